@@ -1,0 +1,1 @@
+// The application, project and object model of kvApp grows here.

@@ -1,0 +1,1 @@
+#include "StringUtilities.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+// The value and string conversions of the persistence layer live here.
+namespace StringUtilities {}

@@ -1,0 +1,52 @@
+# Helpers that keep each deliverable's CMakeLists.txt to a few lines.
+
+set(KORVAN_WARNINGS -Wall -Wextra)
+
+# korvan_add_library(<name> [SOURCES files...] [GLOB dirs...] [PUBLIC libs...] [PRIVATE libs...]
+#                    [INCLUDE dirs...])
+# A shared library of our own. GLOB takes every .cpp/.c of the named folders (relative to the
+# calling folder), INCLUDE adds public include folders (the calling folder is always one).
+function(korvan_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;PUBLIC;PRIVATE;INCLUDE" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(dir IN LISTS A_GLOB)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} SHARED ${srcs})
+  target_compile_options(${name} PRIVATE ${KORVAN_WARNINGS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${A_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC} PRIVATE ${A_PRIVATE})
+endfunction()
+
+# korvan_add_program(<name> SOURCES files... [LIBS libs...])
+function(korvan_add_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${KORVAN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# korvan_add_test(<name> [SOURCES files...] [GLOB dirs...] [LIBS libs...] [ENVIRONMENT vars...])
+# One GoogleTest program, its cases registered with CTest. Tests run in a scratch folder of
+# their own under the build tree, and KORVAN_TEST_DATA names the calling folder's tests/data.
+function(korvan_add_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;GLOB;LIBS;ENVIRONMENT" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(dir IN LISTS A_GLOB)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${KORVAN_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    KORVAN_TEST_SCRATCH="${CMAKE_BINARY_DIR}/test-scratch/${name}")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${A_ENVIRONMENT}")
+endfunction()

@@ -1,0 +1,1 @@
+#include "kvUnitSentinel.h"
