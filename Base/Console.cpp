@@ -7,6 +7,8 @@
 #include <iostream>
 #include <utility>
 
+#include "DocumentInfo.h"
+
 namespace Viraz {
 
 MsgConsoleSingleton* MsgConsoleSingleton::_pcSingleton = nullptr;
@@ -164,7 +166,7 @@ void MsgConsoleObserverStd::Log(const char* text) {
 // Log-file observer --------------------------------------------------------------------------
 
 MsgConsoleObserverFile::MsgConsoleObserverFile(const char* path)
-    : _cFileStream(path ? path : "", std::ios_base::out | std::ios_base::trunc) {
+    : _cFileStream(DocumentInfo(path), std::ios_base::out | std::ios_base::trunc) {
   if (!_cFileStream.is_open())
     MsgConsoleSingleton::Instance().Warning("Cannot open log file '%s'.\n", path ? path : "");
   _cFileStream << "\xEF\xBB\xBF";

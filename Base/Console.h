@@ -4,7 +4,7 @@
 #include <streambuf>
 #include <string>
 
-#include <fstream>
+#include "kvfstream.h"
 
 #if defined(__GNUC__)
 #define KV_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -134,7 +134,7 @@ class MsgConsoleObserverFile : public MsgConsoleObserver {
  private:
   void write(const char* prefix, const char* text);
 
-  std::ofstream _cFileStream;
+  kvofstream _cFileStream;
 };
 
 /// Stream buffers that collect what a standard stream writes and hand each flushed line to

@@ -18,8 +18,12 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Console.h"
 #include "PreferenceManager.h"
+#include "TestScratch.h"
 
 using Viraz::KV_SETTING;
 using Viraz::PreferenceInfo;
@@ -30,16 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr QSettings::Format kIni = QSettings::IniFormat;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // A plain reading of the INI text, independent of Qt's settings class: section -> key -> raw
 // value text.
@@ -404,6 +398,43 @@ TEST_F(PreferenceTest, CancelRestoresValuesAndLeavesTheFileAlone) {
   store->commitStaging();
   EXPECT_EQ(log.seen, std::vector<KV_SETTING>{KV_SETTING::KV_DISPLAY_EXPLODED_SCALE});
   EXPECT_EQ(onDisk("display", "explodeScale").toString(), "2");
+}
+
+// Records console warnings, where the store reports a commit it could not write.
+struct WarningRecorder : Viraz::MsgConsoleObserver {
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "PrefTestWarnings"; }
+  std::string warnings;
+};
+
+TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
+  // Without root's override of permissions, a folder that turns read-only during staging
+  // makes the commit fail; the preference file must survive it whole.
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  const int rc = runUnprivileged([this] {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);
+    const std::string before = readFile(path_);
+    if (before.find("language=de") == std::string::npos) return 1;
+    store->beginStaging();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("fr"), false);
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    if (chmod(dir_.c_str(), 0555) != 0) return 2;
+    store->commitStaging();
+    const bool warned =
+        recorder->warnings == "Warning: Cannot write the preference file '" + path_ + "'.\n";
+    Viraz::MsgConsoleSingleton::Destruct();
+    if (readFile(path_) != before) return 3;
+    if (!warned) return 4;
+    if (store->getString(KV_SETTING::KV_GENERAL_LANGUAGE) != "fr") return 5;  // memory keeps it
+    return 0;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(readFile(path_).find("language=de"), std::string::npos);
 }
 
 TEST_F(PreferenceTest, StagingCallsOutOfTurnChangeNothing) {
