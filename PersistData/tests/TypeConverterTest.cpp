@@ -1,4 +1,5 @@
 #include "DistanceUnitsEnum.h"
+#include "ClassTypeNames.h"
 #include "TypeConverter.h"
 
 #include <gtest/gtest.h>
