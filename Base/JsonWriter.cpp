@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include <cstdio>
+
 #include "FileWriter.h"
 
 namespace Viraz {
@@ -31,13 +33,20 @@ void JsonWriter::incrase_indentation() { detail::increaseIndent(indent, indBuf);
 void JsonWriter::decrase_indentation() { detail::decreaseIndent(indent, indBuf); }
 
 void JsonWriter::write() {
-  file.open(outputPath, std::ios::out | std::ios::trunc);
+  // The text goes to a file beside the target, which replaces the target only when complete,
+  // so a failed write leaves an earlier file intact.
+  std::string tmp = outputPath + ".kvtmp";
+  file.open(tmp, std::ios::out | std::ios::trunc);
   if (!file.is_open()) return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   file << styledWriter.write(root);
 #pragma GCC diagnostic pop
   file.close();
+  if (file.fail() || std::rename(tmp.c_str(), outputPath.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    file.setstate(std::ios::failbit);
+  }
 }
 
 }  // namespace Viraz

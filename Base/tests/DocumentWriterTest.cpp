@@ -171,6 +171,15 @@ TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
                     " else 1)\" " + j.outputPath;
   EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(j.outputPath);
 
+  // Writing again replaces the file whole and leaves no temporary file behind.
+  j.root.clear();
+  j.root["n"] = 1;
+  j.write();
+  EXPECT_EQ(readFile(j.outputPath), "{\n   \"n\" : 1\n}\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);
+
   StringJsonWriter bad;
   bad.outputPath = dir + "/no/such/out.json";
   bad.write();
