@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -185,6 +186,14 @@ bool DocumentInfo::remove_directory_recursively() const { return removeTree(path
 bool DocumentInfo::copy_to(const char* destination) const {
   DocumentInfo dest(destination);
   if (dest.document_path().empty()) return false;
+  // A destination reached through a symbolic link is the link's target, as when writing
+  // through the link; the link itself stays.
+  if (char* real = realpath(dest.document_path().c_str(), nullptr)) {
+    struct stat ls{};
+    if (lstat(dest.document_path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
+      dest.setFile(real);
+    std::free(real);
+  }
 
   int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -219,7 +228,11 @@ bool DocumentInfo::copy_to(const char* destination) const {
     ::close(in);
     return false;
   }
-  if (destExists) fchmod(out, destStat.st_mode & 07777);
+  if (destExists) {
+    // The replacement keeps the destination's owner (where we may set it) and its mode.
+    [[maybe_unused]] int owned = fchown(out, destStat.st_uid, destStat.st_gid);
+    fchmod(out, destStat.st_mode & 07777);
+  }
 
   bool ok = true;
   std::vector<char> buffer(1 << 16);

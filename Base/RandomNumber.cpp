@@ -22,6 +22,8 @@ std::uint32_t RandomNumber::RandomSeed() {
 }
 
 int RandomNumber::getRandomNumber(int lowest, int count) {
+  // No range to draw from: the lowest value rather than a division by zero.
+  if (count <= 0) return lowest;
   std::srand(RandomSeed());
   return lowest + std::rand() % count;
 }

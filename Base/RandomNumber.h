@@ -12,7 +12,7 @@ class RandomNumber {
 
   /// Four bytes of /dev/urandom, or a seed made from the clock and the process id.
   static std::uint32_t RandomSeed();
-  /// A value from lowest to lowest + count - 1; count must be positive.
+  /// A value from lowest to lowest + count - 1; lowest itself when count is not positive.
   static int getRandomNumber(int lowest, int count);
 };
 

@@ -268,8 +268,20 @@ TEST(DocumentInfo, CopiesFiles) {
   EXPECT_TRUE(s.copy_to(src.c_str()));
   EXPECT_EQ(readFile(src), bytes);
 
+  // A destination behind a symbolic link is written through the link.
+  std::string target = dir + "/target.bin";
+  writeFile(target, "old");
+  chmod(target.c_str(), 0640);
+  symlink(target.c_str(), (dir + "/link.bin").c_str());
+  EXPECT_TRUE(s.copy_to((dir + "/link.bin").c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.bin"));
+  EXPECT_EQ(readFile(target), bytes);
+  struct stat st{};
+  stat(target.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file keeps its mode
+
   // Only the expected files are left: no temporary copies lying around.
-  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 5u);
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 7u);
 }
 
 TEST(DocumentInfo, CopyCutShortFailsAndLeavesNothing) {

@@ -148,6 +148,7 @@ TEST(RandomNumber, StaysInRange) {
       EXPECT_LT(v, 5 + count);
     }
   }
+  EXPECT_EQ(Viraz::RandomNumber::getRandomNumber(3, 0), 3);  // no range, no division by zero
   std::set<std::uint32_t> seeds;
   for (int i = 0; i < 8; ++i) seeds.insert(Viraz::RandomNumber::RandomSeed());
   EXPECT_GT(seeds.size(), 1u);

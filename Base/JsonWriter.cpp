@@ -1,0 +1,52 @@
+#include "JsonWriter.h"
+
+#include <cstdio>
+
+#include "FileWriter.h"
+
+namespace Viraz {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+JsonWriter::JsonWriter() = default;
+JsonWriter::~JsonWriter() = default;
+#pragma GCC diagnostic pop
+
+std::string JsonWriter::get_unique_document_name(const char* name) const {
+  return detail::uniqueDocumentName(name, FileNames);
+}
+
+std::string JsonWriter::addFile(const char* name, const DataPersistence* object) {
+  std::string unique = get_unique_document_name(name);
+  FileList.push_back(FileEntry{unique, object});
+  FileNames.push_back(unique);
+  return unique;
+}
+
+void JsonWriter::add_ascii_document(const char*) {}
+
+void JsonWriter::add_binary_document(const char* path) {
+  detail::embedBinary(Stream(), path, "JsonWriter::add_binary_document() Could not open file!");
+}
+
+void JsonWriter::incrase_indentation() { detail::increaseIndent(indent, indBuf); }
+void JsonWriter::decrase_indentation() { detail::decreaseIndent(indent, indBuf); }
+
+void JsonWriter::write() {
+  // The text goes to a file beside the target, which replaces the target only when complete,
+  // so a failed write leaves an earlier file intact.
+  std::string tmp = outputPath + ".kvtmp";
+  file.open(tmp, std::ios::out | std::ios::trunc);
+  if (!file.is_open()) return;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  file << styledWriter.write(root);
+#pragma GCC diagnostic pop
+  file.close();
+  if (file.fail() || std::rename(tmp.c_str(), outputPath.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    file.setstate(std::ios::failbit);
+  }
+}
+
+}  // namespace Viraz

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Viraz {
+
+class DataPersistence;
+
+/// The document collector for JSON output: entries with unique names like FileWriter, plus
+/// an output file and a JSON root value that write() puts into it.
+class JsonWriter {
+ public:
+  struct FileEntry {
+    std::string FileName;
+    const DataPersistence* Object = nullptr;
+  };
+
+  JsonWriter();
+  virtual ~JsonWriter();
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+
+  virtual void save_to_files() = 0;
+  virtual std::ostream& Stream() = 0;
+
+  std::string get_unique_document_name(const char* name) const;
+  std::string addFile(const char* name, const DataPersistence* object);
+  /// Plain documents are not embedded in JSON output.
+  void add_ascii_document(const char* path);
+  void add_binary_document(const char* path);
+
+  const std::vector<std::string>& get_all_document_names() const { return FileNames; }
+  const std::vector<FileEntry>& get_entries() const { return FileList; }
+  void set_document_version(int version) { fileVersion = version; }
+  int get_document_version() const { return fileVersion; }
+
+  void incrase_indentation();
+  void decrase_indentation();
+
+  /// Writes the styled text of the root value into the output path. A failure shows only in
+  /// the state of the file stream.
+  void write();
+
+  std::uint16_t indent = 0;
+  char indBuf[1024] = {};
+
+  std::ofstream file;
+  std::string outputPath;
+  Json::Value root;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  Json::StyledWriter styledWriter;
+#pragma GCC diagnostic pop
+
+ protected:
+  std::vector<FileEntry> FileList;
+  std::vector<std::string> FileNames;
+  int fileVersion = 1;
+};
+
+}  // namespace Viraz
