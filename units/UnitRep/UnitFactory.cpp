@@ -3,6 +3,17 @@
 #include <initializer_list>
 
 #include "Acceleration.h"
+#include "Angle.h"
+#include "AngularAcceleration.h"
+#include "AngularVelocity.h"
+#include "Area.h"
+#include "BodyCurrentDensity.h"
+#include "Capacitance.h"
+#include "CoreLoss.h"
+#include "Current.h"
+#include "CurrentPotential.h"
+#include "Density.h"
+#include "DensityByArea.h"
 
 namespace kvUnit::Utilities {
 
@@ -31,7 +42,18 @@ struct FactoryRow {
 // The unit class of each quantity kind; a kind that stands in no row has no unit class.
 // clang-format off
 const FactoryRow kFactoryRows[] = {
-    {make<Acceleration>, {16, {281, 283}, 390, 391}},
+    {make<Acceleration>,        {16, {281, 283}, 390, 391}},
+    {make<Angle>,               {1, 392, 393, 760, {913, 915}, {1028, 1033}}},
+    {make<AngularAcceleration>, {17}},
+    {make<AngularVelocity>,     {18, {498, 500}}},
+    {make<Area>,                {19}},
+    {make<BodyCurrentDensity>,  {131, 491, 492}},
+    {make<Capacitance>,         {20}},
+    {make<CoreLoss>,            {479}},
+    {make<Current>,             {3, 400, 401}},
+    {make<CurrentPotential>,    {{148, 150}}},
+    {make<Density>,             {26, 505, 506, 556}},
+    {make<DensityByArea>,       {31}},
 };
 // clang-format on
 
