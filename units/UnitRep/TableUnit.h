@@ -20,6 +20,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,9 @@ class Factor {
   constexpr Factor() = default;
   constexpr Factor(double a) : m_f{a, 0, 0, 0}, m_n(1) {}
   constexpr Factor(std::initializer_list<double> chain) {
-    for (double f : chain)
-      if (m_n < 4) m_f[static_cast<std::size_t>(m_n++)] = f;
+    // A longer chain would silently lose factors: refuse it.
+    if (chain.size() > m_f.size()) throw std::length_error("unit factor chain too long");
+    for (double f : chain) m_f[static_cast<std::size_t>(m_n++)] = f;
   }
   static constexpr Factor none() { return Factor(); }
 
