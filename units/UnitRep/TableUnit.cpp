@@ -1,0 +1,119 @@
+#include "TableUnit.h"
+
+#include <sstream>
+
+namespace kvUnit::Utilities {
+
+namespace {
+std::vector<UnitType> toUnitTypes(const std::vector<int>& list) {
+  std::vector<UnitType> out;
+  out.reserve(list.size());
+  for (int u : list) out.push_back(UnitType(u));
+  return out;
+}
+}  // namespace
+
+TableUnit::TableUnit(const UnitClassTable& table) : m_table(table) {
+  m_units = toUnitTypes(table.list);
+}
+
+TableUnit::TableUnit(const UnitClassTable& table, const std::vector<UnitType>& units)
+    : m_table(table) {
+  m_units = units;
+}
+
+const UnitRow* TableUnit::row(UnitType unit) const {
+  for (const UnitRow& r : m_table.rows)
+    if (r.unit == unit) return &r;
+  return nullptr;
+}
+
+bool TableUnit::converts(UnitType unit) const {
+  if (m_table.base == UnitClassTable::kNoBase) return false;
+  if (unit == m_table.base) return true;
+  const UnitRow* r = row(unit);
+  return r && r->toBase.converts() && r->fromBase.converts();
+}
+
+UnitType TableUnit::getUnitTypeBySystemType(const UnitSystemsDS& systems) {
+  const int s = systems.system;
+  if (s < 1 || s > 17) return UNIT_NONE;
+  return UnitType(m_table.defaults[static_cast<std::size_t>(s - 1)]);
+}
+
+QString TableUnit::getUnitSymbol(UnitType unit) {
+  const UnitRow* r = row(unit);
+  if (!r || !r->symbol) return QStringLiteral("Unknown Unit");
+  return QString::fromUtf8(r->symbol);
+}
+
+double TableUnit::convertMetric(double value, UnitType unit, bool toBase) {
+  if (m_table.base != UnitClassTable::kNoBase && unit == m_table.base) return value;
+  const UnitRow* r = row(unit);
+  if (!r || !r->toBase.converts() || !r->fromBase.converts()) return dInvalidValue;
+  return toBase ? r->toBase.apply(value) : r->fromBase.apply(value);
+}
+
+double TableUnit::convertByUnit(double value, UnitType from, UnitType to) {
+  if (value == dInvalidValue) return dInvalidValue;
+  if (m_table.base == UnitClassTable::kNoBase) return dInvalidValue;
+  if (from == m_table.base) return converts(to) ? convertMetric(value, to, false) : dInvalidValue;
+  if (to == m_table.base) return convertMetric(value, from, true);
+  if (!converts(from) || !converts(to)) return dInvalidValue;
+  return convertMetric(convertMetric(value, from, true), to, false);
+}
+
+double TableUnit::convertByUnit(double value, int fromIndex, int toIndex) {
+  const int n = static_cast<int>(m_units.size());
+  if (fromIndex < 0 || toIndex < 0 || fromIndex >= n || toIndex >= n) return 0.0;
+  return convertByUnit(value, m_units[static_cast<std::size_t>(fromIndex)],
+                       m_units[static_cast<std::size_t>(toIndex)]);
+}
+
+void TableUnit::convertByUnit(UnitType from, UnitType to, const std::vector<double>& values,
+                              std::vector<double>& result) {
+  result.clear();
+  for (double v : values) result.push_back(convertByUnit(v, from, to));
+}
+
+void TableUnit::convertByUnit(int fromIndex, int toIndex, const std::vector<double>& values,
+                              std::vector<double>& result) {
+  result.clear();
+  for (double v : values) result.push_back(convertByUnit(v, fromIndex, toIndex));
+}
+
+void TableUnit::getUnitsForXml(UnitType unit, std::vector<std::string>& names,
+                               std::vector<int>& powers) {
+  const UnitRow* r = row(unit);
+  if (!r || !r->decomposition) return;
+  std::vector<std::string> n;
+  std::vector<int> p;
+  std::istringstream in(r->decomposition);
+  std::string factor;
+  while (in >> factor) {
+    const auto caret = factor.rfind('^');
+    if (caret == std::string::npos) {
+      n.push_back(factor);
+      p.push_back(1);
+    } else {
+      n.push_back(factor.substr(0, caret));
+      p.push_back(std::stoi(factor.substr(caret + 1)));
+    }
+  }
+  names = std::move(n);
+  powers = std::move(p);
+}
+
+UnitType TableUnit::getUnitTypeByXmlName(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  if (!m_table.xmlOrder.empty()) {
+    for (const auto& [text, unit] : m_table.xmlOrder)
+      if (utf8 == text) return UnitType(unit);
+    return UNIT_NONE;
+  }
+  for (const UnitRow& r : m_table.rows)
+    if (r.xmlName && utf8 == r.xmlName) return UnitType(r.unit);
+  return UNIT_NONE;
+}
+
+}  // namespace kvUnit::Utilities

@@ -1,0 +1,118 @@
+#pragma once
+
+// Table-driven unit classes. Almost every unit class is nothing but data: its base unit, one row
+// per unit (symbol, XML name, the two factor chains, the decomposition), its unit list and its
+// default unit per unit system. TableUnit implements the common conversion and naming rules on
+// such a table once; a unit class derives from it, hands it its table and, where the quantity
+// has a rule of its own, overrides the operation concerned.
+//
+// How to write a unit class (see Acceleration.h/.cpp for a complete one):
+//   - Header: `class Acceleration : public TableUnit` with a default constructor (and, where the
+//     class has one, a constructor taking a unit list), plus one KV_UNIT_CONVERTER(name, unit)
+//     line per named per-unit conversion function.
+//   - Source: a function returning a static `UnitClassTable` and the constructors passing it on.
+//   - Factors: `{0.0254}` for one factor, `{dPiPer180, dPer3600}` for a product applied left to
+//     right (value * a, then * b), so that results keep the bits of the stored sequence.
+//     `Factor::none()` (or leaving the factor out) marks a unit that is named but not converted.
+//   - Decompositions: "m^1 s^-2": names with their powers, separated by blanks.
+//   - XML names are compared in row order unless `xmlOrder` lists the accepted texts and the units
+//     they yield (extra accepted texts go there too).
+
+#include <array>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "UnitBase.h"
+
+namespace kvUnit::Utilities {
+
+/// A factor written as a product of up to four stored constants, applied one after another.
+class Factor {
+ public:
+  constexpr Factor() = default;
+  constexpr Factor(double a) : m_f{a, 0, 0, 0}, m_n(1) {}
+  constexpr Factor(std::initializer_list<double> chain) {
+    // A longer chain would silently lose factors: refuse it.
+    if (chain.size() > m_f.size()) throw std::length_error("unit factor chain too long");
+    for (double f : chain) m_f[static_cast<std::size_t>(m_n++)] = f;
+  }
+  static constexpr Factor none() { return Factor(); }
+
+  constexpr bool converts() const { return m_n > 0; }
+  constexpr double apply(double value) const {
+    for (int i = 0; i < m_n; ++i) value *= m_f[static_cast<std::size_t>(i)];
+    return value;
+  }
+
+ private:
+  std::array<double, 4> m_f{};
+  int m_n = 0;
+};
+
+/// One unit of a class. Null texts mean "none" (a unit without a symbol answers "Unknown Unit").
+struct UnitRow {
+  int unit = 0;
+  const char* symbol = nullptr;
+  const char* xmlName = nullptr;
+  Factor toBase;
+  Factor fromBase;
+  const char* decomposition = nullptr;
+};
+
+struct UnitClassTable {
+  /// The base unit; kNoBase for a class that converts nothing.
+  static constexpr int kNoBase = -1;
+  int base = kNoBase;
+  std::vector<UnitRow> rows;
+  /// The unit list, in index order.
+  std::vector<int> list;
+  /// Default unit for unit systems 1 to 17 (0 where a system has none).
+  std::array<int, 17> defaults{};
+  /// Accepted XML texts in comparison order; empty means the rows' XML names in row order.
+  std::vector<std::pair<const char*, int>> xmlOrder;
+};
+
+class TableUnit : public UnitBase {
+ public:
+  UnitType getUnitTypeBySystemType(const UnitSystemsDS& systems) override;
+  QString getUnitSymbol(UnitType unit) override;
+  double convertByUnit(double value, UnitType from, UnitType to) override;
+  double convertByUnit(double value, int fromIndex, int toIndex) override;
+  void convertByUnit(UnitType from, UnitType to, const std::vector<double>& values,
+                     std::vector<double>& result) override;
+  void convertByUnit(int fromIndex, int toIndex, const std::vector<double>& values,
+                     std::vector<double>& result) override;
+  void getUnitsForXml(UnitType unit, std::vector<std::string>& names,
+                      std::vector<int>& powers) override;
+  UnitType getUnitTypeByXmlName(const QString& name) override;
+
+  /// Conversion between the base unit and one unit: the value unchanged for the base unit, the
+  /// unit's factor chain for a converted unit, the unset value for anything else.
+  virtual double convertMetric(double value, UnitType unit, bool toBase);
+
+  /// True when convertMetric knows the unit (the base unit included).
+  bool converts(UnitType unit) const;
+  UnitType baseUnit() const { return UnitType(m_table.base); }
+  const UnitClassTable& table() const { return m_table; }
+
+ protected:
+  explicit TableUnit(const UnitClassTable& table);
+  TableUnit(const UnitClassTable& table, const std::vector<UnitType>& units);
+
+  const UnitRow* row(UnitType unit) const;
+
+ private:
+  const UnitClassTable& m_table;
+};
+
+}  // namespace kvUnit::Utilities
+
+/// Declares a per-unit conversion function `name(value, toBase)`: with toBase true the value is
+/// taken to the base unit, otherwise from the base unit into `unit`.
+#define KV_UNIT_CONVERTER(name, unit)                                        \
+  double name(double value, bool toBase = false) {                          \
+    return convertMetric(value, ::kvUnit::UnitType(unit), toBase);          \
+  }

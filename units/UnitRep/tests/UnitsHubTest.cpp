@@ -1,0 +1,347 @@
+#include <QDomDocument>
+#include <cmath>
+#include <limits>
+
+#include "CoreLoss.h"
+#include "Density.h"
+#include "HubFixture.h"
+#include "TableUnit.h"
+#include "UnitFactory.h"
+
+using namespace kvUnit;
+using kvUnit::Utilities::TableUnit;
+using kvUnit::Utilities::UnitBase;
+using kvUnit::Utilities::UnitFactory;
+
+namespace {
+
+// The first kind of each unit class in the factory: the kinds whose unit class is present.
+std::vector<int> mainKindsPresent() {
+  const int candidates[] = {16, 1, 17, 18, 19, 131, 20, 479, 3, 148, 26, 31, 894, 39, 40, 43, 10,
+                            36, 38, 37, 42, 11, 275, 101, 166, 122, 12, 152, 57, 62, 59, 175, 63,
+                            66, 1004, 4, 73, 75, 76, 79, 78, 6, 82, 100, 507, 106, 216, 165, 25,
+                            14, 13, 170, 113, 114, 151, 123, 125, 32, 35, 8, 163, 184, 9, 99, 137,
+                            15, 138, 933};
+  std::vector<int> kinds;
+  for (int kind : candidates) {
+    UnitBase* unit = UnitFactory::Create(Q(kind));
+    if (unit) kinds.push_back(kind);
+    delete unit;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+TEST_F(HubTest, LifecycleAndCache) {
+  EXPECT_EQ(hub->digits, 3);
+  EXPECT_EQ(hub->systems.system, 2);
+  EXPECT_EQ(hub->systems.temperature, 32);
+  EXPECT_EQ(hub->systems.angle, 302);
+  EXPECT_EQ(hub->systems.angularVelocity, 448);
+
+  UnitBase* a = hub->getUnitByQuantity(Q(16));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(hub->getUnitByQuantity(Q(16)), a);
+  EXPECT_NE(hub->getUnitByQuantity(Q(281)), a);  // same class, own object
+
+  // A kind without a unit class: null every time, nothing cached, neutral answers.
+  EXPECT_EQ(hub->getUnitByQuantity(Q(182)), nullptr);
+  EXPECT_EQ(hub->unitClasses.count(Q(182)), 0u);
+  EXPECT_EQ(hub->convertByUnit(Q(182), 5.0, U(1), U(1)), 0.0);
+  EXPECT_TRUE(hub->getUnitSymbol(Q(182), U(1)).isNull());
+  EXPECT_TRUE(hub->getQuantityUnitList(Q(182)).isEmpty());
+  EXPECT_EQ(hub->getDefaultUnitType(Q(182)), 0);
+  std::vector<double> out{4.0};
+  hub->convertByUnit(Q(182), U(1), U(2), std::vector<double>{1.0}, out);
+  EXPECT_EQ(out, std::vector<double>{4.0});
+
+  hub->digits = 7;
+  UnitsHub::initialize();  // keeps the existing hub
+  EXPECT_EQ(UnitsHub::_pcSingleton->digits, 7);
+  UnitsHub::destruct();
+  UnitsHub::destruct();
+  EXPECT_EQ(UnitsHub::_pcSingleton, nullptr);
+  UnitsHub::initialize();
+  hub = UnitsHub::_pcSingleton;
+  EXPECT_EQ(hub->digits, 3);
+  EXPECT_TRUE(hub->unitClasses.empty());
+  EXPECT_EQ(hub->nameMap.size(), 286u);
+}
+
+TEST_F(HubTest, SameUnitGivesTheValueBack) {
+  // The unit class itself makes the round trip through the base (0.0254 × 39.37007874 ≠ 1);
+  // the hub gives the value back.
+  UnitBase* a = hub->getUnitByQuantity(Q(16));
+  EXPECT_NE(a->convertByUnit(1.0, U(425), U(425)), 1.0);
+  EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, U(425), U(425)), 1.0);
+  EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, 5, 5), 1.0);
+  EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, 9, 9), 0.0);  // bad index stays 0.0
+  // A unit the class does not know stays a failure, and the unset value stays unset.
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(16), 1.0, U(999), U(999))));
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(16), dInvalidValue, U(425), U(425))));
+
+  std::vector<double> v{1.0, 2.5, dInvalidValue};
+  hub->convertByUnit(Q(16), U(425), U(425), v, v);
+  EXPECT_EQ(v, (std::vector<double>{1.0, 2.5, dInvalidValue}));
+  hub->convertByUnit(Q(16), 5, 5, v, v);
+  EXPECT_EQ(v, (std::vector<double>{1.0, 2.5, dInvalidValue}));
+  EXPECT_EQ(hub->convertByUnit(Q(16), v, U(425), U(425)), v);
+}
+
+TEST_F(HubTest, VectorConvertedIntoItself) {
+  std::vector<double> v{1.0, 2.0};
+  hub->convertByUnit(Q(16), U(421), U(423), v, v);
+  EXPECT_EQ(v, (std::vector<double>{1000.0, 2000.0}));
+  hub->convertByUnit(Q(16), 3, 0, v, v);  // mm/s² back to m/s²
+  EXPECT_EQ(v, (std::vector<double>{1.0, 2.0}));
+}
+
+TEST_F(HubTest, DefaultUnitConversions) {
+  EXPECT_EQ(hub->getDefaultUnitType(Q(16)), 421);
+  EXPECT_EQ(hub->getDefaultUnitTypeString(Q(16)), QString::fromUtf8("m/s²"));
+  UnitSystemsDS nmm;
+  nmm.system = UnitSystemType(7);
+  EXPECT_EQ(hub->getQuantityUnit(Q(16), nmm), QString::fromUtf8("mm/s²"));
+  EXPECT_EQ(hub->convertToDefaultUnit(Q(16), 1000.0, U(423)), 1.0);
+  EXPECT_EQ(hub->convertFromDefaultUnit(Q(16), 9.8, U(423)), 9800.0);
+  EXPECT_EQ(hub->convertToDefaultUnit(Q(16), std::vector<double>{1000.0}, U(423)),
+            std::vector<double>{1.0});
+  EXPECT_EQ(hub->getMetricUnitType(Q(270)), 204);
+  EXPECT_EQ(hub->getMetricUnitType(Q(18)), 441);
+  EXPECT_EQ(hub->getMetricUnitType(Q(182)), 0);
+  const double there = hub->convertToDefaultUnit(Q(16), 3.0, U(425));
+  EXPECT_NEAR(hub->convertFromDefaultUnit(Q(16), there, U(425)), 3.0, 1e-10);
+
+  // An object whose unit list lacks the default unit still converts into the default unit
+  // (kg/m³ under the metric system), not into the first unit of its list.
+  Utilities::Density custom({U(11), U(12)});
+  EXPECT_EQ(custom.getUnitTypeBySystemType(hub->systems), 10);
+  EXPECT_EQ(hub->convertToDefaultUnit(&custom, 1.0, 0), 1000.0);
+  EXPECT_EQ(hub->convertToDefaultUnit(&custom, std::vector<double>{2.0}, 0),
+            std::vector<double>{2000.0});
+  EXPECT_EQ(hub->convertToDefaultUnit(&custom, 1.0, 2), 0.0);
+  EXPECT_EQ(hub->convertToDefaultUnit(static_cast<UnitBase*>(nullptr), 1.0, 0), 0.0);
+}
+
+TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
+  const std::vector<int> kinds = mainKindsPresent();
+  ASSERT_FALSE(kinds.empty());
+  UnitSystemsDS si{UnitSystemType(1), UnitType(31), UnitType(301), UnitType(441)};
+  for (int kind : kinds) {
+    UnitBase* cls = hub->getUnitByQuantity(Q(kind));
+    if (kind == 479) cls->setMassDensity(7850.0);  // losses per volume need a density
+    const UnitType siUnit = cls->getUnitTypeBySystemType(si);
+    ASSERT_NE(siUnit, 0) << "kind " << kind;
+    for (int s = 1; s <= 17; ++s) {
+      for (UnitType angle : {U(301), U(302)}) {
+        for (UnitType angularVelocity : {U(441), U(448)}) {
+          hub->setSystemUnits(UnitSystemType(s), angularVelocity, angle, U(32));
+          const UnitType def = hub->getDefaultUnitType(Q(kind));
+          ASSERT_NE(def, 0) << "kind " << kind << " system " << s;
+          const double in = hub->convertToDefaultUnit(Q(kind), 2.0, siUnit);
+          const double back = hub->convertFromDefaultUnit(Q(kind), in, siUnit);
+          EXPECT_FALSE(isInvalidValue(in)) << "kind " << kind << " system " << s;
+          EXPECT_FALSE(isInvalidValue(back)) << "kind " << kind << " system " << s;
+          EXPECT_NEAR(back, 2.0, 2e-6) << "kind " << kind << " system " << s;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(HubTest, UpdateValueUnitBySystem) {
+  UnitSystemsDS nmm;
+  nmm.system = UnitSystemType(7);
+  double value = 9.8;
+  UnitType unit = U(421);
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(16), nmm, value, unit));
+  EXPECT_EQ(value, 9800.0);
+  EXPECT_EQ(unit, 423);
+
+  // Same unit: unchanged bits.
+  UnitSystemsDS bin;
+  bin.system = UnitSystemType(4);
+  value = 0.1;
+  unit = U(425);
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(16), bin, value, unit));
+  EXPECT_EQ(value, 0.1);
+
+  // The unset value only takes the new unit.
+  value = dInvalidValue;
+  unit = U(421);
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(16), nmm, value, unit));
+  EXPECT_TRUE(isInvalidValue(value));
+  EXPECT_EQ(unit, 423);
+
+  // A value whose unit the class cannot convert keeps value and unit, and says so.
+  value = 5.0;
+  unit = U(999);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(16), nmm, value, unit));
+  EXPECT_EQ(value, 5.0);
+  EXPECT_EQ(unit, 999);
+
+  // A system without a default unit: nothing is destroyed either.
+  UnitSystemsDS none;
+  none.system = UnitSystemType(18);
+  value = 5.0;
+  unit = U(421);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(16), none, value, unit));
+  EXPECT_EQ(value, 5.0);
+  EXPECT_EQ(unit, 421);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(182), nmm, value, unit));
+
+  std::vector<double> values{1.0, dInvalidValue};
+  unit = U(421);
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(16), nmm, values, unit));
+  EXPECT_EQ(values, (std::vector<double>{1000.0, dInvalidValue}));
+  EXPECT_EQ(unit, 423);
+  values = {1.0, 2.0};
+  unit = U(999);
+  EXPECT_FALSE(hub->updateValueUnitBySystem(Q(16), nmm, values, unit));
+  EXPECT_EQ(values, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(unit, 999);
+  values.clear();
+  unit = U(421);
+  EXPECT_TRUE(hub->updateValueUnitBySystem(Q(16), nmm, values, unit));
+  EXPECT_TRUE(values.empty());
+  EXPECT_EQ(unit, 423);
+}
+
+TEST_F(HubTest, MassDensityForCoreLoss) {
+  EXPECT_FALSE(hub->isMassDensityValid(Q(479)));
+  // Without a density a loss per volume does not convert (no division by zero or by the
+  // unset value).
+  EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(479), 100.0, U(1051), U(1081))));
+
+  hub->setMassDensity(Q(479), 7.85, U(11));  // g/cm³
+  EXPECT_EQ(hub->getUnitByQuantity(Q(479))->getMassDensity(), 7850.0);
+  EXPECT_TRUE(hub->isMassDensityValid(Q(479)));
+  EXPECT_DOUBLE_EQ(hub->convertByUnit(Q(479), 7850.0, U(1051), U(1081)), 1.0);
+
+  // A unit that is no density unit, a density of 0, NaN or a negative density: no density.
+  for (auto [density, unit] : {std::pair{7.85, 421}, std::pair{0.0, 10},
+                               std::pair{std::numeric_limits<double>::quiet_NaN(), 10},
+                               std::pair{-1.0, 10}, std::pair{dInvalidValue, 10}}) {
+    hub->setMassDensity(Q(479), 7.85, U(11));
+    hub->setMassDensity(Q(479), density, U(unit));
+    EXPECT_EQ(hub->getUnitByQuantity(Q(479))->getMassDensity(), 0.0) << density << " " << unit;
+    EXPECT_FALSE(hub->isMassDensityValid(Q(479)));
+    EXPECT_TRUE(isInvalidValue(hub->convertByUnit(Q(479), 100.0, U(1051), U(1081))));
+  }
+  hub->setMassDensity(Q(182), 7.85, U(11));  // no unit class: nothing happens
+  EXPECT_FALSE(hub->isMassDensityValid(Q(182)));
+}
+
+TEST_F(HubTest, NamesAndUnitNames) {
+  EXPECT_EQ(hub->getQuantityTypeByName("Electric Charge"), 10);
+  EXPECT_EQ(hub->getQuantityTypeByName("Electric_Charge"), 10);
+  EXPECT_EQ(hub->getQuantityTypeByName("  Electric \t Charge "), 10);
+  EXPECT_EQ(hub->getQuantityTypeByName("electric charge"), 0);
+  EXPECT_EQ(hub->getQuantityName(Q(501)), "Minimum");
+  EXPECT_EQ(hub->getQuantityName(Q(502)), "Maximum");
+  EXPECT_EQ(hub->getQuantityName(Q(16)), "Acceleration");
+  EXPECT_EQ(hub->getUnitTypeByName(Q(16), " m_s^-2 "), 421);
+  EXPECT_EQ(hub->getUnitTypeByName(Q(16), "M_S^-2"), 0);
+  EXPECT_EQ(hub->getUnitTypeByName(Q(182), "m_s^-2"), 0);
+  hub->nameMap.clear();
+  hub->initNameUnitMap();
+  EXPECT_EQ(hub->nameMap.size(), 286u);
+}
+
+TEST_F(HubTest, XmlNamesRoundTrip) {
+  // Every XML name of every present unit class finds a unit that carries that same name, and
+  // every unit whose decomposition reads as its XML name is found from its ASCII name.
+  for (int kind : mainKindsPresent()) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    if (!table) continue;
+    for (const auto& row : table->table().rows) {
+      if (!row.xmlName) continue;
+      const UnitType found = hub->getUnitTypeByName(Q(kind), QString::fromUtf8(row.xmlName));
+      ASSERT_NE(found, 0) << "kind " << kind << " name " << row.xmlName;
+      bool sameName = false;
+      for (const auto& other : table->table().rows)
+        if (other.unit == found && other.xmlName && std::string(other.xmlName) == row.xmlName)
+          sameName = true;
+      EXPECT_TRUE(sameName) << "kind " << kind << " name " << row.xmlName;
+    }
+  }
+  for (UnitType unit : hub->getUnitTypesByQuantity(Q(16))) {
+    const QString ascii = hub->getAsciiUnitName(Q(16), unit);
+    EXPECT_EQ(hub->getUnitTypeByName(Q(16), ascii), unit) << ascii.toStdString();
+  }
+}
+
+TEST_F(HubTest, TableTexts) {
+  EXPECT_EQ(hub->getTableHeaderByQuantity(Q(385)), "Maximum");
+  EXPECT_EQ(hub->getTableHeaderByQuantity(Q(384)), "Minimum");
+  EXPECT_EQ(hub->getTableHeaderByQuantity(Q(501)), "Minimum");
+  EXPECT_EQ(hub->getTableHeaderByQuantity(Q(442)), "Deformation");
+  EXPECT_EQ(hub->getTableHeaderByQuantity(Q(3009)), "Unknown Quantity");
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(421)), QString::fromUtf8("Acceleration (m/s²)"));
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(999)), "Acceleration (Unknown Unit)");
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(466), U(1)), hub->getTableHeaderByQuantity(Q(466)));
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnits({Q(16), Q(281)}, {U(421), U(423)}),
+            (QStringList{QString::fromUtf8("Acceleration (m/s²)"),
+                         QString::fromUtf8("Acceleration X (mm/s²)")}));
+  EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
+  EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({}, {}).isEmpty());
+
+  EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(421)), "m_s^-2");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(999)), "-");
+  EXPECT_TRUE(hub->getAsciiUnitName(Q(182), U(421)).isEmpty());
+
+  EXPECT_EQ(hub->schemaTranslate(Q(4), 1234.5), "1.23 m");
+  hub->setSystemUnits("BIN");
+  EXPECT_EQ(hub->schemaTranslate(Q(4), 25.4), "1 in");
+  hub->setSystemUnits(UnitSystemType(8), U(448), U(302), U(32));
+  EXPECT_EQ(hub->schemaTranslate(Q(4), 0.5), "500 um");
+  EXPECT_TRUE(hub->schemaTranslate(Q(5), 25.4).isEmpty());
+}
+
+TEST_F(HubTest, PhysicalConstants) {
+  EXPECT_EQ(hub->getConstantValue(StandardGravity), 9.8);
+  EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
+  EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
+  EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
+  EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
+  hub->setSystemUnits("MMKS");
+  EXPECT_EQ(hub->getConstantValue(StandardGravity), 9800.0);
+  EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
+  hub->setSystemUnits("BIN");
+  EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -459.67);
+}
+
+namespace {
+QString detailsXml(UnitsHub* hub, int kind, int unit) {
+  QDomDocument doc;
+  QDomElement parent = doc.createElement("ParameterDetails");
+  doc.appendChild(parent);
+  hub->writeXmlDetails(Q(kind), U(unit), doc, parent);
+  return doc.toString(-1);
+}
+}  // namespace
+
+TEST_F(HubTest, MaterialDatabaseUnitElements) {
+  EXPECT_EQ(detailsXml(hub, 16, 421),
+            "<ParameterDetails><Name>Acceleration</Name><Units><Unit><Name>m</Name></Unit>"
+            "<Unit power=\"-2\"><Name>s</Name></Unit></Units></ParameterDetails>");
+  EXPECT_EQ(detailsXml(hub, 19, 286),
+            "<ParameterDetails><Name>Area</Name><Units><Unit power=\"2\"><Name>in</Name></Unit>"
+            "</Units></ParameterDetails>");
+  // A unit the class does not decompose: one empty "Unitless".
+  EXPECT_EQ(detailsXml(hub, 16, 999),
+            "<ParameterDetails><Name>Acceleration</Name><Units><Unitless/></Units>"
+            "</ParameterDetails>");
+  // Kind 501 is named by its display name, not by the hub's "Minimum"; a kind without a unit
+  // class writes nothing.
+  EXPECT_EQ(detailsXml(hub, 182, 421), "<ParameterDetails/>");
+
+  // The document reads back: every "Unit" has one "Name".
+  QDomDocument doc;
+  ASSERT_TRUE(static_cast<bool>(doc.setContent(detailsXml(hub, 16, 421))));
+  const QDomNodeList units = doc.elementsByTagName("Unit");
+  ASSERT_EQ(units.size(), 2);
+  EXPECT_EQ(units.at(0).toElement().firstChildElement("Name").text(), "m");
+  EXPECT_EQ(units.at(1).toElement().attribute("power"), "-2");
+}
