@@ -11,7 +11,7 @@ namespace Viraz {
 /// long as it is open. Reading keeps four characters of put-back room across refills.
 class gzstreambuf : public std::streambuf {
 public:
-  static const int bufferSize = 303;
+  static constexpr int bufferSize = 303;
 
   gzstreambuf();
   ~gzstreambuf() override;
