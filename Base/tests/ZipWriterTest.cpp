@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace ArchiveTest;
 using Viraz::ZipWriter;
 
@@ -128,6 +130,13 @@ TEST(ZipWriter, NormalisesMemberNames) {
     EXPECT_EQ(writer.entries[0].name, QByteArray(c.stored)) << c.given;
     EXPECT_EQ(writer.entries[0].isDirectory, c.folder);
   }
+  // A name must fit the 16-bit length field.
+  ZipWriter writer;
+  ASSERT_TRUE(writer.open(dir + QStringLiteral("/n.zip")));
+  const QString longName(70000, QLatin1Char('n'));
+  EXPECT_FALSE(writer.addData(longName, "data", kStamp, 0));
+  EXPECT_EQ(writer.errorText, QStringLiteral("Invalid name inside the archive: ") + longName);
+  EXPECT_TRUE(writer.addData(QString(65535, QLatin1Char('n')), "data", kStamp, 0));
 }
 
 TEST(ZipWriter, DosStamps) {
@@ -357,4 +366,59 @@ TEST(ZipWriter, CancelledByProgressCallback) {
     EXPECT_TRUE(writer.entries.empty());
   }
   EXPECT_EQ(readFile(archive), QByteArray("previous archive"));
+}
+
+// Members whose headers lie beyond 4 GiB carry ZIP64 fields and the archive ends with the ZIP64
+// end records. The archive starts with a hole of 5 GiB (a sparse file), so the test stays small
+// on disk while the offsets are real; unzip, Python and our reader check the result.
+TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
+  const QString dir = freshDir(QStringLiteral("ZipWriterZip64"));
+  const QString archive = dir + QStringLiteral("/far.zip");
+  const std::uint64_t hole = 5ull << 30;
+  const QByteArray data = randomBytes(200000, 9) + QByteArray(100000, 'z');
+  {
+    ZipWriter writer;
+    ASSERT_TRUE(writer.open(archive));
+    ASSERT_TRUE(writer.archiveFile.seek(qint64(hole)));
+    writer.writeOffset = hole;
+    ASSERT_TRUE(writer.addData(QStringLiteral("deflated.bin"), data, kStamp, 6));
+    ASSERT_TRUE(writer.addData(QStringLiteral("stored.bin"), data, kStamp, 0));
+    ASSERT_TRUE(writer.addDirectory(QStringLiteral("folder"), kStamp));
+    ASSERT_TRUE(writer.addData(QStringLiteral("folder/empty"), QByteArray(), kStamp, 6));
+    ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
+    for (const auto& e : writer.entries) EXPECT_TRUE(e.zip64) << e.name.constData();
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &st), 0);
+  if (std::uint64_t(st.st_blocks) * 512 > hole / 2) {
+    QFile::remove(archive);
+    GTEST_SKIP() << "the scratch file system keeps no sparse files";
+  }
+  const QByteArray tail = [&] {
+    QFile f(archive);
+    f.open(QIODevice::ReadOnly);
+    f.seek(f.size() - 22 - 20 - 56);
+    return f.read(98);
+  }();
+  EXPECT_EQ(le32(tail, 0), 0x06064B50u);
+  EXPECT_EQ(le32(tail, 56), 0x07064B50u);
+  EXPECT_EQ(le32(tail, 76), 0x06054B50u);
+
+  EXPECT_EQ(run(QStringLiteral("unzip -tqq ") + quoted(archive)), 0);
+  const QString pyOut = dir + QStringLiteral("/python");
+  EXPECT_EQ(runPython(dir, QStringLiteral("check.py"), kPythonCheck,
+                      quoted(archive) + QLatin1Char(' ') + quoted(pyOut)),
+            0);
+  const QMap<QString, QByteArray> expected{{QStringLiteral("deflated.bin"), data},
+                                           {QStringLiteral("stored.bin"), data},
+                                           {QStringLiteral("folder/"), {}},
+                                           {QStringLiteral("folder/empty"), {}}};
+  EXPECT_EQ(treeContents(pyOut), expected);
+  Viraz::ZipReader reader;
+  ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
+  for (const auto& e : reader.entries) EXPECT_TRUE(e.zip64);
+  ASSERT_TRUE(reader.extractAll(dir + QStringLiteral("/ours"))) << reader.errorText.toStdString();
+  EXPECT_EQ(treeContents(dir + QStringLiteral("/ours")), expected);
+  reader.close();
+  QFile::remove(archive);
 }
