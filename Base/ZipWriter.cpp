@@ -143,8 +143,9 @@ bool ZipWriter::newEntry(Entry& entry, const QString& name, std::uint64_t size,
   }
   if (folder) {
     if (!bytes.endsWith('/')) bytes.append('/');
-  } else if (bytes.endsWith('/')) {
-    bytes.chop(1);
+  } else {
+    // A file name ending in '/' would be taken for a folder by every reader, and its data lost.
+    while (bytes.endsWith('/')) bytes.chop(1);
   }
   // The name length field has 16 bits; a file name of only "/" parts leaves nothing.
   if (bytes.isEmpty() || bytes.size() > 0xFFFF) {
@@ -310,8 +311,9 @@ bool ZipWriter::addEntryData(Entry& entry, const QByteArray* bytes, QIODevice* s
     }
     if (!input || !copyDeflated(input, entry.uncompressedSize, clamped, crc)) return false;
   } else if (bytes) {
+    // crc32_z takes the whole length, however large the array.
     crc = std::uint32_t(
-        crc32(crc, reinterpret_cast<const Bytef*>(bytes->constData()), uInt(bytes->size())));
+        crc32_z(crc, reinterpret_cast<const Bytef*>(bytes->constData()), size_t(bytes->size())));
     if (!writeChunk(bytes->constData(), bytes->size())) return false;
   } else {
     if (!source || !copyStored(source, entry.uncompressedSize, crc)) return false;

@@ -108,7 +108,7 @@ TEST(ZipWriter, NormalisesMemberNames) {
     const char* stored;  // null: refused
   } cases[] = {
       {"proj\\a.dat", false, "proj/a.dat"}, {"//x", false, "x"},       {"dir", true, "dir/"},
-      {"dir/", true, "dir/"},               {"f/", false, "f"},        {"a/./b", false, "a/./b"},
+      {"dir/", true, "dir/"},               {"f/", false, "f"},        {"f//", false, "f"},        {"a/./b", false, "a/./b"},
       {"a/../b", false, nullptr},           {"/", false, nullptr},     {"..", true, nullptr},
       {"", false, nullptr},                 {"x\\..\\y", false, nullptr},
   };
