@@ -376,6 +376,19 @@ TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
   const QString archive = dir + QStringLiteral("/far.zip");
   const std::uint64_t hole = 5ull << 30;
   const QByteArray data = randomBytes(200000, 9) + QByteArray(100000, 'z');
+  {  // Only where holes cost no disk space.
+    const QString probe = dir + QStringLiteral("/probe");
+    QFile f(probe);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.seek(64 << 20);
+    f.write("x", 1);
+    f.close();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(probe).constData(), &st), 0);
+    QFile::remove(probe);
+    if (std::uint64_t(st.st_blocks) * 512 > (16u << 20))
+      GTEST_SKIP() << "the scratch file system keeps no sparse files";
+  }
   {
     ZipWriter writer;
     ASSERT_TRUE(writer.open(archive));
@@ -387,12 +400,6 @@ TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
     ASSERT_TRUE(writer.addData(QStringLiteral("folder/empty"), QByteArray(), kStamp, 6));
     ASSERT_TRUE(writer.finish()) << writer.errorText.toStdString();
     for (const auto& e : writer.entries) EXPECT_TRUE(e.zip64) << e.name.constData();
-  }
-  struct stat st;
-  ASSERT_EQ(::stat(QFile::encodeName(archive).constData(), &st), 0);
-  if (std::uint64_t(st.st_blocks) * 512 > hole / 2) {
-    QFile::remove(archive);
-    GTEST_SKIP() << "the scratch file system keeps no sparse files";
   }
   const QByteArray tail = [&] {
     QFile f(archive);
