@@ -98,7 +98,7 @@ bool ZipWriter::open(const QString& path) {
   for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
     archiveFile.setFileName(siblingTempPath(path));
     opened = archiveFile.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-    if (!opened && QFileInfo::exists(archiveFile.fileName()) == false) break;
+    if (!opened && !QFileInfo::exists(archiveFile.fileName())) break;  // not a name clash
   }
   if (!opened) {
     setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, archiveFile.errorString()));
