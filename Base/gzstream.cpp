@@ -1,0 +1,121 @@
+#include "gzstream.h"
+
+#include <cstring>
+
+namespace Viraz {
+
+namespace {
+constexpr int kPutBack = 4;
+}
+
+gzstreambuf::gzstreambuf() { resetAreas(); }
+
+gzstreambuf::~gzstreambuf() { close(); }
+
+void gzstreambuf::resetAreas() {
+  // The put area stops one byte short of the buffer, so that the character handed to overflow
+  // always has a place before the buffer goes to zlib.
+  setp(ioBuffer, ioBuffer + (bufferSize - 1));
+  setg(ioBuffer + kPutBack, ioBuffer + kPutBack, ioBuffer + kPutBack);
+}
+
+gzstreambuf* gzstreambuf::open(const char* name, int open_mode, int level) {
+  if (isOpened) return nullptr;
+  openMode = open_mode;
+  if ((open_mode & std::ios::ate) || (open_mode & std::ios::app) ||
+      ((open_mode & std::ios::in) && (open_mode & std::ios::out)))
+    return nullptr;
+  char mode[8];
+  char* m = mode;
+  if (open_mode & std::ios::in) {
+    *m++ = 'r';
+  } else if (open_mode & std::ios::out) {
+    *m++ = 'w';
+    // Levels outside 0..9 have no digit: below 0 is zlib's default, above 9 the strongest.
+    if (level >= 0) *m++ = char('0' + (level > 9 ? 9 : level));
+  }
+  *m++ = 'b';
+  *m = '\0';
+  if (!name) return nullptr;
+  gzHandle = gzopen(name, mode);
+  if (!gzHandle) return nullptr;
+  resetAreas();
+  isOpened = true;
+  return this;
+}
+
+gzstreambuf* gzstreambuf::close() {
+  if (!isOpened) return nullptr;
+  sync();
+  isOpened = false;
+  const int rc = gzclose(gzHandle);
+  gzHandle = nullptr;
+  resetAreas();
+  return rc == Z_OK ? this : nullptr;
+}
+
+int gzstreambuf::flush_buffer() {
+  const int count = int(pptr() - pbase());
+  if (count > 0 && gzwrite(gzHandle, pbase(), unsigned(count)) != count) return EOF;
+  pbump(-count);
+  return count;
+}
+
+int gzstreambuf::sync() {
+  if (pptr() && pptr() > pbase()) {
+    if (flush_buffer() == EOF) return -1;
+  }
+  return 0;
+}
+
+gzstreambuf::int_type gzstreambuf::underflow() {
+  if (gptr() && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (!(openMode & std::ios::in) || !isOpened) return traits_type::eof();
+  int keep = int(gptr() - eback());
+  if (keep > kPutBack) keep = kPutBack;
+  std::memmove(ioBuffer + (kPutBack - keep), gptr() - keep, size_t(keep));
+  const int got = gzread(gzHandle, ioBuffer + kPutBack, unsigned(bufferSize - kPutBack));
+  if (got <= 0) return traits_type::eof();
+  setg(ioBuffer + (kPutBack - keep), ioBuffer + kPutBack, ioBuffer + kPutBack + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+gzstreambuf::int_type gzstreambuf::overflow(int_type c) {
+  if (!(openMode & std::ios::out) || !isOpened) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) {
+    return flush_buffer() == EOF ? traits_type::eof() : traits_type::not_eof(c);
+  }
+  // After a failed write the buffer is still full: retry the pending bytes first, and never
+  // store past the end of the buffer.
+  if (pptr() >= ioBuffer + bufferSize && flush_buffer() == EOF) return traits_type::eof();
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  if (flush_buffer() == EOF) {
+    // The character was not accepted; take it back so that what stays pending is exactly what
+    // the stream has been told was written.
+    pbump(-1);
+    return traits_type::eof();
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+gzstreambase::gzstreambase() { init(&buf); }
+
+gzstreambase::gzstreambase(const char* name, int open_mode, int level) {
+  init(&buf);
+  open(name, open_mode, level);
+}
+
+gzstreambase::~gzstreambase() { buf.close(); }
+
+void gzstreambase::open(const char* name, int open_mode, int level) {
+  if (!buf.open(name, open_mode, level)) clear(rdstate() | std::ios::badbit);
+}
+
+void gzstreambase::close() {
+  if (buf.is_open() && !buf.close()) clear(rdstate() | std::ios::badbit);
+}
+
+}  // namespace Viraz

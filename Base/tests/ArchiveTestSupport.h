@@ -1,0 +1,105 @@
+#pragma once
+
+// Small helpers shared by the archive and stream tests: scratch folders, file contents,
+// folder trees and running the independent tools (zip, unzip, python3).
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace ArchiveTest {
+
+/// An empty folder of the given name below the test scratch folder (absolute path).
+inline QString freshDir(const QString& name) {
+  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH) + QLatin1Char('/') + name;
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return QFileInfo(path).absoluteFilePath();
+}
+
+inline QByteArray readFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+inline QByteArray randomBytes(qsizetype size, quint32 seed) {
+  QRandomGenerator gen(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char(gen.generate() & 0xFF);
+  return bytes;
+}
+
+/// Relative path -> contents of every file below `root`; folders appear with a trailing '/'.
+/// Symbolic links are listed with the prefix "link:" so that a comparison notices them.
+inline QMap<QString, QByteArray> treeContents(const QString& root) {
+  QMap<QString, QByteArray> tree;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                  QDirIterator::Subdirectories);
+  const QDir base(root);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QFileInfo info(path);
+    const QString rel = base.relativeFilePath(path);
+    if (info.isSymLink())
+      tree.insert(QStringLiteral("link:") + rel, info.symLinkTarget().toUtf8());
+    else if (info.isDir())
+      tree.insert(rel + QLatin1Char('/'), QByteArray());
+    else
+      tree.insert(rel, readFile(path));
+  }
+  return tree;
+}
+
+/// A tree with UTF-8 names, an empty file, an empty folder and a few MiB of random data.
+inline void makeSampleTree(const QString& root) {
+  writeFile(root + QStringLiteral("/project.kvdb"), QByteArray("model data\n").repeated(500));
+  writeFile(root + QStringLiteral("/empty.txt"), QByteArray());
+  writeFile(root + QStringLiteral("/Überprüfung/данные.txt"), QByteArray("Привет, мир\n"));
+  writeFile(root + QStringLiteral("/Überprüfung/日本/ファイル.bin"), randomBytes(3 * 1024 * 1024 + 17, 7));
+  writeFile(root + QStringLiteral("/mesh/part 1.msh"), QByteArray("$MeshFormat\n4.1 0 8\n"));
+  QDir().mkpath(root + QStringLiteral("/empty folder"));
+}
+
+/// Runs a shell command and returns its exit status (or -1 when it did not exit normally).
+inline int run(const QString& command) {
+  const int status = std::system(command.toLocal8Bit().constData());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline QString quoted(const QString& path) {
+  QString q = path;
+  q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+  return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+/// Writes the script beside the other files of `dir` and runs it with python3 and `args`.
+inline int runPython(const QString& dir, const QString& scriptName, const char* script,
+                     const QString& args) {
+  const QString path = dir + QLatin1Char('/') + scriptName;
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
+  f.write(script);
+  f.close();
+  return run(QStringLiteral("python3 ") + quoted(path) + QLatin1Char(' ') + args);
+}
+
+}  // namespace ArchiveTest

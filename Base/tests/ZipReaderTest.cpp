@@ -1,0 +1,576 @@
+#include "ArchiveTestSupport.h"
+
+#include "ZipReader.h"
+#include "ZipWriter.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+using namespace ArchiveTest;
+using Viraz::ZipReader;
+
+namespace {
+
+std::uint32_t crc32Of(const QByteArray& data) {
+  static std::uint32_t table[256] = {};
+  if (table[1] == 0) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  }
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char ch : data) crc = table[(crc ^ std::uint8_t(ch)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray& b, std::uint32_t v) {
+  b.append(char(v & 0xFF));
+  b.append(char((v >> 8) & 0xFF));
+}
+void put32(QByteArray& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+void put64(QByteArray& b, std::uint64_t v) {
+  put32(b, std::uint32_t(v));
+  put32(b, std::uint32_t(v >> 32));
+}
+
+// One member of a hand-made archive. `payload` is what lies in the archive; the other fields
+// default to the truth about it and can be set to lie.
+struct RawMember {
+  QByteArray name;
+  QByteArray data;                    // the uncompressed bytes, for the CRC
+  QByteArray payload{};               // empty: `data` itself (stored)
+  std::uint16_t method = 0;
+  std::optional<std::uint32_t> crc{};
+  std::optional<std::uint64_t> uncompressedSize{};
+  std::optional<std::uint64_t> compressedSize{};
+  std::optional<std::uint64_t> localOffset{};
+  std::uint16_t dosDate = 0x5865;     // 2024-03-05
+  std::uint16_t dosTime = 0x70E4;     // 14:07:08
+  bool zip64 = false;
+};
+
+QByteArray buildZip(const std::vector<RawMember>& members, const QByteArray& comment = {},
+                    int recordedCount = -1, bool zip64End = false) {
+  QByteArray body, cd;
+  for (const RawMember& m : members) {
+    const QByteArray payload = m.payload.isEmpty() ? m.data : m.payload;
+    const std::uint32_t crc = m.crc.value_or(crc32Of(m.data));
+    const std::uint64_t usize = m.uncompressedSize.value_or(std::uint64_t(m.data.size()));
+    const std::uint64_t csize = m.compressedSize.value_or(std::uint64_t(payload.size()));
+    const std::uint64_t offset = m.localOffset.value_or(std::uint64_t(body.size()));
+    put32(body, 0x04034B50);
+    put16(body, 20);
+    put16(body, 0x0800);
+    put16(body, m.method);
+    put16(body, m.dosTime);
+    put16(body, m.dosDate);
+    put32(body, crc);
+    put32(body, std::uint32_t(payload.size()));
+    put32(body, std::uint32_t(usize));
+    put16(body, std::uint32_t(m.name.size()));
+    put16(body, 0);
+    body.append(m.name);
+    body.append(payload);
+
+    QByteArray extra;
+    if (m.zip64) {
+      put16(extra, 1);
+      put16(extra, 24);
+      put64(extra, usize);
+      put64(extra, csize);
+      put64(extra, offset);
+    }
+    put32(cd, 0x02014B50);
+    put16(cd, 0x032D);
+    put16(cd, m.zip64 ? 45 : 20);
+    put16(cd, 0x0800);
+    put16(cd, m.method);
+    put16(cd, m.dosTime);
+    put16(cd, m.dosDate);
+    put32(cd, crc);
+    put32(cd, m.zip64 ? 0xFFFFFFFFu : std::uint32_t(csize));
+    put32(cd, m.zip64 ? 0xFFFFFFFFu : std::uint32_t(usize));
+    put16(cd, std::uint32_t(m.name.size()));
+    put16(cd, std::uint32_t(extra.size()));
+    put16(cd, 0);
+    put16(cd, 0);
+    put16(cd, 0);
+    put32(cd, 0100644u << 16);
+    put32(cd, m.zip64 ? 0xFFFFFFFFu : std::uint32_t(offset));
+    cd.append(m.name);
+    cd.append(extra);
+  }
+  const std::uint32_t cdOffset = std::uint32_t(body.size());
+  body.append(cd);
+  const std::uint32_t count = recordedCount < 0 ? std::uint32_t(members.size()) : recordedCount;
+  if (zip64End) {
+    const std::uint64_t at = std::uint64_t(body.size());
+    put32(body, 0x06064B50);
+    put64(body, 44);
+    put16(body, 0x032D);
+    put16(body, 45);
+    put32(body, 0);
+    put32(body, 0);
+    put64(body, count);
+    put64(body, count);
+    put64(body, std::uint64_t(cd.size()));
+    put64(body, cdOffset);
+    put32(body, 0x07064B50);
+    put32(body, 0);
+    put64(body, at);
+    put32(body, 1);
+  }
+  put32(body, 0x06054B50);
+  put16(body, 0);
+  put16(body, 0);
+  put16(body, zip64End ? 0xFFFF : count & 0xFFFF);
+  put16(body, zip64End ? 0xFFFF : count & 0xFFFF);
+  put32(body, zip64End ? 0xFFFFFFFFu : std::uint32_t(cd.size()));
+  put32(body, zip64End ? 0xFFFFFFFFu : cdOffset);
+  put16(body, std::uint32_t(comment.size()));
+  body.append(comment);
+  return body;
+}
+
+// A raw deflate stream of `data`, taken from a member our writer packs.
+QByteArray deflated(const QByteArray& data, const QString& dir) {
+  const QString path = dir + QStringLiteral("/deflate-helper.zip");
+  Viraz::ZipWriter writer;
+  EXPECT_TRUE(writer.open(path));
+  EXPECT_TRUE(writer.addData(QStringLiteral("d"), data, QDateTime(), 9));
+  EXPECT_TRUE(writer.finish());
+  const qsizetype size = qsizetype(writer.entries.at(0).compressedSize);
+  const QByteArray bytes = readFile(path).mid(31, size);
+  QFile::remove(path);
+  return bytes;
+}
+
+QString openAndExtract(const QString& archive, const QString& target) {
+  ZipReader reader;
+  if (!reader.open(archive)) return QStringLiteral("open: ") + reader.errorText;
+  if (!reader.extractAll(target)) return QStringLiteral("extract: ") + reader.errorText;
+  return QString();
+}
+
+// Writes the files of a tree as a ZIP with Python; "force" puts ZIP64 fields into every local
+// header, "everywhere" also into the central records and the end records.
+const char* kPythonZip64 = R"PY(
+import os, struct, sys, zipfile
+src, dst, mode = sys.argv[1], sys.argv[2], sys.argv[3]
+if mode == 'everywhere':
+    zipfile.ZIP64_LIMIT = 0
+    zipfile.ZIP_FILECOUNT_LIMIT = 0
+with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as z:
+    for root, dirs, files in os.walk(src):
+        dirs.sort()
+        for d in dirs:
+            z.writestr(zipfile.ZipInfo(os.path.relpath(os.path.join(root, d), src) + '/'), b'')
+        for f in sorted(files):
+            p = os.path.join(root, f)
+            with open(p, 'rb') as fin, z.open(os.path.relpath(p, src), 'w', force_zip64=True) as fout:
+                fout.write(fin.read())
+# Make sure the ZIP64 fields really are where the case wants them.
+with open(dst, 'rb') as f, zipfile.ZipFile(dst) as z:
+    def local_extra(i):
+        f.seek(i.header_offset)
+        n, e = struct.unpack('<HH', f.read(30)[26:30])
+        f.seek(i.header_offset + 30 + n)
+        return f.read(e)
+    files = [i for i in z.infolist() if not i.is_dir()]
+    ok = all(local_extra(i)[:2] == b'\x01\x00' for i in files)
+    if mode == 'everywhere':
+        ok = ok and all(i.extra[:2] == b'\x01\x00' for i in files if i.file_size) \
+            and b'PK\x06\x06' in open(dst, 'rb').read()
+    sys.exit(0 if ok else 3)
+)PY";
+
+const char* kHasDescriptors = R"PY(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    sys.exit(0 if any(i.flag_bits & 8 for i in z.infolist()) else 3)
+)PY";
+
+}  // namespace
+
+// Archives written by the zip program (plain, streamed through a pipe, with forced data
+// descriptors) and by Python's zipfile with ZIP64 fields unpack byte for byte.
+TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderInterop"));
+  const QString src = dir + QStringLiteral("/src");
+  makeSampleTree(src);
+  const auto expected = treeContents(src);
+
+  struct Maker {
+    const char* file;
+    QString command;
+    bool descriptors;
+  } makers[] = {
+      {"plain.zip", QStringLiteral("cd %1 && zip -qr %2/plain.zip ."), false},
+      {"piped.zip", QStringLiteral("cd %1 && zip -qr - . | cat > %2/piped.zip"), true},
+      {"fd.zip", QStringLiteral("cd %1 && zip -qr -fd %2/fd.zip ."), true},
+      {"py-force.zip", QString(), false},
+      {"py-everywhere.zip", QString(), false},
+  };
+  for (const Maker& m : makers) {
+    const QString archive = dir + QLatin1Char('/') + QLatin1String(m.file);
+    if (m.command.isEmpty()) {
+      const QString mode = archive.contains(QLatin1String("force")) ? QStringLiteral("force")
+                                                                     : QStringLiteral("everywhere");
+      ASSERT_EQ(runPython(dir, QStringLiteral("zip64.py"), kPythonZip64,
+                          quoted(src) + QLatin1Char(' ') + quoted(archive) + QLatin1Char(' ') + mode),
+                0)
+          << m.file;
+    } else {
+      ASSERT_EQ(run(m.command.arg(quoted(src), quoted(dir))), 0) << m.file;
+    }
+    if (m.descriptors) {  // make sure the case really is the one meant
+      ASSERT_EQ(runPython(dir, QStringLiteral("dd.py"), kHasDescriptors, quoted(archive)), 0)
+          << m.file;
+    }
+
+    const QString target = dir + QStringLiteral("/out-") + QLatin1String(m.file);
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << m.file << ": " << reader.errorText.toStdString();
+    std::uint64_t sum = 0;
+    for (const auto& e : expected) sum += std::uint64_t(e.size());
+    EXPECT_EQ(reader.uncompressedTotal, sum) << m.file;
+    EXPECT_EQ(reader.projectMember(), QStringLiteral("project.kvdb"));
+    ASSERT_TRUE(reader.extractAll(target)) << m.file << ": " << reader.errorText.toStdString();
+    EXPECT_EQ(treeContents(target), expected) << m.file;
+    EXPECT_EQ(reader.readMemberData(QStringLiteral("Überprüfung/日本/ファイル.bin"), 1u << 30),
+              expected.value(QStringLiteral("Überprüfung/日本/ファイル.bin")))
+        << m.file;
+  }
+}
+
+TEST(ZipReaderHostile, UnsafeNamesRefuseTheWholeArchive) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderUnsafeNames"));
+  const char* names[] = {"../x", "/x", "C:x", "a/./../b", "a\\..\\b", "..", "./", "", "\\x",
+                         "a/../../x", "ok/..\\..\\x"};
+  for (const char* name : names) {
+    const QString archive = dir + QStringLiteral("/unsafe.zip");
+    writeFile(archive, buildZip({{"good.txt", "good"}, {name, "evil"}}));
+    ZipReader reader;
+    EXPECT_FALSE(reader.open(archive)) << name;
+    EXPECT_EQ(reader.errorText,
+              archive + QStringLiteral(" is refused by KORVAN: the member ") +
+                  QString::fromUtf8(name) + QStringLiteral(" would write outside the target folder"))
+        << name;
+    EXPECT_TRUE(reader.entries.empty());
+    EXPECT_EQ(reader.uncompressedTotal, 0u);
+    EXPECT_FALSE(reader.archiveFile.isOpen());
+
+    // Unpacking such an entry directly is refused too, and writes nothing anywhere.
+    ZipReader::Entry entry;
+    entry.name = name;
+    const QString target = dir + QStringLiteral("/a/b/target");
+    EXPECT_FALSE(reader.extractEntry(entry, target));
+    EXPECT_EQ(reader.errorText, archive + QStringLiteral(" is refused by KORVAN: the member ") +
+                                    QString::fromUtf8(name) +
+                                    QStringLiteral(" would write outside the target folder"));
+    ZipReader fresh;
+    EXPECT_FALSE(fresh.extractEntry(entry, target));
+    EXPECT_EQ(fresh.errorText, QStringLiteral("The member ") + QString::fromUtf8(name) +
+                                   QStringLiteral(" would write outside ") + target);
+  }
+  EXPECT_EQ(treeContents(dir).keys(), QStringList{QStringLiteral("unsafe.zip")});
+
+  // Dots inside names are harmless.
+  const QString archive = dir + QStringLiteral("/dots.zip");
+  writeFile(archive, buildZip({{"a..b", "1"}, {".hidden", "2"}, {"...", "3"}}));
+  EXPECT_EQ(openAndExtract(archive, dir + QStringLiteral("/dots")), QString());
+  EXPECT_EQ(treeContents(dir + QStringLiteral("/dots")).size(), 3);
+}
+
+// A member that is damaged or lies about itself fails with its own message, leaves no file
+// behind, keeps a file of the same name that was there before, and writes nothing elsewhere.
+TEST(ZipReaderHostile, BadMembersLeaveNothingBehind) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderBadMembers"));
+  const QByteArray text = QByteArray("some member text\n").repeated(300);
+  const QByteArray zeros(4 * 1024 * 1024, '\0');
+  const QByteArray packedText = deflated(text, dir);
+  const QByteArray packedZeros = deflated(zeros, dir);
+
+  RawMember wrongCrc{"m.txt", text};
+  wrongCrc.crc = crc32Of(text) ^ 1;
+  RawMember bomb{"m.txt", zeros, packedZeros, 8};
+  bomb.uncompressedSize = 1000;  // 4 MiB come out of a few KiB claiming 1000 bytes
+  RawMember storedTooLong{"m.txt", text};
+  storedTooLong.uncompressedSize = 100;
+  RawMember pastTheEnd{"m.txt", text};
+  pastTheEnd.compressedSize = 10'000'000;
+  RawMember badMethod{"m.txt", text};
+  badMethod.method = 12;
+  RawMember brokenDeflate{"m.txt", text, QByteArray(64, '\xFF'), 8};
+  RawMember endsEarly{"m.txt", text, packedText.left(packedText.size() / 2), 8};
+  RawMember noHeader{"m.txt", text};
+  noHeader.localOffset = 7;
+  RawMember zip64Lies{"m.txt", zeros, packedZeros, 8};
+  zip64Lies.zip64 = true;
+  zip64Lies.uncompressedSize = 4096;
+
+  const QString a = QStringLiteral("ARCHIVE");
+  struct Case {
+    const char* what;
+    RawMember member;
+    QString message;
+  } cases[] = {
+      {"wrong CRC", wrongCrc, a + QStringLiteral(" is damaged: the member m.txt does not match its check sum")},
+      {"deflate bomb", bomb, a + QStringLiteral(" is damaged: the member m.txt is larger than it declares")},
+      {"stored too long", storedTooLong, a + QStringLiteral(" is damaged: the member m.txt is larger than it declares")},
+      {"ZIP64 sizes lie", zip64Lies, a + QStringLiteral(" is damaged: the member m.txt is larger than it declares")},
+      {"past the end", pastTheEnd, a + QStringLiteral(" is damaged: the member m.txt does not fit the file")},
+      {"method 12", badMethod, QStringLiteral("KORVAN cannot unpack m.txt: the packing method 12 is not supported")},
+      {"broken deflate", brokenDeflate, a + QStringLiteral(" is damaged: the packed data of a member is broken")},
+      {"deflate ends early", endsEarly, a + QStringLiteral(" is damaged: the packed data of a member is broken")},
+      {"no local header", noHeader, a + QStringLiteral(" is damaged: the header of the member m.txt is missing")},
+  };
+  const QString outside = dir + QStringLiteral("/outside");
+  writeFile(outside + QStringLiteral("/keep.txt"), "outside");
+  for (const Case& c : cases) {
+    const QString archive = dir + QStringLiteral("/bad.zip");
+    writeFile(archive, buildZip({{"first.txt", "fine"}, c.member}));
+    const QString target = dir + QStringLiteral("/target");
+    QDir(target).removeRecursively();
+    writeFile(target + QStringLiteral("/m.txt"), "the user's own file");
+
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << c.what << ": " << reader.errorText.toStdString();
+    EXPECT_FALSE(reader.extractAll(target)) << c.what;
+    QString expectedMessage = c.message;
+    expectedMessage.replace(a, archive);
+    EXPECT_EQ(reader.errorText, expectedMessage) << c.what;
+    const QMap<QString, QByteArray> left{{QStringLiteral("first.txt"), "fine"},
+                                         {QStringLiteral("m.txt"), "the user's own file"}};
+    EXPECT_EQ(treeContents(target), left) << c.what;
+
+    // Reading into memory fails the same way, quietly.
+    reader.errorText.clear();
+    EXPECT_TRUE(reader.readMemberData(QStringLiteral("m.txt"), 1u << 30).isEmpty()) << c.what;
+    EXPECT_TRUE(reader.errorText.isEmpty()) << c.what;
+    EXPECT_EQ(reader.readMemberData(QStringLiteral("first.txt"), 4), QByteArray("fine"));
+  }
+  EXPECT_EQ(treeContents(outside).size(), 1);
+}
+
+// Cut archives are refused at open or at the member they cut, never with a crash, and write
+// nothing outside the target.
+TEST(ZipReaderHostile, TruncatedArchives) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderTruncated"));
+  const QString src = dir + QStringLiteral("/src");
+  makeSampleTree(src);
+  ASSERT_EQ(run(QStringLiteral("cd %1 && zip -qr %2/whole.zip .").arg(quoted(src), quoted(dir))), 0);
+  const QByteArray whole = readFile(dir + QStringLiteral("/whole.zip"));
+  const QString target = dir + QStringLiteral("/box/target");
+  for (qsizetype cut : {qsizetype(0), qsizetype(21), qsizetype(22), whole.size() / 3,
+                        whole.size() / 2, whole.size() - 23, whole.size() - 1}) {
+    const QString archive = dir + QStringLiteral("/cut.zip");
+    writeFile(archive, whole.left(cut));
+    EXPECT_FALSE(openAndExtract(archive, target).isEmpty()) << cut;
+  }
+  // Data cut out of the middle while the table of contents stays: the member no longer fits.
+  QByteArray holed = whole;
+  const qsizetype big = holed.indexOf("ファイル.bin") + 200;
+  holed.remove(big, 100000);
+  // Rewrite the end record's directory offset so that the table of contents is found again.
+  const qsizetype end = holed.size() - 22;
+  const std::uint32_t cdOffset = std::uint32_t(std::uint8_t(holed[end + 16])) |
+                                 std::uint32_t(std::uint8_t(holed[end + 17])) << 8 |
+                                 std::uint32_t(std::uint8_t(holed[end + 18])) << 16 |
+                                 std::uint32_t(std::uint8_t(holed[end + 19])) << 24;
+  QByteArray fixed;
+  put32(fixed, cdOffset - 100000);
+  holed.replace(end + 16, 4, fixed);
+  writeFile(dir + QStringLiteral("/holed.zip"), holed);
+  const QString result = openAndExtract(dir + QStringLiteral("/holed.zip"), target);
+  EXPECT_TRUE(result.startsWith(QStringLiteral("extract: "))) << result.toStdString();
+
+  const auto tree = treeContents(dir + QStringLiteral("/box"));
+  for (auto it = tree.begin(); it != tree.end(); ++it)
+    EXPECT_TRUE(it.key().startsWith(QStringLiteral("target"))) << it.key().toStdString();
+  for (auto it = tree.begin(); it != tree.end(); ++it)
+    EXPECT_FALSE(it.key().contains(QStringLiteral(".kvunpack-"))) << it.key().toStdString();
+}
+
+// A symbolic link planted inside the target folder is never written through.
+TEST(ZipReaderHostile, SymlinksInTheTargetAreNotFollowed) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderSymlinks"));
+  const QString outside = dir + QStringLiteral("/outside");
+  writeFile(outside + QStringLiteral("/victim.txt"), "precious");
+  const auto outsideBefore = treeContents(outside);
+
+  struct Case {
+    const char* link;    // created inside the target
+    const char* points;  // relative to `dir`
+    const char* member;
+    bool folder;
+  } cases[] = {
+      {"sub", "outside", "sub/evil.txt", false},
+      {"sub", "outside", "sub/deeper/evil.txt", false},
+      {"sub", "outside", "sub/newdir/", true},
+      {"victim.txt", "outside/victim.txt", "victim.txt", false},
+      {"real/sub", "outside", "real/sub/x", false},
+  };
+  for (const Case& c : cases) {
+    const QString target = dir + QStringLiteral("/target");
+    QDir(target).removeRecursively();
+    const QString linkPath = target + QLatin1Char('/') + QLatin1String(c.link);
+    QDir().mkpath(QFileInfo(linkPath).absolutePath());
+    ASSERT_EQ(::symlink(QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(c.points)).constData(),
+                        QFile::encodeName(linkPath).constData()),
+              0);
+    const QString archive = dir + QStringLiteral("/link.zip");
+    writeFile(archive, buildZip({{c.member, c.folder ? QByteArray() : QByteArray("evil")}}));
+    ZipReader reader;
+    ASSERT_TRUE(reader.open(archive)) << c.member;
+    EXPECT_FALSE(reader.extractAll(target)) << c.member;
+    EXPECT_TRUE(reader.errorText.startsWith(QStringLiteral("The member ") + QLatin1String(c.member) +
+                                            QStringLiteral(" would write through the symbolic link ")))
+        << reader.errorText.toStdString();
+    EXPECT_EQ(treeContents(outside), outsideBefore) << c.member;
+  }
+}
+
+TEST(ZipReader, TableOfContentsEdgeCases) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderToc"));
+  const QString p = dir + QStringLiteral("/t.zip");
+  const std::vector<RawMember> two{{"a", "1"}, {"b", "2"}};
+
+  QByteArray farZip64 = buildZip(two, {}, -1, true);
+  // Point the locator beyond the file.
+  QByteArray far;
+  put64(far, 1ull << 40);
+  farZip64.replace(farZip64.size() - 22 - 20 + 8, 8, far);
+  QByteArray wrongZip64 = buildZip(two, {}, -1, true);
+  QByteArray wrong;
+  put64(wrong, 0);
+  wrongZip64.replace(wrongZip64.size() - 22 - 20 + 8, 8, wrong);
+  QByteArray cdOutside = buildZip(two);
+  QByteArray off;
+  put32(off, 0x7FFFFFF0u);
+  cdOutside.replace(cdOutside.size() - 6, 4, off);
+  QByteArray cutRecord = buildZip(two);
+  QByteArray len;
+  put16(len, 200);  // the first record claims a longer name than the directory holds
+  cutRecord.replace(cutRecord.size() - 22 - 2 * 47 + 28, 2, len);
+
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString message;  // empty: opens
+    std::size_t entries;
+  } cases[] = {
+      {"21 bytes", QByteArray(21, 'x'), QStringLiteral("%1 is too small to be a project archive"), 0},
+      {"22 zeros", QByteArray(22, '\0'), QStringLiteral("%1 is not a project archive: its table of contents is missing"), 0},
+      {"empty archive", buildZip({}), QStringLiteral("%1 holds no files"), 0},
+      {"longest comment", buildZip(two, QByteArray(65535, 'c')), QString(), 2},
+      {"count 0xFFFF", buildZip(two, {}, 0xFFFF), QString(), 2},
+      {"count mismatch", buildZip(two, {}, 3), QStringLiteral("%1 is damaged: 2 of 3 members can be read"), 0},
+      {"ZIP64 end records", buildZip(two, {}, -1, true), QString(), 2},
+      {"ZIP64 record out of reach", farZip64, QStringLiteral("%1 is damaged: its ZIP64 record is out of reach"), 0},
+      {"ZIP64 record wrong", wrongZip64, QStringLiteral("%1 is damaged: its ZIP64 record is incomplete"), 0},
+      {"directory outside", cdOutside, QStringLiteral("%1 is damaged: its table of contents does not fit the file"), 0},
+      {"record runs past", cutRecord, QStringLiteral("%1 is damaged: a member header runs past its record"), 0},
+  };
+  for (const Case& c : cases) {
+    writeFile(p, c.bytes);
+    ZipReader reader;
+    const bool ok = reader.open(p);
+    EXPECT_EQ(ok, c.message.isEmpty()) << c.what << ": " << reader.errorText.toStdString();
+    EXPECT_EQ(reader.errorText, c.message.isEmpty() ? QString() : c.message.arg(p)) << c.what;
+    EXPECT_EQ(reader.entries.size(), c.entries) << c.what;
+    EXPECT_EQ(reader.archiveFile.isOpen(), ok) << c.what;
+    if (ok) {
+      EXPECT_EQ(reader.uncompressedTotal, 2u);
+      EXPECT_EQ(reader.readMemberData(QStringLiteral("b"), 10), QByteArray("2")) << c.what;
+    }
+  }
+  ZipReader reader;
+  EXPECT_FALSE(reader.open(dir + QStringLiteral("/missing.zip")));
+  EXPECT_TRUE(reader.errorText.startsWith(QStringLiteral("Cannot open ") + dir +
+                                          QStringLiteral("/missing.zip (")));
+  reader.close();
+  EXPECT_TRUE(reader.errorText.isEmpty());
+}
+
+TEST(ZipReader, MembersAndTheirData) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderMembers"));
+  const QString archive = dir + QStringLiteral("/m.zip");
+  RawMember noDate{"c//b", "no date"};
+  noDate.dosDate = 0x5865 & ~(0xF << 5);  // month 0
+  RawMember zip64Member{"sub/p.kvdb", "sub project"};
+  zip64Member.zip64 = true;
+  writeFile(archive, buildZip({{"./a", "plain"}, zip64Member, noDate, {"dir.kvdb/", ""},
+                               {"x\\y", "backslash"}, {"A.KVDB", "caps"}, {"b.kvdb", "second"}}));
+  ZipReader reader;
+  ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
+  EXPECT_EQ(reader.projectMember(), QStringLiteral("A.KVDB"));
+  EXPECT_TRUE(reader.entries[1].zip64);
+  EXPECT_TRUE(reader.entries[3].isDirectory);
+  EXPECT_EQ(reader.entries[0].stamp(), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8)));
+  EXPECT_FALSE(reader.entries[2].stamp().isValid());
+
+  EXPECT_EQ(reader.readMemberData(QStringLiteral("A.KVDB"), 4), QByteArray("caps"));
+  EXPECT_TRUE(reader.readMemberData(QStringLiteral("A.KVDB"), 3).isEmpty());
+  EXPECT_TRUE(reader.readMemberData(QStringLiteral("a.kvdb"), 100).isEmpty());
+  EXPECT_TRUE(reader.readMemberData(QStringLiteral("dir.kvdb/"), 100).isEmpty());
+  EXPECT_TRUE(reader.errorText.isEmpty());
+
+  // A relative target that does not exist is created below the working folder.
+  const QString relative = QStringLiteral("ZipReaderMembers-relative/deep");
+  QDir(QStringLiteral("ZipReaderMembers-relative")).removeRecursively();
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+  ASSERT_TRUE(reader.extractAll(relative)) << reader.errorText.toStdString();
+  const QString target = QDir::current().absoluteFilePath(relative);
+  const QMap<QString, QByteArray> expected{
+      {QStringLiteral("a"), "plain"},          {QStringLiteral("sub/"), {}},
+      {QStringLiteral("sub/p.kvdb"), "sub project"}, {QStringLiteral("c/"), {}},
+      {QStringLiteral("c/b"), "no date"},      {QStringLiteral("dir.kvdb/"), {}},
+      {QStringLiteral("x/"), {}},              {QStringLiteral("x/y"), "backslash"},
+      {QStringLiteral("A.KVDB"), "caps"},      {QStringLiteral("b.kvdb"), "second"}};
+  EXPECT_EQ(treeContents(target), expected);
+  EXPECT_EQ(QFileInfo(target + QStringLiteral("/a")).lastModified(),
+            QDateTime(QDate(2024, 3, 5), QTime(14, 7, 8)));
+  EXPECT_GE(QFileInfo(target + QStringLiteral("/c/b")).lastModified(), before);
+  // Unpacked files get the usual permissions, not those of a private temporary file.
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(target + QStringLiteral("/a")).constData(), &st), 0);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  QDir(QStringLiteral("ZipReaderMembers-relative")).removeRecursively();
+}
+
+TEST(ZipReader, CancelDuringTheSecondMember) {
+  const QString dir = freshDir(QStringLiteral("ZipReaderCancel"));
+  const QString archive = dir + QStringLiteral("/c.zip");
+  writeFile(archive, buildZip({{"one", randomBytes(200000, 1)}, {"two", randomBytes(200000, 2)}}));
+  ZipReader reader;
+  ASSERT_TRUE(reader.open(archive));
+  std::vector<std::pair<QString, std::uint64_t>> seen;
+  reader.progress = [&](const QString& name, std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, 200000u);
+    seen.emplace_back(name, done);
+    return !(name == QLatin1String("two") && done > 0);
+  };
+  const QString target = dir + QStringLiteral("/t");
+  EXPECT_FALSE(reader.extractAll(target));
+  EXPECT_EQ(reader.errorText, QStringLiteral("Unpacking was cancelled"));
+  EXPECT_EQ(treeContents(target).keys(), QStringList{QStringLiteral("one")});
+  ASSERT_GE(seen.size(), 6u);
+  EXPECT_EQ(seen.front(), std::make_pair(QStringLiteral("one"), std::uint64_t(0)));
+  EXPECT_EQ(seen.back(), std::make_pair(QStringLiteral("two"), std::uint64_t(65536)));
+}

@@ -1,0 +1,181 @@
+#include "ArchiveTestSupport.h"
+
+#include "gzstream.h"
+
+#include <gtest/gtest.h>
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+using namespace ArchiveTest;
+
+namespace {
+
+// Stream classes over the gzip base, as users of the base library build them.
+class igzstream : public Viraz::gzstreambase, public std::istream {
+public:
+  explicit igzstream(const char* name)
+      : Viraz::gzstreambase(name, std::ios::in, 0), std::istream(rdbuf()) {
+    if (!rdbuf()->is_open()) setstate(std::ios::badbit);
+  }
+  Viraz::gzstreambuf* rdbuf() { return gzstreambase::rdbuf(); }
+};
+
+class ogzstream : public Viraz::gzstreambase, public std::ostream {
+public:
+  ogzstream(const char* name, int level)
+      : Viraz::gzstreambase(name, std::ios::out, level), std::ostream(rdbuf()) {
+    if (!rdbuf()->is_open()) setstate(std::ios::badbit);
+  }
+  Viraz::gzstreambuf* rdbuf() { return gzstreambase::rdbuf(); }
+};
+
+// Exposes the put area so that a test can see what is pending.
+class ProbeBuf : public Viraz::gzstreambuf {
+public:
+  std::ptrdiff_t pending() const { return pptr() - pbase(); }
+};
+
+std::string slurp(igzstream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Our files are read by the gzip program and by Python, and theirs by us.
+TEST(GzStream, InteroperatesWithGzipAndPython) {
+  const QString dir = freshDir(QStringLiteral("GzStreamInterop"));
+  const QByteArray random = randomBytes(200000, 11);
+  const std::string payload = std::string(random.constData(), random.size()) +
+                              std::string(100000, 'x') + "end\n";
+  writeFile(dir + QStringLiteral("/plain"), QByteArray(payload.data(), qsizetype(payload.size())));
+
+  for (int level : {1, 9}) {
+    const QString gz = dir + QStringLiteral("/ours%1.gz").arg(level);
+    {
+      ogzstream out(QFile::encodeName(gz).constData(), level);
+      ASSERT_TRUE(out.good());
+      out.write(payload.data(), std::streamsize(payload.size()));
+      out << std::flush;
+      EXPECT_TRUE(out.good());
+    }
+    EXPECT_EQ(run(QStringLiteral("gzip -t ") + quoted(gz)), 0);
+    EXPECT_EQ(run(QStringLiteral("gzip -dc ") + quoted(gz) + QStringLiteral(" | cmp -s - ") +
+                  quoted(dir + QStringLiteral("/plain"))),
+              0);
+    EXPECT_EQ(run(QStringLiteral("python3 -c \"import gzip,sys; sys.exit(gzip.open(sys.argv[1]).read() "
+                                 "!= open(sys.argv[2],'rb').read())\" ") +
+                  quoted(gz) + QLatin1Char(' ') + quoted(dir + QStringLiteral("/plain"))),
+              0);
+    igzstream in(QFile::encodeName(gz).constData());
+    EXPECT_EQ(slurp(in), payload);
+  }
+
+  ASSERT_EQ(run(QStringLiteral("gzip -c ") + quoted(dir + QStringLiteral("/plain")) +
+                QStringLiteral(" > ") + quoted(dir + QStringLiteral("/theirs.gz"))),
+            0);
+  ASSERT_EQ(run(QStringLiteral("python3 -c \"import gzip,sys; gzip.open(sys.argv[2],'wb',3)"
+                               ".write(open(sys.argv[1],'rb').read())\" ") +
+                quoted(dir + QStringLiteral("/plain")) + QLatin1Char(' ') +
+                quoted(dir + QStringLiteral("/python.gz"))),
+            0);
+  for (const char* name : {"/theirs.gz", "/python.gz"}) {
+    igzstream in(QFile::encodeName(dir + QLatin1String(name)).constData());
+    EXPECT_EQ(slurp(in), payload) << name;
+  }
+}
+
+TEST(GzStream, OpenModesAndClose) {
+  const QString dir = freshDir(QStringLiteral("GzStreamModes"));
+  const QByteArray first = QFile::encodeName(dir + QStringLiteral("/a.gz"));
+  const QByteArray second = QFile::encodeName(dir + QStringLiteral("/b.gz"));
+
+  Viraz::gzstreambuf buf;
+  EXPECT_EQ(buf.close(), nullptr);  // not open
+  ASSERT_EQ(buf.open(first.constData(), std::ios::out, 6), &buf);
+  EXPECT_EQ(buf.open(second.constData(), std::ios::out, 6), nullptr);
+  EXPECT_TRUE(buf.is_open());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(second)));
+  buf.sputn("hello", 5);
+  EXPECT_EQ(buf.close(), &buf);
+  EXPECT_EQ(buf.close(), nullptr);
+
+  const int bad[] = {std::ios::in | std::ios::out, std::ios::out | std::ios::app,
+                     std::ios::in | std::ios::ate, std::ios::binary, 0};
+  for (int mode : bad) {
+    Viraz::gzstreambase base(second.constData(), mode, 6);
+    EXPECT_TRUE(base.bad()) << mode;
+    EXPECT_FALSE(base.rdbuf()->is_open()) << mode;
+  }
+  Viraz::gzstreambase missing(QFile::encodeName(dir + QStringLiteral("/no/such.gz")).constData(),
+                              std::ios::in, 0);
+  EXPECT_TRUE(missing.bad());
+
+  // Levels outside 0..9 still give a readable file.
+  for (int level : {-1, 42}) {
+    {
+      ogzstream out(second.constData(), level);
+      out << "level " << level;
+    }
+    igzstream in(second.constData());
+    EXPECT_EQ(slurp(in), "level " + std::to_string(level));
+  }
+  igzstream in(first.constData());
+  EXPECT_EQ(slurp(in), "hello");
+}
+
+TEST(GzStream, PutbackAcrossRefills) {
+  const QString dir = freshDir(QStringLiteral("GzStreamPutback"));
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text.push_back(char('A' + i % 26));
+  const QByteArray name = QFile::encodeName(dir + QStringLiteral("/p.gz"));
+  {
+    ogzstream out(name.constData(), 6);
+    out << text;
+  }
+  igzstream in(name.constData());
+  char ten[10];
+  in.read(ten, 10);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(in.unget()) << i;
+  EXPECT_EQ(in.get(), text[6]);
+
+  // Read into the second block of 299: exactly the four characters before the refill stay
+  // available for putback, besides those of the new block.
+  std::string got(299, '\0');
+  in.read(got.data(), std::streamsize(got.size()));  // now at 306, 7 into the second block
+  for (int i = 0; i < 7 + 4; ++i) ASSERT_TRUE(in.unget()) << i;
+  EXPECT_FALSE(in.unget());
+  in.clear();
+  EXPECT_EQ(in.get(), text[295]);
+  EXPECT_EQ(in.get(), text[296]);
+}
+
+TEST(GzStream, WritesGoOutInFullBuffers) {
+  const QString dir = freshDir(QStringLiteral("GzStreamBuffer"));
+  ProbeBuf buf;
+  ASSERT_TRUE(buf.open(QFile::encodeName(dir + QStringLiteral("/w.gz")).constData(), std::ios::out, 1));
+  for (int i = 0; i < Viraz::gzstreambuf::bufferSize - 1; ++i) buf.sputc('a');
+  EXPECT_EQ(buf.pending(), Viraz::gzstreambuf::bufferSize - 1);  // nothing handed to zlib yet
+  buf.sputc('b');
+  EXPECT_EQ(buf.pending(), 0);  // 303 bytes in one write
+  EXPECT_EQ(buf.close(), &buf);
+}
+
+// A write that zlib cannot complete leaves the stream failed; writing on neither runs past the
+// buffer nor pretends success.
+TEST(GzStream, FailedWritesStayInsideTheBuffer) {
+  ProbeBuf buf;
+  ASSERT_TRUE(buf.open("/dev/full", std::ios::out, 0));
+  const QByteArray random = randomBytes(1 << 20, 5);
+  std::ostream out(&buf);
+  out.write(random.constData(), random.size());
+  EXPECT_TRUE(out.bad());
+  int refused = 0;
+  for (int i = 0; i < 5000; ++i) {
+    if (buf.sputc('x') == std::char_traits<char>::eof()) ++refused;
+    ASSERT_LE(buf.pending(), Viraz::gzstreambuf::bufferSize) << i;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(buf.close(), nullptr);  // the pending data never reached the file
+}
