@@ -1,0 +1,16 @@
+#include "AnimationStateEnum.h"
+
+const StringUtilities::EnumMapping<AnimationStateEnum>& StringUtilities::getAnimationStateMapping()
+{
+  // value, display text, XML text; lookups and the lists of all values follow this order
+  static const EnumMapping<AnimationStateEnum> rows = {
+    {ANIMATION_STATE_STOP,           "Stop",           "stop"},
+    {ANIMATION_STATE_PLAY_FORWARD,   "Play Forward",   "play_forward"},
+    {ANIMATION_STATE_PLAY_BACKWARD,  "Play Backward",  "play_backward"},
+    {ANIMATION_STATE_PAUSE_FORWARD,  "Pause Forward",  "pause_forward"},
+    {ANIMATION_STATE_PAUSE_BACKWARD, "Pause Backward", "pause_backward"},
+  };
+  return rows;
+}
+
+KV_DEFINE_TYPE_NAME(EnumWrapper<AnimationStateEnum>, "AnimationState")

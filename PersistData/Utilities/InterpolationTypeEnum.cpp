@@ -1,0 +1,16 @@
+#include "InterpolationTypeEnum.h"
+
+const StringUtilities::EnumMapping<InterpolationTypeEnum>& StringUtilities::getInterpolationTypeMapping()
+{
+  // value, display text, XML text; lookups and the lists of all values follow this order
+  static const EnumMapping<InterpolationTypeEnum> rows = {
+    {INTERPOLATION_TYPE_NEAREST_NEIGHBOR, "Nearest Neighbor", "Nearest Neighbor"},
+    {INTERPOLATION_TYPE_BILINEAR,         "Bilinear",         "Bilinear"},
+    {INTERPOLATION_TYPE_BICUBIC,          "Bicubic",          "Bicubic"},
+    {INTERPOLATION_TYPE_AREA,             "Area",             "Area"},
+    {INTERPOLATION_TYPE_LANCZOS4,         "Lanczos4",         "Lanczos4"},
+  };
+  return rows;
+}
+
+KV_DEFINE_TYPE_NAME(EnumWrapper<InterpolationTypeEnum>, "InterpolationType")

@@ -1,0 +1,17 @@
+#include "ReleaseTypeEnum.h"
+
+const StringUtilities::EnumMapping<ReleaseTypeEnum>& StringUtilities::getReleaseTypeMapping()
+{
+  // value, display text, XML text; lookups and the lists of all values follow this order
+  static const EnumMapping<ReleaseTypeEnum> rows = {
+    {RELEASE_TYPE_NORMAL,    "", "normal"},
+    {RELEASE_TYPE_DEMO,      "", "demo"},
+    {RELEASE_TYPE_TRAINING,  "", "training"},
+    {RELEASE_TYPE_TESTING,   "", "testing"},
+    {RELEASE_TYPE_PROTOTYPE, "", "prototype"},
+    {RELEASE_TYPE_RD,        "", "rd"},
+  };
+  return rows;
+}
+
+KV_DEFINE_TYPE_NAME(EnumWrapper<ReleaseTypeEnum>, "ReleaseType")
