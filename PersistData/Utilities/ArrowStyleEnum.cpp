@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<ArrowStyleEnum>& StringUtilities::getArrowStyleMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<ArrowStyleEnum> rows = {
     {ARROW_STYLE_NONE,                "No Arrow",              "none"},
     {ARROW_STYLE_SMALL,               "Small",                 "small"},

@@ -1,8 +1,11 @@
 #include "ComplexComponentEnum.h"
 
-const StringUtilities::EnumMapping<ComplexComponentEnum>& StringUtilities::getComplexComponentMapping()
+const StringUtilities::EnumMapping<ComplexComponentEnum>&
+StringUtilities::getComplexComponentMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<ComplexComponentEnum> rows = {
     {COMPLEX_MAGNITUDE,  "Magnitude",  "Magnitude"},
     {COMPLEX_PHASE,      "Phase",      "Phase"},

@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<DmsFormatTypeEnum>& StringUtilities::getDmsFormatTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<DmsFormatTypeEnum> rows = {
     {DMS_FORMAT_TYPE_FULL,            "DD\xEF\xBF\xBD MM' SS.SS\"", "Full"},
     {DMS_FORMAT_TYPE_DECIMAL_DEGREES, "DD.ddd",                     "DecimalDegrees"},

@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<EncodingTypeEnum>& StringUtilities::getEncodingTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<EncodingTypeEnum> rows = {
     {ENCODING_TYPE_INT1UBYTE,    "Unsigned 1 Byte",  "INT1UBYTE"},
     {ENCODING_TYPE_INT1SBYTE,    "Signed 1 Byte",    "INT1SBYTE"},

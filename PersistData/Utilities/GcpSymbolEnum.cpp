@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<GcpSymbolEnum>& StringUtilities::getGcpSymbolMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<GcpSymbolEnum> rows = {
     {GCP_SYMBOL_X,       "X",      "X"},
     {GCP_SYMBOL_PLUS,    "Plus",   "Plus"},

@@ -1,8 +1,11 @@
 #include "GraphicObjectTypeEnum.h"
 
-const StringUtilities::EnumMapping<GraphicObjectTypeEnum>& StringUtilities::getGraphicObjectTypeMapping()
+const StringUtilities::EnumMapping<GraphicObjectTypeEnum>&
+StringUtilities::getGraphicObjectTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<GraphicObjectTypeEnum> rows = {
     {GRAPHIC_OBJECT_TYPE_ARC,               "Arc",               "Arc"},
     {GRAPHIC_OBJECT_TYPE_ARROW,             "Arrow",             "Arrow"},

@@ -1,8 +1,11 @@
 #include "InterleaveFormatTypeEnum.h"
 
-const StringUtilities::EnumMapping<InterleaveFormatTypeEnum>& StringUtilities::getInterleaveFormatTypeMapping()
+const StringUtilities::EnumMapping<InterleaveFormatTypeEnum>&
+StringUtilities::getInterleaveFormatTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<InterleaveFormatTypeEnum> rows = {
     {INTERLEAVE_FORMAT_TYPE_BIL, "BIL", "BIL"},
     {INTERLEAVE_FORMAT_TYPE_BIP, "BIP", "BIP"},

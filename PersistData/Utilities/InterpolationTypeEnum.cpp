@@ -1,8 +1,11 @@
 #include "InterpolationTypeEnum.h"
 
-const StringUtilities::EnumMapping<InterpolationTypeEnum>& StringUtilities::getInterpolationTypeMapping()
+const StringUtilities::EnumMapping<InterpolationTypeEnum>&
+StringUtilities::getInterpolationTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<InterpolationTypeEnum> rows = {
     {INTERPOLATION_TYPE_NEAREST_NEIGHBOR, "Nearest Neighbor", "Nearest Neighbor"},
     {INTERPOLATION_TYPE_BILINEAR,         "Bilinear",         "Bilinear"},

@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<LayerTypeEnum>& StringUtilities::getLayerTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<LayerTypeEnum> rows = {
     {LAYER_TYPE_ANNOTATION,  "Annotation",          "AnnotationLayer"},
     {LAYER_TYPE_AOI,         "AOI",                 "AoiLayer"},

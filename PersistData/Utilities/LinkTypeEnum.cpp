@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<LinkTypeEnum>& StringUtilities::getLinkTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<LinkTypeEnum> rows = {
     {LINK_TYPE_NO_LINK,   "No Link",        "NoLink"},
     {LINK_TYPE_AUTOMATIC, "Automatic Link", "AutomaticLink"},

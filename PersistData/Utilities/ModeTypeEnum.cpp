@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<ModeTypeEnum>& StringUtilities::getModeTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<ModeTypeEnum> rows = {
     {MODE_TYPE_DRAW,     "Draw",     "Draw"},
     {MODE_TYPE_ERASE,    "Erase",    "Erase"},

@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<PanLimitTypeEnum>& StringUtilities::getPanLimitTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<PanLimitTypeEnum> rows = {
     {PAN_LIMIT_TYPE_NO_LIMIT,     "No Limit",                       "NoLimit"},
     {PAN_LIMIT_TYPE_CUBE_EXTENTS, "Limit To Cube Extents",          "CubeExtents"},

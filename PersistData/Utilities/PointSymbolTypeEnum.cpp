@@ -1,8 +1,11 @@
 #include "PointSymbolTypeEnum.h"
 
-const StringUtilities::EnumMapping<Point::PointSymbolTypeEnum>& StringUtilities::getPointPointSymbolTypeMapping()
+const StringUtilities::EnumMapping<Point::PointSymbolTypeEnum>&
+StringUtilities::getPointPointSymbolTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<Point::PointSymbolTypeEnum> rows = {
     {Point::SOLID,                 "Solid",                 "solid"},
     {Point::X,                     "X",                     "x"},

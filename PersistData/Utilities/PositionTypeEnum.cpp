@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<PositionTypeEnum>& StringUtilities::getPositionTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<PositionTypeEnum> rows = {
     {POSITION_TYPE_TOP_LEFT_BOTTOM_LEFT,   "Top Left/Bottom Left",     "TopLeftBottomLeft"},
     {POSITION_TYPE_TOP_LEFT_BOTTOM_RIGHT,  "Top Left/Bottom Right",    "TopLeftBottomRight"},

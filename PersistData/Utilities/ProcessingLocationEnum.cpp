@@ -1,8 +1,11 @@
 #include "ProcessingLocationEnum.h"
 
-const StringUtilities::EnumMapping<ProcessingLocationEnum>& StringUtilities::getProcessingLocationMapping()
+const StringUtilities::EnumMapping<ProcessingLocationEnum>&
+StringUtilities::getProcessingLocationMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<ProcessingLocationEnum> rows = {
     {PROCESSING_LOCATION_IN_MEMORY,         "In Memory",           "inMemory"},
     {PROCESSING_LOCATION_ON_DISK_READ_ONLY, "On Disk (Read-Only)", "onDiskReadOnly"},

@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<RegionUnitsEnum>& StringUtilities::getRegionUnitsMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<RegionUnitsEnum> rows = {
     {REGION_UNITS_RAW_VALUE,  "Raw Value",          "Raw"},
     {REGION_UNITS_PERCENTAGE, "Percentage",         "Percentage"},

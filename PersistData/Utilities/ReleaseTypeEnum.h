@@ -19,5 +19,6 @@ enum ReleaseTypeEnum : int
   RELEASE_TYPE_RD = 5,
 };
 
-KV_ENUM_TABLE_WITH_DISPLAY(ReleaseTypeEnum, getReleaseTypeMapping, ReleaseTypeDisplayForms<ReleaseTypeEnum>)
+KV_ENUM_TABLE_WITH_DISPLAY(ReleaseTypeEnum, getReleaseTypeMapping,
+                           ReleaseTypeDisplayForms<ReleaseTypeEnum>)
 KV_DECLARE_TYPE_NAME(EnumWrapper<ReleaseTypeEnum>)

@@ -1,8 +1,11 @@
 #include "SessionSaveTypeEnum.h"
 
-const StringUtilities::EnumMapping<SessionSaveTypeEnum>& StringUtilities::getSessionSaveTypeMapping()
+const StringUtilities::EnumMapping<SessionSaveTypeEnum>&
+StringUtilities::getSessionSaveTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<SessionSaveTypeEnum> rows = {
     {SESSION_SAVE_TYPE_AUTO,      "Auto",       "Auto"},
     {SESSION_SAVE_TYPE_DONT_SAVE, "Don't Save", "DontSave"},

@@ -1,8 +1,11 @@
 #include "WavelengthUnitsTypeEnum.h"
 
-const StringUtilities::EnumMapping<WavelengthUnitsTypeEnum>& StringUtilities::getWavelengthUnitsTypeMapping()
+const StringUtilities::EnumMapping<WavelengthUnitsTypeEnum>&
+StringUtilities::getWavelengthUnitsTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<WavelengthUnitsTypeEnum> rows = {
     {WAVELENGTH_UNITS_TYPE_MICRONS,             "Microns",             "Microns"},
     {WAVELENGTH_UNITS_TYPE_NANOMETERS,          "Nanometers",          "Nanometers"},

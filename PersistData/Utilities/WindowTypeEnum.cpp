@@ -2,7 +2,9 @@
 
 const StringUtilities::EnumMapping<WindowTypeEnum>& StringUtilities::getWindowTypeMapping()
 {
-  // value, display text, XML text; lookups and the lists of all values follow this order
+  // Value, display text, XML text. Lookups take the first matching row and the lists of all
+  // values follow this order. The XML texts are written into stored documents and read back
+  // from them: changing one makes documents already written unreadable.
   static const EnumMapping<WindowTypeEnum> rows = {
     {WINDOW_TYPE_WORKSPACE_WINDOW,    "Workspace Window",    "WorkspaceWindow"},
     {WINDOW_TYPE_SPATIAL_DATA_WINDOW, "Spatial Data Window", "SpatialDataWindow"},

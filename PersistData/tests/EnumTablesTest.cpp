@@ -294,7 +294,8 @@ TEST(EnumTables, SharedTextsStayWithinTheirTable)
             GEOCOORD_TYPE_LATLON);
   EXPECT_EQ(fromXmlString<EnumWrapper<GraphicObjectTypeEnum>>("Latitude/Longitude"),
             GRAPHIC_OBJECT_TYPE_LATLON_INSERT);
-  EXPECT_FALSE(fromDisplayString<EnumWrapper<GraphicObjectTypeEnum>>("Latitude/Longitude").isValid());
+  EXPECT_FALSE(
+    fromDisplayString<EnumWrapper<GraphicObjectTypeEnum>>("Latitude/Longitude").isValid());
   EXPECT_EQ(fromXmlString<EnumWrapper<WindowSizeTypeEnum>>("Percentage"),
             WINDOW_SIZE_TYPE_PERCENTAGE);
   EXPECT_EQ(fromXmlString<EnumWrapper<RegionUnitsEnum>>("Percentage"), REGION_UNITS_PERCENTAGE);
