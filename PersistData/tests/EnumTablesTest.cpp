@@ -117,10 +117,13 @@ void checkTable(const std::vector<ExpectedRow>& rows, bool tableDisplay)
     error = true;
     EXPECT_EQ(toXmlString(plain, &error), row.xml);
     EXPECT_FALSE(error);
+    // No row hides behind an earlier one with the same text.
+    EXPECT_EQ(firstRowWith(rows, row.xml, false), &row);
     expectRead<E>(rows, row.xml, false);
 
     if (tableDisplay)
     {
+      EXPECT_EQ(firstRowWith(rows, row.display, true), &row);
       error = true;
       EXPECT_EQ(toDisplayString(wrapped, &error), row.display);
       EXPECT_FALSE(error);
