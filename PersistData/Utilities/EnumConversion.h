@@ -137,9 +137,6 @@ concept HasOwnDisplayForms = requires(const EnumWrapper<E>& value, const std::st
   { EnumTraits<E>::toDisplayString(value, error) } -> std::convertible_to<std::string>;
   { EnumTraits<E>::fromDisplayString(text, error) } -> std::convertible_to<EnumWrapper<E>>;
 };
-
-template <typename E>
-concept HasTable = requires { EnumTraits<E>::mapping(); };
 } // namespace EnumDetail
 
 template <typename E>

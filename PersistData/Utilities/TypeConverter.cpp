@@ -1,4 +1,4 @@
-#include "TypeConverter.h"
+#include "ClassTypeNames.h"
 
 KV_DEFINE_TYPE_NAME(bool, "bool")
 KV_DEFINE_TYPE_NAME(char, "char")

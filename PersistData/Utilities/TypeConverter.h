@@ -10,7 +10,8 @@
 // A type outside the table has no definition, so asking for it fails when the program is linked.
 // KV_DECLARE_TYPE_NAME(T) declares the names of T, std::vector<T> and std::vector<T*>;
 // KV_DECLARE_CLASS_TYPE_NAME(T) also that of T*. KV_DEFINE_TYPE_NAME(T, "Name") and
-// KV_DEFINE_CLASS_TYPE_NAME(T, "Name") define them, in one source file of this library.
+// KV_DEFINE_CLASS_TYPE_NAME(T, "Name") define them, in one source file of this library. The
+// names of the classes that travel as values are declared in ClassTypeNames.h.
 
 #include "EnumWrapper.h"
 #include "Location.h"
@@ -96,28 +97,3 @@ KV_DECLARE_TYPE_NAME(Int64)
 KV_DECLARE_TYPE_NAME(UInt64)
 KV_DECLARE_TYPE_NAME(LocationType)
 KV_DECLARE_TYPE_NAME(PixelLocationType)
-
-// The classes that travel as values, by pointer or in lists.
-#define KV_TYPE_NAME_CLASSES(X)                                                                 \
-  X(AebInstallTransaction) X(Animation) X(AnimationController) X(AnnotationElement)             \
-  X(AnnotationLayer) X(Any) X(AoiElement) X(AoiLayer) X(ApplicationWindow) X(BadValues)         \
-  X(BitMask) X(Blob) X(CartesianPlot) X(Classification) X(ClassificationLayer) X(ColorType)     \
-  X(CustomLayer) X(DataDescriptor) X(DataElement) X(DataElementGroup) X(DataRequest)            \
-  X(DataVariantAnyData) X(DateTime) X(DimensionDescriptor) X(DynamicObject) X(ExecutableAgent)  \
-  X(ExportAgent) X(FileDescriptor) X(FileFinder) X(Filename) X(FloatComplex) X(Font)            \
-  X(GcpLayer) X(GcpList) X(GeoreferenceDescriptor) X(GraphicElement) X(GraphicLayer)            \
-  X(HistogramPlot) X(ImportAgent) X(IntegerComplex) X(LatLonLayer) X(Layer)                     \
-  X(MeasurementLayer) X(OrthographicView) X(PerspectiveView) X(PlotView) X(PlotWidget)          \
-  X(PolarPlot) X(ProductView) X(ProductWindow) X(Progress) X(PseudocolorLayer)                  \
-  X(RasterDataDescriptor) X(RasterElement) X(RasterFileDescriptor) X(RasterLayer)               \
-  X(SessionItem) X(SettableSessionItem) X(Signature) X(SignatureDataDescriptor)                 \
-  X(SignatureFileDescriptor) X(SignatureLibrary) X(SignaturePlot) X(SignatureSet)               \
-  X(SpatialDataView) X(SpatialDataWindow) X(ThresholdLayer) X(TiePointLayer) X(TiePointList)    \
-  X(Units) X(View) X(Wavelengths) X(Window) X(WizardObject) X(WorkspaceWindow)
-
-#define KV_FORWARD_DECLARE_CLASS(Name) class Name;
-#define KV_DECLARE_CLASS_NAME(Name) KV_DECLARE_CLASS_TYPE_NAME(Name)
-KV_TYPE_NAME_CLASSES(KV_FORWARD_DECLARE_CLASS)
-KV_TYPE_NAME_CLASSES(KV_DECLARE_CLASS_NAME)
-#undef KV_FORWARD_DECLARE_CLASS
-#undef KV_DECLARE_CLASS_NAME

@@ -68,7 +68,8 @@ bool readInteger(const char*& p, const char* end, T& value)
         value = std::numeric_limits<T>::min();
         return false;
       }
-      value = static_cast<T>(-static_cast<long long>(magnitude - 1) - 1);
+      // -(magnitude - 1) - 1 stays inside T also for the most negative value.
+      value = magnitude == 0 ? T(0) : static_cast<T>(-static_cast<long long>(magnitude - 1) - 1);
       return true;
     }
     if (overflow || magnitude > maxPositive)
@@ -335,9 +336,9 @@ std::string dateText(const DateTime* value, bool* error, bool display)
   const std::string monthNumber = value->getFormattedUtc("%m");
   bool monthError = false;
   const int month = readIntegerText<int>(monthNumber, &monthError);
-  const std::string month_name =
+  const std::string monthName =
     !monthError && month >= 1 && month <= 12 ? kMonthNames[month - 1] : monthNumber;
-  return month_name + value->getFormattedUtc(withTime ? " %d, %Y, %H:%M:%S" : " %d, %Y");
+  return monthName + value->getFormattedUtc(withTime ? " %d, %Y, %H:%M:%S" : " %d, %Y");
 }
 
 DateTime* newDate()
