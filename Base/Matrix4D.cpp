@@ -309,7 +309,10 @@ bool axisAndAngle(const double (&m)[4][4], Vector3d& base, Vector3d& dir, double
       dir = Vector3d(m[0][2] * 0.5 / z, m[1][2] * 0.5 / z, z);
     }
   } else {
-    dir = Vector3d(1.0, 0.0, 0.0);
+    // No turn: the motion is a pure translation, a screw along the translation itself (the
+    // x axis when there is none), so that base, dir and translation still rebuild it.
+    const Vector3d t(m[0][3], m[1][3], m[2][3]);
+    dir = t.Length() > 0.0 ? t / t.Length() : Vector3d(1.0, 0.0, 0.0);
     base = Vector3d(0.0, 0.0, 0.0);
   }
 
