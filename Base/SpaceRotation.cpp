@@ -1,5 +1,6 @@
 #include "SpaceRotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -415,14 +416,19 @@ SpaceRotation SpaceRotation::makeRotationByAxes(Vector3d xDirection, Vector3d yD
 }
 
 void SpaceRotation::evaluateVector() {
-  const double w = quat[3];
-  if (w > -1.0 && w < 1.0) {
-    const double angle = 2.0 * std::acos(w);
-    const double s = std::sin(angle / 2.0);
+  // The angle is taken from the vector part and w together: 2 acos(w) alone loses the turn
+  // below about 2e-8 (w rounds to 1) and gets the axis length wrong near it, while
+  // 2 atan2(|v|, w) is exact to rounding at every angle and equal for a unit quaternion.
+  const double n = std::sqrt(quat[0] * quat[0] + quat[1] * quat[1] + quat[2] * quat[2]);
+  if (n > 0.0) {
     double len = _axis.Length();
     if (len < kVectorTolerance) len = 1.0;
-    _axis = Vector3d(quat[0] * len / s, quat[1] * len / s, quat[2] * len / s);
-    _angle = angle;
+    _axis = Vector3d(quat[0] * len / n, quat[1] * len / n, quat[2] * len / n);
+    _angle = std::min(2.0 * std::atan2(n, quat[3]), std::nextafter(2.0 * kPi, 0.0));
+  } else if (quat[3] > -1.0 && quat[3] < 1.0) {
+    // No vector part but not a unit quaternion (the null quaternion of a zero direction).
+    _axis = Vector3d(0.0, 0.0, 0.0);
+    _angle = 2.0 * std::acos(quat[3]);
   } else {
     _axis = Vector3d(0.0, 0.0, 1.0);
     _angle = 0.0;
