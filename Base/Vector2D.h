@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 namespace Viraz {
 
 /// A point or vector in the plane.
@@ -11,8 +13,11 @@ class Vector2D {
   Vector2D() : fX(0.0), fY(0.0) {}
   Vector2D(float x, float y) : fX(x), fY(y) {}
   Vector2D(double x, double y) : fX(x), fY(y) {}
-  /// Integer literals would otherwise be ambiguous between the float and double forms.
-  Vector2D(int x, int y) : fX(x), fY(y) {}
+  /// Mixed or integer arguments (as Vector2D(1, 0.5)) would otherwise be ambiguous between
+  /// the float and double forms.
+  template <class A, class B,
+            std::enable_if_t<std::is_arithmetic_v<A> && std::is_arithmetic_v<B>, int> = 0>
+  Vector2D(A x, B y) : fX(static_cast<double>(x)), fY(static_cast<double>(y)) {}
   Vector2D(const Vector2D&) = default;
   Vector2D& operator=(const Vector2D&) = default;
 
