@@ -1,0 +1,229 @@
+#include "Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <utility>
+
+#include "DocumentInfo.h"
+
+namespace Viraz {
+
+MsgConsoleSingleton* MsgConsoleSingleton::_pcSingleton = nullptr;
+
+// Formats into a stack buffer so that a send allocates nothing; longer texts are cut.
+#define KV_CONSOLE_FORMAT(buffer, format)                  \
+  char buffer[BufferSize];                                 \
+  do {                                                     \
+    va_list args;                                          \
+    va_start(args, format);                                \
+    std::vsnprintf(buffer, sizeof buffer, format, args);   \
+    va_end(args);                                          \
+  } while (false)
+
+MsgConsoleSingleton::~MsgConsoleSingleton() {
+  // Take the set out first: an observer's destructor may disconnect itself from this console,
+  // which must then find nothing rather than change the set being walked.
+  std::set<MsgConsoleObserver*> observers;
+  observers.swap(_aclObservers);
+  for (MsgConsoleObserver* observer : observers) delete observer;
+}
+
+MsgConsoleSingleton& MsgConsoleSingleton::Instance() {
+  if (!_pcSingleton) _pcSingleton = new MsgConsoleSingleton();
+  return *_pcSingleton;
+}
+
+void MsgConsoleSingleton::Destruct() {
+  // The pointer stays valid while the console is destroyed, so observers that disconnect
+  // themselves in their destructors reach this console and not a fresh one.
+  delete _pcSingleton;
+  _pcSingleton = nullptr;
+}
+
+const char* MsgConsoleSingleton::Time() {
+  std::time_t now = std::time(nullptr);
+  char* text = std::asctime(std::localtime(&now));
+  std::size_t length = std::strlen(text);
+  if (length > 0 && text[length - 1] == '\n') text[length - 1] = '\0';
+  return text;
+}
+
+void MsgConsoleSingleton::Message(const char* format, ...) {
+  KV_CONSOLE_FORMAT(text, format);
+  NotifyMessage(text);
+}
+
+void MsgConsoleSingleton::Warning(const char* format, ...) {
+  KV_CONSOLE_FORMAT(text, format);
+  NotifyWarning(text);
+}
+
+void MsgConsoleSingleton::Error(const char* format, ...) {
+  KV_CONSOLE_FORMAT(text, format);
+  NotifyError(text);
+}
+
+void MsgConsoleSingleton::Log(const char* format, ...) {
+  if (_bLogMuted) return;
+  KV_CONSOLE_FORMAT(text, format);
+  NotifyLog(text);
+}
+
+#undef KV_CONSOLE_FORMAT
+
+void MsgConsoleSingleton::NotifyMessage(const char* text) {
+  for (MsgConsoleObserver* observer : _aclObservers)
+    if (observer->bMsg) observer->Message(text);
+}
+
+void MsgConsoleSingleton::NotifyWarning(const char* text) {
+  for (MsgConsoleObserver* observer : _aclObservers)
+    if (observer->bWrn) observer->Warning(text);
+}
+
+void MsgConsoleSingleton::NotifyError(const char* text) {
+  for (MsgConsoleObserver* observer : _aclObservers)
+    if (observer->bErr) observer->Error(text);
+}
+
+void MsgConsoleSingleton::NotifyLog(const char* text) {
+  for (MsgConsoleObserver* observer : _aclObservers)
+    if (observer->bLog) observer->Log(text);
+}
+
+void MsgConsoleSingleton::connect_observer(MsgConsoleObserver* observer) {
+  if (observer) _aclObservers.insert(observer);
+}
+
+void MsgConsoleSingleton::disconnect_observer(MsgConsoleObserver* observer) {
+  _aclObservers.erase(observer);
+}
+
+MsgConsoleObserver* MsgConsoleSingleton::Get(const char* name) const {
+  if (!name) return nullptr;
+  for (MsgConsoleObserver* observer : _aclObservers) {
+    const char* own = observer->Name();
+    if (own && std::strcmp(own, name) == 0) return observer;
+  }
+  return nullptr;
+}
+
+unsigned int MsgConsoleSingleton::SetEnabledMsgType(const char* name, unsigned int bits, bool on) {
+  MsgConsoleObserver* observer = Get(name);
+  if (!observer) return 0;
+  const std::pair<unsigned int, bool*> levels[] = {{ConsoleMsg_Error, &observer->bErr},
+                                                   {ConsoleMsg_Warning, &observer->bWrn},
+                                                   {ConsoleMsg_Message, &observer->bMsg},
+                                                   {ConsoleMsg_Log, &observer->bLog}};
+  unsigned int changed = 0;
+  for (const auto& [bit, flag] : levels) {
+    if (!(bits & bit)) continue;
+    if (*flag != on) changed |= bit;
+    *flag = on;
+  }
+  return changed;
+}
+
+bool MsgConsoleSingleton::IsMsgTypeEnabled(const char* name, Korvan_ConsoleMsgType type) const {
+  MsgConsoleObserver* observer = Get(name);
+  if (!observer) return false;
+  switch (type) {
+    case ConsoleMsg_Message: return observer->bMsg;
+    case ConsoleMsg_Log: return observer->bLog;
+    case ConsoleMsg_Warning: return observer->bWrn;
+    case ConsoleMsg_Error: return observer->bErr;
+  }
+  return false;
+}
+
+void MsgConsoleSingleton::SetMode(ConsoleMode mode) {
+  if (mode != Normal) _bLogMuted = true;
+}
+
+void MsgConsoleSingleton::UnsetMode(ConsoleMode mode) {
+  if (mode != Normal) _bLogMuted = false;
+}
+
+// Terminal observer --------------------------------------------------------------------------
+
+void MsgConsoleObserverStd::Message(const char* text) { std::cout << text; }
+
+void MsgConsoleObserverStd::Warning(const char* text) {
+  std::cout << "\033[1;33m" << text << "\033[0m" << std::flush;
+}
+
+void MsgConsoleObserverStd::Error(const char* text) {
+  std::cout << "\033[1;31m" << text << "\033[0m" << std::flush;
+}
+
+void MsgConsoleObserverStd::Log(const char* text) {
+  std::cout << "\033[1;36m" << text << "\033[0m" << std::flush;
+}
+
+// Log-file observer --------------------------------------------------------------------------
+
+MsgConsoleObserverFile::MsgConsoleObserverFile(const char* path)
+    : _cFileStream(DocumentInfo(path), std::ios_base::out | std::ios_base::trunc) {
+  if (!_cFileStream.is_open())
+    MsgConsoleSingleton::Instance().Warning("Cannot open log file '%s'.\n", path ? path : "");
+  _cFileStream << "\xEF\xBB\xBF";
+}
+
+MsgConsoleObserverFile::~MsgConsoleObserverFile() { _cFileStream.close(); }
+
+void MsgConsoleObserverFile::write(const char* prefix, const char* text) {
+  _cFileStream << prefix << text;
+  _cFileStream.flush();
+}
+
+void MsgConsoleObserverFile::Warning(const char* text) { write("Wrn: ", text); }
+void MsgConsoleObserverFile::Error(const char* text) { write("Err: ", text); }
+void MsgConsoleObserverFile::Message(const char* text) { write("Msg: ", text); }
+void MsgConsoleObserverFile::Log(const char* text) { write("Log: ", text); }
+
+// Standard stream routes ---------------------------------------------------------------------
+
+namespace {
+
+int appendTo(std::string& line, int c) {
+  using traits = std::char_traits<char>;
+  if (!traits::eq_int_type(c, traits::eof())) line.push_back(traits::to_char_type(c));
+  return traits::not_eof(c);
+}
+
+}  // namespace
+
+int RouteStdOutput::overflow(int c) { return appendTo(buffer, c); }
+
+int RouteStdOutput::sync() {
+  if (!buffer.empty()) {
+    MsgConsoleSingleton::Instance().Log("> %s", buffer.c_str());
+    buffer.clear();
+  }
+  return 0;
+}
+
+int RouteStdLog::overflow(int c) { return appendTo(buffer, c); }
+
+int RouteStdLog::sync() {
+  if (!buffer.empty()) {
+    MsgConsoleSingleton::Instance().Log("> %s", buffer.c_str());
+    buffer.clear();
+  }
+  return 0;
+}
+
+int RouteStdError::overflow(int c) { return appendTo(buffer, c); }
+
+int RouteStdError::sync() {
+  if (!buffer.empty()) {
+    MsgConsoleSingleton::Instance().Error("%s", buffer.c_str());
+    buffer.clear();
+  }
+  return 0;
+}
+
+}  // namespace Viraz

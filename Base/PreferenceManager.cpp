@@ -1,0 +1,353 @@
+#include "PreferenceManager.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+#include "Console.h"
+
+namespace Viraz {
+
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The stored value as one text, or nothing when it is not a single value (a list of several
+// items, an invalid entry).
+std::optional<QString> storedText(const QVariant& stored) {
+  if (stored.typeId() == QMetaType::QString) return stored.toString();
+  QVariant copy = stored;
+  if (!copy.isValid() || !copy.convert(QMetaType::fromType<QString>())) return std::nullopt;
+  return copy.toString();
+}
+
+// A value read from the file takes the setting's type; a value that does not have the form of
+// that type leaves the default in place, so a damaged entry cannot turn into 0 or false.
+QString readText(const QVariant& stored, const QString& fallback) {
+  return storedText(stored).value_or(fallback);
+}
+
+QList<QString> readTextList(const QVariant& stored, const QList<QString>& fallback) {
+  QVariant copy = stored;
+  if (!copy.isValid() || !copy.convert(QMetaType::fromType<QStringList>())) return fallback;
+  return copy.toStringList();
+}
+
+int readInt(const QVariant& stored, int fallback) {
+  std::optional<QString> text = storedText(stored);
+  bool ok = false;
+  int value = text ? text->trimmed().toInt(&ok, 10) : 0;
+  return ok ? value : fallback;
+}
+
+unsigned int readUInt(const QVariant& stored, unsigned int fallback) {
+  std::optional<QString> text = storedText(stored);
+  bool ok = false;
+  unsigned int value = text ? text->trimmed().toUInt(&ok, 10) : 0u;
+  return ok ? value : fallback;
+}
+
+double readReal(const QVariant& stored, double fallback) {
+  std::optional<QString> text = storedText(stored);
+  bool ok = false;
+  double value = text ? text->trimmed().toDouble(&ok) : 0.0;
+  return ok ? value : fallback;
+}
+
+bool readBool(const QVariant& stored, bool fallback) {
+  if (stored.typeId() == QMetaType::Bool) return stored.toBool();
+  std::optional<QString> text = storedText(stored);
+  if (!text) return fallback;
+  QString t = text->trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+    return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+    return false;
+  return fallback;
+}
+
+// Copies every entry of one settings file into another, which is replaced as a whole. Qt's
+// settings class writes the target to a temporary file beside it and renames that over the
+// target, so the target is either the old file or the complete copy. Going through the
+// settings class (rather than copying bytes) also keeps its in-process cache of both files
+// right, which every settings object on those files shares.
+bool copySettingsFile(const QString& from, const QString& to, QSettings::Format format) {
+  QSettings source(from, format);
+  QSettings target(to, format);
+  target.clear();
+  const QStringList keys = source.allKeys();
+  for (const QString& key : keys) target.setValue(key, source.value(key));
+  target.sync();
+  return target.status() == QSettings::NoError;
+}
+
+}  // namespace
+
+PreferenceManager::PreferenceManager(const std::string& path, QSettings::Format format)
+    : BaseManager(nullptr), _path(path), _format(format) {
+  qRegisterMetaType<Viraz::KV_SETTING>("Viraz::KV_SETTING");
+  loadPrefs();
+}
+
+bool PreferenceManager::init() {
+  loadPrefs();
+  return true;
+}
+
+void PreferenceManager::moveToolsFolder(QSettings& settings) {
+  const QString home = QDir::homePath();
+  const QString oldDir = home + QLatin1String("/.local/share/Korvan/3rdParty");
+  const QString newDir = home + QLatin1String("/.korvan/thirdParty");
+  if (!QFileInfo::exists(oldDir) || QFileInfo::exists(newDir)) return;
+  QDir().mkpath(QFileInfo(newDir).absolutePath());
+  if (!QDir().rename(oldDir, newDir)) return;
+
+  const QStringList keys = settings.allKeys();
+  for (const QString& key : keys) {
+    std::optional<QString> text = storedText(settings.value(key));
+    if (!text || !text->startsWith(oldDir, Qt::CaseInsensitive)) continue;
+    // Only the folder itself or paths below it: a sibling such as ".../3rdPartyOld" stays.
+    QString rest = text->mid(oldDir.size());
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('/'))) continue;
+    settings.setValue(key, newDir + rest);
+  }
+  settings.sync();
+}
+
+void PreferenceManager::loadPrefs() {
+  QSettings settings(fromUtf8(_path), _format);
+  moveToolsFolder(settings);
+
+  for (const PreferenceInfo& info : preferenceTable()) {
+    settings.beginGroup(QString::fromLatin1(info.group));
+    const QString key = QString::fromLatin1(info.key);
+    const bool present = settings.contains(key);
+    const QVariant stored = present ? settings.value(key) : QVariant();
+    settings.endGroup();
+
+    const PreferenceValue& def = info.defaultValue;
+    switch (def.type) {
+      case PreferenceType::Text: {
+        QString fallback = QString::fromUtf8(def.text);
+        set(info.setting, present ? readText(stored, fallback) : fallback, false);
+        break;
+      }
+      case PreferenceType::TextList:
+        set(info.setting, present ? readTextList(stored, {}) : QList<QString>(), false);
+        break;
+      case PreferenceType::Int: {
+        int fallback = static_cast<int>(def.number);
+        set(info.setting, present ? readInt(stored, fallback) : fallback, false);
+        break;
+      }
+      case PreferenceType::Bool: {
+        bool fallback = def.number != 0;
+        set(info.setting, present ? readBool(stored, fallback) : fallback, false);
+        break;
+      }
+      case PreferenceType::UInt: {
+        unsigned int fallback = static_cast<unsigned int>(def.number);
+        set(info.setting, present ? readUInt(stored, fallback) : fallback, false);
+        break;
+      }
+      case PreferenceType::Real:
+        set(info.setting, present ? readReal(stored, def.real) : def.real, false);
+        break;
+    }
+  }
+}
+
+// Getters ------------------------------------------------------------------------------------
+
+bool PreferenceManager::isOn(KV_SETTING e) const {
+  return _live.bools.value(static_cast<int>(e), false);
+}
+
+int PreferenceManager::getInt(KV_SETTING e) const {
+  return _live.ints.value(static_cast<int>(e), -1);
+}
+
+unsigned int PreferenceManager::getUInt(KV_SETTING e) const {
+  return _live.uints.value(static_cast<int>(e), 0xFFFFFFFFu);
+}
+
+double PreferenceManager::getDouble(KV_SETTING e) const {
+  return _live.reals.value(static_cast<int>(e), -1.0);
+}
+
+QString PreferenceManager::getString(KV_SETTING e) const {
+  const int n = static_cast<int>(e);
+  if (auto it = _live.ints.constFind(n); it != _live.ints.constEnd()) return QString::number(*it);
+  if (auto it = _live.bools.constFind(n); it != _live.bools.constEnd())
+    return *it ? QStringLiteral("true") : QStringLiteral("false");
+  return _live.texts.value(n);
+}
+
+QList<QString> PreferenceManager::getStringList(KV_SETTING e) const {
+  return _live.lists.value(static_cast<int>(e));
+}
+
+// Setters ------------------------------------------------------------------------------------
+
+template <typename T>
+void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, PreferenceType type,
+                                 QHash<int, T>& table) {
+  const PreferenceInfo* info = preferenceInfo(e);
+  if (info && info->defaultValue.type == type) {
+    // Written every time, equal or not; on disk once this block ends.
+    QSettings settings(fromUtf8(activeFile()), _format);
+    settings.beginGroup(QString::fromLatin1(info->group));
+    settings.setValue(QString::fromLatin1(info->key), QVariant::fromValue(value));
+    settings.endGroup();
+    settings.sync();
+  }
+
+  const int n = static_cast<int>(e);
+  auto it = table.find(n);
+  if (it == table.end()) it = table.insert(n, T{});
+  if (*it != value) {  // a NaN always differs
+    *it = value;
+    noteChange(e, notify);
+  }
+}
+
+void PreferenceManager::noteChange(KV_SETTING e, bool notify) {
+  if (_staging)
+    _changed.insert(static_cast<int>(e));
+  else if (notify)
+    Q_EMIT optionChanged(e);
+}
+
+void PreferenceManager::set(KV_SETTING e, const QString& value, bool notify) {
+  setValue(e, value, notify, PreferenceType::Text, _live.texts);
+}
+
+void PreferenceManager::set(KV_SETTING e, int value, bool notify) {
+  setValue(e, value, notify, PreferenceType::Int, _live.ints);
+}
+
+void PreferenceManager::set(KV_SETTING e, bool value, bool notify) {
+  setValue(e, value, notify, PreferenceType::Bool, _live.bools);
+}
+
+void PreferenceManager::set(KV_SETTING e, unsigned int value, bool notify) {
+  setValue(e, value, notify, PreferenceType::UInt, _live.uints);
+}
+
+void PreferenceManager::set(KV_SETTING e, double value, bool notify) {
+  setValue(e, value, notify, PreferenceType::Real, _live.reals);
+}
+
+void PreferenceManager::set(KV_SETTING e, const QList<QString>& value, bool notify) {
+  setValue(e, value, notify, PreferenceType::TextList, _live.lists);
+}
+
+void PreferenceManager::reset() {
+  for (const PreferenceInfo& info : preferenceTable()) {
+    if (info.resetKeeps) continue;
+    const PreferenceValue& v = info.resetValue;
+    switch (v.type) {
+      case PreferenceType::Text: set(info.setting, QString::fromUtf8(v.text), false); break;
+      case PreferenceType::TextList: set(info.setting, QList<QString>(), false); break;
+      case PreferenceType::Int: set(info.setting, static_cast<int>(v.number), false); break;
+      case PreferenceType::Bool: set(info.setting, v.number != 0, false); break;
+      case PreferenceType::UInt: set(info.setting, static_cast<unsigned int>(v.number), false); break;
+      case PreferenceType::Real: set(info.setting, v.real, false); break;
+    }
+  }
+}
+
+// Staging ------------------------------------------------------------------------------------
+
+QString PreferenceManager::stagingFilePath() const {
+  return fromUtf8(_path) + QLatin1String(".staging");
+}
+
+std::string PreferenceManager::activeFile() const {
+  return _staging ? stagingFilePath().toUtf8().toStdString() : _path;
+}
+
+void PreferenceManager::getFileAndType(std::string& file, QSettings::Format& format) const {
+  file = activeFile();
+  format = _format;
+}
+
+void PreferenceManager::beginStaging() {
+  if (_staging) return;
+  _snapshot = _live;
+  _changed.clear();
+  const QString staging = stagingFilePath();
+  QFile::remove(staging);
+  copySettingsFile(fromUtf8(_path), staging, _format);
+  _staging = true;
+}
+
+void PreferenceManager::commitStaging() {
+  if (!_staging) return;
+  _staging = false;
+  const QString staging = stagingFilePath();
+  {
+    QSettings settings(staging, _format);
+    settings.sync();
+  }
+  // The main file is replaced only by a complete copy; when that cannot be written it keeps
+  // its old contents.
+  if (!copySettingsFile(staging, fromUtf8(_path), _format))
+    MsgConsoleSingleton::Instance().Warning("Warning: Cannot write the preference file '%s'.\n",
+                                            _path.c_str());
+  QFile::remove(staging);
+
+  std::set<int> changed;
+  changed.swap(_changed);
+  for (int n : changed) Q_EMIT optionChanged(static_cast<KV_SETTING>(n));
+}
+
+void PreferenceManager::cancelStaging() {
+  if (!_staging) return;
+  _staging = false;
+  _live = _snapshot;
+  _changed.clear();
+  QFile::remove(stagingFilePath());
+}
+
+// Entries without a setting ------------------------------------------------------------------
+
+bool PreferenceManager::getBool(const char* group, const char* key, bool defaultValue) const {
+  QSettings settings(fromUtf8(_path), _format);
+  settings.beginGroup(QString::fromUtf8(group));
+  const QString k = QString::fromUtf8(key);
+  return settings.contains(k) ? readBool(settings.value(k), defaultValue) : defaultValue;
+}
+
+void PreferenceManager::setBool(const char* group, const char* key, bool value) {
+  const QString g = QString::fromUtf8(group);
+  const QString k = QString::fromUtf8(key);
+  auto write = [&](const QString& file) {
+    QSettings settings(file, _format);
+    settings.beginGroup(g);
+    settings.setValue(k, value);
+    settings.endGroup();
+    settings.sync();
+  };
+  write(fromUtf8(_path));
+  // The staging copy replaces the main file at commit; without the value it would be lost.
+  if (_staging) write(stagingFilePath());
+}
+
+int PreferenceManager::getNumSamplesByType(AntiAliasingType type) {
+  switch (type) {
+    case AntiAliasing_Auto: return -1;
+    case AntiAliasing_MSAA2x: return 2;
+    case AntiAliasing_MSAA4x: return 4;
+    case AntiAliasing_MSAA8x: return 8;
+    case AntiAliasing_MSAA16x: return 16;
+    case AntiAliasing_None: break;
+  }
+  return 0;
+}
+
+}  // namespace Viraz

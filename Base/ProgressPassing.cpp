@@ -1,0 +1,146 @@
+#include "ProgressPassing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Viraz {
+
+std::recursive_mutex SequencerP::mutex;
+ProgressPassingLauncher* SequencerP::_topLauncher = nullptr;
+std::vector<ProgressPassingBase*> SequencerP::_instances;
+
+ProgressPassingBase::ProgressPassingBase() { SequencerP::_instances.push_back(this); }
+
+ProgressPassingBase::~ProgressPassingBase() {
+  auto& list = SequencerP::_instances;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it != list.end()) list.erase(it);
+}
+
+bool ProgressPassingBase::is_blocking() const { return true; }
+void ProgressPassingBase::pause() {}
+void ProgressPassingBase::resume() {}
+void ProgressPassingBase::send_text(const char*) {}
+void ProgressPassingBase::begin_step() {}
+void ProgressPassingBase::next_step(bool) {}
+void ProgressPassingBase::set_progress(std::uint64_t) {}
+void ProgressPassingBase::reset_data() { _bCanceled = false; }
+
+void ProgressPassingBase::start_sequence(const char* text, std::uint64_t steps) {
+  nTotalSteps = steps;
+  _nLastPercentage = -1;
+  nProgress = 0;
+  _bCanceled = false;
+  send_text(text);
+  if (!_bLocked) begin_step();
+}
+
+bool ProgressPassingBase::percentage_step(bool canAbort) {
+  ++nProgress;
+  float factor = nTotalSteps ? 100.0f / static_cast<float>(nTotalSteps) : 0.1f;
+  int percent = static_cast<int>(static_cast<float>(nProgress) * factor);
+  if (percent > _nLastPercentage) {
+    _nLastPercentage = percent;
+    if (!_bLocked) next_step(canAbort);
+  }
+  return nProgress < nTotalSteps;
+}
+
+bool ProgressPassingBase::begin(const char* text, std::uint64_t steps) {
+  start_sequence(text, steps);
+  return true;
+}
+
+bool ProgressPassingBase::next(bool canAbort) { return percentage_step(canAbort); }
+
+bool ProgressPassingBase::stop() {
+  reset_data();
+  return true;
+}
+
+bool ProgressPassingBase::set_lock(bool locked) {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  return _bLocked.exchange(locked);
+}
+
+bool ProgressPassingBase::is_locked() const {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  return _bLocked;
+}
+
+bool ProgressPassingBase::is_canceled() const {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  return _bCanceled;
+}
+
+bool ProgressPassingBase::is_working() const {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  return SequencerP::_topLauncher != nullptr;
+}
+
+void ProgressPassingBase::try_to_cancel() { _bCanceled = true; }
+void ProgressPassingBase::remove_cancellation() { _bCanceled = false; }
+std::uint64_t ProgressPassingBase::get_number_steps() const { return nTotalSteps; }
+int ProgressPassingBase::get_progress_percent() const { return _nLastPercentage; }
+
+ProgressPassingBase& ProgressPassingBase::Instance() {
+  // The console sink registers itself in its constructor and lives for the rest of the run.
+  if (SequencerP::_instances.empty()) new ConsoleProgressPassing();
+  return *SequencerP::_instances.back();
+}
+
+ProgressPassingLauncher::ProgressPassingLauncher(const char* text, std::uint64_t steps) {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  if (SequencerP::_topLauncher) return;
+  ProgressPassingBase::Instance().start_sequence(text, steps);
+  SequencerP::_topLauncher = this;
+}
+
+ProgressPassingLauncher::~ProgressPassingLauncher() {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  if (SequencerP::_topLauncher != this) return;
+  ProgressPassingBase::Instance().reset_data();
+  SequencerP::_topLauncher = nullptr;
+}
+
+bool ProgressPassingLauncher::next(bool canAbort) {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  if (SequencerP::_topLauncher != this) return true;
+  return ProgressPassingBase::Instance().percentage_step(canAbort);
+}
+
+bool ProgressPassingLauncher::is_canceled() const {
+  ProgressPassingBase& sink = ProgressPassingBase::Instance();
+  return sink.is_canceled();
+}
+
+std::uint64_t ProgressPassingLauncher::get_number_steps() const {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  return ProgressPassingBase::Instance().get_number_steps();
+}
+
+void ProgressPassingLauncher::send_text(const char* text) {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  ProgressPassingBase::Instance().send_text(text);
+}
+
+void ProgressPassingLauncher::set_progress(std::uint64_t value) {
+  std::lock_guard<std::recursive_mutex> guard(SequencerP::mutex);
+  ProgressPassingBase::Instance().set_progress(value);
+}
+
+void ConsoleProgressPassing::send_text(const char* text) {
+  std::printf("%s...\n", text ? text : "");
+}
+
+void ConsoleProgressPassing::next_step(bool) {
+  if (nTotalSteps != 0)
+    std::printf("\t\t\t\t\t\t(%2.1f %%)\t\r", static_cast<double>(_nLastPercentage));
+}
+
+void ConsoleProgressPassing::reset_data() {
+  _bCanceled = false;
+  std::printf("\t\t\t\t\t\t\t\t\r");
+}
+
+}  // namespace Viraz

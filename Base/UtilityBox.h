@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Viraz {
+
+/// Name and text helpers. Strings are byte strings.
+class UtilityBox {
+ public:
+  /// Every byte that is not a space, a digit, an ASCII letter or '|' becomes '_'.
+  static std::string get_identifier(const std::string& text);
+  /// The base name, or the base name, a blank and the next free number, so that the result is
+  /// none of the names given. With a positive digit count the number is zero-padded.
+  static std::string get_unique_name(const std::string& baseName,
+                                     const std::vector<std::string>& names, int digits = 0);
+  static std::string add_char_number(const std::string& text, std::uint32_t number, int width);
+  /// Undoes the escapes \" and \n; a backslash before any other character is dropped.
+  static std::string parse_escaped_char(const std::string& text);
+  static std::string escaped_char_from_utf8(const char* text);
+  static std::wstring widen(const std::string& text);
+  static std::string narrow(const std::wstring& text);
+  /// "[2024-May-01 12:00:00] ": the local date and time.
+  static std::string getCurrentTime();
+};
+
+}  // namespace Viraz

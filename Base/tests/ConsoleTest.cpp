@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Console.h"
+
+using Viraz::MsgConsoleObserver;
+using Viraz::MsgConsoleSingleton;
+
+namespace {
+
+// Records every text with its level, so tests can see exactly what the console delivered.
+class RecordingObserver : public MsgConsoleObserver {
+ public:
+  explicit RecordingObserver(const char* name, bool* deleted = nullptr)
+      : name_(name), deleted_(deleted) {}
+  ~RecordingObserver() override {
+    if (deleted_) *deleted_ = true;
+  }
+
+  void Warning(const char* text) override { texts.emplace_back('W', text); }
+  void Message(const char* text) override { texts.emplace_back('M', text); }
+  void Error(const char* text) override { texts.emplace_back('E', text); }
+  void Log(const char* text) override { texts.emplace_back('L', text); }
+  const char* Name() override { return name_; }
+
+  std::vector<std::pair<char, std::string>> texts;
+
+ private:
+  const char* name_;
+  bool* deleted_;
+};
+
+// Like the GUI's own observers: takes itself off the console when it is destroyed.
+class SelfDisconnectingObserver : public RecordingObserver {
+ public:
+  explicit SelfDisconnectingObserver(int* deletions) : RecordingObserver("Self"), n_(deletions) {}
+  ~SelfDisconnectingObserver() override {
+    ++*n_;
+    MsgConsoleSingleton::Instance().disconnect_observer(this);
+  }
+
+ private:
+  int* n_;
+};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MsgConsoleSingleton::Destruct(); }
+  void TearDown() override { MsgConsoleSingleton::Destruct(); }
+
+  // A recorder owned by the console.
+  RecordingObserver* connect(const char* name) {
+    auto* observer = new RecordingObserver(name);
+    console().connect_observer(observer);
+    return observer;
+  }
+
+  static MsgConsoleSingleton& console() { return MsgConsoleSingleton::Instance(); }
+
+  static std::string scratch(const std::string& name) {
+    return std::string(KORVAN_TEST_SCRATCH) + "/" + name;
+  }
+
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+using Texts = std::vector<std::pair<char, std::string>>;
+
+TEST_F(ConsoleTest, WithoutObserversEveryLevelIsSilent) {
+  console().Message("m %d\n", 1);
+  console().Warning("w\n");
+  console().Error("e\n");
+  console().Log("l\n");
+  console().NotifyLog("l\n");
+  EXPECT_EQ(console().Get("Console"), nullptr);
+}
+
+TEST_F(ConsoleTest, FormatsAndDeliversEachLevelToEveryObserver) {
+  RecordingObserver* a = connect("A");
+  RecordingObserver* b = connect("B");
+  console().connect_observer(a);  // a second connect changes nothing
+
+  console().Message("%s %d\n", "count", 3);
+  console().Warning("Warning: %.2f\n", 1.5);
+  console().Error("Error: %c\n", 'x');
+  console().Log("%05d\n", 42);
+
+  const Texts expected = {{'M', "count 3\n"}, {'W', "Warning: 1.50\n"}, {'E', "Error: x\n"},
+                          {'L', "00042\n"}};
+  EXPECT_EQ(a->texts, expected);
+  EXPECT_EQ(b->texts, expected);
+}
+
+TEST_F(ConsoleTest, DisabledLevelsAndDisconnectedObserversReceiveNothing) {
+  RecordingObserver* a = connect("A");
+  RecordingObserver b("B");  // on the stack: disconnected before the console goes
+  console().connect_observer(&b);
+
+  a->bWrn = false;
+  a->bLog = false;
+  console().Warning("w\n");
+  console().Log("l\n");
+  console().Message("m\n");
+  console().disconnect_observer(&b);
+  console().disconnect_observer(&b);  // not connected any more: ignored
+  console().Error("e\n");
+
+  EXPECT_EQ(a->texts, (Texts{{'M', "m\n"}, {'E', "e\n"}}));
+  EXPECT_EQ(b.texts, (Texts{{'W', "w\n"}, {'L', "l\n"}, {'M', "m\n"}}));
+}
+
+TEST_F(ConsoleTest, NotifyDeliversTextUnformatted) {
+  RecordingObserver* a = connect("A");
+  console().NotifyMessage("100%\n");
+  console().NotifyWarning("%s\n");
+  console().NotifyError("%d");
+  console().NotifyLog("%%");
+  EXPECT_EQ(a->texts, (Texts{{'M', "100%\n"}, {'W', "%s\n"}, {'E', "%d"}, {'L', "%%"}}));
+}
+
+TEST_F(ConsoleTest, MutedLogReachesObserversOnlyThroughNotifyLog) {
+  RecordingObserver* a = connect("A");
+  console().SetMode(MsgConsoleSingleton::Normal);  // zero changes nothing
+  console().Log("1\n");
+  console().SetMode(MsgConsoleSingleton::LogMuted);
+  console().Log("2\n");
+  console().NotifyLog("3\n");
+  console().Message("4\n");  // only the log level is muted
+  console().UnsetMode(MsgConsoleSingleton::Normal);
+  console().Log("5\n");
+  console().UnsetMode(static_cast<MsgConsoleSingleton::ConsoleMode>(7));  // any nonzero value
+  console().Log("6\n");
+  EXPECT_EQ(a->texts, (Texts{{'L', "1\n"}, {'L', "3\n"}, {'M', "4\n"}, {'L', "6\n"}}));
+}
+
+TEST_F(ConsoleTest, LongTextsAreCutToTheBuffer) {
+  RecordingObserver* a = connect("A");
+  const std::string text(5000, 'x');
+  console().Message("%s", text.c_str());
+  ASSERT_EQ(a->texts.size(), 1u);
+  EXPECT_EQ(a->texts[0].second, text.substr(0, 4023));
+}
+
+TEST_F(ConsoleTest, GetFindsConnectedObserversByExactName) {
+  RecordingObserver* unnamed = connect(nullptr);
+  RecordingObserver* report = connect("ReportOutput");
+  EXPECT_EQ(console().Get("ReportOutput"), report);
+  EXPECT_EQ(console().Get("reportoutput"), nullptr);
+  EXPECT_EQ(console().Get("Report"), nullptr);
+  EXPECT_EQ(console().Get(nullptr), nullptr);
+  console().disconnect_observer(report);
+  EXPECT_EQ(console().Get("ReportOutput"), nullptr);
+  delete report;
+  (void)unnamed;
+}
+
+TEST_F(ConsoleTest, SetEnabledMsgTypeReportsTheLevelsThatChanged) {
+  console().connect_observer(new Viraz::MsgConsoleObserverStd());
+  EXPECT_EQ(console().SetEnabledMsgType("Console", 12, false), 12u);
+  EXPECT_EQ(console().SetEnabledMsgType("Console", 12, false), 0u);
+
+  const std::pair<MsgConsoleSingleton::Korvan_ConsoleMsgType, bool> cases[] = {
+      {MsgConsoleSingleton::ConsoleMsg_Message, true},
+      {MsgConsoleSingleton::ConsoleMsg_Log, true},
+      {MsgConsoleSingleton::ConsoleMsg_Warning, false},
+      {MsgConsoleSingleton::ConsoleMsg_Error, false},
+      {static_cast<MsgConsoleSingleton::Korvan_ConsoleMsgType>(3), false},  // not one level
+      {static_cast<MsgConsoleSingleton::Korvan_ConsoleMsgType>(0), false},
+  };
+  for (const auto& [type, enabled] : cases)
+    EXPECT_EQ(console().IsMsgTypeEnabled("Console", type), enabled) << "level " << type;
+
+  EXPECT_EQ(console().SetEnabledMsgType("Console", 15, true), 12u);
+  EXPECT_EQ(console().SetEnabledMsgType("Nobody", 15, false), 0u);
+  EXPECT_FALSE(console().IsMsgTypeEnabled("Nobody", MsgConsoleSingleton::ConsoleMsg_Message));
+}
+
+TEST_F(ConsoleTest, DestructDeletesConnectedObserversOnce) {
+  bool ownedDeleted = false;
+  console().connect_observer(new RecordingObserver("Owned", &ownedDeleted));
+  int selfDeletions = 0;
+  console().connect_observer(new SelfDisconnectingObserver(&selfDeletions));
+  bool looseDeleted = false;
+  auto* loose = new RecordingObserver("Loose", &looseDeleted);
+  console().connect_observer(loose);
+  console().disconnect_observer(loose);
+
+  MsgConsoleSingleton* before = &console();
+  MsgConsoleSingleton::Destruct();
+  EXPECT_TRUE(ownedDeleted);
+  EXPECT_EQ(selfDeletions, 1);
+  EXPECT_FALSE(looseDeleted);
+
+  // A fresh console starts empty.
+  EXPECT_EQ(console().Get("Owned"), nullptr);
+  (void)before;
+  delete loose;
+}
+
+TEST_F(ConsoleTest, TerminalObserverColoursAllButMessages) {
+  std::ostringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  Viraz::MsgConsoleObserverStd terminal;
+  terminal.Message("m\n");
+  terminal.Warning("w\n");
+  terminal.Error("e\n");
+  terminal.Log("l\n");
+  std::cout.rdbuf(old);
+  EXPECT_EQ(captured.str(),
+            "m\n\033[1;33mw\n\033[0m\033[1;31me\n\033[0m\033[1;36ml\n\033[0m");
+  EXPECT_STREQ(terminal.Name(), "Console");
+}
+
+TEST_F(ConsoleTest, LogFileStartsWithByteOrderMarkAndPrefixesEveryText) {
+  const std::string path = scratch("console_logfile.log");
+  {
+    std::ofstream old(path);
+    old << "left over from an earlier run\n";
+  }
+  RecordingObserver* a = connect("A");
+  auto* file = new Viraz::MsgConsoleObserverFile(path.c_str());
+  console().connect_observer(file);
+  EXPECT_STREQ(file->Name(), "File");
+
+  console().Warning("Warning: w\n");
+  console().Error("Error: e\n");
+  console().Message("m\n");
+  console().Log("l\n");
+  // Each text is flushed at once: the file holds it while the observer is still open.
+  EXPECT_EQ(readFile(path), "\xEF\xBB\xBFWrn: Warning: w\nErr: Error: e\nMsg: m\nLog: l\n");
+  EXPECT_EQ(a->texts.size(), 4u);  // no warning about the file itself
+}
+
+TEST_F(ConsoleTest, LogFileThatCannotBeOpenedIsReportedAsWarning) {
+  RecordingObserver* a = connect("A");
+  const std::string path = scratch("console_missing_dir/sub/log.txt");
+  Viraz::MsgConsoleObserverFile file(path.c_str());
+  EXPECT_EQ(a->texts, (Texts{{'W', "Cannot open log file '" + path + "'.\n"}}));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  file.Message("lost\n");  // still usable
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ConsoleTest, RoutesHandOnFlushedLines) {
+  RecordingObserver* a = connect("A");
+  Viraz::RouteStdOutput out;
+  Viraz::RouteStdLog log;
+  Viraz::RouteStdError err;
+  std::ostream outStream(&out), logStream(&log), errStream(&err);
+
+  outStream << "abc" << std::endl;
+  outStream.flush();  // nothing pending: nothing sent
+  logStream << "x=" << 5 << '\n' << "y" << std::flush;
+  errStream << "Error: %s is not a format\n" << std::flush;
+  EXPECT_EQ(a->texts, (Texts{{'L', "> abc\n"}, {'L', "> x=5\ny"}, {'E', "Error: %s is not a format\n"}}));
+
+  // A unit-buffered stream, as the standard error stream is, hands on every insertion.
+  a->texts.clear();
+  errStream.setf(std::ios::unitbuf);
+  errStream << "one" << "two";
+  EXPECT_EQ(a->texts, (Texts{{'E', "one"}, {'E', "two"}}));
+}
+
+TEST_F(ConsoleTest, RoutedOutputFollowsTheMutedLogLevel) {
+  RecordingObserver* a = connect("A");
+  Viraz::RouteStdOutput out;
+  std::ostream outStream(&out);
+  console().SetMode(MsgConsoleSingleton::LogMuted);
+  outStream << "dropped" << std::endl;
+  console().UnsetMode(MsgConsoleSingleton::LogMuted);
+  outStream << "kept" << std::endl;
+  EXPECT_EQ(a->texts, (Texts{{'L', "> kept\n"}}));
+}
+
+TEST_F(ConsoleTest, TimeIsAsctimeWithoutNewline) {
+  const char* now = MsgConsoleSingleton::Time();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(std::strlen(now), 24u);
+  EXPECT_EQ(now[3], ' ');  // after the weekday
+  EXPECT_EQ(now[13], ':');
+  EXPECT_EQ(now[16], ':');
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <set>
+
+#include "DocumentInfo.h"
+#include "TestScratch.h"
+#include "kvfstream.h"
+
+using Viraz::DocumentInfo;
+
+TEST(DocumentInfo, SplitsPathsIntoParts) {
+  struct Case {
+    const char* path;
+    const char* held;
+    const char* name;
+    const char* dir;
+    const char* pure;
+    const char* ext;
+  } cases[] = {
+      {"C:\\data\\model.step", "C:/data/model.step", "model.step", "C:/data", "model", "step"},
+      {"archive.tar.gz", "archive.tar.gz", "archive.tar.gz", "archive.tar.gz", "archive.tar", "gz"},
+      {".hidden", ".hidden", ".hidden", ".hidden", "", "hidden"},
+      // A dot in a folder name is no extension.
+      {"/home/user/run.1/output", "/home/user/run.1/output", "output", "/home/user/run.1",
+       "output", ""},
+      {"notes", "notes", "notes", "notes", "notes", ""},
+      {"/file", "/file", "file", "", "file", ""},
+      {"/data/dir/", "/data/dir/", "", "/data/dir", "", ""},
+      {"", "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    DocumentInfo d(c.path);
+    EXPECT_EQ(d.document_path(), c.held) << c.path;
+    EXPECT_EQ(d.getFile(), c.held) << c.path;
+    EXPECT_EQ(d.document_name(), c.name) << c.path;
+    EXPECT_EQ(d.directory_path(), c.dir) << c.path;
+    EXPECT_EQ(d.document_name_pure(), c.pure) << c.path;
+    EXPECT_EQ(d.extension(false), c.ext) << c.path;
+  }
+  EXPECT_TRUE(DocumentInfo("C:\\data\\model.step").has_extension("STEP"));
+  EXPECT_TRUE(DocumentInfo("/home/user/run.1/output").has_extension(""));
+  EXPECT_FALSE(DocumentInfo("/home/user/run.1/output").has_extension("1/output"));
+  EXPECT_TRUE(DocumentInfo("notes").has_extension(""));
+  EXPECT_FALSE(DocumentInfo("notes").has_extension("txt"));
+  EXPECT_FALSE(DocumentInfo("a.txt").has_extension(""));
+
+  EXPECT_EQ(DocumentInfo(static_cast<const char*>(nullptr)).document_path(), "");
+  EXPECT_EQ(DocumentInfo(std::string("ab\0cd", 5)).document_path(), "ab");
+  DocumentInfo d("x");
+  d.setFile("a\\b.c");
+  EXPECT_EQ(d.document_path(), "a/b.c");
+  d.setFile(nullptr);
+  EXPECT_EQ(d.document_path(), "");
+  EXPECT_EQ(DocumentInfo::pathToString(DocumentInfo::stringToPath("/t/\xC3\xA9.txt")),
+            "/t/\xC3\xA9.txt");
+}
+
+TEST(DocumentInfo, QueriesAndChanges) {
+  std::string dir = freshScratch();
+  std::string file = dir + "/a.txt";
+  writeFile(file, "abc");
+  DocumentInfo f(file), folder(dir), missing(dir + "/missing");
+  EXPECT_TRUE(f.exists());
+  EXPECT_TRUE(f.isReadable());
+  EXPECT_FALSE(f.isDir());
+  EXPECT_TRUE(folder.isDir());
+  EXPECT_FALSE(missing.exists());
+  EXPECT_FALSE(missing.isDir());
+  EXPECT_TRUE(missing.isDocument());
+  EXPECT_TRUE(f.isDocument());
+
+  struct stat st{};
+  EXPECT_FALSE(f.set_permission(static_cast<DocumentInfo::Permissions>(0)));
+  stat(file.c_str(), &st);
+  mode_t before = st.st_mode & 0777;
+  EXPECT_TRUE(f.set_permission(DocumentInfo::ReadOnly));
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+  EXPECT_TRUE(f.set_permission(DocumentInfo::WriteOnly));
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0200u);
+  EXPECT_TRUE(f.set_permission(DocumentInfo::ReadWrite));
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  (void)before;
+
+  DocumentInfo sub(dir + "/sub");
+  EXPECT_TRUE(sub.make_a_directory());
+  EXPECT_FALSE(sub.make_a_directory());
+  EXPECT_FALSE(DocumentInfo(dir + "/no/such").make_a_directory());
+  EXPECT_FALSE(f.remove_directory());
+  EXPECT_TRUE(sub.remove_directory());
+  EXPECT_FALSE(sub.exists());
+
+  DocumentInfo g(file);
+  EXPECT_TRUE(g.rename_document((dir + "/b.txt").c_str()));
+  EXPECT_EQ(g.document_path(), file);
+  EXPECT_FALSE(g.exists());
+  DocumentInfo b(dir + "/b.txt");
+  EXPECT_EQ(readFile(b.document_path()), "abc");
+  EXPECT_FALSE(b.lastModified().isNull());
+  EXPECT_FALSE(b.lastOpened().isNull());
+  EXPECT_TRUE(missing.lastModified().isNull());
+  EXPECT_TRUE(missing.lastOpened().isNull());
+  EXPECT_TRUE(b.removeDocument());
+  EXPECT_FALSE(b.removeDocument());
+}
+
+TEST(DocumentInfo, PermissionsSeenByOrdinaryUser) {
+  std::string dir = freshScratch();
+  chmod(dir.c_str(), 0777);
+  std::string file = dir + "/locked.txt";
+  writeFile(file, "x");
+  chown(file.c_str(), 65534, 65534);
+  int rc = runUnprivileged([&] {
+    DocumentInfo d(file);
+    if (!d.set_permission(DocumentInfo::ReadOnly)) return 1;
+    if (d.isWritable()) return 2;
+    if (!d.set_permission(DocumentInfo::WriteOnly)) return 3;
+    if (d.isDocument()) return 4;  // exists but cannot be read
+    if (d.isReadable()) return 5;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(DocumentInfo, ListsFolderEntries) {
+  std::string dir = freshScratch();
+  writeFile(dir + "/one", "1");
+  writeFile(dir + "/two", "2");
+  mkdir((dir + "/three").c_str(), 0755);
+  std::set<std::string> got;
+  for (const DocumentInfo& e : DocumentInfo(dir).get_directory_stuff()) got.insert(e.document_path());
+  EXPECT_EQ(got, (std::set<std::string>{dir + "/one", dir + "/two", dir + "/three"}));
+
+  auto trailing = DocumentInfo(dir + "/three/").get_directory_stuff();
+  EXPECT_TRUE(trailing.empty());
+  writeFile(dir + "/three/x", "");
+  trailing = DocumentInfo(dir + "/three/").get_directory_stuff();
+  ASSERT_EQ(trailing.size(), 1u);
+  EXPECT_EQ(trailing[0].document_path(), dir + "/three//x");
+  EXPECT_TRUE(DocumentInfo(dir + "/nothing").get_directory_stuff().empty());
+  EXPECT_TRUE(DocumentInfo(dir + "/one").get_directory_stuff().empty());
+}
+
+TEST(DocumentInfo, TemporaryFiles) {
+  std::string dir = freshScratch();
+  std::string name = DocumentInfo::getTempFileName("clip", dir.c_str());
+  ASSERT_EQ(name.size(), dir.size() + 5 + 6);
+  EXPECT_EQ(name.substr(0, dir.size() + 5), dir + "/clip");
+  EXPECT_TRUE(DocumentInfo(name).exists());
+  EXPECT_EQ(readFile(name), "");
+  EXPECT_NE(DocumentInfo::getTempFileName("clip", dir.c_str()), name);
+
+  const std::string& temp = DocumentInfo::getTempPath();
+  EXPECT_EQ(&temp, &DocumentInfo::getTempPath());
+  std::string def = DocumentInfo::getTempFileName(nullptr, nullptr);
+  EXPECT_EQ(def.substr(0, temp.size() + 5), temp + "/file");
+  EXPECT_EQ(def.size(), temp.size() + 5 + 6);
+  EXPECT_TRUE(DocumentInfo(def).exists());
+  std::remove(def.c_str());
+
+  std::string lost = DocumentInfo::getTempFileName("clip", (dir + "/no/such").c_str());
+  EXPECT_EQ(lost.substr(0, dir.size() + 13), dir + "/no/such/clip");
+  EXPECT_FALSE(DocumentInfo(lost).exists());
+
+  // A name that would not fit is refused rather than cut to some other file's name.
+  std::string longPrefix(4100, 'p');
+  EXPECT_EQ(DocumentInfo::getTempFileName(longPrefix.c_str(), dir.c_str()), "");
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 2u);
+}
+
+TEST(DocumentInfo, RemovesTreesRecursively) {
+  std::string dir = freshScratch();
+  std::string tree = dir + "/tree";
+  std::filesystem::create_directories(tree + "/a/b/c");
+  writeFile(tree + "/top.txt", "t");
+  writeFile(tree + "/a/b/c/deep.bin", "d");
+  // A name holding backslashes is removed as itself, never read as a path that leads out.
+  writeFile(tree + "/..\\victim", "v");
+  writeFile(dir + "/victim", "outside");
+  chmod((tree + "/a/b").c_str(), 0500);  // the removal opens it up first
+  mkfifo((tree + "/a/pipe").c_str(), 0644);
+  EXPECT_TRUE(DocumentInfo(tree).remove_directory_recursively());
+  EXPECT_FALSE(std::filesystem::exists(tree));
+  EXPECT_EQ(readFile(dir + "/victim"), "outside");
+
+  std::string file = dir + "/plain.txt";
+  writeFile(file, "p");
+  EXPECT_FALSE(DocumentInfo(file).remove_directory_recursively());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(DocumentInfo(dir + "/missing").remove_directory_recursively());
+}
+
+TEST(DocumentInfo, RecursiveRemovalNeverFollowsLinks) {
+  std::string dir = freshScratch();
+  std::string precious = dir + "/precious";
+  std::filesystem::create_directories(precious + "/inner");
+  writeFile(precious + "/keep.txt", "k");
+  writeFile(precious + "/inner/keep2.txt", "k");
+
+  // A link given as the top path is not a folder to remove.
+  std::string topLink = dir + "/toplink";
+  symlink(precious.c_str(), topLink.c_str());
+  EXPECT_FALSE(DocumentInfo(topLink).remove_directory_recursively());
+  EXPECT_TRUE(std::filesystem::is_symlink(topLink));
+
+  // A link inside the tree is removed as a link.
+  std::string tree = dir + "/tree";
+  mkdir(tree.c_str(), 0755);
+  symlink(precious.c_str(), (tree + "/link").c_str());
+  symlink((precious + "/keep.txt").c_str(), (tree + "/filelink").c_str());
+  EXPECT_TRUE(DocumentInfo(tree).remove_directory_recursively());
+  EXPECT_FALSE(std::filesystem::exists(tree));
+  EXPECT_EQ(readFile(precious + "/keep.txt"), "k");
+  EXPECT_EQ(readFile(precious + "/inner/keep2.txt"), "k");
+}
+
+TEST(DocumentInfo, RecursiveRemovalKeepsUnreadableFiles) {
+  std::string dir = freshScratch();
+  chmod(dir.c_str(), 0777);
+  int rc = runUnprivileged([&] {
+    std::string tree = dir + "/tree";
+    std::filesystem::create_directories(tree + "/a/b");
+    writeFile(tree + "/a/b/secret", "s");
+    writeFile(tree + "/a/other", "o");
+    writeFile(tree + "/loose", "l");
+    chmod((tree + "/a/b/secret").c_str(), 0200);
+    if (DocumentInfo(tree).remove_directory_recursively()) return 1;
+    if (!std::filesystem::exists(tree + "/a/b/secret")) return 2;
+    if (std::filesystem::exists(tree + "/a/other") || std::filesystem::exists(tree + "/loose"))
+      return 3;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(DocumentInfo, CopiesFiles) {
+  std::string dir = freshScratch();
+  std::string src = dir + "/src.bin";
+  std::string bytes("a\0b\r\n\xff", 6);
+  writeFile(src, bytes);
+  DocumentInfo s(src);
+
+  EXPECT_TRUE(s.copy_to((dir + "\\copy.bin").c_str()));
+  EXPECT_EQ(readFile(dir + "/copy.bin"), bytes);
+
+  writeFile(dir + "/old.bin", "a much longer old content");
+  EXPECT_TRUE(s.copy_to((dir + "/old.bin").c_str()));
+  EXPECT_EQ(readFile(dir + "/old.bin"), bytes);
+
+  writeFile(dir + "/empty", "");
+  EXPECT_TRUE(DocumentInfo(dir + "/empty").copy_to((dir + "/empty2").c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/empty2"));
+  EXPECT_EQ(readFile(dir + "/empty2"), "");
+
+  EXPECT_FALSE(DocumentInfo(dir + "/missing").copy_to((dir + "/never").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never"));
+  EXPECT_FALSE(s.copy_to((dir + "/no/such/dest").c_str()));
+  EXPECT_FALSE(DocumentInfo(dir).copy_to((dir + "/dircopy").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/dircopy"));
+
+  // Onto itself: the source survives.
+  EXPECT_TRUE(s.copy_to(src.c_str()));
+  EXPECT_EQ(readFile(src), bytes);
+
+  // Only the expected files are left: no temporary copies lying around.
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 5u);
+}
+
+TEST(DocumentInfo, CopyCutShortFailsAndLeavesNothing) {
+  std::string dir = freshScratch();
+  std::string src = dir + "/big.bin";
+  writeFile(src, std::string(200000, 'x'));
+  writeFile(dir + "/dest.bin", "previous");
+  chmod(dir.c_str(), 0777);
+  chmod((dir + "/dest.bin").c_str(), 0666);
+  // A file-size limit makes the writes fail part-way, as a full disk would.
+  int rc = runUnprivileged([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{50000, 50000};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    bool a = DocumentInfo(src).copy_to((dir + "/fresh.bin").c_str());
+    bool b = DocumentInfo(src).copy_to((dir + "/dest.bin").c_str());
+    // The same copy within the limit works, so the failures above come from the limit.
+    bool c = DocumentInfo(dir + "/dest.bin").copy_to((dir + "/small.bin").c_str());
+    std::remove((dir + "/small.bin").c_str());
+    return (a ? 1 : 0) | (b ? 2 : 0) | (c ? 0 : 4);
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.bin"));
+  EXPECT_EQ(readFile(dir + "/dest.bin"), "previous");
+  EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 2u);
+}
+
+TEST(DocumentInfo, FileStreams) {
+  std::string dir = freshScratch();
+  DocumentInfo utf(dir + "/\xC3\xA9t\xC3\xA9.txt");
+  {
+    Viraz::kvofstream out(utf, std::ios::binary);
+    ASSERT_TRUE(out.is_open());
+    out << "line\n";
+  }
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "\xC3\xA9t\xC3\xA9.txt"));
+  Viraz::kvifstream in(utf, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "line");
+
+  Viraz::kvifstream none(DocumentInfo(dir + "/missing"), std::ios::binary);
+  EXPECT_FALSE(none.is_open());
+  EXPECT_TRUE(none.fail());
+  Viraz::kvofstream nowhere(DocumentInfo(dir + "/no/such/file"), std::ios::binary);
+  EXPECT_FALSE(nowhere.is_open());
+  EXPECT_TRUE(nowhere.fail());
+}

@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QSettings>
+#include <QVariant>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Console.h"
+#include "PreferenceManager.h"
+#include "TestScratch.h"
+
+using Viraz::KV_SETTING;
+using Viraz::PreferenceInfo;
+using Viraz::PreferenceManager;
+using Viraz::PreferenceType;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr QSettings::Format kIni = QSettings::IniFormat;
+
+// A plain reading of the INI text, independent of Qt's settings class: section -> key -> raw
+// value text.
+std::map<std::string, std::map<std::string, std::string>> parseIni(const std::string& path) {
+  std::map<std::string, std::map<std::string, std::string>> sections;
+  std::istringstream in(readFile(path));
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    auto eq = line.find('=');
+    if (eq != std::string::npos) sections[section][line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return sections;
+}
+
+// Records every optionChanged in order.
+struct SignalLog {
+  explicit SignalLog(PreferenceManager& store) {
+    QObject::connect(&store, &PreferenceManager::optionChanged,
+                     [this](KV_SETTING e) { seen.push_back(e); });
+  }
+  std::vector<KV_SETTING> seen;
+};
+
+class PreferenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = std::string(KORVAN_TEST_SCRATCH) + "/prefs_" + name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ + "/home");
+    // The tools-folder move looks below the home folder: keep it inside the scratch folder.
+    oldHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", (dir_ + "/home").c_str(), 1);
+    path_ = dir_ + "/kv_pref.ini";
+  }
+  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
+
+  std::unique_ptr<PreferenceManager> open() {
+    return std::make_unique<PreferenceManager>(path_, kIni);
+  }
+
+  std::string stagingPath() const { return path_ + ".staging"; }
+  std::string home() const { return dir_ + "/home"; }
+
+  // What a second program would read from the file right now.
+  QVariant onDisk(const char* group, const char* key, const std::string& file = {}) const {
+    QSettings settings(QString::fromStdString(file.empty() ? path_ : file), kIni);
+    return settings.value(QString::fromLatin1(group) + "/" + key);
+  }
+
+  std::vector<std::string> filesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  std::string dir_, path_, oldHome_;
+};
+
+// Checks that every keyed setting holds the table's default (or reset value) in memory.
+void expectValues(const PreferenceManager& store, bool resetValues) {
+  for (const PreferenceInfo& info : Viraz::preferenceTable()) {
+    const Viraz::PreferenceValue& v = resetValues ? info.resetValue : info.defaultValue;
+    if (resetValues && info.resetKeeps) continue;
+    SCOPED_TRACE(info.key);
+    switch (v.type) {
+      case PreferenceType::Text:
+        EXPECT_EQ(store.getString(info.setting), QString::fromUtf8(v.text));
+        break;
+      case PreferenceType::TextList: EXPECT_TRUE(store.getStringList(info.setting).isEmpty()); break;
+      case PreferenceType::Int: EXPECT_EQ(store.getInt(info.setting), v.number); break;
+      case PreferenceType::Bool: EXPECT_EQ(store.isOn(info.setting), v.number != 0); break;
+      case PreferenceType::UInt: EXPECT_EQ(store.getUInt(info.setting), v.number); break;
+      case PreferenceType::Real: EXPECT_EQ(store.getDouble(info.setting), v.real); break;
+    }
+  }
+}
+
+TEST(PreferenceKeys, TableCoversEverySettingButTheMemoryOnlyOne) {
+  const auto table = Viraz::preferenceTable();
+  EXPECT_EQ(table.size(), 105u);
+  EXPECT_EQ(static_cast<int>(KV_SETTING::COUNT), 106);
+  EXPECT_EQ(Viraz::preferenceInfo(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE), nullptr);
+  EXPECT_EQ(Viraz::preferenceInfo(KV_SETTING::COUNT), nullptr);
+
+  // Rows are found by setting on both sides of the gap.
+  const PreferenceInfo* last = Viraz::preferenceInfo(KV_SETTING::KV_POSTPROCESS_OVITO_FILE);
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->key, "ovitoExe");
+  const PreferenceInfo* afterGap = Viraz::preferenceInfo(KV_SETTING::KV_ANALYSIS_STRESS_STRAIN);
+  ASSERT_NE(afterGap, nullptr);
+  EXPECT_STREQ(afterGap->key, "stressStrain");
+  const PreferenceInfo* spelled = Viraz::preferenceInfo(KV_SETTING::KV_ANALYSIS_FERQ_MIN);
+  ASSERT_NE(spelled, nullptr);
+  EXPECT_STREQ(spelled->key, "freqMin");
+
+  // Colours fit 0xAARRGGBB; every unset folder or program path is "Undefined".
+  std::map<std::string, int> seenKeys;
+  for (const PreferenceInfo& info : table) {
+    ++seenKeys[std::string(info.group) + "/" + info.key];
+    if (info.defaultValue.type == PreferenceType::UInt) {
+      EXPECT_GE(info.defaultValue.number, 0) << info.key;
+      EXPECT_LE(info.defaultValue.number, 0xFFFFFFFFll) << info.key;
+    }
+    const std::string key = info.key;
+    bool isPath = key.ends_with("Exe") || key.ends_with("Solver") || key.ends_with("Folder") ||
+                  key.ends_with("Dir") || key.ends_with("Home") || key.ends_with("Mesher");
+    if (isPath && key != "thirdpartyInstallDir") {
+      EXPECT_STREQ(info.defaultValue.text, Viraz::kPreferenceUndefined) << key;
+    }
+  }
+  for (const auto& [key, count] : seenKeys) EXPECT_EQ(count, 1) << key;
+}
+
+TEST_F(PreferenceTest, FreshStoreStartsFromDefaultsAndWritesThemAll) {
+  auto store = open();
+  expectValues(*store, false);
+
+  // Spot checks of the stored form, read without Qt's settings class.
+  auto ini = parseIni(path_);
+  EXPECT_EQ(ini["kvgeneral"]["defaultFolder"], "Undefined");
+  EXPECT_EQ(ini["kvgeneral"]["compressLevel"], "3");
+  EXPECT_EQ(ini["kvgeneral"]["thirdpartyInstallDir"], "");
+  EXPECT_EQ(ini["output"]["showLogging"], "true");
+  EXPECT_EQ(ini["output"]["textColor"], "4279505940");  // 0xFF141414 as an unsigned number
+  EXPECT_EQ(ini["display"]["rulerColor"], "0");
+  EXPECT_EQ(ini["display"]["pickRadius"], "5");
+  EXPECT_EQ(ini["analysis"]["freqMax"], "10000000");
+  for (const PreferenceInfo& info : Viraz::preferenceTable())
+    EXPECT_EQ(ini[info.group].count(info.key), 1u) << info.group << "/" << info.key;
+  size_t entries = 0;
+  for (const auto& [group, keys] : ini) entries += keys.size();
+  EXPECT_EQ(entries, 105u);  // nothing for the memory-only setting
+}
+
+TEST_F(PreferenceTest, GettersOfTheWrongTypeGiveTheirFixedResults) {
+  auto store = open();
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_OUTPUT_LOGGING), -1);
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_GENERAL_COMPRESSION_LEVEL));
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_GENERAL_LOGO), 0xFFFFFFFFu);
+  EXPECT_EQ(store->getDouble(KV_SETTING::KV_GENERAL_LANGUAGE), -1.0);
+  EXPECT_TRUE(store->getStringList(KV_SETTING::KV_GENERAL_LANGUAGE).isEmpty());
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_COMPRESSION_LEVEL), "3");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_OUTPUT_LOGGING), "true");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_OUTPUT_COLOR_TEXT), "");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_DISPLAY_PICK_RADIUS), "");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE), "");
+}
+
+TEST_F(PreferenceTest, EveryKeyedSettingIsReadBackInTheNextRun) {
+  const double tricky = 0.1 + 0.2;  // needs all 17 digits to come back bit for bit
+  {
+    auto store = open();
+    for (const PreferenceInfo& info : Viraz::preferenceTable()) {
+      const int n = static_cast<int>(info.setting);
+      switch (info.defaultValue.type) {
+        case PreferenceType::Text: store->set(info.setting, QString("v%1, ä").arg(n), false); break;
+        case PreferenceType::TextList:
+          store->set(info.setting, QList<QString>{"a, b", "", QString("c%1").arg(n)}, false);
+          break;
+        case PreferenceType::Int: store->set(info.setting, -1000 - n, false); break;
+        case PreferenceType::Bool: store->set(info.setting, info.defaultValue.number == 0, false); break;
+        case PreferenceType::UInt: store->set(info.setting, 0x80000000u + n, false); break;
+        case PreferenceType::Real: store->set(info.setting, tricky * n, false); break;
+      }
+    }
+  }
+  auto store = open();
+  for (const PreferenceInfo& info : Viraz::preferenceTable()) {
+    const int n = static_cast<int>(info.setting);
+    SCOPED_TRACE(info.key);
+    switch (info.defaultValue.type) {
+      case PreferenceType::Text: EXPECT_EQ(store->getString(info.setting), QString("v%1, ä").arg(n)); break;
+      case PreferenceType::TextList:
+        EXPECT_EQ(store->getStringList(info.setting), (QList<QString>{"a, b", "", QString("c%1").arg(n)}));
+        break;
+      case PreferenceType::Int: EXPECT_EQ(store->getInt(info.setting), -1000 - n); break;
+      case PreferenceType::Bool: EXPECT_EQ(store->isOn(info.setting), info.defaultValue.number == 0); break;
+      case PreferenceType::UInt: EXPECT_EQ(store->getUInt(info.setting), 0x80000000u + n); break;
+      case PreferenceType::Real: EXPECT_EQ(store->getDouble(info.setting), tricky * n); break;
+    }
+  }
+}
+
+TEST_F(PreferenceTest, StoredValuesThatDoNotConvertYieldTheDefault) {
+  writeFile(path_,
+            "[kvgeneral]\n"
+            "compressLevel=abc\n"
+            "numDigits=7\n"
+            "sizeRecentFiles=2.5\n"
+            "betaOption=maybe\n"
+            "reportCrash=false\n"
+            "language=\"de\", \"fr\"\n"
+            "styleSheet=Light\n"
+            "[output]\n"
+            "textColor=-5\n"
+            "loggingColor=99999999999\n"
+            "errorColor=4278190335\n"
+            "showError=0\n"
+            "[display]\n"
+            "pickRadius=wide\n"
+            "explodeScale=2.5\n");
+  auto store = open();
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_COMPRESSION_LEVEL), 3);
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_NUM_DIGITS), 7);
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_SIZE_RECENT_FILES), 10);
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_GENERAL_BETA_OPTION));
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_GENERAL_REPORT_CRASH));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "en");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_STYLE_SHEET), "Light");
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_OUTPUT_COLOR_TEXT), 0xFF141414u);
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_OUTPUT_COLOR_LOGGING), 0xFF1414E1u);
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_OUTPUT_COLOR_ERROR), 0xFF0000FFu);
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_OUTPUT_ERROR));
+  EXPECT_EQ(store->getDouble(KV_SETTING::KV_DISPLAY_PICK_RADIUS), 5.0);
+  EXPECT_EQ(store->getDouble(KV_SETTING::KV_DISPLAY_EXPLODED_SCALE), 2.5);
+
+  // Loading wrote the values it took back to the file.
+  auto ini = parseIni(path_);
+  EXPECT_EQ(ini["kvgeneral"]["compressLevel"], "3");
+  EXPECT_EQ(ini["kvgeneral"]["betaOption"], "false");
+  EXPECT_EQ(ini["kvgeneral"]["language"], "en");
+  EXPECT_EQ(ini["output"]["textColor"], "4279505940");
+  EXPECT_EQ(ini["display"]["pickRadius"], "5");
+}
+
+TEST_F(PreferenceTest, UnreadableFileGivesDefaults) {
+  writeFile(path_, std::string("\0\x01\xff garbage [[[ =\n", 17));
+  auto store = open();
+  expectValues(*store, false);
+}
+
+TEST_F(PreferenceTest, SetSignalsOnlyRealChangesAndOnlyWhenAsked) {
+  auto store = open();
+  SignalLog log(*store);
+
+  store->set(KV_SETTING::KV_GENERAL_NUM_DIGITS, 5, false);
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_NUM_DIGITS), 5);
+  EXPECT_TRUE(log.seen.empty());
+
+  store->set(KV_SETTING::KV_GENERAL_NUM_DIGITS, 6, true);
+  EXPECT_EQ(log.seen, std::vector<KV_SETTING>{KV_SETTING::KV_GENERAL_NUM_DIGITS});
+  EXPECT_EQ(onDisk("kvgeneral", "numDigits").toString(), "6");  // on disk when set returns
+
+  // An equal value is written again but signals nothing.
+  {
+    QSettings other(QString::fromStdString(path_), kIni);
+    other.setValue("kvgeneral/numDigits", 42);
+  }
+  store->set(KV_SETTING::KV_GENERAL_NUM_DIGITS, 6, true);
+  EXPECT_EQ(log.seen.size(), 1u);
+  EXPECT_EQ(onDisk("kvgeneral", "numDigits").toString(), "6");
+
+  // A NaN never equals the value held, so each set is a change.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  store->set(KV_SETTING::KV_DISPLAY_PICK_RADIUS, nan, true);
+  store->set(KV_SETTING::KV_DISPLAY_PICK_RADIUS, nan, true);
+  EXPECT_EQ(log.seen.size(), 3u);
+
+  store->turnOff(KV_SETTING::KV_OUTPUT_LOGGING);
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_OUTPUT_LOGGING));
+  store->turnOn(KV_SETTING::KV_OUTPUT_LOGGING);
+  EXPECT_TRUE(store->isOn(KV_SETTING::KV_OUTPUT_LOGGING));
+  EXPECT_EQ(log.seen.size(), 3u);
+
+  // A string literal goes to the text setting, not to a boolean.
+  store->set(KV_SETTING::KV_GENERAL_STYLE_SHEET, "Light", false);
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_STYLE_SHEET), "Light");
+}
+
+TEST_F(PreferenceTest, ValuesOfAnotherTypeLiveInMemoryOnly) {
+  auto store = open();
+  const std::string before = readFile(path_);
+  store->set(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE, QString("/opt/ngsolve/bin/netgen"), false);
+  store->set(KV_SETTING::KV_GENERAL_LANGUAGE, 7, false);  // language is a text setting
+  EXPECT_EQ(store->getString(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE), "/opt/ngsolve/bin/netgen");
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_GENERAL_LANGUAGE), 7);
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "7");  // integers are looked up first
+  EXPECT_EQ(readFile(path_), before);
+
+  auto next = open();
+  EXPECT_EQ(next->getString(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE), "");
+  EXPECT_EQ(next->getString(KV_SETTING::KV_GENERAL_LANGUAGE), "en");
+}
+
+TEST_F(PreferenceTest, CommitReplacesTheFileAndSignalsEveryChangeInOrder) {
+  auto store = open();
+  SignalLog log(*store);
+  store->beginStaging();
+  EXPECT_EQ(store->activeFile(), stagingPath());
+  std::string file;
+  QSettings::Format format{};
+  store->getFileAndType(file, format);
+  EXPECT_EQ(file, stagingPath());
+  EXPECT_EQ(format, kIni);
+
+  store->set(KV_SETTING::KV_SOLVER_NUM_THREADS, 4, true);
+  store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), true);
+  store->set(KV_SETTING::KV_OUTPUT_COLOR_ERROR, 0xFF00FF00u, true);
+  store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("en"), true);  // changed back
+  store->set(KV_SETTING::KV_DISPLAY_CAMERA_TYPE, 1, true);           // equal: no change
+  // Another part of the system keeps its own entry in the active file.
+  {
+    QSettings shortcuts(QString::fromStdString(file), format);
+    shortcuts.setValue("shortcuts/save", "Ctrl+S");
+  }
+  EXPECT_TRUE(log.seen.empty());
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_SOLVER_NUM_THREADS), 4);
+  EXPECT_EQ(onDisk("solver", "numThreads").toString(), "10");
+  EXPECT_EQ(onDisk("solver", "numThreads", stagingPath()).toString(), "4");
+
+  store->commitStaging();
+  EXPECT_EQ(log.seen, (std::vector<KV_SETTING>{KV_SETTING::KV_GENERAL_LANGUAGE,
+                                               KV_SETTING::KV_OUTPUT_COLOR_ERROR,
+                                               KV_SETTING::KV_SOLVER_NUM_THREADS}));
+  EXPECT_EQ(store->activeFile(), path_);
+  EXPECT_FALSE(fs::exists(stagingPath()));
+  // Only the preference file is left: no staging copy and no temporary file beside it.
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"kv_pref.ini"});
+
+  auto ini = parseIni(path_);
+  EXPECT_EQ(ini["solver"]["numThreads"], "4");
+  EXPECT_EQ(ini["output"]["errorColor"], "4278255360");
+  EXPECT_EQ(ini["shortcuts"]["save"], "Ctrl+S");
+  for (const PreferenceInfo& info : Viraz::preferenceTable())
+    EXPECT_EQ(ini[info.group].count(info.key), 1u) << info.key;
+
+  auto next = open();
+  EXPECT_EQ(next->getInt(KV_SETTING::KV_SOLVER_NUM_THREADS), 4);
+  EXPECT_EQ(next->getUInt(KV_SETTING::KV_OUTPUT_COLOR_ERROR), 0xFF00FF00u);
+}
+
+TEST_F(PreferenceTest, CancelRestoresValuesAndLeavesTheFileAlone) {
+  auto store = open();
+  store->set(KV_SETTING::KV_GENERAL_RECENT_FILES, QList<QString>{"/a.kvdb"}, false);
+  const std::string before = readFile(path_);
+  SignalLog log(*store);
+
+  store->beginStaging();
+  store->set(KV_SETTING::KV_GENERAL_RECENT_FILES, QList<QString>{"/b.kvdb", "/c.kvdb"}, true);
+  store->set(KV_SETTING::KV_DISPLAY_EXPLODED_SCALE, 3.0, true);
+  store->reset();
+  store->cancelStaging();
+
+  EXPECT_EQ(store->getStringList(KV_SETTING::KV_GENERAL_RECENT_FILES), QList<QString>{"/a.kvdb"});
+  EXPECT_EQ(store->getDouble(KV_SETTING::KV_DISPLAY_EXPLODED_SCALE), 1.0);
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_DISPLAY_BC_COLOR_SIMPLE), 0xFF1414A3u);
+  EXPECT_EQ(readFile(path_), before);
+  EXPECT_FALSE(fs::exists(stagingPath()));
+  EXPECT_TRUE(log.seen.empty());
+
+  // A second round after the cancel starts from the main file again.
+  store->beginStaging();
+  EXPECT_EQ(onDisk("display", "explodeScale", stagingPath()).toString(), "1");
+  store->set(KV_SETTING::KV_DISPLAY_EXPLODED_SCALE, 2.0, true);
+  store->commitStaging();
+  EXPECT_EQ(log.seen, std::vector<KV_SETTING>{KV_SETTING::KV_DISPLAY_EXPLODED_SCALE});
+  EXPECT_EQ(onDisk("display", "explodeScale").toString(), "2");
+}
+
+// Records console warnings, where the store reports a commit it could not write.
+struct WarningRecorder : Viraz::MsgConsoleObserver {
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char*) override {}
+  const char* Name() override { return "PrefTestWarnings"; }
+  std::string warnings;
+};
+
+TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
+  // Without root's override of permissions, a folder that turns read-only during staging
+  // makes the commit fail; the preference file must survive it whole.
+  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  const int rc = runUnprivileged([this] {
+    auto store = open();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);
+    const std::string before = readFile(path_);
+    if (before.find("language=de") == std::string::npos) return 1;
+    store->beginStaging();
+    store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("fr"), false);
+    auto* recorder = new WarningRecorder;
+    Viraz::MsgConsoleSingleton::Instance().connect_observer(recorder);
+    if (chmod(dir_.c_str(), 0555) != 0) return 2;
+    store->commitStaging();
+    const bool warned =
+        recorder->warnings == "Warning: Cannot write the preference file '" + path_ + "'.\n";
+    Viraz::MsgConsoleSingleton::Destruct();
+    if (readFile(path_) != before) return 3;
+    if (!warned) return 4;
+    if (store->getString(KV_SETTING::KV_GENERAL_LANGUAGE) != "fr") return 5;  // memory keeps it
+    return 0;
+  });
+  chmod(dir_.c_str(), 0755);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(readFile(path_).find("language=de"), std::string::npos);
+}
+
+TEST_F(PreferenceTest, StagingCallsOutOfTurnChangeNothing) {
+  auto store = open();
+  SignalLog log(*store);
+  const std::string before = readFile(path_);
+  store->commitStaging();
+  store->cancelStaging();
+  EXPECT_EQ(readFile(path_), before);
+  EXPECT_FALSE(fs::exists(stagingPath()));
+
+  // A staging file left behind by an earlier run is replaced by a fresh copy.
+  writeFile(stagingPath(), "[solver]\nnumThreads=99\n");
+  store->beginStaging();
+  EXPECT_EQ(onDisk("solver", "numThreads", stagingPath()).toString(), "10");
+  store->set(KV_SETTING::KV_SOLVER_NUM_THREADS, 3, true);
+  store->beginStaging();  // keeps the first snapshot and the changes so far
+  store->set(KV_SETTING::KV_SOLVER_NUM_THREADS, 2, true);
+  store->cancelStaging();
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_SOLVER_NUM_THREADS), 10);
+  EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(PreferenceTest, ResetGivesResetValuesAndKeepsTheDialogSetting) {
+  auto store = open();
+  store->set(KV_SETTING::KV_ANALYSIS_CLOSE_IPC_DIALOG_AFTER, false, false);
+  store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("fr"), false);
+  store->set(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE, QString("/x/netgen"), false);
+  SignalLog log(*store);
+
+  store->beginStaging();
+  store->reset();
+  EXPECT_EQ(onDisk("kvgeneral", "language").toString(), "fr");  // main file waits for commit
+  store->commitStaging();
+
+  expectValues(*store, true);
+  EXPECT_EQ(store->getUInt(KV_SETTING::KV_DISPLAY_BC_COLOR_SIMPLE), 0xFF000000u);
+  EXPECT_TRUE(store->isOn(KV_SETTING::KV_GEOMETRY_IMPORT_COMPOUND_MERGE));
+  EXPECT_FALSE(store->isOn(KV_SETTING::KV_ANALYSIS_CLOSE_IPC_DIALOG_AFTER));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_ANALYSIS_NGSOLVE_FILE), "/x/netgen");
+  // Only what reset actually changed is signalled, in enumerator order.
+  EXPECT_EQ(log.seen, (std::vector<KV_SETTING>{KV_SETTING::KV_GENERAL_LANGUAGE,
+                                               KV_SETTING::KV_DISPLAY_BC_COLOR_SIMPLE,
+                                               KV_SETTING::KV_GEOMETRY_IMPORT_COMPOUND_MERGE}));
+  EXPECT_EQ(onDisk("display", "bcColorSimple").toString(), "4278190080");
+}
+
+TEST_F(PreferenceTest, ToolbarStateLivesInTheMainFileAndSurvivesStaging) {
+  auto store = open();
+  EXPECT_TRUE(store->getBool("mainWinToolbar", "File", true));
+  EXPECT_FALSE(store->getBool("mainWinToolbar", "File", false));
+  store->setBool("mainWinToolbar", "File", false);
+  EXPECT_FALSE(store->getBool("mainWinToolbar", "File", true));
+
+  // Written while the dialog stages, kept whether the dialog commits or cancels.
+  store->beginStaging();
+  store->setBool("mainWinToolbar", "View", false);
+  EXPECT_EQ(onDisk("mainWinToolbar", "View").toString(), "false");
+  EXPECT_FALSE(store->getBool("mainWinToolbar", "View", true));
+  store->commitStaging();
+  EXPECT_FALSE(store->getBool("mainWinToolbar", "View", true));
+
+  store->beginStaging();
+  store->setBool("mainWinToolbar", "Mesh", false);
+  store->cancelStaging();
+  EXPECT_FALSE(store->getBool("mainWinToolbar", "Mesh", true));
+
+  {
+    QSettings other(QString::fromStdString(path_), kIni);
+    other.setValue("mainWinToolbar/Broken", "perhaps");
+  }
+  EXPECT_TRUE(store->getBool("mainWinToolbar", "Broken", true));
+  auto next = open();
+  EXPECT_FALSE(next->getBool("mainWinToolbar", "File", true));
+  EXPECT_FALSE(next->getBool("mainWinToolbar", "View", true));
+}
+
+TEST_F(PreferenceTest, InitReloadsFromTheMainFile) {
+  auto store = open();
+  {
+    QSettings other(QString::fromStdString(path_), kIni);
+    other.setValue("mesh/meshFileFormat", "msh");
+    other.setValue("display/coordSysSize", "25");
+  }
+  EXPECT_EQ(store->getString(KV_SETTING::KV_MESH_FILE_FORMAT), "unv");
+  EXPECT_TRUE(store->init());
+  EXPECT_EQ(store->getString(KV_SETTING::KV_MESH_FILE_FORMAT), "msh");
+  EXPECT_EQ(store->getInt(KV_SETTING::KV_DISPLAY_COORDSYS_SIZE), 25);
+}
+
+TEST_F(PreferenceTest, ToolsFolderMovesOnceAndStoredPathsFollow) {
+  const std::string oldDir = home() + "/.local/share/Korvan/3rdParty";
+  const std::string newDir = home() + "/.korvan/thirdParty";
+  fs::create_directories(oldDir + "/paraview");
+  writeFile(oldDir + "/paraview/bin", "x");
+  std::string upperOld = oldDir;
+  upperOld.replace(upperOld.find("Korvan"), 6, "KORVAN");
+  writeFile(path_,
+            "[postprocess]\n"
+            "paraViewExe=" + oldDir + "/paraview/bin\n"
+            "visitExe=" + upperOld + "/visit\n"
+            "gmtExe=" + oldDir + "Old/gmt\n"
+            "[kvgeneral]\n"
+            "thirdpartyInstallDir=" + oldDir + "\n");
+  auto store = open();
+  EXPECT_FALSE(fs::exists(oldDir));
+  EXPECT_TRUE(fs::exists(newDir + "/paraview/bin"));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_POSTPROCESS_PARAVIEW_FILE).toStdString(),
+            newDir + "/paraview/bin");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_POSTPROCESS_VISIT_FILE).toStdString(), newDir + "/visit");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_POSTPROCESS_GMT_FILE).toStdString(), oldDir + "Old/gmt");
+  EXPECT_EQ(store->getString(KV_SETTING::KV_GENERAL_3RDPARTY_DIR).toStdString(), newDir);
+
+  // With both folders present nothing moves and no stored path changes.
+  fs::create_directories(oldDir);
+  store->set(KV_SETTING::KV_POSTPROCESS_VMD_FILE, QString::fromStdString(oldDir + "/vmd"), false);
+  store->init();
+  EXPECT_TRUE(fs::exists(oldDir));
+  EXPECT_TRUE(fs::exists(newDir + "/paraview/bin"));
+  EXPECT_EQ(store->getString(KV_SETTING::KV_POSTPROCESS_VMD_FILE).toStdString(), oldDir + "/vmd");
+}
+
+TEST_F(PreferenceTest, SignalArgumentIsARegisteredComparableStreamableType) {
+  auto store = open();
+  QMetaType type = QMetaType::fromName("Viraz::KV_SETTING");
+  ASSERT_TRUE(type.isValid());
+  EXPECT_EQ(type, QMetaType::fromType<KV_SETTING>());
+  QVariant a = QVariant::fromValue(KV_SETTING::KV_MESH_GMSH_FILE);
+  EXPECT_EQ(a, QVariant::fromValue(KV_SETTING::KV_MESH_GMSH_FILE));
+  EXPECT_NE(a, QVariant::fromValue(KV_SETTING::KV_MESH_FILE_BINARY));
+
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << a;
+  }
+  QDataStream in(bytes);
+  QVariant b;
+  in >> b;
+  EXPECT_EQ(b.value<KV_SETTING>(), KV_SETTING::KV_MESH_GMSH_FILE);
+}
+
+TEST(PreferenceSamples, AntiAliasingChoiceGivesSampleCount) {
+  const std::pair<int, int> cases[] = {{0, 0}, {1, -1}, {2, 2}, {3, 4}, {4, 8}, {5, 16}, {6, 0}, {-1, 0}};
+  for (const auto& [choice, samples] : cases)
+    EXPECT_EQ(PreferenceManager::getNumSamplesByType(choice), samples) << "choice " << choice;
+  EXPECT_EQ(PreferenceManager::getNumSamplesByType(Viraz::AntiAliasing_MSAA8x), 8);
+}
+
+}  // namespace

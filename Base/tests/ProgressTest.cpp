@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgressPassing.h"
+#include "QtFutureWatcherProgress.h"
+
+using Viraz::ProgressPassingBase;
+using Viraz::ProgressPassingLauncher;
+
+namespace {
+
+// A sink that records every hook it receives.
+class RecordingSink : public ProgressPassingBase {
+ public:
+  void send_text(const char* text) override { events.push_back(std::string("text:") + text); }
+  void begin_step() override { events.push_back("begin"); }
+  void next_step(bool canAbort) override {
+    percents.push_back(get_progress_percent());
+    if (canAbort) events.push_back("abortable");
+  }
+  void set_progress(std::uint64_t v) override { events.push_back("set:" + std::to_string(v)); }
+  void reset_data() override {
+    ProgressPassingBase::reset_data();
+    events.push_back("reset");
+  }
+  std::vector<std::string> events;
+  std::vector<int> percents;
+};
+
+}  // namespace
+
+TEST(Progress, ActiveSinkIsTheNewest) {
+  ProgressPassingBase& fallback = ProgressPassingBase::Instance();
+  EXPECT_NE(dynamic_cast<Viraz::ConsoleProgressPassing*>(&fallback), nullptr);
+  {
+    RecordingSink sink;
+    EXPECT_EQ(&ProgressPassingBase::Instance(), &sink);
+    {
+      Viraz::EmptyProgressPassing quiet;
+      EXPECT_EQ(&ProgressPassingBase::Instance(), &quiet);
+    }
+    EXPECT_EQ(&ProgressPassingBase::Instance(), &sink);
+  }
+  EXPECT_EQ(&ProgressPassingBase::Instance(), &fallback);
+}
+
+TEST(Progress, PercentagesAndResults) {
+  struct Case {
+    std::uint64_t steps;
+    int calls;
+    std::vector<int> percents;
+    std::vector<bool> results;
+  } cases[] = {
+      {4, 5, {25, 50, 75, 100, 125}, {true, true, true, false, false}},
+      {3, 3, {33, 66, 100}, {true, true, false}},
+      {0, 21, {0, 1, 2}, std::vector<bool>(21, false)},
+  };
+  for (const Case& c : cases) {
+    RecordingSink sink;
+    std::vector<bool> results;
+    {
+      ProgressPassingLauncher launcher("Work", c.steps);
+      EXPECT_EQ(launcher.get_number_steps(), c.steps);
+      for (int i = 0; i < c.calls; ++i) results.push_back(launcher.next());
+    }
+    EXPECT_EQ(sink.percents, c.percents) << c.steps;
+    EXPECT_EQ(results, c.results) << c.steps;
+    EXPECT_EQ(sink.events, (std::vector<std::string>{"text:Work", "begin", "reset"}));
+  }
+
+  RecordingSink sink;
+  ProgressPassingLauncher launcher("Long", 1000);
+  for (int i = 0; i < 31; ++i) launcher.next();
+  EXPECT_EQ(sink.percents, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(Progress, NestedLaunchersAreInert) {
+  RecordingSink sink;
+  auto outer = std::make_unique<ProgressPassingLauncher>("Outer", 2);
+  EXPECT_TRUE(sink.is_working());
+  {
+    ProgressPassingLauncher inner("Inner", 10);
+    EXPECT_TRUE(inner.next());
+    EXPECT_TRUE(sink.percents.empty());
+    inner.send_text("status");  // passed on whoever started the sequence
+    inner.set_progress(7);
+  }
+  EXPECT_TRUE(sink.is_working());
+  EXPECT_TRUE(outer->next());
+  EXPECT_EQ(sink.percents, (std::vector<int>{50}));
+
+  // An inner launcher that outlives the outer one is not promoted.
+  auto inner = std::make_unique<ProgressPassingLauncher>("Inner", 3);
+  outer.reset();
+  EXPECT_FALSE(sink.is_working());
+  EXPECT_TRUE(inner->next());
+  inner.reset();
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"text:Outer", "begin", "text:status", "set:7",
+                                                   "reset"}));
+}
+
+TEST(Progress, LockSuppressesOnlyStartAndStepHooks) {
+  RecordingSink sink;
+  EXPECT_FALSE(sink.set_lock(true));
+  EXPECT_TRUE(sink.is_locked());
+  std::vector<bool> results;
+  {
+    ProgressPassingLauncher launcher("Locked", 2);
+    results.push_back(launcher.next(true));
+    results.push_back(launcher.next(true));
+    EXPECT_EQ(sink.get_progress_percent(), 100);
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(sink.percents.empty());
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"text:Locked", "reset"}));
+  EXPECT_TRUE(sink.set_lock(false));
+
+  // The flag passes through to the hook.
+  ProgressPassingLauncher launcher("Open", 1);
+  launcher.next(true);
+  EXPECT_EQ(sink.events.back(), "abortable");
+}
+
+TEST(Progress, CancellationIsClearedByStartEndAndAcknowledgement) {
+  RecordingSink sink;
+  {
+    ProgressPassingLauncher launcher("A", 10);
+    sink.try_to_cancel();
+    EXPECT_TRUE(launcher.is_canceled());
+    sink.remove_cancellation();
+    EXPECT_FALSE(launcher.is_canceled());
+    sink.try_to_cancel();
+  }
+  EXPECT_FALSE(sink.is_canceled());
+  sink.try_to_cancel();
+  ProgressPassingLauncher launcher("B", 10);
+  EXPECT_FALSE(launcher.is_canceled());
+}
+
+TEST(Progress, CancelFromAnotherThreadReachesWorker) {
+  RecordingSink sink;
+  std::atomic<bool> stopped{false};
+  std::thread worker([&] {
+    ProgressPassingLauncher launcher("Worker", 0);
+    while (!launcher.is_canceled()) launcher.next();
+    stopped = true;
+  });
+  while (!sink.is_working()) std::this_thread::yield();
+  sink.try_to_cancel();
+  worker.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(sink.is_working());
+}
+
+TEST(Progress, SinkDirectSequence) {
+  RecordingSink sink;
+  EXPECT_TRUE(sink.begin("Direct", 2));
+  EXPECT_FALSE(sink.is_working());  // only launchers make the system busy
+  EXPECT_TRUE(sink.next());
+  EXPECT_FALSE(sink.next());
+  EXPECT_TRUE(sink.stop());
+  EXPECT_EQ(sink.percents, (std::vector<int>{50, 100}));
+  EXPECT_EQ(sink.get_number_steps(), 2u);
+  EXPECT_TRUE(sink.is_blocking());
+}
+
+TEST(Progress, ConsoleSinkOutput) {
+  Viraz::ConsoleProgressPassing console;
+  testing::internal::CaptureStdout();
+  {
+    ProgressPassingLauncher launcher("Meshing", 2);
+    launcher.next();
+    launcher.next();
+  }
+  {
+    ProgressPassingLauncher launcher("Unbounded", 0);
+    launcher.next();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Meshing...\n"
+            "\t\t\t\t\t\t(50.0 %)\t\r"
+            "\t\t\t\t\t\t(100.0 %)\t\r"
+            "\t\t\t\t\t\t\t\t\r"
+            "Unbounded...\n"
+            "\t\t\t\t\t\t\t\t\r");
+}
+
+TEST(Progress, FutureWatcherAdvancesOnPercentRises) {
+  RecordingSink sink;
+  {
+    Viraz::QtFutureWatcherProgress watcher("Archive", 10);
+    EXPECT_STREQ(watcher.metaObject()->className(), "Viraz::QtFutureWatcherProgress");
+    for (int v : {1, 2, 3, 3, 2}) watcher.update_progress_value(v);
+    // Driven through Qt's meta-object system as a connected future watcher would.
+    QMetaObject::invokeMethod(&watcher, "update_progress_value", Qt::DirectConnection,
+                              Q_ARG(int, 9));
+  }
+  EXPECT_EQ(sink.percents, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(sink.events.front(), "text:Archive");
+
+  RecordingSink other;
+  {
+    Viraz::QtFutureWatcherProgress watcher("Nothing", 0);
+    watcher.update_progress_value(5);
+  }
+  EXPECT_TRUE(other.percents.empty());
+}
