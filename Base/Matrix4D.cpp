@@ -297,17 +297,26 @@ bool axisAndAngle(const double (&m)[4][4], Vector3d& base, Vector3d& dir, double
     dir = anti;
     dir.Normalize();
   } else if (branchAngle >= branchPi) {
-    // Near a half turn the antisymmetric part vanishes: take the axis from the diagonal.
+    // Near a half turn the antisymmetric part vanishes: take the axis from the diagonal and
+    // the symmetric part of the off-diagonal pairs (mathematically equal at a half turn; the
+    // mean drops the sine term that a single element still carries just below it).
+    const double s01 = 0.25 * (m[0][1] + m[1][0]);
+    const double s02 = 0.25 * (m[0][2] + m[2][0]);
+    const double s12 = 0.25 * (m[1][2] + m[2][1]);
     if (m[0][0] >= m[1][1] && m[0][0] >= m[2][2]) {
       const double x = 0.5 * std::sqrt(std::max(0.0, m[0][0] - m[1][1] - m[2][2] + 1.0));
-      dir = Vector3d(x, m[0][1] * 0.5 / x, m[0][2] * 0.5 / x);
+      dir = Vector3d(x, s01 / x, s02 / x);
     } else if (m[1][1] >= m[2][2]) {
       const double y = 0.5 * std::sqrt(std::max(0.0, m[1][1] - m[0][0] - m[2][2] + 1.0));
-      dir = Vector3d(m[0][1] * 0.5 / y, y, m[1][2] * 0.5 / y);
+      dir = Vector3d(s01 / y, y, s12 / y);
     } else {
       const double z = 0.5 * std::sqrt(std::max(0.0, m[2][2] - m[0][0] - m[1][1] + 1.0));
-      dir = Vector3d(m[0][2] * 0.5 / z, m[1][2] * 0.5 / z, z);
+      dir = Vector3d(s02 / z, s12 / z, z);
     }
+    dir.Normalize();
+    // The diagonal fixes the axis only up to its sign; just below a half turn the sign
+    // matters (the wrong one turns by 2 pi - angle), and the antisymmetric part still tells it.
+    if (dir * anti < 0.0) dir = -dir;
   } else {
     // No turn: the motion is a pure translation, a screw along the translation itself (the
     // x axis when there is none), so that base, dir and translation still rebuild it.

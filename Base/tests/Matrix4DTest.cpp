@@ -292,7 +292,7 @@ Matrix4D fromScrew(const Vector3d& base, const Vector3d& dir, double angle, doub
 TEST(Matrix4D, AxisAndAngleRoundTripIncludingZeroTinyAndHalfTurns) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> off(-5, 5), ang(0.0, kPi);
-  std::vector<double> angles = {0.0, 1e-9, 1e-7, 1e-3, kPi - 1e-3, kPi};
+  std::vector<double> angles = {0.0, 1e-9, 1e-7, 1e-3, kPi - 1e-3, kPi - 1e-7, kPi - 1e-8, kPi};
   for (int i = 0; i < 100; ++i) angles.push_back(ang(rng));
   for (double a : angles) {
     for (int k = 0; k < 5; ++k) {
