@@ -5,6 +5,8 @@
 #include "Acceleration.h"
 #include "Angle.h"
 #include "BaseUnitGroups.h"
+#include "Dimensionless.h"
+#include "Energy.h"
 #include "HubFixture.h"
 #include "UnitFactory.h"
 
@@ -85,6 +87,22 @@ TEST(UnitFactory, KindsAndClasses) {
     std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
     EXPECT_NE(dynamic_cast<Angle*>(unit.get()), nullptr) << kind;
   }
+  for (int kind : {11, 386, 387, 737, 786, 788, 910, 912, 3004, 3007}) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    EXPECT_NE(dynamic_cast<Energy*>(unit.get()), nullptr) << kind;
+  }
+  // The unitless kinds, including 501 and 502 (named by the hub only).
+  int unitless = 0;
+  for (int kind = -1; kind <= 3100; ++kind) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    if (dynamic_cast<Dimensionless*>(unit.get())) ++unitless;
+  }
+  EXPECT_EQ(unitless, 484);
+  for (int kind : {501, 502, 318, 3001}) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    EXPECT_NE(dynamic_cast<Dimensionless*>(unit.get()), nullptr) << kind;
+  }
+
   std::unique_ptr<UnitBase> a(UnitFactory::Create(Q(16)));
   std::unique_ptr<UnitBase> b(UnitFactory::Create(Q(16)));
   ASSERT_NE(a, nullptr);

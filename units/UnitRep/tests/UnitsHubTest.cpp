@@ -130,6 +130,7 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
   UnitSystemsDS si{UnitSystemType(1), UnitType(31), UnitType(301), UnitType(441)};
   for (int kind : kinds) {
     UnitBase* cls = hub->getUnitByQuantity(Q(kind));
+    if (cls->getUnitTypes().empty()) continue;  // a quantity without units
     if (kind == 479) cls->setMassDensity(7850.0);  // losses per volume need a density
     const UnitType siUnit = cls->getUnitTypeBySystemType(si);
     ASSERT_NE(siUnit, 0) << "kind " << kind;
@@ -138,6 +139,17 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
         for (UnitType angularVelocity : {U(441), U(448)}) {
           hub->setSystemUnits(UnitSystemType(s), angularVelocity, angle, U(32));
           const UnitType def = hub->getDefaultUnitType(Q(kind));
+          if (kind == 101 && (s == 14 || s == 15)) {
+            // Energy per volume names no unit in the consistent U.S. systems: a value keeps
+            // its value and unit, and the caller is told.
+            EXPECT_EQ(def, 0);
+            double value = 2.0;
+            UnitType unit = siUnit;
+            EXPECT_FALSE(hub->updateValueUnitBySystem(Q(kind), hub->systems, value, unit));
+            EXPECT_EQ(value, 2.0);
+            EXPECT_EQ(unit, siUnit);
+            continue;
+          }
           ASSERT_NE(def, 0) << "kind " << kind << " system " << s;
           const double in = hub->convertToDefaultUnit(Q(kind), 2.0, siUnit);
           const double back = hub->convertFromDefaultUnit(Q(kind), in, siUnit);
@@ -329,12 +341,24 @@ TEST_F(HubTest, MaterialDatabaseUnitElements) {
   EXPECT_EQ(detailsXml(hub, 19, 286),
             "<ParameterDetails><Name>Area</Name><Units><Unit power=\"2\"><Name>in</Name></Unit>"
             "</Units></ParameterDetails>");
+  EXPECT_EQ(detailsXml(hub, 166, 901),
+            "<ParameterDetails><Name>Enthalpy</Name><Units><Unit><Name>J</Name></Unit>"
+            "<Unit power=\"-3\"><Name>m</Name></Unit></Units></ParameterDetails>");
+  // A unitless kind: one "Unit" named "-", without a power.
+  EXPECT_EQ(detailsXml(hub, 111, 1),
+            "<ParameterDetails><Name>Relative Permeability</Name><Units><Unit><Name>-</Name>"
+            "</Unit></Units></ParameterDetails>");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(111), U(1)), "-");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(166), U(901)), "J_m^-3");
   // A unit the class does not decompose: one empty "Unitless".
   EXPECT_EQ(detailsXml(hub, 16, 999),
             "<ParameterDetails><Name>Acceleration</Name><Units><Unitless/></Units>"
             "</ParameterDetails>");
   // Kind 501 is named by its display name, not by the hub's "Minimum"; a kind without a unit
   // class writes nothing.
+  EXPECT_EQ(detailsXml(hub, 501, 1),
+            "<ParameterDetails><Name>Unknown Quantity</Name><Units><Unit><Name>-</Name>"
+            "</Unit></Units></ParameterDetails>");
   EXPECT_EQ(detailsXml(hub, 182, 421), "<ParameterDetails/>");
 
   // The document reads back: every "Unit" has one "Name".
