@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 #include "kvQuantity.h"
@@ -62,3 +63,6 @@ class Quantity {
 };
 
 }  // namespace kvUnit
+
+// Quantity-valued properties travel inside QVariant.
+Q_DECLARE_METATYPE(kvUnit::Quantity)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "Acceleration.h"
 #include "Angle.h"
@@ -25,6 +26,17 @@ TEST(QuantityKinds, DisplayNames) {
                         {207, "Young's Modulus"}, {3008, "Atoms"},
                         {1, "Angle"},             {79, "Magnetic Permeability"}};
   for (const Case& c : cases) EXPECT_EQ(getQuantityName(Q(c.kind)), c.name) << c.kind;
+  // 898 kinds carry a name, 746 distinct texts among them.
+  int named = 0;
+  std::set<QString> texts;
+  for (int kind = -5; kind <= 3100; ++kind) {
+    const QString name = getQuantityName(Q(kind));
+    if (name == "Unknown Quantity") continue;
+    ++named;
+    texts.insert(name);
+  }
+  EXPECT_EQ(named, 898);
+  EXPECT_EQ(texts.size(), 746u);
   EXPECT_EQ(kvqYoungsModulus, 207);
   EXPECT_EQ(kvqAngle_392, 392);
 }

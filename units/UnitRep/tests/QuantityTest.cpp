@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QVariant>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -125,4 +127,14 @@ TEST(Quantity, TextsWithoutHub) {
   EXPECT_TRUE(Quantity(1.0, Q(16), U(421)).getUnitString().isEmpty());
   EXPECT_EQ(Quantity(1.0, Q(16), U(421)).getUserString2(), "1 ");
   EXPECT_EQ(Quantity(1.0, Q(16), U(421)).get_value_as(Quantity(0.0, Q(16), U(423))), 1.0);
+}
+
+TEST(Quantity, TravelsInsideQVariant) {
+  const Quantity q(true, false, true, 1, 2, 3, Q(16), U(421));
+  const QVariant v = QVariant::fromValue(q);
+  ASSERT_TRUE(v.canConvert<Quantity>());
+  const Quantity back = v.value<Quantity>();
+  EXPECT_TRUE(back == q);
+  EXPECT_TRUE(back.stateX);
+  EXPECT_FALSE(back.stateY);
 }

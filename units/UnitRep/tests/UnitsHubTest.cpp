@@ -299,6 +299,7 @@ TEST_F(HubTest, TableTexts) {
   EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
   EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({}, {}).isEmpty());
 
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(111), U(1)), "Relative Permeability");
   EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(421)), "m_s^-2");
   EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(999)), "-");
   EXPECT_TRUE(hub->getAsciiUnitName(Q(182), U(421)).isEmpty());
@@ -315,6 +316,8 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(StandardGravity), 9.8);
   EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
+  EXPECT_NEAR(hub->getConstantValue(VacuumPermittivity) / 8.854187817e-12, 1.0, 1e-12);
+  EXPECT_NEAR(hub->getConstantValue(ElementaryCharge) / 1.602e-19, 1.0, 1e-12);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
   hub->setSystemUnits("MMKS");
