@@ -319,6 +319,8 @@ const SystemFacts* facts(UnitSystemType system) {
 
 // The US Engineering system measures temperature on the Rankine scale.
 constexpr UnitSystemType kRankineSystem = UnitSystemType(5);
+// SI always measures temperatures in kelvin.
+constexpr UnitSystemType kKelvinSystem = UnitSystemType(1);
 
 }  // namespace
 
@@ -449,9 +451,12 @@ void UnitsHub::getSysMassLengthTimeUnit(std::string& mass, std::string& length,
   time = f->time;
 }
 
+// Absolute zero in the unit that temperatures of the current system are given in. SI measures
+// temperatures in kelvin whatever the temperature field says, and the US Engineering system in
+// degrees Rankine: for both absolute zero is 0.
 double UnitsHub::getZeroRefTemp() {
   if (Utilities::isFahrenheitSystem(systems.system)) return -459.67;
-  if (systems.system == kRankineSystem) return 0.0;
+  if (systems.system == kRankineSystem || systems.system == kKelvinSystem) return 0.0;
   return systems.temperature == 32 ? -273.15 : 0.0;
 }
 

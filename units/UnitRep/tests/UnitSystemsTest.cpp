@@ -90,9 +90,15 @@ TEST_F(HubTest, StatusAndTemperatureLabels) {
   hub->setSystemUnits("SI");
   EXPECT_TRUE(hub->getUnitSystemLabel().isEmpty());
   EXPECT_EQ(hub->getUnitStatusLabel(), "   Degrees  Celsius  RPM ");
+  // The label keeps the stored choice (it is fed back to the setter), while absolute zero
+  // follows the kelvin scale in which SI gives temperatures.
   EXPECT_EQ(hub->getUnitTemperatureLabel(), "Celsius");
+  EXPECT_EQ(hub->getZeroRefTemp(), 0.0);
+  EXPECT_EQ(hub->getConstantValue(AbsoluteZero), 0.0);
+  hub->setSystemUnits("MKS");
   EXPECT_EQ(hub->getZeroRefTemp(), -273.15);
   hub->setTemperatureUnits("Kelvin");
+  EXPECT_EQ(hub->getUnitTemperatureLabel(), "Kelvin");
   EXPECT_EQ(hub->getZeroRefTemp(), 0.0);
   hub->setSystemUnits(UnitSystemType(5), U(448), U(302), U(32));
   EXPECT_EQ(hub->getUnitTemperatureLabel(), "Rankine");
