@@ -118,7 +118,7 @@ class TableUnit : public UnitBase {
 
 /// Declares a per-unit conversion function `name(value, toBase)`: with toBase true the value is
 /// taken to the base unit, otherwise from the base unit into `unit`.
-#define KV_UNIT_CONVERTER(name, unit)                                        \
-  double name(double value, bool toBase = false) {                          \
-    return convertMetric(value, ::kvUnit::UnitType(unit), toBase);          \
+#define KV_UNIT_CONVERTER(name, unit)                              \
+  double name(double value, bool toBase = false) {                 \
+    return convertMetric(value, ::kvUnit::UnitType(unit), toBase); \
   }

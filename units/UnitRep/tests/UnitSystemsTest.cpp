@@ -44,8 +44,8 @@ TEST_F(HubTest, TextSettersRoundTrip) {
   hub->setSystemUnits(QString(" MKS"));
   hub->setSystemUnits(QString("NMM_CONSISTENT"));
   EXPECT_EQ(hub->systems.system, 2);
-  const char* shortNames[] = {"SI",   "MKS", "NMMTON", "BIN",   "CMGS", "MMKS",
-                              "UMKS", "MMDATS", "BFT", "CMGuS", "MMKnS"};
+  const char* shortNames[] = {"SI",   "MKS",    "NMMTON", "BIN",   "CMGS", "MMKS",
+                              "UMKS", "MMDATS", "BFT",    "CMGuS", "MMKnS"};
   const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 16, 17};
   for (int i = 0; i < 11; ++i) {
     hub->setSystemUnits(QString(shortNames[i]));
@@ -151,7 +151,9 @@ TEST_F(HubTest, LengthFactsPerSystem) {
     EXPECT_EQ(length, c.length) << c.system;
     EXPECT_EQ(time, c.time) << c.system;
   }
-  for (const char* name : {"SI", "MKS", "NMMTON", "CMGS", "MMKS", "UMKS", "MMDATS", "CMGuS", "MMKnS"})
+  for (const char* name :
+       {"SI", "MKS", "NMMTON", "CMGS", "MMKS", "UMKS", "MMDATS", "CMGuS", "MMKnS"})
     EXPECT_TRUE(hub->isMetricLength(name)) << name;
-  for (const char* name : {"BIN", "BFT", "", "mks"}) EXPECT_FALSE(hub->isMetricLength(name)) << name;
+  for (const char* name : {"BIN", "BFT", "", "mks"})
+    EXPECT_FALSE(hub->isMetricLength(name)) << name;
 }

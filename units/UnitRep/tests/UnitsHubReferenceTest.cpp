@@ -26,13 +26,13 @@ struct Reference {
 };
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kLb = 0.45359237;             // kg
-constexpr double kLbf = kLb * 9.80665;         // N
-constexpr double kInch = 0.0254;               // m
-constexpr double kFoot = 0.3048;               // m
-constexpr double kMile = 1609.344;             // m
-constexpr double kBtu = 1055.05585262;         // J (International Table)
-constexpr double kSlug = kLbf / kFoot;         // kg
+constexpr double kLb = 0.45359237;                       // kg
+constexpr double kLbf = kLb * 9.80665;                   // N
+constexpr double kInch = 0.0254;                         // m
+constexpr double kFoot = 0.3048;                         // m
+constexpr double kMile = 1609.344;                       // m
+constexpr double kBtu = 1055.05585262;                   // J (International Table)
+constexpr double kSlug = kLbf / kFoot;                   // kg
 constexpr double kGallon = 231 * kInch * kInch * kInch;  // m³ (US liquid gallon)
 
 // clang-format off
