@@ -1,6 +1,7 @@
 #include "UnitsHub.h"
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "BaseUnitGroups.h"
@@ -59,9 +60,10 @@ UnitsHub::~UnitsHub() {
 UnitBase* UnitsHub::getUnitByQuantity(kvQuantity kind) {
   const auto it = unitClasses.find(kind);
   if (it != unitClasses.end()) return it->second;
-  UnitBase* unit = Utilities::UnitFactory::Create(kind);
-  if (unit) unitClasses.emplace(kind, unit);
-  return unit;
+  std::unique_ptr<UnitBase> unit(Utilities::UnitFactory::Create(kind));
+  if (!unit) return nullptr;
+  unitClasses.emplace(kind, unit.get());
+  return unit.release();
 }
 
 UnitType UnitsHub::getDefaultUnitType(kvQuantity kind) {
