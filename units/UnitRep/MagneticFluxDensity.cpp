@@ -16,7 +16,7 @@ const UnitClassTable& magneticFluxDensityTable() {
           {805, "Wb/ft²", "Wb_ft^-2", 10.763910416709722, 0.09290304, "Wb ft^-2"},
           {806, "gauss", "gauss", 0.0001, 10000.0, "gauss"},
           {807, "line/in²", "line_in^-2", 1.5500031e-05, 64516.0, "line in^-2"},
-          {808, "line/ft²", nullptr, 1.0763910416709722e-07, 9290304.0, "line ft^-2"},
+          {808, "line/ft²", nullptr, 1.0763910416709723e-07, 9290304.0, "line ft^-2"},
           {809, "mT", "mT", 0.001, 1000.0, "mT"},
           {810, "TT", "TT", 1000000000000.0, 1e-12, "TT"},
       },

@@ -15,7 +15,7 @@ const UnitClassTable& massFlowTable() {
           {1555, "decatonne/s", "decatonne/s", 10000.0, 0.0001, "decatonne s^-1"},
           {1556, "slug/s", "slug/s", 14.593902937206364, 0.06852176585679176, "slug s^-1"},
           {1557, "lbm/s", "lbm/s", 0.45359237, 2.2046226218487757, "lbm s^-1"},
-          {1558, "slinch/s", "slinch/s", 175.12683524647636, 0.0057101471547326465, "slinch s^-1"},
+          {1558, "slinch/s", "slinch/s", 175.1268352464764, 0.0057101471547326465, "slinch s^-1"},
           {1559, "g/us", nullptr, 1000.0, 0.001, "g us^-1"},
           {1560, "kg/ns", nullptr, 1000000000.0, 1e-09, "kg ns^-1"},
       },
