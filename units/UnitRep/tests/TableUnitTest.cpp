@@ -69,3 +69,42 @@ TEST(TableUnit, ListsAndSystems) {
   EXPECT_STREQ(enums[0], "m/s²");
   for (const char* e : enums) delete[] e;
 }
+
+TEST(UnitBase, BaseAnswersAndStringArrays) {
+  kvUnit::Utilities::UnitBase base;
+  UnitSystemsDS s;
+  EXPECT_EQ(base.getUnitTypeBySystemType(s), 0);
+  EXPECT_TRUE(base.getUnitSymbol(UnitType(421)).isEmpty());
+  EXPECT_EQ(base.convertByUnit(2.0, UnitType(1), UnitType(1)), 0.0);
+  EXPECT_EQ(base.convertByUnit(2.0, 0, 0), 0.0);
+  std::vector<double> out{3.0};
+  base.convertByUnit(UnitType(1), UnitType(1), std::vector<double>{1.0}, out);
+  EXPECT_EQ(out, std::vector<double>{3.0});
+  EXPECT_EQ(base.getUnitTypeByXmlName("m"), 0);
+  EXPECT_EQ(base.getMassDensity(), 0.0);
+
+  // An empty list: index 0 for every unit, only the null pointer from getUnitEnums.
+  EXPECT_EQ(base.GetEnumIndex(UnitType(5)), 0);
+  EXPECT_EQ(base.GetTypeByIndex(0), 0);
+  EXPECT_EQ(base.getUnitEnums(), std::vector<const char*>{nullptr});
+  base.setUnitTypes(base.getUnitTypes());
+  EXPECT_TRUE(base.getUnitTypes().empty());
+
+  const char* in[] = {"m/s²", ""};
+  const char** copy = kvUnit::Utilities::UnitBase::AllocateAndDeepCopy(in, 2);
+  EXPECT_STREQ(copy[0], "m/s²");
+  EXPECT_NE(copy[0], in[0]);
+  EXPECT_STREQ(copy[1], "");
+  kvUnit::Utilities::UnitBase::DeallocateArr2(copy, 2);
+  kvUnit::Utilities::UnitBase::DeallocateArr2(
+      kvUnit::Utilities::UnitBase::AllocateAndDeepCopy(in, 0), 0);
+  EXPECT_THROW(kvUnit::Utilities::UnitBase::AllocateAndDeepCopy(in, -1), std::bad_array_new_length);
+}
+
+TEST(TableUnit, FactorChains) {
+  using kvUnit::Utilities::Factor;
+  // Applied left to right, so the bits are those of the stored sequence.
+  EXPECT_EQ(Factor({3.0, 0.1}).apply(1.0), 1.0 * 3.0 * 0.1);
+  EXPECT_FALSE(Factor::none().converts());
+  EXPECT_THROW(Factor({1.0, 2.0, 3.0, 4.0, 5.0}), std::length_error);
+}
