@@ -32,7 +32,7 @@ class Pressure : public TableUnit {
     return value * (toBase ? 98066.5 : 1.0197162129779282e-05);
   }
   double pa_To_atm(double value, bool toBase = false) {
-    return value * (toBase ? 101325.0 : 9.869232667160128e-06);
+    return value * (toBase ? 101325.0 : 9.869232667160129e-06);
   }
   double pa_To_inH2O(double value, bool toBase = false) {
     return value * (toBase ? 248.84 : 0.0040186465198521135);
