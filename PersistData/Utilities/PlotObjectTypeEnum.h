@@ -1,0 +1,27 @@
+#pragma once
+
+// The kind of an object in a plot.
+
+#include "EnumConversion.h"
+#include "TypeConverter.h"
+
+enum PlotObjectTypeEnum : int
+{
+  PLOT_OBJECT_TYPE_CURVE = 0,
+  PLOT_OBJECT_TYPE_CURVE_COLLECTION = 1,
+  PLOT_OBJECT_TYPE_HISTOGRAM = 2,
+  PLOT_OBJECT_TYPE_LOCATOR = 3,
+  PLOT_OBJECT_TYPE_REGION = 4,
+  PLOT_OBJECT_TYPE_POINT = 5,
+  PLOT_OBJECT_TYPE_POINT_SET = 6,
+  PLOT_OBJECT_TYPE_ARROW = 7,
+  PLOT_OBJECT_TYPE_AXIS = 8,
+  PLOT_OBJECT_TYPE_CARTESIAN_GRIDLINES = 9,
+  PLOT_OBJECT_TYPE_TEXT = 10,
+  PLOT_OBJECT_TYPE_PLOT_GROUP = 11,
+  PLOT_OBJECT_TYPE_POLAR_GRIDLINES = 12,
+  PLOT_OBJECT_TYPE_POLYGON = 13,
+};
+
+KV_ENUM_TABLE(PlotObjectTypeEnum, getPlotObjectTypeMapping)
+KV_DECLARE_TYPE_NAME(EnumWrapper<PlotObjectTypeEnum>)
