@@ -1,8 +1,7 @@
 #pragma once
 
 // How a geographic coordinate is written in degrees, minutes and seconds.
-// The display texts of values 0 and 2 hold U+FFFD (bytes EF BF BD) where a degree sign might
-// be expected; they are matched as they stand.
+// The display texts of values 0 and 2 carry the degree sign (U+00B0).
 
 #include "EnumConversion.h"
 #include "TypeConverter.h"

@@ -118,9 +118,9 @@ inline const std::vector<ExpectedRow> kExpectedDisplayMode = {
 };
 
 inline const std::vector<ExpectedRow> kExpectedDmsFormatType = {
-  {0, "DD\xEF\xBF\xBD MM' SS.SS\"", "Full"},
+  {0, "DD\xC2\xB0 MM' SS.SS\"", "Full"},
   {1, "DD.ddd", "DecimalDegrees"},
-  {2, "DD\xEF\xBF\xBD MM.MM'", "DegreesMinutes"},
+  {2, "DD\xC2\xB0 MM.MM'", "DegreesMinutes"},
 };
 
 inline const std::vector<ExpectedRow> kExpectedEncodingType = {

@@ -304,19 +304,20 @@ TEST(EnumTables, SharedTextsStayWithinTheirTable)
   EXPECT_EQ(fromXmlString<EnumWrapper<RegionUnitsEnum>>("Percentage"), REGION_UNITS_PERCENTAGE);
 }
 
-// Texts whose exact bytes matter: the DMS formats' replacement character, the one-byte point
+// Texts whose exact bytes matter: the DMS formats' degree sign, the one-byte point
 // and pixel symbols, the apostrophe of "Don't Save".
 TEST(EnumTables, TextsMatchByteForByte)
 {
   using Dms = EnumWrapper<DmsFormatTypeEnum>;
   const std::string minutes = toDisplayString(Dms(DMS_FORMAT_TYPE_DEGREES_MINUTES));
-  EXPECT_EQ(minutes, std::string("DD\xEF\xBF\xBD MM.MM'"));
-  EXPECT_EQ(minutes.size(), 12u);
-  EXPECT_EQ(toDisplayString(Dms(DMS_FORMAT_TYPE_FULL)).size(), 16u);
+  EXPECT_EQ(minutes, std::string("DD\xC2\xB0 MM.MM'"));
+  EXPECT_EQ(minutes.size(), 11u);
+  EXPECT_EQ(toDisplayString(Dms(DMS_FORMAT_TYPE_FULL)).size(), 15u);
+  // The replacement character is not a degree sign.
   bool error = false;
-  EXPECT_FALSE(fromDisplayString<Dms>("DD\xC2\xB0 MM' SS.SS\"", &error).isValid());
+  EXPECT_FALSE(fromDisplayString<Dms>("DD\xEF\xBF\xBD MM' SS.SS\"", &error).isValid());
   EXPECT_TRUE(error);
-  EXPECT_EQ(fromDisplayString<Dms>("DD\xEF\xBF\xBD MM' SS.SS\""), DMS_FORMAT_TYPE_FULL);
+  EXPECT_EQ(fromDisplayString<Dms>("DD\xC2\xB0 MM' SS.SS\""), DMS_FORMAT_TYPE_FULL);
 
   using Symbol = EnumWrapper<Point::PointSymbolTypeEnum>;
   EXPECT_EQ(fromDisplayString<Symbol>("\\"), Point::BACK_SLASH);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "Acceleration.h"
 #include "Angle.h"
 #include "BaseUnitGroups.h"
+#include "Dimensionless.h"
+#include "Energy.h"
 #include "HubFixture.h"
 #include "UnitFactory.h"
 
@@ -16,13 +19,30 @@ TEST(QuantityKinds, DisplayNames) {
     int kind;
     const char* name;
   };
-  const Case cases[] = {{0, "Unknown Quantity"},  {-1, "Unknown Quantity"},
-                        {3009, "Unknown Quantity"}, {501, "Unknown Quantity"},
-                        {276, "Unknown Quantity"}, {392, "Angle"},
-                        {2003, "Capacitance"},    {20, "Capacitance"},
-                        {207, "Young's Modulus"}, {3008, "Atoms"},
-                        {1, "Angle"},             {79, "Magnetic Permeability"}};
+  const Case cases[] = {{0, "Unknown Quantity"},
+                        {-1, "Unknown Quantity"},
+                        {3009, "Unknown Quantity"},
+                        {501, "Unknown Quantity"},
+                        {276, "Unknown Quantity"},
+                        {392, "Angle"},
+                        {2003, "Capacitance"},
+                        {20, "Capacitance"},
+                        {207, "Young's Modulus"},
+                        {3008, "Atoms"},
+                        {1, "Angle"},
+                        {79, "Magnetic Permeability"}};
   for (const Case& c : cases) EXPECT_EQ(getQuantityName(Q(c.kind)), c.name) << c.kind;
+  // 898 kinds carry a name, 746 distinct texts among them.
+  int named = 0;
+  std::set<QString> texts;
+  for (int kind = -5; kind <= 3100; ++kind) {
+    const QString name = getQuantityName(Q(kind));
+    if (name == "Unknown Quantity") continue;
+    ++named;
+    texts.insert(name);
+  }
+  EXPECT_EQ(named, 898);
+  EXPECT_EQ(texts.size(), 746u);
   EXPECT_EQ(kvqYoungsModulus, 207);
   EXPECT_EQ(kvqAngle_392, 392);
 }
@@ -76,7 +96,8 @@ TEST_F(HubTest, LookupByName) {
 }
 
 TEST(UnitFactory, KindsAndClasses) {
-  for (int kind : {0, -1, 3009, 182, 284, 466, 931}) EXPECT_EQ(UnitFactory::Create(Q(kind)), nullptr);
+  for (int kind : {0, -1, 3009, 182, 284, 466, 931})
+    EXPECT_EQ(UnitFactory::Create(Q(kind)), nullptr);
   for (int kind : {16, 281, 282, 283, 390, 391}) {
     std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
     EXPECT_NE(dynamic_cast<Acceleration*>(unit.get()), nullptr) << kind;
@@ -85,6 +106,22 @@ TEST(UnitFactory, KindsAndClasses) {
     std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
     EXPECT_NE(dynamic_cast<Angle*>(unit.get()), nullptr) << kind;
   }
+  for (int kind : {11, 386, 387, 737, 786, 788, 910, 912, 3004, 3007}) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    EXPECT_NE(dynamic_cast<Energy*>(unit.get()), nullptr) << kind;
+  }
+  // The unitless kinds, including 501 and 502 (named by the hub only).
+  int unitless = 0;
+  for (int kind = -1; kind <= 3100; ++kind) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    if (dynamic_cast<Dimensionless*>(unit.get())) ++unitless;
+  }
+  EXPECT_EQ(unitless, 484);
+  for (int kind : {501, 502, 318, 3001}) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    EXPECT_NE(dynamic_cast<Dimensionless*>(unit.get()), nullptr) << kind;
+  }
+
   std::unique_ptr<UnitBase> a(UnitFactory::Create(Q(16)));
   std::unique_ptr<UnitBase> b(UnitFactory::Create(Q(16)));
   ASSERT_NE(a, nullptr);
@@ -94,21 +131,22 @@ TEST(UnitFactory, KindsAndClasses) {
 }
 
 TEST(BaseUnitGroups, ListsAndGroups) {
-  EXPECT_EQ(getUnitBases(), (std::vector<BaseUnitGroup>{BaseUnits, CommonUnits, MechanicalUnits,
-                                                         ThermalUnits, ElectricalUnits,
-                                                         MagneticUnits, FluidUnits}));
+  EXPECT_EQ(getUnitBases(),
+            (std::vector<BaseUnitGroup>{BaseUnits, CommonUnits, MechanicalUnits, ThermalUnits,
+                                        ElectricalUnits, MagneticUnits, FluidUnits}));
   for (int g : {0, 8, -1}) EXPECT_EQ(getUnitBaseName(BaseUnitGroup(g)), "Undefined BaseUnit");
   EXPECT_EQ(getUnitBaseName(FluidUnits), "FluidUnits");
   EXPECT_TRUE(getGroupUnits(BaseUnitGroup(0)).empty());
   EXPECT_TRUE(getGroupUnits(BaseUnitGroup(8)).empty());
-  EXPECT_EQ(getGroupUnits(BaseUnits), (std::vector<kvQuantity>{Q(1), Q(3), Q(4), Q(6), Q(8), Q(9)}));
+  EXPECT_EQ(getGroupUnits(BaseUnits),
+            (std::vector<kvQuantity>{Q(1), Q(3), Q(4), Q(6), Q(8), Q(9)}));
   EXPECT_EQ(getGroupUnits(CommonUnits).back(), 11);
   struct Case {
     int kind;
     int group;
   };
-  const Case cases[] = {{0, 0},   {2, 0},   {3009, 0}, {176, 1}, {177, 1}, {8, 1},
-                        {384, 0}, {59, 4},  {275, 2},  {1039, 7}, {388, 0}, {390, 3},
+  const Case cases[] = {{0, 0},   {2, 0},    {3009, 0}, {176, 1},  {177, 1}, {8, 1},
+                        {384, 0}, {59, 4},   {275, 2},  {1039, 7}, {388, 0}, {390, 3},
                         {466, 5}, {1053, 3}, {2007, 5}, {479, 6}};
   for (const Case& c : cases) EXPECT_EQ(getUnitBaseGroup(Q(c.kind)), c.group) << c.kind;
 

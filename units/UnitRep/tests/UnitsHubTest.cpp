@@ -17,11 +17,11 @@ namespace {
 
 // The first kind of each unit class in the factory: the kinds whose unit class is present.
 std::vector<int> mainKindsPresent() {
-  const int candidates[] = {16, 1, 17, 18, 19, 131, 20, 479, 3, 148, 26, 31, 894, 39, 40, 43, 10,
-                            36, 38, 37, 42, 11, 275, 101, 166, 122, 12, 152, 57, 62, 59, 175, 63,
-                            66, 1004, 4, 73, 75, 76, 79, 78, 6, 82, 100, 507, 106, 216, 165, 25,
-                            14, 13, 170, 113, 114, 151, 123, 125, 32, 35, 8, 163, 184, 9, 99, 137,
-                            15, 138, 933};
+  const int candidates[] = {16,  1,   17,  18,  19,  131, 20,   479, 3,   148, 26,  31,  894, 39,
+                            40,  43,  10,  36,  38,  37,  42,   11,  275, 101, 166, 122, 12,  152,
+                            57,  62,  59,  175, 63,  66,  1004, 4,   73,  75,  76,  79,  78,  6,
+                            82,  100, 507, 106, 216, 165, 25,   14,  13,  170, 113, 114, 151, 123,
+                            125, 32,  35,  8,   163, 184, 9,    99,  137, 15,  138, 933};
   std::vector<int> kinds;
   for (int kind : candidates) {
     UnitBase* unit = UnitFactory::Create(Q(kind));
@@ -130,6 +130,7 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
   UnitSystemsDS si{UnitSystemType(1), UnitType(31), UnitType(301), UnitType(441)};
   for (int kind : kinds) {
     UnitBase* cls = hub->getUnitByQuantity(Q(kind));
+    if (cls->getUnitTypes().empty()) continue;     // a quantity without units
     if (kind == 479) cls->setMassDensity(7850.0);  // losses per volume need a density
     const UnitType siUnit = cls->getUnitTypeBySystemType(si);
     ASSERT_NE(siUnit, 0) << "kind " << kind;
@@ -138,6 +139,17 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
         for (UnitType angularVelocity : {U(441), U(448)}) {
           hub->setSystemUnits(UnitSystemType(s), angularVelocity, angle, U(32));
           const UnitType def = hub->getDefaultUnitType(Q(kind));
+          if (kind == 101 && (s == 14 || s == 15)) {
+            // Energy per volume names no unit in the consistent U.S. systems: a value keeps
+            // its value and unit, and the caller is told.
+            EXPECT_EQ(def, 0);
+            double value = 2.0;
+            UnitType unit = siUnit;
+            EXPECT_FALSE(hub->updateValueUnitBySystem(Q(kind), hub->systems, value, unit));
+            EXPECT_EQ(value, 2.0);
+            EXPECT_EQ(unit, siUnit);
+            continue;
+          }
           ASSERT_NE(def, 0) << "kind " << kind << " system " << s;
           const double in = hub->convertToDefaultUnit(Q(kind), 2.0, siUnit);
           const double back = hub->convertFromDefaultUnit(Q(kind), in, siUnit);
@@ -278,15 +290,18 @@ TEST_F(HubTest, TableTexts) {
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(501)), "Minimum");
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(442)), "Deformation");
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(3009)), "Unknown Quantity");
-  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(421)), QString::fromUtf8("Acceleration (m/s²)"));
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(421)),
+            QString::fromUtf8("Acceleration (m/s²)"));
   EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(999)), "Acceleration (Unknown Unit)");
   EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(466), U(1)), hub->getTableHeaderByQuantity(Q(466)));
   EXPECT_EQ(hub->getTableHeaderByQuantityUnits({Q(16), Q(281)}, {U(421), U(423)}),
             (QStringList{QString::fromUtf8("Acceleration (m/s²)"),
                          QString::fromUtf8("Acceleration X (mm/s²)")}));
-  EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
+  EXPECT_TRUE(
+      hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
   EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({}, {}).isEmpty());
 
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(111), U(1)), "Relative Permeability");
   EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(421)), "m_s^-2");
   EXPECT_EQ(hub->getAsciiUnitName(Q(16), U(999)), "-");
   EXPECT_TRUE(hub->getAsciiUnitName(Q(182), U(421)).isEmpty());
@@ -303,6 +318,8 @@ TEST_F(HubTest, PhysicalConstants) {
   EXPECT_EQ(hub->getConstantValue(StandardGravity), 9.8);
   EXPECT_EQ(hub->getConstantValue(FaradayConstant), 96485.3);
   EXPECT_EQ(hub->getConstantValue(AbsoluteZero), -273.15);
+  EXPECT_NEAR(hub->getConstantValue(VacuumPermittivity) / 8.854187817e-12, 1.0, 1e-12);
+  EXPECT_NEAR(hub->getConstantValue(ElementaryCharge) / 1.602e-19, 1.0, 1e-12);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(0)), 0.0);
   EXPECT_EQ(hub->getConstantValue(PhysicalConstantType(10)), 0.0);
   hub->setSystemUnits("MMKS");
@@ -329,12 +346,24 @@ TEST_F(HubTest, MaterialDatabaseUnitElements) {
   EXPECT_EQ(detailsXml(hub, 19, 286),
             "<ParameterDetails><Name>Area</Name><Units><Unit power=\"2\"><Name>in</Name></Unit>"
             "</Units></ParameterDetails>");
+  EXPECT_EQ(detailsXml(hub, 166, 901),
+            "<ParameterDetails><Name>Enthalpy</Name><Units><Unit><Name>J</Name></Unit>"
+            "<Unit power=\"-3\"><Name>m</Name></Unit></Units></ParameterDetails>");
+  // A unitless kind: one "Unit" named "-", without a power.
+  EXPECT_EQ(detailsXml(hub, 111, 1),
+            "<ParameterDetails><Name>Relative Permeability</Name><Units><Unit><Name>-</Name>"
+            "</Unit></Units></ParameterDetails>");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(111), U(1)), "-");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(166), U(901)), "J_m^-3");
   // A unit the class does not decompose: one empty "Unitless".
   EXPECT_EQ(detailsXml(hub, 16, 999),
             "<ParameterDetails><Name>Acceleration</Name><Units><Unitless/></Units>"
             "</ParameterDetails>");
   // Kind 501 is named by its display name, not by the hub's "Minimum"; a kind without a unit
   // class writes nothing.
+  EXPECT_EQ(detailsXml(hub, 501, 1),
+            "<ParameterDetails><Name>Unknown Quantity</Name><Units><Unit><Name>-</Name>"
+            "</Unit></Units></ParameterDetails>");
   EXPECT_EQ(detailsXml(hub, 182, 421), "<ParameterDetails/>");
 
   // The document reads back: every "Unit" has one "Name".

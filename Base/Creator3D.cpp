@@ -1,0 +1,196 @@
+#include "Creator3D.h"
+
+#include <cstdio>
+#include <fstream>
+#include <locale>
+#include <string>
+
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "InventorArrow.h"
+
+namespace Viraz {
+
+namespace {
+
+// An Inventor line pattern in the form 0x%x, formatted without touching the stream's flags.
+std::string hexPattern(unsigned short pattern) {
+  char buf[16];
+  std::snprintf(buf, sizeof(buf), "0x%x", static_cast<unsigned>(pattern));
+  return buf;
+}
+
+// Quotes inside an Inventor string field end it early: they are escaped.
+void writeQuotedText(std::ostream& os, const char* text) {
+  if (!text) {
+    os.setstate(std::ios::badbit);
+    return;
+  }
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"') os << '\\';
+    os << *c;
+  }
+}
+
+}  // namespace
+
+Creator3D::Creator3D() {
+  _buffer.imbue(std::locale::classic());
+  _buffer << "#Inventor V2.1 ascii" << '\n' << '\n' << "Separator { ";
+}
+
+Creator3D::~Creator3D() = default;
+
+void Creator3D::colour(float r, float g, float b) {
+  _buffer << static_cast<double>(r) << " " << static_cast<double>(g) << " "
+          << static_cast<double>(b);
+}
+
+void Creator3D::point(const Vector3f& p) {
+  _buffer << static_cast<double>(p.x) << " " << static_cast<double>(p.y) << " "
+          << static_cast<double>(p.z);
+}
+
+void Creator3D::startPoints(short pointSize, float r, float g, float b) {
+  _buffer << "Separator { " << "Material { " << "diffuseColor ";
+  colour(r, g, b);
+  _buffer << "} " << "MaterialBinding { value PER_PART } " << "DrawStyle { pointSize "
+          << pointSize << "} " << "Coordinate3 { " << "point [ ";
+}
+
+void Creator3D::insert_point(float x, float y, float z) { insert_point(Vector3f(x, y, z)); }
+
+void Creator3D::insert_point(const Vector3f& p) {
+  point(p);
+  _buffer << ",";
+}
+
+void Creator3D::finish_points() { _buffer << "] " << "} " << "PointSet { } " << "} "; }
+
+void Creator3D::add_a_point(float x, float y, float z, short pointSize, float r, float g,
+                            float b) {
+  add_a_point(Vector3f(x, y, z), pointSize, r, g, b);
+}
+
+void Creator3D::add_a_point(const Vector3f& p, short pointSize, float r, float g, float b) {
+  startPoints(pointSize, r, g, b);
+  insert_point(p);
+  finish_points();
+}
+
+void Creator3D::add_text_string(float x, float y, float z, const char* text, float r, float g,
+                                float b) {
+  add_text_string(Vector3f(x, y, z), text, r, g, b);
+}
+
+void Creator3D::add_text_string(const Vector3f& p, const char* text, float r, float g, float b) {
+  _buffer << "Separator { " << "Material { diffuseColor ";
+  colour(r, g, b);
+  _buffer << "} " << "Transform { translation ";
+  point(p);
+  _buffer << "} " << "Text2 { string \" ";
+  writeQuotedText(_buffer, text);
+  _buffer << "\" " << "} " << "} ";
+}
+
+void Creator3D::add_a_line(const Vector3f& start, const Vector3f& end, short lineWidth, float r,
+                           float g, float b, unsigned short linePattern) {
+  _buffer << "Separator { " << "Material { diffuseColor ";
+  colour(r, g, b);
+  _buffer << "} " << "DrawStyle { lineWidth " << lineWidth << " linePattern "
+          << hexPattern(linePattern) << " } " << "Coordinate3 { " << "point [ ";
+  point(start);
+  _buffer << ",";
+  point(end);
+  _buffer << "] " << "} " << "LineSet { } " << "} ";
+}
+
+void Creator3D::add_a_arrow(const Vector3f& start, const Vector3f& end, short lineWidth, float r,
+                            float g, float b, unsigned short /*linePattern*/) {
+  const detail::InventorArrow a = detail::makeInventorArrow(start, end);
+  _buffer << "Separator { " << "Material { diffuseColor ";
+  colour(r, g, b);
+  _buffer << "} " << "DrawStyle { lineWidth " << lineWidth << "} " << "Coordinate3 { "
+          << "point [ ";
+  point(start);
+  _buffer << ",";
+  point(a.shaftEnd);
+  _buffer << "] " << "} " << "LineSet { } " << "Transform { " << "translation ";
+  point(a.coneCentre);
+  _buffer << " " << "rotation ";
+  point(a.axis);
+  _buffer << " " << static_cast<double>(a.angle) << "} " << "Cone { bottomRadius "
+          << static_cast<double>(a.coneRadius) << " height " << static_cast<double>(a.coneHeight)
+          << "} " << "} ";
+}
+
+void Creator3D::add_a_triangle(const Vector3f& p1, const Vector3f& p2, const Vector3f& p3,
+                               bool filled, short lineWidth, float r, float g, float b) {
+  _buffer << "Separator { " << "Material { diffuseColor ";
+  colour(r, g, b);
+  _buffer << "} " << "DrawStyle { lineWidth " << lineWidth << "} " << "Coordinate3 { "
+          << "point [ ";
+  point(p1);
+  _buffer << ",";
+  point(p2);
+  _buffer << ",";
+  point(p3);
+  _buffer << "," << "] " << "} " << "LineSet { } ";
+  if (filled) _buffer << "IndexedFaceSet { coordIndex[ 0, 1, 2, -1 ] } ";
+  _buffer << "} ";
+}
+
+void Creator3D::add_transformation(const Vector3f& translation, const Vector3f& rotationAxis,
+                                   float angle) {
+  _buffer << "Transform {" << "  translation ";
+  point(translation);
+  _buffer << "  rotation ";
+  point(rotationAxis);
+  _buffer << " " << static_cast<double>(angle) << "}";
+}
+
+void Creator3D::add_transformation(const Matrix4D& matrix) {
+  const Vector3f translation(static_cast<float>(matrix[0][3]), static_cast<float>(matrix[1][3]),
+                             static_cast<float>(matrix[2][3]));
+  Vector3f base, axis;
+  float angle = 0.0f, along = 0.0f;
+  if (!matrix.get_axis_and_angle(base, axis, angle, along)) {
+    axis = Vector3f(0.0f, 0.0f, 0.0f);
+    angle = 0.0f;
+  }
+  add_transformation(translation, axis, angle);
+}
+
+void Creator3D::clear() { _buffer.clear(); }
+
+void Creator3D::save_to_log_data() {
+  _buffer << "} ";
+  MsgConsoleObserver* bar = MsgConsoleSingleton::Instance().Get("StatusBar");
+  if (bar) bar->Log(_buffer.str().c_str());
+}
+
+void Creator3D::save_to_external_file(const char* path) {
+  static const char* const cannotOpen = "Creator3D::save_to_external_file(): cannot open file!";
+  if (!path || !*path) throw ExceptionHandler(cannotOpen);
+  _buffer << "} ";
+  // Written beside the target and renamed over it when complete, so a failed write never
+  // leaves a truncated scene in place of an earlier one.
+  const std::string target(path);
+  const std::string temp = target + ".part";
+  {
+    std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) throw ExceptionHandler(cannotOpen);
+    out << _buffer.str();
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
+    }
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw ExceptionHandler(cannotOpen);
+  }
+}
+
+}  // namespace Viraz

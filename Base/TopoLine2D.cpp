@@ -1,0 +1,71 @@
+#include "TopoLine2D.h"
+
+#include <cmath>
+
+namespace Viraz {
+
+namespace {
+// Slope given to (nearly) vertical lines: the single-precision 1e30 widened.
+const double kVerticalSlope = static_cast<double>(1e30f);
+constexpr double kVerticalExtent = 1e-10;
+}  // namespace
+
+BoundingBox2D TopoLine2D::get_bounding_box() const {
+  BoundingBox2D box;
+  box.add(first);
+  box.add(second);
+  return box;
+}
+
+bool TopoLine2D::Intersect(const TopoLine2D& other, Vector2D& out) const {
+  const double x1 = first.fX, y1 = first.fY, x2 = second.fX, y2 = second.fY;
+  const double x3 = other.first.fX, y3 = other.first.fY;
+  const double x4 = other.second.fX, y4 = other.second.fY;
+  double m1, m2;
+  if (std::fabs(x2 - x1) > kVerticalExtent) {
+    m1 = (y2 - y1) / (x2 - x1);
+    m2 = std::fabs(x4 - x3) > kVerticalExtent ? (y4 - y3) / (x4 - x3) : kVerticalSlope;
+  } else {
+    if (!(std::fabs(x4 - x3) > kVerticalExtent)) return false;  // both vertical
+    m1 = kVerticalSlope;
+    m2 = (y4 - y3) / (x4 - x3);
+  }
+  if (m1 == m2) return false;  // parallel
+
+  const double b2 = y3 - m2 * x3;
+  double x, y;
+  if (m1 != kVerticalSlope) {
+    const double b1 = y1 - m1 * x1;
+    x = m2 != kVerticalSlope ? (b2 - b1) / (m1 - m2) : x3;
+    y = m1 * x + b1;
+  } else {
+    x = x1;
+    y = m2 * x + b2;
+  }
+  out.Set(x, y);
+  return true;
+}
+
+bool TopoLine2D::Intersect(const Vector2D& p, double tolerance) const {
+  const Vector2D d = second - first;
+  const Vector2D q = p - first;
+  if (std::fabs(q.fX * d.fY - q.fY * d.fX) > tolerance) return false;
+  const double along = q * d;
+  if (along < -tolerance) return false;
+  if (along > d * d + tolerance) return false;
+  return true;
+}
+
+Vector2D TopoLine2D::move_along_direction(double d) const {
+  const Vector2D dir = second - first;
+  const double len = dir.Length();
+  if (len == 0.0) return first;
+  return Vector2D(first.fX + d * dir.fX / len, first.fY + d * dir.fY / len);
+}
+
+bool TopoLine2D::combine_lines(const TopoLine2D& other, Vector2D& out) const {
+  if (!Intersect(other, out)) return false;
+  return get_bounding_box().include_line(out) && other.get_bounding_box().include_line(out);
+}
+
+}  // namespace Viraz

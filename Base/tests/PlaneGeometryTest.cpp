@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <numbers>
+#include <vector>
+
+#include "BoundingBox2D.h"
+#include "Polygon2D.h"
+#include "TopoLine2D.h"
+#include "Vector2D.h"
+
+using Viraz::BoundingBox2D;
+using Viraz::Polygon2D;
+using Viraz::TopoLine2D;
+using Viraz::Vector2D;
+
+namespace {
+
+Polygon2D make(std::initializer_list<Vector2D> pts) {
+  Polygon2D p;
+  for (const Vector2D& v : pts) p.add(v);
+  return p;
+}
+
+const Polygon2D& square() {
+  static const Polygon2D sq = make({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
+  return sq;
+}
+
+std::vector<std::vector<Vector2D>> clip(const Polygon2D& polygon, const Polygon2D& polyline) {
+  std::list<Polygon2D> pieces;
+  polygon.Intersect(polyline, pieces);
+  std::vector<std::vector<Vector2D>> out;
+  for (const Polygon2D& p : pieces) out.push_back(p.vertices());
+  return out;
+}
+
+void expectPieces(const std::vector<std::vector<Vector2D>>& got,
+                  const std::vector<std::vector<Vector2D>>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].size(), want[i].size()) << what << " piece " << i;
+    for (std::size_t k = 0; k < got[i].size(); ++k) {
+      EXPECT_NEAR(got[i][k].fX, want[i][k].fX, 1e-12) << what << " piece " << i << " vertex " << k;
+      EXPECT_NEAR(got[i][k].fY, want[i][k].fY, 1e-12) << what << " piece " << i << " vertex " << k;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Vector2D, Basics) {
+  Vector2D v(3, 4);
+  EXPECT_EQ(v.Length(), 5);
+  EXPECT_EQ(v * Vector2D(1, 1), 7);
+  EXPECT_TRUE(v + Vector2D(1, 1) == Vector2D(4, 5));
+  EXPECT_TRUE(v - Vector2D(1, 1) == Vector2D(2.0f, 3.0f));
+  EXPECT_TRUE(v / 2 == Vector2D(1.5, 2.0));
+  v.Normalize();
+  EXPECT_NEAR(v.fX, 0.6, 1e-15);
+  Vector2D zero;
+  zero.Normalize();
+  EXPECT_TRUE(zero == Vector2D(0, 0));
+  v.Set(1, 2);
+  v.Scale(3);
+  EXPECT_TRUE(v == Vector2D(3, 6));
+
+  EXPECT_EQ(Vector2D(0, 0).get_angle(Vector2D(1, 0)), -1.0000000150474662e30);
+  EXPECT_NEAR(Vector2D(1, 0).get_angle(Vector2D(0, 2)), std::numbers::pi / 2, 1e-15);
+  EXPECT_EQ(Vector2D(1, 0).get_angle(Vector2D(1, 0)), 0);
+  EXPECT_NEAR(Vector2D(1, 0).get_angle(Vector2D(-1, 0)), std::numbers::pi, 1e-15);
+
+  Vector2D proj;
+  proj.line_projection(Vector2D(3, 4), Vector2D(2, 0));
+  EXPECT_TRUE(proj == Vector2D(3, 0));
+  proj.line_projection(Vector2D(3, 4), Vector2D(0, 0));
+  EXPECT_FALSE(std::isfinite(proj.fX) && std::isfinite(proj.fY));
+}
+
+TEST(BoundingBox2D, OverlapAndContainment) {
+  const BoundingBox2D unit(0, 0, 1, 1);
+  EXPECT_FALSE(unit || BoundingBox2D(1, 0, 2, 1));  // only touching
+  EXPECT_TRUE(unit || BoundingBox2D(0.5, 0.5, 2, 2));
+  EXPECT_TRUE(unit.include_line(Vector2D(1, 1)));
+  EXPECT_FALSE(unit.include_line(Vector2D(1.0000001, 1)));
+
+  EXPECT_FALSE(unit || TopoLine2D(Vector2D(0.2, 0.2), Vector2D(0.8, 0.8)));
+  EXPECT_TRUE(unit || TopoLine2D(Vector2D(0.5, 0.5), Vector2D(2, 0.5)));
+  EXPECT_TRUE(unit || TopoLine2D(Vector2D(-1, 0.5), Vector2D(2, 0.5)));
+  EXPECT_FALSE(unit || TopoLine2D(Vector2D(2, 0), Vector2D(3, 5)));
+
+  const BoundingBox2D empty;
+  EXPECT_EQ(empty.fMinX, 1.7976931348623157e308);
+  EXPECT_EQ(empty.fMaxY, -1.7976931348623157e308);
+  EXPECT_EQ(Polygon2D().get_bounding_box().fMinX, empty.fMinX);
+  const BoundingBox2D sb = square().get_bounding_box();
+  EXPECT_EQ(sb.fMaxX, 2);
+  EXPECT_EQ(sb.fMinY, 0);
+
+  // Polygon against box: a vertex inside, a box corner inside, crossing edges, or apart.
+  EXPECT_TRUE(unit || make({{0.5, 0.5}, {5, 5}, {5, 6}}));
+  EXPECT_TRUE(unit || make({{-1, -1}, {3, -1}, {3, 3}, {-1, 3}}));
+  EXPECT_TRUE(unit || make({{0.5, -1}, {0.6, -1}, {0.6, 3}, {0.5, 3}}));
+  EXPECT_FALSE(unit || make({{2, 2}, {3, 2}, {3, 3}}));
+}
+
+TEST(TopoLine2D, LinesAndSegments) {
+  Vector2D out(9, 9);
+  EXPECT_TRUE(TopoLine2D(Vector2D(0, 0), Vector2D(1, 1)).Intersect(
+      TopoLine2D(Vector2D(0, 1), Vector2D(1, 0)), out));
+  EXPECT_TRUE(out == Vector2D(0.5, 0.5));
+  out.Set(9, 9);
+  EXPECT_FALSE(TopoLine2D(Vector2D(0, 0), Vector2D(0, 1)).Intersect(
+      TopoLine2D(Vector2D(1, 0), Vector2D(1, 1)), out));
+  EXPECT_TRUE(out == Vector2D(9, 9));
+  EXPECT_FALSE(TopoLine2D(Vector2D(0, 0), Vector2D(1, 1)).Intersect(
+      TopoLine2D(Vector2D(0, 1), Vector2D(1, 2)), out));
+  EXPECT_TRUE(TopoLine2D(Vector2D(3, -5), Vector2D(3, 5)).Intersect(
+      TopoLine2D(Vector2D(0, 2), Vector2D(1, 2)), out));
+  EXPECT_TRUE(out == Vector2D(3, 2));
+  EXPECT_TRUE(TopoLine2D(Vector2D(0, 2), Vector2D(1, 2)).Intersect(
+      TopoLine2D(Vector2D(3, -5), Vector2D(3, 5)), out));
+  EXPECT_TRUE(out == Vector2D(3, 2));
+
+  EXPECT_FALSE(TopoLine2D(Vector2D(0, 0), Vector2D(1, 1)).combine_lines(
+      TopoLine2D(Vector2D(2, 0), Vector2D(3, -1)), out));
+  EXPECT_TRUE(TopoLine2D(Vector2D(0, 0), Vector2D(2, 2)).combine_lines(
+      TopoLine2D(Vector2D(0, 2), Vector2D(2, 0)), out));
+
+  const TopoLine2D s(Vector2D(0, 0), Vector2D(3, 4));
+  const Vector2D m = s.move_along_direction(2);
+  EXPECT_NEAR(m.fX, 1.2, 1e-15);
+  EXPECT_NEAR(m.fY, 1.6, 1e-15);
+  EXPECT_TRUE(TopoLine2D(Vector2D(1, 1), Vector2D(1, 1)).move_along_direction(5) == Vector2D(1, 1));
+
+  const struct {
+    Vector2D p;
+    bool on;
+  } cases[] = {{{1.5, 2}, true}, {{0, 0}, true}, {{3, 4}, true},
+               {{-0.3, -0.4}, false}, {{3.3, 4.4}, false}, {{1.5, 2.1}, false}};
+  for (const auto& c : cases) EXPECT_EQ(s.Intersect(c.p, 1e-9), c.on) << c.p.fX << " " << c.p.fY;
+}
+
+TEST(Polygon2D, InsideAndOnTheOutline) {
+  EXPECT_TRUE(square().include_line(Vector2D(1, 1)));
+  EXPECT_FALSE(square().include_line(Vector2D(3, 1)));
+  EXPECT_FALSE(square().include_line(Vector2D(-0.5, 1)));
+  EXPECT_FALSE(make({{0, 0}, {2, 0}}).include_line(Vector2D(1, 0)));
+  EXPECT_TRUE(square().Intersect(Vector2D(1, 0), 1e-9));
+  EXPECT_TRUE(square().Intersect(Vector2D(0, 1), 1e-9));  // the closing edge
+  EXPECT_FALSE(square().Intersect(Vector2D(1, 1), 1e-9));
+  EXPECT_FALSE(make({{0, 0}}).Intersect(Vector2D(0, 0), 1e-9));
+
+  // A concave "U", clockwise: the notch is outside.
+  const Polygon2D u = make({{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}});
+  EXPECT_TRUE(u.include_line(Vector2D(0.5, 2)));
+  EXPECT_FALSE(u.include_line(Vector2D(1.5, 2)));
+  EXPECT_TRUE(u.include_line(Vector2D(1.5, 0.5)));
+}
+
+TEST(Polygon2D, ClipsPolylines) {
+  const struct {
+    const char* what;
+    Polygon2D line;
+    std::vector<std::vector<Vector2D>> pieces;
+  } cases[] = {
+      {"through", make({{-1, 1}, {3, 1}}), {{{0, 1}, {2, 1}}}},
+      {"from inside", make({{1, 1}, {3, 1}}), {{{1, 1}, {2, 1}}}},
+      {"wholly inside", make({{1, 1}, {1.5, 1}}), {{{1, 1}, {1.5, 1}}}},
+      {"outside", make({{3, 3}, {4, 4}}), {}},
+      {"through two corners", make({{-1, -1}, {3, 3}}), {{{0, 0}, {2, 2}}}},
+      {"in and out twice", make({{-1, 1}, {1, 1}, {1, 3}, {1.5, 3}, {1.5, 1}, {3, 1}}),
+       {{{0, 1}, {1, 1}, {1, 2}}, {{1.5, 2}, {1.5, 1}, {2, 1}}}},
+      // A vertex exactly on an edge is met at the end of one segment and again at the start
+      // of the next; the polyline still enters only once.
+      {"vertex on an edge", make({{-1, 1}, {0, 1}, {1, 1}, {3, 1}}),
+       {{{0, 1}, {1, 1}, {2, 1}}}},
+      {"starting on an edge", make({{0, 1}, {3, 1}}), {{{0, 1}, {2, 1}}}},
+      // Touching a corner from outside is no entry.
+      {"touching a corner", make({{-1, 1}, {1, -1}}), {}},
+      {"touching then through", make({{-1, 1}, {1, -1}, {1, 3}}), {{{1, 0}, {1, 2}}}},
+      {"too short", make({{1, 1}}), {}},
+  };
+  for (const auto& c : cases) expectPieces(clip(square(), c.line), c.pieces, c.what);
+
+  // The result is appended to, not replaced.
+  std::list<Polygon2D> pieces;
+  square().Intersect(make({{-1, 1}, {3, 1}}), pieces);
+  square().Intersect(make({{-1, 1.5}, {3, 1.5}}), pieces);
+  EXPECT_EQ(pieces.size(), 2u);
+  EXPECT_TRUE(make({{0, 0}}).get_bounding_box().include_line(Vector2D(0, 0)));
+  std::list<Polygon2D> none;
+  make({{0, 0}}).Intersect(make({{-1, 1}, {3, 1}}), none);
+  EXPECT_TRUE(none.empty());
+}
