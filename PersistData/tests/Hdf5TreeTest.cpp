@@ -21,6 +21,26 @@ using Hdf5Test::scratchFile;
 
 namespace
 {
+// Reads a dataset of a loaded file through its reader and a value reader of T; null when a
+// reader refuses.
+template <typename T>
+std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
+{
+  const Hdf5Dataset* node =
+    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
+  if (!reader)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5CustomReader> values(createHdf5CustomReader<T>(reader->getType()));
+  return std::unique_ptr<T>(static_cast<T*>(reader->readData(values.get())));
+}
+
 std::vector<std::string> childNames(const Hdf5Group* group)
 {
   std::vector<std::string> names;
@@ -75,6 +95,19 @@ std::string makeForeignFile(const std::string& path, const std::string& outsideP
   H5Dclose(uints);
   Hdf5Test::rawDataset(tree, "complex", complexType, complexType, 0, nullptr, complexValue);
   H5Tclose(complexType);
+
+  // Big-endian numbers and fixed-length strings, as other programs write them.
+  const float floats[3] = {0.5f, -1.25f, 3e38f};
+  const int ints[2] = {-2, 0x7f000001};
+  const hsize_t three = 3, two = 2;
+  Hdf5Test::rawDataset(tree, "floats", H5T_IEEE_F32BE, H5T_NATIVE_FLOAT, 1, &three, floats);
+  Hdf5Test::rawDataset(tree, "ints", H5T_STD_I32BE, H5T_NATIVE_INT, 1, &two, ints);
+  const hid_t fixed = H5Tcopy(H5T_C_S1);
+  H5Tset_size(fixed, 5);
+  H5Tset_strpad(fixed, H5T_STR_SPACEPAD);
+  const char names[10] = {'a', 'b', ' ', ' ', ' ', 'c', 'd', 'e', 'f', 'g'};
+  Hdf5Test::rawDataset(tree, "names", fixed, fixed, 1, &two, names);
+  H5Tclose(fixed);
 
   // A second hard link and a soft link to the same dataset; a soft link to nothing; an
   // external link into another file; a named datatype.
@@ -215,6 +248,16 @@ TEST(Hdf5Tree, LoadsAForeignFile)
   std::unique_ptr<std::string> msg(static_cast<std::string*>(attributeReader->readData(text.get())));
   ASSERT_TRUE(msg);
   EXPECT_EQ(*msg, "tree message");
+
+  // Converted into the native representation; no widening of a float into a double.
+  EXPECT_EQ(*readDataset<std::vector<float>>(file, "Tree/floats"),
+            std::vector<float>({0.5f, -1.25f, 3e38f}));
+  EXPECT_EQ(readDataset<std::vector<double>>(file, "Tree/floats"), nullptr);
+  EXPECT_EQ(*readDataset<std::vector<int>>(file, "Tree/ints"), std::vector<int>({-2, 0x7f000001}));
+  EXPECT_EQ(*readDataset<std::vector<std::string>>(file, "Tree/names"),
+            std::vector<std::string>({"ab", "cdefg"}));
+  EXPECT_EQ(readDataset<std::string>(file, "Tree/names"), nullptr);
+  EXPECT_EQ(readDataset<std::vector<unsigned int>>(file, "Tree/complex"), nullptr);
 
   EnumWrapper<EncodingTypeEnum> encoding;
   dynamic_cast<const Hdf5Dataset*>(tree->getElement("complex"))->getDataEncoding(encoding);
