@@ -180,6 +180,18 @@ std::string Hdf5File::getName() const
 
 bool Hdf5File::readFileData(const std::string& path)
 {
+  try
+  {
+    return loadFrom(path);
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+bool Hdf5File::loadFrom(const std::string& path)
+{
   // Silenced first: asking whether a missing or foreign file is HDF5 fills the error stack too.
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
 

@@ -36,6 +36,8 @@ public:
   virtual hid_t getFileHandle() const;
 
 private:
+  bool loadFrom(const std::string& path);
+
   hid_t mFileHandle;
   std::string mFilename;
   Hdf5Group* mRootGroup;
