@@ -16,10 +16,23 @@ typedef std::pair<unsigned long, unsigned long> ObjectNumber;
 // The groups from the root down to the one being walked: a member that is one of them closes
 // a cycle. Other objects reached twice (a second hard link, a soft link to a sibling) simply
 // load twice.
+//
+// Objects met again are counted over the whole walk: a crafted file that links the same groups
+// over and over (each level linking twice to the next) would otherwise grow the tree
+// exponentially until memory runs out.
+const size_t MAX_REPEATED_OBJECTS = 100000;
+
+struct WalkTotals
+{
+  std::set<ObjectNumber> met;
+  size_t repeats = 0;
+};
+
 struct WalkState
 {
   std::set<ObjectNumber> ancestors;
   Hdf5Group* target = nullptr;
+  WalkTotals* totals = nullptr;
 };
 
 void readTypeAndSizes(Hdf5Data& node, hid_t typeId, hid_t spaceId)
@@ -53,6 +66,11 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
   {
     return -1;
   }
+  if (state->totals != nullptr && !state->totals->met.insert(number).second &&
+      ++state->totals->repeats > MAX_REPEATED_OBJECTS)
+  {
+    return -1;
+  }
 
   if (info.type == H5G_GROUP)
   {
@@ -70,6 +88,7 @@ herr_t addMember(hid_t group, const char* name, WalkState* state)
     inner.ancestors = state->ancestors;
     inner.ancestors.insert(number);
     inner.target = child;
+    inner.totals = state->totals;
     const herr_t attributes = H5Aiterate1(*opened, nullptr, populateAttributes, child);
     const herr_t members = H5Giterate(group, name, nullptr, populateHdfFile, &inner);
     return attributes < 0 || members < 0 ? -1 : 0;
@@ -225,8 +244,10 @@ bool Hdf5File::loadFrom(const std::string& path)
     return false;
   }
 
+  WalkTotals totals;
   WalkState state;
   state.target = mRootGroup;
+  state.totals = &totals;
   H5G_stat_t rootInfo;
   if (H5Gget_objinfo(handle, "/", 1, &rootInfo) >= 0)
   {

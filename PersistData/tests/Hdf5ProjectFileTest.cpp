@@ -176,9 +176,10 @@ TEST(Hdf5ProjectFile, WriterProducesTheProjectSkeleton)
   const std::string path = scratchFile("project.kvdb");
   writeSkeleton(path, kvHdf5Utils::FILE_TYPE_PROJECT, true);
 
-  EXPECT_EQ(contents(path).find(" group      /\n group      /KVDBFormatDescriptor\n"
-                                " group      /Tree\n group      /Units\n }"),
-            contents(path).find(" group      /\n"))
+  // Exactly the three groups, and nothing below them but attributes.
+  EXPECT_NE(contents(path).find("FILE_CONTENTS {\n group      /\n group      /KVDBFormatDescriptor\n"
+                                " group      /Tree\n group      /Units\n }\n"),
+            std::string::npos)
     << contents(path);
   const std::string header = "/KVDBFormatDescriptor/";
   expectStringAttribute(path, header + "CreatorOS", "Linux Ubuntu");

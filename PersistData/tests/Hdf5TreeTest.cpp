@@ -343,10 +343,32 @@ TEST(Hdf5Tree, CyclesFailTheLoad)
   }
 }
 
+// Each level links twice to the next: loaded in full, the tree would double at every level.
+TEST(Hdf5Tree, RepeatedLinksCannotExhaustMemory)
+{
+  const std::string path = scratchFile("doubling.h5");
+  {
+    RawFile file(path);
+    hid_t level = makeGroup(file.id(), "level");
+    for (int i = 0; i < 40; ++i)
+    {
+      const hid_t next = makeGroup(level, "a");
+      H5Lcreate_hard(next, ".", level, "b", H5P_DEFAULT, H5P_DEFAULT);
+      H5Gclose(level);
+      level = next;
+    }
+    H5Gclose(level);
+  }
+  Hdf5File file(path, -1);
+  EXPECT_FALSE(file.readFileData("/"));
+}
+
 TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
 {
   const std::string text = scratchFile("text.h5");
   std::ofstream(text) << "not an HDF5 file\n";
+  const std::string empty = scratchFile("empty.h5");
+  std::ofstream(empty).flush();
   const std::string good = scratchFile("good.h5");
   {
     RawFile file(good);
@@ -370,7 +392,7 @@ TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
   std::ofstream(garbled, std::ios::binary) << scrambled;
 
   for (const std::string& path :
-       {text, scratchFile("missing.h5"), truncated, headerOnly, garbled})
+       {text, empty, scratchFile("missing.h5"), truncated, headerOnly, garbled})
   {
     Hdf5File file(path, -1);
     EXPECT_FALSE(file.readFileData("/")) << path;
