@@ -7,6 +7,8 @@
 #include "ModuleManager.h"
 #include "Service.h"
 #include "UtilityServices.h"
+#include "FactoryResource.h"
+#include "FileResource.h"
 #include "kvResource.h"
 
 #include <cstdio>
@@ -66,22 +68,22 @@ struct CountingObject
 {
   struct Args
   {
-    int mValue = 0;
+    std::string mValue;
     bool mGiveNothing = false;
   };
   static inline int sObtained = 0;
   static inline int sDisposed = 0;
 
-  int* obtain(const Args& args) const
+  std::string* obtainResource(Args& args) const
   {
     if (args.mGiveNothing)
     {
       return nullptr;
     }
     ++sObtained;
-    return new int(args.mValue);
+    return new std::string(args.mValue);
   }
-  void dispose(const Args&, int* object) const
+  void releaseResource(Args&, std::string* object) const
   {
     ++sDisposed;
     delete object;
@@ -147,25 +149,25 @@ TEST_F(ResourceTest, HoldersDisposeOfWhatTheyOwnExactlyOnce)
   CountingObject::sObtained = 0;
   CountingObject::sDisposed = 0;
   {
-    kvResource<int, CountingObject> nothing(CountingObject::Args{0, true});
+    kvResource<std::string, CountingObject> nothing(CountingObject::Args{"", true});
     EXPECT_EQ(nothing.get(), nullptr);
   }
   EXPECT_EQ(CountingObject::sDisposed, 0);
 
-  int* released = nullptr;
+  std::string* released = nullptr;
   {
-    kvResource<int, CountingObject> holder(CountingObject::Args{7, false});
+    kvResource<std::string, CountingObject> holder(CountingObject::Args{"seven", false});
     ASSERT_NE(holder.get(), nullptr);
-    EXPECT_EQ(*holder.get(), 7);
+    EXPECT_EQ(*holder.get(), "seven");
     released = holder.release();
     EXPECT_EQ(holder.get(), released);
   }
   EXPECT_EQ(CountingObject::sDisposed, 0);
-  EXPECT_EQ(*released, 7);
+  EXPECT_EQ(*released, "seven");
   delete released;
 
   {
-    kvResource<int, CountingObject> holder(CountingObject::Args{8, false});
+    kvResource<std::string, CountingObject> holder(CountingObject::Args{"eight", false});
     holder.destroyIfOwned();
     holder.destroyIfOwned();
     EXPECT_EQ(holder.get(), nullptr);
@@ -173,8 +175,8 @@ TEST_F(ResourceTest, HoldersDisposeOfWhatTheyOwnExactlyOnce)
   EXPECT_EQ(CountingObject::sDisposed, 1);
 
   {
-    kvResource<int, CountingObject> adopted(new int(9), CountingObject::Args{});
-    EXPECT_EQ(*adopted.get(), 9);
+    kvResource<std::string, CountingObject> adopted(new std::string("nine"), CountingObject::Args{});
+    EXPECT_EQ(*adopted.get(), "nine");
   }
   EXPECT_EQ(CountingObject::sObtained, 2);
   EXPECT_EQ(CountingObject::sDisposed, 2);
@@ -189,10 +191,10 @@ TEST_F(ResourceTest, FactoryResourcesMakeObjectsWithoutAnObjectFactory)
     EXPECT_EQ(VariantTestFilename::sLiving, living + 1);
     FactoryResource<DateTime> date;
     ASSERT_NE(date.get(), nullptr);
-    EXPECT_FALSE(date->isValid());
+    EXPECT_FALSE(date.get()->isValid());
     FactoryResource<DynamicObject> tree;
     ASSERT_NE(tree.get(), nullptr);
-    EXPECT_TRUE(tree->isKindOf("DynamicObjectAdapter"));
+    EXPECT_TRUE(tree.get()->isKindOf("DynamicObjectAdapter"));
     FactoryResource<DataRequest> request; // only an object factory could make one
     EXPECT_EQ(request.get(), nullptr);
   }
