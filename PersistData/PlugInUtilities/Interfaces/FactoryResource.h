@@ -56,3 +56,11 @@ private:
     return result;
   }
 };
+
+// Executable agents of the plug-in framework, made by class name.
+class ExecutableResource : public FactoryResource<ExecutableAgent>
+{
+public:
+  ExecutableResource() {}
+  explicit ExecutableResource(ExecutableAgent* agent) : FactoryResource<ExecutableAgent>(agent) {}
+};
