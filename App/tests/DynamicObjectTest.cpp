@@ -360,6 +360,27 @@ TEST_F(DynamicObjectTest, MovedOutSubtreesNoLongerReport)
   EXPECT_TRUE(dynamic_cast<DynamicObjectImp*>(moved)->getSlots(kModified).empty());
 }
 
+TEST_F(DynamicObjectTest, SubtreesSwappedOutBehindTheParentsBackOutliveIt)
+{
+  DataVariant taken;
+  Recorder childRecorder;
+  {
+    DynamicObjectAdapter parent;
+    DataVariant leaf(1);
+    parent.setAttributeByPath("c/leaf", leaf, false);
+    objectIn(parent.getAttribute("c"))->attach(kModified, Slot(&childRecorder, &Recorder::record));
+    // Through the modifiable reference: the parent does not see the subtree leave.
+    taken.swap(parent.getAttribute("c"));
+    ASSERT_NE(objectIn(taken), nullptr);
+  }
+  // The parent is gone; a change in the subtree must not reach it, and the subtree's own
+  // observers stay attached.
+  DataVariant more(2);
+  ASSERT_TRUE(put(objectIn(taken), "other", more));
+  EXPECT_EQ(childRecorder.names(), (std::vector<std::string>{kModified}));
+  EXPECT_EQ(dynamic_cast<DynamicObjectImp*>(objectIn(taken))->getSlots(kModified).size(), 1u);
+}
+
 TEST_F(DynamicObjectTest, DestroyingATreeAnnouncesEveryObjectOuterFirst)
 {
   std::vector<std::string> order;
