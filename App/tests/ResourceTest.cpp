@@ -8,22 +8,108 @@
 #include "Service.h"
 #include "UtilityServices.h"
 #include "FactoryResource.h"
+#include "MessageLog.h"
+#include "MessageLogMgr.h"
+#include "MessageResource.h"
+#include "SessionManager.h"
 #include "FileResource.h"
 #include "kvResource.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <list>
+#include <map>
 #include <stdexcept>
 #include <string>
 
 namespace
 {
+// A message log that keeps what is made in it.
+class FakeStep : public Step
+{
+public:
+  bool addProperty(const std::string&, const char*) override { return true; }
+  bool addProperty(const std::string&, unsigned int) override { return true; }
+  bool finalize(ResultEnum result, const std::string& reason) override
+  {
+    if (mFinalized)
+    {
+      return false;
+    }
+    mFinalized = true;
+    mResult = result;
+    mReason = reason;
+    return true;
+  }
+  std::string mTexts;
+  bool mFinalized = false;
+  ResultEnum mResult = Success;
+  std::string mReason;
+};
+
+class FakeMessage : public kvMessage
+{
+public:
+  bool addProperty(const std::string&, const char*) override { return true; }
+  bool addProperty(const std::string&, unsigned int) override { return true; }
+  std::string mTexts;
+};
+
+class FakeLog : public MessageLog
+{
+public:
+  kvMessage* createMessage(const std::string& action, const std::string& component,
+                           const std::string& key, bool first, bool second) override
+  {
+    mMessages.emplace_back();
+    mMessages.back().mTexts = action + "|" + component + "|" + key + "|" + (first ? "1" : "0") +
+                              (second ? "1" : "0");
+    return &mMessages.back();
+  }
+  Step* createStep(const std::string& action, const std::string& component,
+                   const std::string& key, bool recurse) override
+  {
+    mSteps.emplace_back();
+    mSteps.back().mTexts = action + "|" + component + "|" + key + "|" + (recurse ? "1" : "0");
+    return &mSteps.back();
+  }
+  std::list<FakeStep> mSteps;
+  std::list<FakeMessage> mMessages;
+};
+
+class FakeLogs : public MessageLogMgr
+{
+public:
+  MessageLog* getLog() const override { return nullptr; }
+  MessageLog* getLog(const std::string& name) const override
+  {
+    auto found = mLogs.find(name);
+    return found != mLogs.end() ? const_cast<FakeLog*>(&found->second) : nullptr;
+  }
+  MessageLog* createLog(const std::string& name) override
+  {
+    if (mLogs.count(name) != 0)
+    {
+      return nullptr;
+    }
+    return &mLogs[name];
+  }
+  std::map<std::string, FakeLog> mLogs;
+};
+
+class FakeSession : public SessionManager
+{
+public:
+  std::string getName() const override { return "Session 7"; }
+};
+
 class FakeApplicationServices : public ApplicationServices
 {
 public:
   ConfigurationSettings* getConfigurationSettings() override { return nullptr; }
-  SessionManager* getSessionManager() override { return nullptr; }
+  SessionManager* getSessionManager() override { return &mSession; }
+  FakeSession mSession;
   DataVariantFactory* getDataVariantFactory() override
   {
     ++mFactoryRequests;
@@ -37,7 +123,8 @@ public:
 class FakeUtilityServices : public UtilityServices
 {
 public:
-  MessageLogMgr* getMessageLog() override { return nullptr; }
+  MessageLogMgr* getMessageLog() override { return &mLogs; }
+  FakeLogs mLogs;
 };
 
 // Answers the three names the plug-in framework registers, as its connection manager does.
@@ -255,4 +342,41 @@ TEST_F(ResourceTest, DeleteOnCloseRemovesOnlyTheFileItOpened)
   }
   EXPECT_TRUE(exists(path)); // released: neither closed nor removed by the holder
   std::remove(path.c_str());
+}
+
+TEST_F(ResourceTest, StepsLeftOpenAreClosedAsFailed)
+{
+  {
+    StepResource noLogs("Import", "app", "K1", "Import failed", "");
+    EXPECT_EQ(noLogs.get(), nullptr);
+  }
+  FakeConnection connection;
+  ModuleManager::instance()->setConnection(&connection);
+  FakeLogs& logs = connection.mUtilities.mLogs;
+  {
+    StepResource open("Import", "app", "K1", "Import failed", "");
+    ASSERT_NE(open.get(), nullptr);
+    StepResource closed("Export", "app", "K2", "Export failed", "Other log");
+    closed->finalize(kvMessage::Success, "");
+    StepResource released("Mesh", "app", "K3", "Mesh failed", "Other log");
+    released.release();
+  }
+  ASSERT_EQ(logs.mLogs.size(), 2u); // the session's log and the named one, both made on demand
+  const FakeLog& sessionLog = logs.mLogs.at("Session 7");
+  ASSERT_EQ(sessionLog.mSteps.size(), 1u);
+  EXPECT_EQ(sessionLog.mSteps.front().mTexts, "Import|app|K1|1");
+  EXPECT_TRUE(sessionLog.mSteps.front().mFinalized);
+  EXPECT_EQ(sessionLog.mSteps.front().mResult, kvMessage::Failure);
+  EXPECT_EQ(sessionLog.mSteps.front().mReason, "Import failed");
+  const FakeLog& other = logs.mLogs.at("Other log");
+  ASSERT_EQ(other.mSteps.size(), 2u);
+  EXPECT_EQ(other.mSteps.front().mResult, kvMessage::Success); // closed by its user
+  EXPECT_FALSE(other.mSteps.back().mFinalized);                // released: left to its user
+
+  {
+    MessageResource message("Note", "app", "K4", "Other log");
+    ASSERT_NE(message.get(), nullptr);
+  }
+  ASSERT_EQ(other.mMessages.size(), 1u);
+  EXPECT_EQ(other.mMessages.front().mTexts, "Note|app|K4|01");
 }
