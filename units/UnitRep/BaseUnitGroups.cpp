@@ -6,8 +6,8 @@ namespace kvUnit::Utilities {
 
 namespace {
 
-const char* const kGroupNames[7] = {"BaseUnits",       "CommonUnits",   "MechanicalUnits",
-                                    "ThermalUnits",    "ElectricalUnits", "MagneticUnits",
+const char* const kGroupNames[7] = {"BaseUnits",    "CommonUnits",     "MechanicalUnits",
+                                    "ThermalUnits", "ElectricalUnits", "MagneticUnits",
                                     "FluidUnits"};
 
 // The kinds of each group in the order of the units file.

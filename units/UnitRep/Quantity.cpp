@@ -13,7 +13,14 @@ Quantity::Quantity(double x_, double y_, double z_, kvQuantity q, UnitType u)
 
 Quantity::Quantity(bool sx, bool sy, bool sz, double x_, double y_, double z_, kvQuantity q,
                    UnitType u)
-    : stateX(sx), stateY(sy), stateZ(sz), x(x_), y(y_), z(z_), unit(u), quantity(q),
+    : stateX(sx),
+      stateY(sy),
+      stateZ(sz),
+      x(x_),
+      y(y_),
+      z(z_),
+      unit(u),
+      quantity(q),
       isVector(true) {}
 
 double Quantity::get_value_as(const Quantity& other) const {
@@ -24,8 +31,7 @@ double Quantity::get_value_as(const Quantity& other) const {
 }
 
 bool Quantity::operator==(const Quantity& other) const {
-  if (isVector != other.isVector || unit != other.unit || quantity != other.quantity)
-    return false;
+  if (isVector != other.isVector || unit != other.unit || quantity != other.quantity) return false;
   if (isVector) return x == other.x && y == other.y && z == other.z;
   return value == other.value;
 }

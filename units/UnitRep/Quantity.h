@@ -28,8 +28,8 @@ class Quantity {
   Quantity() = default;
   Quantity(double value, kvQuantity quantity, UnitType unit);
   Quantity(double x, double y, double z, kvQuantity quantity, UnitType unit);
-  Quantity(bool stateX, bool stateY, bool stateZ, double x, double y, double z,
-           kvQuantity quantity, UnitType unit);
+  Quantity(bool stateX, bool stateY, bool stateZ, double x, double y, double z, kvQuantity quantity,
+           UnitType unit);
 
   /// This quantity's value expressed in the unit of `other` (converted by the units hub when the
   /// units differ; the value itself when they agree, when `other` has no unit or when no unit

@@ -17,6 +17,12 @@
 //   - Decompositions: "m^1 s^-2": names with their powers, separated by blanks.
 //   - XML names are compared in row order unless `xmlOrder` lists the accepted texts and the units
 //     they yield (extra accepted texts go there too).
+//
+// The conversions keep the unit-class contract that callers constructing classes directly rely
+// on: a unit converted into itself makes the round trip through the base (both stored factors),
+// and the vector forms empty their output before reading the input. The units hub, through which
+// the rest of the system converts, gives a value in its own unit back unchanged and copes with
+// one vector passed as input and output.
 
 #include <array>
 #include <initializer_list>
@@ -112,7 +118,7 @@ class TableUnit : public UnitBase {
 
 /// Declares a per-unit conversion function `name(value, toBase)`: with toBase true the value is
 /// taken to the base unit, otherwise from the base unit into `unit`.
-#define KV_UNIT_CONVERTER(name, unit)                                        \
-  double name(double value, bool toBase = false) {                          \
-    return convertMetric(value, ::kvUnit::UnitType(unit), toBase);          \
+#define KV_UNIT_CONVERTER(name, unit)                              \
+  double name(double value, bool toBase = false) {                 \
+    return convertMetric(value, ::kvUnit::UnitType(unit), toBase); \
   }

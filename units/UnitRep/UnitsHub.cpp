@@ -1,6 +1,7 @@
 #include "UnitsHub.h"
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "BaseUnitGroups.h"
@@ -59,9 +60,10 @@ UnitsHub::~UnitsHub() {
 UnitBase* UnitsHub::getUnitByQuantity(kvQuantity kind) {
   const auto it = unitClasses.find(kind);
   if (it != unitClasses.end()) return it->second;
-  UnitBase* unit = Utilities::UnitFactory::Create(kind);
-  if (unit) unitClasses.emplace(kind, unit);
-  return unit;
+  std::unique_ptr<UnitBase> unit(Utilities::UnitFactory::Create(kind));
+  if (!unit) return nullptr;
+  unitClasses.emplace(kind, unit.get());
+  return unit.release();
 }
 
 UnitType UnitsHub::getDefaultUnitType(kvQuantity kind) {
@@ -174,8 +176,8 @@ std::vector<double> UnitsHub::convertToDefaultUnit(UnitBase* unit, const std::ve
   return out;
 }
 
-bool UnitsHub::updateValueUnitBySystem(kvQuantity kind, const UnitSystemsDS& choice,
-                                       double& value, UnitType& unit) {
+bool UnitsHub::updateValueUnitBySystem(kvQuantity kind, const UnitSystemsDS& choice, double& value,
+                                       UnitType& unit) {
   UnitBase* cls = getUnitByQuantity(kind);
   if (!cls) return false;
   const UnitType target = cls->getUnitTypeBySystemType(choice);
@@ -319,6 +321,8 @@ const SystemFacts* facts(UnitSystemType system) {
 
 // The US Engineering system measures temperature on the Rankine scale.
 constexpr UnitSystemType kRankineSystem = UnitSystemType(5);
+// SI always measures temperatures in kelvin.
+constexpr UnitSystemType kKelvinSystem = UnitSystemType(1);
 
 }  // namespace
 
@@ -343,13 +347,17 @@ void UnitsHub::setSystemUnits(const QString& shortName) {
 }
 
 void UnitsHub::setAngularVelocityUnits(const QString& text) {
-  if (text == QLatin1String("rad/s")) systems.angularVelocity = UnitType(441);
-  else if (text == QLatin1String("RPM")) systems.angularVelocity = UnitType(448);
+  if (text == QLatin1String("rad/s"))
+    systems.angularVelocity = UnitType(441);
+  else if (text == QLatin1String("RPM"))
+    systems.angularVelocity = UnitType(448);
 }
 
 void UnitsHub::setAngleUnits(const QString& text) {
-  if (text == QLatin1String("Degrees")) systems.angle = UnitType(302);
-  else if (text == QLatin1String("Radians")) systems.angle = UnitType(301);
+  if (text == QLatin1String("Degrees"))
+    systems.angle = UnitType(302);
+  else if (text == QLatin1String("Radians"))
+    systems.angle = UnitType(301);
 }
 
 void UnitsHub::setTemperatureUnits(const QString& text) {
@@ -440,8 +448,7 @@ bool UnitsHub::isMetricLength(QString shortName) {
   return false;
 }
 
-void UnitsHub::getSysMassLengthTimeUnit(std::string& mass, std::string& length,
-                                        std::string& time) {
+void UnitsHub::getSysMassLengthTimeUnit(std::string& mass, std::string& length, std::string& time) {
   const SystemFacts* f = facts(systems.system);
   if (!f || !f->mass) return;
   mass = f->mass;
@@ -449,9 +456,12 @@ void UnitsHub::getSysMassLengthTimeUnit(std::string& mass, std::string& length,
   time = f->time;
 }
 
+// Absolute zero in the unit that temperatures of the current system are given in. SI measures
+// temperatures in kelvin whatever the temperature field says, and the US Engineering system in
+// degrees Rankine: for both absolute zero is 0.
 double UnitsHub::getZeroRefTemp() {
   if (Utilities::isFahrenheitSystem(systems.system)) return -459.67;
-  if (systems.system == kRankineSystem) return 0.0;
+  if (systems.system == kRankineSystem || systems.system == kKelvinSystem) return 0.0;
   return systems.temperature == 32 ? -273.15 : 0.0;
 }
 
@@ -461,15 +471,15 @@ namespace {
 
 // Kinds that stand for the minimum or the maximum of a quantity in result tables.
 const std::set<int>& minimumKinds() {
-  static const std::set<int> kinds{149, 176, 179, 182, 291, 293, 295, 384, 386, 388, 390, 392,
-                                   394, 396, 398, 400, 402, 404, 406, 408, 410, 412, 443, 456,
+  static const std::set<int> kinds{149, 176, 179, 182, 291, 293, 295, 384, 386,  388, 390, 392,
+                                   394, 396, 398, 400, 402, 404, 406, 408, 410,  412, 443, 456,
                                    489, 491, 501, 503, 505, 511, 514, 932, 2008, 3002};
   return kinds;
 }
 
 const std::set<int>& maximumKinds() {
-  static const std::set<int> kinds{150, 177, 180, 183, 292, 294, 296, 385, 387, 389, 391, 393,
-                                   395, 397, 399, 401, 403, 405, 407, 409, 411, 413, 444, 457,
+  static const std::set<int> kinds{150, 177, 180, 183, 292, 294, 296, 385, 387,  389, 391, 393,
+                                   395, 397, 399, 401, 403, 405, 407, 409, 411,  413, 444, 457,
                                    490, 492, 502, 504, 506, 512, 515, 934, 2009, 3003};
   return kinds;
 }
@@ -545,44 +555,52 @@ void UnitsHub::writeXmlDetails(kvQuantity kind, UnitType unit, QDomDocument& doc
 }
 
 QString UnitsHub::schemaTranslate(kvQuantity kind, double value) {
-  if (kind != 4) return QString();
-  const char* text = nullptr;
-  float factor = 1.0f;
-  switch (int(systems.system)) {
-    case 1: case 2: text = "m"; factor = 1000.0f; break;
-    case 3: case 7: case 9: case 12: case 17: text = "mm"; factor = 1.0f; break;
-    case 4: case 5: case 14: text = "in"; factor = 25.4f; break;
-    case 6: case 11: case 16: text = "cm"; factor = 10.0f; break;
-    case 8: case 13: text = "um"; factor = 0.001f; break;
-    case 10: case 15: text = "ft"; factor = 304.8f; break;
-    default: return QString();  // a system without a length unit
-  }
-  return QStringLiteral("%1 %2").arg(QString::number(value / static_cast<double>(factor), 'g', 3),
-                                     QString::fromLatin1(text));
+  struct LengthText {
+    const char* text;
+    float factor;  // millimetres per unit, stored in single precision
+  };
+  // clang-format off
+  static const LengthText units[17] = {
+      {"m", 1000.0f}, {"m", 1000.0f}, {"mm", 1.0f},    {"in", 25.4f},  {"in", 25.4f},
+      {"cm", 10.0f},  {"mm", 1.0f},   {"um", 0.001f},  {"mm", 1.0f},   {"ft", 304.8f},
+      {"cm", 10.0f},  {"mm", 1.0f},   {"um", 0.001f},  {"in", 25.4f},  {"ft", 304.8f},
+      {"cm", 10.0f},  {"mm", 1.0f},
+  };
+  // clang-format on
+  const int system = systems.system;
+  // No text for other kinds, nor for a system without a length unit.
+  if (kind != 4 || system < 1 || system > 17) return QString();
+  const LengthText& unit = units[system - 1];
+  return QStringLiteral("%1 %2").arg(
+      QString::number(value / static_cast<double>(unit.factor), 'g', 3),
+      QString::fromLatin1(unit.text));
 }
 
 double UnitsHub::getConstantValue(PhysicalConstantType constant) {
   struct ConstantRow {
     double value;
-    int unit;
-    int kind;
+    int unit;  // the unit the value is given in; 0: not converted
+    int kind;  // the kind whose current default unit the result is expressed in
   };
-  // The stored values, in the unit they are given in, and the kind whose default unit the
-  // result is expressed in.
-  static const ConstantRow rows[] = {
-      {8.854187817e-12, 1111, 42}, {1.25663706212e-06, 1131, 79}, {9.8, 421, 16},
-      {5.67e-08, 941, 170},        {1.602e-19, 581, 10},          {8.314, 1581, 1040},
+  // clang-format off
+  static const ConstantRow rows[9] = {
+      {8.854187817e-12,   1111, 42},    // vacuum permittivity, F/m
+      {1.25663706212e-06, 1131, 79},    // vacuum permeability, H/m
+      {9.8,               421,  16},    // standard gravity, m/s²
+      {5.67e-08,          941,  170},   // Stefan-Boltzmann constant, W/(m²·K⁴)
+      {1.602e-19,         581,  10},    // elementary charge, A·s
+      {8.314,             1581, 1040},  // molar gas constant, J/(K·mol)
+      {96485.3,           0,    0},     // Faraday constant, whatever the unit choice
+      {0.0,               0,    0},     // absolute zero: see getZeroRefTemp
+      {6.674e-11,         1601, 1041},  // gravitational constant, N·m²/kg²
   };
-  switch (int(constant)) {
-    case 1: case 2: case 3: case 4: case 5: case 6: {
-      const ConstantRow& row = rows[int(constant) - 1];
-      return convertToDefaultUnit(kvQuantity(row.kind), row.value, UnitType(row.unit));
-    }
-    case 7: return 96485.3;
-    case 8: return getZeroRefTemp();
-    case 9: return convertToDefaultUnit(kvQuantity(1041), 6.674e-11, UnitType(1601));
-    default: return 0.0;
-  }
+  // clang-format on
+  const int index = int(constant);
+  if (index < 1 || index > 9) return 0.0;
+  if (constant == AbsoluteZero) return getZeroRefTemp();
+  const ConstantRow& row = rows[index - 1];
+  if (row.unit == 0) return row.value;
+  return convertToDefaultUnit(kvQuantity(row.kind), row.value, UnitType(row.unit));
 }
 
 }  // namespace kvUnit

@@ -139,8 +139,7 @@ class UnitsHub {
   QString getAsciiUnitName(kvQuantity kind, UnitType unit);
   /// Appends to `parent` the "Name" and "Units" elements of the material database for the kind
   /// and unit; nothing for a kind without a unit class.
-  void writeXmlDetails(kvQuantity kind, UnitType unit, QDomDocument& document,
-                       QDomElement& parent);
+  void writeXmlDetails(kvQuantity kind, UnitType unit, QDomDocument& document, QDomElement& parent);
   QString schemaTranslate(kvQuantity kind, double value);
   double getConstantValue(PhysicalConstantType constant);
 };

@@ -19,12 +19,18 @@ TEST(QuantityKinds, DisplayNames) {
     int kind;
     const char* name;
   };
-  const Case cases[] = {{0, "Unknown Quantity"},  {-1, "Unknown Quantity"},
-                        {3009, "Unknown Quantity"}, {501, "Unknown Quantity"},
-                        {276, "Unknown Quantity"}, {392, "Angle"},
-                        {2003, "Capacitance"},    {20, "Capacitance"},
-                        {207, "Young's Modulus"}, {3008, "Atoms"},
-                        {1, "Angle"},             {79, "Magnetic Permeability"}};
+  const Case cases[] = {{0, "Unknown Quantity"},
+                        {-1, "Unknown Quantity"},
+                        {3009, "Unknown Quantity"},
+                        {501, "Unknown Quantity"},
+                        {276, "Unknown Quantity"},
+                        {392, "Angle"},
+                        {2003, "Capacitance"},
+                        {20, "Capacitance"},
+                        {207, "Young's Modulus"},
+                        {3008, "Atoms"},
+                        {1, "Angle"},
+                        {79, "Magnetic Permeability"}};
   for (const Case& c : cases) EXPECT_EQ(getQuantityName(Q(c.kind)), c.name) << c.kind;
   // 898 kinds carry a name, 746 distinct texts among them.
   int named = 0;
@@ -90,7 +96,8 @@ TEST_F(HubTest, LookupByName) {
 }
 
 TEST(UnitFactory, KindsAndClasses) {
-  for (int kind : {0, -1, 3009, 182, 284, 466, 931}) EXPECT_EQ(UnitFactory::Create(Q(kind)), nullptr);
+  for (int kind : {0, -1, 3009, 182, 284, 466, 931})
+    EXPECT_EQ(UnitFactory::Create(Q(kind)), nullptr);
   for (int kind : {16, 281, 282, 283, 390, 391}) {
     std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
     EXPECT_NE(dynamic_cast<Acceleration*>(unit.get()), nullptr) << kind;
@@ -124,21 +131,22 @@ TEST(UnitFactory, KindsAndClasses) {
 }
 
 TEST(BaseUnitGroups, ListsAndGroups) {
-  EXPECT_EQ(getUnitBases(), (std::vector<BaseUnitGroup>{BaseUnits, CommonUnits, MechanicalUnits,
-                                                         ThermalUnits, ElectricalUnits,
-                                                         MagneticUnits, FluidUnits}));
+  EXPECT_EQ(getUnitBases(),
+            (std::vector<BaseUnitGroup>{BaseUnits, CommonUnits, MechanicalUnits, ThermalUnits,
+                                        ElectricalUnits, MagneticUnits, FluidUnits}));
   for (int g : {0, 8, -1}) EXPECT_EQ(getUnitBaseName(BaseUnitGroup(g)), "Undefined BaseUnit");
   EXPECT_EQ(getUnitBaseName(FluidUnits), "FluidUnits");
   EXPECT_TRUE(getGroupUnits(BaseUnitGroup(0)).empty());
   EXPECT_TRUE(getGroupUnits(BaseUnitGroup(8)).empty());
-  EXPECT_EQ(getGroupUnits(BaseUnits), (std::vector<kvQuantity>{Q(1), Q(3), Q(4), Q(6), Q(8), Q(9)}));
+  EXPECT_EQ(getGroupUnits(BaseUnits),
+            (std::vector<kvQuantity>{Q(1), Q(3), Q(4), Q(6), Q(8), Q(9)}));
   EXPECT_EQ(getGroupUnits(CommonUnits).back(), 11);
   struct Case {
     int kind;
     int group;
   };
-  const Case cases[] = {{0, 0},   {2, 0},   {3009, 0}, {176, 1}, {177, 1}, {8, 1},
-                        {384, 0}, {59, 4},  {275, 2},  {1039, 7}, {388, 0}, {390, 3},
+  const Case cases[] = {{0, 0},   {2, 0},    {3009, 0}, {176, 1},  {177, 1}, {8, 1},
+                        {384, 0}, {59, 4},   {275, 2},  {1039, 7}, {388, 0}, {390, 3},
                         {466, 5}, {1053, 3}, {2007, 5}, {479, 6}};
   for (const Case& c : cases) EXPECT_EQ(getUnitBaseGroup(Q(c.kind)), c.group) << c.kind;
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -99,9 +98,9 @@ TEST_F(HubTest, QuantityTexts) {
     const char* text;
   };
   const Case cases[] = {{9.81, "9.81 m/s²"},       {0.00001, "1e-5 m/s²"},
-                        {1e9, "1e9 m/s²"},          {1.5e10, "1.5e10 m/s²"},
-                        {-2.5e-7, "-2.5e-7 m/s²"},  {1.23456789e-10, "1.23456789e-10 m/s²"},
-                        {1e20, "1e20 m/s²"},        {1e100, "1e100 m/s²"}};
+                        {1e9, "1e9 m/s²"},         {1.5e10, "1.5e10 m/s²"},
+                        {-2.5e-7, "-2.5e-7 m/s²"}, {1.23456789e-10, "1.23456789e-10 m/s²"},
+                        {1e20, "1e20 m/s²"},       {1e100, "1e100 m/s²"}};
   for (const Case& c : cases)
     EXPECT_EQ(Quantity(c.value, Q(16), U(421)).getUserString2(), QString::fromUtf8(c.text));
   EXPECT_EQ(Quantity(2.0, Q(182), U(421)).getUserString2(), "2 ");

@@ -16,7 +16,14 @@ TEST(UnitSystems, Texts) {
   const Case cases[] = {
       {1, "SI", "SI (kg,m,s,K,A,N,V)", "SI"},
       {2, "MKS_STANDARD", "Metric (kg,m,s,°C,A,N,V)", "SI"},
+      {3, "NMMTON_STANDARD", "Metric (tonne,mm,s,°C,A,N,mV)", "SI"},
       {4, "BIN_STANDARD", "U.S.Customary (lbm,in,s,°F,A,lbf,V)", "U.S.Customary"},
+      {6, "CGS_STANDARD", "Metric (g,cm,s,°C,A,dyne,V)", "SI"},
+      {7, "NMM_STANDARD", "Metric (kg,mm,s,°C,mA,N,mV)", "SI"},
+      {10, "BFT_STANDARD", "U.S.Customary (lbm,ft,s,°F,A,lbf,V)", "U.S.Customary"},
+      {11, "CGS_CONSISTENT", "Consistent CGS", "SI"},
+      {12, "NMM_CONSISTENT", "Consistent NMM", "SI"},
+      {14, "BIN_CONSISTENT", "Consistent BIN", "U.S.Customary"},
       {5, "US Engineering", "U.S.Engineering (lb,in,s,R,A,lbf,V)", "U.S.Customary"},
       {8, "UMKS_STANDARD", "Metric (kg,µm,s,°C,mA,µN,V)", "SI"},
       {9, "NMMDAT_STANDARD", "Metric (decatonne,mm,s,°C,mA,N,mV)", "SI"},
@@ -44,8 +51,8 @@ TEST_F(HubTest, TextSettersRoundTrip) {
   hub->setSystemUnits(QString(" MKS"));
   hub->setSystemUnits(QString("NMM_CONSISTENT"));
   EXPECT_EQ(hub->systems.system, 2);
-  const char* shortNames[] = {"SI",   "MKS", "NMMTON", "BIN",   "CMGS", "MMKS",
-                              "UMKS", "MMDATS", "BFT", "CMGuS", "MMKnS"};
+  const char* shortNames[] = {"SI",   "MKS",    "NMMTON", "BIN",   "CMGS", "MMKS",
+                              "UMKS", "MMDATS", "BFT",    "CMGuS", "MMKnS"};
   const int numbers[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 16, 17};
   for (int i = 0; i < 11; ++i) {
     hub->setSystemUnits(QString(shortNames[i]));
@@ -90,9 +97,15 @@ TEST_F(HubTest, StatusAndTemperatureLabels) {
   hub->setSystemUnits("SI");
   EXPECT_TRUE(hub->getUnitSystemLabel().isEmpty());
   EXPECT_EQ(hub->getUnitStatusLabel(), "   Degrees  Celsius  RPM ");
+  // The label keeps the stored choice (it is fed back to the setter), while absolute zero
+  // follows the kelvin scale in which SI gives temperatures.
   EXPECT_EQ(hub->getUnitTemperatureLabel(), "Celsius");
+  EXPECT_EQ(hub->getZeroRefTemp(), 0.0);
+  EXPECT_EQ(hub->getConstantValue(AbsoluteZero), 0.0);
+  hub->setSystemUnits("MKS");
   EXPECT_EQ(hub->getZeroRefTemp(), -273.15);
   hub->setTemperatureUnits("Kelvin");
+  EXPECT_EQ(hub->getUnitTemperatureLabel(), "Kelvin");
   EXPECT_EQ(hub->getZeroRefTemp(), 0.0);
   hub->setSystemUnits(UnitSystemType(5), U(448), U(302), U(32));
   EXPECT_EQ(hub->getUnitTemperatureLabel(), "Rankine");
@@ -145,7 +158,9 @@ TEST_F(HubTest, LengthFactsPerSystem) {
     EXPECT_EQ(length, c.length) << c.system;
     EXPECT_EQ(time, c.time) << c.system;
   }
-  for (const char* name : {"SI", "MKS", "NMMTON", "CMGS", "MMKS", "UMKS", "MMDATS", "CMGuS", "MMKnS"})
+  for (const char* name :
+       {"SI", "MKS", "NMMTON", "CMGS", "MMKS", "UMKS", "MMDATS", "CMGuS", "MMKnS"})
     EXPECT_TRUE(hub->isMetricLength(name)) << name;
-  for (const char* name : {"BIN", "BFT", "", "mks"}) EXPECT_FALSE(hub->isMetricLength(name)) << name;
+  for (const char* name : {"BIN", "BFT", "", "mks"})
+    EXPECT_FALSE(hub->isMetricLength(name)) << name;
 }

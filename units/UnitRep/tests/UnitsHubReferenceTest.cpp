@@ -26,14 +26,16 @@ struct Reference {
 };
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kLb = 0.45359237;             // kg
-constexpr double kLbf = kLb * 9.80665;         // N
-constexpr double kInch = 0.0254;               // m
-constexpr double kFoot = 0.3048;               // m
-constexpr double kMile = 1609.344;             // m
-constexpr double kBtu = 1055.05585262;         // J (International Table)
-constexpr double kSlug = kLbf / kFoot;         // kg
+constexpr double kLb = 0.45359237;                       // kg
+constexpr double kLbf = kLb * 9.80665;                   // N
+constexpr double kInch = 0.0254;                         // m
+constexpr double kFoot = 0.3048;                         // m
+constexpr double kMile = 1609.344;                       // m
+constexpr double kBtu = 1055.05585262;                   // J (International Table)
+constexpr double kSlug = kLbf / kFoot;                   // kg
 constexpr double kGallon = 231 * kInch * kInch * kInch;  // m³ (US liquid gallon)
+constexpr double kCircularMil = kPi / 4 * (kInch / 1000) * (kInch / 1000);  // m²
+constexpr double kCubicFoot = kFoot * kFoot * kFoot;                        // m³
 
 // clang-format off
 const Reference kReferences[] = {
@@ -59,8 +61,41 @@ const Reference kReferences[] = {
     // capacitance (base F): the pico prefix is 1e-12
     {20, 1.0,     826, 821, 1e-12,              1e-12, "pF to F"},
     {20, 1.0,     821, 824, 1e6,                1e-12, "F to µF"},
+    // angular acceleration (base rad/s²)
+    {17, 1.0,     467, 461, 2 * kPi,            1e-9,  "r/s² to rad/s²"},
+    {17, 1.0,     468, 461, 2 * kPi / 3600,     1e-9,  "r/min² to rad/s²"},
     // current (base A)
     {3,  1.0,     311, 312, 1000.0,             1e-12, "A to mA"},
+    {3,  1.0,     313, 311, 1e-12,              1e-12, "pA to A"},
+    // current per volume and per area
+    {131, 1.0,    926, 921, 1 / (kInch * kInch * kInch), 1e-9, "A/in³ to A/m³"},
+    {148, 1.0,    646, 641, 1 / (kInch * kInch), 1e-9, "A/in² to A/m²"},
+    // mass per area (base kg/m²)
+    {31, 1.0,     1510, 1501, kSlug / (kInch * kInch), 1e-9, "slug/in² to kg/m²"},
+    {31, 1.0,     1511, 1501, kLb / (kFoot * kFoot), 1e-9, "lbm/ft² to kg/m²"},
+    {31, 1.0,     1508, 1501, 1e-3,             1e-12, "pg/µm² to kg/m²"},
+    // dynamic viscosity (base Pa·s)
+    {894, 1.0,    1304, 1301, 0.1,              1e-12, "poise to Pa·s"},
+    {894, 1.0,    1309, 1301, kLb / kInch,      1e-9,  "lbm/(in·s) to Pa·s"},
+    {894, 1.0,    1310, 1301, kLb / kFoot,      1e-9,  "lbm/(ft·s) to Pa·s"},
+    // electrical conductance, conductivity and resistivity
+    {39, 1.0,     729, 721, 1e-12,              1e-12, "pS to S"},
+    {40, 1.0,     702, 701, 1e-12,              1e-12, "pS/m to S/m"},
+    {40, 1.0,     710, 701, 1e-6,               1e-12, "pS/µm to S/m"},
+    {40, 1.0,     707, 701, 1 / kFoot,          1e-9,  "S/ft to S/m"},
+    {43, 1.0,     102, 101, 0.01,               1e-12, "ohm·cm to ohm·m"},
+    {43, 1.0,     103, 101, kCircularMil / kFoot, 1e-9, "ohm·cmil/ft to ohm·m"},
+    // electric charge, field, flux density and permittivity
+    {10, 1.0,     583, 584, 3600.0,             1e-12, "A·h to C"},
+    {38, 1.0,     1004, 1001, 1 / kInch,        1e-9,  "V/in to V/m"},
+    {37, 1.0,     975, 971, 1 / (kInch * kInch), 1e-9, "C/in² to C/m²"},
+    {37, 1.0,     976, 971, 1 / (kFoot * kFoot), 1e-9, "C/ft² to C/m²"},
+    {42, 1.0,     1113, 1111, 1 / kInch,        1e-9,  "F/in to F/m"},
+    {42, 1.0,     1115, 1111, 1e-6,             1e-12, "pF/µm to F/m"},
+    // energy per volume, enthalpy, specific heat
+    {101, 1.0,    1346, 1341, kBtu / kCubicFoot, 1e-9, "BTU/ft³ to J/m³"},
+    {166, 1.0,    903, 901, kBtu / kCubicFoot,  1e-9,  "BTU/ft³ to J/m³ (enthalpy)"},
+    {122, 1.0,    95,  91,  kFoot * kFoot * 1.8, 1e-9, "ft²/(s²·°F) to J/(kg·°C)"},
     // density (base kg/m³)
     {26, 1.0,     11,  10,  1000.0,             1e-12, "g/cm³ to kg/m³"},
     {26, 1.0,     12,  10,  kLb / (kFoot * kFoot * kFoot), 1e-9, "lbm/ft³ to kg/m³"},

@@ -17,11 +17,11 @@ namespace {
 
 // The first kind of each unit class in the factory: the kinds whose unit class is present.
 std::vector<int> mainKindsPresent() {
-  const int candidates[] = {16, 1, 17, 18, 19, 131, 20, 479, 3, 148, 26, 31, 894, 39, 40, 43, 10,
-                            36, 38, 37, 42, 11, 275, 101, 166, 122, 12, 152, 57, 62, 59, 175, 63,
-                            66, 1004, 4, 73, 75, 76, 79, 78, 6, 82, 100, 507, 106, 216, 165, 25,
-                            14, 13, 170, 113, 114, 151, 123, 125, 32, 35, 8, 163, 184, 9, 99, 137,
-                            15, 138, 933};
+  const int candidates[] = {16,  1,   17,  18,  19,  131, 20,   479, 3,   148, 26,  31,  894, 39,
+                            40,  43,  10,  36,  38,  37,  42,   11,  275, 101, 166, 122, 12,  152,
+                            57,  62,  59,  175, 63,  66,  1004, 4,   73,  75,  76,  79,  78,  6,
+                            82,  100, 507, 106, 216, 165, 25,   14,  13,  170, 113, 114, 151, 123,
+                            125, 32,  35,  8,   163, 184, 9,    99,  137, 15,  138, 933};
   std::vector<int> kinds;
   for (int kind : candidates) {
     UnitBase* unit = UnitFactory::Create(Q(kind));
@@ -130,7 +130,7 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
   UnitSystemsDS si{UnitSystemType(1), UnitType(31), UnitType(301), UnitType(441)};
   for (int kind : kinds) {
     UnitBase* cls = hub->getUnitByQuantity(Q(kind));
-    if (cls->getUnitTypes().empty()) continue;  // a quantity without units
+    if (cls->getUnitTypes().empty()) continue;     // a quantity without units
     if (kind == 479) cls->setMassDensity(7850.0);  // losses per volume need a density
     const UnitType siUnit = cls->getUnitTypeBySystemType(si);
     ASSERT_NE(siUnit, 0) << "kind " << kind;
@@ -290,13 +290,15 @@ TEST_F(HubTest, TableTexts) {
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(501)), "Minimum");
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(442)), "Deformation");
   EXPECT_EQ(hub->getTableHeaderByQuantity(Q(3009)), "Unknown Quantity");
-  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(421)), QString::fromUtf8("Acceleration (m/s²)"));
+  EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(421)),
+            QString::fromUtf8("Acceleration (m/s²)"));
   EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(16), U(999)), "Acceleration (Unknown Unit)");
   EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(466), U(1)), hub->getTableHeaderByQuantity(Q(466)));
   EXPECT_EQ(hub->getTableHeaderByQuantityUnits({Q(16), Q(281)}, {U(421), U(423)}),
             (QStringList{QString::fromUtf8("Acceleration (m/s²)"),
                          QString::fromUtf8("Acceleration X (mm/s²)")}));
-  EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
+  EXPECT_TRUE(
+      hub->getTableHeaderByQuantityUnits({Q(16), Q(16), Q(16)}, {U(421), U(421)}).isEmpty());
   EXPECT_TRUE(hub->getTableHeaderByQuantityUnits({}, {}).isEmpty());
 
   EXPECT_EQ(hub->getTableHeaderByQuantityUnit(Q(111), U(1)), "Relative Permeability");
