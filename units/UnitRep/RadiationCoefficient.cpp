@@ -23,8 +23,8 @@ const UnitClassTable& radiationCoefficientTable() {
            "BTU^1 s^-1 in^-2 F^-4"},
           {956, "BTU/hr/ft²/F⁴", "BTU_hr^-1_ft^-2_F^-4", 33.11563180537386, 0.03019721942426369,
            "BTU^1 hr^-1 ft^-2 F^-4"},
-          {955, "BTU/hr/in²/F⁴", "BTU_hr^-1_in^-2_F^-4", 4768.650979973836,
-           0.00020970291266849786, "BTU^1 hr^-1 in^-2 F^-4"},
+          {955, "BTU/hr/in²/F⁴", "BTU_hr^-1_in^-2_F^-4", 4768.650979973836, 0.00020970291266849786,
+           "BTU^1 hr^-1 in^-2 F^-4"},
           // Named for material files but not converted.
           {947, "mJ/tonne/°C⁴", "mJ_tonne^-1_C^-4", Factor::none(), Factor::none(),
            "mJ^1 tonne^-1 C^-4"},

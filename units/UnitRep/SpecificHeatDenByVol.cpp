@@ -31,11 +31,9 @@ const UnitClassTable& specificHeatDenByVolTable() {
           {1377, "BTU/in³/F", "BTU_in^-3_F^-1", kBtuIn3F, kPerBtuIn3F, "BTU^1 in^-3 F^-1"},
           {1379, "BTU/ft³/F", "BTU_ft^-3_F^-1", kBtuFt3F, kPerBtuFt3F, "BTU^1 ft^-3 F^-1"},
           {1364, "J/m³/°R", "J_m^-3_R^-1", 1.8, 0.5555555555555556, "J^1 m^-3 R^-1"},
-          {1368, "mJ/mm³/°R", "mJ_mm^-3_R^-1", 1800000, 5.555555555555556e-07,
-           "mJ^1 mm^-3 R^-1"},
+          {1368, "mJ/mm³/°R", "mJ_mm^-3_R^-1", 1800000, 5.555555555555556e-07, "mJ^1 mm^-3 R^-1"},
           {1372, "erg/cm³/°R", "erg_cm^-3_R^-1", 0.18, 5.555555555555555, "erg^1 cm^-3 R^-1"},
-          {1376, "pJ/µm³/°R", "pJ_um^-3_R^-1", 1800000, 5.555555555555556e-07,
-           "pJ^1 um^-3 R^-1"},
+          {1376, "pJ/µm³/°R", "pJ_um^-3_R^-1", 1800000, 5.555555555555556e-07, "pJ^1 um^-3 R^-1"},
           {1378, "BTU/in³/°R", "BTU_in^-3_R^-1", kBtuIn3F, kPerBtuIn3F, "BTU^1 in^-3 R^-1"},
           {1380, "BTU/ft³/°R", "BTU_ft^-3_R^-1", kBtuFt3F, kPerBtuFt3F, "BTU^1 ft^-3 R^-1"},
       },
@@ -69,11 +67,20 @@ UnitType SpecificHeatDenByVol::getUnitTypeBySystemType(const UnitSystemsDS& syst
   if (s < 1 || s > 17) return UNIT_NONE;
   const Defaults* defaults = nullptr;
   switch (int(systems.temperature)) {
-    case 31: defaults = &kPerKelvin; break;
-    case 32: defaults = &kPerCelsius; break;
-    case 33: defaults = &kPerRankine; break;
-    case 34: defaults = &kPerFahrenheit; break;
-    default: return UNIT_NONE;
+    case 31:
+      defaults = &kPerKelvin;
+      break;
+    case 32:
+      defaults = &kPerCelsius;
+      break;
+    case 33:
+      defaults = &kPerRankine;
+      break;
+    case 34:
+      defaults = &kPerFahrenheit;
+      break;
+    default:
+      return UNIT_NONE;
   }
   return UnitType((*defaults)[static_cast<std::size_t>(s - 1)]);
 }

@@ -45,8 +45,7 @@ const UnitClassTable& thermalConductivityTable() {
           {167, "slug·in/s³/°R", "slug_in_s^-1_R^-1", kSlugInF, kPerSlugInF,
            "slug^1 in^1 s^-1 R^-1"},
           // The US Engineering default; not offered in the list.
-          {166, "lbf/s/°R", "lbf_s^-1_R^-1", kLbfPerSecondF, kPerLbfPerSecondF,
-           "lbf^1 s^-1 R^-1"},
+          {166, "lbf/s/°R", "lbf_s^-1_R^-1", kLbfPerSecondF, kPerLbfPerSecondF, "lbf^1 s^-1 R^-1"},
       },
       {161, 168, 169, 170, 177, 175, 173, 162, 165, 171, 172, 164, 163, 176, 178, 174, 179, 167},
       {161, 170, 175, 176, 166, 177, 175, 173, 175, 163, 171, 172, 173, 178, 174, 177, 175},
