@@ -59,6 +59,23 @@
 #include "PerTime.h"
 #include "Power.h"
 #include "Pressure.h"
+#include "RadiationCoefficient.h"
+#include "RotationalDamping.h"
+#include "RotationalStiffness.h"
+#include "SpecificHeatDenByVol.h"
+#include "SpecificVolume.h"
+#include "Stiffness.h"
+#include "SurfaceChargeDensity.h"
+#include "SurfaceCurrentDensity.h"
+#include "Temperature.h"
+#include "ThermalConductivity.h"
+#include "ThermalConductivity2.h"
+#include "Time.h"
+#include "Torque.h"
+#include "Velocity.h"
+#include "Voltage.h"
+#include "Volume.h"
+#include "VolumeChargeDensity.h"
 
 namespace kvUnit::Utilities {
 
@@ -169,6 +186,23 @@ const FactoryRow kFactoryRows[] = {
                                      {637, 639}, {648, 650}, 653, 654, 662, 666, 688, 706, 727,
                                      {730, 734}, {750, 759}, 806, 807, {810, 812}, 887, 888, 896,
                                      897, {899, 902}, 929, 930, 935, 940, 944, 945, 1042, 1043}},
+    {make<RadiationCoefficient>,    {170}},
+    {make<RotationalDamping>,       {113}},
+    {make<RotationalStiffness>,     {114}},
+    {make<SpecificHeatDenByVol>,    {151, 154}},
+    {make<SpecificVolume>,          {123}},
+    {make<Stiffness>,               {125, {738, 740}}},
+    {make<SurfaceChargeDensity>,    {32}},
+    {make<SurfaceCurrentDensity>,   {35, 489, 490}},
+    {make<Temperature>,             {8, {176, 178}, 448, 450, 526, 566}},
+    {make<ThermalConductivity>,     {163, {369, 371}}},
+    {make<ThermalConductivity2>,    {184}},
+    {make<Time>,                    {9, 447, 762, 791}},
+    {make<Torque>,                  {99, 133, 396, 397}},
+    {make<Velocity>,                {137, 394, 395, {415, 417}, 557, 745, 796, 797}},
+    {make<Voltage>,                 {15, 404, 405}},
+    {make<Volume>,                  {138, 607}},
+    {make<VolumeChargeDensity>,     {933}},
 };
 // clang-format on
 
