@@ -86,7 +86,7 @@ TEST(ColorMapTest, TablesSaveAndLoadBackEqual)
 {
   struct Case
   {
-    const char* name;
+    std::string name;
     std::vector<ColorType> table;
     const char* versionLine;
     const char* headerLine;
@@ -101,7 +101,7 @@ TEST(ColorMapTest, TablesSaveAndLoadBackEqual)
      "0\t0\t0\t255\t255"},
     {"Single entry", {ColorType(1, 2, 3, 4)}, "Version 3", "Index\tRed\tGreen\tBlue\tAlpha",
      "0\t1\t2\t3\t4"},
-    {std::string(300, 'n').c_str(), ramp(3), "Version 2", "Index\tRed\tGreen\tBlue",
+    {std::string(300, 'n'), ramp(3), "Version 2", "Index\tRed\tGreen\tBlue",
      "0\t0\t0\t255"},
   };
   int fileNumber = 0;
