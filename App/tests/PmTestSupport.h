@@ -41,3 +41,15 @@ private:
 // A folder of its own under the test scratch folder, emptied on creation.
 std::string scratchFolder(const std::string& name);
 } // namespace pmtest
+
+#include <sys/types.h>
+
+namespace pmtest
+{
+// The folder of the test modules built beside the tests.
+std::string moduleSource(const std::string& module);
+// Copies a built test module to path with the given mode.
+std::string installModule(const std::string& module, const std::string& path, mode_t mode = 0755);
+// The name of the running test, for folders of its own.
+std::string testName();
+} // namespace pmtest
