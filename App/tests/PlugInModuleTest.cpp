@@ -9,7 +9,7 @@
 #include "PlugInFactory.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
-#include "Progress.h"
+#include "ProgressAdapter.h" // the framework's Progress (PersistData/PlugInManager)
 #include "RoverovCore.h"
 
 #include <gtest/gtest.h>
