@@ -73,6 +73,19 @@ namespace
 // Reports a failed soft check as a message of the current log (inside its open step).
 void logVerification(const VerificationReport& report)
 {
+  // A check that fails while the report is being logged (say, while the first report makes the
+  // manager and its settings) is dropped rather than reported into itself without end.
+  static thread_local bool sReporting = false;
+  if (sReporting)
+  {
+    return;
+  }
+  struct Reporting
+  {
+    Reporting() { sReporting = true; }
+    ~Reporting() { sReporting = false; }
+  } reporting;
+
   MessageLogMgr* manager = Service<MessageLogMgr>().get();
   if (manager == nullptr)
   {
