@@ -167,6 +167,10 @@ TEST(MessageLogMgr, FolderComesFromTheSettingsOrTheUserTemporaryFolder)
       }
       MessageLogMgrImp* manager = MessageLogMgrImp::instance();
       const std::string folder = root + "/" + c.expected;
+      // The journal is in its folder from the start (before anyone asks for its name).
+      const std::vector<std::string> present = filesIn(folder);
+      ASSERT_EQ(present.size(), 1u);
+      EXPECT_EQ(present[0].rfind("journ", 0), 0u);
       EXPECT_EQ(QDir(QString::fromStdString(manager->getPath())).canonicalPath(),
                 QDir(QString::fromStdString(folder)).canonicalPath());
       const QFileInfo journal(QString::fromStdString(manager->getJournalFileName()));

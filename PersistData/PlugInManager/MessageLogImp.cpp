@@ -276,6 +276,9 @@ bool MessageLogImp::openLogFile()
     delete file;
     return false;
   }
+  // Qt may open a temporary file without a name in the folder until the name is asked for;
+  // asking for it gives the file its place in the folder now.
+  (void)file->fileName();
   mpLogFile = file;
   return true;
 }

@@ -154,6 +154,9 @@ MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
   mpJournal = new QTemporaryFile(QString::fromStdString(mPath) + "/journ");
   if (mpJournal->open())
   {
+    // Qt may keep a temporary file nameless until its name is asked for; the journal must be
+    // found in its folder.
+    (void)mpJournal->fileName();
     // Only its owner may read or write the journal.
     mpJournal->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
