@@ -794,7 +794,9 @@ std::string expandDeploymentPathVar(const std::string& value, const std::string&
   const QFileInfo info(path);
   if (!info.exists() || !info.isDir())
   {
+    // A regular file of that name is no folder either: nothing comes back for it.
     errorMessage = toStd(QStringLiteral("The provided directory %1 does not exist.").arg(path));
+    return std::string();
   }
   return toStd(QDir(path).canonicalPath());
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers shared by the plug-in and session framework tests.
+
+#include "AppVerify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pmtest
+{
+// Records every verification report while it lives.
+class VerificationRecorder
+{
+public:
+  VerificationRecorder()
+  {
+    VerificationHooks::setLogHook([this](const VerificationReport& report) { mReports.push_back(report); });
+  }
+  ~VerificationRecorder() { VerificationHooks::setLogHook({}); }
+
+  // The failed condition of each report that names one, or its message otherwise.
+  std::vector<std::string> texts() const
+  {
+    std::vector<std::string> result;
+    for (const VerificationReport& report : mReports)
+    {
+      result.push_back(report.properties.empty() ? std::string() : report.properties.front().text);
+    }
+    return result;
+  }
+  size_t count() const { return mReports.size(); }
+  void clear() { mReports.clear(); }
+
+private:
+  std::vector<VerificationReport> mReports;
+};
+
+// A folder of its own under the test scratch folder, emptied on creation.
+std::string scratchFolder(const std::string& name);
+} // namespace pmtest
