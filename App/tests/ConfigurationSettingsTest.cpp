@@ -17,7 +17,12 @@
 #include "FilenameImp.h"
 #include "PmServicesTestSupport.h"
 #include "Slot.h"
+// The holders moved out of kvResource.h into headers of their own.
+#if __has_include("FactoryResource.h")
+#include "FactoryResource.h"
+#else
 #include "kvResource.h"
+#endif
 
 using PmServicesTest::Recorder;
 
@@ -253,11 +258,11 @@ TEST(ConfigurationSettings, PlugInPathAndCopies)
 
   FactoryResource<DynamicObject> target;
   settings->copySetting("Test/Nothing", target.get());
-  EXPECT_EQ(target->getNumAttributes(), 0u);
+  EXPECT_EQ(target.get()->getNumAttributes(), 0u);
   DataVariant value(3);
   ASSERT_TRUE(settings->setTemporarySetting("Test/Copied", value));
   settings->copySetting("Test/Copied", target.get());
-  EXPECT_EQ(*dv_cast<int>(target->getAttributeByPath("Test/Copied")), 3);
+  EXPECT_EQ(*dv_cast<int>(target.get()->getAttributeByPath("Test/Copied")), 3);
   settings->deleteTemporarySetting("Test/Copied");
 }
 
