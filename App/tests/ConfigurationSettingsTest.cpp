@@ -79,6 +79,15 @@ const std::string sMissingError =
   "directories that were searched.";
 } // namespace
 
+TEST(ConfigurationSettings, SignalMachineryFindsTheSubject)
+{
+  // The signal machinery reaches the subject by a cross cast through the class's type
+  // information; a second class of the same name elsewhere in the process breaks that path,
+  // and with it every signal of the store.
+  ConfigurationSettingsImp* settings = store();
+  EXPECT_NE(dynamic_cast<Subject*>(static_cast<SubjectImp*>(settings)), nullptr);
+}
+
 TEST(ConfigurationSettings, FixedFacts)
 {
   ConfigurationSettingsImp* settings = store();
@@ -153,7 +162,7 @@ TEST(ConfigurationSettings, LayersAnswerInOrder)
     "ConfigurationSettings::SettingModified", "Subject::Modified",
     "ConfigurationSettings::SettingModified", "Subject::Modified",
     "Subject::Modified",                      "Subject::Modified"};
-  EXPECT_EQ(recorder.names, expected);
+  ASSERT_EQ(recorder.names, expected);
   EXPECT_EQ(recorder.payloads[0], key);
   EXPECT_EQ(recorder.payloads[2], key);
   settings->detach(ConfigurationSettings::signalSettingModified(),
@@ -205,6 +214,7 @@ TEST(ConfigurationSettings, PermanentValueReplacesTemporaryOne)
   EXPECT_TRUE(settings->isUserSetting(key));
   EXPECT_EQ(own(),
             (std::vector<std::string>{"Subject::Modified", "ConfigurationSettings::SettingModified"}));
+  ASSERT_GE(recorder.payloads.size(), 2u);
   EXPECT_EQ(recorder.payloads[1], key);
   // Without adopt the caller's value stays.
   ASSERT_NE(dv_cast<int>(permanent), nullptr);
@@ -364,4 +374,18 @@ TEST(ConfigurationSettings, DefaultSettingsNeedOneApplicationDefaultsFile)
     EXPECT_TRUE(settings.isTemporarySetting("Test/Kept"));
     EXPECT_TRUE(settings.getSetting("Test/KeptUser").isValid());
   }
+}
+
+TEST(ConfigurationSettings, DestructionIsAnnouncedFirst)
+{
+  PmServicesTest::connect();
+  Recorder recorder;
+  {
+    ReadingStore settings;
+    DataVariant value(1);
+    ASSERT_TRUE(settings.setTemporarySetting("Test/Value", value));
+    settings.attach(Subject::signalDeleted(), Slot(&recorder, &Recorder::record));
+  }
+  EXPECT_EQ(recorder.names, (std::vector<std::string>{"Subject::Deleted"}));
+  EXPECT_EQ(recorder.payloads, (std::vector<std::string>{"<none>"}));
 }
