@@ -90,7 +90,10 @@ TEST(ConfigurationSettings, SignalMachineryFindsTheSubject)
 
 TEST(ConfigurationSettings, FixedFacts)
 {
-  ConfigurationSettingsImp* settings = store();
+  store();
+  // A store as constructed (the singleton may have been changed by other tests).
+  ReadingStore fresh;
+  ConfigurationSettingsImp* settings = &fresh;
   EXPECT_EQ(settings->getCreator(), "Korvan");
   EXPECT_EQ(settings->getProduct(), "KORVAN");
   EXPECT_EQ(settings->getVersion(), "3.4");
