@@ -106,3 +106,15 @@ TEST(MessageResource, HoldsNothingWithoutALogName)
   MessageResource message("Load Module", "app", "k");
   EXPECT_EQ(message.get(), nullptr);
 }
+
+// The first report of a process may be what makes the log manager.
+TEST(MessageLogVerification, FirstReportMakesTheManagerAndItsDefaultLog)
+{
+  PmServicesTest::connect();
+  MessageLogMgrImp::installVerificationHook();
+  LogVerificationErrorProc("first", "App/Start", 1, nullptr);
+  MessageLog* log = MessageLogMgrImp::instance()->getLog();
+  ASSERT_NE(log, nullptr);
+  ASSERT_GE(log->size(), 1u);
+  EXPECT_EQ(textOf((*log)[log->size() - 1], "Verify"), "first");
+}
