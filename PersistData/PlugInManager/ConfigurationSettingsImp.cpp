@@ -675,13 +675,17 @@ std::string ConfigurationSettingsImp::locateUserDocs()
 
 void ConfigurationSettingsImp::initDeploymentValues()
 {
-  QString programDir = QCoreApplication::applicationDirPath();
+  // Programs without an application object (tools, tests) still know where they run from.
+  QString programDir = QCoreApplication::instance() != nullptr
+                         ? QCoreApplication::applicationDirPath()
+                         : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath())
+                             .absolutePath();
   programDir = QFileInfo(programDir).absoluteFilePath();
   programDir = QFileInfo(programDir).canonicalFilePath();
   const QFileInfo home(programDir + "/../");
   mHomePath = toStd(QFileInfo(home.absoluteFilePath()).canonicalFilePath());
 
-  mPlugInPath = mHomePath + "/" + "PlugIns";
+  mPlugInPath = mHomePath + (!mHomePath.empty() && mHomePath.back() == '/' ? "" : "/") + "PlugIns";
   FilenameImp plugIns;
   plugIns.setFullPathAndName(getPlugInPath());
   const Filename& asInterface = plugIns;
@@ -790,7 +794,9 @@ std::string expandDeploymentPathVar(const std::string& value, const std::string&
   const QFileInfo info(path);
   if (!info.exists() || !info.isDir())
   {
+    // A regular file of that name is no folder either: nothing comes back for it.
     errorMessage = toStd(QStringLiteral("The provided directory %1 does not exist.").arg(path));
+    return std::string();
   }
   return toStd(QDir(path).canonicalPath());
 }

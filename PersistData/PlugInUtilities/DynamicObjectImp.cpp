@@ -29,17 +29,6 @@ DynamicObject* heldObject(DataVariant& value)
   return const_cast<DynamicObject*>(heldObject(static_cast<const DataVariant&>(value)));
 }
 
-// The slot that sends a child's "Subject::Modified" on to its parent.
-Slot forwardingSlot(DynamicObjectImp* parent)
-{
-  Subject* target = dynamic_cast<Subject*>(parent);
-  if (target == nullptr)
-  {
-    return Slot();
-  }
-  return Signal(target, Subject::signalModified());
-}
-
 std::string toUtf8(const QString& text)
 {
   return text.toUtf8().toStdString();
@@ -70,10 +59,16 @@ const std::string& DynamicObject::signalCleared()
   return name;
 }
 
-DynamicObjectImp::DynamicObjectImp() : mpParent(nullptr) {}
+DynamicObjectImp::DynamicObjectImp() : mpParent(nullptr), mpParentSubject(nullptr) {}
 
 DynamicObjectImp::~DynamicObjectImp()
 {
+  unlinkFromParent();
+  const std::set<DynamicObjectImp*> children = mLinkedChildren;
+  for (DynamicObjectImp* child : children)
+  {
+    child->unlinkFromParent();
+  }
   // By now this is no Subject any more, so nothing reaches an observer of this object; nested
   // objects announce their own end.
   std::map<std::string, DataVariant> attributes;
@@ -119,22 +114,29 @@ void DynamicObjectImp::linkChild(DynamicObjectImp* child)
 {
   if (child->mpParent != nullptr)
   {
-    child->detach(Subject::signalModified(), forwardingSlot(child->mpParent));
+    child->unlinkFromParent();
   }
-  Slot forward = forwardingSlot(this);
-  if (!forward.isEmpty())
+  Subject* self = dynamic_cast<Subject*>(this);
+  if (self != nullptr)
   {
-    child->attach(Subject::signalModified(), forward);
+    child->attach(Subject::signalModified(), Signal(self, Subject::signalModified()));
   }
   child->mpParent = this;
+  child->mpParentSubject = self;
+  mLinkedChildren.insert(child);
 }
 
 void DynamicObjectImp::unlinkFromParent()
 {
   if (mpParent != nullptr)
   {
-    detach(Subject::signalModified(), forwardingSlot(mpParent));
+    if (mpParentSubject != nullptr)
+    {
+      detach(Subject::signalModified(), Signal(mpParentSubject, Subject::signalModified()));
+    }
+    mpParent->mLinkedChildren.erase(this);
     mpParent = nullptr;
+    mpParentSubject = nullptr;
   }
 }
 

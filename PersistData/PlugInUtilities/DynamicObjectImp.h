@@ -11,11 +11,13 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 class DynamicObject;
 class QRegularExpression;
+class Subject;
 
 class DynamicObjectImp : public SubjectImp, public Serializable
 {
@@ -77,4 +79,11 @@ private:
 
   std::map<std::string, DataVariant> mAttributes;
   DynamicObjectImp* mpParent;
+  // The parent as the Subject its forwarding slot targets (null for a bare parent), kept from
+  // the moment of linking: a parent being destroyed can no longer be seen as a Subject.
+  Subject* mpParentSubject;
+  // The objects whose forwarding slot points here. A child can leave the tree without this
+  // object seeing it (its variant swapped out through a modifiable reference); when this object
+  // dies first, such children are unlinked, so that they never forward to a dead parent.
+  std::set<DynamicObjectImp*> mLinkedChildren;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TypeConverter.h"
-
 // One row, column or band of a raster data set, numbered three ways: its original number (in
 // the original data set), its on-disk number (in the file) and its active number (in the data as
 // loaded). Each number has a flag that says whether it is set.
