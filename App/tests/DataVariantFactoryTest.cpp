@@ -389,3 +389,29 @@ TEST(DataVariantFactoryLifetime, DestroyBeforeFirstUseForbidsTheFactory)
     },
     ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(VariantTest, TextFormsOfValuesWithoutAFullText)
+{
+  DataVariant::Status status;
+  DataVariant blob(Blob({1, 2, 3}));
+  EXPECT_EQ(blob.toXmlString(&status), "");
+  EXPECT_EQ(status, DataVariant::STATUS_OK);
+  EXPECT_EQ(blob.toDisplayString(&status), "(Binary Data)");
+  EXPECT_EQ(status, DataVariant::STATUS_OK);
+  EXPECT_EQ(blob.fromXmlString("Blob", "anything"), DataVariant::STATUS_OK);
+  EXPECT_TRUE(dv_cast<Blob>(blob)->mBytes.empty());
+
+  DataVariant unset("ColorType", nullptr, true);
+  EXPECT_EQ(unset.toXmlString(&status), "InvalidColor");
+  EXPECT_EQ(status, DataVariant::STATUS_OK);
+
+  DataVariant invalid("WindowType", nullptr, true);
+  EXPECT_EQ(invalid.toXmlString(&status), "");
+  EXPECT_TRUE(status.isValid());
+  EXPECT_EQ(status, DataVariant::STATUS_FAILED);
+  EXPECT_EQ(invalid.toXmlString(nullptr), "");
+
+  EXPECT_EQ(DataVariant(std::vector<std::string>{"a"}).getTypeName(), "vector<string>");
+  EXPECT_EQ(DataVariant(EnumWrapper<Point::PointSymbolTypeEnum>(Point::BOX)).getTypeName(),
+            "Point::PointSymbolType");
+}

@@ -518,6 +518,10 @@ TEST_F(DynamicObjectTest, NamesPatternsAndDescendants)
   EXPECT_FALSE(object.isParentOf(nullptr));
   EXPECT_FALSE(deep->isParentOf(&object));
 
+  // One Serializable part, whichever base it is reached through.
+  Serializable* stored = &object;
+  EXPECT_EQ(dynamic_cast<DynamicObject*>(stored), static_cast<DynamicObject*>(&object));
+
   EXPECT_EQ(object.getObjectType(), "DynamicObjectAdapter");
   for (const char* kind : {"DynamicObjectAdapter", "DynamicObject", "Subject"})
   {

@@ -7,8 +7,8 @@
 #include "Hdf5Data.h"
 #include "Hdf5Element.h"
 
-// The storage types of raw data values; their texts are in the library's enumeration tables.
-enum EncodingTypeEnum : int;
+// The storage types of raw data values.
+#include "EncodingTypeEnum.h"
 
 class Hdf5Dataset : public Hdf5Element, public Hdf5Data
 {

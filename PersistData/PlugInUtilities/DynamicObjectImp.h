@@ -19,7 +19,7 @@ class DynamicObject;
 class QRegularExpression;
 class Subject;
 
-class DynamicObjectImp : public SubjectImp, public Serializable
+class DynamicObjectImp : public SubjectImp, public virtual Serializable
 {
 public:
   DynamicObjectImp();

@@ -27,7 +27,7 @@ class QRegularExpression;
 // Ends a component array: { "a", "b", END_METADATA_NAME } addresses a/b.
 inline const std::string END_METADATA_NAME("END_METADATA_NAME");
 
-class DynamicObject : public Subject, public Serializable
+class DynamicObject : public Subject, public virtual Serializable
 {
 public:
   // Payload of the attribute signals: std::pair<std::string, DataVariant*>, the name and the
