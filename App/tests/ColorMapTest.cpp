@@ -266,6 +266,7 @@ TEST(ColorMapTest, InvalidTablesAreRefused)
   EXPECT_THROW(ColorMap("bad", std::vector<ColorType>{ColorType(0, -1, 0, 255)}),
                std::runtime_error);
   EXPECT_THROW(ColorMap(scratchFile("does-not-exist.clu")), std::runtime_error);
+  EXPECT_THROW(ColorMap(std::string(KORVAN_TEST_DATA)), std::runtime_error); // a folder
 
   ColorMap map;
   EXPECT_FALSE(map.setTable("bad", {}));

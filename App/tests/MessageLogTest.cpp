@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ConfigurationSettings.h"
+#include "ApplicationServicesImp.h"
+#include "ConfigurationSettingsImp.h"
 #include "DataVariant.h"
 #include "FilenameImp.h"
 #include "MessageLog.h"
@@ -129,7 +130,7 @@ void setFolderSetting(const std::string& key, const std::string& folder)
 {
   FilenameImp name(folder);
   DataVariant value(static_cast<const Filename&>(name));
-  ASSERT_TRUE(Service<ConfigurationSettings>()->adoptTemporarySetting(key, value));
+  ASSERT_TRUE(ConfigurationSettingsImp::instance()->adoptTemporarySetting(key, value));
 }
 } // namespace
 
@@ -410,4 +411,45 @@ TEST(MessageLogMgr, RefusedAfterDestruction)
       EXPECT_STREQ(error.what(), "Attempting to destroy MessageLogMgr after destroying it.");
     }
   });
+}
+
+// A log whose file cannot be made still works; a batch run says why on the error stream.
+TEST(MessageLog, UnwritableFolderIsReportedInBatchRunsOnly)
+{
+  PmServicesTest::connect();
+  const std::string missing = scratchFolder("unwritable") + "/no/such/folder";
+  const struct
+  {
+    bool batch;
+    bool reported;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases)
+  {
+    if (c.batch)
+    {
+      ApplicationServicesImp::instance()->setBatch();
+    }
+    else
+    {
+      ApplicationServicesImp::instance()->setInteractive();
+    }
+    testing::internal::CaptureStderr();
+    {
+      MessageLogAdapter log("Lost", missing.c_str(), nullptr);
+      kvMessage* message = log.createMessage("Still recorded", "app", "k", true);
+      ASSERT_NE(message, nullptr);
+      EXPECT_EQ(log.size(), 1u);
+      EXPECT_TRUE(message->isFinalized());
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (c.reported)
+    {
+      EXPECT_EQ(errors.rfind("Unable to open log file " + missing + "/Lost.log", 0), 0u) << errors;
+      EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1); // once, not per line
+    }
+    else
+    {
+      EXPECT_EQ(errors, "");
+    }
+  }
 }

@@ -52,7 +52,7 @@ TEST(MessageResource, FindsOrCreatesItsLogAndLeavesTheMessageToTheCaller)
     MessageResource message("Load Module", "app", kKey, "Modules");
     first = message.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(message->addProperty("filename", "/opt/missing.so"));
+    EXPECT_TRUE(message.get()->addProperty("filename", "/opt/missing.so"));
   }
   MessageLog* log = logs->getLog("Modules");
   ASSERT_NE(log, nullptr);
@@ -65,7 +65,7 @@ TEST(MessageResource, FindsOrCreatesItsLogAndLeavesTheMessageToTheCaller)
   {
     MessageResource again("Load Module", "app", kKey, "Modules");
     ASSERT_NE(again.get(), nullptr);
-    again->finalize();
+    again.get()->finalize();
   }
   EXPECT_EQ(log->size(), 2u);
   EXPECT_EQ(additions.names, (std::vector<std::string>{"Modules"})); // no second log
@@ -97,7 +97,7 @@ void work(WayOut way, MessageLog* log)
   }
   if (way == FINALIZED_AS_SUCCESS)
   {
-    step->finalize(kvMessage::Success);
+    step.get()->finalize(kvMessage::Success);
   }
 }
 } // namespace
@@ -150,7 +150,7 @@ TEST(StepResource, NestedHoldersCloseInnerFirstWithTheirOwnMessages)
   {
     StepResource outer("Outer", "app", kKey, "outer failed", "Nested");
     StepResource inner("Inner", "app", kKey, "inner failed", "Nested");
-    EXPECT_EQ(inner->getStringId(), "1.1");
+    EXPECT_EQ(inner.get()->getStringId(), "1.1");
     throw std::runtime_error("stop");
   }
   catch (const std::runtime_error&)

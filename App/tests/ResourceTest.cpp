@@ -4,7 +4,11 @@
 #include "DataVariantFactoryImp.h"
 #include "DynamicObject.h"
 #include "External.h"
+#include "ModelResource.h"
+#include "DataDescriptorResource.h"
+#include "ModelServices.h"
 #include "ModuleManager.h"
+#include "RasterFakes.h"
 #include "Service.h"
 #include "UtilityServices.h"
 #include "FactoryResource.h"
@@ -127,7 +131,65 @@ public:
   FakeLogs mLogs;
 };
 
-// Answers the three names the plug-in framework registers, as its connection manager does.
+// Model services that make raster descriptors and elements (or refuse to) and count disposals.
+class CountingModelServices : public ModelServices
+{
+public:
+  DataDescriptor* makeDataDescriptor(const std::string& name, const std::string& type,
+                                     DataElement* parent) override
+  {
+    mAsked = name + "|" + type + "|" + (parent != nullptr ? "parent" : "none");
+    if (mRefuseDescriptors)
+    {
+      return nullptr;
+    }
+    if (mMakeSignatures)
+    {
+      return new fakes::FakeSignatureDataDescriptor;
+    }
+    return new fakes::FakeRasterDataDescriptor;
+  }
+  void disposeDataDescriptor(DataDescriptor* descriptor) override
+  {
+    ++mDescriptorsDisposed;
+    delete descriptor;
+  }
+  DataElement* makeElement(DataDescriptor*) override
+  {
+    if (mRefuseElements)
+    {
+      return nullptr;
+    }
+    return new fakes::FakeRasterElement(2, 2, 1, 1, EnumWrapper<InterleaveFormatTypeEnum>(), 1);
+  }
+  void disposeElement(DataElement* element) override
+  {
+    ++mElementsDisposed;
+    delete element;
+  }
+  ImportDescriptor* makeImportDescriptor(DataDescriptor*, bool) override { return nullptr; }
+  ImportDescriptor* makeImportDescriptor(const std::string&, const std::string&, DataElement*,
+                                         bool) override
+  {
+    return nullptr;
+  }
+  ImportDescriptor* makeImportDescriptor(const std::string&, const std::string&,
+                                         const std::vector<std::string>&, bool) override
+  {
+    return nullptr;
+  }
+  void disposeImportDescriptor(ImportDescriptor*) override {}
+
+  std::string mAsked;
+  int mDescriptorsDisposed = 0;
+  int mElementsDisposed = 0;
+  bool mRefuseDescriptors = false;
+  bool mRefuseElements = false;
+  bool mMakeSignatures = false;
+};
+
+// Answers the three names the plug-in framework registers, as its connection manager does (and
+// the model services when a test asks for them).
 class FakeConnection : public External
 {
 public:
@@ -135,6 +197,10 @@ public:
   {
     *out = nullptr;
     const std::string asked = name;
+    if (asked == "ModelServices2" && mHasModel)
+    {
+      *out = static_cast<ModelServices*>(&mModel);
+    }
     if (asked == "ApplicationServices2")
     {
       *out = static_cast<ApplicationServices*>(&mApplication);
@@ -148,6 +214,8 @@ public:
 
   FakeApplicationServices mApplication;
   FakeUtilityServices mUtilities;
+  CountingModelServices mModel;
+  bool mHasModel = false;
 };
 
 // A kind that counts what it obtains and disposes of.
@@ -379,4 +447,44 @@ TEST_F(ResourceTest, StepsLeftOpenAreClosedAsFailed)
   }
   ASSERT_EQ(other.mMessages.size(), 1u);
   EXPECT_EQ(other.mMessages.front().mTexts, "Note|app|K4|01");
+}
+
+TEST_F(ResourceTest, ModelHoldersMakeElementsAndDescriptorsThroughTheModelServices)
+{
+  FakeConnection connection;
+  ModuleManager::instance()->setConnection(&connection);
+  {
+    ModelResource<RasterElement> noServices(nullptr);
+    DataDescriptorResource<RasterDataDescriptor> noDescriptor("n", "RasterElement", nullptr);
+    EXPECT_EQ(noServices.get(), nullptr);
+    EXPECT_EQ(noDescriptor.get(), nullptr);
+  }
+  connection.mHasModel = true;
+  CountingModelServices& model = connection.mModel;
+  {
+    // The caller's descriptor is used up at once, whether or not an element is made.
+    ModelResource<RasterElement> element(new fakes::FakeRasterDataDescriptor);
+    ASSERT_NE(element.get(), nullptr);
+    EXPECT_EQ(model.mDescriptorsDisposed, 1);
+    model.mRefuseElements = true;
+    ModelResource<RasterElement> refused(new fakes::FakeRasterDataDescriptor);
+    EXPECT_EQ(refused.get(), nullptr);
+    EXPECT_EQ(model.mDescriptorsDisposed, 2);
+  }
+  EXPECT_EQ(model.mElementsDisposed, 1);
+
+  fakes::FakeRasterElement parent(1, 1, 1, 1, EnumWrapper<InterleaveFormatTypeEnum>(), 1);
+  {
+    DataDescriptorResource<RasterDataDescriptor> descriptor("cube", "RasterElement", &parent);
+    ASSERT_NE(descriptor.get(), nullptr);
+    EXPECT_EQ(model.mAsked, "cube|RasterElement|parent");
+    model.mMakeSignatures = true; // a descriptor of another class is given back at once
+    DataDescriptorResource<RasterDataDescriptor> other("sig", "Signature", nullptr);
+    EXPECT_EQ(other.get(), nullptr);
+    EXPECT_EQ(model.mDescriptorsDisposed, 3);
+    model.mMakeSignatures = false;
+    DataDescriptorResource<RasterDataDescriptor> kept("kept", "RasterElement", nullptr);
+    delete kept.release();
+  }
+  EXPECT_EQ(model.mDescriptorsDisposed, 4); // "cube"; "kept" was released
 }

@@ -318,3 +318,29 @@ TEST_F(SubjectTest, SignalsForwardToAnotherSubject)
   mSubject.notify(kY);
   EXPECT_EQ(mReports.size(), 2u);
 }
+
+TEST_F(SubjectTest, DetachMethodsMayDetachInTurn)
+{
+  // The first slot's detach method detaches C while the list of X is being emptied.
+  struct Chain : Observer
+  {
+    TestSubject* subject;
+    Slot other;
+    void handle(Subject&, const std::string&, const boost::any&) {}
+    void detached(Subject&, const std::string& signal, const Slot&) override
+    {
+      subject->detach(signal, other);
+    }
+  } chain;
+  Watcher a("A", mLog);
+  Watcher c("C", mLog);
+  chain.subject = &mSubject;
+  chain.other = c.slot();
+  mSubject.attach(kX, Slot(&chain, &Chain::handle));
+  mSubject.attach(kX, a.slot());
+  mSubject.attach(kX, c.slot());
+  mLog.clear();
+  EXPECT_TRUE(mSubject.detach(kX, Slot()));
+  EXPECT_EQ(mLog, (std::vector<std::string>{"C detached from Test::X", "A detached from Test::X"}));
+  EXPECT_TRUE(mSubject.getSlots(kX).empty());
+}

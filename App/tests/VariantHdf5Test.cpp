@@ -1,6 +1,9 @@
 #include "VariantTestSupport.h"
 
 #include "DataVariant.h"
+#include "DataVariantHdf5.h"
+#include "ColorType.h"
+#include "Int64.h"
 #include "Hdf5Value.h"
 
 #include <string>
@@ -20,6 +23,11 @@ void expectVariantHolds(const T& sample)
   ASSERT_NE(dv_cast<T>(variant), nullptr) << variant.getTypeName();
   EXPECT_TRUE(*dv_cast<T>(variant) == sample) << variant.getTypeName();
   EXPECT_EQ(variant.toXmlString(), stored.toXmlString()) << variant.getTypeName();
+
+  // And back, as the writer stores it.
+  Hdf5Value written;
+  ASSERT_TRUE(DataVariantHdf5::toHdf5Value(DataVariantHdf5::toVariant(stored), written));
+  EXPECT_TRUE(written == stored) << variant.getTypeName();
 }
 } // namespace
 
@@ -51,4 +59,17 @@ TEST_F(VariantTest, EveryStoredAttributeKindBecomesAVariant)
   DataVariant none(empty.getType().name(), empty.getPointerToValueAsVoid(), false);
   EXPECT_FALSE(none.isValid());
   EXPECT_TRUE(mReports.empty());
+}
+
+TEST_F(VariantTest, KindsThatAttributesCannotStoreAreRefused)
+{
+  Hdf5Value value(5);
+  for (const DataVariant& variant :
+       {DataVariant(), DataVariant(true), DataVariant(Int64(1)), DataVariant(ColorType(1, 2, 3)),
+        DataVariant(std::string("DynamicObject"), nullptr, true)})
+  {
+    EXPECT_FALSE(DataVariantHdf5::toHdf5Value(variant, value)) << variant.getTypeName();
+    EXPECT_TRUE(value == Hdf5Value(5));
+  }
+  EXPECT_FALSE(DataVariantHdf5::toVariant(Hdf5Value()).isValid());
 }

@@ -270,7 +270,9 @@ bool MessageLogImp::openLogFile()
   {
     if (isBatchRun())
     {
-      std::cerr << "Unable to open log file " << file->fileName().toStdString() << ": "
+      // A file that could not be made reports no name of its own; its template names it.
+      const QString name = file->fileName().isEmpty() ? file->fileTemplate() : file->fileName();
+      std::cerr << "Unable to open log file " << name.toStdString() << ": "
                 << file->errorString().toStdString() << std::endl;
     }
     delete file;

@@ -8,10 +8,7 @@
 #include "MessageLogAdapter.h"
 #include "Service.h"
 #include "ServiceSingleton.h"
-#if __has_include("SessionManager.h")
 #include "SessionManager.h"
-#define KORVAN_HAVE_SESSION_MANAGER 1
-#endif
 #include "kvMessage.h"
 
 #include <QDir>
@@ -59,12 +56,8 @@ std::string directorySetting(const char* key)
 
 std::string MessageLogMgrImp::sessionName()
 {
-#ifdef KORVAN_HAVE_SESSION_MANAGER
   SessionManager* sessions = Service<SessionManager>().get();
   return sessions != nullptr ? sessions->getName() : std::string();
-#else
-  return std::string();
-#endif
 }
 
 namespace

@@ -17,7 +17,17 @@ std::string MessageObject::resolveLogName(const std::string& logName)
   return MessageLogMgrImp::sessionName();
 }
 
-kvMessage* MessageObject::obtain(const Args& args) const
+MessageObject::Obtained::operator Step*() const
+{
+  return dynamic_cast<Step*>(mpMessage);
+}
+
+MessageObject::Obtained MessageObject::obtainResource(const Args& args) const
+{
+  return Obtained{obtainMessage(args)};
+}
+
+kvMessage* MessageObject::obtainMessage(const Args& args)
 {
   if (args.mLogName.empty())
   {
@@ -44,7 +54,7 @@ kvMessage* MessageObject::obtain(const Args& args) const
   return log->createMessage(args.mAction, args.mComponent, args.mKey, false, true);
 }
 
-void MessageObject::dispose(const Args& args, kvMessage* message) const
+void MessageObject::releaseResource(const Args& args, kvMessage* message) const
 {
   if (!args.mStep)
   {
@@ -52,9 +62,18 @@ void MessageObject::dispose(const Args& args, kvMessage* message) const
   }
   // A step that the caller did not finalize ended some other way than success.
   Step* step = dynamic_cast<Step*>(message);
-  if (step != nullptr)
+  if (step == nullptr)
+  {
+    return;
+  }
+  try
   {
     step->finalize(kvMessage::Result(kvMessage::Failure), args.mFailureMessage);
+  }
+  catch (...)
+  {
+    // An observer of the step failed; the step is closed all the same, and an exception must
+    // not leave a holder's destructor.
   }
 }
 

@@ -23,11 +23,27 @@ public:
     bool mStep = false;
   };
 
-  kvMessage* obtain(const Args& args) const;
-  void dispose(const Args& args, kvMessage* message) const;
+  // What obtaining gives: the message, seen as a message or (for a step holder) as a step.
+  struct Obtained
+  {
+    kvMessage* mpMessage;
+    operator kvMessage*() const { return mpMessage; }
+    operator Step*() const;
+  };
+
+  Obtained obtainResource(const Args& args) const;
+  // Never throws: it runs when the holder's scope ends, also while an exception passes.
+  void releaseResource(const Args& args, kvMessage* message) const;
+
+  // The same two steps under the names that the older holder template asks for.
+  Obtained obtain(const Args& args) const { return obtainResource(args); }
+  void dispose(const Args& args, kvMessage* message) const { releaseResource(args, message); }
 
   // The log name to use: the given one, or the current session's name when it is empty.
   static std::string resolveLogName(const std::string& logName);
+
+private:
+  static kvMessage* obtainMessage(const Args& args);
 };
 
 // One message in a named log (the current session's log for an empty name) for the length of a
@@ -35,7 +51,7 @@ public:
 // finalize() on the message when it is complete.
 //
 //   MessageResource message("Load Module", "app", key);
-//   if (message.get() != nullptr) { message->addProperty("filename", path); message->finalize(); }
+//   if (kvMessage* held = message.get()) { held->addProperty("filename", path); held->finalize(); }
 class MessageResource : public kvResource<kvMessage, MessageObject>
 {
 public:

@@ -12,7 +12,7 @@
 //
 //   StepResource step("Perform Import", "app", key, "Import failed");
 //   ...                                   // throws or returns early: step fails
-//   step->finalize(kvMessage::Success);
+//   step.get()->finalize(kvMessage::Success);
 class StepResource : public kvResource<Step, MessageObject>
 {
 public:

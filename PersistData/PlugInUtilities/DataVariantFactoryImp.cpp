@@ -110,14 +110,6 @@ void DataVariantFactoryImp::registerType(std::string name, Creator creator)
   mCreators.emplace(std::move(name), creator);
 }
 
-template <typename W>
-void DataVariantFactoryImp::registerType()
-{
-  typedef typename W::HeldType Held;
-  registerType(typeid(Held).name(), &W::createWrapper);
-  registerType(TypeConverter::toString<Held>(), &W::createWrapper);
-}
-
 namespace
 {
 template <typename X>

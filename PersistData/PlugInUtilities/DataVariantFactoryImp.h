@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataVariantFactory.h"
+#include "TypeConverter.h"
 
 #include <map>
 #include <string>
@@ -42,3 +43,11 @@ private:
   static DataVariantFactoryImp* spInstance;
   static bool mDestroyed;
 };
+
+template <typename W>
+void DataVariantFactoryImp::registerType()
+{
+  typedef typename W::HeldType Held;
+  registerType(typeid(Held).name(), &W::createWrapper);
+  registerType(TypeConverter::toString<Held>(), &W::createWrapper);
+}

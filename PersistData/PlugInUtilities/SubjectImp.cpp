@@ -125,30 +125,44 @@ bool SubjectImpPrivate::detach(Subject& subject, const std::string& signal, cons
     return true;
   }
   std::list<SafeSlot>& slots = found->second;
-  if (slot.isEmpty())
+  bool detached = false;
+  // While the list is walked, a detach method that detaches in turn must not prune it.
+  mDeliveryStack.push_back(signal);
+  try
   {
-    bool callMethods = true;
-    for (SafeSlot& entry : slots)
+    if (slot.isEmpty())
     {
-      if (!entry.isEmpty())
+      bool callMethods = true;
+      for (SafeSlot& entry : slots)
       {
-        callMethods = detachEntry(subject, signal, entry, callMethods) && callMethods;
+        if (!entry.isEmpty())
+        {
+          callMethods = detachEntry(subject, signal, entry, callMethods) && callMethods;
+        }
+      }
+      detached = true;
+    }
+    else
+    {
+      for (SafeSlot& entry : slots)
+      {
+        if (!entry.isEmpty() && entry.getWrapper()->matches(*slot.getWrapper()))
+        {
+          detachEntry(subject, signal, entry, true);
+          detached = true;
+          break;
+        }
       }
     }
-    removeEmptySlots(signal, slots);
-    return true;
   }
-  for (SafeSlot& entry : slots)
+  catch (...)
   {
-    if (!entry.isEmpty() && entry.getWrapper()->matches(*slot.getWrapper()))
-    {
-      detachEntry(subject, signal, entry, true);
-      removeEmptySlots(signal, slots);
-      return true;
-    }
+    mDeliveryStack.pop_back();
+    throw;
   }
+  mDeliveryStack.pop_back();
   removeEmptySlots(signal, slots);
-  return false;
+  return detached;
 }
 
 void SubjectImpPrivate::notify(Subject& subject, const std::string& signal,
