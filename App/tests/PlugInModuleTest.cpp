@@ -220,7 +220,8 @@ TEST_F(PlugInModules, InstancesLoadAndUnloadTheirModule)
   EXPECT_TRUE(manager().destroyPlugIn(pFirst));
   EXPECT_TRUE(manager().destroyPlugIn(pA));
   EXPECT_TRUE(pModule->isLoaded()); // pB still lives
-  EXPECT_FALSE(manager().removeModule(pModule, *new std::map<std::string, std::string>()));
+  std::map<std::string, std::string> ids;
+  EXPECT_FALSE(manager().removeModule(pModule, ids)); // loaded modules stay
   EXPECT_TRUE(manager().destroyPlugIn(pB));
   EXPECT_FALSE(pModule->isLoaded());
   EXPECT_NE(manager().createPlugIn("GoodPlugIn"), nullptr);
