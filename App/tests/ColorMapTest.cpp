@@ -249,7 +249,7 @@ TEST(ColorMapTest, GradientArithmetic)
     {"stop past the table", makeGradient(0, 10, 10, {{0, sBlack}, {3, sWhite}})},
     {"start past the table", makeGradient(10, 9, 10, {{0, sBlack}, {3, sWhite}})},
     {"too many indices",
-     makeGradient(0, 1, ColorMap::sMaxGradientIndices + 1, {{0, sBlack}, {1, sWhite}})},
+     makeGradient(0, 1, ColorMap::sMaxIndices + 1, {{0, sBlack}, {1, sWhite}})},
   };
   for (const Refused& r : refused)
   {
@@ -266,6 +266,7 @@ TEST(ColorMapTest, InvalidTablesAreRefused)
   EXPECT_THROW(ColorMap("bad", std::vector<ColorType>{ColorType(0, -1, 0, 255)}),
                std::runtime_error);
   EXPECT_THROW(ColorMap(scratchFile("does-not-exist.clu")), std::runtime_error);
+  EXPECT_THROW(ColorMap(std::string(KORVAN_TEST_DATA)), std::runtime_error); // a folder
 
   ColorMap map;
   EXPECT_FALSE(map.setTable("bad", {}));
@@ -299,6 +300,13 @@ TEST(ColorMapTest, HostileFilesAreRefusedAndLeaveTheMapAsItWas)
   {
     manyControls += std::to_string(i) + "\t0\t0\t0\t255\n";
   }
+  std::string longName = "Roverov Color Table\nVersion 2\n" + std::string(ColorMap::sMaxNameLength + 1, 'n') +
+                         "\nIndex\tRed\tGreen\tBlue\n0\t0\t0\t0\n";
+  std::string tooManyRows = table2;
+  for (int i = 0; i <= ColorMap::sMaxIndices; ++i)
+  {
+    tooManyRows += std::to_string(i) + " 0 0 0\n";
+  }
   std::string version1Short = "Roverov Color Table\nVersion 1\nN\nIndex\tRed\tGreen\tBlue\n";
   for (int i = 0; i < 255; ++i)
   {
@@ -320,6 +328,8 @@ TEST(ColorMapTest, HostileFilesAreRefusedAndLeaveTheMapAsItWas)
     {"version not a number", "Roverov Color Table\nVersion x\nN\n", "Line 2"},
     {"version overflow", "Roverov Color Table\nVersion 99999999999999999999\nN\n", "Line 2"},
     {"no name", "Roverov Color Table\nVersion 2\n", "Line 3"},
+    {"name too long", longName, "too long"},
+    {"too many rows", tooManyRows, "at most"},
     {"wrong header", "Roverov Color Table\nVersion 2\nN\nIndex\tRed\tBlue\tGreen\n0\t0\t0\t0\n",
      "header"},
     {"version 3 without alpha column", table3.substr(0, table3.size() - 7) + "\n0\t0\t0\t0\t0\n",

@@ -53,12 +53,13 @@ public:
     object.attach(signal, Slot(this, &Recorder::record));
   }
 
+  // Every signal but "Subject::Deleted" (a recorder may die before the object it watches).
   void watchAll(DynamicObject& object)
   {
     for (const std::string& signal :
          {DynamicObject::signalAttributeAdded(), DynamicObject::signalAttributeModified(),
           DynamicObject::signalAttributeRemoved(), DynamicObject::signalCleared(),
-          Subject::signalModified(), Subject::signalDeleted()})
+          Subject::signalModified()})
     {
       watch(object, signal);
     }

@@ -330,7 +330,12 @@ public:
     return const_cast<FakeRasterElement*>(this)->getDataAccessor(request);
   }
   bool createDefaultPager() override { return mCreatesStorage; }
-  bool setRawData(void*, bool) override { return true; }
+  bool setRawData(void* data, bool takeOwnership) override
+  {
+    mpRawData = data;
+    mTookOwnership = takeOwnership;
+    return true;
+  }
   void updateData() override { ++mUpdates; }
 
   void incrementDataAccessor(DataAccessorImpl& cursor) override
@@ -376,6 +381,8 @@ public:
   bool mCreatesStorage = true;
   bool mRefuseAccessors = false;
   bool mHasDescriptor = true;
+  void* mpRawData = nullptr;
+  bool mTookOwnership = false;
 
 private:
   void load(Cursor& cursor)

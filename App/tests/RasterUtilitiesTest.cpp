@@ -15,6 +15,7 @@
 #include "DynamicObjectAdapter.h"
 #include "Endian.h"
 #include "External.h"
+#include "ModelServices.h"
 #include "ModuleManager.h"
 #include "ObjectFactory.h"
 #include "Progress.h"
@@ -115,17 +116,91 @@ public:
   bool mHasFactory = true;
 };
 
+// Makes raster descriptors and elements and records what it is asked for.
+class FakeModelServices : public ModelServices
+{
+public:
+  DataDescriptor* makeDataDescriptor(const std::string& name, const std::string& type,
+                                     DataElement* parent) override
+  {
+    mRequests.push_back({name, type, parent});
+    if (mMakesSignatures)
+    {
+      return new FakeSignatureDataDescriptor;
+    }
+    return mRefuseDescriptors ? nullptr : new FakeRasterDataDescriptor;
+  }
+  void disposeDataDescriptor(DataDescriptor* descriptor) override
+  {
+    ++mDescriptorsDisposed;
+    delete descriptor;
+  }
+  DataElement* makeElement(DataDescriptor* descriptor) override
+  {
+    auto* raster = dynamic_cast<RasterDataDescriptor*>(descriptor);
+    if (raster == nullptr || mRefuseElements)
+    {
+      return nullptr;
+    }
+    auto* element = new FakeRasterElement(raster->getRowCount(), raster->getColumnCount(), raster->getBandCount(),
+                                          1, raster->getInterleaveFormat(), 1);
+    element->mDescriptor.mDataType = raster->getDataType();
+    element->mDescriptor.mLocation = raster->getProcessingLocation();
+    element->mCreatesStorage = mElementsCreateStorage;
+    return element;
+  }
+  void disposeElement(DataElement* element) override
+  {
+    ++mElementsDisposed;
+    delete element;
+  }
+  ImportDescriptor* makeImportDescriptor(DataDescriptor*, bool) override { return nullptr; }
+  ImportDescriptor* makeImportDescriptor(const std::string&, const std::string&, DataElement*, bool) override
+  {
+    return nullptr;
+  }
+  ImportDescriptor* makeImportDescriptor(const std::string&, const std::string&, const std::vector<std::string>&,
+                                         bool) override
+  {
+    return nullptr;
+  }
+  void disposeImportDescriptor(ImportDescriptor*) override {}
+
+  struct Request
+  {
+    std::string name;
+    std::string type;
+    DataElement* parent;
+  };
+  std::vector<Request> mRequests;
+  int mDescriptorsDisposed = 0;
+  int mElementsDisposed = 0;
+  bool mRefuseDescriptors = false;
+  bool mRefuseElements = false;
+  bool mMakesSignatures = false;
+  bool mElementsCreateStorage = true;
+};
+
 class FakeConnection : public External
 {
 public:
   bool queryInterface(const char* name, void** out) override
   {
-    *out = std::string(name) == "ApplicationServices2"
-             ? static_cast<void*>(static_cast<ApplicationServices*>(&mServices))
-             : nullptr;
+    const std::string wanted(name);
+    *out = nullptr;
+    if (wanted == "ApplicationServices2")
+    {
+      *out = static_cast<ApplicationServices*>(&mServices);
+    }
+    else if (wanted == "ModelServices2" && mHasModelServices)
+    {
+      *out = static_cast<ModelServices*>(&mModel);
+    }
     return *out != nullptr;
   }
   FakeApplicationServices mServices;
+  FakeModelServices mModel;
+  bool mHasModelServices = true;
 };
 
 class RecordingProgress : public Progress
@@ -973,4 +1048,123 @@ TEST_F(RasterUtilitiesTest, RotateFailures)
     ASSERT_EQ(mVerifications.size(), 1u);
     EXPECT_EQ(mVerifications[0], verification("pSrcRequest.get() && pDstRequest.get()", 1501));
   }
+}
+
+TEST_F(RasterUtilitiesTest, DescriptorsAndElementsThroughTheModelServices)
+{
+  FakeModelServices& model = mConnection.mModel;
+  FakeRasterElement parent(1, 1, 1, 1, INTERLEAVE_FORMAT_TYPE_BIP, 1);
+  std::unique_ptr<RasterDataDescriptor> descriptor(RasterUtilities::generateRasterDataDescriptor(
+    "cube", &parent, 4, 3, 2, INTERLEAVE_FORMAT_TYPE_BSQ, ENCODING_TYPE_FLT4BYTES, PROCESSING_LOCATION_ON_DISK));
+  ASSERT_NE(descriptor, nullptr);
+  ASSERT_EQ(model.mRequests.size(), 1u);
+  EXPECT_EQ(model.mRequests[0].name, "cube");
+  EXPECT_EQ(model.mRequests[0].type, "RasterElement");
+  EXPECT_EQ(model.mRequests[0].parent, &parent);
+  EXPECT_EQ(descriptor->getRows(), RasterUtilities::generateDimensionVector(4, true, false, false));
+  EXPECT_EQ(descriptor->getColumns(), RasterUtilities::generateDimensionVector(3, true, false, false));
+  EXPECT_EQ(descriptor->getBands(), RasterUtilities::generateDimensionVector(2, true, false, false));
+  EXPECT_EQ(descriptor->getInterleaveFormat(), EnumWrapper<InterleaveFormatTypeEnum>(INTERLEAVE_FORMAT_TYPE_BSQ));
+  EXPECT_EQ(descriptor->getDataType(), EnumWrapper<EncodingTypeEnum>(ENCODING_TYPE_FLT4BYTES));
+  EXPECT_EQ(descriptor->getProcessingLocation(), EnumWrapper<ProcessingLocationEnum>(PROCESSING_LOCATION_ON_DISK));
+
+  std::unique_ptr<RasterDataDescriptor> single(RasterUtilities::generateRasterDataDescriptor(
+    "band", nullptr, 2, 2, ENCODING_TYPE_INT1UBYTE, PROCESSING_LOCATION_IN_MEMORY));
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->getBandCount(), 1u);
+  EXPECT_EQ(single->getInterleaveFormat(), EnumWrapper<InterleaveFormatTypeEnum>(INTERLEAVE_FORMAT_TYPE_BIP));
+
+  // A descriptor of another kind is given back rather than left behind.
+  model.mMakesSignatures = true;
+  EXPECT_EQ(RasterUtilities::generateRasterDataDescriptor("s", nullptr, 1, 1, ENCODING_TYPE_INT1UBYTE,
+                                                          PROCESSING_LOCATION_IN_MEMORY),
+            nullptr);
+  EXPECT_EQ(model.mDescriptorsDisposed, 1);
+  model.mMakesSignatures = false;
+
+  // An element in memory gets its storage; the descriptor is destroyed once the element exists.
+  model.mDescriptorsDisposed = 0;
+  std::unique_ptr<RasterElement> element(
+    RasterUtilities::createRasterElement("e", 3, 2, ENCODING_TYPE_INT2SBYTES, true));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(model.mDescriptorsDisposed, 1);
+  EXPECT_EQ(element->getDataDescriptor()->getRowCount(), 3u);
+  EXPECT_EQ(element->getDataDescriptor()->getProcessingLocation(),
+            EnumWrapper<ProcessingLocationEnum>(PROCESSING_LOCATION_IN_MEMORY));
+  std::unique_ptr<RasterElement> onDiskElement(RasterUtilities::createRasterElement(
+    "d", 3, 2, 2, ENCODING_TYPE_INT2SBYTES, INTERLEAVE_FORMAT_TYPE_BIL, false));
+  ASSERT_NE(onDiskElement, nullptr);
+  EXPECT_EQ(onDiskElement->getDataDescriptor()->getProcessingLocation(),
+            EnumWrapper<ProcessingLocationEnum>(PROCESSING_LOCATION_ON_DISK));
+
+  // Storage that cannot be made: the element is destroyed and nothing is returned.
+  model.mElementsCreateStorage = false;
+  EXPECT_EQ(RasterUtilities::createRasterElement("f", 3, 2, ENCODING_TYPE_INT2SBYTES, true), nullptr);
+  EXPECT_EQ(model.mElementsDisposed, 1);
+
+  // Caller data goes with the location value 3 only, and is handed over with its ownership flag.
+  char data[6] = {};
+  const auto callerLocation = static_cast<ProcessingLocationEnum>(3);
+  std::unique_ptr<RasterElement> withData(RasterUtilities::createRasterElement(
+    "g", 3, 2, 1, ENCODING_TYPE_INT1UBYTE, callerLocation, INTERLEAVE_FORMAT_TYPE_BIP, nullptr, data, false));
+  ASSERT_NE(withData, nullptr);
+  EXPECT_EQ(static_cast<FakeRasterElement*>(withData.get())->mpRawData, data);
+  EXPECT_FALSE(static_cast<FakeRasterElement*>(withData.get())->mTookOwnership);
+  const size_t requestsBefore = model.mRequests.size();
+  EXPECT_EQ(RasterUtilities::createRasterElement("h", 3, 2, 1, ENCODING_TYPE_INT1UBYTE, PROCESSING_LOCATION_IN_MEMORY,
+                                                 INTERLEAVE_FORMAT_TYPE_BIP, nullptr, data, true),
+            nullptr);
+  EXPECT_EQ(model.mRequests.size(), requestsBefore); // refused before anything is made
+
+  mConnection.mHasModelServices = false;
+  EXPECT_EQ(RasterUtilities::createRasterElement("i", 3, 2, ENCODING_TYPE_INT1UBYTE, true), nullptr);
+  EXPECT_EQ(RasterUtilities::generateRasterDataDescriptor("j", nullptr, 1, 1, ENCODING_TYPE_INT1UBYTE,
+                                                          PROCESSING_LOCATION_IN_MEMORY),
+            nullptr);
+}
+
+TEST_F(RasterUtilitiesTest, UnchippedDescriptorDescribesTheWholeFile)
+{
+  // A chip of rows 2 to 4 of a file of 6 rows, 3 columns and 2 bands.
+  FakeRasterElement element(3, 3, 2, 4, INTERLEAVE_FORMAT_TYPE_BIP, 3);
+  element.mDescriptor.mDataType = ENCODING_TYPE_FLT4BYTES;
+  element.mDescriptor.mValidTypes = {ENCODING_TYPE_FLT4BYTES, ENCODING_TYPE_FLT8BYTES};
+  FakeRasterFileDescriptor file;
+  file.mRows = RasterUtilities::generateDimensionVector(6, true, true, true);
+  file.mColumns = RasterUtilities::generateDimensionVector(3, true, true, true);
+  file.mBands = RasterUtilities::generateDimensionVector(2, true, true, true);
+  file.mInterleave = INTERLEAVE_FORMAT_TYPE_BIL;
+  file.mFilename = "whole.raw";
+  element.mDescriptor.setFileDescriptor(&file);
+
+  std::unique_ptr<RasterDataDescriptor> unchipped(RasterUtilities::generateUnchippedRasterDataDescriptor(&element));
+  ASSERT_NE(unchipped, nullptr);
+  ASSERT_EQ(mConnection.mModel.mRequests.size(), 1u);
+  EXPECT_EQ(mConnection.mModel.mRequests[0].name, "TempImport");
+  EXPECT_EQ(mConnection.mModel.mRequests[0].type, "RasterElement");
+  EXPECT_EQ(mConnection.mModel.mRequests[0].parent, &element);
+  const std::vector<DimensionDescriptor> rows = RasterUtilities::generateDimensionVector(6, true, false, true);
+  EXPECT_EQ(unchipped->getRows(), rows);
+  EXPECT_EQ(unchipped->getColumns(), RasterUtilities::generateDimensionVector(3, true, false, true));
+  EXPECT_EQ(unchipped->getInterleaveFormat(), EnumWrapper<InterleaveFormatTypeEnum>(INTERLEAVE_FORMAT_TYPE_BIL));
+  EXPECT_EQ(unchipped->getDataType(), EnumWrapper<EncodingTypeEnum>(ENCODING_TYPE_FLT4BYTES));
+  EXPECT_EQ(unchipped->getValidDataTypes().size(), 2u);
+  EXPECT_EQ(unchipped->getProcessingLocation(),
+            EnumWrapper<ProcessingLocationEnum>(PROCESSING_LOCATION_ON_DISK_READ_ONLY));
+  const auto* unchippedFile = dynamic_cast<const RasterFileDescriptor*>(unchipped->getFileDescriptor());
+  ASSERT_NE(unchippedFile, nullptr);
+  EXPECT_EQ(unchippedFile->getRows(), rows);
+  EXPECT_EQ(unchippedFile->getFilename(), "whole.raw");
+  EXPECT_EQ(file.mRows.size(), 6u);
+  EXPECT_TRUE(file.mRows[0].isActiveNumberValid()); // the element's own file descriptor is untouched
+
+  FakeRasterElement withoutFile(1, 1, 1, 1, INTERLEAVE_FORMAT_TYPE_BIP, 1);
+  EXPECT_EQ(RasterUtilities::generateUnchippedRasterDataDescriptor(&withoutFile), nullptr);
+  EXPECT_EQ(RasterUtilities::generateUnchippedRasterDataDescriptor(nullptr), nullptr);
+  EXPECT_TRUE(mVerifications.empty());
+
+  mConnection.mHasModelServices = false;
+  EXPECT_EQ(RasterUtilities::generateUnchippedRasterDataDescriptor(&element), nullptr);
+  ASSERT_EQ(mVerifications.size(), 1u);
+  EXPECT_EQ(mVerifications[0], verification("pNewDescriptor.get() != __null", 723));
 }

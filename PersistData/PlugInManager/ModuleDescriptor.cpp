@@ -423,7 +423,9 @@ bool ModuleDescriptor::populateFromSettings(QDataStream& stream)
   {
     return false;
   }
-  for (int i = 0; i < mPlugInTotal; ++i)
+  // One record was written per accepted plug-in, and plug-ins that the module offered but that
+  // were refused have none: the count is the most there can be.
+  for (int i = 0; i < mPlugInTotal && !stream.atEnd(); ++i)
   {
     PlugInDescriptorImp* pDescriptor = PlugInDescriptorImp::fromSettings(stream);
     if (pDescriptor == nullptr)

@@ -59,7 +59,7 @@ std::vector<FoundFile> listModules(const std::string& directory, const QString& 
   {
     return files;
   }
-  const QFileInfoList entries = dir.entryInfoList(QStringList(pattern), QDir::Files | QDir::Hidden, QDir::Name);
+  const QFileInfoList entries = dir.entryInfoList(QStringList(pattern), QDir::Files, QDir::Name);
   for (const QFileInfo& entry : entries)
   {
     files.push_back({QDir::cleanPath(entry.absoluteFilePath()).toStdString(), static_cast<double>(entry.size()),

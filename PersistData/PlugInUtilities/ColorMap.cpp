@@ -106,19 +106,21 @@ public:
     return true;
   }
 
-  // A whole line whatever its length: the name line, which the writer never cuts.
-  bool nextWhole(std::string& line)
+  // A whole line, however many pieces it takes: the name line, which the writer never cuts.
+  // False when the line is longer than maxLength.
+  bool nextWhole(std::string& line, size_t maxLength)
   {
     if (!next(line))
     {
       return false;
     }
     std::string piece;
-    while (!line.empty() && line.back() != '\n' && next(piece))
+    while (line.back() != '\n' && line.size() <= maxLength && next(piece))
     {
       line += piece;
     }
-    return true;
+    const size_t length = line.size() - (line.back() == '\n' ? 1 : 0);
+    return length <= maxLength;
   }
 
 private:
@@ -271,7 +273,7 @@ std::vector<ColorType> ColorMap::tableFromGradient(const Gradient& gradient)
   const std::vector<Gradient::Control>& controls = gradient.mControls;
   const int numControls = static_cast<int>(controls.size());
   if (numControls < sMinControls || numControls > sMaxControls || numIndices < 2 ||
-      numIndices > sMaxGradientIndices)
+      numIndices > sMaxIndices)
   {
     return {};
   }
@@ -494,9 +496,9 @@ bool ColorMap::deserialize(QIODevice& device)
     return fail("Line 2: unknown version");
   }
 
-  if (!reader.nextWhole(line))
+  if (!reader.nextWhole(line, sMaxNameLength))
   {
-    return fail("Line 3: the name is missing");
+    return fail(line.empty() ? "Line 3: the name is missing" : "Line 3: the name is too long");
   }
   const std::string name = stripRight(line);
 
@@ -555,6 +557,11 @@ bool ColorMap::deserialize(QIODevice& device)
         return fail(where + "\"" + row[i] + "\" is not an integer");
       }
       values[i] = *value;
+    }
+    if (table.size() >= static_cast<size_t>(sMaxIndices))
+    {
+      return fail(where + "a colour table has at most " + std::to_string(sMaxIndices) +
+                  " entries");
     }
     if (values[0] != static_cast<int>(table.size()))
     {
@@ -619,10 +626,10 @@ bool ColorMap::deserializeGradient(QIODevice& device, int /*version*/)
   gradient.mNumIndices = limits[2].value_or(sDefaultIndices);
   gradient.mStartPosition = limits[0].value_or(0);
   gradient.mStopPosition = limits[1].value_or(gradient.mNumIndices - 1);
-  if (gradient.mNumIndices < 2 || gradient.mNumIndices > sMaxGradientIndices)
+  if (gradient.mNumIndices < 2 || gradient.mNumIndices > sMaxIndices)
   {
     return fail("The gradient's number of indices must lie in 2 to " +
-                std::to_string(sMaxGradientIndices));
+                std::to_string(sMaxIndices));
   }
   if (gradient.mStartPosition < 0 || gradient.mStartPosition >= gradient.mNumIndices)
   {

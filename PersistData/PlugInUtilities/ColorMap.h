@@ -47,9 +47,12 @@ public:
   // Limits of a gradient that yields a table.
   static constexpr int sMinControls = 2;
   static constexpr int sMaxControls = 20;
-  // The largest table a gradient may ask for; a gradient is a claim that no data backs, so a
-  // hostile file must not make the reader allocate at will.
-  static constexpr int sMaxGradientIndices = 1 << 20;
+  // The largest table a map may have. A gradient's number of indices is a claim that no data
+  // backs, and a table file may be of any length: a hostile file must not make the reader
+  // allocate at will.
+  static constexpr int sMaxIndices = 1 << 20;
+  // The longest name line a reader takes.
+  static constexpr int sMaxNameLength = 1 << 16;
 
   // The default grayscale map.
   ColorMap();
@@ -91,7 +94,7 @@ public:
   void resetToDefault();
 
   // Empty when the gradient yields no table: fewer than 2 or more than 20 controls, fewer than 2
-  // or more than sMaxGradientIndices indices, control positions decreasing or outside the table,
+  // or more than sMaxIndices indices, control positions decreasing or outside the table,
   // or a start or stop index outside the table.
   static std::vector<ColorType> tableFromGradient(const Gradient& gradient);
 

@@ -1,7 +1,7 @@
 #include "DataVariantPointer.h"
 
 #include "ConversionServices.h"
-#include "kvResource.h"
+#include "FactoryResource.h"
 
 #include <cstdio>
 #include <ctime>

@@ -17,12 +17,16 @@
 #include "SignatureDataDescriptor.h"
 #include "SignatureFileDescriptor.h"
 #include "Wavelengths.h"
-#include "kvResource.h"
+#include "DataDescriptorResource.h"
+#include "FactoryResource.h"
+#include "ModelResource.h"
+#include "ModelServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <typeinfo>
@@ -554,6 +558,163 @@ int64_t RasterUtilities::calculateFileSize(const RasterFileDescriptor* descripto
 
 // Descriptors.
 
+RasterDataDescriptor* RasterUtilities::generateRasterDataDescriptor(
+  const std::string& name, DataElement* parent, unsigned int rows, unsigned int columns,
+  unsigned int bands, EnumWrapper<InterleaveFormatTypeEnum> interleave,
+  EnumWrapper<EncodingTypeEnum> encoding, EnumWrapper<ProcessingLocationEnum> location)
+{
+  ModelServices* services = Service<ModelServices>().get();
+  if (services == nullptr)
+  {
+    return nullptr;
+  }
+  DataDescriptor* made = services->makeDataDescriptor(name, "RasterElement", parent);
+  auto* descriptor = dynamic_cast<RasterDataDescriptor*>(made);
+  if (descriptor == nullptr)
+  {
+    if (made != nullptr)
+    {
+      services->disposeDataDescriptor(made); // of another kind: not to be left behind
+    }
+    return nullptr;
+  }
+  descriptor->setRows(generateDimensionVector(rows, true, false, false));
+  descriptor->setColumns(generateDimensionVector(columns, true, false, false));
+  descriptor->setBands(generateDimensionVector(bands, true, false, false));
+  descriptor->setInterleaveFormat(interleave);
+  descriptor->setDataType(encoding);
+  descriptor->setProcessingLocation(location);
+  return descriptor;
+}
+
+RasterDataDescriptor* RasterUtilities::generateRasterDataDescriptor(
+  const std::string& name, DataElement* parent, unsigned int rows, unsigned int columns,
+  EnumWrapper<EncodingTypeEnum> encoding, EnumWrapper<ProcessingLocationEnum> location)
+{
+  return generateRasterDataDescriptor(name, parent, rows, columns, 1, INTERLEAVE_FORMAT_TYPE_BIP,
+                                      encoding, location);
+}
+
+RasterElement* RasterUtilities::createRasterElement(const std::string& name, unsigned int rows,
+                                                    unsigned int columns, unsigned int bands,
+                                                    EnumWrapper<EncodingTypeEnum> encoding,
+                                                    EnumWrapper<ProcessingLocationEnum> location,
+                                                    EnumWrapper<InterleaveFormatTypeEnum> interleave,
+                                                    DataElement* parent, void* data,
+                                                    bool takeOwnership)
+{
+  // Data of the caller's own goes only with the location value 3, which no text names.
+  const bool callerData = location.isValid() && static_cast<int>(location) == 3;
+  if (data != nullptr && !callerData)
+  {
+    return nullptr;
+  }
+  RasterDataDescriptor* descriptor = generateRasterDataDescriptor(
+    name, parent, rows, columns, bands, interleave, encoding, location);
+  // The holder makes the element from the descriptor and destroys the descriptor.
+  ModelResource<RasterElement> element(descriptor);
+  if (element.get() == nullptr)
+  {
+    return nullptr;
+  }
+  if (callerData)
+  {
+    if (data != nullptr)
+    {
+      element.get()->setRawData(data, takeOwnership);
+    }
+    return element.release();
+  }
+  if (!element.get()->createDefaultPager())
+  {
+    return nullptr;
+  }
+  return element.release();
+}
+
+RasterElement* RasterUtilities::createRasterElement(const std::string& name, unsigned int rows,
+                                                    unsigned int columns, unsigned int bands,
+                                                    EnumWrapper<EncodingTypeEnum> encoding,
+                                                    EnumWrapper<InterleaveFormatTypeEnum> interleave,
+                                                    bool inMemory, DataElement* parent)
+{
+  return createRasterElement(name, rows, columns, bands, encoding,
+                             inMemory ? PROCESSING_LOCATION_IN_MEMORY : PROCESSING_LOCATION_ON_DISK,
+                             interleave, parent, nullptr, true);
+}
+
+RasterElement* RasterUtilities::createRasterElement(const std::string& name, unsigned int rows,
+                                                    unsigned int columns,
+                                                    EnumWrapper<EncodingTypeEnum> encoding,
+                                                    bool inMemory, DataElement* parent)
+{
+  return createRasterElement(name, rows, columns, 1, encoding, INTERLEAVE_FORMAT_TYPE_BIP, inMemory,
+                             parent);
+}
+
+RasterDataDescriptor* RasterUtilities::generateUnchippedRasterDataDescriptor(
+  const RasterElement* element)
+{
+  if (element == nullptr)
+  {
+    return nullptr;
+  }
+  const RasterDataDescriptor* descriptor = element->getDataDescriptor();
+  if (descriptor == nullptr)
+  {
+    return nullptr;
+  }
+  const auto* fileDescriptor =
+    dynamic_cast<const RasterFileDescriptor*>(descriptor->getFileDescriptor());
+  if (fileDescriptor == nullptr)
+  {
+    return nullptr;
+  }
+
+  auto withoutActiveNumbers = [](std::vector<DimensionDescriptor> values) {
+    for (DimensionDescriptor& value : values)
+    {
+      value.setActiveNumberValid(false);
+    }
+    return values;
+  };
+  const std::vector<DimensionDescriptor> rows = withoutActiveNumbers(fileDescriptor->getRows());
+  const std::vector<DimensionDescriptor> columns =
+    withoutActiveNumbers(fileDescriptor->getColumns());
+  const std::vector<DimensionDescriptor> bands = withoutActiveNumbers(fileDescriptor->getBands());
+
+  DataDescriptorResource<RasterDataDescriptor> newDescriptor(
+    "TempImport", "RasterElement", const_cast<RasterElement*>(element));
+  if (newDescriptor.get() == nullptr)
+  {
+    verify("pNewDescriptor.get() != __null", 723);
+    return nullptr;
+  }
+  newDescriptor.get()->setRows(rows);
+  newDescriptor.get()->setColumns(columns);
+  newDescriptor.get()->setBands(bands);
+  newDescriptor.get()->setInterleaveFormat(fileDescriptor->getInterleaveFormat());
+  newDescriptor.get()->setDataType(descriptor->getDataType());
+  newDescriptor.get()->setValidDataTypes(descriptor->getValidDataTypes());
+  newDescriptor.get()->setProcessingLocation(PROCESSING_LOCATION_ON_DISK_READ_ONLY);
+
+  FileDescriptor* copied = fileDescriptor->copy();
+  if (auto* rasterCopy = dynamic_cast<RasterFileDescriptor*>(copied))
+  {
+    // The copy is a plain object of its own, not one the factory made.
+    std::unique_ptr<RasterFileDescriptor> fileCopy(rasterCopy);
+    fileCopy->setRows(rows);
+    fileCopy->setColumns(columns);
+    fileCopy->setBands(bands);
+    newDescriptor.get()->setFileDescriptor(fileCopy.get());
+  }
+  else
+  {
+    delete copied;
+  }
+  return newDescriptor.release();
+}
+
 void RasterUtilities::subsetDataDescriptor(DataDescriptor* descriptor,
                                            const DimensionDescriptor& startRow,
                                            const DimensionDescriptor& stopRow,
@@ -700,17 +861,17 @@ RasterFileDescriptor* RasterUtilities::generateRasterFileDescriptorForExport(
   {
     return nullptr;
   }
-  fileDescriptor->setFilename(filename);
-  fileDescriptor->setEndian(Endian::getSystemEndian());
-  fileDescriptor->setBitsPerElement(
+  fileDescriptor.get()->setFilename(filename);
+  fileDescriptor.get()->setEndian(Endian::getSystemEndian());
+  fileDescriptor.get()->setBitsPerElement(
     static_cast<unsigned int>(8 * bytesInEncoding(descriptor->getDataType())));
-  fileDescriptor->setRows(
+  fileDescriptor.get()->setRows(
     renumberOnDisk(subsetDimensionVector(descriptor->getRows(), startRow, stopRow, rowSkipFactor)));
-  fileDescriptor->setColumns(renumberOnDisk(
+  fileDescriptor.get()->setColumns(renumberOnDisk(
     subsetDimensionVector(descriptor->getColumns(), startColumn, stopColumn, columnSkipFactor)));
-  fileDescriptor->setUnits(descriptor->getUnits());
-  fileDescriptor->setXPixelSize(descriptor->getXPixelSize());
-  fileDescriptor->setYPixelSize(descriptor->getYPixelSize());
+  fileDescriptor.get()->setUnits(descriptor->getUnits());
+  fileDescriptor.get()->setXPixelSize(descriptor->getXPixelSize());
+  fileDescriptor.get()->setYPixelSize(descriptor->getYPixelSize());
 
   const std::vector<DimensionDescriptor>& bands = descriptor->getBands();
   std::vector<DimensionDescriptor> fileBands;
@@ -730,8 +891,8 @@ RasterFileDescriptor* RasterUtilities::generateRasterFileDescriptorForExport(
       }
     }
   }
-  fileDescriptor->setBands(fileBands);
-  fileDescriptor->setInterleaveFormat(descriptor->getInterleaveFormat());
+  fileDescriptor.get()->setBands(fileBands);
+  fileDescriptor.get()->setInterleaveFormat(descriptor->getInterleaveFormat());
   return fileDescriptor.release();
 }
 
@@ -881,14 +1042,14 @@ DimensionDescriptor RasterUtilities::findBandWavelengthMatch(double lowLimit, do
   }
   FactoryResource<Wavelengths> wavelengths;
   if (wavelengths.get() == nullptr ||
-      !wavelengths->initializeFromDynamicObject(descriptor->getMetadata(), false) ||
-      wavelengths->isEmpty())
+      !wavelengths.get()->initializeFromDynamicObject(descriptor->getMetadata(), false) ||
+      wavelengths.get()->isEmpty())
   {
     return DimensionDescriptor();
   }
-  const std::vector<double>& starts = wavelengths->getStartValues();
-  const std::vector<double>& centers = wavelengths->getCenterValues();
-  const std::vector<double>& ends = wavelengths->getEndValues();
+  const std::vector<double>& starts = wavelengths.get()->getStartValues();
+  const std::vector<double>& centers = wavelengths.get()->getCenterValues();
+  const std::vector<double>& ends = wavelengths.get()->getEndValues();
   const std::vector<double>* startList = nullptr;
   const std::vector<double>* endList = nullptr;
   if (!starts.empty() && !ends.empty())
@@ -1129,11 +1290,11 @@ bool RasterUtilities::rotate(RasterElement* destination, const RasterElement* so
       verify("pSrcRequest.get() && pDstRequest.get()", 1501);
       return false;
     }
-    srcRequest->setRows(srcRows.front(), srcRows.back(), 1);
-    srcRequest->setColumns(srcColumns.front(), srcColumns.back(),
+    srcRequest.get()->setRows(srcRows.front(), srcRows.back(), 1);
+    srcRequest.get()->setColumns(srcColumns.front(), srcColumns.back(),
                            static_cast<unsigned int>(columns));
-    dstRequest->setRows(dstRows.front(), dstRows.back(), 1);
-    dstRequest->setColumns(dstColumns.front(), dstColumns.back(),
+    dstRequest.get()->setRows(dstRows.front(), dstRows.back(), 1);
+    dstRequest.get()->setColumns(dstColumns.front(), dstColumns.back(),
                            static_cast<unsigned int>(columns));
     if (!bip)
     {
@@ -1141,10 +1302,10 @@ bool RasterUtilities::rotate(RasterElement* destination, const RasterElement* so
         srcDescriptor->getActiveBand(static_cast<unsigned int>(pass));
       const DimensionDescriptor dstBand =
         dstDescriptor->getActiveBand(static_cast<unsigned int>(pass));
-      srcRequest->setBands(srcBand, srcBand, 1);
-      dstRequest->setBands(dstBand, dstBand, 1);
+      srcRequest.get()->setBands(srcBand, srcBand, 1);
+      dstRequest.get()->setBands(dstBand, dstBand, 1);
     }
-    dstRequest->setWritable(true);
+    dstRequest.get()->setWritable(true);
     DataAccessor srcAccessor = source->getDataAccessor(srcRequest.release());
     DataAccessor dstAccessor = destination->getDataAccessor(dstRequest.release());
 

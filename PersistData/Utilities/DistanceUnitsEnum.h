@@ -5,7 +5,7 @@
 #include "EnumConversion.h"
 #include "TypeConverter.h"
 
-enum DistanceUnitsEnum
+enum DistanceUnitsEnum : int
 {
   NO_DISTANCE_UNIT = 0,
   KILOMETER = 1,

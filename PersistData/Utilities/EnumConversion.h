@@ -17,7 +17,7 @@
 //   FooEnum.h:
 //     #include "EnumConversion.h"
 //     #include "TypeConverter.h"                // only when the wrapper has a type name
-//     enum FooEnum { FOO_FIRST = 0, FOO_SECOND };
+//     enum FooEnum : int { FOO_FIRST = 0, FOO_SECOND };
 //     KV_ENUM_TABLE(FooEnum, getFooMapping)      // at global scope
 //     KV_DECLARE_TYPE_NAME(EnumWrapper<FooEnum>) // only when the wrapper has a type name
 //

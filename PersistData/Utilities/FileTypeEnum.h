@@ -7,7 +7,7 @@
 
 namespace kvHdf5Utils
 {
-enum FileTypeEnum
+enum FileTypeEnum : int
 {
   FILE_TYPE_PROJECT = 0,
   // What a reader assumes for a file whose descriptor has no readable file type.

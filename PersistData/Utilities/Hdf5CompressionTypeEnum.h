@@ -4,7 +4,7 @@
 
 #include "EnumConversion.h"
 
-enum Hdf5CompressionTypeEnum
+enum Hdf5CompressionTypeEnum : int
 {
   HDF5_COMPRESSION_NONE = 0,
   HDF5_COMPRESSION_GZIP = 1,

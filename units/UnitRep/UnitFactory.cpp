@@ -32,6 +32,50 @@
 #include "EnergySourceCoefficient.h"
 #include "Enthalpy.h"
 #include "Entropy.h"
+#include "Force.h"
+#include "FractureToughness.h"
+#include "Frequency.h"
+#include "GasConstant.h"
+#include "GravitationalConstant.h"
+#include "HeatCapacity.h"
+#include "HeatFlux.h"
+#include "HeatGeneration.h"
+#include "HeatTransferCoefficient.h"
+#include "Inductance.h"
+#include "KinematicViscosity.h"
+#include "Length.h"
+#include "MagneticFieldIntensity.h"
+#include "MagneticFlux.h"
+#include "MagneticFluxDensity.h"
+#include "MagneticPermeability.h"
+#include "MagneticPotential.h"
+#include "Mass.h"
+#include "MassFlow.h"
+#include "MomentOfInertiaOfMass.h"
+#include "Momentum.h"
+#include "PerMass.h"
+#include "PerPressure.h"
+#include "PerTemperature.h"
+#include "PerTime.h"
+#include "Power.h"
+#include "Pressure.h"
+#include "RadiationCoefficient.h"
+#include "RotationalDamping.h"
+#include "RotationalStiffness.h"
+#include "SpecificHeatDenByVol.h"
+#include "SpecificVolume.h"
+#include "Stiffness.h"
+#include "SurfaceChargeDensity.h"
+#include "SurfaceCurrentDensity.h"
+#include "Temperature.h"
+#include "ThermalConductivity.h"
+#include "ThermalConductivity2.h"
+#include "Time.h"
+#include "Torque.h"
+#include "Velocity.h"
+#include "Voltage.h"
+#include "Volume.h"
+#include "VolumeChargeDensity.h"
 
 namespace kvUnit::Utilities {
 
@@ -107,6 +151,58 @@ const FactoryRow kFactoryRows[] = {
     {make<EnergySourceCoefficient>, {46}},
     {make<Enthalpy>,                {166}},
     {make<Entropy>,                 {122, 153, 1038, 1039}},
+    {make<Force>,                   {12, {287, 289}, 388, 389, 932, 934}},
+    {make<FractureToughness>,       {152, 802}},
+    {make<Frequency>,               {57, 380, 616}},
+    {make<GasConstant>,             {1040}},
+    {make<GravitationalConstant>,   {1041}},
+    {make<HeatCapacity>,            {62}},
+    {make<HeatFlux>,                {59, 384, 385, {2007, 2009}}},
+    {make<HeatGeneration>,          {175, 181}},
+    {make<HeatTransferCoefficient>, {63, 167}},
+    {make<Inductance>,              {66}},
+    {make<KinematicViscosity>,      {{1004, 1006}, {1013, 1015}}},
+    {make<Length>,                  {4, {269, 274}, 291, 292, {442, 444}, 478, {798, 801}, 803, 830,
+                                     917, 918}},
+    {make<MagneticFieldIntensity>,  {73, 74, 406, 407, {439, 441}}},
+    {make<MagneticFlux>,            {75}},
+    {make<MagneticFluxDensity>,     {76, 408, 409, {433, 435}}},
+    {make<MagneticPermeability>,    {79}},
+    {make<MagneticPotential>,       {78, 410, 411, {430, 432}}},
+    {make<Mass>,                    {6}},
+    {make<MassFlow>,                {82}},
+    {make<MomentOfInertiaOfMass>,   {100}},
+    {make<Momentum>,                {{507, 509}, {907, 909}}},
+    {make<PerMass>,                 {106}},
+    {make<PerPressure>,             {216, 226, 227, {263, 265}, 276}},
+    {make<PerTemperature>,          {165, {171, 173}}},
+    {make<PerTime>,                 {25, 108, 516, 749}},
+    {make<Power>,                   {14, 61, 179, 180}},
+    {make<Pressure>,                {13, 127, 128, 144, {199, 201}, 205, {207, 209}, {211, 215},
+                                     {217, 225}, {228, 230}, {246, 254}, {258, 261}, 295, 296,
+                                     {308, 310}, {314, 316}, {349, 357}, 503, 504, 521, 522, 532,
+                                     538, 539, 542, 554, 555, 565, 573, 575, 578, {584, 586},
+                                     {589, 593}, 597, 598, 600, 601, 604, 611, 612, 617, 619, 627,
+                                     {637, 639}, {648, 650}, 653, 654, 662, 666, 688, 706, 727,
+                                     {730, 734}, {750, 759}, 806, 807, {810, 812}, 887, 888, 896,
+                                     897, {899, 902}, 929, 930, 935, 940, 944, 945, 1042, 1043}},
+    {make<RadiationCoefficient>,    {170}},
+    {make<RotationalDamping>,       {113}},
+    {make<RotationalStiffness>,     {114}},
+    {make<SpecificHeatDenByVol>,    {151, 154}},
+    {make<SpecificVolume>,          {123}},
+    {make<Stiffness>,               {125, {738, 740}}},
+    {make<SurfaceChargeDensity>,    {32}},
+    {make<SurfaceCurrentDensity>,   {35, 489, 490}},
+    {make<Temperature>,             {8, {176, 178}, 448, 450, 526, 566}},
+    {make<ThermalConductivity>,     {163, {369, 371}}},
+    {make<ThermalConductivity2>,    {184}},
+    {make<Time>,                    {9, 447, 762, 791}},
+    {make<Torque>,                  {99, 133, 396, 397}},
+    {make<Velocity>,                {137, 394, 395, {415, 417}, 557, 745, 796, 797}},
+    {make<Voltage>,                 {15, 404, 405}},
+    {make<Volume>,                  {138, 607}},
+    {make<VolumeChargeDensity>,     {933}},
 };
 // clang-format on
 

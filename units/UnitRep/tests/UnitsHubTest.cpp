@@ -1,5 +1,7 @@
 #include <QDomDocument>
 #include <cmath>
+#include <map>
+#include <set>
 #include <limits>
 
 #include "CoreLoss.h"
@@ -124,6 +126,24 @@ TEST_F(HubTest, DefaultUnitConversions) {
   EXPECT_EQ(hub->convertToDefaultUnit(static_cast<UnitBase*>(nullptr), 1.0, 0), 0.0);
 }
 
+// The (kind, system) pairs whose unit class gives no default unit.
+bool namesNoDefault(int kind, int system) {
+  static const std::map<int, std::set<int>> none = {
+      {101, {14, 15}},
+      {175, {3, 5, 11, 12, 14, 15}},
+      {181, {3, 5, 11, 12, 14, 15}},
+      {170, {5}},
+  };
+  const auto it = none.find(kind);
+  return it != none.end() && it->second.count(system) != 0;
+}
+
+// Kinds whose unit class names no default unit in any system.
+bool namesNoDefaultAnywhere(int kind) {
+  static const std::set<int> none = {75};
+  return none.count(kind) != 0;
+}
+
 TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
   const std::vector<int> kinds = mainKindsPresent();
   ASSERT_FALSE(kinds.empty());
@@ -133,15 +153,24 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
     if (cls->getUnitTypes().empty()) continue;     // a quantity without units
     if (kind == 479) cls->setMassDensity(7850.0);  // losses per volume need a density
     const UnitType siUnit = cls->getUnitTypeBySystemType(si);
-    ASSERT_NE(siUnit, 0) << "kind " << kind;
+    if (siUnit == 0) {
+      // Magnetic flux and its kin name a default in no system: values stay as they are.
+      EXPECT_TRUE(namesNoDefaultAnywhere(kind)) << "kind " << kind;
+      double value = 2.0;
+      UnitType unit = cls->getUnitTypes().front();
+      EXPECT_FALSE(hub->updateValueUnitBySystem(Q(kind), si, value, unit));
+      EXPECT_EQ(value, 2.0);
+      continue;
+    }
     for (int s = 1; s <= 17; ++s) {
       for (UnitType angle : {U(301), U(302)}) {
         for (UnitType angularVelocity : {U(441), U(448)}) {
           hub->setSystemUnits(UnitSystemType(s), angularVelocity, angle, U(32));
           const UnitType def = hub->getDefaultUnitType(Q(kind));
-          if (kind == 101 && (s == 14 || s == 15)) {
-            // Energy per volume names no unit in the consistent U.S. systems: a value keeps
-            // its value and unit, and the caller is told.
+          if (namesNoDefault(kind, s)) {
+            // Some quantities name no unit in some systems (energy per volume in the
+            // consistent U.S. systems, heat generation in several): a value keeps its value
+            // and unit, and the caller is told.
             EXPECT_EQ(def, 0);
             double value = 2.0;
             UnitType unit = siUnit;
@@ -150,7 +179,8 @@ TEST_F(HubTest, EverySystemsDefaultUnitConvertsFromAndToSI) {
             EXPECT_EQ(unit, siUnit);
             continue;
           }
-          ASSERT_NE(def, 0) << "kind " << kind << " system " << s;
+          EXPECT_NE(def, 0) << "kind " << kind << " system " << s;
+          if (def == 0) continue;
           const double in = hub->convertToDefaultUnit(Q(kind), 2.0, siUnit);
           const double back = hub->convertFromDefaultUnit(Q(kind), in, siUnit);
           EXPECT_FALSE(isInvalidValue(in)) << "kind " << kind << " system " << s;

@@ -1,0 +1,272 @@
+#include "Hdf5File.h"
+
+#include "Hdf5Attribute.h"
+#include "Hdf5Dataset.h"
+#include "Hdf5Resource.h"
+#include "Hdf5Utilities.h"
+#include "Hdf5Value.h"
+
+#include <set>
+#include <utility>
+
+namespace
+{
+typedef std::pair<unsigned long, unsigned long> ObjectNumber;
+
+// The groups from the root down to the one being walked: a member that is one of them closes
+// a cycle. Other objects reached twice (a second hard link, a soft link to a sibling) simply
+// load twice.
+//
+// Objects met again are counted over the whole walk: a crafted file that links the same groups
+// over and over (each level linking twice to the next) would otherwise grow the tree
+// exponentially until memory runs out.
+const size_t MAX_REPEATED_OBJECTS = 100000;
+
+struct WalkTotals
+{
+  std::set<ObjectNumber> met;
+  size_t repeats = 0;
+};
+
+struct WalkState
+{
+  std::set<ObjectNumber> ancestors;
+  Hdf5Group* target = nullptr;
+  WalkTotals* totals = nullptr;
+};
+
+void readTypeAndSizes(Hdf5Data& node, hid_t typeId, hid_t spaceId)
+{
+  node.setTypeName(HdfUtilities::hdf5TypeToTypeString(typeId));
+  std::vector<unsigned long long> sizes;
+  HdfUtilities::getDimensionSizes(spaceId, sizes);
+  node.setDimensionSizes(sizes);
+}
+
+herr_t addMember(hid_t group, const char* name, WalkState* state)
+{
+  // External and user-defined links lead out of the file: never followed.
+  H5L_info_t link;
+  if (H5Lget_info(group, name, &link, H5P_DEFAULT) < 0)
+  {
+    return 0;
+  }
+  if (link.type != H5L_TYPE_HARD && link.type != H5L_TYPE_SOFT)
+  {
+    return 0;
+  }
+  H5G_stat_t info;
+  if (H5Gget_objinfo(group, name, 1, &info) < 0)
+  {
+    // A soft link whose target is missing.
+    return 0;
+  }
+  const ObjectNumber number(info.objno[0], info.objno[1]);
+  if (state->ancestors.count(number) != 0)
+  {
+    return -1;
+  }
+  if (state->totals != nullptr && !state->totals->met.insert(number).second &&
+      ++state->totals->repeats > MAX_REPEATED_OBJECTS)
+  {
+    return -1;
+  }
+
+  if (info.type == H5G_GROUP)
+  {
+    if (state->target == nullptr)
+    {
+      return 0;
+    }
+    Hdf5GroupResource opened(H5Gopen1(group, name));
+    if (*opened < 0)
+    {
+      return -1;
+    }
+    Hdf5Group* child = state->target->addGroup(name);
+    WalkState inner;
+    inner.ancestors = state->ancestors;
+    inner.ancestors.insert(number);
+    inner.target = child;
+    inner.totals = state->totals;
+    const herr_t attributes = H5Aiterate1(*opened, nullptr, populateAttributes, child);
+    const herr_t members = H5Giterate(group, name, nullptr, populateHdfFile, &inner);
+    return attributes < 0 || members < 0 ? -1 : 0;
+  }
+  if (info.type == H5G_DATASET)
+  {
+    if (state->target == nullptr)
+    {
+      return 0;
+    }
+    Hdf5DataSetResource dataset(H5Dopen1(group, name));
+    if (*dataset < 0)
+    {
+      return -1;
+    }
+    Hdf5TypeResource type(H5Dget_type(*dataset));
+    Hdf5DataSpaceResource space(H5Dget_space(*dataset));
+    Hdf5Dataset* node = state->target->addDataset(name);
+    if (node == nullptr)
+    {
+      return -1;
+    }
+    readTypeAndSizes(*node, *type, *space);
+    return H5Aiterate1(*dataset, nullptr, populateAttributes, node) < 0 ? -1 : 0;
+  }
+  return 0;
+}
+} // namespace
+
+extern "C" herr_t populateHdfFile(hid_t group, const char* name, void* state)
+{
+  if (state == nullptr || name == nullptr)
+  {
+    return -1;
+  }
+  try
+  {
+    return addMember(group, name, static_cast<WalkState*>(state));
+  }
+  catch (...)
+  {
+    return -1;
+  }
+}
+
+extern "C" herr_t populateAttributes(hid_t location, const char* name, void* element)
+{
+  if (element == nullptr || name == nullptr)
+  {
+    return -1;
+  }
+  try
+  {
+    Hdf5Element* target = static_cast<Hdf5Element*>(element);
+    Hdf5AttributeResource attribute(H5Aopen_name(location, name));
+    Hdf5Value value;
+    if (*attribute >= 0)
+    {
+      // An attribute without a reader for its type or shape still enters the tree, empty.
+      HdfUtilities::readHdf5Attribute(*attribute, value);
+    }
+    Hdf5Attribute* node = target->addAttribute(name, value);
+    if (node != nullptr && *attribute >= 0)
+    {
+      Hdf5TypeResource type(H5Aget_type(*attribute));
+      Hdf5DataSpaceResource space(H5Aget_space(*attribute));
+      readTypeAndSizes(*node, *type, *space);
+    }
+    return 0;
+  }
+  catch (...)
+  {
+    return -1;
+  }
+}
+
+Hdf5File::Hdf5File(const std::string& filename, hid_t fileHandle)
+  : Hdf5Node(nullptr, std::string()), mFileHandle(fileHandle), mFilename(filename),
+    mRootGroup(nullptr)
+{
+  mRootGroup = new Hdf5Group(this, std::string());
+}
+
+Hdf5File::~Hdf5File()
+{
+  delete mRootGroup;
+}
+
+Hdf5Node* Hdf5File::getParent() const
+{
+  return nullptr;
+}
+
+std::string Hdf5File::getFullPathAndName() const
+{
+  return std::string();
+}
+
+Hdf5File* Hdf5File::getFile() const
+{
+  return const_cast<Hdf5File*>(this);
+}
+
+std::string Hdf5File::getName() const
+{
+  return std::string();
+}
+
+bool Hdf5File::readFileData(const std::string& path)
+{
+  try
+  {
+    return loadFrom(path);
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+bool Hdf5File::loadFrom(const std::string& path)
+{
+  // Silenced first: asking whether a missing or foreign file is HDF5 fills the error stack too.
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+
+  hid_t handle = mFileHandle;
+  Hdf5FileResource opened(-1);
+  if (handle < 0)
+  {
+    if (mFilename.empty() || H5Fis_hdf5(mFilename.c_str()) <= 0)
+    {
+      return false;
+    }
+    opened = Hdf5FileResource(mFilename, H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (*opened < 0)
+    {
+      return false;
+    }
+    handle = *opened;
+  }
+  if (mRootGroup == nullptr)
+  {
+    return false;
+  }
+
+  Hdf5GroupResource group(H5Gopen1(handle, path.c_str()));
+  if (*group < 0)
+  {
+    return false;
+  }
+  if (H5Aiterate1(handle, nullptr, populateAttributes, mRootGroup) < 0)
+  {
+    return false;
+  }
+
+  WalkTotals totals;
+  WalkState state;
+  state.target = mRootGroup;
+  state.totals = &totals;
+  H5G_stat_t rootInfo;
+  if (H5Gget_objinfo(handle, "/", 1, &rootInfo) >= 0)
+  {
+    state.ancestors.insert(ObjectNumber(rootInfo.objno[0], rootInfo.objno[1]));
+  }
+  return H5Giterate(*group, "/", nullptr, populateHdfFile, &state) >= 0;
+}
+
+Hdf5Group* Hdf5File::getRootGroup() const
+{
+  return mRootGroup;
+}
+
+std::string Hdf5File::getFilename() const
+{
+  return mFilename;
+}
+
+hid_t Hdf5File::getFileHandle() const
+{
+  return mFileHandle;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// An element that owns child elements (groups and datasets) in the order they were added.
+// Child names may repeat; lookups take the first child of a name.
+
+#include "Hdf5Element.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Hdf5Dataset;
+
+class Hdf5Group : public Hdf5Element
+{
+public:
+  Hdf5Group(Hdf5Node* parent, const std::string& name);
+  ~Hdf5Group() override;
+
+  virtual Hdf5Dataset* addDataset(const std::string& name);
+  virtual Hdf5Group* addGroup(const std::string& name);
+  virtual const std::vector<Hdf5Element*>& getElements() const;
+  // The first direct child of that name, or null (also for the empty name).
+  virtual Hdf5Element* getElement(const std::string& name) const;
+  // The element at a "/"-separated path below this group; one leading "/" is ignored, so the
+  // path is always taken relative to this group. Null when any step is missing, is not a
+  // group, or is empty.
+  virtual Hdf5Element* getElementByPath(const std::string& path) const;
+  virtual uint64_t getNumElements() const;
+  // Takes the child out without deleting it; the caller becomes its owner.
+  virtual bool removeElement(const Hdf5Element* element);
+
+private:
+  std::vector<Hdf5Element*> mElements;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// Reader and writer of one numeric value, or of a vector of numeric values, for the element
+// types char, unsigned char, short, unsigned short, int, unsigned int, long, float and double.
+// Values go to and from the library in the machine's native representation; a read converts a
+// stored type of the same name (another byte order, say) into it.
+
+#include "Hdf5CustomReader.h"
+#include "Hdf5CustomWriter.h"
+
+#include <vector>
+
+template <typename T>
+class ValueReaderWriter : public Hdf5CustomReader, public Hdf5CustomWriter
+{
+public:
+  // A reader judged against the stored type typeId (valid when its name is T's).
+  explicit ValueReaderWriter(hid_t typeId);
+  // A writer, without a value until setDataToWrite.
+  ValueReaderWriter();
+  ~ValueReaderWriter() override;
+
+  bool isValid() const override;
+  int getSupportedDimensionality() const override;
+  Hdf5TypeResource getReadMemoryType() const override;
+  bool setReadDataSpace(const std::vector<unsigned long long>& dims) override;
+  void* getReadBuffer() const override;
+  void* getValue() const override;
+
+  bool setDataToWrite(void* data) override;
+  Hdf5TypeResource getWriteMemoryType() const override;
+  Hdf5TypeResource getWriteFileType() const override;
+  Hdf5DataSpaceResource createDataSpace() const override;
+  const void* getWriteBuffer() const override;
+
+private:
+  T* mValue = nullptr;
+  // A value this reader made and has not handed out yet; deleted with the reader.
+  mutable bool mOwnsValue = false;
+};
+
+template <typename T>
+class ValueReaderWriter<std::vector<T>> : public Hdf5CustomReader, public Hdf5CustomWriter
+{
+public:
+  explicit ValueReaderWriter(hid_t typeId);
+  ValueReaderWriter();
+  ~ValueReaderWriter() override;
+
+  bool isValid() const override;
+  int getSupportedDimensionality() const override;
+  Hdf5TypeResource getReadMemoryType() const override;
+  bool setReadDataSpace(const std::vector<unsigned long long>& dims) override;
+  void* getReadBuffer() const override;
+  void* getValue() const override;
+
+  bool setDataToWrite(void* data) override;
+  Hdf5TypeResource getWriteMemoryType() const override;
+  Hdf5TypeResource getWriteFileType() const override;
+  Hdf5DataSpaceResource createDataSpace() const override;
+  const void* getWriteBuffer() const override;
+
+private:
+  std::vector<T>* mValue = nullptr;
+  bool mValid = false;
+  mutable bool mOwnsValue = false;
+};

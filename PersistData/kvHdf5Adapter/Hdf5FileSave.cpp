@@ -1,0 +1,160 @@
+#include "Hdf5FileSave.h"
+
+#include "Hdf5Resource.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<unsigned int> sCounter{0};
+
+std::string folderOf(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+  {
+    return ".";
+  }
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool syncPath(const std::string& path, int flags)
+{
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0)
+  {
+    return false;
+  }
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+} // namespace
+
+Hdf5FileSave::Hdf5FileSave(const std::string& target)
+  : mTarget(target), mHandle(-1), mCommitted(false)
+{
+}
+
+Hdf5FileSave::~Hdf5FileSave()
+{
+  if (!mCommitted)
+  {
+    discard();
+  }
+}
+
+bool Hdf5FileSave::create()
+{
+  discard();
+  mError.clear();
+  if (mTarget.empty())
+  {
+    mError = "Unable to create file: " + mTarget;
+    return false;
+  }
+
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  if (access < 0 || H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST) < 0)
+  {
+    if (access >= 0)
+    {
+      H5Pclose(access);
+    }
+    mError = "Unable to create file: " + mTarget;
+    return false;
+  }
+  // A name of this process that no other save uses; an existing file of that name (left by a
+  // crash, say) is never overwritten.
+  for (int attempt = 0; attempt < 100 && mHandle < 0; ++attempt)
+  {
+    const std::string name = mTarget + ".tmp" + std::to_string(::getpid()) + "-" +
+                             std::to_string(sCounter.fetch_add(1));
+    mHandle = H5Fcreate(name.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, access);
+    if (mHandle >= 0)
+    {
+      mTemporary = name;
+    }
+    else if (::access(name.c_str(), F_OK) != 0)
+    {
+      break; // not a name clash: the folder cannot take the file
+    }
+  }
+  H5Pclose(access);
+  if (mHandle < 0)
+  {
+    mError = "Unable to create file: " + mTarget;
+    return false;
+  }
+  // The saved file keeps the permissions of the one it replaces.
+  struct stat old;
+  if (::stat(mTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+  {
+    ::chmod(mTemporary.c_str(), old.st_mode & 07777);
+  }
+  return true;
+}
+
+bool Hdf5FileSave::closeHandle()
+{
+  if (mHandle < 0)
+  {
+    return true;
+  }
+  bool closed = true;
+  Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  if (H5Iis_valid(mHandle) > 0)
+  {
+    closed = H5Fclose(mHandle) >= 0;
+  }
+  mHandle = -1;
+  return closed;
+}
+
+bool Hdf5FileSave::commit()
+{
+  if (mTemporary.empty())
+  {
+    mError = "No file was created for " + mTarget;
+    return false;
+  }
+  if (!closeHandle())
+  {
+    mError = "Unable to write file: " + mTarget;
+    discard();
+    return false;
+  }
+  if (!syncPath(mTemporary, O_RDONLY))
+  {
+    mError = "Unable to write file: " + mTarget;
+    discard();
+    return false;
+  }
+  if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0)
+  {
+    mError = "Unable to replace file " + mTarget + ": " + std::strerror(errno);
+    discard();
+    return false;
+  }
+  syncPath(folderOf(mTarget), O_RDONLY | O_DIRECTORY);
+  mTemporary.clear();
+  mCommitted = true;
+  return true;
+}
+
+void Hdf5FileSave::discard()
+{
+  closeHandle();
+  if (!mTemporary.empty())
+  {
+    std::remove(mTemporary.c_str());
+    mTemporary.clear();
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Saving an HDF5 file without ever destroying the one it replaces: the new file is written
+// under a temporary name in the target's folder and renamed over the target only once it is
+// complete and closed. Until commit() succeeds the old file stays as it was, byte for byte; a
+// save that fails or is abandoned (the object destroyed without commit) removes the temporary
+// file.
+//
+//   Hdf5FileSave save(path);
+//   if (!save.create()) report(save.getError());
+//   Hdf5FileWriter writer(save.getFileHandle(), ...); ... write ...
+//   if (!save.commit()) report(save.getError());
+//
+// The file is created with the library-version bounds of the 1.8 format or later, so that
+// attributes larger than 64 KiB can be written.
+
+#include <hdf5.h>
+
+#include <string>
+
+class Hdf5FileSave
+{
+public:
+  explicit Hdf5FileSave(const std::string& target);
+  ~Hdf5FileSave();
+
+  Hdf5FileSave(const Hdf5FileSave&) = delete;
+  Hdf5FileSave& operator=(const Hdf5FileSave&) = delete;
+
+  // Creates the temporary file; false (with getError()) when it cannot be made.
+  bool create();
+  // The open temporary file, or -1. Whoever writes it may close it (Hdf5FileWriter::closeFile).
+  hid_t getFileHandle() const { return mHandle; }
+  const std::string& getTarget() const { return mTarget; }
+  const std::string& getTemporaryName() const { return mTemporary; }
+
+  // Closes the file if it is still open, flushes it to disk and renames it over the target.
+  // On failure the temporary file is removed and the target is left untouched.
+  bool commit();
+  // Closes and removes the temporary file; the target is left untouched.
+  void discard();
+
+  const std::string& getError() const { return mError; }
+
+private:
+  bool closeHandle();
+
+  std::string mTarget;
+  std::string mTemporary;
+  hid_t mHandle;
+  bool mCommitted;
+  std::string mError;
+};

@@ -1,0 +1,674 @@
+// The project file: the header, units and tree groups that the writer produces (checked with
+// h5dump), the descriptor and reader over loaded files, and saves that never lose the old file.
+
+#include "Hdf5Attribute.h"
+#include "Hdf5File.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5TestSupport.h"
+#include "Hdf5Utilities.h"
+#include "ImportDescriptorResource.h"
+#include "kvHdf5Utils.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using Hdf5Test::RawFile;
+using Hdf5Test::runCommand;
+using Hdf5Test::scratchFile;
+
+namespace
+{
+static_assert(std::is_same_v<decltype(std::declval<Hdf5FileWriter>().getFileHandle()), hid_t>);
+static_assert(std::is_same_v<decltype(std::declval<Hdf5File>().getFileHandle()), hid_t>);
+
+const char* const BETA = "This file is a Beta feature, schema may be revised in the future.";
+
+// Writes a complete project-file skeleton (or the header of another file type) into path.
+void writeSkeleton(const std::string& path, EnumWrapper<kvHdf5Utils::FileTypeEnum> type,
+                   bool sections)
+{
+  RawFile file(path);
+  Hdf5FileWriter writer(file.id(), type);
+  writer.writeKVDBHeader();
+  if (sections)
+  {
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+  }
+}
+
+// What h5dump shows of one attribute; empty when it has none of that name.
+std::string dumpAttribute(const std::string& file, const std::string& attribute)
+{
+  int status = 0;
+  const std::string text =
+    runCommand("HDF5_USE_FILE_LOCKING=FALSE h5dump -a '" + attribute + "' '" + file + "' 2>/dev/null", &status);
+  return status == 0 ? text : std::string();
+}
+
+void expectStringAttribute(const std::string& file, const std::string& attribute,
+                           const std::string& value)
+{
+  const std::string dump = dumpAttribute(file, attribute);
+  EXPECT_NE(dump.find("STRSIZE H5T_VARIABLE;"), std::string::npos) << attribute << "\n" << dump;
+  EXPECT_NE(dump.find("STRPAD H5T_STR_NULLTERM;"), std::string::npos) << attribute;
+  EXPECT_NE(dump.find("DATASPACE  SCALAR"), std::string::npos) << attribute;
+  EXPECT_NE(dump.find("(0): \"" + value + "\"\n"), std::string::npos) << attribute << "\n" << dump;
+}
+
+void expectUnsignedAttribute(const std::string& file, const std::string& attribute,
+                             unsigned int value)
+{
+  const std::string dump = dumpAttribute(file, attribute);
+  EXPECT_NE(dump.find("DATATYPE  H5T_STD_U32LE"), std::string::npos) << attribute << "\n" << dump;
+  EXPECT_NE(dump.find("DATASPACE  SCALAR"), std::string::npos) << attribute;
+  EXPECT_NE(dump.find("(0): " + std::to_string(value) + "\n"), std::string::npos) << dump;
+}
+
+std::string contents(const std::string& file)
+{
+  return runCommand("h5dump -n '" + file + "'");
+}
+
+// A header written with the raw C API: each attribute given as text, unsigned, or signed.
+struct RawHeader
+{
+  std::map<std::string, unsigned int> unsignedValues;
+  std::map<std::string, int> signedValues;
+  std::map<std::string, std::string> texts;
+};
+
+std::string writeRawHeader(const std::string& path, const RawHeader& header)
+{
+  RawFile file(path);
+  const hid_t group = H5Gcreate2(file.id(), "KVDBFormatDescriptor", H5P_DEFAULT, H5P_DEFAULT,
+                                 H5P_DEFAULT);
+  for (const auto& [name, value] : header.unsignedValues)
+  {
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, value));
+  }
+  for (const auto& [name, value] : header.signedValues)
+  {
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, value));
+  }
+  for (const auto& [name, value] : header.texts)
+  {
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, value));
+  }
+  H5Gclose(group);
+  return path;
+}
+
+KVDBFormatDescriptor descriptorOf(const std::string& path)
+{
+  Hdf5File file(path, -1);
+  EXPECT_TRUE(file.readFileData("/"));
+  return KVDBUtilities::createKVDBFormatDescriptor(file.getRootGroup());
+}
+
+struct Verification
+{
+  std::string expression, source, message;
+  unsigned int line = 0;
+  int count = 0;
+};
+Verification sVerification;
+void recordVerification(const char* expression, const char* source, unsigned int line,
+                        const char* message)
+{
+  sVerification.expression = expression;
+  sVerification.source = source;
+  sVerification.line = line;
+  sVerification.message = message == nullptr ? "" : message;
+  ++sVerification.count;
+}
+
+class VerificationCapture
+{
+public:
+  VerificationCapture()
+  {
+    sVerification = Verification();
+    HdfUtilities::setVerificationErrorProc(recordVerification);
+  }
+  ~VerificationCapture() { HdfUtilities::setVerificationErrorProc(nullptr); }
+};
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str()))
+  {
+    while (dirent* entry = readdir(dir))
+    {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..")
+      {
+        names.push_back(name);
+      }
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+std::string freshFolder(const std::string& name)
+{
+  const std::string folder = scratchFile(name);
+  runCommand("rm -rf '" + folder + "'");
+  mkdir(folder.c_str(), 0755);
+  return folder;
+}
+} // namespace
+
+TEST(Hdf5ProjectFile, WriterProducesTheProjectSkeleton)
+{
+  const std::string path = scratchFile("project.kvdb");
+  writeSkeleton(path, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+
+  // Exactly the three groups, and nothing below them but attributes.
+  EXPECT_NE(contents(path).find("FILE_CONTENTS {\n group      /\n group      /KVDBFormatDescriptor\n"
+                                " group      /Tree\n group      /Units\n }\n"),
+            std::string::npos)
+    << contents(path);
+  const std::string header = "/KVDBFormatDescriptor/";
+  expectStringAttribute(path, header + "CreatorOS", "Linux Ubuntu");
+  expectUnsignedAttribute(path, header + "FormatMajorVersion", 3);
+  expectUnsignedAttribute(path, header + "FormatMinorVersion", 4);
+  expectStringAttribute(path, header + "Creator", "KORVAN");
+  expectStringAttribute(path, header + "CreatorVersion", "3.4");
+  expectStringAttribute(path, header + "CreatorArch", "64-bit");
+  expectStringAttribute(path, header + "FileType", "ProjectFile");
+  expectStringAttribute(path, header + "Msg", BETA);
+  expectStringAttribute(path, header + "Doc", "Korvan solution");
+  expectStringAttribute(path, header + "Description",
+                        "A data persistence file for Korvan application.");
+  expectStringAttribute(path, "/Units/Msg", "no message for units root");
+  expectStringAttribute(path, "/Tree/Msg", "no message for tree root");
+
+  // Read back: a valid, supported header of a project file, with both sections.
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/KVDBFormatDescriptor"));
+  Hdf5FileReader reader(file);
+  reader.parseFileHeader();
+  EXPECT_EQ(reader.getIceFileValidity(), Hdf5FileReader::VALID);
+  EXPECT_EQ(reader.getFileType(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  const KVDBFormatDescriptor& descriptor = reader.getFormatDescriptor();
+  EXPECT_EQ(descriptor.getVersion(), (KVDBVersion{3, 4}));
+  EXPECT_EQ(descriptor.getCreator(), "KORVAN");
+  EXPECT_EQ(descriptor.getCreatorVersion(), "3.4");
+  EXPECT_EQ(descriptor.getCreatorArch(), "64-bit");
+  EXPECT_EQ(descriptor.getCreatorOs(), "Linux Ubuntu");
+  EXPECT_EQ(descriptor.getMessage(), BETA);
+  reader.readFormatDescriptor();
+  EXPECT_EQ(reader.getIceFileValidity(), Hdf5FileReader::VALID);
+  EXPECT_TRUE(reader.getErrors().empty());
+  EXPECT_TRUE(reader.getWarnings().empty());
+  EXPECT_EQ(reader.parseUnitsHeader("/Units"), Hdf5FileReader::VALID);
+  EXPECT_EQ(reader.parseTreeHeader("/Units"), Hdf5FileReader::VALID);
+}
+
+TEST(Hdf5ProjectFile, OtherFileTypes)
+{
+  const std::string shapeMesh = scratchFile("shape.h5");
+  writeSkeleton(shapeMesh, kvHdf5Utils::FILE_TYPE_SHAPE_TO_MESH, false);
+  EXPECT_EQ(contents(shapeMesh).find("/Units"), std::string::npos);
+  expectStringAttribute(shapeMesh, "/KVDBFormatDescriptor/FileType", "ShapeToMeshFile");
+  expectStringAttribute(shapeMesh, "/KVDBFormatDescriptor/Doc", "shape2mesh table");
+  expectStringAttribute(shapeMesh, "/KVDBFormatDescriptor/Description",
+                        "A shape-mesh file generated by Korvan.");
+  {
+    Hdf5File file(shapeMesh, -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    Hdf5FileReader reader(file);
+    reader.parseFileHeader();
+    EXPECT_EQ(reader.getFileType(), kvHdf5Utils::FILE_TYPE_SHAPE_TO_MESH);
+  }
+
+  // Without a type of its own the header ends after "FileType".
+  for (EnumWrapper<kvHdf5Utils::FileTypeEnum> type :
+       {EnumWrapper<kvHdf5Utils::FileTypeEnum>(),
+        EnumWrapper<kvHdf5Utils::FileTypeEnum>(kvHdf5Utils::FILE_TYPE_UNSPECIFIED)})
+  {
+    const std::string path = scratchFile("other.h5");
+    writeSkeleton(path, type, false);
+    expectStringAttribute(path, "/KVDBFormatDescriptor/FileType", "");
+    expectUnsignedAttribute(path, "/KVDBFormatDescriptor/FormatMinorVersion", 4);
+    EXPECT_EQ(dumpAttribute(path, "/KVDBFormatDescriptor/Msg"), "");
+    EXPECT_EQ(dumpAttribute(path, "/KVDBFormatDescriptor/Doc"), "");
+    EXPECT_EQ(descriptorOf(path).getFileType(), kvHdf5Utils::FILE_TYPE_UNSPECIFIED);
+  }
+}
+
+TEST(Hdf5ProjectFile, WriterGroupsAndFailures)
+{
+  const std::string path = scratchFile("groups.kvdb");
+  RawFile file(path); // created with the library's default format bounds
+  Hdf5FileWriter writer(file.id(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  EXPECT_EQ(writer.getChunkSize(), 1073741824);
+  EXPECT_EQ(writer.getCompressionType(), HDF5_COMPRESSION_NONE);
+  EXPECT_EQ(writer.getGzipCompressionLevel(), 4);
+  writer.setCompressionType(HDF5_COMPRESSION_GZIP);
+  EXPECT_EQ(writer.getCompressionType(), HDF5_COMPRESSION_GZIP);
+
+  writer.writeKVDBHeader();
+  {
+    Hdf5ErrorHandlerResource quiet;
+    try
+    {
+      writer.writeKVDBHeader();
+      ADD_FAILURE() << "a second header was written";
+    }
+    catch (const char* text)
+    {
+      EXPECT_STREQ(text, Hdf5FileWriter::internalErrorText());
+      EXPECT_EQ(std::string(text).rfind("Internal error at data persistence module! Please contact ", 0), 0u);
+    }
+  }
+  writer.writeTreeHeader("");
+  writer.writeUnitsHeader("/Study");
+  H5Fflush(file.id(), H5F_SCOPE_GLOBAL);
+  expectStringAttribute(path, "/Study/Units/Msg", "no message for units root");
+
+  // Identifiers are 64 bits wide: the result of a successful creation is a positive number.
+  const hid_t created = writer.createGroups("/Tree/Proj1/Obj1", true);
+  EXPECT_GT(created, 0);
+  EXPECT_GT(static_cast<long long>(created), static_cast<long long>(INT_MAX));
+  EXPECT_GT(writer.createGroups("/Tree/Proj1/Obj1", true), 0);
+  EXPECT_EQ(writer.createGroups("/Tree", false), 0);
+  {
+    Hdf5ErrorHandlerResource quiet;
+    try
+    {
+      writer.createGroups("/Tree/Proj2/Missing", false);
+      ADD_FAILURE() << "no exception";
+    }
+    catch (const std::string& text)
+    {
+      EXPECT_EQ(text, "Unable to open the group \"/Tree/Proj2/Missing\".");
+    }
+  }
+
+  // Long tables are attributes beyond 64 KiB, even on the groups of a file that was created
+  // with the library's defaults.
+  const hid_t object = H5Gopen2(file.id(), "/Tree/Proj1/Obj1", H5P_DEFAULT);
+  EXPECT_TRUE(HdfUtilities::writeAttribute(object, "table", std::vector<double>(20000, 0.25)));
+  H5Gclose(object);
+
+  writer.abortIfNecessary();
+  writer.abort();
+  EXPECT_THROW(writer.abortIfNecessary(), IceAbortException);
+  EXPECT_GE(H5Fget_obj_count(file.id(), H5F_OBJ_GROUP | H5F_OBJ_ATTR | H5F_OBJ_DATASET), 0);
+  EXPECT_EQ(H5Fget_obj_count(file.id(), H5F_OBJ_GROUP | H5F_OBJ_ATTR | H5F_OBJ_DATASET), 0);
+}
+
+TEST(Hdf5ProjectFile, DescriptorFromRawHeaders)
+{
+  struct Row
+  {
+    const char* label;
+    RawHeader header;
+    bool valid;
+    int fileType; // -1: invalid wrapper
+  } rows[] = {
+    {"versions only", {{{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}}, {}, {}}, true, 1},
+    {"signed versions", {{}, {{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}}, {}}, false, -1},
+    {"no minor", {{{"FormatMajorVersion", 3}}, {}, {}}, false, -1},
+    {"empty type",
+     {{{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}}, {}, {{"FileType", ""}}}, true, 1},
+    {"other type",
+     {{{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}}, {}, {{"FileType", "Other"}}}, true, 1},
+    {"numeric type",
+     {{{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}, {"FileType", 0}}, {}, {}}, true, 1},
+    {"project",
+     {{{"FormatMajorVersion", 3}, {"FormatMinorVersion", 4}},
+      {},
+      {{"FileType", "ProjectFile"}, {"Creator", "someone"}}},
+     true,
+     0},
+  };
+  for (const Row& row : rows)
+  {
+    const KVDBFormatDescriptor descriptor =
+      descriptorOf(writeRawHeader(scratchFile("raw.h5"), row.header));
+    EXPECT_EQ(descriptor.isValidKVDBFile(), row.valid) << row.label;
+    if (row.valid)
+    {
+      EXPECT_EQ(descriptor.getVersion(), (KVDBVersion{3, 4})) << row.label;
+    }
+    else
+    {
+      EXPECT_EQ(descriptor.getVersion(), (KVDBVersion{0, 0})) << row.label;
+    }
+    const EnumWrapper<kvHdf5Utils::FileTypeEnum> type = descriptor.getFileType();
+    EXPECT_EQ(type.isValid() ? static_cast<int>(type.mValue) : -1, row.fileType) << row.label;
+  }
+}
+
+TEST(Hdf5ProjectFile, SupportedFeaturesByVersion)
+{
+  struct Row
+  {
+    KVDBVersion version;
+    const char* features; // one letter per feature 0 to 8: y supported, n not
+  } rows[] = {{{3, 4}, "nynyyyyyy"}, {{0, 90}, "nyyyynnnn"}, {{1, 20}, "nynyyyyyn"},
+              {{1, 30}, "nynyyyyyy"}, {{0, 0}, "yyynnnnnn"}, {{2, 0}, "nnnyyyyyy"}};
+  for (const Row& row : rows)
+  {
+    KVDBFormatDescriptor descriptor;
+    descriptor.setVersion(row.version);
+    for (int feature = 0; feature <= 8; ++feature)
+    {
+      EXPECT_EQ(descriptor.getSupportedFeature(
+                  static_cast<KVDBFormatDescriptor::FeatureTypeEnum>(feature)),
+                row.features[feature] == 'y')
+        << row.version.mMajor << "." << row.version.mMinor << " feature " << feature;
+    }
+  }
+  VerificationCapture capture;
+  KVDBFormatDescriptor descriptor;
+  EXPECT_FALSE(descriptor.getSupportedFeature(EnumWrapper<KVDBFormatDescriptor::FeatureTypeEnum>()));
+  EXPECT_FALSE(descriptor.getSupportedFeature(static_cast<KVDBFormatDescriptor::FeatureTypeEnum>(9)));
+  EXPECT_EQ(sVerification.count, 2);
+  EXPECT_EQ(sVerification.expression, "false");
+  EXPECT_EQ(sVerification.source, "PersistData/kvHdf5Adapter/kvHdf5Utils");
+  EXPECT_EQ(sVerification.message,
+            "Missing condition in the KVDBFormatDescriptor::getSupportedFeature function");
+}
+
+TEST(Hdf5ProjectFile, FormatVersionChecks)
+{
+  struct Row
+  {
+    unsigned int major, minor;
+    Hdf5FileReader::FileValidityEnum validity;
+    const char* error;
+    const char* warning;
+  } rows[] = {
+    {3, 4, Hdf5FileReader::VALID, nullptr, nullptr},
+    {1, 10, Hdf5FileReader::VALID, nullptr, nullptr},
+    {0, 90, Hdf5FileReader::VALID, nullptr,
+     "KVDB files that are version 0.90 are deprecated by this importer.  This file will still be "
+     "loaded. In the future this importer may stop loading version 0.90 KVDB files. Please "
+     "re-export this file using the KVDB Exporter in order to create a newer KVDB file."},
+    {2, 7, Hdf5FileReader::VERSION_UNSUPPORTED,
+     "KVDB files that are version 2.7 are no longer supported by this importer.  Please use an "
+     "earlier version of the application to load and then re-export this file in KVDB format.",
+     nullptr},
+  };
+  for (const Row& row : rows)
+  {
+    RawHeader header;
+    header.unsignedValues = {{"FormatMajorVersion", row.major}, {"FormatMinorVersion", row.minor}};
+    Hdf5File file(writeRawHeader(scratchFile("version.h5"), header), -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    Hdf5FileReader reader(file);
+    reader.readFormatDescriptor();
+    EXPECT_EQ(reader.getIceFileValidity(), row.validity) << row.major << "." << row.minor;
+    EXPECT_EQ(reader.getErrors(), row.error ? std::vector<std::string>{row.error}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(reader.getWarnings(), row.warning ? std::vector<std::string>{row.warning}
+                                                : std::vector<std::string>{});
+  }
+}
+
+TEST(Hdf5ProjectFile, ReaderSectionsAndInvalidHeaders)
+{
+  // A file whose header is not a valid one is refused, whatever sections it has.
+  const std::string noHeader = scratchFile("noheader.h5");
+  {
+    RawFile file(noHeader);
+    Hdf5FileWriter writer(file.id(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+  }
+  {
+    Hdf5File file(noHeader, -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    Hdf5FileReader reader(file);
+    reader.parseFileHeader();
+    EXPECT_EQ(reader.getIceFileValidity(), Hdf5FileReader::INVALID);
+    EXPECT_FALSE(reader.getFileType().isValid());
+    EXPECT_EQ(reader.parseUnitsHeader("/Units"), Hdf5FileReader::INVALID);
+    EXPECT_EQ(reader.parseTreeHeader("/Tree"), Hdf5FileReader::INVALID);
+  }
+
+  // Sections missing or without a message.
+  const std::string sparse = scratchFile("sparse.kvdb");
+  {
+    RawFile file(sparse);
+    Hdf5FileWriter writer(file.id(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    const hid_t units = H5Gcreate2(file.id(), "Units", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    H5Gclose(units);
+    const hid_t tree = H5Gcreate2(file.id(), "Tree", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(tree, "Msg", std::string()));
+    H5Gclose(tree);
+  }
+  {
+    Hdf5File file(sparse, -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    Hdf5FileReader reader(file);
+    EXPECT_EQ(reader.parseUnitsHeader(""), Hdf5FileReader::UNITS_MISSING);
+    EXPECT_EQ(reader.getIceFileValidity(), Hdf5FileReader::INVALID);
+    EXPECT_EQ(reader.parseTreeHeader(""), Hdf5FileReader::INVALID);
+  }
+  const std::string headerOnly = scratchFile("headeronly.kvdb");
+  writeSkeleton(headerOnly, kvHdf5Utils::FILE_TYPE_PROJECT, false);
+  {
+    Hdf5File file(headerOnly, -1);
+    ASSERT_TRUE(file.readFileData("/"));
+    Hdf5FileReader reader(file);
+    EXPECT_EQ(reader.parseUnitsHeader(""), Hdf5FileReader::UNITS_MISSING);
+    EXPECT_EQ(reader.getIceFileValidity(), Hdf5FileReader::UNITS_MISSING);
+  }
+}
+
+TEST(Hdf5ProjectFile, ReaderListsProjectsAndClosesItsHandle)
+{
+  const std::string path = scratchFile("projects.kvdb");
+  {
+    RawFile file(path);
+    Hdf5FileWriter writer(file.id(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+    writer.createGroups("/Tree/Beta/Part", true);
+    writer.createGroups("/Tree/Alpha", true);
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "/Tree/Alpha/ids", std::vector<unsigned int>{1, 2}));
+  }
+  const hid_t handle = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  Hdf5File file(path, handle);
+  ASSERT_TRUE(file.readFileData("/"));
+  Hdf5FileReader reader(file);
+  const std::vector<Hdf5Element*>* projects = reader.getElements("/Tree");
+  ASSERT_NE(projects, nullptr);
+  ASSERT_EQ(projects->size(), 2u);
+  EXPECT_EQ((*projects)[0]->getName(), "Alpha");
+  EXPECT_EQ((*projects)[1]->getName(), "Beta");
+  EXPECT_EQ(reader.getElements("Tree/Alpha/ids"), nullptr);
+  EXPECT_EQ(reader.getElements("/Nothing"), nullptr);
+  EXPECT_NE(reader.getElementByPath("Tree/Beta/Part"), nullptr);
+  EXPECT_GE(reader.closeFile(), 0);
+  EXPECT_LE(H5Iis_valid(handle), 0);
+}
+
+namespace
+{
+struct RecordingMessage
+{
+  std::vector<std::pair<std::string, std::string>> properties;
+  void addProperty(const std::string& name, unsigned int value)
+  {
+    properties.emplace_back(name, "u" + std::to_string(value));
+  }
+  void addProperty(const std::string& name, const std::string& value)
+  {
+    properties.emplace_back(name, value);
+  }
+};
+} // namespace
+
+TEST(Hdf5ProjectFile, DescriptorMessageAndErrorRecords)
+{
+  RecordingMessage message;
+  KVDBFormatDescriptor().addToMessage(&message);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+    {"FormatMajorVersion", "u0"},
+    {"FormatMinorVersion", "u0"},
+    {"FileType", ""},
+    {"Creator", "Unable to parse from file"},
+    {"CreatorVersion", "Unable to parse from file"},
+    {"CreatorOS", "Unable to parse from file"},
+    {"CreatorArch", "Unable to parse from file"}};
+  EXPECT_EQ(message.properties, expected);
+  KVDBFormatDescriptor().addToMessage<RecordingMessage>(nullptr);
+
+  std::vector<Hdf5ErrorDesc> records;
+  EXPECT_EQ(ice_exception_walk(0, nullptr, &records), 0);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].mDescription, "");
+  EXPECT_EQ(records[0].mLine, 0u);
+
+  {
+    Hdf5ErrorHandlerResource quiet;
+    EXPECT_LT(H5Gopen2(-1, "/x", H5P_DEFAULT), 0);
+    records.clear();
+    H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, ice_exception_walk, &records);
+  }
+  ASSERT_FALSE(records.empty());
+  EXPECT_FALSE(records[0].mFunctionName.empty());
+  EXPECT_FALSE(records[0].mMajorText.empty());
+}
+
+namespace
+{
+class FakeImportServices : public ImportDescriptorServices
+{
+public:
+  ImportDescriptor* createImportDescriptor(const std::string& name, const std::string& type,
+                                           DataElement*, bool importFlag) override
+  {
+    mCalls.push_back(name + "|" + type + "|" + (importFlag ? "import" : "skip"));
+    return reinterpret_cast<ImportDescriptor*>(&mToken);
+  }
+  ImportDescriptor* createImportDescriptor(const std::string&, const std::string&,
+                                           const std::vector<std::string>&, bool) override
+  {
+    return nullptr;
+  }
+  ImportDescriptor* createImportDescriptor(DataDescriptor*, bool) override { return nullptr; }
+  void destroyImportDescriptor(ImportDescriptor*) override { ++mDestroyed; }
+
+  std::vector<std::string> mCalls;
+  int mDestroyed = 0;
+  int mToken = 0;
+};
+} // namespace
+
+TEST(Hdf5ProjectFile, ImportDescriptors)
+{
+  const std::string path = scratchFile("import.kvdb");
+  writeSkeleton(path, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+
+  {
+    VerificationCapture capture;
+    Hdf5FileReader reader(file);
+    const std::vector<ImportDescriptor*> none = reader.getImportDescriptors();
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0], nullptr);
+    EXPECT_EQ(reader.getErrors(), std::vector<std::string>{
+                                    "KVDB file is improperly formatted, cannot locate cube data."});
+    EXPECT_EQ(reader.getImportDescriptor(file.getRootGroup()), nullptr);
+    EXPECT_EQ(sVerification.expression, "pImportDescriptor.get() != __null");
+    EXPECT_EQ(sVerification.line, 186u);
+  }
+
+  FakeImportServices services;
+  ImportDescriptorServices::install(&services);
+  Hdf5FileReader reader(file);
+  const std::vector<ImportDescriptor*> descriptors = reader.getImportDescriptors();
+  ImportDescriptorServices::install(nullptr);
+  ASSERT_EQ(descriptors.size(), 1u);
+  EXPECT_NE(descriptors[0], nullptr);
+  EXPECT_EQ(services.mCalls, std::vector<std::string>{path + "|RasterElement|import"});
+  EXPECT_EQ(services.mDestroyed, 0); // handed to the caller, not destroyed
+  EXPECT_TRUE(reader.loadCubeStatistics(nullptr));
+}
+
+// A save puts the new file in place only when it is complete; every failure leaves the old
+// file byte for byte and no temporary file behind.
+TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
+{
+  const std::string folder = freshFolder("save");
+  const std::string target = folder + "/project.kvdb";
+  writeSkeleton(target, kvHdf5Utils::FILE_TYPE_PROJECT, true);
+  chmod(target.c_str(), 0640);
+  const std::string oldBytes = Hdf5Test::fileBytes(target);
+  ASSERT_FALSE(oldBytes.empty());
+
+  // The save fails half-way: the writer throws and the save is abandoned.
+  {
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create());
+    EXPECT_EQ(save.getTemporaryName().rfind(folder + "/", 0), 0u);
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    Hdf5ErrorHandlerResource quiet;
+    EXPECT_THROW(writer.writeKVDBHeader(), const char*);
+  }
+  EXPECT_EQ(Hdf5Test::fileBytes(target), oldBytes);
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
+
+  // The file cannot be put in place (a folder stands under the target's name).
+  const std::string blocked = folder + "/blocked.kvdb";
+  mkdir(blocked.c_str(), 0755);
+  {
+    Hdf5FileSave save(blocked);
+    ASSERT_TRUE(save.create());
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    EXPECT_FALSE(save.commit());
+    EXPECT_FALSE(save.getError().empty());
+  }
+  struct stat info;
+  ASSERT_EQ(stat(blocked.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(filesIn(folder).size(), 2u);
+
+  // A folder that does not exist.
+  Hdf5FileSave nowhere(folder + "/missing/project.kvdb");
+  EXPECT_FALSE(nowhere.create());
+  EXPECT_EQ(nowhere.getError(), "Unable to create file: " + folder + "/missing/project.kvdb");
+
+  // A complete save replaces the file, keeps its permissions, and reads back.
+  {
+    Hdf5FileSave save(target);
+    ASSERT_TRUE(save.create());
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    writer.writeUnitsHeader("");
+    writer.writeTreeHeader("");
+    writer.createGroups("/Tree/Saved", true);
+    EXPECT_GE(writer.closeFile(), 0);
+    EXPECT_TRUE(save.commit()) << save.getError();
+  }
+  EXPECT_NE(Hdf5Test::fileBytes(target), oldBytes);
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(filesIn(folder).size(), 2u);
+  EXPECT_NE(contents(target).find("/Tree/Saved"), std::string::npos);
+  expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
+}

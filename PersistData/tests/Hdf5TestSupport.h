@@ -1,0 +1,117 @@
+#pragma once
+
+// Helpers of the HDF5 tests: unique scratch file names, files made with the raw C API, and
+// running h5dump.
+
+#include <gtest/gtest.h>
+
+#include <hdf5.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace Hdf5Test
+{
+// A file name in the scratch folder, unique to the running test.
+inline std::string scratchFile(const std::string& suffix)
+{
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name() + "_" + suffix;
+  for (char& c : name)
+  {
+    if (c == '/' || c == '<' || c == '>' || c == ' ' || c == ',' || c == ':')
+    {
+      c = '_';
+    }
+  }
+  name = std::string(KORVAN_TEST_SCRATCH) + "/" + name;
+  std::remove(name.c_str());
+  return name;
+}
+
+// A new HDF5 file made with the raw C API; closed with the object.
+class RawFile
+{
+public:
+  explicit RawFile(const std::string& path)
+    : mId(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT))
+  {
+  }
+  ~RawFile() { close(); }
+  void close()
+  {
+    if (mId >= 0)
+    {
+      H5Fclose(mId);
+      mId = -1;
+    }
+  }
+  hid_t id() const { return mId; }
+
+private:
+  hid_t mId;
+};
+
+// Writes a raw attribute of the given file type, memory type and shape on location.
+inline void rawAttribute(hid_t location, const char* name, hid_t fileType, hid_t memoryType,
+                         int rank, const hsize_t* dims, const void* data)
+{
+  const hid_t space = rank == 0 ? H5Screate(H5S_SCALAR) : H5Screate_simple(rank, dims, nullptr);
+  const hid_t attribute = H5Acreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(attribute, 0) << name;
+  ASSERT_GE(H5Awrite(attribute, memoryType, data), 0) << name;
+  H5Aclose(attribute);
+  H5Sclose(space);
+}
+
+inline void rawDataset(hid_t location, const char* name, hid_t fileType, hid_t memoryType,
+                       int rank, const hsize_t* dims, const void* data)
+{
+  const hid_t space = rank == 0 ? H5Screate(H5S_SCALAR) : H5Screate_simple(rank, dims, nullptr);
+  const hid_t dataset =
+    H5Dcreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  ASSERT_GE(dataset, 0) << name;
+  ASSERT_GE(H5Dwrite(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), 0) << name;
+  H5Dclose(dataset);
+  H5Sclose(space);
+}
+
+// The standard output of a command, and its exit status.
+inline std::string runCommand(const std::string& command, int* status = nullptr)
+{
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+  {
+    return output;
+  }
+  std::array<char, 4096> buffer;
+  size_t got;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+  {
+    output.append(buffer.data(), got);
+  }
+  const int result = pclose(pipe);
+  if (status != nullptr)
+  {
+    *status = result;
+  }
+  return output;
+}
+
+inline std::string fileBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool fileExists(const std::string& path)
+{
+  std::ifstream in(path);
+  return in.good();
+}
+} // namespace Hdf5Test

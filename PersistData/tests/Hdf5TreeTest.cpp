@@ -1,0 +1,404 @@
+// The in-memory tree: node paths and lookups, and whole files loaded into it, with the links,
+// foreign types and damaged files that a received file may hold.
+
+#include "Hdf5Attribute.h"
+#include "Hdf5CustomReader.h"
+#include "Hdf5Dataset.h"
+#include "Hdf5File.h"
+#include "Hdf5Group.h"
+#include "Hdf5TestSupport.h"
+#include "Hdf5Utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Hdf5Test::RawFile;
+using Hdf5Test::scratchFile;
+
+namespace
+{
+// Reads a dataset of a loaded file through its reader and a value reader of T; null when a
+// reader refuses.
+template <typename T>
+std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
+{
+  const Hdf5Dataset* node =
+    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
+  if (!reader)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5CustomReader> values(createHdf5CustomReader<T>(reader->getType()));
+  return std::unique_ptr<T>(static_cast<T*>(reader->readData(values.get())));
+}
+
+std::vector<std::string> childNames(const Hdf5Group* group)
+{
+  std::vector<std::string> names;
+  for (const Hdf5Element* element : group->getElements())
+  {
+    names.push_back(element->getName());
+  }
+  return names;
+}
+
+void writeText(hid_t location, const char* name, const char* text)
+{
+  ASSERT_TRUE(HdfUtilities::writeAttribute(location, name, std::string(text)));
+}
+
+hid_t makeGroup(hid_t location, const char* name)
+{
+  return H5Gcreate2(location, name, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+}
+
+// A file with the shapes a foreign file may hold: see the comments at each member.
+std::string makeForeignFile(const std::string& path, const std::string& outsidePath)
+{
+  {
+    RawFile outside(outsidePath);
+    H5Gclose(makeGroup(outside.id(), "Secret"));
+  }
+  RawFile file(path);
+  writeText(file.id(), "rootAttr", "at the root");
+  const hid_t tree = makeGroup(file.id(), "Tree");
+  const hid_t units = makeGroup(file.id(), "Units");
+  writeText(tree, "Msg", "tree message");
+  EXPECT_TRUE(HdfUtilities::writeAttribute(tree, "triple", std::vector<double>({1, 2, 3})));
+  const hid_t complexType = H5Tcreate(H5T_COMPOUND, 4);
+  H5Tinsert(complexType, "Real", 0, H5T_NATIVE_SHORT);
+  H5Tinsert(complexType, "Imaginary", 2, H5T_NATIVE_SHORT);
+  const short complexValue[2] = {1, -1};
+  Hdf5Test::rawAttribute(tree, "cplx", complexType, complexType, 0, nullptr, complexValue);
+  H5Gclose(makeGroup(tree, "Proj1"));
+  H5Gclose(H5Gcreate2(file.id(), "/Tree/Proj1/Obj2", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+
+  double grid[12];
+  for (int i = 0; i < 12; ++i)
+  {
+    grid[i] = i;
+  }
+  const hsize_t gridDims[2] = {3, 4};
+  Hdf5Test::rawDataset(tree, "grid", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, 2, gridDims, grid);
+  EXPECT_TRUE(HdfUtilities::writeDataset(tree, "uints", std::vector<unsigned int>({5, 4, 3, 2, 1})));
+  const hid_t uints = H5Dopen2(tree, "uints", H5P_DEFAULT);
+  writeText(uints, "unit", "mm");
+  H5Dclose(uints);
+  Hdf5Test::rawDataset(tree, "complex", complexType, complexType, 0, nullptr, complexValue);
+  H5Tclose(complexType);
+
+  // Big-endian numbers and fixed-length strings, as other programs write them.
+  const float floats[3] = {0.5f, -1.25f, 3e38f};
+  const int ints[2] = {-2, 0x7f000001};
+  const hsize_t three = 3, two = 2;
+  Hdf5Test::rawDataset(tree, "floats", H5T_IEEE_F32BE, H5T_NATIVE_FLOAT, 1, &three, floats);
+  Hdf5Test::rawDataset(tree, "ints", H5T_STD_I32BE, H5T_NATIVE_INT, 1, &two, ints);
+  const hid_t fixed = H5Tcopy(H5T_C_S1);
+  H5Tset_size(fixed, 5);
+  H5Tset_strpad(fixed, H5T_STR_SPACEPAD);
+  const char names[10] = {'a', 'b', ' ', ' ', ' ', 'c', 'd', 'e', 'f', 'g'};
+  Hdf5Test::rawDataset(tree, "names", fixed, fixed, 1, &two, names);
+  H5Tclose(fixed);
+
+  // A second hard link and a soft link to the same dataset; a soft link to nothing; an
+  // external link into another file; a named datatype.
+  H5Lcreate_hard(file.id(), "/Tree/uints", units, "sameUints", H5P_DEFAULT, H5P_DEFAULT);
+  H5Lcreate_soft("/Tree/uints", units, "softUints", H5P_DEFAULT, H5P_DEFAULT);
+  H5Lcreate_soft("/nowhere", units, "dangling", H5P_DEFAULT, H5P_DEFAULT);
+  H5Lcreate_external(outsidePath.c_str(), "/", units, "outside", H5P_DEFAULT, H5P_DEFAULT);
+  const hid_t named = H5Tcopy(H5T_NATIVE_INT);
+  H5Tcommit2(units, "namedType", named, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  H5Tclose(named);
+  H5Gclose(units);
+  H5Gclose(tree);
+  return path;
+}
+} // namespace
+
+TEST(Hdf5Tree, NodePathsAndLookups)
+{
+  Hdf5File file("none.h5", -1);
+  Hdf5Group* root = file.getRootGroup();
+  EXPECT_EQ(root->getName(), "");
+  EXPECT_EQ(root->getFullPathAndName(), "/");
+  Hdf5Group* tree = root->addGroup("Tree");
+  Hdf5Group* project = tree->addGroup("Proj1");
+  Hdf5Dataset* dataset = project->addDataset("data");
+  Hdf5Group* second = tree->addGroup("Proj1");
+  EXPECT_EQ(tree->getFullPathAndName(), "/Tree");
+  EXPECT_EQ(project->getFullPathAndName(), "/Tree/Proj1");
+  EXPECT_EQ(dataset->getFullPathAndName(), "/Tree/Proj1/data");
+  EXPECT_EQ(dataset->getTypeName(), "Unknown");
+  EXPECT_EQ(dataset->getFile(), &file);
+  EXPECT_EQ(file.getFile(), &file);
+
+  Hdf5Group orphan(nullptr, "orphan");
+  EXPECT_EQ(orphan.getFullPathAndName(), "");
+  EXPECT_EQ(orphan.getFile(), nullptr);
+
+  struct Row
+  {
+    const Hdf5Group* from;
+    const char* path;
+    const Hdf5Element* expected;
+  } rows[] = {
+    {root, "Tree/Proj1", project},     {root, "/Tree/Proj1", project},
+    {root, "/Tree/Proj1/", project},   {root, "Tree/Proj1/data", dataset},
+    {root, "", nullptr},               {root, "/", nullptr},
+    {root, "//Tree", nullptr},         {root, "/Tree//Proj1", nullptr},
+    {root, "/Tree/Proj1/data/x", nullptr}, {tree, "/Proj1", project},
+    {tree, "/Tree", nullptr},
+  };
+  for (const Row& row : rows)
+  {
+    EXPECT_EQ(row.from->getElementByPath(row.path), row.expected) << row.path;
+  }
+  EXPECT_EQ(tree->getElement(""), nullptr);
+  EXPECT_EQ(tree->getElement("Proj1"), project); // the first of two of that name
+
+  EXPECT_NE(tree->addAttribute("a", Hdf5Value(1)), nullptr);
+  EXPECT_EQ(tree->addAttribute("a", Hdf5Value(2)), nullptr);
+  EXPECT_EQ(*tree->getAttribute("a")->getVariant().getPointerToValue<int>(), 1);
+  EXPECT_EQ(tree->getNumAttributes(), 1u);
+  EXPECT_EQ(tree->getAttribute(""), nullptr);
+  EXPECT_TRUE(tree->removeAttribute("a"));
+  EXPECT_FALSE(tree->removeAttribute("a"));
+
+  EXPECT_TRUE(tree->removeElement(second));
+  EXPECT_EQ(tree->getNumElements(), 1u);
+  EXPECT_FALSE(tree->removeElement(second));
+  EXPECT_FALSE(tree->removeElement(nullptr));
+  EXPECT_EQ(second->getName(), "Proj1"); // still alive: the caller owns it now
+  delete second;
+}
+
+TEST(Hdf5Tree, LoadsAForeignFile)
+{
+  const std::string path =
+    makeForeignFile(scratchFile("foreign.h5"), scratchFile("outside.h5"));
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/Tree"));
+  EXPECT_EQ(file.getFileHandle(), -1);
+  const Hdf5Group* root = file.getRootGroup();
+  EXPECT_EQ(childNames(root), std::vector<std::string>({"Tree", "Units"}));
+  EXPECT_EQ(*root->getAttribute("rootAttr")->getVariant().getPointerToValue<std::string>(),
+            "at the root");
+
+  const Hdf5Group* tree = dynamic_cast<const Hdf5Group*>(root->getElement("Tree"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->getAttribute("triple")->getDimensionSizes(), std::vector<unsigned long long>({3}));
+  EXPECT_TRUE(tree->getAttribute("triple")->getVariant().getType() == typeid(std::vector<double>));
+  EXPECT_EQ(tree->getAttribute("Msg")->getTypeName(), "string");
+  EXPECT_TRUE(tree->getAttribute("Msg")->getDimensionSizes().empty());
+  EXPECT_EQ(tree->getAttribute("cplx")->getTypeName(), "IntegerComplex");
+  EXPECT_FALSE(tree->getAttribute("cplx")->getVariant().isValid());
+  EXPECT_NE(root->getElementByPath("Tree/Proj1/Obj2"), nullptr);
+
+  // A 3 by 4 dataset: its sizes, but no vector reader fits its rank.
+  const Hdf5Dataset* grid = dynamic_cast<const Hdf5Dataset*>(tree->getElement("grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->getTypeName(), "double");
+  EXPECT_EQ(grid->getDimensionSizes(), std::vector<unsigned long long>({3, 4}));
+  {
+    std::unique_ptr<Hdf5Data::DataReader> reader(grid->createReader());
+    ASSERT_TRUE(reader);
+    std::unique_ptr<Hdf5CustomReader> values(
+      createHdf5CustomReader<std::vector<double>>(reader->getType()));
+    EXPECT_EQ(reader->readData(values.get()), nullptr);
+  }
+
+  // The same dataset reached through a second hard link and a soft link loads under each name;
+  // the dangling soft link, the external link and the named datatype are left out.
+  const Hdf5Group* units = dynamic_cast<const Hdf5Group*>(root->getElement("Units"));
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(childNames(units), std::vector<std::string>({"sameUints", "softUints"}));
+  for (const char* name : {"/Tree/uints", "/Units/sameUints", "/Units/softUints"})
+  {
+    const Hdf5Dataset* uints = dynamic_cast<const Hdf5Dataset*>(root->getElementByPath(name));
+    ASSERT_NE(uints, nullptr) << name;
+    EXPECT_EQ(uints->getTypeName(), "unsigned int");
+    EXPECT_EQ(uints->getDimensionSizes(), std::vector<unsigned long long>({5}));
+    EXPECT_EQ(*uints->getAttribute("unit")->getVariant().getPointerToValue<std::string>(), "mm");
+    std::unique_ptr<Hdf5Data::DataReader> reader(uints->createReader());
+    ASSERT_TRUE(reader) << name;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+      std::unique_ptr<Hdf5CustomReader> values(
+        createHdf5CustomReader<std::vector<unsigned int>>(reader->getType()));
+      std::unique_ptr<std::vector<unsigned int>> read(
+        static_cast<std::vector<unsigned int>*>(reader->readData(values.get())));
+      ASSERT_TRUE(read);
+      EXPECT_EQ(*read, std::vector<unsigned int>({5, 4, 3, 2, 1}));
+    }
+  }
+  // An attribute read again from the file through its own reader.
+  std::unique_ptr<Hdf5Data::DataReader> attributeReader(
+    tree->getAttribute("Msg")->createReader());
+  ASSERT_TRUE(attributeReader);
+  std::unique_ptr<Hdf5CustomReader> text(createHdf5CustomReader<std::string>(attributeReader->getType()));
+  std::unique_ptr<std::string> msg(static_cast<std::string*>(attributeReader->readData(text.get())));
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(*msg, "tree message");
+
+  // Converted into the native representation; no widening of a float into a double.
+  EXPECT_EQ(*readDataset<std::vector<float>>(file, "Tree/floats"),
+            std::vector<float>({0.5f, -1.25f, 3e38f}));
+  EXPECT_EQ(readDataset<std::vector<double>>(file, "Tree/floats"), nullptr);
+  EXPECT_EQ(*readDataset<std::vector<int>>(file, "Tree/ints"), std::vector<int>({-2, 0x7f000001}));
+  EXPECT_EQ(*readDataset<std::vector<std::string>>(file, "Tree/names"),
+            std::vector<std::string>({"ab", "cdefg"}));
+  EXPECT_EQ(readDataset<std::string>(file, "Tree/names"), nullptr);
+  EXPECT_EQ(readDataset<std::vector<unsigned int>>(file, "Tree/complex"), nullptr);
+
+  EnumWrapper<EncodingTypeEnum> encoding;
+  dynamic_cast<const Hdf5Dataset*>(tree->getElement("complex"))->getDataEncoding(encoding);
+  EXPECT_TRUE(encoding.isValid());
+  EXPECT_EQ(static_cast<int>(encoding.mValue), 4);
+}
+
+TEST(Hdf5Tree, LoadsThroughAnOpenHandle)
+{
+  const std::string path =
+    makeForeignFile(scratchFile("foreign.h5"), scratchFile("outside.h5"));
+  const hid_t handle = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5File file(path, handle);
+    ASSERT_TRUE(file.readFileData("/"));
+    EXPECT_EQ(file.getFileHandle(), handle);
+    const Hdf5Dataset* uints =
+      dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath("Tree/uints"));
+    ASSERT_NE(uints, nullptr);
+    std::unique_ptr<Hdf5Data::DataReader> reader(uints->createReader());
+    EXPECT_TRUE(reader);
+  }
+  EXPECT_GT(H5Iis_valid(handle), 0); // the node never closes a handle it was given
+  H5Fclose(handle);
+}
+
+TEST(Hdf5Tree, DataEncodingByTypeName)
+{
+  const std::string path = scratchFile("encoding.h5");
+  {
+    RawFile file(path);
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "char", std::vector<char>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "uchar", std::vector<unsigned char>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "short", std::vector<short>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "ushort", std::vector<unsigned short>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "int", std::vector<int>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "uint", std::vector<unsigned int>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "float", std::vector<float>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "double", std::vector<double>{1}));
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "long", std::vector<long>{1}));
+  }
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  // -1: left as it was. An 8-byte integer has no encoding of its size.
+  const std::pair<const char*, int> rows[] = {{"char", 0}, {"uchar", 1}, {"short", 2},
+                                              {"ushort", 3}, {"int", 5},  {"uint", 6},
+                                              {"float", 7}, {"double", 9}, {"long", -1}};
+  for (const auto& row : rows)
+  {
+    const Hdf5Dataset* dataset =
+      dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement(row.first));
+    ASSERT_NE(dataset, nullptr) << row.first;
+    EnumWrapper<EncodingTypeEnum> encoding;
+    dataset->getDataEncoding(encoding);
+    EXPECT_EQ(encoding.isValid() ? static_cast<int>(encoding.mValue) : -1, row.second) << row.first;
+    EXPECT_FALSE(dataset->isCompoundDataset());
+  }
+}
+
+// Links back to a group that contains them end the load with failure; they never hang or
+// crash it.
+TEST(Hdf5Tree, CyclesFailTheLoad)
+{
+  const std::string soft = scratchFile("soft.h5");
+  const std::string hard = scratchFile("hard.h5");
+  {
+    RawFile file(soft);
+    H5Gclose(makeGroup(file.id(), "a"));
+    H5Lcreate_soft("/a", file.id(), "/a/up", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  {
+    RawFile file(hard);
+    H5Gclose(makeGroup(file.id(), "b"));
+    H5Gclose(makeGroup(file.id(), "/b/c"));
+    H5Lcreate_hard(file.id(), "/b", file.id(), "/b/c/back", H5P_DEFAULT, H5P_DEFAULT);
+    H5Lcreate_hard(file.id(), "/", file.id(), "/b/root", H5P_DEFAULT, H5P_DEFAULT);
+  }
+  for (const std::string& path : {soft, hard})
+  {
+    Hdf5File file(path, -1);
+    EXPECT_FALSE(file.readFileData("/")) << path;
+  }
+}
+
+// Each level links twice to the next: loaded in full, the tree would double at every level.
+TEST(Hdf5Tree, RepeatedLinksCannotExhaustMemory)
+{
+  const std::string path = scratchFile("doubling.h5");
+  {
+    RawFile file(path);
+    hid_t level = makeGroup(file.id(), "level");
+    for (int i = 0; i < 40; ++i)
+    {
+      const hid_t next = makeGroup(level, "a");
+      H5Lcreate_hard(next, ".", level, "b", H5P_DEFAULT, H5P_DEFAULT);
+      H5Gclose(level);
+      level = next;
+    }
+    H5Gclose(level);
+  }
+  Hdf5File file(path, -1);
+  EXPECT_FALSE(file.readFileData("/"));
+}
+
+TEST(Hdf5Tree, DamagedAndForeignFilesAreRefused)
+{
+  const std::string text = scratchFile("text.h5");
+  std::ofstream(text) << "not an HDF5 file\n";
+  const std::string empty = scratchFile("empty.h5");
+  std::ofstream(empty).flush();
+  const std::string good = scratchFile("good.h5");
+  {
+    RawFile file(good);
+    H5Gclose(makeGroup(file.id(), "Tree"));
+    std::vector<double> values(4000, 1.5);
+    EXPECT_TRUE(HdfUtilities::writeDataset(file.id(), "/Tree/values", values));
+    writeText(file.id(), "rootAttr", "text");
+  }
+  const std::string bytes = Hdf5Test::fileBytes(good);
+  const std::string truncated = scratchFile("truncated.h5");
+  std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  const std::string headerOnly = scratchFile("header.h5");
+  std::ofstream(headerOnly, std::ios::binary) << bytes.substr(0, 600);
+  // The superblock intact, the object headers behind it overwritten.
+  std::string scrambled = bytes;
+  for (size_t i = 96; i < scrambled.size(); i += 7)
+  {
+    scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5a);
+  }
+  const std::string garbled = scratchFile("garbled.h5");
+  std::ofstream(garbled, std::ios::binary) << scrambled;
+
+  for (const std::string& path :
+       {text, empty, scratchFile("missing.h5"), truncated, headerOnly, garbled})
+  {
+    Hdf5File file(path, -1);
+    EXPECT_FALSE(file.readFileData("/")) << path;
+  }
+  Hdf5File file(good, -1);
+  EXPECT_FALSE(file.readFileData("/Absent"));
+  Hdf5File again(good, -1);
+  EXPECT_TRUE(again.readFileData("/"));
+}

@@ -1,0 +1,535 @@
+// Typed values through HDF5 attributes and datasets: exact round trips of the twenty value
+// types, foreign stored types judged by name, rank and padding, and the empty and oversized
+// cases.
+
+#include "Hdf5Attribute.h"
+#include "Hdf5CustomReader.h"
+#include "Hdf5CustomWriter.h"
+#include "Hdf5Dataset.h"
+#include "Hdf5File.h"
+#include "Hdf5TestSupport.h"
+#include "Hdf5Utilities.h"
+#include "Hdf5Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Hdf5Test::RawFile;
+using Hdf5Test::scratchFile;
+
+namespace
+{
+template <typename T>
+struct Sample;
+
+#define KV_SAMPLE(T, ...)                                                                       \
+  template <>                                                                                   \
+  struct Sample<T>                                                                              \
+  {                                                                                             \
+    static T value() { return __VA_ARGS__; }                                                    \
+  };
+
+KV_SAMPLE(char, std::numeric_limits<char>::min())
+KV_SAMPLE(unsigned char, 255)
+KV_SAMPLE(short, std::numeric_limits<short>::min())
+KV_SAMPLE(unsigned short, 65535)
+KV_SAMPLE(int, std::numeric_limits<int>::min())
+KV_SAMPLE(unsigned int, std::numeric_limits<unsigned int>::max())
+KV_SAMPLE(long, std::numeric_limits<long>::min() + 7)
+KV_SAMPLE(float, std::numeric_limits<float>::denorm_min())
+KV_SAMPLE(double, 0.1 + 0.2)
+KV_SAMPLE(std::string, "Gr\xc3\xbc\xc3\x9f" "e, two  blanks")
+KV_SAMPLE(std::vector<char>, {'a', -1, 0, 127})
+KV_SAMPLE(std::vector<unsigned char>, {0, 1, 255})
+KV_SAMPLE(std::vector<short>, {-1, 32767, 0})
+KV_SAMPLE(std::vector<unsigned short>, {65535, 1})
+KV_SAMPLE(std::vector<int>, {std::numeric_limits<int>::max(), -5})
+KV_SAMPLE(std::vector<unsigned int>, {7})
+KV_SAMPLE(std::vector<long>, {std::numeric_limits<long>::max(), 0, -1})
+KV_SAMPLE(std::vector<float>, {1.1f, -0.0f, std::numeric_limits<float>::max()})
+KV_SAMPLE(std::vector<double>, {1e-310, -2.5, 1.0 / 3.0})
+KV_SAMPLE(std::vector<std::string>, {"first", "", "third with blanks"})
+#undef KV_SAMPLE
+
+// Exact comparison, bit for bit for floating-point values (so -0.0 differs from 0.0).
+template <typename T>
+bool sameValue(const T& a, const T& b)
+{
+  if constexpr (std::is_floating_point_v<T>)
+  {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+  else if constexpr (std::is_same_v<T, std::vector<float>> || std::is_same_v<T, std::vector<double>>)
+  {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  }
+  else
+  {
+    return a == b;
+  }
+}
+
+// Reads the attribute name of location through readHdf5Attribute.
+Hdf5Value readAttribute(hid_t location, const char* name)
+{
+  Hdf5Value value;
+  const hid_t attribute = H5Aopen_name(location, name);
+  EXPECT_GE(attribute, 0) << name;
+  if (attribute >= 0)
+  {
+    HdfUtilities::readHdf5Attribute(attribute, value);
+    H5Aclose(attribute);
+  }
+  return value;
+}
+
+// Reads a dataset of a loaded file through its reader and a value reader of T; null when the
+// reader refuses.
+template <typename T>
+std::unique_ptr<T> readDataset(const Hdf5File& file, const std::string& path)
+{
+  const Hdf5Dataset* node = dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElementByPath(path));
+  if (node == nullptr)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5Data::DataReader> reader(node->createReader());
+  if (!reader)
+  {
+    return nullptr;
+  }
+  std::unique_ptr<Hdf5CustomReader> valueReader(createHdf5CustomReader<T>(reader->getType()));
+  return std::unique_ptr<T>(static_cast<T*>(reader->readData(valueReader.get())));
+}
+} // namespace
+
+template <typename T>
+class Hdf5TypedRoundTrip : public ::testing::Test
+{
+};
+
+typedef ::testing::Types<char, unsigned char, short, unsigned short, int, unsigned int, long,
+                         float, double, std::string, std::vector<char>,
+                         std::vector<unsigned char>, std::vector<short>,
+                         std::vector<unsigned short>, std::vector<int>,
+                         std::vector<unsigned int>, std::vector<long>, std::vector<float>,
+                         std::vector<double>, std::vector<std::string>>
+  TwentyValueTypes;
+TYPED_TEST_SUITE(Hdf5TypedRoundTrip, TwentyValueTypes);
+
+// Written as an attribute and as a dataset, read back through the tree: the same type, the
+// same value, and the expected rank.
+TYPED_TEST(Hdf5TypedRoundTrip, AttributeAndDatasetKeepTypeAndValue)
+{
+  const TypeParam value = Sample<TypeParam>::value();
+  const std::string path = scratchFile("values.h5");
+  {
+    RawFile file(path);
+    ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "value", value));
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "data", value));
+
+    const Hdf5Value read = readAttribute(file.id(), "value");
+    ASSERT_TRUE(read.isValid());
+    EXPECT_TRUE(read.getType() == typeid(TypeParam)) << read.getType().name();
+    ASSERT_NE(read.getPointerToValue<TypeParam>(), nullptr);
+    EXPECT_TRUE(sameValue(*read.getPointerToValue<TypeParam>(), value));
+  }
+
+  Hdf5File file(path, -1);
+  ASSERT_TRUE(file.readFileData("/"));
+  const Hdf5Dataset* data =
+    dynamic_cast<const Hdf5Dataset*>(file.getRootGroup()->getElement("data"));
+  ASSERT_NE(data, nullptr);
+  const bool isVector = !std::is_same_v<TypeParam, std::string> && std::is_class_v<TypeParam>;
+  EXPECT_EQ(data->getDimensionSizes().size(), isVector ? 1u : 0u);
+
+  std::unique_ptr<TypeParam> fromDataset = readDataset<TypeParam>(file, "/data");
+  ASSERT_TRUE(fromDataset);
+  EXPECT_TRUE(sameValue(*fromDataset, value));
+
+  const Hdf5Attribute* attribute = file.getRootGroup()->getAttribute("value");
+  ASSERT_NE(attribute, nullptr);
+  EXPECT_TRUE(attribute->getVariant().getType() == typeid(TypeParam));
+}
+
+// Empty vectors are written with a data space of size 0, reported as success, and read back
+// as empty vectors.
+TYPED_TEST(Hdf5TypedRoundTrip, EmptyVectorIsWrittenWithSizeZero)
+{
+  if constexpr (std::is_class_v<TypeParam> && !std::is_same_v<TypeParam, std::string>)
+  {
+    const TypeParam empty;
+    RawFile file(scratchFile("empty.h5"));
+    ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "empty", empty));
+    ASSERT_TRUE(HdfUtilities::writeDataset(file.id(), "empty", empty));
+
+    const hid_t attribute = H5Aopen_name(file.id(), "empty");
+    const hid_t space = H5Aget_space(attribute);
+    hsize_t size = 99;
+    EXPECT_EQ(H5Sget_simple_extent_dims(space, &size, nullptr), 1);
+    EXPECT_EQ(size, 0u);
+    H5Sclose(space);
+    H5Aclose(attribute);
+
+    const Hdf5Value read = readAttribute(file.id(), "empty");
+    ASSERT_TRUE(read.getType() == typeid(TypeParam));
+    EXPECT_TRUE(read.getPointerToValue<TypeParam>()->empty());
+  }
+}
+
+TEST(Hdf5Values, NativeTypesAreStoredWithTheirSizes)
+{
+  RawFile file(scratchFile("native.h5"));
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "int", 5));
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "long", 5L));
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "string", std::string("x")));
+  struct Row
+  {
+    const char* name;
+    H5T_class_t typeClass;
+    size_t size;
+  } rows[] = {{"int", H5T_INTEGER, 4}, {"long", H5T_INTEGER, 8}, {"string", H5T_STRING, 0}};
+  for (const Row& row : rows)
+  {
+    const hid_t attribute = H5Aopen_name(file.id(), row.name);
+    const hid_t type = H5Aget_type(attribute);
+    EXPECT_EQ(H5Tget_class(type), row.typeClass) << row.name;
+    if (row.typeClass == H5T_INTEGER)
+    {
+      EXPECT_EQ(H5Tget_size(type), row.size) << row.name;
+      EXPECT_EQ(H5Tget_order(type), H5T_ORDER_LE) << row.name;
+    }
+    else
+    {
+      EXPECT_GT(H5Tis_variable_str(type), 0);
+      EXPECT_EQ(HdfUtilities::hdf5TypeToTypeString(type), "string");
+    }
+    H5Tclose(type);
+    H5Aclose(attribute);
+  }
+}
+
+// Stored types written by other programs: each row says which value type it should read as,
+// or that no reader takes it.
+TEST(Hdf5Values, ForeignAttributesAreReadOrRefusedByName)
+{
+  RawFile file(scratchFile("foreign.h5"));
+  const float f = 2.5f;
+  const int big = 0x01020304;
+  const unsigned long long u64 = 1ull << 40;
+  const double pair[2] = {1.0, 2.0};
+  const double grid[6] = {1, 2, 3, 4, 5, 6};
+  const hsize_t one = 1, two = 2, gridDims[2] = {2, 3};
+  using Hdf5Test::rawAttribute;
+  rawAttribute(file.id(), "float32", H5T_IEEE_F32BE, H5T_NATIVE_FLOAT, 0, nullptr, &f);
+  rawAttribute(file.id(), "bigEndianInt", H5T_STD_I32BE, H5T_NATIVE_INT, 0, nullptr, &big);
+  rawAttribute(file.id(), "uint64", H5T_STD_U64LE, H5T_NATIVE_ULLONG, 0, nullptr, &u64);
+  rawAttribute(file.id(), "oneElement", H5T_STD_U32LE, H5T_NATIVE_UINT, 1, &one, &big);
+  rawAttribute(file.id(), "pair", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, 1, &two, pair);
+  rawAttribute(file.id(), "grid", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, 2, gridDims, grid);
+
+  const hid_t compound = H5Tcreate(H5T_COMPOUND, 2 * sizeof(double));
+  H5Tinsert(compound, "Real", 0, H5T_NATIVE_DOUBLE);
+  H5Tinsert(compound, "Imaginary", sizeof(double), H5T_NATIVE_DOUBLE);
+  rawAttribute(file.id(), "compound", compound, compound, 0, nullptr, pair);
+  H5Tclose(compound);
+  const hid_t nullSpace = H5Screate(H5S_NULL);
+  H5Aclose(H5Acreate2(file.id(), "nullSpace", H5T_NATIVE_INT, nullSpace, H5P_DEFAULT, H5P_DEFAULT));
+  H5Sclose(nullSpace);
+
+  Hdf5Value value;
+  value = readAttribute(file.id(), "float32");
+  ASSERT_TRUE(value.getType() == typeid(float));
+  EXPECT_EQ(*value.getPointerToValue<float>(), 2.5f);
+  value = readAttribute(file.id(), "bigEndianInt");
+  ASSERT_TRUE(value.getType() == typeid(int));
+  EXPECT_EQ(*value.getPointerToValue<int>(), 0x01020304);
+  value = readAttribute(file.id(), "oneElement");
+  ASSERT_TRUE(value.getType() == typeid(std::vector<unsigned int>));
+  EXPECT_EQ(value.getPointerToValue<std::vector<unsigned int>>()->size(), 1u);
+  value = readAttribute(file.id(), "pair");
+  ASSERT_TRUE(value.getType() == typeid(std::vector<double>));
+  EXPECT_EQ(*value.getPointerToValue<std::vector<double>>(), std::vector<double>({1.0, 2.0}));
+
+  // Refused: the variant stays as it was.
+  for (const char* name : {"uint64", "grid", "compound", "nullSpace"})
+  {
+    Hdf5Value kept(std::string("kept"));
+    const hid_t attribute = H5Aopen_name(file.id(), name);
+    EXPECT_FALSE(HdfUtilities::readHdf5Attribute(attribute, kept)) << name;
+    H5Aclose(attribute);
+    ASSERT_TRUE(kept.getType() == typeid(std::string)) << name;
+    EXPECT_EQ(*kept.getPointerToValue<std::string>(), "kept") << name;
+  }
+
+  // No widening: a 4-byte float is not a double, an 8-byte unsigned not a long.
+  const hid_t attribute = H5Aopen_name(file.id(), "float32");
+  const hid_t type = H5Aget_type(attribute);
+  std::unique_ptr<Hdf5CustomReader> asDouble(createHdf5CustomReader<double>(type));
+  std::unique_ptr<Hdf5CustomReader> asFloat(createHdf5CustomReader<float>(type));
+  EXPECT_FALSE(asDouble->isValid());
+  EXPECT_EQ(asDouble->getReadBuffer(), nullptr);
+  EXPECT_TRUE(asFloat->isValid());
+  EXPECT_FALSE(asFloat->setReadDataSpace({1}));
+  std::unique_ptr<Hdf5CustomReader> asVector(createHdf5CustomReader<std::vector<float>>(type));
+  EXPECT_FALSE(asVector->setReadDataSpace({}));
+  EXPECT_FALSE(asVector->setReadDataSpace({2, 3}));
+  H5Tclose(type);
+  H5Aclose(attribute);
+}
+
+// Fixed-length strings of each padding read back without the padding; null variable-length
+// strings read as empty strings in place.
+TEST(Hdf5Values, StringsOfOtherProgramsReadWithoutPadding)
+{
+  RawFile file(scratchFile("strings.h5"));
+  struct Row
+  {
+    const char* name;
+    H5T_str_t pad;
+    const char bytes[8];
+  } rows[] = {
+    {"nullTerm", H5T_STR_NULLTERM, {'a', 'b', 'c', 0, 0, 0, 0, 0}},
+    {"nullPad", H5T_STR_NULLPAD, {'a', 'b', 'c', 0, 0, 0, 0, 0}},
+    {"spacePad", H5T_STR_SPACEPAD, {'a', 'b', 'c', ' ', ' ', ' ', ' ', ' '}},
+    {"full", H5T_STR_NULLPAD, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
+  };
+  for (const Row& row : rows)
+  {
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, 8);
+    H5Tset_strpad(type, row.pad);
+    Hdf5Test::rawAttribute(file.id(), row.name, type, type, 0, nullptr, row.bytes);
+    H5Tclose(type);
+  }
+  // Two fixed strings in a vector, and variable-length ones with a null entry.
+  {
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, 4);
+    H5Tset_strpad(type, H5T_STR_NULLPAD);
+    const char bytes[8] = {'x', 0, 0, 0, 'y', 'z', 'w', 'v'};
+    const hsize_t two = 2;
+    Hdf5Test::rawAttribute(file.id(), "fixedList", type, type, 1, &two, bytes);
+    H5Tclose(type);
+
+    const hid_t vlType = H5Tcopy(H5T_C_S1);
+    H5Tset_size(vlType, H5T_VARIABLE);
+    const char* texts[3] = {"one", nullptr, "three"};
+    const hsize_t three = 3;
+    Hdf5Test::rawAttribute(file.id(), "vlList", vlType, vlType, 1, &three, texts);
+    const char* nothing = nullptr;
+    Hdf5Test::rawAttribute(file.id(), "vlNull", vlType, vlType, 0, nullptr, &nothing);
+    H5Tclose(vlType);
+  }
+
+  const struct
+  {
+    const char* name;
+    const char* text;
+  } expected[] = {{"nullTerm", "abc"}, {"nullPad", "abc"}, {"spacePad", "abc"}, {"full", "abcdefgh"},
+                  {"vlNull", ""}};
+  for (const auto& row : expected)
+  {
+    const Hdf5Value value = readAttribute(file.id(), row.name);
+    ASSERT_TRUE(value.getType() == typeid(std::string)) << row.name;
+    EXPECT_EQ(*value.getPointerToValue<std::string>(), row.text) << row.name;
+  }
+  Hdf5Value list = readAttribute(file.id(), "fixedList");
+  ASSERT_TRUE(list.getType() == typeid(std::vector<std::string>));
+  EXPECT_EQ(*list.getPointerToValue<std::vector<std::string>>(),
+            std::vector<std::string>({"x", "yzwv"}));
+  list = readAttribute(file.id(), "vlList");
+  ASSERT_TRUE(list.getType() == typeid(std::vector<std::string>));
+  EXPECT_EQ(*list.getPointerToValue<std::vector<std::string>>(),
+            std::vector<std::string>({"one", "", "three"}));
+}
+
+TEST(Hdf5Values, StringWritersFollowTheirValue)
+{
+  RawFile file(scratchFile("writers.h5"));
+  // Only the characters before a NUL are stored.
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "cut", std::string("ab\0cd", 5)));
+  EXPECT_EQ(*readAttribute(file.id(), "cut").getPointerToValue<std::string>(), "ab");
+
+  // A second value replaces the pointer array of the first.
+  std::unique_ptr<Hdf5CustomWriter> writer(createHdf5CustomWriter<std::string>());
+  std::string first = "first", second = "second";
+  ASSERT_TRUE(writer->setDataToWrite(&first));
+  EXPECT_STREQ(static_cast<const char* const*>(writer->getWriteBuffer())[0], "first");
+  ASSERT_TRUE(writer->setDataToWrite(&second));
+  EXPECT_STREQ(static_cast<const char* const*>(writer->getWriteBuffer())[0], "second");
+  EXPECT_FALSE(writer->setDataToWrite(nullptr));
+
+  std::unique_ptr<Hdf5CustomWriter> listWriter(createHdf5CustomWriter<std::vector<std::string>>());
+  std::vector<std::string> none;
+  ASSERT_TRUE(listWriter->setDataToWrite(&none));
+  EXPECT_NE(listWriter->getWriteBuffer(), nullptr);
+
+  // An existing attribute is not replaced.
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "kept", std::string("old")));
+  {
+    Hdf5ErrorHandlerResource quiet;
+    EXPECT_FALSE(HdfUtilities::writeAttribute(file.id(), "kept", std::string("new")));
+  }
+  EXPECT_EQ(*readAttribute(file.id(), "kept").getPointerToValue<std::string>(), "old");
+  EXPECT_EQ(HdfUtilities::hdf5AttributeToString(H5Aopen_name(file.id(), "kept")), "old");
+}
+
+TEST(Hdf5Values, AttributeToStringThrowsForUnreadableAttribute)
+{
+  RawFile file(scratchFile("tostring.h5"));
+  const unsigned long long u64 = 3;
+  Hdf5Test::rawAttribute(file.id(), "uint64", H5T_STD_U64LE, H5T_NATIVE_ULLONG, 0, nullptr, &u64);
+  ASSERT_TRUE(HdfUtilities::writeAttribute(file.id(), "list", std::vector<int>({1, -2})));
+  const hid_t list = H5Aopen_name(file.id(), "list");
+  EXPECT_EQ(HdfUtilities::hdf5AttributeToString(list), Hdf5Value(std::vector<int>({1, -2})).toXmlString());
+  H5Aclose(list);
+  const hid_t attribute = H5Aopen_name(file.id(), "uint64");
+  try
+  {
+    HdfUtilities::hdf5AttributeToString(attribute);
+    ADD_FAILURE() << "no exception";
+  }
+  catch (const HdfUtilities::Exception& e)
+  {
+    EXPECT_EQ(e.getMessage(), "HdfUtilities::readHdf5Attribute() failed to read attribute from file!");
+  }
+  H5Aclose(attribute);
+}
+
+// Long tables are stored as attributes beyond the 64 KiB of a compact object header.
+TEST(Hdf5Values, AttributeLargerThan64KiB)
+{
+  const std::string path = scratchFile("large.h5");
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_libver_bounds(access, H5F_LIBVER_V18, H5F_LIBVER_LATEST);
+  const hid_t id = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  H5Pclose(access);
+  std::vector<double> table(20000);
+  for (size_t i = 0; i < table.size(); ++i)
+  {
+    table[i] = 0.5 * static_cast<double>(i);
+  }
+  EXPECT_TRUE(HdfUtilities::writeAttribute(id, "table", table));
+  const Hdf5Value read = readAttribute(id, "table");
+  ASSERT_NE(read.getPointerToValue<std::vector<double>>(), nullptr);
+  EXPECT_EQ(*read.getPointerToValue<std::vector<double>>(), table);
+  H5Fclose(id);
+}
+
+TEST(Hdf5Types, TypeNames)
+{
+  auto compound = [](hid_t member, const char* first, const char* second) {
+    const size_t size = H5Tget_size(member);
+    const hid_t type = H5Tcreate(H5T_COMPOUND, 2 * size);
+    H5Tinsert(type, first, 0, member);
+    H5Tinsert(type, second, size, member);
+    return type;
+  };
+  const hid_t threeBytes = H5Tcopy(H5T_STD_I32LE);
+  H5Tset_size(threeBytes, 3);
+  struct Row
+  {
+    hid_t type;
+    const char* text;
+  } rows[] = {
+    {compound(H5T_NATIVE_SHORT, "Real", "Imaginary"), "IntegerComplex"},
+    {compound(H5T_NATIVE_FLOAT, "Real", "Imaginary"), "FloatComplex"},
+    {compound(H5T_NATIVE_DOUBLE, "Real", "Imaginary"), "HDF5 Compound Type"},
+    {compound(H5T_NATIVE_FLOAT, "Real", "imaginary"), "HDF5 Compound Type"},
+    {threeBytes, "Unknown HDF5 Integer Type"},
+    {H5Tcopy(H5T_STD_U64BE), "unsigned long"},
+    {H5Tcopy(H5T_STD_I8BE), "char"},
+    {H5Tenum_create(H5T_NATIVE_INT), "HDF5 ENUM Type"},
+    {H5Tcreate(H5T_OPAQUE, 4), "HDF5 Opaque Type"},
+    {H5Tvlen_create(H5T_NATIVE_INT), "HDF5 VLEN Type"},
+  };
+  for (const Row& row : rows)
+  {
+    EXPECT_EQ(HdfUtilities::hdf5TypeToTypeString(row.type), row.text);
+    Hdf5TypeResource closer(row.type);
+  }
+  EXPECT_EQ(HdfUtilities::hdf5TypeToTypeString(-1), "Unknown");
+  Hdf5TypeResource text = HdfUtilities::getHdf5Type<std::string>();
+  EXPECT_GT(H5Tis_variable_str(*text), 0);
+}
+
+namespace
+{
+int sPrinted = 0;
+herr_t countingHandler(hid_t, void*)
+{
+  ++sPrinted;
+  return 0;
+}
+
+bool groupExists(hid_t file, const char* path)
+{
+  Hdf5ErrorHandlerResource quiet;
+  const hid_t group = H5Gopen2(file, path, H5P_DEFAULT);
+  if (group < 0)
+  {
+    return false;
+  }
+  H5Gclose(group);
+  return true;
+}
+} // namespace
+
+TEST(Hdf5Groups, CreateGroupsAlongAPath)
+{
+  RawFile file(scratchFile("groups.h5"));
+  EXPECT_TRUE(HdfUtilities::createGroups("/Tree/Proj1/Obj2", file.id(), false));
+  EXPECT_TRUE(groupExists(file.id(), "/Tree/Proj1"));
+  EXPECT_FALSE(groupExists(file.id(), "/Tree/Proj1/Obj2"));
+  EXPECT_TRUE(HdfUtilities::createGroups("/Tree/Proj1/Obj2", file.id(), true));
+  EXPECT_TRUE(groupExists(file.id(), "/Tree/Proj1/Obj2"));
+  EXPECT_TRUE(HdfUtilities::createGroups("/Tree/Proj1/Obj2", file.id(), true));
+
+  EXPECT_FALSE(HdfUtilities::createGroups("/a", file.id(), false));
+  EXPECT_FALSE(HdfUtilities::createGroups("/", file.id(), true));
+  EXPECT_FALSE(HdfUtilities::createGroups("a/b", file.id(), true));
+  EXPECT_FALSE(HdfUtilities::createGroups("", file.id(), true));
+  EXPECT_FALSE(groupExists(file.id(), "/a"));
+  EXPECT_FALSE(groupExists(file.id(), "a"));
+}
+
+// The error printing that was installed before is installed again afterwards.
+TEST(Hdf5Groups, ErrorPrintingIsRestored)
+{
+  RawFile file(scratchFile("handler.h5"));
+  H5E_auto2_t oldHandler;
+  void* oldData;
+  H5Eget_auto2(H5E_DEFAULT, &oldHandler, &oldData);
+  H5Eset_auto2(H5E_DEFAULT, countingHandler, nullptr);
+  sPrinted = 0;
+  HdfUtilities::createGroups("/x/y", file.id(), true);
+  HdfUtilities::createGroups("/x/y", file.id(), true); // every creation fails, silently
+  EXPECT_EQ(sPrinted, 0);
+  H5Gopen2(file.id(), "/missing", H5P_DEFAULT);
+  EXPECT_EQ(sPrinted, 1);
+  H5Eset_auto2(H5E_DEFAULT, oldHandler, oldData);
+}
+
+TEST(Hdf5Resources, CopyingMovesOwnership)
+{
+  const hid_t space = H5Screate(H5S_SCALAR);
+  {
+    Hdf5DataSpaceResource first(space);
+    {
+      Hdf5DataSpaceResource second(first);
+      EXPECT_EQ(*second, space);
+      EXPECT_EQ(*first, space);
+    }
+    EXPECT_LE(H5Iis_valid(space), 0); // closed by the copy
+    first.destroyIfOwned();             // nothing left to close
+  }
+  Hdf5DataSpaceResource failed(-1); // holds a failure, closes nothing
+  EXPECT_LT(*failed, 0);
+}

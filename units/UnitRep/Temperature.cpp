@@ -1,0 +1,75 @@
+#include "Temperature.h"
+
+namespace kvUnit::Utilities {
+
+namespace {
+// The factors in the rows only mark the units as converted; convertMetric applies the
+// offsets.
+const UnitClassTable& temperatureTable() {
+  static const UnitClassTable table{
+      32,
+      {
+          {31, "K", "K", 1, 1, "K^1"},
+          {32, "°C", "C", 1, 1, "C^1"},
+          {33, "°R", "R", 1, 1, "R^1"},
+          {34, "°F", "F", 1, 1, "F^1"},
+      },
+      {31, 32, 33, 34},
+      {},  // the defaults depend on the temperature unit as well
+      {{"K", 31}, {"C", 32}, {"R", 33}, {"F", 34}},
+  };
+  return table;
+}
+}  // namespace
+
+Temperature::Temperature() : TableUnit(temperatureTable()) {}
+
+Temperature::Temperature(const std::vector<UnitType>& units)
+    : TableUnit(temperatureTable(), units) {}
+
+double Temperature::convertMetric(double value, UnitType unit, bool toBase) {
+  // Each formula is evaluated in the order written, so results are reproducible to the bit.
+  switch (int(unit)) {
+    case 32:
+      return value;
+    case 31:
+      return toBase ? value - kKelvinOffset : value + kKelvinOffset;
+    case 33:
+      return toBase ? (value - kRankineOffset) / 9.0 * 5.0 : value * 9.0 / 5.0 + kRankineOffset;
+    case 34:
+      return toBase ? (value - kFahrenheitOffset) / 9.0 * 5.0
+                    : value * 9.0 / 5.0 + kFahrenheitOffset;
+    default:
+      return dInvalidValue;
+  }
+}
+
+UnitType Temperature::getUnitTypeBySystemType(const UnitSystemsDS& systems) {
+  switch (int(systems.system)) {
+    case 1:  // SI always works in kelvin
+      return UnitType(31);
+    case 4:
+    case 10:
+    case 14:
+    case 15:  // the inch and foot systems
+      return UnitType(34);
+    case 5:  // US Engineering
+      return UnitType(33);
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 16:
+    case 17:
+      return UnitType(systems.temperature == 32 ? 32 : 31);
+    default:
+      return UNIT_NONE;
+  }
+}
+
+}  // namespace kvUnit::Utilities

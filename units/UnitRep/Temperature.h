@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TableUnit.h"
+
+namespace kvUnit::Utilities {
+
+/// Absolute temperature; base unit 32, °C. The scales differ by an offset as well as by the
+/// size of their degree, so conversions are affine: K = °C + 273.15, °R = °C × 9 / 5 + 491.67,
+/// °F = °C × 9 / 5 + 32. The default unit follows the unit system and, in the metric systems,
+/// the temperature unit of the unit choice.
+class Temperature : public TableUnit {
+ public:
+  Temperature();
+  explicit Temperature(const std::vector<UnitType>& units);
+
+  UnitType getUnitTypeBySystemType(const UnitSystemsDS& systems) override;
+  double convertMetric(double value, UnitType unit, bool toBase) override;
+
+  KV_UNIT_CONVERTER(cel_To_k, 31)
+  KV_UNIT_CONVERTER(cel_To_r, 33)
+  KV_UNIT_CONVERTER(cel_To_f, 34)
+
+  static constexpr double kKelvinOffset = 273.15;
+  static constexpr double kRankineOffset = 491.67;  // 273.15 × 9 / 5
+  static constexpr double kFahrenheitOffset = 32.0;
+};
+
+}  // namespace kvUnit::Utilities
