@@ -17,7 +17,12 @@
 #include "FilenameImp.h"
 #include "PmServicesTestSupport.h"
 #include "Slot.h"
+// The holders moved out of kvResource.h into headers of their own.
+#if __has_include("FactoryResource.h")
+#include "FactoryResource.h"
+#else
 #include "kvResource.h"
+#endif
 
 using PmServicesTest::Recorder;
 
@@ -74,9 +79,21 @@ const std::string sMissingError =
   "directories that were searched.";
 } // namespace
 
+TEST(ConfigurationSettings, SignalMachineryFindsTheSubject)
+{
+  // The signal machinery reaches the subject by a cross cast through the class's type
+  // information; a second class of the same name elsewhere in the process breaks that path,
+  // and with it every signal of the store.
+  ConfigurationSettingsImp* settings = store();
+  EXPECT_NE(dynamic_cast<Subject*>(static_cast<SubjectImp*>(settings)), nullptr);
+}
+
 TEST(ConfigurationSettings, FixedFacts)
 {
-  ConfigurationSettingsImp* settings = store();
+  store();
+  // A store as constructed (the singleton may have been changed by other tests).
+  ReadingStore fresh;
+  ConfigurationSettingsImp* settings = &fresh;
   EXPECT_EQ(settings->getCreator(), "Korvan");
   EXPECT_EQ(settings->getProduct(), "KORVAN");
   EXPECT_EQ(settings->getVersion(), "3.4");
@@ -148,7 +165,7 @@ TEST(ConfigurationSettings, LayersAnswerInOrder)
     "ConfigurationSettings::SettingModified", "Subject::Modified",
     "ConfigurationSettings::SettingModified", "Subject::Modified",
     "Subject::Modified",                      "Subject::Modified"};
-  EXPECT_EQ(recorder.names, expected);
+  ASSERT_EQ(recorder.names, expected);
   EXPECT_EQ(recorder.payloads[0], key);
   EXPECT_EQ(recorder.payloads[2], key);
   settings->detach(ConfigurationSettings::signalSettingModified(),
@@ -200,6 +217,7 @@ TEST(ConfigurationSettings, PermanentValueReplacesTemporaryOne)
   EXPECT_TRUE(settings->isUserSetting(key));
   EXPECT_EQ(own(),
             (std::vector<std::string>{"Subject::Modified", "ConfigurationSettings::SettingModified"}));
+  ASSERT_GE(recorder.payloads.size(), 2u);
   EXPECT_EQ(recorder.payloads[1], key);
   // Without adopt the caller's value stays.
   ASSERT_NE(dv_cast<int>(permanent), nullptr);
@@ -253,11 +271,11 @@ TEST(ConfigurationSettings, PlugInPathAndCopies)
 
   FactoryResource<DynamicObject> target;
   settings->copySetting("Test/Nothing", target.get());
-  EXPECT_EQ(target->getNumAttributes(), 0u);
+  EXPECT_EQ(target.get()->getNumAttributes(), 0u);
   DataVariant value(3);
   ASSERT_TRUE(settings->setTemporarySetting("Test/Copied", value));
   settings->copySetting("Test/Copied", target.get());
-  EXPECT_EQ(*dv_cast<int>(target->getAttributeByPath("Test/Copied")), 3);
+  EXPECT_EQ(*dv_cast<int>(target.get()->getAttributeByPath("Test/Copied")), 3);
   settings->deleteTemporarySetting("Test/Copied");
 }
 
@@ -359,4 +377,18 @@ TEST(ConfigurationSettings, DefaultSettingsNeedOneApplicationDefaultsFile)
     EXPECT_TRUE(settings.isTemporarySetting("Test/Kept"));
     EXPECT_TRUE(settings.getSetting("Test/KeptUser").isValid());
   }
+}
+
+TEST(ConfigurationSettings, DestructionIsAnnouncedFirst)
+{
+  PmServicesTest::connect();
+  Recorder recorder;
+  {
+    ReadingStore settings;
+    DataVariant value(1);
+    ASSERT_TRUE(settings.setTemporarySetting("Test/Value", value));
+    settings.attach(Subject::signalDeleted(), Slot(&recorder, &Recorder::record));
+  }
+  EXPECT_EQ(recorder.names, (std::vector<std::string>{"Subject::Deleted"}));
+  EXPECT_EQ(recorder.payloads, (std::vector<std::string>{"<none>"}));
 }

@@ -10,6 +10,7 @@
 #include "MessageLogTestSupport.h"
 #include "PmServicesTestSupport.h"
 #include "Service.h"
+#include "SignalRecorder.h"
 #include "Step.h"
 #include "kvMessage.h"
 
@@ -86,14 +87,12 @@ class Recorder
 {
 public:
   Recorder(Subject& subject, const std::vector<std::string>& signalNames)
+    : mSignals(subject, signalNames,
+               [this](const std::string& signal, const boost::any& value) { record(signal, value); })
   {
-    for (const std::string& name : signalNames)
-    {
-      subject.attach(name, Slot(this, &Recorder::record));
-    }
   }
 
-  void record(Subject&, const std::string& signal, const boost::any& value)
+  void record(const std::string& signal, const boost::any& value)
   {
     std::string what;
     if (kvMessage* const* message = boost::any_cast<kvMessage*>(&value))
@@ -112,19 +111,11 @@ public:
   }
 
   std::vector<std::string> events;
+
+private:
+  SignalRecorder mSignals;
 };
 
-#define IN_FRESH_PROCESS(body)                                                                   \
-  do                                                                                             \
-  {                                                                                              \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                                              \
-    EXPECT_EXIT(                                                                                 \
-      {                                                                                          \
-        body;                                                                                    \
-        std::exit(testing::Test::HasFailure() ? 1 : 0);                                          \
-      },                                                                                         \
-      testing::ExitedWithCode(0), "");                                                           \
-  } while (false)
 
 void setFolderSetting(const std::string& key, const std::string& folder)
 {

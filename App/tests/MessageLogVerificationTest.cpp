@@ -5,8 +5,10 @@
 #include "DynamicObject.h"
 #include "MessageLog.h"
 #include "MessageLogMgrImp.h"
+#include "MessageLogTestSupport.h"
 #include "MessageResource.h"
 #include "PmServicesTestSupport.h"
+#include "SignalRecorder.h"
 #include "Service.h"
 #include "SessionManager.h"
 #include "SessionManagerImp.h"
@@ -31,6 +33,11 @@ MessageLogMgrImp* logManager()
   logs->setPath(folder.toStdString());
   // Other tests of this program replace the hook; the log's own is what is tested here.
   MessageLogMgrImp::installVerificationHook();
+  // Tests that ran before in this process may have removed the session's log.
+  if (logs->getLog() == nullptr)
+  {
+    logs->createLog(Service<SessionManager>()->getName());
+  }
   return logs;
 }
 
@@ -43,11 +50,17 @@ std::string textOf(const kvMessage* message, const std::string& name)
 class LogAdditions
 {
 public:
-  void added(Subject&, const std::string&, const boost::any& value)
+  explicit LogAdditions(Subject& manager)
+    : mSignals(manager, {MessageLogMgr::signalLogAdded()},
+               [this](const std::string&, const boost::any& value) {
+                 names.push_back(boost::any_cast<MessageLog*>(value)->getLogName());
+               })
   {
-    names.push_back(boost::any_cast<MessageLog*>(value)->getLogName());
   }
   std::vector<std::string> names;
+
+private:
+  SignalRecorder mSignals;
 };
 } // namespace
 
@@ -88,8 +101,7 @@ TEST(MessageResource, EmptyLogNameMeansTheSessionsLogWhichIsCreatedWhenMissing)
   const std::string session = Service<SessionManager>()->getName();
   logs->clear(); // the default log is gone
   ASSERT_EQ(logs->getLog(), nullptr);
-  LogAdditions additions;
-  logs->attach(MessageLogMgr::signalLogAdded(), Slot(&additions, &LogAdditions::added));
+  LogAdditions additions(*logs);
 
   MessageResource message("Load Module", "app", "k");
   ASSERT_NE(message.get(), nullptr);
@@ -100,9 +112,25 @@ TEST(MessageResource, EmptyLogNameMeansTheSessionsLogWhichIsCreatedWhenMissing)
 
 TEST(MessageResource, HoldsNothingWithoutALogName)
 {
-  PmServicesTest::connect();
-  SessionManagerImp::instance()->close(); // the session's name is now empty
-  ASSERT_TRUE(Service<SessionManager>()->getName().empty());
-  MessageResource message("Load Module", "app", "k");
-  EXPECT_EQ(message.get(), nullptr);
+  IN_FRESH_PROCESS({
+    PmServicesTest::connect();
+    SessionManagerImp::instance()->close(); // the session's name is now empty
+    ASSERT_TRUE(Service<SessionManager>()->getName().empty());
+    MessageResource message("Load Module", "app", "k");
+    EXPECT_EQ(message.get(), nullptr);
+  });
+}
+
+// The first report of a process may be what makes the log manager.
+TEST(MessageLogVerification, FirstReportMakesTheManagerAndItsDefaultLog)
+{
+  IN_FRESH_PROCESS({
+    PmServicesTest::connect();
+    MessageLogMgrImp::installVerificationHook();
+    LogVerificationErrorProc("first", "App/Start", 1, nullptr);
+    MessageLog* log = MessageLogMgrImp::instance()->getLog();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(textOf((*log)[0], "Verify"), "first");
+  });
 }

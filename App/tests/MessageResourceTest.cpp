@@ -4,6 +4,7 @@
 #include "MessageLogMgrImp.h"
 #include "MessageResource.h"
 #include "PmServicesTestSupport.h"
+#include "SignalRecorder.h"
 #include "Step.h"
 #include "StepResource.h"
 #include "kvMessage.h"
@@ -21,11 +22,17 @@ namespace
 class LogAdditions
 {
 public:
-  void added(Subject&, const std::string&, const boost::any& value)
+  explicit LogAdditions(Subject& manager)
+    : mSignals(manager, {MessageLogMgr::signalLogAdded()},
+               [this](const std::string&, const boost::any& value) {
+                 names.push_back(boost::any_cast<MessageLog*>(value)->getLogName());
+               })
   {
-    names.push_back(boost::any_cast<MessageLog*>(value)->getLogName());
   }
   std::vector<std::string> names;
+
+private:
+  SignalRecorder mSignals;
 };
 
 MessageLogMgrImp* manager()
@@ -44,8 +51,7 @@ const char* const kKey = "6C1E0D33-7A61-4E0B-9D5C-2B1F8A0E4C17";
 TEST(MessageResource, FindsOrCreatesItsLogAndLeavesTheMessageToTheCaller)
 {
   MessageLogMgrImp* logs = manager();
-  LogAdditions additions;
-  logs->attach(MessageLogMgr::signalLogAdded(), Slot(&additions, &LogAdditions::added));
+  LogAdditions additions(*logs);
 
   kvMessage* first = nullptr;
   {

@@ -7,6 +7,7 @@
 #include "MessageAdapter.h"
 #include "MessageLogTestSupport.h"
 #include "NumChain.h"
+#include "SignalRecorder.h"
 #include "StepAdapter.h"
 
 #include <boost/any.hpp>
@@ -22,15 +23,13 @@ namespace
 class MessageRecorder
 {
 public:
-  MessageRecorder(Subject& subject, std::vector<std::string> signalNames) : mSubject(subject)
+  MessageRecorder(Subject& subject, std::vector<std::string> signalNames)
+    : mSignals(subject, std::move(signalNames),
+               [this](const std::string& signal, const boost::any& value) { record(signal, value); })
   {
-    for (const std::string& name : signalNames)
-    {
-      mSubject.attach(name, Slot(this, &MessageRecorder::record));
-    }
   }
 
-  void record(Subject&, const std::string& signal, const boost::any& value)
+  void record(const std::string& signal, const boost::any& value)
   {
     kvMessage* const* message = boost::any_cast<kvMessage*>(&value);
     mEvents.emplace_back(signal, message != nullptr ? *message : nullptr);
@@ -46,8 +45,10 @@ public:
     return n;
   }
 
-  Subject& mSubject;
   std::vector<std::pair<std::string, kvMessage*>> mEvents;
+
+private:
+  SignalRecorder mSignals;
 };
 
 template <typename T>

@@ -12,22 +12,14 @@
 #include "DataVariant.h"
 #include "FilenameImp.h"
 #include "ModuleManager.h"
+#include "PmServicesTestSupport.h"
 #include "Service.h"
+#include "SessionManagerImp.h"
 #include "UtilityServicesImp.h"
 
 namespace
 {
-// What the application does while it starts: the connection manager answers every lookup.
-// The settings create $HOME/KORVAN, so HOME points into the scratch area.
-void connect()
-{
-  static const bool sDone = [] {
-    setenv("HOME", KORVAN_TEST_SCRATCH, 1);
-    ModuleManager::instance()->setConnection(ConnectionManager::instance());
-    return true;
-  }();
-  (void)sDone;
-}
+using PmServicesTest::connect;
 
 // Runs body in a child process, since a destroyed service stays destroyed for the process.
 // The child exits 0 when every expectation held.
@@ -248,4 +240,39 @@ TEST(ApplicationServicesImp, JvmLoaderFailures)
   EXPECT_EQ(jvm, reinterpret_cast<JavaVM*>(0x10));
   EXPECT_EQ(env, reinterpret_cast<JNIEnv*>(0x20));
   settings->deleteTemporarySetting("FileLocations/JvmLoaderLibraryPath");
+}
+
+TEST(ApplicationServicesImp, SessionClosingIsReannounced)
+{
+  connect();
+  ApplicationServicesImp* services = ApplicationServicesImp::instance();
+  SessionManager* first = services->getSessionManager();
+  ASSERT_NE(first, nullptr);
+  SessionManagerImp* manager = SessionManagerImp::instance();
+  EXPECT_EQ(first, static_cast<SessionManager*>(manager));
+  EXPECT_EQ(Service<SessionManager>().get(), first);
+  const size_t slots = manager->getSlots(SessionManager::signalClosed()).size();
+  EXPECT_GE(slots, 1u);
+  services->getSessionManager();
+  EXPECT_EQ(manager->getSlots(SessionManager::signalClosed()).size(), slots);
+
+  PmServicesTest::Recorder recorder;
+  services->attach("ApplicationServices::SessionClosed",
+                   Slot(&recorder, &PmServicesTest::Recorder::record));
+  manager->notify(SessionManager::signalClosed());
+  EXPECT_EQ(recorder.names, (std::vector<std::string>{"ApplicationServices::SessionClosed"}));
+  services->detach("ApplicationServices::SessionClosed",
+                   Slot(&recorder, &PmServicesTest::Recorder::record));
+}
+
+TEST(ApplicationServicesImp, DestroyedServicesReceiveNoSessionSignals)
+{
+  IN_CHILD_PROCESS({
+    connect();
+    ApplicationServicesImp::instance()->getSessionManager();
+    SessionManagerImp* manager = SessionManagerImp::instance();
+    ApplicationServicesImp::destroy();
+    // The forwarding slot went with the application services.
+    manager->notify(SessionManager::signalClosed());
+  });
 }

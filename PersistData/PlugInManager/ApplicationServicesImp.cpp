@@ -6,14 +6,11 @@
 #include "FilenameImp.h"
 #include "Service.h"
 #include "ServiceSingleton.h"
+#include "SessionManagerImp.h"
 #include "Signal.h"
 
 #include <dlfcn.h>
 
-#if __has_include("SessionManagerImp.h")
-#include "SessionManagerImp.h"
-#define KORVAN_HAVE_SESSION_MANAGER 1
-#endif
 
 ApplicationServicesImp* ApplicationServicesImp::spInstance = nullptr;
 bool ApplicationServicesImp::mDestroyed = false;
@@ -51,22 +48,19 @@ ApplicationServicesImp::ApplicationServicesImp() : batch(true)
 ApplicationServicesImp::~ApplicationServicesImp()
 {
   notify(Subject::signalDeleted());
-#ifdef KORVAN_HAVE_SESSION_MANAGER
   // The session manager outlives this object: the forwarding slot must not fire into it.
   if (sSessionClosedForwarded)
   {
     try
     {
-      SessionManagerImp::instance()->detach(SessionManagerImp::signalClosed(),
-                                            Signal(static_cast<Subject*>(this),
-                                                   signalSessionClosed()));
+      SessionManagerImp::instance()->detach(
+        SessionManager::signalClosed(), Signal(static_cast<Subject*>(this), signalSessionClosed()));
     }
     catch (const std::exception&)
     {
       // A session manager that is already gone holds no slot either.
     }
   }
-#endif
 }
 
 std::string ApplicationServicesImp::getObjectType() const
@@ -141,7 +135,6 @@ DataVariantFactory* ApplicationServicesImp::getDataVariantFactory()
 
 SessionManager* ApplicationServicesImp::getSessionManager()
 {
-#ifdef KORVAN_HAVE_SESSION_MANAGER
   SessionManagerImp* manager = SessionManagerImp::instance();
   if (!sSessionClosedForwarded)
   {
@@ -152,13 +145,10 @@ SessionManager* ApplicationServicesImp::getSessionManager()
     {
       forward = Signal(target, signalSessionClosed());
     }
-    manager->attach(SessionManagerImp::signalClosed(), forward);
+    manager->attach(SessionManager::signalClosed(), forward);
     sSessionClosedForwarded = true;
   }
   return manager;
-#else
-  return nullptr;
-#endif
 }
 
 bool ApplicationServicesImp::getJvm(JavaVM*& jvm, JNIEnv*& env)

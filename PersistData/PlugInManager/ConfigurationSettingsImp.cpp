@@ -7,11 +7,8 @@
 #include "ServiceSingleton.h"
 #include "StringUtilities.h"
 
-#if __has_include("PlugInManagerServices.h") && __has_include("PlugInDescriptor.h")
 #include "PlugInDescriptor.h"
 #include "PlugInManagerServices.h"
-#define KORVAN_HAVE_PLUGIN_DESCRIPTORS 1
-#endif
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -481,7 +478,6 @@ void ConfigurationSettingsImp::updateProductionStatus()
     return;
   }
   mProductionRelease = true;
-#ifdef KORVAN_HAVE_PLUGIN_DESCRIPTORS
   PlugInManagerServices* plugIns = Service<PlugInManagerServices>().get();
   if (plugIns == nullptr)
   {
@@ -499,7 +495,6 @@ void ConfigurationSettingsImp::updateProductionStatus()
       return;
     }
   }
-#endif
 }
 
 void ConfigurationSettingsImp::settingModified(Subject&, const std::string&, const boost::any&)
@@ -531,7 +526,7 @@ bool ConfigurationSettingsImp::loadSettings(std::string& errorMessage)
       continue;
     }
     const QFileInfoList entries = dir.entryInfoList(QStringList(QStringLiteral("*.cfg")),
-                                                    QDir::Files, QDir::Name | QDir::IgnoreCase);
+                                                    QDir::Files, QDir::Name);
     for (const QFileInfo& entry : entries)
     {
       const QStringList parts = entry.fileName().split(QLatin1Char('-'));
@@ -567,9 +562,9 @@ bool ConfigurationSettingsImp::loadSettings(std::string& errorMessage)
     return false;
   }
 
-  mpUserSettings->clear();
-  mpTemporarySettings->clear();
-  mpDefaultSettings->clear();
+  mpUserSettings.get()->clear();
+  mpTemporarySettings.get()->clear();
+  mpDefaultSettings.get()->clear();
 
   for (const auto& [priority, path] : files)
   {
@@ -578,7 +573,7 @@ bool ConfigurationSettingsImp::loadSettings(std::string& errorMessage)
     DynamicObject* read = deserialize(&name);
     if (read != nullptr)
     {
-      mpDefaultSettings->adoptiveMerge(read);
+      mpDefaultSettings.get()->adoptiveMerge(read);
       delete read;
     }
   }
@@ -587,7 +582,7 @@ bool ConfigurationSettingsImp::loadSettings(std::string& errorMessage)
   DynamicObject* user = deserialize(&userFile);
   if (user != nullptr)
   {
-    mpUserSettings->adoptiveMerge(user);
+    mpUserSettings.get()->adoptiveMerge(user);
     delete user;
   }
 

@@ -1,13 +1,9 @@
 #include "ConnectionManager.h"
 
 #include "ApplicationServicesImp.h"
+#include "PlugInManagerServicesImp.h"
 #include "ServiceSingleton.h"
 #include "UtilityServicesImp.h"
-
-#if __has_include("PlugInManagerServicesImp.h")
-#include "PlugInManagerServicesImp.h"
-#define KORVAN_HAVE_PLUGIN_MANAGER_SERVICES 1
-#endif
 
 #include <cstring>
 #include <stdexcept>
@@ -62,10 +58,8 @@ bool ConnectionManager::queryInterface(const char* name, void** interface)
   // it back with a static_cast from void* to that interface.
   if (std::strcmp(name, "PlugInManagerServices2") == 0)
   {
-#ifdef KORVAN_HAVE_PLUGIN_MANAGER_SERVICES
     PlugInManagerServices* services = PlugInManagerServicesImp::instance();
     *interface = services;
-#endif
   }
   if (std::strcmp(name, "UtilityServices2") == 0)
   {

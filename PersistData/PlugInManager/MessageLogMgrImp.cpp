@@ -40,6 +40,14 @@ bool MessageLogMgrImp::mDestroyed = false;
 
 namespace
 {
+// Set while the manager is being made: a check that fails meanwhile (in the settings or the
+// session manager that it asks) has no log to go to yet, and asking for one would make a
+// second manager.
+bool sManagerUnderConstruction = false;
+} // namespace
+
+namespace
+{
 // The folder held by a file-name setting, or empty.
 std::string directorySetting(const char* key)
 {
@@ -78,6 +86,10 @@ void logVerification(const VerificationReport& report)
     Reporting() { sReporting = true; }
     ~Reporting() { sReporting = false; }
   } reporting;
+  if (sManagerUnderConstruction)
+  {
+    return;
+  }
 
   MessageLogMgr* manager = Service<MessageLogMgr>().get();
   if (manager == nullptr)
@@ -132,6 +144,11 @@ void MessageLogMgrImp::destroy()
 MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
 {
   (void)sHookInstalled;
+  struct UnderConstruction
+  {
+    UnderConstruction() { sManagerUnderConstruction = true; }
+    ~UnderConstruction() { sManagerUnderConstruction = false; }
+  } underConstruction;
   mPath = directorySetting("FileLocations/MessageLogPath");
   if (mPath.empty())
   {

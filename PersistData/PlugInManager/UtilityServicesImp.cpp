@@ -9,12 +9,14 @@
 #include "Service.h"
 #include "ServiceSingleton.h"
 #include "ThreadSafeProgressAdapter.h"
+// The holders moved out of kvResource.h into headers of their own.
+#if __has_include("FileResource.h")
+#include "FileResource.h"
+#else
 #include "kvResource.h"
-
-#if __has_include("MessageLogMgrImp.h")
-#include "MessageLogMgrImp.h"
-#define KORVAN_HAVE_MESSAGE_LOG_MGR 1
 #endif
+
+#include "MessageLogMgrImp.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -172,11 +174,7 @@ void UtilityServicesImp::destroyProgress(Progress* progress)
 
 MessageLogMgr* UtilityServicesImp::getMessageLog()
 {
-#ifdef KORVAN_HAVE_MESSAGE_LOG_MGR
   return MessageLogMgrImp::instance();
-#else
-  return nullptr;
-#endif
 }
 
 unsigned int UtilityServicesImp::getNumProcessors() const
