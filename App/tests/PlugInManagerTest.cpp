@@ -114,3 +114,67 @@ TEST_F(PlugInManager, StartupPlugInsNeedAnObjectFactory)
   manager().executeStartupPlugIns(nullptr);
   EXPECT_TRUE(manager().getPlugInInstances().empty());
 }
+
+#include "PlugInDescriptor.h"
+#include "PlugInFactory.h"
+#include "RoverovCore.h"
+#include "SessionItemImp.h"
+
+namespace
+{
+class BuiltInPlugIn : public PlugIn, public SessionItemImp
+{
+public:
+  explicit BuiltInPlugIn(const std::string& name) : SessionItemImp(SessionItemImp::generateUniqueId(), name) {}
+
+  const std::string& getId() const override { return SessionItemImp::getId(); }
+  const std::string& getName() const override { return SessionItemImp::getName(); }
+  const std::string& getDisplayName(bool full) const override { return SessionItemImp::getDisplayName(full); }
+  const std::string& getDisplayText() const override { return SessionItemImp::getDisplayText(); }
+  std::list<ContextMenuAction> getContextMenuActions() const override { return {}; }
+  bool hasFilenameDisplay() const override { return false; }
+  std::vector<std::string> getPropertiesPages() const override { return {}; }
+  bool isValidSessionSaveItem() const override { return true; }
+  bool serialize(SessionItemSerializer&) const override { return false; }
+  bool deserialize(SessionItemDeserializer&) override { return false; }
+  std::string getVersion() const override { return "1"; }
+  bool isProduction() const override { return true; }
+  std::string getCreator() const override { return "us"; }
+  std::string getCopyright() const override { return ""; }
+  std::map<std::string, std::string> getDependencyCopyright() const override { return {}; }
+  std::string getDescription() const override { return ""; }
+  std::string getShortDescription() const override { return ""; }
+  std::string getType() const override { return "Viewer"; }
+  std::string getSubtype() const override { return ""; }
+  bool areMultipleInstancesAllowed() const override { return true; }
+  std::string getDescriptorSessionId() const override { return "{built-in-" + getName() + "}"; }
+  bool setId(const std::string& id) override { return SessionItemImp::setId(SessionItemId(id)); }
+};
+
+class BuiltInFactory : public PlugInFactory
+{
+public:
+  PlugIn* makePlugIn(const std::string& name) override { return new BuiltInPlugIn(name); }
+  std::vector<std::string> getPlugInNames() const override { return {"Beta", "Alpha"}; }
+};
+} // namespace
+
+TEST_F(PlugInManager, BuiltInPlugInsNeedNoLibrary)
+{
+  static BuiltInFactory factory;
+  RoverovCore::addFactory(&factory);
+  manager().buildPlugInList(std::string());
+
+  ModuleDescriptor* pCore = manager().getModuleDescriptorByName("Application");
+  ASSERT_NE(pCore, nullptr);
+  EXPECT_EQ(pCore->getNumPlugIns(), 2);
+  ASSERT_NE(manager().getPlugInDescriptor("Alpha"), nullptr);
+  EXPECT_EQ(manager().getPlugInDescriptor("Alpha")->getId(), "{built-in-Alpha}");
+
+  PlugIn* pAlpha = manager().createPlugIn("Alpha");
+  ASSERT_NE(pAlpha, nullptr);
+  EXPECT_EQ(pAlpha->getName(), "Alpha");
+  EXPECT_TRUE(manager().destroyPlugIn(pAlpha));
+  EXPECT_TRUE(pCore->isLoaded()); // the built-in module never unloads
+  EXPECT_EQ(mReports.count(), 0u);
+}
