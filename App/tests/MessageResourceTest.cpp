@@ -103,7 +103,7 @@ void work(WayOut way, MessageLog* log)
   }
   if (way == FINALIZED_AS_SUCCESS)
   {
-    step.get()->finalize(kvMessage::Success);
+    step->finalize(kvMessage::Success);
   }
 }
 } // namespace

@@ -58,6 +58,8 @@ public:
   MessageResource(std::string action, std::string component, std::string key,
                   std::string logName = std::string());
 
+  kvMessage* operator->() { return get(); }
+
 private:
   static MessageObject::Args args(std::string action, std::string component, std::string key,
                                   std::string logName);

@@ -12,12 +12,14 @@
 //
 //   StepResource step("Perform Import", "app", key, "Import failed");
 //   ...                                   // throws or returns early: step fails
-//   step.get()->finalize(kvMessage::Success);
+//   step->finalize(kvMessage::Success);
 class StepResource : public kvResource<Step, MessageObject>
 {
 public:
   StepResource(std::string action, std::string component, std::string key,
                std::string failureMessage = std::string(), std::string logName = std::string());
+
+  Step* operator->() { return get(); }
 
 private:
   static MessageObject::Args args(std::string action, std::string component, std::string key,
