@@ -220,7 +220,8 @@ TEST_F(PlugInModules, InstancesLoadAndUnloadTheirModule)
   EXPECT_TRUE(manager().destroyPlugIn(pFirst));
   EXPECT_TRUE(manager().destroyPlugIn(pA));
   EXPECT_TRUE(pModule->isLoaded()); // pB still lives
-  EXPECT_FALSE(manager().removeModule(pModule, *new std::map<std::string, std::string>()));
+  std::map<std::string, std::string> ids;
+  EXPECT_FALSE(manager().removeModule(pModule, ids)); // loaded modules stay
   EXPECT_TRUE(manager().destroyPlugIn(pB));
   EXPECT_FALSE(pModule->isLoaded());
   EXPECT_NE(manager().createPlugIn("GoodPlugIn"), nullptr);
@@ -272,6 +273,32 @@ TEST_F(PlugInModules, CacheEntriesRoundTripAndGoStale)
   EXPECT_FALSE(core.updateSettings(coreEntry));
   EXPECT_EQ(mReports.texts(), std::vector<std::string>{"mCanCache"});
   EXPECT_EQ(coreEntry.getNumAttributes(), 0u);
+}
+
+TEST_F(PlugInModules, RecordsOfOtherFormatVersions)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  std::map<std::string, std::string> ids;
+
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "none", 1);
+  EXPECT_EQ(ModuleDescriptor::getModule(good, ids), nullptr);
+  EXPECT_EQ(mReports.count(), 0u);
+
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "1", 1);
+  EXPECT_EQ(ModuleDescriptor::getModule(good, ids), nullptr);
+  EXPECT_EQ(mReports.texts(), std::vector<std::string>{"pDescriptor->version >= 2"});
+
+  // Version 2 is opened from its file but never cached.
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "2", 1);
+  mReports.clear();
+  std::unique_ptr<ModuleDescriptor> pModule(ModuleDescriptor::getModule(good, ids));
+  ::unsetenv("KORVAN_TEST_MODULE_RECORD");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(pModule->getModuleVersion(), 2);
+  DynamicObjectAdapter entry;
+  EXPECT_FALSE(pModule->updateSettings(entry));
+  EXPECT_EQ(entry.getNumAttributes(), 0u);
+  EXPECT_EQ(mReports.texts().back(), "mCanCache");
 }
 
 TEST_F(PlugInModules, DuplicateSessionIdsAcrossModulesAreRejected)

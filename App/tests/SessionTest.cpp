@@ -1,5 +1,6 @@
 #include "ConnectionManager.h"
 #include "ModuleManager.h"
+#include "PlugInDescriptorImp.h"
 #include "PlugInManagerServicesImp.h"
 #include "PmTestSupport.h"
 #include "Service.h"
@@ -140,11 +141,9 @@ TEST_F(Sessions, ItemFilesAndObsoleteOnes)
 {
   SessionManagerImp::IndexFileItem empty;
   EXPECT_EQ(manager().getPathForItem("d", empty), "d/.sessionItem");
-  SessionItemImp x("x");
-  SessionManagerImp::IndexFileItem withItem(nullptr);
+  PlugInDescriptorImp x("x", nullptr);
   std::vector<SessionManagerImp::IndexFileItem> items(2);
-  items[0].sessionItem = reinterpret_cast<SessionItem*>(&x); // only compared with null here
-  items[0].itemId = "x";
+  items[0] = SessionManagerImp::IndexFileItem(&x);
   items[1].itemId = "y";
   EXPECT_EQ(manager().getPathForItem("d", items[0]), "d/x.sessionItem");
 
@@ -181,9 +180,9 @@ TEST_F(Sessions, CreatingItemsStopsAtAnUnknownKind)
   }
 
   mReports.clear();
-  SessionItemImp item("id");
-  manager().destroyFailedSessionItem("Bogus/kind", reinterpret_cast<SessionItem*>(&item));
-  manager().destroyFailedSessionItem("Module", reinterpret_cast<SessionItem*>(&item));
+  PlugInDescriptorImp item("id", nullptr);
+  manager().destroyFailedSessionItem("Bogus/kind", &item);
+  manager().destroyFailedSessionItem("Module", &item);
   EXPECT_EQ(mReports.texts(), std::vector<std::string>{"pNode != destroyers.end()"});
 }
 
@@ -217,4 +216,51 @@ TEST_F(Sessions, CloseClearsThePlugInsAndTheName)
   EXPECT_EQ(watcher.modules, 0u);
   EXPECT_FALSE(manager().isSessionSaveLocked());
   EXPECT_EQ(manager().getName(), "");
+}
+
+TEST_F(Sessions, RestoredItemsArePlugInsAndTheirDescriptors)
+{
+  PlugInManagerServicesImp::setPlugInDirectory(mFolder);
+  pmtest::installModule("GoodModule", mFolder + "/GoodModule.so");
+  PlugInManagerServicesImp& plugIns = *PlugInManagerServicesImp::instance();
+  plugIns.buildPlugInList(mFolder);
+
+  std::vector<SessionManagerImp::IndexFileItem> items(3);
+  items[0].itemType = "PlugInDescriptor/GoodPlugIn";
+  items[1].itemType = "PlugInInstance/SecondPlugIn";
+  items[1].itemId = "{restored-instance}";
+  items[1].itemName = "second";
+  items[2].itemType = "PlugInInstance"; // no plug-in named: nothing to make
+  manager().createSessionItems(items, &mProgress);
+
+  ASSERT_NE(items[0].sessionItem, nullptr);
+  EXPECT_EQ(items[0].sessionItem, static_cast<SessionItem*>(plugIns.getPlugInDescriptor("GoodPlugIn")));
+  ASSERT_NE(items[1].sessionItem, nullptr);
+  EXPECT_EQ(items[1].sessionItem->getId(), "{restored-instance}");
+  EXPECT_EQ(items[1].sessionItem->getName(), "SecondPlugIn");
+  EXPECT_EQ(items[2].sessionItem, nullptr);
+  EXPECT_EQ(plugIns.getPlugInInstances("SecondPlugIn").size(), 1u);
+
+  // Restoring fails item by item, with a warning for each item that exists.
+  mProgress.mReports.clear();
+  manager().populateItemMap(items);
+  manager().restoreSessionItems(items, &mProgress);
+  size_t warnings = 0;
+  for (const auto& report : mProgress.mReports)
+  {
+    warnings += report.level == LEVEL_WARNING ? 1 : 0;
+  }
+  EXPECT_EQ(warnings, 2u);
+
+  // A failed instance goes back to the plug-in manager; descriptors stay.
+  manager().destroyFailedSessionItem(items[1].itemType, items[1].sessionItem);
+  manager().destroyFailedSessionItem(items[0].itemType, items[0].sessionItem);
+  EXPECT_TRUE(plugIns.getPlugInInstances("SecondPlugIn").empty());
+  EXPECT_NE(plugIns.getPlugInDescriptor("GoodPlugIn"), nullptr);
+  mReports.clear();
+  manager().destroyPlugInInstance(items[0].sessionItem); // a descriptor is no instance
+  EXPECT_EQ(mReports.texts(), std::vector<std::string>{"pPlugIn != __null"});
+
+  plugIns.clear();
+  PlugInManagerServicesImp::setPlugInDirectory(std::string());
 }

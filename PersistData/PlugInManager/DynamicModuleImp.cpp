@@ -1,5 +1,7 @@
 #include "DynamicModuleImp.h"
 
+#include "MessageResource.h"
+
 #include "PlugInManagerServicesImp.h"
 #include "PlugInModuleFile.h"
 
@@ -91,7 +93,11 @@ void* DynamicModuleImp::getProcedureAddress(const std::string& procName) const
 
 void DynamicModuleImp::reportPlugInError(const std::string& key, const std::string& message, const std::string& fileName)
 {
-  (void)key;
-  (void)message;
-  (void)fileName;
+  MessageResource pMessage("PlugInError", "app", key, std::string());
+  if (pMessage.get() != nullptr)
+  {
+    pMessage.get()->addProperty("message", message);
+    pMessage.get()->addProperty("filename", fileName);
+    pMessage.get()->finalize();
+  }
 }

@@ -34,9 +34,18 @@ DynamicModule* obtainModule(const std::string& filename)
   return PlugInManagerServicesImp::instance()->getDynamicModule(filename);
 }
 
+// Also runs from destructors: a plug-in manager that is gone already cannot take the module
+// back, so it is freed here instead of letting an exception end the program.
 void releaseDynamicModule(DynamicModule* pModule)
 {
-  PlugInManagerServicesImp::instance()->destroyDynamicModule(pModule);
+  try
+  {
+    PlugInManagerServicesImp::instance()->destroyDynamicModule(pModule);
+  }
+  catch (const std::exception&)
+  {
+    delete pModule;
+  }
 }
 
 void reject(PlugIn* pPlugIn, unsigned int line, const std::string& message)

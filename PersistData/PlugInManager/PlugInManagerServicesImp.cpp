@@ -7,7 +7,8 @@
 #include "DataVariant.h"
 #include "DynamicModuleImp.h"
 #include "DynamicObject.h"
-#include "ExecutableResource.h"
+#include "ExecutableAgent.h"
+#include "FactoryResource.h"
 #include "ModuleDescriptor.h"
 #include "PlugIn.h"
 #include "PlugInArgImp.h"
@@ -406,12 +407,12 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
   catch (const std::exception&)
   {
   }
-  std::unique_ptr<FactoryResource<DynamicObject>> pLoadedCache;
+  FactoryResource<DynamicObject> cache(freshCache.release());
   if (useCache)
   {
-    pLoadedCache.reset(new FactoryResource<DynamicObject>(loadPlugInListCache().release()));
+    cache = loadPlugInListCache();
   }
-  DynamicObject* pCache = pLoadedCache ? pLoadedCache->get() : freshCache.get();
+  DynamicObject* pCache = cache.get();
 
   const QString pattern = QStringLiteral("*") + QString::fromLatin1(sModuleExtension);
 
@@ -719,11 +720,13 @@ void PlugInManagerServicesImp::executeStartupPlugIns(Progress* pProgress) const
     {
       continue;
     }
-    ExecutableResource agent(entry.first, std::string(), pProgress, batch);
-    if (agent.get() != nullptr)
+    ExecutableResource agent;
+    if (ExecutableAgent* pAgent = agent.get())
     {
-      agent->execute();
+      pAgent->initialize(entry.first, std::string(), pProgress, batch);
+      pAgent->execute();
     }
+    // The agent goes back to the object factory before the next plug-in runs.
   }
   if (pProgress != nullptr)
   {

@@ -2,7 +2,7 @@
 
 #include "PlugInManagerServices.h"
 #include "SubjectImp.h"
-#include "kvResource.h"
+#include "FactoryResource.h"
 
 #include <map>
 #include <set>

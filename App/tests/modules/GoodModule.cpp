@@ -1,5 +1,7 @@
 // A plug-in module for the tests: format version 3, cacheable, offering plug-ins at the indexes
 // 0 to 2 (the one at index 1 has no type and must be refused) and none from index 3 on.
+// The environment variable KORVAN_TEST_MODULE_RECORD makes it describe itself otherwise:
+// "none" returns no record, a number is taken as the record's format version.
 
 #include "Executable.h"
 #include "ModuleDescriptorRecord.h"
@@ -8,6 +10,7 @@
 #include "PlugInArgListImp.h"
 #include "SessionItemImp.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,7 +83,19 @@ const ModuleDescriptorRecord sRecord = {3, "{6d7a6c34-3c1e-4a4e-9a55-1c1f3b0e000
 
 extern "C" const ModuleDescriptorRecord* roverov_get_module_descriptor(External*)
 {
-  return &sRecord;
+  static ModuleDescriptorRecord record;
+  const char* pChoice = std::getenv("KORVAN_TEST_MODULE_RECORD");
+  if (pChoice == nullptr)
+  {
+    return &sRecord;
+  }
+  if (std::string(pChoice) == "none")
+  {
+    return nullptr;
+  }
+  record = sRecord;
+  record.version = static_cast<uint32_t>(std::atoi(pChoice));
+  return &record;
 }
 
 extern "C" bool create_test_plugin(External*, unsigned int index, PlugIn** ppPlugIn)
