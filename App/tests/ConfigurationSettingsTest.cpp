@@ -17,12 +17,7 @@
 #include "FilenameImp.h"
 #include "PmServicesTestSupport.h"
 #include "Slot.h"
-// The holders moved out of kvResource.h into headers of their own.
-#if __has_include("FactoryResource.h")
 #include "FactoryResource.h"
-#else
-#include "kvResource.h"
-#endif
 
 using PmServicesTest::Recorder;
 

@@ -4,12 +4,7 @@
 #include "DataVariant.h"
 #include "DynamicObject.h"
 #include "SubjectImp.h"
-// The holders moved out of kvResource.h into headers of their own.
-#if __has_include("FactoryResource.h")
 #include "FactoryResource.h"
-#else
-#include "kvResource.h"
-#endif
 
 #include <boost/any.hpp>
 

@@ -9,12 +9,7 @@
 #include "Service.h"
 #include "ServiceSingleton.h"
 #include "ThreadSafeProgressAdapter.h"
-// The holders moved out of kvResource.h into headers of their own.
-#if __has_include("FileResource.h")
 #include "FileResource.h"
-#else
-#include "kvResource.h"
-#endif
 
 #include "MessageLogMgrImp.h"
 
