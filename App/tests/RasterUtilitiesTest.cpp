@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AppVerify.h"
 #include "ApplicationServices.h"
-#include "ConfigurationSettings.h"
+#include "ConfigurationSettingsImp.h"
 #include "DataVariant.h"
 #include "DataVariantFactoryImp.h"
 #include "DynamicObjectAdapter.h"
@@ -18,11 +20,13 @@
 #include "ModelServices.h"
 #include "ModuleManager.h"
 #include "ObjectFactory.h"
+#include "PmTestSupport.h"
 #include "Progress.h"
 #include "RasterFakes.h"
 #include "RasterUtilities.h"
 
 using namespace fakes;
+using pmtest::RecordingProgress;
 
 namespace
 {
@@ -91,27 +95,31 @@ public:
   FakeWavelengths mWavelengths;
 };
 
-class FakeSettings : public ConfigurationSettings
+// A settings store of the framework's own for each test, made when it is first asked for. The
+// store makes its user folder under HOME, so that points into the scratch area.
+class SettingsStore : public ConfigurationSettingsImp
 {
-public:
-  const DataVariant* getSetting(const std::string& key) const override
-  {
-    auto found = mValues.find(key);
-    return found == mValues.end() ? &mEmpty : &found->second;
-  }
-  std::map<std::string, DataVariant> mValues;
-  DataVariant mEmpty;
 };
 
 class FakeApplicationServices : public ApplicationServices
 {
 public:
-  ConfigurationSettings* getConfigurationSettings() override { return &mSettings; }
+  ConfigurationSettings* getConfigurationSettings() override { return &settings(); }
   SessionManager* getSessionManager() override { return nullptr; }
   DataVariantFactory* getDataVariantFactory() override { return DataVariantFactoryImp::instance(); }
   ObjectFactory* getObjectFactory() override { return mHasFactory ? &mFactory : nullptr; }
 
-  FakeSettings mSettings;
+  ConfigurationSettingsImp& settings()
+  {
+    if (mpSettings == nullptr)
+    {
+      setenv("HOME", KORVAN_TEST_SCRATCH, 1);
+      mpSettings = std::make_unique<SettingsStore>();
+    }
+    return *mpSettings;
+  }
+
+  std::unique_ptr<SettingsStore> mpSettings;
   FakeObjectFactory mFactory;
   bool mHasFactory = true;
 };
@@ -201,32 +209,6 @@ public:
   FakeApplicationServices mServices;
   FakeModelServices mModel;
   bool mHasModelServices = true;
-};
-
-class RecordingProgress : public Progress
-{
-public:
-  void updateProgress(const std::string& text, int percent,
-                      EnumWrapper<ReportingLevelEnum> level) override
-  {
-    mReports.push_back({text, percent, static_cast<int>(static_cast<ReportingLevelEnum>(level))});
-  }
-  void getProgress(std::string& text, int& percent, EnumWrapper<ReportingLevelEnum>& level) const override
-  {
-    if (!mReports.empty())
-    {
-      text = mReports.back().text;
-      percent = mReports.back().percent;
-      level = static_cast<ReportingLevelEnum>(mReports.back().level);
-    }
-  }
-  struct Report
-  {
-    std::string text;
-    int percent;
-    int level;
-  };
-  std::vector<Report> mReports;
 };
 
 // Installs the fake services and records verification reports for one test.
@@ -772,8 +754,9 @@ TEST_F(RasterUtilitiesTest, ColorComposites)
   composites.adoptAttribute("True Color", trueColor);
   composites.adoptAttribute("By Number", byNumber);
   composites.adoptAttribute("No Blue", noBlue);
-  mConnection.mServices.mSettings.mValues["RasterLayer/ColorComposites"] =
-    DataVariant(static_cast<const DynamicObject&>(composites));
+  DataVariant compositesSetting(static_cast<const DynamicObject&>(composites));
+  ASSERT_TRUE(mConnection.mServices.settings().setTemporarySetting("RasterLayer/ColorComposites",
+                                                                   compositesSetting));
 
   DimensionDescriptor red, green, blue;
   EXPECT_TRUE(RasterUtilities::findColorCompositeDimensionDescriptors(&descriptor, "True Color", red, green, blue));
@@ -974,14 +957,14 @@ TEST_F(RasterUtilitiesTest, RotateFailures)
     return std::make_pair(std::move(source), std::move(destination));
   };
   auto lastReport = [](const RecordingProgress& progress) {
-    return progress.mReports.empty() ? RecordingProgress::Report{"", -1, -1} : progress.mReports.back();
+    return progress.mReports.empty() ? RecordingProgress::Report{"", -1, LEVEL_PROGRESS} : progress.mReports.back();
   };
 
   {
     RecordingProgress progress;
     EXPECT_FALSE(RasterUtilities::rotate(nullptr, nullptr, 0, 0, INTERPOLATION_TYPE_NEAREST_NEIGHBOR, &progress));
     EXPECT_EQ(lastReport(progress).text, "Invalid cube");
-    EXPECT_EQ(lastReport(progress).level, 3);
+    EXPECT_EQ(lastReport(progress).level, LEVEL_ERROR);
   }
   {
     auto [source, destination] = makePair(INTERLEAVE_FORMAT_TYPE_BIP, 4, 1);
@@ -1031,7 +1014,7 @@ TEST_F(RasterUtilitiesTest, RotateFailures)
     EXPECT_FALSE(RasterUtilities::rotate(destination.get(), source.get(), 0, 0, INTERPOLATION_TYPE_NEAREST_NEIGHBOR,
                                          &progress, &abort));
     EXPECT_EQ(lastReport(progress).text, "Aborted by user.");
-    EXPECT_EQ(lastReport(progress).level, 2);
+    EXPECT_EQ(lastReport(progress).level, LEVEL_ABORTED);
   }
   {
     auto [source, destination] = makePair(INTERLEAVE_FORMAT_TYPE_BIP, 4, 1);

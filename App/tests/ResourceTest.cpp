@@ -15,105 +15,33 @@
 #include "MessageLog.h"
 #include "MessageLogMgr.h"
 #include "MessageResource.h"
-#include "SessionManager.h"
+#include "MessageLogMgrImp.h"
+#include "SessionManagerImp.h"
+#include "SignalRecorder.h"
+#include "Step.h"
+#include "StepResource.h"
+#include "kvMessage.h"
 #include "FileResource.h"
 #include "kvResource.h"
 
+#include <boost/any.hpp>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <list>
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
-// A message log that keeps what is made in it.
-class FakeStep : public Step
-{
-public:
-  bool addProperty(const std::string&, const char*) override { return true; }
-  bool addProperty(const std::string&, unsigned int) override { return true; }
-  bool finalize(ResultEnum result, const std::string& reason) override
-  {
-    if (mFinalized)
-    {
-      return false;
-    }
-    mFinalized = true;
-    mResult = result;
-    mReason = reason;
-    return true;
-  }
-  std::string mTexts;
-  bool mFinalized = false;
-  ResultEnum mResult = Success;
-  std::string mReason;
-};
-
-class FakeMessage : public kvMessage
-{
-public:
-  bool addProperty(const std::string&, const char*) override { return true; }
-  bool addProperty(const std::string&, unsigned int) override { return true; }
-  std::string mTexts;
-};
-
-class FakeLog : public MessageLog
-{
-public:
-  kvMessage* createMessage(const std::string& action, const std::string& component,
-                           const std::string& key, bool first, bool second) override
-  {
-    mMessages.emplace_back();
-    mMessages.back().mTexts = action + "|" + component + "|" + key + "|" + (first ? "1" : "0") +
-                              (second ? "1" : "0");
-    return &mMessages.back();
-  }
-  Step* createStep(const std::string& action, const std::string& component,
-                   const std::string& key, bool recurse) override
-  {
-    mSteps.emplace_back();
-    mSteps.back().mTexts = action + "|" + component + "|" + key + "|" + (recurse ? "1" : "0");
-    return &mSteps.back();
-  }
-  std::list<FakeStep> mSteps;
-  std::list<FakeMessage> mMessages;
-};
-
-class FakeLogs : public MessageLogMgr
-{
-public:
-  MessageLog* getLog() const override { return nullptr; }
-  MessageLog* getLog(const std::string& name) const override
-  {
-    auto found = mLogs.find(name);
-    return found != mLogs.end() ? const_cast<FakeLog*>(&found->second) : nullptr;
-  }
-  MessageLog* createLog(const std::string& name) override
-  {
-    if (mLogs.count(name) != 0)
-    {
-      return nullptr;
-    }
-    return &mLogs[name];
-  }
-  std::map<std::string, FakeLog> mLogs;
-};
-
-class FakeSession : public SessionManager
-{
-public:
-  std::string getName() const override { return "Session 7"; }
-};
-
 class FakeApplicationServices : public ApplicationServices
 {
 public:
   ConfigurationSettings* getConfigurationSettings() override { return nullptr; }
-  SessionManager* getSessionManager() override { return &mSession; }
-  FakeSession mSession;
+  // The framework's own session manager: it names the session and with it the default log.
+  SessionManager* getSessionManager() override { return SessionManagerImp::instance(); }
   DataVariantFactory* getDataVariantFactory() override
   {
     ++mFactoryRequests;
@@ -124,11 +52,17 @@ public:
   int mFactoryRequests = 0;
 };
 
+// Hands out the framework's message log manager. Without configuration settings the manager
+// puts its journal and logs into the temporary folder, so that points into the scratch area.
 class FakeUtilityServices : public UtilityServices
 {
 public:
-  MessageLogMgr* getMessageLog() override { return &mLogs; }
-  FakeLogs mLogs;
+  MessageLogMgr* getMessageLog() override { return logs(); }
+  static MessageLogMgrImp* logs()
+  {
+    setenv("TMPDIR", KORVAN_TEST_SCRATCH, 1);
+    return MessageLogMgrImp::instance();
+  }
 };
 
 // Model services that make raster descriptors and elements (or refuse to) and count disposals.
@@ -420,33 +354,60 @@ TEST_F(ResourceTest, StepsLeftOpenAreClosedAsFailed)
   }
   FakeConnection connection;
   ModuleManager::instance()->setConnection(&connection);
-  FakeLogs& logs = connection.mUtilities.mLogs;
+  MessageLogMgrImp* logs = FakeUtilityServices::logs();
+  // The manager makes the session's log itself; the named log is made on demand.
+  MessageLog* sessionLog = logs->getLog(SessionManagerImp::instance()->getName());
+  ASSERT_NE(sessionLog, nullptr);
+  const size_t sessionBefore = sessionLog->size();
+  ASSERT_EQ(logs->getLog("Other log"), nullptr);
+  std::vector<std::string> added;
+  SignalRecorder additions(*logs, {MessageLogMgr::signalLogAdded()},
+                           [&added](const std::string&, const boost::any& value) {
+                             added.push_back(boost::any_cast<MessageLog*>(value)->getLogName());
+                           });
+  Step* releasedStep = nullptr;
   {
     StepResource open("Import", "app", "K1", "Import failed", "");
     ASSERT_NE(open.get(), nullptr);
     StepResource closed("Export", "app", "K2", "Export failed", "Other log");
     closed->finalize(kvMessage::Success, "");
     StepResource released("Mesh", "app", "K3", "Mesh failed", "Other log");
-    released.release();
+    releasedStep = released.release();
   }
-  ASSERT_EQ(logs.mLogs.size(), 2u); // the session's log and the named one, both made on demand
-  const FakeLog& sessionLog = logs.mLogs.at("Session 7");
-  ASSERT_EQ(sessionLog.mSteps.size(), 1u);
-  EXPECT_EQ(sessionLog.mSteps.front().mTexts, "Import|app|K1|1");
-  EXPECT_TRUE(sessionLog.mSteps.front().mFinalized);
-  EXPECT_EQ(sessionLog.mSteps.front().mResult, kvMessage::Failure);
-  EXPECT_EQ(sessionLog.mSteps.front().mReason, "Import failed");
-  const FakeLog& other = logs.mLogs.at("Other log");
-  ASSERT_EQ(other.mSteps.size(), 2u);
-  EXPECT_EQ(other.mSteps.front().mResult, kvMessage::Success); // closed by its user
-  EXPECT_FALSE(other.mSteps.back().mFinalized);                // released: left to its user
+  EXPECT_EQ(added, (std::vector<std::string>{"Other log"}));
+  ASSERT_EQ(sessionLog->size(), sessionBefore + 1);
+  const Step* import = dynamic_cast<const Step*>((*sessionLog)[sessionBefore]);
+  ASSERT_NE(import, nullptr);
+  EXPECT_EQ(import->getAction(), "Import");
+  EXPECT_EQ(import->getComponent(), "app");
+  EXPECT_EQ(import->getKey(), "K1");
+  EXPECT_TRUE(import->isFinalized());
+  EXPECT_EQ(import->getResult(), kvMessage::Failure);
+  EXPECT_EQ(import->getFailureMessage(), "Import failed");
+  MessageLog* other = logs->getLog("Other log");
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->size(), 2u);
+  const Step* exported = dynamic_cast<const Step*>((*other)[0]);
+  ASSERT_NE(exported, nullptr);
+  EXPECT_EQ(exported->getResult(), kvMessage::Success); // closed by its user
+  Step* mesh = dynamic_cast<Step*>((*other)[1]);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh, releasedStep);
+  EXPECT_FALSE(mesh->isFinalized()); // released: left to its user
 
   {
     MessageResource message("Note", "app", "K4", "Other log");
     ASSERT_NE(message.get(), nullptr);
   }
-  ASSERT_EQ(other.mMessages.size(), 1u);
-  EXPECT_EQ(other.mMessages.front().mTexts, "Note|app|K4|01");
+  // Made unfinalized and inside the step that is still open.
+  ASSERT_EQ(other->size(), 2u);
+  ASSERT_EQ(mesh->size(), 1u);
+  const kvMessage* note = (*mesh)[0];
+  EXPECT_EQ(note->getAction(), "Note");
+  EXPECT_EQ(note->getComponent(), "app");
+  EXPECT_EQ(note->getKey(), "K4");
+  EXPECT_FALSE(note->isFinalized());
+  mesh->finalize(kvMessage::Success);
 }
 
 TEST_F(ResourceTest, ModelHoldersMakeElementsAndDescriptorsThroughTheModelServices)

@@ -1113,7 +1113,7 @@ bool RasterUtilities::findColorCompositeDimensionDescriptors(const RasterDataDes
 
   const ConfigurationSettings* settings = Service<ConfigurationSettings>().get();
   const DataVariant* setting =
-    settings != nullptr ? settings->getSetting("RasterLayer/ColorComposites") : nullptr;
+    settings != nullptr ? &settings->getSetting("RasterLayer/ColorComposites") : nullptr;
   const DynamicObject* composites = setting != nullptr ? dv_cast<DynamicObject>(*setting) : nullptr;
   if (composites != nullptr && descriptor != nullptr)
   {

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "DateTimeImp.h"
+
+namespace
+{
+const char* const sIso = "%Y-%m-%dT%H:%M:%SZ";
+
+struct CalendarCase
+{
+  int year, month, day, hour, minute, second;
+  bool accepted;
+};
+
+// Dates at and around the calendar's edges and the ends of the count.
+const CalendarCase sCalendarCases[] = {
+  {2024, 2, 29, 0, 0, 0, true},    // leap year
+  {2023, 2, 29, 0, 0, 0, false},   // not a leap year
+  {1900, 2, 29, 0, 0, 0, false},   // divisible by 100
+  {2000, 2, 29, 0, 0, 0, true},    // divisible by 400
+  {2024, 4, 31, 0, 0, 0, false},   // April has 30 days
+  {2024, 13, 1, 0, 0, 0, false},   // no month 13
+  {2024, 0, 1, 0, 0, 0, false},    // no month 0
+  {2024, 1, 0, 0, 0, 0, false},    // no day 0
+  {2024, 1, 1, 24, 0, 0, false},   // no hour 24
+  {2024, 1, 1, 23, 60, 0, false},  // no minute 60
+  {2024, 1, 1, 23, 59, 60, false}, // no leap second
+  {1899, 12, 31, 0, 0, 0, false},  // before the calendar setters' range
+  {1930, 6, 1, 0, 0, 0, false},    // before the count begins
+  {2080, 1, 1, 0, 0, 0, false},    // after the count ends
+  {1940, 1, 1, 0, 0, 0, false},    // the count 0, which means "no value"
+  {1940, 1, 1, 0, 0, 1, true},     // the first storable instant
+  {2076, 2, 6, 6, 28, 15, true},   // the last storable instant
+  {2076, 2, 6, 6, 28, 16, false},  // one second past it
+};
+} // namespace
+
+TEST(DateTimeImp, CalendarSettersAcceptExactlyTheStorableDates)
+{
+  for (const CalendarCase& c : sCalendarCases)
+  {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour
+                                    << ":" << c.minute << ":" << c.second);
+    DateTimeImp value;
+    ASSERT_TRUE(value.set(2001, 1, 1, 1, 1, 1));
+    EXPECT_EQ(value.set(c.year, c.month, c.day, c.hour, c.minute, c.second), c.accepted);
+    // A refused date leaves no value behind; an accepted one is a full time.
+    EXPECT_EQ(value.isValid(), c.accepted);
+    EXPECT_EQ(value.isTimeValid(), c.accepted);
+    if (c.accepted)
+    {
+      char expected[32];
+      snprintf(expected, sizeof(expected), "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month,
+               c.day, c.hour, c.minute, c.second);
+      EXPECT_EQ(value.getFormattedUtc(sIso), expected);
+    }
+  }
+}
+
+TEST(DateTimeImp, DateOnlyValues)
+{
+  DateTimeImp date;
+  ASSERT_TRUE(date.set(2024, 2, 29));
+  EXPECT_TRUE(date.isValid());
+  EXPECT_FALSE(date.isTimeValid());
+  EXPECT_EQ(date.getFormattedUtc(sIso), "2024-02-29T00:00:00Z");
+
+  DateTimeImp midnight;
+  ASSERT_TRUE(midnight.set(2024, 2, 29, 0, 0, 0));
+  // The same instant, but one is a calendar date and the other a time.
+  EXPECT_NE(date, midnight);
+  EXPECT_EQ(date.getStructured(), midnight.getStructured());
+  DateTimeImp copy(date);
+  EXPECT_EQ(copy, date);
+  midnight = date;
+  EXPECT_EQ(midnight, date);
+
+  // A refused date clears the value but keeps the date-only mark of the last good one.
+  EXPECT_FALSE(date.set(2023, 2, 29));
+  EXPECT_FALSE(date.isValid());
+  EXPECT_TRUE(date.set(2023, 3, 1, 12, 0, 0));
+  EXPECT_TRUE(date.isTimeValid());
+}
+
+TEST(DateTimeImp, TextForms)
+{
+  struct TextCase
+  {
+    const char* text;
+    bool accepted;
+    const char* utc; // the stored instant, when accepted
+    bool dateOnly;
+  };
+  const TextCase cases[] = {
+    {"2024-02-29T13:05:09Z", true, "2024-02-29T13:05:09Z", false},
+    {"2024-02-29", true, "2024-02-29T00:00:00Z", true},
+    {"2024-02-29 ", true, "2024-02-29T00:00:00Z", true},
+    {"2024/2/9", true, "2024-02-09T00:00:00Z", true},
+    {"  2024-2-9T1:2:3Z", true, "2024-02-09T01:02:03Z", false},
+    // A blank between the date and the time separates them like the "T".
+    {"2024-02-29 13:05:09Z", true, "2024-02-29T13:05:09Z", false},
+    {"2024-02-29T13:05:09", false, nullptr, false}, // nothing after the seconds
+    {"2024-02-29T13:05", false, nullptr, false},
+    {"2024-02", false, nullptr, false},
+    {"", false, nullptr, false},
+    {"InvalidDateTime", false, nullptr, false},
+    {"70000-01-01", false, nullptr, false}, // beyond 16 bits
+    {"2023-02-29", false, nullptr, false},  // parses, but no such day
+    {"1930-01-01T00:00:00Z", false, nullptr, false},
+  };
+  for (const TextCase& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    DateTimeImp value;
+    ASSERT_TRUE(value.set(2001, 1, 1, 1, 1, 1));
+    EXPECT_EQ(value.set(std::string(c.text)), c.accepted);
+    if (c.accepted)
+    {
+      EXPECT_EQ(value.getFormattedUtc(sIso), c.utc);
+      EXPECT_EQ(value.isTimeValid(), !c.dateOnly);
+      EXPECT_EQ(DateTimeImp(std::string(c.text)), value);
+    }
+    else if (std::string(c.text).find("-02-29") == std::string::npos &&
+             std::string(c.text).find("1930") == std::string::npos)
+    {
+      // A text of another shape changes nothing.
+      EXPECT_EQ(value.getFormattedUtc(sIso), "2001-01-01T01:01:01Z");
+      EXPECT_FALSE(DateTimeImp(std::string(c.text)).isValid());
+    }
+  }
+}
+
+TEST(DateTimeImp, SecondsSince1970)
+{
+  DateTimeImp value(std::string("2024-02-29T13:05:09Z"));
+  ASSERT_TRUE(value.isTimeValid());
+  EXPECT_EQ(value.getStructured(), 1709211909L);
+  EXPECT_EQ(DateTimeImp(1709211909L), value);
+
+  DateTimeImp epoch;
+  epoch.setStructured(0);
+  EXPECT_EQ(epoch.getStructured(), 0);
+  EXPECT_TRUE(epoch.isTimeValid());
+  EXPECT_EQ(epoch.getFormattedUtc(sIso), "1970-01-01T00:00:00Z");
+
+  DateTimeImp before;
+  before.setStructured(-86400);
+  EXPECT_EQ(before.getFormattedUtc(sIso), "1969-12-31T00:00:00Z");
+  EXPECT_EQ(before.getStructured(), -86400);
+  EXPECT_EQ(DateTimeImp().getStructured(), -946771200);
+
+  EXPECT_DOUBLE_EQ(value.getSecondsSince(epoch), 1709211909.0);
+  EXPECT_DOUBLE_EQ(epoch.getSecondsSince(value), -1709211909.0);
+
+  DateTimeImp now;
+  now.setToCurrentTime();
+  EXPECT_TRUE(now.isTimeValid());
+  EXPECT_LE(std::labs(now.getStructured() - static_cast<long>(time(nullptr))), 2L);
+}
+
+TEST(DateTimeImp, LocalTimeFollowsTheZone)
+{
+  const char* old = getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TZ", "UTC-2", 1); // two hours east of UTC, no daylight saving
+  tzset();
+  DateTimeImp value(std::string("2024-02-29T23:05:09Z"));
+  EXPECT_EQ(value.getFormattedLocal("%Y-%m-%d %H:%M:%S"), "2024-03-01 01:05:09");
+  DateTimeImp early(std::string("1950-06-01T00:00:00Z"));
+  EXPECT_EQ(early.getFormattedLocal("%H:%M"), "02:00");
+  if (old != nullptr)
+  {
+    setenv("TZ", saved.c_str(), 1);
+  }
+  else
+  {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST(DateTimeImp, FormatsThatDoNotFitGiveNothing)
+{
+  DateTimeImp value(std::string("2024-02-29T13:05:09Z"));
+  EXPECT_EQ(value.getFormattedUtc(std::string(300, 'x')), "");
+  EXPECT_EQ(value.getFormattedUtc(""), "");
+  EXPECT_EQ(value.getFormattedUtc("%B %d, %Y, %H:%M:%S"), "February 29, 2024, 13:05:09");
+  EXPECT_EQ(value.getFormattedUtc("%a"), "Thu");
+}
+
+TEST(DateTimeImp, MonthAndDayNames)
+{
+  const std::pair<const char*, unsigned short> months[] = {
+    {"May", 5}, {"Dec", 12}, {"December", 12}, {"Jan", 1}, {"September", 9},
+    {"may", 0}, {"Sept", 0}, {"", 0},          {"Decembe", 0}};
+  for (const auto& [name, number] : months)
+  {
+    EXPECT_EQ(DateTimeImp::getMonth(name), number) << name;
+  }
+  const std::pair<const char*, unsigned short> days[] = {
+    {"Sun", 1}, {"Sunday", 1}, {"Wednesday", 4}, {"Sat", 7}, {"wed", 0}, {"", 0}};
+  for (const auto& [name, number] : days)
+  {
+    EXPECT_EQ(DateTimeImp::getDay(name), number) << name;
+  }
+}

@@ -1,0 +1,254 @@
+#include "PlugInArgImp.h"
+#include "PlugInArgListImp.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+QByteArray write(const PlugInArgImp& arg)
+{
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  EXPECT_TRUE(arg.updateSettings(out));
+  return bytes;
+}
+
+std::unique_ptr<PlugInArgImp> readArg(const QByteArray& bytes)
+{
+  QDataStream in(bytes);
+  return std::unique_ptr<PlugInArgImp>(PlugInArgImp::fromSettings(in));
+}
+
+// An argument that counts its destructions.
+class CountedArg : public PlugInArgImp
+{
+public:
+  CountedArg(const std::string& name, int& deaths) : PlugInArgImp("int", name), mDeaths(deaths) {}
+  ~CountedArg() override { ++mDeaths; }
+
+private:
+  int& mDeaths;
+};
+} // namespace
+
+TEST(PlugInArg, TypeTableFillsOnceAndGrowsByUnknownNames)
+{
+  PlugInArgImp fresh;
+  EXPECT_FALSE(fresh.isDefaultSet());
+  EXPECT_FALSE(fresh.isActualSet());
+  EXPECT_EQ(fresh.getDefaultValue(), nullptr);
+  const std::vector<std::string>& types = PlugInArgImp::getArgTypes();
+  ASSERT_GE(types.size(), 103u);
+  EXPECT_EQ(types[0], "char");
+  EXPECT_EQ(types[80], "RasterChannelType");
+  EXPECT_EQ(types[96], "TiePointLayer");
+  EXPECT_EQ(types[102], "WizardObject");
+
+  const size_t before = types.size();
+  PlugInArgImp first("UnheardOfTypeForArgTest", "a");
+  PlugInArgImp second("UnheardOfTypeForArgTest", "b");
+  EXPECT_EQ(types.size(), before + 1);
+  EXPECT_EQ(types.back(), "UnheardOfTypeForArgTest");
+  EXPECT_TRUE(fresh.isKindOf("PlugInArg"));
+  EXPECT_FALSE(fresh.isKindOf("TypeAwareObject"));
+}
+
+TEST(PlugInArg, DeepCopiesAndCallerPointers)
+{
+  int value = 7;
+  PlugInArgImp copied("int", "copied", &value);
+  ASSERT_NE(copied.getDefaultValue(), nullptr);
+  EXPECT_NE(copied.getDefaultValue(), &value);
+  value = 8;
+  EXPECT_EQ(*static_cast<const int*>(copied.getDefaultValue()), 7);
+
+  // Handing back the held pointer keeps the value.
+  const void* held = copied.getDefaultValue();
+  copied.setDefaultValue(held);
+  EXPECT_EQ(copied.getDefaultValue(), held);
+
+  PlugInArgImp kept("int", "kept");
+  kept.setDefaultValue(&value, false);
+  EXPECT_EQ(kept.getDefaultValue(), &value);
+
+  // A value not held by the argument is written as absent, but still marked as set.
+  std::unique_ptr<PlugInArgImp> back = readArg(write(kept));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getDefaultValue(), nullptr);
+  EXPECT_TRUE(back->isDefaultSet());
+
+  PlugInArgImp nullDefault("int", "null", nullptr);
+  EXPECT_TRUE(nullDefault.isDefaultSet());
+  EXPECT_EQ(nullDefault.getDefaultValue(), nullptr);
+}
+
+TEST(PlugInArg, RecordRoundTripKeepsHeldValues)
+{
+  const double defaultValue = 0.1;
+  const std::string actualValue = "with spaces & <markup>";
+  PlugInArgImp arg("double", "Threshold", &defaultValue);
+  arg.setDescription("Ratio, ünïcode");
+  std::unique_ptr<PlugInArgImp> text(new PlugInArgImp("string", "Text", nullptr, &actualValue));
+
+  std::unique_ptr<PlugInArgImp> back = readArg(write(arg));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getName(), "Threshold");
+  EXPECT_EQ(back->getType(), "double");
+  EXPECT_EQ(back->getDescription(), "Ratio, ünïcode");
+  ASSERT_NE(back->getDefaultValue(), nullptr);
+  EXPECT_EQ(*static_cast<const double*>(back->getDefaultValue()), 0.1);
+  EXPECT_FALSE(back->isActualSet());
+
+  std::unique_ptr<PlugInArgImp> textBack = readArg(write(*text));
+  ASSERT_NE(textBack, nullptr);
+  EXPECT_TRUE(textBack->isDefaultSet());
+  EXPECT_EQ(textBack->getDefaultValue(), nullptr);
+  ASSERT_NE(textBack->getActualValue(), nullptr);
+  EXPECT_EQ(*static_cast<const std::string*>(textBack->getActualValue()), actualValue);
+}
+
+TEST(PlugInArg, ChangingTheTypeConvertsOrDropsTheValue)
+{
+  const int value = 42;
+  PlugInArgImp arg("int", "n", &value, &value);
+  EXPECT_TRUE(arg.setType("double"));
+  ASSERT_NE(arg.getDefaultValue(), nullptr);
+  EXPECT_EQ(*static_cast<const double*>(arg.getDefaultValue()), 42.0);
+
+  // The record now carries the value as a double; it reads back as one.
+  std::unique_ptr<PlugInArgImp> back = readArg(write(arg));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->getActualValue(), nullptr);
+  EXPECT_EQ(*static_cast<const double*>(back->getActualValue()), 42.0);
+
+  // A value that means nothing in the new type is dropped, never reinterpreted.
+  const std::string word = "forty-two";
+  PlugInArgImp textArg("string", "t", &word);
+  EXPECT_TRUE(textArg.setType("int"));
+  EXPECT_EQ(textArg.getDefaultValue(), nullptr);
+  EXPECT_FALSE(textArg.isDefaultSet());
+  back = readArg(write(textArg));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getDefaultValue(), nullptr);
+}
+
+TEST(PlugInArg, RecordWhoseValueNamesAnotherTypeGivesNoValue)
+{
+  // An "int" argument whose stored value claims to be a string.
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << QString("n") << QString("int") << QString("") << true << QString("string")
+        << QString("a long text that is no int") << true << false << false;
+  }
+  std::unique_ptr<PlugInArgImp> back = readArg(bytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getDefaultValue(), nullptr);
+  EXPECT_TRUE(back->isDefaultSet());
+}
+
+TEST(PlugInArgList, LookupsSkipNullEntriesAndCheckIndexes)
+{
+  PlugInArgListImp list;
+  PlugInArg* pArg = nullptr;
+  EXPECT_FALSE(list.getArg(0, pArg));
+  const int value = 3;
+  list.addArg(*new PlugInArgImp("int", "first", &value));
+  list.addArg(*new PlugInArgImp("string", "third"));
+  PlugInArg* pFound = reinterpret_cast<PlugInArg*>(1);
+  EXPECT_FALSE(list.getArg(-1, pFound));
+  EXPECT_EQ(pFound, nullptr);
+  EXPECT_FALSE(list.getArg(2, pFound));
+  EXPECT_TRUE(list.getArg("third", pFound));
+  ASSERT_NE(pFound, nullptr);
+  EXPECT_EQ(pFound->getType(), "string");
+  EXPECT_FALSE(list.getArg("missing", pFound));
+}
+
+TEST(PlugInArgList, RecordRoundTripWithNullEntry)
+{
+  QByteArray bytes;
+  {
+    // A list with a null middle entry, as the reader restores one.
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    PlugInArgImp a("int", "a");
+    PlugInArgImp c("string", "c");
+    out << qint16(3) << true;
+    a.updateSettings(out);
+    out << false << true;
+    c.updateSettings(out);
+  }
+  QDataStream in(bytes);
+  std::unique_ptr<PlugInArgListImp> list(PlugInArgListImp::fromSettings(in));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->getCount(), 3);
+  PlugInArg* pArg = nullptr;
+  EXPECT_TRUE(list->getArg(1, pArg));
+  EXPECT_EQ(pArg, nullptr);
+  EXPECT_TRUE(list->getArg("c", pArg));
+  EXPECT_EQ(pArg->getName(), "c");
+
+  QByteArray again;
+  {
+    QDataStream out(&again, QIODevice::WriteOnly);
+    EXPECT_TRUE(list->updateSettings(out));
+  }
+  EXPECT_EQ(again, bytes);
+}
+
+TEST(PlugInArgList, TruncatedAndOversizedRecordsReadAsNothing)
+{
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    PlugInArgListImp list;
+    list.addArg(*new PlugInArgImp("int", "a"));
+    list.addArg(*new PlugInArgImp("int", "b"));
+    list.updateSettings(out);
+  }
+  for (qsizetype cut = 1; cut < bytes.size(); ++cut)
+  {
+    QDataStream in(bytes.left(cut));
+    std::unique_ptr<PlugInArgListImp> list(PlugInArgListImp::fromSettings(in));
+    EXPECT_EQ(list, nullptr) << cut;
+  }
+
+  // Counts and string lengths far beyond the data are refused before anything is made.
+  QByteArray huge;
+  {
+    QDataStream out(&huge, QIODevice::WriteOnly);
+    out << qint16(-1) << true << quint32(0x7ffffffe);
+  }
+  QDataStream in(huge);
+  EXPECT_EQ(PlugInArgListImp::fromSettings(in), nullptr);
+  QByteArray longName;
+  {
+    QDataStream out(&longName, QIODevice::WriteOnly);
+    out << quint32(0x7ffffffe);
+  }
+  QDataStream nameIn(longName);
+  EXPECT_EQ(PlugInArgImp::fromSettings(nameIn), nullptr);
+}
+
+TEST(PlugInArgList, CatenatedArgumentsAreDestroyedOnce)
+{
+  int deaths = 0;
+  {
+    PlugInArgListImp source;
+    PlugInArgListImp target;
+    source.addArg(*new CountedArg("x", deaths));
+    source.addArg(*new CountedArg("y", deaths));
+    EXPECT_TRUE(target.catenateLists(source));
+    EXPECT_EQ(target.getCount(), 2);
+    source.emptyList();
+  }
+  EXPECT_EQ(deaths, 2);
+}

@@ -1,0 +1,360 @@
+#include "CoreModuleDescriptor.h"
+#include "DynamicModuleImp.h"
+#include "DynamicObjectAdapter.h"
+#include "ModuleDescriptor.h"
+#include "PlugIn.h"
+#include "PlugInArgImp.h"
+#include "PlugInArgList.h"
+#include "PlugInDescriptorImp.h"
+#include "PlugInFactory.h"
+#include "PlugInManagerServicesImp.h"
+#include "PmTestSupport.h"
+#include "ProgressAdapter.h" // the framework's Progress (PersistData/PlugInManager)
+#include "RoverovCore.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDataStream>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace
+{
+class PlugInModules : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mFolder = pmtest::scratchFolder(pmtest::testName());
+    PlugInManagerServicesImp::setPlugInDirectory(mFolder);
+  }
+  void TearDown() override
+  {
+    manager().clear();
+    PlugInManagerServicesImp::setPlugInDirectory(std::string());
+  }
+
+  static PlugInManagerServicesImp& manager() { return *PlugInManagerServicesImp::instance(); }
+  std::string install(const std::string& module, const std::string& name, mode_t mode = 0755)
+  {
+    return pmtest::installModule(module, mFolder + "/" + name, mode);
+  }
+  std::vector<std::string> moduleNames() const
+  {
+    std::vector<std::string> names;
+    for (ModuleDescriptor* pModule : manager().getModuleDescriptors())
+    {
+      names.push_back(pModule->getName());
+    }
+    return names;
+  }
+
+  std::string mFolder;
+  pmtest::VerificationRecorder mReports;
+};
+
+PlugInDescriptorImp* descriptor(const std::string& name)
+{
+  return dynamic_cast<PlugInDescriptorImp*>(PlugInManagerServicesImp::instance()->getPlugInDescriptor(name));
+}
+} // namespace
+
+TEST_F(PlugInModules, BuildRegistersTheGoodModuleOnly)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  install("NoEntryModule", "NoEntryModule.so");
+  manager().buildPlugInList(mFolder);
+
+  EXPECT_EQ(moduleNames(), (std::vector<std::string>{"Application", good}));
+  ModuleDescriptor* pModule = manager().getModuleDescriptor(good);
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_FALSE(pModule->isLoaded());
+  EXPECT_EQ(pModule->getModuleVersion(), 3);
+  EXPECT_EQ(pModule->getNumPlugIns(), 3);
+  EXPECT_EQ(pModule->getFileSize(), static_cast<double>(std::filesystem::file_size(good)));
+
+  // The plug-in without a type was refused with a report; the others keep their indexes.
+  ASSERT_EQ(pModule->getPlugInSet().size(), 2u);
+  EXPECT_EQ(descriptor("GoodPlugIn")->getPlugInNumber(), 0u);
+  EXPECT_EQ(descriptor("SecondPlugIn")->getPlugInNumber(), 2u);
+  EXPECT_EQ(mReports.texts(),
+            std::vector<std::string>{"A plug-in is specifying an empty type. The plug-in Typeless will not be loaded."});
+
+  PlugInDescriptorImp* pGood = descriptor("GoodPlugIn");
+  EXPECT_EQ(pGood->getModuleName(), good);
+  EXPECT_EQ(pGood->getModuleFileName(), good);
+  EXPECT_TRUE(pGood->hasBatchSupport());
+  EXPECT_TRUE(pGood->hasInteractiveSupport());
+  ASSERT_NE(pGood->getBatchInputArgList(), nullptr);
+  EXPECT_EQ(pGood->getBatchInputArgList()->getCount(), 2);
+  EXPECT_EQ(pGood->getBatchOutputArgList(), nullptr);
+  EXPECT_FALSE(descriptor("SecondPlugIn")->hasInteractiveSupport());
+  EXPECT_EQ(descriptor("SecondPlugIn")->getInteractiveInputArgList(), nullptr);
+
+  // A second build finds nothing new.
+  manager().buildPlugInList(mFolder);
+  EXPECT_EQ(moduleNames(), (std::vector<std::string>{"Application", good}));
+  EXPECT_EQ(manager().getPlugInDescriptors().size(), 2u);
+  EXPECT_EQ(manager().getPlugInDescriptors("Importer").size(), 1u);
+}
+
+TEST_F(PlugInModules, UnsafeModuleFilesAreRefused)
+{
+  const std::string outside = pmtest::scratchFolder(pmtest::testName() + "-outside");
+  const std::string outsideModule = pmtest::installModule("GoodModule", outside + "/Good.so");
+
+  struct Case
+  {
+    const char* what;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+    {"group-writable file", install("GoodModule", "GroupWritable.so", 0775)},
+    {"others-writable file", install("GoodModule", "OthersWritable.so", 0757)},
+    {"file outside the plug-in folder", outsideModule},
+  };
+  std::map<std::string, std::string> ids;
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(manager().addModule(c.path, nullptr, ids), nullptr) << c.what;
+    DynamicModuleImp module;
+    EXPECT_FALSE(module.load(c.path)) << c.what;
+  }
+  std::filesystem::create_symlink(outsideModule, mFolder + "/Link.so");
+  EXPECT_EQ(manager().addModule(mFolder + "/Link.so", nullptr, ids), nullptr);
+
+  // A plug-in folder that others can write makes none of its modules acceptable.
+  std::filesystem::remove(mFolder + "/Link.so");
+  install("GoodModule", "GoodModule.so");
+  ::chmod(mFolder.c_str(), 0777);
+  manager().buildPlugInList(mFolder);
+  EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
+  ::chmod(mFolder.c_str(), 0755);
+
+  // A build of another folder loads nothing from it.
+  manager().buildPlugInList(outside);
+  EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
+}
+
+TEST_F(PlugInModules, ListedFileNamesAreNeverExpanded)
+{
+  // Were "$E(Y).so" expanded, the good module that Y names would be opened.
+  const std::string outside = pmtest::scratchFolder(pmtest::testName() + "-outside");
+  pmtest::installModule("GoodModule", outside + "/Evil.so");
+  pmtest::installModule("NoEntryModule", outside + "/Harmless.so");
+  ::setenv("Y", (outside + "/Evil").c_str(), 1);
+  ::setenv("X", (outside + "/Harmless").c_str(), 1);
+  install("NoEntryModule", "$E(Y).so");
+  manager().buildPlugInList(mFolder);
+  EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
+  EXPECT_EQ(manager().getPlugInDescriptor("GoodPlugIn"), nullptr);
+
+  // The literal file itself is what is opened and registered.
+  manager().clear();
+  std::filesystem::remove(mFolder + "/$E(Y).so");
+  const std::string literal = install("GoodModule", "$E(X).so");
+  manager().buildPlugInList(mFolder);
+  EXPECT_EQ(moduleNames(), (std::vector<std::string>{"Application", literal}));
+  EXPECT_NE(manager().getPlugInDescriptor("GoodPlugIn"), nullptr);
+  ::unsetenv("X");
+  ::unsetenv("Y");
+}
+
+TEST_F(PlugInModules, DynamicModuleHoldsOneLibrary)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  const std::string other = install("NoEntryModule", "NoEntryModule.so");
+
+  DynamicModuleImp empty;
+  EXPECT_FALSE(empty.load(""));
+  EXPECT_EQ(empty.getProcedureAddress("roverov_get_module_descriptor"), nullptr);
+
+  DynamicModuleImp module(good);
+  ASSERT_TRUE(module.isLoaded());
+  EXPECT_TRUE(module.load(good));
+  EXPECT_TRUE(module.load(""));
+  EXPECT_FALSE(module.load(other)); // never reported as opened while the first stays
+  EXPECT_NE(module.getProcedureAddress("roverov_get_module_descriptor"), nullptr);
+  EXPECT_EQ(module.getProcedureAddress("not_a_plugin_module"), nullptr);
+  EXPECT_TRUE(module.unload());
+  EXPECT_FALSE(module.isLoaded());
+}
+
+TEST_F(PlugInModules, InstancesLoadAndUnloadTheirModule)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  manager().buildPlugInList(mFolder);
+  ModuleDescriptor* pModule = manager().getModuleDescriptor(good);
+  ASSERT_NE(pModule, nullptr);
+
+  PlugIn* pFirst = manager().createPlugIn("GoodPlugIn");
+  ASSERT_NE(pFirst, nullptr);
+  EXPECT_TRUE(pModule->isLoaded());
+  EXPECT_EQ(manager().createPlugIn("GoodPlugIn"), nullptr); // one instance only
+  EXPECT_EQ(manager().createPlugIn("Typeless"), nullptr);
+
+  PlugIn* pA = manager().createPlugInInstance("SecondPlugIn", "{restored-id}");
+  PlugIn* pB = manager().createPlugIn("SecondPlugIn");
+  ASSERT_NE(pA, nullptr);
+  ASSERT_NE(pB, nullptr);
+  EXPECT_EQ(pA->getId(), "{restored-id}");
+  EXPECT_NE(pB->getId(), "{restored-id}");
+  std::vector<PlugIn*> all = manager().getPlugInInstances();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], pFirst); // "GoodPlugIn" sorts before "SecondPlugIn"
+
+  Progress* pProgress = manager().getProgress(pA);
+  ASSERT_NE(pProgress, nullptr);
+  EXPECT_EQ(manager().getProgress(pA), pProgress);
+
+  // A descriptor never deletes what it does not hold.
+  std::unique_ptr<PlugIn> stranger(pModule->createInterface(0u));
+  ASSERT_NE(stranger, nullptr);
+  EXPECT_FALSE(descriptor("GoodPlugIn")->destroyPlugIn(stranger.get()));
+  EXPECT_FALSE(manager().destroyPlugIn(stranger.get()));
+
+  EXPECT_TRUE(manager().destroyPlugIn(pFirst));
+  EXPECT_TRUE(manager().destroyPlugIn(pA));
+  EXPECT_TRUE(pModule->isLoaded()); // pB still lives
+  std::map<std::string, std::string> ids;
+  EXPECT_FALSE(manager().removeModule(pModule, ids)); // loaded modules stay
+  EXPECT_TRUE(manager().destroyPlugIn(pB));
+  EXPECT_FALSE(pModule->isLoaded());
+  EXPECT_NE(manager().createPlugIn("GoodPlugIn"), nullptr);
+}
+
+TEST_F(PlugInModules, CacheEntriesRoundTripAndGoStale)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  std::map<std::string, std::string> ids;
+  std::unique_ptr<ModuleDescriptor> pModule(ModuleDescriptor::getModule(good, ids));
+  ASSERT_NE(pModule, nullptr);
+
+  DynamicObjectAdapter entry;
+  ASSERT_TRUE(pModule->updateSettings(entry));
+  std::unique_ptr<ModuleDescriptor> pBack(ModuleDescriptor::fromSettings(entry));
+  ASSERT_NE(pBack, nullptr);
+  EXPECT_EQ(pBack->getId(), pModule->getId());
+  EXPECT_EQ(pBack->getName(), good);
+  EXPECT_EQ(pBack->getFileName(), good);
+  EXPECT_EQ(pBack->getFileDate()->getStructured(), pModule->getFileDate()->getStructured());
+  EXPECT_FALSE(pBack->isLoaded());
+  ASSERT_EQ(pBack->getPlugInSet().size(), 2u);
+  const PlugInDescriptorImp* pRestored = pBack->getPlugInSet()[0];
+  const PlugInDescriptorImp* pOriginal = pModule->getPlugInSet()[0];
+  EXPECT_EQ(pRestored->getId(), pOriginal->getId());
+  EXPECT_EQ(pRestored->getName(), "GoodPlugIn");
+  EXPECT_EQ(pRestored->getMenuLocations(), pOriginal->getMenuLocations());
+  EXPECT_EQ(pRestored->getDependencyCopyright(), pOriginal->getDependencyCopyright());
+  ASSERT_NE(pRestored->getBatchInputArgList(), nullptr);
+  PlugInArg* pArg = nullptr;
+  ASSERT_TRUE(pRestored->getBatchInputArgList()->getArg("Threshold", pArg));
+  EXPECT_EQ(*static_cast<const double*>(pArg->getDefaultValue()), 0.5);
+
+  // A cached module can still be loaded, by its file.
+  EXPECT_TRUE(pBack->load());
+  EXPECT_TRUE(pBack->isLoaded());
+  pBack->unload();
+
+  // A rewritten module file makes the entry stale.
+  struct utimbuf times = {0, 1000000000};
+  ASSERT_EQ(::utime(good.c_str(), &times), 0);
+  EXPECT_EQ(ModuleDescriptor::fromSettings(entry), nullptr);
+
+  // The built-in module is never cached.
+  std::map<std::string, std::string> coreIds;
+  CoreModuleDescriptor core("{core}", coreIds);
+  DynamicObjectAdapter coreEntry;
+  mReports.clear();
+  EXPECT_FALSE(core.updateSettings(coreEntry));
+  EXPECT_EQ(mReports.texts(), std::vector<std::string>{"mCanCache"});
+  EXPECT_EQ(coreEntry.getNumAttributes(), 0u);
+}
+
+TEST_F(PlugInModules, RecordsOfOtherFormatVersions)
+{
+  const std::string good = install("GoodModule", "GoodModule.so");
+  std::map<std::string, std::string> ids;
+
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "none", 1);
+  EXPECT_EQ(ModuleDescriptor::getModule(good, ids), nullptr);
+  EXPECT_EQ(mReports.count(), 0u);
+
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "1", 1);
+  EXPECT_EQ(ModuleDescriptor::getModule(good, ids), nullptr);
+  EXPECT_EQ(mReports.texts(), std::vector<std::string>{"pDescriptor->version >= 2"});
+
+  // Version 2 is opened from its file but never cached.
+  ::setenv("KORVAN_TEST_MODULE_RECORD", "2", 1);
+  mReports.clear();
+  std::unique_ptr<ModuleDescriptor> pModule(ModuleDescriptor::getModule(good, ids));
+  ::unsetenv("KORVAN_TEST_MODULE_RECORD");
+  ASSERT_NE(pModule, nullptr);
+  EXPECT_EQ(pModule->getModuleVersion(), 2);
+  DynamicObjectAdapter entry;
+  EXPECT_FALSE(pModule->updateSettings(entry));
+  EXPECT_EQ(entry.getNumAttributes(), 0u);
+  EXPECT_EQ(mReports.texts().back(), "mCanCache");
+}
+
+TEST_F(PlugInModules, DuplicateSessionIdsAcrossModulesAreRejected)
+{
+  install("GoodModule", "A.so");
+  const std::string second = install("GoodModule", "B.so");
+  manager().buildPlugInList(mFolder);
+  // B's plug-ins carry the same ids as A's, and so does B itself: it is reported and removed.
+  EXPECT_EQ(manager().getModuleDescriptor(second), nullptr);
+  std::vector<std::string> texts = mReports.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Multiple plug-in modules are attempting to register with the same session id"),
+            texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "Both the GoodPlugIn plug-in and GoodPlugIn plug-in are attempting to register with the same "
+                      "session id. The GoodPlugIn plug-in will not be loaded."),
+            texts.end());
+}
+
+namespace
+{
+class Maker : public PlugInFactory
+{
+public:
+  explicit Maker(std::vector<std::string> names) : mNames(std::move(names)) {}
+  PlugIn* makePlugIn(const std::string&) override { return nullptr; }
+  std::vector<std::string> getPlugInNames() const override { return mNames; }
+
+private:
+  std::vector<std::string> mNames;
+};
+} // namespace
+
+// The registry sorts once per process: ctest runs this test in a process of its own.
+TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
+{
+  Maker a({"b", "a"});
+  Maker b({"a"});
+  RoverovCore::addFactory(&a);
+  RoverovCore::addFactory(nullptr);
+  RoverovCore::addFactory(&b);
+  EXPECT_EQ(RoverovCore::getPlugIn(3), nullptr);
+  const RoverovCore::Registry& registry = RoverovCore::factories();
+  ASSERT_EQ(registry.size(), 3u);
+  EXPECT_EQ(registry[0].first, "a");
+  EXPECT_EQ(registry[1].first, "a");
+  EXPECT_EQ(registry[0].second, std::min<PlugInFactory*>(&a, &b, std::less<PlugInFactory*>()));
+  EXPECT_EQ(registry[2].first, "b");
+  Maker late({"0"});
+  RoverovCore::addFactory(&late);
+  RoverovCore::getPlugIn(0);
+  EXPECT_EQ(RoverovCore::factories().back().first, "0");
+
+  // A factory that makes nothing ends the built-in module's enumeration at once.
+  std::map<std::string, std::string> ids;
+  CoreModuleDescriptor core("{core}", ids);
+  EXPECT_EQ(core.getNumPlugIns(), 0);
+  EXPECT_TRUE(core.getPlugInSet().empty());
+  EXPECT_EQ(core.createInterface(static_cast<PlugInDescriptorImp*>(nullptr)), nullptr);
+}

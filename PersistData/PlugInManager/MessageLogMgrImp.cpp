@@ -1,0 +1,306 @@
+#include "MessageLogMgrImp.h"
+
+#include "AppVerify.h"
+#include "ConfigurationSettings.h"
+#include "DataVariant.h"
+#include "Filename.h"
+#include "MessageLog.h"
+#include "MessageLogAdapter.h"
+#include "Service.h"
+#include "ServiceSingleton.h"
+#include "SessionManager.h"
+#include "kvMessage.h"
+
+#include <QDir>
+#include <QFileDevice>
+#include <QTemporaryFile>
+
+#include <boost/any.hpp>
+
+const std::string& MessageLogMgr::signalLogAdded()
+{
+  static const std::string sName("MessageLogMgr::LogAdded");
+  return sName;
+}
+
+const std::string& MessageLogMgr::signalLogRemoved()
+{
+  static const std::string sName("MessageLogMgr::LogRemoved");
+  return sName;
+}
+
+const std::string& MessageLogMgr::signalLogPathChanged()
+{
+  static const std::string sName("MessageLogMgr::LogPathChanged");
+  return sName;
+}
+
+MessageLogMgrImp* MessageLogMgrImp::spInstance = nullptr;
+bool MessageLogMgrImp::mDestroyed = false;
+
+namespace
+{
+// Set while the manager is being made: a check that fails meanwhile (in the settings or the
+// session manager that it asks) has no log to go to yet, and asking for one would make a
+// second manager.
+bool sManagerUnderConstruction = false;
+} // namespace
+
+namespace
+{
+// The folder held by a file-name setting, or empty.
+std::string directorySetting(const char* key)
+{
+  ConfigurationSettings* settings = Service<ConfigurationSettings>().get();
+  if (settings == nullptr)
+  {
+    return std::string();
+  }
+  const Filename* name = dv_cast<Filename>(settings->getSetting(key));
+  return name != nullptr ? name->getFullPathAndName() : std::string();
+}
+
+} // namespace
+
+std::string MessageLogMgrImp::sessionName()
+{
+  SessionManager* sessions = Service<SessionManager>().get();
+  return sessions != nullptr ? sessions->getName() : std::string();
+}
+
+namespace
+{
+
+// Reports a failed soft check as a message of the current log (inside its open step).
+void logVerification(const VerificationReport& report)
+{
+  // A check that fails while the report is being logged (say, while the first report makes the
+  // manager and its settings) is dropped rather than reported into itself without end.
+  static thread_local bool sReporting = false;
+  if (sReporting)
+  {
+    return;
+  }
+  struct Reporting
+  {
+    Reporting() { sReporting = true; }
+    ~Reporting() { sReporting = false; }
+  } reporting;
+  if (sManagerUnderConstruction)
+  {
+    return;
+  }
+
+  MessageLogMgr* manager = Service<MessageLogMgr>().get();
+  if (manager == nullptr)
+  {
+    return;
+  }
+  MessageLog* log = manager->getLog();
+  if (log == nullptr)
+  {
+    return;
+  }
+  kvMessage* message = log->createMessage(report.action, report.component, report.key, false, true);
+  if (message == nullptr)
+  {
+    return;
+  }
+  for (const VerificationProperty& property : report.properties)
+  {
+    if (property.isText)
+    {
+      message->addProperty(property.name, property.text);
+    }
+    else
+    {
+      message->addProperty(property.name, property.number);
+    }
+  }
+}
+
+// Installed when the library is loaded, so that soft checks reach the log from the start.
+const bool sHookInstalled = (MessageLogMgrImp::installVerificationHook(), true);
+} // namespace
+
+void MessageLogMgrImp::installVerificationHook()
+{
+  VerificationHooks::setLogHook(&logVerification);
+}
+
+MessageLogMgrImp* MessageLogMgrImp::instance()
+{
+  return ServiceSingleton::instance(spInstance, mDestroyed,
+                                    "Attempting to use MessageLogMgr after destroying it.",
+                                    [] { return new MessageLogMgrImp; });
+}
+
+void MessageLogMgrImp::destroy()
+{
+  ServiceSingleton::destroy(spInstance, mDestroyed,
+                            "Attempting to destroy MessageLogMgr after destroying it.");
+}
+
+MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
+{
+  (void)sHookInstalled;
+  struct UnderConstruction
+  {
+    UnderConstruction() { sManagerUnderConstruction = true; }
+    ~UnderConstruction() { sManagerUnderConstruction = false; }
+  } underConstruction;
+  mPath = directorySetting("FileLocations/MessageLogPath");
+  if (mPath.empty())
+  {
+    mPath = directorySetting("FileLocations/TempPath");
+  }
+  if (mPath.empty())
+  {
+    // Without a configured folder the journal and the logs go to the user's temporary folder
+    // (TMPDIR or its default), never to the root of the file system.
+    mPath = QDir::tempPath().toStdString();
+  }
+
+  mpJournal = new QTemporaryFile(QString::fromStdString(mPath) + "/journ");
+  if (mpJournal->open())
+  {
+    // Qt may keep a temporary file nameless until its name is asked for; the journal must be
+    // found in its folder.
+    (void)mpJournal->fileName();
+    // Only its owner may read or write the journal.
+    mpJournal->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+
+  createLog(sessionName());
+}
+
+MessageLogMgrImp::~MessageLogMgrImp()
+{
+  notify(Subject::signalDeleted(), boost::any());
+  clear();
+  if (mpJournal != nullptr)
+  {
+    mpJournal->close();
+    mpJournal->remove();
+    delete mpJournal;
+    mpJournal = nullptr;
+  }
+}
+
+std::string MessageLogMgrImp::getObjectType() const
+{
+  static const std::string sType("MessageLogMgrImp");
+  return sType;
+}
+
+bool MessageLogMgrImp::isKindOf(const std::string& className) const
+{
+  return className == getObjectType() || className == "MessageLogMgr";
+}
+
+bool MessageLogMgrImp::attach(const std::string& signal, const Slot& slot)
+{
+  return SubjectImp::attach(signal, slot);
+}
+
+bool MessageLogMgrImp::detach(const std::string& signal, const Slot& slot)
+{
+  return SubjectImp::detach(signal, slot);
+}
+
+bool MessageLogMgrImp::signalsEnabled() const
+{
+  return SubjectImp::signalsEnabled();
+}
+
+void MessageLogMgrImp::enableSignals(bool enabled)
+{
+  SubjectImp::enableSignals(enabled);
+}
+
+void MessageLogMgrImp::setPath(const std::string& path)
+{
+  if (path.empty() || path == mPath)
+  {
+    return;
+  }
+  mPath = path;
+  notify(MessageLogMgr::signalLogPathChanged(), boost::any(mPath));
+}
+
+MessageLog* MessageLogMgrImp::createLog(const std::string& logName)
+{
+  if (getLog(logName) != nullptr)
+  {
+    return nullptr;
+  }
+  MessageLogAdapter* log = new MessageLogAdapter(logName.c_str(), mPath.c_str(), mpJournal);
+  // Only the empty name can be registered already here (getLog never finds it); such a further
+  // log is handed out unregistered.
+  if (!mLogs.emplace(logName, log).second)
+  {
+    mUnregistered.push_back(log);
+  }
+  notify(MessageLogMgr::signalLogAdded(), boost::any(static_cast<MessageLog*>(log)));
+  return log;
+}
+
+MessageLog* MessageLogMgrImp::getLog(const std::string& logName) const
+{
+  if (logName.empty())
+  {
+    return nullptr;
+  }
+  auto found = mLogs.find(logName);
+  return found != mLogs.end() ? found->second : nullptr;
+}
+
+MessageLog* MessageLogMgrImp::getLog() const
+{
+  return getLog(sessionName());
+}
+
+std::vector<MessageLog*> MessageLogMgrImp::getLogs() const
+{
+  std::vector<MessageLog*> logs;
+  for (const auto& entry : mLogs)
+  {
+    if (entry.second != nullptr)
+    {
+      logs.push_back(entry.second);
+    }
+  }
+  return logs;
+}
+
+void MessageLogMgrImp::clear()
+{
+  while (!mLogs.empty())
+  {
+    auto first = mLogs.begin();
+    MessageLog* log = first->second;
+    mLogs.erase(first);
+    notify(MessageLogMgr::signalLogRemoved(), boost::any(log));
+    if (MessageLogAdapter* adapter = dynamic_cast<MessageLogAdapter*>(log))
+    {
+      delete adapter;
+    }
+  }
+  std::vector<MessageLog*> unregistered;
+  unregistered.swap(mUnregistered);
+  for (MessageLog* log : unregistered)
+  {
+    notify(MessageLogMgr::signalLogRemoved(), boost::any(log));
+    delete dynamic_cast<MessageLogAdapter*>(log);
+  }
+}
+
+const std::string& MessageLogMgrImp::getPath() const
+{
+  return mPath;
+}
+
+std::string MessageLogMgrImp::getJournalFileName() const
+{
+  return mpJournal != nullptr ? mpJournal->fileName().toStdString() : std::string();
+}
