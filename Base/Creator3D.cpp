@@ -8,31 +8,12 @@
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "InventorArrow.h"
+#include "InventorNodes.h"
 
 namespace Viraz {
 
-namespace {
-
-// An Inventor line pattern in the form 0x%x, formatted without touching the stream's flags.
-std::string hexPattern(unsigned short pattern) {
-  char buf[16];
-  std::snprintf(buf, sizeof(buf), "0x%x", static_cast<unsigned>(pattern));
-  return buf;
-}
-
-// Quotes inside an Inventor string field end it early: they are escaped.
-void writeQuotedText(std::ostream& os, const char* text) {
-  if (!text) {
-    os.setstate(std::ios::badbit);
-    return;
-  }
-  for (const char* c = text; *c; ++c) {
-    if (*c == '"') os << '\\';
-    os << *c;
-  }
-}
-
-}  // namespace
+using detail::inventorHexPattern;
+using detail::writeInventorQuoted;
 
 Creator3D::Creator3D() {
   _buffer.imbue(std::locale::classic());
@@ -41,15 +22,9 @@ Creator3D::Creator3D() {
 
 Creator3D::~Creator3D() = default;
 
-void Creator3D::colour(float r, float g, float b) {
-  _buffer << static_cast<double>(r) << " " << static_cast<double>(g) << " "
-          << static_cast<double>(b);
-}
+void Creator3D::colour(float r, float g, float b) { detail::writeInventorTriple(_buffer, r, g, b); }
 
-void Creator3D::point(const Vector3f& p) {
-  _buffer << static_cast<double>(p.x) << " " << static_cast<double>(p.y) << " "
-          << static_cast<double>(p.z);
-}
+void Creator3D::point(const Vector3f& p) { detail::writeInventorPoint(_buffer, p); }
 
 void Creator3D::startPoints(short pointSize, float r, float g, float b) {
   _buffer << "Separator { " << "Material { " << "diffuseColor ";
@@ -89,7 +64,7 @@ void Creator3D::add_text_string(const Vector3f& p, const char* text, float r, fl
   _buffer << "} " << "Transform { translation ";
   point(p);
   _buffer << "} " << "Text2 { string \" ";
-  writeQuotedText(_buffer, text);
+  writeInventorQuoted(_buffer, text);
   _buffer << "\" " << "} " << "} ";
 }
 
@@ -98,7 +73,7 @@ void Creator3D::add_a_line(const Vector3f& start, const Vector3f& end, short lin
   _buffer << "Separator { " << "Material { diffuseColor ";
   colour(r, g, b);
   _buffer << "} " << "DrawStyle { lineWidth " << lineWidth << " linePattern "
-          << hexPattern(linePattern) << " } " << "Coordinate3 { " << "point [ ";
+          << inventorHexPattern(linePattern) << " } " << "Coordinate3 { " << "point [ ";
   point(start);
   _buffer << ",";
   point(end);
@@ -150,15 +125,8 @@ void Creator3D::add_transformation(const Vector3f& translation, const Vector3f& 
 }
 
 void Creator3D::add_transformation(const Matrix4D& matrix) {
-  const Vector3f translation(static_cast<float>(matrix[0][3]), static_cast<float>(matrix[1][3]),
-                             static_cast<float>(matrix[2][3]));
-  Vector3f base, axis;
-  float angle = 0.0f, along = 0.0f;
-  if (!matrix.get_axis_and_angle(base, axis, angle, along)) {
-    axis = Vector3f(0.0f, 0.0f, 0.0f);
-    angle = 0.0f;
-  }
-  add_transformation(translation, axis, angle);
+  const detail::InventorTransform t = detail::makeInventorTransform(matrix);
+  add_transformation(t.translation, t.axis, t.angle);
 }
 
 void Creator3D::clear() { _buffer.clear(); }

@@ -1,30 +1,13 @@
 #include "TopoShapeCreater.h"
 
-#include <cstdio>
 #include <string>
 
 #include "InventorArrow.h"
+#include "InventorNodes.h"
 
 namespace Viraz {
 
 namespace {
-
-std::string hexPattern(unsigned short pattern) {
-  char buf[16];
-  std::snprintf(buf, sizeof(buf), "0x%x", static_cast<unsigned>(pattern));
-  return buf;
-}
-
-void writeQuotedText(std::ostream& os, const char* text) {
-  if (!text) {
-    os.setstate(std::ios::badbit);
-    return;
-  }
-  for (const char* c = text; *c; ++c) {
-    if (*c == '"') os << '\\';
-    os << *c;
-  }
-}
 
 void writeText(std::ostream& os, const char* text) {
   if (text)
@@ -47,7 +30,7 @@ TopoShapeCreater::TopoShapeCreater(std::ostream& output) : _out(output) {
 TopoShapeCreater::~TopoShapeCreater() { close(); }
 
 std::ostream& TopoShapeCreater::indent() {
-  for (std::int32_t i = 0; i < _indent; ++i) _out << ' ';
+  pad(_indent);
   return _out;
 }
 
@@ -60,19 +43,75 @@ std::ostream& TopoShapeCreater::nl() {
 void TopoShapeCreater::number(float f) { _out << static_cast<double>(f); }
 
 void TopoShapeCreater::colour(float r, float g, float b) {
-  number(r);
-  _out << " ";
-  number(g);
-  _out << " ";
-  number(b);
+  detail::writeInventorTriple(_out, r, g, b);
 }
 
-void TopoShapeCreater::point(const Vector3f& p) {
-  number(p.x);
-  _out << " ";
-  number(p.y);
-  _out << " ";
-  number(p.z);
+void TopoShapeCreater::point(const Vector3f& p) { detail::writeInventorPoint(_out, p); }
+
+void TopoShapeCreater::pad(std::int32_t blanks) {
+  for (std::int32_t i = 0; i < blanks; ++i) _out << ' ';
+}
+
+void TopoShapeCreater::open_coloured_separator(std::int32_t depth, float r, float g, float b) {
+  pad(depth);
+  _out << "Separator { ";
+  nl();
+  pad(depth);
+  _out << "  Material { diffuseColor ";
+  colour(r, g, b);
+  _out << "} ";
+  nl();
+}
+
+void TopoShapeCreater::line_width_style(std::int32_t depth, short lineWidth) {
+  pad(depth);
+  _out << "  DrawStyle { lineWidth " << lineWidth << "} ";
+  nl();
+}
+
+void TopoShapeCreater::line_style(short lineWidth, unsigned short linePattern) {
+  _out << "    DrawStyle { lineWidth " << lineWidth << " linePattern "
+       << detail::inventorHexPattern(linePattern) << " } ";
+  nl();
+}
+
+void TopoShapeCreater::wrapped_points(const std::vector<Vector3f>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) {
+      _out << ",";
+      nl();
+      _out << "          ";
+    }
+    point(points[i]);
+  }
+}
+
+void TopoShapeCreater::closed_outline(std::initializer_list<Vector3f> corners, bool filled,
+                                      short lineWidth, float r, float g, float b) {
+  open_coloured_separator(2, r, g, b);
+  line_width_style(2, lineWidth);
+  _out << "    Coordinate3 { ";
+  nl();
+  _out << "      point [ ";
+  bool first = true;
+  for (const Vector3f& c : corners) {
+    if (!first) _out << ",";
+    first = false;
+    point(c);
+  }
+  _out << "] ";
+  nl();
+  _out << "    } ";
+  nl();
+  // Each corner once, then back to the first one to close the outline.
+  _out << "    IndexedLineSet { coordIndex[ ";
+  for (std::size_t i = 0; i < corners.size(); ++i) _out << static_cast<char>('0' + i) << ", ";
+  _out << "0, -1 ] } ";
+  nl();
+  if (filled) _out << "    FaceSet { } ";
+  nl();
+  _out << "  } ";
+  nl();
 }
 
 void TopoShapeCreater::close() {
@@ -210,18 +249,13 @@ void TopoShapeCreater::add_text_string(float x, float y, float z, const char* te
 
 void TopoShapeCreater::add_text_string(const Vector3f& p, const char* text, float r, float g,
                                        float b) {
-  indent() << "Separator { ";
-  nl();
-  indent() << "  Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
+  open_coloured_separator(_indent, r, g, b);
   indent() << "  Transform { translation ";
   point(p);
   _out << "} ";
   nl();
   indent() << "  Text2 { string \" ";
-  writeQuotedText(_out, text);
+  detail::writeInventorQuoted(_out, text);
   _out << "\" " << "} ";
   nl();
   indent() << "}";
@@ -245,28 +279,14 @@ void TopoShapeCreater::add_transformation(const Vector3f& translation,
 }
 
 void TopoShapeCreater::add_transformation(const Matrix4D& matrix) {
-  const Vector3f translation(static_cast<float>(matrix[0][3]), static_cast<float>(matrix[1][3]),
-                             static_cast<float>(matrix[2][3]));
-  Vector3f base, axis;
-  float angle = 0.0f, along = 0.0f;
-  if (!matrix.get_axis_and_angle(base, axis, angle, along)) {
-    axis = Vector3f(0.0f, 0.0f, 0.0f);
-    angle = 0.0f;
-  }
-  add_transformation(translation, axis, angle);
+  const detail::InventorTransform t = detail::makeInventorTransform(matrix);
+  add_transformation(t.translation, t.axis, t.angle);
 }
 
 void TopoShapeCreater::add_a_line(const Vector3f& start, const Vector3f& end, short lineWidth,
                                   float r, float g, float b, unsigned short linePattern) {
-  _out << "  Separator { ";
-  nl();
-  _out << "    Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  _out << "    DrawStyle { lineWidth " << lineWidth << " linePattern " << hexPattern(linePattern)
-       << " } ";
-  nl();
+  open_coloured_separator(2, r, g, b);
+  line_style(lineWidth, linePattern);
   _out << "    Coordinate3 { ";
   nl();
   _out << "      point [ ";
@@ -285,26 +305,12 @@ void TopoShapeCreater::add_a_line(const Vector3f& start, const Vector3f& end, sh
 
 void TopoShapeCreater::addLineSet(const std::vector<Vector3f>& points, short lineWidth, float r,
                                   float g, float b, unsigned short linePattern) {
-  _out << "  Separator { ";
-  nl();
-  _out << "    Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  _out << "    DrawStyle { lineWidth " << lineWidth << " linePattern " << hexPattern(linePattern)
-       << " } ";
-  nl();
+  open_coloured_separator(2, r, g, b);
+  line_style(lineWidth, linePattern);
   _out << "    Coordinate3 { ";
   nl();
   _out << "      point [ ";
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i > 0) {
-      _out << ",";
-      nl();
-      _out << "          ";
-    }
-    point(points[i]);
-  }
+  wrapped_points(points);
   _out << " ] ";
   nl();
   _out << "    } ";
@@ -321,32 +327,7 @@ void TopoShapeCreater::addLineSet(const std::vector<Vector3f>& points, short lin
 
 void TopoShapeCreater::add_a_triangle(const Vector3f& p1, const Vector3f& p2, const Vector3f& p3,
                                       bool filled, short lineWidth, float r, float g, float b) {
-  _out << "  Separator { ";
-  nl();
-  _out << "    Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  _out << "    DrawStyle { lineWidth " << lineWidth << "} ";
-  nl();
-  _out << "    Coordinate3 { ";
-  nl();
-  _out << "      point [ ";
-  point(p1);
-  _out << ",";
-  point(p2);
-  _out << ",";
-  point(p3);
-  _out << "] ";
-  nl();
-  _out << "    } ";
-  nl();
-  _out << "    IndexedLineSet { coordIndex[ 0, 1, 2, 0, -1 ] } ";
-  nl();
-  if (filled) _out << "    FaceSet { } ";
-  nl();
-  _out << "  } ";
-  nl();
+  closed_outline({p1, p2, p3}, filled, lineWidth, r, g, b);
 }
 
 void TopoShapeCreater::add_a_plane(const Vector3f& origin, const Vector3f& dir1,
@@ -356,34 +337,7 @@ void TopoShapeCreater::add_a_plane(const Vector3f& origin, const Vector3f& dir1,
   const Vector3f c1 = origin + dir1 * length1;
   const Vector3f c2 = c1 + dir2 * length2;
   const Vector3f c3 = origin + dir2 * length2;
-  _out << "  Separator { ";
-  nl();
-  _out << "    Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  _out << "    DrawStyle { lineWidth " << lineWidth << "} ";
-  nl();
-  _out << "    Coordinate3 { ";
-  nl();
-  _out << "      point [ ";
-  point(c0);
-  _out << ",";
-  point(c1);
-  _out << ",";
-  point(c2);
-  _out << ",";
-  point(c3);
-  _out << "] ";
-  nl();
-  _out << "    } ";
-  nl();
-  _out << "    IndexedLineSet { coordIndex[ 0, 1, 2, 3, 0, -1 ] } ";
-  nl();
-  if (filled) _out << "    FaceSet { } ";
-  nl();
-  _out << "  } ";
-  nl();
+  closed_outline({c0, c1, c2, c3}, filled, lineWidth, r, g, b);
 }
 
 void TopoShapeCreater::add_Nurbs_surface(const std::vector<Vector3f>& controlPoints,
@@ -395,14 +349,7 @@ void TopoShapeCreater::add_Nurbs_surface(const std::vector<Vector3f>& controlPoi
   _out << "    Coordinate3 { ";
   nl();
   _out << "      point [ ";
-  for (std::size_t i = 0; i < controlPoints.size(); ++i) {
-    if (i > 0) {
-      _out << ",";
-      nl();
-      _out << "          ";
-    }
-    point(controlPoints[i]);
-  }
+  wrapped_points(controlPoints);
   _out << " ]";
   nl();
   _out << "    }";
@@ -445,14 +392,8 @@ void TopoShapeCreater::add_Nurbs_surface(const std::vector<Vector3f>& controlPoi
 
 void TopoShapeCreater::add_a_boundingbox(const Vector3f& p, const Vector3f& q, short lineWidth,
                                          float r, float g, float b) {
-  _out << "  Separator { ";
-  nl();
-  _out << "    Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  _out << "    DrawStyle { lineWidth " << lineWidth << "} ";
-  nl();
+  open_coloured_separator(2, r, g, b);
+  line_width_style(2, lineWidth);
   _out << "    Coordinate3 { ";
   nl();
   _out << "      point [ ";
@@ -481,14 +422,8 @@ void TopoShapeCreater::add_a_boundingbox(const Vector3f& p, const Vector3f& q, s
 void TopoShapeCreater::add_a_arrow(const Vector3f& start, const Vector3f& end, short lineWidth,
                                    float r, float g, float b, unsigned short /*linePattern*/) {
   const detail::InventorArrow a = detail::makeInventorArrow(start, end);
-  indent() << "Separator { ";
-  nl();
-  indent() << "  Material { diffuseColor ";
-  colour(r, g, b);
-  _out << "} ";
-  nl();
-  indent() << "  DrawStyle { lineWidth " << lineWidth << "} ";
-  nl();
+  open_coloured_separator(_indent, r, g, b);
+  line_width_style(_indent, lineWidth);
   indent() << "  Coordinate3 { ";
   nl();
   indent() << "    point [ ";

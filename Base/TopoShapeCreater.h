@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -75,6 +76,17 @@ class TopoShapeCreater {
   void colour(float r, float g, float b);
   void point(const Vector3f& p);
   void number(float f);
+  void pad(std::int32_t blanks);
+  // Pieces of the nodes that carry their own separator, `depth` blanks in.
+  void open_coloured_separator(std::int32_t depth, float r, float g, float b);
+  void line_width_style(std::int32_t depth, short lineWidth);
+  void line_style(short lineWidth, unsigned short linePattern);
+  /// Points separated by a comma and a line break, the continuation lines indented.
+  void wrapped_points(const std::vector<Vector3f>& points);
+  /// A separator drawing the outline through the corners (closed back to the first one),
+  /// filled as a face when asked.
+  void closed_outline(std::initializer_list<Vector3f> corners, bool filled, short lineWidth,
+                      float r, float g, float b);
 
   std::ostream& _out;
   bool _closed = false;
