@@ -117,9 +117,7 @@ void TopoShapeCreater::closed_outline(std::initializer_list<Vector3f> corners, b
 void TopoShapeCreater::close() {
   if (_closed) return;
   _closed = true;
-  _indent -= 2;
-  indent() << "}";
-  nl();
+  finish_separator();
 }
 
 void TopoShapeCreater::start_separator() {

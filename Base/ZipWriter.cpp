@@ -335,12 +335,15 @@ bool ZipWriter::addEntryData(Entry& entry, const QByteArray* bytes, QIODevice* s
   return true;
 }
 
+bool ZipWriter::requireOpen() {
+  if (archiveFile.isOpen()) return true;
+  setError(QStringLiteral("The archive is not open"));
+  return false;
+}
+
 bool ZipWriter::addFile(const QString& name, const QString& sourcePath, const QDateTime& stamp,
                         int level) {
-  if (!archiveFile.isOpen()) {
-    setError(QStringLiteral("The archive is not open"));
-    return false;
-  }
+  if (!requireOpen()) return false;
   const QFileInfo info(sourcePath);
   if (!info.isFile()) {
     setError(QStringLiteral("%1 is not a file").arg(sourcePath));
@@ -361,10 +364,7 @@ bool ZipWriter::addFile(const QString& name, const QString& sourcePath, const QD
 
 bool ZipWriter::addData(const QString& name, const QByteArray& data, const QDateTime& stamp,
                         int level) {
-  if (!archiveFile.isOpen()) {
-    setError(QStringLiteral("The archive is not open"));
-    return false;
-  }
+  if (!requireOpen()) return false;
   Entry entry;
   if (!newEntry(entry, name, std::uint64_t(data.size()), stamp, level <= 0 ? 0 : 8, false))
     return false;
@@ -372,10 +372,7 @@ bool ZipWriter::addData(const QString& name, const QByteArray& data, const QDate
 }
 
 bool ZipWriter::addDirectory(const QString& name, const QDateTime& stamp) {
-  if (!archiveFile.isOpen()) {
-    setError(QStringLiteral("The archive is not open"));
-    return false;
-  }
+  if (!requireOpen()) return false;
   Entry entry;
   if (!newEntry(entry, name, 0, stamp, 0, true)) return false;
   if (!writeLocalHeader(entry)) return false;
@@ -455,10 +452,7 @@ bool ZipWriter::writeCentralDirectory() {
 }
 
 bool ZipWriter::finish() {
-  if (!archiveFile.isOpen()) {
-    setError(QStringLiteral("The archive is not open"));
-    return false;
-  }
+  if (!requireOpen()) return false;
   bool ok = writeCentralDirectory();
   if (ok && !archiveFile.flush()) {
     setError(QStringLiteral("Writing %1 failed (%2)").arg(archivePath, archiveFile.errorString()));

@@ -81,6 +81,8 @@ public:
 
 private:
   void discardArchive();
+  /// True when an archive is open; otherwise sets the error and gives false.
+  bool requireOpen();
 };
 
 }  // namespace Viraz
