@@ -22,26 +22,19 @@ private:
   Hdf5Value mValue;
 };
 
-// Reads an attribute's value from the file again. Opens the file by name when the tree was
-// loaded without an open handle, and then closes it with the reader.
-class Hdf5AttributeReader : public Hdf5Data::DataReader
+// Reads an attribute's value from the file again, from the attribute of its parent dataset or
+// group.
+class Hdf5AttributeReader : public Hdf5StoredValueReader
 {
 public:
   explicit Hdf5AttributeReader(const Hdf5Attribute& attribute);
   ~Hdf5AttributeReader() override;
 
-  bool isValid() const { return mValid; }
-  hid_t getType() override;
-  hid_t getDataSpace() override;
-  void* readData(Hdf5CustomReader* reader) override;
+protected:
+  herr_t read(hid_t memoryType, void* buffer) override;
 
 private:
-  bool mOwnsFile = false;
-  bool mValid = false;
-  hid_t mFile = -1;
   hid_t mDataset = -1;
   hid_t mGroup = -1;
   hid_t mAttribute = -1;
-  hid_t mType = -1;
-  hid_t mDataSpace = -1;
 };

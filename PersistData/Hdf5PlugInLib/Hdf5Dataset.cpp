@@ -1,7 +1,5 @@
 #include "Hdf5Dataset.h"
 
-#include "Hdf5File.h"
-#include "Hdf5ReadProtocol.h"
 #include "Hdf5Utilities.h"
 
 #include <map>
@@ -14,13 +12,7 @@ Hdf5Dataset::~Hdf5Dataset() = default;
 
 Hdf5Data::DataReader* Hdf5Dataset::createReader() const
 {
-  Hdf5DatasetReader* reader = new Hdf5DatasetReader(*this);
-  if (!reader->isValid())
-  {
-    delete reader;
-    return nullptr;
-  }
-  return reader;
+  return Hdf5StoredValueReader::keepIfValid(new Hdf5DatasetReader(*this));
 }
 
 bool Hdf5Dataset::isCompoundDataset() const
@@ -47,76 +39,24 @@ void Hdf5Dataset::getDataEncoding(EnumWrapper<EncodingTypeEnum>& encoding) const
 
 Hdf5DatasetReader::Hdf5DatasetReader(const Hdf5Dataset& dataset)
 {
-  const Hdf5File* file = dataset.getFile();
-  if (file == nullptr)
+  const hid_t file = openFile(dataset);
+  if (file < 0)
   {
     return;
   }
-  mFile = file->getFileHandle();
-  if (mFile < 0)
-  {
-    mFile = H5Fopen(file->getFilename().c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    if (mFile < 0)
-    {
-      return;
-    }
-    mOwnsFile = true;
-  }
-  mDataset = H5Dopen1(mFile, dataset.getFullPathAndName().c_str());
-  if (mDataset < 0)
-  {
-    return;
-  }
-  mDataSpace = H5Dget_space(mDataset);
-  if (mDataSpace < 0)
-  {
-    return;
-  }
-  mType = H5Dget_type(mDataset);
-  mValid = mType >= 0;
+  mDataset = H5Dopen1(file, dataset.getFullPathAndName().c_str());
+  openValue(mDataset, H5Dget_space, H5Dget_type);
 }
 
 Hdf5DatasetReader::~Hdf5DatasetReader()
 {
-  if (mDataSpace >= 0)
-  {
-    H5Sclose(mDataSpace);
-  }
-  if (mType >= 0)
-  {
-    H5Tclose(mType);
-  }
   if (mDataset >= 0)
   {
     H5Dclose(mDataset);
   }
-  if (mOwnsFile && mFile >= 0)
-  {
-    H5Fclose(mFile);
-  }
 }
 
-hid_t Hdf5DatasetReader::getType()
+herr_t Hdf5DatasetReader::read(hid_t memoryType, void* buffer)
 {
-  return mType;
-}
-
-hid_t Hdf5DatasetReader::getDataSpace()
-{
-  return mDataSpace;
-}
-
-void* Hdf5DatasetReader::readData(Hdf5CustomReader* reader)
-{
-  if (!mValid)
-  {
-    return nullptr;
-  }
-  const hid_t dataset = mDataset;
-  const hid_t space = mDataSpace;
-  return HdfUtilities::readThroughReader(reader, mDataSpace,
-                                         [dataset, space](hid_t memoryType, void* buffer) {
-                                           return H5Dread(dataset, memoryType, H5S_ALL, space,
-                                                          H5P_DEFAULT, buffer);
-                                         });
+  return H5Dread(mDataset, memoryType, H5S_ALL, getDataSpace(), H5P_DEFAULT, buffer);
 }

@@ -24,23 +24,16 @@ public:
   void getDataEncoding(EnumWrapper<EncodingTypeEnum>& encoding) const;
 };
 
-// Reads a dataset's values from the file; see Hdf5AttributeReader for the file handle.
-class Hdf5DatasetReader : public Hdf5Data::DataReader
+// Reads a dataset's values from the file.
+class Hdf5DatasetReader : public Hdf5StoredValueReader
 {
 public:
   explicit Hdf5DatasetReader(const Hdf5Dataset& dataset);
   ~Hdf5DatasetReader() override;
 
-  bool isValid() const { return mValid; }
-  hid_t getType() override;
-  hid_t getDataSpace() override;
-  void* readData(Hdf5CustomReader* reader) override;
+protected:
+  herr_t read(hid_t memoryType, void* buffer) override;
 
 private:
-  bool mOwnsFile = false;
-  bool mValid = false;
-  hid_t mFile = -1;
   hid_t mDataset = -1;
-  hid_t mType = -1;
-  hid_t mDataSpace = -1;
 };

@@ -8,8 +8,7 @@ StringReaderWriter::StringReaderWriter(hid_t typeId) : mTypeId(typeId)
 {
   if (HdfUtilities::hdf5TypeToTypeString(typeId) == TypeConverter::toString<std::string>())
   {
-    mValue = new std::string;
-    mOwnsValue = true;
+    holdOwnValue(new std::string);
   }
 }
 
@@ -31,10 +30,6 @@ StringReaderWriter::~StringReaderWriter()
   }
   delete[] mReadBuffer;
   delete[] mWriteBuffer;
-  if (mOwnsValue)
-  {
-    delete mValue;
-  }
 }
 
 bool StringReaderWriter::isValid() const
@@ -84,7 +79,7 @@ void* StringReaderWriter::getReadBuffer() const
 
 void* StringReaderWriter::getValue() const
 {
-  mOwnsValue = false;
+  handOutValue();
   if (mReadBuffer == nullptr || mValue == nullptr)
   {
     return mValue;
@@ -111,12 +106,7 @@ bool StringReaderWriter::setDataToWrite(void* data)
   {
     return false;
   }
-  if (mOwnsValue)
-  {
-    delete mValue;
-    mOwnsValue = false;
-  }
-  mValue = static_cast<std::string*>(data);
+  holdCallersValue(static_cast<std::string*>(data));
   delete[] mWriteBuffer;
   mWriteBuffer = nullptr;
   return true;

@@ -6,11 +6,14 @@
 
 #include "Hdf5CustomReader.h"
 #include "Hdf5CustomWriter.h"
+#include "Hdf5HeldValue.h"
 
 #include <string>
 #include <vector>
 
-class StringReaderWriter : public Hdf5CustomReader, public Hdf5CustomWriter
+class StringReaderWriter : public Hdf5CustomReader,
+                           public Hdf5CustomWriter,
+                           private Hdf5HeldValue<std::string>
 {
 public:
   explicit StringReaderWriter(hid_t typeId);
@@ -31,10 +34,8 @@ public:
   const void* getWriteBuffer() const override;
 
 private:
-  std::string* mValue = nullptr;
   mutable const char** mWriteBuffer = nullptr;
   mutable char** mReadBuffer = nullptr;
   mutable bool mFixedLength = false;
   hid_t mTypeId = -1;
-  mutable bool mOwnsValue = false;
 };

@@ -11,8 +11,7 @@ StringVecReaderWriter::StringVecReaderWriter(hid_t typeId) : mTypeId(typeId)
 {
   if (HdfUtilities::hdf5TypeToTypeString(typeId) == TypeConverter::toString<std::string>())
   {
-    mValue = new std::vector<std::string>;
-    mOwnsValue = true;
+    holdOwnValue(new std::vector<std::string>);
   }
 }
 
@@ -33,10 +32,6 @@ StringVecReaderWriter::~StringVecReaderWriter()
   }
   delete[] mReadBuffer;
   delete[] mWriteBuffer;
-  if (mOwnsValue)
-  {
-    delete mValue;
-  }
 }
 
 size_t StringVecReaderWriter::count() const
@@ -110,7 +105,7 @@ void* StringVecReaderWriter::getReadBuffer() const
 
 void* StringVecReaderWriter::getValue() const
 {
-  mOwnsValue = false;
+  handOutValue();
   if (mValue == nullptr)
   {
     return mValue;
@@ -152,12 +147,7 @@ bool StringVecReaderWriter::setDataToWrite(void* data)
   {
     return false;
   }
-  if (mOwnsValue)
-  {
-    delete mValue;
-    mOwnsValue = false;
-  }
-  mValue = static_cast<std::vector<std::string>*>(data);
+  holdCallersValue(static_cast<std::vector<std::string>*>(data));
   delete[] mWriteBuffer;
   mWriteBuffer = nullptr;
   return true;

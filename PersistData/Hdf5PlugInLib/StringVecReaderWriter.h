@@ -5,11 +5,14 @@
 
 #include "Hdf5CustomReader.h"
 #include "Hdf5CustomWriter.h"
+#include "Hdf5HeldValue.h"
 
 #include <string>
 #include <vector>
 
-class StringVecReaderWriter : public Hdf5CustomReader, public Hdf5CustomWriter
+class StringVecReaderWriter : public Hdf5CustomReader,
+                              public Hdf5CustomWriter,
+                              private Hdf5HeldValue<std::vector<std::string>>
 {
 public:
   explicit StringVecReaderWriter(hid_t typeId);
@@ -32,11 +35,9 @@ public:
 private:
   size_t count() const;
 
-  std::vector<std::string>* mValue = nullptr;
   mutable char** mReadBuffer = nullptr;
   mutable const char** mWriteBuffer = nullptr;
   mutable bool mFixedLength = false;
   hid_t mTypeId = -1;
   std::vector<unsigned long long> mDims;
-  mutable bool mOwnsValue = false;
 };

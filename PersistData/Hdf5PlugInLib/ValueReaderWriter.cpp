@@ -18,8 +18,7 @@ ValueReaderWriter<T>::ValueReaderWriter(hid_t typeId)
 {
   if (typeCarriesName(typeId, TypeConverter::toString<T>()))
   {
-    mValue = new T(0);
-    mOwnsValue = true;
+    this->holdOwnValue(new T(0));
   }
 }
 
@@ -27,13 +26,7 @@ template <typename T>
 ValueReaderWriter<T>::ValueReaderWriter() = default;
 
 template <typename T>
-ValueReaderWriter<T>::~ValueReaderWriter()
-{
-  if (mOwnsValue)
-  {
-    delete mValue;
-  }
-}
+ValueReaderWriter<T>::~ValueReaderWriter() = default;
 
 template <typename T>
 bool ValueReaderWriter<T>::isValid() const
@@ -68,8 +61,7 @@ void* ValueReaderWriter<T>::getReadBuffer() const
 template <typename T>
 void* ValueReaderWriter<T>::getValue() const
 {
-  mOwnsValue = false;
-  return mValue;
+  return this->handOutValue();
 }
 
 template <typename T>
@@ -79,12 +71,7 @@ bool ValueReaderWriter<T>::setDataToWrite(void* data)
   {
     return false;
   }
-  if (mOwnsValue)
-  {
-    delete mValue;
-    mOwnsValue = false;
-  }
-  mValue = static_cast<T*>(data);
+  this->holdCallersValue(static_cast<T*>(data));
   return true;
 }
 
@@ -122,13 +109,7 @@ template <typename T>
 ValueReaderWriter<std::vector<T>>::ValueReaderWriter() = default;
 
 template <typename T>
-ValueReaderWriter<std::vector<T>>::~ValueReaderWriter()
-{
-  if (mOwnsValue)
-  {
-    delete mValue;
-  }
-}
+ValueReaderWriter<std::vector<T>>::~ValueReaderWriter() = default;
 
 template <typename T>
 bool ValueReaderWriter<std::vector<T>>::isValid() const
@@ -158,12 +139,7 @@ bool ValueReaderWriter<std::vector<T>>::setReadDataSpace(
   }
   // Made before the old one goes, so a size that cannot be held leaves the reader as it was.
   std::vector<T>* value = new std::vector<T>(static_cast<size_t>(dims[0]), T(0));
-  if (mOwnsValue)
-  {
-    delete mValue;
-  }
-  mValue = value;
-  mOwnsValue = true;
+  this->holdOwnValue(value);
   return true;
 }
 
@@ -180,8 +156,7 @@ void* ValueReaderWriter<std::vector<T>>::getReadBuffer() const
 template <typename T>
 void* ValueReaderWriter<std::vector<T>>::getValue() const
 {
-  mOwnsValue = false;
-  return mValue;
+  return this->handOutValue();
 }
 
 template <typename T>
@@ -191,12 +166,7 @@ bool ValueReaderWriter<std::vector<T>>::setDataToWrite(void* data)
   {
     return false;
   }
-  if (mOwnsValue)
-  {
-    delete mValue;
-    mOwnsValue = false;
-  }
-  mValue = static_cast<std::vector<T>*>(data);
+  this->holdCallersValue(static_cast<std::vector<T>*>(data));
   mValid = true;
   return true;
 }

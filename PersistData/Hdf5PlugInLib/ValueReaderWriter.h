@@ -7,11 +7,14 @@
 
 #include "Hdf5CustomReader.h"
 #include "Hdf5CustomWriter.h"
+#include "Hdf5HeldValue.h"
 
 #include <vector>
 
 template <typename T>
-class ValueReaderWriter : public Hdf5CustomReader, public Hdf5CustomWriter
+class ValueReaderWriter : public Hdf5CustomReader,
+                          public Hdf5CustomWriter,
+                          private Hdf5HeldValue<T>
 {
 public:
   // A reader judged against the stored type typeId (valid when its name is T's).
@@ -34,13 +37,13 @@ public:
   const void* getWriteBuffer() const override;
 
 private:
-  T* mValue = nullptr;
-  // A value this reader made and has not handed out yet; deleted with the reader.
-  mutable bool mOwnsValue = false;
+  using Hdf5HeldValue<T>::mValue;
 };
 
 template <typename T>
-class ValueReaderWriter<std::vector<T>> : public Hdf5CustomReader, public Hdf5CustomWriter
+class ValueReaderWriter<std::vector<T>> : public Hdf5CustomReader,
+                                          public Hdf5CustomWriter,
+                                          private Hdf5HeldValue<std::vector<T>>
 {
 public:
   explicit ValueReaderWriter(hid_t typeId);
@@ -61,7 +64,6 @@ public:
   const void* getWriteBuffer() const override;
 
 private:
-  std::vector<T>* mValue = nullptr;
+  using Hdf5HeldValue<std::vector<T>>::mValue;
   bool mValid = false;
-  mutable bool mOwnsValue = false;
 };

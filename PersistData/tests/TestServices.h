@@ -1,11 +1,13 @@
 #pragma once
 
-// Stand-ins for the application objects behind ConversionServices, for the tests of this library.
+// Stand-ins for the application objects behind ConversionServices, for the tests of this library
+// and of the application's value layer. Header only, so that any test program can include it.
 
 #include "ConversionServices.h"
 #include "DateTime.h"
 #include "Filename.h"
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <string>
@@ -33,7 +35,8 @@ public:
   bool operator!=(const Filename& other) const override { return !(*this == other); }
   operator std::string() const override { return mPath; }
 
-  static int sLiving;
+  // How many stand-in file names exist, to check that holders free what they own.
+  static inline int sLiving = 0;
   TestFilename() { ++sLiving; }
   ~TestFilename() override { --sLiving; }
 
@@ -117,7 +120,8 @@ public:
   bool isTimeValid() const override { return mSeconds != 0 && !mDateOnly; }
   bool isValid() const override { return mSeconds != 0; }
 
-  static std::vector<std::string> sFormats;
+  // Every format asked of getFormattedUtc (and so of getFormattedLocal), in order.
+  static inline std::vector<std::string> sFormats;
 
 private:
   static bool validDate(unsigned short year, unsigned short month, unsigned short day)

@@ -1,4 +1,0 @@
-#include "TestServices.h"
-
-int TestFilename::sLiving = 0;
-std::vector<std::string> TestDateTime::sFormats;
