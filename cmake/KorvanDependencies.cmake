@@ -2,7 +2,7 @@
 # through the imported targets, so their warnings stay out of ours.
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Xml)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Xml Gui)
 find_package(Boost 1.74 REQUIRED COMPONENTS date_time)
 find_package(HDF5 REQUIRED COMPONENTS C)
 find_package(GTest REQUIRED)
