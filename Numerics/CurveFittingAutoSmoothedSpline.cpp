@@ -1,0 +1,7 @@
+#include "CurveFittingAutoSmoothedSpline.h"
+
+namespace kvNum {
+
+CurveFittingBase* CurveFittingAutoSmoothedSpline::Create() { return new CurveFittingAutoSmoothedSpline; }
+
+}  // namespace kvNum
