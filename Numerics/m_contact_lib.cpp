@@ -72,7 +72,9 @@ void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactE
       alpha *= 0.7;
     }
     lc = trial;
-    if (delta.squaredNorm() < 1e-8) break;
+    // Newton converges quadratically: go on until the step is at rounding level, so that the
+    // foot point is the closest point to the precision of the coordinates.
+    if (delta.squaredNorm() < 1e-24) break;
   }
 
   state->state = 0;
