@@ -55,6 +55,8 @@ void CurveFitting4PL::startValues(const std::vector<double>& x, const std::vecto
   }
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFitting4PL::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFitting4PL, 4>;
 
 }  // namespace kvNum

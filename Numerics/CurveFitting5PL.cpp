@@ -55,6 +55,8 @@ void CurveFitting5PL::startValues(const std::vector<double>& x, const std::vecto
   }
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFitting5PL::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFitting5PL, 5>;
 
 }  // namespace kvNum

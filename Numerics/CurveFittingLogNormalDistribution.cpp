@@ -78,6 +78,8 @@ bool CurveFittingLogNormalDistribution::calculateY(const std::vector<double>& x,
   return true;
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingLogNormalDistribution::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingLogNormalDistribution, 3>;
 
 }  // namespace kvNum

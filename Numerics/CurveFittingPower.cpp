@@ -33,6 +33,8 @@ void CurveFittingPower::startValues(const std::vector<double>& x, const std::vec
   if (fitLine(u, v, intercept, slope)) _param = {std::exp(intercept), slope};
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingPower::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingPower, 2>;
 
 }  // namespace kvNum

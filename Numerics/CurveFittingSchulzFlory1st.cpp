@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory1st::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 1, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory1st::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory1st, 2>;
 
 }  // namespace kvNum

@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory2nd::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 2, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory2nd::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory2nd, 4>;
 
 }  // namespace kvNum

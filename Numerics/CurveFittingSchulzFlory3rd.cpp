@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory3rd::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 3, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory3rd::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory3rd, 6>;
 
 }  // namespace kvNum

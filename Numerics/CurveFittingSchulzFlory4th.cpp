@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory4th::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 4, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory4th::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory4th, 8>;
 
 }  // namespace kvNum

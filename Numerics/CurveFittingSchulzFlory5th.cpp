@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory5th::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 5, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory5th::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory5th, 10>;
 
 }  // namespace kvNum

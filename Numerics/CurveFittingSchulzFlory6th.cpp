@@ -33,6 +33,8 @@ void CurveFittingSchulzFlory6th::startValues(const std::vector<double>& x, const
   schulzFloryStart(x, y, 6, _param.data());
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSchulzFlory6th::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSchulzFlory6th, 12>;
 
 }  // namespace kvNum

@@ -27,6 +27,8 @@ void CurveFittingSwift::startValues(const std::vector<double>& x, const std::vec
   _param = {K, e0, n};
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSwift::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSwift, 3>;
 
 }  // namespace kvNum

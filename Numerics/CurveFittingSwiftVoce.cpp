@@ -36,6 +36,8 @@ void CurveFittingSwiftVoce::startValues(const std::vector<double>& x, const std:
   _param = {K, e0, n, s0, Q, beta, 0.5};
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSwiftVoce::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingSwiftVoce, 7>;
 
 }  // namespace kvNum

@@ -26,6 +26,8 @@ void CurveFittingVoce::startValues(const std::vector<double>& x, const std::vect
   _param = {s0, Q, beta};
 }
 
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingVoce::residual<double>(const double*, double, double, double*);
 template class GeneralCurveFit<CurveFittingVoce, 3>;
 
 }  // namespace kvNum
