@@ -78,8 +78,8 @@ bool CFTools::Power_CHECK(const V& x, const V& y, const V& parameters) {
   return !(model - yN > 1000 * yN);
 }
 
-bool CFTools::Power_GUESS1(const V& x, const V& y, unsigned int n, const V& lower,
-                           const V& upper, V& guess) {
+bool CFTools::Power_GUESS1(const V& x, const V& y, unsigned int n, const V& lower, const V& upper,
+                           V& guess) {
   if (n < 2 || lower.size() != n || upper.size() != n || x.empty() || y.empty()) return false;
   guess.resize(n);
   for (int attempt = 0; attempt < 10000; ++attempt) {
@@ -109,8 +109,7 @@ bool CFTools::LAW69_CHECK(int mode, const V& parameters, int kind, int strict) {
   if (strict > 0 && mode == 1) {
     if (np < 1 || parameters[0] <= 0) return false;
     if (np >= 6) {
-      if (parameters[2] <= 0 || parameters[3] <= 1.0 || parameters[4] >= 0 ||
-          parameters[5] >= -1.0)
+      if (parameters[2] <= 0 || parameters[3] <= 1.0 || parameters[4] >= 0 || parameters[5] >= -1.0)
         return false;
       if (kind != 1 && kind != 2) return true;
     }

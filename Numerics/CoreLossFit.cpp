@@ -45,19 +45,21 @@ CurveFitSolveState solveCoreLossFit(CurveFittingBase& fit, CurveSolverType solve
   return state;
 }
 
-void evaluateCoreLoss(const std::vector<double>& fluxDensity, std::vector<double>& loss,
-                      const std::function<double(double)>& law) {
+void evaluateCoreLoss(double (*law)(const double*, double, double), const double* coefficients,
+                      double frequency, const std::vector<double>& fluxDensity,
+                      std::vector<double>& loss) {
   const long n = static_cast<long>(static_cast<unsigned int>(fluxDensity.size()));
   loss.resize(static_cast<std::size_t>(n));
 #pragma omp parallel for schedule(static)
-  for (long i = 0; i < n; ++i) loss[i] = law(fluxDensity[i]);
+  for (long i = 0; i < n; ++i) loss[i] = law(coefficients, frequency, fluxDensity[i]);
 }
 
 void appendCoreLossSeries(kvGph::CoreSeriesGroup* group, double frequency,
                           const std::string& unitText, const std::vector<double>& fluxDensity,
                           const std::vector<double>& loss) {
-  const QString name = QStringLiteral("Curve at %1 %2")
-                           .arg(QString::number(frequency, 'g', 6), QString::fromStdString(unitText));
+  const QString name =
+      QStringLiteral("Curve at %1 %2")
+          .arg(QString::number(frequency, 'g', 6), QString::fromStdString(unitText));
   appendFittedSeries(group, name, fluxDensity, loss);
 }
 

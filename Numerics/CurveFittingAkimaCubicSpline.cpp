@@ -2,6 +2,8 @@
 
 namespace kvNum {
 
-CurveFittingBase* CurveFittingAkimaCubicSpline::Create() { return new CurveFittingAkimaCubicSpline; }
+CurveFittingBase* CurveFittingAkimaCubicSpline::Create() {
+  return new CurveFittingAkimaCubicSpline;
+}
 
 }  // namespace kvNum

@@ -2,6 +2,8 @@
 
 namespace kvNum {
 
-CurveFittingBase* CurveFittingAutoSmoothedSpline::Create() { return new CurveFittingAutoSmoothedSpline; }
+CurveFittingBase* CurveFittingAutoSmoothedSpline::Create() {
+  return new CurveFittingAutoSmoothedSpline;
+}
 
 }  // namespace kvNum

@@ -11,9 +11,7 @@ namespace kvNum {
 
 namespace {
 
-int hardwareThreads() {
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int hardwareThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
 // R² from residuals: the shared formula of the three forms.
 double r2FromResiduals(const std::vector<double>& y, const std::vector<double>& r) {
@@ -65,8 +63,8 @@ CurveFitSolveState CurveFittingBase::solveCurveFitting(CurveSolverType, const st
   return NotSolved;
 }
 
-bool CurveFittingBase::calculateAndAddSeries(const std::vector<double>&,
-                                             const std::vector<double>&, kvGph::CoreSeriesGroup*) {
+bool CurveFittingBase::calculateAndAddSeries(const std::vector<double>&, const std::vector<double>&,
+                                             kvGph::CoreSeriesGroup*) {
   return false;
 }
 
@@ -140,8 +138,8 @@ double CurveFittingBase::calculateR2(unsigned int, unsigned int, unsigned int n,
 }
 
 bool CurveFittingBase::getCalculatedValues(std::vector<double>& initialValues,
-                                           std::vector<double>& calculatedValues,
-                                           double& goodness, std::string& briefReport,
+                                           std::vector<double>& calculatedValues, double& goodness,
+                                           std::string& briefReport,
                                            std::string& fullReport) const {
   goodness = _dGoodnessOfFit;
   return getCalculatedValues(initialValues, calculatedValues, briefReport, fullReport);

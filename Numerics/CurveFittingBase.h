@@ -47,18 +47,14 @@ class CurveFittingBase {
                                                const std::vector<double>& y,
                                                const cfSolverOptions& options);
   /// Three value vectors (the core-loss fits: frequency, flux density, loss).
-  virtual CurveFitSolveState solveCurveFitting(CurveSolverType solver,
-                                               const std::vector<double>& a,
+  virtual CurveFitSolveState solveCurveFitting(CurveSolverType solver, const std::vector<double>& a,
                                                const std::vector<double>& b,
                                                const std::vector<double>& c,
                                                const cfSolverOptions& options);
   /// Blocks of points with one extra value per point (the strain-rate hyperelastic fit).
-  virtual CurveFitSolveState solveCurveFitting(CurveSolverType solver,
-                                               const std::vector<int>& counts,
-                                               const std::vector<double>& x,
-                                               const std::vector<double>& y,
-                                               const std::vector<double>& z,
-                                               const cfSolverOptions& options);
+  virtual CurveFitSolveState solveCurveFitting(
+      CurveSolverType solver, const std::vector<int>& counts, const std::vector<double>& x,
+      const std::vector<double>& y, const std::vector<double>& z, const cfSolverOptions& options);
   /// Evaluates the curve at `x` with `parameters` and appends it to `group` (which owns it).
   virtual bool calculateAndAddSeries(const std::vector<double>& x,
                                      const std::vector<double>& parameters,

@@ -1,6 +1,6 @@
 #include "CurveFittingExponential.h"
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
@@ -13,7 +13,8 @@ T CurveFittingExponential::model(const T* p, double x) {
   return p[0] * exp(p[1] * x);
 }
 
-void CurveFittingExponential::startValues(const std::vector<double>& x, const std::vector<double>& y) {
+void CurveFittingExponential::startValues(const std::vector<double>& x,
+                                          const std::vector<double>& y) {
   // A straight line through the logarithms when the data keep one sign; else from zero.
   _param = {0, 0};
   const double sign = y[0] > 0 ? 1 : -1;

@@ -1,26 +1,15 @@
 #include "CurveFittingExponentialHalfLife.h"
 
-#include "FitDataChecks.h"
 #include <numbers>
+
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
 
-namespace {
-
-// Rates to try for e^(−c·x) over data spanning `span`, both signs, and the abscissa each is
-// centred on so that the basis stays within range.
-std::vector<double> rateCandidates(double span) {
-  std::vector<double> rates;
-  for (double r : logSpaced(0.01 / span, 100 / span, 61)) {
-    rates.push_back(r);
-    rates.push_back(-r);
-  }
-  return rates;
+CurveFittingBase* CurveFittingExponentialHalfLife::Create() {
+  return new CurveFittingExponentialHalfLife;
 }
-}  // namespace
-
-CurveFittingBase* CurveFittingExponentialHalfLife::Create() { return new CurveFittingExponentialHalfLife; }
 
 template <typename T>
 T CurveFittingExponentialHalfLife::model(const T* p, double x) {
@@ -28,25 +17,13 @@ T CurveFittingExponentialHalfLife::model(const T* p, double x) {
   return p[0] + p[1] / pow(2.0, x / p[2]);
 }
 
-void CurveFittingExponentialHalfLife::startValues(const std::vector<double>& x, const std::vector<double>& y) {
-       // 2^(−x/c) is e^(−r·x) with r = ln 2 / c: the best rate of a grid, a and b linear.
-       _param = {0, 1, 1};
-
-  double lo = 0, hi = 0;
-  valueRange(x, lo, hi);
-  const auto basis = [&](double c) {
-    const double x0 = c > 0 ? lo : hi;
-    std::vector<double> e(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) e[i] = std::exp(-c * (x[i] - x0));
-    return std::vector<std::vector<double>>{std::vector<double>(x.size(), 1.0), e};
-  };
-  double c = 0;
-  std::vector<double> coef;
-  if (hi > lo && bestByGrid(rateCandidates(hi - lo), basis, y, nullptr, c, coef)) {
-    const double x0 = c > 0 ? lo : hi;
-    _param = {coef[0], coef[1] * std::exp(c * x0), std::numbers::ln2 / c};
-    return;
-  }
+void CurveFittingExponentialHalfLife::startValues(const std::vector<double>& x,
+                                                  const std::vector<double>& y) {
+  // 2^(−x/c) is e^(−r·x) with r = ln 2 / c: the best rate of a grid, a and b linear.
+  _param = {0, 1, 1};
+  double r = 0, x0 = 0, c0 = 0, c1 = 0;
+  if (bestExponentialRate(x, y, r, x0, c0, c1))
+    _param = {c0, c1 * std::exp(r * x0), std::numbers::ln2 / r};
 }
 
 template class GeneralCurveFit<CurveFittingExponentialHalfLife, 3>;

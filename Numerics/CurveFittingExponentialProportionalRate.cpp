@@ -1,25 +1,13 @@
 #include "CurveFittingExponentialProportionalRate.h"
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
 
-namespace {
-
-// Rates to try for e^(−c·x) over data spanning `span`, both signs, and the abscissa each is
-// centred on so that the basis stays within range.
-std::vector<double> rateCandidates(double span) {
-  std::vector<double> rates;
-  for (double r : logSpaced(0.01 / span, 100 / span, 61)) {
-    rates.push_back(r);
-    rates.push_back(-r);
-  }
-  return rates;
+CurveFittingBase* CurveFittingExponentialProportionalRate::Create() {
+  return new CurveFittingExponentialProportionalRate;
 }
-}  // namespace
-
-CurveFittingBase* CurveFittingExponentialProportionalRate::Create() { return new CurveFittingExponentialProportionalRate; }
 
 template <typename T>
 T CurveFittingExponentialProportionalRate::model(const T* p, double x) {
@@ -27,26 +15,14 @@ T CurveFittingExponentialProportionalRate::model(const T* p, double x) {
   return p[0] - (p[1] / p[2]) * (T(1) - exp(-p[2] * x));
 }
 
-void CurveFittingExponentialProportionalRate::startValues(const std::vector<double>& x, const std::vector<double>& y) {
-       // y = (a − b/c) + (b/c)·e^(−c·x): the best rate of a grid, the two coefficients linear.
-       _param = {1, 1, 1};
-
-  double lo = 0, hi = 0;
-  valueRange(x, lo, hi);
-  const auto basis = [&](double c) {
-    const double x0 = c > 0 ? lo : hi;
-    std::vector<double> e(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) e[i] = std::exp(-c * (x[i] - x0));
-    return std::vector<std::vector<double>>{std::vector<double>(x.size(), 1.0), e};
-  };
-  double c = 0;
-  std::vector<double> coef;
-  if (hi > lo && bestByGrid(rateCandidates(hi - lo), basis, y, nullptr, c, coef)) {
-    const double x0 = c > 0 ? lo : hi;
-    const double ratio = coef[1] * std::exp(c * x0);  // b/c
-    _param = {coef[0] + ratio, ratio * c, c};
-    return;
-  }
+void CurveFittingExponentialProportionalRate::startValues(const std::vector<double>& x,
+                                                          const std::vector<double>& y) {
+  // y = (a − b/c) + (b/c)·e^(−c·x): the best rate of a grid, the two coefficients linear.
+  _param = {1, 1, 1};
+  double c = 0, x0 = 0, c0 = 0, c1 = 0;
+  if (!bestExponentialRate(x, y, c, x0, c0, c1)) return;
+  const double ratio = c1 * std::exp(c * x0);  // b/c
+  _param = {c0 + ratio, ratio * c, c};
 }
 
 template class GeneralCurveFit<CurveFittingExponentialProportionalRate, 3>;

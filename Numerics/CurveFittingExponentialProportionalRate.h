@@ -5,7 +5,8 @@
 namespace kvNum {
 
 /// y = a − (b/c)·(1 − e^(−c·x)) (fit type 216, "Proportional Rate Growth or Decrease").
-class CurveFittingExponentialProportionalRate : public GeneralCurveFit<CurveFittingExponentialProportionalRate, 3> {
+class CurveFittingExponentialProportionalRate
+    : public GeneralCurveFit<CurveFittingExponentialProportionalRate, 3> {
  public:
   CurveFittingExponentialProportionalRate() = default;
   ~CurveFittingExponentialProportionalRate() override = default;

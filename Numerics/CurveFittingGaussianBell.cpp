@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
@@ -15,7 +16,8 @@ T CurveFittingGaussianBell::model(const T* p, double x) {
   return p[0] * exp(T(-0.5) * u * u);
 }
 
-void CurveFittingGaussianBell::startValues(const std::vector<double>& x, const std::vector<double>& y) {
+void CurveFittingGaussianBell::startValues(const std::vector<double>& x,
+                                           const std::vector<double>& y) {
   // The peak gives a and b, the width at half the peak gives c.
   std::vector<std::size_t> order(x.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -26,8 +28,8 @@ void CurveFittingGaussianBell::startValues(const std::vector<double>& x, const s
   const double a = y[order[peak]], b = x[order[peak]];
   // Where the curve falls to half the peak on either side, interpolated linearly.
   auto halfWidth = [&](int step) {
-    for (long i = static_cast<long>(peak); i + step >= 0 && i + step < static_cast<long>(order.size());
-         i += step) {
+    for (long i = static_cast<long>(peak);
+         i + step >= 0 && i + step < static_cast<long>(order.size()); i += step) {
       const double y0 = y[order[i]] / a, y1 = y[order[i + step]] / a;
       if (y1 <= 0.5) {
         const double x0 = x[order[i]], x1 = x[order[i + step]];

@@ -1,6 +1,6 @@
 #include "CurveFittingJohnsonCook.h"
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
@@ -13,7 +13,8 @@ T CurveFittingJohnsonCook::model(const T* p, double x) {
   return p[0] + p[1] * pow(x, p[2]);
 }
 
-void CurveFittingJohnsonCook::startValues(const std::vector<double>& x, const std::vector<double>& y) {
+void CurveFittingJohnsonCook::startValues(const std::vector<double>& x,
+                                          const std::vector<double>& y) {
   // The best exponent of a grid, with A and B by linear least squares at each.
   _param = {y[0], meanAbsRatio(x, y, 1e-6), 1.01};
   const auto basis = [&](double n) {

@@ -45,8 +45,8 @@ void CurveFittingLogNormalDistribution::startValues(const std::vector<double>& x
   std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return x[i] < x[j]; });
   double area = 0;
   for (std::size_t k = 1; k < order.size(); ++k)
-    area += (std::log(x[order[k]]) - std::log(x[order[k - 1]])) *
-            (y[order[k]] + y[order[k - 1]]) / 2;
+    area +=
+        (std::log(x[order[k]]) - std::log(x[order[k - 1]])) * (y[order[k]] + y[order[k - 1]]) / 2;
   if (sigma > 0 && area > 0) _param = {std::exp(mean), std::exp(sigma), area};
 }
 
@@ -56,7 +56,8 @@ bool CurveFittingLogNormalDistribution::calculateAndAddSeries(const std::vector<
   return CurveFittingBase::calculateAndAddSeries(x, parameters, group);
 }
 
-bool CurveFittingLogNormalDistribution::calculateAndAddSeries(double s, const std::vector<double>& x,
+bool CurveFittingLogNormalDistribution::calculateAndAddSeries(double s,
+                                                              const std::vector<double>& x,
                                                               const std::vector<double>& parameters,
                                                               kvGph::CoreSeriesGroup* group) {
   if (!group || parameters.size() < 3) return false;
@@ -79,7 +80,8 @@ bool CurveFittingLogNormalDistribution::calculateY(const std::vector<double>& x,
 }
 
 // The residual with plain doubles, for direct evaluation.
-template bool CurveFittingLogNormalDistribution::residual<double>(const double*, double, double, double*);
+template bool CurveFittingLogNormalDistribution::residual<double>(const double*, double, double,
+                                                                  double*);
 template class GeneralCurveFit<CurveFittingLogNormalDistribution, 3>;
 
 }  // namespace kvNum

@@ -1,6 +1,6 @@
 #include "CurveFittingMichaelisMenten.h"
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {
@@ -12,7 +12,8 @@ T CurveFittingMichaelisMenten::model(const T* p, double x) {
   return p[0] * x / (T(x) + p[1]);
 }
 
-void CurveFittingMichaelisMenten::startValues(const std::vector<double>& x, const std::vector<double>& y) {
+void CurveFittingMichaelisMenten::startValues(const std::vector<double>& x,
+                                              const std::vector<double>& y) {
   // For data on x ≥ 0: the best b of a grid over the scale of x, a linear at each.
   _param = {1, 1};
   double lo = 0, hi = 0;

@@ -2,6 +2,8 @@
 
 namespace kvNum {
 
-CurveFittingBase* CurveFittingNaturalCubicSpline::Create() { return new CurveFittingNaturalCubicSpline; }
+CurveFittingBase* CurveFittingNaturalCubicSpline::Create() {
+  return new CurveFittingNaturalCubicSpline;
+}
 
 }  // namespace kvNum

@@ -12,7 +12,8 @@ T CurveFittingPolynomial1st::model(const T* p, double x) {
   return curve_models::polynomial(p, 1, x);
 }
 
-void CurveFittingPolynomial1st::startValues(const std::vector<double>&, const std::vector<double>&) {
+void CurveFittingPolynomial1st::startValues(const std::vector<double>&,
+                                            const std::vector<double>&) {
   _param = {0, 1};
 }
 

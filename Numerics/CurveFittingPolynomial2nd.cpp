@@ -12,7 +12,8 @@ T CurveFittingPolynomial2nd::model(const T* p, double x) {
   return curve_models::polynomial(p, 2, x);
 }
 
-void CurveFittingPolynomial2nd::startValues(const std::vector<double>&, const std::vector<double>&) {
+void CurveFittingPolynomial2nd::startValues(const std::vector<double>&,
+                                            const std::vector<double>&) {
   _param.fill(1);
 }
 

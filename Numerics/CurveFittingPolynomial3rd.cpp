@@ -12,7 +12,8 @@ T CurveFittingPolynomial3rd::model(const T* p, double x) {
   return curve_models::polynomial(p, 3, x);
 }
 
-void CurveFittingPolynomial3rd::startValues(const std::vector<double>&, const std::vector<double>&) {
+void CurveFittingPolynomial3rd::startValues(const std::vector<double>&,
+                                            const std::vector<double>&) {
   _param.fill(1);
 }
 

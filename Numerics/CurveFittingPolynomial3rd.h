@@ -4,7 +4,8 @@
 
 namespace kvNum {
 
-/// y = c0 + c1·x + c2·x^2 + c3·x^3 (fit type 204, "3rd Order Polynomial"); the constant term comes first.
+/// y = c0 + c1·x + c2·x^2 + c3·x^3 (fit type 204, "3rd Order Polynomial"); the constant term comes
+/// first.
 class CurveFittingPolynomial3rd : public GeneralCurveFit<CurveFittingPolynomial3rd, 4> {
  public:
   CurveFittingPolynomial3rd() = default;

@@ -12,7 +12,8 @@ T CurveFittingPolynomial4th::model(const T* p, double x) {
   return curve_models::polynomial(p, 4, x);
 }
 
-void CurveFittingPolynomial4th::startValues(const std::vector<double>&, const std::vector<double>&) {
+void CurveFittingPolynomial4th::startValues(const std::vector<double>&,
+                                            const std::vector<double>&) {
   _param.fill(1);
 }
 

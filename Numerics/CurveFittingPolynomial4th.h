@@ -4,7 +4,8 @@
 
 namespace kvNum {
 
-/// y = c0 + c1·x + c2·x^2 + c3·x^3 + c4·x^4 (fit type 205, "4th Order Polynomial"); the constant term comes first.
+/// y = c0 + c1·x + c2·x^2 + c3·x^3 + c4·x^4 (fit type 205, "4th Order Polynomial"); the constant
+/// term comes first.
 class CurveFittingPolynomial4th : public GeneralCurveFit<CurveFittingPolynomial4th, 5> {
  public:
   CurveFittingPolynomial4th() = default;

@@ -12,7 +12,8 @@ T CurveFittingPolynomial5th::model(const T* p, double x) {
   return curve_models::polynomial(p, 5, x);
 }
 
-void CurveFittingPolynomial5th::startValues(const std::vector<double>&, const std::vector<double>&) {
+void CurveFittingPolynomial5th::startValues(const std::vector<double>&,
+                                            const std::vector<double>&) {
   _param.fill(1);
 }
 

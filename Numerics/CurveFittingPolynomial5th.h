@@ -4,7 +4,8 @@
 
 namespace kvNum {
 
-/// y = c0 + c1·x + c2·x^2 + c3·x^3 + c4·x^4 + c5·x^5 (fit type 206, "5th Order Polynomial"); the constant term comes first.
+/// y = c0 + c1·x + c2·x^2 + c3·x^3 + c4·x^4 + c5·x^5 (fit type 206, "5th Order Polynomial"); the
+/// constant term comes first.
 class CurveFittingPolynomial5th : public GeneralCurveFit<CurveFittingPolynomial5th, 6> {
  public:
   CurveFittingPolynomial5th() = default;

@@ -1,6 +1,6 @@
 #include "CurveFittingPower.h"
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
 
 namespace kvNum {

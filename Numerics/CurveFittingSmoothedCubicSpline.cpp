@@ -2,6 +2,8 @@
 
 namespace kvNum {
 
-CurveFittingBase* CurveFittingSmoothedCubicSpline::Create() { return new CurveFittingSmoothedCubicSpline; }
+CurveFittingBase* CurveFittingSmoothedCubicSpline::Create() {
+  return new CurveFittingSmoothedCubicSpline;
+}
 
 }  // namespace kvNum

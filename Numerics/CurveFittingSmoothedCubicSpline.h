@@ -5,7 +5,8 @@
 namespace kvNum {
 
 /// Smoothed cubic spline (fit type 303): holds the straight line p0 + p1·x; no spline is computed.
-class CurveFittingSmoothedCubicSpline : public StraightLineCurveFit<CurveFittingSmoothedCubicSpline> {
+class CurveFittingSmoothedCubicSpline
+    : public StraightLineCurveFit<CurveFittingSmoothedCubicSpline> {
  public:
   CurveFittingSmoothedCubicSpline() = default;
   ~CurveFittingSmoothedCubicSpline() override = default;

@@ -1,8 +1,8 @@
 #include "CurveFittingSwift.h"
 
-#include "HardeningStartValues.h"
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
+#include "HardeningStartValues.h"
 
 namespace kvNum {
 

@@ -1,8 +1,8 @@
 #include "CurveFittingSwiftVoce.h"
 
-#include "HardeningStartValues.h"
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "GeneralCurveFitImpl.h"
+#include "HardeningStartValues.h"
 
 namespace kvNum {
 
@@ -19,14 +19,15 @@ T CurveFittingSwiftVoce::model(const T* p, double x) {
 
 template <typename T>
 bool CurveFittingSwiftVoce::residual(const T* p, double x, double y, T* r) {
-  if (p[0] <= T(0) || p[2] <= T(0) || p[3] <= T(0) || p[4] <= T(0) || p[5] <= T(0) ||
-      p[6] < T(0) || p[6] > T(1) || !(T(x) + p[1] > T(0)))
+  if (p[0] <= T(0) || p[2] <= T(0) || p[3] <= T(0) || p[4] <= T(0) || p[5] <= T(0) || p[6] < T(0) ||
+      p[6] > T(1) || !(T(x) + p[1] > T(0)))
     return false;
   r[0] = T(y) - model(p, x);
   return true;
 }
 
-void CurveFittingSwiftVoce::startValues(const std::vector<double>& x, const std::vector<double>& y) {
+void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
+                                        const std::vector<double>& y) {
   // Half a Swift law and half a Voce law, each started from the data on its own.
   const double first = y[0];
   double K = meanAbsRatio(x, y, 1e-6), e0 = 1.001, n = 0.1;

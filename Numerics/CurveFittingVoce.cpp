@@ -1,7 +1,7 @@
 #include "CurveFittingVoce.h"
 
-#include "HardeningStartValues.h"
 #include "GeneralCurveFitImpl.h"
+#include "HardeningStartValues.h"
 
 namespace kvNum {
 

@@ -21,7 +21,7 @@ void warn(const tContact& contact, const char* format, int value) {
   char text[256];
   std::snprintf(text, sizeof text, format, value);
   Viraz::MsgConsoleSingleton::Instance().Warning("Warning: contact search of pair '%s': %s\n",
-                                                  contact.pair_name.c_str(), text);
+                                                 contact.pair_name.c_str(), text);
 }
 
 // Line contact: the segment between the first two nodes, within tol of it.

@@ -54,8 +54,7 @@ void tContact::copyFrom(const tContact& other) {
   for (const tSurfElement* s : other.surfaces)
     surfaces.push_back(s ? new tSurfElement(*s) : nullptr);
   states.reserve(other.states.size());
-  for (const tContactState* s : other.states)
-    states.push_back(s ? new tContactState(*s) : nullptr);
+  for (const tContactState* s : other.states) states.push_back(s ? new tContactState(*s) : nullptr);
 }
 
 FstrContactData::FstrContactData() : contact_def(new tContact) {}

@@ -10,28 +10,28 @@ namespace kvNum {
 
 /// Kind of a master surface element (the element codes of the FrontISTR mesh).
 enum FstrContactElemType : std::int32_t {
-  fstr_line2n = 111,     ///< two-node line, ξ in [−1, 1]
-  fstr_line3n = 112,     ///< three-node line
-  fstr_tri3n = 231,      ///< three-node triangle, ξ, η ≥ 0, ξ + η ≤ 1
-  fstr_tri6n = 232,      ///< six-node triangle
-  fstr_tri6n2322 = 2322, ///< six-node triangle, second code (treated as 232)
-  fstr_quad4n = 241,     ///< four-node quadrilateral, ξ, η in [−1, 1]
-  fstr_quad8n = 242,     ///< eight-node quadrilateral
+  fstr_line2n = 111,      ///< two-node line, ξ in [−1, 1]
+  fstr_line3n = 112,      ///< three-node line
+  fstr_tri3n = 231,       ///< three-node triangle, ξ, η ≥ 0, ξ + η ≤ 1
+  fstr_tri6n = 232,       ///< six-node triangle
+  fstr_tri6n2322 = 2322,  ///< six-node triangle, second code (treated as 232)
+  fstr_quad4n = 241,      ///< four-node quadrilateral, ξ, η in [−1, 1]
+  fstr_quad8n = 242,      ///< eight-node quadrilateral
 };
 
 /// One master surface element.
 struct tSurfElement {
   tSurfElement();
   tSurfElement(int id, FstrContactElemType etype, const Eigen::VectorXi& nodes);
-  tSurfElement(int id, FstrContactElemType etype, const Eigen::VectorXi& nodes,
-               int neighbour_count, int aux_value, const Eigen::VectorXi& neighbours);
+  tSurfElement(int id, FstrContactElemType etype, const Eigen::VectorXi& nodes, int neighbour_count,
+               int aux_value, const Eigen::VectorXi& neighbours);
 
-  int id;                     ///< the caller's element id
-  FstrContactElemType etype;  ///< element kind
-  Eigen::VectorXi nodes;      ///< node ids in the element's node order
-  int neighbour_count;        ///< entries of `neighbours` the vertex normal visits
-  int aux_value;              ///< carried, not read
-  Eigen::VectorXi neighbours; ///< positions of neighbouring elements in the surface list
+  int id;                      ///< the caller's element id
+  FstrContactElemType etype;   ///< element kind
+  Eigen::VectorXi nodes;       ///< node ids in the element's node order
+  int neighbour_count;         ///< entries of `neighbours` the vertex normal visits
+  int aux_value;               ///< carried, not read
+  Eigen::VectorXi neighbours;  ///< positions of neighbouring elements in the surface list
 };
 
 /// The contact state of one slave node.

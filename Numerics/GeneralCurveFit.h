@@ -29,9 +29,8 @@ struct CurvePointResidual {
     auto all = std::forward_as_tuple(args...);
     using T = std::remove_pointer_t<std::tuple_element_t<K, std::tuple<Args...>>>;
     std::array<T, K> p;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((p[I] = *std::get<I>(all)), ...);
-    }(std::make_index_sequence<K>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((p[I] = *std::get<I>(all)), ...); }
+    (std::make_index_sequence<K>{});
     return Fit::residual(p.data(), x, y, std::get<K>(all));
   }
 };
@@ -78,14 +77,14 @@ class GeneralCurveFit : public CurveFittingBase {
 
   /// Stores the K parameters in order.
   template <typename... D>
-    requires(sizeof...(D) == K && (std::is_convertible_v<D, double> && ...))
-  void setParameters(D... values) {
+  requires(sizeof...(D) == K &&
+           (std::is_convertible_v<D, double> && ...)) void setParameters(D... values) {
     _param = {static_cast<double>(values)...};
   }
   /// The K parameters in order, then the goodness of fit; true.
   template <typename... R>
-    requires(sizeof...(R) == K + 1 && (std::is_same_v<R, double> && ...))
-  bool getCalculatedValues(R&... out) const {
+  requires(sizeof...(R) == K + 1 &&
+           (std::is_same_v<R, double> && ...)) bool getCalculatedValues(R&... out) const {
     double* targets[] = {&out...};
     for (int i = 0; i < K; ++i) *targets[i] = _param[i];
     *targets[K] = _dGoodnessOfFit;

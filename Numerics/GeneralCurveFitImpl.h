@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 #include "FittedSeries.h"
 #include "GeneralCurveFit.h"
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 
 namespace kvNum {
 
 // The best offset ε0 of a grid, K and n from the straight line through the logarithms at each.
-bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, double& K,
-                double& e0, double& n) {
+bool swiftStart(const std::vector<double>& x, const std::vector<double>& y, double& K, double& e0,
+                double& n) {
   bool found = false;
   double bestSsr = std::numeric_limits<double>::infinity();
   for (double e : logSpaced(1e-6, 1, 61)) {

@@ -24,7 +24,8 @@ bool hyperelasticKinematics(int kind, double l, HyperelasticKinematics& k) {
       k.F = 2 * (l - std::pow(l, -3));
       k.w2Factor = 1;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -48,7 +49,9 @@ double ogdenStress(int kind, double l, const double* p, int pairs, bool foam) {
   for (int i = 0; i < pairs; ++i) {
     const double mu = p[2 * i], a = p[2 * i + 1];
     switch (kind) {
-      case TestUniaxial: s += mu * (std::pow(l, a - 1) - std::pow(l, -a / 2 - 1)); break;
+      case TestUniaxial:
+        s += mu * (std::pow(l, a - 1) - std::pow(l, -a / 2 - 1));
+        break;
       case TestEquibiaxial:
         s += (foam ? 2 : 1) * mu * (std::pow(l, a - 1) - std::pow(l, -2 * a - 1));
         break;
@@ -107,10 +110,10 @@ double f_polynomial2(int kind, double lambda, const double* p) {
 
 double f_mooneyrivlin9(int kind, double lambda, const double* p) {
   return invariantStress(kind, lambda, [&](double i1, double i2, double& w1, double& w2) {
-    w1 = p[0] + 2 * p[2] * i1 + p[3] * i2 + 3 * p[5] * i1 * i1 + 2 * p[6] * i1 * i2 +
-         p[7] * i2 * i2;
-    w2 = p[1] + p[3] * i1 + 2 * p[4] * i2 + p[6] * i1 * i1 + 2 * p[7] * i1 * i2 +
-         3 * p[8] * i2 * i2;
+    w1 =
+        p[0] + 2 * p[2] * i1 + p[3] * i2 + 3 * p[5] * i1 * i1 + 2 * p[6] * i1 * i2 + p[7] * i2 * i2;
+    w2 =
+        p[1] + p[3] * i1 + 2 * p[4] * i2 + p[6] * i1 * i1 + 2 * p[7] * i1 * i2 + 3 * p[8] * i2 * i2;
   });
 }
 
@@ -123,8 +126,8 @@ double f_yeoh1(int kind, double lambda, const double* p) {
 }
 
 double f_yeoh2(int kind, double lambda, const double* p) {
-  return invariantStress(kind, lambda,
-                         [&](double i1, double, double& w1, double&) { w1 = p[0] + 2 * p[1] * i1; });
+  return invariantStress(
+      kind, lambda, [&](double i1, double, double& w1, double&) { w1 = p[0] + 2 * p[1] * i1; });
 }
 
 double f_yeoh3(int kind, double lambda, const double* p) {
@@ -154,10 +157,14 @@ double f_arrudaboyce(int kind, double lambda, const double* p) {
 
 double f_blatzko(int kind, double l, const double* p) {
   switch (kind) {
-    case TestUniaxial: return p[0] * (1 - std::pow(l, -3));
-    case TestEquibiaxial: return p[0] * (std::pow(l, 3) - std::pow(l, -3));
-    case TestPlanarShear: return p[0] * (l - std::pow(l, -3));
-    default: return 0;
+    case TestUniaxial:
+      return p[0] * (1 - std::pow(l, -3));
+    case TestEquibiaxial:
+      return p[0] * (std::pow(l, 3) - std::pow(l, -3));
+    case TestPlanarShear:
+      return p[0] * (l - std::pow(l, -3));
+    default:
+      return 0;
   }
 }
 
@@ -180,31 +187,11 @@ double f_ogdenfoam3(int kind, double lambda, const double* p) {
   return ogdenStress(kind, lambda, p, 3, true);
 }
 
-#define KV_HYPERELASTIC_CALLBACK(name)                                                    \
-  void evaluate_##name(const double* par, int m_dat, const void* data, double* residual, \
-                       int*) {                                                            \
-    evaluateHyperelastic(par, m_dat, data, residual);                                     \
+#define KV_DEFINE_HYPERELASTIC_CALLBACK(name)                                                    \
+  void evaluate_##name(const double* par, int m_dat, const void* data, double* residual, int*) { \
+    evaluateHyperelastic(par, m_dat, data, residual);                                            \
   }
-KV_HYPERELASTIC_CALLBACK(neohookean)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin2)
-KV_HYPERELASTIC_CALLBACK(polynomial1)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin3)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin5)
-KV_HYPERELASTIC_CALLBACK(polynomial2)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin9)
-KV_HYPERELASTIC_CALLBACK(polynomial3)
-KV_HYPERELASTIC_CALLBACK(yeoh1)
-KV_HYPERELASTIC_CALLBACK(yeoh2)
-KV_HYPERELASTIC_CALLBACK(yeoh3)
-KV_HYPERELASTIC_CALLBACK(gent)
-KV_HYPERELASTIC_CALLBACK(arrudaboyce)
-KV_HYPERELASTIC_CALLBACK(blatzko)
-KV_HYPERELASTIC_CALLBACK(ogden1)
-KV_HYPERELASTIC_CALLBACK(ogden2)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam1)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam2)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam3)
-KV_HYPERELASTIC_CALLBACK(ogden3)
-#undef KV_HYPERELASTIC_CALLBACK
+KV_HYPERELASTIC_LAWS(KV_DEFINE_HYPERELASTIC_CALLBACK)
+#undef KV_DEFINE_HYPERELASTIC_CALLBACK
 
 }  // namespace kvNum

@@ -58,29 +58,17 @@ struct lmfitHyperelasticData {
 // Residual callbacks (one routine under twenty names): residual[i] = y[i] − law(kind, x[i]) for
 // the points of the three kinds in turn, the law being the record's. At most m_dat residuals are
 // written; residuals that no count covers are 0.
-#define KV_HYPERELASTIC_CALLBACK(name)                                                     \
+// The laws that have a callback, in one list for the declarations and the definitions.
+#define KV_HYPERELASTIC_LAWS(X)                                                                    \
+  X(neohookean)                                                                                    \
+  X(mooneyrivlin2) X(polynomial1) X(mooneyrivlin3) X(mooneyrivlin5) X(polynomial2)                 \
+      X(mooneyrivlin9) X(polynomial3) X(yeoh1) X(yeoh2) X(yeoh3) X(gent) X(arrudaboyce) X(blatzko) \
+          X(ogden1) X(ogden2) X(ogdenfoam1) X(ogdenfoam2) X(ogdenfoam3) X(ogden3)
+
+#define KV_DECLARE_HYPERELASTIC_CALLBACK(name)                                           \
   void evaluate_##name(const double* par, int m_dat, const void* data, double* residual, \
                        int* userbreak);
-KV_HYPERELASTIC_CALLBACK(neohookean)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin2)
-KV_HYPERELASTIC_CALLBACK(polynomial1)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin3)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin5)
-KV_HYPERELASTIC_CALLBACK(polynomial2)
-KV_HYPERELASTIC_CALLBACK(mooneyrivlin9)
-KV_HYPERELASTIC_CALLBACK(polynomial3)
-KV_HYPERELASTIC_CALLBACK(yeoh1)
-KV_HYPERELASTIC_CALLBACK(yeoh2)
-KV_HYPERELASTIC_CALLBACK(yeoh3)
-KV_HYPERELASTIC_CALLBACK(gent)
-KV_HYPERELASTIC_CALLBACK(arrudaboyce)
-KV_HYPERELASTIC_CALLBACK(blatzko)
-KV_HYPERELASTIC_CALLBACK(ogden1)
-KV_HYPERELASTIC_CALLBACK(ogden2)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam1)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam2)
-KV_HYPERELASTIC_CALLBACK(ogdenfoam3)
-KV_HYPERELASTIC_CALLBACK(ogden3)
-#undef KV_HYPERELASTIC_CALLBACK
+KV_HYPERELASTIC_LAWS(KV_DECLARE_HYPERELASTIC_CALLBACK)
+#undef KV_DECLARE_HYPERELASTIC_CALLBACK
 
 }  // namespace kvNum

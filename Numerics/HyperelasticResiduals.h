@@ -72,8 +72,7 @@ struct CurveMR3Residual {
   double strain;
   double stress;
   template <typename T>
-  bool operator()(const T* const c10, const T* const c01, const T* const c11,
-                  T* residual) const {
+  bool operator()(const T* const c10, const T* const c01, const T* const c11, T* residual) const {
     if (!hyperelastic_detail::admissibleMooneyRivlin(c10[0], c01[0])) return false;
     const HyperelasticKinematics k = hyperelastic_detail::kinematics<K>(strain);
     const T w1 = c10[0] + c11[0] * T(k.i2);

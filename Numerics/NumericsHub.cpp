@@ -84,9 +84,8 @@ bool CNumericsHub::getCalculatedValues(CurveFitType type, std::vector<double>& i
                                        std::vector<double>& calculatedValues, double& goodness,
                                        std::string& briefReport, std::string& fullReport) {
   CurveFittingBase* fit = GetCurveFitSolverByType(type);
-  return fit &&
-         fit->getCalculatedValues(initialValues, calculatedValues, goodness, briefReport,
-                                  fullReport);
+  return fit && fit->getCalculatedValues(initialValues, calculatedValues, goodness, briefReport,
+                                         fullReport);
 }
 
 bool CNumericsHub::getCalculatedValues(CurveFitType type, std::vector<double>& initialValues,
@@ -144,12 +143,23 @@ CurveFitSolveState CNumericsHub::solveCurveElectricalSteel(const std::vector<dou
 
 void CNumericsHub::solveCurveFitting(int code) {
   switch (code) {
-    case 101: lmfitCurveParabola::solveCurve1(); break;
-    case 102: lmfitCurveParabola::solveCurve2(); break;
-    case 103: lmfitCurveParabola::solveCurve3(); break;
-    case 104: lmfitCurveParabola::solveCurve4(); break;
-    case 111: lmfitCurveParabola::solveCurveNeohookean(); break;
-    default: break;
+    case 101:
+      lmfitCurveParabola::solveCurve1();
+      break;
+    case 102:
+      lmfitCurveParabola::solveCurve2();
+      break;
+    case 103:
+      lmfitCurveParabola::solveCurve3();
+      break;
+    case 104:
+      lmfitCurveParabola::solveCurve4();
+      break;
+    case 111:
+      lmfitCurveParabola::solveCurveNeohookean();
+      break;
+    default:
+      break;
   }
 }
 
@@ -195,7 +205,8 @@ void CNumericsHub::calculate_ce_parameters(FstrContactData* data, FstrContactEle
     }
     Eigen::VectorXd N;
     elementInfo::getShapeFunction(st->local_coords, elementType, n, N);
-    slaveIds.push_back(static_cast<unsigned int>(contact.slave_nodes[static_cast<Eigen::Index>(i)]));
+    slaveIds.push_back(
+        static_cast<unsigned int>(contact.slave_nodes[static_cast<Eigen::Index>(i)]));
     masterNodes.emplace_back(el.nodes.data(), el.nodes.data() + n);
     weights.emplace_back(N.data(), N.data() + N.size());
   }

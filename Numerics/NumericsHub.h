@@ -29,13 +29,12 @@ class CNumericsHub {
 
   /// SolverNotSpecified without a fit object, else the fit's overload of the same shape.
   CurveFitSolveState solveCurveFitting(CurveFitType type, CurveSolverType solver,
-                                       const std::vector<int>& counts,
-                                       const std::vector<double>& x, const std::vector<double>& y,
+                                       const std::vector<int>& counts, const std::vector<double>& x,
+                                       const std::vector<double>& y,
                                        const cfSolverOptions& options);
   CurveFitSolveState solveCurveFitting(CurveFitType type, CurveSolverType solver,
-                                       const std::vector<int>& counts,
-                                       const std::vector<double>& x, const std::vector<double>& y,
-                                       const std::vector<double>& z,
+                                       const std::vector<int>& counts, const std::vector<double>& x,
+                                       const std::vector<double>& y, const std::vector<double>& z,
                                        const cfSolverOptions& options);
   CurveFitSolveState solveCurveFitting(CurveFitType type, CurveSolverType solver,
                                        const std::vector<double>& a, const std::vector<double>& b,
@@ -46,11 +45,9 @@ class CNumericsHub {
                         const std::vector<double>& y, const std::vector<double>& parameters);
   /// False without a fit object.
   bool calculateAndAddSeries(CurveFitType type, double level, const std::vector<double>& x,
-                             const std::vector<double>& parameters,
-                             kvGph::CoreSeriesGroup* group);
+                             const std::vector<double>& parameters, kvGph::CoreSeriesGroup* group);
   bool calculateAndAddSeries(CurveFitType type, const std::vector<double>& x,
-                             const std::vector<double>& parameters,
-                             kvGph::CoreSeriesGroup* group);
+                             const std::vector<double>& parameters, kvGph::CoreSeriesGroup* group);
   bool getCalculatedValues(CurveFitType type, std::vector<double>& initialValues,
                            std::vector<double>& calculatedValues, double& goodness,
                            std::string& briefReport, std::string& fullReport);
@@ -72,15 +69,14 @@ class CNumericsHub {
   /// The three-term core-loss fit of the given data (kept as the hub's test data).
   CurveFitSolveState solveCurveElectricalSteel(const std::vector<double>& frequency,
                                                const std::vector<double>& fluxDensity,
-                                               const std::vector<double>& loss,
-                                               std::string& report, double& norm,
-                                               std::vector<double>& parameters);
+                                               const std::vector<double>& loss, std::string& report,
+                                               double& norm, std::vector<double>& parameters);
   void solveCurvePowerFerrite() {}
   void solveCurveNeohookean() {}
   /// 101-104 run the demonstration fits, 111 the (empty) neo-Hookean one; others do nothing.
   void solveCurveFitting(int code);
 
-  /// The contact-state scan of the pair in `data` (Parts of it that cannot be examined are
+  /// The contact-state scan of the pair in `data` (records that cannot be examined are
   /// skipped with a warning). Nothing happens for a null pointer.
   void scan_contact_state(FstrContactData* data);
   void scan_contact_state(int) {}

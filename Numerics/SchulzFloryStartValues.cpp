@@ -25,7 +25,8 @@ void schulzFloryStart(const std::vector<double>& x, const std::vector<double>& y
     const bool right = k + 1 == order.size() || v >= y[order[k + 1]];
     if (left && right && v > 0.02 * top) peaks.emplace_back(v, x[order[k]]);
   }
-  std::sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(peaks.begin(), peaks.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
 
   std::vector<std::pair<double, double>> start;  // (b, a)
   for (const auto& [height, xp] : peaks) {

@@ -18,34 +18,60 @@ bool isQuad(FstrContactElemType k) { return k == fstr_quad4n || k == fstr_quad8n
 // The kind's first (and, for faces, its second) derivatives; false for an unknown kind.
 bool derivatives(FstrContactElemType kind, const Eigen::Vector2d& lc, Eigen::MatrixXd& dN) {
   switch (kind) {
-    case fstr_line2n: shape_line2n::ShapeDeriv(lc, dN); return true;
-    case fstr_line3n: shape_line3n::ShapeDeriv(lc, dN); return true;
-    case fstr_tri3n: shape_tri3n::ShapeDeriv(lc, dN); return true;
+    case fstr_line2n:
+      shape_line2n::ShapeDeriv(lc, dN);
+      return true;
+    case fstr_line3n:
+      shape_line3n::ShapeDeriv(lc, dN);
+      return true;
+    case fstr_tri3n:
+      shape_tri3n::ShapeDeriv(lc, dN);
+      return true;
     case fstr_tri6n:
-    case fstr_tri6n2322: shape_tri6n::ShapeDeriv(lc, dN); return true;
-    case fstr_quad4n: shape_quad4n::ShapeDeriv(lc, dN); return true;
-    case fstr_quad8n: shape_quad8n::ShapeDeriv(lc, dN); return true;
-    default: return false;
+    case fstr_tri6n2322:
+      shape_tri6n::ShapeDeriv(lc, dN);
+      return true;
+    case fstr_quad4n:
+      shape_quad4n::ShapeDeriv(lc, dN);
+      return true;
+    case fstr_quad8n:
+      shape_quad8n::ShapeDeriv(lc, dN);
+      return true;
+    default:
+      return false;
   }
 }
 
 bool secondDerivatives(FstrContactElemType kind, const Eigen::Vector2d& lc,
                        Eigen::Tensor<double, 3>& d2N) {
   switch (kind) {
-    case fstr_line2n: shape_line2n::ShapeDeriv2(lc, d2N); return true;
-    case fstr_line3n: shape_line3n::ShapeDeriv2(lc, d2N); return true;
-    case fstr_tri3n: shape_tri3n::ShapeDeriv2(lc, d2N); return true;
+    case fstr_line2n:
+      shape_line2n::ShapeDeriv2(lc, d2N);
+      return true;
+    case fstr_line3n:
+      shape_line3n::ShapeDeriv2(lc, d2N);
+      return true;
+    case fstr_tri3n:
+      shape_tri3n::ShapeDeriv2(lc, d2N);
+      return true;
     case fstr_tri6n:
-    case fstr_tri6n2322: shape_tri6n::ShapeDeriv2(lc, d2N); return true;
-    case fstr_quad4n: shape_quad4n::ShapeDeriv2(lc, d2N); return true;
-    case fstr_quad8n: shape_quad8n::ShapeDeriv2(lc, d2N); return true;
-    default: return false;
+    case fstr_tri6n2322:
+      shape_tri6n::ShapeDeriv2(lc, d2N);
+      return true;
+    case fstr_quad4n:
+      shape_quad4n::ShapeDeriv2(lc, d2N);
+      return true;
+    case fstr_quad8n:
+      shape_quad8n::ShapeDeriv2(lc, d2N);
+      return true;
+    default:
+      return false;
   }
 }
 
 int rows(int n, const Eigen::MatrixXd& X, Eigen::Index shapeCount) {
-  return static_cast<int>(std::min<Eigen::Index>({static_cast<Eigen::Index>(std::max(n, 0)),
-                                                  X.rows(), shapeCount}));
+  return static_cast<int>(
+      std::min<Eigen::Index>({static_cast<Eigen::Index>(std::max(n, 0)), X.rows(), shapeCount}));
 }
 
 double snap(double c, double tol) {
@@ -58,14 +84,21 @@ double snap(double c, double tol) {
 
 int elementInfo::nodeCount(FstrContactElemType kind) {
   switch (kind) {
-    case fstr_line2n: return 2;
-    case fstr_line3n: return 3;
-    case fstr_tri3n: return 3;
+    case fstr_line2n:
+      return 2;
+    case fstr_line3n:
+      return 3;
+    case fstr_tri3n:
+      return 3;
     case fstr_tri6n:
-    case fstr_tri6n2322: return 6;
-    case fstr_quad4n: return 4;
-    case fstr_quad8n: return 8;
-    default: return 0;
+    case fstr_tri6n2322:
+      return 6;
+    case fstr_quad4n:
+      return 4;
+    case fstr_quad8n:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -76,7 +109,8 @@ bool elementInfo::isLine(FstrContactElemType kind) {
 int elementInfo::vertexNode(FstrContactElemType kind, int v) {
   if (kind == fstr_tri3n) return v >= 1 && v <= 3 ? v - 1 : -1;
   // The six-node triangle numbers its corners (0, 0), (1, 0), (0, 1); vertex 1 is (1, 0).
-  if (kind == fstr_tri6n || kind == fstr_tri6n2322) return v == 1 ? 1 : v == 2 ? 2 : v == 3 ? 0 : -1;
+  if (kind == fstr_tri6n || kind == fstr_tri6n2322)
+    return v == 1 ? 1 : v == 2 ? 2 : v == 3 ? 0 : -1;
   if (isQuad(kind)) return v >= 1 && v <= 4 ? v - 1 : -1;
   if (isLine(kind)) return v >= 1 && v <= 2 ? v - 1 : -1;
   return -1;
@@ -100,14 +134,27 @@ double elementInfo::shortestEdge(FstrContactElemType kind, const Eigen::MatrixXd
 void elementInfo::getShapeFunc(FstrContactElemType kind, const Eigen::Vector2d& lc,
                                Eigen::VectorXd& N) {
   switch (kind) {
-    case fstr_line2n: shape_line2n::ShapeFunc(lc, N); break;
-    case fstr_line3n: shape_line3n::ShapeFunc(lc, N); break;
-    case fstr_tri3n: shape_tri3n::ShapeFunc(lc, N); break;
+    case fstr_line2n:
+      shape_line2n::ShapeFunc(lc, N);
+      break;
+    case fstr_line3n:
+      shape_line3n::ShapeFunc(lc, N);
+      break;
+    case fstr_tri3n:
+      shape_tri3n::ShapeFunc(lc, N);
+      break;
     case fstr_tri6n:
-    case fstr_tri6n2322: shape_tri6n::ShapeFunc(lc, N); break;
-    case fstr_quad4n: shape_quad4n::ShapeFunc(lc, N); break;
-    case fstr_quad8n: shape_quad8n::ShapeFunc(lc, N); break;
-    default: break;
+    case fstr_tri6n2322:
+      shape_tri6n::ShapeFunc(lc, N);
+      break;
+    case fstr_quad4n:
+      shape_quad4n::ShapeFunc(lc, N);
+      break;
+    case fstr_quad8n:
+      shape_quad8n::ShapeFunc(lc, N);
+      break;
+    default:
+      break;
   }
 }
 

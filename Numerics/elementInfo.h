@@ -12,8 +12,7 @@ namespace kvNum {
 class elementInfo {
  public:
   /// The kind's shape-function values; another kind leaves N untouched.
-  static void getShapeFunc(FstrContactElemType kind, const Eigen::Vector2d& lc,
-                           Eigen::VectorXd& N);
+  static void getShapeFunc(FstrContactElemType kind, const Eigen::Vector2d& lc, Eigen::VectorXd& N);
   /// Resizes N to n first, then as getShapeFunc.
   static void getShapeFunction(const Eigen::Vector2d& lc, FstrContactElemType kind, int n,
                                Eigen::VectorXd& N);

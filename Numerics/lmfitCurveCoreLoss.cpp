@@ -52,8 +52,8 @@ CurveFitSolveState fitLogSteinmetz(const std::vector<double>& frequency,
   for (std::size_t i = 0; i < frequency.size(); ++i) {
     const bool finite =
         std::isfinite(frequency[i]) && std::isfinite(fluxDensity[i]) && std::isfinite(loss[i]);
-    if (finite && frequency[i] > 0 && !kvUnit::isInvalidValue(frequency[i]) &&
-        fluxDensity[i] > 0 && loss[i] > 0) {
+    if (finite && frequency[i] > 0 && !kvUnit::isInvalidValue(frequency[i]) && fluxDensity[i] > 0 &&
+        loss[i] > 0) {
       f.push_back(frequency[i]);
       b.push_back(fluxDensity[i]);
       logLoss.push_back(std::log10(loss[i]));
@@ -103,13 +103,13 @@ CurveFitSolveState lmfitCurveCoreLoss::solveCurvePowerFerrite(
   double p[3] = {1, 1, 1};
   std::string logReport;
   double logNorm = 0;
-  if (CurveFittingBase::isCurveFittedBySolveState(fitLogSteinmetz(frequency, fluxDensity, loss, p, logReport,
-                                                  logNorm)))
+  if (CurveFittingBase::isCurveFittedBySolveState(
+          fitLogSteinmetz(frequency, fluxDensity, loss, p, logReport, logNorm)))
     p[0] = std::pow(10.0, p[0]);
   else
     p[0] = p[1] = p[2] = 1.0;
-  const CurveFitSolveState state = run(frequency, fluxDensity, loss, f_powerferrite,
-                                       evaluate_powerferrite, p, report, norm);
+  const CurveFitSolveState state =
+      run(frequency, fluxDensity, loss, f_powerferrite, evaluate_powerferrite, p, report, norm);
   parameters.assign(p, p + 3);
   return state;
 }

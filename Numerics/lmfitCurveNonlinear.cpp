@@ -21,31 +21,52 @@ struct NonlinearKind {
 
 bool kindOf(CurveFitType type, NonlinearKind& kind) {
   switch (type) {
-    case Curve4PL: kind = {4, {1, 1, 1, 0}, nl4pl, Transform::None}; return true;
-    case Curve5PL: kind = {5, {1, 2, 1, 0, 0.5}, nl5pl, Transform::None}; return true;
-    case MichaelisMenten: kind = {2, {1, 1}, nlmichaelismenten, Transform::None}; return true;
-    case ExponentialBasic: kind = {3, {0, 0, 0}, nlexponentialbasic, Transform::None}; return true;
+    case Curve4PL:
+      kind = {4, {1, 1, 1, 0}, nl4pl, Transform::None};
+      return true;
+    case Curve5PL:
+      kind = {5, {1, 2, 1, 0, 0.5}, nl5pl, Transform::None};
+      return true;
+    case MichaelisMenten:
+      kind = {2, {1, 1}, nlmichaelismenten, Transform::None};
+      return true;
+    case ExponentialBasic:
+      kind = {3, {0, 0, 0}, nlexponentialbasic, Transform::None};
+      return true;
     case ExponentialHalfLife:
       kind = {3, {1, 1, 1}, nlexponentialhalflife, Transform::None};
       return true;
     case ExponentialProportionalRate:
       kind = {3, {1, 1, 1}, nlexponentialproportional, Transform::None};
       return true;
-    case Power: kind = {2, {1, 1}, nlpower2, Transform::LogLog}; return true;
-    case LogE: kind = {2, {1, 1}, nlloge, Transform::None}; return true;
-    case Exponential: kind = {2, {1, 1}, nlexponential, Transform::LogY}; return true;
-    case GaussianBell: kind = {3, {1, 1, 1}, nlgaussainbell, Transform::LogY}; return true;
-    case LogNormalDistribution: kind = {3, {1, 2, 1}, nllognormal, Transform::None}; return true;
-    default: return false;
+    case Power:
+      kind = {2, {1, 1}, nlpower2, Transform::LogLog};
+      return true;
+    case LogE:
+      kind = {2, {1, 1}, nlloge, Transform::None};
+      return true;
+    case Exponential:
+      kind = {2, {1, 1}, nlexponential, Transform::LogY};
+      return true;
+    case GaussianBell:
+      kind = {3, {1, 1, 1}, nlgaussainbell, Transform::LogY};
+      return true;
+    case LogNormalDistribution:
+      kind = {3, {1, 2, 1}, nllognormal, Transform::None};
+      return true;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(
-    CurveFitType type, const std::vector<int>& counts, const std::vector<double>& x,
-    const std::vector<double>& y, std::string& report, double& norm,
-    std::vector<double>& parameters) {
+CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType type,
+                                                            const std::vector<int>& counts,
+                                                            const std::vector<double>& x,
+                                                            const std::vector<double>& y,
+                                                            std::string& report, double& norm,
+                                                            std::vector<double>& parameters) {
   NonlinearKind kind{};
   if (!kindOf(type, kind)) return NotImplemented;
 
@@ -81,8 +102,7 @@ CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(
         break;
     }
   }
-  if (t.size() < static_cast<std::size_t>(kind.parameterCount) || t.size() < 2)
-    return InvalidInput;
+  if (t.size() < static_cast<std::size_t>(kind.parameterCount) || t.size() < 2) return InvalidInput;
 
   double p[5];
   for (int i = 0; i < kind.parameterCount; ++i) p[i] = kind.start[i];
@@ -94,8 +114,7 @@ CurveFitSolveState lmfitCurveNonlinear::solveCurveNonlinear(
 
   parameters.assign(p, p + kind.parameterCount);
   // The logarithmic fits return the coefficient itself (the log-normal fit its median).
-  if (type == Power || type == Exponential || type == GaussianBell ||
-      type == LogNormalDistribution)
+  if (type == Power || type == Exponential || type == GaussianBell || type == LogNormalDistribution)
     parameters[0] = std::exp(parameters[0]);
   return static_cast<CurveFitSolveState>(LmOutcomeBase + status.outcome);
 }

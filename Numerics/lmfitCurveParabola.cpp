@@ -107,8 +107,8 @@ void lmfitCurveParabola::solveCurve4() {
   std::printf("fitting data as follows:\n");
   for (int i = 0; i < 4; ++i) {
     const double fit = f4(kSx[i], kSz[i], par);
-    std::printf("  t[%2d]=%12g,%12g y=%12g fit=%12g residue=%12g\n", i, kSx[i], kSz[i], kSy[i],
-                fit, kSy[i] - fit);
+    std::printf("  t[%2d]=%12g,%12g y=%12g fit=%12g residue=%12g\n", i, kSx[i], kSz[i], kSy[i], fit,
+                kSy[i] - fit);
   }
 }
 

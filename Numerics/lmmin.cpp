@@ -1,16 +1,23 @@
 #include "lmmin.h"
 
-#include <unsupported/Eigen/LevenbergMarquardt>
-
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <unsupported/Eigen/LevenbergMarquardt>
 
 namespace kvNum {
 
-const lm_control_struct lm_control_double = {
-    30 * DBL_EPSILON, 30 * DBL_EPSILON, 30 * DBL_EPSILON, 30 * DBL_EPSILON, 100.0, 100, 1,
-    nullptr,          0,                -1,               -1};
+const lm_control_struct lm_control_double = {30 * DBL_EPSILON,
+                                             30 * DBL_EPSILON,
+                                             30 * DBL_EPSILON,
+                                             30 * DBL_EPSILON,
+                                             100.0,
+                                             100,
+                                             1,
+                                             nullptr,
+                                             0,
+                                             -1,
+                                             -1};
 
 const char* const lm_infmsg[13] = {
     "zero residual: the model meets every data point",
@@ -92,16 +99,26 @@ struct CallbackFunctor : Eigen::DenseFunctor<double> {
 int outcomeOf(Eigen::LevenbergMarquardtSpace::Status status) {
   using namespace Eigen::LevenbergMarquardtSpace;
   switch (status) {
-    case RelativeReductionTooSmall: return lm_converged_f;
-    case RelativeErrorTooSmall: return lm_converged_x;
-    case RelativeErrorAndReductionTooSmall: return lm_converged_fx;
-    case CosinusTooSmall: return lm_trapped;
-    case TooManyFunctionEvaluation: return lm_exhausted;
-    case FtolTooSmall: return lm_ftol_too_small;
-    case XtolTooSmall: return lm_xtol_too_small;
-    case GtolTooSmall: return lm_gtol_too_small;
-    case UserAsked: return lm_user_break;
-    default: return lm_improper_input;
+    case RelativeReductionTooSmall:
+      return lm_converged_f;
+    case RelativeErrorTooSmall:
+      return lm_converged_x;
+    case RelativeErrorAndReductionTooSmall:
+      return lm_converged_fx;
+    case CosinusTooSmall:
+      return lm_trapped;
+    case TooManyFunctionEvaluation:
+      return lm_exhausted;
+    case FtolTooSmall:
+      return lm_ftol_too_small;
+    case XtolTooSmall:
+      return lm_xtol_too_small;
+    case GtolTooSmall:
+      return lm_gtol_too_small;
+    case UserAsked:
+      return lm_user_break;
+    default:
+      return lm_improper_input;
   }
 }
 
@@ -149,9 +166,12 @@ void lmmin(int n_par, double* par, int m_dat, const void* data, lm_evaluate_func
 
     auto st = lm.minimizeInit(x);
     int outcome = -1;
-    if (st == Eigen::LevenbergMarquardtSpace::ImproperInputParameters) outcome = lm_improper_input;
-    else if (st == Eigen::LevenbergMarquardtSpace::UserAsked) outcome = lm_user_break;
-    else if (lm.fnorm() <= DBL_MIN) outcome = lm_zero_residual;
+    if (st == Eigen::LevenbergMarquardtSpace::ImproperInputParameters)
+      outcome = lm_improper_input;
+    else if (st == Eigen::LevenbergMarquardtSpace::UserAsked)
+      outcome = lm_user_break;
+    else if (lm.fnorm() <= DBL_MIN)
+      outcome = lm_zero_residual;
     int step = 0;
     while (outcome < 0) {
       st = lm.minimizeOneStep(x);
@@ -177,8 +197,8 @@ void lmmin(int n_par, double* par, int m_dat, const void* data, lm_evaluate_func
     status->outcome = lm_no_memory;
   }
   if (c.verbosity & 1)
-    std::fprintf(out, "lmmin: %d parameters, %d residuals, %d evaluations, norm %.10g: %s\n",
-                 n_par, m_dat, status->nfev, status->fnorm, lm_infmsg[status->outcome]);
+    std::fprintf(out, "lmmin: %d parameters, %d residuals, %d evaluations, norm %.10g: %s\n", n_par,
+                 m_dat, status->nfev, status->fnorm, lm_infmsg[status->outcome]);
 }
 
 }  // namespace kvNum

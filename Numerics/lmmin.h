@@ -56,8 +56,8 @@ extern const char* const lm_infmsg[13];
 
 /// Residual callback: writes m_dat residuals for the parameters; setting *userbreak stops the
 /// run.
-using lm_evaluate_function = void (*)(const double* par, int m_dat, const void* data,
-                                      double* fvec, int* userbreak);
+using lm_evaluate_function = void (*)(const double* par, int m_dat, const void* data, double* fvec,
+                                      int* userbreak);
 
 /// Minimises the sum of squares of the m_dat residuals over the n_par parameters, starting from
 /// and returning in `par`. Jacobians by forward differences.

@@ -27,8 +27,8 @@ double snapUnit(double c) {
 
 }  // namespace
 
-void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind,
-                                          int n, const Eigen::MatrixXd& X, tContactState* state,
+void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
+                                          const Eigen::MatrixXd& X, tContactState* state,
                                           bool& found, double tol) {
   found = false;
   if (!state) return;

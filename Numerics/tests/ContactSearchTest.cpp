@@ -93,12 +93,8 @@ TEST(ContactProjection, DegenerateTriangleThrows) {
 
 TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
   // Mid-side nodes lifted out of the plane: a doubly curved face.
-  const Eigen::MatrixXd X = rows({{0, 0, 0},
-                                  {2, 0, 0},
-                                  {0, 2, 0},
-                                  {1, 0, 0.3},
-                                  {1, 1, 0.4},
-                                  {0, 1, 0.2}});
+  const Eigen::MatrixXd X =
+      rows({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0.3}, {1, 1, 0.4}, {0, 1, 0.2}});
   for (const Eigen::Vector3d& p : {Eigen::Vector3d(0.6, 0.5, 0.5), Eigen::Vector3d(0.3, 1.1, 0.6),
                                    Eigen::Vector3d(1.2, 0.4, 0.9)}) {
     tContactState st;
@@ -223,17 +219,18 @@ TEST(ContactTrialCases, OtherNumbersAndTheLooseExamples) {
 TEST(ContactScan, LineElements) {
   // Chained edges A-B, B-C on the x axis: a node at 1.5 lies on the extension of A-B, but its
   // contact is with B-C.
-  const Eigen::MatrixXd pos = rows({{0, 0, 0},     // 0 A
-                                    {1, 0, 0},     // 1 B
-                                    {2, 0, 0},     // 2 C
-                                    {1.5, 0, 0},   // 3 on B-C
-                                    {0, 0, 0},     // 4 on A
-                                    {3, 0, 0},     // 5 beyond C
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},        // 0 A
+                                    {1, 0, 0},        // 1 B
+                                    {2, 0, 0},        // 2 C
+                                    {1.5, 0, 0},      // 3 on B-C
+                                    {0, 0, 0},        // 4 on A
+                                    {3, 0, 0},        // 5 beyond C
                                     {0.5, 0.3, 0}});  // 6 off the line
   Pair pair;
-  pair.build({3, 4, 5, 6},
-             {tSurfElement(10, fstr_line2n, ids({0, 1})), tSurfElement(11, fstr_line2n, ids({1, 2}))},
-             pos);
+  pair.build(
+      {3, 4, 5, 6},
+      {tSurfElement(10, fstr_line2n, ids({0, 1})), tSurfElement(11, fstr_line2n, ids({1, 2}))},
+      pos);
   CNumericsHub hub;
   hub.scan_contact_state(&pair.data);
   EXPECT_EQ(pair.state(0).state, 1);
@@ -258,12 +255,13 @@ TEST(ContactScan, LineElements) {
 
 TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
   // Two triangles sharing the edge (1,0)-(0,1); the node on that edge touches both.
-  const Eigen::MatrixXd pos = rows({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                    {0.5, 0.5, 0}, {0.2, 0.2, 0.1}});
+  const Eigen::MatrixXd pos =
+      rows({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5, 0.5, 0}, {0.2, 0.2, 0.1}});
   Pair pair;
-  pair.build({4, 5},
-             {tSurfElement(1, fstr_tri3n, ids({1, 2, 0})), tSurfElement(2, fstr_tri3n, ids({3, 2, 1}))},
-             pos);
+  pair.build(
+      {4, 5},
+      {tSurfElement(1, fstr_tri3n, ids({1, 2, 0})), tSurfElement(2, fstr_tri3n, ids({3, 2, 1}))},
+      pos);
   pair.state(1).state = 2;
   pair.state(1).gap = 42;
   FstrContact scanner;
@@ -281,12 +279,16 @@ TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
 }
 
 TEST(ContactScan, ADegenerateFaceBeforeAGoodOneIsSkipped) {
-  const Eigen::MatrixXd pos = rows({{0, 0, 0}, {1, 0, 0}, {2, 0, 0},  // collinear
-                                    {0.5, 1, 0}, {0.5, 0.5, 0}});
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},
+                                    {1, 0, 0},
+                                    {2, 0, 0},  // collinear
+                                    {0.5, 1, 0},
+                                    {0.5, 0.5, 0}});
   Pair pair;
-  pair.build({4},
-             {tSurfElement(1, fstr_tri3n, ids({0, 1, 2})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
-             pos);
+  pair.build(
+      {4},
+      {tSurfElement(1, fstr_tri3n, ids({0, 1, 2})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
+      pos);
   WarningRecorder recorder;
   CNumericsHub hub;
   EXPECT_NO_THROW(hub.scan_contact_state(&pair.data));
@@ -310,8 +312,10 @@ TEST(ContactScan, UnusableRecordsAreSkippedAndReported) {
   }
   {  // A master node without coordinates, and a row outside the matrix.
     Pair pair;
-    pair.build({3}, {tSurfElement(1, fstr_tri3n, ids({0, 1, 55})), tSurfElement(2, fstr_tri3n, ids({0, 1, 2}))},
-               pos, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {55, 9}});
+    pair.build(
+        {3},
+        {tSurfElement(1, fstr_tri3n, ids({0, 1, 55})), tSurfElement(2, fstr_tri3n, ids({0, 1, 2}))},
+        pos, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {55, 9}});
     hub.scan_contact_state(&pair.data);
     EXPECT_EQ(pair.state(0).ce_surface_index, 1);
     EXPECT_TRUE(recorder.saw("master node 55 has no coordinates"));
@@ -367,21 +371,22 @@ TEST(ContactScan, ConstraintDataTakeSlaveIdsFromTheSlaveList) {
 TEST(ContactScan, VertexNormalAveragesNeighboursAtTheSameNode) {
   // Two curved six-node triangles sharing corner node 1 at the origin; the slave node sits on
   // it. Element 0 has that node as its vertex 1 (node 2 of its list), element 1 as vertex 3.
-  const Eigen::MatrixXd pos = rows({{1, 0, 0},       // 0
-                                    {0, 0, 0},       // 1 the shared corner
-                                    {1, 1, 0},       // 2
-                                    {0.5, 0, 0.1},   // 3 mid 0-1
-                                    {0.5, 0.5, 0.2}, // 4 mid 1-2
-                                    {1, 0.5, 0},     // 5 mid 0-2
-                                    {-1, 0, 0},      // 6
-                                    {0, 1, 0},       // 7
-                                    {-0.5, 0, 0.3},  // 8 mid 1-6
-                                    {-0.5, 0.5, 0},  // 9 mid 6-7
-                                    {0, 0.5, 0.2},   // 10 mid 1-7
-                                    {0, 0, 0}});     // 11 the slave node
+  const Eigen::MatrixXd pos = rows({{1, 0, 0},        // 0
+                                    {0, 0, 0},        // 1 the shared corner
+                                    {1, 1, 0},        // 2
+                                    {0.5, 0, 0.1},    // 3 mid 0-1
+                                    {0.5, 0.5, 0.2},  // 4 mid 1-2
+                                    {1, 0.5, 0},      // 5 mid 0-2
+                                    {-1, 0, 0},       // 6
+                                    {0, 1, 0},        // 7
+                                    {-0.5, 0, 0.3},   // 8 mid 1-6
+                                    {-0.5, 0.5, 0},   // 9 mid 6-7
+                                    {0, 0.5, 0.2},    // 10 mid 1-7
+                                    {0, 0, 0}});      // 11 the slave node
   Pair pair;
-  pair.build({11}, {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 3, 4, 5}), 1, 0, ids({1})),
-                    tSurfElement(2, fstr_tri6n, ids({1, 6, 7, 8, 9, 10}), 1, 0, ids({0}))},
+  pair.build({11},
+             {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 3, 4, 5}), 1, 0, ids({1})),
+              tSurfElement(2, fstr_tri6n, ids({1, 6, 7, 8, 9, 10}), 1, 0, ids({0}))},
              pos);
   CNumericsHub hub;
   hub.scan_contact_state(&pair.data);

@@ -97,7 +97,8 @@ TEST(ContactShapeFunctions, DerivativesMatchCentralDifferences) {
       for (int c = 0; c < dims; ++c) {
         Eigen::Vector2d step = Eigen::Vector2d::Zero();
         step[c] = h;
-        const Eigen::VectorXd fd = (values(k.kind, lc + step) - values(k.kind, lc - step)) / (2 * h);
+        const Eigen::VectorXd fd =
+            (values(k.kind, lc + step) - values(k.kind, lc - step)) / (2 * h);
         for (int i = 0; i < k.nodes; ++i) EXPECT_NEAR(d(i, c), fd[i], 1e-8) << k.kind << " " << i;
         const Eigen::MatrixXd dd = (firstDerivatives(k.kind, k.nodes, lc + step) -
                                     firstDerivatives(k.kind, k.nodes, lc - step)) /

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CoreSeriesGroup.h>
+#include <gtest/gtest.h>
 #include <kvUnitSentinel.h>
 
 #include <Eigen/Dense>
@@ -52,17 +51,18 @@ TEST(CoreLossFits, ThreeTermLawMatchesClosedFormLeastSquares) {
     const double fb = d.f[i] * d.b[i];
     A.row(i) << fb * d.b[i], fb * fb, std::pow(fb, 1.5);
   }
-  const Eigen::Vector3d exact =
-      A.colPivHouseholderQr().solve(Eigen::Map<const Eigen::VectorXd>(d.loss.data(), d.loss.size()));
+  const Eigen::Vector3d exact = A.colPivHouseholderQr().solve(
+      Eigen::Map<const Eigen::VectorXd>(d.loss.data(), d.loss.size()));
 
   CurveFittingElectricalSteel fit;
   const CurveFitSolveState state = fit.solveCurveFitting(Lmfit, d.f, d.b, d.loss, kOptions);
   EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(state)) << state;
   ASSERT_EQ(fit._vecCalculatedValues.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(fit._vecCalculatedValues[i], exact[i], 1e-6 * std::fabs(exact[i]));
-  EXPECT_EQ(fit._dKh, fit._vecCalculatedValues[0]);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(fit._vecCalculatedValues[i], exact[i], 1e-6 * std::fabs(exact[i]));
+  EXPECT_EQ(fit.coefficients()[0], fit._vecCalculatedValues[0]);
   Eigen::VectorXd fitted(3);
-  fitted << fit._dKh, fit._dKc, fit._dKe;
+  fitted << fit.coefficients()[0], fit.coefficients()[1], fit.coefficients()[2];
   EXPECT_NEAR(fit._dGoodnessOfFit,
               (A * fitted - Eigen::Map<const Eigen::VectorXd>(d.loss.data(), d.loss.size())).norm(),
               1e-9);
@@ -76,9 +76,9 @@ TEST(CoreLossFits, SteinmetzLawIsRecoveredAtRealisticScales) {
   CurveFittingPowerFerrite fit;
   const CurveFitSolveState state = fit.solveCurveFitting(Lmfit, d.f, d.b, d.loss, kOptions);
   EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(state)) << state;
-  EXPECT_NEAR(fit._dCm, 2e-3, 2e-8);
-  EXPECT_NEAR(fit._dX, 1.4, 1e-5);
-  EXPECT_NEAR(fit._dY, 2.6, 1e-5);
+  EXPECT_NEAR(fit.coefficients()[0], 2e-3, 2e-8);
+  EXPECT_NEAR(fit.coefficients()[1], 1.4, 1e-5);
+  EXPECT_NEAR(fit.coefficients()[2], 2.6, 1e-5);
 
   std::string report;
   double norm = 0;
@@ -87,8 +87,9 @@ TEST(CoreLossFits, SteinmetzLawIsRecoveredAtRealisticScales) {
   withZero.f.push_back(0);
   withZero.b.push_back(0.2);
   withZero.loss.push_back(7);
-  EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(
-      lmfitCurveCoreLoss::solveCurvePowerFerrite2(withZero.f, withZero.b, withZero.loss, report, norm, p)));
+  EXPECT_TRUE(
+      CurveFittingBase::isCurveFittedBySolveState(lmfitCurveCoreLoss::solveCurvePowerFerrite2(
+          withZero.f, withZero.b, withZero.loss, report, norm, p)));
   ASSERT_EQ(p.size(), 3u);
   EXPECT_NEAR(p[0], 2e-3, 1e-9);
   EXPECT_NEAR(p[1], 1.4, 1e-9);
@@ -101,7 +102,8 @@ TEST(CoreLossFits, SolverTypesUnsetPointsAndMissingData) {
   ASSERT_EQ(fresh._vecCalculatedValues.size(), 3u);
   EXPECT_TRUE(kvUnit::isInvalidValue(fresh._vecCalculatedValues[0]));
   CurveFittingPowerFerrite other;
-  EXPECT_EQ(other.solveCurveFitting(CurveSolverType(3), V{1}, {1}, {1}, kOptions), SolverNotSpecified);
+  EXPECT_EQ(other.solveCurveFitting(CurveSolverType(3), V{1}, {1}, {1}, kOptions),
+            SolverNotSpecified);
   EXPECT_TRUE(other._vecCalculatedValues.empty());
 
   // Points with frequency 0 or unset values are left out of the fit.
@@ -120,9 +122,10 @@ TEST(CoreLossFits, SolverTypesUnsetPointsAndMissingData) {
 
   // Nothing (or too little) left: refused, and no parameter is read or stored.
   CurveFittingElectricalSteel none;
-  EXPECT_EQ(none.solveCurveFitting(Lmfit, V{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, kOptions), InvalidInput);
+  EXPECT_EQ(none.solveCurveFitting(Lmfit, V{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, kOptions),
+            InvalidInput);
   EXPECT_TRUE(none._vecCalculatedValues.empty());
-  EXPECT_TRUE(kvUnit::isInvalidValue(none._dKh));
+  EXPECT_TRUE(kvUnit::isInvalidValue(none.coefficients()[0]));
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{}, {}, {}, kOptions), InvalidInput);
   EXPECT_EQ(none.solveCurveFitting(Lmfit, V{1, 2}, {1, 2}, {1}, kOptions), InvalidInput);
 }
@@ -136,7 +139,7 @@ TEST(CoreLossFits, LossCurvesAtOneFrequency) {
   EXPECT_NEAR(s->yValues[0], std::pow(50, 1.5) * std::pow(0.1, 2.5), 1e-12);
   EXPECT_NEAR(s->yValues[1], std::pow(50, 1.5) * std::pow(0.2, 2.5), 1e-12);
   EXPECT_EQ(s->lineType, kvGph::CalculatedLine);
-  EXPECT_EQ(fit._dY, 2.5);
+  EXPECT_EQ(fit.coefficients()[2], 2.5);
   EXPECT_FALSE(fit.calculateAndAddSeries(50, "Hz", {0.1}, {1, 1.5}, &group));
   EXPECT_FALSE(fit.calculateAndAddSeries(50, "Hz", {0.1}, {1, 1.5, 2}, nullptr));
   EXPECT_EQ(group.getNumSeries(), 1);
@@ -156,10 +159,13 @@ TEST(CoreLossRoutines, SizesAndTheHubEntry) {
   std::string report = "kept";
   double norm = -1;
   std::vector<double> p = {7};
-  EXPECT_EQ(lmfitCurveCoreLoss::solveCurveElectricalSteel({}, {}, {}, report, norm, p), InvalidInput);
-  EXPECT_EQ(lmfitCurveCoreLoss::solveCurveElectricalSteel({1, 2, 3}, {1, 2, 3}, {1, 2}, report, norm, p),
+  EXPECT_EQ(lmfitCurveCoreLoss::solveCurveElectricalSteel({}, {}, {}, report, norm, p),
             InvalidInput);
-  EXPECT_EQ(lmfitCurveCoreLoss::solveCurvePowerFerrite({1, 2, 3}, {1, 2, 3}, {1, 2, NAN}, report, norm, p),
+  EXPECT_EQ(
+      lmfitCurveCoreLoss::solveCurveElectricalSteel({1, 2, 3}, {1, 2, 3}, {1, 2}, report, norm, p),
+      InvalidInput);
+  EXPECT_EQ(lmfitCurveCoreLoss::solveCurvePowerFerrite({1, 2, 3}, {1, 2, 3}, {1, 2, NAN}, report,
+                                                       norm, p),
             InvalidInput);
   EXPECT_EQ(report, "kept");
   EXPECT_EQ(p, std::vector<double>{7});
@@ -170,7 +176,9 @@ TEST(CoreLossRoutines, SizesAndTheHubEntry) {
   EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(
       hub.solveCurveElectricalSteel(d.f, d.b, d.loss, report, norm, p)));
   EXPECT_NEAR(p[0], 0.02, 1e-9);
-  EXPECT_EQ(hub.solveCurveFitting(ElectricalSteel, Lmfit, d.f, d.b, d.loss, kOptions) >= LmOutcomeBase, true);
+  EXPECT_EQ(
+      hub.solveCurveFitting(ElectricalSteel, Lmfit, d.f, d.b, d.loss, kOptions) >= LmOutcomeBase,
+      true);
 }
 
 TEST(NonlinearRoutine, TypesCountsAndFilters) {
@@ -178,12 +186,12 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
   double norm = 0;
   std::vector<double> p = {9};
   for (int t : {218, 301, 14})
-    EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType(t), {3}, {1, 2, 3}, {1, 2, 3}, report,
-                                                       norm, p),
+    EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(CurveFitType(t), {3}, {1, 2, 3}, {1, 2, 3},
+                                                       report, norm, p),
               NotImplemented);
   EXPECT_EQ(p, std::vector<double>{9});
-  EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(MichaelisMenten, {0}, {1, 2, 3}, {1, 2, 3}, report,
-                                                     norm, p),
+  EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(MichaelisMenten, {0}, {1, 2, 3}, {1, 2, 3},
+                                                     report, norm, p),
             InvalidInput);
   EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(MichaelisMenten, {5, -2}, {1, 2, 3}, {1, 2, 3},
                                                      report, norm, p),
@@ -194,10 +202,11 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
   ASSERT_EQ(p.size(), 2u);
   EXPECT_NEAR(p[0], 10, 1e-6);
   EXPECT_NEAR(p[1], 2, 1e-6);
-  EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(Power, {3}, {1, 2, 3}, {0, -1, -2}, report, norm, p),
-            InvalidInput);
-  EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(Exponential, {3}, {1, 2, 3}, {0, 1, -2}, report,
-                                                     norm, p),
+  EXPECT_EQ(
+      lmfitCurveNonlinear::solveCurveNonlinear(Power, {3}, {1, 2, 3}, {0, -1, -2}, report, norm, p),
+      InvalidInput);
+  EXPECT_EQ(lmfitCurveNonlinear::solveCurveNonlinear(Exponential, {3}, {1, 2, 3}, {0, 1, -2},
+                                                     report, norm, p),
             InvalidInput);
   // The power law in logarithms returns its coefficient itself; the logarithm law is p0 + p1·ln x.
   EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(lmfitCurveNonlinear::solveCurveNonlinear(
@@ -205,8 +214,8 @@ TEST(NonlinearRoutine, TypesCountsAndFilters) {
   EXPECT_NEAR(p[0], 3, 1e-9);
   EXPECT_NEAR(p[1], 2, 1e-9);
   EXPECT_TRUE(CurveFittingBase::isCurveFittedBySolveState(lmfitCurveNonlinear::solveCurveNonlinear(
-      LogE, {4}, {1, 2, 3, 4}, {1, 1 + 2 * std::log(2.0), 1 + 2 * std::log(3.0), 1 + 2 * std::log(4.0)},
-      report, norm, p)));
+      LogE, {4}, {1, 2, 3, 4},
+      {1, 1 + 2 * std::log(2.0), 1 + 2 * std::log(3.0), 1 + 2 * std::log(4.0)}, report, norm, p)));
   EXPECT_NEAR(p[0], 1, 1e-9);
   EXPECT_NEAR(p[1], 2, 1e-9);
 }

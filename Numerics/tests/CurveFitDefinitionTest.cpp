@@ -29,14 +29,14 @@ TEST(CurveFitDefinition, GroupsCoverTheirRangesOnly) {
   const struct {
     int type;
     CurveFitGroupType group;
-  } cases[] = {{201, GroupNone},          {218, GroupNone},         {207, GroupNone},
-               {0, GroupNone},            {31, GroupHyperelastic},  {1, GroupHyperelastic},
-               {21, GroupHyperelastic},   {22, GroupNone},          {101, GroupCoreLoss},
-               {103, GroupCoreLoss},      {202, GroupBasic},        {217, GroupBasic},
-               {221, GroupBasic},         {203, GroupPolynomial},   {206, GroupPolynomial},
-               {211, GroupSpecial},       {216, GroupSpecial},      {222, GroupSpecial},
-               {226, GroupSpecial},       {301, GroupSpline},       {304, GroupSpline},
-               {311, GroupSchulzFlory},   {317, GroupSchulzFlory},  {318, GroupNone}};
+  } cases[] = {{201, GroupNone},        {218, GroupNone},        {207, GroupNone},
+               {0, GroupNone},          {31, GroupHyperelastic}, {1, GroupHyperelastic},
+               {21, GroupHyperelastic}, {22, GroupNone},         {101, GroupCoreLoss},
+               {103, GroupCoreLoss},    {202, GroupBasic},       {217, GroupBasic},
+               {221, GroupBasic},       {203, GroupPolynomial},  {206, GroupPolynomial},
+               {211, GroupSpecial},     {216, GroupSpecial},     {222, GroupSpecial},
+               {226, GroupSpecial},     {301, GroupSpline},      {304, GroupSpline},
+               {311, GroupSchulzFlory}, {317, GroupSchulzFlory}, {318, GroupNone}};
   for (const auto& c : cases)
     EXPECT_EQ(CurveFitDefinition::getCurveFitGroupType(CurveFitType(c.type)), c.group) << c.type;
 }
@@ -53,7 +53,8 @@ TEST(CurveFitDefinition, PublishedListHas43KindsInOrder) {
 
 TEST(CurveFittingFactory, CreatesEveryGeneralKindAndNothingElse) {
   CurveFittingFactory& f = CurveFittingFactory::Get();
-  for (int t : {20, 103, 317, 0, 218, 400}) EXPECT_EQ(f.CreateCurveFitting(CurveFitType(t)), nullptr) << t;
+  for (int t : {20, 103, 317, 0, 218, 400})
+    EXPECT_EQ(f.CreateCurveFitting(CurveFitType(t)), nullptr) << t;
   // Every non-hyperelastic kind of the published list, and the unlisted general ones.
   std::vector<int> kinds = {201, 222, 301, 302, 303, 304};
   for (CurveFitType t : CurveFitDefinition::_vecCurveFitTypes)
@@ -96,8 +97,10 @@ TEST(NumericsHub, RoutesToOneKeptFitPerType) {
 
   EXPECT_EQ(hub.GetCurveFitSolverByType(Power), hub.GetCurveFitSolverByType(Power));
   // Solving 217 twice: the second result replaces the first.
-  ASSERT_EQ(hub.solveCurveFitting(Power, Ceres, kNoCounts, {1, 2, 3}, {2, 16, 54}, options), Solved);
-  ASSERT_EQ(hub.solveCurveFitting(Power, Ceres, kNoCounts, {1, 2, 3}, {5, 10, 15}, options), Solved);
+  ASSERT_EQ(hub.solveCurveFitting(Power, Ceres, kNoCounts, {1, 2, 3}, {2, 16, 54}, options),
+            Solved);
+  ASSERT_EQ(hub.solveCurveFitting(Power, Ceres, kNoCounts, {1, 2, 3}, {5, 10, 15}, options),
+            Solved);
   std::vector<double> initial, calculated;
   std::string brief, full;
   double goodness = -1;

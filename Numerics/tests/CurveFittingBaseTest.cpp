@@ -33,9 +33,10 @@ TEST(CurveFittingBase, FittedStates) {
   const struct {
     int state;
     bool fitted;
-  } cases[] = {{3, true},     {1000, true},  {1001, true},  {1002, true}, {1003, true},
-               {1004, false}, {1005, false}, {1012, false}, {1013, false}, {0, false},
-               {1, false},    {2, false},    {4, false},    {5, false},   {7, false}, {999, false}};
+  } cases[] = {{3, true},     {1000, true},  {1001, true},  {1002, true},
+               {1003, true},  {1004, false}, {1005, false}, {1012, false},
+               {1013, false}, {0, false},    {1, false},    {2, false},
+               {4, false},    {5, false},    {7, false},    {999, false}};
   for (const auto& c : cases)
     EXPECT_EQ(CurveFittingBase::isCurveFittedBySolveState(CurveFitSolveState(c.state)), c.fitted)
         << c.state;
@@ -58,6 +59,7 @@ TEST(CurveFittingBase, DefaultsOfAFreshFit) {
   EXPECT_FALSE(fit.calculateAndAddSeries(1.0, {1}, {1, 2}, nullptr));
   // Its own members as outputs are left as they are.
   fit._vecCalculatedValues = {4, 5};
-  EXPECT_TRUE(fit.getCalculatedValues(fit._vecInitialValues, fit._vecCalculatedValues, brief, full));
+  EXPECT_TRUE(
+      fit.getCalculatedValues(fit._vecInitialValues, fit._vecCalculatedValues, brief, full));
   EXPECT_EQ(fit._vecCalculatedValues, (std::vector<double>{4, 5}));
 }

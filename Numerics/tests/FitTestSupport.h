@@ -45,8 +45,7 @@ struct Outcome {
 };
 
 inline Outcome solve(kvNum::CurveFitType type, const std::vector<double>& x,
-                     const std::vector<double>& y,
-                     kvNum::CurveSolverType solver = kvNum::Ceres) {
+                     const std::vector<double>& y, kvNum::CurveSolverType solver = kvNum::Ceres) {
   std::unique_ptr<kvNum::CurveFittingBase> fit(
       kvNum::CurveFittingFactory::Get().CreateCurveFitting(type));
   Outcome o;

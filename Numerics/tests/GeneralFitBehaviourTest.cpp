@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CoreSeriesGroup.h>
+#include <gtest/gtest.h>
 #include <kvUnitSentinel.h>
 
 #include <numbers>
@@ -53,17 +52,17 @@ TEST(ExponentialFits, ModelsStartsAndParameterOrder) {
   logE.calculateY({1}, y);
   EXPECT_DOUBLE_EQ(y[0], 4);
 
-  // Data that the Part's start values reproduce exactly are solved back to them.
+  // Data that the plain start values (0, 1, 1) and (1, 1, 1) reproduce are solved back to them.
   const std::vector<double> x = linspace(0, 5, 20);
-  ASSERT_EQ(halfLife.solveCurveFitting(Ceres, kNoCounts, x,
-                                       evaluate([](double t, const auto&) { return std::pow(2, -t); }, x, {}),
-                                       kOptions),
+  ASSERT_EQ(halfLife.solveCurveFitting(
+                Ceres, kNoCounts, x,
+                evaluate([](double t, const auto&) { return std::pow(2, -t); }, x, {}), kOptions),
             Solved);
   const double halfLifeStart[3] = {0, 1, 1};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(halfLife._vecCalculatedValues[i], halfLifeStart[i], 1e-6);
-  ASSERT_EQ(rate.solveCurveFitting(Ceres, kNoCounts, x,
-                                   evaluate([](double t, const auto&) { return std::exp(-t); }, x, {}),
-                                   kOptions),
+  ASSERT_EQ(rate.solveCurveFitting(
+                Ceres, kNoCounts, x,
+                evaluate([](double t, const auto&) { return std::exp(-t); }, x, {}), kOptions),
             Solved);
   for (double v : rate._vecCalculatedValues) EXPECT_NEAR(v, 1, 1e-6);
 
@@ -73,13 +72,17 @@ TEST(ExponentialFits, ModelsStartsAndParameterOrder) {
   power.getCalculatedValues(a, b, goodness);
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 3);
-  ASSERT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {1, 2, 3, 4}, {2, 16, 54, 128}, kOptions), Solved);
+  ASSERT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {1, 2, 3, 4}, {2, 16, 54, 128}, kOptions),
+            Solved);
   EXPECT_NEAR(power._vecCalculatedValues[0], 2, 1e-9);
   EXPECT_NEAR(power._vecCalculatedValues[1], 3, 1e-9);
   // Logarithms need positive data: refused, not left to a solver that cannot start.
-  EXPECT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {0, 1, 2}, {5, 4, 8}, kOptions), InvalidInput);
-  EXPECT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {1, 2, 3}, {5, -4, 8}, kOptions), InvalidInput);
-  EXPECT_EQ(logE.solveCurveFitting(Ceres, kNoCounts, {-1, 1, 2}, {5, 4, 8}, kOptions), InvalidInput);
+  EXPECT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {0, 1, 2}, {5, 4, 8}, kOptions),
+            InvalidInput);
+  EXPECT_EQ(power.solveCurveFitting(Ceres, kNoCounts, {1, 2, 3}, {5, -4, 8}, kOptions),
+            InvalidInput);
+  EXPECT_EQ(logE.solveCurveFitting(Ceres, kNoCounts, {-1, 1, 2}, {5, 4, 8}, kOptions),
+            InvalidInput);
 
   CurveFittingExponential exponential;
   kvGph::CoreSeriesGroup group;
@@ -131,7 +134,7 @@ TEST(BellAndSigmoidFits, ModelsAndRefusals) {
   EXPECT_TRUE(r(&a, &five, &c, &d, &residual));
   EXPECT_FALSE(r(&a, &over, &c, &d, &residual));
 
-  // The Part's start for data with negative x (no grid there): a from the point nearest 0.
+  // The plain start for data with negative x (no grid there): a from the point nearest 0.
   CurveFitting4PL start;
   EXPECT_EQ(start.solveCurveFitting(Ceres, kNoCounts, {-1, 0.5, -0.5, 2}, {7, 8, 9, 10}, kOptions),
             NotUsable);
@@ -178,7 +181,8 @@ TEST(LogNormalFit, CumulativeCurveAndItsStartValue) {
 
 TEST(HardeningFits, SolverDataAndCurves) {
   CurveFittingJohnsonCook jc;
-  EXPECT_EQ(jc.solveCurveFitting(Lmfit, kNoCounts, {0, 1, 2}, {1, 2, 3}, kOptions), SolverNotSpecified);
+  EXPECT_EQ(jc.solveCurveFitting(Lmfit, kNoCounts, {0, 1, 2}, {1, 2, 3}, kOptions),
+            SolverNotSpecified);
   EXPECT_EQ(jc.solveCurveFitting(Ceres, kNoCounts, {}, {}, kOptions), InvalidInput);
   EXPECT_EQ(jc.solveCurveFitting(Ceres, kNoCounts, {-0.1, 0.1, 0.2, 0.3}, {1, 2, 3, 4}, kOptions),
             InvalidInput);
@@ -195,7 +199,8 @@ TEST(HardeningFits, SolverDataAndCurves) {
 
   const std::vector<double> x = linspace(0, 1, 60);
   const auto law = [](double e, const std::vector<double>& q) {
-    return q[6] * q[0] * std::pow(e + q[1], q[2]) + (1 - q[6]) * (q[3] + q[4] * (1 - std::exp(-q[5] * e)));
+    return q[6] * q[0] * std::pow(e + q[1], q[2]) +
+           (1 - q[6]) * (q[3] + q[4] * (1 - std::exp(-q[5] * e)));
   };
   const std::vector<double> y = evaluate(law, x, p);
   EXPECT_NEAR(sv.calculateError(x, y, p), 1, 1e-12);
@@ -274,17 +279,21 @@ TEST(SchulzFloryFits, TermsZeroScalesAndWeights) {
 
 TEST(SplineAndBasicFits, HoldAStraightLine) {
   CurveFittingNaturalCubicSpline natural;
-  EXPECT_EQ(natural.solveCurveFitting(Lmfit, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions), NotImplemented);
+  EXPECT_EQ(natural.solveCurveFitting(Lmfit, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions),
+            NotImplemented);
   ASSERT_EQ(natural._vecCalculatedValues.size(), 2u);
   EXPECT_TRUE(kvUnit::isInvalidValue(natural._vecCalculatedValues[0]));
   CurveFittingSmoothedCubicSpline smoothed;
-  EXPECT_EQ(smoothed.solveCurveFitting(Lmfit, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions), NotImplemented);
+  EXPECT_EQ(smoothed.solveCurveFitting(Lmfit, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions),
+            NotImplemented);
   EXPECT_TRUE(smoothed._vecCalculatedValues.empty());
   CurveFittingBasic basic;
   basic.setParameters(3, 2);
-  EXPECT_EQ(basic.solveCurveFitting(Ceres, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions), SolverNotSpecified);
+  EXPECT_EQ(basic.solveCurveFitting(Ceres, std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions),
+            SolverNotSpecified);
   EXPECT_EQ(basic._vecCalculatedValues, (std::vector<double>{3, 2}));
-  EXPECT_EQ(basic.solveCurveFitting(CurveSolverType(9), std::vector<int>{3}, {0, 1, 2}, {1, 2, 3}, kOptions),
+  EXPECT_EQ(basic.solveCurveFitting(CurveSolverType(9), std::vector<int>{3}, {0, 1, 2}, {1, 2, 3},
+                                    kOptions),
             SolverNotSpecified);
 
   kvGph::CoreSeriesGroup group;
@@ -308,13 +317,17 @@ TEST(GeneralFits, DegenerateInputsNeverCrashOrFit) {
   } data[] = {{"empty", {}, {}},
               {"unequal lengths", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {1, 2, 3}},
               {"one point", {1}, {1}},
-              {"one distinct x", {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-              {"not a number", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {1, 2, nan, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
-  for (CurveFitType type : {Polynomial1st, Polynomial3rd, Exponential, ExponentialBasic,
-                            ExponentialHalfLife, ExponentialProportionalRate, LogE, Power,
-                            GaussianBell, LogNormalDistribution, MichaelisMenten, Curve4PL,
-                            Curve5PL, JohnsonCook, Swift, Voce, SwiftVoce, SchulzFlory1st,
-                            SchulzFlory6th}) {
+              {"one distinct x",
+               {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+              {"not a number",
+               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+               {1, 2, nan, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+  for (CurveFitType type :
+       {Polynomial1st, Polynomial3rd, Exponential, ExponentialBasic, ExponentialHalfLife,
+        ExponentialProportionalRate, LogE, Power, GaussianBell, LogNormalDistribution,
+        MichaelisMenten, Curve4PL, Curve5PL, JohnsonCook, Swift, Voce, SwiftVoce, SchulzFlory1st,
+        SchulzFlory6th}) {
     for (const auto& d : data) {
       const Outcome o = solve(type, d.x, d.y);
       EXPECT_EQ(o.state, InvalidInput) << type << " " << d.what;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <ceres/ceres.h>
+#include <gtest/gtest.h>
 
 #include "HyperelasticLaws.h"
 #include "HyperelasticResiduals.h"
@@ -10,11 +9,11 @@ using namespace kvNum;
 
 namespace {
 
-const HyperelasticLaw kLaws[] = {
-    f_neohookean,  f_mooneyrivlin2, f_polynomial1, f_mooneyrivlin3, f_mooneyrivlin5,
-    f_polynomial2, f_mooneyrivlin9, f_polynomial3, f_yeoh1,         f_yeoh2,
-    f_yeoh3,       f_gent,          f_arrudaboyce, f_blatzko,       f_ogden1,
-    f_ogden2,      f_ogdenfoam1,    f_ogdenfoam2,  f_ogdenfoam3,    f_ogden3};
+const HyperelasticLaw kLaws[] = {f_neohookean,    f_mooneyrivlin2, f_polynomial1,   f_mooneyrivlin3,
+                                 f_mooneyrivlin5, f_polynomial2,   f_mooneyrivlin9, f_polynomial3,
+                                 f_yeoh1,         f_yeoh2,         f_yeoh3,         f_gent,
+                                 f_arrudaboyce,   f_blatzko,       f_ogden1,        f_ogden2,
+                                 f_ogdenfoam1,    f_ogdenfoam2,    f_ogdenfoam3,    f_ogden3};
 
 }  // namespace
 
@@ -34,7 +33,8 @@ TEST(HyperelasticLaws, ReferenceValues) {
   EXPECT_DOUBLE_EQ(f_mooneyrivlin2(1, 2, mr), 2 * (2 - 1.0 / 32) * (1 + 4));
   const double yeoh[2] = {0.7, 0.2};
   const double l = 1.6;
-  EXPECT_NEAR(f_yeoh2(0, l, yeoh), 2 * (l - 1 / (l * l)) * (0.7 + 2 * 0.2 * (l * l + 2 / l - 3)), 1e-14);
+  EXPECT_NEAR(f_yeoh2(0, l, yeoh), 2 * (l - 1 / (l * l)) * (0.7 + 2 * 0.2 * (l * l + 2 / l - 3)),
+              1e-14);
   // Ogden terms enter the nominal stresses directly: μ(λ^(α−1) − λ^(−α/2−1)) and its kin.
   const double og[2] = {1, 2};
   EXPECT_DOUBLE_EQ(f_ogden1(0, 2, og), 1.75);
@@ -87,7 +87,7 @@ TEST(HyperelasticLaws, StretchAndTheLmfitEntry) {
   double goodness = 3;
   std::vector<double> p = {1};
   EXPECT_EQ(lmfitCurveHyperelastic::solveCurveHyperelastic(OgdenFoam1, {1}, {1}, {1}, report,
-                                                          goodness, p),
+                                                           goodness, p),
             NotImplemented);
   EXPECT_EQ(report, "r");
   EXPECT_EQ(goodness, 3);

@@ -27,7 +27,8 @@ void planeResiduals(const double* p, int m, const void* data, double* f, int*) {
 }
 
 void nanResiduals(const double* p, int m, const void*, double* f, int*) {
-  for (int i = 0; i < m; ++i) f[i] = p[0] > 2 ? std::numeric_limits<double>::quiet_NaN() : p[0] - 5 + i;
+  for (int i = 0; i < m; ++i)
+    f[i] = p[0] > 2 ? std::numeric_limits<double>::quiet_NaN() : p[0] - 5 + i;
 }
 
 void breakingResiduals(const double* p, int m, const void* data, double* f, int* userbreak) {
@@ -149,9 +150,9 @@ TEST(LevenbergMarquardt, DemonstrationsPrintTheirResults) {
   lmfitCurveParabola::solveCurve3();
   lmfitCurveParabola::solveCurve4();
   const std::string out = testing::internal::GetCapturedStdout();
-  for (const char* text : {"Fitting ...", "Results:", "obtained parameters:", "obtained norm:",
-                           "fitting data as follows:", "weighed=", "Minimization:", "Solution:",
-                           "  x = ", "Fitting:"})
+  for (const char* text :
+       {"Fitting ...", "Results:", "obtained parameters:", "obtained norm:",
+        "fitting data as follows:", "weighed=", "Minimization:", "Solution:", "  x = ", "Fitting:"})
     EXPECT_NE(out.find(text), std::string::npos) << text;
   EXPECT_EQ(lmfitCurveParabola::solveCurveNeohookean(), -1);
 }

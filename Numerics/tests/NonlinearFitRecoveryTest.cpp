@@ -46,7 +46,9 @@ std::vector<RecoveryCase> cases() {
   const double pi = std::numbers::pi;
   const Model exponential = [](double x, const auto& p) { return p[0] * std::exp(p[1] * x); };
   const Model expBasic = [](double x, const auto& p) { return p[0] + p[1] * std::exp(-p[2] * x); };
-  const Model halfLife = [](double x, const auto& p) { return p[0] + p[1] / std::pow(2, x / p[2]); };
+  const Model halfLife = [](double x, const auto& p) {
+    return p[0] + p[1] / std::pow(2, x / p[2]);
+  };
   const Model propRate = [](double x, const auto& p) {
     return p[0] - p[1] / p[2] * (1 - std::exp(-p[2] * x));
   };
@@ -61,29 +63,48 @@ std::vector<RecoveryCase> cases() {
   };
   const Model mm = [](double x, const auto& p) { return p[0] * x / (x + p[1]); };
   const Model pl4 = [](double x, const auto& p) { return sigmoid(x, p[0], p[1], p[2], p[3], 1); };
-  const Model pl5 = [](double x, const auto& p) { return sigmoid(x, p[0], p[1], p[2], p[3], p[4]); };
+  const Model pl5 = [](double x, const auto& p) {
+    return sigmoid(x, p[0], p[1], p[2], p[3], p[4]);
+  };
   const Model jc = [](double x, const auto& p) { return p[0] + p[1] * std::pow(x, p[2]); };
   const Model swift = [](double x, const auto& p) { return p[0] * std::pow(x + p[1], p[2]); };
-  const Model voce = [](double x, const auto& p) { return p[0] + p[1] * (1 - std::exp(-p[2] * x)); };
+  const Model voce = [](double x, const auto& p) {
+    return p[0] + p[1] * (1 - std::exp(-p[2] * x));
+  };
   const Model sf = schulzFlory;
 
   return {
       // Noise-free designs, far from the origin where the model allows, then designs whose
       // parameters 1 % noise leaves with a standard deviation of at most about 0.5 %.
       {"exponential far out", Exponential, exponential, {0.7, 0.05}, linspace(100, 120, 40), false},
-      {"basic exponential far out", ExponentialBasic, expBasic, {500, 20 * std::exp(3.0), 0.1},
-       linspace(30, 45, 60), false},
-      {"half-life far out", ExponentialHalfLife, halfLife, {2, 3 * std::pow(2.0, 20), 5},
-       linspace(100, 110, 60), false},
-      {"proportional rate far out", ExponentialProportionalRate, propRate,
-       {369.4528 + 10, 36.94528, 0.1}, linspace(20, 30, 60), false},
+      {"basic exponential far out",
+       ExponentialBasic,
+       expBasic,
+       {500, 20 * std::exp(3.0), 0.1},
+       linspace(30, 45, 60),
+       false},
+      {"half-life far out",
+       ExponentialHalfLife,
+       halfLife,
+       {2, 3 * std::pow(2.0, 20), 5},
+       linspace(100, 110, 60),
+       false},
+      {"proportional rate far out",
+       ExponentialProportionalRate,
+       propRate,
+       {369.4528 + 10, 36.94528, 0.1},
+       linspace(20, 30, 60),
+       false},
       {"natural logarithm far out", LogE, logE, {-5, 2}, linspace(1e3, 1e4, 40), false},
       {"power far out", Power, power, {3, 0.5}, linspace(1e3, 5e3, 40), false},
       {"gaussian far out", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 80), false},
-      {"michaelis-menten far out", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 60),
-       false},
+      {"michaelis-menten far out", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 60), false},
       {"5PL", Curve5PL, pl5, {0.1, 1.2, 1000, 2.0, 0.7}, logspace(1, 1e6, 120), false},
-      {"johnson-cook off strain 0", JohnsonCook, jc, {350, 275, 0.36}, linspace(0.2, 1.0, 40),
+      {"johnson-cook off strain 0",
+       JohnsonCook,
+       jc,
+       {350, 275, 0.36},
+       linspace(0.2, 1.0, 40),
        false},
       {"swift off strain 0", Swift, swift, {600, 0.01, 0.2}, linspace(0.1, 0.8, 40), false},
       {"voce off strain 0", Voce, voce, {300, 150, 8}, linspace(0.05, 0.6, 40), false},
@@ -94,14 +115,21 @@ std::vector<RecoveryCase> cases() {
       {"exponential", Exponential, exponential, {2.5, -0.3}, linspace(0, 10, 200), true},
       {"basic exponential", ExponentialBasic, expBasic, {2, 5, 0.4}, linspace(0, 15, 200), true},
       {"half-life", ExponentialHalfLife, halfLife, {1, 8, 2}, linspace(0, 12, 200), true},
-      {"proportional rate", ExponentialProportionalRate, propRate, {10, 8, 0.5},
-       linspace(0, 10, 400), true},
+      {"proportional rate",
+       ExponentialProportionalRate,
+       propRate,
+       {10, 8, 0.5},
+       linspace(0, 10, 400),
+       true},
       {"natural logarithm", LogE, logE, {-5, 2}, linspace(0.5, 50, 200), true},
       {"power", Power, power, {3, 0.5}, linspace(0.1, 50, 200), true},
       {"gaussian", GaussianBell, gaussian, {2, 1, 0.5}, linspace(-1, 3, 200), true},
-      {"gaussian off centre", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 200),
-       true},
-      {"log-normal", LogNormalDistribution, logNormal, {5e3, 1.8, 100}, logspace(500, 5e4, 200),
+      {"gaussian off centre", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 200), true},
+      {"log-normal",
+       LogNormalDistribution,
+       logNormal,
+       {5e3, 1.8, 100},
+       logspace(500, 5e4, 200),
        true},
       {"michaelis-menten", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 200), true},
       {"4PL", Curve4PL, pl4, {0.1, 1.5, 1000, 2.0}, logspace(10, 1e5, 200), true},
@@ -152,7 +180,8 @@ TEST_P(NoisyRecovery, OnePercentNoiseStaysWithinTwoPercent) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const Outcome o = solve(c.type, c.x, noisy(evaluate(c.model, c.x, c.truth), 0.01, seed));
     ASSERT_EQ(o.state, Solved) << c.label << " seed " << seed;
-    expectClose(o.parameters, c.truth, 0.02, std::string(c.label) + " seed " + std::to_string(seed));
+    expectClose(o.parameters, c.truth, 0.02,
+                std::string(c.label) + " seed " + std::to_string(seed));
   }
 }
 

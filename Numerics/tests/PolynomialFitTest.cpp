@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <CoreSeriesGroup.h>
+#include <gtest/gtest.h>
 #include <kvUnitSentinel.h>
 
 #include <Eigen/Dense>
@@ -93,12 +92,13 @@ TEST(PolynomialFits, DegenerateDataAreRefusedBeforeSolving) {
   const struct {
     const char* what;
     std::vector<double> x, y;
-  } cases[] = {{"empty", {}, {}},
-               {"unequal lengths", {0, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
-               {"too few points", {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}},
-               {"too few distinct x", {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
-               {"not a number", {0, 1, 2, 3, 4, 5, 6}, {1, 2, nan, 4, 5, 6, 7}},
-               {"infinite", {0, 1, 2, 3, 4, HUGE_VAL, 6}, {1, 2, 3, 4, 5, 6, 7}}};
+  } cases[] = {
+      {"empty", {}, {}},
+      {"unequal lengths", {0, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {"too few points", {0, 1, 2, 3, 4}, {1, 2, 3, 4, 5}},
+      {"too few distinct x", {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}},
+      {"not a number", {0, 1, 2, 3, 4, 5, 6}, {1, 2, nan, 4, 5, 6, 7}},
+      {"infinite", {0, 1, 2, 3, 4, HUGE_VAL, 6}, {1, 2, 3, 4, 5, 6, 7}}};
   for (const auto& c : cases) {
     CurveFittingPolynomial5th fit;
     EXPECT_EQ(fit.solveCurveFitting(Ceres, kNoCounts, c.x, c.y, options), InvalidInput) << c.what;

@@ -1,7 +1,6 @@
-#include "FitDataChecks.h"
+#include "FitSupport.h"
 
 #include <Eigen/Dense>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,8 +21,7 @@ bool fitDataUsable(const std::vector<double>& x, const std::vector<double>& y, i
   return distinct.size() >= static_cast<std::size_t>(parameters);
 }
 
-double meanAbsRatio(const std::vector<double>& x, const std::vector<double>& y,
-                    double threshold) {
+double meanAbsRatio(const std::vector<double>& x, const std::vector<double>& y, double threshold) {
   double sum = 0;
   int k = 0;
   for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
@@ -79,8 +77,8 @@ bool fitLine(const std::vector<double>& u, const std::vector<double>& v, double&
 bool bestByGrid(const std::vector<double>& candidates,
                 const std::function<std::vector<std::vector<double>>(double)>& basis,
                 const std::vector<double>& y,
-                const std::function<bool(double, const std::vector<double>&)>& accept,
-                double& best, std::vector<double>& coefficients) {
+                const std::function<bool(double, const std::vector<double>&)>& accept, double& best,
+                std::vector<double>& coefficients) {
   double bestSsr = std::numeric_limits<double>::infinity();
   bool found = false;
   for (double c : candidates) {
@@ -112,6 +110,70 @@ void valueRange(const std::vector<double>& v, double& lo, double& hi) {
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   }
+}
+
+bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>& y, double& rate,
+                         double& x0, double& c0, double& c1) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (!(hi > lo)) return false;
+  std::vector<double> rates;
+  for (double r : logSpaced(0.01 / (hi - lo), 100 / (hi - lo), 61)) {
+    rates.push_back(r);
+    rates.push_back(-r);
+  }
+  // A decaying basis starts at the lowest x, a growing one at the highest: it stays in range.
+  const auto basis = [&](double r) {
+    const double start = r > 0 ? lo : hi;
+    std::vector<double> e(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) e[i] = std::exp(-r * (x[i] - start));
+    return std::vector<std::vector<double>>{std::vector<double>(x.size(), 1.0), e};
+  };
+  std::vector<double> coef;
+  if (!bestByGrid(rates, basis, y, nullptr, rate, coef)) return false;
+  x0 = rate > 0 ? lo : hi;
+  c0 = coef[0];
+  c1 = coef[1];
+  return true;
+}
+
+double valueNearestZero(const std::vector<double>& x, const std::vector<double>& y) {
+  double smallest = std::numeric_limits<double>::max();
+  double value = 0;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (std::fabs(x[i]) < smallest) {
+      smallest = std::fabs(x[i]);
+      value = y[i];
+    }
+  }
+  return value;
+}
+
+bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, double& a, double& b,
+                  double& c, double& d) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (!(lo > 0)) return false;
+  double bestSsr = std::numeric_limits<double>::infinity();
+  for (double mid : logSpaced(lo, hi, 25)) {
+    for (double slope : {0.5, 1.0, 2.0, 3.0, 4.5}) {
+      std::vector<double> g(x.size()), h(x.size());
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        g[i] = 1 / (1 + std::pow(x[i] / mid, slope));
+        h[i] = 1 - g[i];
+      }
+      std::vector<double> coef;
+      double ssr = 0;
+      if (linearLeastSquares({g, h}, y, coef, ssr) && ssr < bestSsr) {
+        bestSsr = ssr;
+        a = coef[0];
+        b = slope;
+        c = mid;
+        d = coef[1];
+      }
+    }
+  }
+  return bestSsr < std::numeric_limits<double>::infinity();
 }
 
 }  // namespace kvNum
