@@ -33,6 +33,11 @@ class SchulzFloryCurveFit : public GeneralCurveFit<Fit, 2 * N> {
       if (this->_param[2 * k + 1] == 0) return false;
     return true;
   }
+  /// Model values at x; false and an empty y when a scale is 0.
+  bool calculateY(const std::vector<double>& x, std::vector<double>& y) const {
+    y.clear();
+    return GeneralCurveFit<Fit, 2 * N>::calculateY(x, y);
+  }
   void startValues(const std::vector<double>& x, const std::vector<double>& y) {
     schulzFloryStart(x, y, N, this->_param.data());
   }

@@ -261,6 +261,7 @@ TEST(SchulzFloryFits, TermsZeroScalesAndWeights) {
   // Every scale is tested before values are computed, not only the first.
   two.setParameters(0.5, 0, 0.5, 1);
   EXPECT_FALSE(two.calculateY({1}, y));
+  EXPECT_TRUE(y.empty());
   two.setParameters(0.5, 1, 0.5, 0);
   EXPECT_FALSE(two.calculateY({1}, y));
 
@@ -307,6 +308,21 @@ TEST(SplineAndBasicFits, HoldAStraightLine) {
   std::vector<double> y = {4};
   EXPECT_TRUE(natural.calculateY({}, y));
   EXPECT_TRUE(y.empty());
+}
+
+TEST(GeneralFits, OnlyAConvergedRunCountsAsSolved) {
+  // Stopped at its iteration limit, Ceres calls the solution usable; it has not converged.
+  const std::vector<double> x = linspace(30, 45, 60);
+  const std::vector<double> y = evaluate(
+      [](double t, const auto&) { return 500 + 20 * std::exp(3.0) * std::exp(-0.1 * t); }, x, {});
+  cfSolverOptions options;
+  options.maxNumIterations = 1;
+  std::unique_ptr<CurveFittingBase> fit(
+      CurveFittingFactory::Get().CreateCurveFitting(ExponentialBasic));
+  EXPECT_EQ(fit->solveCurveFitting(Ceres, kNoCounts, x, y, options), NotUsable);
+  EXPECT_TRUE(fit->_vecCalculatedValues.empty());
+  EXPECT_NE(fit->_strFullReport.find("NO_CONVERGENCE"), std::string::npos);
+  EXPECT_EQ(fit->solveCurveFitting(Ceres, kNoCounts, x, y, kOptions), Solved);
 }
 
 TEST(GeneralFits, DegenerateInputsNeverCrashOrFit) {
