@@ -8,45 +8,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "QtTestSupport.h"
 #include "pqAnimationScene.h"
 
 namespace {
-
-// Records the argument of a Qt signal (or counts a signal without one).
-template <typename T = int>
-struct Spy {
-  std::vector<T> values;
-  template <typename Sender, typename Signal>
-  Spy(Sender* sender, Signal signal) {
-    QObject::connect(sender, signal, [this](auto... args) {
-      if constexpr (sizeof...(args) == 0) {
-        values.push_back(T());
-      } else {
-        (values.push_back(T(args)), ...);
-      }
-    });
-  }
-  int size() const { return int(values.size()); }
-  bool isEmpty() const { return values.empty(); }
-  void clear() { values.clear(); }
-  T takeFirst() {
-    T v = values.front();
-    values.erase(values.begin());
-    return v;
-  }
-};
-
-// The application object of the tests that need an event loop; made before the scene.
-struct CoreApplication {
-  std::unique_ptr<QCoreApplication> app;
-  CoreApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "kvAppTests";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-};
 
 // The scene's ticks are timer events: the tests run them in a Qt event loop.
 class AnimationSceneTest : public ::testing::Test {
@@ -75,7 +40,7 @@ class AnimationSceneTest : public ::testing::Test {
     loop.exec();
   }
 
-  CoreApplication application;
+  kvGphTest::CoreApplication application;
   pqAnimationScene scene;
   std::vector<std::pair<std::string, bool>> received;
   int clearNotices = 0;
@@ -137,7 +102,7 @@ TEST_F(AnimationSceneTest, NewSceneAndFrameLayouts) {
 }
 
 TEST_F(AnimationSceneTest, ModalLayoutAndMarker) {
-  Spy<double> marks(&scene, &pqAnimationScene::signalCueTime);
+  kvGphTest::Spy<double> marks(&scene, &pqAnimationScene::signalCueTime);
   scene.setTotalNumFrames(5);
   scene.setTimeRange(true, {1, 2, 3}, {0.0, 1.0, 2.0});
   std::vector<double> modal;
@@ -214,7 +179,7 @@ TEST_F(AnimationSceneTest, NextCueIndex) {
 }
 
 TEST_F(AnimationSceneTest, CommandsAndTicksInTheEventLoop) {
-  Spy<> ends(&scene, &pqAnimationScene::endPlay);
+  kvGphTest::Spy<> ends(&scene, &pqAnimationScene::endPlay);
   scene.InvokeCommand("Pause");
   EXPECT_TRUE(received.empty());
   EXPECT_EQ(ends.size(), 0);
@@ -259,7 +224,7 @@ TEST_F(AnimationSceneTest, CommandsAndTicksInTheEventLoop) {
   EXPECT_EQ(ends.size(), 2);
   EXPECT_FALSE(scene.isTimerActive());
 
-  Spy<double> times(&scene, &pqAnimationScene::animationTime);
+  kvGphTest::Spy<double> times(&scene, &pqAnimationScene::animationTime);
   scene.onAnimationTimePropertyChanged();
   ASSERT_EQ(times.size(), 1);
   EXPECT_EQ(times.values.front(), 0.0);
@@ -319,12 +284,12 @@ TEST_F(AnimationSceneTest, CuesBelongToTheScene) {
   auto* owned = new pqAnimationScene;
   owned->setTotalNumFrames(3);
   pqAnimationCue* frame = owned->createCue(1, 0.5, 0.0);
-  Spy<QObject*> gone(frame, &QObject::destroyed);
+  kvGphTest::Spy<QObject*> gone(frame, &QObject::destroyed);
   owned->createCue(1, 0.7, 0.0);  // replaces and deletes the cue under that index
   EXPECT_EQ(gone.size(), 1);
   EXPECT_EQ(owned->getCueTimeByIndex(1), 0.7);
   pqAnimationCue* set = owned->createSetNumber(4, 1.0);
-  Spy<QObject*> setGone(set, &QObject::destroyed);
+  kvGphTest::Spy<QObject*> setGone(set, &QObject::destroyed);
   delete owned;
   EXPECT_EQ(setGone.size(), 1);
 
@@ -334,7 +299,7 @@ TEST_F(AnimationSceneTest, CuesBelongToTheScene) {
   EXPECT_FALSE(named.isEnabled());
   EXPECT_EQ(named.getNumberOfKeyFrames(), 0);
   EXPECT_TRUE(named.getKeyFrames().isEmpty());
-  Spy<bool> enabled(&named, &pqAnimationCue::enabled);
+  kvGphTest::Spy<bool> enabled(&named, &pqAnimationCue::enabled);
   named.onEnabledModified();
   ASSERT_EQ(enabled.size(), 1);
   EXPECT_FALSE(enabled.values.front());
