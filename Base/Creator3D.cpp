@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Console.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "InventorArrow.h"
 #include "InventorNodes.h"
@@ -144,6 +145,10 @@ void Creator3D::save_to_external_file(const char* path) {
   // Written beside the target and renamed over it when complete, so a failed write never
   // leaves a truncated scene in place of an earlier one.
   const std::string target(path);
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(target, &reason))
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot replace " + target + " (" +
+                           reason + ")");
   const std::string temp = target + ".part";
   {
     std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include "DocumentInfo.h"
+
 namespace Viraz {
 
 namespace {
@@ -504,6 +506,12 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
   }
   if (existing == PathKind::Folder) {
     setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QStringLiteral("a folder of that name exists")));
+    return false;
+  }
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(QFile::encodeName(finalPath).toStdString(), &reason)) {
+    // A device, pipe or socket of the member's name is never replaced by the unpacked file.
+    setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QString::fromUtf8(reason.c_str())));
     return false;
   }
 
