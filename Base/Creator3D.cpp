@@ -111,7 +111,8 @@ void Creator3D::add_a_triangle(const Vector3f& p1, const Vector3f& p2, const Vec
   point(p2);
   _buffer << ",";
   point(p3);
-  _buffer << "," << "] " << "} " << "LineSet { } ";
+  // The outline goes back to the first corner: a plain line set would leave the third edge out.
+  _buffer << "," << "] " << "} " << "IndexedLineSet { coordIndex[ 0, 1, 2, 0, -1 ] } ";
   if (filled) _buffer << "IndexedFaceSet { coordIndex[ 0, 1, 2, -1 ] } ";
   _buffer << "} ";
 }
