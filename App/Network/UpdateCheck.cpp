@@ -363,7 +363,7 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
       const ChildProcess::Result result = ChildProcess::run(
           tool, {QStringLiteral("purge"), QStringLiteral("--confirm-command")}, environment, timeoutMs);
       if (result.timedOut) {
-        if (log) *log += tr("%1 (stopped after %2 s)\n").arg(name).arg(timeoutMs / 1000);
+        if (log) *log += tr("%1 (stopped after %2 ms)\n").arg(name).arg(timeoutMs);
         continue;
       }
       const int code = result.started ? (result.crashed ? -1 : result.exitCode) : -1;
