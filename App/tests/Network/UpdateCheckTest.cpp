@@ -49,6 +49,7 @@ class UpdateTest : public ::testing::Test {
 protected:
   UpdateTest() {
     home = scratch("update");
+    marker = home + "/installer-ran";
     writeFile(home + "/app/Korvan34", "exe", true);
     Obj::NetworkSettings::instance().executablePath = home + "/app/Korvan34";
     Obj::NetworkSettings::instance().releaseApiBase = server.base();
@@ -56,10 +57,28 @@ protected:
     Obj::NetworkSettings::instance().productRepository = "own/korvan";
   }
 
+  // Publishes an installer that records its run in `marker`, with a checksum list signed by
+  // `signer`, and describes it.
+  UpdateInfo publishInstaller(const SigningKey& signer) {
+    const QByteArray installer = "#!/bin/sh\necho ran > \"$KV_MARKER\"\n";
+    server.serve("/dl/Korvan-3.5-SetupUbuntu.run", installer);
+    const QByteArray list = (sha256Hex(installer) + "  Korvan-3.5-SetupUbuntu.run\n").toUtf8();
+    server.serve("/dl/SHA256SUMS", list);
+    server.serve("/dl/SHA256SUMS.sig", signer.sign(list).toBase64());
+    UpdateInfo info;
+    info.releaseName = "3.5";
+    info.assetName = "Korvan-3.5-SetupUbuntu.run";
+    info.assetUrl = server.url("/dl/Korvan-3.5-SetupUbuntu.run");
+    info.assetSize = installer.size();
+    info.checksumListUrl = server.url("/dl/SHA256SUMS");
+    return info;
+  }
+
   WithApplication app;
   SettingsGuard guard;
   LocalHttpServer server;
   QString home;
+  QString marker;
 };
 
 }  // namespace
@@ -291,19 +310,9 @@ TEST_F(UpdateTest, AnInstallerFailingItsCheckIsDeletedAndNeverStarted) {
   SigningKey key, stranger;
   Obj::NetworkSettings::instance().trustedKeys = {key.publicBase64()};
   const QString temp = scratch("update-temp");
-  const QString marker = home + "/installer-ran";
-  const QByteArray installer = "#!/bin/sh\necho ran > \"$KV_MARKER\"\n";
-  server.serve("/dl/Korvan-3.5-SetupUbuntu.run", installer);
-  const QByteArray list = (sha256Hex(installer) + "  Korvan-3.5-SetupUbuntu.run\n").toUtf8();
-  server.serve("/dl/SHA256SUMS", list);
-  server.serve("/dl/SHA256SUMS.sig", stranger.sign(list));
+  UpdateInfo info = publishInstaller(stranger);
   server.serve("/dl/bad/SHA256SUMS", (QString(64, 'f') + "  Korvan-3.5-SetupUbuntu.run\n").toUtf8());
   server.serve("/dl/bad/SHA256SUMS.sig", key.sign((QString(64, 'f') + "  Korvan-3.5-SetupUbuntu.run\n").toUtf8()));
-
-  UpdateInfo info;
-  info.releaseName = "3.5";
-  info.assetName = "Korvan-3.5-SetupUbuntu.run";
-  info.assetUrl = server.url("/dl/Korvan-3.5-SetupUbuntu.run");
   struct Case {
     const char* list;
     qint64 size;
@@ -338,19 +347,7 @@ TEST_F(UpdateTest, AVerifiedInstallerRunsOnlyAfterTheApplicationHasEnded) {
   SigningKey key;
   Obj::NetworkSettings::instance().trustedKeys = {key.publicBase64()};
   const QString temp = scratch("update-temp");
-  const QString marker = home + "/installer-ran";
-  const QByteArray installer = "#!/bin/sh\necho ran > \"$KV_MARKER\"\n";
-  server.serve("/dl/Korvan-3.5-SetupUbuntu.run", installer);
-  const QByteArray list = (sha256Hex(installer) + "  Korvan-3.5-SetupUbuntu.run\n").toUtf8();
-  server.serve("/dl/SHA256SUMS", list);
-  server.serve("/dl/SHA256SUMS.sig", key.sign(list).toBase64());
-
-  UpdateInfo info;
-  info.releaseName = "3.5";
-  info.assetName = "Korvan-3.5-SetupUbuntu.run";
-  info.assetUrl = server.url("/dl/Korvan-3.5-SetupUbuntu.run");
-  info.assetSize = installer.size();
-  info.checksumListUrl = server.url("/dl/SHA256SUMS");
+  UpdateInfo info = publishInstaller(key);
   info.signatureUrl = server.url("/dl/SHA256SUMS.sig");
 
   // The "application" is a process that ends when the test says so.
