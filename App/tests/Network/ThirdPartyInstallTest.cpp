@@ -3,6 +3,8 @@
 
 #include "Network/ThirdPartyInstall.h"
 
+#include <Application.h>
+
 #include <ZipWriter.h>
 
 #include <QDateTime>
@@ -328,6 +330,33 @@ TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
   EXPECT_TRUE(logged.contains("Elmer FEM: starting the official installer ..."));
   ASSERT_TRUE(waitForFile(marker, 5000));
   EXPECT_EQ(readFile(marker), "from-the-start");
+}
+
+TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
+  // The start-up points the library search path at the installation; children must not see it.
+  const char* const changed[] = {"LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
+  QList<QPair<bool, QByteArray>> saved;
+  for (const char* name : changed) saved.append({qEnvironmentVariableIsSet(name), qgetenv(name)});
+  Obj::Application::initAppEnvirnment();
+  const QString original = Obj::Application::get_original_environment().value("LD_LIBRARY_PATH", "unset");
+  const QByteArray current = qgetenv("LD_LIBRARY_PATH");
+  for (int i = 0; i < saved.size(); ++i) {
+    if (saved[i].first)
+      qputenv(changed[i], saved[i].second);
+    else
+      qunsetenv(changed[i]);
+  }
+  ASSERT_NE(original.toUtf8(), current);
+
+  TPI::Options defaults;
+  defaults.onProgress = [](int, qint64, qint64) {};
+  defaults.confirm = [](const QString&) { return true; };
+  TPI::Source source = serve("setup.run", "#!/bin/sh\nprintf 'env:%s' \"${LD_LIBRARY_PATH-unset}\" > \"$0.ran\"\n");
+  source.linuxInstaller = true;
+  const TPI::Outcome outcome = TPI::installOne(nullptr, "Setup", source, root, {}, "", {}, defaults);
+  ASSERT_TRUE(outcome.message.contains("and started")) << outcome.message.toStdString();
+  ASSERT_TRUE(waitForFile(root + "/setup/setup.run.ran", 5000));
+  EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
 }
 
 TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
