@@ -4,8 +4,8 @@
 
 namespace kvGph {
 
-CoreSeriesGroup::CoreSeriesGroup(kvUnit::kvQuantity xq, kvUnit::kvQuantity yq,
-                                 kvUnit::UnitType xu, kvUnit::UnitType yu)
+CoreSeriesGroup::CoreSeriesGroup(kvUnit::kvQuantity xq, kvUnit::kvQuantity yq, kvUnit::UnitType xu,
+                                 kvUnit::UnitType yu)
     : xQuantity(xq), yQuantity(yq), xUnit(xu), yUnit(yu) {}
 
 CoreSeriesGroup::CoreSeriesGroup(const CoreSeriesGroup& other)

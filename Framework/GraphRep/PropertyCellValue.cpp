@@ -10,7 +10,8 @@ const int cellTypeId = qRegisterMetaType<PropertyCellValue>("kvGph::PropertyCell
 
 PropertyCellValue::PropertyCellValue(bool imposed, double value)
     : imposed(imposed), cellValue(value) {}
-PropertyCellValue::PropertyCellValue(bool imposed, int value) : imposed(imposed), cellValue(value) {}
+PropertyCellValue::PropertyCellValue(bool imposed, int value)
+    : imposed(imposed), cellValue(value) {}
 PropertyCellValue::PropertyCellValue(bool imposed, const QVariant& value)
     : imposed(imposed), cellValue(value) {}
 

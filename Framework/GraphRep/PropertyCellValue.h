@@ -17,7 +17,7 @@ inline bool isUnset(double value) { return kvUnit::isInvalidValue(value); }
 /// so a QVariant holding one does not convert to a number: readers take the cell out first
 /// (`fromVariant`) and then convert its value.
 struct PropertyCellValue {
-  bool imposed = false;                         ///< false marks a free cell, whose value is not used
+  bool imposed = false;  ///< false marks a free cell, whose value is not used
   QVariant cellValue = QVariant(unsetValue());  ///< a double, an int or a QString
   std::int32_t cellStatus = 0;                  ///< status code computed by the row
 

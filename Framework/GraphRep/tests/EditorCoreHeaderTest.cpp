@@ -109,16 +109,15 @@ TEST_P(HeaderRolesTest, BuildsColumnsAndAxesFromRoleLists) {
   EXPECT_EQ(h.getUnits().size(), std::size_t(c.mainColumns));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Roles, HeaderRolesTest,
-    ::testing::Values(RoleCase{"XYY", deps({1, 2, 2}), 3, 0, 0, {1, 2}},
-                      RoleCase{"WithSub", deps({1, 3, 5, 2}), 2, 2, 0, {1}},
-                      RoleCase{"SubOnly", deps({3, 5}), 2, 0, 0, {1}},
-                      RoleCase{"DropsNone", deps({0, 1, 2}), 2, 0, 0, {1}},
-                      RoleCase{"NoChart", deps({1, 4, 2}), 3, 0, 0, {2}},
-                      RoleCase{"NoX", deps({2, 4}), 2, 0, -1, {0}},
-                      RoleCase{"Empty", deps({}), 0, 0, -1, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roles, HeaderRolesTest,
+                         ::testing::Values(RoleCase{"XYY", deps({1, 2, 2}), 3, 0, 0, {1, 2}},
+                                           RoleCase{"WithSub", deps({1, 3, 5, 2}), 2, 2, 0, {1}},
+                                           RoleCase{"SubOnly", deps({3, 5}), 2, 0, 0, {1}},
+                                           RoleCase{"DropsNone", deps({0, 1, 2}), 2, 0, 0, {1}},
+                                           RoleCase{"NoChart", deps({1, 4, 2}), 3, 0, 0, {2}},
+                                           RoleCase{"NoX", deps({2, 4}), 2, 0, -1, {0}},
+                                           RoleCase{"Empty", deps({}), 0, 0, -1, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorCoreHeaderTest, MovesTriplesToTheirColumnsInOrder) {
   const EditorCoreHeader h = headerWithRoles(deps({1, 3, 5, 2}));

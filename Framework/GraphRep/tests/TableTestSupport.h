@@ -35,3 +35,49 @@ inline Deps deps(std::initializer_list<int> values) {
 inline const double kUnset = kvGph::unsetValue();
 
 }  // namespace kvGphTest
+
+#include <tuple>
+
+#include "EditorCoreTable.h"
+
+namespace kvGphTest {
+
+/// Records the change notices of a table.
+struct NoticeLog {
+  std::vector<std::tuple<int, int, bool>> notices;
+  boost::signals2::scoped_connection connection;
+
+  explicit NoticeLog(kvGph::EditorCoreTable& table)
+      : connection(table.tableValueChanged.connect([this](int row, int column, bool header) {
+          notices.emplace_back(row, column, header);
+        })) {}
+};
+
+/// A table with one quantity, unit and role per column.
+inline kvGph::EditorCoreTable makeTable(kvGph::TableDataSrcType type, Deps roles,
+                                        std::vector<int> kinds = {},
+                                        std::vector<int> unitList = {}) {
+  Quantities q;
+  Units u;
+  for (std::size_t i = 0; i < roles.size(); ++i) {
+    q.push_back(Q(i < kinds.size() ? kinds[i] : int(10 + i)));
+    u.push_back(U(i < unitList.size() ? unitList[i] : int(100 + i)));
+  }
+  return kvGph::EditorCoreTable("t", type, q, u, roles, {});
+}
+
+inline std::vector<double> column(const kvGph::EditorCoreTable& table, int column, int row = -1) {
+  std::vector<bool> flags;
+  std::vector<double> values;
+  table.getValuesByColumn(row, column, flags, values);
+  return values;
+}
+
+inline std::vector<bool> flagsOf(const kvGph::EditorCoreTable& table, int column, int row = -1) {
+  std::vector<bool> flags;
+  std::vector<double> values;
+  table.getValuesByColumn(row, column, flags, values);
+  return flags;
+}
+
+}  // namespace kvGphTest
