@@ -55,7 +55,8 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
 
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (id <= 0 || !elem) return false;
-  if (!myIDElements.Bind(id, elem)) return false;
+  if (myIDElements.IsBound(id)) return false;
+  myIDElements.Bind(id, elem);
   elem->set_id(id);
   if (myMax != 0 && myMax < id) myMax = id;
   if (myMin != 0 && myMin > id) myMin = id;

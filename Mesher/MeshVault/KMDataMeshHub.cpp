@@ -193,7 +193,7 @@ bool KMDataMeshHub::resolve(const std::vector<int>& ids,
 
 namespace {
 // The first element of `type` in the first node's inverse list with exactly `nodes.size()`
-// nodes, every one of which is among `nodes`.
+// nodes that uses every one of `nodes` (so, the nodes being distinct, exactly those).
 const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& nodes,
                                   KMDataElemType type) {
   if (nodes.empty() || !nodes[0]) return nullptr;
@@ -203,8 +203,7 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
     const KMDataMeshElem* e = it.Value();
     if (e->get_element_type() != type || e->get_number_of_nodes() != n) continue;
     bool all = true;
-    for (int i = 0; i < n && all; ++i)
-      all = std::find(nodes.begin(), nodes.end(), e->get_mesh_node(i)) != nodes.end();
+    for (int i = 1; i < n && all; ++i) all = e->get_mesh_node_index(nodes[std::size_t(i)]) >= 0;
     if (all) return e;
   }
   return nullptr;

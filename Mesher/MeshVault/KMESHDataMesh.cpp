@@ -952,8 +952,9 @@ bool KMESHDataMesh::delete_node(const KMDataMeshNode* node) {
 
 void KMESHDataMesh::clear_mesh() {
   myCommands->clear_mesh();
-  KMDataMeshHub::Clear();
+  // The sub-meshes unbind their members while these still exist.
   for (auto& [index, sm] : mySubMeshes) sm->clear();
+  KMDataMeshHub::Clear();
   for (KMESHDataGroupBase* g : myGroups)
     if (KMESHDataGroup* group = dynamic_cast<KMESHDataGroup*>(g)) {
       const KMDataElemType type = group->get_type();

@@ -211,6 +211,10 @@ bool KMESHDataSubmesh::IsQuadratic() const {
 }
 
 void KMESHDataSubmesh::clear() {
+  for (const KMDataMeshElem* e : myElements)
+    if (e && e->get_shape_id() == myIndex) e->set_shape_id(0), e->set_id_in_shape(-1);
+  for (const KMDataMeshNode* n : myNodes)
+    if (n && n->get_shape_id() == myIndex) n->set_shape_id(0), n->set_id_in_shape(-1);
   std::vector<const KMDataMeshElem*>().swap(myElements);
   std::vector<const KMDataMeshNode*>().swap(myNodes);
   myUnusedElements = 0;

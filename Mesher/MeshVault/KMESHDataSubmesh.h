@@ -44,7 +44,8 @@ public:
   /// By the recorded slot; a compound asks its children.
   virtual bool contain_elem(const KMDataMeshElem* elem) const;
   virtual bool IsQuadratic() const;
-  /// Empties both vectors and clears every child (the children stay attached).
+  /// Empties both vectors, unbinding the members, and clears every child (the children stay
+  /// attached). The members must still exist.
   virtual void clear();
 
   int get_length() const { return get_number_of_nodes() + get_elements_count(); }
