@@ -60,11 +60,21 @@ std::string exactTriple(const Vector3f& p) {
 // A colour component on the 0 to 255 scale: the integer part of c * 255 in single precision.
 int colourByte(float c) { return static_cast<int>(c * 255.0f); }
 
-// A real in at most eight characters, as a Nastran small-field card holds it: fixed notation
-// where that keeps the most digits, else a mantissa with an exponent after its sign.
+// A real in at most eight characters, as a Nastran small-field card holds it: the shortest
+// exact text where it fits, else fixed notation or a mantissa with an exponent after its sign,
+// whichever keeps the value better.
 std::string nastranReal(float value) {
   if (value == 0.0f) return "0.";
-  std::vector<std::string> candidates;
+  // The exponent of a text like "1.5e-07" is written "-7" after the mantissa.
+  auto compactExponent = [](const std::string& text) {
+    const size_t e = text.find_first_of("eE");
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.find('.') == std::string::npos) mantissa += '.';
+    if (e == std::string::npos) return mantissa;
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    return mantissa + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+  };
+  std::vector<std::string> candidates{compactExponent(ShortestFloat(value))};
   char buffer[64];
   for (int decimals = 7; decimals >= 0; --decimals) {
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
@@ -77,14 +87,9 @@ std::string nastranReal(float value) {
   }
   for (int digits = 6; digits >= 0; --digits) {
     std::snprintf(buffer, sizeof buffer, "%.*e", digits, static_cast<double>(value));
-    std::string text(buffer);
-    const size_t e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    if (mantissa.find('.') == std::string::npos) mantissa += '.';
-    int exponent = std::atoi(text.c_str() + e + 1);
-    const std::string compact = mantissa + (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
-    if (compact.size() <= 8) {
-      candidates.push_back(compact);
+    const std::string text = compactExponent(buffer);
+    if (text.size() <= 8) {
+      candidates.push_back(text);
       break;
     }
   }
@@ -92,7 +97,7 @@ std::string nastranReal(float value) {
   double bestError = std::numeric_limits<double>::infinity();
   for (const std::string& text : candidates) {
     float parsed = 0.0f;
-    if (!TextParsing::ParseNastranReal(text, parsed)) continue;
+    if (text.size() > 8 || !TextParsing::ParseNastranReal(text, parsed)) continue;
     const double error = std::fabs(static_cast<double>(parsed) - value);
     if (error < bestError) {
       bestError = error;

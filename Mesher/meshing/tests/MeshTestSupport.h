@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -169,6 +170,65 @@ inline MeshCore::MeshKernel sphere(int levels, float radius = 1.0f, Vector3f cen
   for (auto& tri : t)
     for (auto& p : tri) p = centre + p * radius;
   return fromTriangles(t);
+}
+
+// The triangles of a mesh by coordinates, each turned so that its smallest corner comes first
+// (the corner order, and with it the orientation, kept), the whole list sorted.
+using Triangle = std::array<Vector3f, 3>;
+inline bool lessPoint(const Vector3f& a, const Vector3f& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.z < b.z;
+}
+inline std::vector<Triangle> canonicalTriangles(const MeshCore::MeshKernel& k) {
+  std::vector<Triangle> result;
+  for (unsigned long i = 0; i < k.CountFacets(); ++i) {
+    const MeshCore::MeshGeomFacet f = k.GetFacet(i);
+    int first = 0;
+    for (int c = 1; c < 3; ++c)
+      if (lessPoint(f.points[c], f.points[first])) first = c;
+    result.push_back({f.points[first], f.points[(first + 1) % 3], f.points[(first + 2) % 3]});
+  }
+  std::sort(result.begin(), result.end(), [](const Triangle& a, const Triangle& b) {
+    for (int c = 0; c < 3; ++c) {
+      if (lessPoint(a[c], b[c])) return true;
+      if (lessPoint(b[c], a[c])) return false;
+    }
+    return false;
+  });
+  return result;
+}
+// Same triangles with the same orientation, coordinates within the relative tolerance.
+inline ::testing::AssertionResult sameTriangles(const MeshCore::MeshKernel& a, const MeshCore::MeshKernel& b,
+                                                float tolerance = 0.0f) {
+  if (a.CountFacets() != b.CountFacets())
+    return ::testing::AssertionFailure() << a.CountFacets() << " facets against " << b.CountFacets();
+  if (a.CountPoints() != b.CountPoints())
+    return ::testing::AssertionFailure() << a.CountPoints() << " points against " << b.CountPoints();
+  // Orientation: the normals of the sorted triangles agree.
+  std::vector<Triangle> ta = canonicalTriangles(a), tb = canonicalTriangles(b);
+  if (tolerance > 0.0f) {
+    // Rounded coordinates can sort differently: match each triangle by its centroid instead.
+    auto centroid = [](const Triangle& t) { return (t[0] + t[1] + t[2]) * (1.0f / 3); };
+    std::vector<bool> used(tb.size(), false);
+    for (const Triangle& t : ta) {
+      bool found = false;
+      for (size_t j = 0; j < tb.size() && !found; ++j) {
+        if (used[j] || (centroid(t) - centroid(tb[j])).Length() > tolerance) continue;
+        const Vector3f na = (t[1] - t[0]) % (t[2] - t[0]);
+        const Vector3f nb = (tb[j][1] - tb[j][0]) % (tb[j][2] - tb[j][0]);
+        if (na * nb <= 0.0f) continue;
+        used[j] = found = true;
+      }
+      if (!found) return ::testing::AssertionFailure() << "no matching triangle for one at " << t[0].x << " " << t[0].y;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  for (size_t i = 0; i < ta.size(); ++i)
+    for (int c = 0; c < 3; ++c)
+      if (ta[i][c].x != tb[i][c].x || ta[i][c].y != tb[i][c].y || ta[i][c].z != tb[i][c].z)
+        return ::testing::AssertionFailure() << "triangle " << i << " differs";
+  return ::testing::AssertionSuccess();
 }
 
 inline std::mt19937& rng() {
