@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pmtest
@@ -92,15 +93,28 @@ public:
   std::vector<Report> mReports;
 };
 
-// Records the names (and values) of the signals it is attached to.
+// Records the names (and values) of the signals it is attached to. It leaves the subjects when
+// it goes, so that a singleton it was attached to never calls a recorder of an earlier test.
 class SignalRecorder
 {
 public:
+  SignalRecorder() = default;
+  SignalRecorder(const SignalRecorder&) = delete;
+  SignalRecorder& operator=(const SignalRecorder&) = delete;
+  ~SignalRecorder()
+  {
+    for (const auto& [subject, name] : mAttached)
+    {
+      subject->detach(name, Slot(this, &SignalRecorder::received));
+    }
+  }
+
   void attachTo(Subject& subject, const std::vector<std::string>& names)
   {
     for (const std::string& name : names)
     {
       subject.attach(name, Slot(this, &SignalRecorder::received));
+      mAttached.emplace_back(&subject, name);
     }
   }
   void received(Subject&, const std::string& name, const boost::any& value)
@@ -111,5 +125,8 @@ public:
 
   std::vector<std::string> mNames;
   std::vector<boost::any> mValues;
+
+private:
+  std::vector<std::pair<Subject*, std::string>> mAttached;
 };
 } // namespace pmtest
