@@ -192,10 +192,12 @@ void Project::destory_object_dependency(ProjectObject* object, bool deep) {
         if (deep && ownedByRemoved) {
           array->set_values({});
         } else {
-          auto position = std::find(array->objects.begin(), array->objects.end(), object);
-          if (position != array->objects.end()) {
-            std::vector<ProjectObject*> kept = array->objects;
-            kept.erase(kept.begin() + (position - array->objects.begin()));
+          // Every entry goes: one left behind would point at a deleted object.
+          if (std::find(array->objects.begin(), array->objects.end(), object) != array->objects.end()) {
+            std::vector<ProjectObject*> kept;
+            for (ProjectObject* entry : array->objects) {
+              if (entry != object) kept.push_back(entry);
+            }
             array->set_values(kept);
           }
         }

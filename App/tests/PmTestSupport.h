@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace pmtest
@@ -93,8 +92,8 @@ public:
   std::vector<Report> mReports;
 };
 
-// Records the names (and values) of the signals it is attached to. It leaves the subjects when
-// it goes, so that a singleton it was attached to never calls a recorder of an earlier test.
+// Records the names (and values) of the signals it is attached to, and detaches from them
+// when it goes, so that a subject outliving the test (a singleton) never calls a dead recorder.
 class SignalRecorder
 {
 public:
@@ -103,18 +102,19 @@ public:
   SignalRecorder& operator=(const SignalRecorder&) = delete;
   ~SignalRecorder()
   {
-    for (const auto& [subject, name] : mAttached)
+    for (const auto& [pSubject, name] : mAttached)
     {
-      subject->detach(name, Slot(this, &SignalRecorder::received));
+      pSubject->detach(name, Slot(this, &SignalRecorder::received));
     }
   }
-
   void attachTo(Subject& subject, const std::vector<std::string>& names)
   {
     for (const std::string& name : names)
     {
-      subject.attach(name, Slot(this, &SignalRecorder::received));
-      mAttached.emplace_back(&subject, name);
+      if (subject.attach(name, Slot(this, &SignalRecorder::received)))
+      {
+        mAttached.emplace_back(&subject, name);
+      }
     }
   }
   void received(Subject&, const std::string& name, const boost::any& value)
