@@ -74,13 +74,13 @@ Rule buildRule(Shape shape, int order) {
       const int n = order / 2 + 1;
       std::vector<double> x(n), w(n);
       gaussLegendre1D(n, x.data(), w.data());
-      const int nk = shape == Shape::Hexahedron ? n : 1;
-      const int nj = shape == Shape::Line ? 1 : n;
+      const int dim = shape == Shape::Line ? 1 : (shape == Shape::Quadrangle ? 2 : 3);
+      const int nj = dim >= 2 ? n : 1, nk = dim >= 3 ? n : 1;
       for (int k = 0; k < nk; ++k)
         for (int j = 0; j < nj; ++j)
           for (int i = 0; i < n; ++i) {
-            IntPt p{{x[i], nj > 1 ? x[j] : 0.0, nk > 1 ? x[k] : 0.0},
-                    w[i] * (nj > 1 ? w[j] : 1.0) * (nk > 1 ? w[k] : 1.0)};
+            IntPt p{{x[i], dim >= 2 ? x[j] : 0.0, dim >= 3 ? x[k] : 0.0},
+                    w[i] * (dim >= 2 ? w[j] : 1.0) * (dim >= 3 ? w[k] : 1.0)};
             rule.push_back(p);
           }
       break;
