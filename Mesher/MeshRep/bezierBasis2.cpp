@@ -200,10 +200,12 @@ void bezierBasis2::_constructPyr() {
       for (int c = 0; c < n; ++c) {
         const int m = pyr ? nij + e[c][2] : nij;
         const std::int64_t b = binomial(m, e[c][0]) * binomial(m, e[c][1]) * binomial(nk, e[c][2]);
+        // The third exponent counts the layers from the base (z = 0), where the sampling
+        // points put the largest layer: its factor is (1 - z)^e z^(nk - e).
         v(s, c) = static_cast<double>(b) * integerPower(x, e[c][0]) *
                   integerPower(1.0 - x, m - e[c][0]) * integerPower(y, e[c][1]) *
-                  integerPower(1.0 - y, m - e[c][1]) * integerPower(z, e[c][2]) *
-                  integerPower(1.0 - z, nk - e[c][2]);
+                  integerPower(1.0 - y, m - e[c][1]) * integerPower(1.0 - z, e[c][2]) *
+                  integerPower(z, nk - e[c][2]);
       }
     }
     if (!v.invert(lagToBez))

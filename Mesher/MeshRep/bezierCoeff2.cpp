@@ -350,6 +350,9 @@ void bezierCoeff2::_computeCoefficients(const double* lagCoeffData) {
       fullVector<double> xk, xij;
       gmshGenerateOrderedPointsLine2(nk, xk);
       gmshGenerateOrderedPointsLine2(nij, xij);
+      // The layers of the sampling points lie at heights q / max(nij, nk).
+      const int height = std::max(nij, nk);
+      for (int q = 0; q <= nk; ++q) xk(q) = static_cast<double>(q) / height;
       for (int s = 0; s < m * m; ++s)
         _convertLagrangeLine(lagCoeffData, _data, s, m * m, xk, _numCoeff, _numColumns);
       for (int i0 = 0; i0 <= nij; ++i0)

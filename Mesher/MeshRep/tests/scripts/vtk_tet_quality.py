@@ -2,7 +2,8 @@
 
 vtk_tet_quality.py INPUT
 INPUT: one tetrahedron per line, its four corners x y z (12 numbers).
-Output: one line per tetrahedron: "RADIUS_RATIO CONDITION".
+Output: one line per tetrahedron: "RADIUS_RATIO CONDITION" (the condition is negative for
+a tetrahedron of negative orientation).
 """
 import sys
 
@@ -14,6 +15,7 @@ def main():
         tets = [[float(x) for x in line.split()] for line in f if line.strip()]
     for t in tets:
         points = vtk.vtkPoints()
+        points.SetDataTypeToDouble()
         for i in range(4):
             points.InsertNextPoint(t[3 * i], t[3 * i + 1], t[3 * i + 2])
         grid = vtk.vtkUnstructuredGrid()
