@@ -1,35 +1,20 @@
 #pragma once
 
-#include "FEDisplayElement.h"
-#include "FEDisplayNodeArray.h"
+#include "FEDisplayFixedElement.h"
 
 namespace kvMsh {
 
 /// The 6-node prism (MSH type 6): corners 0, 1, 2 form the triangle at w = -1, corners 3,
 /// 4, 5 the one at w = 1, corner i joined to corner i + 3.
-class FEDisplayPrism : public FEDisplayElement {
+class FEDisplayPrism : public FEDisplayFixedElement<6> {
  public:
   explicit FEDisplayPrism(unsigned int id = 0, unsigned int partition = 0)
-      : FEDisplayElement(id, partition) {}
+      : FEDisplayFixedElement(id, partition) {}
 
-  /// Stores the first six nodes of the list; false (nothing stored) for a shorter list.
-  bool setNodes(const VecFEDisplayNodes& nodes) { return _v.assign(nodes); }
-
-  std::vector<FEDisplayNode*> getNodes() const override { return _v.nodes(); }
-  std::vector<unsigned int> getNodeIds() const override { return _v.ids(); }
-  std::vector<unsigned int> getNodeIdsByInc(unsigned int inc) const override {
-    return _v.ids(inc);
-  }
   int getDim() const override { return 3; }
   int getNumFaces() const override { return 5; }
   /// The corners of row `num` of faces_prism (three for the triangles, four otherwise).
-  FEDisplayFace getFace(int num) const override {
-    const int* f = faces_prism[num];
-    return FEDisplayFace(_v[f[0]], _v[f[1]], _v[f[2]], f[3] < 0 ? nullptr : _v[f[3]]);
-  }
-  int getNumVertices() const override { return 6; }
-  const FEDisplayNode* getVertex(int num) const override { return _v[num]; }
-  FEDisplayNode* getVertex(int num) override { return _v[num]; }
+  FEDisplayFace getFace(int num) const override { return cornerFace(faces_prism[num], 4); }
   void setVertex(int num, FEDisplayNode* node) override { _v[num] = node; }
   void getIntegrationPoints(int order, int* npts, IntPt** pts) override;
 
@@ -42,9 +27,6 @@ class FEDisplayPrism : public FEDisplayElement {
                                             {2, 5}, {3, 4}, {3, 5}, {4, 5}};
   static constexpr int faces_prism[5][4] = {
       {0, 2, 1, -1}, {3, 4, 5, -1}, {0, 1, 4, 3}, {0, 3, 5, 2}, {1, 2, 5, 4}};
-
- private:
-  FEDisplayNodeArray<6> _v;
 };
 
 }  // namespace kvMsh

@@ -1,36 +1,21 @@
 #pragma once
 
-#include "FEDisplayElement.h"
-#include "FEDisplayNodeArray.h"
+#include "FEDisplayFixedElement.h"
 
 namespace kvMsh {
 
 /// The 5-node pyramid (MSH type 7): the base corners (-1, -1, 0), (1, -1, 0), (1, 1, 0),
 /// (-1, 1, 0) and the apex (0, 0, 1). Its topology serves the reference points of the
 /// pyramid spaces; the numerics that need a nodal basis are not available for it.
-class FEDisplayPyramid : public FEDisplayElement {
+class FEDisplayPyramid : public FEDisplayFixedElement<5> {
  public:
   explicit FEDisplayPyramid(unsigned int id = 0, unsigned int partition = 0)
-      : FEDisplayElement(id, partition) {}
+      : FEDisplayFixedElement(id, partition) {}
 
-  /// Stores the first five nodes of the list; false (nothing stored) for a shorter list.
-  bool setNodes(const VecFEDisplayNodes& nodes) { return _v.assign(nodes); }
-
-  std::vector<FEDisplayNode*> getNodes() const override { return _v.nodes(); }
-  std::vector<unsigned int> getNodeIds() const override { return _v.ids(); }
-  std::vector<unsigned int> getNodeIdsByInc(unsigned int inc) const override {
-    return _v.ids(inc);
-  }
   int getDim() const override { return 3; }
   int getNumFaces() const override { return 5; }
   /// The corners of row `num` of faces_pyramid (three for the triangles, four for the base).
-  FEDisplayFace getFace(int num) const override {
-    const int* f = faces_pyramid[num];
-    return FEDisplayFace(_v[f[0]], _v[f[1]], _v[f[2]], f[3] < 0 ? nullptr : _v[f[3]]);
-  }
-  int getNumVertices() const override { return 5; }
-  const FEDisplayNode* getVertex(int num) const override { return _v[num]; }
-  FEDisplayNode* getVertex(int num) override { return _v[num]; }
+  FEDisplayFace getFace(int num) const override { return cornerFace(faces_pyramid[num], 4); }
   void setVertex(int num, FEDisplayNode* node) override { _v[num] = node; }
 
   virtual int getNumEdges() const { return 8; }
@@ -42,9 +27,6 @@ class FEDisplayPyramid : public FEDisplayElement {
                                               {1, 4}, {2, 3}, {2, 4}, {3, 4}};
   static constexpr int faces_pyramid[5][4] = {
       {0, 1, 4, -1}, {3, 0, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}, {0, 3, 2, 1}};
-
- private:
-  FEDisplayNodeArray<5> _v;
 };
 
 }  // namespace kvMsh

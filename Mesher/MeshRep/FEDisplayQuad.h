@@ -1,34 +1,22 @@
 #pragma once
 
-#include "FEDisplayElement.h"
-#include "FEDisplayNodeArray.h"
+#include "FEDisplayFixedElement.h"
 
 namespace kvMsh {
 
 /// The 4-node quadrangle (MSH type 3): corners c0 (-1, -1), c1 (1, -1), c2 (1, 1),
 /// c3 (-1, 1).
-class FEDisplayQuad : public FEDisplayElement {
+class FEDisplayQuad : public FEDisplayFixedElement<4> {
  public:
   explicit FEDisplayQuad(unsigned int id = 0, unsigned int partition = 0)
-      : FEDisplayElement(id, partition) {}
+      : FEDisplayFixedElement(id, partition) {}
 
-  /// Stores the first four nodes of the list; false (nothing stored) for a shorter list.
-  bool setNodes(const VecFEDisplayNodes& nodes) { return _v.assign(nodes); }
-
-  std::vector<FEDisplayNode*> getNodes() const override { return _v.nodes(); }
-  std::vector<unsigned int> getNodeIds() const override { return _v.ids(); }
-  std::vector<unsigned int> getNodeIdsByInc(unsigned int inc) const override {
-    return _v.ids(inc);
-  }
   int getDim() const override { return 2; }
   /// Both answer with the quadrangle eta.
   double gammaShapeMeasure() override;
   double etaShapeMeasure() override;
   int getNumFaces() const override { return 1; }
   FEDisplayFace getFace(int) const override { return FEDisplayFace(_v[0], _v[1], _v[2], _v[3]); }
-  int getNumVertices() const override { return 4; }
-  const FEDisplayNode* getVertex(int num) const override { return _v[num]; }
-  FEDisplayNode* getVertex(int num) override { return _v[num]; }
   void setVertex(int num, FEDisplayNode* node) override { _v[num] = node; }
   void getIntegrationPoints(int order, int* npts, IntPt** pts) override;
 
@@ -40,9 +28,6 @@ class FEDisplayQuad : public FEDisplayElement {
 
   /// Vertex indices of the four edges.
   static constexpr int edges_quad[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
-
- private:
-  FEDisplayNodeArray<4> _v;
 };
 
 }  // namespace kvMsh

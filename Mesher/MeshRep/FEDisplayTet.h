@@ -1,37 +1,22 @@
 #pragma once
 
-#include "FEDisplayElement.h"
-#include "FEDisplayNodeArray.h"
+#include "FEDisplayFixedElement.h"
 
 namespace kvMsh {
 
 /// The 4-node tetrahedron (MSH type 4): corners c0 (0, 0, 0), c1 (1, 0, 0), c2 (0, 1, 0),
 /// c3 (0, 0, 1).
-class FEDisplayTet : public FEDisplayElement {
+class FEDisplayTet : public FEDisplayFixedElement<4> {
  public:
   explicit FEDisplayTet(unsigned int id = 0, unsigned int partition = 0)
-      : FEDisplayElement(id, partition) {}
+      : FEDisplayFixedElement(id, partition) {}
 
-  /// Stores the first four nodes of the list; false (nothing stored) for a shorter list.
-  bool setNodes(const VecFEDisplayNodes& nodes) { return _v.assign(nodes); }
-
-  std::vector<FEDisplayNode*> getNodes() const override { return _v.nodes(); }
-  std::vector<unsigned int> getNodeIds() const override { return _v.ids(); }
-  std::vector<unsigned int> getNodeIdsByInc(unsigned int inc) const override {
-    return _v.ids(inc);
-  }
   int getDim() const override { return 3; }
   double gammaShapeMeasure() override;
   double etaShapeMeasure() override;
   int getNumFaces() const override { return 4; }
   /// The face of row `num` of faces_tetra, its normal pointing outwards.
-  FEDisplayFace getFace(int num) const override {
-    return FEDisplayFace(_v[faces_tetra[num][0]], _v[faces_tetra[num][1]],
-                         _v[faces_tetra[num][2]]);
-  }
-  int getNumVertices() const override { return 4; }
-  const FEDisplayNode* getVertex(int num) const override { return _v[num]; }
-  FEDisplayNode* getVertex(int num) override { return _v[num]; }
+  FEDisplayFace getFace(int num) const override { return cornerFace(faces_tetra[num], 3); }
   void setVertex(int num, FEDisplayNode* node) override { _v[num] = node; }
   void getIntegrationPoints(int order, int* npts, IntPt** pts) override;
 
@@ -44,9 +29,6 @@ class FEDisplayTet : public FEDisplayElement {
   /// Vertex indices of the six edges and the four faces.
   static constexpr int edges_tetra[6][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 2}, {3, 1}};
   static constexpr int faces_tetra[4][3] = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {3, 1, 2}};
-
- private:
-  FEDisplayNodeArray<4> _v;
 };
 
 }  // namespace kvMsh

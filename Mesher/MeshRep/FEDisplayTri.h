@@ -1,32 +1,20 @@
 #pragma once
 
-#include "FEDisplayElement.h"
-#include "FEDisplayNodeArray.h"
+#include "FEDisplayFixedElement.h"
 
 namespace kvMsh {
 
 /// The 3-node triangle (MSH type 2): corners V0 (0, 0), V1 (1, 0), V2 (0, 1).
-class FEDisplayTri : public FEDisplayElement {
+class FEDisplayTri : public FEDisplayFixedElement<3> {
  public:
   explicit FEDisplayTri(unsigned int id = 0, unsigned int partition = 0)
-      : FEDisplayElement(id, partition) {}
+      : FEDisplayFixedElement(id, partition) {}
 
-  /// Stores the first three nodes of the list; false (nothing stored) for a shorter list.
-  bool setNodes(const VecFEDisplayNodes& nodes) { return _v.assign(nodes); }
-
-  std::vector<FEDisplayNode*> getNodes() const override { return _v.nodes(); }
-  std::vector<unsigned int> getNodeIds() const override { return _v.ids(); }
-  std::vector<unsigned int> getNodeIdsByInc(unsigned int inc) const override {
-    return _v.ids(inc);
-  }
   int getDim() const override { return 2; }
   double gammaShapeMeasure() override;
   double etaShapeMeasure() override;
   int getNumFaces() const override { return 1; }
   FEDisplayFace getFace(int) const override { return FEDisplayFace(_v[0], _v[1], _v[2]); }
-  int getNumVertices() const override { return 3; }
-  const FEDisplayNode* getVertex(int num) const override { return _v[num]; }
-  FEDisplayNode* getVertex(int num) override { return _v[num]; }
   void getIntegrationPoints(int order, int* npts, IntPt** pts) override;
 
   virtual int getNumEdges() const { return 3; }
@@ -37,9 +25,6 @@ class FEDisplayTri : public FEDisplayElement {
 
   /// Vertex indices of the three edges.
   static constexpr int edges_tri[3][2] = {{0, 1}, {1, 2}, {2, 0}};
-
- private:
-  FEDisplayNodeArray<3> _v;
 };
 
 }  // namespace kvMsh

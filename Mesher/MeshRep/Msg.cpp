@@ -7,12 +7,19 @@ namespace kvMsh {
 
 namespace {
 
-// Formats into a fixed buffer (long texts are cut) and hands "<prefix><text>\n" to `deliver`.
-template <typename Deliver>
-void report(const char* prefix, const char* format, va_list args, Deliver deliver) {
+enum class Level { Error, Warning, Info };
+
+// Formats into a fixed buffer (long texts are cut) and hands "<prefix><text>\n" to the
+// console at the given level.
+void report(Level level, const char* format, va_list args) {
   char text[Viraz::MsgConsoleSingleton::BufferSize];
   std::vsnprintf(text, sizeof(text), format, args);
-  deliver("%s%s\n", prefix, text);
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
+  switch (level) {
+    case Level::Error: console.Error("Error: %s\n", text); break;
+    case Level::Warning: console.Warning("Warning: %s\n", text); break;
+    case Level::Info: console.Message("%s\n", text); break;
+  }
 }
 
 }  // namespace
@@ -20,27 +27,21 @@ void report(const char* prefix, const char* format, va_list args, Deliver delive
 void Msg::Error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report("Error: ", format, args, [](const char* f, const char* p, const char* t) {
-    Viraz::MsgConsoleSingleton::Instance().Error(f, p, t);
-  });
+  report(Level::Error, format, args);
   va_end(args);
 }
 
 void Msg::Warning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report("Warning: ", format, args, [](const char* f, const char* p, const char* t) {
-    Viraz::MsgConsoleSingleton::Instance().Warning(f, p, t);
-  });
+  report(Level::Warning, format, args);
   va_end(args);
 }
 
 void Msg::Info(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  report("", format, args, [](const char* f, const char* p, const char* t) {
-    Viraz::MsgConsoleSingleton::Instance().Message(f, p, t);
-  });
+  report(Level::Info, format, args);
   va_end(args);
 }
 

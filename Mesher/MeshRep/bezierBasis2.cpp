@@ -215,6 +215,70 @@ void bezierBasis2::_constructPyr() {
   gmshGenerateOrderedPoints2(spaceData, lagrangePoints, false);
 }
 
+namespace {
+
+using Terms = std::vector<std::vector<bezierBasisRaiser2::_data>>;
+
+// The terms of the products of k (2 or 3) Bernstein functions of a basis: for every sorted
+// tuple of coefficient indices, the weight that turns the product into the Bernstein
+// function of k times the order with the summed exponents, filed under that function's row
+// (found by its key). The first d coordinates form a simplex of order orders[0]; each other
+// coordinate l has the order orders[l].
+void fillTerms(const std::vector<std::vector<int>>& exps, int d, const int orders[3], int k,
+               const fullMatrix<double>& raisedExponents, int keyBase, Terms& terms) {
+  const std::map<int, int> keys = keysOf(integerExponents(raisedExponents), keyBase);
+  terms.assign(raisedExponents.size1(), {});
+  const int n = static_cast<int>(exps.size());
+  const int dim = n ? static_cast<int>(exps[0].size()) : 0;
+  auto add = [&](const int* t) {
+    double num = 1.0;
+    std::int64_t den = 1;
+    int complement[3] = {orders[0], orders[0], orders[0]};
+    int total = k * orders[0];
+    for (int l = 0; l < dim; ++l) {
+      std::int64_t product = 1;
+      int sum = 0;
+      for (int f = 0; f < k; ++f) {
+        const int e = exps[t[f]][l];
+        product *= binomial(l < d ? complement[f] : orders[l], e);
+        if (l < d) complement[f] -= e;
+        sum += e;
+      }
+      num *= static_cast<double>(product);
+      den *= binomial(l < d ? total : k * orders[l], sum);
+      if (l < d) total -= sum;
+    }
+    // The number of orderings of the tuple.
+    const bool firstTwo = t[0] < t[1], lastTwo = k == 3 && t[1] < t[2];
+    if (k == 2) {
+      if (firstTwo) num *= 2;
+    } else if (firstTwo && lastTwo) {
+      num *= 6;
+    } else if (firstTwo || lastTwo) {
+      num *= 3;
+    }
+    std::vector<const std::vector<int>*> rows;
+    for (int f = 0; f < k; ++f) rows.push_back(&exps[t[f]]);
+    const auto it = keys.find(sumKey(rows, keyBase));
+    if (it != keys.end())
+      terms[it->second].push_back({t[0], t[1], k == 3 ? t[2] : -1, num / static_cast<double>(den)});
+  };
+  for (int a = 0; a < n; ++a)
+    for (int b = a; b < n; ++b) {
+      if (k == 2) {
+        const int t[3] = {a, b, -1};
+        add(t);
+        continue;
+      }
+      for (int c = b; c < n; ++c) {
+        const int t[3] = {a, b, c};
+        add(t);
+      }
+    }
+}
+
+}  // namespace
+
 void bezierBasisRaiser2::_fillRaiserData() {
   const FuncSpaceData2& space = basis->getFuncSpaceData();
   if (space.elementType() == kvMsh::TYPE_PYR) {
@@ -222,70 +286,14 @@ void bezierBasisRaiser2::_fillRaiserData() {
     return;
   }
   const auto exps = integerExponents(basis->exponents);
-  const int n = static_cast<int>(exps.size());
-  if (n == 0) return;
-  const int dim = static_cast<int>(exps[0].size());
-  const int d = basis->getSimplexDim();
+  if (exps.empty()) return;
   const int p = space.spaceOrder();
-
-  fullMatrix<double> e2m, e3m;
-  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 2 * p), e2m);
-  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 3 * p), e3m);
-  const std::map<int, int> keys2 = keysOf(integerExponents(e2m), 2 * p + 1);
-  const std::map<int, int> keys3 = keysOf(integerExponents(e3m), 3 * p + 1);
-  squareTerms.assign(e2m.size1(), {});
-  cubeTerms.assign(e3m.size1(), {});
-
-  for (int a = 0; a < n; ++a)
-    for (int b = a; b < n; ++b) {
-      double num = 1.0;
-      std::int64_t den = 1;
-      int c1 = p, c2 = p, ct = 2 * p;
-      for (int l = 0; l < d; ++l) {
-        num *= static_cast<double>(binomial(c1, exps[a][l]) * binomial(c2, exps[b][l]));
-        den *= binomial(ct, exps[a][l] + exps[b][l]);
-        c1 -= exps[a][l];
-        c2 -= exps[b][l];
-        ct -= exps[a][l] + exps[b][l];
-      }
-      for (int l = d; l < dim; ++l) {
-        num *= static_cast<double>(binomial(p, exps[a][l]) * binomial(p, exps[b][l]));
-        den *= binomial(2 * p, exps[a][l] + exps[b][l]);
-      }
-      if (a < b) num *= 2;
-      const auto it = keys2.find(sumKey({&exps[a], &exps[b]}, 2 * p + 1));
-      if (it != keys2.end())
-        squareTerms[it->second].push_back({a, b, -1, num / static_cast<double>(den)});
-    }
-
-  for (int a = 0; a < n; ++a)
-    for (int b = a; b < n; ++b)
-      for (int c = b; c < n; ++c) {
-        double num = 1.0;
-        std::int64_t den = 1;
-        int c1 = p, c2 = p, c3 = p, ct = 3 * p;
-        for (int l = 0; l < d; ++l) {
-          num *= static_cast<double>(binomial(c1, exps[a][l]) * binomial(c2, exps[b][l]) *
-                                     binomial(c3, exps[c][l]));
-          den *= binomial(ct, exps[a][l] + exps[b][l] + exps[c][l]);
-          c1 -= exps[a][l];
-          c2 -= exps[b][l];
-          c3 -= exps[c][l];
-          ct -= exps[a][l] + exps[b][l] + exps[c][l];
-        }
-        for (int l = d; l < dim; ++l) {
-          num *= static_cast<double>(binomial(p, exps[a][l]) * binomial(p, exps[b][l]) *
-                                     binomial(p, exps[c][l]));
-          den *= binomial(3 * p, exps[a][l] + exps[b][l] + exps[c][l]);
-        }
-        if (a < b && b < c)
-          num *= 6;
-        else if (a < b || b < c)
-          num *= 3;
-        const auto it = keys3.find(sumKey({&exps[a], &exps[b], &exps[c]}, 3 * p + 1));
-        if (it != keys3.end())
-          cubeTerms[it->second].push_back({a, b, c, num / static_cast<double>(den)});
-      }
+  const int orders[3] = {p, p, p};
+  fullMatrix<double> raised;
+  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 2 * p), raised);
+  fillTerms(exps, basis->getSimplexDim(), orders, 2, raised, 2 * p + 1, squareTerms);
+  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 3 * p), raised);
+  fillTerms(exps, basis->getSimplexDim(), orders, 3, raised, 3 * p + 1, cubeTerms);
 }
 
 void bezierBasisRaiser2::_fillRaiserDataPyr() {
@@ -299,52 +307,15 @@ void bezierBasisRaiser2::_fillRaiserDataPyr() {
     return;
   }
   const auto exps = integerExponents(basis->exponents);
-  const int n = static_cast<int>(exps.size());
-  if (n == 0) return;
+  if (exps.empty()) return;
   const int nij = space.nij(), nk = space.nk();
-  const int order[3] = {nij, nij, nk};
+  const int orders[3] = {nij, nij, nk};
   const int m = std::max(nij, nk);
-
-  fullMatrix<double> e2m, e3m;
-  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 2 * nij, 2 * nk), e2m);
-  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 3 * nij, 3 * nk), e3m);
-  const std::map<int, int> keys2 = keysOf(integerExponents(e2m), 2 * m + 1);
-  const std::map<int, int> keys3 = keysOf(integerExponents(e3m), 3 * m + 1);
-  squareTerms.assign(e2m.size1(), {});
-  cubeTerms.assign(e3m.size1(), {});
-
-  for (int a = 0; a < n; ++a)
-    for (int b = a; b < n; ++b) {
-      double num = 1.0;
-      std::int64_t den = 1;
-      for (int l = 0; l < 3; ++l) {
-        num *= static_cast<double>(binomial(order[l], exps[a][l]) * binomial(order[l], exps[b][l]));
-        den *= binomial(2 * order[l], exps[a][l] + exps[b][l]);
-      }
-      if (a < b) num *= 2;
-      const auto it = keys2.find(sumKey({&exps[a], &exps[b]}, 2 * m + 1));
-      if (it != keys2.end())
-        squareTerms[it->second].push_back({a, b, -1, num / static_cast<double>(den)});
-    }
-  for (int a = 0; a < n; ++a)
-    for (int b = a; b < n; ++b)
-      for (int c = b; c < n; ++c) {
-        double num = 1.0;
-        std::int64_t den = 1;
-        for (int l = 0; l < 3; ++l) {
-          num *= static_cast<double>(binomial(order[l], exps[a][l]) *
-                                     binomial(order[l], exps[b][l]) *
-                                     binomial(order[l], exps[c][l]));
-          den *= binomial(3 * order[l], exps[a][l] + exps[b][l] + exps[c][l]);
-        }
-        if (a < b && b < c)
-          num *= 6;
-        else if (a < b || b < c)
-          num *= 3;
-        const auto it = keys3.find(sumKey({&exps[a], &exps[b], &exps[c]}, 3 * m + 1));
-        if (it != keys3.end())
-          cubeTerms[it->second].push_back({a, b, c, num / static_cast<double>(den)});
-      }
+  fullMatrix<double> raised;
+  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 2 * nij, 2 * nk), raised);
+  fillTerms(exps, 0, orders, 2, raised, 2 * m + 1, squareTerms);
+  gmshGenerateOrderedMonomials2(FuncSpaceData2(space, 3 * nij, 3 * nk), raised);
+  fillTerms(exps, 0, orders, 3, raised, 3 * m + 1, cubeTerms);
 }
 
 bool bezierBasisRaiser2::_inputsFit(int n, const char* what) const {

@@ -129,40 +129,30 @@ void bezierCoeffMemoryPool2::freeMemory() {
 
 bezierCoeff2::bezierCoeff2(FuncSpaceData2 data, const fullVector<double>& lagCoeff, int poolIndex)
     : _poolIndex(poolIndex), _funcSpaceData(data) {
-  _basis = BasisFactory2::getBezierBasis(data);
-  if (data.spaceIsSerendipity()) {
-    Msg::Error("Coefficient computation is not available for serendipity element.");
-    _poolIndex = -1;
-    return;
-  }
-  if (!_basis || lagCoeff.size() != _basis->getNumCoeff()) {
-    Msg::Error("Number of coefficients does not match.");
-    _poolIndex = -1;
-    return;
-  }
-  _numCoeff = lagCoeff.size();
-  _numColumns = 1;
-  _takeStorage();
-  _computeCoefficients(lagCoeff.getDataPtr());
+  _init(lagCoeff.getDataPtr(), lagCoeff.size(), 1);
 }
 
 bezierCoeff2::bezierCoeff2(FuncSpaceData2 data, const fullMatrix<double>& lagCoeff, int poolIndex)
     : _poolIndex(poolIndex), _funcSpaceData(data) {
-  _basis = BasisFactory2::getBezierBasis(data);
-  if (data.spaceIsSerendipity()) {
+  _init(lagCoeff.getDataPtr(), lagCoeff.size1(), lagCoeff.size2());
+}
+
+void bezierCoeff2::_init(const double* lagCoeff, int rows, int columns) {
+  _basis = BasisFactory2::getBezierBasis(_funcSpaceData);
+  if (_funcSpaceData.spaceIsSerendipity()) {
     Msg::Error("Coefficient computation is not available for serendipity element.");
     _poolIndex = -1;
     return;
   }
-  if (!_basis || lagCoeff.size1() != _basis->getNumCoeff()) {
+  if (!_basis || rows != _basis->getNumCoeff()) {
     Msg::Error("Number of coefficients does not match.");
     _poolIndex = -1;
     return;
   }
-  _numCoeff = lagCoeff.size1();
-  _numColumns = lagCoeff.size2();
+  _numCoeff = rows;
+  _numColumns = columns;
   _takeStorage();
-  _computeCoefficients(lagCoeff.getDataPtr());
+  _computeCoefficients(lagCoeff);
 }
 
 bezierCoeff2::bezierCoeff2(const bezierCoeff2& other, bool take)

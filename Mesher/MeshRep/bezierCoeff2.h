@@ -98,6 +98,7 @@ class bezierCoeff2 {
   void subdivide(std::vector<bezierCoeff2*>& subCoeff) const;
 
  private:
+  void _init(const double* lagCoeff, int rows, int columns);
   void _takeStorage();
   void _computeCoefficients(const double* lagCoeffData);
   static void _convertLagrangeLine(const double* src, double* dst, int start, int inc,

@@ -14,16 +14,7 @@ using meshrep_test::MessageCatcher;
 using meshrep_test::parseRows;
 using meshrep_test::runScript;
 
-namespace {
-
-std::vector<int> knownTypes() {
-  std::vector<int> types;
-  for (int t = 0; t < 200; ++t)
-    if (ElementType::getParentType(t) != -1) types.push_back(t);
-  return types;
-}
-
-}  // namespace
+using meshrep_test::knownTypes;
 
 TEST(ElementType, NumbersEqualThoseOfGmshForEveryFamilyOrderAndFlag) {
   const auto peer = runScript("gmsh_elements.py", {"types"});

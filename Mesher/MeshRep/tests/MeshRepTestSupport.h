@@ -19,11 +19,22 @@
 #include <gtest/gtest.h>
 
 #include "Console.h"
+#include "ElementType.h"
 #include "FEDisplayNode.h"
 
 extern char** environ;
 
 namespace meshrep_test {
+
+// The MSH types of the element table, optionally without one family.
+inline std::vector<int> knownTypes(int exceptParent = 0) {
+  std::vector<int> types;
+  for (int t = 0; t < 200; ++t) {
+    const int parent = kvMsh::ElementType::getParentType(t);
+    if (parent != -1 && parent != exceptParent) types.push_back(t);
+  }
+  return types;
+}
 
 // Collects the console's texts while it lives.
 class MessageCatcher {

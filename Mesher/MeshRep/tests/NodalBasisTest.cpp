@@ -19,14 +19,7 @@ using meshrep_test::runScript;
 
 namespace {
 
-std::vector<int> typesWithBasis() {
-  std::vector<int> types;
-  for (int t = 0; t < 200; ++t) {
-    const int parent = ElementType::getParentType(t);
-    if (parent != -1 && parent != TYPE_PYR) types.push_back(t);
-  }
-  return types;
-}
+std::vector<int> typesWithBasis() { return meshrep_test::knownTypes(TYPE_PYR); }
 
 // Fixed random points inside the reference element of the family.
 std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
