@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 namespace Obj {
 
 /// Settings of the network side of the application: where the release service and the release
-/// pages are, which keys sign published checksum lists, and what the programs started by
-/// downloads and installers see. One process-wide instance; the host may change its values
-/// (from its preferences) before the first download.
+/// pages are, which keys sign published checksum lists, and how long tar may take. One
+/// process-wide instance; the host may change its values (from its preferences) before the first
+/// download.
 struct NetworkSettings {
   /// Base address of the release-list web service (a GitHub-style REST release API).
   QString releaseApiBase = QStringLiteral("https://api.github.com");
@@ -31,12 +30,6 @@ struct NetworkSettings {
   int tarTimeoutMs = 600000;
 
   static NetworkSettings& instance();
-
-  /// The environment that child processes (tar, sh, installers, maintenance tools) get: the
-  /// one the process started with, as the start-up recorded it before it changed the library
-  /// and plug-in search variables; the current environment when nothing was recorded.
-  static QProcessEnvironment childEnvironment();
-  static void setChildEnvironment(const QProcessEnvironment& environment);
 
   /// `executablePath`, or the path of the running executable.
   QString runningExecutable() const;

@@ -5,6 +5,7 @@
 #include "NetworkSettings.h"
 #include "PackageCheck.h"
 
+#include <Application.h>
 #include <ZipReader.h>
 
 #include <QApplication>
@@ -461,7 +462,7 @@ void startInstaller(Run& run, const QString& file, bool isInstaller, QWidget* pa
 
 }  // namespace
 
-Options::Options() : environment(NetworkSettings::childEnvironment()) {}
+Options::Options() : environment(Application::get_original_environment()) {}
 
 QString tarProgram() {
   for (const char* path : {"/usr/bin/tar", "/bin/tar"}) {

@@ -39,7 +39,8 @@ struct Outcome {
 
 /// What the host hands in besides the package, and the hooks that replace the dialogs.
 struct Options {
-  /// The environment of tar and of a started installer: the one the process started with.
+  /// The environment of tar and of a started installer; by default the one the process started
+  /// with, before the start-up changed its library and plug-in search variables.
   QProcessEnvironment environment;
   /// Asked before an installer is started; empty: a question box. False keeps it unstarted.
   std::function<bool(const QString& question)> confirm;

@@ -5,6 +5,7 @@
 #include "NetworkSettings.h"
 #include "PackageCheck.h"
 
+#include <Application.h>
 #include <KorvanConfig.h>
 
 #include <QApplication>
@@ -146,7 +147,7 @@ void warnUser(QWidget* parent, const InstallOptions& options, const QString& tex
 
 }  // namespace
 
-InstallOptions::InstallOptions() : environment(NetworkSettings::childEnvironment()) {}
+InstallOptions::InstallOptions() : environment(Application::get_original_environment()) {}
 
 QString runningVersion() { return QStringLiteral(KORVAN_VERSION); }
 
@@ -327,7 +328,7 @@ bool cleanOldVersions(QString* log) {
   const QByteArray home = qgetenv("HOME");
   if (!home.isEmpty()) roots << QFile::decodeName(home) + QStringLiteral("/KORVAN");
   roots << QStringLiteral("/opt/KORVAN");
-  return cleanOldVersions(log, roots, NetworkSettings::childEnvironment());
+  return cleanOldVersions(log, roots, Application::get_original_environment());
 }
 
 bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvironment& environment,
@@ -363,7 +364,7 @@ bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvi
       const ChildProcess::Result result = ChildProcess::run(
           tool, {QStringLiteral("purge"), QStringLiteral("--confirm-command")}, environment, timeoutMs);
       if (result.timedOut) {
-        if (log) *log += tr("%1 (stopped after %2 s)\n").arg(name).arg(timeoutMs / 1000);
+        if (log) *log += tr("%1 (stopped after %2 ms)\n").arg(name).arg(timeoutMs);
         continue;
       }
       const int code = result.started ? (result.crashed ? -1 : result.exitCode) : -1;

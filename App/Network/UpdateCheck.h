@@ -64,7 +64,8 @@ struct InstallOptions {
   QString temporaryBase;
   /// The process whose end the installer waits for; 0: this one.
   qint64 waitForProcess = 0;
-  /// The environment of the shell and the installer: the one the process started with.
+  /// The environment of the shell and the installer; by default the one the process started
+  /// with, before the start-up changed its library and plug-in search variables.
   QProcessEnvironment environment;
 
   InstallOptions();
@@ -74,8 +75,9 @@ struct InstallOptions {
 /// process has ended; then quits the application. True when the installer was handed over.
 bool installNow(QWidget* parent, const UpdateInfo& info, const InstallOptions& options = InstallOptions());
 
-/// Purges installed versions older than the running one through their maintenance tools; one
-/// line per version tried goes into `log`. The roots are "$HOME/KORVAN" and "/opt/KORVAN".
+/// Purges installed versions older than the running one through their maintenance tools, which
+/// get the environment the process started with; one line per version tried goes into `log`.
+/// The roots are "$HOME/KORVAN" and "/opt/KORVAN".
 bool cleanOldVersions(QString* log);
 /// The same below the given roots.
 bool cleanOldVersions(QString* log, const QStringList& roots,

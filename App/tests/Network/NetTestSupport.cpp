@@ -8,12 +8,19 @@
 
 #include <openssl/evp.h>
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace NetTest {
 
 QString scratch(const QString& name) {
-  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/net/") + name;
+  // Per test, since ctest runs the tests of this program side by side.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString owner = test ? QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') +
+                                   QString::fromUtf8(test->name())
+                             : QStringLiteral("none");
+  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/net/") + owner + QLatin1Char('/') + name;
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path;

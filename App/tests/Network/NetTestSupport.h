@@ -11,7 +11,7 @@
 
 namespace NetTest {
 
-/// A fresh, empty folder below the test program's scratch folder.
+/// A fresh, empty folder of the running test below the test program's scratch folder.
 QString scratch(const QString& name);
 
 void writeFile(const QString& path, const QByteArray& bytes, bool executable = false);
