@@ -184,6 +184,17 @@ TEST(BezierCoeff, RefusalsAreReported) {
   std::vector<bezierCoeff2*> subs;
   segment.subdivide(subs);
   EXPECT_TRUE(subs.empty());
+  // The pyramidal space has no subdivision.
+  const FuncSpaceData2 pyramidal(TYPE_PYR, true, 0, 2, false);
+  fullVector<double> values14(BasisFactory2::getBezierBasis(pyramidal)->getNumCoeff());
+  const bezierCoeff2 pyr(pyramidal, values14);
+  ASSERT_EQ(pyr.getNumCoeff(), 14);
+  pyr.subdivide(subs);
+  EXPECT_TRUE(subs.empty());
+  EXPECT_EQ(messages.count("Subdivision is not available for the pyramidal space."), 1);
+  fullVector<double> apex;
+  pyr.getCornerCoeffs(apex);
+  EXPECT_EQ(apex.size(), 5);
 }
 
 TEST(BezierRaiser, SquareAndCubeTables) {
