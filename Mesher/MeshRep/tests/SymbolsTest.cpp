@@ -28,10 +28,10 @@ std::set<std::string> definedSymbols(const std::string& library) {
   return names;
 }
 
-// Instantiations of the C++ standard library's templates, which every C++ library of the
-// process defines alike.
+// Instantiations of the templates of the C++ standard library and of Eigen (header-only),
+// which every C++ library of the process that uses them defines alike.
 bool standardLibrary(const std::string& mangled) {
-  static const std::regex pattern("^_Z(Z|GVZ|GV|TI|TS|TV)?N?K?(St|9__gnu_cxx)");
+  static const std::regex pattern("^_Z(Z|GVZ|GV|TI|TS|TV)?N?K?(St|9__gnu_cxx|5Eigen)");
   return std::regex_search(mangled, pattern);
 }
 
