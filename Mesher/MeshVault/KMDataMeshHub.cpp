@@ -1208,13 +1208,13 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
     nodesToRemove.insert(elem);
     withChildren = true;
   } else {
+    // A node whose complete inverse list is the candidate set.
     for (const KMDataMeshElem* c : candidates)
       for (const KMDataMeshNode* n : nodesOf(c)) {
-        bool onlyCandidates = true;
-        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements());
-             it.More() && onlyCandidates; it.Next())
-          onlyCandidates = candidates.count(it.Value()) != 0;
-        if (onlyCandidates) nodesToRemove.insert(n);
+        std::set<const KMDataMeshElem*> users;
+        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
+          users.insert(it.Value());
+        if (users == candidates) nodesToRemove.insert(n);
       }
   }
   // 3. The elements to remove.

@@ -684,8 +684,9 @@ TEST(MeshVaultProject, MeshesAndCriteria) {
 
   KMESHDataProject p(3);
   const int m5 = p.create_mesh(false), m6 = p.create_mesh(false), m7 = p.create_mesh(false);
+  KMESHDataMesh* six = p.get_mesh(m6);
   p.delete_mesh(m6);
-  delete p.get_mesh(m6);
+  delete six;
   EXPECT_EQ(p.get_meshes_count(), 2);
   std::vector<int> order;
   for (p.init_meshes_iter(); p.more_mesh();) order.push_back(p.next_mesh()->get_dp_id());

@@ -304,10 +304,11 @@ TEST(MeshVaultStorage, RemovalCascades) {
 
   // A face with its children takes the nodes only it used; without, only the face goes.
   const KMDataMeshNode* a = mesh.add_node(5, 0, 0);
+  const int aId = int(a->get_id());
   const KMDataFace* f = mesh.add_face(n[0], n[2], a);
   mesh.add_edge(n[0], n[2]);
   EXPECT_TRUE(mesh.delete_element(f, true));
-  EXPECT_EQ(mesh.look_for_node(int(a->get_id())), nullptr);
+  EXPECT_EQ(mesh.look_for_node(aId), nullptr);
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   const KMDataFace* g = mesh.add_face(n[0], n[2], n[3]);
   EXPECT_TRUE(mesh.delete_element(g, false));
@@ -315,11 +316,16 @@ TEST(MeshVaultStorage, RemovalCascades) {
   EXPECT_EQ(mesh.get_number_of_faces(), 0);
 
   // Removing a ball takes every element on the ball's node.
+  // The ball's node goes with them (nothing else uses it); the edge's other node stays.
+  const int edgesBefore = mesh.get_number_of_edges();
   const KMDataBall* b = mesh.add_ball_and_id(n[3], 50);
   mesh.add_edge(n[3], n[0]);
+  const int n3 = int(n[3]->get_id());
   ASSERT_TRUE(mesh.delete_element(b, true));
   EXPECT_EQ(mesh.get_balls_count(), 0);
-  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 0);
+  EXPECT_EQ(mesh.get_number_of_edges(), edgesBefore);
+  EXPECT_EQ(mesh.look_for_node(n3), nullptr);
+  EXPECT_EQ(mesh.look_for_node(int(n[0]->get_id())), n[0]);
 
   // Removing a polyhedron lowers the polyhedron tally.
   const auto h = addNodes(mesh, hexCorners());
