@@ -3,7 +3,7 @@
 // (object, set and identifier-table entries, its four inverse links), as the C allocator
 // counts them. gmsh is measured through its Python API in a child process, on the same mesh.
 //
-// Usage: MeshVaultMemoryBench [cubes per side, default 55]
+// Usage: meshvault-memory [cubes per side, default 55]
 
 #include <fcntl.h>
 #include <malloc.h>

@@ -1,5 +1,5 @@
 """Bytes per node and per tetrahedron that gmsh's model holds for a structured mesh of
-n x n x n cubes split into six tetrahedra each (the same mesh as MeshVaultMemoryBench).
+n x n x n cubes split into six tetrahedra each (the same mesh as meshvault-memory).
 Prints: nodes tetrahedra node_bytes tet_bytes. Memory is what the C allocator has handed out
 and not taken back (glibc mallinfo2), so Python's own object arenas are not counted."""
 
