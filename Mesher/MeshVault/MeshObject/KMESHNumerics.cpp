@@ -246,6 +246,11 @@ void addKinds(const std::string& text, std::set<int>& kinds) {
 std::string attributeText(const LDOM_Element& e, const char* name) {
   const LDOMString value = e.getAttribute(name);
   if (value.Type() == LDOMBasicString::LDOM_NULL) return std::string();
+  if (value.Type() == LDOMBasicString::LDOM_Integer) {  // the parser keeps numbers as numbers
+    Standard_Integer i = 0;
+    value.GetInteger(i);
+    return std::to_string(i);
+  }
   const char* s = value.GetString();
   return s ? std::string(s) : std::string();
 }
