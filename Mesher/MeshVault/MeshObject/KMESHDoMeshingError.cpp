@@ -8,7 +8,7 @@ std::string KMESHDoMeshingError::CommonName() const {
                                       "COMPERR_BAD_SHAPE",     "COMPERR_WARNING",
                                       "COMPERR_CANCELED",      "COMPERR_NO_MESH_ON_SHAPE",
                                       "COMPERR_BAD_PARMETERS"};
-  if (myCode <= -1 && myCode >= -13) return names[-myCode - 1];
+  if (code <= -1 && code >= -13) return names[-code - 1];
   return std::string();
 }
 
@@ -16,12 +16,12 @@ KMESHDoMeshingErrorPtr KMESHDoMeshingError::Worst(KMESHDoMeshingErrorPtr a,
                                                   KMESHDoMeshingErrorPtr b) {
   if (!a) return b;
   if (!b) return a;
-  if (a->myCode == COMPERR_OK) return b;
-  if (b->myCode == COMPERR_OK) return a;
-  if (a->myCode == COMPERR_WARNING) return b;
-  if (b->myCode == COMPERR_WARNING) return a;
+  if (a->code == COMPERR_OK) return b;
+  if (b->code == COMPERR_OK) return a;
+  if (a->code == COMPERR_WARNING) return b;
+  if (b->code == COMPERR_WARNING) return a;
   if (a->HasInfo() != b->HasInfo()) return a->HasInfo() ? a : b;
-  if (a->myCode == b->myCode) return a;
-  if (a->myCode == COMPERR_CANCELED) return b;
+  if (a->code == b->code) return a;
+  if (a->code == COMPERR_CANCELED) return b;
   return a;
 }

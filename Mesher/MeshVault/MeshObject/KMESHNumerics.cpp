@@ -101,10 +101,10 @@ bool KMESHNumerics::error(int code, const KMESHTextLabel& comment) {
 
 bool KMESHNumerics::error(const KMESHDoMeshingErrorPtr& e) {
   if (!e) return true;
-  myErrorCode = e->myCode;
-  myErrorComment = e->myComment;
-  myBadInputElements = e->myBadElements;
-  return e->myCode == COMPERR_OK;
+  myErrorCode = e->code;
+  myErrorComment = e->comment;
+  myBadInputElements = e->bad_elements;
+  return e->code == COMPERR_OK;
 }
 
 void KMESHNumerics::init_domeshing_error() {
@@ -123,7 +123,7 @@ KMESHDoMeshingErrorPtr KMESHNumerics::get_domeshing_error() const {
   // The record takes the elements over.
   std::list<const KMDataMeshElem*>& bad =
       const_cast<std::list<const KMDataMeshElem*>&>(myBadInputElements);
-  e->myBadElements.splice(e->myBadElements.end(), bad);
+  e->bad_elements.splice(e->bad_elements.end(), bad);
   return e;
 }
 

@@ -414,39 +414,39 @@ bool KMESHSubmesh::doMeshing() {
       helper.set_elements_on_shape(true);
       ok = scheme->run_meshing(*mesh, &helper);
     }
-    if (!meshing_error || (!ok && meshing_error->myCode == COMPERR_OK))
+    if (!meshing_error || (!ok && meshing_error->code == COMPERR_OK))
       meshing_error = scheme->get_domeshing_error();
   } catch (const std::bad_alloc&) {
-    if (meshing_error) meshing_error->myCode = COMPERR_MEMORY_PB;
+    if (meshing_error) meshing_error->code = COMPERR_MEMORY_PB;
     cleanStep(this);
     throw std::bad_alloc();
   } catch (const Standard_OutOfMemory&) {
-    if (meshing_error) meshing_error->myCode = COMPERR_MEMORY_PB;
+    if (meshing_error) meshing_error->code = COMPERR_MEMORY_PB;
     cleanStep(this);
     throw std::bad_alloc();
   } catch (const Standard_Failure& f) {
     ok = false;
     ensureRecord();
-    meshing_error->myCode = COMPERR_OCC_EXCEPTION;
-    meshing_error->myComment += f.DynamicType()->Name();
+    meshing_error->code = COMPERR_OCC_EXCEPTION;
+    meshing_error->comment += f.DynamicType()->Name();
     const char* msg = f.GetMessageString();
     if (msg && *msg) {
-      meshing_error->myComment += ": ";
-      meshing_error->myComment += msg;
+      meshing_error->comment += ": ";
+      meshing_error->comment += msg;
     }
   } catch (const KORVANException& e) {
     ok = false;
     ensureRecord();
-    meshing_error->myCode = COMPERR_SLM_EXCEPTION;
-    meshing_error->myComment = e.what();
+    meshing_error->code = COMPERR_SLM_EXCEPTION;
+    meshing_error->comment = e.what();
   } catch (const std::exception& e) {
     ok = false;
     ensureRecord();
-    meshing_error->myCode = COMPERR_STD_EXCEPTION;
-    meshing_error->myComment = e.what();
+    meshing_error->code = COMPERR_STD_EXCEPTION;
+    meshing_error->comment = e.what();
   } catch (...) {
     ok = false;
-    if (meshing_error) meshing_error->myCode = COMPERR_EXCEPTION;
+    if (meshing_error) meshing_error->code = COMPERR_EXCEPTION;
   }
 
   if (ok && !allow_meshing_always && shape.IsEqual(subshape)) {
@@ -459,7 +459,7 @@ bool KMESHSubmesh::doMeshing() {
   const bool noError = evaluate_meshing_error(scheme, shape);
   if (!ok && noError) {
     ensureRecord();
-    if (meshing_error->myCode == COMPERR_OK) meshing_error->myCode = COMPERR_ALGO_FAILED;
+    if (meshing_error->code == COMPERR_OK) meshing_error->code = COMPERR_ALGO_FAILED;
     domeshing_status = DOMESHING_FAILED;
   }
   if (ok) meshing_error.reset();
@@ -488,15 +488,15 @@ bool KMESHSubmesh::evaluate_meshing_error(KMESHNumerics* scheme, const TopoDS_Sh
       }
     }
   }
-  if (!meshing_error || meshing_error->myCode == COMPERR_OK) {
+  if (!meshing_error || meshing_error->code == COMPERR_OK) {
     domeshing_status = DOMESHING_DONE;
     return noError;
   }
-  if (!meshing_error->myScheme) meshing_error->myScheme = scheme;
+  if (!meshing_error->scheme) meshing_error->scheme = scheme;
   std::ostringstream text;
   text << (scheme ? scheme->get_name() : "") << " failed on subshape #" << mesh_id
        << " with error ";
-  const int code = meshing_error->myCode;
+  const int code = meshing_error->code;
   if (code <= -2 && code >= -99) {
     const std::string name = meshing_error->CommonName();
     if (name.empty())
@@ -506,7 +506,7 @@ bool KMESHSubmesh::evaluate_meshing_error(KMESHNumerics* scheme, const TopoDS_Sh
   } else {
     text << code;
   }
-  if (!meshing_error->myComment.empty()) text << " \"" << meshing_error->myComment << "\"";
+  if (!meshing_error->comment.empty()) text << " \"" << meshing_error->comment << "\"";
   const std::string trace = "- Trace " + text.str() + "\n";
   LocalTraceCollection::singleton_instance()->add_trace(0, trace.c_str());
   domeshing_status = DOMESHING_FAILED;

@@ -147,8 +147,8 @@ TEST_F(SideFixture, WiresOfAFace) {
   KMESHDoMeshingErrorPtr error;
   EXPECT_TRUE(StdMeshers_FaceSide::GetFaceWires(top, *mesh, false, error).empty());
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->myCode, -2);
-  EXPECT_EQ(error->myComment, "No nodes on vertices");
+  EXPECT_EQ(error->code, -2);
+  EXPECT_EQ(error->comment, "No nodes on vertices");
   for (TopExp_Explorer v(top, TopAbs_VERTEX); v.More(); v.Next())
     mesh->get_submesh(v.Current())->calculate_status_engine(KMESHSubmesh::EVENT_DOMESHING);
   error.reset();

@@ -221,15 +221,15 @@ TEST(SchemeBase, ErrorsProgressAndCriteriaLists) {
   s->store_illegal_input_elem(nullptr);
   s->store_illegal_input_elem(new KMDataEdge(a, b));
   KMESHDoMeshingErrorPtr e = s->get_domeshing_error();
-  EXPECT_EQ(e->myBadElements.size(), 2u);
-  EXPECT_EQ(e->myScheme, s.get());
-  EXPECT_TRUE(s->get_domeshing_error()->myBadElements.empty());
-  delete e->myBadElements.back();
+  EXPECT_EQ(e->bad_elements.size(), 2u);
+  EXPECT_EQ(e->scheme, s.get());
+  EXPECT_TRUE(s->get_domeshing_error()->bad_elements.empty());
+  delete e->bad_elements.back();
   s->store_illegal_input_elem(new KMDataEdge(a, b));
   s->store_illegal_input_elem(a);
   s->init_domeshing_error();
   EXPECT_EQ(s->get_error_code(), -1);
-  EXPECT_TRUE(s->get_domeshing_error()->myBadElements.empty());
+  EXPECT_TRUE(s->get_domeshing_error()->bad_elements.empty());
   EXPECT_EQ(dm->get_number_of_nodes(), 2);
 
   s->cancel_run_meshing();

@@ -208,8 +208,8 @@ TEST_F(SubmeshFixture, MeshingStepOutcomes) {
       EXPECT_EQ(edge->get_domeshing_status(), S::DOMESHING_DONE);
     } else {
       ASSERT_TRUE(edge->get_meshing_error());
-      EXPECT_EQ(edge->get_meshing_error()->myCode, c.code);
-      EXPECT_EQ(edge->get_meshing_error()->myComment, c.comment);
+      EXPECT_EQ(edge->get_meshing_error()->code, c.code);
+      EXPECT_EQ(edge->get_meshing_error()->comment, c.comment);
       EXPECT_EQ(edge->get_domeshing_status(), S::DOMESHING_FAILED);
     }
   }
@@ -243,8 +243,8 @@ TEST_F(SubmeshFixture, SchemeMeshingItsOwnBoundaryMeetsComputedEdges) {
   while (it->more()) it->next()->calculate_status_engine(S::EVENT_DOMESHING);
   EXPECT_FALSE(face->calculate_status_engine(S::EVENT_DOMESHING));
   ASSERT_TRUE(face->get_meshing_error());
-  EXPECT_EQ(face->get_meshing_error()->myCode, -2);
-  EXPECT_EQ(face->get_meshing_error()->myComment, "Unexpected computed submesh");
+  EXPECT_EQ(face->get_meshing_error()->code, -2);
+  EXPECT_EQ(face->get_meshing_error()->comment, "Unexpected computed submesh");
   EXPECT_EQ(whole->runs, 0);
 
   TestCriterion allow(KMESHCreator::get()->new_criterion_id(), study, "NotConformAllowed", -3);
