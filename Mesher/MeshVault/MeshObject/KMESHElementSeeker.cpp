@@ -431,6 +431,16 @@ int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
     std::vector<TInters> coincident;
   };
   Axis axes[3] = {{gp::DX(), {}, {}}, {gp::DY(), {}, {}}, {gp::DZ(), {}, {}}};
+  // A point on a face is on the boundary, whatever the axes below would count (an axis lying
+  // in the face's plane sees no crossing there).
+  {
+    TElemSet near;
+    t->collect_elems_in_sphere(point.XYZ(), tol, near);
+    for (const KMDataMeshElem* face : near)
+      if (face->get_element_type() == KMDataElem_Face &&
+          !KMESHMeshSchemes::is_point_outside(face, point, tol))
+        return ON;
+  }
   std::multimap<int, int> recorded;
   for (int ax = 0; ax < 3; ++ax) {
     Axis& A = axes[ax];

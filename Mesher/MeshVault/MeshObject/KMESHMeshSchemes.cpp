@@ -279,9 +279,10 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
       bool found = false;
       for (std::size_t i = 0; i < n; ++i) {
         double t;
-        if (std::fabs(d[i]) < tol)
+        // Inclusive: with a tolerance of 0 a point on a side still meets it.
+        if (std::fabs(d[i]) <= tol)
           t = 0;
-        else if (std::fabs(d[i + 1]) < tol)
+        else if (std::fabs(d[i + 1]) <= tol)
           t = 1;
         else if (d[i] * d[i + 1] < 0)
           t = d[i] / (d[i] - d[i + 1]);

@@ -247,7 +247,15 @@ const KMDataMeshNode* KMESH_NodeSearcherImpl::seek_closest_to(const gp_Pnt& poin
   octree->get_nodes_nearby(p, near, half_leaf_size);
   const KMDataMeshNode* best = near.empty() ? nullptr : near.begin()->second;
   double best2 = near.empty() ? std::numeric_limits<double>::infinity() : near.begin()->first;
-  if (best) return best;
+  const bool inRadius = best != nullptr;  // the tree's nearest is within the first radius
+  for (const KMDataMeshNode* n : strays) {
+    const double d = (gp_XYZ(n->X(), n->Y(), n->Z()) - p).SquareModulus();
+    if (d < best2 || (d == best2 && best && n->get_id() < best->get_id())) {
+      best2 = d;
+      best = n;
+    }
+  }
+  if (inRadius) return best;
 
   // Best first by the distance to the tree nodes' boxes: exact whatever the leaf sizes.
   typedef std::pair<double, KMESHOctreeNode*> Entry;
@@ -280,5 +288,9 @@ const KMDataMeshNode* KMESH_NodeSearcherImpl::seek_closest_to(const gp_Pnt& poin
 void KMESH_NodeSearcherImpl::move_node(const KMDataMeshNode* node, const gp_Pnt& target) {
   if (!node) return;
   octree->refresh_with_node_move(node, target);
+  if (octree->is_interior(target.XYZ(), 1e-10))
+    strays.erase(node);
+  else
+    strays.insert(node);
   const_cast<KMDataMeshHub*>(mesh)->move_node(node, target.X(), target.Y(), target.Z());
 }

@@ -103,4 +103,6 @@ class KMESH_NodeSearcherImpl : public KMESHNodeSeeker {
   KMESHOctreeNode* octree;
   const KMDataMeshHub* mesh;
   double half_leaf_size = 0.0;
+  /// Nodes moved out of the tree's box: the tree cannot hold them, the search still sees them.
+  TIDSortedNodeSet strays;
 };
