@@ -396,6 +396,10 @@ private:
 // The registry sorts once per process: ctest runs this test in a process of its own.
 TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
 {
+  if (!RoverovCore::factories().empty())
+  {
+    GTEST_SKIP() << "the registry is filled already: this test needs a process of its own";
+  }
   Maker a({"b", "a"});
   Maker b({"a"});
   RoverovCore::addFactory(&a);
@@ -419,4 +423,7 @@ TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
   EXPECT_EQ(core.getNumPlugIns(), 0);
   EXPECT_TRUE(core.getPlugInSet().empty());
   EXPECT_EQ(core.createInterface(static_cast<PlugInDescriptorImp*>(nullptr)), nullptr);
+
+  // The makers die with this test: later tests of the same process must not find them.
+  RoverovCore::factories().clear();
 }

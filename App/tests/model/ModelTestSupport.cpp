@@ -19,6 +19,7 @@
 
 KV_PROPERTY_SOURCE(modeltest::TestTypedObject, Obj::ProjectObject)
 KV_PROPERTY_SOURCE(modeltest::TestRunObject, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(modeltest::TestFemProject, Obj::Project)
 
 namespace modeltest {
 
@@ -54,6 +55,7 @@ const std::string& ensureApplication() {
     kvUnit::UnitsHub::initialize();
     TestTypedObject::init();
     TestRunObject::init();
+    TestFemProject::init();
     return folder;
   }();
   return home;
@@ -144,7 +146,12 @@ TestTypedObject::TestTypedObject() {
   KV_ADD_PROPERTY(Link, "Link", "Test", Obj::Prop_None, "A link");
   Faces.set_container(this);
   KV_ADD_PROPERTY(Faces, "Faces", "Test", Obj::Prop_None, "A selection");
+  TableKind.set_value_no_event(Obj::TableNone);
+  TableKind.set_container(this);
+  KV_ADD_PROPERTY(TableKind, "Table Kind", "Test", Obj::Prop_None, "How the table is stored");
 }
+
+bool TestTypedObject::failSaves = false;
 
 void TestTypedObject::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = prepare_own_group(writer, path, "TestTypedObject");
@@ -170,6 +177,10 @@ void TestTypedObject::save(Hdf5FileWriter& writer, const std::string& path) {
     Faces.get_valueIdsAndNames(ids, names);
     writeAttributeOrThrow(*group, "FaceIds", ids, "Unable to write FaceIds.");
     writeAttributeOrThrow(*group, "FaceNames", names, "Unable to write FaceNames.");
+    writeAttributeOrThrow(*group, "TableKind", static_cast<int>(TableKind.get_value()),
+                          "Unable to write TableKind.");
+    if (failSaves) writeAttributeOrThrow(*group, "Count", 0L, "Unable to write Count.");
+    saveTableData(static_cast<Obj::TableDataPersistencyType>(TableKind.get_value()), group);
   }
   ProjectObject::save(writer, own);
 }
@@ -195,6 +206,8 @@ void TestTypedObject::resume(Hdf5FileReader& reader, const std::string& path) {
   Importer::resumeAttribute(group, "FaceIds", ids);
   Importer::resumeAttribute(group, "FaceNames", names);
   Faces.set_values_no_event(get_project(), ids, names);
+  Importer::resumeAttribute(group, "TableKind", TableKind, false);
+  resumeTableData(static_cast<Obj::TableDataPersistencyType>(TableKind.get_value()), group);
   ProjectObject::resume(reader, path);
 }
 
@@ -206,6 +219,12 @@ void TestTypedObject::ExecuteAfterResume() {
 // --- TestRunObject ---------------------------------------------------------------------
 
 std::vector<std::string> TestRunObject::runOrder;
+bool TestRunObject::failResumes = false;
+
+void TestRunObject::resume(Hdf5FileReader& reader, const std::string& path) {
+  if (failResumes) throw Viraz::ExceptionHandler("this object cannot be read");
+  ProjectObject::resume(reader, path);
+}
 
 TestRunObject::TestRunObject() {
   Input.set_container(this);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "Console.h"
+#include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
@@ -93,8 +94,12 @@ class TestTypedObject : public Obj::ProjectObject {
   Obj::PropertySpaceLocation Placement;
   Obj::PropertyCouple Link;
   Obj::PropertySelection Faces;
+  /// How the object's table is stored (a TableDataPersistencyType).
+  Obj::PropertyInteger TableKind;
 
   static const char* modeNames[];
+  /// Makes every save write one attribute twice, which the file refuses.
+  static bool failSaves;
 
  private:
   unsigned int mStoredLink = 0;
@@ -109,6 +114,7 @@ class TestRunObject : public Obj::ProjectObject {
 
   TestRunObject();
   Obj::ProjectObjectExecReturn* execute() override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
 
   Obj::PropertyCouple Input;
   Obj::PropertyCoupleArray Inputs;
@@ -119,6 +125,16 @@ class TestRunObject : public Obj::ProjectObject {
   bool changesResult = true;
   /// Labels of the objects in the order they ran, across all test objects.
   static std::vector<std::string> runOrder;
+  /// Makes reading any of these objects from a file fail.
+  static bool failResumes;
+};
+
+/// A test-only project of the FEM kind, whose folder moves with the project file.
+class TestFemProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+
+ public:
+  TestFemProject() { mDocTag = kvCAE::DOC_FEM; }
 };
 
 }  // namespace modeltest

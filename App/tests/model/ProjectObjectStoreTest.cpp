@@ -46,9 +46,9 @@ TEST_F(ObjectStore, UniqueObjectNames) {
 
 TEST_F(ObjectStore, CreationIdsTypesAndRemoval) {
   std::vector<std::string> events;
-  auto c1 = project->signal_create_object.connect(
+  boost::signals2::scoped_connection c1 = project->signal_create_object.connect(
       [&](const ProjectObject& object) { events.push_back(std::string("create ") + object.Label.get_value()); });
-  auto c2 = project->signal_remove_object.connect([&](const ProjectObject& object) {
+  boost::signals2::scoped_connection c2 = project->signal_remove_object.connect([&](const ProjectObject& object) {
     // The object is still whole when its removal is announced.
     events.push_back(std::string("remove ") + object.Label.get_value());
   });
@@ -101,7 +101,7 @@ TEST_F(ObjectStore, ObjectDefaultsAndTheChangeProtocol) {
   TestRunObject* a = add("A");
   TestRunObject* b = add("B");
   int changes = 0;
-  auto connection = Application::_pcSingleton->signal_change_object.connect(
+  boost::signals2::scoped_connection connection = Application::_pcSingleton->signal_change_object.connect(
       [&](const ProjectObject&, const Obj::Property&) { ++changes; });
   project->setDirty(false);
   EXPECT_FALSE(a->getDirty());

@@ -28,7 +28,7 @@ class ProjectRegistry : public modeltest::ModelTest {
 
 TEST_F(ProjectRegistry, UniqueNamesLabelsAndTheCurrentProject) {
   std::vector<std::string> announced;
-  auto connection = app().signal_new_project.connect(
+  boost::signals2::scoped_connection connection = app().signal_new_project.connect(
       [&](const Project& project) { announced.push_back(project.get_name()); });
   Project* first = app().create_project(nullptr, nullptr);
   Project* second = app().create_project(nullptr, nullptr);
@@ -62,12 +62,12 @@ TEST_F(ProjectRegistry, ActivationRenameAndClose) {
   Project* b = app().create_project("B", nullptr);
   int activated = 0, deleted = 0, listChanged = 0;
   bool stillRegisteredWhenDeleted = false;
-  auto c1 = app().signal_activate_project.connect([&](const Project&) { ++activated; });
-  auto c2 = app().signal_delete_project.connect([&](const Project& project) {
+  boost::signals2::scoped_connection c1 = app().signal_activate_project.connect([&](const Project&) { ++activated; });
+  boost::signals2::scoped_connection c2 = app().signal_delete_project.connect([&](const Project& project) {
     ++deleted;
     stillRegisteredWhenDeleted = app().has_project(&project);
   });
-  auto c3 = app().signal_project_list_changed.connect([&] { ++listChanged; });
+  boost::signals2::scoped_connection c3 = app().signal_project_list_changed.connect([&] { ++listChanged; });
 
   app().set_current_project("B");
   EXPECT_EQ(app().get_current_project(), b);

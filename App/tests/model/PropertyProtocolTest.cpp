@@ -250,7 +250,7 @@ TEST(PropertyProtocol, ReadOnlySignalAndEscaping) {
   modeltest::ensureApplication();
   PropertyInteger value;
   int emitted = 0;
-  auto connection = Application::_pcSingleton->signal_change_read_only.connect(
+  boost::signals2::scoped_connection connection = Application::_pcSingleton->signal_change_read_only.connect(
       [&](const Property& property) {
         EXPECT_EQ(&property, &value);
         ++emitted;

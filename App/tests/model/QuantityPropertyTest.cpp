@@ -119,7 +119,7 @@ TEST_F(Quantities, AProjectConvertsEveryObjectInStoreOrder) {
   typed->Placement.setDefaultQuantityUnitType(kvUnit::kvqLength);
   typed->Placement.set_position_value(Viraz::Vector3<double>(1000, 0, 0));
   int changes = 0;
-  auto connection = project->signal_change_object.connect(
+  boost::signals2::scoped_connection connection = project->signal_change_object.connect(
       [&](const ProjectObject&, const Property&) { ++changes; });
   project->onUnitsChanged(choice(kvUnit::SI_UNITS, 302));
   EXPECT_DOUBLE_EQ(typed->Length.get_value(), 0.25);

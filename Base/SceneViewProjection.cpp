@@ -1,0 +1,7 @@
+#include "SceneViewProjection.h"
+
+namespace Viraz {
+
+SceneViewProjection::~SceneViewProjection() = default;
+
+}  // namespace Viraz

@@ -1,0 +1,146 @@
+#include "MeshBuilder.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "ExceptionHandler.h"
+#include "MeshDefinitions.h"
+#include "MeshKernel.h"
+#include "ProgressPassing.h"
+
+namespace MeshCore {
+
+MeshBuilder::MeshBuilder(MeshKernel& k) : kernel(k), savedTolerance(MeshDefinitions::_fMinPointDistanceD1) {}
+
+MeshBuilder::~MeshBuilder() { MeshDefinitions::_fMinPointDistanceD1 = savedTolerance; }
+
+void MeshBuilder::SetTolerance(float tolerance) { MeshDefinitions::_fMinPointDistanceD1 = tolerance; }
+
+void MeshBuilder::Initialize(unsigned long count, bool deletion) {
+  if (deletion) {
+    kernel.Clear();
+    kernel.facetArray.reserve(count);
+    pointRefs.reserve(static_cast<unsigned long>(static_cast<float>(count / 2) * 1.1f));
+    pointCount = 0;
+  } else {
+    for (const MeshPoint& p : kernel.pointArray) pointRefs.push_back(pointSet.insert(p));
+    pointCount = pointSet.size();
+    kernel.pointArray.clear();
+    const unsigned long total = kernel.facetArray.size() + count;
+    kernel.facetArray.reserve(total);
+    pointRefs.reserve(static_cast<unsigned long>(static_cast<float>(total / 2) * 1.1f));
+  }
+  progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...", 2 * count);
+}
+
+void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, unsigned long property) {
+  if (progress) progress->next();
+  if (((points[1] - points[0]) % (points[2] - points[0])) * points[3] < 0.0f) std::swap(points[1], points[2]);
+
+  MeshFacet facet;
+  facet.flags = flags;
+  facet.property = property;
+  for (int i = 0; i < 3; ++i) {
+    const MeshPoint corner(points[i]);
+    auto it = pointSet.lower_bound(corner);
+    if (it != pointSet.end() && !(corner < *it)) {
+      facet.pointIndices[i] = it->property;
+      continue;
+    }
+    MeshPoint entry(points[i]);
+    entry.property = pointCount;
+    auto result = pointSet.insert(it, entry);
+    if (result->property != pointCount) {
+      // The non-transitive order placed an equal point elsewhere: the corner joins it.
+      facet.pointIndices[i] = result->property;
+      continue;
+    }
+    pointRefs.emplace_back(result, true);
+    facet.pointIndices[i] = pointCount++;
+  }
+  if (facet.IsDegenerated()) return;
+  kernel.facetArray.push_back(facet);
+}
+
+void MeshBuilder::AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,
+                           const Viraz::Vector3<float>& p2, const Viraz::Vector3<float>& normal,
+                           unsigned char flags, unsigned long property) {
+  Viraz::Vector3<float> points[4] = {p0, p1, p2, normal};
+  AddFacet(points, flags, property);
+}
+
+void MeshBuilder::AddFacet(const MeshGeomFacet& facet, bool takeFlag, bool takeProperty) {
+  Viraz::Vector3<float> points[4] = {facet.points[0], facet.points[1], facet.points[2], facet.GetNormal()};
+  AddFacet(points, takeFlag ? facet.flags : 0, takeProperty ? facet.property : 0);
+}
+
+void MeshBuilder::Finish(bool freeMemory) {
+  kernel.pointArray.resize(pointRefs.size());
+  for (size_t i = 0; i < pointRefs.size(); ++i) kernel.pointArray[i] = *pointRefs[i].first;
+  std::vector<std::pair<PointSet::iterator, bool>>().swap(pointRefs);
+  pointSet.clear();
+
+  SetNeighbourhood();
+  RemoveUnreferencedPoints();
+
+  if (freeMemory) {
+    const size_t count = kernel.facetArray.size();
+    if (count + count / 20 < kernel.facetArray.capacity()) {
+      try {
+        MeshFacetArray exact(kernel.facetArray);
+        exact.shrink_to_fit();
+        kernel.facetArray.swap(exact);
+      } catch (const Viraz::ExceptionMemoryIssue&) {
+        // Keep the larger array and go on.
+      }
+    }
+  }
+  kernel.RecalcBoundBox();
+}
+
+void MeshBuilder::SetNeighbourhood() {
+  // The first facet that lists an edge links with every later facet on that edge, both ways.
+  // The edge records are sorted instead of kept in a map: the same pairing, in one pass.
+  struct Record {
+    unsigned long low, high, facet;
+    unsigned short side;
+  };
+  MeshFacetArray& facets = kernel.facetArray;
+  std::vector<Record> records;
+  records.reserve(3 * facets.size());
+  for (unsigned long f = 0; f < facets.size(); ++f) {
+    if (progress) progress->next();
+    const MeshFacet& facet = facets[f];
+    for (unsigned short i = 0; i < 3; ++i) {
+      unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];
+      if (a > b) std::swap(a, b);
+      records.push_back({a, b, f, i});
+    }
+  }
+  std::sort(records.begin(), records.end(), [](const Record& x, const Record& y) {
+    return std::tie(x.low, x.high, x.facet, x.side) < std::tie(y.low, y.high, y.facet, y.side);
+  });
+  for (size_t i = 0; i < records.size();) {
+    size_t j = i + 1;
+    while (j < records.size() && records[j].low == records[i].low && records[j].high == records[i].high) ++j;
+    const Record& first = records[i];
+    for (size_t k = i + 1; k < j; ++k) {
+      const Record& later = records[k];
+      MeshFacet& g = facets[first.facet];
+      g.neighbourIndices[g.Side(first.low, first.high)] = later.facet;
+      facets[later.facet].neighbourIndices[later.side] = first.facet;
+    }
+    i = j;
+  }
+}
+
+void MeshBuilder::RemoveUnreferencedPoints() {
+  kernel.pointArray.SetFlag(MeshPoint::Invalid);
+  for (const MeshFacet& f : kernel.facetArray)
+    for (unsigned long p : f.pointIndices) kernel.pointArray[p].ResetInvalid();
+  const bool any = std::any_of(kernel.pointArray.begin(), kernel.pointArray.end(),
+                               [](const MeshPoint& p) { return !p.IsValid(); });
+  if (any) kernel.RemoveInvalids();
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "MeshGeomFacet.h"
+#include "MeshPoint.h"
+
+namespace Viraz {
+class ProgressPassingLauncher;
+}
+
+namespace MeshCore {
+
+class MeshKernel;
+
+/// Builds an indexed mesh from loose triangles: corners that coincide within the point order's
+/// tolerance become one point, triangles that collapse are dropped, neighbours are linked and
+/// unused points removed. Use: construct, Initialize, AddFacet per triangle, Finish.
+class MeshBuilder {
+ public:
+  explicit MeshBuilder(MeshKernel& kernel);
+  ~MeshBuilder();
+  MeshBuilder(const MeshBuilder&) = delete;
+  MeshBuilder& operator=(const MeshBuilder&) = delete;
+
+  /// Sets the process-wide per-coordinate tolerance until the builder is destroyed.
+  void SetTolerance(float tolerance);
+  /// Prepares a build of count facets; with deletion the kernel is emptied first, otherwise
+  /// the triangles are appended to its content.
+  void Initialize(unsigned long count, bool deletion = true);
+  /// points[0..2] are the corners, points[3] the normal; the array is reordered in place when
+  /// the corner order disagrees with the normal.
+  void AddFacet(Viraz::Vector3<float>* points, unsigned char flags = 0, unsigned long property = 0);
+  void AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1, const Viraz::Vector3<float>& p2,
+                const Viraz::Vector3<float>& normal, unsigned char flags = 0, unsigned long property = 0);
+  void AddFacet(const MeshGeomFacet& facet, bool takeFlag = false, bool takeProperty = false);
+  void Finish(bool freeMemory = false);
+  void SetNeighbourhood();
+  void RemoveUnreferencedPoints();
+
+ private:
+  using PointSet = std::set<MeshPoint>;
+
+  MeshKernel& kernel;
+  PointSet pointSet;
+  std::unique_ptr<Viraz::ProgressPassingLauncher> progress;
+  std::vector<std::pair<PointSet::iterator, bool>> pointRefs;
+  unsigned long pointCount = 0;
+  float savedTolerance;
+};
+
+}  // namespace MeshCore

@@ -1,0 +1,146 @@
+#include "MeshEvalDuplicates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "MeshDefinitions.h"
+#include "MeshKernel.h"
+
+namespace MeshCore {
+
+bool Vertex_Less::operator()(const MeshPoint* a, const MeshPoint* b) const {
+  const float d = MeshDefinitions::_fMinPointDistanceD1;
+  if (std::fabs(a->x - b->x) >= d) return a->x < b->x;
+  if (std::fabs(a->y - b->y) >= d) return a->y < b->y;
+  if (std::fabs(a->z - b->z) >= d) return a->z < b->z;
+  return false;
+}
+
+namespace {
+
+void sorted3(const MeshFacet& f, unsigned long out[3]) {
+  out[0] = f.pointIndices[0];
+  out[1] = f.pointIndices[1];
+  out[2] = f.pointIndices[2];
+  std::sort(out, out + 3);
+}
+
+bool equalPoints(const MeshPoint* a, const MeshPoint* b) { return !Vertex_Less()(a, b) && !Vertex_Less()(b, a); }
+
+bool equalFacets(const MeshFacet* a, const MeshFacet* b) {
+  return !MeshFacet_Less()(a, b) && !MeshFacet_Less()(b, a);
+}
+
+std::vector<const MeshPoint*> sortedPoints(const MeshKernel& kernel) {
+  std::vector<const MeshPoint*> list;
+  list.reserve(kernel.CountPoints());
+  for (const MeshPoint& p : kernel.GetPointArray()) list.push_back(&p);
+  std::sort(list.begin(), list.end(), Vertex_Less());
+  return list;
+}
+
+}  // namespace
+
+bool MeshFacet_Less::operator()(const MeshFacet* a, const MeshFacet* b) const {
+  unsigned long x[3], y[3];
+  sorted3(*a, x);
+  sorted3(*b, y);
+  return std::lexicographical_compare(x, x + 3, y, y + 3);
+}
+
+bool MeshEvalDuplicatePoints::Evaluate() {
+  const std::vector<const MeshPoint*> list = sortedPoints(kernel);
+  for (size_t i = 1; i < list.size(); ++i)
+    if (equalPoints(list[i - 1], list[i])) return false;
+  return true;
+}
+
+std::vector<unsigned long> MeshEvalDuplicatePoints::GetIndices() const {
+  const std::vector<const MeshPoint*> list = sortedPoints(kernel);
+  const MeshPoint* base = kernel.GetPointArray().data();
+  std::vector<unsigned long> result;
+  for (size_t i = 1; i < list.size(); ++i)
+    if (equalPoints(list[i - 1], list[i])) result.push_back(static_cast<unsigned long>(list[i] - base));
+  return result;
+}
+
+bool MeshFixDuplicatePoints::Fixup() {
+  const std::vector<const MeshPoint*> list = sortedPoints(kernel);
+  const MeshPoint* base = kernel.pointArray.data();
+  std::map<unsigned long, unsigned long> representative;
+  std::vector<unsigned long> removed;
+  size_t i = 0;
+  while (i + 1 < list.size()) {
+    if (!equalPoints(list[i], list[i + 1])) {
+      ++i;
+      continue;
+    }
+    const MeshPoint* r = list[i];
+    size_t j = i + 1;
+    while (j < list.size() && equalPoints(r, list[j])) {
+      const unsigned long d = static_cast<unsigned long>(list[j] - base);
+      representative[d] = static_cast<unsigned long>(r - base);
+      removed.push_back(d);
+      ++j;
+    }
+    i = j;
+  }
+  for (MeshFacet& f : kernel.facetArray)
+    for (unsigned long& p : f.pointIndices) {
+      auto it = representative.find(p);
+      if (it != representative.end()) p = it->second;
+    }
+  kernel.DeletePoints(removed);
+  kernel.RebuildNeighbours();
+  return true;
+}
+
+bool MeshEvalDuplicateFacets::Evaluate() {
+  std::set<const MeshFacet*, MeshFacet_Less> seen;
+  for (const MeshFacet& f : kernel.GetFacetArray())
+    if (!seen.insert(&f).second) return false;
+  return true;
+}
+
+std::vector<unsigned long> MeshEvalDuplicateFacets::GetIndices() const {
+  std::vector<const MeshFacet*> list;
+  list.reserve(kernel.CountFacets());
+  for (const MeshFacet& f : kernel.GetFacetArray()) list.push_back(&f);
+  std::sort(list.begin(), list.end(), MeshFacet_Less());
+  const MeshFacet* base = kernel.GetFacetArray().data();
+  std::vector<unsigned long> result;
+  for (size_t i = 1; i < list.size(); ++i)
+    if (equalFacets(list[i - 1], list[i])) result.push_back(static_cast<unsigned long>(list[i] - base));
+  return result;
+}
+
+bool MeshFixDuplicateFacets::Fixup() {
+  std::set<const MeshFacet*, MeshFacet_Less> seen;
+  std::vector<unsigned long> removed;
+  const MeshFacetArray& facets = kernel.GetFacetArray();
+  for (unsigned long i = 0; i < facets.size(); ++i)
+    if (!seen.insert(&facets[i]).second) removed.push_back(i);
+  seen.clear();
+  kernel.DeleteFacets(removed);
+  kernel.RebuildNeighbours();
+  return true;
+}
+
+bool MeshEvalInternalFacets::Evaluate() {
+  indices.clear();
+  std::set<const MeshFacet*, MeshFacet_Less> seen;
+  const MeshFacetArray& facets = kernel.GetFacetArray();
+  const MeshFacet* base = facets.data();
+  for (unsigned long i = 0; i < facets.size(); ++i) {
+    auto result = seen.insert(&facets[i]);
+    if (!result.second) {
+      indices.push_back(static_cast<unsigned long>(*result.first - base));
+      indices.push_back(i);
+    }
+  }
+  return indices.empty();
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,271 @@
+#include "MeshInput.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "Console.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "MeshBuilder.h"
+#include "MeshKernel.h"
+#include "MeshTextParsing.h"
+#include "kvfstream.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+using namespace TextParsing;
+
+namespace {
+
+// The size of what the stream can still deliver, or -1 when it cannot say.
+long long remaining(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return -1;
+  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (here == std::streampos(-1)) return -1;
+  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+  buf->pubseekpos(here, std::ios_base::in);
+  if (end == std::streampos(-1)) return -1;
+  return static_cast<long long>(end - here);
+}
+
+std::uint32_t le32(const unsigned char* b) {
+  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+float leFloat(const unsigned char* b) {
+  const std::uint32_t u = le32(b);
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+bool MeshInput::refuse(unsigned long line, const std::string& reason) {
+  error = "line " + std::to_string(line) + ": " + reason;
+  return false;
+}
+
+bool MeshInput::refuse(const std::string& reason) {
+  error = reason;
+  return false;
+}
+
+void MeshInput::commit(MeshPointArray& points, MeshFacetArray& facets, std::vector<Color>* colours) {
+  MeshFacetArray kept;
+  kept.reserve(facets.size());
+  for (const MeshFacet& f : facets) {
+    bool inRange = true;
+    for (unsigned long p : f.pointIndices)
+      if (p >= points.size()) {
+        Viraz::MsgConsoleSingleton::Instance().Warning("Face index %lu out of range\n", p);
+        inRange = false;
+      }
+    if (inRange) kept.push_back(f);
+  }
+  // The colours follow the points that a facet uses, so that they stay one per point.
+  if (colours && material) {
+    std::vector<bool> used(points.size(), false);
+    for (const MeshFacet& f : kept)
+      for (unsigned long p : f.pointIndices) used[p] = true;
+    std::vector<Color> aligned;
+    for (size_t i = 0; i < colours->size() && i < used.size(); ++i)
+      if (used[i]) aligned.push_back((*colours)[i]);
+    material->binding = MeshIO::PerVertex;
+    material->colors.insert(material->colors.end(), aligned.begin(), aligned.end());
+  }
+  kernel.Clear();
+  MeshKernel scratch;
+  scratch.Adopt(points, kept, false);
+  kernel.Merge(scratch);
+}
+
+bool MeshInput::LoadAny(const char* fileName) {
+  const Viraz::DocumentInfo file(fileName);
+  if (!file.exists() || !file.isDocument() || file.isDir())
+    throw Viraz::ExceptionFiles("File does not exist", fileName);
+  if (!file.isReadable()) throw Viraz::ExceptionFiles("No permission on the file", fileName);
+  Viraz::kvifstream in(file, std::ios::in | std::ios::binary);
+  if (!in) throw Viraz::ExceptionFiles("No permission on the file", fileName);
+
+  error.clear();
+  bool ok = false;
+  if (file.has_extension("bms")) {
+    kernel.Read(in);
+    ok = true;
+  } else if (file.has_extension("stl") || file.has_extension("ast")) {
+    ok = LoadSTL(in);
+  } else if (file.has_extension("iv")) {
+    ok = LoadInventor(in);
+    if (ok && kernel.CountFacets() == 0)
+      Viraz::MsgConsoleSingleton::Instance().Warning("No usable mesh found in file '%s'", fileName);
+  } else if (file.has_extension("nas") || file.has_extension("bdf")) {
+    ok = LoadNastran(in);
+  } else if (file.has_extension("obj")) {
+    ok = LoadOBJ(in);
+  } else if (file.has_extension("off")) {
+    ok = LoadOFF(in);
+  } else if (file.has_extension("ply")) {
+    ok = LoadPLY(in);
+  } else {
+    throw Viraz::ExceptionFiles("File extension not supported", fileName);
+  }
+  if (!ok) {
+    const std::string reason = error.empty() ? std::string("the file is not a readable mesh") : error;
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot read mesh file '%s', %s\n", fileName, reason.c_str());
+  }
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// STL
+
+bool MeshInput::LoadSTL(std::istream& in) {
+  if (!in.good() || !in.rdbuf()) return false;
+  error.clear();
+  std::streambuf* buf = in.rdbuf();
+  const long long size = remaining(in);
+  const std::streampos start = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+
+  unsigned char head[84];
+  const std::streamsize got = buf->sgetn(reinterpret_cast<char*>(head), 84);
+  buf->pubseekpos(start, std::ios_base::in);
+  const std::uint32_t count = got == 84 ? le32(head + 80) : 0;
+
+  bool ascii = false;
+  if (got == 84 && size >= 0 && static_cast<unsigned long long>(size) == 84ull + 50ull * count) {
+    if (count == 0) return true;  // an empty binary file: nothing to read
+    ascii = false;
+  } else {
+    // Not sized like a binary file: text when it starts with "solid", else the keyword test of
+    // the bytes behind the binary header.
+    std::string first(reinterpret_cast<const char*>(head), static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+    if (StartsWithNoCase(TrimLeft(first), "solid")) {
+      ascii = true;
+    } else {
+      if (got < 84) return refuse("the file is neither an ASCII nor a binary STL");
+      char probe[101] = {};
+      buf->pubseekpos(start + std::streamoff(84), std::ios_base::in);
+      const std::streamsize n = buf->sgetn(probe, count < 2 ? 50 : 100);
+      buf->pubseekpos(start, std::ios_base::in);
+      std::string text(probe, static_cast<size_t>(std::max<std::streamsize>(n, 0)));
+      text = text.substr(0, std::strlen(text.c_str()));
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const char* keyword : {"SOLID", "FACET", "NORMAL", "VERTEX", "ENDFACET", "ENDLOOP"})
+        if (text.find(keyword) != std::string::npos) ascii = true;
+    }
+  }
+  try {
+    return ascii ? LoadAsciiSTL(in) : LoadBinarySTL(in);
+  } catch (const Viraz::ExceptionAbortion&) {
+    kernel.Clear();
+    return false;
+  } catch (...) {
+    kernel.Clear();
+    throw;
+  }
+}
+
+bool MeshInput::LoadBinarySTL(std::istream& in) {
+  if (!in.good()) return false;
+  error.clear();
+  unsigned char head[84];
+  if (!in.read(reinterpret_cast<char*>(head), 84)) return refuse("the file is too short for a binary STL");
+  const std::uint32_t count = le32(head + 80);
+  const long long left = remaining(in);
+  if (left >= 0 && static_cast<unsigned long long>(left) / 50 < count)
+    return refuse("the binary STL holds fewer triangles than its header counts");
+
+  MeshKernel built;
+  MeshBuilder builder(built);
+  // Without a known size the count is not trusted for the reservation.
+  builder.Initialize(left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20), true);
+  std::vector<unsigned char> block(50 * 4096);
+  unsigned long done = 0;
+  while (done < count) {
+    const unsigned long n = std::min<unsigned long>(4096, count - done);
+    if (!in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(50 * n)))
+      return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
+    for (unsigned long k = 0; k < n; ++k) {
+      const unsigned char* r = block.data() + 50 * k;
+      Vector3f normal(leFloat(r), leFloat(r + 4), leFloat(r + 8));
+      const Vector3f c1(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
+      const Vector3f c2(leFloat(r + 24), leFloat(r + 28), leFloat(r + 32));
+      const Vector3f c3(leFloat(r + 36), leFloat(r + 40), leFloat(r + 44));
+      if (!finite(c1) || !finite(c2) || !finite(c3))
+        return refuse("triangle " + std::to_string(done + k + 1) + " has a coordinate that is not a finite number");
+      if (!finite(normal)) normal = Vector3f();
+      builder.AddFacet(c3, c1, c2, normal);
+    }
+    done += n;
+  }
+  builder.Finish(false);
+  kernel.Swap(built);
+  return true;
+}
+
+bool MeshInput::LoadAsciiSTL(std::istream& in) {
+  if (!in.good()) return false;
+  error.clear();
+  std::vector<MeshGeomFacet> triangles;
+  std::string line;
+  unsigned long lineNumber = 0;
+  int corner = 0;
+  MeshGeomFacet current;
+  bool haveNormal = false;
+  Vector3f normal;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    std::string_view rest = TrimLeft(line);
+    std::string_view word;
+    if (!NextWord(rest, word)) continue;
+    if (EqualsNoCase(word, "facet")) {
+      if (corner != 0) return refuse(lineNumber, "a facet with fewer or more than three vertices");
+      std::string_view keyword;
+      if (!NextWord(rest, keyword) || !EqualsNoCase(keyword, "normal"))
+        return refuse(lineNumber, "\"facet\" without \"normal\"");
+      if (!ReadFloat(rest, normal.x) || !ReadFloat(rest, normal.y) || !ReadFloat(rest, normal.z))
+        return refuse(lineNumber, "the facet normal is not three finite numbers");
+      haveNormal = normal.Sqr() > 0.0f;
+      if (haveNormal) normal.Normalize();
+    } else if (EqualsNoCase(word, "vertex")) {
+      Vector3f p;
+      if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
+        return refuse(lineNumber, "the vertex is not three finite numbers");
+      current.points[corner++] = p;
+      if (corner == 3) {
+        current.normalValid = false;
+        if (haveNormal) current.SetNormal(normal);
+        triangles.push_back(current);
+        corner = 0;
+      }
+    } else if (EqualsNoCase(word, "endfacet")) {
+      if (corner != 0) return refuse(lineNumber, "a facet with fewer or more than three vertices");
+      haveNormal = false;
+    }
+    // "solid", "outer loop", "endloop", "endsolid" and anything else carry no geometry.
+  }
+  if (corner != 0) return refuse(lineNumber, "the file ends inside a facet");
+  MeshKernel built;
+  MeshBuilder builder(built);
+  builder.Initialize(triangles.size(), true);
+  for (const MeshGeomFacet& t : triangles) builder.AddFacet(t, false, false);
+  builder.Finish(false);
+  kernel.Swap(built);
+  return true;
+}
+
+bool MeshInput::LoadXML(Viraz::XMLFileReader&) { return false; }
+
+bool MeshInput::LoadCadmouldFE(std::ifstream&) { return false; }
+
+}  // namespace MeshCore

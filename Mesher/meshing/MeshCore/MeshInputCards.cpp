@@ -1,0 +1,250 @@
+// Readers of Nastran bulk data and of the Inventor scenes that the Inventor writer produces.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string_view>
+
+#include "Console.h"
+#include "MeshInput.h"
+#include "MeshKernel.h"
+#include "MeshTextParsing.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+using namespace TextParsing;
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// One bulk-data card split into its fields (the name first), with the line it starts on.
+struct Card {
+  std::vector<std::string> fields;
+  unsigned long line = 0;
+};
+
+// Splits a line into fields: by commas (free field), by tabs, or in columns of eight
+// characters (small field, keyword ending in "*" for sixteen-character large fields).
+std::vector<std::string> splitFields(const std::string& line, bool& large) {
+  std::vector<std::string> fields;
+  if (line.find(',') != std::string::npos || line.find('\t') != std::string::npos) {
+    const char separator = line.find(',') != std::string::npos ? ',' : '\t';
+    size_t start = 0;
+    for (;;) {
+      const size_t end = line.find(separator, start);
+      fields.emplace_back(Trim(std::string_view(line).substr(start, end == std::string::npos ? std::string::npos : end - start)));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    large = !fields.empty() && !fields.front().empty() && fields.front().back() == '*';
+    return fields;
+  }
+  fields.emplace_back(Trim(std::string_view(line).substr(0, std::min<size_t>(8, line.size()))));
+  large = !fields.front().empty() && fields.front().back() == '*';
+  const size_t width = large ? 16 : 8;
+  const size_t count = large ? 4 : 8;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t start = 8 + k * width;
+    fields.emplace_back(start < line.size() ? std::string(Trim(std::string_view(line).substr(start, width))) : std::string());
+  }
+  return fields;
+}
+
+}  // namespace
+
+bool MeshInput::LoadNastran(std::istream& in) {
+  if (!in.good()) return false;
+  error.clear();
+  std::vector<Card> cards;
+  std::string line;
+  unsigned long number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (AtEnd(line) || line.front() == '$') continue;
+    bool large = false;
+    std::vector<std::string> fields = splitFields(line, large);
+    const bool continuation = line.front() == '+' || line.front() == '*';
+    if (continuation) {
+      // Continuation lines add their fields (after the marker) to the card before them.
+      if (!cards.empty()) cards.back().fields.insert(cards.back().fields.end(), fields.begin() + 1, fields.end());
+      continue;
+    }
+    Card card;
+    card.fields = std::move(fields);
+    card.fields.front() = upper(card.fields.front());
+    if (!card.fields.front().empty() && card.fields.front().back() == '*') card.fields.front().pop_back();
+    card.line = number;
+    cards.push_back(std::move(card));
+    if (cards.back().fields.front() == "ENDDATA") break;
+  }
+
+  std::map<std::int64_t, Vector3f> grids;
+  std::map<std::int64_t, std::vector<std::int64_t>> triangles, quads;
+  auto integer = [&](const Card& c, size_t i, std::int64_t& v) {
+    return i < c.fields.size() && ParseNastranInteger(c.fields[i], v);
+  };
+  auto real = [&](const Card& c, size_t i, float& v) { return i < c.fields.size() && ParseNastranReal(c.fields[i], v); };
+  for (const Card& c : cards) {
+    const std::string& name = c.fields.front();
+    if (name == "GRID") {
+      std::int64_t id = 0, system = 0;
+      Vector3f p;
+      if (!integer(c, 1, id)) return refuse(c.line, "a GRID card without an identifier");
+      if (c.fields.size() > 2 && !c.fields[2].empty() && (!integer(c, 2, system) || system != 0))
+        return refuse(c.line, "GRID " + std::to_string(id) + " refers to a coordinate system, which is not supported");
+      if (!real(c, 3, p.x) || !real(c, 4, p.y) || !real(c, 5, p.z))
+        return refuse(c.line, "GRID " + std::to_string(id) + " needs three finite coordinates");
+      grids[id] = p;
+    } else if (name == "CTRIA3" || name == "CQUAD4") {
+      const size_t corners = name == "CTRIA3" ? 3 : 4;
+      std::int64_t id = 0;
+      std::vector<std::int64_t> g(corners);
+      if (!integer(c, 1, id)) return refuse(c.line, name + " without an element identifier");
+      for (size_t k = 0; k < corners; ++k)
+        if (!integer(c, 3 + k, g[k])) return refuse(c.line, name + " " + std::to_string(id) + " needs its grid points");
+      (corners == 3 ? triangles : quads)[id] = g;
+    }
+  }
+
+  // Grid identifiers become point positions in ascending order.
+  MeshPointArray points;
+  std::map<std::int64_t, unsigned long> position;
+  points.reserve(grids.size());
+  for (const auto& [id, p] : grids) {
+    position[id] = points.size();
+    points.push_back(MeshPoint(p));
+  }
+  auto indexOf = [&](std::int64_t id) {
+    auto it = position.find(id);
+    if (it == position.end()) {
+      Viraz::MsgConsoleSingleton::Instance().Warning("Face index %lu out of range\n", static_cast<unsigned long>(id));
+      return InvalidIndex;
+    }
+    return it->second;
+  };
+  MeshFacetArray facets;
+  for (const auto& [id, g] : triangles) {
+    (void)id;
+    facets.push_back(MeshFacet(indexOf(g[0]), indexOf(g[1]), indexOf(g[2])));
+  }
+  for (const auto& [id, g] : quads) {
+    (void)id;
+    const unsigned long q[4] = {indexOf(g[0]), indexOf(g[1]), indexOf(g[2]), indexOf(g[3])};
+    if (std::find(std::begin(q), std::end(q), InvalidIndex) != std::end(q)) continue;
+    const float d0 = (points[q[0]] - points[q[2]]).Sqr();
+    const float d1 = (points[q[1]] - points[q[3]]).Sqr();
+    if (d1 > d0) {
+      facets.push_back(MeshFacet(q[0], q[1], q[2]));
+      facets.push_back(MeshFacet(q[0], q[2], q[3]));
+    } else {
+      facets.push_back(MeshFacet(q[0], q[1], q[3]));
+      facets.push_back(MeshFacet(q[1], q[2], q[3]));
+    }
+  }
+  MeshFacetArray kept;
+  for (const MeshFacet& f : facets)
+    if (f.pointIndices[0] != InvalidIndex && f.pointIndices[1] != InvalidIndex && f.pointIndices[2] != InvalidIndex)
+      kept.push_back(f);
+  // The deck is added to what the kernel holds.
+  kernel.Merge(points, kept);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inventor
+
+namespace {
+
+// The bracketed list that follows a keyword ("point [", "vector [", "coordIndex [") after the
+// start of a node, searched without regard to case; the text between the brackets.
+bool bracketList(const std::string& text, const std::string& node, const std::string& keyword, std::string_view& list) {
+  const std::string haystack = upper(text);
+  const size_t at = haystack.find(upper(node));
+  if (at == std::string::npos) return false;
+  const size_t key = haystack.find(upper(keyword), at);
+  if (key == std::string::npos) return false;
+  const size_t open = haystack.find('[', key);
+  if (open == std::string::npos) return false;
+  const size_t close = haystack.find(']', open);
+  if (close == std::string::npos) return false;
+  list = std::string_view(text).substr(open + 1, close - open - 1);
+  return true;
+}
+
+// Triples of numbers separated by commas.
+bool readTriples(std::string_view list, std::vector<Vector3f>& out) {
+  while (!AtEnd(list)) {
+    Vector3f v;
+    if (!ReadFloat(list, v.x, ",") || !ReadFloat(list, v.y, ",") || !ReadFloat(list, v.z, ",")) return false;
+    list = TrimLeft(list);
+    if (!list.empty() && list.front() == ',') list.remove_prefix(1);
+    out.push_back(v);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MeshInput::LoadInventor(std::istream& in) {
+  if (!in.good()) return false;
+  error.clear();
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string_view pointList, indexList, normalList;
+  if (!bracketList(text, "Coordinate3 {", "point", pointList) ||
+      !bracketList(text, "IndexedFaceSet {", "coordIndex", indexList))
+    return refuse("no coordinates and face set found");
+  std::vector<Vector3f> points, normals;
+  if (!readTriples(pointList, points)) return refuse("the point list holds something that is not a finite number");
+  if (bracketList(text, "Normal {", "vector", normalList) && !readTriples(normalList, normals))
+    return refuse("the normal list holds something that is not a finite number");
+
+  // Faces end at -1; a face with more than three corners becomes a fan.
+  std::vector<std::vector<std::int64_t>> faces(1);
+  while (!AtEnd(indexList)) {
+    std::int64_t index = 0;
+    if (!ReadSigned(indexList, index, ",")) return refuse("the face index list holds something that is not an index");
+    indexList = TrimLeft(indexList);
+    if (!indexList.empty() && indexList.front() == ',') indexList.remove_prefix(1);
+    if (index == -1)
+      faces.emplace_back();
+    else
+      faces.back().push_back(index);
+  }
+  if (faces.back().empty()) faces.pop_back();
+
+  std::vector<MeshGeomFacet> triangles;
+  const bool perFace = normals.size() == faces.size();
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const std::vector<std::int64_t>& face = faces[i];
+    if (face.size() < 3) continue;
+    bool inRange = true;
+    for (std::int64_t index : face)
+      if (index < 0 || static_cast<std::uint64_t>(index) >= points.size()) {
+        Viraz::MsgConsoleSingleton::Instance().Warning("Face index %lu out of range\n", static_cast<unsigned long>(index));
+        inRange = false;
+      }
+    if (!inRange) continue;
+    for (size_t k = 1; k + 1 < face.size(); ++k) {
+      MeshGeomFacet t(points[face[0]], points[face[k]], points[face[k + 1]]);
+      if (perFace && normals[i].Sqr() > 0.0f) {
+        Vector3f n = normals[i];
+        n.Normalize();
+        t.SetNormal(n);
+      }
+      triangles.push_back(t);
+    }
+  }
+  kernel = triangles;
+  return true;
+}
+
+}  // namespace MeshCore

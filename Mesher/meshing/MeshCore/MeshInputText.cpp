@@ -1,0 +1,526 @@
+// Readers of the OBJ, OFF, PLY and mesh-node formats. Each collects the points and facets of
+// the file first and changes the kernel only when the whole file was understood.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+#include "MeshInput.h"
+#include "MeshKernel.h"
+#include "MeshTextParsing.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+using namespace TextParsing;
+
+namespace {
+
+// Reads a stream line by line, counting lines and dropping a carriage return at the end.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in(in) {}
+  bool next(std::string& line) {
+    if (!std::getline(in, line)) return false;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  }
+  unsigned long number = 0;
+
+ private:
+  std::istream& in;
+};
+
+// Appends the triangle fan of a polygon: (c0, c1, c2), (c0, c2, c3), ...; a quadrilateral
+// gives (a, b, c) and (c, d, a).
+void appendPolygon(const std::vector<unsigned long>& corners, unsigned long property, MeshFacetArray& facets) {
+  if (corners.size() == 4) {
+    MeshFacet first(corners[0], corners[1], corners[2]);
+    MeshFacet second(corners[2], corners[3], corners[0]);
+    first.property = second.property = property;
+    facets.push_back(first);
+    facets.push_back(second);
+    return;
+  }
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    MeshFacet f(corners[0], corners[i], corners[i + 1]);
+    f.property = property;
+    facets.push_back(f);
+  }
+}
+
+// Capacity that the remaining bytes can fill, for reservations that do not trust a count.
+unsigned long affordable(std::uint64_t count, long long bytesLeft, unsigned long bytesPerItem) {
+  if (bytesLeft < 0) return static_cast<unsigned long>(std::min<std::uint64_t>(count, 1u << 20));
+  return static_cast<unsigned long>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(bytesLeft) / bytesPerItem));
+}
+
+long long bytesLeft(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return -1;
+  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (here == std::streampos(-1)) return -1;
+  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+  buf->pubseekpos(here, std::ios_base::in);
+  if (end == std::streampos(-1)) return -1;
+  return static_cast<long long>(end - here);
+}
+
+// A colour component read as text: a number with a point or an exponent is already in 0 to 1,
+// an integer is on the 0 to 255 scale (capped).
+bool readColourComponent(std::string_view& rest, float& value) {
+  std::string_view probe = TrimLeft(rest);
+  std::string_view word;
+  std::string_view copy = probe;
+  if (!NextWord(copy, word)) return false;
+  const bool real = word.find_first_of(".eE") != std::string_view::npos;
+  double d = 0.0;
+  if (!ReadDouble(probe, d)) return false;
+  rest = probe;
+  if (real)
+    value = static_cast<float>(std::clamp(d, 0.0, 1.0));
+  else
+    value = static_cast<float>(std::min(std::max(d, 0.0), 255.0) / 255.0);
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// OBJ
+
+bool MeshInput::LoadOBJ(std::istream& in) {
+  if (!in.good() || !in.rdbuf()) return false;
+  error.clear();
+  MeshPointArray points;
+  MeshFacetArray facets;
+  LineReader lines(in);
+  std::string line;
+  unsigned long group = 0;
+  bool lastWasVertex = false;
+  std::vector<unsigned long> corners;
+  while (lines.next(line)) {
+    std::string_view rest = line;
+    std::string_view word;
+    if (!NextWord(rest, word)) continue;
+    if (EqualsNoCase(word, "v")) {
+      Vector3f p;
+      if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
+        return refuse(lines.number, "a vertex needs three finite coordinates");
+      points.push_back(MeshPoint(p));
+      lastWasVertex = true;
+    } else if (EqualsNoCase(word, "f")) {
+      if (lastWasVertex) ++group;
+      lastWasVertex = false;
+      corners.clear();
+      std::string_view token;
+      while (NextWord(rest, token)) {
+        // vertex, vertex/texture, vertex//normal or vertex/texture/normal: the vertex counts.
+        std::string_view vertex = token.substr(0, token.find('/'));
+        std::int64_t index = 0;
+        if (!ReadSigned(vertex, index) || !vertex.empty())
+          return refuse(lines.number, "a face corner is not a vertex number");
+        unsigned long corner = InvalidIndex;
+        if (index > 0)
+          corner = static_cast<unsigned long>(index - 1);
+        else if (index < 0 && static_cast<std::uint64_t>(-index) <= points.size())
+          corner = points.size() - static_cast<unsigned long>(-index);
+        corners.push_back(corner);
+      }
+      if (corners.size() < 3) return refuse(lines.number, "a face needs at least three corners");
+      appendPolygon(corners, group, facets);
+    }
+    // Texture and normal vertices, groups, objects, materials, smoothing and comments are not
+    // part of the mesh.
+  }
+  commit(points, facets, nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// OFF
+
+bool MeshInput::LoadOFF(std::istream& in) {
+  if (!in.good() || !in.rdbuf()) return false;
+  error.clear();
+  const long long left = bytesLeft(in);
+  LineReader lines(in);
+  std::string line;
+  // The next line with content, without its comment.
+  auto significant = [&](std::string_view& out) {
+    while (lines.next(line)) {
+      std::string_view view = line;
+      view = view.substr(0, view.find('#'));
+      if (!AtEnd(view)) {
+        out = view;
+        return true;
+      }
+    }
+    return false;
+  };
+  std::string_view rest;
+  if (!significant(rest)) return refuse("the file is empty");
+  std::string_view keyword;
+  NextWord(rest, keyword);
+  bool colours = false;
+  if (EqualsNoCase(keyword, "coff"))
+    colours = true;
+  else if (!EqualsNoCase(keyword, "off"))
+    return refuse(lines.number, "\"" + std::string(keyword) + "\" is not a supported OFF header (OFF or COFF)");
+  // The counts may follow the keyword on the same line.
+  if (AtEnd(rest) && !significant(rest)) return refuse(lines.number, "the counts are missing");
+  std::uint64_t vertexCount = 0, faceCount = 0, edgeCount = 0;
+  if (!ReadUnsigned(rest, vertexCount) || !ReadUnsigned(rest, faceCount))
+    return refuse(lines.number, "the counts of vertices and faces are missing");
+  ReadUnsigned(rest, edgeCount);
+
+  MeshPointArray points;
+  MeshFacetArray facets;
+  std::vector<Color> readColours;
+  points.reserve(affordable(vertexCount, left, 6));
+  for (std::uint64_t i = 0; i < vertexCount; ++i) {
+    if (!significant(rest)) return refuse(lines.number, "the file ends before all vertices");
+    Vector3f p;
+    if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
+      return refuse(lines.number, "a vertex needs three finite coordinates");
+    points.push_back(MeshPoint(p));
+    if (colours) {
+      Color c;
+      if (!readColourComponent(rest, c.r) || !readColourComponent(rest, c.g) || !readColourComponent(rest, c.b))
+        return refuse(lines.number, "a COFF vertex needs a colour");
+      if (!readColourComponent(rest, c.a)) c.a = 1.0f;
+      readColours.push_back(c);
+    }
+  }
+  facets.reserve(affordable(faceCount, left, 8));
+  std::vector<unsigned long> corners;
+  for (std::uint64_t i = 0; i < faceCount; ++i) {
+    if (!significant(rest)) return refuse(lines.number, "the file ends before all faces");
+    std::uint64_t n = 0;
+    if (!ReadUnsigned(rest, n) || n < 3) return refuse(lines.number, "a face needs a corner count of at least 3");
+    corners.clear();
+    for (std::uint64_t k = 0; k < n; ++k) {
+      std::int64_t index = 0;
+      if (!ReadSigned(rest, index)) return refuse(lines.number, "a face has fewer corners than it counts");
+      corners.push_back(index >= 0 ? static_cast<unsigned long>(index) : InvalidIndex);
+    }
+    // A face colour may follow the corners; it is not part of the mesh.
+    appendPolygon(corners, 0, facets);
+  }
+  commit(points, facets, colours ? &readColours : nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PLY
+
+namespace {
+
+enum class PlyType { None, Int8, UInt8, Int16, UInt16, Int32, UInt32, Float32, Float64 };
+
+PlyType plyType(std::string_view name) {
+  struct Entry {
+    const char* a;
+    const char* b;
+    PlyType type;
+  };
+  static const Entry table[] = {{"char", "int8", PlyType::Int8},       {"uchar", "uint8", PlyType::UInt8},
+                                {"short", "int16", PlyType::Int16},    {"ushort", "uint16", PlyType::UInt16},
+                                {"int", "int32", PlyType::Int32},      {"uint", "uint32", PlyType::UInt32},
+                                {"float", "float32", PlyType::Float32}, {"double", "float64", PlyType::Float64}};
+  for (const Entry& e : table)
+    if (name == e.a || name == e.b) return e.type;
+  return PlyType::None;
+}
+
+size_t plySize(PlyType t) {
+  switch (t) {
+    case PlyType::Int8:
+    case PlyType::UInt8: return 1;
+    case PlyType::Int16:
+    case PlyType::UInt16: return 2;
+    case PlyType::Int32:
+    case PlyType::UInt32:
+    case PlyType::Float32: return 4;
+    case PlyType::Float64: return 8;
+    default: return 0;
+  }
+}
+
+struct PlyProperty {
+  std::string name;
+  PlyType type = PlyType::None;  // of the value, or of the items of a list
+  PlyType countType = PlyType::None;
+  bool list = false;
+};
+
+struct PlyElement {
+  std::string name;
+  std::uint64_t count = 0;
+  std::vector<PlyProperty> properties;
+};
+
+// Reads binary values from a byte buffer with bounds checks, in either byte order.
+class BinaryCursor {
+ public:
+  BinaryCursor(const std::vector<char>& data, bool bigEndian) : data(data), big(bigEndian) {}
+  bool read(PlyType type, double& value) {
+    const size_t n = plySize(type);
+    if (n == 0 || position + n > data.size()) return false;
+    unsigned char b[8];
+    std::memcpy(b, data.data() + position, n);
+    position += n;
+    if (big) std::reverse(b, b + n);
+    switch (type) {
+      case PlyType::Int8: value = static_cast<std::int8_t>(b[0]); break;
+      case PlyType::UInt8: value = b[0]; break;
+      case PlyType::Int16: {
+        std::int16_t v;
+        std::memcpy(&v, b, 2);
+        value = v;
+        break;
+      }
+      case PlyType::UInt16: {
+        std::uint16_t v;
+        std::memcpy(&v, b, 2);
+        value = v;
+        break;
+      }
+      case PlyType::Int32: {
+        std::int32_t v;
+        std::memcpy(&v, b, 4);
+        value = v;
+        break;
+      }
+      case PlyType::UInt32: {
+        std::uint32_t v;
+        std::memcpy(&v, b, 4);
+        value = v;
+        break;
+      }
+      case PlyType::Float32: {
+        float v;
+        std::memcpy(&v, b, 4);
+        value = v;
+        break;
+      }
+      case PlyType::Float64: {
+        double v;
+        std::memcpy(&v, b, 8);
+        value = v;
+        break;
+      }
+      default: return false;
+    }
+    return true;
+  }
+  size_t left() const { return data.size() - position; }
+
+ private:
+  const std::vector<char>& data;
+  bool big;
+  size_t position = 0;
+};
+
+}  // namespace
+
+bool MeshInput::LoadPLY(std::istream& in) {
+  if (!in.good() || !in.rdbuf()) return false;
+  error.clear();
+  LineReader lines(in);
+  std::string line;
+  if (!lines.next(line) || line != "ply") return refuse(1, "the file does not start with \"ply\"");
+
+  enum class Encoding { Unknown, Ascii, Little, Big } encoding = Encoding::Unknown;
+  std::vector<PlyElement> elements;
+  bool ended = false;
+  while (lines.next(line)) {
+    std::string_view rest = line;
+    std::string_view word;
+    if (!NextWord(rest, word)) continue;
+    if (word == "end_header") {
+      ended = true;
+      break;
+    }
+    if (word == "comment" || word == "obj_info") continue;
+    if (word == "format") {
+      std::string_view kind, version;
+      if (!NextWord(rest, kind) || !NextWord(rest, version) || version != "1.0" || !AtEnd(rest))
+        return refuse(lines.number, "the format line is not \"format <encoding> 1.0\"");
+      if (kind == "ascii")
+        encoding = Encoding::Ascii;
+      else if (kind == "binary_little_endian")
+        encoding = Encoding::Little;
+      else if (kind == "binary_big_endian")
+        encoding = Encoding::Big;
+      else
+        return refuse(lines.number, "unknown encoding \"" + std::string(kind) + "\"");
+    } else if (word == "element") {
+      std::string_view name;
+      PlyElement element;
+      if (!NextWord(rest, name) || !ReadUnsigned(rest, element.count) || !AtEnd(rest))
+        return refuse(lines.number, "the element line is not \"element <name> <count>\"");
+      element.name = std::string(name);
+      elements.push_back(element);
+    } else if (word == "property") {
+      if (elements.empty()) return refuse(lines.number, "a property before any element");
+      PlyProperty property;
+      std::string_view type, name;
+      if (!NextWord(rest, type)) return refuse(lines.number, "a property without a type");
+      if (type == "list") {
+        std::string_view countType, itemType;
+        if (!NextWord(rest, countType) || !NextWord(rest, itemType) || !NextWord(rest, name))
+          return refuse(lines.number, "the list property is not \"property list <count type> <type> <name>\"");
+        property.list = true;
+        property.countType = plyType(countType);
+        property.type = plyType(itemType);
+        if (property.countType == PlyType::None || property.countType == PlyType::Float32 ||
+            property.countType == PlyType::Float64 || property.type == PlyType::None)
+          return refuse(lines.number, "unknown property type");
+      } else {
+        if (!NextWord(rest, name)) return refuse(lines.number, "a property without a name");
+        property.type = plyType(type);
+        if (property.type == PlyType::None) return refuse(lines.number, "unknown property type");
+      }
+      property.name = std::string(name);
+      elements.back().properties.push_back(property);
+    }
+    // Other header keywords carry nothing for the mesh.
+  }
+  if (!ended) return refuse(lines.number, "the header has no \"end_header\"");
+  if (encoding == Encoding::Unknown) return refuse(lines.number, "the header has no format line");
+
+  // The roles of the vertex and face properties.
+  const PlyElement* vertex = nullptr;
+  for (const PlyElement& e : elements)
+    if (e.name == "vertex") vertex = &e;
+  if (vertex) {
+    int coordinates = 0;
+    for (const PlyProperty& p : vertex->properties)
+      if (!p.list && (p.name == "x" || p.name == "y" || p.name == "z")) ++coordinates;
+    if (coordinates != 3) return refuse("the vertex element needs the properties x, y and z");
+  }
+
+  MeshPointArray points;
+  MeshFacetArray facets;
+  std::vector<Color> colours;
+  bool haveColours = false;
+  if (vertex)
+    for (const PlyProperty& p : vertex->properties)
+      if (p.name == "red") haveColours = true;
+
+  const long long left = bytesLeft(in);
+  std::vector<char> body;
+  if (encoding != Encoding::Ascii) body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  BinaryCursor cursor(body, encoding == Encoding::Big);
+  std::vector<double> values;
+  std::vector<unsigned long> corners;
+
+  for (const PlyElement& element : elements) {
+    const bool isVertex = element.name == "vertex", isFace = element.name == "face";
+    // The smallest size an instance can have, to check the count against the file.
+    size_t minimum = 0;
+    for (const PlyProperty& p : element.properties) minimum += p.list ? plySize(p.countType) : plySize(p.type);
+    if (encoding != Encoding::Ascii && minimum > 0 && element.count > cursor.left() / minimum)
+      return refuse("the file is shorter than its element counts");
+    if (isVertex) points.reserve(affordable(element.count, left, encoding == Encoding::Ascii ? 6 : 12));
+    if (isFace) facets.reserve(affordable(element.count, left, encoding == Encoding::Ascii ? 8 : 13));
+
+    for (std::uint64_t i = 0; i < element.count; ++i) {
+      std::string_view rest;
+      if (encoding == Encoding::Ascii) {
+        do {
+          if (!lines.next(line)) return refuse(lines.number, "the file ends before all " + element.name + " entries");
+        } while (AtEnd(line));
+        rest = line;
+      }
+      Vector3f p;
+      Color colour;
+      corners.clear();
+      for (const PlyProperty& property : element.properties) {
+        values.clear();
+        if (property.list) {
+          double n = 0.0;
+          const bool ok = encoding == Encoding::Ascii ? ReadDouble(rest, n) : cursor.read(property.countType, n);
+          if (!ok || n < 0.0 || n != std::floor(n)) return refuse(lines.number, "a list without its count");
+          if (encoding != Encoding::Ascii && n * static_cast<double>(plySize(property.type)) > cursor.left())
+            return refuse("a list reaches beyond the end of the file");
+          for (std::uint64_t k = 0; k < static_cast<std::uint64_t>(n); ++k) {
+            double v = 0.0;
+            const bool read = encoding == Encoding::Ascii ? ReadDouble(rest, v) : cursor.read(property.type, v);
+            if (!read) return refuse(lines.number, "a list has fewer items than it counts");
+            values.push_back(v);
+          }
+        } else {
+          double v = 0.0;
+          const bool read = encoding == Encoding::Ascii ? ReadDouble(rest, v) : cursor.read(property.type, v);
+          if (!read) return refuse(lines.number, "the " + element.name + " entry lacks the property " + property.name);
+          values.push_back(v);
+        }
+        if (isVertex && !property.list) {
+          const double v = values.front();
+          const bool integral = property.type != PlyType::Float32 && property.type != PlyType::Float64;
+          const float component = static_cast<float>(integral ? std::clamp(v, 0.0, 255.0) / 255.0 : std::clamp(v, 0.0, 1.0));
+          if (property.name == "x") p.x = static_cast<float>(v);
+          if (property.name == "y") p.y = static_cast<float>(v);
+          if (property.name == "z") p.z = static_cast<float>(v);
+          if (property.name == "red") colour.r = component;
+          if (property.name == "green") colour.g = component;
+          if (property.name == "blue") colour.b = component;
+          if (property.name == "alpha") colour.a = component;
+        } else if (isFace && property.list && (property.name == "vertex_indices" || property.name == "vertex_index")) {
+          for (double v : values)
+            corners.push_back(v >= 0.0 && v < 1.8e19 && v == std::floor(v) ? static_cast<unsigned long>(v) : InvalidIndex);
+        }
+      }
+      if (isVertex) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+          return refuse(lines.number, "a vertex has a coordinate that is not a finite number");
+        points.push_back(MeshPoint(p));
+        if (haveColours) colours.push_back(colour);
+      } else if (isFace && corners.size() >= 3) {
+        appendPolygon(corners, 0, facets);
+      }
+    }
+  }
+  commit(points, facets, haveColours ? &colours : nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mesh-node text
+
+bool MeshInput::LoadMeshNode(std::istream& in) {
+  if (!in.good() || !in.rdbuf()) return false;
+  error.clear();
+  MeshPointArray points;
+  MeshFacetArray facets;
+  LineReader lines(in);
+  std::string line;
+  while (lines.next(line)) {
+    std::string_view rest = line;
+    std::string_view word;
+    if (!NextWord(rest, word)) continue;
+    if (word == "]") break;
+    if (EqualsNoCase(word, "v")) {
+      Vector3f p;
+      if (!ReadFloat(rest, p.x) || !ReadFloat(rest, p.y) || !ReadFloat(rest, p.z))
+        return refuse(lines.number, "a vertex needs three finite coordinates");
+      points.push_back(MeshPoint(p));
+    } else if (EqualsNoCase(word, "f")) {
+      std::uint64_t a = 0, b = 0, c = 0;
+      if (!ReadUnsigned(rest, a) || !ReadUnsigned(rest, b) || !ReadUnsigned(rest, c))
+        return refuse(lines.number, "a face needs three vertex numbers");
+      auto index = [](std::uint64_t n) { return n == 0 ? InvalidIndex : static_cast<unsigned long>(n - 1); };
+      facets.push_back(MeshFacet(index(a), index(b), index(c)));
+    }
+  }
+  commit(points, facets, nullptr);
+  return true;
+}
+
+}  // namespace MeshCore

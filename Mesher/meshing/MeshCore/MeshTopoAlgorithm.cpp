@@ -1,0 +1,421 @@
+#include "MeshTopoAlgorithm.h"
+
+#include <cmath>
+#include <deque>
+#include <set>
+
+#include "MeshDefinitions.h"
+#include "MeshKernel.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+
+bool MeshTopoAlgorithm::Vertex_Less::operator()(const Vector3f& a, const Vector3f& b) const {
+  if (std::fabs(a.x - b.x) > 1e-4f) return a.x < b.x;
+  if (std::fabs(a.y - b.y) > 1e-4f) return a.y < b.y;
+  if (std::fabs(a.z - b.z) > 1e-4f) return a.z < b.z;
+  return false;
+}
+
+MeshTopoAlgorithm::MeshTopoAlgorithm(MeshKernel& k) : kernel(k) {}
+
+MeshTopoAlgorithm::~MeshTopoAlgorithm() {
+  if (needsCleanup) {
+    kernel.RemoveInvalids();
+    needsCleanup = false;
+  }
+}
+
+void MeshTopoAlgorithm::Cleanup() {
+  kernel.RemoveInvalids();
+  needsCleanup = false;
+}
+
+void MeshTopoAlgorithm::BeginCache() {
+  pointCache = std::make_unique<std::map<Vector3f, unsigned long, Vertex_Less>>();
+  const MeshPointArray& points = kernel.pointArray;
+  for (unsigned long i = 0; i < points.size(); ++i) pointCache->emplace(points[i], i);
+}
+
+void MeshTopoAlgorithm::EndCache() { pointCache.reset(); }
+
+unsigned long MeshTopoAlgorithm::GetOrAddIndex(const MeshPoint& point) {
+  if (!pointCache) return kernel.pointArray.GetOrAddIndex(point);
+  auto it = pointCache->find(point);
+  if (it != pointCache->end()) return it->second;
+  const unsigned long index = kernel.pointArray.size();
+  pointCache->emplace(point, index);
+  kernel.pointArray.push_back(point);
+  return index;
+}
+
+void MeshTopoAlgorithm::replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to) {
+  if (facet < kernel.facetArray.size()) kernel.facetArray[facet].ReplaceNeighbour(from, to);
+}
+
+bool MeshTopoAlgorithm::commonEdge(unsigned long f, unsigned long n, unsigned short& s, unsigned short& t) const {
+  if (f >= kernel.facetArray.size() || n >= kernel.facetArray.size()) return false;
+  const MeshFacet& F = kernel.facetArray[f];
+  const MeshFacet& N = kernel.facetArray[n];
+  s = F.Side(N);
+  if (s > 2) return false;
+  const unsigned long a = F.pointIndices[s], b = F.pointIndices[(s + 1) % 3];
+  for (unsigned short i = 0; i < 3; ++i) {
+    const unsigned long c = N.pointIndices[i], d = N.pointIndices[(i + 1) % 3];
+    if ((c == a && d == b) || (c == b && d == a)) {
+      t = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MeshTopoAlgorithm::quad(unsigned long f, unsigned long n, EdgeCorners& c) const {
+  if (!commonEdge(f, n, c.s, c.t)) return false;
+  const MeshFacet& F = kernel.facetArray[f];
+  const MeshFacet& N = kernel.facetArray[n];
+  c.A = F.pointIndices[c.s];
+  c.B = F.pointIndices[(c.s + 1) % 3];
+  c.C = F.pointIndices[(c.s + 2) % 3];
+  c.D = N.pointIndices[(c.t + 2) % 3];
+  return true;
+}
+
+void MeshTopoAlgorithm::SwapEdge(unsigned long f, unsigned long n) {
+  unsigned short s, t;
+  if (!commonEdge(f, n, s, t)) return;
+  MeshFacet& F = kernel.facetArray[f];
+  MeshFacet& N = kernel.facetArray[n];
+  const unsigned short s1 = (s + 1) % 3, t1 = (t + 1) % 3;
+  const unsigned long C = F.pointIndices[(s + 2) % 3];
+  const unsigned long D = N.pointIndices[(t + 2) % 3];
+  const unsigned long fNext = F.neighbourIndices[s1];
+  const unsigned long nNext = N.neighbourIndices[t1];
+  replaceNeighbour(fNext, f, n);
+  replaceNeighbour(nNext, n, f);
+  F.pointIndices[s1] = D;
+  N.pointIndices[t1] = C;
+  F.neighbourIndices[s] = nNext;
+  N.neighbourIndices[t] = fNext;
+  F.neighbourIndices[s1] = n;
+  N.neighbourIndices[t1] = f;
+}
+
+bool MeshTopoAlgorithm::SplitEdge(unsigned long f, unsigned long n, const Vector3f& point) {
+  unsigned short s, t;
+  if (!commonEdge(f, n, s, t)) return false;
+  const unsigned long before = kernel.pointArray.size();
+  const unsigned long p = GetOrAddIndex(MeshPoint(point));
+  if (p < before) return false;
+  const unsigned long c = kernel.facetArray.size();
+  const unsigned short k = (s + 1) % 3, j = (t + 2) % 3;
+  MeshFacet& F = kernel.facetArray[f];
+  MeshFacet& N = kernel.facetArray[n];
+  replaceNeighbour(F.neighbourIndices[k], f, c);
+  replaceNeighbour(N.neighbourIndices[j], n, c + 1);
+  const MeshFacet first(p, F.pointIndices[k], F.pointIndices[(s + 2) % 3], c + 1, F.neighbourIndices[k], f);
+  const MeshFacet second(N.pointIndices[t], p, N.pointIndices[j], c, n, N.neighbourIndices[j]);
+  F.pointIndices[k] = p;
+  F.neighbourIndices[k] = c;
+  N.pointIndices[t] = p;
+  N.neighbourIndices[j] = c + 1;
+  kernel.facetArray.push_back(first);
+  kernel.facetArray.push_back(second);
+  return true;
+}
+
+void MeshTopoAlgorithm::SplitOpenEdge(unsigned long f, unsigned short e, const Vector3f& point) {
+  if (kernel.facetArray[f].neighbourIndices[e] != InvalidIndex) return;
+  const unsigned long before = kernel.pointArray.size();
+  const unsigned long p = GetOrAddIndex(MeshPoint(point));
+  if (p < before) return;
+  const unsigned long c = kernel.facetArray.size();
+  const unsigned short k = (e + 1) % 3, m = (e + 2) % 3;
+  MeshFacet& F = kernel.facetArray[f];
+  replaceNeighbour(F.neighbourIndices[k], f, c);
+  const MeshFacet added(p, F.pointIndices[k], F.pointIndices[m], InvalidIndex, F.neighbourIndices[k], f);
+  F.neighbourIndices[k] = c;
+  F.pointIndices[k] = p;
+  kernel.facetArray.push_back(added);
+}
+
+void MeshTopoAlgorithm::SplitNeighbourFacet(unsigned long f, unsigned short e, const Vector3f& point) {
+  const unsigned long a = kernel.facetArray[f].neighbourIndices[e];
+  MeshFacet& A = kernel.facetArray[a];
+  const unsigned short t = A.Side(kernel.facetArray[f]);
+  if (t > 2) return;
+  const unsigned short h = (t + 1) % 3, g = (t + 2) % 3;
+  const unsigned long p = GetOrAddIndex(MeshPoint(point));
+  const unsigned long c = kernel.facetArray.size();
+  replaceNeighbour(A.neighbourIndices[h], a, c);
+  const MeshFacet added(p, A.pointIndices[h], A.pointIndices[g], f, A.neighbourIndices[h], a);
+  A.pointIndices[h] = p;
+  A.neighbourIndices[h] = c;
+  kernel.facetArray.push_back(added);
+}
+
+void MeshTopoAlgorithm::SplitFacet(unsigned long f, const Vector3f& p1, const Vector3f& p2) {
+  const MeshFacet& F = kernel.facetArray[f];
+  const Vector3f V[3] = {kernel.pointArray[F.pointIndices[0]], kernel.pointArray[F.pointIndices[1]],
+                         kernel.pointArray[F.pointIndices[2]]};
+  auto nearCorner = [&](const Vector3f& p) {
+    for (const Vector3f& v : V)
+      if ((p - v).Length() < 0.001f) return true;
+    return false;
+  };
+  auto nearestEdge = [&](const Vector3f& p, unsigned short& edge, float& distance) {
+    distance = 1e30f;
+    edge = 0;
+    for (unsigned short i = 0; i < 3; ++i) {
+      const float d = p.DistanceToLine(V[i], V[(i + 1) % 3] - V[i]);
+      if (d < distance) {
+        distance = d;
+        edge = i;
+      }
+    }
+  };
+  // Splits one edge of a facet at a point: with the neighbour when there is one.
+  auto splitEdgeOf = [&](unsigned long facet, unsigned short edge, const Vector3f& p) {
+    const unsigned long neighbour = kernel.facetArray[facet].neighbourIndices[edge];
+    if (neighbour != InvalidIndex) return SplitEdge(facet, neighbour, p);
+    const unsigned long before = kernel.facetArray.size();
+    SplitOpenEdge(facet, edge, p);
+    return kernel.facetArray.size() > before;
+  };
+
+  const bool near1 = nearCorner(p1), near2 = nearCorner(p2);
+  if (near1 && near2) return;
+  if (near1 || near2) {
+    const Vector3f& p = near1 ? p2 : p1;
+    unsigned short e;
+    float d;
+    nearestEdge(p, e, d);
+    if (d < 0.05f) splitEdgeOf(f, e, p);
+    return;
+  }
+  unsigned short e1, e2;
+  float d1, d2;
+  nearestEdge(p1, e1, d1);
+  nearestEdge(p2, e2, d2);
+  if (e1 == e2 || d1 >= 0.05f || d2 >= 0.05f) return;
+  // The first point lies on edge ea, the second on the edge that follows it.
+  const bool secondFirst = (e2 + 1) % 3 == e1;
+  const Vector3f& pa = secondFirst ? p2 : p1;
+  const Vector3f& pb = secondFirst ? p1 : p2;
+  const unsigned short ea = secondFirst ? e2 : e1;
+  // Splitting edge ea turns f into (Va, Pa, Vc) and appends (Pa, Vb, Vc) as the last facet
+  // but one (with a neighbour) or the last; that facet's edge 1 is the second edge, whose
+  // split leaves three facets in f's place, every link mutual.
+  const unsigned long corner = kernel.facetArray.size();
+  if (!splitEdgeOf(f, ea, pa)) return;
+  splitEdgeOf(corner, 1, pb);
+}
+
+bool MeshTopoAlgorithm::InsertVertex(unsigned long f, const Vector3f& point) {
+  const unsigned long before = kernel.pointArray.size();
+  const unsigned long p = GetOrAddIndex(MeshPoint(point));
+  if (p < before) return false;
+  const unsigned long c = kernel.facetArray.size();
+  MeshFacet& F = kernel.facetArray[f];
+  const unsigned long A = F.pointIndices[0], B = F.pointIndices[1], C = F.pointIndices[2];
+  const unsigned long N0 = F.neighbourIndices[0], N1 = F.neighbourIndices[1], N2 = F.neighbourIndices[2];
+  const MeshFacet first(B, C, p, N1, c + 1, f);
+  const MeshFacet second(C, A, p, N2, f, c);
+  replaceNeighbour(N1, f, c);
+  replaceNeighbour(N2, f, c + 1);
+  F.pointIndices[2] = p;
+  F.neighbourIndices[0] = N0;
+  F.neighbourIndices[1] = c;
+  F.neighbourIndices[2] = c + 1;
+  kernel.facetArray.push_back(first);
+  kernel.facetArray.push_back(second);
+  return true;
+}
+
+bool MeshTopoAlgorithm::SnapVertex(unsigned long f, const Vector3f& point) {
+  const MeshFacet& F = kernel.facetArray[f];
+  if (F.neighbourIndices[0] != InvalidIndex && F.neighbourIndices[1] != InvalidIndex &&
+      F.neighbourIndices[2] != InvalidIndex)
+    return false;
+  const Vector3f V[3] = {kernel.pointArray[F.pointIndices[0]], kernel.pointArray[F.pointIndices[1]],
+                         kernel.pointArray[F.pointIndices[2]]};
+  Vector3f n = (V[1] - V[0]) % (V[2] - V[0]);
+  n.Normalize();
+  for (unsigned short i = 0; i < 3; ++i) {
+    if (kernel.facetArray[f].neighbourIndices[i] != InvalidIndex) {
+      if (i == 2) return false;
+      continue;
+    }
+    const Vector3f E = V[(i + 1) % 3] - V[i];
+    const Vector3f d = point - V[i];
+    if ((d % E).Length() < 1e-4f) {
+      const unsigned long before = kernel.facetArray.size();
+      SplitOpenEdge(f, i, point);
+      return kernel.facetArray.size() > before;
+    }
+    const float along = d * E;
+    if (d * (E % n) > 0.0f && along >= 0.0f && along <= E * E) {
+      const unsigned long p = GetOrAddIndex(MeshPoint(point));
+      const unsigned long c = kernel.facetArray.size();
+      const MeshFacet& G = kernel.facetArray[f];
+      const MeshFacet added(p, G.pointIndices[(i + 1) % 3], G.pointIndices[i], InvalidIndex, f, InvalidIndex);
+      kernel.facetArray.push_back(added);
+      kernel.facetArray[f].neighbourIndices[i] = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<unsigned long> MeshTopoAlgorithm::GetFacetsToPoint(unsigned long f, unsigned long point) const {
+  std::deque<unsigned long> queue{f};
+  std::set<unsigned long> visited;
+  while (!queue.empty()) {
+    const unsigned long x = queue.front();
+    queue.pop_front();
+    visited.insert(x);
+    const MeshFacet& X = kernel.facetArray[x];
+    const unsigned short k = X.CornerOf(point);
+    if (k > 2) continue;
+    for (unsigned long n : {X.neighbourIndices[k], X.neighbourIndices[(k + 2) % 3]})
+      if (n != InvalidIndex && n < kernel.facetArray.size() && !visited.count(n)) queue.push_back(n);
+  }
+  return std::vector<unsigned long>(visited.begin(), visited.end());
+}
+
+bool MeshTopoAlgorithm::CollapseEdge(unsigned long f, unsigned long n) {
+  unsigned short s, t;
+  if (!commonEdge(f, n, s, t)) return false;
+  if (!kernel.facetArray[f].IsValid() || !kernel.facetArray[n].IsValid()) return false;
+  const unsigned long R = kernel.facetArray[f].pointIndices[s];
+  const unsigned long K = kernel.facetArray[n].pointIndices[t];
+  for (unsigned long x : GetFacetsToPoint(f, R)) kernel.facetArray[x].Transpose(R, K);
+  const unsigned long a = kernel.facetArray[f].neighbourIndices[(s + 1) % 3];
+  const unsigned long b = kernel.facetArray[f].neighbourIndices[(s + 2) % 3];
+  replaceNeighbour(a, f, b);
+  replaceNeighbour(b, f, a);
+  const unsigned long c = kernel.facetArray[n].neighbourIndices[(t + 1) % 3];
+  const unsigned long d = kernel.facetArray[n].neighbourIndices[(t + 2) % 3];
+  replaceNeighbour(c, n, d);
+  replaceNeighbour(d, n, c);
+  for (unsigned long x : {f, n}) {
+    MeshFacet& X = kernel.facetArray[x];
+    X.SetInvalid();
+    X.neighbourIndices[0] = X.neighbourIndices[1] = X.neighbourIndices[2] = InvalidIndex;
+  }
+  kernel.pointArray[R].SetInvalid();
+  needsCleanup = true;
+  return true;
+}
+
+bool MeshTopoAlgorithm::CollapseEdge(const EdgeCollapse& ec) {
+  for (unsigned long f : ec.removedFacets) kernel.facetArray[f].SetInvalid();
+  for (unsigned long f : ec.changedFacets) kernel.facetArray[f].Transpose(ec.removedPoint, ec.keptPoint);
+  kernel.pointArray[ec.removedPoint].SetInvalid();
+  needsCleanup = true;
+  return true;
+}
+
+bool MeshTopoAlgorithm::CollapseFacet(unsigned long f) {
+  if (!kernel.facetArray[f].IsValid()) return false;
+  const unsigned long p0 = kernel.facetArray[f].pointIndices[0];
+  const unsigned long p1 = kernel.facetArray[f].pointIndices[1];
+  const unsigned long p2 = kernel.facetArray[f].pointIndices[2];
+  const Vector3f& a = kernel.pointArray[p0];
+  const Vector3f& b = kernel.pointArray[p1];
+  const Vector3f& c = kernel.pointArray[p2];
+  kernel.pointArray[p0] = MeshPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+  for (unsigned long x : GetFacetsToPoint(f, p1)) kernel.facetArray[x].Transpose(p1, p0);
+  for (unsigned long x : GetFacetsToPoint(f, p2)) kernel.facetArray[x].Transpose(p2, p0);
+  for (int i = 0; i < 3; ++i) {
+    const unsigned long w = kernel.facetArray[f].neighbourIndices[i];
+    if (w == InvalidIndex || w >= kernel.facetArray.size()) continue;
+    MeshFacet& W = kernel.facetArray[w];
+    unsigned long other[2];
+    int k = 0;
+    for (unsigned long m : W.neighbourIndices)
+      if (m != f && k < 2) other[k++] = m;
+    while (k < 2) other[k++] = InvalidIndex;
+    replaceNeighbour(other[0], w, other[1]);
+    replaceNeighbour(other[1], w, other[0]);
+    W.SetInvalid();
+    W.neighbourIndices[0] = W.neighbourIndices[1] = W.neighbourIndices[2] = InvalidIndex;
+  }
+  MeshFacet& F = kernel.facetArray[f];
+  F.SetInvalid();
+  F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
+  kernel.pointArray[p1].SetInvalid();
+  kernel.pointArray[p2].SetInvalid();
+  needsCleanup = true;
+  return true;
+}
+
+bool MeshTopoAlgorithm::RemoveDegeneratedFacet(unsigned long f) {
+  if (f >= kernel.facetArray.size()) return false;
+  const float eps = MeshDefinitions::_fMinPointDistanceP2;
+  MeshFacet& F = kernel.facetArray[f];
+  const Vector3f V[3] = {kernel.pointArray[F.pointIndices[0]], kernel.pointArray[F.pointIndices[1]],
+                         kernel.pointArray[F.pointIndices[2]]};
+  for (int h = 0; h < 3; ++h) {
+    if ((V[h] - V[(h + 1) % 3]).Sqr() < eps) {
+      const unsigned long m = F.neighbourIndices[(h + 1) % 3];
+      const unsigned long o = F.neighbourIndices[(h + 2) % 3];
+      replaceNeighbour(o, f, m);
+      replaceNeighbour(m, f, o);
+      F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
+      return kernel.DeleteFacet(f);
+    }
+  }
+  int i = -1;
+  for (int k = 0; k < 3; ++k)
+    if ((V[(k + 1) % 3] - V[k]) * (V[(k + 2) % 3] - V[k]) < 0.0f) {
+      i = k;
+      break;
+    }
+  if (i < 0) return false;
+  const unsigned long w = F.neighbourIndices[(i + 1) % 3];
+  if (w == InvalidIndex) return kernel.DeleteFacet(f);
+  MeshFacet& W = kernel.facetArray[w];
+  const unsigned short c = W.SideOfNeighbour(f);
+  if (c > 2) return false;
+  const unsigned short a = (c + 1) % 3, b = (c + 2) % 3;
+  F.pointIndices[(i + 2) % 3] = W.pointIndices[b];
+  W.pointIndices[a] = F.pointIndices[i];
+  const unsigned long d = F.neighbourIndices[(i + 2) % 3];
+  W.neighbourIndices[c] = d;
+  replaceNeighbour(d, f, w);
+  const unsigned long e = W.neighbourIndices[a];
+  F.neighbourIndices[(i + 1) % 3] = e;
+  replaceNeighbour(e, w, f);
+  W.neighbourIndices[a] = f;
+  F.neighbourIndices[(i + 2) % 3] = w;
+  return false;
+}
+
+void MeshTopoAlgorithm::RemoveCorruptedFacet(unsigned long f) {
+  if (f >= kernel.facetArray.size()) return;
+  MeshFacet& F = kernel.facetArray[f];
+  const unsigned long* p = F.pointIndices;
+  unsigned short c, d;
+  if (p[0] == p[1]) {
+    c = 1;
+    d = 2;
+  } else if (p[1] == p[2]) {
+    c = 2;
+    d = 0;
+  } else if (p[0] == p[2]) {
+    c = 0;
+    d = 1;
+  } else {
+    return;
+  }
+  const unsigned long e = F.neighbourIndices[d];
+  const unsigned long g = F.neighbourIndices[c];
+  replaceNeighbour(e, f, g);
+  replaceNeighbour(g, f, e);
+  F.neighbourIndices[0] = F.neighbourIndices[1] = F.neighbourIndices[2] = InvalidIndex;
+  kernel.DeleteFacet(f);
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MeshPoint.h"
+#include "Vector3.h"
+
+namespace MeshCore {
+
+class MeshKernel;
+
+/// What an edge collapse removes and changes, filled by the caller.
+struct EdgeCollapse {
+  unsigned long removedPoint;
+  unsigned long keptPoint;
+  std::vector<unsigned long> removedFacets;
+  std::vector<unsigned long> changedFacets;
+};
+
+/// Local edits of a mesh's connectivity: edge swaps, splits, insertions, collapses and the
+/// removal of broken facets. Splits append facets and points and keep all neighbour entries
+/// consistent; collapses only mark records Invalid, and the kernel is compacted by Cleanup or
+/// when the editor is destroyed.
+class MeshTopoAlgorithm {
+ public:
+  using Vector3f = Viraz::Vector3<float>;
+
+  explicit MeshTopoAlgorithm(MeshKernel& kernel);
+  virtual ~MeshTopoAlgorithm();
+  MeshTopoAlgorithm(const MeshTopoAlgorithm&) = delete;
+  MeshTopoAlgorithm& operator=(const MeshTopoAlgorithm&) = delete;
+
+  /// Removes everything marked Invalid now.
+  void Cleanup();
+
+  // Point cache: repeated insertions of one position share a point.
+  void BeginCache();
+  void EndCache();
+  unsigned long GetOrAddIndex(const MeshPoint& point);
+
+  // Edits.
+  void SwapEdge(unsigned long facet, unsigned long neighbour);
+  bool SplitEdge(unsigned long facet, unsigned long neighbour, const Vector3f& point);
+  void SplitOpenEdge(unsigned long facet, unsigned short edge, const Vector3f& point);
+  void SplitNeighbourFacet(unsigned long facet, unsigned short edge, const Vector3f& point);
+  void SplitFacet(unsigned long facet, const Vector3f& p1, const Vector3f& p2);
+  bool InsertVertex(unsigned long facet, const Vector3f& point);
+  bool SnapVertex(unsigned long facet, const Vector3f& point);
+  bool CollapseEdge(unsigned long facet, unsigned long neighbour);
+  bool CollapseEdge(const EdgeCollapse& collapse);
+  bool CollapseFacet(unsigned long facet);
+  bool RemoveDegeneratedFacet(unsigned long facet);
+  void RemoveCorruptedFacet(unsigned long facet);
+  /// The fan around the point reachable from the facet through edges that end at the point.
+  std::vector<unsigned long> GetFacetsToPoint(unsigned long facet, unsigned long point) const;
+
+  // Optimisation by edge swaps.
+  float SwapEdgeBenefit(unsigned long facet, int edge) const;
+  bool IsSwapEdgeLegal(unsigned long facet, unsigned long neighbour) const;
+  bool ShouldSwapEdge(unsigned long facet, unsigned long neighbour, float maxAngle) const;
+  int DelaunayFlip();
+  void DelaunayFlip(float maxAngle);
+  void OptimizeTopology(float maxAngle);
+  void OptimizeTopology();
+  bool InsertVertexAndSwapEdge(unsigned long facet, const Vector3f& point, float maxAngle);
+  void AdjustEdgesToCurvatureDirection();
+
+  // Components and normals.
+  /// Appends the facets of every edge-connected piece with at most count facets.
+  void FindComponents(unsigned long count, std::vector<unsigned long>& facets);
+  void RemoveComponents(unsigned long count);
+  /// Reverses the facets whose orientation disagrees with the rest of their piece.
+  void HarmonizeNormals();
+  void FlipNormals();
+
+  /// Orders positions with a tolerance of 1e-4 per coordinate.
+  struct Vertex_Less {
+    bool operator()(const Vector3f& a, const Vector3f& b) const;
+  };
+
+ private:
+  // The four corners around the common edge of two neighbours: the edge runs A -> B in the
+  // first facet (its edge s, the second's edge t), C is the first's third corner and D the
+  // corner of the second off the edge.
+  struct EdgeCorners {
+    unsigned short s, t;
+    unsigned long A, B, C, D;
+  };
+  bool commonEdge(unsigned long f, unsigned long n, unsigned short& s, unsigned short& t) const;
+  bool quad(unsigned long f, unsigned long n, EdgeCorners& c) const;
+  void replaceNeighbour(unsigned long facet, unsigned long from, unsigned long to);
+
+  MeshKernel& kernel;
+  bool needsCleanup = false;
+  std::unique_ptr<std::map<Vector3f, unsigned long, Vertex_Less>> pointCache;
+};
+
+}  // namespace MeshCore

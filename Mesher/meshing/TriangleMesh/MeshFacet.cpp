@@ -1,0 +1,21 @@
+#include "MeshFacet.h"
+
+#include "MeshObject.h"
+
+namespace kvMsh {
+
+MeshFacet::MeshFacet(const MeshCore::MeshFacet& f, MeshObject* o, unsigned long i)
+    : MeshCore::MeshGeomFacet(), index(i), object(o) {
+  for (int k = 0; k < 3; ++k) {
+    PointIndices[k] = f.pointIndices[k];
+    NeighbourIndices[k] = f.neighbourIndices[k];
+  }
+  if (o && i != MeshCore::InvalidIndex) {
+    for (int k = 0; k < 3; ++k) {
+      const MeshPoint p = o->getPoint(PointIndices[k]);
+      points[k].Set(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+    }
+  }
+}
+
+}  // namespace kvMsh

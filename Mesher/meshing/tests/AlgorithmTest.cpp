@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "MeshCore/Approximation.h"
+#include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshRefTables.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using meshtest::uniform;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+MeshKernel twoTriangles() {
+  MeshPointArray points;
+  for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)})
+    points.push_back(MeshPoint(p));
+  MeshFacetArray facets;
+  facets.push_back(MeshFacet(0, 1, 2));
+  facets.push_back(MeshFacet(2, 1, 3));
+  MeshKernel k;
+  k.Assign(points, facets, true);
+  return k;
+}
+
+class Collector : public MeshCollector {
+ public:
+  void Append(const MeshKernel&, unsigned long facet) override { facets.push_back(facet); }
+  std::vector<unsigned long> facets;
+};
+
+}  // namespace
+
+TEST(MeshRefTables, AdjacencyOfTwoTriangles) {
+  const MeshKernel k = twoTriangles();
+  const MeshRefPointToFacets pf(k);
+  EXPECT_EQ(pf[1], (std::set<unsigned long>{0, 1}));
+  EXPECT_EQ(pf[0], (std::set<unsigned long>{0}));
+  const MeshRefPointToPoints pp(k);
+  EXPECT_EQ(pp[1], (std::set<unsigned long>{0, 2, 3}));
+  MeshRefFacetToFacets ff(k);
+  ff.Rebuild();
+  EXPECT_EQ(ff[0], (std::set<unsigned long>{0, 1}));
+  MeshRefEdgeToFacets ef(k);
+  ef.Rebuild();
+  using Edge = MeshRefEdgeToFacets::Edge;
+  EXPECT_EQ(ef[Edge(1, 2)].first, 0u);
+  EXPECT_EQ(ef[Edge(1, 2)].second, InvalidIndex);
+  EXPECT_EQ(ef[Edge(2, 1)].first, 1u);
+  EXPECT_EQ(ef[Edge(7, 8)].first, InvalidIndex);
+  EXPECT_TRUE(pf.NeighbourPoints({0}, 0).empty());
+  EXPECT_EQ(pf.NeighbourPoints({0}, 1), (std::set<unsigned long>{1, 2}));
+  EXPECT_EQ(pf.NeighbourPoints({0}, 5), (std::set<unsigned long>{1, 2, 3}));
+  EXPECT_NEAR(pf.GetNormal(1).z, 1.0f, 1e-6f);
+  MeshRefNormalToPoints normals(k);
+  normals.Rebuild();
+  EXPECT_NEAR(normals[3].z, 1.0f, 1e-6f);
+}
+
+TEST(MeshRefTables, RadiusSearchInDepthFirstOrderWithoutRecursion) {
+  // A large flat region: the search must not run out of stack however many facets it holds.
+  const MeshKernel k = meshtest::plane(300);
+  const MeshRefPointToFacets pf(k);
+  Collector all;
+  pf.Neighbours(0, 1000.0f, all);
+  EXPECT_EQ(all.facets.size(), k.CountFacets());
+  EXPECT_EQ(all.facets.front(), 0u);
+  Collector near;
+  pf.Neighbours(0, 0.0f, near);
+  EXPECT_EQ(near.facets, std::vector<unsigned long>{0});
+  // The order of a recursive depth-first walk, on a small mesh.
+  const MeshKernel small = meshtest::plane(3);
+  const MeshRefPointToFacets table(small);
+  Collector walked;
+  table.Neighbours(4, 1.6f, walked);
+  std::vector<unsigned long> expected;
+  std::set<unsigned long> visited;
+  const Vector3f centre = small.GetFacet(4).GetGravityPoint();
+  std::function<void(unsigned long)> step = [&](unsigned long g) {
+    if (visited.count(g)) return;
+    if ((small.GetFacet(g).GetGravityPoint() - centre).Sqr() > 1.6f * 1.6f) return;
+    visited.insert(g);
+    expected.push_back(g);
+    for (unsigned long p : small.GetFacetArray()[g].pointIndices)
+      for (unsigned long n : table[p]) step(n);
+  };
+  step(4);
+  EXPECT_EQ(walked.facets, expected);
+}
+
+TEST(MeshAlgorithm, FlagsMeasuresAndSampling) {
+  const MeshKernel k = meshtest::box(1, 2, 3);
+  const MeshAlgorithm algorithm(k);
+  algorithm.ResetFacetFlag(static_cast<MeshFacet::TFlagType>(0xff));
+  algorithm.SetFacetsFlag({1, 4}, MeshFacet::Selected);
+  algorithm.SetFacetsFlag({4}, MeshFacet::Marked);
+  EXPECT_EQ(algorithm.CountFacetFlag(static_cast<MeshFacet::TFlagType>(0)), 12u);
+  EXPECT_EQ(algorithm.CountFacetFlag(static_cast<MeshFacet::TFlagType>(MeshFacet::Selected | MeshFacet::Marked)), 1u);
+  std::vector<unsigned long> selected{99};
+  algorithm.GetFacetsFlag(selected, MeshFacet::Selected);
+  EXPECT_EQ(selected, (std::vector<unsigned long>{99, 1, 4}));
+  algorithm.SetFacetsProperty({1, 2, 3}, {7, 8});
+  EXPECT_EQ(k.GetFacetArray()[1].property, 0u);
+  EXPECT_NEAR(algorithm.Surface(), 22.0f, 1e-5f);
+  const Vector3f g = algorithm.GetGravityPoint();
+  EXPECT_NEAR(g.y, 1.0f, 1e-6f);
+  const MeshKernel right = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(3, 0, 0), Vector3f(0, 4, 0)}});
+  EXPECT_NEAR(MeshAlgorithm(right).GetAverageEdgeLength(), 4.0f, 1e-6f);
+  EXPECT_NEAR(algorithm.CalculateMinimumGridLength(0.5f, Viraz::BoundBox3<float>(0, 0, 0, 10, 10, 10), 1000), 1.0f,
+              1e-3f);
+  std::vector<Vector3f> samples;
+  algorithm.SubSampleByDist(100.0f, samples);
+  EXPECT_EQ(samples.size(), 12u);
+  algorithm.SubSampleByCount(1000, samples);
+  EXPECT_GT(samples.size(), 500u);
+  algorithm.PointsFromFacetsIndices({0, 1}, samples);
+  EXPECT_EQ(samples.size(), 4u);
+}
+
+TEST(Approximation, PlaneFitFrameAndDeviation) {
+  PlaneFit three;
+  three.AddPoint(Vector3f(0, 0, 0));
+  three.AddPoint(Vector3f(1, 0, 0));
+  three.AddPoint(Vector3f(0, 1, 0));
+  EXPECT_EQ(three.Fit(), 0.0f);
+  EXPECT_NEAR(((three.GetDirU() % three.GetDirV()) - three.GetNormal()).Length(), 0.0f, 1e-5f);
+  EXPECT_EQ(three.GetStdDeviation(), Approximation::NoResult);  // three points have none
+
+  PlaneFit two;
+  two.AddPoint(Vector3f(0, 0, 0));
+  two.AddPoint(Vector3f(1, 0, 0));
+  EXPECT_EQ(two.Fit(), Approximation::NoResult);
+  EXPECT_TRUE(two.Done());
+  EXPECT_EQ(two.GetNormal().Length(), 0.0f);
+
+  PlaneFit empty;
+  EXPECT_EQ(empty.GetGravity().Length(), 0.0f);  // no division by zero
+  empty.ProjectToPlane();
+  EXPECT_EQ(empty.GetSignedStdDeviation(), Approximation::NoResult);
+
+  PlaneFit noisy;
+  for (int i = 0; i < 200; ++i) noisy.AddPoint(Vector3f(uniform(-1, 1), uniform(-1, 1), 0.5f + uniform(-0.01f, 0.01f)));
+  const float sigma = noisy.Fit();
+  EXPECT_LT(sigma, 0.01f);
+  EXPECT_NEAR(std::fabs(noisy.GetNormal().z), 1.0f, 1e-3f);
+  EXPECT_NEAR(noisy.GetDistanceToPlane(Vector3f(0, 0, 0.5f)), 0.0f, 5e-3f);
+  EXPECT_LT(noisy.GetStdDeviation(), 0.01f);
+  noisy.AddPoint(Vector3f(0, 0, 0));
+  EXPECT_FALSE(noisy.Done());
+  EXPECT_EQ(noisy.GetNormal().Length(), 0.0f);
+}
+
+TEST(Approximation, SurfaceFitCurvatureOfAParaboloid) {
+  SurfaceFit fit;
+  for (int i = -5; i <= 5; ++i)
+    for (int j = -5; j <= 5; ++j) {
+      const float x = i * 0.05f, y = j * 0.05f;
+      fit.AddPoint(Vector3f(x, y, x * x + y * y));
+    }
+  EXPECT_EQ(fit.Fit(), 0.0f);
+  double k1 = 0, k2 = 0;
+  ASSERT_TRUE(fit.GetCurvatureInfo(0, 0, 0, k1, k2));
+  const double sign = fit.GetNormal().z > 0 ? 1.0 : -1.0;
+  EXPECT_NEAR(k1 * sign, 2.0, 0.05);
+  EXPECT_NEAR(k2 * sign, 2.0, 0.05);
+  Vector3f d1, d2;
+  double distance = 0;
+  ASSERT_TRUE(fit.GetCurvatureInfo(0, 0, 0, k1, k2, d1, d2, distance));
+  EXPECT_NEAR(d1.Length(), 1.0f, 1e-5f);
+  EXPECT_NEAR(d1 * fit.GetNormal(), 0.0f, 1e-3f);
+
+  QuadraticFit quadratic;
+  EXPECT_EQ(quadratic.Fit(), Approximation::NoResult);
+  EXPECT_EQ(quadratic.GetCoeff(0), static_cast<double>(Approximation::NoResult));
+  double z1 = 0, z2 = 0;
+  quadratic.CalcZValues(0, 0, z1, z2);
+  EXPECT_EQ(z1, static_cast<double>(Approximation::NoResult));
+  PolynomialFit polynomial;
+  polynomial.AddPoint(Vector3f(1, 2, 3));
+  EXPECT_EQ(polynomial.Fit(), 0.0f);
+  EXPECT_EQ(polynomial.Value(3, 4), 0.0f);
+}

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "MeshCore/MeshEigensystem.h"
+#include "MeshCore/MeshEvalDegeneration.h"
+#include "MeshCore/MeshEvalDuplicates.h"
+#include "MeshCore/MeshEvalFolds.h"
+#include "MeshCore/MeshEvalNeighbourhood.h"
+#include "MeshCore/MeshEvalOrientation.h"
+#include "MeshCore/MeshEvalSelfIntersection.h"
+#include "MeshCore/MeshEvalTopology.h"
+#include "MeshCore/MeshEvaluation.h"
+#include "MeshCore/MeshInfo.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+// A kernel from raw arrays, neighbours as given.
+MeshKernel raw(const std::vector<Vector3f>& points, const std::vector<MeshFacet>& facets) {
+  MeshPointArray p;
+  for (const Vector3f& v : points) p.push_back(MeshPoint(v));
+  MeshFacetArray f;
+  f.assign(facets.begin(), facets.end());
+  MeshKernel k;
+  k.Assign(p, f, false);
+  return k;
+}
+
+// A strip of n facets along x; the listed facets are reversed.
+MeshKernel strip(int n, const std::vector<int>& reversed) {
+  std::vector<Vector3f> points;
+  for (int i = 0; i <= n / 2 + 1; ++i) {
+    points.emplace_back(float(i), 0, 0);
+    points.emplace_back(float(i), 1, 0);
+  }
+  std::vector<MeshFacet> facets;
+  for (int k = 0; k < n; ++k) {
+    const unsigned long i = k / 2;
+    MeshFacet f = k % 2 == 0 ? MeshFacet(2 * i, 2 * i + 2, 2 * i + 1) : MeshFacet(2 * i + 1, 2 * i + 2, 2 * i + 3);
+    if (std::find(reversed.begin(), reversed.end(), k) != reversed.end()) std::swap(f.pointIndices[1], f.pointIndices[2]);
+    facets.push_back(f);
+  }
+  MeshKernel kernel = raw(points, facets);
+  kernel.RebuildNeighbours();
+  return kernel;
+}
+
+}  // namespace
+
+TEST(MeshValidity, InvalidNaNAndRangeChecksWithTheirRepairs) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  MeshKernel k = raw({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, nan)},
+                     {MeshFacet(0, 1, 2), MeshFacet(0, 2, 3)});
+  k.RebuildNeighbours();
+  EXPECT_FALSE(MeshEvalNaNPoints(k).Evaluate());
+  EXPECT_EQ(MeshEvalNaNPoints(k).GetIndices(), std::vector<unsigned long>{3});
+  MeshFixNaNPoints(k).Fixup();
+  EXPECT_EQ(k.CountFacets(), 1u);
+  EXPECT_TRUE(MeshEvalNaNPoints(k).Evaluate());
+
+  // Neighbour and point indices out of range: the repairs now act.
+  MeshKernel bad = raw({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)},
+                       {MeshFacet(0, 1, 2, 5, InvalidIndex, 2), MeshFacet(1, 3, 2), MeshFacet(1, 3, 9)});
+  EXPECT_FALSE(MeshEvalRangeFacet(bad).Evaluate());
+  EXPECT_EQ(MeshEvalRangeFacet(bad).GetIndices(), std::vector<unsigned long>{0});
+  EXPECT_TRUE(MeshFixRangeFacet(bad).Fixup());
+  EXPECT_TRUE(MeshEvalRangeFacet(bad).Evaluate());
+  EXPECT_EQ(bad.GetFacetArray()[0].neighbourIndices[2], 2u);
+  EXPECT_EQ(MeshEvalRangePoint(bad).GetIndices(), std::vector<unsigned long>{2});
+  EXPECT_TRUE(MeshFixRangePoint(bad).Fixup());
+  EXPECT_TRUE(MeshEvalRangePoint(bad).Evaluate());
+  EXPECT_EQ(bad.CountFacets(), 2u);
+
+  MeshKernel flagged = meshtest::box();
+  flagged.GetFacetArray()[3].SetInvalid();
+  EXPECT_FALSE(MeshEvalInvalids(flagged).Evaluate());
+  EXPECT_EQ(MeshEvalInvalids(flagged).GetIndices(), std::vector<unsigned long>{3});
+  MeshFixInvalids(flagged).Fixup();
+  EXPECT_EQ(flagged.CountFacets(), 11u);
+}
+
+TEST(MeshValidity, CorruptedFacetsGoAndThinOnesStay) {
+  MeshKernel k = raw({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0.00005f, 0, 0),
+                      Vector3f(0, 2, 0)},
+                     {MeshFacet(0, 0, 1), MeshFacet(1, 1, 2), MeshFacet(0, 3, 4), MeshFacet(0, 1, 2)});
+  k.RebuildNeighbours();
+  EXPECT_EQ(MeshEvalCorruptedFacets(k).GetIndices(), (std::vector<unsigned long>{0, 1}));
+  MeshFixCorruptedFacets(k).Fixup();
+  EXPECT_TRUE(MeshEvalCorruptedFacets(k).Evaluate());
+  EXPECT_EQ(k.CountFacets(), 2u);  // the thin but proper facet stays
+}
+
+TEST(MeshDuplicates, PointsFacetsAndInternalFacets) {
+  MeshKernel k = raw({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1e-7f, 0, 0), Vector3f(7, 7, 7)},
+                     {MeshFacet(0, 1, 2), MeshFacet(3, 2, 1), MeshFacet(2, 1, 0)});
+  EXPECT_FALSE(MeshEvalDuplicatePoints(k).Evaluate());
+  EXPECT_EQ(MeshEvalDuplicatePoints(k).GetIndices().size(), 1u);
+  MeshEvalInternalFacets internal(k);
+  EXPECT_FALSE(internal.Evaluate());
+  EXPECT_EQ(internal.GetIndices(), (std::vector<unsigned long>{0, 2}));
+  MeshFixDuplicatePoints(k).Fixup();
+  EXPECT_EQ(k.CountPoints(), 3u);  // the duplicate merged, the unused point gone
+  EXPECT_FALSE(MeshEvalDuplicateFacets(k).Evaluate());
+  MeshFixDuplicateFacets(k).Fixup();
+  EXPECT_EQ(k.CountFacets(), 1u);
+  EXPECT_TRUE(MeshEvalDuplicateFacets(k).Evaluate());
+}
+
+TEST(MeshDegeneration, RepairsAndEdgeCollapse) {
+  // A needle in the middle of a strip: its long edge has a neighbour, so the edge is swapped.
+  MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 1e-7f, 0)},
+                                          {Vector3f(2, 0, 0), Vector3f(0, 0, 0), Vector3f(1, -1, 0)}});
+  EXPECT_FALSE(MeshEvalDegeneratedFacets(k).Evaluate());
+  MeshFixDegeneratedFacets(k).Fixup();
+  EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+  EXPECT_EQ(MeshEvalDegeneratedFacets(k).CountEdgeTooSmall(10.0f), 3u * k.CountFacets());
+
+  EXPECT_TRUE(MeshEvalDeformedFacets(meshtest::plane(4)).Evaluate());  // right isosceles facets
+  // A flat rhombus split along its long diagonal: the obtuse corners make the swap worth it.
+  MeshKernel rhombus = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(2, 0.5f, 0)},
+                                                {Vector3f(4, 0, 0), Vector3f(0, 0, 0), Vector3f(2, -0.5f, 0)}});
+  EXPECT_EQ(MeshEvalDeformedFacets(rhombus).GetIndices(), (std::vector<unsigned long>{0, 1}));
+  MeshFixDeformedFacets(rhombus, 0.1f).Fixup();
+  EXPECT_TRUE(MeshEvalNeighbourhood(rhombus).Evaluate());
+  for (const MeshFacet& f : rhombus.GetFacetArray()) {
+    EXPECT_TRUE(f.HasPoint(2));  // both facets hold the short diagonal now
+    EXPECT_TRUE(f.HasPoint(3));
+  }
+
+  // A box with one edge far shorter than the rest collapses it.
+  MeshKernel thin = meshtest::box(1, 1, 0.001f);
+  const unsigned long removed = MeshFixDegeneratedFacets(thin).RemoveEdgeTooSmall(0.01f, 0.0f);
+  EXPECT_GT(removed, 0u);
+  EXPECT_TRUE(MeshEvalNeighbourhood(thin).Evaluate());
+}
+
+TEST(MeshFolds, BoundaryFoldsFoldOversAndBorderFacets) {
+  // Facet 1 folded back by 90 degrees over facet 0, with one neighbour only.
+  MeshKernel fold = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                             {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0.5f, 0, 1)}});
+  MeshEvalFoldsOnBoundary boundary(fold);
+  EXPECT_FALSE(boundary.Evaluate());
+  EXPECT_EQ(boundary.GetIndices().size(), 2u);
+  MeshKernel flat = meshtest::plane(3);
+  EXPECT_TRUE(MeshEvalFoldsOnBoundary(flat).Evaluate());
+  EXPECT_TRUE(MeshEvalFoldOversOnSurface(flat).Evaluate());
+  EXPECT_TRUE(MeshEvalFoldsOnSurface(flat).Evaluate());
+  std::vector<unsigned long> border;
+  EXPECT_FALSE(MeshEvalBorderFacet(meshtest::plane(1), border).Evaluate());
+  EXPECT_EQ(border.size(), 2u);
+  std::vector<unsigned long> none;
+  EXPECT_TRUE(MeshEvalBorderFacet(meshtest::box(), none).Evaluate());
+  std::vector<unsigned long> prefilled{7};
+  EXPECT_FALSE(MeshEvalBorderFacet(meshtest::box(), prefilled).Evaluate());
+  EXPECT_TRUE(MeshEvalDentsOnSurface(meshtest::sphere(2)).Evaluate());
+}
+
+TEST(MeshOrientation, MinorityOfEachPieceIsListed) {
+  EXPECT_EQ(MeshEvalOrientation(strip(10, {0})).GetIndices(), std::vector<unsigned long>{0});
+  EXPECT_EQ(MeshEvalOrientation(strip(5, {3, 4})).GetIndices(), (std::vector<unsigned long>{3, 4}));
+  EXPECT_EQ(MeshEvalOrientation(strip(2, {1})).GetIndices(), std::vector<unsigned long>{1});
+  EXPECT_TRUE(MeshEvalOrientation(strip(6, {})).Evaluate());
+  EXPECT_TRUE(MeshEvalOrientation(meshtest::box()).GetIndices().empty());
+  EXPECT_TRUE(MeshEvalOrientation(MeshKernel()).GetIndices().empty());
+
+  MeshKernel k = strip(10, {0, 7});
+  EXPECT_FALSE(MeshEvalOrientation(k).Evaluate());
+  EXPECT_TRUE(MeshFixOrientation(k).Fixup());
+  EXPECT_TRUE(MeshEvalOrientation(k).Evaluate());
+
+  EXPECT_FALSE(MeshEvalSolid(meshtest::plane(1)).Evaluate());
+  EXPECT_TRUE(MeshEvalSolid(meshtest::box()).Evaluate());
+}
+
+TEST(MeshTopology, NonManifoldEdgesAndPoints) {
+  MeshKernel k = meshtest::box();
+  // A fin on the edge from corner 0 to corner 1: its third facet there.
+  k.AddFacets({MeshFacet(0, 1, 8)}, {Vector3f(0.5f, -1, -1)});
+  MeshFacetArray facets = k.GetFacetArray();
+  facets.push_back(MeshFacet(1, 0, 8));
+  MeshPointArray points = k.GetPointArray();
+  MeshKernel fin;
+  fin.Assign(points, facets, true);
+  MeshEvalTopology topology(fin);
+  EXPECT_FALSE(topology.Evaluate());
+  EXPECT_EQ(topology.CountManifolds(), 1u);
+  EXPECT_EQ(topology.GetFacetGroups().front().size(), 3u);
+  std::vector<unsigned long> out{99};
+  topology.GetFacetManifolds(out);
+  EXPECT_EQ(out.size(), 3u);
+  MeshFixTopology fix(fin, topology.GetFacetGroups());
+  fix.Fixup();
+  EXPECT_TRUE(MeshEvalTopology(fin).Evaluate());
+
+  // Two open fans that share only their apex.
+  MeshKernel fans = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0)},
+                                             {Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)},
+                                             {Vector3f(0, 0, 0), Vector3f(-1, 0, 0), Vector3f(-1, -1, 0)},
+                                             {Vector3f(0, 0, 0), Vector3f(-1, -1, 0), Vector3f(0, -1, 0)}});
+  MeshEvalPointManifolds manifolds(fans);
+  EXPECT_FALSE(manifolds.Evaluate());
+  std::vector<unsigned long> facetList{7, 2};
+  manifolds.GetFacetIndices(facetList);
+  EXPECT_EQ(facetList, (std::vector<unsigned long>{0, 1, 2, 3, 7}));
+  EXPECT_TRUE(MeshEvalPointManifolds(meshtest::box()).Evaluate());
+}
+
+TEST(MeshNeighbourhood, CheckFindsWrongEntriesAndRebuildMends) {
+  MeshKernel k = meshtest::box();
+  EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+  MeshFacetArray facets = k.GetFacetArray();
+  facets.back().neighbourIndices[2] = 0;
+  facets[0].neighbourIndices[0] = InvalidIndex;
+  MeshKernel broken;
+  broken.Assign(k.GetPointArray(), facets, false);
+  EXPECT_FALSE(MeshEvalNeighbourhood(broken).Evaluate());
+  EXPECT_FALSE(MeshEvalNeighbourhood(broken).GetIndices().empty());
+  MeshFixNeighbourhood(broken).Fixup();
+  EXPECT_TRUE(MeshEvalNeighbourhood(broken).Evaluate());
+  // A facet naming a point twice is its own neighbour after the rebuild.
+  MeshKernel self = raw({Vector3f(0, 0, 0), Vector3f(1, 0, 0)}, {MeshFacet(0, 1, 0)});
+  self.RebuildNeighbours();
+  EXPECT_EQ(self.GetFacetArray()[0].neighbourIndices[0], 0u);
+}
+
+TEST(MeshSelfIntersection, CrossingFacetsAreFoundAndRemoved) {
+  MeshKernel k = meshtest::box();
+  EXPECT_TRUE(MeshEvalSelfIntersection(k).Evaluate());
+  MeshKernel crossing = meshtest::box();
+  crossing.Merge(meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0.5f)));
+  MeshEvalSelfIntersection check(crossing);
+  EXPECT_FALSE(check.Evaluate());
+  std::vector<std::pair<unsigned long, unsigned long>> pairs;
+  check.GetIntersections(pairs);
+  ASSERT_FALSE(pairs.empty());
+  for (const auto& [a, b] : pairs) EXPECT_LT(a, b);
+  std::vector<std::pair<Vector3f, Vector3f>> segments;
+  check.GetIntersections(pairs, segments);
+  EXPECT_EQ(segments.size(), pairs.size());
+  MeshFixSelfIntersection fix(crossing, pairs);
+  const std::vector<unsigned long> facets = fix.GetFacets();
+  EXPECT_TRUE(std::is_sorted(facets.begin(), facets.end()));
+  fix.Fixup();
+  EXPECT_LT(crossing.CountFacets(), 24u);
+  // Flat facets in one plane are never reported.
+  EXPECT_TRUE(MeshEvalSelfIntersection(meshtest::plane(4)).Evaluate());
+}
+
+TEST(MeshEigensystem, FrameOfAFlatMesh) {
+  MeshKernel k = meshtest::plane(4, 2.0f);
+  MeshEigensystem eigen(k);
+  EXPECT_EQ(eigen.GetBoundings().x, 8.0f);  // before Evaluate: the box
+  EXPECT_FALSE(eigen.Evaluate());
+  const Vector3f extents = eigen.GetBoundings();
+  EXPECT_NEAR(extents.z, 0.0f, 1e-5f);
+  EXPECT_NEAR(std::max(extents.x, extents.y), 8.0f, 1e-4f);
+  const Viraz::Matrix4D m = eigen.Transform();
+  const Vector3f centre(4, 4, 0);
+  const double mapped = m[0][0] * centre.x + m[0][1] * centre.y + m[0][2] * centre.z + m[0][3];
+  EXPECT_NEAR(mapped, 0.0, 1e-4);
+}
+
+TEST(MeshInfo, ReportsHaveTheirFixedLayout) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  std::ostringstream general, topology, points, edges, internal;
+  MeshInfo info(one);
+  info.GeneralInformation(general);
+  EXPECT_EQ(general.str(), "Mesh: [1 Faces, 3 Edges, 3 Points]\n");
+  info.TopologyInformation(topology);
+  EXPECT_EQ(topology.str(),
+            "F    0: P (0, 1, 2), N (18446744073709551615, 18446744073709551615, 18446744073709551615)\n");
+  info.DetailedPointInfo(points);
+  EXPECT_NE(points.str().find("P    1: (  +1.000,   +0.000,   +0.000)"), std::string::npos);
+  info.DetailedEdgeInfo(edges);
+  EXPECT_NE(edges.str().find("3 Edges:"), std::string::npos);
+  EXPECT_NE(edges.str().find(",  B: y"), std::string::npos);
+  info.InternalFacetInfo(internal);
+  EXPECT_NE(internal.str().find("F    0: P (   0,    1,    2)  N (18446744073709551615"), std::string::npos);
+  std::ostringstream empty;
+  MeshInfo(MeshKernel()).GeneralInformation(empty);
+  EXPECT_EQ(empty.str(), "Mesh: [0 Faces, 0 Edges, 0 Points]\n");
+}

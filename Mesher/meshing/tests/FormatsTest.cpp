@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "ExceptionHandler.h"
+#include "FileWriter.h"
+#include "MeshCore/MeshInput.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshOutput.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+// A mesh with coordinates that six digits would not keep.
+MeshKernel sample() {
+  MeshKernel k = meshtest::sphere(2, 1.2345679f, Vector3f(10.000001f, -3.3333333f, 0.1f));
+  return k;
+}
+
+MeshKernel load(const std::string& path, bool& ok, Material* material = nullptr) {
+  MeshKernel k;
+  MeshInput reader(k, material);
+  ok = reader.LoadAny(path.c_str());
+  return k;
+}
+
+std::string saveFailure(const MeshKernel& k, const std::string& path, MeshIO::Format format) {
+  try {
+    MeshOutput(k).SaveAny(path.c_str(), format);
+  } catch (const Viraz::ExceptionFiles& e) {
+    return e.what();
+  }
+  return std::string();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) result.push_back(line);
+  return result;
+}
+
+}  // namespace
+
+TEST(MeshFormats, EveryWriterReadsBackWithTheSameTriangles) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = sample();
+  struct Case {
+    const char* file;
+    MeshIO::Format format;
+    float tolerance;
+  };
+  const Case cases[] = {{"binary.stl", MeshIO::BinarySTL, 0},  {"ascii.ast", MeshIO::AsciiSTL, 0},
+                        {"text.stl", MeshIO::AsciiSTL, 0},      {"mesh.obj", MeshIO::OBJ, 0},
+                        {"mesh.off", MeshIO::OFF, 0},           {"ascii.ply", MeshIO::AsciiPLY, 0},
+                        {"binary.ply", MeshIO::BinaryPLY, 0},   {"kernel.bms", MeshIO::BMS, 0},
+                        {"deck.bdf", MeshIO::Nastran, 2e-3f},   {"scene.iv", MeshIO::Inventor, 1e-5f}};
+  for (const Case& c : cases) {
+    const std::string path = dir + "/" + c.file;
+    ASSERT_TRUE(MeshOutput(original).SaveAny(path.c_str(), c.format)) << c.file;
+    bool ok = false;
+    const MeshKernel back = load(path, ok);
+    ASSERT_TRUE(ok) << c.file;
+    EXPECT_TRUE(meshtest::sameTriangles(original, back, c.tolerance)) << c.file;
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir + "/binary.stl"), 84u + 50u * original.CountFacets());
+  // The exact float texts, not six digits.
+  EXPECT_NE(meshtest::readFile(dir + "/mesh.obj").find("10.000001"), std::string::npos);
+}
+
+TEST(MeshFormats, MeshNodeTextRoundTrip) {
+  const MeshKernel original = sample();
+  std::stringstream text;
+  MeshOutput writer(original);
+  ASSERT_TRUE(writer.SaveMeshNode(text));
+  MeshKernel back;
+  MeshInput reader(back);
+  ASSERT_TRUE(reader.LoadMeshNode(text));
+  EXPECT_TRUE(meshtest::sameTriangles(original, back));
+  std::stringstream empty;
+  MeshOutput(MeshKernel()).SaveMeshNode(empty);
+  EXPECT_EQ(empty.str(), "[\n]\n");
+}
+
+TEST(MeshFormats, WriterLayouts) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(1, 2, 3), Vector3f(2, 2, 3), Vector3f(1, 3, 3)}});
+  std::ostringstream stl;
+  MeshOutput named(one);
+  named.SetObjectName("Part1");
+  ASSERT_TRUE(named.SaveAsciiSTL(stl));
+  const std::vector<std::string> stlLines = lines(stl.str());
+  ASSERT_EQ(stlLines.size(), 9u);
+  EXPECT_EQ(stlLines.front(), "solid Part1");
+  EXPECT_EQ(stlLines[1], "  facet normal 0 0 1");
+  EXPECT_EQ(stlLines.back(), "endsolid Part1");
+
+  std::ostringstream obj, off, nastran, python;
+  MeshOutput writer(one);
+  ASSERT_TRUE(writer.SaveOBJ(obj));
+  EXPECT_EQ(lines(obj.str()).back(), "f 1 2 3");
+  ASSERT_TRUE(writer.SaveOFF(off));
+  EXPECT_EQ(lines(off.str())[1], "3 1 0");
+  EXPECT_EQ(lines(off.str()).back(), "3 0 1 2");
+  ASSERT_TRUE(writer.SaveNastran(nastran));
+  const std::vector<std::string> deck = lines(nastran.str());
+  EXPECT_EQ(deck.front(), "BEGIN BULK");
+  EXPECT_EQ(deck[1], "GRID           1              1.      2.      3.");
+  EXPECT_EQ(deck[4], "CTRIA3         1       1       1       2       3");
+  EXPECT_EQ(deck.back(), "ENDDATA");
+  ASSERT_TRUE(writer.SavePython(python));
+  EXPECT_EQ(lines(python.str())[1], "[1.0000,2.0000,3.0000],[2.0000,2.0000,3.0000],[1.0000,3.0000,3.0000],");
+
+  // Every real fits its eight columns, whatever its size.
+  const MeshKernel wide = meshtest::fromTriangles(
+      {{Vector3f(-100.0f, 123456.78f, -0.000012345f), Vector3f(1e9f, -1e-20f, 3.14159265f), Vector3f(-99999.9f, 0, 1)}});
+  std::ostringstream wideDeck;
+  ASSERT_TRUE(MeshOutput(wide).SaveNastran(wideDeck));
+  for (const std::string& line : lines(wideDeck.str()))
+    if (line.rfind("GRID", 0) == 0) {
+      EXPECT_EQ(line.size(), 48u) << line;
+    }
+  std::istringstream wideIn(wideDeck.str());
+  MeshKernel wideBack;
+  ASSERT_TRUE(MeshInput(wideBack).LoadNastran(wideIn));
+  EXPECT_TRUE(meshtest::sameTriangles(wide, wideBack, 1e4f));
+  EXPECT_NEAR(wideBack.GetPoint(0).y / 123456.78f, 1.0f, 1e-5f);
+  EXPECT_NEAR(wideBack.GetPoint(0).z / -0.000012345f, 1.0f, 1e-3f);
+
+  std::ostringstream empty;
+  EXPECT_FALSE(MeshOutput(MeshKernel()).SaveAsciiSTL(empty));
+  EXPECT_TRUE(MeshOutput(MeshKernel()).SaveBinarySTL(empty));
+  EXPECT_EQ(empty.str().size(), 84u);
+}
+
+TEST(MeshFormats, ColoursOfOffPlyAndVrml) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  Material perVertex;
+  perVertex.binding = MeshIO::PerVertex;
+  perVertex.colors = {Color(1, 0.5f, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+  std::ostringstream off, ply;
+  ASSERT_TRUE(MeshOutput(one, &perVertex).SaveOFF(off));
+  EXPECT_EQ(lines(off.str())[0], "COFF");
+  EXPECT_NE(off.str().find("0 0 0 255 127 0 255"), std::string::npos);
+  ASSERT_TRUE(MeshOutput(one, &perVertex).SaveAsciiPLY(ply));
+  EXPECT_NE(ply.str().find("property uchar red"), std::string::npos);
+
+  std::istringstream offIn(off.str());
+  MeshKernel back;
+  Material colours;
+  ASSERT_TRUE(MeshInput(back, &colours).LoadOFF(offIn));
+  ASSERT_EQ(colours.colors.size(), 3u);
+  EXPECT_NEAR(colours.colors[0].g, 127.0f / 255, 1e-6f);
+
+  meshtest::ConsoleCapture console;
+  Material perFace;
+  perFace.binding = MeshIO::PerFace;
+  perFace.colors = {Color(1, 0, 0)};
+  std::ostringstream plain, vrml;
+  ASSERT_TRUE(MeshOutput(one, &perFace).SaveOFF(plain));
+  EXPECT_EQ(lines(plain.str())[0], "OFF");
+  EXPECT_NE(console.warnings.find("defined per face"), std::string::npos);
+  ASSERT_TRUE(MeshOutput(one, &perFace).SaveVRML(vrml));
+  EXPECT_NE(vrml.str().find("colorPerVertex FALSE"), std::string::npos);
+  // A list that does not fit the facets is left out of the VRML file.
+  perFace.colors.push_back(Color(0, 1, 0));
+  std::ostringstream mismatched;
+  ASSERT_TRUE(MeshOutput(one, &perFace).SaveVRML(mismatched));
+  EXPECT_EQ(mismatched.str().find("colorPerVertex"), std::string::npos);
+}
+
+TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  Viraz::Matrix4D move;
+  move.move(Viraz::Vector3d(10, 0, 0));
+  std::ostringstream obj, x3d, tiny;
+  MeshOutput writer(one);
+  writer.Transform(move);
+  ASSERT_TRUE(writer.SaveOBJ(obj));
+  EXPECT_EQ(lines(obj.str())[1], "v 11 0 0");
+  ASSERT_TRUE(writer.SaveX3D(x3d));
+  EXPECT_NE(x3d.str().find("translation='10.000000 0.000000 0.000000'"), std::string::npos);
+  EXPECT_NE(x3d.str().find("1.000000 0.000000 0.000000, "), std::string::npos);
+  Viraz::Matrix4D almost;
+  almost[0][3] = 0.00005;
+  MeshOutput unmoved(one);
+  unmoved.Transform(almost);
+  ASSERT_TRUE(unmoved.SaveOBJ(tiny));
+  EXPECT_EQ(lines(tiny.str())[1], "v 1 0 0");
+}
+
+TEST(MeshFormats, XmlFragmentThroughTheDocumentWriter) {
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  std::ostringstream out;
+  Viraz::ZipFileWriter writer(out);
+  MeshOutput(one).SaveXML(writer);
+  std::ostringstream& stream = static_cast<std::ostringstream&>(writer.Stream());
+  const std::string text = stream.str();
+  EXPECT_NE(text.find("    <Points Count=\"3\">"), std::string::npos);
+  EXPECT_NE(text.find("n0=\"18446744073709551615\""), std::string::npos);
+  EXPECT_NE(text.find("    </Mesh>"), std::string::npos);
+  EXPECT_EQ(writer.indent, 0);
+}
+
+TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
+  const std::string dir = meshtest::scratch();
+  // A short ASCII file is read as ASCII.
+  meshtest::writeFile(dir + "/short.stl",
+                      "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1. 0 0\nvertex 0 1 0\n"
+                      "endloop\nendfacet\nendsolid t\n");
+  bool ok = false;
+  MeshKernel k = load(dir + "/short.stl", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(k.CountFacets(), 1u);
+  // A binary file whose header starts with "solid" is still binary: its size says so.
+  const MeshKernel cube = meshtest::box();
+  MeshOutput::SetSTLHeaderData("solid but binary");
+  ASSERT_TRUE(MeshOutput(cube).SaveAny((dir + "/solid.stl").c_str(), MeshIO::BinarySTL));
+  MeshOutput::SetSTLHeaderData(std::string());
+  EXPECT_EQ(MeshOutput::GetSTLHeaderData(), std::string(80, ' '));
+  k = load(dir + "/solid.stl", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(k.CountFacets(), 12u);
+  // An empty binary file is accepted; a truncated one is refused.
+  std::string empty(84, '\0');
+  meshtest::writeFile(dir + "/empty.stl", empty);
+  k = load(dir + "/empty.stl", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(k.CountFacets(), 0u);
+  meshtest::writeFile(dir + "/tiny.stl", "abc");
+  k = load(dir + "/tiny.stl", ok);
+  EXPECT_FALSE(ok);
+  // Facet normals against the corner order turn the facet over.
+  meshtest::writeFile(dir + "/turned.ast",
+                      "SOLID t\n FACET NORMAL 0 0 -1\n OUTER LOOP\n  VERTEX 0 0 0\n  VERTEX 1 0 0\n  VERTEX 0 1 0\n"
+                      " ENDLOOP\n ENDFACET\n");
+  k = load(dir + "/turned.ast", ok);
+  ASSERT_TRUE(ok);
+  EXPECT_LT(k.GetFacet(0).GetNormal().z, 0.0f);
+}
+
+TEST(MeshFormats, ReadersFollowTheFileLayouts) {
+  // Nastran: fixed small fields, reals without E, comma cards, large-field cards with a
+  // continuation, a quadrilateral split along its shorter diagonal, comments.
+  auto right = [](const std::string& text, size_t width) { return std::string(width - text.size(), ' ') + text; };
+  const std::string nastranDeck = "$ comment\nBEGIN BULK\nGRID    " + right("1", 8) + right("", 8) + right("1.5", 8) +
+                                  "-100.000" + right(".0", 8) + "\nGRID,2,,1.5-3,0.,0.\nGRID*   " + right("3", 16) +
+                                  right("", 16) + right("1.5", 16) + right("2.0", 16) + "\n*       " + right("3.0", 16) +
+                                  "\nGRID    " + right("4", 8) + right("", 8) + right("7.", 8) + right("8.", 8) +
+                                  right("9.", 8) + "\nCTRIA3  " + right("1", 8) + right("1", 8) + right("1", 8) +
+                                  right("2", 8) + right("3", 8) + "\nCQUAD4,2,1,1,2,3,4\nENDDATA\n";
+  struct Case {
+    const char* name;
+    const char* text;
+    unsigned long facets;
+    unsigned long points;
+  };
+  const Case cases[] = {
+      // OBJ: texture and normal references, a quadrilateral, colours after the coordinates,
+      // relative indices, other statements.
+      {"a.obj",
+       "# comment\nmtllib x.mtl\nv 0 0 0 1 0 0\nv 1 0 0\nV 1 1 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ng group\n"
+       "f 1/1/1 2/1/1 3/1/1 4/1/1\nusemtl m\ns off\nF -4 -2 -1\n",
+       3, 4},
+      // OFF: comments, blank lines, counts beside the keyword, a face colour, a pentagon.
+      {"b.off", "OFF 5 2 0\n# a comment\n\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 2 0\n3 0 1 2 255 0 0\n5 0 1 2 4 3\n", 4, 5},
+      // PLY: properties in another order, normals, an extra element, a face list named
+      // vertex_index with a colour behind it.
+      {"c.ply",
+       "ply\nformat ascii 1.0\ncomment x\nelement vertex 4\nproperty float nx\nproperty float y\nproperty float x\n"
+       "property float z\nelement material 1\nproperty uchar red\nelement face 1\n"
+       "property list uchar int vertex_index\nproperty uchar red\nend_header\n"
+       "0 0 0 0\n0 0 1 0\n0 1 1 0\n0 1 0 0\n7\n4 0 1 2 3 9\n",
+       2, 4},
+      // Nastran: fixed small fields, a reals without E, comma cards, large-field cards with
+      // continuations, a quadrilateral split along its shorter diagonal, comments.
+      {"d.nas", nastranDeck.c_str(), 3, 4},
+  };
+  const std::string dir = meshtest::scratch();
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    bool ok = false;
+    const MeshKernel k = load(dir + "/" + c.name, ok);
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(k.CountFacets(), c.facets) << c.name;
+    EXPECT_EQ(k.CountPoints(), c.points) << c.name;
+  }
+  bool ok = false;
+  const MeshKernel deck = load(dir + "/d.nas", ok);
+  EXPECT_FLOAT_EQ(deck.GetPoint(0).y, -100.0f);
+  EXPECT_FLOAT_EQ(deck.GetPoint(1).x, 1.5e-3f);
+  EXPECT_FLOAT_EQ(deck.GetPoint(2).z, 3.0f);
+  // The facet keeps the corner order of the card.
+  EXPECT_EQ(deck.GetFacetArray()[0].pointIndices[0], 0u);
+  EXPECT_EQ(deck.GetFacetArray()[0].pointIndices[1], 1u);
+  const MeshKernel obj = load(dir + "/a.obj", ok);
+  EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
+}
+
+TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string binaryShort(84 + 50, '\0');
+  const std::uint32_t two = 2;
+  std::memcpy(&binaryShort[80], &two, 4);  // counts two triangles, holds one
+  std::string binaryNaN(84 + 50, '\0');
+  const std::uint32_t one = 1;
+  std::memcpy(&binaryNaN[80], &one, 4);
+  const float nan = std::nanf("");
+  std::memcpy(&binaryNaN[84 + 12], &nan, 4);
+  std::string plyShort = "ply\nformat binary_little_endian 1.0\nelement vertex 1000000000\nproperty float x\n"
+                         "property float y\nproperty float z\nend_header\n";
+  plyShort += std::string(24, '\0');
+  const Case cases[] = {
+      {"inf.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1e999 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"},
+      {"nan.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"},
+      {"four.stl",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\nendloop\n"
+       "endfacet\n"},
+      {"short.stl", binaryShort},
+      {"nanbin.stl", binaryNaN},
+      {"two.obj", "v 1 2\nv 0 0 0\nv 1 0 0\nf 1 2 3\n"},
+      {"edge.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n"},
+      {"overflow.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 99999999999999999999999 1 2\n"},
+      {"noff.off", "NOFF\n3 1 0\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2\n"},
+      {"4off.off", "4OFF\n3 1 0\n0 0 0 1\n1 0 0 1\n0 1 0 1\n3 0 1 2\n"},
+      {"few.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n"},
+      {"huge.off", "OFF\n1000000000000 1 0\n0 0 0\n"},
+      {"bad.off", "OFF\n3 1 0\n0 0 0\n1 x 0\n0 1 0\n3 0 1 2\n"},
+      {"short.ply", plyShort},
+      {"magic.ply", "plx\n"},
+      {"format.ply", "ply\nformat ascii 1.0 extra\nend_header\n"},
+      {"vertex.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+                     "end_header\n1 2\n"},
+      {"system.nas", "BEGIN BULK\nGRID           1       5      1.      2.      3.\nENDDATA\n"},
+      {"grid.nas", "BEGIN BULK\nGRID           1              1.      x.      3.\nENDDATA\n"},
+      {"nan.iv", "#Inventor V2.1 ascii\nSeparator {\n Coordinate3 {\n point [ nan 0 0, 1 0 0, 0 1 0 ]\n }\n"
+                 " IndexedFaceSet {\n coordIndex [ 0, 1, 2, -1 ]\n }\n}\n"},
+  };
+  const std::string dir = meshtest::scratch();
+  for (const Case& c : cases) {
+    meshtest::writeFile(dir + "/" + c.name, c.text);
+    MeshKernel k = meshtest::box();
+    Material material;
+    material.colors = {Color(1, 1, 1)};
+    meshtest::ConsoleCapture console;
+    MeshInput reader(k, &material);
+    EXPECT_FALSE(reader.LoadAny((dir + "/" + c.name).c_str())) << c.name;
+    EXPECT_EQ(k.CountFacets(), 12u) << c.name;
+    EXPECT_FLOAT_EQ(k.GetBoundBox().MaxX, 1.0f) << c.name;
+    EXPECT_EQ(material.colors.size(), 1u) << c.name;
+    EXPECT_NE(console.errors.find(c.name), std::string::npos) << c.name;
+  }
+  // Indices beyond the points, also those a 32-bit wrap would turn into valid ones, are
+  // reported and their faces dropped.
+  meshtest::ConsoleCapture console;
+  meshtest::writeFile(dir + "/wrap.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 4294967297 2 3\nf 0 1 2\n");
+  bool ok = false;
+  const MeshKernel wrap = load(dir + "/wrap.obj", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(wrap.CountFacets(), 1u);
+  EXPECT_NE(console.warnings.find("Face index 4294967296 out of range"), std::string::npos);
+  // File problems are exceptions.
+  EXPECT_THROW(load(dir + "/missing.stl", ok), Viraz::ExceptionFiles);
+  meshtest::writeFile(dir + "/mesh.stl.bak", "x");
+  EXPECT_THROW(load(dir + "/mesh.stl.bak", ok), Viraz::ExceptionFiles);
+  // A kernel stream that claims more than it holds.
+  std::stringstream stream;
+  meshtest::box().Write(stream);
+  std::string bms = stream.str();
+  const std::uint32_t huge = 0x7fffffffu;
+  std::memcpy(&bms[264], &huge, 4);
+  meshtest::writeFile(dir + "/huge.bms", bms);
+  EXPECT_THROW(load(dir + "/huge.bms", ok), Viraz::ExceptionHandler);
+}
+
+TEST(MeshFormats, SaveAnyReplacesTheFileOnlyWhenComplete) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel cube = meshtest::box();
+  const std::string target = dir + "/kept.ast";
+  meshtest::writeFile(target, "old content");
+  // An ASCII STL of an empty mesh is refused: the old file stays as it was.
+  EXPECT_EQ(saveFailure(MeshKernel(), target, MeshIO::AsciiSTL), "Export of STL surface mesh failed: " + target);
+  EXPECT_EQ(meshtest::readFile(target), "old content");
+  EXPECT_EQ(saveFailure(cube, dir + "/mesh.txt", MeshIO::ByExtension), "File format not supported: " + dir + "/mesh.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/mesh.txt"));
+  EXPECT_EQ(saveFailure(cube, target, static_cast<MeshIO::Format>(14)), "File format not supported: " + target);
+  EXPECT_EQ(saveFailure(cube, dir + "/mesh.wrz", MeshIO::ByExtension), "File format not supported: " + dir + "/mesh.wrz");
+  EXPECT_EQ(saveFailure(cube, dir + "/nowhere/mesh.stl", MeshIO::ByExtension),
+            "No write permission for file: " + dir + "/nowhere/mesh.stl");
+  EXPECT_EQ(meshtest::readFile(target), "old content");
+  // Success replaces the file; no temporary file is left behind.
+  ASSERT_TRUE(MeshOutput(cube).SaveAny(target.c_str(), MeshIO::ByExtension));
+  EXPECT_EQ(meshtest::readFile(target).rfind("solid SurfaceMesh", 0), 0u);
+  EXPECT_TRUE(MeshOutput(cube).SaveAny((dir + "/UPPER.STL").c_str()));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/UPPER.STL"), 84u + 50u * 12);
+  unsigned long files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 2u);
+  // A bare name lies in the current folder.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  EXPECT_TRUE(MeshOutput(cube).SaveAny("bare.obj"));
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/bare.obj"));
+}

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "ExceptionHandler.h"
+#include "MeshCore/MeshBuilder.h"
+#include "MeshCore/MeshEvalNeighbourhood.h"
+#include "MeshCore/MeshIterators.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshVisitor.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+bool neighboursConsistent(const MeshKernel& k) { return MeshEvalNeighbourhood(k).Evaluate(); }
+
+}  // namespace
+
+TEST(MeshBuilder, MergesCornersDropsCollapsedAndLinks) {
+  MeshKernel kernel;
+  MeshBuilder builder(kernel);
+  builder.Initialize(4, true);
+  const Vector3f up(0, 0, 1);
+  builder.AddFacet(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), up);
+  // Shares the edge (1,0,0)-(0,1,0) with corners 5e-7 off: they merge.
+  builder.AddFacet(Vector3f(1, 5e-7f, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0), up);
+  // Two corners closer than the tolerance: dropped, and its third corner goes in Finish.
+  builder.AddFacet(Vector3f(5, 5, 5), Vector3f(5, 5, 5.0000001f), Vector3f(6, 5, 5), up);
+  // Given a normal against its corner order: stored turned over.
+  builder.AddFacet(Vector3f(2, 0, 0), Vector3f(3, 0, 0), Vector3f(2, 1, 0), Vector3f(0, 0, -1));
+  builder.Finish(false);
+  ASSERT_EQ(kernel.CountFacets(), 3u);
+  EXPECT_EQ(kernel.CountPoints(), 7u);
+  EXPECT_EQ(kernel.GetFacetArray()[0].neighbourIndices[1], 1u);
+  EXPECT_EQ(kernel.GetFacetArray()[1].neighbourIndices[2], 0u);
+  EXPECT_LT(kernel.GetFacet(2).GetNormal().z, 0.0f);
+  EXPECT_FLOAT_EQ(kernel.GetBoundBox().MaxX, 3.0f);
+  // Points of the dropped facet went away; those before them keep their index as property.
+  for (unsigned long i = 0; i < 4; ++i) EXPECT_EQ(kernel.GetPoint(i).property, i);
+}
+
+TEST(MeshBuilder, ThreeFacetsOnOneEdge) {
+  const MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                                {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, -1, 0)},
+                                                {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 1)}});
+  EXPECT_EQ(k.GetFacetArray()[0].neighbourIndices[0], 2u);
+  EXPECT_EQ(k.GetFacetArray()[1].neighbourIndices[0], 0u);
+  EXPECT_EQ(k.GetFacetArray()[2].neighbourIndices[0], 0u);
+}
+
+TEST(MeshKernel, AddFacetOneAtATime) {
+  MeshKernel k;
+  k.AddFacet(MeshGeomFacet(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)));
+  k.AddFacet(MeshGeomFacet(Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)));
+  EXPECT_EQ(k.CountPoints(), 4u);
+  EXPECT_EQ(k.GetFacetArray()[0].neighbourIndices[1], 1u);
+  EXPECT_EQ(k.GetFacetArray()[1].neighbourIndices[2], 0u);
+  // A given normal against the corner order turns the facet.
+  MeshGeomFacet down(Vector3f(5, 0, 0), Vector3f(6, 0, 0), Vector3f(5, 1, 0));
+  down.SetNormal(Vector3f(0, 0, -1));
+  k.AddFacet(down);
+  EXPECT_EQ(k.GetFacetArray()[2].pointIndices[1], 6u);
+  EXPECT_TRUE(neighboursConsistent(k));
+}
+
+TEST(MeshKernel, AddIndexFacetsDropsThoseOnFullEdges) {
+  MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                          {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, -1, 0)}});
+  // Point indices: (0,0,0)=0, (1,0,0)=1, (0,1,0)=2, (0,-1,0)=3; the new point (1,1,0) is 4.
+  // A shares 1-2 with facet 0 only; B would be a third facet on 0-1 and is dropped.
+  std::vector<MeshFacet> add{MeshFacet(1, 4, 2), MeshFacet(0, 1, 4)};
+  add[1].property = 77;
+  const unsigned long count = k.AddFacets(add, {Vector3f(1, 1, 0)});
+  EXPECT_EQ(count, 3u);
+  EXPECT_TRUE(add[0].IsValid());
+  EXPECT_EQ(add[0].property, 2u);
+  EXPECT_FALSE(add[1].IsValid());
+  EXPECT_EQ(add[1].property, 77u);
+  EXPECT_EQ(k.GetFacetArray()[0].neighbourIndices[1], 2u);
+  EXPECT_TRUE(neighboursConsistent(k));
+}
+
+TEST(MeshKernel, MergeKeepsOnlyUsedPointsAndNoStaleNeighbours) {
+  MeshKernel k = meshtest::box();
+  MeshPointArray points;
+  points.push_back(MeshPoint(9, 9, 9));  // unused
+  points.push_back(MeshPoint(0, 0, 5));
+  points.push_back(MeshPoint(1, 0, 5));
+  points.push_back(MeshPoint(0, 1, 5));
+  points.push_back(MeshPoint(0, 0, 6));
+  MeshFacetArray facets;
+  // Three facets on the edge 1-2 with source neighbours that mean nothing here.
+  facets.push_back(MeshFacet(1, 2, 3, 700, 701, 702));
+  facets.push_back(MeshFacet(2, 1, 4, 703, 704, 705));
+  facets.push_back(MeshFacet(2, 1, 3, 706, 707, 708));
+  k.Merge(points, facets);
+  EXPECT_EQ(k.CountPoints(), 12u);
+  EXPECT_EQ(k.CountFacets(), 15u);
+  for (const MeshFacet& f : k.GetFacetArray())
+    for (unsigned long n : f.neighbourIndices) EXPECT_TRUE(n == InvalidIndex || n < k.CountFacets());
+  MeshKernel same = k;
+  same.Merge(same);
+  EXPECT_EQ(same.CountFacets(), k.CountFacets());
+  k.Merge(MeshPointArray(), facets);
+  EXPECT_EQ(k.CountFacets(), 15u);
+}
+
+TEST(MeshKernel, SwapAndAdoptExchangeContent) {
+  MeshKernel a = meshtest::box(), b = meshtest::box(2, 2, 2);
+  const Viraz::BoundBox3<float> boxB = b.GetBoundBox();
+  a.Swap(b);
+  EXPECT_FLOAT_EQ(a.GetBoundBox().MaxX, boxB.MaxX);
+  EXPECT_FLOAT_EQ(b.GetBoundBox().MaxX, 2.0f);  // b keeps its own box
+  MeshPointArray points;
+  MeshFacetArray facets;
+  a.Adopt(points, facets, true);
+  EXPECT_EQ(points.size(), 8u);
+  EXPECT_EQ(a.CountFacets(), 0u);
+}
+
+TEST(MeshKernel, RemovalKeepsIndicesConsistent) {
+  MeshKernel k = meshtest::box();
+  // A repeated index removes the facet once and keeps the corners its neighbours use.
+  k.DeleteFacets({3, 3, 5});
+  EXPECT_EQ(k.CountFacets(), 10u);
+  EXPECT_EQ(k.CountPoints(), 8u);
+  for (const MeshFacet& f : k.GetFacetArray())
+    for (unsigned long p : f.pointIndices) EXPECT_LT(p, k.CountPoints());
+  for (const MeshPoint& p : k.GetPointArray()) EXPECT_GE(p.property, 1u);
+
+  MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  EXPECT_FALSE(one.DeleteFacet(1));
+  EXPECT_TRUE(one.DeleteFacet(0));
+  EXPECT_EQ(one.CountPoints(), 0u);
+
+  MeshKernel two = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                            {Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)}});
+  EXPECT_TRUE(two.DeleteFacet(0));
+  EXPECT_EQ(two.CountPoints(), 3u);
+  EXPECT_EQ(two.GetFacetArray()[0].neighbourIndices[2], InvalidIndex);
+
+  MeshKernel closed = meshtest::box();
+  closed.DeletePoints({0});
+  EXPECT_EQ(closed.CountPoints(), 7u);
+  EXPECT_TRUE(closed.HasOpenEdges());
+  EXPECT_TRUE(neighboursConsistent(closed));
+
+  MeshKernel point = meshtest::box();
+  EXPECT_FALSE(point.DeletePoint(8));
+  EXPECT_TRUE(point.DeletePoint(6));
+  EXPECT_EQ(point.CountPoints(), 7u);
+  EXPECT_TRUE(neighboursConsistent(point));
+}
+
+TEST(MeshKernel, MeasuresOfSimpleMeshes) {
+  const MeshKernel empty;
+  EXPECT_EQ(empty.GetSurface(), 0.0f);
+  EXPECT_EQ(empty.GetVolume(), 0.0f);
+  EXPECT_EQ(empty.CountEdges(), 0u);
+  EXPECT_FALSE(empty.HasOpenEdges());
+
+  const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  EXPECT_FLOAT_EQ(one.GetSurface(), 0.5f);
+  EXPECT_EQ(one.CountEdges(), 3u);
+  EXPECT_TRUE(one.HasOpenEdges());
+  EXPECT_EQ(one.GetVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(one.GetFacet(0).GetNormal().z, 1.0f);
+
+  MeshKernel cube = meshtest::box(1, 2, 3);
+  EXPECT_NEAR(cube.GetVolume(), 6.0f, 1e-5f);
+  EXPECT_EQ(cube.CountEdges(), 18u);
+  EXPECT_FALSE(cube.HasNonManifolds());
+  EXPECT_FALSE(cube.HasSelfIntersections());
+  std::vector<MeshGeomEdge> edges;
+  cube.GetEdges(edges);
+  EXPECT_EQ(edges.size(), 18u);
+  const std::vector<Vector3f> normals = cube.CalcVertexNormals();
+  EXPECT_EQ(normals.size(), 8u);
+
+  Viraz::Matrix4D move;
+  move.move(Viraz::Vector3f(1, 2, 3));
+  cube.Transform(move);
+  EXPECT_FLOAT_EQ(cube.GetBoundBox().MinZ, 3.0f);
+  EXPECT_NEAR(cube.GetVolume(), 6.0f, 1e-4f);
+}
+
+TEST(MeshKernel, IteratorsAndTraversals) {
+  const MeshKernel k = meshtest::plane(3);
+  MeshFacetIterator it(k);
+  Viraz::Matrix4D tiny;
+  tiny[0][3] = 0.00005;
+  it.SetTransformation(tiny);
+  EXPECT_EQ(it.Dereference().points[0].x, k.GetPoint(k.GetFacetArray()[0].pointIndices[0]).x);
+  it.MoveTo(k.CountFacets());
+  EXPECT_TRUE(it.AtEnd());
+
+  class Counter : public MeshFacetVisitor {
+   public:
+    bool Visit(const MeshFacet&, const MeshFacet&, unsigned long, unsigned long level) override {
+      maxLevel = std::max(maxLevel, level);
+      return true;
+    }
+    unsigned long maxLevel = 0;
+  } counter;
+  k.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  EXPECT_EQ(k.VisitNeighbourFacets(counter, 0), k.CountFacets() - 1);
+  k.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  k.GetFacetArray()[1].SetFlag(MeshFacet::Visited);  // a fence
+  std::vector<unsigned long> plane;
+  MeshPlaneVisitor visitor(k, 4, 0.001f, plane);
+  k.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  EXPECT_EQ(k.VisitNeighbourFacets(visitor, 4), k.CountFacets() - 1);
+  EXPECT_EQ(plane.size(), k.CountFacets() - 1);
+}
+
+TEST(MeshKernelStream, RoundTripInBothByteOrders) {
+  const MeshKernel cube = meshtest::box(1, 2, 3);
+  std::stringstream stream;
+  cube.Write(stream);
+  const std::string bytes = stream.str();
+  ASSERT_EQ(bytes.size(), 296u + 12u * 8 + 24u * 12);
+  MeshKernel back;
+  std::stringstream in(bytes);
+  back.Read(in);
+  ASSERT_EQ(back.CountFacets(), 12u);
+  for (unsigned long i = 0; i < 12; ++i)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(back.GetFacetArray()[i].pointIndices[k], cube.GetFacetArray()[i].pointIndices[k]);
+      EXPECT_EQ(back.GetFacetArray()[i].neighbourIndices[k], cube.GetFacetArray()[i].neighbourIndices[k]);
+    }
+  EXPECT_FLOAT_EQ(back.GetBoundBox().MaxZ, 3.0f);
+
+  // Every 32-bit value byte-swapped, the header text unchanged.
+  std::string big = bytes;
+  auto swap4 = [&](size_t at) { std::swap(big[at], big[at + 3]), std::swap(big[at + 1], big[at + 2]); };
+  swap4(0);
+  swap4(4);
+  for (size_t at = 264; at < big.size(); at += 4) swap4(at);
+  MeshKernel fromBig;
+  std::stringstream bigIn(big);
+  fromBig.Read(bigIn);
+  EXPECT_EQ(fromBig.CountFacets(), 12u);
+  EXPECT_EQ(fromBig.GetPoint(6).z, cube.GetPoint(6).z);
+
+  std::stringstream empty;
+  MeshKernel().Write(empty);
+  EXPECT_EQ(empty.str().size(), 296u);
+}
+
+TEST(MeshKernelStream, HostileStreamsLeaveTheKernelAlone) {
+  const MeshKernel cube = meshtest::box();
+  std::stringstream stream;
+  cube.Write(stream);
+  const std::string good = stream.str();
+  auto attempt = [&](const std::string& bytes) {
+    MeshKernel k = meshtest::box(5, 5, 5);
+    std::stringstream in(bytes);
+    bool threw = false;
+    try {
+      k.Read(in);
+    } catch (const Viraz::ExceptionHandler& e) {
+      threw = std::string(e.what()) == "Reading from stream failed";
+    }
+    EXPECT_EQ(k.CountFacets(), 12u);
+    EXPECT_FLOAT_EQ(k.GetBoundBox().MaxX, 5.0f);
+    return threw;
+  };
+  std::string counts = good;
+  const std::uint32_t huge = 0x40000000u;
+  std::memcpy(&counts[264], &huge, 4);  // a point count the stream cannot hold
+  EXPECT_TRUE(attempt(counts));
+  EXPECT_TRUE(attempt(good.substr(0, good.size() - 30)));
+  std::string index = good;
+  const std::uint32_t far = 99;
+  std::memcpy(&index[272 + 12 * 8], &far, 4);  // first facet's first corner out of range
+  EXPECT_TRUE(attempt(index));
+  std::string version = good;
+  version[4] = 7;
+  EXPECT_TRUE(attempt(version));
+  // The raw older layout: counts, records, box; counts beyond the stream are refused.
+  std::string legacy(32 + 24 * 3 + 64, '\0');
+  const std::uint32_t three = 3, one = 1;
+  std::memcpy(&legacy[0], &three, 4);
+  std::memcpy(&legacy[4], &one, 4);
+  for (int i = 0; i < 3; ++i) {
+    const float xyz[3] = {float(i == 1), float(i == 2), 0};
+    std::memcpy(&legacy[8 + 24 * i], xyz, 12);
+  }
+  const std::uint64_t corners[6] = {0, 1, 2, ~0ull, ~0ull, ~0ull};
+  std::memcpy(&legacy[8 + 72 + 16], corners, 48);
+  MeshKernel fromLegacy;
+  std::stringstream legacyIn(legacy);
+  fromLegacy.Read(legacyIn);
+  EXPECT_EQ(fromLegacy.CountFacets(), 1u);
+  EXPECT_FLOAT_EQ(fromLegacy.GetBoundBox().MaxX, 1.0f);
+  std::string legacyHuge = legacy;
+  std::memcpy(&legacyHuge[0], &huge, 4);
+  EXPECT_TRUE(attempt(legacyHuge));
+}

@@ -1,0 +1,177 @@
+// Independent programs read the files our writers produce, and we read theirs: meshio, VTK's
+// readers and writers, gmsh, admesh and xmllint.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "MeshCore/MeshInput.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshOutput.h"
+#include "MeshCore/MeshTextParsing.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+const std::string Peers = std::string(MESHING_TEST_DATA) + "/peers.py";
+
+// A closed sphere with coordinates that need all their digits.
+MeshKernel reference() { return meshtest::sphere(2, 1.2345679f, Vector3f(3.3333333f, -7.0000005f, 0.1f)); }
+
+// A peer's triangles file as a kernel (coincident corners merged, corner order kept).
+bool trianglesOf(const std::string& path, MeshKernel& kernel, std::string& problem) {
+  const std::string text = meshtest::readFile(path);
+  if (text.rfind("ERROR", 0) == 0 || text.empty()) {
+    problem = text.empty() ? "no output" : text;
+    return false;
+  }
+  std::vector<std::array<Vector3f, 3>> triangles;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view rest = line;
+    std::array<Vector3f, 3> t;
+    for (Vector3f& p : t)
+      if (!TextParsing::ReadFloat(rest, p.x) || !TextParsing::ReadFloat(rest, p.y) ||
+          !TextParsing::ReadFloat(rest, p.z)) {
+        problem = "bad line " + line;
+        return false;
+      }
+    triangles.push_back(t);
+  }
+  kernel = meshtest::fromTriangles(triangles);
+  return true;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The numbers admesh reports for a file: facets, backwards edges, volume.
+struct AdmeshReport {
+  int exitCode = -1;
+  long facets = -1, backwards = -1, disconnected = -1;
+  double volume = 0;
+};
+
+AdmeshReport admesh(const std::vector<std::string>& arguments, const std::string& folder) {
+  std::vector<std::string> argv{"/usr/bin/admesh"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const std::string log = folder + "/admesh.log";
+  AdmeshReport report;
+  report.exitCode = meshtest::run(argv, log);
+  const std::string text = meshtest::readFile(log);
+  std::smatch m;
+  if (std::regex_search(text, m, std::regex("Number of facets\\s*:\\s*(\\d+)"))) report.facets = std::stol(m[1]);
+  if (std::regex_search(text, m, std::regex("Backwards edges\\s*:\\s*(\\d+)"))) report.backwards = std::stol(m[1]);
+  if (std::regex_search(text, m, std::regex("Total disconnected facets\\s*:\\s*(\\d+)")))
+    report.disconnected = std::stol(m[1]);
+  if (std::regex_search(text, m, std::regex("Volume\\s*:\\s*([-0-9.eE+]+)"))) report.volume = std::stod(m[1]);
+  return report;
+}
+
+}  // namespace
+
+TEST(MeshPeers, OurFilesAreReadByThePeers) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  struct Job {
+    const char* file;
+    MeshIO::Format format;
+    std::vector<const char*> readers;
+    float tolerance;
+  };
+  const std::vector<Job> jobs = {
+      {"binary.stl", MeshIO::BinarySTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
+      {"ascii.stl", MeshIO::AsciiSTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
+      {"mesh.obj", MeshIO::OBJ, {"meshio", "vtkobj"}, 1e-5f},
+      {"ascii.ply", MeshIO::AsciiPLY, {"meshio", "vtkply"}, 1e-5f},
+      {"binary.ply", MeshIO::BinaryPLY, {"meshio", "vtkply"}, 1e-5f},
+      {"mesh.off", MeshIO::OFF, {"meshio"}, 1e-5f},
+      {"deck.bdf", MeshIO::Nastran, {"meshio", "gmsh"}, 2e-3f},
+      {"scene.wrl", MeshIO::VRML, {"vrml"}, 2e-3f},
+      {"scene.x3d", MeshIO::X3D, {"x3d"}, 1e-5f},
+  };
+  std::string list = "[";
+  for (const Job& job : jobs) {
+    ASSERT_TRUE(MeshOutput(original).SaveAny((dir + "/" + job.file).c_str(), job.format)) << job.file;
+    for (const char* reader : job.readers) {
+      if (list.size() > 1) list += ",";
+      list += "[" + quoted(reader) + "," + quoted(dir + "/" + job.file) + "," +
+              quoted(dir + "/" + job.file + "." + reader + ".txt") + "]";
+    }
+  }
+  list += "]";
+  meshtest::writeFile(dir + "/jobs.json", list);
+  std::string output;
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300), 0)
+      << meshtest::readFile(dir + "/peers.log");
+  for (const Job& job : jobs)
+    for (const char* reader : job.readers) {
+      MeshKernel read;
+      std::string problem;
+      ASSERT_TRUE(trianglesOf(dir + "/" + job.file + "." + reader + ".txt", read, problem))
+          << job.file << " by " << reader << ": " << problem;
+      EXPECT_TRUE(meshtest::sameTriangles(original, read, job.tolerance)) << job.file << " by " << reader;
+    }
+
+  // admesh finds the STL files closed, oriented outward, and writes them back as we read them.
+  for (const char* file : {"binary.stl", "ascii.stl"}) {
+    const AdmeshReport report =
+        admesh({"-e", "--write-ascii-stl=" + dir + "/admesh-" + file, dir + "/" + file}, dir);
+    EXPECT_EQ(report.exitCode, 0) << file;
+    EXPECT_EQ(report.facets, static_cast<long>(original.CountFacets())) << file;
+    EXPECT_EQ(report.backwards, 0) << file;
+    EXPECT_EQ(report.disconnected, 0) << file;
+    EXPECT_NEAR(report.volume, original.GetVolume(), 1e-3 * original.GetVolume()) << file;
+    MeshKernel back;
+    ASSERT_TRUE(MeshInput(back).LoadAny((dir + "/admesh-" + file).c_str())) << file;
+    EXPECT_TRUE(meshtest::sameTriangles(original, back, 1e-4f)) << file;
+  }
+
+  // The X3D document is well-formed XML.
+  EXPECT_EQ(meshtest::run({"/usr/bin/xmllint", "--noout", dir + "/scene.x3d"}, dir + "/xmllint.log"), 0)
+      << meshtest::readFile(dir + "/xmllint.log");
+}
+
+TEST(MeshPeers, PeerFilesAreReadByUs) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  // The reference triangles for the peers, in the text they read.
+  std::ostringstream text;
+  text.precision(9);
+  for (unsigned long i = 0; i < original.CountFacets(); ++i) {
+    const MeshGeomFacet f = original.GetFacet(i);
+    for (const Vector3f& p : f.points) text << p.x << " " << p.y << " " << p.z << " ";
+    text << "\n";
+  }
+  meshtest::writeFile(dir + "/reference.txt", text.str());
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "write", dir + "/reference.txt", dir}, dir + "/peers.log", 300), 0)
+      << meshtest::readFile(dir + "/peers.log");
+  ASSERT_TRUE(MeshOutput(original).SaveAny((dir + "/ours.stl").c_str(), MeshIO::BinarySTL));
+  EXPECT_EQ(admesh({"--write-ascii-stl=" + dir + "/admesh-ascii.stl", "--write-binary-stl=" + dir + "/admesh-binary.stl",
+                    "--write-off=" + dir + "/admesh.off", dir + "/ours.stl"},
+                   dir)
+                .exitCode,
+            0);
+  struct File {
+    const char* name;
+    float tolerance;
+  };
+  const File files[] = {{"meshio-binary.stl", 1e-5f}, {"meshio-ascii.stl", 1e-5f}, {"meshio.obj", 1e-5f},
+                        {"meshio-binary.ply", 1e-5f}, {"meshio-ascii.ply", 1e-5f}, {"meshio.off", 1e-5f},
+                        {"meshio.bdf", 1e-4f},        {"vtk-binary.stl", 1e-5f},   {"vtk-ascii.stl", 1e-4f},
+                        {"vtk-binary.ply", 1e-5f},    {"vtk-ascii.ply", 1e-4f},    {"vtk.obj", 1e-4f},
+                        {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"admesh-ascii.stl", 1e-4f},
+                        {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f}};
+  for (const File& f : files) {
+    MeshKernel read;
+    meshtest::ConsoleCapture console;
+    ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/" + f.name).c_str())) << f.name << ": " << console.errors;
+    EXPECT_TRUE(meshtest::sameTriangles(original, read, f.tolerance)) << f.name;
+  }
+}

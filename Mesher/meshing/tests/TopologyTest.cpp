@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "MeshCore/MeshComponents.h"
+#include "MeshCore/MeshEvalNeighbourhood.h"
+#include "MeshCore/MeshEvalOrientation.h"
+#include "MeshCore/MeshEvalTopology.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshTopoAlgorithm.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+// The neighbour entries are what a rebuild from the point indices gives.
+void expectConsistent(const MeshKernel& k) {
+  EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
+  EXPECT_TRUE(MeshEvalOrientation(k).Evaluate());
+  for (const MeshFacet& f : k.GetFacetArray())
+    for (unsigned long p : f.pointIndices) EXPECT_LT(p, k.CountPoints());
+}
+
+// Two facets forming the square (0,0)-(1,0)-(1,1)-(0,1), split along (0,0)-(1,1), each with a
+// neighbour on the outside so that every link is exercised.
+MeshKernel squareWithRing() {
+  return meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0)},
+                                  {Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)},
+                                  {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0.5f, -1, 0)},
+                                  {Vector3f(1, 1, 0), Vector3f(1, 0, 0), Vector3f(2, 0.5f, 0)},
+                                  {Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(0.5f, 2, 0)},
+                                  {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(-1, 0.5f, 0)}});
+}
+
+}  // namespace
+
+TEST(MeshTopoAlgorithm, SwapSplitAndInsertKeepLinksMutual) {
+  MeshKernel k = squareWithRing();
+  MeshTopoAlgorithm topology(k);
+  topology.SwapEdge(0, 1);
+  expectConsistent(k);
+  for (unsigned long f : {0ul, 1ul}) {
+    EXPECT_TRUE(k.GetFacetArray()[f].HasPoint(1));  // (1,0,0)
+    EXPECT_TRUE(k.GetFacetArray()[f].HasPoint(3));  // (0,1,0)
+  }
+  // No common edge: nothing changes.
+  const MeshFacetArray before = k.GetFacetArray();
+  topology.SwapEdge(2, 4);
+  EXPECT_EQ(k.GetFacetArray()[2].pointIndices[0], before[2].pointIndices[0]);
+
+  EXPECT_TRUE(topology.SplitEdge(0, 1, Vector3f(0.5f, 0.5f, 0)));
+  EXPECT_EQ(k.CountFacets(), 8u);
+  EXPECT_EQ(k.CountPoints(), 9u);
+  expectConsistent(k);
+  EXPECT_TRUE(topology.InsertVertex(3, Vector3f(1.3f, 0.5f, 0)));
+  EXPECT_EQ(k.CountFacets(), 10u);
+  expectConsistent(k);
+  // An existing position is refused.
+  EXPECT_FALSE(topology.InsertVertex(3, Vector3f(1, 1, 0)));
+  topology.BeginCache();
+  EXPECT_FALSE(topology.SplitEdge(0, 1, Vector3f(0.5f, 0.50001f, 0)));
+  topology.EndCache();
+}
+
+TEST(MeshTopoAlgorithm, SplitFacetLeavesNoTJunction) {
+  MeshKernel k = squareWithRing();
+  MeshTopoAlgorithm topology(k);
+  const unsigned long before = k.CountFacets();
+  // Points on edges 0 and 1 of facet 0: the facet itself and both neighbours are split.
+  topology.SplitFacet(0, Vector3f(0.5f, 0, 0), Vector3f(1, 0.5f, 0));
+  EXPECT_EQ(k.CountFacets(), before + 4);
+  expectConsistent(k);
+  EXPECT_TRUE(MeshEvalTopology(k).Evaluate());
+  EXPECT_NEAR(k.GetSurface(), squareWithRing().GetSurface(), 1e-5f);
+  // One point near a corner: only the other point's edge is split.
+  MeshKernel open = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  MeshTopoAlgorithm(open).SplitFacet(0, Vector3f(0, 0, 0), Vector3f(0.5f, 0, 0));
+  EXPECT_EQ(open.CountFacets(), 2u);
+  expectConsistent(open);
+}
+
+TEST(MeshTopoAlgorithm, SnapAndCollapse) {
+  MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
+  MeshTopoAlgorithm snap(k);
+  EXPECT_TRUE(snap.SnapVertex(0, Vector3f(0.5f, -0.5f, 0)));  // beyond the open edge 0
+  EXPECT_EQ(k.CountFacets(), 2u);
+  EXPECT_FALSE(snap.SnapVertex(0, Vector3f(5, -0.5f, 0)));  // foot beyond the open edges
+  EXPECT_EQ(k.CountFacets(), 2u);
+
+  MeshKernel closed = meshtest::sphere(2);
+  const unsigned long facets = closed.CountFacets(), points = closed.CountPoints();
+  {
+    MeshTopoAlgorithm topology(closed);
+    EXPECT_TRUE(topology.CollapseFacet(0));
+    EXPECT_FALSE(topology.CollapseFacet(0));  // already marked
+  }
+  EXPECT_EQ(closed.CountFacets(), facets - 4);
+  EXPECT_EQ(closed.CountPoints(), points - 2);
+  expectConsistent(closed);
+  EXPECT_FALSE(closed.HasOpenEdges());
+
+  MeshKernel edge = meshtest::sphere(2);
+  {
+    MeshTopoAlgorithm topology(edge);
+    const unsigned long n = edge.GetFacetArray()[0].neighbourIndices[0];
+    EXPECT_TRUE(topology.CollapseEdge(0, n));
+  }
+  EXPECT_EQ(edge.CountFacets(), facets - 2);
+  expectConsistent(edge);
+  EXPECT_FALSE(edge.HasOpenEdges());
+}
+
+TEST(MeshTopoAlgorithm, DegeneratedAndCorruptedFacetRemoval) {
+  // A needle whose long edge is open is deleted; with a neighbour there it is re-linked.
+  MeshKernel open = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0.001f, 0)}});
+  EXPECT_TRUE(MeshTopoAlgorithm(open).RemoveDegeneratedFacet(0));
+  EXPECT_EQ(open.CountFacets(), 0u);
+  MeshKernel linked = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 0.001f, 0)},
+                                               {Vector3f(2, 0, 0), Vector3f(0, 0, 0), Vector3f(1, -1, 0)}});
+  EXPECT_FALSE(MeshTopoAlgorithm(linked).RemoveDegeneratedFacet(0));
+  EXPECT_EQ(linked.CountFacets(), 2u);
+  EXPECT_TRUE(MeshEvalNeighbourhood(linked).Evaluate());
+  EXPECT_FALSE(MeshTopoAlgorithm(linked).RemoveDegeneratedFacet(5));
+}
+
+TEST(MeshTopoAlgorithm, SwapJudgementAndOptimisation) {
+  // A thin flat rhombus split along its long diagonal gains from a swap; a square does not.
+  MeshKernel rhombus = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(2, 0.5f, 0)},
+                                                {Vector3f(4, 0, 0), Vector3f(0, 0, 0), Vector3f(2, -0.5f, 0)}});
+  MeshTopoAlgorithm topology(rhombus);
+  const unsigned short shared = rhombus.GetFacetArray()[0].SideOfNeighbour(1);
+  EXPECT_GT(topology.SwapEdgeBenefit(0, shared), 0.0f);
+  EXPECT_TRUE(topology.IsSwapEdgeLegal(0, 1));
+  EXPECT_TRUE(topology.ShouldSwapEdge(0, 1, 0.0f));
+  EXPECT_EQ(topology.SwapEdgeBenefit(0, (shared + 1) % 3), 0.0f);  // an open edge
+
+  MeshKernel square = meshtest::plane(1);
+  MeshTopoAlgorithm squareTopology(square);
+  EXPECT_NEAR(squareTopology.SwapEdgeBenefit(0, square.GetFacetArray()[0].SideOfNeighbour(1)), 0.0f, 1e-6f);
+  // A non-convex quadrilateral cannot be swapped.
+  MeshKernel dart = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(1, 2, 0)},
+                                             {Vector3f(2, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 0.5f, 0)}});
+  EXPECT_FALSE(MeshTopoAlgorithm(dart).IsSwapEdgeLegal(0, 1));
+
+  topology.OptimizeTopology();
+  expectConsistent(rhombus);
+  EXPECT_TRUE(rhombus.GetFacetArray()[0].HasPoint(2) && rhombus.GetFacetArray()[0].HasPoint(3));
+
+  // The whole-mesh drivers keep a closed mesh closed and consistent.
+  MeshKernel ball = meshtest::sphere(3);
+  {
+    MeshTopoAlgorithm drivers(ball);
+    drivers.OptimizeTopology(0.5f);
+    drivers.DelaunayFlip(0.5f);
+    drivers.DelaunayFlip();
+    drivers.OptimizeTopology();
+  }
+  expectConsistent(ball);
+  EXPECT_FALSE(ball.HasOpenEdges());
+  EXPECT_EQ(MeshTopoAlgorithm(ball).DelaunayFlip(), 0);
+
+  MeshKernel refined = meshtest::plane(2);
+  MeshTopoAlgorithm refine(refined);
+  EXPECT_TRUE(refine.InsertVertexAndSwapEdge(0, Vector3f(0.7f, 0.3f, 0), 0.1f));
+  EXPECT_FALSE(refine.InsertVertexAndSwapEdge(0, Vector3f(0, 0, 0), 0.1f));
+  expectConsistent(refined);
+}
+
+TEST(MeshTopoAlgorithm, ComponentsAndNormals) {
+  MeshKernel k = meshtest::sphere(3);
+  k.Merge(meshtest::box(0.1f, 0.1f, 0.1f, Vector3f(5, 5, 5)));
+  k.Merge(meshtest::fromTriangles({{Vector3f(9, 0, 0), Vector3f(10, 0, 0), Vector3f(9, 1, 0)}}));
+  std::vector<std::vector<unsigned long>> components;
+  MeshComponents(k).SearchForComponents(MeshComponents::ThroughEdges, components);
+  ASSERT_EQ(components.size(), 3u);
+  EXPECT_EQ(components[0].size(), 512u);
+  EXPECT_EQ(components[1].size(), 12u);
+  EXPECT_EQ(components[2].size(), 1u);
+  std::vector<std::vector<unsigned long>> unchanged{{1}};
+  MeshComponents(MeshKernel()).SearchForComponents(MeshComponents::ThroughEdges, unchanged);
+  EXPECT_EQ(unchanged.size(), 1u);
+  MeshComponents(k).SearchForComponents(static_cast<MeshComponents::TMode>(7), components);
+  EXPECT_TRUE(components.empty());  // an unknown mode finds nothing instead of looping
+
+  std::vector<unsigned long> small;
+  MeshTopoAlgorithm(k).FindComponents(20, small);
+  EXPECT_EQ(small.size(), 13u);
+  MeshTopoAlgorithm(k).RemoveComponents(20);
+  EXPECT_EQ(k.CountFacets(), 512u);
+
+  MeshKernel flipped = meshtest::box();
+  MeshTopoAlgorithm(flipped).FlipNormals();
+  MeshTopoAlgorithm(flipped).FlipNormals();
+  EXPECT_LT(flipped.GetFacet(0).GetNormal().z, 0.0f);
+  MeshFacetArray facets = flipped.GetFacetArray();
+  facets[4].FlipNormal();
+  MeshKernel wrong;
+  wrong.Assign(flipped.GetPointArray(), facets, true);
+  EXPECT_FALSE(MeshEvalOrientation(wrong).Evaluate());
+  MeshTopoAlgorithm(wrong).HarmonizeNormals();
+  EXPECT_TRUE(MeshEvalOrientation(wrong).Evaluate());
+  EXPECT_NEAR(wrong.GetFacet(4).GetNormal().y, -1.0f, 1e-6f);
+}
