@@ -13,6 +13,23 @@ namespace Viraz {
 
 MsgConsoleSingleton* MsgConsoleSingleton::_pcSingleton = nullptr;
 
+namespace {
+
+// How deep this thread is inside the console's delivery of a text. An observer that writes to
+// a standard stream routed into the console (the terminal observer does) would otherwise send
+// its own output back into the console, without end; while a delivery runs, the routes hand
+// their characters straight to the process's own stream instead.
+thread_local int deliveryDepth = 0;
+
+struct Delivery {
+  Delivery() { ++deliveryDepth; }
+  ~Delivery() { --deliveryDepth; }
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+};
+
+}  // namespace
+
 // Formats into a stack buffer so that a send allocates nothing; longer texts are cut.
 #define KV_CONSOLE_FORMAT(buffer, format)                  \
   char buffer[BufferSize];                                 \
@@ -75,21 +92,25 @@ void MsgConsoleSingleton::Log(const char* format, ...) {
 #undef KV_CONSOLE_FORMAT
 
 void MsgConsoleSingleton::NotifyMessage(const char* text) {
+  Delivery delivery;
   for (MsgConsoleObserver* observer : _aclObservers)
     if (observer->bMsg) observer->Message(text);
 }
 
 void MsgConsoleSingleton::NotifyWarning(const char* text) {
+  Delivery delivery;
   for (MsgConsoleObserver* observer : _aclObservers)
     if (observer->bWrn) observer->Warning(text);
 }
 
 void MsgConsoleSingleton::NotifyError(const char* text) {
+  Delivery delivery;
   for (MsgConsoleObserver* observer : _aclObservers)
     if (observer->bErr) observer->Error(text);
 }
 
 void MsgConsoleSingleton::NotifyLog(const char* text) {
+  Delivery delivery;
   for (MsgConsoleObserver* observer : _aclObservers)
     if (observer->bLog) observer->Log(text);
 }
@@ -188,42 +209,54 @@ void MsgConsoleObserverFile::Log(const char* text) { write("Log: ", text); }
 
 namespace {
 
-int appendTo(std::string& line, int c) {
-  using traits = std::char_traits<char>;
-  if (!traits::eq_int_type(c, traits::eof())) line.push_back(traits::to_char_type(c));
-  return traits::not_eof(c);
+using traits = std::char_traits<char>;
+
+// A character written to a route: kept in the pending line, or, during a delivery of the
+// console, passed on to the process's own stream.
+int appendTo(std::string& line, int c, std::FILE* direct) {
+  if (traits::eq_int_type(c, traits::eof())) return traits::not_eof(c);
+  if (deliveryDepth > 0) return std::fputc(traits::to_char_type(c), direct) == EOF ? traits::eof() : c;
+  line.push_back(traits::to_char_type(c));
+  return c;
+}
+
+// Hands the pending line to the console once. The line is taken out first, so whatever the
+// delivery writes cannot join it.
+template <class Send>
+int handOn(std::string& line, std::FILE* direct, Send send) {
+  if (deliveryDepth > 0) {
+    std::fflush(direct);
+    return 0;
+  }
+  if (line.empty()) return 0;
+  std::string text;
+  text.swap(line);
+  line.reserve(80);
+  send(text.c_str());
+  return 0;
 }
 
 }  // namespace
 
-int RouteStdOutput::overflow(int c) { return appendTo(buffer, c); }
+int RouteStdOutput::overflow(int c) { return appendTo(buffer, c, stdout); }
 
 int RouteStdOutput::sync() {
-  if (!buffer.empty()) {
-    MsgConsoleSingleton::Instance().Log("> %s", buffer.c_str());
-    buffer.clear();
-  }
-  return 0;
+  return handOn(buffer, stdout,
+                [](const char* text) { MsgConsoleSingleton::Instance().Log("> %s", text); });
 }
 
-int RouteStdLog::overflow(int c) { return appendTo(buffer, c); }
+int RouteStdLog::overflow(int c) { return appendTo(buffer, c, stderr); }
 
 int RouteStdLog::sync() {
-  if (!buffer.empty()) {
-    MsgConsoleSingleton::Instance().Log("> %s", buffer.c_str());
-    buffer.clear();
-  }
-  return 0;
+  return handOn(buffer, stderr,
+                [](const char* text) { MsgConsoleSingleton::Instance().Log("> %s", text); });
 }
 
-int RouteStdError::overflow(int c) { return appendTo(buffer, c); }
+int RouteStdError::overflow(int c) { return appendTo(buffer, c, stderr); }
 
 int RouteStdError::sync() {
-  if (!buffer.empty()) {
-    MsgConsoleSingleton::Instance().Error("%s", buffer.c_str());
-    buffer.clear();
-  }
-  return 0;
+  return handOn(buffer, stderr,
+                [](const char* text) { MsgConsoleSingleton::Instance().Error("%s", text); });
 }
 
 }  // namespace Viraz

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Console.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "InventorArrow.h"
 #include "InventorNodes.h"
@@ -110,7 +111,8 @@ void Creator3D::add_a_triangle(const Vector3f& p1, const Vector3f& p2, const Vec
   point(p2);
   _buffer << ",";
   point(p3);
-  _buffer << "," << "] " << "} " << "LineSet { } ";
+  // The outline goes back to the first corner: a plain line set would leave the third edge out.
+  _buffer << "," << "] " << "} " << "IndexedLineSet { coordIndex[ 0, 1, 2, 0, -1 ] } ";
   if (filled) _buffer << "IndexedFaceSet { coordIndex[ 0, 1, 2, -1 ] } ";
   _buffer << "} ";
 }
@@ -144,6 +146,10 @@ void Creator3D::save_to_external_file(const char* path) {
   // Written beside the target and renamed over it when complete, so a failed write never
   // leaves a truncated scene in place of an earlier one.
   const std::string target(path);
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(target, &reason))
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot replace " + target + " (" +
+                           reason + ")");
   const std::string temp = target + ".part";
   {
     std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);

@@ -1,6 +1,8 @@
 #include "DocumentInfo.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -68,6 +70,40 @@ bool removeTree(const std::string& dir) {
   return rmdir(dir.c_str()) == 0;
 }
 
+// What stands at a path, symbolic links followed.
+enum class EntryKind { Missing, Regular, Folder, CharDevice, BlockDevice, Pipe, Socket, Unknown };
+
+EntryKind entryKind(const std::string& p, struct stat* st = nullptr) {
+  struct stat local{};
+  struct stat& s = st ? *st : local;
+  if (::stat(p.c_str(), &s) != 0) {
+    // A dangling link or nothing at all: a save creates the file. Anything else that cannot be
+    // examined is not treated as absent.
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Unknown;
+  }
+  if (S_ISREG(s.st_mode)) return EntryKind::Regular;
+  if (S_ISDIR(s.st_mode)) return EntryKind::Folder;
+  if (S_ISCHR(s.st_mode)) return EntryKind::CharDevice;
+  if (S_ISBLK(s.st_mode)) return EntryKind::BlockDevice;
+  if (S_ISFIFO(s.st_mode)) return EntryKind::Pipe;
+  if (S_ISSOCK(s.st_mode)) return EntryKind::Socket;
+  return EntryKind::Unknown;
+}
+
+const char* describe(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::Folder: return "it is a folder";
+    case EntryKind::CharDevice: return "it is a device";
+    case EntryKind::BlockDevice: return "it is a block device";
+    case EntryKind::Pipe: return "it is a named pipe";
+    case EntryKind::Socket: return "it is a socket";
+    case EntryKind::Unknown: return "it cannot be examined or is not a regular file";
+    case EntryKind::Missing:
+    case EntryKind::Regular: break;
+  }
+  return "";
+}
+
 bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -79,6 +115,54 @@ bool writeAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Writes the open file into a character device or named pipe that exists, in place. The pipe is
+// opened without waiting, so one that nobody reads fails at once instead of hanging; a reader
+// that goes away while the copy runs ends it with an error, not with SIGPIPE.
+bool copyIntoDevice(int in, const std::string& destination) {
+  int out = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (out < 0) return false;
+  const int flags = fcntl(out, F_GETFL);
+  if (flags < 0 || fcntl(out, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(out);
+    return false;
+  }
+
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  sigset_t pendingBefore;
+  sigpending(&pendingBefore);
+  const bool wasPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+
+  bool ok = true;
+  bool brokenPipe = false;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) {
+      brokenPipe = errno == EPIPE;
+      ok = false;
+      break;
+    }
+  }
+  if (::close(out) != 0) ok = false;
+
+  if (brokenPipe && !wasPending) {
+    // Take the signal this thread raised, so it is not delivered once unblocked.
+    const timespec noWait{};
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return ok;
 }
 
 }  // namespace
@@ -199,8 +283,15 @@ bool DocumentInfo::copy_to(const char* destination) const {
   if (in < 0) return false;
 
   struct stat destStat{};
-  bool destExists = stat(dest.document_path().c_str(), &destStat) == 0;
-  if (destExists && (S_ISDIR(destStat.st_mode) || !dest.isWritable())) {
+  const EntryKind kind = entryKind(dest.document_path(), &destStat);
+  if (kind == EntryKind::CharDevice || kind == EntryKind::Pipe) {
+    // A device or pipe is never replaced by a file: the bytes go into it.
+    const bool ok = copyIntoDevice(in, dest.document_path());
+    ::close(in);
+    return ok;
+  }
+  const bool destExists = kind == EntryKind::Regular;
+  if ((kind != EntryKind::Missing && !destExists) || (destExists && !dest.isWritable())) {
     ::close(in);
     return false;
   }
@@ -254,6 +345,13 @@ bool DocumentInfo::copy_to(const char* destination) const {
   if (ok) ok = std::rename(tmp.c_str(), dest.document_path().c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
+}
+
+bool DocumentInfo::may_replace_by_save(const std::string& target, std::string* reason) {
+  const EntryKind kind = entryKind(target);
+  if (kind == EntryKind::Missing || kind == EntryKind::Regular) return true;
+  if (reason) *reason = describe(kind);
+  return false;
 }
 
 std::vector<DocumentInfo> DocumentInfo::get_directory_stuff() const {

@@ -55,8 +55,18 @@ class DocumentInfo {
   bool remove_directory() const;
   /// Removes the folder and everything below it; symbolic links are removed, never followed.
   bool remove_directory_recursively() const;
-  /// Copies the file byte for byte; false (and no partial destination) when anything fails.
+  /// Copies the file byte for byte; false when anything fails. A regular or new destination
+  /// is replaced only by the complete copy (no partial file is left). An existing character
+  /// device or named pipe is written into in place, and its write errors fail the copy (a full
+  /// device, a pipe that nobody reads); a folder, block device or socket is never touched.
   bool copy_to(const char* destination) const;
+
+  /// Whether a save may put a new file in place of `path` by writing a temporary file beside it
+  /// and renaming that over it: true when nothing is at `path` or a regular file is (symbolic
+  /// links are followed). A folder, device, named pipe or socket is never replaced: the result
+  /// is false, and `reason`, when given, says what is there ("it is a folder", "it is a device",
+  /// ...). Every writer that saves through a temporary file asks this first.
+  static bool may_replace_by_save(const std::string& path, std::string* reason = nullptr);
 
   std::vector<DocumentInfo> get_directory_stuff() const;
   TimeWarehouse lastModified() const;

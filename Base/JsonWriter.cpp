@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DocumentInfo.h"
 #include "FileWriter.h"
 
 namespace Viraz {
@@ -35,6 +36,11 @@ void JsonWriter::decrase_indentation() { detail::decreaseIndent(indent, indBuf);
 void JsonWriter::write() {
   // The text goes to a file beside the target, which replaces the target only when complete,
   // so a failed write leaves an earlier file intact.
+  // A folder, device or pipe in the target's place is never replaced.
+  if (!DocumentInfo::may_replace_by_save(outputPath)) {
+    file.setstate(std::ios::failbit);
+    return;
+  }
   std::string tmp = outputPath + ".kvtmp";
   file.open(tmp, std::ios::out | std::ios::trunc);
   if (!file.is_open()) return;

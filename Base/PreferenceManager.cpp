@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include "Console.h"
+#include "DocumentInfo.h"
 
 namespace Viraz {
 
@@ -70,12 +71,19 @@ bool readBool(const QVariant& stored, bool fallback) {
   return fallback;
 }
 
+// Whether a settings file may be read and written: nothing or a regular file at its path. Qt's
+// settings class would replace a device or pipe there by a file (and block reading a pipe).
+bool usable(const QString& file) {
+  return DocumentInfo::may_replace_by_save(file.toUtf8().toStdString());
+}
+
 // Copies every entry of one settings file into another, which is replaced as a whole. Qt's
 // settings class writes the target to a temporary file beside it and renames that over the
 // target, so the target is either the old file or the complete copy. Going through the
 // settings class (rather than copying bytes) also keeps its in-process cache of both files
 // right, which every settings object on those files shares.
 bool copySettingsFile(const QString& from, const QString& to, QSettings::Format format) {
+  if (!usable(from) || !usable(to)) return false;
   QSettings source(from, format);
   QSettings target(to, format);
   target.clear();
@@ -119,15 +127,29 @@ void PreferenceManager::moveToolsFolder(QSettings& settings) {
 }
 
 void PreferenceManager::loadPrefs() {
-  QSettings settings(fromUtf8(_path), _format);
-  moveToolsFolder(settings);
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(_path, &reason)) {
+    // Preferences then live in memory only; the entry in the file's place stays as it is.
+    MsgConsoleSingleton::Instance().Warning(
+        "Warning: The preference file '%s' cannot be used (%s): preferences are not saved.\n",
+        _path.c_str(), reason.c_str());
+  }
+  std::optional<QSettings> settings;
+  if (reason.empty()) {
+    settings.emplace(fromUtf8(_path), _format);
+    moveToolsFolder(*settings);
+  }
 
   for (const PreferenceInfo& info : preferenceTable()) {
-    settings.beginGroup(QString::fromLatin1(info.group));
-    const QString key = QString::fromLatin1(info.key);
-    const bool present = settings.contains(key);
-    const QVariant stored = present ? settings.value(key) : QVariant();
-    settings.endGroup();
+    bool present = false;
+    QVariant stored;
+    if (settings) {
+      settings->beginGroup(QString::fromLatin1(info.group));
+      const QString key = QString::fromLatin1(info.key);
+      present = settings->contains(key);
+      if (present) stored = settings->value(key);
+      settings->endGroup();
+    }
 
     const PreferenceValue& def = info.defaultValue;
     switch (def.type) {
@@ -197,7 +219,7 @@ template <typename T>
 void PreferenceManager::setValue(KV_SETTING e, const T& value, bool notify, PreferenceType type,
                                  QHash<int, T>& table) {
   const PreferenceInfo* info = preferenceInfo(e);
-  if (info && info->defaultValue.type == type) {
+  if (info && info->defaultValue.type == type && usable(fromUtf8(activeFile()))) {
     // Written every time, equal or not; on disk once this block ends.
     QSettings settings(fromUtf8(activeFile()), _format);
     settings.beginGroup(QString::fromLatin1(info->group));
@@ -317,6 +339,7 @@ void PreferenceManager::cancelStaging() {
 // Entries without a setting ------------------------------------------------------------------
 
 bool PreferenceManager::getBool(const char* group, const char* key, bool defaultValue) const {
+  if (!usable(fromUtf8(_path))) return defaultValue;
   QSettings settings(fromUtf8(_path), _format);
   settings.beginGroup(QString::fromUtf8(group));
   const QString k = QString::fromUtf8(key);
@@ -327,6 +350,7 @@ void PreferenceManager::setBool(const char* group, const char* key, bool value) 
   const QString g = QString::fromUtf8(group);
   const QString k = QString::fromUtf8(key);
   auto write = [&](const QString& file) {
+    if (!usable(file)) return;
     QSettings settings(file, _format);
     settings.beginGroup(g);
     settings.setValue(k, value);

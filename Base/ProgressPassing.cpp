@@ -9,9 +9,15 @@ std::recursive_mutex SequencerP::mutex;
 ProgressPassingLauncher* SequencerP::_topLauncher = nullptr;
 std::vector<ProgressPassingBase*> SequencerP::_instances;
 
-ProgressPassingBase::ProgressPassingBase() { SequencerP::_instances.push_back(this); }
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+ProgressPassingBase::ProgressPassingBase() {
+  Guard guard(SequencerP::mutex);
+  SequencerP::_instances.push_back(this);
+}
 
 ProgressPassingBase::~ProgressPassingBase() {
+  Guard guard(SequencerP::mutex);
   auto& list = SequencerP::_instances;
   auto it = std::find(list.begin(), list.end(), this);
   if (it != list.end()) list.erase(it);
@@ -36,9 +42,10 @@ void ProgressPassingBase::start_sequence(const char* text, std::uint64_t steps) 
 }
 
 bool ProgressPassingBase::percentage_step(bool canAbort) {
-  ++nProgress;
-  float factor = nTotalSteps ? 100.0f / static_cast<float>(nTotalSteps) : 0.1f;
-  int percent = static_cast<int>(static_cast<float>(nProgress) * factor);
+  const std::uint64_t step = ++nProgress;
+  const std::uint64_t total = nTotalSteps;
+  float factor = total ? 100.0f / static_cast<float>(total) : 0.1f;
+  int percent = static_cast<int>(static_cast<float>(step) * factor);
   if (percent > _nLastPercentage) {
     _nLastPercentage = percent;
     if (!_bLocked) next_step(canAbort);
@@ -47,13 +54,18 @@ bool ProgressPassingBase::percentage_step(bool canAbort) {
 }
 
 bool ProgressPassingBase::begin(const char* text, std::uint64_t steps) {
+  Guard guard(SequencerP::mutex);
   start_sequence(text, steps);
   return true;
 }
 
-bool ProgressPassingBase::next(bool canAbort) { return percentage_step(canAbort); }
+bool ProgressPassingBase::next(bool canAbort) {
+  Guard guard(SequencerP::mutex);
+  return percentage_step(canAbort);
+}
 
 bool ProgressPassingBase::stop() {
+  Guard guard(SequencerP::mutex);
   reset_data();
   return true;
 }
@@ -84,6 +96,7 @@ std::uint64_t ProgressPassingBase::get_number_steps() const { return nTotalSteps
 int ProgressPassingBase::get_progress_percent() const { return _nLastPercentage; }
 
 ProgressPassingBase& ProgressPassingBase::Instance() {
+  Guard guard(SequencerP::mutex);
   // The console sink registers itself in its constructor and lives for the rest of the run.
   if (SequencerP::_instances.empty()) new ConsoleProgressPassing();
   return *SequencerP::_instances.back();
@@ -110,8 +123,8 @@ bool ProgressPassingLauncher::next(bool canAbort) {
 }
 
 bool ProgressPassingLauncher::is_canceled() const {
-  ProgressPassingBase& sink = ProgressPassingBase::Instance();
-  return sink.is_canceled();
+  Guard guard(SequencerP::mutex);
+  return ProgressPassingBase::Instance().is_canceled();
 }
 
 std::uint64_t ProgressPassingLauncher::get_number_steps() const {
@@ -135,7 +148,7 @@ void ConsoleProgressPassing::send_text(const char* text) {
 
 void ConsoleProgressPassing::next_step(bool) {
   if (nTotalSteps != 0)
-    std::printf("\t\t\t\t\t\t(%2.1f %%)\t\r", static_cast<double>(_nLastPercentage));
+    std::printf("\t\t\t\t\t\t(%2.1f %%)\t\r", static_cast<double>(_nLastPercentage.load()));
 }
 
 void ConsoleProgressPassing::reset_data() {

@@ -52,12 +52,14 @@ class ProgressPassingBase {
   static ProgressPassingBase& Instance();
 
  protected:
-  std::uint64_t nProgress = 0;
-  std::uint64_t nTotalSteps = 0;
-  // Set and read from any thread (the GUI cancels while a worker polls), hence atomic.
+  // Written by the thread that reports (under SequencerP::mutex) and read from any thread
+  // (the GUI shows the percentage while a worker steps, and cancels while it polls): atomic,
+  // so that a reader never has to wait for a hook that is running.
+  std::atomic<std::uint64_t> nProgress{0};
+  std::atomic<std::uint64_t> nTotalSteps{0};
   std::atomic<bool> _bLocked{false};
   std::atomic<bool> _bCanceled{false};
-  int _nLastPercentage = -1;
+  std::atomic<int> _nLastPercentage{-1};
 
  private:
   void start_sequence(const char* text, std::uint64_t steps);
@@ -65,7 +67,8 @@ class ProgressPassingBase {
   friend class ProgressPassingLauncher;
 };
 
-/// The process-wide state of the progress sequence.
+/// The process-wide state of the progress sequence. `mutex` guards the registry of sinks and the
+/// running sequence; reports may come from any thread.
 struct SequencerP {
   static std::recursive_mutex mutex;
   static ProgressPassingLauncher* _topLauncher;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 
+#include "DocumentInfo.h"
+
 namespace Viraz {
 
 namespace {
@@ -117,14 +119,19 @@ bool ZipReader::readCentralDirectory() {
     return false;
   }
 
+  // The end record is the one whose comment reaches exactly the end of the file. An archive
+  // comment may hold bytes that look like an end record; they lie inside the real record's
+  // comment, so of several such records the first one is taken. Without any (bytes appended
+  // after the archive) the record found nearest the end serves, as before.
   qint64 endPos = -1;
+  qint64 lastHit = -1;
   for (qint64 i = tailSize - kEndRecord; i >= 0; --i) {
     const char* p = tail.constData() + i;
-    if (p[0] == 'P' && p[1] == 'K' && p[2] == 5 && p[3] == 6) {
-      endPos = i;
-      break;
-    }
+    if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6) continue;
+    if (lastHit < 0) lastHit = i;
+    if (i + kEndRecord + qint64(get16(p + 20)) == tailSize) endPos = i;
   }
+  if (endPos < 0) endPos = lastHit;
   if (endPos < 0) {
     setError(QStringLiteral("%1 is not a project archive: its table of contents is missing")
                  .arg(archivePath));
@@ -504,6 +511,12 @@ bool ZipReader::extractEntry(const Entry& entry, const QString& targetFolder) {
   }
   if (existing == PathKind::Folder) {
     setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QStringLiteral("a folder of that name exists")));
+    return false;
+  }
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(QFile::encodeName(finalPath).toStdString(), &reason)) {
+    // A device, pipe or socket of the member's name is never replaced by the unpacked file.
+    setError(QStringLiteral("Cannot write %1 (%2)").arg(finalPath, QString::fromUtf8(reason.c_str())));
     return false;
   }
 

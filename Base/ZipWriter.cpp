@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "DocumentInfo.h"
+
 namespace Viraz {
 
 namespace {
@@ -89,9 +91,9 @@ bool ZipWriter::open(const QString& path) {
   writeOffset = 0;
   archivePath = path;
 
-  const QFileInfo target(path);
-  if (target.isDir()) {
-    setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, QStringLiteral("it is a folder")));
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(QFile::encodeName(path).toStdString(), &reason)) {
+    setError(QStringLiteral("Cannot write to %1 (%2)").arg(path, QString::fromUtf8(reason.c_str())));
     return false;
   }
   bool opened = false;
@@ -470,6 +472,14 @@ bool ZipWriter::finish() {
   }
   const QByteArray from = QFile::encodeName(archiveFile.fileName());
   const QByteArray to = QFile::encodeName(archivePath);
+  // Something else may have taken the target's place while the archive was written.
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(to.toStdString(), &reason)) {
+    setError(QStringLiteral("Cannot write to %1 (%2)")
+                 .arg(archivePath, QString::fromUtf8(reason.c_str())));
+    QFile::remove(archiveFile.fileName());
+    return false;
+  }
   if (std::rename(from.constData(), to.constData()) != 0) {
     setError(QStringLiteral("Writing %1 failed (%2)")
                  .arg(archivePath, QString::fromLocal8Bit(std::strerror(errno))));

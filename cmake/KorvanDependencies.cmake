@@ -2,7 +2,9 @@
 # through the imported targets, so their warnings stay out of ours.
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Xml)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Xml Gui Network Widgets)
+# libcrypto checks the signatures of published checksum lists (Ed25519).
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(Boost 1.74 REQUIRED COMPONENTS date_time)
 find_package(HDF5 REQUIRED COMPONENTS C)
 find_package(GTest REQUIRED)

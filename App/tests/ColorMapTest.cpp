@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ColorMap.h"
+#include "../../Base/tests/SpecialFiles.h"
 
 namespace
 {
@@ -285,6 +286,25 @@ TEST(ColorMapTest, NamesThatCannotBeWrittenAreRefused)
   const std::string before = readFile(path);
   EXPECT_FALSE(map.saveToFile(path));
   EXPECT_EQ(readFile(path), before);
+}
+
+// A folder, device, pipe or socket under the file's name is never replaced by the saved map.
+TEST(ColorMapTest, SaveNeverReplacesWhatIsNoFile)
+{
+  const ColorMap map("Kept", ramp(3));
+  for (specialfiles::Kind kind : specialfiles::allKinds())
+  {
+    const std::string path = scratchFile("special-" + std::to_string(int(kind)) + ".clu");
+    ::remove(path.c_str());
+    ::rmdir(path.c_str());
+    if (!specialfiles::makeOrNote(path, kind))
+    {
+      continue;
+    }
+    EXPECT_FALSE(map.saveToFile(path)) << specialfiles::name(kind);
+    EXPECT_NE(map.lastError().find("is not replaced"), std::string::npos) << map.lastError();
+    EXPECT_TRUE(specialfiles::unchanged(path, kind)) << specialfiles::name(kind);
+  }
 }
 
 TEST(ColorMapTest, HostileFilesAreRefusedAndLeaveTheMapAsItWas)

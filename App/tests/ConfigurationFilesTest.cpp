@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../../Base/tests/SpecialFiles.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -168,6 +170,19 @@ TEST(ConfigurationFiles, RecentFilesListIsWrittenWhole)
   settings->setUserStorageDirectory(blocked);
   EXPECT_FALSE(settings->serializeMruFiles());
   EXPECT_TRUE(QFileInfo(QString::fromStdString(blocked + "/MruEntries-3.4-Linux-x86_64.xml")).isDir());
+  // Nor is a device, pipe or socket of that name.
+  for (specialfiles::Kind kind : specialfiles::allKinds())
+  {
+    const std::string folder = freshFolder("MruSpecial" + std::to_string(int(kind)));
+    const std::string list = folder + "/MruEntries-3.4-Linux-x86_64.xml";
+    if (!specialfiles::makeOrNote(list, kind))
+    {
+      continue;
+    }
+    settings->setUserStorageDirectory(folder);
+    EXPECT_FALSE(settings->serializeMruFiles()) << specialfiles::name(kind);
+    EXPECT_TRUE(specialfiles::unchanged(list, kind)) << specialfiles::name(kind);
+  }
   settings->setUserStorageDirectory("");
 }
 

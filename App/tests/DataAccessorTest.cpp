@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "DataAccessor.h"
 #include "Endian.h"
@@ -54,6 +57,46 @@ TEST(DataAccessorTest, LastHandleDestroysTheCursorOnce)
   }
   EXPECT_EQ(deleter.calls, 1);
   EXPECT_EQ(deleter.last, cursor);
+}
+
+// Worker threads copy and drop handles of one cursor at once (each walking its own copy of the
+// data): the count never loses a step, so the cursor goes exactly once, with the last handle.
+TEST(DataAccessorTest, HandlesCopiedOnSeveralThreadsCountExactly)
+{
+  struct AtomicDeleter : public DataAccessorDeleter
+  {
+    void operator()(DataAccessorImpl* cursor) override
+    {
+      ++calls;
+      delete cursor;
+    }
+    std::atomic<int> calls{0};
+  } deleter;
+  DataAccessorImpl* cursor = new DataAccessorImpl;
+  cursor->mValid = true;
+  {
+    DataAccessor first(&deleter, cursor);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+    {
+      workers.emplace_back([&first] {
+        for (int i = 0; i < 20000; ++i)
+        {
+          DataAccessor copy(first);
+          DataAccessor other(copy);
+          other = copy;
+          EXPECT_TRUE(other.isValid());
+        }
+      });
+    }
+    for (std::thread& worker : workers)
+    {
+      worker.join();
+    }
+    EXPECT_EQ(cursor->mRefCount, 1);
+    EXPECT_EQ(deleter.calls.load(), 0);
+  }
+  EXPECT_EQ(deleter.calls.load(), 1);
 }
 
 TEST(DataAccessorTest, AssignmentLetsGoOfTheOldCursor)

@@ -4,7 +4,16 @@
 #include <ctime>
 #include <string>
 
+#include "DataVariant.h"
 #include "DateTimeImp.h"
+#include "DynamicObjectAdapter.h"
+#include "PlugInArgImp.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+#include <QtCore/QIODevice>
+
+#include <memory>
 
 namespace
 {
@@ -207,4 +216,56 @@ TEST(DateTimeImp, MonthAndDayNames)
   {
     EXPECT_EQ(DateTimeImp::getDay(name), number) << name;
   }
+}
+
+// A date that was never set stays "not set" through every copy: into a variant, from one
+// variant into another, over a date that was set, into a plug-in argument and its record, and
+// into a dynamic object's attribute. Copying it used to give 1970-01-01, a valid instant.
+TEST(DateTimeImp, UnsetDateStaysUnsetThroughEveryCopy)
+{
+  const DateTimeImp unset;
+  ASSERT_FALSE(unset.isValid());
+  DateTimeImp set;
+  ASSERT_TRUE(set.set(2024, 2, 29, 13, 5, 9));
+
+  DataVariant variant(static_cast<const DateTime&>(unset));
+  EXPECT_EQ(variant.toXmlString(), "InvalidDateTime");
+  DataVariant copy(variant);
+  ASSERT_NE(dv_cast<DateTime>(copy), nullptr);
+  EXPECT_FALSE(dv_cast<DateTime>(copy)->isValid());
+  EXPECT_EQ(copy.toXmlString(), "InvalidDateTime");
+
+  DataVariant wasSet(static_cast<const DateTime&>(set));
+  EXPECT_EQ(wasSet.toXmlString(), "2024-02-29T13:05:09Z");
+  wasSet = variant;
+  EXPECT_EQ(wasSet.toXmlString(), "InvalidDateTime");
+
+  PlugInArgImp arg("DateTime", "When", &unset);
+  const auto* held = static_cast<const DateTime*>(arg.getDefaultValue());
+  ASSERT_NE(held, nullptr);
+  EXPECT_FALSE(held->isValid());
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    ASSERT_TRUE(arg.updateSettings(out));
+  }
+  QDataStream in(bytes);
+  std::unique_ptr<PlugInArgImp> back(PlugInArgImp::fromSettings(in));
+  ASSERT_NE(back, nullptr);
+  const auto* read = static_cast<const DateTime*>(back->getDefaultValue());
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->isValid());
+
+  DynamicObjectAdapter object;
+  DataVariant attribute(static_cast<const DateTime&>(unset));
+  ASSERT_TRUE(object.setAttribute("when", attribute, false));
+  EXPECT_EQ(object.getAttribute("when").toXmlString(), "InvalidDateTime");
+  DynamicObjectAdapter duplicate;
+  duplicate.merge(&object);
+  EXPECT_EQ(duplicate.getAttribute("when").toXmlString(), "InvalidDateTime");
+
+  // A date that is set keeps its instant through the same copies.
+  PlugInArgImp setArg("DateTime", "When", &set);
+  EXPECT_EQ(static_cast<const DateTime*>(setArg.getDefaultValue())->getStructured(),
+            set.getStructured());
 }

@@ -1,7 +1,13 @@
+#include "ConnectionManager.h"
 #include "CoreModuleDescriptor.h"
+#include "DataVariant.h"
+#include "DynamicObject.h"
 #include "DynamicModuleImp.h"
 #include "DynamicObjectAdapter.h"
+#include "MessageLog.h"
+#include "MessageLogMgrImp.h"
 #include "ModuleDescriptor.h"
+#include "ModuleManager.h"
 #include "PlugIn.h"
 #include "PlugInArgImp.h"
 #include "PlugInArgList.h"
@@ -11,6 +17,7 @@
 #include "PmTestSupport.h"
 #include "ProgressAdapter.h" // the framework's Progress (PersistData/PlugInManager)
 #include "RoverovCore.h"
+#include "kvMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +145,61 @@ TEST_F(PlugInModules, UnsafeModuleFilesAreRefused)
   // A build of another folder loads nothing from it.
   manager().buildPlugInList(outside);
   EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
+}
+
+namespace
+{
+// The texts of the "PlugInError" messages that the session's log holds.
+std::vector<std::string> plugInErrors()
+{
+  std::vector<std::string> texts;
+  MessageLog* log = MessageLogMgrImp::instance()->getLog();
+  if (log == nullptr)
+  {
+    return texts;
+  }
+  for (size_t i = 0; i < log->size(); ++i)
+  {
+    const kvMessage* message = (*log)[i];
+    if (message->getAction() != "PlugInError")
+    {
+      continue;
+    }
+    const std::string* text = dv_cast<std::string>(message->getProperties()->getAttribute("message"));
+    const std::string* file = dv_cast<std::string>(message->getProperties()->getAttribute("filename"));
+    texts.push_back((text != nullptr ? *text : "") + " | " + (file != nullptr ? *file : ""));
+  }
+  return texts;
+}
+} // namespace
+
+// Modules load from the plug-in folder only: asked to build from any other folder, the manager
+// registers nothing from it and says so, naming the folder.
+TEST_F(PlugInModules, BuildOfAnotherFolderIsReported)
+{
+  ModuleManager::instance()->setConnection(ConnectionManager::instance());
+  if (MessageLogMgrImp::instance()->getLog() == nullptr)
+  {
+    MessageLogMgrImp::instance()->createLog(MessageLogMgrImp::sessionName());
+  }
+  const std::string outside = pmtest::scratchFolder(pmtest::testName() + "-outside");
+  pmtest::installModule("GoodModule", outside + "/Good.so");
+  install("GoodModule", "GoodModule.so");
+  const size_t before = plugInErrors().size();
+
+  manager().buildPlugInList(outside);
+  EXPECT_EQ(moduleNames(), std::vector<std::string>{"Application"});
+  const std::vector<std::string> errors = plugInErrors();
+  ASSERT_EQ(errors.size(), before + 1);
+  EXPECT_EQ(errors.back(), "Plug-in modules are loaded from the plug-in folder " + mFolder + " only; the folder " +
+                             outside + " is not searched | " + outside);
+
+  // The plug-in folder itself, also named through a link or with a trailing slash, is searched.
+  std::filesystem::create_directory_symlink(mFolder, outside + "/link");
+  manager().buildPlugInList(outside + "/link/");
+  EXPECT_EQ(moduleNames().size(), 2u);
+  EXPECT_EQ(plugInErrors().size(), before + 1);
+  ModuleManager::instance()->setConnection(nullptr);
 }
 
 TEST_F(PlugInModules, ListedFileNamesAreNeverExpanded)
@@ -334,6 +396,10 @@ private:
 // The registry sorts once per process: ctest runs this test in a process of its own.
 TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
 {
+  if (!RoverovCore::factories().empty())
+  {
+    GTEST_SKIP() << "the registry is filled already: this test needs a process of its own";
+  }
   Maker a({"b", "a"});
   Maker b({"a"});
   RoverovCore::addFactory(&a);
@@ -357,4 +423,7 @@ TEST(RoverovCore, FirstLookupSortsByNameThenFactory)
   EXPECT_EQ(core.getNumPlugIns(), 0);
   EXPECT_TRUE(core.getPlugInSet().empty());
   EXPECT_EQ(core.createInterface(static_cast<PlugInDescriptorImp*>(nullptr)), nullptr);
+
+  // The makers die with this test: later tests of the same process must not find them.
+  RoverovCore::factories().clear();
 }

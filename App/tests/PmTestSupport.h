@@ -92,15 +92,29 @@ public:
   std::vector<Report> mReports;
 };
 
-// Records the names (and values) of the signals it is attached to.
+// Records the names (and values) of the signals it is attached to, and detaches from them
+// when it goes, so that a subject outliving the test (a singleton) never calls a dead recorder.
 class SignalRecorder
 {
 public:
+  SignalRecorder() = default;
+  SignalRecorder(const SignalRecorder&) = delete;
+  SignalRecorder& operator=(const SignalRecorder&) = delete;
+  ~SignalRecorder()
+  {
+    for (const auto& [pSubject, name] : mAttached)
+    {
+      pSubject->detach(name, Slot(this, &SignalRecorder::received));
+    }
+  }
   void attachTo(Subject& subject, const std::vector<std::string>& names)
   {
     for (const std::string& name : names)
     {
-      subject.attach(name, Slot(this, &SignalRecorder::received));
+      if (subject.attach(name, Slot(this, &SignalRecorder::received)))
+      {
+        mAttached.emplace_back(&subject, name);
+      }
     }
   }
   void received(Subject&, const std::string& name, const boost::any& value)
@@ -111,5 +125,8 @@ public:
 
   std::vector<std::string> mNames;
   std::vector<boost::any> mValues;
+
+private:
+  std::vector<std::pair<Subject*, std::string>> mAttached;
 };
 } // namespace pmtest

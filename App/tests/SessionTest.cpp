@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../../Base/tests/SpecialFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,6 +163,46 @@ TEST_F(Sessions, ItemFilesAndObsoleteOnes)
   EXPECT_THROW(manager().readIndexFile(mFolder + "/x.sessionItem"), SessionManagerImp::Failure);
   EXPECT_TRUE(manager().open("anything", nullptr));
   EXPECT_EQ(manager().getSessionItem("x"), nullptr);
+}
+
+// The index file is saved as every file of the user's is: a complete new file replaces the old
+// one, which another name of the old file (a hard link, a backup) keeps; a folder, device or
+// pipe in its place is never written or replaced.
+TEST_F(Sessions, IndexFileIsReplacedWholeNeverWrittenInPlace)
+{
+  const std::string index = mFolder + "/run.session";
+  writeFile(index, "an earlier index");
+  ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
+  ASSERT_EQ(::link(index.c_str(), (mFolder + "/backup.session").c_str()), 0);
+  EXPECT_TRUE(manager().writeIndexFile(index, {}));
+  EXPECT_EQ(contents(index), "");
+  EXPECT_EQ(contents(mFolder + "/backup.session"), "an earlier index");
+  struct stat st{};
+  ASSERT_EQ(::stat(index.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  EXPECT_TRUE(manager().writeIndexFile(mFolder + "/new.session", {}));
+  EXPECT_TRUE(fs::is_regular_file(mFolder + "/new.session"));
+  EXPECT_FALSE(manager().writeIndexFile(mFolder + "/no/such/folder/x.session", {}));
+
+  for (specialfiles::Kind kind : specialfiles::allKinds())
+  {
+    const std::string path = mFolder + "/special" + std::to_string(int(kind));
+    if (!specialfiles::makeOrNote(path, kind))
+    {
+      continue;
+    }
+    EXPECT_FALSE(manager().writeIndexFile(path, {})) << specialfiles::name(kind);
+    EXPECT_TRUE(specialfiles::unchanged(path, kind)) << specialfiles::name(kind);
+  }
+  // Nothing but the files above: no temporary file is left.
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(mFolder))
+  {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    ++entries;
+  }
+  EXPECT_GE(entries, 3u);
 }
 
 TEST_F(Sessions, CreatingItemsStopsAtAnUnknownKind)

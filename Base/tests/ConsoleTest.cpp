@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -281,6 +283,44 @@ TEST_F(ConsoleTest, RoutedOutputFollowsTheMutedLogLevel) {
   console().UnsetMode(MsgConsoleSingleton::LogMuted);
   outStream << "kept" << std::endl;
   EXPECT_EQ(a->texts, (Texts{{'L', "> kept\n"}}));
+}
+
+// The GUI's set-up with the terminal observer added: the standard streams routed into the
+// console, and the console writing to the standard output. What the terminal observer writes
+// while the console delivers a text goes to the terminal once and never back into the console.
+TEST_F(ConsoleTest, TerminalObserverOnRoutedStreamsWritesEachTextOnce) {
+  RecordingObserver* a = connect("A");
+  console().connect_observer(new Viraz::MsgConsoleObserverStd);
+  Viraz::RouteStdOutput out;
+  Viraz::RouteStdError err;
+  std::streambuf* oldOut = std::cout.rdbuf(&out);
+  std::streambuf* oldErr = std::cerr.rdbuf(&err);
+  struct Restore {
+    std::streambuf* o;
+    std::streambuf* e;
+    ~Restore() {
+      std::cout.rdbuf(o);
+      std::cerr.rdbuf(e);
+    }
+  } restore{oldOut, oldErr};
+
+  ::testing::internal::CaptureStdout();
+  std::cout << "abc" << std::endl;
+  std::cerr << "Error: bad\n";  // the standard error stream hands on every insertion
+  console().Message("m\n");
+  console().Warning("Warning: w\n");
+  std::cout << "def" << std::flush;
+  std::fflush(stdout);
+  const std::string terminal = ::testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(a->texts, (Texts{{'L', "> abc\n"},
+                             {'E', "Error: bad\n"},
+                             {'M', "m\n"},
+                             {'W', "Warning: w\n"},
+                             {'L', "> def"}}));
+  EXPECT_EQ(terminal,
+            "\033[1;36m> abc\n\033[0m\033[1;31mError: bad\n\033[0mm\n\033[1;33mWarning: w\n\033[0m"
+            "\033[1;36m> def\033[0m");
 }
 
 TEST_F(ConsoleTest, TimeIsAsctimeWithoutNewline) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <set>
+#include <thread>
 
 #include "DocumentInfo.h"
+#include "SpecialFiles.h"
 #include "TestScratch.h"
 #include "kvfstream.h"
 
@@ -307,6 +310,84 @@ TEST(DocumentInfo, CopyCutShortFailsAndLeavesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.bin"));
   EXPECT_EQ(readFile(dir + "/dest.bin"), "previous");
   EXPECT_EQ(DocumentInfo(dir).get_directory_stuff().size(), 2u);
+}
+
+// A destination that is a device or a named pipe is written into, never replaced by a file;
+// folders and sockets are left alone. Only a regular file or nothing at all may be replaced.
+TEST(DocumentInfo, CopyOntoDevicesAndPipesWritesInPlace) {
+  using specialfiles::Kind;
+  const std::string dir = freshScratch();
+  const std::string src = dir + "/src.bin";
+  const std::string bytes(3000, 'k');
+  writeFile(src, bytes);
+  struct Case {
+    Kind kind;
+    bool copied;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {Kind::NullDevice, true, "it is a device"},
+      {Kind::FullDevice, false, "it is a device"},  // every write fails: no space left
+      {Kind::Pipe, false, "it is a named pipe"},    // nobody reads it: fails at once
+      {Kind::Folder, false, "it is a folder"},
+      {Kind::Socket, false, "it is a socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(specialfiles::name(c.kind));
+    const std::string dest = dir + "/d" + std::to_string(int(c.kind));
+    if (!specialfiles::makeOrNote(dest, c.kind)) continue;
+    std::string reason;
+    EXPECT_FALSE(DocumentInfo::may_replace_by_save(dest, &reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(DocumentInfo(src).copy_to(dest.c_str()), c.copied);
+    EXPECT_TRUE(specialfiles::unchanged(dest, c.kind));
+  }
+  EXPECT_TRUE(DocumentInfo::may_replace_by_save(src));
+  EXPECT_TRUE(DocumentInfo::may_replace_by_save(dir + "/absent"));
+  symlink((dir + "/absent").c_str(), (dir + "/dangling").c_str());
+  EXPECT_TRUE(DocumentInfo::may_replace_by_save(dir + "/dangling"));
+  // Only the entries made above and the source: no temporary copies left beside them.
+  for (const DocumentInfo& entry : DocumentInfo(dir).get_directory_stuff())
+    EXPECT_EQ(entry.document_name().rfind(".", 0), std::string::npos) << entry.document_path();
+}
+
+TEST(DocumentInfo, CopyIntoAPipeReachesItsReader) {
+  const std::string dir = freshScratch();
+  const std::string pipe = dir + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string src = dir + "/src.bin";
+  const std::string small("through the pipe\n");
+  writeFile(src, small);
+
+  // The copy fits the pipe's buffer, so the reader can take it after the copy returns.
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(DocumentInfo(src).copy_to(pipe.c_str()));
+  char buffer[64] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), ssize_t(small.size()));
+  EXPECT_EQ(std::string(buffer, small.size()), small);
+
+  // A reader that goes away part-way fails the copy; the process lives on (no SIGPIPE).
+  writeFile(src, std::string(4 << 20, 'p'));
+  std::thread early([&] {
+    char chunk[4096];
+    ssize_t total = 0;
+    while (total < 65536) {
+      ssize_t n = ::read(reader, chunk, sizeof chunk);
+      if (n > 0) total += n;
+      else if (n == 0 || errno != EAGAIN) break;
+      else usleep(1000);
+    }
+    ::close(reader);
+  });
+  EXPECT_FALSE(DocumentInfo(src).copy_to(pipe.c_str()));
+  early.join();
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  struct stat st{};
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(DocumentInfo, FileStreams) {

@@ -120,7 +120,8 @@ TEST(Creator3D, SmallSceneReachesTheStatusBar) {
       "Transform { translation 0 0 9.5 rotation 1 0 0 1.5708} "
       "Cone { bottomRadius 0.5 height 1} } "
       "Separator { Material { diffuseColor 0.5 0.5 0.5} DrawStyle { lineWidth 1} "
-      "Coordinate3 { point [ 0 0 0,1 0 0,0 1 0,] } LineSet { } "
+      "Coordinate3 { point [ 0 0 0,1 0 0,0 1 0,] } "
+      "IndexedLineSet { coordIndex[ 0, 1, 2, 0, -1 ] } "  // the outline closes: three edges
       "IndexedFaceSet { coordIndex[ 0, 1, 2, -1 ] } } "
       "Transform {  translation 1 2 3  rotation 0 0 1 1.5708}"
       "Separator { Material { diffuseColor 0 0 0} MaterialBinding { value PER_PART } "

@@ -210,3 +210,67 @@ TEST(Progress, FutureWatcherAdvancesOnPercentRises) {
   }
   EXPECT_TRUE(other.percents.empty());
 }
+
+// Worker threads report progress (launchers, steps, texts, direct sequences on the sink) while
+// another thread reads the state; then sinks are made and dropped on several threads while
+// others look up the active one. Run under ThreadSanitizer, this is clean.
+TEST(Progress, SeveralThreadsReportWhileOneReads) {
+  class CountingSink : public ProgressPassingBase {
+   public:
+    void next_step(bool) override { ++steps; }
+    std::atomic<int> steps{0};
+  };
+  CountingSink sink;
+  std::atomic<bool> stop{false};
+  std::atomic<long> reads{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const int percent = sink.get_progress_percent();
+      EXPECT_GE(percent, -1);
+      EXPECT_LE(percent, 1000);
+      (void)sink.get_number_steps();
+      (void)sink.is_working();
+      (void)sink.is_canceled();
+      (void)sink.is_locked();
+      ++reads;
+    }
+  });
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        if (t == 3) {
+          sink.begin("direct", 20);
+          for (int i = 0; i < 20; ++i) sink.next();
+          sink.stop();
+          continue;
+        }
+        ProgressPassingLauncher launcher("work", 50);
+        for (int i = 0; i < 50; ++i) launcher.next(i % 10 == 0);
+        launcher.send_text("half");
+        launcher.set_progress(std::uint64_t(round));
+        (void)launcher.is_canceled();
+        (void)launcher.get_number_steps();
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  stop = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_GT(sink.steps.load(), 0);
+  EXPECT_FALSE(sink.is_working());
+
+  // The registry: sinks of their own come and go on several threads.
+  std::vector<std::thread> makers;
+  for (int t = 0; t < 4; ++t) {
+    makers.emplace_back([&] {
+      for (int round = 0; round < 500; ++round) {
+        Viraz::EmptyProgressPassing transient;
+        EXPECT_NE(&ProgressPassingBase::Instance(), nullptr);
+      }
+    });
+  }
+  for (std::thread& m : makers) m.join();
+  EXPECT_EQ(&ProgressPassingBase::Instance(), &sink);  // every transient sink left the registry
+}

@@ -467,12 +467,33 @@ TEST(ZipReader, TableOfContentsEdgeCases) {
   put16(len, 200);  // the first record claims a longer name than the directory holds
   cutRecord.replace(cutRecord.size() - 22 - 2 * 47 + 28, 2, len);
 
+  // A comment that holds what looks like an end record, pointing at nothing, before the end of
+  // the file; the real record is the one whose comment reaches exactly the end.
+  auto fakeEnd = [](std::uint32_t commentLength) {
+    QByteArray r("PK\x05\x06", 4);
+    put16(r, 0);
+    put16(r, 0);
+    put16(r, 1);
+    put16(r, 1);
+    put32(r, 46);
+    put32(r, 0x7FFFFFF0u);
+    put16(r, commentLength);
+    return r;
+  };
+  const QByteArray falseInside = QByteArray("note ") + fakeEnd(0) + QByteArray(" more text");
+  const QByteArray falseReachingEnd = QByteArray("x") + fakeEnd(3) + QByteArray("end");
+  QByteArray junkAfter = buildZip(two);
+  junkAfter.append("junk");
+
   struct Case {
     const char* what;
     QByteArray bytes;
     QString message;  // empty: opens
     std::size_t entries;
   } cases[] = {
+      {"false end record in the comment", buildZip(two, falseInside), QString(), 2},
+      {"false end record that reaches the end too", buildZip(two, falseReachingEnd), QString(), 2},
+      {"bytes after the end record", junkAfter, QString(), 2},
       {"21 bytes", QByteArray(21, 'x'), QStringLiteral("%1 is too small to be a project archive"), 0},
       {"22 zeros", QByteArray(22, '\0'), QStringLiteral("%1 is not a project archive: its table of contents is missing"), 0},
       {"empty archive", buildZip({}), QStringLiteral("%1 holds no files"), 0},

@@ -2,6 +2,7 @@
 
 #include "ApplicationServices.h"
 #include "DateTimeImp.h"
+#include "DocumentInfo.h"
 #include "FilenameImp.h"
 #include "Service.h"
 #include "ServiceSingleton.h"
@@ -761,7 +762,12 @@ bool ConfigurationSettingsImp::serializeMruFiles() const
     return false;
   }
   // The list holds no entries; it is still written as a complete document, and the old file
-  // is replaced only once the new one is safely on disk.
+  // is replaced only once the new one is safely on disk. A folder, device or pipe of that name
+  // is never replaced.
+  if (!Viraz::DocumentInfo::may_replace_by_save(path))
+  {
+    return false;
+  }
   QSaveFile file(toQt(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
   {

@@ -10,6 +10,7 @@ MessageAdapter::MessageAdapter(const std::string& action, const std::string& com
 
 MessageAdapter::~MessageAdapter()
 {
+  MessageLogLock lock(messageLogMutex());
   notify(Subject::signalDeleted(), boost::any());
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The forwarding that a message and a step share: the kvMessage interface (Interface: kvMessage
-// itself or Step) answered by the record behind it (Imp: MessageImp or StepImp). The adapters add
-// their construction, their names and what is their own.
+// itself or Step) answered by the record behind it (Imp: MessageImp or StepImp), each call under
+// the message-log lock. The adapters add their construction, their names and what is their own.
 
 #include "MessageImp.h"
 #include "kvMessage.h"
@@ -21,50 +21,50 @@ public:
   }
 
   // clang-format off
-  bool attach(const std::string& signal, const Slot& slot) override { return Imp::attach(signal, slot); }
-  bool detach(const std::string& signal, const Slot& slot) override { return Imp::detach(signal, slot); }
-  bool signalsEnabled() const override { return Imp::signalsEnabled(); }
-  void enableSignals(bool enabled) override { Imp::enableSignals(enabled); }
-  bool addProperty(const std::string& name, const char* value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, char value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, unsigned char value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, short value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, unsigned short value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, int value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, unsigned int value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, long value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, unsigned long value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, Int64 value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, UInt64 value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, float value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, double value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::string& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const Filename* value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const DateTime* value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<char>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<unsigned char>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<short>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<unsigned short>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<int>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<unsigned int>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<long>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<unsigned long>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<Int64>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<UInt64>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<float>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<double>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<bool>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<std::string>& value) override { return Imp::addProperty(name, value); }
-  bool addProperty(const std::string& name, const std::vector<const Filename*>& value) override { return Imp::addProperty(name, value); }
-  bool addBooleanProperty(const std::string& name, bool value) override { return Imp::addBooleanProperty(name, value); }
-  bool finalize() override { return Imp::finalize(); }
-  bool isFinalized() const override { return Imp::isFinalized(); }
-  std::string getComponent() const override { return Imp::getComponent(); }
-  std::string getKey() const override { return Imp::getKey(); }
-  const DynamicObject* getProperties() const override { return Imp::getProperties(); }
-  std::string getAction() const override { return Imp::getAction(); }
-  std::string propertyToString(const std::string& type, void* value) const override { return Imp::propertyToString(type, value); }
-  std::string getStringId() override { return Imp::getStringId(); }
-  void serializeDate(std::string& date, std::string& time) const override { Imp::serializeDate(date, time); }
+  bool attach(const std::string& signal, const Slot& slot) override { MessageLogLock lock(messageLogMutex()); return Imp::attach(signal, slot); }
+  bool detach(const std::string& signal, const Slot& slot) override { MessageLogLock lock(messageLogMutex()); return Imp::detach(signal, slot); }
+  bool signalsEnabled() const override { MessageLogLock lock(messageLogMutex()); return Imp::signalsEnabled(); }
+  void enableSignals(bool enabled) override { MessageLogLock lock(messageLogMutex()); Imp::enableSignals(enabled); }
+  bool addProperty(const std::string& name, const char* value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, char value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, unsigned char value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, short value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, unsigned short value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, int value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, unsigned int value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, long value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, unsigned long value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, Int64 value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, UInt64 value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, float value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, double value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::string& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const Filename* value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const DateTime* value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<char>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<unsigned char>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<short>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<unsigned short>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<int>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<unsigned int>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<long>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<unsigned long>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<Int64>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<UInt64>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<float>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<double>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<bool>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<std::string>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addProperty(const std::string& name, const std::vector<const Filename*>& value) override { MessageLogLock lock(messageLogMutex()); return Imp::addProperty(name, value); }
+  bool addBooleanProperty(const std::string& name, bool value) override { MessageLogLock lock(messageLogMutex()); return Imp::addBooleanProperty(name, value); }
+  bool finalize() override { MessageLogLock lock(messageLogMutex()); return Imp::finalize(); }
+  bool isFinalized() const override { MessageLogLock lock(messageLogMutex()); return Imp::isFinalized(); }
+  std::string getComponent() const override { MessageLogLock lock(messageLogMutex()); return Imp::getComponent(); }
+  std::string getKey() const override { MessageLogLock lock(messageLogMutex()); return Imp::getKey(); }
+  const DynamicObject* getProperties() const override { MessageLogLock lock(messageLogMutex()); return Imp::getProperties(); }
+  std::string getAction() const override { MessageLogLock lock(messageLogMutex()); return Imp::getAction(); }
+  std::string propertyToString(const std::string& type, void* value) const override { MessageLogLock lock(messageLogMutex()); return Imp::propertyToString(type, value); }
+  std::string getStringId() override { MessageLogLock lock(messageLogMutex()); return Imp::getStringId(); }
+  void serializeDate(std::string& date, std::string& time) const override { MessageLogLock lock(messageLogMutex()); Imp::serializeDate(date, time); }
   // clang-format on
 };

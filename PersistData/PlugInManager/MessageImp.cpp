@@ -28,6 +28,12 @@ const std::string& kvMessage::signalHidden()
   return sName;
 }
 
+std::recursive_mutex& messageLogMutex()
+{
+  static std::recursive_mutex sMutex;
+  return sMutex;
+}
+
 MessageImp::MessageImp(const std::string& action, const std::string& component,
                        const std::string& key, DateTime* timestamp, const Step* parent)
   : mpTimestamp(timestamp), mFinalized(false), mAction(action), mComponent(component), mKey(key),
@@ -48,6 +54,7 @@ MessageImp::MessageImp(const std::string& action, const std::string& component,
 
 MessageImp::~MessageImp()
 {
+  MessageLogLock lock(messageLogMutex());
   delete mpTimestamp;
   delete mpId;
   delete mpProperties;

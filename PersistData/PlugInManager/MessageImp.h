@@ -4,6 +4,7 @@
 #include "Serializable.h"
 #include "SubjectImp.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@ class Filename;
 class NumChain;
 class Step;
 class kvMessage;
+
+// The one lock of the message logs: every operation of the log manager, its logs, their steps
+// and their messages holds it (observers are told while it is held), so that they may be used
+// from several threads at once. Hold it too while walking a log or a step with iterators, or
+// while reading a message's properties, when other threads may write meanwhile.
+std::recursive_mutex& messageLogMutex();
+
+using MessageLogLock = std::lock_guard<std::recursive_mutex>;
 
 // The state and behaviour of a message; the objects that exist are MessageAdapter (and, through
 // StepImp, StepAdapter).

@@ -1,5 +1,7 @@
 #include "MessageLogAdapter.h"
 
+#include "MessageImp.h"
+
 #include <boost/any.hpp>
 
 MessageLogAdapter::MessageLogAdapter(const char* logName, const char* path, QFile* journal)
@@ -9,6 +11,7 @@ MessageLogAdapter::MessageLogAdapter(const char* logName, const char* path, QFil
 
 MessageLogAdapter::~MessageLogAdapter()
 {
+  MessageLogLock lock(messageLogMutex());
   notify(Subject::signalDeleted(), boost::any());
 }
 
@@ -29,21 +32,25 @@ bool MessageLogAdapter::isKindOf(const std::string& className) const
 
 bool MessageLogAdapter::attach(const std::string& signal, const Slot& slot)
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::attach(signal, slot);
 }
 
 bool MessageLogAdapter::detach(const std::string& signal, const Slot& slot)
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::detach(signal, slot);
 }
 
 bool MessageLogAdapter::signalsEnabled() const
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::signalsEnabled();
 }
 
 void MessageLogAdapter::enableSignals(bool enabled)
 {
+  MessageLogLock lock(messageLogMutex());
   SubjectImp::enableSignals(enabled);
 }
 
@@ -51,51 +58,61 @@ kvMessage* MessageLogAdapter::createMessage(const std::string& action, const std
                                             const std::string& key, bool finalizeOnCreate,
                                             bool recurse)
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::createMessage(action, component, key, finalizeOnCreate, recurse);
 }
 
 Step* MessageLogAdapter::createStep(const std::string& action, const std::string& component,
                                     const std::string& key, bool recurse)
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::createStep(action, component, key, recurse);
 }
 
 const std::string& MessageLogAdapter::getLogName() const
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::getLogName();
 }
 
 size_t MessageLogAdapter::size() const
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::size();
 }
 
 MessageLog::iterator MessageLogAdapter::begin()
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::begin();
 }
 
 MessageLog::const_iterator MessageLogAdapter::begin() const
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::begin();
 }
 
 MessageLog::iterator MessageLogAdapter::end()
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::end();
 }
 
 MessageLog::const_iterator MessageLogAdapter::end() const
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::end();
 }
 
 kvMessage* MessageLogAdapter::operator[](size_t index)
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::operator[](index);
 }
 
 const kvMessage* MessageLogAdapter::operator[](size_t index) const
 {
+  MessageLogLock lock(messageLogMutex());
   return MessageLogImp::operator[](index);
 }

@@ -5,6 +5,7 @@
 #include "FilenameImp.h"
 #include "MessageAdapter.h"
 #include "MessageChildren.h"
+#include "MessageImp.h"
 #include "NumChain.h"
 #include "Service.h"
 #include "StepAdapter.h"
@@ -103,6 +104,7 @@ MessageLogImp::MessageLogImp(const char* logName, const char* path, QFile* journ
 
 MessageLogImp::~MessageLogImp()
 {
+  MessageLogLock lock(messageLogMutex());
   if (mpLogFile != nullptr)
   {
     mpLogFile->close();

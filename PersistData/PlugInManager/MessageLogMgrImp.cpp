@@ -5,6 +5,7 @@
 #include "DataVariant.h"
 #include "Filename.h"
 #include "MessageLog.h"
+#include "MessageImp.h"
 #include "MessageLogAdapter.h"
 #include "Service.h"
 #include "ServiceSingleton.h"
@@ -74,6 +75,9 @@ namespace
 // Reports a failed soft check as a message of the current log (inside its open step).
 void logVerification(const VerificationReport& report)
 {
+  // Reports come from any thread; the log, its manager and the flags below are used under the
+  // message-log lock.
+  MessageLogLock lock(messageLogMutex());
   // A check that fails while the report is being logged (say, while the first report makes the
   // manager and its settings) is dropped rather than reported into itself without end.
   static thread_local bool sReporting = false;
@@ -130,6 +134,7 @@ void MessageLogMgrImp::installVerificationHook()
 
 MessageLogMgrImp* MessageLogMgrImp::instance()
 {
+  MessageLogLock lock(messageLogMutex());
   return ServiceSingleton::instance(spInstance, mDestroyed,
                                     "Attempting to use MessageLogMgr after destroying it.",
                                     [] { return new MessageLogMgrImp; });
@@ -137,12 +142,14 @@ MessageLogMgrImp* MessageLogMgrImp::instance()
 
 void MessageLogMgrImp::destroy()
 {
+  MessageLogLock lock(messageLogMutex());
   ServiceSingleton::destroy(spInstance, mDestroyed,
                             "Attempting to destroy MessageLogMgr after destroying it.");
 }
 
 MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
 {
+  MessageLogLock lock(messageLogMutex());
   (void)sHookInstalled;
   struct UnderConstruction
   {
@@ -176,6 +183,7 @@ MessageLogMgrImp::MessageLogMgrImp() : mpJournal(nullptr)
 
 MessageLogMgrImp::~MessageLogMgrImp()
 {
+  MessageLogLock lock(messageLogMutex());
   notify(Subject::signalDeleted(), boost::any());
   clear();
   if (mpJournal != nullptr)
@@ -200,26 +208,31 @@ bool MessageLogMgrImp::isKindOf(const std::string& className) const
 
 bool MessageLogMgrImp::attach(const std::string& signal, const Slot& slot)
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::attach(signal, slot);
 }
 
 bool MessageLogMgrImp::detach(const std::string& signal, const Slot& slot)
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::detach(signal, slot);
 }
 
 bool MessageLogMgrImp::signalsEnabled() const
 {
+  MessageLogLock lock(messageLogMutex());
   return SubjectImp::signalsEnabled();
 }
 
 void MessageLogMgrImp::enableSignals(bool enabled)
 {
+  MessageLogLock lock(messageLogMutex());
   SubjectImp::enableSignals(enabled);
 }
 
 void MessageLogMgrImp::setPath(const std::string& path)
 {
+  MessageLogLock lock(messageLogMutex());
   if (path.empty() || path == mPath)
   {
     return;
@@ -230,6 +243,7 @@ void MessageLogMgrImp::setPath(const std::string& path)
 
 MessageLog* MessageLogMgrImp::createLog(const std::string& logName)
 {
+  MessageLogLock lock(messageLogMutex());
   if (getLog(logName) != nullptr)
   {
     return nullptr;
@@ -247,6 +261,7 @@ MessageLog* MessageLogMgrImp::createLog(const std::string& logName)
 
 MessageLog* MessageLogMgrImp::getLog(const std::string& logName) const
 {
+  MessageLogLock lock(messageLogMutex());
   if (logName.empty())
   {
     return nullptr;
@@ -257,11 +272,13 @@ MessageLog* MessageLogMgrImp::getLog(const std::string& logName) const
 
 MessageLog* MessageLogMgrImp::getLog() const
 {
+  MessageLogLock lock(messageLogMutex());
   return getLog(sessionName());
 }
 
 std::vector<MessageLog*> MessageLogMgrImp::getLogs() const
 {
+  MessageLogLock lock(messageLogMutex());
   std::vector<MessageLog*> logs;
   for (const auto& entry : mLogs)
   {
@@ -275,6 +292,7 @@ std::vector<MessageLog*> MessageLogMgrImp::getLogs() const
 
 void MessageLogMgrImp::clear()
 {
+  MessageLogLock lock(messageLogMutex());
   while (!mLogs.empty())
   {
     auto first = mLogs.begin();
@@ -297,10 +315,12 @@ void MessageLogMgrImp::clear()
 
 const std::string& MessageLogMgrImp::getPath() const
 {
+  MessageLogLock lock(messageLogMutex());
   return mPath;
 }
 
 std::string MessageLogMgrImp::getJournalFileName() const
 {
+  MessageLogLock lock(messageLogMutex());
   return mpJournal != nullptr ? mpJournal->fileName().toStdString() : std::string();
 }

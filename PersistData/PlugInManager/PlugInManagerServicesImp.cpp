@@ -36,6 +36,19 @@ const char* const sSource = "PersistData/PlugInManager/PlugInManagerServicesImp"
 const char* const sBuiltInModuleId = "{E84F08DC-017A-4298-BE0A-E5F02517F40F}";
 const char* const sModuleExtension = ".so";
 const char* const sSpecialModule = "AutoImporter.so";
+const char* const sOtherFolderKey = "584129A5-27AE-4B35-8C67-522486FF9294";
+
+// Whether two texts name one folder (links resolved, trailing separators ignored).
+bool sameFolder(const std::string& first, const std::string& second)
+{
+  const QString a = QFileInfo(QString::fromStdString(first)).canonicalFilePath();
+  const QString b = QFileInfo(QString::fromStdString(second)).canonicalFilePath();
+  if (!a.isEmpty() && !b.isEmpty())
+  {
+    return a == b;
+  }
+  return PlugInModuleFile::absolutePath(first) == PlugInModuleFile::absolutePath(second);
+}
 
 std::string& plugInDirectory()
 {
@@ -390,6 +403,19 @@ void PlugInManagerServicesImp::buildPlugInList(const std::string& plugInPath)
 
   if (plugInPath.empty())
   {
+    return;
+  }
+
+  // Modules are opened from the plug-in folder only (PlugInModuleFile): another folder is not
+  // searched at all, and the user learns which folder was asked for.
+  const std::string plugInFolder = getPlugInDirectory();
+  if (plugInFolder.empty() || !sameFolder(plugInPath, plugInFolder))
+  {
+    const std::string text = plugInFolder.empty()
+                               ? "No plug-in folder is set; the folder " + plugInPath + " is not searched"
+                               : "Plug-in modules are loaded from the plug-in folder " + plugInFolder +
+                                   " only; the folder " + plugInPath + " is not searched";
+    DynamicModuleImp::reportPlugInError(sOtherFolderKey, text, plugInPath);
     return;
   }
 

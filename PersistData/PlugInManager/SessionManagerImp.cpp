@@ -2,6 +2,7 @@
 
 #include "AppVerify.h"
 #include "DesktopServices.h"
+#include "DocumentInfo.h"
 #include "PlugIn.h"
 #include "PlugInDescriptor.h"
 #include "PlugInManagerServicesImp.h"
@@ -13,9 +14,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 
 #include <algorithm>
-#include <cstdio>
 
 SessionManagerImp* SessionManagerImp::spInstance = nullptr;
 bool SessionManagerImp::mDestroyed = false;
@@ -348,13 +349,14 @@ SessionManager::SaveResult SessionManagerImp::serialize(const std::string& filen
 
 bool SessionManagerImp::writeIndexFile(const std::string& filename, const std::vector<IndexFileItem>&)
 {
-  FILE* pFile = std::fopen(filename.c_str(), "w");
-  if (pFile == nullptr)
+  // The index carries nothing yet. It is saved as every file of the user's: a complete new file
+  // replaces the old one by a rename, and a folder, device or pipe in its place is left alone.
+  if (!Viraz::DocumentInfo::may_replace_by_save(filename))
   {
     return false;
   }
-  std::fclose(pFile);
-  return true;
+  QSaveFile file(QString::fromStdString(filename));
+  return file.open(QIODevice::WriteOnly) && file.commit();
 }
 
 std::vector<SessionManagerImp::IndexFileItem> SessionManagerImp::readIndexFile(const std::string&)

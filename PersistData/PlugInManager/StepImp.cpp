@@ -39,6 +39,7 @@ StepImp::StepImp(const std::string& action, const std::string& component, const 
 
 StepImp::~StepImp()
 {
+  MessageLogLock lock(messageLogMutex());
   for (kvMessage* child : mChildren)
   {
     // Only messages of this framework are ours to delete.

@@ -1,5 +1,7 @@
 #include "ColorMap.h"
 
+#include "DocumentInfo.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -369,6 +371,11 @@ bool ColorMap::loadFromBuffer(const std::string& buffer)
 
 bool ColorMap::saveToFile(const std::string& filename) const
 {
+  std::string reason;
+  if (!Viraz::DocumentInfo::may_replace_by_save(filename, &reason))
+  {
+    return fail("The colour-map file \"" + filename + "\" is not replaced (" + reason + ")");
+  }
   QSaveFile file(QString::fromUtf8(filename.c_str()));
   if (!file.open(QIODevice::WriteOnly))
   {

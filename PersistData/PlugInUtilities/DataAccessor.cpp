@@ -57,7 +57,7 @@ void DataAccessor::incrementRefCount()
 {
   if (mpImpl != nullptr)
   {
-    ++mpImpl->mRefCount;
+    mpImpl->mRefCount.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -67,7 +67,8 @@ void DataAccessor::decrementRefCount()
   {
     return;
   }
-  if (--mpImpl->mRefCount == 0 && mpDeleter != nullptr)
+  // Only the handle that takes the count to zero sees zero, so the cursor goes exactly once.
+  if (mpImpl->mRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && mpDeleter != nullptr)
   {
     (*mpDeleter)(mpImpl);
     mpImpl = nullptr;

@@ -58,8 +58,9 @@ void PointerKind<DateTime>::assign(DateTime& target, const DateTime& source)
   }
   if (!source.isValid())
   {
-    // Zero seconds is the date that is not valid.
-    target.setStructured(0);
+    // No instant stands for "not set" (zero seconds since 1970 is a valid date): a date that
+    // does not exist leaves the target without a value.
+    target.set(0, 0, 0, 0, 0, 0);
     return;
   }
   if (source.isTimeValid())

@@ -15,6 +15,8 @@ public:
   virtual double getSecondsSince(const DateTime& other) const = 0;
   virtual void setToCurrentTime() = 0;
   virtual void setStructured(long time) = 0;
+  // False for a date or time that does not exist (month 0, for instance), and the value is then
+  // not set: isValid() is false. Copies of a date that is not set rely on this.
   virtual bool set(unsigned short year, unsigned short month, unsigned short day,
                    unsigned short hour, unsigned short minute, unsigned short second) = 0;
   // A calendar date without a time of day.

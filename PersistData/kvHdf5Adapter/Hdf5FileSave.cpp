@@ -2,6 +2,8 @@
 
 #include "Hdf5Resource.h"
 
+#include "DocumentInfo.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +59,12 @@ bool Hdf5FileSave::create()
   if (mTarget.empty())
   {
     mError = "Unable to create file: " + mTarget;
+    return false;
+  }
+  std::string reason;
+  if (!Viraz::DocumentInfo::may_replace_by_save(mTarget, &reason))
+  {
+    mError = "Unable to create file: " + mTarget + " (" + reason + ")";
     return false;
   }
 
@@ -134,6 +142,14 @@ bool Hdf5FileSave::commit()
   if (!syncPath(mTemporary, O_RDONLY))
   {
     mError = "Unable to write file: " + mTarget;
+    discard();
+    return false;
+  }
+  // Something other than a file may have taken the target's name while the file was written.
+  std::string reason;
+  if (!Viraz::DocumentInfo::may_replace_by_save(mTarget, &reason))
+  {
+    mError = "Unable to replace file " + mTarget + ": " + reason;
     discard();
     return false;
   }

@@ -5,6 +5,7 @@
 #include "Hdf5File.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileSave.h"
+#include "../../Base/tests/SpecialFiles.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5TestSupport.h"
 #include "Hdf5Utilities.h"
@@ -632,20 +633,43 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   EXPECT_EQ(Hdf5Test::fileBytes(target), oldBytes);
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{"project.kvdb"});
 
-  // The file cannot be put in place (a folder stands under the target's name).
+  // A folder, device, pipe or socket under the target's name is never replaced: the save is
+  // refused at once, and also when such an entry appears while the file is written.
   const std::string blocked = folder + "/blocked.kvdb";
   mkdir(blocked.c_str(), 0755);
   {
     Hdf5FileSave save(blocked);
-    ASSERT_TRUE(save.create());
-    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
-    writer.writeKVDBHeader();
-    EXPECT_FALSE(save.commit());
-    EXPECT_FALSE(save.getError().empty());
+    EXPECT_FALSE(save.create());
+    EXPECT_EQ(save.getError(), "Unable to create file: " + blocked + " (it is a folder)");
   }
   struct stat info;
   ASSERT_EQ(stat(blocked.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
+  for (specialfiles::Kind kind : specialfiles::allKinds())
+  {
+    const std::string special = folder + "/special" + std::to_string(int(kind)) + ".kvdb";
+    if (!specialfiles::makeOrNote(special, kind))
+    {
+      continue;
+    }
+    Hdf5FileSave save(special);
+    EXPECT_FALSE(save.create()) << specialfiles::name(kind);
+    EXPECT_TRUE(specialfiles::unchanged(special, kind)) << specialfiles::name(kind);
+    ::remove(special.c_str());
+    rmdir(special.c_str());
+  }
+  const std::string late = folder + "/late.kvdb";
+  {
+    Hdf5FileSave save(late);
+    ASSERT_TRUE(save.create());
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    writer.writeKVDBHeader();
+    ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
+    EXPECT_FALSE(save.commit());
+    EXPECT_EQ(save.getError(), "Unable to replace file " + late + ": it is a named pipe");
+  }
+  EXPECT_TRUE(specialfiles::unchanged(late, specialfiles::Kind::Pipe));
+  ::remove(late.c_str());
   EXPECT_EQ(filesIn(folder).size(), 2u);
 
   // A folder that does not exist.

@@ -142,8 +142,10 @@ private:
 class TestServices : public ConversionServices
 {
 public:
-  TestServices() { install(this); }
-  ~TestServices() override { install(nullptr); }
+  // Stands in for the services installed before it (the application's, in kvApp's tests) and
+  // puts them back when it goes, so that later tests in the same run find them.
+  TestServices() : mPrevious(get()) { install(this); }
+  ~TestServices() override { install(mPrevious); }
 
   std::string getHome() const override { return mHome; }
   std::string getUserDocs() const override { return "/home/tester/Documents"; }
@@ -165,4 +167,6 @@ public:
   std::string mHome = "/opt/korvan";
   std::map<std::string, std::string> mSettings;
   bool mProduction = false;
+private:
+  ConversionServices* mPrevious;
 };

@@ -11,8 +11,9 @@ const UnitClassTable& radiationCoefficientTable() {
       {
           {941, "W/m²/K⁴", "W_m^-2_K^-4", 1, 1, "W^1 m^-2 K^-4"},
           {942, "W/m²/°C⁴", "W_m^-2_C^-4", 1, 1, "W^1 m^-2 C^-4"},
-          // The same unit as the base written out in joules; it has no name in unit XML.
-          {943, "J/s/m²/°C⁴", nullptr, 1, 1, nullptr},
+          // The same unit as the base written out in joules. It has no XML name; files hold it as
+          // its components.
+          {943, "J/s/m²/°C⁴", nullptr, 1, 1, "J^1 s^-1 m^-2 C^-4"},
           // Stored material files name this unit with R; the name stays as it is.
           {944, "W/cm²/°C⁴", "W_cm^-2_R^-4", 10000, 0.0001, "W^1 cm^-2 R^-4"},
           {945, "W/mm²/°C⁴", "W_mm^-2_C^-4", 1000000, 1e-6, "W^1 mm^-2 C^-4"},

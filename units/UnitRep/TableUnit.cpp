@@ -109,10 +109,20 @@ UnitType TableUnit::getUnitTypeByXmlName(const QString& name) {
   if (!m_table.xmlOrder.empty()) {
     for (const auto& [text, unit] : m_table.xmlOrder)
       if (utf8 == text) return UnitType(unit);
-    return UNIT_NONE;
+  } else {
+    for (const UnitRow& r : m_table.rows)
+      if (r.xmlName && utf8 == r.xmlName) return UnitType(r.unit);
   }
-  for (const UnitRow& r : m_table.rows)
-    if (r.xmlName && utf8 == r.xmlName) return UnitType(r.unit);
+  // Files hold a unit as its joined components (the units hub writes them so), which for some
+  // units differ from their XML name: such a text finds its unit too, after every XML name.
+  const std::string text = utf8.toStdString();
+  for (const UnitRow& r : m_table.rows) {
+    if (!r.decomposition || !*r.decomposition) continue;
+    std::vector<std::string> names;
+    std::vector<int> powers;
+    getUnitsForXml(UnitType(r.unit), names, powers);
+    if (!names.empty() && fileText(names, powers) == text) return UnitType(r.unit);
+  }
   return UNIT_NONE;
 }
 

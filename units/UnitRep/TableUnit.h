@@ -16,7 +16,8 @@
 //     `Factor::none()` (or leaving the factor out) marks a unit that is named but not converted.
 //   - Decompositions: "m^1 s^-2": names with their powers, separated by blanks.
 //   - XML names are compared in row order unless `xmlOrder` lists the accepted texts and the units
-//     they yield (extra accepted texts go there too).
+//     they yield (extra accepted texts go there too). After them, a unit's joined components (the
+//     text files hold for it, UnitBase::fileText) find it as well.
 //
 // The conversions keep the unit-class contract that callers constructing classes directly rely
 // on: a unit converted into itself makes the round trip through the base (both stored factors),

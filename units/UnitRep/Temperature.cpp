@@ -44,6 +44,19 @@ double Temperature::convertMetric(double value, UnitType unit, bool toBase) {
   }
 }
 
+double TemperatureInterval::convertMetric(double value, UnitType unit, bool toBase) {
+  switch (int(unit)) {
+    case 31:
+    case 32:
+      return value;
+    case 33:
+    case 34:
+      return toBase ? value / 9.0 * 5.0 : value * 9.0 / 5.0;
+    default:
+      return dInvalidValue;
+  }
+}
+
 UnitType Temperature::getUnitTypeBySystemType(const UnitSystemsDS& systems) {
   switch (int(systems.system)) {
     case 1:  // SI always works in kelvin

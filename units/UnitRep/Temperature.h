@@ -25,4 +25,16 @@ class Temperature : public TableUnit {
   static constexpr double kFahrenheitOffset = 32.0;
 };
 
+/// A temperature interval (a difference of two temperatures, such as the WLF constant C2): the
+/// units, names and defaults of Temperature, but the scales differ only by the size of their
+/// degree, so a kelvin is a degree Celsius and a degree Rankine a degree Fahrenheit, without
+/// offsets.
+class TemperatureInterval : public Temperature {
+ public:
+  TemperatureInterval() = default;
+  explicit TemperatureInterval(const std::vector<UnitType>& units) : Temperature(units) {}
+
+  double convertMetric(double value, UnitType unit, bool toBase) override;
+};
+
 }  // namespace kvUnit::Utilities

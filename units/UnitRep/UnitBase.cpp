@@ -17,6 +17,19 @@ void UnitBase::convertByUnit(int, int, const std::vector<double>&, std::vector<d
 void UnitBase::getUnitsForXml(UnitType, std::vector<std::string>&, std::vector<int>&) {}
 UnitType UnitBase::getUnitTypeByXmlName(const QString&) { return UNIT_NONE; }
 
+std::string UnitBase::fileText(const std::vector<std::string>& names,
+                               const std::vector<int>& powers) {
+  if (names.size() != powers.size()) return std::string();
+  if (names.empty()) return "-";
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) text += '_';
+    text += names[i];
+    if (powers[i] != 1) text += '^' + std::to_string(powers[i]);
+  }
+  return text;
+}
+
 void UnitBase::setUnitTypes(const std::vector<UnitType>& units) {
   if (&units != &m_units) m_units = units;
 }

@@ -41,6 +41,12 @@ class UnitBase {
                               std::vector<int>& powers);
   virtual UnitType getUnitTypeByXmlName(const QString& name);
 
+  /// The text that files hold for a unit with these components: each name, with "^" and its
+  /// power unless the power is 1, joined by "_" ("m_s^-2"); "-" for no components and the empty
+  /// text when the two lists differ in length.
+  static std::string fileText(const std::vector<std::string>& names,
+                              const std::vector<int>& powers);
+
   const std::vector<UnitType>& getUnitTypes() const { return m_units; }
   void setUnitTypes(const std::vector<UnitType>& units);
   int GetEnumIndex(UnitType unit) const;

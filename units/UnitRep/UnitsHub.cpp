@@ -515,15 +515,7 @@ QString UnitsHub::getAsciiUnitName(kvQuantity kind, UnitType unit) {
   std::vector<std::string> names;
   std::vector<int> powers;
   cls->getUnitsForXml(unit, names, powers);
-  if (names.size() != powers.size()) return QString();
-  if (names.empty()) return QStringLiteral("-");
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) text += '_';
-    text += names[i];
-    if (powers[i] != 1) text += '^' + std::to_string(powers[i]);
-  }
-  return QString::fromStdString(text);
+  return QString::fromStdString(UnitBase::fileText(names, powers));
 }
 
 void UnitsHub::writeXmlDetails(kvQuantity kind, UnitType unit, QDomDocument& document,

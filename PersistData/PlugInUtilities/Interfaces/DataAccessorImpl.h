@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class RasterElement;
@@ -35,5 +36,6 @@ public:
   int64_t mColumnOffset = 0;
   int64_t mPageStartColumn = 0;
   int64_t mPageStartRow = 0;
-  int mRefCount = 0;
+  // The handles that share this cursor; they are copied and dropped on several threads.
+  std::atomic<int> mRefCount{0};
 };

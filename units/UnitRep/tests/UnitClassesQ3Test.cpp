@@ -626,7 +626,8 @@ TEST(UnitClassesQ3, XmlNamesAreExactAndClassSpecific) {
   EXPECT_EQ(powers, std::vector<int>{3});
   RadiationCoefficient r;
   r.getUnitsForXml(UnitType(943), names, powers);
-  EXPECT_EQ(names, std::vector<std::string>{"mm"});
+  EXPECT_EQ(names, (std::vector<std::string>{"J", "s", "m", "C"}));
+  EXPECT_EQ(powers, (std::vector<int>{1, -1, -2, -4}));
 }
 
 // The invalid value comes back unchanged from every conversion of every class, for every pair

@@ -1,0 +1,186 @@
+#include "ApplicationDPExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <json/json.h>
+
+#include "Application.h"
+#include "Console.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Resource.h"
+#include "Project.h"
+
+namespace Obj {
+
+namespace {
+
+/// The folders a save creates, removed again (when still empty) unless the save succeeds.
+class CreatedFolders {
+ public:
+  ~CreatedFolders() {
+    if (mKeep) return;
+    for (auto it = mFolders.rbegin(); it != mFolders.rend(); ++it) QDir().rmdir(*it);
+  }
+
+  /// Makes the folder with its missing parents; false when it cannot be made.
+  bool make(const std::string& folder) {
+    const QString path = QString::fromStdString(folder);
+    QStringList missing;
+    for (QFileInfo info(path); !info.exists(); info = QFileInfo(info.absolutePath())) {
+      missing.prepend(info.absoluteFilePath());
+      if (info.absoluteFilePath() == info.absolutePath()) break;
+    }
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return false;
+    mFolders.append(missing);
+    return true;
+  }
+
+  void keep() { mKeep = true; }
+
+ private:
+  QStringList mFolders;
+  bool mKeep = false;
+};
+
+std::string projectFolder(const std::string& base, const Project* project, bool materialApart) {
+  if (materialApart && project->getDocTag() == kvCAE::DOC_MATERIAL) return base + "/MAT";
+  return base + "/proj" + std::to_string(project->getProjectId());
+}
+
+bool reportFailure(const std::string& text) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: %s\n", text.c_str());
+  return false;
+}
+
+/// Copies the folders of the FEM and molecular-dynamics projects from the folder of the
+/// previous file into the new one.
+bool copyProjectFolders(Application* application, const std::string& previousFolder,
+                        const std::string& newFolder) {
+  if (previousFolder.empty() || previousFolder == newFolder) return true;
+  for (Project* project : application->get_projects()) {
+    const kvCAE::DocTag kind = project->getDocTag();
+    if (kind != kvCAE::DOC_FEM && kind != kvCAE::DOC_MD) continue;
+    const QString from = QString::fromStdString(previousFolder);
+    const QString to = QString::fromStdString(newFolder);
+    const QString name = QStringLiteral("/proj") + QString::number(project->getProjectId());
+    if (!QFileInfo(from + name).isDir()) continue;
+    if (!project->copyProjectFiles(from, to, true)) {
+      return reportFailure("Cannot copy the folder " + (from + name).toStdString() + " to " +
+                           (to + name).toStdString() + ".");
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ApplicationDPExporter::ApplicationDPExporter(Application* application) : mApplication(application) {}
+
+bool ApplicationDPExporter::abort() {
+  mAborted = mAbortSupported;
+  return mAborted;
+}
+
+void ApplicationDPExporter::abortIfNecessary() const {
+  if (mAborted) throw IceAbortException();
+}
+
+void ApplicationDPExporter::finishWriting(Hdf5FileWriter& writer) { writer.closeFile(); }
+
+bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::string& previousFolder) {
+  if (path.empty()) return reportFailure("No file name was given for the project file.");
+  const std::string base = Application::stripFileSuffix(path);
+  if (base == path) return reportFailure("The project file name " + path + " has no extension.");
+  CreatedFolders folders;
+  if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
+
+  Hdf5ErrorHandlerResource quiet;
+  Hdf5FileSave file(path);
+  if (!file.create()) throw std::string("Unable to create file: ") + path;
+  Hdf5FileWriter writer(file.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  mWriter = &writer;
+  struct ClearWriter {
+    Hdf5FileWriter*& writer;
+    ~ClearWriter() { writer = nullptr; }
+  } clearWriter{mWriter};
+  try {
+    try {
+      writer.writeKVDBHeader();
+      abortIfNecessary();
+      writer.writeUnitsHeader("");
+      abortIfNecessary();
+      mApplication->saveUnits(writer, "/Units");
+      abortIfNecessary();
+      writer.writeTreeHeader("");
+      abortIfNecessary();
+    } catch (const char* text) {
+      throw std::string(text);
+    }
+    for (Project* project : mApplication->get_projects()) {
+      const std::string folder = projectFolder(base, project, true);
+      if (!folders.make(folder)) return reportFailure("Cannot create the folder " + folder + ".");
+      project->save(writer, "/Tree");
+    }
+    abortIfNecessary();
+  } catch (const IceAbortException&) {
+    return false;
+  }
+  if (!copyProjectFolders(mApplication, previousFolder, base)) return false;
+  if (!file.commit()) return reportFailure(file.getError());
+  folders.keep();
+  return true;
+}
+
+bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::string& previousFolder) {
+  if (path.empty()) return reportFailure("No file name was given for the JSON database.");
+  const std::string base = Application::stripFileSuffix(path);
+  if (base.empty() || base == path) {
+    return reportFailure("The JSON database name " + path + " has no extension.");
+  }
+  CreatedFolders folders;
+  if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");
+
+  Json::Value root(Json::objectValue);
+  const Project* current = mApplication->get_current_project();
+  root["doc"] = "korvan_db";
+  root["ver"] = "3.4";
+  const char* currentName = current ? current->get_name() : nullptr;
+  root["active_proj_name"] = currentName ? currentName : "";
+  root["active_proj_id"] = Json::UInt(current ? current->getProjectId() : 0);
+  root["msg"] = "This file is a Beta feature, schema may be revised in the future.";
+  for (Project* project : mApplication->get_projects()) {
+    const std::string folder = projectFolder(base, project, false);
+    if (!folders.make(folder)) return reportFailure("Cannot create the folder " + folder + ".");
+    Json::Value value;
+    project->save_jsonDB(value);
+    root["projects"].append(value);
+  }
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) {
+    return reportFailure("Cannot write the JSON database " + path + ": " +
+                         file.errorString().toStdString());
+  }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  const std::string text = Json::StyledWriter().write(root);
+#pragma GCC diagnostic pop
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    file.cancelWriting();
+    return reportFailure("Cannot write the JSON database " + path + ".");
+  }
+  if (!copyProjectFolders(mApplication, previousFolder, base)) {
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    return reportFailure("Cannot write the JSON database " + path + ": " +
+                         file.errorString().toStdString());
+  }
+  folders.keep();
+  return true;
+}
+
+}  // namespace Obj

@@ -1,0 +1,279 @@
+#include "ApplicationDPImporter.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "Application.h"
+#include "Console.h"
+#include "DataPersistenceAttribute.h"
+#include "ExceptionHandler.h"
+#include "Hdf5Attribute.h"
+#include "Hdf5File.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5Group.h"
+#include "Hdf5Resource.h"
+#include "Project.h"
+#include "ProjectObject.h"
+#include "TypeInfo.h"
+
+namespace Obj {
+
+namespace {
+
+/// The newest major format version this reader understands.
+constexpr unsigned int kFormatMajorVersion = 3;
+
+bool fail(const std::string& text) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: %s\n", text.c_str());
+  return false;
+}
+
+void warn(const std::string& text) {
+  Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", text.c_str());
+}
+
+/// A text attribute, or empty text when it is missing or holds another type.
+std::string textOf(const Hdf5Element* element, const std::string& name) {
+  const Hdf5Attribute* attribute = element ? element->getAttribute(name) : nullptr;
+  const std::string* text = attribute ? attribute->getVariant().getPointerToValue<std::string>() : nullptr;
+  return text ? *text : std::string();
+}
+
+/// A section of the root ("Units", "Tree"): 0 present with a non-empty text "Msg", 3 the
+/// group or its "Msg" missing, 2 anything else.
+int sectionState(const Hdf5Group* root, const char* name) {
+  const Hdf5Element* section = root ? root->getElement(name) : nullptr;
+  if (!dynamic_cast<const Hdf5Group*>(section)) return section ? 2 : 3;
+  const Hdf5Attribute* message = section->getAttribute("Msg");
+  if (!message) return 3;
+  const std::string* text = message->getVariant().getPointerToValue<std::string>();
+  return text && !text->empty() ? 0 : 2;
+}
+
+/// Whether a registered class of that name exists and derives from `base`.
+enum class ClassKind { Unknown, WrongKind, Fits };
+ClassKind classKind(const std::string& name, Viraz::TypeInfo base) {
+  const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(name.c_str());
+  if (type.is_bad()) return ClassKind::Unknown;
+  return type.is_inherited_from(base) ? ClassKind::Fits : ClassKind::WrongKind;
+}
+
+bool isObjectGroupName(const std::string& name) {
+  return name.size() > 3 && name.compare(0, 3, "Obj") == 0 &&
+         std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// One project group of the tree, as read before anything is created.
+struct StoredProject {
+  std::string member;
+  std::string classType;
+  unsigned int id = 0;
+  std::string name;
+  std::string label;
+};
+
+/// Collects the ids of the object groups below a group, at every depth.
+void collectObjectIds(const Hdf5Group* group, std::vector<unsigned int>& ids) {
+  for (const Hdf5Element* element : group->getElements()) {
+    const auto* child = dynamic_cast<const Hdf5Group*>(element);
+    if (!child || !isObjectGroupName(child->getName())) continue;
+    ids.push_back(ApplicationDPImporter::resumeUInt(child, "ID"));
+    collectObjectIds(child, ids);
+  }
+}
+
+}  // namespace
+
+ApplicationDPImporter::ApplicationDPImporter(Application* application) : mApplication(application) {}
+
+bool ApplicationDPImporter::resume_jsonDB(const std::string&) { return false; }
+
+bool ApplicationDPImporter::getFileHandle(const std::string& path, hid_t& handle,
+                                          Hdf5FileResource& resource) {
+  Hdf5ErrorHandlerResource quiet;
+  if (*resource < 0 && H5Fis_hdf5(path.c_str()) > 0) {
+    resource = Hdf5FileResource(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
+  }
+  handle = *resource;
+  return handle >= 0;
+}
+
+bool ApplicationDPImporter::getAttributeFromGroup(const Hdf5Group* group,
+                                                  DataPersistenceAttribute& record) {
+  if (!group) return false;
+  const char* required[] = {"Version", "ID", "ClassType", "Label", "Suppressed"};
+  for (const char* name : required) {
+    if (!group->getAttribute(name)) return false;
+  }
+  const Hdf5Value& version = group->getAttribute("Version")->getVariant();
+  const Hdf5Value& id = group->getAttribute("ID")->getVariant();
+  unsigned int idValue = 0;
+  if (const unsigned int* v = id.getPointerToValue<unsigned int>()) {
+    idValue = *v;
+  } else if (const long* v = id.getPointerToValue<long>()) {
+    idValue = static_cast<unsigned int>(static_cast<unsigned long>(*v) & 0xFFFFFFFFul);
+  }
+  const char* suppressed = group->getAttribute("Suppressed")->getVariant().getPointerToValue<char>();
+  const Hdf5Attribute* childAttribute = group->getAttribute("IsChild");
+  const char* isChild = childAttribute ? childAttribute->getVariant().getPointerToValue<char>() : nullptr;
+  const unsigned int* versionValue = version.getPointerToValue<unsigned int>();
+  record.setData(versionValue ? *versionValue : 0, idValue, textOf(group, "ClassType"),
+                 textOf(group, "Label"), suppressed ? *suppressed : 0, isChild ? *isChild : 0);
+  return true;
+}
+
+bool ApplicationDPImporter::parseDocumentObjects(Hdf5FileReader& reader, const std::string& path,
+                                                 Project* project,
+                                                 std::vector<ProjectObject*>* created) {
+  const std::vector<Hdf5Element*>* elements = reader.getElements(path);
+  if (!elements || !project) return false;
+  struct Stored {
+    std::string member;
+    DataPersistenceAttribute record;
+  };
+  std::vector<Stored> stored;
+  for (const Hdf5Element* element : *elements) {
+    const auto* group = dynamic_cast<const Hdf5Group*>(element);
+    if (!group || !isObjectGroupName(group->getName())) continue;
+    Stored entry{group->getName(), DataPersistenceAttribute()};
+    if (!getAttributeFromGroup(group, entry.record)) {
+      warn("The object group " + path + "/" + entry.member +
+           " lacks its common attributes and is skipped.");
+      continue;
+    }
+    stored.push_back(entry);
+  }
+  std::stable_sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+    return a.record.getID() < b.record.getID();
+  });
+  for (const Stored& entry : stored) {
+    const std::string& type = entry.record.getClassType();
+    const ClassKind kind = classKind(type, ProjectObject::getClassTypeId());
+    if (kind != ClassKind::Fits) {
+      warn("The object group " + path + "/" + entry.member + " holds a " +
+           (kind == ClassKind::Unknown ? "class that is not known" : "class that is no project object") +
+           " ('" + type + "') and is skipped.");
+      continue;
+    }
+    if (entry.record.getID() == 0 || project->get_object(entry.record.getID())) {
+      warn("The object group " + path + "/" + entry.member + " has an id that is not free and is skipped.");
+      continue;
+    }
+    ProjectObject* object = project->add_object(entry.record);
+    if (!object) continue;
+    if (created) created->push_back(object);
+    object->resume(reader, path + "/" + entry.member);
+  }
+  return true;
+}
+
+bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
+  Hdf5FileResource resource(-1);
+  hid_t handle = -1;
+  if (!getFileHandle(path, handle, resource)) {
+    return fail("The file " + path + " is not a project file that can be opened.");
+  }
+  Hdf5File file(path, handle);
+  {
+    Hdf5ErrorHandlerResource quiet;
+    if (!file.readFileData("/")) return fail("The project file " + path + " cannot be read.");
+  }
+  Hdf5FileReader reader(file);
+  mReader = &reader;
+  struct ClearReader {
+    Hdf5FileReader*& reader;
+    ~ClearReader() { reader = nullptr; }
+  } clearReader{mReader};
+
+  reader.parseFileHeader();
+  const KVDBFormatDescriptor& descriptor = reader.getFormatDescriptor();
+  if (descriptor.isValidKVDBFile() && descriptor.getVersion().mMajor > kFormatMajorVersion) {
+    return fail("The project file " + path + " was written in format " +
+                std::to_string(descriptor.getVersion().mMajor) + "." +
+                std::to_string(descriptor.getVersion().mMinor) +
+                ", which is newer than this program can read.");
+  }
+  const Hdf5Group* root = reader.getRootGroup();
+  const int units = sectionState(root, "Units");
+  if (units == 3) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: Resumed project contains no Units information. Default unit system is applied.\n");
+  }
+  if (sectionState(root, "Tree") != 0) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Resumed project contains no Tree information. \n");
+    return false;
+  }
+
+  // Read what the tree holds before anything is created, and refuse what cannot be opened
+  // beside the projects that are open.
+  std::vector<StoredProject> projects;
+  std::set<unsigned int> ids;
+  std::set<std::string> names;
+  for (const Hdf5Element* element : *reader.getElements("/Tree")) {
+    const auto* group = dynamic_cast<const Hdf5Group*>(element);
+    if (!group) continue;
+    StoredProject project{group->getName(), textOf(group, "ClassType"), resumeUInt(group, "ID"),
+                          textOf(group, "InternalName"), textOf(group, "Label")};
+    const ClassKind kind = classKind(project.classType, Project::getClassTypeId());
+    if (kind != ClassKind::Fits) {
+      warn("The project group /Tree/" + project.member + " holds " +
+           (kind == ClassKind::Unknown ? "a class that is not known" : "a class that is no project") +
+           " ('" + project.classType + "') and is skipped.");
+      continue;
+    }
+    if (project.name.empty()) return fail("The project group /Tree/" + project.member + " has no name.");
+    if (!names.insert(project.name).second || mApplication->get_project(project.name.c_str())) {
+      return fail("The project name '" + project.name + "' of the file is already in use.");
+    }
+    std::vector<unsigned int> groupIds{project.id};
+    collectObjectIds(group, groupIds);
+    for (unsigned int id : groupIds) {
+      if (id == 0) return fail("The project file " + path + " stores an id 0.");
+      if (!ids.insert(id).second) {
+        return fail("The project file " + path + " stores the id " + std::to_string(id) + " twice.");
+      }
+      if (mApplication->is_id_in_use(id)) {
+        return fail("The id " + std::to_string(id) + " of the project file is already in use.");
+      }
+    }
+    projects.push_back(project);
+  }
+
+  if (units == 0) mApplication->resumeUnits(reader, "/Units");
+
+  // Material libraries first, then the other projects, each from its own group.
+  std::stable_partition(projects.begin(), projects.end(), [](const StoredProject& project) {
+    return project.classType == "Fem::ProjectMaterial";
+  });
+  std::vector<std::string> made;
+  try {
+    for (const StoredProject& stored : projects) {
+      Project* project = mApplication->create_project(stored.classType.c_str(), stored.name.c_str(),
+                                                      stored.label.c_str(), stored.id);
+      if (!project) continue;
+      made.push_back(stored.name);
+      project->resume(reader, "/Tree/" + stored.member);
+    }
+  } catch (...) {
+    std::string reason = "an unknown error";
+    try {
+      throw;
+    } catch (const Viraz::ExceptionHandler& error) {
+      reason = error.what();
+    } catch (const std::exception& error) {
+      reason = error.what();
+    } catch (const std::string& text) {
+      reason = text;
+    } catch (const char* text) {
+      reason = text ? text : reason;
+    } catch (...) {
+    }
+    for (const std::string& name : made) mApplication->close_project(name.c_str());
+    return fail("The project file " + path + " cannot be read: " + reason);
+  }
+  return true;
+}
+
+}  // namespace Obj

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <hdf5.h>
+
+#include "SpaceLocation.h"
+#include "Vector3.h"
+
+class Hdf5FileReader;
+class Hdf5FileResource;
+class Hdf5Group;
+
+namespace Obj {
+
+class Application;
+class DataPersistenceAttribute;
+class Project;
+class ProjectObject;
+class PropertyBoolean;
+class PropertyDecimal;
+class PropertyDecimalRange;
+class PropertyEnumType;
+class PropertyFloatScientific;
+class PropertyInteger;
+class PropertyString;
+class PropertyVector;
+class PropertyVectorBool;
+
+/// Reads a project file back into projects and objects, and gives every model class the
+/// lenient readers of its stored attributes.
+///
+/// A file is refused (false, with the reason on the console, nothing created) when it is no
+/// HDF5 file, has no tree, is of a newer major format, or stores project names or ids that
+/// are in use, repeated or zero. Project and object groups of classes that are unknown or of
+/// the wrong kind are skipped with a warning. A read that fails half-way closes the projects it
+/// made.
+class ApplicationDPImporter {
+ public:
+  explicit ApplicationDPImporter(Application* application);
+
+  bool resume_hdf5DB(const std::string& path);
+  /// The JSON database is written only: false.
+  bool resume_jsonDB(const std::string& path);
+
+  static bool getFileHandle(const std::string& path, hid_t& handle, Hdf5FileResource& resource);
+  static bool getAttributeFromGroup(const Hdf5Group* group, DataPersistenceAttribute& record);
+  /// Creates and resumes every object stored as a group directly below `path`, in id order,
+  /// each from its own group; `created` (when given) receives them.
+  static bool parseDocumentObjects(Hdf5FileReader& reader, const std::string& path,
+                                   Project* project, std::vector<ProjectObject*>* created = nullptr);
+
+  // --- stored attribute readers ------------------------------------------------------
+  static unsigned int resumeUInt(const Hdf5Group* group, const std::string& name);
+  static long resumeLong(const Hdf5Group* group, const std::string& name);
+
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyEnumType& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyInteger& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name, unsigned int& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name, long& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyString& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyFloatScientific& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyDecimal& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyDecimalRange& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name, double& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name, bool& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyBoolean& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyVector& property, bool emit);
+  /// The flags from three or more 32-bit integers (what the property writes) or from exactly
+  /// three bytes; always silent.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyVectorBool& property, bool emit);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              Viraz::Vector3<double>& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              Viraz::SpaceLocation& value);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              std::vector<unsigned int>& values);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              std::vector<int>& values);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              std::vector<double>& values);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              std::vector<bool>& values);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              std::vector<std::string>& values);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name, std::string& value);
+
+ private:
+  Application* mApplication;
+  Hdf5FileReader* mReader = nullptr;
+};
+
+}  // namespace Obj

@@ -1,0 +1,87 @@
+// Saving and opening the project file and the units group.
+
+#include "Application.h"
+#include "ApplicationDPExporter.h"
+#include "ApplicationDPHelper.h"
+#include "ApplicationDPImporter.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+#include "PersistenceHelpers.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+
+namespace Obj {
+
+bool Application::save_as_file(AppDPFileType kind, const char* path) {
+  const std::string file = path ? path : "";
+  if (kind != AppDPJsonDB && kind != AppDPHdf5DB) return false;
+  const std::string previousFolder = getApplicationFolder();
+  ApplicationDPExporter* exporter = mPersistence->get_exporter();
+  const bool saved = kind == AppDPHdf5DB ? exporter->save_hdf5DB(file, previousFolder)
+                                         : exporter->save_jsonDB(file, previousFolder);
+  if (saved) setApplicationFile(file.c_str());
+  return saved;
+}
+
+bool Application::resume_from_file(AppDPFileType kind, const char* path) {
+  const std::string file = path ? path : "";
+  bool read = false;
+  if (kind == AppDPHdf5DB) {
+    read = mPersistence->resume_hdf5DB(file);
+  } else if (kind == AppDPJsonDB) {
+    read = mPersistence->resume_jsonDB(file);
+  }
+  if (read) setApplicationFile(file.c_str());
+  return read;
+}
+
+void Application::saveUnits(Hdf5FileWriter& writer, const std::string& path) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const std::string system = hub ? hub->getSystemUnitsShortLabel() : std::string();
+  const std::string angle = hub ? hub->getUnitAngleLabel().toStdString() : std::string();
+  const std::string angularVelocity =
+      hub ? hub->getUnitAngularVelocityLabel().toStdString() : std::string();
+  const std::string temperature = hub ? hub->getUnitTemperatureLabel().toStdString() : std::string();
+  Hdf5GroupResource group = persist::openGroup(writer, path);
+  persist::writeAttributeOrThrow(*group, "systemUnits", system, "Unable to write Units::systemUnits.");
+  persist::writeAttributeOrThrow(*group, "angleUnits", angle, "Unable to write Units::angleUnits.");
+  persist::writeAttributeOrThrow(*group, "angularVelocityUnits", angularVelocity,
+                                 "Unable to write Units::angularVelocityUnits.");
+  persist::writeAttributeOrThrow(*group, "temperatureUnits", temperature,
+                                 "Unable to write Units::temperatureUnits.");
+}
+
+void Application::resumeUnits(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = persist::groupAt(reader, path);
+  if (!group) return;
+  std::string system, angularVelocity, angle, temperature;
+  ApplicationDPImporter::resumeAttribute(group, "systemUnits", system);
+  ApplicationDPImporter::resumeAttribute(group, "angularVelocityUnits", angularVelocity);
+  ApplicationDPImporter::resumeAttribute(group, "angleUnits", angle);
+  ApplicationDPImporter::resumeAttribute(group, "temperatureUnits", temperature);
+  // The stored values are in these units: the units hub takes them before any project is
+  // made, the preferences follow for the views.
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) {
+    if (!system.empty()) hub->setSystemUnits(QString::fromStdString(system));
+    if (!angularVelocity.empty()) hub->setAngularVelocityUnits(QString::fromStdString(angularVelocity));
+    if (!angle.empty()) hub->setAngleUnits(QString::fromStdString(angle));
+    if (!temperature.empty()) hub->setTemperatureUnits(QString::fromStdString(temperature));
+  }
+  Viraz::PreferenceManager* preferences = getPrefMgr();
+  if (!preferences) return;
+  const struct {
+    const std::string& text;
+    Viraz::KV_SETTING key;
+  } entries[] = {
+      {system, Viraz::KV_SETTING::KV_GENERAL_SYSTEM_UNITS},
+      {angularVelocity, Viraz::KV_SETTING::KV_GENERAL_ANGULARVELOCITY_UNITS},
+      {angle, Viraz::KV_SETTING::KV_GENERAL_ANGLE_UNITS},
+      {temperature, Viraz::KV_SETTING::KV_GENERAL_TEMPERATURE_UNITS},
+  };
+  for (const auto& entry : entries) {
+    if (!entry.text.empty()) preferences->set(entry.key, QString::fromStdString(entry.text), true);
+  }
+}
+
+}  // namespace Obj

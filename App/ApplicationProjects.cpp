@@ -1,0 +1,271 @@
+// The project registry of the application.
+
+#include <algorithm>
+
+#include "Application.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "ObjectGraph.h"
+#include "Project.h"
+#include "TypeInfo.h"
+#include "UtilityBox.h"
+
+namespace Obj {
+
+namespace {
+
+std::string withSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+void refuseTakenName(const std::map<std::string, Project*>& projects, const std::string& name) {
+  if (projects.count(name)) {
+    throw Viraz::ExceptionHandler("The project name '" + name + "' is already in use.");
+  }
+}
+
+}  // namespace
+
+Project* Application::get_project(const char* name) const {
+  if (!name) return nullptr;
+  const auto it = mProjects.find(name);
+  return it == mProjects.end() ? nullptr : it->second;
+}
+
+bool Application::has_project(const Project* project) const {
+  for (const auto& entry : mProjects) {
+    if (entry.second == project) return true;
+  }
+  return false;
+}
+
+const char* Application::get_project_name(const Project* project) const {
+  if (!project) return nullptr;
+  for (const auto& entry : mProjects) {
+    if (entry.second == project) return entry.first.c_str();
+  }
+  return nullptr;
+}
+
+std::vector<Project*> Application::get_projects() const {
+  std::vector<Project*> projects;
+  for (const auto& entry : mProjects) projects.push_back(entry.second);
+  return projects;
+}
+
+std::vector<Project*> Application::get_projects(kvCAE::DocTag kind) const {
+  std::vector<Project*> projects;
+  for (const auto& entry : mProjects) {
+    if (entry.second->getDocTag() == kind) projects.push_back(entry.second);
+  }
+  return projects;
+}
+
+std::string Application::get_unique_project_name(const char* name) const {
+  if (!name || !*name) return std::string();
+  const std::string identifier = Viraz::UtilityBox::get_identifier(name);
+  if (!mProjects.count(identifier)) return identifier;
+  std::vector<std::string> names;
+  for (const auto& entry : mProjects) names.push_back(entry.first);
+  return Viraz::UtilityBox::get_unique_name(identifier, names, 0);
+}
+
+bool Application::is_unique_project_name(const char* name) const {
+  return !mProjects.count(Viraz::UtilityBox::get_identifier(name ? name : ""));
+}
+
+void Application::addToRegistry(const std::string& name, Project* project) {
+  mProjects[name] = project;
+  project->signal_create_object.connect(
+      [this](const ProjectObject& object) { slot_create_object(object); });
+  project->signal_remove_object.connect(
+      [this](const ProjectObject& object) { slot_remove_object(object); });
+  project->signal_change_object.connect(
+      [this](const ProjectObject& object, const Property& property) {
+        slot_change_object(object, property);
+      });
+  project->signal_rename_object.connect(
+      [this](const ProjectObject& object) { slot_rename_object(object); });
+  project->signal_activate_object.connect(
+      [this](const ProjectObject& object) { slot_activate_object(object); });
+  project->signal_save_object.connect(
+      [this](const ProjectObject& object, Hdf5FileWriter& writer, const std::string& path) {
+        slot_save_object(object, writer, path);
+      });
+  project->signal_resume_object.connect(
+      [this](const ProjectObject& object, Hdf5FileReader& reader, const std::string& path) {
+        slot_resume_object(object, reader, path);
+      });
+  signal_new_project(*project);
+}
+
+Project* Application::create_project(const char* name, const char* label) {
+  const std::string wanted = (name && *name) ? name : "UnnamedProject";
+  const std::string registered = get_unique_project_name(wanted.c_str());
+  std::string projectLabel;
+  if (label && *label) {
+    projectLabel = label;
+  } else if (mProjects.empty()) {
+    projectLabel = wanted;
+  } else {
+    std::vector<std::string> labels;
+    for (const auto& entry : mProjects) labels.push_back(entry.second->getProjectName());
+    projectLabel = Viraz::UtilityBox::get_unique_name(wanted, labels, 0);
+  }
+  auto* project = new Project();
+  project->setInternalName(registered);
+  project->setLabelNoEvent(projectLabel);
+  const kvCAE::DocTag kind = project->getDocTag();
+  if (kind == 1 || kind == 3 || !mCurrentProject) mCurrentProject = project;
+  project->setObjectId(mGraph->add_vertex(mRootVertex, nsGraph::VertexProject, wanted.c_str(), project));
+  addToRegistry(registered, project);
+  return project;
+}
+
+Project* Application::create_project(const char* type, const char* name, const char* label,
+                                     unsigned int id) {
+  const std::string typeName = type ? type : "";
+  const std::string projectName = name ? name : "";
+  refuseTakenName(mProjects, projectName);
+  auto* root = static_cast<Viraz::RootClass*>(
+      Viraz::TypeInfo::build_instance_by_name(typeName.c_str(), true));
+  if (!root) return nullptr;
+  auto* project = dynamic_cast<Project*>(root);
+  if (!project || !root->getTypeId().is_inherited_from(Project::getClassTypeId())) {
+    delete root;
+    throw Viraz::ExceptionHandler("'" + typeName + "' is not a type of project.");
+  }
+  mCurrentProject = project;
+  project->setLabelNoEvent(label ? label : "");
+  mGraph->add_vertex(mRootVertex, id, nsGraph::VertexProject, projectName.c_str(), project);
+  mGraph->updateUniqueObjectId(id);
+  project->setObjectId(id);
+  project->setClassLabel(typeName.c_str());
+  project->setInternalName(projectName);
+  addToRegistry(projectName, project);
+  return project;
+}
+
+void Application::create_project(Project* project) {
+  if (!project) return;
+  const std::string name = project->getInternalName();
+  refuseTakenName(mProjects, name);
+  const kvCAE::DocTag kind = project->getDocTag();
+  if (kind == 1 || kind == 3) mCurrentProject = project;
+  project->setObjectIdNoEvent(
+      mGraph->add_vertex(mRootVertex, nsGraph::VertexProject, name.c_str(), project));
+  project->setLabelNoEvent(name);
+  addToRegistry(name, project);
+}
+
+Project* Application::open_project(const char* path) {
+  const std::string given = path ? path : "";
+  if (!Viraz::DocumentInfo(given).exists()) {
+    throw Viraz::ExceptionHandler("File '" + given + "' does not exist.");
+  }
+  const std::string normalized = withSlashes(given);
+  for (const auto& entry : mProjects) {
+    if (withSlashes(entry.second->FileName.get_value()) == normalized) {
+      throw Viraz::ExceptionHandler("The project '" + given + "' is already opened.");
+    }
+  }
+  const std::string name = Viraz::DocumentInfo(given).document_name_pure();
+  Project* project = create_project(name.c_str(), name.c_str());
+  project->FileName.set_value(given);
+  project->restore();
+  return project;
+}
+
+void Application::set_current_project(const char* name) {
+  const std::string text = name ? name : "";
+  if (text.empty()) {
+    mCurrentProject = nullptr;
+    return;
+  }
+  Project* project = get_project(text.c_str());
+  if (!project) throw Viraz::ExceptionHandler("Try to activate an unknown project '" + text + "'");
+  mCurrentProject = project;
+  signal_activate_project(*project);
+}
+
+void Application::set_current_project(Project* project) {
+  if (!project) return;
+  mCurrentProject = project;
+  signal_activate_project(*project);
+}
+
+void Application::rename_project(const char* oldName, const char* newName) {
+  const std::string from = oldName ? oldName : "";
+  const std::string to = newName ? newName : "";
+  const auto it = mProjects.find(from);
+  if (it == mProjects.end()) {
+    throw Viraz::ExceptionHandler("-=*Error: cannot find the named file to rename.");
+  }
+  if (from == to) return;
+  refuseTakenName(mProjects, to);
+  Project* project = it->second;
+  project->setLabelNoEvent(to);
+  project->setInternalName(to);
+  mProjects.erase(it);
+  mProjects[to] = project;
+}
+
+bool Application::close_project(const char* name) {
+  const auto it = name ? mProjects.find(name) : mProjects.end();
+  if (it == mProjects.end()) return false;
+  Project* project = it->second;
+  signal_delete_project(*project);
+  mProjects.erase(it);
+  if (mCurrentProject == project) mCurrentProject = nullptr;
+  signal_project_list_changed();
+  delete project;
+  return true;
+}
+
+void Application::close_all_projects() {
+  while (!mProjects.empty()) {
+    const std::string name = mProjects.begin()->first;
+    close_project(name.c_str());
+  }
+  resetMaxIds();
+}
+
+bool Application::getDirty() const {
+  for (const auto& entry : mProjects) {
+    if (entry.second->getDirty()) return true;
+  }
+  return false;
+}
+
+void Application::setDirty(bool dirty) {
+  for (const auto& entry : mProjects) entry.second->setDirty(dirty);
+}
+
+void Application::check_input() {
+  for (const auto& entry : mProjects) entry.second->check_input();
+}
+
+void Application::ExecuteAfterResume() {
+  for (Project* project : get_projects()) project->ExecuteAfterResume();
+}
+
+bool Application::collect_frontend_data() {
+  for (Project* project : get_projects()) {
+    if (!project->collect_frontend_data()) return false;
+  }
+  return true;
+}
+
+void Application::resetMaxIds() {
+  if (mGraph) mGraph->resetMaxIds();
+}
+
+bool Application::is_id_in_use(unsigned int id) const {
+  for (const auto& entry : mProjects) {
+    if (entry.second->getProjectId() == id || entry.second->get_object(id)) return true;
+  }
+  return false;
+}
+
+}  // namespace Obj

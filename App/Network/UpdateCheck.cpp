@@ -1,0 +1,378 @@
+#include "UpdateCheck.h"
+
+#include "ChildProcess.h"
+#include "DownloadInstall.h"
+#include "NetworkSettings.h"
+#include "PackageCheck.h"
+
+#include <Application.h>
+#include <KorvanConfig.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QVersionNumber>
+
+#include <cstdlib>
+
+namespace Obj::UpdateCheck {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("Obj::UpdateCheck", text); }
+
+const QString kUserAgent = QStringLiteral("Korvan-Update");
+const char* const kPatterns[] = {"Korvan*SetupUbuntu.run", "Korvan*.run"};
+
+bool hasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+QString releasePage() {
+  const NetworkSettings& settings = NetworkSettings::instance();
+  return settings.releaseWebBase + QStringLiteral("/%1/releases").arg(settings.productRepository);
+}
+
+qint64 jsonTime(const QJsonObject& object, const char* member) {
+  const QString text = object.value(QLatin1String(member)).toString();
+  if (text.isEmpty()) return 0;
+  const QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+  return when.isValid() ? when.toSecsSinceEpoch() : 0;
+}
+
+// The version at the start of a tag ("v3.5", "3.5-beta"); `whole` asks for nothing after it.
+QVersionNumber tagVersion(const QString& tag, bool whole) {
+  static const QRegularExpression prefix(QStringLiteral("^v?([0-9]+(?:\\.[0-9]+)*)"));
+  static const QRegularExpression entire(QStringLiteral("^v?([0-9]+(?:\\.[0-9]+)*)$"));
+  const QRegularExpressionMatch match = (whole ? entire : prefix).match(tag);
+  if (!match.hasMatch()) return QVersionNumber();
+  return QVersionNumber::fromString(match.captured(1));
+}
+
+// When the running installation was made: the executable's time, raised to the stamp's.
+qint64 installedTime() {
+  const QFileInfo exe(NetworkSettings::instance().runningExecutable());
+  qint64 time = exe.exists() ? exe.lastModified().toSecsSinceEpoch() : 0;
+  QFile stamp(stampFilePath());
+  if (stamp.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    bool ok = false;
+    const qint64 stamped = QString::fromLatin1(stamp.readAll()).trimmed().toLongLong(&ok);
+    if (ok) time = std::max(time, stamped);
+  }
+  return time;
+}
+
+void describeRelease(const QJsonObject& release, bool includePrereleases, UpdateInfo& info) {
+  info.tag = release.value(QLatin1String("tag_name")).toString();
+  if (info.tag.isEmpty()) {
+    info.errorText = tr("the release page did not carry a version");
+    return;
+  }
+  info.found = true;
+  info.releaseName = release.value(QLatin1String("name")).toString();
+  if (info.releaseName.isEmpty()) info.releaseName = info.tag;
+  info.notes = release.value(QLatin1String("body")).toString().trimmed();
+  info.prerelease = release.value(QLatin1String("prerelease")).toBool();
+
+  const QJsonArray assets = release.value(QLatin1String("assets")).toArray();
+  bool chosen = false;
+  for (const char* pattern : kPatterns) {
+    for (const QJsonValue& value : assets) {
+      const QJsonObject asset = value.toObject();
+      const QString name = asset.value(QLatin1String("name")).toString();
+      if (!DownloadInstall::wildcardMatch(name, QLatin1String(pattern))) continue;
+      info.assetName = name;
+      info.assetUrl = asset.value(QLatin1String("browser_download_url")).toString();
+      info.assetSize = qint64(asset.value(QLatin1String("size")).toDouble());
+      info.assetTime = jsonTime(asset, "updated_at");
+      if (info.assetTime == 0) info.assetTime = jsonTime(asset, "created_at");
+      chosen = true;
+      break;
+    }
+    if (chosen) break;
+  }
+  const NetworkSettings& settings = NetworkSettings::instance();
+  for (const QJsonValue& value : assets) {
+    const QJsonObject asset = value.toObject();
+    const QString name = asset.value(QLatin1String("name")).toString();
+    const QString url = asset.value(QLatin1String("browser_download_url")).toString();
+    if (name == settings.checksumListName) info.checksumListUrl = url;
+    if (name == settings.checksumListName + settings.signatureSuffix) info.signatureUrl = url;
+  }
+  if (info.assetTime == 0) info.assetTime = jsonTime(release, "published_at");
+
+  // Whether to offer it.
+  if (release.value(QLatin1String("draft")).toBool()) return;
+  const QVersionNumber version = tagVersion(info.tag, !includePrereleases);
+  if (version.isNull()) return;
+  if (info.prerelease && !includePrereleases) return;
+  const QVersionNumber running = QVersionNumber::fromString(runningVersion());
+  if (QVersionNumber::compare(running, version) < 0) {
+    info.newer = true;
+    return;
+  }
+  if (includePrereleases && running.segmentCount() == version.segmentCount() &&
+      QVersionNumber::compare(running, version) == 0 && info.assetTime > 0) {
+    const qint64 installed = installedTime();
+    if (installed > 0) info.newer = info.assetTime > installed;
+  }
+}
+
+// Compares two strings of decimal digits as numbers.
+int compareDigits(QString a, QString b) {
+  while (a.size() > 1 && a.startsWith(QLatin1Char('0'))) a.remove(0, 1);
+  while (b.size() > 1 && b.startsWith(QLatin1Char('0'))) b.remove(0, 1);
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b);
+}
+
+bool isSameOrBelow(const QString& path, const QString& folder) {
+  return path.compare(folder, Qt::CaseInsensitive) == 0 ||
+         path.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+
+void warnUser(QWidget* parent, const InstallOptions& options, const QString& text) {
+  if (options.warn)
+    options.warn(text);
+  else if (hasWidgets())
+    QMessageBox::warning(parent, tr("KORVAN update"), text);
+}
+
+}  // namespace
+
+InstallOptions::InstallOptions() : environment(Application::get_original_environment()) {}
+
+QString runningVersion() { return QStringLiteral(KORVAN_VERSION); }
+
+QUrl releasesUrl(bool includePrereleases) {
+  const NetworkSettings& settings = NetworkSettings::instance();
+  const QString path = includePrereleases ? QStringLiteral("/repos/%1/releases?per_page=100")
+                                          : QStringLiteral("/repos/%1/releases/latest");
+  return QUrl(settings.releaseApiBase + path.arg(settings.productRepository));
+}
+
+UpdateInfo checkLatest(bool includePrereleases) {
+  UpdateInfo info;
+  info.releasePage = releasePage();
+  QString error;
+  const QByteArray answer =
+      DownloadInstall::fetchUrl(releasesUrl(includePrereleases), true, &error, 20000, kUserAgent);
+  if (!error.isEmpty()) {
+    info.errorText = error;
+    return info;
+  }
+  if (answer.isEmpty()) {
+    info.errorText = tr("the release page sent nothing");
+    return info;
+  }
+  return parseLatestReleaseJson(answer, includePrereleases);
+}
+
+UpdateInfo parseLatestReleaseJson(const QByteArray& json, bool includePrereleases) {
+  UpdateInfo info;
+  info.releasePage = releasePage();
+  const QJsonDocument document = QJsonDocument::fromJson(json);
+  if (document.isObject()) {
+    describeRelease(document.object(), includePrereleases, info);
+    return info;
+  }
+  if (!document.isArray()) {
+    info.errorText = tr("the release page sent an unexpected answer");
+    return info;
+  }
+  QJsonObject best;
+  QVersionNumber bestVersion;
+  qint64 bestTime = -1;
+  bool any = false;
+  for (const QJsonValue& value : document.array()) {
+    const QJsonObject release = value.toObject();
+    if (release.value(QLatin1String("draft")).toBool()) continue;
+    if (!includePrereleases && release.value(QLatin1String("prerelease")).toBool()) continue;
+    const QVersionNumber version = tagVersion(release.value(QLatin1String("tag_name")).toString(), false);
+    if (version.isNull()) continue;
+    const qint64 time = std::max(jsonTime(release, "updated_at"), jsonTime(release, "published_at"));
+    const int order = QVersionNumber::compare(version, bestVersion);
+    const bool same = order == 0 && version.segmentCount() == bestVersion.segmentCount();
+    if (order > 0 || (same && time > bestTime)) {
+      best = release;
+      bestVersion = version;
+      bestTime = time;
+      any = true;
+    }
+  }
+  if (!any) {
+    info.errorText = tr("the release page carried no usable release");
+    return info;
+  }
+  describeRelease(best, includePrereleases, info);
+  return info;
+}
+
+QString stampFilePath() {
+  const QFileInfo exe(NetworkSettings::instance().runningExecutable());
+  return exe.absolutePath() + QStringLiteral("/korvan_update.stamp");
+}
+
+void markInstallTime() {
+  QFile stamp(stampFilePath());
+  if (!stamp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return;
+  stamp.write(QByteArray::number(QDateTime::currentSecsSinceEpoch()));
+}
+
+bool installNow(QWidget* parent, const UpdateInfo& info, const InstallOptions& options) {
+  if (info.assetUrl.isEmpty()) {
+    warnUser(parent, options,
+             tr("Release %1 carries no installer for this system. Please download it from the KORVAN release page.")
+                 .arg(info.releaseName));
+    if (options.openPage)
+      options.openPage(QUrl(info.releasePage));
+    else
+      QDesktopServices::openUrl(QUrl(info.releasePage));
+    return false;
+  }
+  const QString failedText = tr("The download failed (%1).");
+  if (!PackageCheck::isPlainFileName(info.assetName)) {
+    warnUser(parent, options, failedText.arg(tr("the installer's name %1 is no plain file name").arg(info.assetName)));
+    return false;
+  }
+  if (info.checksumListUrl.isEmpty()) {
+    warnUser(parent, options,
+             failedText.arg(tr("no checksum or signature is published for %1, so it is not used").arg(info.assetName)));
+    return false;
+  }
+
+  const QString size = info.assetSize > 0 ? QStringLiteral(" (%1 MB)").arg(info.assetSize / 1048576) : QString();
+  const QString question = tr("KORVAN %1%2 will now be downloaded and installed over the current version. KORVAN "
+                              "will close when the installer starts.\n\nDo you want to continue?")
+                               .arg(info.releaseName, size);
+  bool agreed = false;
+  if (options.confirm)
+    agreed = options.confirm(question);
+  else if (hasWidgets())
+    agreed = QMessageBox::question(parent, tr("KORVAN update"), question, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::Yes) == QMessageBox::Yes;
+  if (!agreed) return false;
+
+  // A private folder (0700) of our own, so that nobody else can place or swap the file.
+  const QString base = options.temporaryBase.isEmpty() ? QDir::tempPath() : options.temporaryBase;
+  QByteArray pattern = QFile::encodeName(base + QStringLiteral("/korvan-update-XXXXXX"));
+  if (!::mkdtemp(pattern.data())) {
+    warnUser(parent, options, failedText.arg(tr("no private temporary folder could be made in %1").arg(base)));
+    return false;
+  }
+  const QString folder = QFile::decodeName(pattern);
+  const QString target = folder + QLatin1Char('/') + info.assetName;
+
+  DownloadInstall::Sink sink;
+  sink.parent = parent;
+  sink.label = tr("Downloading %1 ...").arg(info.assetName);
+  sink.userAgent = kUserAgent;
+  sink.expectedSize = std::max<qint64>(info.assetSize, 0);
+  sink.onProgress = options.onProgress;
+  sink.shouldCancel = options.shouldCancel;
+  if (options.shouldCancel && !options.onProgress) sink.onProgress = [](int, qint64, qint64) {};
+  QString error;
+  if (!DownloadInstall::downloadFile(QUrl(info.assetUrl), target, sink, &error)) {
+    QDir(folder).removeRecursively();
+    if (error != tr("the download was canceled")) warnUser(parent, options, failedText.arg(error));
+    return false;
+  }
+
+  PackageCheck::Verification verification;
+  verification.checksumListUrl = QUrl(info.checksumListUrl);
+  verification.signatureUrl = QUrl(info.signatureUrl);
+  verification.listedName = info.assetName;
+  verification.userAgent = kUserAgent;
+  if (!PackageCheck::verifyFile(target, verification, &error)) {
+    QDir(folder).removeRecursively();
+    warnUser(parent, options, failedText.arg(error));
+    return false;
+  }
+
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+
+  // The shell waits until this process has ended (its window closed), then runs the installer;
+  // only an installer that ended with 0 gets the install stamp. Every path reaches the shell as
+  // an argument of its own, never inside the command text.
+  static const QString script = QStringLiteral(
+      "trap '' HUP\n"
+      "while kill -0 \"$1\" 2>/dev/null; do sleep 1; done\n"
+      "\"$2\" </dev/null >/dev/null 2>&1 && printf '%s' \"$(date +%s)\" > \"$3\"\n");
+  const qint64 pid = options.waitForProcess > 0 ? options.waitForProcess : QCoreApplication::applicationPid();
+  const bool started = ChildProcess::startDetached(
+      QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), script, QStringLiteral("korvan-update"), QString::number(pid), target, stampFilePath()},
+      options.environment);
+  if (!started) {
+    warnUser(parent, options, tr("The installer could not be started. It is saved at %1.").arg(target));
+    return false;
+  }
+  if (options.quit)
+    options.quit();
+  else
+    QCoreApplication::quit();
+  return true;
+}
+
+bool cleanOldVersions(QString* log) {
+  QStringList roots;
+  const QByteArray home = qgetenv("HOME");
+  if (!home.isEmpty()) roots << QFile::decodeName(home) + QStringLiteral("/KORVAN");
+  roots << QStringLiteral("/opt/KORVAN");
+  return cleanOldVersions(log, roots, Application::get_original_environment());
+}
+
+bool cleanOldVersions(QString* log, const QStringList& roots, const QProcessEnvironment& environment,
+                      int timeoutMs) {
+  static const QRegularExpression versionFolder(QStringLiteral("^v([0-9]+)$"));
+  const QString exeDir =
+      QDir::cleanPath(QFileInfo(NetworkSettings::instance().runningExecutable()).absolutePath());
+
+  // The number of the running version: its version folder's, else this build's digits.
+  QString running = runningVersion().remove(QLatin1Char('.'));
+  QStringList cleanRoots;
+  for (const QString& root : roots) cleanRoots << QDir::cleanPath(root);
+  for (const QString& root : cleanRoots) {
+    if (!isSameOrBelow(exeDir, root) || exeDir.size() <= root.size()) continue;
+    const QString first = exeDir.mid(root.size() + 1).section(QLatin1Char('/'), 0, 0);
+    const QRegularExpressionMatch match = versionFolder.match(first);
+    if (match.hasMatch()) running = match.captured(1);
+  }
+
+  bool purged = false;
+  for (const QString& root : cleanRoots) {
+    const QDir dir(root);
+    if (!dir.exists()) continue;
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+      const QRegularExpressionMatch match = versionFolder.match(name);
+      if (!match.hasMatch()) continue;
+      const QString path = QDir::cleanPath(dir.absoluteFilePath(name));
+      if (isSameOrBelow(exeDir, path)) continue;
+      if (compareDigits(match.captured(1), running) >= 0) continue;
+      const QString tool = path + QStringLiteral("/MaintenanceTool");
+      const QFileInfo toolInfo(tool);
+      if (!toolInfo.isFile() || !toolInfo.isExecutable()) continue;
+      const ChildProcess::Result result = ChildProcess::run(
+          tool, {QStringLiteral("purge"), QStringLiteral("--confirm-command")}, environment, timeoutMs);
+      if (result.timedOut) {
+        if (log) *log += tr("%1 (stopped after %2 ms)\n").arg(name).arg(timeoutMs);
+        continue;
+      }
+      const int code = result.started ? (result.crashed ? -1 : result.exitCode) : -1;
+      if (log) *log += QStringLiteral("%1 (exit %2)\n").arg(name).arg(code);
+      if (code == 0) purged = true;
+    }
+  }
+  return purged;
+}
+
+}  // namespace Obj::UpdateCheck

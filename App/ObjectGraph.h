@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/graph/adjacency_list.hpp>
+
+namespace Obj {
+class PropertyDS;
+}
+
+namespace nsGraph {
+
+enum eVertexType : std::int32_t {
+  VertexNone = 0,
+  VertexRoot = 1,
+  VertexProject = 2,
+  VertexObject = 3
+};
+
+struct VertexProperty {
+  VertexProperty() = default;
+  VertexProperty(unsigned int id, eVertexType type, const std::string& name, Obj::PropertyDS* object)
+      : id(id), type(type), name(name), object(object) {}
+
+  unsigned int id = 0;
+  eVertexType type = VertexNone;
+  std::string name;
+  Obj::PropertyDS* object = nullptr;
+};
+
+struct EdgeProperty {
+  EdgeProperty() = default;
+  explicit EdgeProperty(unsigned int id) : id(id) {}
+
+  unsigned int id = 0;
+  unsigned int reserved = 0;
+};
+
+/// The application's graph of the model (root, projects, objects) and the id source of the
+/// model: every project and object takes its id from the object counter, so ids are unique
+/// across all open projects. Vertices and edges are never removed.
+class Graph {
+ public:
+  using GraphType = boost::adjacency_list<boost::listS, boost::listS, boost::bidirectionalS,
+                                          VertexProperty, EdgeProperty>;
+  using Vertex = GraphType::vertex_descriptor;
+  using Edge = GraphType::edge_descriptor;
+
+  Graph();
+  ~Graph();
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
+
+  unsigned int add_root_vertex();
+  unsigned int add_vertex(unsigned int parent, eVertexType type, const char* name,
+                          Obj::PropertyDS* object);
+  unsigned int add_vertex(unsigned int parent, unsigned int id, eVertexType type,
+                          const char* name, Obj::PropertyDS* object);
+  void add_edge(const Obj::PropertyDS* from, const Obj::PropertyDS* to);
+
+  void get_children(unsigned int id, std::vector<unsigned int>& out) const;
+  void get_adjacentObjectIdList(unsigned int id, std::vector<unsigned int>& out) const;
+  void get_parents(unsigned int id, std::vector<unsigned int>& out) const;
+  unsigned int get_objectId(eVertexType type, const Obj::PropertyDS* object) const;
+  Vertex get_descriptor(Obj::PropertyDS* object) const;
+  Edge get_descriptor(Obj::PropertyDS* from, Obj::PropertyDS* to) const;
+
+  unsigned int uniqueObjectIdGenerator();
+  unsigned int uniqueEdgeIdGenerator();
+  void updateUniqueObjectId(unsigned int id);
+  void updateUniqueEdgeId(unsigned int id);
+  void resetMaxIds();
+  unsigned int getMaxObjectId() const { return mMaxObjectId; }
+
+  /// The class name of the parent of an object of class `className`.
+  static std::string getParentType(const char* className);
+
+ private:
+  unsigned int addVertexWithId(unsigned int parent, unsigned int id, eVertexType type,
+                               const char* name, Obj::PropertyDS* object);
+  void addEdgeBetween(Vertex from, Vertex to);
+  bool findVertexOf(const Obj::PropertyDS* object, Vertex& found) const;
+
+  GraphType mGraph;
+  std::map<unsigned int, Vertex> mIdToVertex;
+  unsigned int mMaxObjectId = 0;
+  unsigned int mMaxEdgeId = 0;
+};
+
+}  // namespace nsGraph

@@ -1,0 +1,379 @@
+#include "Project.h"
+
+#include <algorithm>
+
+#include "Application.h"
+#include "DataPersistenceAttribute.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "ObjectGraph.h"
+#include "PreferenceManager.h"
+#include "PropertyCouple.h"
+#include "TimeWarehouse.h"
+#include "TypeInfo.h"
+#include "UtilityBox.h"
+
+KV_PROPERTY_SOURCE(Obj::Project, Obj::PropertyDS)
+
+namespace Obj {
+
+namespace {
+
+nsGraph::Graph* applicationGraph() {
+  return Application::_pcSingleton ? Application::_pcSingleton->get_graph().get() : nullptr;
+}
+
+/// A registered project-object class built by name; null for an unknown class. A registered
+/// class that is no project object is destroyed and reported.
+ProjectObject* buildObject(const std::string& type) {
+  auto* root =
+      static_cast<Viraz::RootClass*>(Viraz::TypeInfo::build_instance_by_name(type.c_str(), true));
+  if (!root) return nullptr;
+  auto* object = dynamic_cast<ProjectObject*>(root);
+  if (!object || !root->getTypeId().is_inherited_from(ProjectObject::getClassTypeId())) {
+    delete root;
+    throw Viraz::ExceptionHandler("'" + type + "' is not a type of project object.");
+  }
+  return object;
+}
+
+}  // namespace
+
+Project::Project() {
+  const std::string now = Viraz::TimeWarehouse::get_datetime_string();
+
+  auto declareText = [&](PropertyString& property, const std::string& value, const char* name,
+                         const char* group, PropertyType type, const char* description) {
+    property.set_value_no_event(value);
+    property.set_container(this);
+    propertyData.add_property(this, name, &property, group, type, description);
+  };
+  declareText(FileName, "", "File Name", nullptr, Prop_ReadOnly,
+              "The path where the project file is saved");
+  declareText(CreatedBy, "", "Created By", nullptr, Prop_None, "The builder of the project");
+  declareText(CreationDate, now, "Creation Date", nullptr, Prop_ReadOnly, "Date of creation");
+  declareText(LastModifiedBy, "", "Last Modified BY", nullptr, Prop_None, nullptr);
+  declareText(LastModifiedDate, "Unknown", "Last Modified Date", nullptr, Prop_ReadOnly,
+              "Date of the last modification");
+  declareText(Company, "", "Company", nullptr, Prop_None, "Name of the company");
+  declareText(Comment, "", "Comment", nullptr, Prop_None, "User comment");
+  Meta.set_container(this);
+  KV_ADD_PROPERTY(Meta, "Meta", nullptr, Prop_None, "Additional meta information");
+  Material.set_container(this);
+  KV_ADD_PROPERTY(Material, "Material", nullptr, Prop_None, "Additional material properties");
+  Id.set_value_no_event(0);
+  Id.set_container(this);
+  KV_ADD_PROPERTY(Id, "ID", "Infomation", Prop_ReadOnly, "Identity of the tree object");
+  declareText(ClassLabel, "Unnamed Project", "Class Label", "Infomation", Prop_ReadOnly,
+              "Class name");
+  Uid.set_container(this);
+  KV_ADD_PROPERTY(Uid, "UUID", nullptr, Prop_ReadOnly, "UUID of the document");
+  declareText(License, "Dev arovez evirizor", "License", nullptr, Prop_None, "License details");
+  declareText(LicenseURL, "", "LincenseURL", nullptr, Prop_None, "URL to the license content");
+  declareText(TransientDir, "", "Transient Dir", nullptr, PropertyType(Prop_ReadOnly | Prop_Transient),
+              "Transient directory, where the files exist for an opening document");
+  mLabel.set_container(this);
+
+  Uid.poke();
+  get_property_state(Property::Hidden, true);
+  Viraz::PreferenceManager* preferences = Application::getPrefMgr();
+  if (preferences && preferences->isOn(Viraz::KV_SETTING::KV_GENERAL_BETA_OPTION)) {
+    Id.setStatus(Property::Hidden, false);
+    ClassLabel.setStatus(Property::Hidden, false);
+  }
+}
+
+Project::~Project() {
+  mObjects.clear();
+  for (auto& entry : mObjectMap) delete entry.second;
+  mObjectMap.clear();
+  const std::string transient = TransientDir.get_string();
+  if (!transient.empty()) Viraz::DocumentInfo(transient).remove_directory_recursively();
+  clearErrors();
+}
+
+// --- identity and notification -----------------------------------------------------------
+
+const char* Project::get_name() const {
+  return Application::_pcSingleton ? Application::_pcSingleton->get_project_name(this) : nullptr;
+}
+
+void Project::OnUpdateLabel(const char* label) {
+  mLabel.set_value_no_event(label ? label : "");
+  if (Application::_pcSingleton) Application::_pcSingleton->signal_relabel_project(*this);
+}
+
+void Project::on_changed(const Property* property) {
+  if (property == &mLabel && Application::_pcSingleton) {
+    Application::_pcSingleton->signal_relabel_project(*this);
+  }
+}
+
+void Project::on_property_changed(const ProjectObject* object, const Property* property) {
+  signal_change_object(*object, *property);
+}
+
+void Project::notifyChange(const ProjectObject* object, const Property* property) {
+  signal_notify_change(*object, *property);
+}
+
+void Project::setDirty(bool modified) {
+  mModified = modified;
+  if (!modified) {
+    for (ProjectObject* object : mObjects) object->clearDirtyFlag();
+  }
+}
+
+void Project::updateDirtyFromObjects() {
+  mModified = std::any_of(mObjects.begin(), mObjects.end(),
+                          [](const ProjectObject* object) { return object->getDirty(); });
+}
+
+std::uint32_t Project::get_memory_usage() const {
+  std::uint32_t total = 0;
+  for (const ProjectObject* object : mObjects) total += object->get_memory_usage();
+  return total + PropertyDS::get_memory_usage();
+}
+
+const char* Project::get_error_detail(const ProjectObject* object) const {
+  for (const ProjectObjectExecReturn* record : mErrors) {
+    if (record && record->object == object) return record->reason.c_str();
+  }
+  return nullptr;
+}
+
+// --- virtual defaults ----------------------------------------------------------------------
+
+const char* Project::get_viewfeeder_name() const { return "Gui::ViewFeederProject"; }
+
+void Project::ExecuteAfterResume() {
+  for (ProjectObject* object : get_objects()) object->ExecuteAfterResume();
+}
+
+int Project::check_input() { return 0; }
+void Project::update(const std::string&) {}
+void Project::save_jsonDB(Json::Value&) {}
+void Project::load_jsonDB(Json::Value&) {}
+bool Project::collect_frontend_data() { return false; }
+void Project::setSpecificObjectState(KvObjectGroupType, Interface::eKVObjectState) {}
+
+// --- the object store --------------------------------------------------------------------
+
+ProjectObject* Project::add_object(const char* type, const char* label) {
+  const std::string typeName = type ? type : "";
+  ProjectObject* object = buildObject(typeName);
+  if (!object) return nullptr;
+  object->set_project(this);
+  const std::string name =
+      get_unique_object_name((label && *label) ? label : typeName.c_str());
+  mCurrentObject = object;
+  mObjects.push_back(object);
+  unsigned int id = 0;
+  if (nsGraph::Graph* graph = applicationGraph()) {
+    id = graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object);
+  } else {
+    id = mObjectMap.empty() ? 1 : mObjectMap.rbegin()->first + 1;
+  }
+  if (mDocTag == kvCAE::DOC_MATERIAL) {
+    object->setObjectId(id);
+    object->Label.set_value(name);
+  } else {
+    object->setObjectIdNoEvent(id);
+    object->Label.set_value_no_event(name);
+  }
+  object->ClassLabel.set_value_no_event(typeName);
+  object->setStatus(ProjectObject::New, true);
+  mObjectMap[id] = object;
+  object->ExecuteAfterCreation();
+  signal_create_object(*object);
+  object->initPropertiesAfterCreation();
+  return object;
+}
+
+ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
+  unsigned int version = 0, id = 0;
+  std::string classType, label;
+  bool suppressed = false, isChild = false;
+  record.getData(version, id, classType, label, suppressed, isChild);
+  if (id == 0 || mObjectMap.count(id)) {
+    throw Viraz::ExceptionHandler("The object id " + std::to_string(id) +
+                                  " cannot be given to '" + label + "': it is not free.");
+  }
+  ProjectObject* object = buildObject(classType);
+  if (!object) return nullptr;
+  object->set_project(this);
+  mCurrentObject = object;
+  mObjects.push_back(object);
+  object->setObjectIdNoEvent(id);
+  if (nsGraph::Graph* graph = applicationGraph()) graph->updateUniqueObjectId(id);
+  object->Label.set_value_no_event(label);
+  object->ClassLabel.set_value_no_event(classType);
+  object->Suppressed.set_value_no_event(suppressed);
+  object->IsChild.set_value_no_event(isChild);
+  mObjectMap[id] = object;
+  signal_create_object(*object);
+  object->initPropertiesAfterCreation();
+  return object;
+}
+
+void Project::_add_object(ProjectObject* object, const char* name) {
+  object->Label.set_value(get_unique_object_name(name));
+  mObjectMap[object->getObjectId()] = object;
+  mObjects.push_back(object);
+  signal_create_object(*object);
+  mCurrentObject = object;
+  signal_activate_object(*object);
+}
+
+void Project::removeObject(unsigned int id) {
+  const auto it = mObjectMap.find(id);
+  if (it == mObjectMap.end()) return;
+  ProjectObject* object = it->second;
+  if (mCurrentObject == object) mCurrentObject = nullptr;
+  signal_remove_object(*object);
+  for (auto& entry : mObjectOfVertex) {
+    if (entry.second == object) {
+      entry.second = nullptr;
+      break;
+    }
+  }
+  destory_object_dependency(object, true);
+  const auto position = std::find(mObjects.begin(), mObjects.end(), object);
+  if (position != mObjects.end()) mObjects.erase(position);
+  if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
+  mObjectMap.erase(id);
+  delete object;
+}
+
+void Project::_delete_object(ProjectObject* object) {
+  if (!object) return;
+  const unsigned int id = object->getObjectId();
+  if (mCurrentObject == object) mCurrentObject = nullptr;
+  signal_remove_object(*object);
+  mObjectMap.erase(id);
+  const auto position = std::find(mObjects.begin(), mObjects.end(), object);
+  if (position != mObjects.end()) mObjects.erase(position);
+  if (mAnnotationsGroup == object) mAnnotationsGroup = nullptr;
+  delete object;
+}
+
+ProjectObject* Project::move_object(ProjectObject* object, bool linked) {
+  if (!object) return nullptr;
+  Project* source = object->get_project();
+  if (!source || source == this) return nullptr;
+  source->destory_object_dependency(object, false);
+  const std::string name = get_unique_object_name(object->Label.get_value());
+  if (source->mCurrentObject == object) source->mCurrentObject = nullptr;
+  source->signal_remove_object(*object);
+  source->mObjectMap.erase(object->getObjectId());
+  const auto position = std::find(source->mObjects.begin(), source->mObjects.end(), object);
+  if (position != source->mObjects.end()) source->mObjects.erase(position);
+  if (source->mAnnotationsGroup == object) source->mAnnotationsGroup = nullptr;
+  _add_object(object, name.c_str());
+  object->set_project(this);
+
+  std::unordered_map<std::string, Property*> properties;
+  object->get_property_dataset(properties);
+  for (auto& [propertyName, property] : properties) {
+    if (property->getTypeId() == PropertyCouple::getClassTypeId()) {
+      auto* couple = static_cast<PropertyCouple*>(property);
+      if (linked && couple->get_value()) {
+        ProjectObject* target = couple->get_value();
+        move_object(target, true);
+        couple->set_value(target);
+      } else if (!linked) {
+        couple->set_value(nullptr);
+      }
+    } else if (property->getTypeId() == PropertyCoupleArray::getClassTypeId()) {
+      auto* array = static_cast<PropertyCoupleArray*>(property);
+      if (linked) {
+        const std::vector<ProjectObject*> targets = array->objects;
+        for (ProjectObject* target : targets) move_object(target, true);
+        array->set_values(targets);
+      } else {
+        array->set_values({});
+      }
+    }
+  }
+  return object;
+}
+
+std::string Project::get_unique_object_name(const char* name) const {
+  if (!name || !*name) return std::string();
+  const std::string base = Viraz::UtilityBox::get_identifier(name);
+  std::vector<std::string> labels;
+  for (const auto& entry : mObjectMap) labels.push_back(entry.second->Label.get_value());
+  return Viraz::UtilityBox::get_unique_name(base, labels, 0);
+}
+
+// --- lookups ---------------------------------------------------------------------------
+
+ProjectObject* Project::get_object(unsigned int id) const {
+  const auto it = mObjectMap.find(id);
+  return it == mObjectMap.end() ? nullptr : it->second;
+}
+
+unsigned int Project::get_object_id(ProjectObject* object) const {
+  for (const auto& entry : mObjectMap) {
+    if (entry.second == object) return entry.first;
+  }
+  return 0;
+}
+
+const char* Project::get_object_name(unsigned int id) const {
+  const ProjectObject* object = get_object(id);
+  return object ? object->Label.get_value() : nullptr;
+}
+
+std::vector<ProjectObject*> Project::get_objects_of_type(const Viraz::TypeInfo& type) const {
+  std::vector<ProjectObject*> found;
+  for (ProjectObject* object : mObjects) {
+    if (object->getTypeId().is_inherited_from(type)) found.push_back(object);
+  }
+  return found;
+}
+
+std::vector<ProjectObject*> Project::get_objects_of_type_string(const char* typeName) const {
+  std::vector<ProjectObject*> found;
+  if (!typeName) return found;
+  for (ProjectObject* object : mObjects) {
+    if (std::string(object->getTypeId().get_name()) == typeName) found.push_back(object);
+  }
+  return found;
+}
+
+unsigned int Project::get_num_objects_of_type(const Viraz::TypeInfo& type) const {
+  unsigned int count = 0;
+  for (const auto& entry : mObjectMap) {
+    if (entry.second->getTypeId().is_inherited_from(type)) ++count;
+  }
+  return count;
+}
+
+std::vector<ProjectObject*> Project::objectsInIdOrder() const {
+  std::vector<ProjectObject*> objects;
+  for (const auto& entry : mObjectMap) objects.push_back(entry.second);
+  return objects;
+}
+
+bool Project::is_poked() const {
+  return std::any_of(mObjects.begin(), mObjects.end(),
+                     [](const ProjectObject* object) { return object->isTouched(); });
+}
+
+std::vector<ProjectObject*> Project::get_poked() const {
+  std::vector<ProjectObject*> poked;
+  for (ProjectObject* object : mObjects) {
+    if (object->isTouched()) poked.push_back(object);
+  }
+  return poked;
+}
+
+void Project::purge_poked() {
+  for (ProjectObject* object : mObjects) {
+    object->setStatus(ProjectObject::Touched, false);
+    object->get_property_state(Property::Touched, false);
+  }
+}
+
+}  // namespace Obj

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include "DocTag.h"
+#include "ProjectObject.h"
+#include "PropertyDS.h"
+#include "PropertyDataset.h"
+#include "PropertyInteger.h"
+#include "PropertyString.h"
+
+class Hdf5FileReader;
+class Hdf5FileWriter;
+
+namespace Json {
+class Value;
+}
+
+namespace Viraz {
+class XMLFileReader;
+}
+
+namespace Obj {
+
+class DataPersistenceAttribute;
+
+/// One open project: a property container that owns numbered project objects, tells listeners
+/// about every object created, removed, changed, activated, saved or read, and recomputes its
+/// objects in dependency order. The application owns the projects and keeps them by name.
+class Project : public PropertyDS {
+  KV_PROPERTY_HEADER()
+
+ public:
+  using ObjectSignal = boost::signals2::signal<void(const ProjectObject&)>;
+  using ChangeSignal = boost::signals2::signal<void(const ProjectObject&, const Property&)>;
+  using SaveSignal =
+      boost::signals2::signal<void(const ProjectObject&, Hdf5FileWriter&, const std::string&)>;
+  using ResumeSignal =
+      boost::signals2::signal<void(const ProjectObject&, Hdf5FileReader&, const std::string&)>;
+  using ObjectList = std::vector<ProjectObject*>;
+
+  Project();
+  ~Project() override;
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  // --- persistence (storage, folders, units) --------------------------------------------
+  std::uint32_t get_memory_usage() const override;
+  /// Writes the project's group below `path` ("/Tree"), or into its own group when `path`
+  /// names it: "ClassType" (when it creates the group), "Version", "ID", "InternalName",
+  /// "Label", then the annotations group ("IDAnnoGrp") and every object that no group object
+  /// saves nested, in id order.
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  /// Recreates the objects stored below the project's group `path`, in id order, and
+  /// restores the annotations group.
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Property* property) override;
+
+  virtual const char* get_viewfeeder_name() const;
+  virtual void ExecuteAfterResume();
+  virtual int check_input();
+  virtual void update(const std::string& text);
+  virtual void save_jsonDB(Json::Value& value);
+  virtual void load_jsonDB(Json::Value& value);
+  virtual bool collect_frontend_data();
+  virtual void setSpecificObjectState(KvObjectGroupType group, Interface::eKVObjectState state);
+
+  bool save_as(const char* path);
+  bool save();
+  void restore();
+  static bool copyPath(const QString& source, const QString& target, bool overwrite);
+  bool copyProjectFiles(const QString& sourceRoot, const QString& targetRoot, bool overwrite);
+  std::string get_temp_folder_name(const std::string& key, const std::string& text) const;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units);
+  std::vector<ProjectObject*> import_objects(Viraz::XMLFileReader& reader);
+  void export_objects(const std::vector<ProjectObject*>& objects, std::ostream& out);
+
+  // --- identity --------------------------------------------------------------------------
+  const char* get_name() const;
+  const char* getProjectName() const { return mLabel.get_value(); }
+  unsigned int getProjectId() const { return static_cast<unsigned int>(Id.get_value()); }
+  void setObjectId(unsigned int id) { Id.set_value(static_cast<long>(id)); }
+  void setObjectIdNoEvent(unsigned int id) { Id.set_value_no_event(static_cast<long>(id)); }
+  void setClassLabel(const char* label) { ClassLabel.set_value(label); }
+  void OnUpdateLabel(const char* label);
+  void setLabelNoEvent(const std::string& label) { mLabel.set_value_no_event(label); }
+  const std::string& getInternalName() const { return mInternalName; }
+  void setInternalName(const std::string& name) { mInternalName = name; }
+  kvCAE::DocTag getDocTag() const { return mDocTag; }
+  unsigned int getVersion() const { return mVersion; }
+
+  /// The modified flag. Clearing it marks every object of the project saved too.
+  bool getDirty() const { return mModified; }
+  void setDirty(bool modified);
+  /// Clears the flag when no object of the project is modified (objects call it).
+  void updateDirtyFromObjects();
+
+  // --- objects ---------------------------------------------------------------------------
+  ProjectObject* add_object(const char* type, const char* label);
+  ProjectObject* add_object(const DataPersistenceAttribute& record);
+  void _add_object(ProjectObject* object, const char* name);
+  void removeObject(unsigned int id);
+  void _delete_object(ProjectObject* object);
+  ProjectObject* move_object(ProjectObject* object, bool linked);
+  std::string get_unique_object_name(const char* name) const;
+
+  ProjectObject* get_object(unsigned int id) const;
+  unsigned int get_object_id(ProjectObject* object) const;
+  const char* get_object_name(unsigned int id) const;
+  std::vector<ProjectObject*> get_objects() const { return mObjects; }
+  std::vector<ProjectObject*> get_objects_of_type(const Viraz::TypeInfo& type) const;
+  std::vector<ProjectObject*> get_objects_of_type_string(const char* typeName) const;
+  unsigned int get_num_objects() const { return static_cast<unsigned int>(mObjects.size()); }
+  unsigned int get_num_objects_of_type(const Viraz::TypeInfo& type) const;
+  ProjectObject* get_current_object() const { return mCurrentObject; }
+
+  bool is_poked() const;
+  std::vector<ProjectObject*> get_poked() const;
+  void purge_poked();
+
+  void set_closable(bool closable) { mClosable = closable; }
+  bool can_close() const { return mClosable; }
+  void on_property_changed(const ProjectObject* object, const Property* property);
+  void notifyChange(const ProjectObject* object, const Property* property);
+  const char* get_error_detail(const ProjectObject* object) const;
+  const std::vector<ProjectObjectExecReturn*>& get_errors() const { return mErrors; }
+
+  /// The annotations group (an object of this project), or null.
+  ProjectObject* getAnnotationsGroup() const { return mAnnotationsGroup; }
+  void setAnnotationsGroup(ProjectObject* group) { mAnnotationsGroup = group; }
+
+  // --- dependency graph and recompute -----------------------------------------------------
+  void refresh();
+  bool refresh_feature(ProjectObject* object);
+  bool _refresh_feature(ProjectObject* object);
+  void _rebuild_dependency_graph();
+  void destory_object_dependency(ProjectObject* object, bool deep);
+  std::vector<ProjectObject*> get_linked_objects(const ProjectObject* object) const;
+  std::vector<ProjectObject*> get_dependency_graph(const std::vector<ProjectObject*>& objects) const;
+  void export_graphviz(std::ostream& out) const;
+
+  // --- declared properties ---------------------------------------------------------------
+  PropertyString FileName;
+  PropertyString CreatedBy;
+  PropertyString CreationDate;
+  PropertyString LastModifiedBy;
+  PropertyString LastModifiedDate;
+  PropertyString Company;
+  PropertyString Comment;
+  PropertyDataset Meta;
+  PropertyDataset Material;
+  PropertyInteger Id;
+  PropertyString ClassLabel;
+  PropertyUUID Uid;
+  PropertyString License;
+  PropertyString LicenseURL;
+  PropertyString TransientDir;
+
+  // --- signals ---------------------------------------------------------------------------
+  ObjectSignal signal_create_object;
+  ObjectSignal signal_remove_object;
+  ChangeSignal signal_change_object;
+  ChangeSignal signal_notify_change;
+  ObjectSignal signal_rename_object;
+  ObjectSignal signal_activate_object;
+  SaveSignal signal_save_object;
+  ResumeSignal signal_resume_object;
+  boost::signals2::signal<void(Hdf5FileWriter&, const std::string&)> signal_save_project;
+  boost::signals2::signal<void(Hdf5FileReader&, const std::string&)> signal_resume_project;
+  boost::signals2::signal<void(const ObjectList&, Hdf5FileWriter&)> signal_save_objects;
+  boost::signals2::signal<void(const ObjectList&, Hdf5FileWriter&)> signal_export_objects;
+  boost::signals2::signal<void(const ObjectList&, Hdf5FileReader&)> signal_resume_objects;
+  boost::signals2::signal<void(const ObjectList&, Hdf5FileReader&,
+                               const std::map<std::string, std::string>&)>
+      signal_import_objects;
+
+ protected:
+  using DependencyGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>;
+
+  /// Builds a link graph: the given objects first, in the given order, then the outside
+  /// objects they link to in the order found; `vertexOf` maps every object to its vertex.
+  static void buildLinkGraph(const std::vector<ProjectObject*>& objects, DependencyGraph& graph,
+                             std::map<ProjectObject*, std::size_t>& vertexOf,
+                             std::vector<ProjectObject*>& objectOf);
+  std::vector<ProjectObject*> objectsInIdOrder() const;
+  void clearErrors();
+  void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
+
+  kvCAE::DocTag mDocTag = kvCAE::DOC_GENERIC;
+  PropertyString mLabel;
+  std::vector<ProjectObjectExecReturn*> mErrors;
+  std::vector<ProjectObject*> mObjects;
+  std::map<unsigned int, ProjectObject*> mObjectMap;
+  ProjectObject* mCurrentObject = nullptr;
+  std::map<std::size_t, ProjectObject*> mObjectOfVertex;
+  bool mClosable = true;
+  DependencyGraph mDependencyGraph;
+  std::map<ProjectObject*, std::size_t> mVertexOfObject;
+  std::string mInternalName = "Unnamed Project";
+  unsigned int mVersion = 0;
+  bool mModified = true;
+  bool mFemFlag = false;
+  ProjectObject* mAnnotationsGroup = nullptr;
+};
+
+}  // namespace Obj

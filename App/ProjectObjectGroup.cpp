@@ -1,0 +1,147 @@
+#include "ProjectObjectGroup.h"
+
+#include <algorithm>
+
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "Project.h"
+
+KV_PROPERTY_SOURCE(Obj::ProjectObjectGroup, Obj::ProjectObject)
+
+namespace Obj {
+
+ProjectObjectGroup::ProjectObjectGroup() {
+  Group.set_container(this);
+  KV_ADD_PROPERTY(Group, "Group", "Definition", Prop_NoRecompute, "List of referenced objects");
+}
+
+ProjectObjectGroup::~ProjectObjectGroup() = default;
+
+const char* ProjectObjectGroup::get_viewfeeder_name() const {
+  return "Gui::ViewFeederProjectObjectGroup";
+}
+
+bool ProjectObjectGroup::has_object(const ProjectObject* object) const {
+  return std::find(Group.objects.begin(), Group.objects.end(), object) != Group.objects.end();
+}
+
+ProjectObject* ProjectObjectGroup::get_object(unsigned int id) const {
+  ProjectObject* object = mProject ? mProject->get_object(id) : nullptr;
+  return object && has_object(object) ? object : nullptr;
+}
+
+std::vector<ProjectObject*> ProjectObjectGroup::get_objects_of_type(const Viraz::TypeInfo& type) const {
+  std::vector<ProjectObject*> found;
+  for (ProjectObject* member : Group.objects) {
+    if (member && member->getTypeId().is_inherited_from(type)) found.push_back(member);
+  }
+  return found;
+}
+
+unsigned int ProjectObjectGroup::get_num_objects_of_type(const Viraz::TypeInfo& type) const {
+  return static_cast<unsigned int>(get_objects_of_type(type).size());
+}
+
+bool ProjectObjectGroup::isChildOf(const ProjectObjectGroup* group) const {
+  if (!group) return false;
+  // The membership is kept free of cycles, so the walk ends.
+  for (const ProjectObject* member : group->Group.objects) {
+    if (member == this) return true;
+    const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(member);
+    if (memberGroup && isChildOf(memberGroup)) return true;
+  }
+  return false;
+}
+
+ProjectObjectGroup* ProjectObjectGroup::getGroupOfObject(const ProjectObject* object) {
+  if (!object || !object->get_project()) return nullptr;
+  for (ProjectObject* candidate :
+       object->get_project()->get_objects_of_type(ProjectObjectGroup::getClassTypeId())) {
+    auto* group = static_cast<ProjectObjectGroup*>(candidate);
+    if (group->has_object(object)) return group;
+  }
+  return nullptr;
+}
+
+bool ProjectObjectGroup::add_object(ProjectObject* object) {
+  if (!object || has_object(object)) return false;
+  const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(object);
+  if (object == this || (memberGroup && isChildOf(memberGroup))) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: '%s' cannot be put into '%s': the groups would contain each other.\n",
+        object->Label.get_value(), Label.get_value());
+    return false;
+  }
+  std::vector<ProjectObject*> members = Group.objects;
+  members.push_back(object);
+  Group.set_values(members);
+  return true;
+}
+
+ProjectObject* ProjectObjectGroup::add_object(const char* typeName, const char* label) {
+  if (!mProject) return nullptr;
+  ProjectObject* object = mProject->add_object(typeName, label);
+  if (object) add_object(object);
+  return object;
+}
+
+void ProjectObjectGroup::removeObject(ProjectObject* object) {
+  const auto position = std::find(Group.objects.begin(), Group.objects.end(), object);
+  if (position == Group.objects.end()) return;
+  std::vector<ProjectObject*> members = Group.objects;
+  members.erase(members.begin() + (position - Group.objects.begin()));
+  Group.set_values(members);
+}
+
+void ProjectObjectGroup::removeObjectFromDocument(ProjectObject* object) {
+  if (!object) return;
+  if (auto* memberGroup = dynamic_cast<ProjectObjectGroup*>(object)) {
+    const std::vector<ProjectObject*> members = memberGroup->Group.objects;
+    for (ProjectObject* member : members) memberGroup->removeObjectFromDocument(member);
+  }
+  if (mProject) mProject->removeObject(object->getObjectId());
+}
+
+void ProjectObjectGroup::removeObjectsFromDocument() {
+  const std::vector<ProjectObject*> members = Group.objects;
+  for (ProjectObject* member : members) removeObjectFromDocument(member);
+}
+
+std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
+  std::vector<ProjectObject*> nested;
+  const ProjectObject* annotations = mProject ? mProject->getAnnotationsGroup() : nullptr;
+  std::vector<ProjectObject*> annotated;
+  if (annotations && annotations != this) annotated = annotations->get_nested_objects();
+  for (ProjectObject* member : Group.objects) {
+    if (!member || member == annotations) continue;
+    if (std::find(annotated.begin(), annotated.end(), member) != annotated.end()) continue;
+    if (getGroupOfObject(member) == this) nested.push_back(member);
+  }
+  return nested;
+}
+
+void ProjectObjectGroup::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "ProjectObjectGroup");
+  ProjectObject::save(writer, own);
+  for (ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void ProjectObjectGroup::resume(Hdf5FileReader& reader, const std::string& path) {
+  ProjectObject::resume(reader, path);
+  if (!mProject) return;
+  std::vector<ProjectObject*> created;
+  ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
+  std::vector<ProjectObject*> members = Group.objects;
+  for (ProjectObject* object : created) {
+    if (std::find(members.begin(), members.end(), object) == members.end()) members.push_back(object);
+  }
+  Group.set_values_no_event(members);
+}
+
+void ProjectObjectGroup::deepCopy(const ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* group = dynamic_cast<const ProjectObjectGroup*>(&other)) Group = group->Group;
+  ProjectObject::deepCopy(other);
+}
+
+}  // namespace Obj

@@ -1,0 +1,287 @@
+// The link graph of a project, the recompute in dependency order and the graph export.
+
+#include <algorithm>
+#include <set>
+
+#include <boost/graph/graphviz.hpp>
+#include <boost/graph/strong_components.hpp>
+#include <boost/graph/topological_sort.hpp>
+
+#include "Application.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Project.h"
+#include "PropertyCouple.h"
+#include "PropertySelection.h"
+
+namespace Obj {
+
+void Project::buildLinkGraph(const std::vector<ProjectObject*>& objects, DependencyGraph& graph,
+                             std::map<ProjectObject*, std::size_t>& vertexOf,
+                             std::vector<ProjectObject*>& objectOf) {
+  graph.clear();
+  vertexOf.clear();
+  objectOf.clear();
+  auto vertexFor = [&](ProjectObject* object) {
+    const auto it = vertexOf.find(object);
+    if (it != vertexOf.end()) return it->second;
+    const std::size_t vertex = boost::add_vertex(graph);
+    vertexOf[object] = vertex;
+    objectOf.push_back(object);
+    return vertex;
+  };
+  for (ProjectObject* object : objects) vertexFor(object);
+  std::vector<std::vector<ProjectObject*>> links;
+  links.reserve(objects.size());
+  for (ProjectObject* object : objects) {
+    links.push_back(object->get_objects_links_to());
+    for (ProjectObject* linked : links.back()) vertexFor(linked);
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (ProjectObject* linked : links[i]) boost::add_edge(vertexOf[objects[i]], vertexOf[linked], graph);
+  }
+}
+
+void Project::_rebuild_dependency_graph() {
+  std::vector<ProjectObject*> objectOf;
+  buildLinkGraph(objectsInIdOrder(), mDependencyGraph, mVertexOfObject, objectOf);
+}
+
+void Project::clearErrors() {
+  for (ProjectObjectExecReturn* record : mErrors) delete record;
+  mErrors.clear();
+}
+
+void Project::appendError(ProjectObjectExecReturn* record, ProjectObject* object) {
+  mErrors.push_back(record);
+  if (object) object->setStatus(ProjectObject::Error, true);
+}
+
+namespace {
+
+/// The vertices that lie on a cycle of links: members of a strong component of more than one
+/// vertex, and vertices with a link to themselves.
+std::set<std::size_t> verticesOnCycles(
+    const boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS>& graph) {
+  std::vector<std::size_t> component(boost::num_vertices(graph));
+  boost::strong_components(graph, boost::make_iterator_property_map(
+                                      component.begin(), boost::get(boost::vertex_index, graph)));
+  std::map<std::size_t, std::size_t> sizes;
+  for (std::size_t c : component) ++sizes[c];
+  std::set<std::size_t> onCycles;
+  for (std::size_t v = 0; v < component.size(); ++v) {
+    if (sizes[component[v]] > 1) onCycles.insert(v);
+  }
+  auto [edge, end] = boost::edges(graph);
+  for (; edge != end; ++edge) {
+    if (boost::source(*edge, graph) == boost::target(*edge, graph)) {
+      onCycles.insert(boost::source(*edge, graph));
+    }
+  }
+  return onCycles;
+}
+
+}  // namespace
+
+void Project::refresh() {
+  clearErrors();
+  _rebuild_dependency_graph();
+  std::vector<std::size_t> order;
+  try {
+    boost::topological_sort(mDependencyGraph, std::back_inserter(order));
+  } catch (const std::exception& error) {
+    std::map<std::size_t, ProjectObject*> objectOf;
+    for (const auto& [object, vertex] : mVertexOfObject) objectOf[vertex] = object;
+    std::string labels;
+    for (std::size_t vertex : verticesOnCycles(mDependencyGraph)) {
+      ProjectObject* object = objectOf[vertex];
+      if (!object || object->get_project() != this) continue;
+      appendError(new ProjectObjectExecReturn("The links of this object form a cycle.", object),
+                  object);
+      labels += (labels.empty() ? "" : ", ") + std::string(object->Label.get_value());
+    }
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Project::refresh: %s; the links of %s form a cycle, nothing was recomputed.\n",
+        error.what(), labels.c_str());
+    return;
+  }
+  mObjectOfVertex.clear();
+  for (const auto& [object, vertex] : mVertexOfObject) mObjectOfVertex[vertex] = object;
+
+  for (std::size_t vertex : order) {
+    ProjectObject* object = mObjectOfVertex[vertex];
+    // Objects of other projects are recomputed by their own project.
+    if (!object || object->get_project() != this) continue;
+    bool run = object->always_run();
+    if (!run) {
+      auto [edge, end] = boost::out_edges(vertex, mDependencyGraph);
+      for (; edge != end && !run; ++edge) {
+        const ProjectObject* linked = mObjectOfVertex[boost::target(*edge, mDependencyGraph)];
+        run = linked && linked->isTouched();
+      }
+    }
+    if (run && _refresh_feature(object)) {
+      mObjectOfVertex.clear();
+      return;
+    }
+  }
+  for (const auto& [vertex, object] : mObjectOfVertex) {
+    if (!object || object->get_project() != this) continue;
+    object->setStatus(ProjectObject::Touched, false);
+    object->get_property_state(Property::Touched, false);
+  }
+  mObjectOfVertex.clear();
+}
+
+bool Project::refresh_feature(ProjectObject* object) {
+  clearErrors();
+  return _refresh_feature(object);
+}
+
+bool Project::_refresh_feature(ProjectObject* object) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const std::string id = std::to_string(object->getObjectId());
+  try {
+    ProjectObjectExecReturn* result = object->refresh();
+    if (result == ProjectObject::StdReturn) {
+      object->setStatus(ProjectObject::Error, false);
+      return false;
+    }
+    result->object = object;
+    appendError(result, object);
+    return false;
+  } catch (const Viraz::ExceptionAbortion& error) {
+    error.ReportException();
+    appendError(new ProjectObjectExecReturn("User abort", object), object);
+    return true;
+  } catch (const Viraz::ExceptionMemoryIssue& error) {
+    console.Error("Memory exception in object '%s' thrown: %s\n", id.c_str(), error.what());
+    appendError(new ProjectObjectExecReturn("Out of memory exception", object), object);
+    return true;
+  } catch (const Viraz::ExceptionHandler& error) {
+    error.ReportException();
+    appendError(new ProjectObjectExecReturn(error.what(), object), object);
+    return false;
+  } catch (const std::exception& error) {
+    console.Warning("exception in Object \"%s\" thrown: %s\n", id.c_str(), error.what());
+    appendError(new ProjectObjectExecReturn(error.what(), object), object);
+    return false;
+  } catch (...) {
+    console.Error("Obj::Project::_refresh_feature(): Unknown exception in Object \"%s\" thrown\n",
+                  id.c_str());
+    appendError(new ProjectObjectExecReturn("Unknown exeption!", nullptr), object);
+    return true;
+  }
+}
+
+void Project::destory_object_dependency(ProjectObject* object, bool deep) {
+  for (ProjectObject* owner : objectsInIdOrder()) {
+    const bool ownedByRemoved = owner == object;
+    std::unordered_map<std::string, Property*> properties;
+    owner->get_property_dataset(properties);
+    for (auto& [name, property] : properties) {
+      if (auto* selection = dynamic_cast<PropertySelection*>(property)) {
+        if (selection->remove_object_no_event(object)) selection->clear_previous_values_no_event();
+      } else if (auto* couple = dynamic_cast<PropertyCouple*>(property)) {
+        if (couple->get_value() == object || (deep && ownedByRemoved)) couple->set_value(nullptr);
+      } else if (auto* coupleSub = dynamic_cast<PropertyCoupleSub*>(property)) {
+        if (coupleSub->get_value() == object || (deep && ownedByRemoved)) {
+          coupleSub->set_value(nullptr, {});
+        }
+      } else if (auto* array = dynamic_cast<PropertyCoupleArray*>(property)) {
+        if (deep && ownedByRemoved) {
+          array->set_values({});
+        } else {
+          // Every entry goes: one left behind would point at a deleted object.
+          if (std::find(array->objects.begin(), array->objects.end(), object) != array->objects.end()) {
+            std::vector<ProjectObject*> kept;
+            for (ProjectObject* entry : array->objects) {
+              if (entry != object) kept.push_back(entry);
+            }
+            array->set_values(kept);
+          }
+        }
+      } else if (auto* subArray = dynamic_cast<PropertyCoupleSubArray*>(property)) {
+        if (deep && ownedByRemoved) {
+          subArray->set_values(std::vector<ProjectObject*>(), std::vector<std::string>());
+        } else if (std::find(subArray->objects.begin(), subArray->objects.end(), object) !=
+                   subArray->objects.end()) {
+          std::vector<ProjectObject*> keptObjects;
+          std::vector<std::string> keptNames;
+          const std::size_t count = std::min(subArray->objects.size(), subArray->names.size());
+          for (std::size_t i = 0; i < count; ++i) {
+            if (subArray->objects[i] == object) continue;
+            keptObjects.push_back(subArray->objects[i]);
+            keptNames.push_back(subArray->names[i]);
+          }
+          subArray->set_values(keptObjects, keptNames);
+        }
+      }
+    }
+  }
+}
+
+std::vector<ProjectObject*> Project::get_linked_objects(const ProjectObject* object) const {
+  std::vector<ProjectObject*> linking;
+  for (ProjectObject* owner : objectsInIdOrder()) {
+    for (const ProjectObject* linked : owner->get_objects_links_to()) {
+      if (linked == object) linking.push_back(owner);
+    }
+  }
+  return linking;
+}
+
+std::vector<ProjectObject*> Project::get_dependency_graph(
+    const std::vector<ProjectObject*>& objects) const {
+  DependencyGraph graph;
+  std::map<ProjectObject*, std::size_t> vertexOf;
+  std::vector<ProjectObject*> objectOf;
+  buildLinkGraph(mObjects, graph, vertexOf, objectOf);
+  try {
+    std::vector<std::size_t> order;
+    boost::topological_sort(graph, std::back_inserter(order));
+  } catch (const std::exception&) {
+    return {};
+  }
+  std::set<std::size_t> collected;
+  std::vector<std::size_t> pending;
+  for (ProjectObject* object : objects) {
+    const auto it = vertexOf.find(object);
+    if (it != vertexOf.end()) pending.push_back(it->second);
+  }
+  while (!pending.empty()) {
+    const std::size_t vertex = pending.back();
+    pending.pop_back();
+    if (!collected.insert(vertex).second) continue;
+    auto [edge, end] = boost::out_edges(vertex, graph);
+    for (; edge != end; ++edge) pending.push_back(boost::target(*edge, graph));
+  }
+  std::vector<ProjectObject*> result;
+  for (std::size_t vertex : collected) result.push_back(objectOf[vertex]);
+  return result;
+}
+
+void Project::export_graphviz(std::ostream& out) const {
+  if (mObjectMap.empty()) return;
+  DependencyGraph graph;
+  std::map<ProjectObject*, std::size_t> vertexOf;
+  std::vector<ProjectObject*> objectOf;
+  buildLinkGraph(objectsInIdOrder(), graph, vertexOf, objectOf);
+  out << "digraph G {" << std::endl;
+  for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
+    const ProjectObject* object = objectOf[vertex];
+    std::string name = object->Label.get_value();
+    if (object->get_project() != this) {
+      const char* project = object->get_project() ? object->get_project()->get_name() : nullptr;
+      name = std::string(project ? project : "") + "#" + name;
+    }
+    out << vertex << "[label=" << boost::escape_dot_string(name) << "];" << std::endl;
+  }
+  for (std::size_t vertex = 0; vertex < objectOf.size(); ++vertex) {
+    auto [edge, end] = boost::out_edges(vertex, graph);
+    for (; edge != end; ++edge) out << vertex << "->" << boost::target(*edge, graph) << " ;" << std::endl;
+  }
+  out << "}" << std::endl;
+}
+
+}  // namespace Obj

@@ -1,0 +1,140 @@
+// The project's group in the project file, its folders and the change of unit system.
+
+#include <unistd.h>
+
+#include <set>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "DocumentInfo.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+#include "PersistenceHelpers.h"
+#include "Project.h"
+
+namespace Obj {
+
+void Project::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string ownName = "Proj" + std::to_string(getProjectId());
+  std::string own = path;
+  if (persist::lastComponent(path) != ownName) {
+    own = persist::childPath(path, "Proj", getProjectId());
+    {
+      Hdf5ErrorHandlerResource quiet;
+      HdfUtilities::createGroups(own, writer.getFileHandle(), true);
+    }
+    Hdf5GroupResource group = persist::openGroup(writer, own);
+    persist::writeAttributeOrThrow(*group, "ClassType", std::string(getTypeId().get_name()),
+                                   "Unable to write Project::ClassType.");
+  }
+  Hdf5GroupResource group = persist::openGroup(writer, own);
+  persist::writeAttributeOrThrow(*group, "Version", mVersion, "Unable to write Project::Version.");
+  persist::writeAttributeOrThrow(*group, "ID", getProjectId(), "Unable to write Project::ID.");
+  persist::writeAttributeOrThrow(*group, "InternalName", mInternalName,
+                                 "Unable to write Project::InternalName.");
+  persist::writeAttributeOrThrow(*group, "Label", std::string(mLabel.get_value()),
+                                 "Unable to write Project::Label.");
+  if (mAnnotationsGroup) {
+    persist::writeAttributeOrThrow(*group, "IDAnnoGrp", mAnnotationsGroup->getObjectId(),
+                                   "Unable to write Project::IDAnnoGrp.");
+    mAnnotationsGroup->save(writer, own);
+  }
+  // Every object that no object saves nested inside its own group is saved here, in id order.
+  std::set<const ProjectObject*> nested;
+  if (mAnnotationsGroup) nested.insert(mAnnotationsGroup);
+  for (const auto& entry : mObjectMap) {
+    for (const ProjectObject* member : entry.second->get_nested_objects()) nested.insert(member);
+  }
+  for (const auto& entry : mObjectMap) {
+    if (!nested.count(entry.second)) entry.second->save(writer, own);
+  }
+}
+
+void Project::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = persist::groupAt(reader, path);
+  if (!group) return;
+  ApplicationDPImporter::parseDocumentObjects(reader, path, this);
+  const unsigned int annotations = ApplicationDPImporter::resumeUInt(group, "IDAnnoGrp");
+  if (annotations != 0) mAnnotationsGroup = get_object(annotations);
+}
+
+bool Project::save_as(const char* path) {
+  const std::string file = path ? path : "";
+  if (file == FileName.get_string()) return false;
+  FileName.set_value(file);
+  const std::string name = Viraz::DocumentInfo(file).document_name_pure();
+  mLabel.set_value(name);
+  mInternalName = name;
+  Uid.poke();
+  return false;
+}
+
+bool Project::save() { return false; }
+
+void Project::restore() {}
+
+bool Project::copyPath(const QString& source, const QString& target, bool overwrite) {
+  const QFileInfo sourceInfo(source);
+  if (!sourceInfo.exists() || !sourceInfo.isDir() || sourceInfo.isSymLink()) return false;
+  const QString sourcePath = QDir::cleanPath(sourceInfo.absoluteFilePath());
+  const QString targetPath = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+  if (targetPath == sourcePath || targetPath.startsWith(sourcePath + "/")) return false;
+  QDir targetDir(target);
+  if (targetDir.exists()) {
+    if (!overwrite) return false;
+    if (!targetDir.removeRecursively()) return false;
+  }
+  if (!QDir().mkpath(target)) return false;
+  bool complete = true;
+  const QDir sourceDir(source);
+  // Links are neither followed nor copied: a copy stays inside the tree it was made from.
+  const QFileInfoList entries =
+      sourceDir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System |
+                              QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries) {
+    if (entry.isSymLink()) continue;
+    const QString from = source + "/" + entry.fileName();
+    const QString to = target + "/" + entry.fileName();
+    if (entry.isDir()) {
+      complete = copyPath(from, to, overwrite) && complete;
+    } else if (entry.isFile()) {
+      complete = QFile::copy(from, to) && complete;
+    }
+  }
+  targetDir.refresh();
+  return complete && QDir(target).exists();
+}
+
+bool Project::copyProjectFiles(const QString& sourceRoot, const QString& targetRoot,
+                               bool overwrite) {
+  const QString name = QStringLiteral("proj") + QString::number(getProjectId());
+  return copyPath(sourceRoot + "/" + name, targetRoot + "/" + name, overwrite);
+}
+
+std::string Project::get_temp_folder_name(const std::string& key, const std::string& text) const {
+  const std::string exe =
+      Application::_pcSingleton ? Application::_pcSingleton->get_executable_file_name() : "";
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha1).toHex();
+  return Viraz::DocumentInfo::getTempPath() + "/" + exe + "/" + exe + "_Proj_" + key + "_" +
+         digest.left(6).toLower().toStdString() + "_" + std::to_string(getpid());
+}
+
+void Project::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  for (ProjectObject* object : get_objects()) {
+    object->onUnitsChanged(units);
+    object->updateCoreTableDataOnUnitChanged(units);
+  }
+}
+
+std::vector<ProjectObject*> Project::import_objects(Viraz::XMLFileReader&) { return {}; }
+
+void Project::export_objects(const std::vector<ProjectObject*>&, std::ostream&) {}
+
+}  // namespace Obj

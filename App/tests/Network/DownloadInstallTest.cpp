@@ -1,0 +1,286 @@
+#include "LocalHttpServer.h"
+#include "NetTestSupport.h"
+
+#include "Network/DownloadInstall.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace NetTest;
+namespace DI = Obj::DownloadInstall;
+
+namespace {
+
+class DownloadTest : public ::testing::Test {
+protected:
+  WithApplication app;
+  SettingsGuard guard;
+  LocalHttpServer server;
+};
+
+QByteArray pattern(int size) {
+  QByteArray bytes(size, '\0');
+  for (int i = 0; i < size; ++i) bytes[i] = char('a' + (i * 7) % 26);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(DownloadRules, WildcardMatchIsWholeNameAndCaseInsensitive) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"KORVAN-3.5-SetupUbuntu.run", "korvan*setupubuntu.run", true},
+      {"Korvan-3.5.run", "Korvan*.run", true},
+      {"xKorvan.run", "Korvan*.run", false},       // anchored at the start
+      {"Korvan.run.sig", "Korvan*.run", false},    // and at the end
+      {"Korvan.run", "Korvan?run", true},
+      {"KorvanXrun", "Korvan.run", false},         // a dot is a dot
+      {"a+b(c).tgz", "a+b(c).tgz", true},          // other expression characters too
+      {"", "", true},
+      {"x", "", false},
+      {"line\nbreak.run", "*.run", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DI::wildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.match)
+        << c.name << " ~ " << c.pattern;
+}
+
+TEST(DownloadRules, OnlyHttpsOrLoopbackHttpIsFetched) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://example.org/file.tgz", true},
+      {"HTTPS://example.org/file.tgz", true},
+      {"http://127.0.0.1:8080/x", true},
+      {"http://127.9.9.9/x", true},
+      {"http://localhost/x", true},
+      {"http://[::1]:99/x", true},
+      {"http://example.org/x", false},
+      {"http://10.0.0.1/x", false},
+      {"file:///etc/passwd", false},
+      {"ftp://example.org/x", false},
+      {"data:text/plain,hello", false},
+      {"qrc:/x", false},
+      {"https:///nohost", false},
+      {"relative/path", false},
+  };
+  for (const Case& c : cases) {
+    QString why;
+    EXPECT_EQ(DI::isAllowedUrl(QUrl(QString::fromLatin1(c.url)), &why), c.allowed) << c.url;
+    EXPECT_EQ(why.isEmpty(), c.allowed) << c.url;
+  }
+}
+
+TEST_F(DownloadTest, FetchSendsHeadersAndReturnsTheBody) {
+  server.serve("/doc", "{\"hello\":1}");
+  QString error;
+  const QByteArray body = DI::fetchUrl(QUrl(server.url("/doc")), true, &error, 5000, "Agent/1");
+  EXPECT_EQ(body, "{\"hello\":1}");
+  EXPECT_TRUE(error.isEmpty());
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(server.requests[0].headers.value("user-agent"), "Agent/1");
+  EXPECT_EQ(server.requests[0].headers.value("accept"), "application/vnd.github+json");
+
+  DI::fetchUrl(QUrl(server.url("/doc")), false, &error, 5000, "Agent/1");
+  ASSERT_EQ(server.requests.size(), 2);
+  EXPECT_FALSE(server.requests[1].headers.contains("accept"));
+}
+
+TEST_F(DownloadTest, FetchFailuresGiveAnEmptyBodyAndAText) {
+  QString error;
+  EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/missing")), false, &error, 5000, "A").isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+
+  // Refused addresses are never asked.
+  for (const char* refused : {"file:///etc/hostname", "http://192.0.2.1/x", "ftp://127.0.0.1/x"}) {
+    error.clear();
+    EXPECT_TRUE(DI::fetchUrl(QUrl(QString::fromLatin1(refused)), false, &error, 5000, "A").isEmpty());
+    EXPECT_TRUE(error.contains("refused")) << refused << ": " << error.toStdString();
+  }
+
+  // An answer above the limit.
+  server.serve("/big", QByteArray(4096, 'x'));
+  error.clear();
+  EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/big")), false, &error, 5000, "A", 1000).isEmpty());
+  EXPECT_TRUE(error.contains("larger")) << error.toStdString();
+}
+
+TEST_F(DownloadTest, FetchTimesOutWithTheAbortText) {
+  Route hang;
+  hang.hang = true;
+  server.route("/hang", hang);
+  QString error;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(DI::fetchUrl(QUrl(server.url("/hang")), false, &error, 300, "A").isEmpty());
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_EQ(error, QStringLiteral("Operation canceled"));
+}
+
+TEST_F(DownloadTest, RedirectsAreFollowedOnlyToAllowedAddresses) {
+  server.serve("/target", "arrived");
+  server.redirect("/absolute", server.url("/target").toUtf8());
+  server.redirect("/relative", "/target", 307);
+  server.redirect("/to-file", "file:///etc/hostname");
+  server.redirect("/to-remote", "http://192.0.2.1/target");
+  server.redirect("/to-ftp", "ftp://127.0.0.1/target");
+
+  QString error;
+  EXPECT_EQ(DI::fetchUrl(QUrl(server.url("/absolute")), false, &error, 5000, "A"), "arrived");
+  EXPECT_EQ(DI::fetchUrl(QUrl(server.url("/relative")), false, &error, 5000, "A"), "arrived");
+  for (const char* path : {"/to-file", "/to-ftp", "/to-remote"}) {
+    error.clear();
+    EXPECT_TRUE(DI::fetchUrl(QUrl(server.url(path)), false, &error, 5000, "A").isEmpty()) << path;
+    EXPECT_FALSE(error.isEmpty()) << path;
+  }
+
+  EXPECT_TRUE(error.contains("redirected")) << error.toStdString();
+  EXPECT_EQ(error, "the server redirected to http://192.0.2.1/target, which is refused");
+
+  // Downloads follow the same rules.
+  const QString folder = scratch("redirects");
+  DI::Sink quiet;
+  quiet.onProgress = [](int, qint64, qint64) {};
+  EXPECT_TRUE(DI::downloadFile(QUrl(server.url("/relative")), folder + "/ok", quiet, &error));
+  EXPECT_EQ(readFile(folder + "/ok"), "arrived");
+  EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/to-remote")), folder + "/bad", quiet, &error));
+  EXPECT_TRUE(error.contains("redirected")) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder + "/bad"));
+}
+
+TEST_F(DownloadTest, LatestAssetIsTheFirstMatchOfTheNewestRelease) {
+  Obj::NetworkSettings::instance().releaseApiBase = server.base();
+  server.serve("/repos/own/pkg/releases/latest",
+               R"({"assets":[{"name":"pkg-win.zip","browser_download_url":"u0"},
+                              {"name":"pkg-1.0-Linux.tar.gz","browser_download_url":"u1"},
+                              {"name":"pkg-1.0-linux-extra.tar.gz","browser_download_url":"u2"}]})");
+  server.serve("/repos/own/bare/releases/latest", R"({"tag_name":"v1"})");
+  QString error;
+  EXPECT_EQ(DI::latestAssetUrl("own/pkg", "pkg-*-linux*.tar.gz", &error, "UA"), "u1");
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_EQ(server.requests.last().headers.value("accept"), "application/vnd.github+json");
+  EXPECT_EQ(server.requests.last().headers.value("user-agent"), "UA");
+
+  EXPECT_TRUE(DI::latestAssetUrl("own/pkg", "*.dmg", &error, "UA").isEmpty());
+  EXPECT_EQ(error, "the newest release carries no matching file");
+  EXPECT_TRUE(DI::latestAssetUrl("own/bare", "*", &error, "UA").isEmpty());
+  EXPECT_EQ(error, "the newest release carries no matching file");
+  error.clear();
+  EXPECT_TRUE(DI::latestAssetUrl("own/none", "*", &error, "UA").isEmpty());
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(DownloadTest, DownloadStoresTheWholeFileAndReportsProgress) {
+  const QByteArray data = pattern(300000);
+  server.serve("/files/data.bin", data);
+  Route unsized;
+  unsized.body = data.left(60000);
+  unsized.sendLength = false;
+  unsized.trickleBytes = 10000;  // slower than the client's throttle of progress reports
+  unsized.trickleMs = 120;
+  server.route("/files/unsized.bin", unsized);
+  const QString folder = scratch("download");
+
+  QList<int> percents;
+  qint64 lastTotal = 0;
+  DI::Sink sink;
+  sink.onProgress = [&](int percent, qint64, qint64 total) {
+    percents << percent;
+    lastTotal = total;
+  };
+  QString error;
+  ASSERT_TRUE(DI::downloadFile(QUrl(server.url("/files/data.bin")), folder + "/data.bin", sink, &error))
+      << error.toStdString();
+  EXPECT_EQ(readFile(folder + "/data.bin"), data);
+  ASSERT_FALSE(percents.isEmpty());
+  EXPECT_EQ(percents.last(), 100);
+  EXPECT_EQ(lastTotal, data.size());
+  EXPECT_EQ(listTree(folder), QStringList{"data.bin"});  // no temporary file stays
+
+  // Without a length the bar is busy: -1.
+  percents.clear();
+  ASSERT_TRUE(DI::downloadFile(QUrl(server.url("/files/unsized.bin")), folder + "/unsized.bin", sink, &error));
+  EXPECT_EQ(readFile(folder + "/unsized.bin"), data.left(60000));
+  ASSERT_FALSE(percents.isEmpty());
+  EXPECT_TRUE(percents.contains(-1));
+}
+
+TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
+  server.serve("/empty", "");
+  server.serve("/data", pattern(5000));
+  const QString folder = scratch("failures");
+  writeFile(folder + "/old", "previous contents");
+
+  struct Case {
+    const char* what;
+    const char* path;
+    qint64 expectedSize;
+    qint64 maxSize;
+    const char* text;
+  } cases[] = {
+      {"not found", "/nothing", 0, DI::kFileLimit, ""},
+      {"empty", "/empty", 0, DI::kFileLimit, "the download arrived empty"},
+      {"above the expected size", "/data", 4000, DI::kFileLimit, "larger"},
+      {"above the limit", "/data", 0, 1000, "larger"},
+      {"shorter than expected", "/data", 6000, DI::kFileLimit, "ended after 5000 of 6000 bytes"},
+  };
+  for (const Case& c : cases) {
+    DI::Sink sink;
+    sink.onProgress = [](int, qint64, qint64) {};
+    sink.expectedSize = c.expectedSize;
+    sink.maxSize = c.maxSize;
+    QString error;
+    EXPECT_FALSE(DI::downloadFile(QUrl(server.url(c.path)), folder + "/old", sink, &error)) << c.what;
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.text))) << c.what << ": " << error.toStdString();
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+    EXPECT_EQ(readFile(folder + "/old"), "previous contents") << c.what;
+    EXPECT_EQ(listTree(folder), QStringList{"old"}) << c.what;
+  }
+
+  QString error;
+  DI::Sink sink;
+  sink.onProgress = [](int, qint64, qint64) {};
+  EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/data")), folder + "/no/such/folder/file", sink, &error));
+  EXPECT_EQ(error, "the file " + folder + "/no/such/folder/file could not be opened for writing");
+}
+
+TEST_F(DownloadTest, CancelEndsTheDownloadQuickly) {
+  Route slow;
+  slow.body = pattern(200000);
+  slow.trickleBytes = 1000;
+  slow.trickleMs = 20;
+  server.route("/slow", slow);
+  const QString folder = scratch("cancel");
+
+  int asked = 0;
+  DI::Sink sink;
+  sink.onProgress = [](int, qint64, qint64) {};
+  sink.shouldCancel = [&] { return ++asked >= 1; };
+  QString error;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/slow")), folder + "/slow.bin", sink, &error));
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(error, "the download was canceled");
+  EXPECT_TRUE(listTree(folder).isEmpty());
+}
+
+TEST_F(DownloadTest, TheProgressDialogServesADownload) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) GTEST_SKIP() << "no widgets";
+  server.serve("/files/shown.bin", pattern(100000));
+  const QString folder = scratch("dialog");
+  QString error;
+  EXPECT_TRUE(DI::downloadFile(QUrl(server.url("/files/shown.bin")), folder + "/shown.bin", DI::Sink{}, &error))
+      << error.toStdString();
+  EXPECT_EQ(readFile(folder + "/shown.bin"), pattern(100000));
+}

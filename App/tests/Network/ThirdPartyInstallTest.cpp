@@ -1,0 +1,443 @@
+#include "LocalHttpServer.h"
+#include "NetTestSupport.h"
+
+#include "Network/ThirdPartyInstall.h"
+
+#include <Application.h>
+
+#include <ZipWriter.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace NetTest;
+namespace TPI = Obj::ThirdPartyInstall;
+
+namespace {
+
+class InstallTest : public ::testing::Test {
+protected:
+  InstallTest() {
+    work = scratch("install-work");
+    root = scratch("install-root");
+    options.onProgress = [](int, qint64, qint64) {};
+    options.confirm = [this](const QString& question) {
+      questions << question;
+      return agree;
+    };
+    options.environment.insert("KV_ORIGINAL", "from-the-start");
+    options.environment.insert("KV_MARKER", work + "/installer-ran");
+  }
+
+  // Serves `bytes` as /files/<name>; the source pins their digest.
+  TPI::Source serve(const QString& name, const QByteArray& bytes) {
+    server.serve("/files/" + name.toUtf8(), bytes);
+    TPI::Source source;
+    source.linuxUrl = server.url("/files/" + name);
+    source.linuxSha256 = sha256Hex(bytes);
+    return source;
+  }
+
+  // A gzip-compressed tar made by tar from the contents of `folder` (below `work`).
+  QByteArray tarGz(const QStringList& arguments) {
+    const QString archive = work + "/made.tar.gz";
+    QFile::remove(archive);
+    EXPECT_TRUE(tar(work, QStringList{"-czf", archive} + arguments));
+    return readFile(archive);
+  }
+
+  TPI::Outcome install(const TPI::Source& source, const QString& name = "Elmer FEM",
+                       const QList<QString>& exeNames = {"bin/ElmerSolver", "ElmerSolver"}) {
+    logged.clear();
+    return TPI::installOne(nullptr, name, source, root, exeNames, "https://www.example.org/elmer",
+                           [this](const QString& line) { logged << line; }, options);
+  }
+
+  bool requestedFiles() const {
+    for (const Request& r : server.requests) {
+      if (r.target.startsWith("/files/")) return true;
+    }
+    return false;
+  }
+
+  WithApplication app;
+  SettingsGuard guard;
+  LocalHttpServer server;
+  QString work, root;
+  TPI::Options options;
+  QStringList questions, logged;
+  bool agree = true;
+};
+
+bool waitForFile(const QString& path, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    if (QFileInfo::exists(path) && QFileInfo(path).size() > 0) return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(InstallRules, CommonTopFolderAndPackageFolderName) {
+  struct Case {
+    QStringList paths;
+    const char* top;
+  } cases[] = {
+      {{"pkg/", "pkg/bin/x", "pkg/lib/y"}, "pkg/"},
+      {{"pkg/bin/x", "pkg/lib/y"}, "pkg/"},
+      {{"./pkg/x", "./README"}, "./"},
+      {{"pkg/bin/x", "README"}, ""},        // a stray top-level file
+      {{"pkg/bin/x", "pkgs/y"}, ""},        // a prefix is not a folder
+      {{"Pkg/x", "pkg/y"}, ""},             // case-sensitive
+      {{"/abs/x", "/abs/y"}, ""},
+      {{"pkg/x", ""}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TPI::commonTopFolder(c.paths), QString::fromLatin1(c.top)) << c.paths.join(",").toStdString();
+
+  EXPECT_EQ(TPI::packageFolderName("Elmer FEM"), "elmerfem");
+  EXPECT_EQ(TPI::packageFolderName("elmer-fem!"), "elmerfem");
+  EXPECT_EQ(TPI::packageFolderName("ParaView 5.11"), "paraview511");
+}
+
+TEST_F(InstallTest, NoDownloadForThisPlatform) {
+  const TPI::Outcome outcome = install(TPI::Source{});
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM has no automatic download on this platform. The Website button opens the "
+                             "official page (https://www.example.org/elmer).");
+  EXPECT_TRUE(listTree(root).isEmpty());
+  EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(InstallTest, ATarArchiveIsUnpackedWithoutItsTopFolderAndTheProgramFound) {
+  writeFile(work + "/ElmerFEM-9.0/bin/ElmerSolver", "#!/bin/sh\n", true);
+  writeFile(work + "/ElmerFEM-9.0/lib/libelmer.so.9", "lib");
+  QFile::link("libelmer.so.9", work + "/ElmerFEM-9.0/lib/libelmer.so");
+  QFile::link("../lib/libelmer.so.9", work + "/ElmerFEM-9.0/bin/libcopy");
+  writeFile(work + "/ElmerFEM-9.0/share/doc.txt", "doc");
+  TPI::Source source = serve("elmer-9.0.tar.gz", tarGz({"ElmerFEM-9.0"}));
+  source.repository = "own/elmer";
+  source.linuxAsset = "*.tar.gz";  // a fixed address wins: the release service is not asked
+
+  const TPI::Outcome outcome = install(source);
+  const QString package = root + "/elmerfem";
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_EQ(outcome.executable, package + "/bin/ElmerSolver");
+  EXPECT_EQ(outcome.folder, package);
+  EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+  EXPECT_EQ(listTree(package), (QStringList{"bin", "bin/ElmerSolver", "bin/libcopy", "lib", "lib/libelmer.so",
+                                            "lib/libelmer.so.9", "share", "share/doc.txt"}));
+  EXPECT_TRUE(QFileInfo(package + "/bin/ElmerSolver").isExecutable());
+  EXPECT_EQ(logged, (QStringList{"Elmer FEM: downloading elmer-9.0.tar.gz ...", "Elmer FEM: download finished",
+                                 "Elmer FEM: program found at " + package + "/bin/ElmerSolver"}));
+  for (const Request& r : server.requests) EXPECT_FALSE(r.target.startsWith("/repos/"));
+  EXPECT_EQ(server.requests.value(0).headers.value("user-agent"), "Korvan-ThirdParty-Installer");
+
+  // Reinstalling over it merges into the same folder.
+  writeFile(work + "/ElmerFEM-9.0/share/new.txt", "new");
+  const TPI::Outcome again = install(serve("elmer-9.0.tar.gz", tarGz({"ElmerFEM-9.0"})));
+  EXPECT_EQ(again.executable, package + "/bin/ElmerSolver");
+  EXPECT_TRUE(QFileInfo::exists(package + "/share/new.txt"));
+  EXPECT_FALSE(QFileInfo::exists(package + "/elmer-9.0.tar.gz"));
+}
+
+TEST_F(InstallTest, TarTopFolderStaysWithAStrayFileAndTheSearchFollowsTheNames) {
+  writeFile(work + "/tool/bin/runner", "x", true);
+  writeFile(work + "/README", "read me");
+  const TPI::Source source = serve("tool.tgz", tarGz({"tool", "README"}));
+
+  TPI::Outcome outcome = install(source, "Tool", {"bin/runner"});
+  EXPECT_EQ(outcome.executable, root + "/tool/tool/bin/runner");
+  EXPECT_EQ(outcome.folder, root + "/tool/tool");
+
+  outcome = install(serve("tool.tgz", tarGz({"tool", "README"})), "Tool", {"other/runner"});
+  EXPECT_EQ(outcome.executable, root + "/tool/tool/bin/runner");  // by its file name
+  EXPECT_EQ(outcome.folder, root + "/tool/tool/bin");
+
+  outcome = install(serve("tool.tgz", tarGz({"tool", "README"})), "Tool", {});
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_TRUE(outcome.message.isEmpty());
+  EXPECT_EQ(outcome.folder, root + "/tool");
+
+  outcome = install(serve("tool.tgz", tarGz({"tool", "README"})), "Tool", {"absent"});
+  EXPECT_TRUE(outcome.executable.isEmpty());
+  EXPECT_EQ(outcome.message, "Tool: the files are in " + root +
+                                 "/tool, but KORVAN could not name the executable; set it in Preferences > "
+                                 "Third-party.");
+}
+
+TEST_F(InstallTest, HostileTarArchivesAreRefusedAndNothingLeavesThePackage) {
+  writeFile(work + "/victim.txt", "outside");
+  QDir().mkpath(work + "/deep/er");
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+
+  struct Case {
+    const char* what;
+    std::function<QByteArray()> make;
+    const char* text;
+  } cases[] = {
+      {"a member climbing out",
+       [&] {
+         const QString archive = work + "/made.tar.gz";
+         EXPECT_TRUE(tar(work + "/deep/er", {"-czPf", archive, "../../victim.txt"}));
+         return readFile(archive);
+       },
+       "the member ../../victim.txt would unpack outside its folder"},
+      {"an absolute member",
+       [&] { return tarGz({"-P", work + "/victim.txt"}); },
+       "would unpack outside its folder"},
+      {"a relative link leading out",
+       [&] {
+         QFile::link("../../../../victim.txt", work + "/pkg/bin/evil");
+         return tarGz({"pkg"});
+       },
+       "the member bin/evil is a link that leads outside the package"},
+      {"an absolute link",
+       [&] {
+         QFile::link(work + "/victim.txt", work + "/pkg/bin/evil");
+         return tarGz({"pkg"});
+       },
+       "the member bin/evil is a link that leads outside the package"},
+      {"a link leading out through another link",
+       [&] {
+         QDir().mkpath(work + "/pkg/e");
+         QDir().mkpath(work + "/pkg/d");
+         QFile::link("../e", work + "/pkg/d/sub");
+         QFile::link("sub/../../victim.txt", work + "/pkg/d/a");  // inside when read as text only
+         return tarGz({"pkg"});
+       },
+       "the member d/a is a link that leads outside the package"},
+      {"a named pipe",
+       [&] {
+         EXPECT_EQ(::mkfifo(QFile::encodeName(work + "/pkg/bin/pipe").constData(), 0600), 0);
+         return tarGz({"pkg"});
+       },
+       "the member bin/pipe is no regular file, folder or link"},
+  };
+  for (const Case& c : cases) {
+    QDir(work + "/pkg").removeRecursively();
+    writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+    QDir(root).removeRecursively();
+    const TPI::Outcome outcome = install(serve("elmer.tar.gz", c.make()));
+    EXPECT_TRUE(outcome.downloaded) << c.what;
+    EXPECT_TRUE(outcome.executable.isEmpty()) << c.what;
+    EXPECT_TRUE(outcome.message.startsWith("Elmer FEM: the archive was refused (") &&
+                outcome.message.contains(QString::fromLatin1(c.text)))
+        << c.what << ": " << outcome.message.toStdString();
+    EXPECT_EQ(listTree(root), QStringList{"elmerfem"}) << c.what;  // nothing unpacked, no staging left
+    EXPECT_EQ(readFile(work + "/victim.txt"), "outside") << c.what;
+  }
+  EXPECT_EQ(listTree(work + "/deep"), QStringList{"er"});
+}
+
+TEST_F(InstallTest, TarFailuresAndTimeOutsEndTheInstall) {
+  TPI::Outcome outcome = install(serve("broken.tar.gz", "this is no gzip data"));
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: unpacking the archive failed.");
+  EXPECT_TRUE(listTree(root + "/elmerfem").isEmpty());
+
+  // An archive that takes tar longer than allowed: 64 MiB of zeros.
+  {
+    QFile big(work + "/big/zeros");
+    QDir().mkpath(work + "/big");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(64LL * 1024 * 1024));
+  }
+  const QByteArray archive = tarGz({"big"});
+  Obj::NetworkSettings::instance().tarTimeoutMs = 20;
+  outcome = install(serve("big.tar.gz", archive));
+  EXPECT_EQ(outcome.message, "Elmer FEM: unpacking the archive failed.");
+  ASSERT_FALSE(logged.isEmpty());
+  EXPECT_TRUE(logged.last().contains("did not finish")) << logged.last().toStdString();
+  EXPECT_TRUE(listTree(root + "/elmerfem").isEmpty());
+}
+
+TEST_F(InstallTest, UnverifiedDownloadsAreRefusedAndDeleted) {
+  writeFile(work + "/pkg/bin/ElmerSolver", "x", true);
+  TPI::Source source = serve("elmer.tar.gz", tarGz({"pkg"}));
+  source.linuxSha256 = QString(64, QLatin1Char('0'));
+  TPI::Outcome outcome = install(source);
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message,
+            "Elmer FEM: the download failed (the SHA-256 checksum of elmer.tar.gz does not match the pinned one).");
+  EXPECT_TRUE(listTree(root + "/elmerfem").isEmpty());
+
+  // Nothing to check against: refused before anything is fetched.
+  source.linuxSha256.clear();
+  server.requests.clear();
+  outcome = install(source);
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the download failed (no checksum or signature is published for "
+                             "elmer.tar.gz, so it is not used).");
+  EXPECT_FALSE(requestedFiles());
+}
+
+TEST_F(InstallTest, DownloadNamesMustBePlain) {
+  for (const char* path : {"/files/-x.tar.gz", "/files/a%5Cb.tgz", "/files/%2E%2E", "/files/", "/files/a..b.zip"}) {
+    TPI::Source source;
+    source.linuxUrl = server.url(QString::fromLatin1(path));
+    source.linuxSha256 = QString(64, QLatin1Char('0'));
+    const TPI::Outcome outcome = install(source);
+    EXPECT_FALSE(outcome.downloaded) << path;
+    EXPECT_TRUE(outcome.message.contains("names no plain file")) << path << ": " << outcome.message.toStdString();
+  }
+  EXPECT_TRUE(server.requests.isEmpty());
+  EXPECT_TRUE(listTree(root).isEmpty());
+}
+
+TEST_F(InstallTest, AnInstallerStartsOnlyWhenNamedAndAgreed) {
+  const QByteArray script = "#!/bin/sh\nprintf '%s' \"$KV_ORIGINAL\" > \"$KV_MARKER\"\n";
+  const QString marker = work + "/installer-ran";
+  const QString saved = root + "/elmerfem/setup.run";
+
+  // Not named as an installer: kept, never started, nobody asked.
+  TPI::Outcome outcome = install(serve("setup.run", script));
+  EXPECT_TRUE(outcome.downloaded);
+  EXPECT_EQ(outcome.folder, saved);
+  EXPECT_TRUE(outcome.message.contains("it was not started") || outcome.message.contains("so it was not started"))
+      << outcome.message.toStdString();
+  EXPECT_TRUE(questions.isEmpty());
+
+  // Named, but the user declines.
+  TPI::Source source = serve("setup.run", script);
+  source.linuxInstaller = true;
+  agree = false;
+  outcome = install(source);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the official installer was saved to\n" + saved +
+                                 "\nRun it to finish the installation.");
+  EXPECT_EQ(questions.size(), 1);
+  QThread::msleep(300);
+  EXPECT_FALSE(QFileInfo::exists(marker));
+
+  // Named and agreed: started with the environment handed in.
+  agree = true;
+  outcome = install(source);
+  EXPECT_EQ(outcome.message, "Elmer FEM: the official installer was saved to\n" + saved +
+                                 "\nand started; when it finishes, press Check to record where it installed.");
+  EXPECT_TRUE(logged.contains("Elmer FEM: starting the official installer ..."));
+  ASSERT_TRUE(waitForFile(marker, 5000));
+  EXPECT_EQ(readFile(marker), "from-the-start");
+}
+
+TEST_F(InstallTest, AStartedInstallerGetsTheEnvironmentTheProcessStartedWith) {
+  // The start-up points the library search path at the installation; children must not see it.
+  const char* const changed[] = {"LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"};
+  QList<QPair<bool, QByteArray>> saved;
+  for (const char* name : changed) saved.append({qEnvironmentVariableIsSet(name), qgetenv(name)});
+  Obj::Application::initAppEnvirnment();
+  const QString original = Obj::Application::get_original_environment().value("LD_LIBRARY_PATH", "unset");
+  const QByteArray current = qgetenv("LD_LIBRARY_PATH");
+  for (int i = 0; i < saved.size(); ++i) {
+    if (saved[i].first)
+      qputenv(changed[i], saved[i].second);
+    else
+      qunsetenv(changed[i]);
+  }
+  ASSERT_NE(original.toUtf8(), current);
+
+  TPI::Options defaults;
+  defaults.onProgress = [](int, qint64, qint64) {};
+  defaults.confirm = [](const QString&) { return true; };
+  TPI::Source source = serve("setup.run", "#!/bin/sh\nprintf 'env:%s' \"${LD_LIBRARY_PATH-unset}\" > \"$0.ran\"\n");
+  source.linuxInstaller = true;
+  const TPI::Outcome outcome = TPI::installOne(nullptr, "Setup", source, root, {}, "", {}, defaults);
+  ASSERT_TRUE(outcome.message.contains("and started")) << outcome.message.toStdString();
+  ASSERT_TRUE(waitForFile(root + "/setup/setup.run.ran", 5000));
+  EXPECT_EQ(QString::fromUtf8(readFile(root + "/setup/setup.run.ran")), "env:" + original);
+}
+
+TEST_F(InstallTest, ZipArchivesAreUnpackedWithoutTheirTopFolder) {
+  auto makeZip = [&](bool withTop) {
+    const QString path = work + "/made.zip";
+    QFile::remove(path);
+    Viraz::ZipWriter zip;
+    EXPECT_TRUE(zip.open(path));
+    const QString top = withTop ? "Tool-1.0/" : "";
+    if (withTop) {
+      EXPECT_TRUE(zip.addDirectory("Tool-1.0/", QDateTime::currentDateTime()));
+    }
+    EXPECT_TRUE(zip.addData(top + "bin/tool", QByteArray(100000, 't'), QDateTime::currentDateTime(), 6));
+    EXPECT_TRUE(zip.addData(top + "doc/readme", "read me", QDateTime::currentDateTime(), 6));
+    EXPECT_TRUE(zip.finish());
+    return readFile(path);
+  };
+
+  TPI::Outcome outcome = install(serve("tool.zip", makeZip(true)), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.executable, root + "/tool/bin/tool");
+  EXPECT_EQ(outcome.folder, root + "/tool");
+  EXPECT_EQ(listTree(root + "/tool"), (QStringList{"bin", "bin/tool", "doc", "doc/readme"}));
+  EXPECT_TRUE(logged.contains("Tool: unpacking into " + root + "/tool ..."));
+  EXPECT_TRUE(logged.contains("Tool: unpacking finished"));
+
+  // Canceled while unpacking: the archive goes, what was written stays.
+  QDir(root).removeRecursively();
+  bool downloaded = false;
+  const TPI::Options quiet = options;
+  options.shouldCancel = [&] { return downloaded; };
+  const QByteArray zip = makeZip(false);
+  TPI::Source source = serve("tool.zip", zip);
+  logged.clear();
+  outcome = TPI::installOne(nullptr, "Tool", source, root, {"bin/tool"}, "", [&](const QString& line) {
+    if (line.endsWith("download finished")) downloaded = true;
+  }, options);
+  EXPECT_EQ(outcome.message, "Tool: unpacking was canceled.");
+  EXPECT_FALSE(QFileInfo::exists(root + "/tool/tool.zip"));
+  options = quiet;
+
+  // Not a ZIP archive at all: the file stays for the user to look at.
+  outcome = install(serve("fake.zip", "no zip here"), "Tool", {"bin/tool"});
+  EXPECT_EQ(outcome.message, "Tool: " + root + "/tool/fake.zip is not a readable zip file.");
+  EXPECT_TRUE(QFileInfo::exists(root + "/tool/fake.zip"));
+}
+
+TEST_F(InstallTest, TheNewestReleaseIsFoundAndCheckedAgainstASignedList) {
+  SigningKey key;
+  Obj::NetworkSettings::instance().trustedKeys = {key.publicBase64()};
+  Obj::NetworkSettings::instance().releaseApiBase = server.base();
+  writeFile(work + "/solver-2.0/bin/solver", "x", true);
+  const QByteArray archive = tarGz({"solver-2.0"});
+  server.serve("/dl/solver-2.0-linux.tgz", archive);
+  server.serve("/repos/own/solver/releases/latest",
+               QString(R"({"assets":[{"name":"solver-2.0-win.zip","browser_download_url":"%1"},
+                                     {"name":"solver-2.0-linux.tgz","browser_download_url":"%2"}]})")
+                   .arg(server.url("/dl/solver-2.0-win.zip"), server.url("/dl/solver-2.0-linux.tgz"))
+                   .toUtf8());
+  const QByteArray list = (sha256Hex(archive) + "  solver-2.0-linux.tgz\n").toUtf8();
+  server.serve("/lists/SHA256SUMS", list);
+  server.serve("/lists/SHA256SUMS.sig", key.sign(list));
+
+  TPI::Source source;
+  source.repository = "own/solver";
+  source.linuxAsset = "solver-*-linux.tgz";
+  source.linuxChecksumList = server.url("/lists/SHA256SUMS");
+  TPI::Outcome outcome = install(source, "Solver", {"bin/solver"});
+  EXPECT_EQ(outcome.executable, root + "/solver/bin/solver") << outcome.message.toStdString();
+
+  // A list signed by another key is not believed.
+  SigningKey stranger;
+  server.serve("/lists/SHA256SUMS.sig", stranger.sign(list));
+  QDir(root).removeRecursively();
+  outcome = install(source, "Solver", {"bin/solver"});
+  EXPECT_FALSE(outcome.downloaded);
+  EXPECT_EQ(outcome.message, "Solver: the download failed (the signature of the checksum list does not verify).");
+  EXPECT_TRUE(listTree(root + "/solver").isEmpty());
+
+  // The service names no file.
+  source.linuxAsset = "*.dmg";
+  outcome = install(source, "Solver", {"bin/solver"});
+  EXPECT_EQ(outcome.message, "Solver: GitHub did not give a download (the newest release carries no matching "
+                             "file). The Website button opens the official page.");
+}

@@ -1,0 +1,159 @@
+// Object groups and the observers of projects and objects.
+
+#include "Application.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+#include "ProjectObjectGroup.h"
+#include "ProjectObserver.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObject;
+using Obj::ProjectObjectGroup;
+
+namespace {
+
+class Groups : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    project = Application::_pcSingleton->create_project("Groups", nullptr);
+  }
+  ProjectObjectGroup* group(const char* label) {
+    return static_cast<ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", label));
+  }
+  ProjectObject* plain(const char* label) { return project->add_object("Obj::ProjectObject", label); }
+
+  Project* project = nullptr;
+};
+
+class RecordingObserver : public Obj::ProjectObserver {
+ public:
+  using ProjectObserver::ProjectObserver;
+  void slot_created_project(const Project& project) override { events.push_back(std::string("new ") + project.get_name()); }
+  void slot_deleted_project(const Project& project) override { events.push_back(std::string("deleted ") + project.get_name()); }
+  void slot_create_object(const ProjectObject& object) override { events.push_back(std::string("create ") + object.Label.get_value()); }
+  void slot_remove_object(const ProjectObject& object) override { events.push_back(std::string("remove ") + object.Label.get_value()); }
+  void slot_change_object(const ProjectObject& object, const Obj::Property&) override {
+    events.push_back(std::string("change ") + object.Label.get_value());
+  }
+  std::vector<std::string> events;
+};
+
+class ListeningObserver : public Obj::ProjectObjectObserver {
+ public:
+  void on_listening_emptied() override { ++emptied; }
+  int emptied = 0;
+};
+
+}  // namespace
+
+TEST_F(Groups, MembershipQueriesAndNoCycles) {
+  ProjectObjectGroup* outer = group("Outer");
+  ProjectObjectGroup* inner = group("Inner");
+  ProjectObject* a = plain("A");
+  ProjectObject* stranger = plain("Stranger");
+  EXPECT_TRUE(outer->add_object(inner));
+  EXPECT_TRUE(inner->add_object(a));
+  EXPECT_TRUE(outer->add_object(a));
+  EXPECT_EQ(outer->get_objects(), (std::vector<ProjectObject*>{inner, a}));
+  EXPECT_EQ(outer->get_objects_of_type(ProjectObject::getClassTypeId()).size(), 2u);
+  EXPECT_EQ(outer->get_objects_of_type(ProjectObjectGroup::getClassTypeId()),
+            std::vector<ProjectObject*>{inner});
+  EXPECT_EQ(outer->get_object(a->getObjectId()), a);
+  EXPECT_EQ(outer->get_object(stranger->getObjectId()), nullptr);
+  EXPECT_TRUE(inner->isChildOf(outer));
+  EXPECT_FALSE(outer->isChildOf(inner));
+  EXPECT_EQ(ProjectObjectGroup::getGroupOfObject(a), outer);
+  EXPECT_EQ(ProjectObjectGroup::getGroupOfObject(stranger), nullptr);
+  // The first group of an object saves it nested; a second listing does not save it twice.
+  EXPECT_EQ(outer->get_nested_objects(), (std::vector<ProjectObject*>{inner, a}));
+  EXPECT_TRUE(inner->get_nested_objects().empty());
+
+  modeltest::ConsoleCapture console;
+  EXPECT_FALSE(outer->add_object(outer));
+  EXPECT_FALSE(inner->add_object(outer));
+  ProjectObjectGroup* deepest = group("Deepest");
+  inner->add_object(deepest);
+  EXPECT_FALSE(deepest->add_object(outer));
+  EXPECT_TRUE(console.anyWarningContains("the groups would contain each other"));
+  EXPECT_FALSE(outer->isChildOf(deepest));
+
+  int changes = 0;
+  boost::signals2::scoped_connection connection =
+      project->signal_change_object.connect([&](const ProjectObject&, const Obj::Property&) { ++changes; });
+  outer->removeObject(stranger);
+  EXPECT_EQ(changes, 0);
+  outer->removeObject(a);
+  EXPECT_EQ(changes, 1);
+  ProjectObject* made = outer->add_object("Obj::ProjectObject", "Made");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(outer->has_object(made));
+  EXPECT_EQ(outer->add_object("No::Such", "x"), nullptr);
+}
+
+TEST_F(Groups, RemovingAGroupFromTheDocumentRemovesItsMembersDepthFirst) {
+  ProjectObjectGroup* outer = group("Outer");
+  ProjectObjectGroup* inner = group("Inner");
+  ProjectObject* one = plain("One");
+  ProjectObject* two = plain("Two");
+  ProjectObject* kept = plain("Kept");
+  inner->add_object(one);
+  inner->add_object(two);
+  outer->add_object(inner);
+  ProjectObjectGroup* holder = group("Holder");
+  std::vector<std::string> removed;
+  boost::signals2::scoped_connection connection = project->signal_remove_object.connect(
+      [&](const ProjectObject& object) { removed.push_back(object.Label.get_value()); });
+  holder->add_object(outer);
+  holder->removeObjectFromDocument(outer);
+  EXPECT_EQ(removed, (std::vector<std::string>{"One", "Two", "Inner", "Outer"}));
+  EXPECT_TRUE(holder->get_objects().empty());
+  EXPECT_EQ(project->get_object(kept->getObjectId()), kept);
+  EXPECT_EQ(project->get_num_objects(), 2u);
+}
+
+TEST_F(Groups, ObserversFollowTheirProject) {
+  RecordingObserver observer(project);
+  ProjectObject* a = plain("A");
+  a->Suppressed.set_value(true);
+  // Attaching again keeps one set of connections.
+  observer.attach_project(project);
+  a->Suppressed.set_value(false);
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  observer.attach_project(other);
+  plain("Unheard");
+  other->add_object("Obj::ProjectObject", "Heard");
+  observer.detach_project();
+  other->add_object("Obj::ProjectObject", "Unheard either");
+  Application::_pcSingleton->close_project("Other");
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"create A", "change A", "change A", "new Other",
+                                                       "create Heard", "deleted Other"}));
+  {
+    RecordingObserver shortLived(project);
+  }
+  plain("After");
+}
+
+TEST_F(Groups, ObjectObserversHearTheirSetEmptied) {
+  ProjectObject* a = plain("A");
+  ProjectObject* b = plain("B");
+  ProjectObject* c = plain("C");
+  ListeningObserver observer;
+  observer.attach_project(project);
+  observer.add_to_listening(a);
+  observer.add_to_listening(b);
+  project->removeObject(c->getObjectId());
+  EXPECT_EQ(observer.emptied, 0);
+  project->removeObject(a->getObjectId());
+  project->removeObject(b->getObjectId());
+  EXPECT_EQ(observer.emptied, 1);
+  ProjectObject* d = plain("D");
+  observer.add_to_listening(d);
+  observer.remove_from_listening(d);
+  EXPECT_EQ(observer.emptied, 1);
+  Application::_pcSingleton->close_project("Groups");
+  EXPECT_EQ(observer.emptied, 2);
+  EXPECT_EQ(observer.get_project(), nullptr);
+  project = nullptr;
+}

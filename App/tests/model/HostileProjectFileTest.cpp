@@ -1,0 +1,211 @@
+// Project files that are damaged, foreign or hostile are refused without a crash and leave the
+// open projects as they were; parts of a file that cannot be used are skipped with a warning.
+
+#include <fstream>
+#include <functional>
+
+#include <hdf5.h>
+
+#include <QFile>
+
+#include "Application.h"
+#include "Hdf5Utilities.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+
+using Obj::Application;
+using Obj::Project;
+
+namespace {
+
+class HostileFile : public modeltest::ModelTest {
+ protected:
+  Application& app() { return *Application::_pcSingleton; }
+
+  /// A good file: project "M" (id 1) with objects 2 and 3, the second linking the first.
+  std::string goodFile(const std::string& name) {
+    const std::string file = modeltest::freshFolder("hostile-" + name) + "/m.kvdb";
+    Project* project = app().create_project("M", nullptr);
+    auto* a = static_cast<modeltest::TestTypedObject*>(project->add_object("modeltest::TestTypedObject", "A"));
+    auto* b = static_cast<modeltest::TestTypedObject*>(project->add_object("modeltest::TestTypedObject", "B"));
+    b->Link.set_value(a);
+    EXPECT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    app().close_all_projects();
+    app().setApplicationFile("");
+    return file;
+  }
+
+  static void edit(const std::string& file, const std::function<void(hid_t)>& change) {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    change(handle);
+    H5Fclose(handle);
+  }
+
+  template <typename T>
+  static void replaceAttribute(hid_t file, const char* object, const char* name, const T& value) {
+    const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
+    ASSERT_GE(location, 0) << object;
+    H5Adelete(location, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(location, name, value)) << object << " " << name;
+    H5Oclose(location);
+  }
+
+  static void removeAttribute(hid_t file, const char* object, const char* name) {
+    const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
+    ASSERT_GE(location, 0) << object;
+    EXPECT_GE(H5Adelete(location, name), 0) << object << " " << name;
+    H5Oclose(location);
+  }
+};
+
+}  // namespace
+
+TEST_F(HostileFile, RefusedFilesCreateNothing) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+    const char* error;
+  } cases[] = {
+      {"text", [](const std::string& f) { std::ofstream(f, std::ios::trunc) << "not a project\n"; },
+       "is not a project file"},
+      {"empty", [](const std::string& f) { std::ofstream(f, std::ios::trunc); }, "is not a project file"},
+      {"truncated",
+       [](const std::string& f) {
+         std::ifstream in(f, std::ios::binary);
+         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+       },
+       "Error: "},
+      {"no tree", [](const std::string& f) { edit(f, [](hid_t h) { H5Ldelete(h, "/Tree", H5P_DEFAULT); }); },
+       "no Tree information"},
+      {"tree without message", [](const std::string& f) { edit(f, [](hid_t h) { removeAttribute(h, "/Tree", "Msg"); }); },
+       "no Tree information"},
+      {"newer format",
+       [](const std::string& f) {
+         edit(f, [](hid_t h) { replaceAttribute(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99u); });
+       },
+       "newer than this program can read"},
+      {"zero project id",
+       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1", "ID", 0u); }); },
+       "stores an id 0"},
+      {"id as text",
+       [](const std::string& f) {
+         edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj2", "ID", std::string("2")); });
+       },
+       "stores an id 0"},
+      {"duplicate ids",
+       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj3", "ID", 2u); }); },
+       "stores the id 2 twice"},
+      {"project id repeated by an object",
+       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj3", "ID", 1u); }); },
+       "stores the id 1 twice"},
+      {"loop of groups",
+       [](const std::string& f) {
+         edit(f, [](hid_t h) {
+           EXPECT_GE(H5Lcreate_hard(h, "/Tree", h, "/Tree/Proj1/Obj2/Loop", H5P_DEFAULT, H5P_DEFAULT), 0);
+         });
+       },
+       "cannot be read"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = goodFile(c.name);
+    c.damage(file);
+    modeltest::ConsoleCapture console;
+    EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str())) << c.name;
+    EXPECT_TRUE(app().get_projects().empty()) << c.name;
+    EXPECT_STREQ(app().getApplicationFile(), "") << c.name;
+    EXPECT_TRUE(console.anyErrorContains(c.error)) << c.name << ": "
+                                                    << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
+
+TEST_F(HostileFile, NamesAndIdsInUseAreRefusedAndTheOpenProjectsStay) {
+  const std::string file = goodFile("in-use");
+  modeltest::ConsoleCapture console;
+  // The same file again: its name and ids are those of the open project.
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* open = app().get_project("M");
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.anyErrorContains("The project name 'M' of the file is already in use."));
+  EXPECT_EQ(app().get_projects(), std::vector<Project*>{open});
+  EXPECT_EQ(open->get_num_objects(), 2u);
+
+  // Another name, the same ids.
+  app().rename_project("M", "Renamed");
+  console.errors.clear();
+  EXPECT_FALSE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.anyErrorContains("The id 1 of the project file is already in use."));
+  EXPECT_EQ(app().get_projects().size(), 1u);
+}
+
+TEST_F(HostileFile, UnusableGroupsAreSkippedWithAWarning) {
+  const std::string file = goodFile("skipped");
+  edit(file, [](hid_t h) {
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "ClassType", std::string("No::SuchClass"));
+    // A project object group that names a project class.
+    EXPECT_GE(H5Gclose(H5Gcreate2(h, "/Tree/Proj1/Obj9", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)), 0);
+    const hid_t group = H5Gopen2(h, "/Tree/Proj1/Obj9", H5P_DEFAULT);
+    HdfUtilities::writeAttribute(group, "ClassType", std::string("Obj::Project"));
+    HdfUtilities::writeAttribute(group, "Version", 0u);
+    HdfUtilities::writeAttribute(group, "ID", 9u);
+    HdfUtilities::writeAttribute(group, "Label", std::string("P"));
+    HdfUtilities::writeAttribute(group, "Suppressed", char(0));
+    H5Gclose(group);
+    // A project group of a class that is no project.
+    EXPECT_GE(H5Gclose(H5Gcreate2(h, "/Tree/Proj20", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)), 0);
+    const hid_t project = H5Gopen2(h, "/Tree/Proj20", H5P_DEFAULT);
+    HdfUtilities::writeAttribute(project, "ClassType", std::string("Obj::ProjectObject"));
+    HdfUtilities::writeAttribute(project, "ID", 20u);
+    HdfUtilities::writeAttribute(project, "InternalName", std::string("Q"));
+    H5Gclose(project);
+  });
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  EXPECT_TRUE(console.anyWarningContains("/Tree/Proj1/Obj2 holds a class that is not known ('No::SuchClass')"));
+  EXPECT_TRUE(console.anyWarningContains("/Tree/Proj1/Obj9 holds a class that is no project object"));
+  EXPECT_TRUE(console.anyWarningContains("/Tree/Proj20 holds a class that is no project"));
+  ASSERT_EQ(app().get_projects().size(), 1u);
+  Project* project = app().get_project("M");
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->get_num_objects(), 1u);
+  // The remaining object's link names the skipped object: it stays empty.
+  auto* b = dynamic_cast<modeltest::TestTypedObject*>(project->get_object(3));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Link.get_value(), nullptr);
+}
+
+TEST_F(HostileFile, AttributesOfTheWrongTypeKeepTheirDefaults) {
+  const std::string file = goodFile("wrong-types");
+  edit(file, [](hid_t h) {
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "Label", 4.5);
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "Suppressed", std::string("yes"));
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "Count", std::string("many"));
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "Flag", 1.0);
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "PropertyVector", std::vector<double>{1, 2, 3, 4});
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "SpaceLocation", std::vector<double>{1, 2, 3, 4, 5, 6});
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "PropertyVectorBool", std::vector<int>{1, 1});
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "Mode", 77u);
+    replaceAttribute(h, "/Tree/Proj1/Obj2", "FaceIds", std::vector<unsigned int>{2, 3});
+    removeAttribute(h, "/Tree/Proj1/Obj3", "IsChild");
+  });
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* project = app().get_project("M");
+  auto* a = dynamic_cast<modeltest::TestTypedObject*>(project->get_object(2));
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->Label.get_value(), "");
+  EXPECT_FALSE(a->isSuppressed());
+  EXPECT_EQ(a->Count.get_value(), 0);
+  EXPECT_FALSE(a->Flag.get_value());
+  EXPECT_EQ(a->Offset.get_value().x, 0.0);
+  EXPECT_EQ(a->Placement.get_value().getPosition().x, 0.0);
+  EXPECT_FALSE(a->Fixed.get_value().x);
+  // An index outside the list reads back, but names nothing.
+  EXPECT_EQ(a->Mode.get_value(), 77);
+  EXPECT_EQ(a->Mode.get_value_asString(), nullptr);
+  // Ids without names of the same length are refused by the selection.
+  EXPECT_TRUE(a->Faces.objects.empty());
+  EXPECT_FALSE(project->get_object(3)->IsChild.get_value());
+}

@@ -1,0 +1,350 @@
+// The project file: layout (checked with h5dump), reopening equal (checked with h5diff of a
+// re-save), failed saves that keep the old file, and files that are refused.
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "EditorCoreData.h"
+#include "EditorCoreEntry.h"
+#include "EditorCoreTable.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+#include "ProjectObjectGroup.h"
+#include "TopologyFeature.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObject;
+using modeltest::TestTypedObject;
+
+namespace {
+
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.17g", value);
+  return text;
+}
+
+/// Everything a test object holds, as text, for comparing before saving and after reading.
+std::string describe(const ProjectObject* object) {
+  std::ostringstream out;
+  out << object->getObjectId() << " " << object->getTypeId().get_name() << " '"
+      << object->Label.get_value() << "' s" << object->isSuppressed() << " c"
+      << object->IsChild.get_value() << " v" << object->getVersion();
+  if (const auto* typed = dynamic_cast<const TestTypedObject*>(object)) {
+    const auto& p = typed->Placement.get_value();
+    double q[4];
+    p.getRotation().getValue(q[0], q[1], q[2], q[3]);
+    out << " count " << typed->Count.get_value() << " factor " << number(typed->Factor.get_value())
+        << " note '" << typed->Note.get_value() << "' flag " << typed->Flag.get_value() << " mode "
+        << typed->Mode.get_value() << " length " << number(typed->Length.get_value()) << " offset "
+        << number(typed->Offset.get_value().x) << "," << number(typed->Offset.get_value().y) << ","
+        << number(typed->Offset.get_value().z) << " direction " << number(typed->Direction.get_value().z)
+        << " fixed " << typed->Fixed.get_value().x << typed->Fixed.get_value().y
+        << typed->Fixed.get_value().z << " free " << typed->Free.get_value().x
+        << typed->Free.get_value().y << typed->Free.get_value().z << " at "
+        << number(p.getPosition().x) << "," << number(p.getPosition().y) << ","
+        << number(p.getPosition().z) << " q " << number(q[0]) << "," << number(q[1]) << ","
+        << number(q[2]) << "," << number(q[3]) << " link "
+        << (typed->Link.get_value() ? typed->Link.get_value()->getObjectId() : 0) << " faces";
+    for (std::size_t i = 0; i < typed->Faces.objects.size(); ++i) {
+      out << " " << (typed->Faces.objects[i] ? typed->Faces.objects[i]->getObjectId() : 0) << ":"
+          << (i < typed->Faces.names.size() ? typed->Faces.names[i] : "?");
+    }
+    out << " table " << typed->TableKind.get_value();
+    const kvGph::EditorCoreTable* table =
+        const_cast<TestTypedObject*>(typed)->getCoreTableData()->getTable();
+    for (int row = 0; row < table->rowCount(); ++row) {
+      kvGph::LoadStepValueType type;
+      std::vector<double> values;
+      std::vector<bool> flags;
+      table->getEntry(row)->getEntryData(type, values, flags);
+      out << " [";
+      for (std::size_t k = 0; k < values.size(); ++k) out << number(values[k]) << (flags[k] ? "*" : "") << " ";
+      out << "]";
+    }
+  }
+  if (const auto* group = dynamic_cast<const Obj::ProjectObjectGroup*>(object)) {
+    out << " members";
+    for (const ProjectObject* member : group->get_objects()) out << " " << member->getObjectId();
+  }
+  if (const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(object)) {
+    out << " rigid " << feature->RigidBody.get_value() << " meshed " << feature->isMeshed
+        << " source '" << feature->Source.get_value() << "' at "
+        << number(feature->Placement.get_value().getPosition().y);
+  }
+  return out.str();
+}
+
+std::string describe(const Application& application) {
+  std::ostringstream out;
+  for (const Project* project : application.get_projects()) {
+    out << "project " << project->getProjectId() << " " << project->getTypeId().get_name() << " '"
+        << project->get_name() << "' '" << project->getProjectName() << "'\n";
+    std::vector<ProjectObject*> objects = project->get_objects();
+    std::sort(objects.begin(), objects.end(), [](const ProjectObject* a, const ProjectObject* b) {
+      return a->getObjectId() < b->getObjectId();
+    });
+    for (const ProjectObject* object : objects) out << "  " << describe(object) << "\n";
+  }
+  return out.str();
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void addRow(TestTypedObject* object, const std::vector<bool>& flags, const std::vector<double>& values) {
+  object->getCoreTableData()->getTable()->append(flags, values, kvGph::TableStepValue);
+}
+
+class ProjectFile : public modeltest::ModelTest {
+ protected:
+  Application& app() { return *Application::_pcSingleton; }
+
+  TestTypedObject* typed(Project* project, const char* label, int kind) {
+    auto* object = static_cast<TestTypedObject*>(project->add_object("modeltest::TestTypedObject", label));
+    object->TableKind.set_value(static_cast<long>(kind));
+    return object;
+  }
+
+  /// A project with a group (holding a nested group), links, a selection with a null entry, a
+  /// topology feature and tables of the kinds 0, 2, 8 and 10.
+  void buildModel() {
+    Project* project = app().create_project("Model", "The model");
+    TestTypedObject* a = typed(project, "Alpha", Obj::TableTimeValue);
+    TestTypedObject* b = typed(project, "Beta", Obj::TableTimeXYZImposed);
+    TestTypedObject* c = typed(project, "Gamma", Obj::TableTimeTwoVectorsImposedSecond);
+    TestTypedObject* d = typed(project, "Delta", Obj::TableTimeTwoVectorsImposedBoth);
+    auto* outer = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Outer"));
+    auto* inner = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Inner"));
+    auto* feature = static_cast<Obj::TopologyFeature*>(project->add_object("Obj::TopologyFeature", "Body"));
+    Project* second = app().create_project("Library", nullptr);
+    typed(second, "Other", Obj::TableNone)->Note.set_value(std::string("in the second project"));
+
+    a->Count.set_value(-42L);
+    a->Factor.set_value(0.1 + 0.2);
+    a->Note.set_value(std::string("text with \"quotes\" and ünïcode"));
+    a->Flag.set_value(true);
+    a->Mode.set_value("Fast");
+    a->Length.set_value(12.5);
+    a->Offset.set_value(1.0 / 3.0, -2.0, 1e-300);
+    a->Direction.set_value(0, 0, -1);
+    a->Fixed.set_value(true, false, true);
+    a->Free.set_value(false, true, false);
+    a->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3<double>(1, 2, 3),
+                                                Viraz::SpaceRotation(0, 0, 0.6, 0.8)));
+    a->Link.set_value(b);
+    a->Faces.set_values({b, nullptr, c}, {"Face1", "Face9", "Edge2"});
+    a->suppress();
+    addRow(a, {true, true}, {0, 5});
+    addRow(a, {true, true}, {1, 7});
+    addRow(a, {true, true}, {kvGph::unsetValue(), kvGph::unsetValue()});
+    addRow(b, {true, false, true, false}, {0, 1, 2, 3});
+    addRow(b, {true, true, true, true}, {1, 4, 5, 6});
+    addRow(c, {true, true, true, true, false, true, false}, {0, 1, 2, 3, 4, 5, 6});
+    addRow(d, {true, false, true, false, true, false, true}, {2, 1, 2, 3, 4, 5, 6});
+    c->Link.set_value(d);
+    d->setChild();
+    outer->add_object(c);
+    outer->add_object(inner);
+    inner->add_object(d);
+    feature->RigidBody.set_value(true);
+    feature->isMeshed = true;
+    feature->Source.set_value("STEP");
+    feature->Placement.set_position_value(Viraz::Vector3<double>(0, 2.5, 0));
+  }
+
+  std::string folder;
+};
+
+}  // namespace
+
+TEST_F(ProjectFile, SavedLayoutReopensEqualAndResavesIdentically) {
+  buildModel();
+  folder = modeltest::freshFolder("project-file-roundtrip");
+  const std::string file = folder + "/model.kvdb";
+  const std::string before = describe(app());
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_EQ(app().getApplicationFile(), file);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/model/proj1")).isDir());
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/model/proj9")).isDir());
+  // No temporary file is left beside the target.
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"model.kvdb"});
+
+  // The layout as an independent reader sees it.
+  const std::string header = modeltest::h5dumpOf(file, {"-H"});
+  for (const char* group : {"GROUP \"KVDBFormatDescriptor\"", "GROUP \"Units\"", "GROUP \"Tree\"",
+                            "GROUP \"Proj1\"", "GROUP \"Proj9\"", "GROUP \"Obj2\"", "GROUP \"Obj6\""}) {
+    EXPECT_NE(header.find(group), std::string::npos) << group;
+  }
+  const auto attribute = [&](const std::string& path) {
+    return modeltest::h5dumpOf(file, {"-a", QString::fromStdString(path)});
+  };
+  // Members nest inside their group: Gamma (4) and Inner (7) in Outer (6), Delta (5) in Inner.
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/Obj4/ClassType").find("modeltest::TestTypedObject"),
+            std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/Obj7/Obj5/ID").find("H5T_STD_U32LE"), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/ClassType").find("Obj::ProjectObjectGroup"), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/ClassType").find("\"Obj::Project\""), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/InternalName").find("\"Model\""), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Label").find("\"The model\""), std::string::npos);
+  const std::string suppressed = attribute("/Tree/Proj1/Obj2/Suppressed");
+  EXPECT_NE(suppressed.find("H5T_STD_I8LE"), std::string::npos) << suppressed;
+  EXPECT_NE(suppressed.find("(0): 1"), std::string::npos) << suppressed;
+  const std::string flags = attribute("/Tree/Proj1/Obj2/PropertyVectorBool");
+  EXPECT_NE(flags.find("H5T_STD_I32LE"), std::string::npos) << flags;
+  EXPECT_NE(flags.find("SIMPLE { ( 3 ) / ( 3 ) }"), std::string::npos) << flags;
+  EXPECT_NE(flags.find("1, 0, 1"), std::string::npos) << flags;
+  EXPECT_NE(attribute("/Tree/Proj1/Obj2/Free").find("0, 1, 0"), std::string::npos);
+  const std::string placement = attribute("/Tree/Proj1/Obj2/SpaceLocation");
+  EXPECT_NE(placement.find("H5T_IEEE_F64LE"), std::string::npos);
+  EXPECT_NE(placement.find("SIMPLE { ( 7 ) / ( 7 ) }"), std::string::npos) << placement;
+  EXPECT_NE(attribute("/Tree/Proj1/Obj2/Direction").find("SIMPLE { ( 3 ) / ( 3 ) }"), std::string::npos);
+  const std::string times = attribute("/Tree/Proj1/Obj2/tableTimes");
+  EXPECT_NE(times.find("SIMPLE { ( 3 ) / ( 3 ) }"), std::string::npos) << times;
+  EXPECT_NE(times.find("7.88861e-31"), std::string::npos) << times;
+  const std::string imposed = attribute("/Tree/Proj1/Obj3/tableImposedX");
+  EXPECT_NE(imposed.find("H5T_STD_I8LE"), std::string::npos) << imposed;
+  EXPECT_NE(imposed.find("0, 1"), std::string::npos) << imposed;
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/Obj4/tableImposedX2").find("SIMPLE { ( 1 ) / ( 1 ) }"),
+            std::string::npos);
+  // Kind 8 stores the second vector's marks only; kind 10 both.
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/Obj4/tableImposedX").find("unable to open attribute"),
+            std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj6/Obj7/Obj5/tableImposedX").find("H5T_STD_I8LE"), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj8/RigidBody").find("H5T_STD_I8LE"), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj8/IsMeshed").find("(0): 1"), std::string::npos);
+  EXPECT_NE(attribute("/Tree/Proj1/Obj8/Source").find("\"STEP\""), std::string::npos);
+  EXPECT_NE(attribute("/KVDBFormatDescriptor/FormatMajorVersion").find("H5T_STD_U32LE"), std::string::npos);
+  EXPECT_NE(attribute("/Units/systemUnits").find("STRING"), std::string::npos);
+
+  // Reopened: the same projects and objects, links relinked, the null selection entry gone.
+  app().close_all_projects();
+  app().setApplicationFile("");
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  std::string expected = before;
+  const std::string withNull = " faces 3:Face1 0:Face9 4:Edge2";
+  ASSERT_NE(expected.find(withNull), std::string::npos);
+  expected.replace(expected.find(withNull), withNull.size(), " faces 3:Face1 4:Edge2");
+  EXPECT_EQ(describe(app()), expected);
+  EXPECT_EQ(app().getApplicationFile(), file);
+  EXPECT_STREQ(app().get_project("Model")->getProjectName(), "The model");
+
+  // A re-save is the same file to h5diff.
+  const std::string again = folder + "/again.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, again.c_str()));
+  const modeltest::ToolResult diff = modeltest::runTool(
+      QStringLiteral("/usr/bin/h5diff"), {QString::fromStdString(file), QString::fromStdString(again)});
+  EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+  EXPECT_EQ(diff.out, "");
+
+  // New objects take ids above every stored one.
+  ProjectObject* fresh = app().get_project("Model")->add_object("Obj::ProjectObject", "New");
+  EXPECT_EQ(fresh->getObjectId(), 11u);
+}
+
+TEST_F(ProjectFile, AFailedSaveLeavesTheOldFileByteForByte) {
+  buildModel();
+  folder = modeltest::freshFolder("project-file-failure");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const std::string bytes = fileBytes(file);
+  ASSERT_FALSE(bytes.empty());
+
+  TestTypedObject::failSaves = true;
+  std::string thrown;
+  try {
+    app().save_as_file(Obj::AppDPHdf5DB, file.c_str());
+  } catch (const std::string& text) {
+    thrown = text;
+  }
+  TestTypedObject::failSaves = false;
+  EXPECT_EQ(thrown, "Unable to write Count.");
+  EXPECT_EQ(fileBytes(file), bytes);
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files), QStringList{"model.kvdb"});
+
+  // A failure to a new place leaves the application file and creates no folder.
+  TestTypedObject::failSaves = true;
+  const std::string elsewhere = folder + "/other/place.kvdb";
+  EXPECT_THROW(app().save_as_file(Obj::AppDPHdf5DB, elsewhere.c_str()), std::string);
+  TestTypedObject::failSaves = false;
+  EXPECT_EQ(app().getApplicationFile(), file);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/other")));
+
+  // Refusals that write nothing: no extension, a folder that cannot be made.
+  modeltest::ConsoleCapture console;
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/v1.2/model").c_str()));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/v1.2")));
+  QFile blocker(QString::fromStdString(folder + "/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/blocked.kvdb").c_str()));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/blocked.kvdb")));
+  EXPECT_TRUE(console.anyErrorContains("Error: Cannot create the folder"));
+  EXPECT_EQ(app().getApplicationFile(), file);
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPFileType(7), file.c_str()));
+  EXPECT_EQ(fileBytes(file), bytes);
+}
+
+TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
+  folder = modeltest::freshFolder("project-file-copy");
+  auto* fem = new modeltest::TestFemProject();
+  fem->setInternalName("Fem");
+  app().create_project(fem);
+  Project* plain = app().create_project("Plain", nullptr);
+  const std::string first = folder + "/a/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  const std::string femFolder = "/proj" + std::to_string(fem->getProjectId());
+  const std::string plainFolder = "/proj" + std::to_string(plain->getProjectId());
+  for (const std::string& sub : {femFolder, plainFolder}) {
+    QFile marker(QString::fromStdString(folder + "/a/run" + sub + "/result.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("solved");
+  }
+  // The FEM project's folder moves with the file; a plain project's folder does not.
+  const std::string second = folder + "/b/run.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, second.c_str()));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/b/run" + femFolder + "/result.txt")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/b/run" + plainFolder + "/result.txt")));
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/b/run" + plainFolder)).isDir());
+
+  // A project folder that cannot be made or filled fails the save: no file, the application
+  // file stays.
+  QDir().mkpath(QString::fromStdString(folder + "/c/run"));
+  QFile blocker(QString::fromStdString(folder + "/c/run" + femFolder));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  modeltest::ConsoleCapture console;
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPHdf5DB, (folder + "/c/run.kvdb").c_str()));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/c/run.kvdb")));
+  EXPECT_EQ(app().getApplicationFile(), second);
+  EXPECT_TRUE(console.anyErrorContains("Error: Cannot create the folder"));
+
+  EXPECT_FALSE(plain->copyProjectFiles(QString::fromStdString(folder + "/a/run"),
+                                       QString::fromStdString(folder + "/b/run"), false));
+  EXPECT_TRUE(plain->copyProjectFiles(QString::fromStdString(folder + "/a/run"),
+                                      QString::fromStdString(folder + "/b/run"), true));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/b/run" + plainFolder + "/result.txt")));
+  // A copy into itself is refused, and links are neither followed nor copied.
+  EXPECT_FALSE(Project::copyPath(QString::fromStdString(folder + "/a"),
+                                 QString::fromStdString(folder + "/a/inside"), true));
+  EXPECT_FALSE(Project::copyPath(QString::fromStdString(folder + "/missing"),
+                                 QString::fromStdString(folder + "/d"), true));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), QString::fromStdString(folder + "/a/run" + femFolder + "/etc")));
+  EXPECT_TRUE(Project::copyPath(QString::fromStdString(folder + "/a/run" + femFolder),
+                                QString::fromStdString(folder + "/e"), false));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
+}

@@ -1,0 +1,180 @@
+// The object store of a project and the project object base: names, ids, signals, links,
+// moving, the change protocol and the modified flags.
+
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+#include "ProjectObjectGroup.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObject;
+using modeltest::TestRunObject;
+
+namespace {
+
+class ObjectStore : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    project = Application::_pcSingleton->create_project("Store", nullptr);
+  }
+
+  TestRunObject* add(const char* label) {
+    return static_cast<TestRunObject*>(project->add_object("modeltest::TestRunObject", label));
+  }
+
+  Project* project = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ObjectStore, UniqueObjectNames) {
+  EXPECT_STREQ(add("Study")->Label.get_value(), "Study");
+  TestRunObject* second = add("Study");
+  EXPECT_STREQ(second->Label.get_value(), "Study 1");
+  EXPECT_STREQ(add("Study")->Label.get_value(), "Study 2");
+  project->removeObject(second->getObjectId());
+  EXPECT_STREQ(add("Study")->Label.get_value(), "Study 3");
+  EXPECT_STREQ(add("Part 2")->Label.get_value(), "Part 2");
+  EXPECT_STREQ(add("Part 2")->Label.get_value(), "Part 2 1");
+  EXPECT_STREQ(add("")->Label.get_value(), "modeltest__TestRunObject");
+  EXPECT_STREQ(add(nullptr)->Label.get_value(), "modeltest__TestRunObject 1");
+  EXPECT_STREQ(add("a/b:c |d")->Label.get_value(), "a_b_c |d");
+}
+
+TEST_F(ObjectStore, CreationIdsTypesAndRemoval) {
+  std::vector<std::string> events;
+  boost::signals2::scoped_connection c1 = project->signal_create_object.connect(
+      [&](const ProjectObject& object) { events.push_back(std::string("create ") + object.Label.get_value()); });
+  boost::signals2::scoped_connection c2 = project->signal_remove_object.connect([&](const ProjectObject& object) {
+    // The object is still whole when its removal is announced.
+    events.push_back(std::string("remove ") + object.Label.get_value());
+  });
+  EXPECT_EQ(project->add_object("No::Such", "x"), nullptr);
+  EXPECT_THROW(project->add_object("Obj::Project", "x"), Viraz::ExceptionHandler);
+  try {
+    project->add_object("Obj::Project", "x");
+  } catch (const Viraz::ExceptionHandler& error) {
+    EXPECT_STREQ(error.what(), "'Obj::Project' is not a type of project object.");
+  }
+  EXPECT_EQ(project->get_num_objects(), 0u);
+
+  TestRunObject* a = add("A");
+  ProjectObject* plain = project->add_object("Obj::ProjectObject", "Plain");
+  EXPECT_EQ(a->getObjectId(), project->getProjectId() + 1);
+  EXPECT_EQ(plain->getObjectId(), a->getObjectId() + 1);
+  EXPECT_EQ(project->get_current_object(), plain);
+  EXPECT_STREQ(a->ClassLabel.get_value(), "modeltest::TestRunObject");
+  EXPECT_EQ(project->get_objects_of_type(ProjectObject::getClassTypeId()).size(), 2u);
+  EXPECT_EQ(project->get_objects_of_type_string("Obj::ProjectObject"), std::vector<ProjectObject*>{plain});
+  EXPECT_EQ(project->get_object_id(plain), plain->getObjectId());
+  EXPECT_STREQ(project->get_object_name(a->getObjectId()), "A");
+  EXPECT_EQ(project->get_object_name(999), nullptr);
+
+  // Ids are unique across projects.
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  ProjectObject* there = other->add_object("Obj::ProjectObject", "There");
+  EXPECT_GT(there->getObjectId(), plain->getObjectId());
+  EXPECT_EQ(project->get_object_id(there), 0u);
+
+  project->removeObject(plain->getObjectId());
+  EXPECT_EQ(project->get_current_object(), nullptr);
+  project->removeObject(999);
+  EXPECT_EQ(events, (std::vector<std::string>{"create A", "create Plain", "remove Plain"}));
+}
+
+TEST_F(ObjectStore, ObjectDefaultsAndTheChangeProtocol) {
+  ProjectObject detached;
+  EXPECT_EQ(detached.getObjectId(), 0u);
+  EXPECT_STREQ(detached.Label.get_value(), "Unnamed Object");
+  EXPECT_STREQ(detached.ClassLabel.get_value(), "Unnamed Class");
+  EXPECT_STREQ(detached.get_status_message(), "Undefined");
+  EXPECT_TRUE(detached.getDirty());
+  EXPECT_TRUE(detached.Label.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(detached.ID.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(detached.Suppressed.testStatus(Obj::Property::Hidden));
+  detached.setObjectState(Interface::Error);
+  EXPECT_STREQ(detached.get_status_message(), "Error");
+
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  int changes = 0;
+  boost::signals2::scoped_connection connection = Application::_pcSingleton->signal_change_object.connect(
+      [&](const ProjectObject&, const Obj::Property&) { ++changes; });
+  project->setDirty(false);
+  EXPECT_FALSE(a->getDirty());
+  a->Result.set_value(5);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(a->isTouched());
+  // A notified change marks the object and its project modified.
+  EXPECT_TRUE(a->getDirty());
+  EXPECT_TRUE(project->getDirty());
+  b->Result.set_value(1);
+  a->setDirty(false);
+  // Another object is still modified: the project stays modified.
+  EXPECT_TRUE(project->getDirty());
+  b->setDirty(false);
+  EXPECT_FALSE(project->getDirty());
+
+  a->suppress();
+  EXPECT_STREQ(a->get_status_message(), "Suppressed");
+  EXPECT_EQ(changes, 3);
+  a->setObjectName("Renamed");
+  EXPECT_EQ(a->getPreviousLabel(), "A");
+  EXPECT_FALSE(a->isAutoLabel());
+  a->Label.set_value_no_event("Quiet");
+  EXPECT_EQ(a->getPreviousLabel(), "A");
+
+  // A property declared with the no-recompute bit reports but leaves the object untouched.
+  auto* group = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "G"));
+  group->setStatus(ProjectObject::Touched, false);
+  const int before = changes;
+  EXPECT_TRUE(group->add_object(b));
+  EXPECT_FALSE(group->add_object(b));
+  EXPECT_EQ(changes, before + 1);
+  EXPECT_FALSE(group->isTouched());
+}
+
+TEST_F(ObjectStore, RemovalClearsEveryLink) {
+  TestRunObject* target = add("Target");
+  TestRunObject* single = add("Single");
+  TestRunObject* list = add("List");
+  TestRunObject* selecting = add("Selecting");
+  single->Input.set_value(target);
+  list->Inputs.set_values({target, single, target});
+  selecting->Inputs.set_value(single);
+  auto* typed = static_cast<modeltest::TestTypedObject*>(project->add_object("modeltest::TestTypedObject", "T"));
+  typed->Faces.set_values(project, {target->getObjectId(), single->getObjectId()}, {"Face1", "Face2"});
+  EXPECT_EQ(project->get_linked_objects(target), (std::vector<ProjectObject*>{single, list, list}));
+
+  project->removeObject(target->getObjectId());
+  EXPECT_EQ(single->Input.get_value(), nullptr);
+  // Both entries of the removed object go.
+  EXPECT_EQ(list->Inputs.objects, std::vector<ProjectObject*>{single});
+  EXPECT_EQ(typed->Faces.objects, std::vector<ProjectObject*>{single});
+  EXPECT_EQ(typed->Faces.names, std::vector<std::string>{"Face2"});
+  // The stored ids lose the removed object too, so a later relink cannot bring it back.
+  EXPECT_EQ(typed->Faces.get_storedIds(), std::vector<unsigned int>{single->getObjectId()});
+}
+
+TEST_F(ObjectStore, MoveIntoAnotherProject) {
+  TestRunObject* source = add("Source");
+  TestRunObject* mover = add("Mover");
+  mover->Input.set_value(source);
+  source->Inputs.set_value(mover);
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Mover"));
+  const unsigned int id = mover->getObjectId();
+
+  EXPECT_EQ(other->move_object(mover, false), mover);
+  EXPECT_EQ(mover->get_project(), other);
+  EXPECT_EQ(mover->getObjectId(), id);
+  EXPECT_STREQ(mover->Label.get_value(), "Mover 1");
+  EXPECT_EQ(mover->Input.get_value(), nullptr);
+  EXPECT_TRUE(source->Inputs.objects.empty());
+  EXPECT_EQ(project->get_object(id), nullptr);
+  EXPECT_EQ(other->get_object(id), mover);
+  EXPECT_EQ(other->move_object(mover, false), nullptr);
+}

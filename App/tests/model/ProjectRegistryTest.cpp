@@ -1,0 +1,121 @@
+// The project registry of the application: names, labels, the current project, signals.
+
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+
+using Obj::Application;
+using Obj::Project;
+
+namespace {
+
+class ProjectRegistry : public modeltest::ModelTest {
+ protected:
+  Application& app() { return *Application::_pcSingleton; }
+
+  std::string thrown(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Viraz::ExceptionHandler& error) {
+      return error.what();
+    }
+    return "(nothing thrown)";
+  }
+};
+
+}  // namespace
+
+TEST_F(ProjectRegistry, UniqueNamesLabelsAndTheCurrentProject) {
+  std::vector<std::string> announced;
+  boost::signals2::scoped_connection connection = app().signal_new_project.connect(
+      [&](const Project& project) { announced.push_back(project.get_name()); });
+  Project* first = app().create_project(nullptr, nullptr);
+  Project* second = app().create_project(nullptr, nullptr);
+  Project* slashed = app().create_project("a/b", "The label");
+  connection.disconnect();
+
+  EXPECT_STREQ(first->get_name(), "UnnamedProject");
+  EXPECT_STREQ(second->get_name(), "UnnamedProject 1");
+  EXPECT_STREQ(second->getProjectName(), "UnnamedProject 1");
+  EXPECT_STREQ(slashed->get_name(), "a_b");
+  EXPECT_STREQ(slashed->getProjectName(), "The label");
+  EXPECT_EQ(announced, (std::vector<std::string>{"UnnamedProject", "UnnamedProject 1", "a_b"}));
+  EXPECT_EQ(app().get_current_project(), first);
+  EXPECT_EQ(first->getProjectId(), 1u);
+  EXPECT_EQ(second->getProjectId(), 2u);
+  EXPECT_EQ(app().get_unique_project_name("UnnamedProject"), "UnnamedProject 2");
+  EXPECT_EQ(app().get_unique_project_name("x.y"), "x_y");
+  EXPECT_EQ(app().get_unique_project_name(""), "");
+  EXPECT_TRUE(app().getDirty());
+  app().setDirty(false);
+  EXPECT_FALSE(app().getDirty());
+  EXPECT_FALSE(app().collect_frontend_data());
+
+  // Closing everything starts the ids at 1 again.
+  app().close_all_projects();
+  EXPECT_EQ(app().create_project("fresh", nullptr)->getProjectId(), 1u);
+}
+
+TEST_F(ProjectRegistry, ActivationRenameAndClose) {
+  Project* a = app().create_project("A", nullptr);
+  Project* b = app().create_project("B", nullptr);
+  int activated = 0, deleted = 0, listChanged = 0;
+  bool stillRegisteredWhenDeleted = false;
+  boost::signals2::scoped_connection c1 = app().signal_activate_project.connect([&](const Project&) { ++activated; });
+  boost::signals2::scoped_connection c2 = app().signal_delete_project.connect([&](const Project& project) {
+    ++deleted;
+    stillRegisteredWhenDeleted = app().has_project(&project);
+  });
+  boost::signals2::scoped_connection c3 = app().signal_project_list_changed.connect([&] { ++listChanged; });
+
+  app().set_current_project("B");
+  EXPECT_EQ(app().get_current_project(), b);
+  EXPECT_EQ(activated, 1);
+  app().set_current_project("");
+  EXPECT_EQ(app().get_current_project(), nullptr);
+  EXPECT_EQ(activated, 1);
+  EXPECT_EQ(thrown([&] { app().set_current_project("Nobody"); }),
+            "Try to activate an unknown project 'Nobody'");
+
+  app().rename_project("A", "C");
+  EXPECT_EQ(app().get_project("A"), nullptr);
+  EXPECT_EQ(app().get_project("C"), a);
+  EXPECT_STREQ(a->getProjectName(), "C");
+  EXPECT_EQ(a->getInternalName(), "C");
+  EXPECT_EQ(thrown([&] { app().rename_project("Nobody", "D"); }),
+            "-=*Error: cannot find the named file to rename.");
+  // A taken name is refused: the other project would drop out of the registry.
+  EXPECT_EQ(thrown([&] { app().rename_project("C", "B"); }),
+            "The project name 'B' is already in use.");
+  EXPECT_EQ(app().get_project("B"), b);
+  EXPECT_EQ(app().get_project("C"), a);
+
+  app().set_current_project(b);
+  EXPECT_TRUE(app().close_project("B"));
+  EXPECT_EQ(app().get_current_project(), nullptr);
+  EXPECT_FALSE(app().close_project("B"));
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(listChanged, 1);
+  EXPECT_TRUE(stillRegisteredWhenDeleted);
+}
+
+TEST_F(ProjectRegistry, ProjectsByTypeAndId) {
+  EXPECT_EQ(app().create_project("NoSuch::Project", "p", "l", 5), nullptr);
+  EXPECT_TRUE(app().get_projects().empty());
+  EXPECT_EQ(thrown([&] { app().create_project("Obj::ProjectObject", "p", "l", 5); }),
+            "'Obj::ProjectObject' is not a type of project.");
+  EXPECT_TRUE(app().get_projects().empty());
+
+  Project* project = app().create_project("Obj::Project", "Stored", "Label", 40);
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->getProjectId(), 40u);
+  EXPECT_EQ(app().get_current_project(), project);
+  EXPECT_STREQ(project->ClassLabel.get_value(), "Obj::Project");
+  EXPECT_EQ(app().create_project("after", nullptr)->getProjectId(), 41u);
+  EXPECT_EQ(thrown([&] { app().create_project("Obj::Project", "Stored", "Other", 50); }),
+            "The project name 'Stored' is already in use.");
+
+  const std::string file = modeltest::freshFolder("registry-open") + "/run1.kvdb";
+  EXPECT_EQ(thrown([&] { app().open_project(file.c_str()); }), "File '" + file + "' does not exist.");
+}

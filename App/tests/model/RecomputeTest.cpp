@@ -1,0 +1,199 @@
+// The dependency graph and the recompute of a project: order, propagation, failures and cycles.
+
+#include <sstream>
+
+#include "Application.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObject;
+using modeltest::TestRunObject;
+
+namespace {
+
+class Recompute : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    project = Application::_pcSingleton->create_project("Recompute", nullptr);
+    TestRunObject::runOrder.clear();
+  }
+
+  TestRunObject* add(const char* label) {
+    auto* object = static_cast<TestRunObject*>(project->add_object("modeltest::TestRunObject", label));
+    return object;
+  }
+
+  void settle() {
+    project->purge_poked();
+    TestRunObject::runOrder.clear();
+  }
+
+  using Order = std::vector<std::string>;
+  Project* project = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Recompute, ChainRunsInLinkOrderWhateverTheIds) {
+  // C is made first, so it has the lowest id; it depends on B, which depends on A.
+  TestRunObject* c = add("C");
+  TestRunObject* b = add("B");
+  TestRunObject* a = add("A");
+  c->Input.set_value(b);
+  b->Input.set_value(a);
+  a->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B", "C"}));
+  EXPECT_FALSE(project->is_poked());
+
+  // A change spreads downstream only while the runs change their own values.
+  settle();
+  a->poke();
+  b->changesResult = false;
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B"}));
+
+  settle();
+  a->poke();
+  b->changesResult = true;
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"A", "B", "C"}));
+
+  EXPECT_EQ(project->get_dependency_graph({c}), (std::vector<ProjectObject*>{c, b, a}));
+  EXPECT_EQ(project->get_dependency_graph({a}), std::vector<ProjectObject*>{a});
+}
+
+TEST_F(Recompute, DiamondRunsEachObjectOnceAfterAllItLinksTo) {
+  TestRunObject* top = add("Top");
+  TestRunObject* left = add("Left");
+  TestRunObject* right = add("Right");
+  TestRunObject* bottom = add("Bottom");
+  top->Inputs.set_values({left, right});
+  left->Input.set_value(bottom);
+  right->Input.set_value(bottom);
+  settle();
+  bottom->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"Bottom", "Left", "Right", "Top"}));
+  EXPECT_EQ(top->runs, 1);
+  EXPECT_EQ(bottom->runs, 1);
+
+  // Objects that are touched themselves make their dependents run, whatever their run did.
+  settle();
+  right->poke();
+  left->poke();
+  right->changesResult = left->changesResult = false;
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"Left", "Right", "Top"}));
+
+  // Independent touched objects run in id order.
+  TestRunObject* second = add("Second");
+  TestRunObject* first = add("First");
+  settle();
+  first->poke();
+  second->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"Second", "First"}));
+}
+
+TEST_F(Recompute, CycleIsReportedAndRunsNothing) {
+  TestRunObject* a = add("A");
+  TestRunObject* b = add("B");
+  TestRunObject* outside = add("Outside");
+  a->Input.set_value(b);
+  b->Input.set_value(a);
+  outside->poke();
+  modeltest::ConsoleCapture console;
+  project->refresh();
+  EXPECT_TRUE(TestRunObject::runOrder.empty());
+  EXPECT_TRUE(a->isTouched());
+  EXPECT_TRUE(outside->isTouched());
+  EXPECT_TRUE(console.anyErrorContains("Error: Project::refresh: "));
+  EXPECT_TRUE(console.anyErrorContains("the links of A, B form a cycle"));
+  // The objects on the cycle carry the failure; the others do not.
+  ASSERT_NE(project->get_error_detail(a), nullptr);
+  EXPECT_STREQ(project->get_error_detail(b), "The links of this object form a cycle.");
+  EXPECT_EQ(project->get_error_detail(outside), nullptr);
+  EXPECT_TRUE(a->testStatus(ProjectObject::Error));
+  EXPECT_TRUE(project->get_dependency_graph({a}).empty());
+
+  // An object that links to itself is a cycle too.
+  b->Input.set_value(nullptr);
+  a->Input.set_value(a);
+  project->refresh();
+  EXPECT_STREQ(project->get_error_detail(a), "The links of this object form a cycle.");
+  EXPECT_EQ(project->get_error_detail(b), nullptr);
+}
+
+TEST_F(Recompute, FailuresAreRecordedAndOnlySomeStopTheRun) {
+  const struct {
+    TestRunObject::Behaviour behaviour;
+    const char* record;
+    bool stops;
+  } cases[] = {
+      {TestRunObject::FailRecord, "the inputs do not fit", false},
+      {TestRunObject::ThrowModel, "model failure", false},
+      {TestRunObject::ThrowStd, "standard failure", false},
+      {TestRunObject::Abort, "User abort", true},
+  };
+  modeltest::ConsoleCapture console;
+  for (const auto& c : cases) {
+    Application::_pcSingleton->close_all_projects();
+    project = Application::_pcSingleton->create_project("Failures", nullptr);
+    TestRunObject* failing = add("Failing");
+    TestRunObject* later = add("Later");
+    failing->behaviour = c.behaviour;
+    failing->poke();
+    later->poke();
+    TestRunObject::runOrder.clear();
+    project->refresh();
+    ASSERT_NE(project->get_error_detail(failing), nullptr) << c.record;
+    EXPECT_STREQ(project->get_error_detail(failing), c.record);
+    EXPECT_TRUE(failing->testStatus(ProjectObject::Error));
+    EXPECT_FALSE(failing->testStatus(ProjectObject::Executing));
+    EXPECT_EQ(later->runs, c.stops ? 0 : 1) << c.record;
+    // A stopped run leaves the touched marks for the next one.
+    EXPECT_EQ(later->isTouched(), c.stops) << c.record;
+    failing->setObjectState(Interface::Error);
+    EXPECT_STREQ(failing->get_status_message(), c.record);
+  }
+  EXPECT_TRUE(console.anyWarningContains("exception in Object \""));
+
+  // A later success clears the failure.
+  TestRunObject* failing = static_cast<TestRunObject*>(project->get_objects().front());
+  failing->behaviour = TestRunObject::Succeed;
+  EXPECT_FALSE(project->refresh_feature(failing));
+  EXPECT_FALSE(failing->testStatus(ProjectObject::Error));
+  EXPECT_EQ(project->get_error_detail(failing), nullptr);
+}
+
+TEST_F(Recompute, ObjectsOfOtherProjectsAreNotRunButTheirChangesCount) {
+  Project* other = Application::_pcSingleton->create_project("Other", nullptr);
+  auto* source = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Source"));
+  TestRunObject* user = add("User");
+  user->Input.set_value(source);
+  settle();
+  source->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"User"}));
+  EXPECT_EQ(source->runs, 0);
+  // The other project's object keeps its mark for its own project's recompute.
+  EXPECT_TRUE(source->isTouched());
+  other->refresh();
+  EXPECT_EQ(source->runs, 1);
+}
+
+TEST_F(Recompute, GraphvizExport) {
+  std::ostringstream empty;
+  project->export_graphviz(empty);
+  EXPECT_EQ(empty.str(), "");
+  TestRunObject* study = add("Study");
+  TestRunObject* mesh = add("Mesh Group");
+  study->Input.set_value(mesh);
+  std::ostringstream out;
+  project->export_graphviz(out);
+  EXPECT_EQ(out.str(), "digraph G {\n0[label=Study];\n1[label=\"Mesh Group\"];\n0->1 ;\n}\n");
+}

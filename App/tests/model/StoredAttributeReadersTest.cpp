@@ -1,0 +1,187 @@
+// The lenient readers of stored attributes, over attributes of every stored type.
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <hdf5.h>
+
+#include "ApplicationDPImporter.h"
+#include "Hdf5File.h"
+#include "Hdf5Group.h"
+#include "Hdf5Utilities.h"
+#include "ModelTestSupport.h"
+#include "PropertyBoolean.h"
+#include "PropertyDecimal.h"
+#include "PropertyInteger.h"
+#include "PropertyString.h"
+#include "PropertyVector.h"
+
+using Obj::ApplicationDPImporter;
+
+namespace {
+
+class Readers : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    path = modeltest::freshFolder("readers-" + std::to_string(getpid())) + "/attributes.h5";
+    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t group = H5Gcreate2(file, "/g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    using HdfUtilities::writeAttribute;
+    writeAttribute(group, "double3.9", 3.9);
+    writeAttribute(group, "long-2", -2L);
+    writeAttribute(group, "uintMax", 4294967295u);
+    writeAttribute(group, "int-7", -7);
+    writeAttribute(group, "char1", char(1));
+    writeAttribute(group, "char2", char(2));
+    writeAttribute(group, "text", std::string("hello"));
+    writeAttribute(group, "xyz", std::vector<double>{1, 2, 3});
+    writeAttribute(group, "xyzw", std::vector<double>{1, 2, 3, 4});
+    writeAttribute(group, "placement", std::vector<double>{1, 2, 3, 0, 0, 0, 2});
+    writeAttribute(group, "bytes", std::vector<char>{1, 0, 2});
+    writeAttribute(group, "ints", std::vector<int>{1, 0, 1});
+    writeAttribute(group, "uints", std::vector<unsigned int>{4, 5});
+    writeAttribute(group, "texts", std::vector<std::string>{"a", "b"});
+    writeAttribute(group, "noDoubles", std::vector<double>{});
+    H5Gclose(group);
+    H5Fclose(file);
+    loaded = new Hdf5File(path);
+    ASSERT_TRUE(loaded->readFileData("/"));
+    group_ = dynamic_cast<const Hdf5Group*>(loaded->getRootGroup()->getElement("g"));
+    ASSERT_NE(group_, nullptr);
+  }
+  static void TearDownTestSuite() {
+    delete loaded;
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+  }
+
+  static std::string path;
+  static Hdf5File* loaded;
+  static const Hdf5Group* group_;
+};
+
+std::string Readers::path;
+Hdf5File* Readers::loaded = nullptr;
+const Hdf5Group* Readers::group_ = nullptr;
+
+}  // namespace
+
+TEST_F(Readers, IntegersConvertBetweenStoredTypes) {
+  Obj::PropertyInteger integer;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "double3.9", integer, false));
+  EXPECT_EQ(integer.get_value(), 3);
+  ApplicationDPImporter::resumeAttribute(group_, "long-2", integer, false);
+  EXPECT_EQ(integer.get_value(), -2);
+  ApplicationDPImporter::resumeAttribute(group_, "uintMax", integer, false);
+  EXPECT_EQ(integer.get_value(), 4294967295L);
+  ApplicationDPImporter::resumeAttribute(group_, "int-7", integer, false);
+  EXPECT_EQ(integer.get_value(), -7);
+  // Missing or of another type: 0, and still true.
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "missing", integer, false));
+  EXPECT_EQ(integer.get_value(), 0);
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(nullptr, "x", integer, false));
+
+  EXPECT_EQ(ApplicationDPImporter::resumeUInt(group_, "long-2"), 4294967294u);
+  EXPECT_EQ(ApplicationDPImporter::resumeUInt(group_, "double3.9"), 0u);
+  EXPECT_EQ(ApplicationDPImporter::resumeLong(group_, "double3.9"), 3);
+  EXPECT_EQ(ApplicationDPImporter::resumeLong(group_, "text"), 0);
+  unsigned int number = 9;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "missing", number));
+  EXPECT_EQ(number, 0u);
+}
+
+TEST_F(Readers, MissingAttributesAndOtherTypesPerTarget) {
+  Obj::PropertyDecimal decimal;
+  decimal.set_value_no_event(5.5);
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "missing", decimal, false));
+  EXPECT_EQ(decimal.get_value(), 5.5);
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "text", decimal, false));
+  EXPECT_EQ(decimal.get_value(), 0.0);
+
+  Obj::PropertyBoolean flag;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "char2", flag, false));
+  EXPECT_FALSE(flag.get_value());
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "char1", flag, false));
+  EXPECT_TRUE(flag.get_value());
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "text", flag, false));
+  EXPECT_TRUE(flag.get_value());
+
+  Obj::PropertyString text;
+  text.set_value_no_event("kept");
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "missing", text, false));
+  EXPECT_STREQ(text.get_value(), "kept");
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "double3.9", text, false));
+  EXPECT_STREQ(text.get_value(), "");
+
+  static const char* names[] = {"A", "B", nullptr};
+  Obj::PropertyEnumType choice;
+  choice.set_enums(names);
+  choice.set_value_no_event(1);
+  int notifications = 0;
+  struct Owner : Obj::PropertyDS {
+    int* count;
+    void on_changed(const Obj::Property*) override { ++*count; }
+  } owner;
+  owner.count = &notifications;
+  choice.set_container(&owner);
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "missing", choice, true));
+  EXPECT_EQ(choice.get_value(), 0);
+  EXPECT_EQ(notifications, 1);
+
+  bool stored = true;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "text", stored));
+  EXPECT_FALSE(stored);
+  std::string value = "kept";
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "xyz", value));
+  EXPECT_EQ(value, "kept");
+}
+
+TEST_F(Readers, VectorsPlacementsAndLists) {
+  Obj::PropertyVector vector;
+  vector.set_value_no_event(9, 9, 9);
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "xyzw", vector, false));
+  EXPECT_EQ(vector.get_value().x, 9.0);
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "xyz", vector, false));
+  EXPECT_EQ(vector.get_value().z, 3.0);
+
+  Viraz::SpaceLocation placement;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "placement", placement));
+  double x, y, z, w;
+  placement.getRotation().getValue(x, y, z, w);
+  EXPECT_EQ(w, 1.0);
+  EXPECT_EQ(placement.getPosition().y, 2.0);
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "xyz", placement));
+
+  // Flags: the property writes 32-bit integers and older files hold bytes; both read back,
+  // always without a notification.
+  Obj::PropertyVectorBool flags;
+  struct Owner : Obj::PropertyDS {
+    int calls = 0;
+    void on_changed(const Obj::Property*) override { ++calls; }
+  } owner;
+  flags.set_container(&owner);
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "ints", flags, true));
+  EXPECT_TRUE(flags.get_value() == (Obj::Vector3b{true, false, true}));
+  flags.set_value_no_event(false, false, false);
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "bytes", flags, true));
+  EXPECT_TRUE(flags.get_value() == (Obj::Vector3b{true, false, false}));
+  EXPECT_EQ(owner.calls, 0);
+
+  std::vector<double> doubles{1};
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "text", doubles));
+  EXPECT_TRUE(doubles.empty());
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "noDoubles", doubles));
+  EXPECT_TRUE(doubles.empty());
+  std::vector<int> ints{1};
+  EXPECT_FALSE(ApplicationDPImporter::resumeAttribute(group_, "text", ints));
+  EXPECT_TRUE(ints.empty());
+  std::vector<bool> bools;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "bytes", bools));
+  EXPECT_EQ(bools, (std::vector<bool>{true, false, false}));
+  std::vector<unsigned int> uints;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "uints", uints));
+  EXPECT_EQ(uints, (std::vector<unsigned int>{4, 5}));
+  std::vector<std::string> texts;
+  EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "texts", texts));
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b"}));
+}

@@ -1,0 +1,229 @@
+// The tables of project objects in their groups of the project file.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <hdf5.h>
+
+#include "EditorCoreData.h"
+#include "EditorCoreEntry.h"
+#include "EditorCoreTable.h"
+#include "Hdf5File.h"
+#include "Hdf5Group.h"
+#include "Hdf5Utilities.h"
+#include "ModelTestSupport.h"
+#include "ProjectObject.h"
+
+using Obj::ProjectObject;
+using Obj::TableDataPersistencyType;
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+class TableData : public testing::Test {
+ protected:
+  void SetUp() override {
+    modeltest::ensureApplication();
+    folder = modeltest::freshFolder("table-data-" + std::to_string(getpid()));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  static kvGph::EditorCoreTable* table(ProjectObject& object) {
+    return object.getCoreTableData()->getTable();
+  }
+
+  /// Saves the object's table with `kind` into a file of its own; throws what the save throws.
+  void save(ProjectObject& object, TableDataPersistencyType kind,
+            const std::function<void(hid_t)>& before = nullptr) {
+    file = folder + "/table" + std::to_string(++count) + ".h5";
+    const hid_t handle = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    const hid_t group = H5Gcreate2(handle, "/g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    if (before) before(group);
+    try {
+      object.saveTableData(kind, Hdf5GroupResource(group));
+    } catch (...) {
+      H5Fclose(handle);
+      throw;
+    }
+    H5Fclose(handle);
+  }
+
+  /// The group of the last file, loaded.
+  const Hdf5Group* loadedGroup() {
+    loaded = std::make_unique<Hdf5File>(file);
+    EXPECT_TRUE(loaded->readFileData("/"));
+    return dynamic_cast<const Hdf5Group*>(loaded->getRootGroup()->getElement("g"));
+  }
+
+  std::vector<std::string> attributeNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : loadedGroup()->getAttributes()) names.push_back(entry.first);
+    return names;
+  }
+
+  static Rows rowsOf(ProjectObject& object) {
+    Rows rows;
+    object.getCoreTableData()->getPersistencyData(rows);
+    return rows;
+  }
+
+  static std::vector<std::vector<bool>> flagsOf(ProjectObject& object) {
+    std::vector<std::vector<bool>> flags;
+    for (int i = 0; i < table(object)->rowCount(); ++i) {
+      kvGph::LoadStepValueType type;
+      std::vector<double> values;
+      std::vector<bool> rowFlags;
+      table(object)->getEntry(i)->getEntryData(type, values, rowFlags);
+      flags.push_back(rowFlags);
+    }
+    return flags;
+  }
+
+  std::string folder, file;
+  int count = 0;
+  std::unique_ptr<Hdf5File> loaded;
+};
+
+}  // namespace
+
+TEST_F(TableData, RowKindsSplitRowsOfTheirWidth) {
+  ProjectObject source;
+  const double u = kvGph::unsetValue();
+  table(source)->append({0, 5});
+  table(source)->append({1, 7});
+  table(source)->append({1, 2, 3});
+  table(source)->append({u, u});
+  save(source, Obj::TableTimeValue);
+  EXPECT_EQ(attributeNames(), (std::vector<std::string>{"tableTimes", "tableX"}));
+  ProjectObject target;
+  target.resumeTableData(Obj::TableTimeValue, loadedGroup());
+  const Rows rows = rowsOf(target);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::vector<double>{1, 7}));
+  EXPECT_TRUE(kvGph::isUnset(rows[2][0]));
+
+  // Kind 4 of the same table: only the row of three values; kind 3 stores empty columns.
+  save(source, Obj::TableTimeXY);
+  target.resumeTableData(Obj::TableTimeXY, loadedGroup());
+  EXPECT_EQ(rowsOf(target), (Rows{{1, 2, 3}}));
+  save(source, Obj::TableTimeValXYZDiag);
+  EXPECT_EQ(attributeNames().size(), 8u);
+  target.resumeTableData(Obj::TableTimeValXYZDiag, loadedGroup());
+  EXPECT_TRUE(rowsOf(target).empty());
+
+  // No rows: nothing written; reading a group without the attributes empties the table.
+  ProjectObject empty;
+  save(empty, Obj::TableTimeValue);
+  EXPECT_TRUE(attributeNames().empty());
+  table(target)->append({4, 4});
+  target.resumeTableData(Obj::TableTimeValue, loadedGroup());
+  EXPECT_TRUE(rowsOf(target).empty());
+
+  // Columns of unequal length leave the table unchanged.
+  save(empty, Obj::TableTimeValue, [](hid_t group) {
+    HdfUtilities::writeAttribute(group, "tableTimes", std::vector<double>{0, 1});
+    HdfUtilities::writeAttribute(group, "tableX", std::vector<double>{5});
+  });
+  table(target)->append({9, 9});
+  target.resumeTableData(Obj::TableTimeValue, loadedGroup());
+  EXPECT_EQ(rowsOf(target), (Rows{{9, 9}}));
+}
+
+TEST_F(TableData, ColumnKindsKeepTheirImposedMarks) {
+  ProjectObject source;
+  table(source)->append({true, false, true, false}, {0, 1, 2, 3}, kvGph::TableStepValue);
+  table(source)->append({true, true, false, true}, {1, 4, 5, 6}, kvGph::TableStepValue);
+  table(source)->append({true, true, true}, {9, 9, 9}, kvGph::TableStepValue);
+  save(source, Obj::TableTimeXYZImposed);
+  EXPECT_EQ(attributeNames().size(), 7u);
+  ProjectObject target;
+  target.resumeTableData(Obj::TableTimeXYZImposed, loadedGroup());
+  EXPECT_EQ(rowsOf(target), (Rows{{0, 1, 2, 3}, {1, 4, 5, 6}}));
+  EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, false, true, false},
+                                                             {true, true, false, true}}));
+
+  // A mark byte of 2 reads as not imposed; mark columns of another length are dropped.
+  ProjectObject three;
+  table(three)->append({1, 2, 3});
+  save(three, Obj::TableTimeXYZImposed);
+  EXPECT_TRUE(attributeNames().empty());
+  ProjectObject crafted;
+  save(crafted, Obj::TableTimeXYZImposed, [](hid_t group) {
+    HdfUtilities::writeAttribute(group, "tableTimes", std::vector<double>{0, 1});
+    HdfUtilities::writeAttribute(group, "tableX", std::vector<double>{1, 2});
+    HdfUtilities::writeAttribute(group, "tableY", std::vector<double>{1, 2});
+    HdfUtilities::writeAttribute(group, "tableZ", std::vector<double>{1, 2});
+    HdfUtilities::writeAttribute(group, "tableImposedX", std::vector<char>{2, 1});
+    HdfUtilities::writeAttribute(group, "tableImposedY", std::vector<char>{1, 1});
+    HdfUtilities::writeAttribute(group, "tableImposedZ", std::vector<char>{1});
+  });
+  target.resumeTableData(Obj::TableTimeXYZImposed, loadedGroup());
+  EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, true, true, true},
+                                                             {true, true, true, true}}));
+
+  // Two vectors: kind 8 stores the second vector's marks only, kind 10 both; rows shorter
+  // than seven values are left out.
+  ProjectObject vectors;
+  table(vectors)->append({true, false, false, false, true, false, true}, {0, 1, 2, 3, 4, 5, 6},
+                         kvGph::TableStepValue);
+  table(vectors)->append({1, 2, 3});
+  save(vectors, Obj::TableTimeTwoVectorsImposedSecond);
+  std::vector<std::string> names = attributeNames();
+  EXPECT_EQ(names.size(), 10u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "tableImposedX"), 0);
+  target.resumeTableData(Obj::TableTimeTwoVectorsImposedSecond, loadedGroup());
+  EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, true, true, true, true, false, true}}));
+  save(vectors, Obj::TableTimeTwoVectorsImposedBoth);
+  EXPECT_EQ(attributeNames().size(), 13u);
+  target.resumeTableData(Obj::TableTimeTwoVectorsImposedBoth, loadedGroup());
+  EXPECT_EQ(flagsOf(target), (std::vector<std::vector<bool>>{{true, false, false, false, true, false, true}}));
+}
+
+TEST_F(TableData, SetsModesAndKindsThatStoreNothing) {
+  ProjectObject results;
+  results.getCoreTableData()->setPersistencyData(std::vector<unsigned int>{4, 7},
+                                                 std::vector<double>{12.5, 40});
+  save(results, Obj::TableModeFrequency);
+  EXPECT_EQ(attributeNames(), (std::vector<std::string>{"tableFreqs", "tableModes"}));
+  ProjectObject target;
+  target.resumeTableData(Obj::TableModeFrequency, loadedGroup());
+  std::vector<unsigned int> modes;
+  std::vector<double> frequencies;
+  target.getCoreTableData()->getPersistencyData(modes, frequencies);
+  EXPECT_EQ(modes, (std::vector<unsigned int>{4, 7}));
+  EXPECT_EQ(frequencies, (std::vector<double>{12.5, 40}));
+
+  ProjectObject sets;
+  sets.getCoreTableData()->setPersistencyData(std::vector<unsigned int>{1}, std::vector<double>{0.5},
+                                              std::vector<double>{-1}, std::vector<double>{3});
+  save(sets, Obj::TableSetTimeMinMax);
+  EXPECT_EQ(attributeNames().size(), 4u);
+  const std::string dump = modeltest::h5dumpOf(file, {"-a", "/g/tableSets"});
+  EXPECT_NE(dump.find("H5T_STD_U32LE"), std::string::npos) << dump;
+
+  ProjectObject untouched;
+  table(untouched)->append({1, 1});
+  for (int kind : {1, 11, -1}) {
+    save(results, TableDataPersistencyType(kind));
+    EXPECT_TRUE(attributeNames().empty()) << kind;
+    untouched.resumeTableData(TableDataPersistencyType(kind), loadedGroup());
+  }
+  EXPECT_EQ(rowsOf(untouched), (Rows{{1, 1}}));
+}
+
+TEST_F(TableData, AFailedColumnWriteNamesTheColumn) {
+  ProjectObject source;
+  table(source)->append({0, 5});
+  std::string thrown;
+  try {
+    save(source, Obj::TableTimeValue, [](hid_t group) {
+      HdfUtilities::writeAttribute(group, "tableX", std::vector<double>{1});
+    });
+  } catch (const std::string& text) {
+    thrown = text;
+  }
+  EXPECT_EQ(thrown, "Unable to write vecX.");
+}

@@ -1,0 +1,280 @@
+// Moving a whole table between its rows and plain lists: chart series, point lists, calculated
+// tables, and the imports of value rows. None of these emits a signal; the caller notifies.
+
+#include <cmath>
+
+#include "CoreSeriesGroup.h"
+#include "EditorCoreTable.h"
+#include "RawTableDS.h"
+
+namespace kvGph {
+
+namespace {
+
+/// The rows the exports take: all but a trailing row that holds no values.
+int exportedRowCount(const EditorCoreTable& table) {
+  const int n = table.rowCount();
+  return n > 0 && table.isLastRowBlank() ? n - 1 : n;
+}
+
+bool curveOf(const EditorCoreTable* sub, std::vector<double>& xs, std::vector<double>& ys) {
+  std::vector<bool> flags;
+  return sub && sub->getValuesByColumn(-1, 0, flags, xs) &&
+         sub->getValuesByColumn(-1, 1, flags, ys);
+}
+
+}  // namespace
+
+bool EditorCoreTable::getValuesByRow(int row, RawTableDS& out) const {
+  out.clear();
+  const EditorCoreEntry* entry = getEntry(row);
+  if (!entry || !entry->subTable) return false;
+  out.setHeader(*coreHeader);
+  out.rowIndex = row;
+  out.setValues(entry->getDblValues());
+  std::vector<double> xs, ys;
+  std::vector<bool> flags;
+  entry->subTable->getValuesByColumn(-1, 0, flags, xs);
+  entry->subTable->getValuesByColumn(-1, 1, flags, ys);
+  out.setValuesByColumn(0, xs);
+  out.setValuesByColumn(1, ys);
+  return true;
+}
+
+bool EditorCoreTable::hasValidTableData(int row) const {
+  const EditorCoreTable* sub = getSubTable(row);
+  std::vector<double> xs, ys;
+  std::vector<bool> flags;
+  if (!sub) return false;
+  sub->getValuesByColumn(-1, 0, flags, xs);
+  sub->getValuesByColumn(-1, 1, flags, ys);
+  if (xs.empty() || xs.size() != ys.size()) return false;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (!isUnset(xs[i]) || !isUnset(ys[i])) return true;
+  }
+  return false;
+}
+
+void EditorCoreTable::extractCoreData(const QColor& colour,
+                                      std::map<double, CoreSeriesGroup*>& groups) const {
+  if (!hasSubTable()) return;
+  const int n = exportedRowCount(*this);
+  for (int i = 0; i < n; ++i) {
+    const EditorCoreTable* sub = getSubTable(i);
+    if (!sub) continue;
+    const double key = getDblValByRowColumn(i, 0);
+    if (std::isnan(key)) continue;  // no place in an ordered map
+    kvUnit::kvQuantity qx{}, qy{};
+    kvUnit::UnitType ux{}, uy{};
+    if (!sub->getHeaderDataXY(qx, qy, ux, uy)) continue;
+    std::vector<double> xs, ys;
+    if (!curveOf(sub, xs, ys) || xs.size() != ys.size()) continue;
+    auto* serie = new CoreSerie(QStringLiteral("Row_%1").arg(i), xs, ys, TestDataLine, colour);
+    CoreSeriesGroup*& group = groups[key];
+    if (!group) group = new CoreSeriesGroup(qx, qy, ux, uy);
+    group->append(serie);
+  }
+}
+
+bool EditorCoreTable::extractCoreData(Quantities& quantities, Units& units, Deps& deps,
+                                      std::vector<std::vector<double>>& values) const {
+  values.clear();
+  getHeaderData(quantities, units, deps);
+  const int n = exportedRowCount(*this);
+  for (int i = 0; i < n; ++i) values.push_back(coreEntries[std::size_t(i)]->getDblValues());
+  return true;
+}
+
+bool EditorCoreTable::extractCoreData(Quantities& quantities, Units& units, Deps& deps,
+                                      std::vector<double>& keys, std::vector<double>& xs,
+                                      std::vector<double>& ys) const {
+  quantities.clear();
+  units.clear();
+  deps.clear();
+  keys.clear();
+  xs.clear();
+  ys.clear();
+  const EditorCoreTable* first = getSubTable(0);
+  const EditorCoreHeader& h = *coreHeader;
+  if (!hasSubTable() || !first || h.quantities.empty() || h.units.empty() || h.deps.empty()) {
+    return false;
+  }
+  const EditorCoreHeader& s = *first->coreHeader;
+  if (s.quantities.size() < 2 || s.units.size() < 2 || s.deps.size() < 2) return false;
+  quantities = {h.quantities[0], s.quantities[0], s.quantities[1]};
+  units = {h.units[0], s.units[0], s.units[1]};
+  deps = {h.deps[0], s.deps[0], s.deps[1]};
+  const int n = exportedRowCount(*this);
+  for (int i = 0; i < n; ++i) {
+    std::vector<double> rx, ry;
+    if (!curveOf(getSubTable(i), rx, ry) || rx.size() != ry.size()) continue;
+    const double key = getDblValByRowColumn(i, 0);
+    for (std::size_t j = 0; j < rx.size(); ++j) {
+      keys.push_back(key);
+      xs.push_back(rx[j]);
+      ys.push_back(ry[j]);
+    }
+  }
+  return true;
+}
+
+bool EditorCoreTable::extractCoreData(Quantities& quantities, Units& units, Deps& deps,
+                                      std::vector<double>& as, std::vector<double>& bs,
+                                      std::vector<double>& xs, std::vector<double>& ys) const {
+  quantities.clear();
+  units.clear();
+  deps.clear();
+  as.clear();
+  bs.clear();
+  xs.clear();
+  ys.clear();
+  const EditorCoreTable* first = getSubTable(0);
+  const EditorCoreHeader& h = *coreHeader;
+  if (!hasSubTable() || !first || h.quantities.size() != 2 || h.units.size() != 2 ||
+      h.deps.size() != 2) {
+    return false;
+  }
+  const EditorCoreHeader& s = *first->coreHeader;
+  if (s.quantities.size() < 2 || s.units.size() < 2 || s.deps.size() < 2) return false;
+  quantities = {h.quantities[0], h.quantities[1], s.quantities[0], s.quantities[1]};
+  units = {h.units[0], h.units[1], s.units[0], s.units[1]};
+  deps = {h.deps[0], h.deps[1], s.deps[0], s.deps[1]};
+  const int n = exportedRowCount(*this);
+  for (int i = 0; i < n; ++i) {
+    const EditorCoreEntry* row = coreEntries[std::size_t(i)];
+    std::vector<double> rx, ry;
+    if (row->length() != 2 || !curveOf(row->subTable, rx, ry) || rx.size() != ry.size()) continue;
+    const std::vector<double> keyValues = row->getDblValues();
+    for (std::size_t j = 0; j < rx.size(); ++j) {
+      as.push_back(keyValues[0]);
+      bs.push_back(keyValues[1]);
+      xs.push_back(rx[j]);
+      ys.push_back(ry[j]);
+    }
+  }
+  return true;
+}
+
+bool EditorCoreTable::getCalculatedTableData(std::vector<double>& keys,
+                                             std::vector<std::vector<double>>& columns,
+                                             std::vector<double>& lasts) const {
+  keys.clear();
+  columns.clear();
+  lasts.clear();
+  if (!hasSubTable()) return false;
+  std::vector<bool> flags;
+  std::vector<double> allKeys;
+  const bool read = getValuesByColumn(-1, 0, flags, allKeys);
+  if (!read || allKeys.empty()) return read;
+  for (std::size_t i = 0; i < allKeys.size(); ++i) {
+    keys.push_back(allKeys[i]);
+    if (isUnset(allKeys[i]) && i + 1 == allKeys.size()) {
+      columns.push_back({unsetValue()});
+      continue;
+    }
+    std::vector<double> values;
+    if (!getValuesByColumn(int(i), 1, flags, values) || values.empty()) continue;
+    const std::size_t m = values.size();
+    if (columns.empty() && m > 1) columns.resize(m - 1);
+    // A row longer than the first one that contributed has no column for its extra values.
+    for (std::size_t j = 0; j + 1 < m && j < columns.size(); ++j) columns[j].push_back(values[j]);
+    lasts.push_back(values[m - 1]);
+  }
+  return true;
+}
+
+int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows) {
+  if (rows.empty()) return 3;
+  const std::size_t width = rows.front().size();
+  // Check before anything is deleted: rows that do not fit leave the table as it was.
+  if (!hasSubTable()) {
+    if (width != std::size_t(columnCount())) return 4;
+    removeRows();
+    setData(rows);
+    appendBlankRowIfNeed();
+    return 1;
+  }
+  if (width != 2 && width != 3) return 4;
+  removeRows();
+  std::vector<RawTableDS*> raws;
+  RawTableDS* current = nullptr;
+  bool havePrevious = false;
+  double previous = 0.0;
+  int k = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::vector<double>& r = rows[i];
+    if (r.size() == 3) {
+      if (!havePrevious || !(r[0] == previous)) {
+        current = new RawTableDS(k++, {r[0]});
+        raws.push_back(current);
+        previous = r[0];
+        havePrevious = true;
+      }
+      current->append(r[1], r[2]);
+    } else if (r.size() == 2) {
+      if (!current) {
+        current = new RawTableDS(int(i), {unsetValue()});
+        raws.push_back(current);
+      }
+      current->append(r[0], r[1]);
+    } else {
+      break;
+    }
+  }
+  for (RawTableDS* raw : raws) {
+    setDataByRow(raw->rowIndex, raw);
+    delete raw;
+  }
+  appendBlankRowIfNeed();
+  return 1;
+}
+
+int EditorCoreTable::importCoreData(const Quantities& quantities, const Units& units,
+                                    const std::vector<std::vector<double>>& rows) {
+  removeRows();
+  for (std::size_t k = 0; k < quantities.size(); ++k) {
+    kvUnit::UnitType unit = k < units.size() ? units[k] : kvUnit::UnitType(0);
+    if (unit == kvUnit::UNIT_DIMENSIONLESS) unit = kvUnit::UnitType(0);
+    std::vector<double> values;
+    for (const auto& r : rows) {
+      if (k < r.size()) values.push_back(r[k]);
+    }
+    const int column = coreHeader->getColumnByQuantity(quantities[k]);
+    if (column >= 0) {
+      setDataByColumn(-1, column, values, unit, false);
+      continue;
+    }
+    const int subColumn = coreHeader->getSubColumnByQuantity(quantities[k]);
+    if (subColumn < 0) continue;
+    if (rowCount() == 0) appendBlankEntry();
+    if (EditorCoreTable* sub = getSubTable(0))
+      sub->setDataByColumn(-1, subColumn, values, unit, false);
+  }
+  appendBlankRowIfNeed();
+  return 1;
+}
+
+bool EditorCoreTable::importCoreData(const Quantities& quantities, const Units& units,
+                                     const Deps& deps,
+                                     const std::vector<std::vector<double>>& rows) {
+  if (quantities.empty() || quantities.size() != units.size() || units.size() != deps.size() ||
+      rows.empty() || rows.front().empty()) {
+    return false;
+  }
+  if (columnCount() > 0) {
+    for (std::size_t k = 0; k < quantities.size(); ++k) {
+      if (units[k] != kvUnit::UnitType(0)) coreHeader->setUnitByQuantity(quantities[k], units[k]);
+    }
+  } else {
+    coreHeader->setData(quantities, units, deps);
+  }
+  bool subIndependent = false;
+  for (VariableDependency d : deps) subIndependent = subIndependent || d == SubIndependent;
+  if (hasSubTable() && !subIndependent) {
+    importCoreData(quantities, units, rows);
+    return true;
+  }
+  return importCoreData(rows) == 1;
+}
+
+}  // namespace kvGph

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "CoreSeriesGroup.h"
+#include "EditorCoreTable.h"
+#include "RawTableDS.h"
+#include "TableTestSupport.h"
+
+using namespace kvGph;
+using namespace kvGphTest;
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+// A table of curve rows: a key column (temperature) and sub columns (strain, stress).
+EditorCoreTable curveTable(TableDataSrcType type = UserInputData) {
+  return EditorCoreTable("curves", type, quantities({8, 4, 13}), units({32, 204, 381}),
+                         deps({1, 3, 5}), {});
+}
+
+void deleteGroups(std::map<double, CoreSeriesGroup*>& groups) {
+  for (auto& [key, group] : groups) delete group;
+  groups.clear();
+}
+
+}  // namespace
+
+TEST(TableTransferTest, ImportByPositionFillsCurveRows) {
+  EditorCoreTable t = curveTable();
+  ASSERT_EQ(t.importCoreData(Rows{{20, 0, 1}, {20, 1, 2}, {100, 0, 3}}), 1);
+  ASSERT_EQ(t.rowCount(), 3);  // two curve rows and the trailing blank row
+  EXPECT_EQ(t.getDblValByRowColumn(0, 0), 20);
+  EXPECT_EQ(t.getDblValByRowColumn(1, 0), 100);
+  EXPECT_TRUE(t.isLastRowBlank());
+  EXPECT_EQ(column(t, 0, 0), (std::vector<double>{0, 1}));
+  EXPECT_EQ(column(t, 1, 0), (std::vector<double>{1, 2}));
+  EXPECT_EQ(column(t, 1, 1), (std::vector<double>{3}));
+  EXPECT_TRUE(t.hasValidTableData(0));
+  EXPECT_FALSE(t.hasValidTableData(2));  // the trailing row's curve is empty
+  EXPECT_FALSE(t.hasValidTableData(7));
+
+  RawTableDS raw;
+  ASSERT_TRUE(t.getValuesByRow(0, raw));
+  EXPECT_EQ(raw.rowIndex, 0);
+  EXPECT_EQ(raw.getValues(), std::vector<double>{20});
+  EXPECT_EQ(raw.yValues, (std::vector<double>{1, 2}));
+  EXPECT_EQ(raw.header->getSubSize(), 2);
+  EXPECT_FALSE(t.getValuesByRow(9, raw));
+  EXPECT_EQ(raw.rowCount(), 0);
+
+  // Rows of two values are points of one curve without a key.
+  EditorCoreTable points = curveTable(LoadStepData);
+  ASSERT_EQ(points.importCoreData(Rows{{0, 5}, {1, 6}}), 1);
+  ASSERT_EQ(points.rowCount(), 1);
+  EXPECT_TRUE(isUnset(points.getDblValByRowColumn(0, 0)));
+  EXPECT_EQ(column(points, 1, 0), (std::vector<double>{5, 6}));
+}
+
+TEST(TableTransferTest, RefusedImportsKeepTheTable) {
+  EditorCoreTable t = makeTable(UserInputData, deps({1, 2, 2}));
+  ASSERT_EQ(t.importCoreData(Rows{{1, 2, 3}, {4, 5, 6}}), 1);
+  ASSERT_EQ(t.rowCount(), 3);
+
+  EXPECT_EQ(t.importCoreData(Rows{}), 3);
+  EXPECT_EQ(t.rowCount(), 3);
+  EXPECT_EQ(t.importCoreData(Rows{{1, 2}, {3, 4}}), 4);
+  EXPECT_EQ(t.rowCount(), 3);
+  EXPECT_EQ(column(t, 2), (std::vector<double>{3, 6}));
+
+  EditorCoreTable curves = curveTable();
+  curves.importCoreData(Rows{{20, 0, 1}});
+  EXPECT_EQ(curves.importCoreData(Rows{{1, 2, 3, 4}}), 4);
+  EXPECT_EQ(curves.getDblValByRowColumn(0, 0), 20);
+
+  // The form with header lists refuses inconsistent lists and empty rows.
+  EXPECT_FALSE(t.importCoreData(quantities({1, 2}), units({1}), deps({1, 2}), Rows{{1, 2}}));
+  EXPECT_FALSE(t.importCoreData(quantities({}), units({}), deps({}), Rows{{1}}));
+  EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{}}));
+  EXPECT_FALSE(t.importCoreData(quantities({10}), units({0}), deps({1}), Rows{{1, 2}}));
+  EXPECT_EQ(column(t, 0), (std::vector<double>{1, 4}));
+}
+
+TEST(TableTransferTest, ExportsAndImportsRoundTrip) {
+  EditorCoreTable source = curveTable();
+  source.importCoreData(Rows{{20, 0, 1}, {20, 1, 2}, {100, 0, 3}, {100, 2, 4}});
+
+  Quantities q;
+  Units u;
+  Deps d;
+  std::vector<double> keys, xs, ys;
+  ASSERT_TRUE(source.extractCoreData(q, u, d, keys, xs, ys));
+  EXPECT_EQ(q, quantities({8, 4, 13}));
+  EXPECT_EQ(u, units({32, 204, 381}));
+  EXPECT_EQ(d, deps({1, 3, 5}));
+  EXPECT_EQ(keys, (std::vector<double>{20, 20, 100, 100}));
+  EXPECT_EQ(xs, (std::vector<double>{0, 1, 0, 2}));
+
+  // Back in through the header lists (by position, as the lists name a sub x axis).
+  Rows rows;
+  for (std::size_t i = 0; i < keys.size(); ++i) rows.push_back({keys[i], xs[i], ys[i]});
+  EditorCoreTable copy;
+  copy.dataSrcType = UserInputData;
+  ASSERT_TRUE(copy.importCoreData(q, u, d, rows));
+  std::vector<double> keys2, xs2, ys2;
+  ASSERT_TRUE(copy.extractCoreData(q, u, d, keys2, xs2, ys2));
+  EXPECT_EQ(keys2, keys);
+  EXPECT_EQ(xs2, xs);
+  EXPECT_EQ(ys2, ys);
+  EXPECT_EQ(u, units({32, 204, 381}));
+
+  // A plain table round trips through its value rows.
+  EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}));
+  plain.importCoreData(Rows{{1, 10}, {2, 20}});
+  Rows values;
+  ASSERT_TRUE(plain.extractCoreData(q, u, d, values));
+  EXPECT_EQ(values, (Rows{{1, 10}, {2, 20}}));
+  EditorCoreTable plainCopy = makeTable(UserInputData, deps({1, 2}));
+  EXPECT_EQ(plainCopy.importCoreData(values), 1);
+  ASSERT_TRUE(plainCopy.extractCoreData(q, u, d, values));
+  EXPECT_EQ(values, (Rows{{1, 10}, {2, 20}}));
+}
+
+TEST(TableTransferTest, ExportsRefuseTablesWithoutCurves) {
+  Quantities q{Q(1)};
+  Units u{U(1)};
+  Deps d{Independent};
+  std::vector<double> keys{1}, xs{1}, ys{1}, as{1}, bs{1};
+  EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}));
+  EXPECT_FALSE(plain.extractCoreData(q, u, d, keys, xs, ys));
+  EXPECT_TRUE(q.empty() && u.empty() && d.empty() && keys.empty() && xs.empty() && ys.empty());
+
+  // A curve table whose first row has no sub table.
+  EditorCoreTable curves = curveTable(LoadStepData);
+  curves.append(std::vector<double>{20});
+  EXPECT_FALSE(curves.extractCoreData(q, u, d, keys, xs, ys));
+  EXPECT_TRUE(keys.empty());
+  EXPECT_FALSE(curves.extractCoreData(q, u, d, as, bs, xs, ys));
+
+  std::vector<std::vector<double>> columns{{1}};
+  std::vector<double> lasts{1};
+  EXPECT_FALSE(plain.getCalculatedTableData(keys, columns, lasts));
+  EXPECT_TRUE(keys.empty() && columns.empty() && lasts.empty());
+}
+
+TEST(TableTransferTest, SeriesGroupedByKey) {
+  EditorCoreTable t = curveTable();
+  t.importCoreData(Rows{{20, 0, 1}, {20, 1, 2}, {21, 0, 5}, {20, 0, 3}, {100, 0, 3}});
+  // Rows keyed 20, 21, 20 and 100: the two rows of key 20 share a group.
+  std::map<double, CoreSeriesGroup*> groups;
+  t.extractCoreData(QColor(Qt::green), groups);
+  ASSERT_EQ(groups.size(), 3u);
+  CoreSeriesGroup* twenty = groups.at(20);
+  ASSERT_EQ(twenty->getNumSeries(), 2);
+  EXPECT_EQ(twenty->getSerie(0)->name, QStringLiteral("Row_0"));
+  EXPECT_EQ(twenty->getSerie(1)->name, QStringLiteral("Row_2"));
+  EXPECT_EQ(twenty->getSerie(0)->lineType, TestDataLine);
+  EXPECT_EQ(twenty->getSerie(0)->color, QColor(Qt::green));
+  EXPECT_EQ(twenty->getQuantity(0), Q(4));
+  EXPECT_EQ(twenty->getUnit(1), U(381));
+  EXPECT_EQ(groups.at(100)->getSerie(0)->name, QStringLiteral("Row_3"));
+
+  // A second extraction adds to the groups already there.
+  t.extractCoreData(QColor(Qt::red), groups);
+  EXPECT_EQ(groups.at(20)->getNumSeries(), 4);
+  deleteGroups(groups);
+
+  EditorCoreTable plain = makeTable(UserInputData, deps({1, 2}));
+  plain.extractCoreData(QColor(Qt::red), groups);
+  EXPECT_TRUE(groups.empty());
+}
+
+TEST(TableTransferTest, TwoKeyExportAndCalculatedColumns) {
+  // Main columns (a, b) and one curve per row.
+  EditorCoreTable t("two", LoadStepData, quantities({8, 57, 4, 13}), units({1, 2, 3, 4}),
+                    deps({1, 2, 3, 5}), {});
+  RawTableDS raw(0, {20, 50});
+  raw.append(1, 10);
+  raw.append(2, 20);
+  t.setDataByRow(0, &raw);
+  RawTableDS longer(1, {30, 60});
+  for (int i = 0; i < 4; ++i) longer.append(i, 100 + i);
+  t.setDataByRow(1, &longer);
+  t.append(std::vector<double>{1, 2, 3});  // three values: left out of the pair export
+
+  Quantities q;
+  Units u;
+  Deps d;
+  std::vector<double> as, bs, xs, ys;
+  ASSERT_TRUE(t.extractCoreData(q, u, d, as, bs, xs, ys));
+  EXPECT_EQ(q, quantities({8, 57, 4, 13}));
+  EXPECT_EQ(as, (std::vector<double>{20, 20, 30, 30, 30, 30}));
+  EXPECT_EQ(bs, (std::vector<double>{50, 50, 60, 60, 60, 60}));
+  EXPECT_EQ(ys, (std::vector<double>{10, 20, 100, 101, 102, 103}));
+
+  // Column-wise: the values but the last of each curve go into columns, the last into lasts.
+  // The second curve is longer than the first: its extra values have no column and are left.
+  std::vector<double> keys, lasts;
+  std::vector<std::vector<double>> columns;
+  t.removeAtRow(2);
+  ASSERT_TRUE(t.getCalculatedTableData(keys, columns, lasts));
+  EXPECT_EQ(keys, (std::vector<double>{20, 30}));
+  EXPECT_EQ(columns, (std::vector<std::vector<double>>{{10, 100}}));
+  EXPECT_EQ(lasts, (std::vector<double>{20, 103}));
+}
+
+TEST(TableTransferTest, ImportByQuantityMatchesColumns) {
+  EditorCoreTable t = makeTable(UserInputData, deps({1, 2}), {9, 4}, {241, 202});
+  ASSERT_EQ(t.importCoreData(quantities({4, 9, 77}), units({204, 1, 5}),
+                             Rows{{10, 0, 7}, {20, 1, 7}, {30}}),
+            1);
+  EXPECT_EQ(column(t, 1), (std::vector<double>{10, 20, 30}));
+  const std::vector<double> times = column(t, 0);
+  ASSERT_EQ(times.size(), 3u);  // the third input row is too short for the time column
+  EXPECT_EQ(times[1], 1);
+  EXPECT_TRUE(isUnset(times[2]));
+  EXPECT_EQ(t.getUnitByColumn(1), U(204));
+  EXPECT_EQ(t.getUnitByColumn(0), U(241));  // the dimensionless unit keeps the column's unit
+
+  // Sub-column quantities go into the first row's curve.
+  EditorCoreTable curves = curveTable(LoadStepData);
+  ASSERT_TRUE(curves.importCoreData(quantities({4, 13}), units({0, 0}), deps({2, 2}),
+                                    Rows{{0, 1}, {1, 2}}));
+  ASSERT_NE(curves.getSubTable(0), nullptr);
+  EXPECT_EQ(column(curves, 1, 0), (std::vector<double>{1, 2}));
+}

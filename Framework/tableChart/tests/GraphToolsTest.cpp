@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <boost/version.hpp>
+#include <cmath>
+#include <limits>
+
+#include "../../GraphRep/tests/QtTestSupport.h"
+#include "GraphTools.h"
+#include "KorvanConfig.h"
+
+using namespace kvGph;
+
+TEST(GraphToolsTest, RoleNamesRoundTrip) {
+  for (int role = 1; role <= 5; ++role) {
+    const QString name = GraphTools::convertDependencyToString(VariableDependency(role));
+    EXPECT_EQ(GraphTools::convertStringToDependency(name), VariableDependency(role));
+    EXPECT_EQ(GraphTools::convertStringToDependency(name.toUpper()), VariableDependency(role));
+  }
+  EXPECT_EQ(GraphTools::convertDependencyToString(NoChartDisplay),
+            QStringLiteral("NoChartDisplay"));
+  EXPECT_EQ(GraphTools::convertStringToDependency(QStringLiteral("nOcHaRtDiSpLaY")),
+            NoChartDisplay);
+  EXPECT_EQ(GraphTools::convertDependencyToString(NoDependency), QStringLiteral("Unknown"));
+  EXPECT_EQ(GraphTools::convertDependencyToString(VariableDependency(9)),
+            QStringLiteral("Unknown"));
+  EXPECT_EQ(GraphTools::convertStringToDependency(QStringLiteral("Unknown")), NoDependency);
+  EXPECT_EQ(GraphTools::convertStringToDependency(QString()), NoDependency);
+  EXPECT_EQ(GraphTools::convertStringToDependency(QStringLiteral(" Dependent")), NoDependency);
+}
+
+TEST(GraphToolsTest, ListComparison) {
+  EXPECT_TRUE(GraphTools::isSame({1.0, 2.0}, {1.0, 2.0}));
+  EXPECT_FALSE(GraphTools::isSame({1.0}, {1.0, 2.0}));
+  EXPECT_FALSE(GraphTools::isSame({}, {}));
+  EXPECT_FALSE(GraphTools::isSame({std::nan("")}, {std::nan("")}));
+  EXPECT_FALSE(GraphTools::isSame({1.0, 2.0}, {1.0, 3.0}));
+}
+
+TEST(GraphToolsTest, EqualWidthBins) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    std::vector<double> values;
+    unsigned bins;
+    std::vector<int> counts;
+    double min, max;
+  } cases[] = {
+      {{0, 1, 2, 3, 4}, 4, {1, 1, 1, 2}, 0, 4},  // the maximum falls into the last bin
+      {{7, 7, 7}, 5, {0, 0, 3, 0, 0}, 7, 7},
+      {{0, nan, 4}, 2, {1, 2}, 0, 4},       // a NaN counts in the last bin
+      {{0, 1, inf}, 3, {2, 0, 1}, 0, inf},  // no integer bin for an infinite step
+      {{-1e308, 1e308}, 2, {1, 1}, -1e308, 1e308},
+  };
+  for (const auto& c : cases) {
+    double min = 99, max = 99;
+    EXPECT_EQ(GraphTools::equalWidthBin(c.values, c.bins, min, max), c.counts);
+    EXPECT_EQ(min, c.min);
+    EXPECT_EQ(max, c.max);
+  }
+  double min = 99, max = 98;
+  EXPECT_EQ(GraphTools::equalWidthBin({}, 3, min, max), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(min, 99);
+  EXPECT_EQ(max, 98);
+  EXPECT_TRUE(GraphTools::equalWidthBin({1, 2}, 0, min, max).empty());
+  EXPECT_EQ(min, 1);
+  EXPECT_EQ(max, 2);
+}
+
+namespace {
+
+void checkReport(const QString& about, const QString& system) {
+  EXPECT_TRUE(about.startsWith(QStringLiteral("Title\n  Version: %1.%2.%3 ")
+                                   .arg(KORVAN_VERSION_MAJOR)
+                                   .arg(KORVAN_VERSION_MINOR)
+                                   .arg(QStringLiteral(KORVAN_REVISION))))
+      << about.toStdString();
+  EXPECT_TRUE(about.contains(QStringLiteral("\n  Build date: " KORVAN_BUILD_DATE "\n")));
+  EXPECT_FALSE(about.endsWith(QLatin1Char('\n')));
+  EXPECT_TRUE(about.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("  ")));
+
+  const QStringList lines = system.split(QLatin1Char('\n'));
+  const QStringList starts{"CPU Architecture: ",
+                           "Vendor String: ",
+                           "Clock Frequency: ",
+                           "Number of Cores: ",
+                           "Number of Threads: ",
+                           "Support CPUID: ",
+                           "",
+                           "Total Physical Memory: ",
+                           "Total Virtual Memory: ",
+                           "",
+                           "Machine Host Name : ",
+                           "Operation System : ",
+                           "Endianness : ",
+                           "Build CPU Architecture : ",
+                           "Kernel Type : ",
+                           "Kernel Version : ",
+                           "",
+                           "QT Version : ",
+                           "QT Build Type: ",
+                           ""};
+  ASSERT_GT(lines.size(), starts.size());
+  for (int i = 0; i < starts.size(); ++i) {
+    if (starts[i].isEmpty()) {
+      EXPECT_TRUE(lines[i].isEmpty()) << i;
+    } else {
+      EXPECT_TRUE(lines[i].startsWith(starts[i])) << lines[i].toStdString();
+    }
+  }
+  EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" MHz")));
+  EXPECT_TRUE(lines[7].endsWith(QStringLiteral(" MB")));
+  EXPECT_TRUE(lines[11].endsWith(QStringLiteral(", 64-bit")));
+  EXPECT_EQ(lines[12], QStringLiteral("Endianness : Little Endian"));
+
+  // The OpenGL lines are there only with a context; a blank line follows in either case.
+  int next = int(starts.size());
+  if (lines[next].startsWith(QStringLiteral("QOpenGL Version : "))) {
+    EXPECT_TRUE(lines[next + 1].startsWith(QStringLiteral("Support Frame Buffer : ")));
+    EXPECT_TRUE(lines[next + 2].startsWith(QStringLiteral("Support NPOT Textures : ")));
+    next += 3;
+  }
+  ASSERT_GE(lines.size(), next + 5);
+  EXPECT_TRUE(lines[next].isEmpty());
+  EXPECT_EQ(lines[next + 1], QStringLiteral("Boost version : " BOOST_LIB_VERSION));
+  EXPECT_EQ(lines[next + 2], QStringLiteral("VTK version : 9.1.0"));
+  EXPECT_TRUE(
+      lines[next + 3].startsWith(QStringLiteral("VTK configuration : OpenGL2 rendering, ")));
+  EXPECT_TRUE(lines[next + 3].endsWith(QStringLiteral(" threading")));
+  EXPECT_TRUE(lines[next + 4].isEmpty());  // the report ends with a line feed
+  EXPECT_EQ(lines.size(), next + 5);
+}
+
+}  // namespace
+
+TEST(GraphToolsTest, SystemReportInAGuiApplication) {
+  kvGphTest::TestApplication<QGuiApplication> application;
+  QString about = QStringLiteral("A:");
+  QString system = QStringLiteral("S:");
+  GraphTools::generateSystemInfo(QStringLiteral("Title"), about, system);
+  ASSERT_TRUE(about.startsWith(QStringLiteral("A:")));
+  ASSERT_TRUE(system.startsWith(QStringLiteral("S:")));
+  checkReport(about.mid(2), system.mid(2));
+}
+
+TEST(GraphToolsTest, SystemReportWithoutAGuiLeavesOutOpenGL) {
+  kvGphTest::CoreApplication application;
+  QString about, system;
+  GraphTools::generateSystemInfo(QStringLiteral("Title"), about, system);
+  checkReport(about, system);
+  EXPECT_TRUE(system.contains(QStringLiteral("QT Build Type: Release\n\n\nBoost")) ||
+              system.contains(QStringLiteral("QT Build Type: Debug\n\n\nBoost")));
+}

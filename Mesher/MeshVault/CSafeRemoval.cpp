@@ -1,0 +1,28 @@
+#include "CSafeRemoval.h"
+
+#include <algorithm>
+
+std::list<CSafeRemoval*>& CSafeRemoval::objects() {
+  static std::list<CSafeRemoval*>* list = new std::list<CSafeRemoval*>();  // lives to the end
+  return *list;
+}
+
+std::mutex& CSafeRemoval::removalMutex() {
+  static std::mutex* m = new std::mutex();
+  return *m;
+}
+
+void CSafeRemoval::add_object(CSafeRemoval* p) { objects().push_back(p); }
+
+bool CSafeRemoval::is_registered(const CSafeRemoval* p) {
+  const std::list<CSafeRemoval*>& l = objects();
+  return std::find(l.begin(), l.end(), p) != l.end();
+}
+
+void CSafeRemoval::remove_instance(CSafeRemoval* p) {
+  std::list<CSafeRemoval*>& l = objects();
+  if (std::find(l.begin(), l.end(), p) == l.end()) return;
+  std::lock_guard<std::mutex> lock(removalMutex());
+  delete p;
+  l.remove(p);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "KMDataMeshElem.h"
+#include "KMDataPlacement.h"
+
+#include <NCollection_BaseAllocator.hxx>
+#include <NCollection_List.hxx>
+
+/// A node of the mesh data structure: coordinates, a placement on the shape and the list of
+/// elements that use it (its inverse elements), in the order in which they were added.
+class KMDataMeshNode : public KMDataMeshElem {
+public:
+  KMDataMeshNode(double x, double y, double z);
+  /// The inverse list draws its entries from `allocator` (the storage's pool).
+  KMDataMeshNode(double x, double y, double z, const Handle(NCollection_BaseAllocator)& allocator);
+  ~KMDataMeshNode() override;
+
+  int get_number_of_nodes() const override { return 1; }
+  KMDataElemType get_element_type() const override { return KMDataElem_Node; }
+  KMDataEntityType GetEntityType() const override { return KMDataEntity_Node; }
+  KMDataGeometryType GetGeomType() const override { return KMDataGeom_Node; }
+  double getArea() const override { return 0.0; }
+  std::vector<double> GetEquivalentForcesFromFaceName() const override { return {}; }
+  /// The node itself for KMDataElem_Node; otherwise the elements of `type` around the node.
+  KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const override;
+  const KMDataMeshNode* get_mesh_node(int i) const override { return i == 0 ? this : nullptr; }
+  int get_mesh_node_index(const KMDataMeshNode* node) const override { return node == this ? 0 : -1; }
+  /// "Node <id> : X = x Y = y Z = z" and a line end.
+  void output_stream(std::ostream& os) const override;
+  /// The node itself, whatever the index.
+  virtual const KMDataMeshNode* get_node(int) const { return this; }
+
+  double X() const { return myX; }
+  double Y() const { return myY; }
+  double Z() const { return myZ; }
+  void get_coord_xyz(double* xyz) const {
+    xyz[0] = myX;
+    xyz[1] = myY;
+    xyz[2] = myZ;
+  }
+  void set_coord_xyz(double x, double y, double z) {
+    myX = x;
+    myY = y;
+    myZ = z;
+  }
+
+  const KMDataPlacementPtr& get_placement() const { return myPlacement; }
+  void set_placement(const KMDataPlacementPtr& placement) const { myPlacement = placement; }
+
+  /// Appends `elem` unless it is already listed.
+  void add_inverse_elem(const KMDataMeshElem* elem) const;
+  /// Removes every entry of `elem`.
+  void delete_inverse_elem(const KMDataMeshElem* elem) const;
+  void clear_inverse_elem() const { myInverseElements.Clear(); }
+  bool is_inverse_elem_empty() const { return myInverseElements.IsEmpty(); }
+  /// The number of inverse elements of `type` (all of them for KMDataElem_All).
+  int get_inverse_elem_count(KMDataElemType type) const;
+  /// The inverse elements of `type` (all for KMDataElem_All), over the live list.
+  KMDataElemIteratorPtr get_inverse_elem_iter(KMDataElemType type) const;
+  const NCollection_List<const KMDataMeshElem*>& get_inverse_elements() const {
+    return myInverseElements;
+  }
+
+private:
+  double myX, myY, myZ;
+  // The storage hands out const nodes; placements and inverse lists are maintained through
+  // them by the storage, the data mesh and the sub-meshes.
+  mutable KMDataPlacementPtr myPlacement;
+  mutable NCollection_List<const KMDataMeshElem*> myInverseElements;
+};
+
+/// Nodes are ordered by identifier.
+bool operator<(const KMDataMeshNode& a, const KMDataMeshNode& b);
+
+/// Orders node and element pointers by ascending identifier.
+struct TIDCompare {
+  bool operator()(const KMDataMeshElem* a, const KMDataMeshElem* b) const {
+    return a->get_id() < b->get_id();
+  }
+};

@@ -1,0 +1,75 @@
+#include "KMESHDataGroupShape.h"
+
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHDataSubmesh.h"
+
+namespace {
+
+/// The sub-mesh's nodes (node groups) or its elements of one kind, one element prefetched.
+class MyShapeGroupIterator : public KMDataElemIterator {
+public:
+  MyShapeGroupIterator(KMDataElemType type, const KMESHDataSubmesh* sm) : myType(type) {
+    if (!sm) return;
+    if (type == KMDataElem_Node)
+      myNodes = sm->get_volume_nodes();
+    else
+      myElems = sm->get_elements();
+    prefetch();
+  }
+  bool more() override {
+    if (myType == KMDataElem_Node) return myNodes && myNodes->more();
+    return myNext != nullptr;
+  }
+  const KMDataMeshElem* next() override {
+    if (myType == KMDataElem_Node) return myNodes ? myNodes->next() : nullptr;
+    const KMDataMeshElem* e = myNext;
+    prefetch();
+    return e;
+  }
+
+private:
+  void prefetch() {
+    myNext = nullptr;
+    while (myElems && myElems->more()) {
+      const KMDataMeshElem* e = myElems->next();
+      if (e && e->get_element_type() == myType) {
+        myNext = e;
+        return;
+      }
+    }
+  }
+  KMDataElemType myType;
+  KMDataElemIteratorPtr myElems;
+  KMDataNodeIteratorPtr myNodes;
+  const KMDataMeshElem* myNext = nullptr;
+};
+
+}  // namespace
+
+KMESHDataGroupShape::KMESHDataGroupShape(int id, const KMESHDataMesh* mesh, KMDataElemType type,
+                                         const TopoDS_Shape& shape)
+    : KMESHDataGroupBase(id, mesh, type) {
+  set_shape(shape);
+}
+
+void KMESHDataGroupShape::set_shape(const TopoDS_Shape& shape) {
+  if (myMesh) {
+    KMESHDataMesh* mesh = const_cast<KMESHDataMesh*>(myMesh);
+    mySubMesh = mesh->MeshElements(mesh->add_mixed_submesh(shape, TopAbs_SHAPE));
+  }
+  myShape = shape;
+}
+
+bool KMESHDataGroupShape::contain_elem(const KMDataMeshElem* elem) {
+  return mySubMesh && mySubMesh->contain_elem(elem);
+}
+
+bool KMESHDataGroupShape::contain_elem(int id) {
+  const KMDataMeshElem* e = find_elem_from_mesh(id);
+  return e && contain_elem(e);
+}
+
+KMDataElemIteratorPtr KMESHDataGroupShape::get_elements() const {
+  return KMDataElemIteratorPtr(new MyShapeGroupIterator(myType, mySubMesh));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KMESHDataGroupBase.h"
+
+#include <TopoDS_Shape.hxx>
+
+class KMESHDataSubmesh;
+
+/// A mesh group bound to a sub-shape: its members are what the compound sub-mesh of the
+/// shape's sub-shapes holds, filtered by the group's kind.
+class KMESHDataGroupShape : public KMESHDataGroupBase {
+public:
+  KMESHDataGroupShape(int id, const KMESHDataMesh* mesh, KMDataElemType type, const TopoDS_Shape& shape);
+
+  void set_shape(const TopoDS_Shape& shape);
+  const TopoDS_Shape& get_shape() const { return myShape; }
+  KMESHDataSubmesh* get_submesh() const { return mySubMesh; }
+
+  bool contain_elem(int id) override;
+  bool contain_elem(const KMDataMeshElem* elem) override;
+  /// Nodes of the sub-mesh for a node group, otherwise its elements of the group's kind.
+  KMDataElemIteratorPtr get_elements() const override;
+  /// Always -1.
+  int get_changes_count() const override { return -1; }
+
+private:
+  TopoDS_Shape myShape;
+  KMESHDataSubmesh* mySubMesh = nullptr;
+};

@@ -1,0 +1,695 @@
+#include "MeshVaultFixtures.h"
+
+#include "AmplitudeGroup.h"
+#include "InitialConditionGroup.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshElemGroup.h"
+#include "KMESHDataCommandWrapper.h"
+#include "KMESHDataCriterion.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataGroupShape.h"
+#include "KMESHDataMaterial.h"
+#include "KMESHDataMesh.h"
+#include "KMESHDataProject.h"
+#include "KMESHDataSubmesh.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+using namespace MeshVaultTest;
+
+namespace {
+
+// A criterion as the meshing layer derives them: one size value written as text.
+class SizeCriterion : public KMESHDataCriterion {
+public:
+  SizeCriterion(int id, double size, const char* name = "generic") : KMESHDataCriterion(id), mySize(size) {
+    myName = name;
+    myType = 0;
+  }
+  std::ostream& save_to_stream(std::ostream& os) override {
+    ++saves;
+    return os << mySize;
+  }
+  std::istream& load_from_stream(std::istream& is) override {
+    if (!(is >> mySize)) is.setstate(std::ios::badbit);
+    return is;
+  }
+  double mySize;
+  int saves = 0;
+};
+
+TopoDS_Shape box() { return BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(); }
+
+TopoDS_Shape faceOf(const TopoDS_Shape& s, int k) {
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(s, TopAbs_FACE, faces);
+  return faces(k);
+}
+
+std::vector<const KMDataMeshElem*> members(const KMDataElemIteratorPtr& it) {
+  std::vector<const KMDataMeshElem*> v;
+  while (it && it->more()) v.push_back(it->next());
+  return v;
+}
+
+int records(const KMESHDataMesh& m) { return int(m.get_command_wrapper()->get_commands().size()); }
+
+}  // namespace
+
+TEST(MeshVaultElemGroup, KindsMembersAndSubgroups) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, tetCorners());
+  const KMDataFace* f = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataEdge* e = mesh.add_edge(n[0], n[1]);
+  KMDataMeshElemGroup g(&mesh);
+  EXPECT_FALSE(g.add_elem(nullptr));
+  EXPECT_TRUE(g.add_elem(f));
+  EXPECT_EQ(g.get_type(), KMDataElem_Face);
+  EXPECT_TRUE(g.add_elem(e));
+  EXPECT_EQ(g.get_type(), KMDataElem_Face);
+  EXPECT_FALSE(g.add_elem(n[0]));
+  g.set_elem_type(KMDataElem_Node);
+  EXPECT_EQ(g.get_type(), KMDataElem_Face);
+  const int changes = g.get_changes_count();
+  EXPECT_FALSE(g.delete_elem(n[3]));
+  EXPECT_EQ(g.get_changes_count(), changes);
+  EXPECT_TRUE(g.delete_elem(e));
+  EXPECT_TRUE(g.delete_elem(f));
+  EXPECT_EQ(g.get_type(), KMDataElem_All);
+
+  KMDataMeshElemGroup nodes(&mesh, KMDataElem_Node);
+  EXPECT_TRUE(nodes.add_elem(n[0]));
+  const int c = nodes.get_changes_count();
+  EXPECT_TRUE(nodes.add_elem(n[0]));
+  EXPECT_EQ(nodes.get_size(), 1);
+  EXPECT_EQ(nodes.get_changes_count(), c + 1);
+
+  KMDataMeshElemGroup* sub = nodes.add_subgroup(KMDataElem_Face);
+  EXPECT_EQ(sub->get_parent(), &nodes);
+  EXPECT_EQ(sub->get_mesh(), &mesh);
+  nodes.Clear();
+  EXPECT_EQ(nodes.get_subgroups().size(), 1u);
+  EXPECT_TRUE(nodes.delete_subgroup(sub));
+  EXPECT_TRUE(nodes.get_subgroups().empty());
+  EXPECT_FALSE(sub->delete_from_ancestor());
+  EXPECT_FALSE(nodes.delete_from_ancestor());
+  delete sub;
+}
+
+TEST(MeshVaultSubmesh, SlotsHolesAndCompaction) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataSubmesh* sm = mesh.new_submesh(3);
+  for (int i = 0; i < 3; ++i) sm->add_node(n[std::size_t(i)]);
+  sm->add_node(n[0]);  // once only
+  EXPECT_EQ(sm->get_number_of_nodes(), 3);
+  EXPECT_TRUE(sm->delete_node(n[1], false));
+  EXPECT_EQ(sm->get_number_of_nodes(), 2);  // live nodes only
+  EXPECT_EQ(sm->GetNode(1), nullptr);
+  EXPECT_EQ(n[1]->get_shape_id(), 0);
+  EXPECT_EQ(n[1]->get_id_in_shape(), -1);
+  sm->compactList();
+  EXPECT_EQ(sm->get_number_of_nodes(), 2);
+  EXPECT_EQ(n[2]->get_id_in_shape(), 1);
+  EXPECT_TRUE(sm->contain_elem(n[2]));
+
+  KMESHDataSubmesh* other = mesh.new_submesh(4);
+  EXPECT_THROW(
+      {
+        try {
+          other->add_node(n[0]);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "a node being in sub-mesh is added to another sub-mesh");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_FALSE(other->delete_node(n[0], false));
+
+  // Elements: emptying the vector frees it; an iterator made before a removal still yields it.
+  const KMDataFace* f1 = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* f2 = mesh.add_face(n[0], n[2], n[3]);
+  const KMDataFace* f3 = mesh.add_face(n[4], n[5], n[6]);
+  sm->add_element(f1, 7);
+  sm->add_element(f2);
+  EXPECT_EQ(f1->get_shape_tag(), 7);
+  KMDataElemIteratorPtr before = sm->get_elements();
+  EXPECT_TRUE(sm->delete_element(f1, false));
+  EXPECT_EQ(members(before).size(), 2u);
+  EXPECT_TRUE(sm->delete_element(f2, false));
+  EXPECT_EQ(sm->get_elements_count(), 0);
+  EXPECT_EQ(sm->get_element_slots(), 0u);
+  sm->add_element(f1);
+  sm->add_element(f2);
+  sm->add_element(f3);
+  sm->delete_element(f2, false);
+  sm->clear();
+  KMESHDataSubmesh* fresh = mesh.new_submesh(5);
+  // Clearing unbinds the members, so they bind elsewhere.
+  EXPECT_EQ(f3->get_shape_id(), 0);
+  fresh->add_element(f3);
+  EXPECT_EQ(fresh->get_elements_count(), 1);
+}
+
+TEST(MeshVaultSubmesh, DeletedFlagAndCompounds) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  KMESHDataSubmesh* a = mesh.new_submesh(1);
+  KMESHDataSubmesh* b = mesh.new_submesh(2);
+  a->add_node(n[0]);
+  n[0]->set_shape_id(0);  // its binding already reset elsewhere
+  EXPECT_FALSE(b->delete_node(n[0], true));
+  EXPECT_TRUE(a->delete_node(n[0], true));
+
+  const KMDataFace* f[5];
+  for (int i = 0; i < 5; ++i) f[i] = mesh.add_face(n[0], n[std::size_t(i + 1)], n[std::size_t(i + 2)]);
+  a->add_element(f[0]);
+  a->add_element(f[1]);
+  b->add_element(f[2]);
+  b->add_element(f[3]);
+  b->add_element(f[4]);
+  KMESHDataSubmesh* c = mesh.new_submesh(-7);
+  c->add_submesh(a);
+  c->add_submesh(b);
+  c->add_submesh(b);
+  EXPECT_TRUE(c->is_complex_submesh());
+  EXPECT_EQ(c->get_elements_count(), 5);
+  EXPECT_EQ(c->GetElement(0), nullptr);
+  c->add_element(f[0]);
+  EXPECT_EQ(c->get_elements_count(), 5);
+  EXPECT_EQ(members(c->get_elements()).size(), 5u);
+  EXPECT_TRUE(c->contain_elem(f[3]));
+  EXPECT_TRUE(c->has_submesh(a));
+  EXPECT_EQ(members(KMDataElemIteratorPtr()).size(), 0u);
+  EXPECT_TRUE(c->delete_submesh(a));
+  c->clear_all_submeshes();
+  EXPECT_FALSE(c->is_complex_submesh());
+}
+
+TEST(MeshVaultDataMesh, ShapeIndexAndSubmeshes) {
+  KMESHDataMesh mesh(42, false);
+  EXPECT_EQ(mesh.get_dp_id(), 42);
+  EXPECT_EQ(mesh.get_index_by_shape(box()), 0);
+  EXPECT_TRUE(mesh.get_shape_by_index(1).IsNull());
+  EXPECT_TRUE(mesh.get_submesh_indices().empty());
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  EXPECT_EQ(mesh.get_index_by_shape(b), 1);
+  EXPECT_TRUE(mesh.get_shape_by_index(1).IsSame(b));
+  EXPECT_TRUE(mesh.get_shape_by_index(0).IsNull());
+  EXPECT_TRUE(mesh.get_shape_by_index(mesh.get_number_of_shapes() + 1).IsNull());
+  TopTools_IndexedMapOfShape all;
+  TopExp::MapShapes(b, all);
+  EXPECT_EQ(mesh.get_number_of_shapes(), all.Extent());
+  // Each face, edge and vertex has exactly one index, orientation ignored.
+  const TopoDS_Shape face = faceOf(b, 2);
+  EXPECT_GT(mesh.get_index_by_shape(face), 1);
+  EXPECT_EQ(mesh.get_index_by_shape(face.Reversed()), mesh.get_index_by_shape(face));
+
+  mesh.add_node(0, 0, 0);
+  mesh.set_dp_id(5);
+  EXPECT_EQ(mesh.get_dp_id(), 42);
+
+  const KMDataMeshNode* node = mesh.add_node(1, 1, 1);
+  mesh.set_node_to_face(node, 3, 0.25, 0.75);
+  ASSERT_NE(mesh.MeshElements(3), nullptr);
+  EXPECT_EQ(mesh.MeshElements(3)->get_number_of_nodes(), 1);
+  const auto* pf = dynamic_cast<const KMDataPlacementFace*>(node->get_placement().get());
+  ASSERT_NE(pf, nullptr);
+  EXPECT_EQ(pf->get_user_coefficient(), 0.25);
+  EXPECT_EQ(pf->get_visitor_coefficient(), 0.75);
+  EXPECT_EQ(pf->GetShapeId(), 3);
+  // Moving a node to another sub-shape takes remove_node_from_shape first.
+  EXPECT_THROW(mesh.set_node_to_vertex(node, 5), std::runtime_error);
+  EXPECT_EQ(node->get_placement()->get_placement_type(), 2);
+  mesh.remove_node_from_shape(node);
+  mesh.set_node_to_vertex(node, 5);
+  EXPECT_EQ(node->get_shape_id(), 5);
+
+  // An edge outside the index binds to sub-mesh 0.
+  const KMDataMeshNode* off = mesh.add_node(2, 2, 2);
+  TopExp_Explorer otherEdges(BRepPrimAPI_MakeBox(5, 5, 5).Shape(), TopAbs_EDGE);
+  mesh.set_node_to_edge(off, TopoDS::Edge(otherEdges.Current()), 0.5);
+  ASSERT_NE(mesh.MeshElements(0), nullptr);
+  EXPECT_TRUE(mesh.MeshElements(0)->contain_elem(off));
+  EXPECT_EQ(mesh.get_submesh_indices(), (std::list<int>{0, 3, 5}));
+  EXPECT_TRUE(mesh.has_elements_of_shape(otherEdges.Current()));
+  EXPECT_EQ(mesh.getSubmesh(TopoDS_Shape()), nullptr);
+
+  // Re-meshing on another shape without detaching: the old indices stay.
+  const int count = mesh.get_number_of_shapes();
+  const TopoDS_Shape other = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+  mesh.mesh_shape(other);
+  EXPECT_EQ(mesh.get_index_by_shape(b), 1);
+  EXPECT_EQ(mesh.get_index_by_shape(other), count + 1);
+}
+
+TEST(MeshVaultDataMesh, DetachingTheShape) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  const TopoDS_Shape f = faceOf(b, 1);
+  const int fi = mesh.get_index_by_shape(f);
+  SizeCriterion crit(1, 0.5);
+  mesh.add_criterion(f, &crit);
+  const auto n = addNodes(mesh, tetCorners());
+  mesh.set_node_to_face(n[0], fi, 0.1, 0.2);
+  const KMDataNodeIteratorPtr none;
+  const KMDataFace* face = mesh.add_face(n[0], n[1], n[2]);
+  mesh.set_elem_to_shape(face, f, 3);
+  KMESHDataGroup standalone(1, &mesh, KMDataElem_Face);
+  KMESHDataGroupShape onShape(2, &mesh, KMDataElem_Face, f);
+  mesh.add_group(&standalone);
+  mesh.add_group(&onShape);
+
+  mesh.mesh_shape(TopoDS_Shape());
+  EXPECT_TRUE(mesh.get_submesh_indices().empty());
+  EXPECT_FALSE(mesh.has_criterion(f));
+  EXPECT_EQ(mesh.get_groups().size(), 1u);
+  EXPECT_EQ(mesh.get_groups().count(&standalone), 1u);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_TRUE(mesh.mesh_shape().IsSame(b));
+  EXPECT_EQ(n[0]->get_placement()->GetShapeId(), 0);
+  // Nodes and elements are unbound, so they bind to new sub-meshes.
+  EXPECT_EQ(n[0]->get_shape_id(), 0);
+  EXPECT_EQ(face->get_id_in_shape(), -1);
+  mesh.mesh_shape(b);
+  EXPECT_NO_THROW(mesh.set_node_to_vertex(n[0], 9));
+  EXPECT_NO_THROW(mesh.set_elem_to_shape(face, 4));
+  EXPECT_EQ(mesh.MeshElements(4)->get_elements_count(), 1);
+}
+
+TEST(MeshVaultDataMesh, MixedSubmeshes) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  BRep_Builder builder;
+  TopoDS_Compound two;
+  builder.MakeCompound(two);
+  builder.Add(two, faceOf(b, 1));
+  builder.Add(two, faceOf(b, 2));
+  const int count = mesh.get_number_of_shapes();
+  const int faces = mesh.add_mixed_submesh(two, TopAbs_FACE);
+  EXPECT_EQ(faces, count + 1);
+  KMESHDataSubmesh* c = mesh.MeshElements(faces);
+  ASSERT_TRUE(c && c->is_complex_submesh());
+  EXPECT_TRUE(c->has_submesh(mesh.MeshElements(faceOf(b, 1))));
+  EXPECT_TRUE(c->has_submesh(mesh.MeshElements(faceOf(b, 2))));
+  const int all = mesh.add_mixed_submesh(two, TopAbs_SHAPE);
+  EXPECT_EQ(all, -faces);
+  // Every indexed sub-shape of the two faces, from solids down to vertices.
+  int expected = 0;
+  for (TopAbs_ShapeEnum t : {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_WIRE, TopAbs_EDGE, TopAbs_VERTEX}) {
+    TopTools_IndexedMapOfShape sub;
+    TopExp::MapShapes(two, t, sub);
+    expected += sub.Extent();
+  }
+  int children = 0;
+  KMESHDataSubmeshIteratorPtr it = mesh.MeshElements(all)->get_submesh_iter();
+  while (it->more()) {
+    it->next();
+    ++children;
+  }
+  EXPECT_EQ(children, expected);
+  EXPECT_GE(children, 15);
+  EXPECT_EQ(mesh.add_mixed_submesh(BRepPrimAPI_MakeBox(3, 3, 3).Shape(), TopAbs_SHAPE), 0);
+  // A face of the main shape collects itself no more than once.
+  const int self = mesh.add_mixed_submesh(faceOf(b, 3), TopAbs_FACE);
+  EXPECT_FALSE(mesh.MeshElements(self)->is_complex_submesh());
+
+  // A shape group follows what its sub-shapes' sub-meshes hold.
+  const auto n = addNodes(mesh, tetCorners());
+  KMESHDataGroupShape g(1, &mesh, KMDataElem_Face, two);
+  const KMDataFace* t = mesh.add_face(n[0], n[1], n[2]);
+  mesh.set_elem_to_shape(t, faceOf(b, 2));
+  mesh.set_node_to_face(n[0], mesh.get_index_by_shape(faceOf(b, 1)), 0, 0);
+  EXPECT_EQ(members(g.get_elements()), std::vector<const KMDataMeshElem*>{t});
+  EXPECT_TRUE(g.contain_elem(t));
+  EXPECT_TRUE(g.contain_elem(int(t->get_id())));
+  EXPECT_EQ(g.get_changes_count(), -1);
+  KMESHDataGroupShape nodes(2, &mesh, KMDataElem_Node, two);
+  EXPECT_EQ(members(nodes.get_elements()), std::vector<const KMDataMeshElem*>{n[0]});
+  KMESHDataGroupShape anyKind(3, &mesh, KMDataElem_All, two);
+  EXPECT_TRUE(members(anyKind.get_elements()).empty());
+}
+
+TEST(MeshVaultDataMesh, Criteria) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  SizeCriterion a(1, 0.5), c(2, 0.5), d(3, 0.7), named(4, 0.5, "other");
+  EXPECT_TRUE(mesh.add_criterion(b, &a));
+  EXPECT_FALSE(mesh.add_criterion(b.Reversed(), &a));
+  EXPECT_TRUE(mesh.add_criterion(b, &d));
+  EXPECT_EQ(mesh.get_criterion(b).size(), 2u);
+  EXPECT_TRUE(mesh.is_criterion_used(&d));
+  EXPECT_TRUE(mesh.delete_criterion(b, &a));
+  EXPECT_TRUE(mesh.delete_criterion(b, &d));
+  EXPECT_FALSE(mesh.delete_criterion(b, &d));
+  EXPECT_TRUE(mesh.has_criterion(b));
+  EXPECT_TRUE(mesh.get_criterion(b).empty());
+  EXPECT_TRUE(mesh.get_criterion(faceOf(b, 1)).empty());
+
+  // Equality: same object at once; then names, then the saved texts.
+  EXPECT_TRUE(a == a);
+  EXPECT_EQ(a.saves, 0);
+  EXPECT_TRUE(a == c);
+  EXPECT_FALSE(a == d);
+  EXPECT_FALSE(a == named);
+  EXPECT_STREQ(a.get_name(), "generic");
+  std::istringstream in("x");
+  a.load_from_stream(in);
+  EXPECT_TRUE(in.bad());
+}
+
+TEST(MeshVaultDataMesh, EditsAreLogged) {
+  KMESHDataMesh mesh(1, false);
+  KMESHDataCommandWrapper* log = mesh.get_command_wrapper();
+  const KMDataMeshNode* a = mesh.add_node(0, 0, 0);
+  const KMDataMeshNode* b = mesh.add_node(1, 0, 0);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_face(a, b, mesh.look_for_node(3));
+  EXPECT_EQ(records(mesh), 2);
+  EXPECT_EQ(log->get_commands().front()->GetNumber(), 3);
+  EXPECT_EQ(log->get_commands().back()->get_element_type(), KMESH_ADD_TRIANGLE);
+  EXPECT_EQ(log->get_commands().back()->get_indices(), (std::vector<int>{1, 1, 2, 3}));
+
+  // Refused additions are not logged.
+  EXPECT_EQ(mesh.add_edge_and_id(a, b, 1), nullptr);
+  EXPECT_EQ(records(mesh), 2);
+  // Nine-node quadrangles: by identifiers nothing; by nodes the eight-node one, all nine logged.
+  std::vector<const KMDataMeshNode*> q;
+  for (int i = 0; i < 9; ++i) q.push_back(mesh.add_node(i, 0, 1));
+  EXPECT_EQ(mesh.add_face_and_id(4, 5, 6, 7, 8, 9, 10, 11, 12, 10), nullptr);
+  const int before = records(mesh);
+  const KMDataFace* f9 = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], q[8]);
+  ASSERT_NE(f9, nullptr);
+  EXPECT_EQ(f9->get_number_of_nodes(), 8);
+  EXPECT_EQ(records(mesh), before + 1);
+  EXPECT_EQ(log->get_commands().back()->get_element_type(), KMESH_ADD_BIQUAD_QUADRANGLE);
+  EXPECT_EQ(log->get_commands().back()->get_indices().size(), 10u);
+  // Balls: logged only with a node identifier.
+  const int r = records(mesh);
+  mesh.add_ball_and_id(a, 70);
+  EXPECT_EQ(records(mesh), r);
+  mesh.add_ball_and_id(int(b->get_id()), 71);
+  EXPECT_EQ(log->get_commands().back()->get_element_type(), KMESH_ADD_BALL);
+  EXPECT_EQ(log->get_commands().back()->get_indices(), (std::vector<int>{71, int(b->get_id())}));
+  EXPECT_EQ(log->get_commands().back()->get_coordinatess(), std::vector<double>{1.0});
+  // A 27-node volume and a move, which is logged even when nothing moves.
+  const auto h = addNodes(mesh, hex27());
+  const KMDataVolume* v = mesh.add_volume_by_nodes(h);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(log->get_commands().back()->get_element_type(), KMESH_ADD_TRIQUAD_HEXA);
+  EXPECT_EQ(log->get_commands().back()->get_indices().size(), 28u);
+  mesh.move_node(a, a->X(), a->Y(), a->Z());
+  EXPECT_EQ(log->get_commands().back()->get_element_type(), KMESH_MOVE_NODE);
+  EXPECT_FALSE(mesh.renumber_all(true, 1, 1));
+  EXPECT_EQ(a->get_id(), 1);
+  mesh.clear_commands();
+  EXPECT_EQ(records(mesh), 0);
+}
+
+TEST(MeshVaultDataMesh, RemovalKeepsSubmeshesAndGroupsInStep) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {3, 3, 3}});
+  const KMDataFace* t1 = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* t2 = mesh.add_face(n[1], n[3], n[2]);
+  mesh.set_elem_to_shape(t1, 2);
+  mesh.set_elem_to_shape(t2, 2);
+  mesh.set_node_to_face(n[1], 2, 0, 0);
+  KMESHDataGroup faces(1, &mesh, KMDataElem_Face);
+  faces.add_id(int(t1->get_id()));
+  faces.add_id(int(t2->get_id()));
+  mesh.add_group(&faces);
+  mesh.clear_commands();
+
+  ASSERT_TRUE(mesh.delete_node(n[1]));
+  EXPECT_EQ(records(mesh), 1);
+  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(), KMESH_REMOVE_NODE);
+  EXPECT_EQ(mesh.MeshElements(2)->get_elements_count(), 0);
+  EXPECT_EQ(mesh.MeshElements(2)->get_number_of_nodes(), 0);
+  EXPECT_TRUE(faces.is_empty());
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+
+  // A free node in a sub-mesh and a standalone group.
+  KMESHDataGroup nodes(2, &mesh, KMDataElem_Node);
+  mesh.add_group(&nodes);
+  mesh.set_node_to_vertex(n[4], 6);
+  nodes.add_id(int(n[4]->get_id()));
+  mesh.clear_commands();
+  ASSERT_TRUE(mesh.delete_node(n[4]));
+  EXPECT_EQ(records(mesh), 1);
+  EXPECT_EQ(mesh.MeshElements(6)->GetNode(0), nullptr);
+  EXPECT_TRUE(nodes.is_empty());
+
+  // An element removed without naming its sub-mesh leaves it too.
+  const KMDataFace* t3 = mesh.add_face(n[0], n[2], n[3]);
+  mesh.set_elem_to_shape(t3, 2);
+  ASSERT_TRUE(mesh.RemoveFreeElement(t3));
+  EXPECT_EQ(mesh.MeshElements(2)->get_elements_count(), 0);
+  // A node still used is no free node.
+  const KMDataFace* t4 = mesh.add_face(n[0], n[2], n[3]);
+  mesh.clear_commands();
+  EXPECT_FALSE(mesh.RemoveFreeNode(n[0], nullptr, true));
+  EXPECT_EQ(records(mesh), 0);
+  EXPECT_TRUE(mesh.delete_element(t4));
+  EXPECT_TRUE(mesh.RemoveFreeNode(n[0], nullptr, true));
+
+  // In the seed modes RemoveFreeElement does nothing.
+  const KMDataFace* t5 = mesh.add_face(n[2], n[3], mesh.add_node(9, 9, 9));
+  mesh.set_seed_faces(true);
+  mesh.clear_commands();
+  EXPECT_FALSE(mesh.RemoveFreeElement(t5, nullptr, true));
+  EXPECT_EQ(records(mesh), 0);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  mesh.set_seed_faces(false);
+}
+
+TEST(MeshVaultDataMesh, ClearMesh) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape b = box();
+  mesh.mesh_shape(b);
+  const auto n = addNodes(mesh, tetCorners());
+  const KMDataFace* f = mesh.add_face(n[0], n[1], n[2]);
+  mesh.set_elem_to_shape(f, 2);
+  KMESHDataGroup faces(1, &mesh, KMDataElem_Face);
+  faces.add_id(int(f->get_id()));
+  mesh.add_group(&faces);
+  mesh.clear_mesh();
+  EXPECT_TRUE(faces.is_empty());
+  EXPECT_EQ(faces.get_type(), KMDataElem_Face);
+  EXPECT_EQ(mesh.get_submesh_indices(), std::list<int>{2});
+  EXPECT_EQ(mesh.MeshElements(2)->get_elements_count(), 0);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_index_by_shape(b), 1);
+  ASSERT_EQ(records(mesh), 1);
+  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(), KMESH_CLEAR_MESH);
+}
+
+TEST(MeshVaultCommandLog, RecordsRunsAndBatchMode) {
+  KMESHDataCommandWrapper log(false);
+  log.add_node(1, 0, 0, 0);
+  log.add_node(2, 1, 1, 1);
+  log.add_face(10, 1, 2, 3);
+  log.add_node(3, 2, 2, 2);
+  ASSERT_EQ(log.get_commands().size(), 3u);
+  const KMESHDataCommands* first = log.get_commands().front();
+  EXPECT_EQ(first->GetNumber(), 2);
+  EXPECT_EQ(first->get_indices(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(first->get_coordinatess().size(), 6u);
+  log.add_poly_face(5, {1, 2, 3, 4, 5});
+  EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{5, 5, 1, 2, 3, 4, 5}));
+  log.add_poly_volume(6, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 4});
+  EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{6, 8, 1, 2, 3, 4, 5, 6, 7, 8, 2, 4, 4}));
+  log.renumber_all(true, 1, 1);
+  EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{1, 1, 1}));
+  log.add_sphere(7, 3, 1.0);
+  EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{7, 3}));
+  log.add_volume(8, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12);
+  EXPECT_EQ(log.get_commands().back()->get_element_type(), KMESH_ADD_HEXAGONAL_PRISM);
+  log.clear_mesh();
+  ASSERT_EQ(log.get_commands().size(), 1u);
+  EXPECT_EQ(log.get_commands().front()->get_element_type(), KMESH_CLEAR_MESH);
+  EXPECT_EQ(log.get_commands().front()->GetNumber(), 0);
+
+  KMESHDataCommandWrapper batch(true);
+  batch.set_changed(false);
+  batch.add_node(1, 0, 0, 0);
+  batch.clear_mesh();
+  EXPECT_TRUE(batch.get_commands().empty());
+  EXPECT_TRUE(batch.is_changed());
+}
+
+TEST(MeshVaultGroups, StandaloneGroup) {
+  KMESHDataMesh mesh(1, false);
+  const auto n = addNodes(mesh, hexCorners());
+  std::vector<const KMDataFace*> f;
+  for (int i = 0; i < 12; ++i) f.push_back(mesh.add_face(n[std::size_t(i % 8)], n[std::size_t((i + 1) % 8)], n[std::size_t((i + 2) % 8)]));
+  KMESHDataGroup g(1, &mesh, KMDataElem_Face);
+  EXPECT_EQ(g.get_group_type(), GUIGroupNotWritten);
+  EXPECT_FALSE(g.is_surface);
+  EXPECT_FALSE(g.is_single_surface);
+  EXPECT_EQ(g.main_node_id, 0);
+  std::vector<double> cs;
+  g.get_cross_section_properties(cs);
+  EXPECT_EQ(cs, std::vector<double>(7, 0.0));
+  EXPECT_EQ(g.get_ndofs(), 0u);
+
+  const KMDataEdge* edge = mesh.add_edge(n[0], n[1]);
+  EXPECT_FALSE(g.add_id(int(edge->get_id())));  // an edge on a face group
+  EXPECT_FALSE(g.add_id(999));
+  for (int id : {7, 9, 12}) EXPECT_TRUE(g.add_id(id));
+  const int changes = g.get_changes_count();
+  EXPECT_FALSE(g.add_id(9));
+  EXPECT_EQ(g.get_changes_count(), changes);
+  std::vector<int> order;
+  for (const KMDataMeshElem* e : members(g.get_elements())) order.push_back(int(e->get_id()));
+  EXPECT_EQ(g.get_elem_ID(1), order[0]);
+  EXPECT_EQ(g.get_elem_ID(2), order[1]);
+  EXPECT_EQ(g.get_elem_ID(3), order[2]);
+  EXPECT_EQ(g.get_elem_ID(4), -1);
+  EXPECT_EQ(g.get_elem_ID(2), order[1]);
+  EXPECT_EQ(g.get_elem_ID(0), -1);
+  EXPECT_TRUE(g.contain_elem(7));
+  EXPECT_FALSE(g.contain_elem(8));
+  EXPECT_TRUE(g.delete_id(7));
+  EXPECT_FALSE(g.delete_id(7));
+  EXPECT_EQ(g.get_size(), 2);
+  g.set_type(KMDataElem_Edge);
+  EXPECT_EQ(g.get_type(), KMDataElem_Face);
+  g.clear();
+  EXPECT_TRUE(g.is_empty());
+  EXPECT_EQ(g.get_type(), KMDataElem_Face);
+  EXPECT_EQ(g.get_num_elem_nodes(), 0);
+
+  KMESHDataGroup any(2, &mesh, KMDataElem_All);
+  EXPECT_FALSE(any.add_id(1));
+
+  // Node identifiers of two triangles sharing an edge: four, ascending.
+  KMESHDataGroup two(3, &mesh, KMDataElem_Face);
+  const KMDataFace* a = mesh.add_face(n[5], n[1], n[2]);
+  const KMDataFace* b = mesh.add_face(n[2], n[1], n[7]);
+  two.add_id(int(a->get_id()));
+  two.add_id(int(b->get_id()));
+  std::vector<unsigned> ids;
+  two.getNodeIds(ids);
+  EXPECT_EQ(ids, (std::vector<unsigned>{2, 3, 6, 8}));
+  EXPECT_EQ(two.get_num_elem_nodes(), 3);
+}
+
+TEST(MeshVaultGroups, StudyData) {
+  KMESHDataMesh mesh(1, false);
+  KMESHDataGroup g(1, &mesh, KMDataElem_Volume);
+  g.set_internal_name("three word name	with tab");
+  EXPECT_EQ(g.get_internal_name(), "three_word_name	with_tab");
+  EXPECT_THROW(g.set_internal_name(nullptr), std::logic_error);
+  g.set_color_group(255000128);
+  EXPECT_FLOAT_EQ(float(g.get_color().Red()), 1.0f);
+  EXPECT_FLOAT_EQ(float(g.get_color().Green()), 0.0f);
+  EXPECT_NEAR(g.get_color().Blue(), 128.0 / 255.0, 1e-7);
+  EXPECT_EQ(g.get_color_group(), 255000128);
+  for (int c = 0; c <= 255; ++c) {
+    g.set_color_group(c * 1000000 + c * 1000 + c);
+    ASSERT_EQ(g.get_color_group(), c * 1000000 + c * 1000 + c);
+  }
+  g.set_color_group(256000000);
+  EXPECT_EQ(g.get_color_group(), 255255255);
+  g.set_cross_section_properties({1, 2, 3, 4, 5, 6, 7});
+  g.set_cross_section_properties({9, 9, 9, 9, 9, 9});
+  g.set_cross_section_properties({9, 9, 9, 9, 9, 9, 9, 9});
+  std::vector<double> cs;
+  g.get_cross_section_properties(cs);
+  EXPECT_EQ(cs, (std::vector<double>{1, 2, 3, 4, 5, 6, 7}));
+  g.setPartTopoMatInfo(GUIGroupMaterial, 4, KMDataElem_Volume, kvMsh::MeshTopoSolid, 9);
+  EXPECT_EQ(g.get_part_id(), 4u);
+  EXPECT_EQ(g.get_material_id(), 9u);
+  EXPECT_EQ(g.getMeshTopoType(), kvMsh::MeshTopoSolid);
+
+  int physics = -1;
+  std::vector<std::pair<double, double>> t1, t2, t3;
+  g.copy_material_items(physics, t1, t2, t3);
+  EXPECT_EQ(physics, -1);
+  kvMsh::materialItem item;
+  item.rows = {{1, 10}, {2, 20}};
+  kvMsh::KMESHDataMaterial mat("steel", 1, {{1, &item}, {2, nullptr}});
+  g.set_material_items(&mat);
+  g.copy_material_items(physics, t1, t2, t3);
+  EXPECT_EQ(physics, 1);
+  EXPECT_TRUE(t1.empty());
+  mat.setPhysicsType(2);
+  g.copy_material_items(physics, t1, t2, t3);
+  EXPECT_EQ(t1, (std::vector<std::pair<double, double>>{{10, 1}, {20, 2}}));
+  kvMsh::materialItem* bad = new kvMsh::materialItem{3, {{1, 10}, {2, 20}, {3, 30, 300}}};
+  mat.addItem(3, bad);
+  std::vector<std::pair<double, double>> out;
+  EXPECT_FALSE(mat.getItemData(3, out));
+  EXPECT_EQ(out.size(), 2u);
+  EXPECT_FALSE(mat.getItemData(8, out));
+  mat.setElasticity({2e11}, {0.3});
+  std::vector<double> e, nu;
+  g.getElasticity(e, nu);
+  EXPECT_EQ(e, std::vector<double>{2e11});
+}
+
+TEST(MeshVaultAmplitudes, RefusedTablesAndInitialConditions) {
+  kvMsh::AmplitudeGroup ok(1, 2, "ramp", {0.0, 1.0}, {0.0, 1.0});
+  EXPECT_EQ(ok.getName(), "ramp");
+  EXPECT_EQ(ok.getSize(), 2u);
+  for (const kvMsh::AmplitudeGroup& bad :
+       {kvMsh::AmplitudeGroup(1, 2, "ramp", {0.0, 1.0}, {0.0, 1.0, 2.0}),
+        kvMsh::AmplitudeGroup(1, 2, "", {0.0, 1.0}, {0.0, 1.0}), kvMsh::AmplitudeGroup(1, 2, "ramp", {}, {})}) {
+    EXPECT_TRUE(bad.getName().empty());
+    EXPECT_TRUE(bad.getAmps().empty());
+    EXPECT_EQ(bad.getFirstKey(), -1);
+  }
+  ok.setTimes({0, 1, 2});
+  EXPECT_EQ(ok.getSize(), 3u);
+  EXPECT_EQ(ok.getAmps().size(), 2u);
+  kvMsh::InitialConditionGroup ic;
+  EXPECT_EQ(ic.id, -1);
+  EXPECT_EQ(ic.name, "NoName");
+}
+
+TEST(MeshVaultProject, MeshesAndCriteria) {
+  KMESHDataProject p1(1), p2(2);
+  const int a = p1.create_mesh(false);
+  const int b = p2.create_mesh(true);
+  EXPECT_EQ(b, a + 1);
+  EXPECT_TRUE(p2.get_mesh(b)->is_batch_mode());
+  KMESHDataMesh* kept = p1.get_mesh(a);
+  p1.delete_mesh(a);
+  EXPECT_EQ(p1.get_mesh(a), nullptr);
+  kept->add_node(0, 0, 0);
+  delete kept;
+
+  KMESHDataProject p(3);
+  const int m5 = p.create_mesh(false), m6 = p.create_mesh(false), m7 = p.create_mesh(false);
+  p.delete_mesh(m6);
+  delete p.get_mesh(m6);
+  EXPECT_EQ(p.get_meshes_count(), 2);
+  std::vector<int> order;
+  for (p.init_meshes_iter(); p.more_mesh();) order.push_back(p.next_mesh()->get_dp_id());
+  EXPECT_EQ(order, (std::vector<int>{m5, m7}));
+
+  SizeCriterion c1(4, 1.0), c2(4, 2.0);
+  p.add_criterion(&c1);
+  p.add_criterion(&c2);
+  EXPECT_EQ(p.get_criteria_count(), 1);
+  EXPECT_EQ(p.get_criterion(4), &c2);
+  p.delete_criterion(9);
+  p.delete_criterion(4);
+  EXPECT_EQ(p.get_criterion(4), nullptr);
+}

@@ -1,0 +1,448 @@
+#include "MeshVaultFixtures.h"
+
+#include "KMDataBall.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshElemIDGen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+using namespace MeshVaultTest;
+
+namespace {
+
+template <class IT>
+int count(const IT& it) {
+  int n = 0;
+  while (it && it->more()) {
+    it->next();
+    ++n;
+  }
+  return n;
+}
+
+std::vector<int> range(int from, int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(from + i);
+  return v;
+}
+
+}  // namespace
+
+TEST(MeshVaultIdentifiers, HandOutReleaseAndReuse) {
+  KMDataMeshIDGen g;
+  EXPECT_EQ(g.get_unique_id(), 1);
+  EXPECT_EQ(g.get_unique_id(), 2);
+  EXPECT_EQ(g.get_unique_id(), 3);
+  g.Clear();
+  for (int i = 1; i <= 5; ++i) g.get_unique_id();
+  g.clear_ids(2, 0);
+  g.clear_ids(4, 0);
+  EXPECT_EQ(g.get_unique_id(), 2);
+  EXPECT_EQ(g.get_unique_id(), 4);
+  EXPECT_EQ(g.get_unique_id(), 6);
+
+  g.Clear();
+  for (int i = 1; i <= 10; ++i) g.get_unique_id();
+  g.clear_ids(3, 0);
+  g.clear_ids(8, 0);
+  g.clear_ids(9, 0);
+  g.clear_ids(10, 0);
+  EXPECT_EQ(g.get_highest_id(), 7);
+  EXPECT_EQ(g.get_free_ids(), std::set<int>{3});
+  for (int bad : {0, -4, 99}) g.clear_ids(bad, 0);
+  EXPECT_EQ(g.get_highest_id(), 7);
+  EXPECT_EQ(g.get_free_ids(), std::set<int>{3});
+
+  // No identifier beyond INT_MAX, and none wraps round.
+  g.clear_id_container(INT_MAX - 1);
+  EXPECT_EQ(g.get_unique_id(), INT_MAX);
+  EXPECT_EQ(g.get_unique_id(), 0);
+  EXPECT_EQ(g.get_unique_id(), 0);
+  g.clear_ids(INT_MAX - 5, 0);
+  EXPECT_EQ(g.get_unique_id(), INT_MAX - 5);
+}
+
+TEST(MeshVaultIdentifiers, KeyedGeneratorBindsPositiveIdentifiersOnce) {
+  KMDataMeshElemIDGen g;
+  KMDataMeshNode a(0, 0, 0), b(1, 0, 0);
+  EXPECT_EQ(g.get_id_min(), 0);
+  EXPECT_EQ(g.get_id_max(), 0);
+  ASSERT_TRUE(g.bind_elem_ID(5, &a));
+  EXPECT_EQ(a.get_id(), 5);
+  EXPECT_FALSE(g.bind_elem_ID(5, &b));
+  EXPECT_EQ(g.get_mesh_element(5), &a);
+  EXPECT_FALSE(g.bind_elem_ID(0, &b));
+  EXPECT_FALSE(g.bind_elem_ID(-3, &b));
+  EXPECT_EQ(b.get_id(), -1);
+  std::vector<int> drawn;
+  for (int i = 0; i < 5; ++i) drawn.push_back(g.get_unique_id());
+  EXPECT_EQ(drawn, (std::vector<int>{1, 2, 3, 4, 6}));
+  ASSERT_TRUE(g.bind_elem_ID(9, &b));
+  EXPECT_EQ(g.get_id_max(), 9);
+  g.clear_ids(9);
+  EXPECT_EQ(g.get_id_max(), 5);
+  EXPECT_EQ(g.get_id_min(), 5);
+  EXPECT_EQ(g.get_mesh_element(9), nullptr);
+}
+
+// Every adder: the kind made, its tally, and its refusals.
+TEST(MeshVaultStorage, EveryAdderKindAndTally) {
+  struct Case {
+    std::string name;
+    int nodes;
+    KMDataEntityType entity;
+    std::function<const KMDataMeshElem*(KMDataMeshHub&, const std::vector<const KMDataMeshNode*>&)> byNodes;
+    std::function<const KMDataMeshElem*(KMDataMeshHub&, const std::vector<int>&, int)> byIds;
+    std::function<long long(const KMDataMeshInfo&)> tally;
+  };
+  typedef const std::vector<const KMDataMeshNode*>& N;
+  typedef const std::vector<int>& I;
+  const std::vector<Case> cases = {
+      {"edge", 2, KMDataEntity_Edge, [](KMDataMeshHub& m, N n) { return m.add_edge(n[0], n[1]); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_edge_and_id(i[0], i[1], id); },
+       [](const KMDataMeshInfo& t) { return t.nbEdges; }},
+      {"quadratic edge", 3, KMDataEntity_QuadraticEdge,
+       [](KMDataMeshHub& m, N n) { return m.add_edge(n[0], n[1], n[2]); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_edge_and_id(i[0], i[1], i[2], id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadEdges; }},
+      {"ball", 1, KMDataEntity_Ball, [](KMDataMeshHub& m, N n) { return m.add_ball_and_id(n[0], 900); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_ball_and_id(i[0], id); },
+       [](const KMDataMeshInfo& t) { return t.nbBalls; }},
+      {"triangle", 3, KMDataEntity_Triangle, [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2]); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_face_and_id(i[0], i[1], i[2], id); },
+       [](const KMDataMeshInfo& t) { return t.nbTriangles; }},
+      {"quadrangle", 4, KMDataEntity_Quadrangle,
+       [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2], n[3]); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_face_and_id(i[0], i[1], i[2], i[3], id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadrangles; }},
+      {"quadratic triangle", 6, KMDataEntity_QuadraticTriangle,
+       [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_face_and_id(i[0], i[1], i[2], i[3], i[4], i[5], id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadTriangles; }},
+      {"quadratic quadrangle", 8, KMDataEntity_QuadraticQuadrangle,
+       [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); },
+       [](KMDataMeshHub& m, I i, int id) {
+         return m.add_face_and_id(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], id);
+       },
+       [](const KMDataMeshInfo& t) { return t.nbQuadQuadrangles; }},
+      {"polygon", 5, KMDataEntity_Polygon, [](KMDataMeshHub& m, N n) { return m.add_poly_face(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_poly_face_and_id(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbPolygons; }},
+      {"tetrahedron", 4, KMDataEntity_Tetrahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbTetras; }},
+      {"pyramid", 5, KMDataEntity_Pyramid, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbPyramids; }},
+      {"pentahedron", 6, KMDataEntity_Pentahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbPrisms; }},
+      {"hexahedron", 8, KMDataEntity_Hexahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbHexas; }},
+      {"quadratic tetrahedron", 10, KMDataEntity_QuadraticTetrahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadTetras; }},
+      {"quadratic pyramid", 13, KMDataEntity_QuadraticPyramid,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadPyramids; }},
+      {"quadratic pentahedron", 15, KMDataEntity_QuadraticPentahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadPrisms; }},
+      {"quadratic hexahedron", 20, KMDataEntity_QuadraticHexahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbQuadHexas; }},
+      {"triquadratic hexahedron", 27, KMDataEntity_QuadraticHexahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+       [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
+       [](const KMDataMeshInfo& t) { return t.nbTriQuadHexas; }},
+      {"polyhedron", 8, KMDataEntity_Polyhedron,
+       [](KMDataMeshHub& m, N n) {
+         std::vector<const KMDataMeshNode*> rows;
+         for (int i : hexFaceRows()) rows.push_back(n[std::size_t(i)]);
+         return m.add_poly_volume(rows, {4, 4, 4, 4, 4, 4});
+       },
+       [](KMDataMeshHub& m, I i, int id) {
+         std::vector<int> rows;
+         for (int k : hexFaceRows()) rows.push_back(i[std::size_t(k)]);
+         return m.add_poly_volume_and_id(rows, {4, 4, 4, 4, 4, 4}, id);
+       },
+       [](const KMDataMeshInfo& t) { return t.nbPolyhedrons; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KMDataMeshHub mesh;
+    const auto nodes = addNodes(mesh, std::vector<P>(std::size_t(c.nodes), P{0, 0, 0}));
+    const KMDataMeshElem* e = c.byNodes(mesh, nodes);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetEntityType(), c.entity);
+    EXPECT_EQ(c.tally(mesh.get_mesh_info()), 1);
+    EXPECT_EQ(mesh.get_mesh_info().get_entity_count(c.entity), 1);
+    EXPECT_EQ(mesh.get_num_elements(), 1);
+    EXPECT_EQ(mesh.look_for_element(int(e->get_id())), e);
+    for (const KMDataMeshNode* n : nodes) EXPECT_EQ(n->get_inverse_elem_count(KMDataElem_All), 1);
+
+    // By identifiers, with a given id; taken ids and missing nodes are refused.
+    const std::vector<int> nodeIds = range(1, c.nodes);
+    const KMDataMeshElem* f = c.byIds(mesh, nodeIds, 77);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->get_id(), 77);
+    EXPECT_EQ(c.tally(mesh.get_mesh_info()), 2);
+    EXPECT_EQ(c.byIds(mesh, nodeIds, 77), nullptr);
+    EXPECT_EQ(c.byIds(mesh, nodeIds, 0), nullptr);
+    EXPECT_EQ(c.byIds(mesh, nodeIds, -5), nullptr);
+    std::vector<int> missing = nodeIds;
+    missing.back() = 999;
+    EXPECT_EQ(c.byIds(mesh, missing, 78), nullptr);
+    EXPECT_EQ(c.tally(mesh.get_mesh_info()), 2);
+    for (const KMDataMeshNode* n : nodes) EXPECT_EQ(n->get_inverse_elem_count(KMDataElem_All), 2);
+    std::vector<const KMDataMeshNode*> withNull = nodes;
+    withNull.back() = nullptr;
+    EXPECT_EQ(c.byNodes(mesh, withNull), nullptr);
+    EXPECT_EQ(c.tally(mesh.get_mesh_info()), 2);
+  }
+}
+
+TEST(MeshVaultStorage, CountsIteratorsAndNodeRefusals) {
+  KMDataMeshHub mesh;
+  ASSERT_NE(mesh.add_node_and_id(0, 0, 0, 4), nullptr);
+  EXPECT_EQ(mesh.add_node_and_id(1, 1, 1, 4), nullptr);
+  EXPECT_EQ(mesh.add_node_and_id(1, 1, 1, 0), nullptr);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+  const auto n = addNodes(mesh, hexCorners());
+  EXPECT_EQ(n[0]->get_id(), 1);  // the lowest free identifiers first
+  EXPECT_EQ(n[3]->get_id(), 5);
+  mesh.add_volume_by_nodes(n);
+  mesh.add_face(n[0], n[1], n[2], n[3]);
+  mesh.add_face(n[4], n[5], n[6]);
+  mesh.add_edge(n[0], n[1]);
+  EXPECT_EQ(mesh.get_volumes_count(), 1);
+  EXPECT_EQ(mesh.get_number_of_faces(), 2);
+  EXPECT_EQ(mesh.get_number_of_edges(), 1);
+  EXPECT_EQ(mesh.get_num_elements(), 4);
+  EXPECT_EQ(count(mesh.get_nodes_iterator()), 9);
+  EXPECT_EQ(count(mesh.get_faces_iterator()), 2);
+  EXPECT_EQ(count(mesh.get_element_iterator(KMDataElem_Face)), 4);  // every element, whatever the type
+  EXPECT_EQ(mesh.get_element_type(1, true), KMDataElem_Volume);
+  EXPECT_EQ(mesh.get_element_type(4, false), KMDataElem_Node);
+  EXPECT_EQ(mesh.get_element_type(40, true), KMDataElem_All);
+  EXPECT_EQ(mesh.get_max_node_id(), 9);
+  EXPECT_EQ(mesh.get_min_elem_id(), 1);
+  EXPECT_EQ(mesh.get_max_elem_id(), 4);
+  EXPECT_EQ(mesh.get_mesh_info().get_elements_count(KMDataElem_All), 4);
+  EXPECT_EQ(mesh.get_mesh_info().get_elements_count(KMDataElem_Face, KMDataOrder_Quadratic), 0);
+  mesh.setComponentIdToAllElements(3);
+  EXPECT_EQ(mesh.look_for_element(1)->get_component_id(), 3);
+  EXPECT_EQ(n[0]->get_component_id(), -1);
+  mesh.move_node(n[0], 5, 6, 7);
+  EXPECT_EQ(n[0]->Y(), 6.0);
+}
+
+TEST(MeshVaultStorage, FailedAddersAndIdentifiers) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  const int before = mesh.get_element_id_factory()->get_highest_id();
+  // A failed volume addition gives its drawn identifier back; a failed face skips one.
+  EXPECT_EQ(mesh.add_volume(n[0], n[1], n[2], nullptr), nullptr);
+  EXPECT_EQ(mesh.add_face(n[0], n[1], nullptr), nullptr);
+  const KMDataFace* f = mesh.add_face(n[0], n[1], n[2]);
+  EXPECT_EQ(f->get_id(), before + 2);
+  // A face with a taken identifier leaves set, tally and inverse lists as they were.
+  EXPECT_EQ(mesh.add_face_and_id(n[3], n[4], n[5], int(f->get_id())), nullptr);
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 0);
+  // Polygons of fewer than three nodes and polyhedra whose counts do not add up are refused.
+  EXPECT_EQ(mesh.add_poly_face({n[0], n[1]}), nullptr);
+  EXPECT_EQ(mesh.add_poly_face({}), nullptr);
+  EXPECT_EQ(mesh.add_poly_volume({n[0], n[1], n[2], n[3]}, {3, 3}), nullptr);
+  EXPECT_EQ(mesh.add_poly_volume({n[0], n[1], n[2], n[0], n[1], n[3]}, {3, 2, 1}), nullptr);
+  EXPECT_EQ(mesh.add_poly_volume({}, {}), nullptr);
+  EXPECT_EQ(mesh.get_mesh_info().nbPolygons + mesh.get_mesh_info().nbPolyhedrons, 0);
+  // Unknown node counts.
+  EXPECT_EQ(mesh.add_volume_by_nodes({n[0], n[1], n[2], n[3], n[4], n[5], n[6]}), nullptr);
+  // Faces on edges and volumes on faces need the seed modes.
+  const KMDataEdge* e1 = mesh.add_edge(n[0], n[1]);
+  EXPECT_EQ(mesh.add_face(e1, e1, e1), nullptr);
+  EXPECT_EQ(mesh.add_volume(f, f, f, f), nullptr);
+}
+
+TEST(MeshVaultStorage, RemovalCascades) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 2}});
+  const KMDataFace* t1 = mesh.add_face(n[0], n[1], n[2]);
+  mesh.add_face(n[1], n[3], n[2]);
+  mesh.add_edge(n[1], n[2]);
+  // Removing a node takes every element on it and the node; the others stay even if free.
+  std::list<const KMDataMeshElem*> elems, nodes;
+  ASSERT_TRUE(mesh.delete_element(n[1], elems, nodes, false));
+  EXPECT_EQ(elems.size(), 3u);
+  EXPECT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_num_elements(), 0);
+  EXPECT_TRUE(n[0]->is_inverse_elem_empty());
+  EXPECT_EQ(mesh.look_for_node(2), nullptr);
+  (void)t1;
+
+  // A face with its children takes the nodes only it used; without, only the face goes.
+  const KMDataMeshNode* a = mesh.add_node(5, 0, 0);
+  const KMDataFace* f = mesh.add_face(n[0], n[2], a);
+  mesh.add_edge(n[0], n[2]);
+  EXPECT_TRUE(mesh.delete_element(f, true));
+  EXPECT_EQ(mesh.look_for_node(int(a->get_id())), nullptr);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  const KMDataFace* g = mesh.add_face(n[0], n[2], n[3]);
+  EXPECT_TRUE(mesh.delete_element(g, false));
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+
+  // Removing a ball takes every element on the ball's node.
+  const KMDataBall* b = mesh.add_ball_and_id(n[3], 50);
+  mesh.add_edge(n[3], n[0]);
+  ASSERT_TRUE(mesh.delete_element(b, true));
+  EXPECT_EQ(mesh.get_balls_count(), 0);
+  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 0);
+
+  // Removing a polyhedron lowers the polyhedron tally.
+  const auto h = addNodes(mesh, hexCorners());
+  std::vector<const KMDataMeshNode*> rows;
+  for (int i : hexFaceRows()) rows.push_back(h[std::size_t(i)]);
+  const KMDataVolume* ph = mesh.add_poly_volume(rows, {4, 4, 4, 4, 4, 4});
+  const KMDataFace* poly = mesh.add_poly_face({h[0], h[1], h[2], h[3]});
+  EXPECT_TRUE(mesh.delete_volume(ph));
+  EXPECT_EQ(mesh.get_mesh_info().nbPolyhedrons, 0);
+  EXPECT_EQ(mesh.get_mesh_info().nbPolygons, 1);
+  EXPECT_TRUE(mesh.delete_face(poly));
+
+  // An element this storage does not hold is refused, tallies kept.
+  KMDataMeshHub other;
+  const auto on = addNodes(other, tetCorners());
+  const KMDataFace* foreign = other.add_face(on[0], on[1], on[2]);
+  const int faces = mesh.get_number_of_faces();
+  EXPECT_FALSE(mesh.delete_element(foreign, true));
+  EXPECT_FALSE(mesh.delete_node(on[0]));
+  EXPECT_FALSE(mesh.RemoveFreeElement(foreign));
+  KMDataMeshNode loose(0, 0, 0);
+  EXPECT_FALSE(mesh.delete_node(&loose));
+  EXPECT_EQ(mesh.get_number_of_faces(), faces);
+  EXPECT_EQ(other.get_number_of_faces(), 1);
+}
+
+TEST(MeshVaultStorage, RemoveFreeElement) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, tetCorners());
+  const KMDataFace* f = mesh.add_face(n[0], n[1], n[2]);
+  EXPECT_FALSE(mesh.RemoveFreeElement(n[0]));  // still used
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_TRUE(mesh.RemoveFreeElement(f));
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_TRUE(n[0]->is_inverse_elem_empty());
+  EXPECT_TRUE(mesh.RemoveFreeElement(n[0]));
+  EXPECT_EQ(mesh.get_number_of_nodes(), 3);
+}
+
+TEST(MeshVaultStorage, ChildStoragesShareIdentifiersAndClear) {
+  KMDataMeshHub mesh;
+  KMDataMeshHub* child = mesh.add_submesh();
+  EXPECT_EQ(mesh.get_submesh_count(), 1);
+  const auto pn = addNodes(mesh, tetCorners());
+  const auto cn = addNodes(*child, tetCorners());
+  EXPECT_EQ(cn[0]->get_id(), 5);
+  const KMDataVolume* cv = child->add_volume_by_nodes(cn);
+  mesh.add_volume_by_nodes(pn);
+  EXPECT_EQ(mesh.look_for_element(int(cv->get_id())), cv);
+  // A child cannot renumber: the generators are its parent's.
+  EXPECT_FALSE(child->renumber_all(true, 1, 1));
+  EXPECT_EQ(cn[0]->get_id(), 5);
+  // Clearing a child releases only its identifiers.
+  child->Clear();
+  EXPECT_EQ(child->get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.look_for_node(5), nullptr);
+  EXPECT_NE(mesh.look_for_node(4), nullptr);
+  // Clearing the parent empties the children once.
+  addNodes(*child, tetCorners());
+  mesh.Clear();
+  EXPECT_EQ(child->get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 0);
+  EXPECT_EQ(mesh.get_submesh_count(), 1);
+  EXPECT_EQ(mesh.add_node(0, 0, 0)->get_id(), 1);
+  EXPECT_TRUE(child->delete_from_ancestor());
+  EXPECT_EQ(mesh.get_submesh_count(), 0);
+  EXPECT_FALSE(mesh.delete_from_ancestor());
+  delete child;
+}
+
+TEST(MeshVaultStorage, Renumbering) {
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* a = mesh.add_node_and_id(0, 0, 0, 5);
+  const KMDataMeshNode* b = mesh.add_node_and_id(0, 0, 0, 9);
+  const KMDataMeshNode* c = mesh.add_node_and_id(0, 0, 0, 2);
+  ASSERT_TRUE(mesh.renumber_all(true, 1, 1));
+  EXPECT_EQ(c->get_id(), 1);
+  EXPECT_EQ(a->get_id(), 2);
+  EXPECT_EQ(b->get_id(), 3);
+  EXPECT_EQ(mesh.look_for_node(3), b);
+  const KMDataMeshNode* d = mesh.add_node(0, 0, 0);
+  EXPECT_EQ(d->get_id(), 4);
+  // Starts and steps that leave the positive 32-bit range are refused.
+  EXPECT_FALSE(mesh.renumber_all(true, 0, 1));
+  EXPECT_FALSE(mesh.renumber_all(true, 5, -2));
+  EXPECT_FALSE(mesh.renumber_all(true, INT_MAX - 1, 1));
+  EXPECT_FALSE(mesh.renumber_all(true, 1, INT_MAX));
+  EXPECT_EQ(c->get_id(), 1);
+  ASSERT_TRUE(mesh.renumber_all(true, 10, -3));
+  EXPECT_EQ(c->get_id(), 10);
+  EXPECT_EQ(mesh.look_for_node(1), d);
+  EXPECT_EQ(mesh.add_node(0, 0, 0)->get_id(), 2);
+}
+
+TEST(MeshVaultStorage, ReplacingNodes) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  const KMDataFace* t = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataMeshNode* four[4] = {n[0], n[1], n[5], n[4]};
+  ASSERT_TRUE(mesh.modify_elem_nodes(t, four, 4));
+  EXPECT_EQ(mesh.get_mesh_info().nbTriangles, 0);
+  EXPECT_EQ(mesh.get_mesh_info().nbQuadrangles, 1);
+  EXPECT_TRUE(n[2]->is_inverse_elem_empty());
+  EXPECT_EQ(n[5]->get_inverse_elem_count(KMDataElem_Face), 1);
+  const KMDataMeshNode* five[5] = {n[0], n[1], n[2], n[3], n[4]};
+  EXPECT_FALSE(mesh.modify_elem_nodes(t, five, 5));
+  EXPECT_EQ(mesh.get_mesh_info().nbQuadrangles, 1);
+  EXPECT_EQ(t->get_number_of_nodes(), 4);
+  const KMDataMeshNode* withNull[3] = {n[0], nullptr, n[2]};
+  EXPECT_FALSE(mesh.modify_elem_nodes(t, withNull, 3));
+  // A quadratic edge takes three nodes, a linear one two.
+  const KMDataEdge* q = mesh.add_edge(n[0], n[1], n[2]);
+  const KMDataMeshNode* two[2] = {n[0], n[1]};
+  EXPECT_FALSE(mesh.modify_elem_nodes(q, two, 2));
+  const KMDataMeshNode* three[3] = {n[3], n[4], n[5]};
+  EXPECT_TRUE(mesh.modify_elem_nodes(q, three, 3));
+  EXPECT_EQ(q->get_mesh_node(2), n[5]);
+  EXPECT_FALSE(mesh.modify_polyhedron_nodes(q, {}, {}));
+}
+
+TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
+  KMDataMeshHub mesh;
+  mesh.set_seed_edges(true);
+  mesh.set_seed_faces(true);
+  const auto n = addNodes(mesh, tetCorners());
+  const KMDataVolume* v = mesh.add_volume_by_nodes(n);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->get_number_of_faces(), 4);
+  EXPECT_EQ(mesh.get_number_of_faces(), 4);   // made on the way, without identifiers
+  EXPECT_EQ(count(mesh.get_faces_iterator()), 0);
+  EXPECT_EQ(mesh.add_face(n[0], n[1], n[2], n[3], n[0], n[1]), nullptr);
+  EXPECT_EQ(mesh.add_poly_face({n[0], n[1], n[2]}), nullptr);
+  mesh.Clear();
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+  EXPECT_EQ(mesh.get_number_of_edges(), 0);
+}

@@ -1,0 +1,35 @@
+#include "CurveFittingMichaelisMenten.h"
+
+#include "FitSupport.h"
+#include "GeneralCurveFitImpl.h"
+
+namespace kvNum {
+
+CurveFittingBase* CurveFittingMichaelisMenten::Create() { return new CurveFittingMichaelisMenten; }
+
+template <typename T>
+T CurveFittingMichaelisMenten::model(const T* p, double x) {
+  return p[0] * x / (T(x) + p[1]);
+}
+
+void CurveFittingMichaelisMenten::startValues(const std::vector<double>& x,
+                                              const std::vector<double>& y) {
+  // For data on x ≥ 0: the best b of a grid over the scale of x, a linear at each.
+  _param = {1, 1};
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (!(lo >= 0 && hi > 0)) return;
+  const auto basis = [&](double b) {
+    std::vector<double> g(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) g[i] = x[i] / (x[i] + b);
+    return std::vector<std::vector<double>>{g};
+  };
+  double b = 1;
+  std::vector<double> coef;
+  if (bestByGrid(logSpaced(hi * 1e-3, hi * 1e3, 61), basis, y, nullptr, b, coef))
+    _param = {coef[0], b};
+}
+
+template class GeneralCurveFit<CurveFittingMichaelisMenten, 2>;
+
+}  // namespace kvNum

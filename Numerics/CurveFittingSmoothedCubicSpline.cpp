@@ -1,0 +1,9 @@
+#include "CurveFittingSmoothedCubicSpline.h"
+
+namespace kvNum {
+
+CurveFittingBase* CurveFittingSmoothedCubicSpline::Create() {
+  return new CurveFittingSmoothedCubicSpline;
+}
+
+}  // namespace kvNum

@@ -1,0 +1,44 @@
+#include "CurveFittingSwiftVoce.h"
+
+#include "FitSupport.h"
+#include "GeneralCurveFitImpl.h"
+#include "HardeningStartValues.h"
+
+namespace kvNum {
+
+CurveFittingBase* CurveFittingSwiftVoce::Create() { return new CurveFittingSwiftVoce; }
+
+template <typename T>
+T CurveFittingSwiftVoce::model(const T* p, double x) {
+  using std::exp;
+  using std::pow;
+  const T swift = p[0] * pow(T(x) + p[1], p[2]);
+  const T voce = p[3] + p[4] * (T(1) - exp(-p[5] * x));
+  return p[6] * swift + (T(1) - p[6]) * voce;
+}
+
+template <typename T>
+bool CurveFittingSwiftVoce::residual(const T* p, double x, double y, T* r) {
+  if (p[0] <= T(0) || p[2] <= T(0) || p[3] <= T(0) || p[4] <= T(0) || p[5] <= T(0) || p[6] < T(0) ||
+      p[6] > T(1) || !(T(x) + p[1] > T(0)))
+    return false;
+  r[0] = T(y) - model(p, x);
+  return true;
+}
+
+void CurveFittingSwiftVoce::startValues(const std::vector<double>& x,
+                                        const std::vector<double>& y) {
+  // Half a Swift law and half a Voce law, each started from the data on its own.
+  const double first = y[0];
+  double K = meanAbsRatio(x, y, 1e-6), e0 = 1.001, n = 0.1;
+  swiftStart(x, y, K, e0, n);
+  double s0 = first, Q = 1.001, beta = 0.1;
+  voceStart(x, y, s0, Q, beta);
+  _param = {K, e0, n, s0, Q, beta, 0.5};
+}
+
+// The residual with plain doubles, for direct evaluation.
+template bool CurveFittingSwiftVoce::residual<double>(const double*, double, double, double*);
+template class GeneralCurveFit<CurveFittingSwiftVoce, 7>;
+
+}  // namespace kvNum

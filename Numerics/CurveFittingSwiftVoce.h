@@ -1,0 +1,30 @@
+#pragma once
+
+#include "GeneralCurveFit.h"
+
+namespace kvNum {
+
+/// σ = α·K·(ε + ε0)^n + (1 − α)·(σ0 + Q·(1 − e^(−β·ε))) (fit type 226, "Swift-Voce"),
+/// parameters K, ε0, n, σ0, Q, β, α. The residual refuses K, n, σ0, Q, β ≤ 0 and α outside
+/// [0, 1]. Strains must not be negative. Only α·K, (1 − α)·σ0 and (1 − α)·Q are determined by
+/// data; α stays where the start puts it unless the data say otherwise.
+class CurveFittingSwiftVoce : public GeneralCurveFit<CurveFittingSwiftVoce, 7> {
+ public:
+  CurveFittingSwiftVoce() = default;
+  ~CurveFittingSwiftVoce() override = default;
+
+  static CurveFittingBase* Create();
+  static bool inDomain(double x, double) { return x >= 0; }
+  template <typename T>
+  static bool residual(const T* p, double x, double y, T* r);
+
+  template <typename T>
+  static T model(const T* p, double x);
+  static const char* seriesName() { return "Swift-Voce Curve"; }
+  static constexpr SeriesParameterCount seriesCount = SeriesParameterCount::Exactly;
+  void startValues(const std::vector<double>& x, const std::vector<double>& y);
+};
+
+using SwiftVoceResidual = CurvePointResidual<CurveFittingSwiftVoce, 7>;
+
+}  // namespace kvNum

@@ -1,0 +1,179 @@
+#include "FitSupport.h"
+
+#include <Eigen/Dense>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace kvNum {
+
+bool fitDataUsable(const std::vector<double>& x, const std::vector<double>& y, int parameters,
+                   bool (*inDomain)(double, double)) {
+  if (x.empty() || x.size() != y.size() || x.size() < static_cast<std::size_t>(parameters))
+    return false;
+  std::set<double> distinct;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
+    if (inDomain && !inDomain(x[i], y[i])) return false;
+    distinct.insert(x[i]);
+  }
+  return distinct.size() >= static_cast<std::size_t>(parameters);
+}
+
+double meanAbsRatio(const std::vector<double>& x, const std::vector<double>& y, double threshold) {
+  double sum = 0;
+  int k = 0;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    const bool take = threshold > 0 ? std::fabs(x[i]) >= threshold : x[i] != 0;
+    if (take) {
+      sum += std::fabs(y[i] / x[i]);
+      ++k;
+    }
+  }
+  return k > 0 ? sum / k : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool linearLeastSquares(const std::vector<std::vector<double>>& columns,
+                        const std::vector<double>& y, std::vector<double>& coefficients,
+                        double& ssr) {
+  const Eigen::Index m = static_cast<Eigen::Index>(y.size());
+  const Eigen::Index n = static_cast<Eigen::Index>(columns.size());
+  if (n == 0 || m < n) return false;
+  Eigen::MatrixXd A(m, n);
+  for (Eigen::Index j = 0; j < n; ++j) {
+    if (static_cast<Eigen::Index>(columns[j].size()) != m) return false;
+    for (Eigen::Index i = 0; i < m; ++i) A(i, j) = columns[j][i];
+  }
+  if (!A.allFinite()) return false;
+  // Scale the columns so that the rank test compares like with like.
+  Eigen::VectorXd scale = A.colwise().norm();
+  for (Eigen::Index j = 0; j < n; ++j) {
+    if (!(scale[j] > 0)) return false;
+    A.col(j) /= scale[j];
+  }
+  const Eigen::Map<const Eigen::VectorXd> b(y.data(), m);
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(A);
+  qr.setThreshold(1e-12);
+  if (qr.rank() < n) return false;
+  const Eigen::VectorXd c = qr.solve(b);
+  ssr = (A * c - b).squaredNorm();
+  coefficients.resize(n);
+  for (Eigen::Index j = 0; j < n; ++j) coefficients[j] = c[j] / scale[j];
+  return std::isfinite(ssr);
+}
+
+bool fitLine(const std::vector<double>& u, const std::vector<double>& v, double& intercept,
+             double& slope) {
+  std::vector<double> coefficients;
+  double ssr = 0;
+  if (!linearLeastSquares({std::vector<double>(u.size(), 1.0), u}, v, coefficients, ssr))
+    return false;
+  intercept = coefficients[0];
+  slope = coefficients[1];
+  return true;
+}
+
+bool bestByGrid(const std::vector<double>& candidates,
+                const std::function<std::vector<std::vector<double>>(double)>& basis,
+                const std::vector<double>& y,
+                const std::function<bool(double, const std::vector<double>&)>& accept, double& best,
+                std::vector<double>& coefficients) {
+  double bestSsr = std::numeric_limits<double>::infinity();
+  bool found = false;
+  for (double c : candidates) {
+    std::vector<double> coef;
+    double ssr = 0;
+    if (!linearLeastSquares(basis(c), y, coef, ssr)) continue;
+    if (accept && !accept(c, coef)) continue;
+    if (ssr < bestSsr) {
+      bestSsr = ssr;
+      best = c;
+      coefficients = coef;
+      found = true;
+    }
+  }
+  return found;
+}
+
+std::vector<double> logSpaced(double lo, double hi, int n) {
+  std::vector<double> v;
+  const double a = std::log(lo), b = std::log(hi);
+  for (int i = 0; i < n; ++i) v.push_back(std::exp(n > 1 ? a + (b - a) * i / (n - 1) : a));
+  return v;
+}
+
+void valueRange(const std::vector<double>& v, double& lo, double& hi) {
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  for (double x : v) {
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+}
+
+bool bestExponentialRate(const std::vector<double>& x, const std::vector<double>& y, double& rate,
+                         double& x0, double& c0, double& c1) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (!(hi > lo)) return false;
+  std::vector<double> rates;
+  for (double r : logSpaced(0.01 / (hi - lo), 100 / (hi - lo), 61)) {
+    rates.push_back(r);
+    rates.push_back(-r);
+  }
+  // A decaying basis starts at the lowest x, a growing one at the highest: it stays in range.
+  const auto basis = [&](double r) {
+    const double start = r > 0 ? lo : hi;
+    std::vector<double> e(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) e[i] = std::exp(-r * (x[i] - start));
+    return std::vector<std::vector<double>>{std::vector<double>(x.size(), 1.0), e};
+  };
+  std::vector<double> coef;
+  if (!bestByGrid(rates, basis, y, nullptr, rate, coef)) return false;
+  x0 = rate > 0 ? lo : hi;
+  c0 = coef[0];
+  c1 = coef[1];
+  return true;
+}
+
+double valueNearestZero(const std::vector<double>& x, const std::vector<double>& y) {
+  double smallest = std::numeric_limits<double>::max();
+  double value = 0;
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    if (std::fabs(x[i]) < smallest) {
+      smallest = std::fabs(x[i]);
+      value = y[i];
+    }
+  }
+  return value;
+}
+
+bool sigmoidStart(const std::vector<double>& x, const std::vector<double>& y, double& a, double& b,
+                  double& c, double& d) {
+  double lo = 0, hi = 0;
+  valueRange(x, lo, hi);
+  if (!(lo > 0)) return false;
+  double bestSsr = std::numeric_limits<double>::infinity();
+  for (double mid : logSpaced(lo, hi, 25)) {
+    for (double slope : {0.5, 1.0, 2.0, 3.0, 4.5}) {
+      std::vector<double> g(x.size()), h(x.size());
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        g[i] = 1 / (1 + std::pow(x[i] / mid, slope));
+        h[i] = 1 - g[i];
+      }
+      std::vector<double> coef;
+      double ssr = 0;
+      if (linearLeastSquares({g, h}, y, coef, ssr) && ssr < bestSsr) {
+        bestSsr = ssr;
+        a = coef[0];
+        b = slope;
+        c = mid;
+        d = coef[1];
+      }
+    }
+  }
+  return bestSsr < std::numeric_limits<double>::infinity();
+}
+
+}  // namespace kvNum

@@ -1,0 +1,235 @@
+#include "FstrContact.h"
+
+#include <Console.h>
+
+#include <Eigen/Geometry>
+#include <cmath>
+#include <stdexcept>
+
+#include "elementInfo.h"
+#include "m_contact_lib.h"
+
+namespace kvNum {
+
+namespace {
+
+constexpr int kWorkRows = 100;
+constexpr double kBoxFactor = 4.0;
+constexpr double kTouchTolerance = 1e-6;
+
+void warn(const tContact& contact, const char* format, int value) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, value);
+  Viraz::MsgConsoleSingleton::Instance().Warning("Warning: contact search of pair '%s': %s\n",
+                                                 contact.pair_name.c_str(), text);
+}
+
+// Line contact: the segment between the first two nodes, within tol of it.
+bool touchLine(const Eigen::Vector3d& p, const Eigen::MatrixXd& work, tContactState& st) {
+  const Eigen::Vector3d a = work.row(0).transpose(), b = work.row(1).transpose();
+  const double length = (b - a).norm();
+  if (!(length > 0)) return false;
+  const double tol = kTouchTolerance * length;
+  if ((a - p).norm() < tol) {
+    st.foot_point = a;
+    st.local_coords << -1, 0;
+    st.gap = st.gap_copy = (a - p).norm();
+    return true;
+  }
+  if ((b - p).norm() < tol) {
+    st.foot_point = b;
+    st.local_coords << 1, 0;
+    st.gap = st.gap_copy = (b - p).norm();
+    return true;
+  }
+  const double d = (b - a).cross(a - p).norm() / length;
+  if (!(d < tol)) return false;
+  const double t = (p - a).dot(b - a) / (length * length);
+  // The foot must lie on the segment, not on its extension.
+  if (t < -kTouchTolerance || t > 1 + kTouchTolerance) return false;
+  const double tc = std::min(1.0, std::max(0.0, t));
+  st.gap = st.gap_copy = d;
+  st.foot_point = a + tc * (b - a);
+  st.local_coords << 2 * tc - 1, 0;
+  return true;
+}
+
+}  // namespace
+
+void FstrContact::getMinMaxBoxIDPassedByMultiPoint(int n, const Eigen::MatrixXd& X,
+                                                   const Eigen::Vector3d& origin, double size,
+                                                   Eigen::Vector3i& minId, Eigen::Vector3i& maxId) {
+  const int m = std::min<int>(n, static_cast<int>(X.rows()));
+  for (int i = 0; i < m; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const double cell = std::ceil((X(i, c) - origin[c]) / size);
+      const int id = cell > 2e9 ? 2000000000 : cell < -2e9 ? -2000000000 : static_cast<int>(cell);
+      if (i == 0 || id < minId[c]) minId[c] = id;
+      if (i == 0 || id > maxId[c]) maxId[c] = id;
+    }
+  }
+}
+
+bool FstrContact::rowOf(int nodeId, const Eigen::MatrixXd& pos, int& row) const {
+  const auto it = node_id2idx.find(nodeId);
+  if (it == node_id2idx.end() || it->second < 0 || it->second >= pos.rows() || pos.cols() < 3)
+    return false;
+  row = it->second;
+  return true;
+}
+
+bool FstrContact::elementCoordinates(const tContact& contact, int e, const Eigen::MatrixXd& pos,
+                                     Eigen::MatrixXd& work) const {
+  const tSurfElement* el = contact.surfaces[e];
+  const int nn = static_cast<int>(el->nodes.size());
+  if (nn > kWorkRows) {
+    warn(contact, "master element at position %d has more than 100 nodes; skipped", e);
+    return false;
+  }
+  if (nn < elementInfo::nodeCount(el->etype) || elementInfo::nodeCount(el->etype) == 0) {
+    warn(contact, "master element at position %d has too few nodes or no supported kind; skipped",
+         e);
+    return false;
+  }
+  work.setZero(nn, 3);
+  for (int j = 0; j < nn; ++j) {
+    int row = 0;
+    if (!rowOf(el->nodes[j], pos, row)) {
+      warn(contact, "master node %d has no coordinates; its element is skipped", el->nodes[j]);
+      return false;
+    }
+    work.row(j) = pos.row(row).head(3);
+  }
+  return true;
+}
+
+void FstrContact::scan_contact_state(FstrContactData& data, bool& changed) {
+  node_id2idx = data.get_node_id2idx();
+  scan_contact_state(*data.get_contact_def(), data.get_elem_ids(), data.get_node_ids(),
+                     data.get_node_pos(), changed);
+}
+
+void FstrContact::scan_contact_state(tContact& contact, const Eigen::VectorXi&,
+                                     const Eigen::VectorXi&, const Eigen::MatrixXd& pos,
+                                     bool& changed) {
+  fstr_info_contactChange info;
+  const int nSlave = static_cast<int>(contact.slave_nodes.size());
+  const int nSurf = static_cast<int>(contact.surfaces.size());
+  if (nSlave <= 0) return;
+  if (static_cast<int>(contact.states.size()) < nSlave)
+    warn(contact, "%d slave nodes have no contact state; they are skipped",
+         nSlave - static_cast<int>(contact.states.size()));
+
+  // Element geometry does not depend on the node: gather it once.
+  std::vector<Eigen::MatrixXd> coords(nSurf);
+  std::vector<double> scale(nSurf, 0.0);
+  std::vector<bool> usable(nSurf, false), singularReported(nSurf, false);
+  for (int e = 0; e < nSurf; ++e) {
+    if (!contact.surfaces[e]) continue;
+    if (!elementCoordinates(contact, e, pos, coords[e])) continue;
+    const tSurfElement& el = *contact.surfaces[e];
+    scale[e] = elementInfo::shortestEdge(el.etype, coords[e]);
+    if (!(scale[e] > 0)) {
+      warn(contact, "master element at position %d is degenerate; skipped", e);
+      continue;
+    }
+    usable[e] = true;
+  }
+
+  for (int k = 0; k < nSlave && k < static_cast<int>(contact.states.size()); ++k) {
+    tContactState* st = contact.states[k];
+    if (!st || st->state != 0) continue;
+    int row = 0;
+    if (!rowOf(contact.slave_nodes[k], pos, row)) {
+      warn(contact, "slave node %d has no coordinates; skipped", contact.slave_nodes[k]);
+      continue;
+    }
+    const Eigen::Vector3d p = pos.row(row).head(3).transpose();
+
+    for (int e = 0; e < nSurf; ++e) {
+      if (!usable[e]) continue;
+      const tSurfElement& el = *contact.surfaces[e];
+      const int nn = static_cast<int>(el.nodes.size());
+      Eigen::Vector3i minId, maxId;
+      getMinMaxBoxIDPassedByMultiPoint(nn, coords[e], p, kBoxFactor * scale[e], minId, maxId);
+      if (!((minId.array() <= 1).all() && (maxId.array() >= 0).all())) continue;
+
+      bool contactFound = false;
+      if (elementInfo::isLine(el.etype)) {
+        contactFound = touchLine(p, coords[e], *st);
+      } else {
+        bool found = false;
+        try {
+          m_contact_lib::project_Point2Element(p, el.etype, nn, coords[e], st, found,
+                                               kTouchTolerance);
+        } catch (const std::runtime_error&) {
+          if (!singularReported[e])
+            warn(contact, "master element at position %d is singular; skipped where it fails", e);
+          singularReported[e] = true;
+          continue;
+        }
+        if (found) {
+          st->surface_index = e;
+          st->work_vector_1.setZero();
+          Eigen::Vector2d lc = st->local_coords;
+          const int v = elementInfo::isInsideElement(el.etype, lc, kTouchTolerance);
+          st->local_coords = lc;
+          if (v > 0) cal_node_normal(e, v, contact.surfaces, pos, st->normal);
+          contactFound = true;
+        }
+      }
+      if (contactFound) {
+        st->surface_index = st->ce_surface_index = e;
+        st->work_vector_1.setZero();
+        st->state = 1;
+        changed = true;
+        ++info.free2contact;
+        break;
+      }
+    }
+  }
+}
+
+void FstrContact::cal_node_normal(int e, int v, const std::vector<tSurfElement*>& surfaces,
+                                  const Eigen::MatrixXd& pos, Eigen::Vector3d& normal) {
+  auto normalAt = [&](const tSurfElement& el, int vertex, Eigen::Vector3d& n) {
+    Eigen::MatrixXd X(el.nodes.size(), 3);
+    for (Eigen::Index j = 0; j < el.nodes.size(); ++j) {
+      int row = 0;
+      if (!rowOf(el.nodes[j], pos, row)) return false;
+      X.row(j) = pos.row(row).head(3);
+    }
+    Eigen::Vector2d lc(0, 0);
+    elementInfo::getVertexCoord(el.etype, vertex, lc);
+    n = elementInfo::SurfaceNormal(el.etype, static_cast<int>(el.nodes.size()), lc, X);
+    return true;
+  };
+  if (e < 0 || e >= static_cast<int>(surfaces.size()) || !surfaces[e]) return;
+  const tSurfElement& el = *surfaces[e];
+  const int position = elementInfo::vertexNode(el.etype, v);
+  if (position < 0 || position >= el.nodes.size()) return;
+  const int node = el.nodes[position];
+
+  Eigen::Vector3d sum, n;
+  if (!normalAt(el, v, sum)) return;
+  int count = 1;
+  for (int j = 0; j < el.neighbour_count && j < el.neighbours.size(); ++j) {
+    const int ne = el.neighbours[j];
+    if (ne < 0 || ne >= static_cast<int>(surfaces.size()) || !surfaces[ne]) continue;
+    const tSurfElement& nb = *surfaces[ne];
+    for (Eigen::Index w = 0; w < nb.nodes.size(); ++w) {
+      if (nb.nodes[w] != node) continue;
+      const int vertex = elementInfo::nodeVertex(nb.etype, static_cast<int>(w));
+      if (vertex > 0 && normalAt(nb, vertex, n)) {
+        sum += n;
+        ++count;
+      }
+      break;
+    }
+  }
+  sum /= count;
+  const double length = sum.norm();
+  if (length > 0) normal = sum / length;
+}
+
+}  // namespace kvNum

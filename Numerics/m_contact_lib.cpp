@@ -1,0 +1,100 @@
+#include "m_contact_lib.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "elementInfo.h"
+
+namespace kvNum {
+
+namespace {
+
+Eigen::Vector3d pointAt(FstrContactElemType kind, int n, const Eigen::Vector2d& lc,
+                        const Eigen::MatrixXd& X) {
+  Eigen::VectorXd N;
+  elementInfo::getShapeFunc(kind, lc, N);
+  Eigen::Vector3d x = Eigen::Vector3d::Zero();
+  const Eigen::Index m = std::min<Eigen::Index>({static_cast<Eigen::Index>(n), N.size(), X.rows()});
+  for (Eigen::Index i = 0; i < m; ++i) x += N[i] * X.row(i).transpose();
+  return x;
+}
+
+double snapUnit(double c) {
+  if (std::abs(c) < 1e-10) return 0;
+  if (std::abs(std::abs(c) - 1) < 1e-10) return c >= 0 ? 1 : -1;
+  return c;
+}
+
+}  // namespace
+
+void m_contact_lib::project_Point2Element(const Eigen::Vector3d& p, FstrContactElemType kind, int n,
+                                          const Eigen::MatrixXd& X, tContactState* state,
+                                          bool& found, double tol) {
+  found = false;
+  if (!state) return;
+  const int remembered = state->state;
+  Eigen::Vector2d lc;
+  elementInfo::getElementCenter(kind, lc);
+
+  Eigen::Vector3d x = pointAt(kind, n, lc, X);
+  Eigen::Matrix<double, 3, 2> t;
+  Eigen::Vector3d xx, xy, yx, yy;
+  for (int iter = 0; iter < 100; ++iter) {
+    x = pointAt(kind, n, lc, X);
+    const Eigen::Vector3d d = x - p;
+    const double D = d.squaredNorm();
+    elementInfo::TangentBase(kind, n, lc, X, t);
+    xx.setZero();
+    xy.setZero();
+    yx.setZero();
+    yy.setZero();
+    elementInfo::Curvature(kind, n, lc, X, xx, xy, yx, yy);
+    // Hessian of ½|x(ξ) − p|²: tangent products plus the curvature seen from the distance.
+    const Eigen::Vector3d t1 = t.col(0), t2 = t.col(1);
+    const double h11 = t1.dot(t1) + d.dot(xx);
+    const double h12 = t1.dot(t2) + d.dot(xy);
+    const double h21 = t1.dot(t2) + d.dot(yx);
+    const double h22 = t2.dot(t2) + d.dot(yy);
+    const double det = h11 * h22 - h12 * h21;
+    if (det == 0) throw std::runtime_error("Math error in contact searching");
+    const double r1 = -t1.dot(d), r2 = -t2.dot(d);
+    const Eigen::Vector2d delta((h22 * r1 - h12 * r2) / det, (h11 * r2 - h21 * r1) / det);
+    if (delta.norm() > 3) {
+      lc << -100, -100;
+      break;
+    }
+    double alpha = 1;
+    Eigen::Vector2d trial = lc;
+    for (int k = 0; k < 10; ++k) {
+      trial = lc + alpha * delta;
+      x = pointAt(kind, n, trial, X);
+      if ((p - x).squaredNorm() <= D) break;
+      alpha *= 0.7;
+    }
+    lc = trial;
+    // Newton converges quadratically: go on until the step is at rounding level, so that the
+    // foot point is the closest point to the precision of the coordinates.
+    if (delta.squaredNorm() < 1e-24) break;
+  }
+
+  state->state = 0;
+  if (elementInfo::isInsideElement(kind, lc, 1e-4) < 0) return;
+
+  Eigen::Vector3d normal = elementInfo::SurfaceNormal(kind, n, lc, X);
+  normal /= normal.norm();
+  for (int c = 0; c < 3; ++c) normal[c] = snapUnit(normal[c]);
+  const double gap = (x - p).dot(normal);
+  state->gap = gap;
+  // The window scales with the element, so that it means the same in metres as in millimetres.
+  const double h = elementInfo::shortestEdge(kind, X.topRows(std::min<Eigen::Index>(n, X.rows())));
+  if (gap > -0.5 * h && gap < tol * h) {
+    found = true;
+    state->state = remembered != 0 ? remembered : 1;
+    state->foot_point = x;
+    state->local_coords = lc;
+    state->normal = normal;
+    state->gap_copy = gap;
+  }
+}
+
+}  // namespace kvNum

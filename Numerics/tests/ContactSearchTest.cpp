@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+#include <stdexcept>
+
+#include "ContactDataTrial.h"
+#include "ContactTestSupport.h"
+#include "FstrContact.h"
+#include "NumericsHub.h"
+#include "elementInfo.h"
+#include "m_contact_lib.h"
+
+using namespace kvNum;
+
+namespace {
+
+Eigen::MatrixXd rows(std::initializer_list<Eigen::Vector3d> points) {
+  Eigen::MatrixXd m(points.size(), 3);
+  int i = 0;
+  for (const Eigen::Vector3d& p : points) m.row(i++) = p.transpose();
+  return m;
+}
+
+Eigen::VectorXi ids(std::initializer_list<int> values) {
+  Eigen::VectorXi v(values.size());
+  int i = 0;
+  for (int x : values) v[i++] = x;
+  return v;
+}
+
+// Contact data with the given slave ids, master elements and node coordinates (node id k at
+// row k unless a map is given).
+struct Pair {
+  FstrContactData data;
+  void build(const std::vector<int>& slaves, const std::vector<tSurfElement>& masters,
+             const Eigen::MatrixXd& pos, std::map<int, int> map = {}) {
+    tContact c;
+    c.pair_name = "test pair";
+    c.slave_nodes.resize(slaves.size());
+    for (std::size_t i = 0; i < slaves.size(); ++i) {
+      c.slave_nodes[i] = slaves[i];
+      c.states.push_back(new tContactState);
+    }
+    for (const tSurfElement& e : masters) c.surfaces.push_back(new tSurfElement(e));
+    data.set_contact_def(c);
+    Eigen::VectorXi nodeIds(pos.rows());
+    for (int i = 0; i < pos.rows(); ++i) nodeIds[i] = i;
+    if (map.empty())
+      for (int i = 0; i < pos.rows(); ++i) map[i] = i;
+    data.set_node_data(nodeIds, pos, map);
+  }
+  tContactState& state(int k) { return *data.get_contact_def()->states[k]; }
+};
+
+const Eigen::MatrixXd kTriangle =
+    rows({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}});  // the flat triangle of the trial cases
+
+}  // namespace
+
+TEST(ContactProjection, FlatTriangleCases) {
+  const struct {
+    double z;
+    bool found;
+    double gap;
+  } cases[] = {{0, true, 0}, {0.3, true, -0.3}, {0.7, false, -0.7}, {-0.01, false, 0.01}};
+  for (const auto& c : cases) {
+    tContactState st;
+    bool found = false;
+    m_contact_lib::project_Point2Element(Eigen::Vector3d(0.5, 0.5, c.z), fstr_tri3n, 3, kTriangle,
+                                         &st, found, 1e-6);
+    EXPECT_EQ(found, c.found) << c.z;
+    EXPECT_NEAR(st.gap, c.gap, 1e-14) << c.z;
+    if (!c.found) {
+      EXPECT_EQ(st.state, 0);
+      continue;
+    }
+    EXPECT_EQ(st.state, 1);
+    EXPECT_NEAR((st.local_coords - Eigen::Vector2d(0.25, 0.25)).norm(), 0, 1e-14);
+    EXPECT_NEAR((st.foot_point - Eigen::Vector3d(0.5, 0.5, 0)).norm(), 0, 1e-14);
+    EXPECT_EQ(st.normal, Eigen::Vector3d(0, 0, 1));
+    EXPECT_EQ(st.gap_copy, st.gap);
+  }
+}
+
+TEST(ContactProjection, DegenerateTriangleThrows) {
+  tContactState st;
+  bool found = true;
+  const Eigen::MatrixXd line = rows({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+  EXPECT_THROW(m_contact_lib::project_Point2Element(Eigen::Vector3d(0.5, 0.5, 0), fstr_tri3n, 3,
+                                                    line, &st, found, 1e-6),
+               std::runtime_error);
+}
+
+TEST(ContactProjection, CurvedSixNodeTriangleMeetsTheClosestPointConditions) {
+  // Mid-side nodes lifted out of the plane: a doubly curved face.
+  const Eigen::MatrixXd X =
+      rows({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0.3}, {1, 1, 0.4}, {0, 1, 0.2}});
+  for (const Eigen::Vector3d& p : {Eigen::Vector3d(0.6, 0.5, 0.5), Eigen::Vector3d(0.3, 1.1, 0.6),
+                                   Eigen::Vector3d(1.2, 0.4, 0.9)}) {
+    tContactState st;
+    bool found = false;
+    m_contact_lib::project_Point2Element(p, fstr_tri6n, 6, X, &st, found, 1e-6);
+    ASSERT_TRUE(found) << p.transpose();
+    Eigen::Matrix<double, 3, 2> t;
+    elementInfo::TangentBase(fstr_tri6n, 6, st.local_coords, X, t);
+    const Eigen::Vector3d d = st.foot_point - p;
+    EXPECT_LT(std::abs(d.dot(t.col(0))), 1e-10);
+    EXPECT_LT(std::abs(d.dot(t.col(1))), 1e-10);
+    EXPECT_NEAR(st.normal.norm(), 1, 1e-14);
+    EXPECT_NEAR(std::abs(st.gap), d.norm(), 1e-10);
+  }
+}
+
+TEST(ContactProjection, TheGapWindowScalesWithTheElement) {
+  // The same triangle in millimetres and in metres: the node half an edge in front is tied in
+  // both, a node 0.4 length units in front of the metre-sized face is not.
+  for (double scale : {1000.0, 1.0, 0.001}) {
+    tContactState st;
+    bool found = false;
+    m_contact_lib::project_Point2Element(scale * Eigen::Vector3d(0.5, 0.5, 0.4), fstr_tri3n, 3,
+                                         scale * kTriangle, &st, found, 1e-6);
+    EXPECT_TRUE(found) << scale;
+  }
+  tContactState st;
+  bool found = true;
+  m_contact_lib::project_Point2Element(Eigen::Vector3d(0.0005, 0.0005, 0.4), fstr_tri3n, 3,
+                                       0.001 * kTriangle, &st, found, 1e-6);
+  EXPECT_FALSE(found);
+  // Behind the surface only a sliver counts: 1e-6 of the edge.
+  m_contact_lib::project_Point2Element(Eigen::Vector3d(500, 500, -0.0005), fstr_tri3n, 3,
+                                       1000 * kTriangle, &st, found, 1e-6);
+  EXPECT_TRUE(found);
+  m_contact_lib::project_Point2Element(Eigen::Vector3d(500, 500, -0.002), fstr_tri3n, 3,
+                                       1000 * kTriangle, &st, found, 1e-6);
+  EXPECT_FALSE(found);
+}
+
+TEST(ContactTrialCases, Tri3Case11) {
+  FstrContactData data;
+  CNumericsHub hub;
+  testing::internal::CaptureStdout();
+  hub.load_contact_data(11, &data);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Loading trial data 11: tri3 pair - 1 slave node and 1 master element\n");
+  EXPECT_FALSE(data.hasContact());
+  hub.scan_contact_state(&data);
+  ASSERT_TRUE(data.hasContact());
+  const tContactState& st = *data.get_contact_def()->states[0];
+  EXPECT_EQ(st.state, 1);
+  EXPECT_EQ(st.surface_index, 0);
+  EXPECT_EQ(st.ce_surface_index, 0);
+  EXPECT_NEAR((st.local_coords - Eigen::Vector2d(0.25, 0.25)).norm(), 0, 1e-14);
+  EXPECT_NEAR((st.foot_point - Eigen::Vector3d(0.5, 0.5, 0)).norm(), 0, 1e-14);
+  EXPECT_EQ(st.normal, Eigen::Vector3d(0, 0, 1));
+  EXPECT_NEAR(st.gap, 0, 1e-14);
+
+  std::vector<unsigned int> slaves = {9, 9};
+  std::vector<std::vector<unsigned int>> masters;
+  std::vector<std::vector<double>> weights;
+  hub.calculate_ce_parameters(&data, fstr_tri3n, slaves, masters, weights);
+  ASSERT_EQ(slaves, (std::vector<unsigned int>{0}));
+  EXPECT_EQ(masters[0], (std::vector<unsigned int>{1, 2, 3}));
+  ASSERT_EQ(weights[0].size(), 3u);
+  const double expected[3] = {0.25, 0.25, 0.5};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(weights[0][i], expected[i], 1e-14);
+}
+
+TEST(ContactTrialCases, Tri6Case12) {
+  FstrContactData data;
+  CNumericsHub hub;
+  testing::internal::CaptureStdout();
+  hub.load_contact_data(12, &data);
+  testing::internal::GetCapturedStdout();
+  hub.scan_contact_state(&data);
+  const tContactState& st = *data.get_contact_def()->states[0];
+  ASSERT_EQ(st.state, 1);
+  EXPECT_NEAR((st.local_coords - Eigen::Vector2d(0.25, 0.5)).norm(), 0, 1e-12);
+  std::vector<unsigned int> slaves;
+  std::vector<std::vector<unsigned int>> masters;
+  std::vector<std::vector<double>> weights;
+  hub.calculate_ce_parameters(&data, fstr_tri6n, slaves, masters, weights);
+  ASSERT_EQ(slaves.size(), 1u);
+  EXPECT_EQ(masters[0], (std::vector<unsigned int>{1, 2, 3, 4, 5, 6}));
+  const double expected[6] = {-0.125, -0.125, 0, 0.25, 0.5, 0.5};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(weights[0][i], expected[i], 1e-12);
+}
+
+TEST(ContactTrialCases, OtherNumbersAndTheLooseExamples) {
+  FstrContactData data;
+  testing::internal::CaptureStdout();
+  ContactDataTrial::load_data(13, &data);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(data.get_contact_def()->surfaces.empty());
+
+  tContact pair;
+  pair.name = "kept";
+  pair.states.push_back(new tContactState);
+  pair.states.push_back(new tContactState);
+  Eigen::MatrixXd pos;
+  Eigen::VectorXi nodeIds, elemIds;
+  testing::internal::CaptureStdout();
+  ContactExamples::load_example(2, pair, pos, nodeIds, elemIds);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Running test 2: tri6 pair - 1 slave node and 1 master element\n");
+  EXPECT_EQ(pair.name, "kept");
+  EXPECT_EQ(pair.states.size(), 1u);
+  EXPECT_EQ(pair.surfaces.size(), 1u);
+  EXPECT_EQ(pair.surfaces[0]->etype, fstr_tri6n);
+  EXPECT_EQ(pos.rows(), 7);
+  EXPECT_EQ(nodeIds.size(), 7);
+  EXPECT_EQ(elemIds, ids({0, 1}));
+  testing::internal::CaptureStdout();
+  ContactExamples::load_example(1, pair, pos, nodeIds, elemIds);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(pos.rows(), 4);
+  EXPECT_EQ(pair.surfaces[0]->nodes, ids({1, 2, 3}));
+}
+
+TEST(ContactScan, LineElements) {
+  // Chained edges A-B, B-C on the x axis: a node at 1.5 lies on the extension of A-B, but its
+  // contact is with B-C.
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},        // 0 A
+                                    {1, 0, 0},        // 1 B
+                                    {2, 0, 0},        // 2 C
+                                    {1.5, 0, 0},      // 3 on B-C
+                                    {0, 0, 0},        // 4 on A
+                                    {3, 0, 0},        // 5 beyond C
+                                    {0.5, 0.3, 0}});  // 6 off the line
+  Pair pair;
+  pair.build(
+      {3, 4, 5, 6},
+      {tSurfElement(10, fstr_line2n, ids({0, 1})), tSurfElement(11, fstr_line2n, ids({1, 2}))},
+      pos);
+  CNumericsHub hub;
+  hub.scan_contact_state(&pair.data);
+  EXPECT_EQ(pair.state(0).state, 1);
+  EXPECT_EQ(pair.state(0).ce_surface_index, 1);
+  EXPECT_NEAR(pair.state(0).local_coords[0], 0, 1e-14);
+  EXPECT_EQ(pair.state(1).ce_surface_index, 0);
+  EXPECT_EQ(pair.state(1).local_coords[0], -1);
+  EXPECT_EQ(pair.state(1).gap, 0);
+  EXPECT_EQ(pair.state(2).state, 0);  // on the line, beyond the last segment
+  EXPECT_EQ(pair.state(3).state, 0);
+
+  std::vector<unsigned int> slaves;
+  std::vector<std::vector<unsigned int>> masters;
+  std::vector<std::vector<double>> weights;
+  hub.calculate_ce_parameters(&pair.data, fstr_line2n, slaves, masters, weights);
+  EXPECT_EQ(slaves, (std::vector<unsigned int>{3, 4}));
+  EXPECT_EQ(masters[0], (std::vector<unsigned int>{1, 2}));
+  EXPECT_NEAR(weights[0][0], 0.5, 1e-14);
+  EXPECT_NEAR(weights[0][1], 0.5, 1e-14);
+  EXPECT_EQ(weights[1], (std::vector<double>{1, 0}));
+}
+
+TEST(ContactScan, FirstAcceptingElementWinsAndBusyNodesStay) {
+  // Two triangles sharing the edge (1,0)-(0,1); the node on that edge touches both.
+  const Eigen::MatrixXd pos =
+      rows({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5, 0.5, 0}, {0.2, 0.2, 0.1}});
+  Pair pair;
+  pair.build(
+      {4, 5},
+      {tSurfElement(1, fstr_tri3n, ids({1, 2, 0})), tSurfElement(2, fstr_tri3n, ids({3, 2, 1}))},
+      pos);
+  pair.state(1).state = 2;
+  pair.state(1).gap = 42;
+  FstrContact scanner;
+  bool changed = false;
+  scanner.scan_contact_state(pair.data, changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(pair.state(0).ce_surface_index, 0);
+  EXPECT_EQ(pair.state(1).state, 2);
+  EXPECT_EQ(pair.state(1).gap, 42);
+  // A second scan examines nobody and reports no change.
+  changed = false;
+  scanner.scan_contact_state(pair.data, changed);
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(pair.data.hasContact());
+}
+
+TEST(ContactScan, ADegenerateFaceBeforeAGoodOneIsSkipped) {
+  const Eigen::MatrixXd pos = rows({{0, 0, 0},
+                                    {1, 0, 0},
+                                    {2, 0, 0},  // collinear
+                                    {0.5, 1, 0},
+                                    {0.5, 0.5, 0}});
+  Pair pair;
+  pair.build(
+      {4},
+      {tSurfElement(1, fstr_tri3n, ids({0, 1, 2})), tSurfElement(2, fstr_tri3n, ids({1, 3, 0}))},
+      pos);
+  WarningRecorder recorder;
+  CNumericsHub hub;
+  EXPECT_NO_THROW(hub.scan_contact_state(&pair.data));
+  EXPECT_EQ(pair.state(0).state, 1);
+  EXPECT_EQ(pair.state(0).ce_surface_index, 1);
+  EXPECT_TRUE(recorder.saw("singular"));
+  EXPECT_TRUE(recorder.saw("test pair"));
+}
+
+TEST(ContactScan, UnusableRecordsAreSkippedAndReported) {
+  const Eigen::MatrixXd pos = rows({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, 0.5, 0}});
+  WarningRecorder recorder;
+  CNumericsHub hub;
+  {  // An unmapped slave id is not read from row 0.
+    Pair pair;
+    pair.build({3, 77}, {tSurfElement(1, fstr_tri3n, ids({0, 1, 2}))}, pos);
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).state, 1);
+    EXPECT_EQ(pair.state(1).state, 0);
+    EXPECT_TRUE(recorder.saw("slave node 77 has no coordinates"));
+  }
+  {  // A master node without coordinates, and a row outside the matrix.
+    Pair pair;
+    pair.build(
+        {3},
+        {tSurfElement(1, fstr_tri3n, ids({0, 1, 55})), tSurfElement(2, fstr_tri3n, ids({0, 1, 2}))},
+        pos, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {55, 9}});
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).ce_surface_index, 1);
+    EXPECT_TRUE(recorder.saw("master node 55 has no coordinates"));
+  }
+  {  // Fewer states than slave nodes.
+    Pair pair;
+    pair.build({3, 3, 3}, {tSurfElement(1, fstr_tri3n, ids({0, 1, 2}))}, pos);
+    tContact& c = *pair.data.get_contact_def();
+    delete c.states.back();
+    c.states.pop_back();
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).state, 1);
+    EXPECT_TRUE(recorder.saw("1 slave nodes have no contact state"));
+  }
+  {  // An element of more than 100 nodes.
+    Pair pair;
+    pair.build({3}, {tSurfElement(1, fstr_tri3n, Eigen::VectorXi::Zero(101))}, pos);
+    hub.scan_contact_state(&pair.data);
+    EXPECT_EQ(pair.state(0).state, 0);
+    EXPECT_TRUE(recorder.saw("more than 100 nodes"));
+  }
+  hub.scan_contact_state(nullptr);
+}
+
+TEST(ContactScan, ConstraintDataTakeSlaveIdsFromTheSlaveList) {
+  // The node-id list does not start with the slave nodes: the ids come from slave_nodes.
+  const Eigen::MatrixXd pos = rows({{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, 0.5, 0}});
+  Pair pair;
+  pair.build({3}, {tSurfElement(1, fstr_tri3n, ids({0, 1, 2}))}, pos);
+  CNumericsHub hub;
+  hub.scan_contact_state(&pair.data);
+  std::vector<unsigned int> slaves;
+  std::vector<std::vector<unsigned int>> masters;
+  std::vector<std::vector<double>> weights;
+  hub.calculate_ce_parameters(&pair.data, fstr_tri3n, slaves, masters, weights);
+  EXPECT_EQ(slaves, (std::vector<unsigned int>{3}));
+
+  WarningRecorder recorder;
+  pair.state(0).ce_surface_index = 5;
+  hub.calculate_ce_parameters(&pair.data, fstr_tri3n, slaves, masters, weights);
+  EXPECT_TRUE(slaves.empty() && masters.empty() && weights.empty());
+  EXPECT_TRUE(recorder.saw("no master element at surface position 5"));
+  pair.state(0).ce_surface_index = 0;
+  hub.calculate_ce_parameters(&pair.data, fstr_tri6n, slaves, masters, weights);
+  EXPECT_TRUE(slaves.empty());
+  EXPECT_TRUE(recorder.saw("does not match"));
+  pair.state(0).state = 2;  // counts for hasContact, not for the constraints
+  hub.calculate_ce_parameters(&pair.data, fstr_tri3n, slaves, masters, weights);
+  EXPECT_TRUE(slaves.empty());
+  EXPECT_TRUE(pair.data.hasContact());
+}
+
+TEST(ContactScan, VertexNormalAveragesNeighboursAtTheSameNode) {
+  // Two curved six-node triangles sharing corner node 1 at the origin; the slave node sits on
+  // it. Element 0 has that node as its vertex 1 (node 2 of its list), element 1 as vertex 3.
+  const Eigen::MatrixXd pos = rows({{1, 0, 0},        // 0
+                                    {0, 0, 0},        // 1 the shared corner
+                                    {1, 1, 0},        // 2
+                                    {0.5, 0, 0.1},    // 3 mid 0-1
+                                    {0.5, 0.5, 0.2},  // 4 mid 1-2
+                                    {1, 0.5, 0},      // 5 mid 0-2
+                                    {-1, 0, 0},       // 6
+                                    {0, 1, 0},        // 7
+                                    {-0.5, 0, 0.3},   // 8 mid 1-6
+                                    {-0.5, 0.5, 0},   // 9 mid 6-7
+                                    {0, 0.5, 0.2},    // 10 mid 1-7
+                                    {0, 0, 0}});      // 11 the slave node
+  Pair pair;
+  pair.build({11},
+             {tSurfElement(1, fstr_tri6n, ids({0, 1, 2, 3, 4, 5}), 1, 0, ids({1})),
+              tSurfElement(2, fstr_tri6n, ids({1, 6, 7, 8, 9, 10}), 1, 0, ids({0}))},
+             pos);
+  CNumericsHub hub;
+  hub.scan_contact_state(&pair.data);
+  const tContactState& st = pair.state(0);
+  ASSERT_EQ(st.state, 1);
+  ASSERT_EQ(st.ce_surface_index, 0);
+  EXPECT_EQ(st.local_coords, Eigen::Vector2d(1, 0));
+
+  const tContact& c = *pair.data.get_contact_def();
+  auto normalAt = [&](int e, double r, double s) {
+    Eigen::MatrixXd X(6, 3);
+    for (int j = 0; j < 6; ++j) X.row(j) = pos.row(c.surfaces[e]->nodes[j]);
+    return elementInfo::SurfaceNormal(fstr_tri6n, 6, Eigen::Vector2d(r, s), X);
+  };
+  const Eigen::Vector3d expected = ((normalAt(0, 1, 0) + normalAt(1, 0, 0)) / 2).normalized();
+  EXPECT_NEAR((st.normal - expected).norm(), 0, 1e-12);
+  EXPECT_GT((normalAt(0, 1, 0).normalized() - expected).norm(), 1e-3);  // the average matters
+}
+
+TEST(ContactScan, CandidateBoxAndCells) {
+  Eigen::MatrixXd X = rows({{1, 2, 3}, {-3, 9, 3.5}});
+  Eigen::Vector3i lo(7, 7, 7), hi(7, 7, 7);
+  FstrContact::getMinMaxBoxIDPassedByMultiPoint(0, X, Eigen::Vector3d::Zero(), 4.0, lo, hi);
+  EXPECT_EQ(lo, Eigen::Vector3i(7, 7, 7));
+  FstrContact::getMinMaxBoxIDPassedByMultiPoint(2, X, Eigen::Vector3d::Zero(), 4.0, lo, hi);
+  EXPECT_EQ(lo, Eigen::Vector3i(0, 1, 1));
+  EXPECT_EQ(hi, Eigen::Vector3i(1, 3, 1));
+  // An element far beyond the node on one side (more than 4 shortest edges) is no candidate,
+  // one that straddles the node is.
+  const Eigen::MatrixXd pos = rows({{10, 0, 0}, {11, 0, 0}, {10.5, 1, 0}, {0.5, 0.5, 0}});
+  Pair pair;
+  pair.build({3}, {tSurfElement(1, fstr_tri3n, ids({0, 1, 2}))}, pos);
+  CNumericsHub hub;
+  hub.scan_contact_state(&pair.data);
+  EXPECT_EQ(pair.state(0).state, 0);
+  EXPECT_EQ(pair.state(0).gap, 0);  // never projected
+}
+
+TEST(ContactData, CopiesAreDeep) {
+  tContact c;
+  EXPECT_EQ(c.name, "noname_contact");
+  EXPECT_EQ(c.pair_name, "noname_pair");
+  FstrContactData data;
+  EXPECT_FALSE(data.hasContact());
+  c.surfaces.push_back(new tSurfElement(5, fstr_tri3n, ids({1, 2, 3})));
+  c.states.push_back(new tContactState);
+  c.slave_nodes = ids({0});
+  data.set_contact_def(c);
+  c.surfaces[0]->id = 6;
+  c.states[0]->state = 2;
+  EXPECT_EQ(data.get_contact_def()->surfaces[0]->id, 5);
+  EXPECT_FALSE(data.hasContact());
+  data.get_contact_def()->states[0]->state = 2;
+  EXPECT_TRUE(data.hasContact());
+
+  FstrContactData copy(data);
+  data.get_contact_def()->states[0]->state = 0;
+  EXPECT_TRUE(copy.hasContact());
+  copy = copy;
+  EXPECT_TRUE(copy.hasContact());
+  data = copy;
+  EXPECT_NE(data.get_contact_def()->states[0], copy.get_contact_def()->states[0]);
+  EXPECT_TRUE(data.hasContact());
+
+  Eigen::VectorXi nodeIds;
+  Eigen::MatrixXd nodePos;
+  copy.set_node_data(ids({4, 5}), Eigen::MatrixXd::Ones(2, 3), {{4, 0}, {5, 1}});
+  copy.get_node_data(nodeIds, nodePos);
+  EXPECT_EQ(nodeIds, ids({4, 5}));
+  EXPECT_EQ(nodePos.rows(), 2);
+  EXPECT_EQ(copy.get_node_id2idx().at(5), 1);
+
+  const tSurfElement def;
+  EXPECT_EQ(def.id, -1);
+  EXPECT_EQ(def.etype, fstr_tri3n);
+  EXPECT_EQ(def.neighbour_count, -1);
+}

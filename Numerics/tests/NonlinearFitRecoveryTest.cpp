@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "FitTestSupport.h"
+
+using namespace kvNum;
+using namespace fit_test;
+
+namespace {
+
+struct RecoveryCase {
+  const char* label;
+  CurveFitType type;
+  Model model;
+  std::vector<double> truth;
+  std::vector<double> x;
+  bool noisy;  // also recovered from 1 % noise within 2 %
+};
+
+double sigmoid(double x, double a, double b, double c, double d, double g) {
+  return d + (a - d) / std::pow(1 + std::pow(x / c, b), g);
+}
+
+double schulzFlory(double x, const std::vector<double>& p) {
+  // ln10·a·(M/b)²·exp(−M/b) per term, M = 10^x.
+  double y = 0;
+  for (std::size_t k = 0; k + 1 < p.size(); k += 2) {
+    const double u = std::pow(10.0, x) / p[k + 1];
+    y += std::numbers::ln10 * p[k] * u * u * std::exp(-u);
+  }
+  return y;
+}
+
+// Terms a decade and a half apart, equal weights.
+std::vector<double> separatedTerms(int n) {
+  std::vector<double> p;
+  for (int k = 0; k < n; ++k) {
+    p.push_back(1.0 / n);
+    p.push_back(std::pow(10.0, 2 + 1.5 * k));
+  }
+  return p;
+}
+
+std::vector<RecoveryCase> cases() {
+  const double pi = std::numbers::pi;
+  const Model exponential = [](double x, const auto& p) { return p[0] * std::exp(p[1] * x); };
+  const Model expBasic = [](double x, const auto& p) { return p[0] + p[1] * std::exp(-p[2] * x); };
+  const Model halfLife = [](double x, const auto& p) {
+    return p[0] + p[1] / std::pow(2, x / p[2]);
+  };
+  const Model propRate = [](double x, const auto& p) {
+    return p[0] - p[1] / p[2] * (1 - std::exp(-p[2] * x));
+  };
+  const Model logE = [](double x, const auto& p) { return p[0] + p[1] * std::log(x); };
+  const Model power = [](double x, const auto& p) { return p[0] * std::pow(x, p[1]); };
+  const Model gaussian = [](double x, const auto& p) {
+    return p[0] * std::exp(-(x - p[1]) * (x - p[1]) / (2 * p[2] * p[2]));
+  };
+  const Model logNormal = [pi](double x, const auto& p) {
+    const double s = std::log(p[1]), u = (std::log(x) - std::log(p[0])) / s;
+    return p[2] / (std::sqrt(2 * pi) * s) * std::exp(-u * u / 2);
+  };
+  const Model mm = [](double x, const auto& p) { return p[0] * x / (x + p[1]); };
+  const Model pl4 = [](double x, const auto& p) { return sigmoid(x, p[0], p[1], p[2], p[3], 1); };
+  const Model pl5 = [](double x, const auto& p) {
+    return sigmoid(x, p[0], p[1], p[2], p[3], p[4]);
+  };
+  const Model jc = [](double x, const auto& p) { return p[0] + p[1] * std::pow(x, p[2]); };
+  const Model swift = [](double x, const auto& p) { return p[0] * std::pow(x + p[1], p[2]); };
+  const Model voce = [](double x, const auto& p) {
+    return p[0] + p[1] * (1 - std::exp(-p[2] * x));
+  };
+  const Model sf = schulzFlory;
+
+  return {
+      // Noise-free designs, far from the origin where the model allows, then designs whose
+      // parameters 1 % noise leaves with a standard deviation of at most about 0.5 %.
+      {"exponential far out", Exponential, exponential, {0.7, 0.05}, linspace(100, 120, 40), false},
+      {"basic exponential far out",
+       ExponentialBasic,
+       expBasic,
+       {500, 20 * std::exp(3.0), 0.1},
+       linspace(30, 45, 60),
+       false},
+      {"half-life far out",
+       ExponentialHalfLife,
+       halfLife,
+       {2, 3 * std::pow(2.0, 20), 5},
+       linspace(100, 110, 60),
+       false},
+      {"proportional rate far out",
+       ExponentialProportionalRate,
+       propRate,
+       {369.4528 + 10, 36.94528, 0.1},
+       linspace(20, 30, 60),
+       false},
+      {"natural logarithm far out", LogE, logE, {-5, 2}, linspace(1e3, 1e4, 40), false},
+      {"power far out", Power, power, {3, 0.5}, linspace(1e3, 5e3, 40), false},
+      {"gaussian far out", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 80), false},
+      {"michaelis-menten far out", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 60), false},
+      {"5PL", Curve5PL, pl5, {0.1, 1.2, 1000, 2.0, 0.7}, logspace(1, 1e6, 120), false},
+      {"johnson-cook off strain 0",
+       JohnsonCook,
+       jc,
+       {350, 275, 0.36},
+       linspace(0.2, 1.0, 40),
+       false},
+      {"swift off strain 0", Swift, swift, {600, 0.01, 0.2}, linspace(0.1, 0.8, 40), false},
+      {"voce off strain 0", Voce, voce, {300, 150, 8}, linspace(0.05, 0.6, 40), false},
+      {"schulz-flory 4", SchulzFlory4th, sf, separatedTerms(4), linspace(1, 9.5, 120), false},
+      {"schulz-flory 5", SchulzFlory5th, sf, separatedTerms(5), linspace(1, 11, 140), false},
+      {"schulz-flory 6", SchulzFlory6th, sf, separatedTerms(6), linspace(1, 12.5, 160), false},
+
+      {"exponential", Exponential, exponential, {2.5, -0.3}, linspace(0, 10, 200), true},
+      {"basic exponential", ExponentialBasic, expBasic, {2, 5, 0.4}, linspace(0, 15, 200), true},
+      {"half-life", ExponentialHalfLife, halfLife, {1, 8, 2}, linspace(0, 12, 200), true},
+      {"proportional rate",
+       ExponentialProportionalRate,
+       propRate,
+       {10, 8, 0.5},
+       linspace(0, 10, 400),
+       true},
+      {"natural logarithm", LogE, logE, {-5, 2}, linspace(0.5, 50, 200), true},
+      {"power", Power, power, {3, 0.5}, linspace(0.1, 50, 200), true},
+      {"gaussian", GaussianBell, gaussian, {2, 1, 0.5}, linspace(-1, 3, 200), true},
+      {"gaussian off centre", GaussianBell, gaussian, {40, 250, 10}, linspace(200, 300, 200), true},
+      {"log-normal",
+       LogNormalDistribution,
+       logNormal,
+       {5e3, 1.8, 100},
+       logspace(500, 5e4, 200),
+       true},
+      {"michaelis-menten", MichaelisMenten, mm, {500, 2000}, linspace(100, 2e4, 200), true},
+      {"4PL", Curve4PL, pl4, {0.1, 1.5, 1000, 2.0}, logspace(10, 1e5, 200), true},
+      {"johnson-cook", JohnsonCook, jc, {200, 600, 0.5}, linspace(0, 2.0, 800), true},
+      {"swift", Swift, swift, {600, 0.05, 0.8}, linspace(0, 1.0, 1600), true},
+      {"voce", Voce, voce, {100, 300, 8}, linspace(0.0, 0.6, 600), true},
+      {"schulz-flory Mn 5e4", SchulzFlory1st, sf, {0.8, 5e4}, linspace(3, 6.5, 100), true},
+      {"schulz-flory 2", SchulzFlory2nd, sf, separatedTerms(2), linspace(1, 6.5, 100), true},
+      {"schulz-flory 3", SchulzFlory3rd, sf, separatedTerms(3), linspace(1, 8, 120), true},
+  };
+}
+
+void expectClose(const std::vector<double>& got, const std::vector<double>& truth, double tol,
+                 const std::string& label) {
+  ASSERT_EQ(got.size(), truth.size()) << label;
+  for (std::size_t i = 0; i < truth.size(); ++i)
+    EXPECT_NEAR(got[i], truth[i], tol * std::fabs(truth[i])) << label << " parameter " << i;
+}
+
+std::vector<RecoveryCase> noisyCases() {
+  std::vector<RecoveryCase> all = cases(), picked;
+  for (const RecoveryCase& c : all)
+    if (c.noisy) picked.push_back(c);
+  return picked;
+}
+
+std::string caseName(const testing::TestParamInfo<RecoveryCase>& info) {
+  std::string name = info.param.label;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+}
+
+}  // namespace
+
+class Recovery : public testing::TestWithParam<RecoveryCase> {};
+class NoisyRecovery : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(Recovery, NoiseFreeDataGiveTheParametersBack) {
+  const RecoveryCase& c = GetParam();
+  const Outcome o = solve(c.type, c.x, evaluate(c.model, c.x, c.truth));
+  ASSERT_EQ(o.state, Solved) << c.label;
+  expectClose(o.parameters, c.truth, 1e-5, c.label);
+}
+
+TEST_P(NoisyRecovery, OnePercentNoiseStaysWithinTwoPercent) {
+  const RecoveryCase& c = GetParam();
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const Outcome o = solve(c.type, c.x, noisy(evaluate(c.model, c.x, c.truth), 0.01, seed));
+    ASSERT_EQ(o.state, Solved) << c.label << " seed " << seed;
+    expectClose(o.parameters, c.truth, 0.02,
+                std::string(c.label) + " seed " + std::to_string(seed));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneralFits, Recovery, testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(GeneralFits, NoisyRecovery, testing::ValuesIn(noisyCases()), caseName);

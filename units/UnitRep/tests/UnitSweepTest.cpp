@@ -1,0 +1,156 @@
+// Sweeps over every unit class the factory makes: file texts that read back, and temperature
+// intervals that convert without offsets.
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+
+#include "HubFixture.h"
+#include "TableUnit.h"
+#include "UnitFactory.h"
+#include "kvUnitSentinel.h"
+
+using namespace kvUnit;
+using kvUnit::Utilities::TableUnit;
+using kvUnit::Utilities::UnitBase;
+using kvUnit::Utilities::UnitFactory;
+
+namespace {
+
+// One quantity kind for every unit class the factory makes, keyed by the class's name.
+std::map<std::string, int> oneKindPerClass() {
+  std::map<std::string, int> kinds;
+  for (int kind = 0; kind <= 4000; ++kind) {
+    std::unique_ptr<UnitBase> unit(UnitFactory::Create(Q(kind)));
+    if (unit) kinds.emplace(typeid(*unit).name(), kind);
+  }
+  return kinds;
+}
+
+const kvUnit::Utilities::UnitRow* rowOf(const TableUnit& table, int unit) {
+  for (const auto& row : table.table().rows)
+    if (row.unit == unit) return &row;
+  return nullptr;
+}
+
+bool hasDecomposition(const kvUnit::Utilities::UnitRow* row) {
+  return row && row->decomposition && *row->decomposition;
+}
+
+}  // namespace
+
+// What a material file holds for a value's unit is the text the hub writes for it (its
+// components joined); reading the file finds the unit by that text again. A unit that does not
+// come back as itself loses its unit on the way through a file.
+TEST_F(HubTest, EveryUnitReadsBackFromItsFileText) {
+  const std::map<std::string, int> kinds = oneKindPerClass();
+  ASSERT_GT(kinds.size(), 70u);
+  int checked = 0;
+  for (const auto& [cls, kind] : kinds) {
+    auto* table = dynamic_cast<TableUnit*>(hub->getUnitByQuantity(Q(kind)));
+    ASSERT_NE(table, nullptr) << cls;
+    const std::vector<UnitType> listed = hub->getUnitTypesByQuantity(Q(kind));
+    // Every unit a user can choose, and every other unit that has components to write.
+    std::set<int> units(listed.begin(), listed.end());
+    for (const auto& row : table->table().rows)
+      if (hasDecomposition(&row)) units.insert(row.unit);
+    for (int unit : units) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " unit " + std::to_string(unit));
+      const QString written = hub->getAsciiUnitName(Q(kind), U(unit));
+      ASSERT_FALSE(written.isEmpty());
+      const UnitType found = hub->getUnitTypeByName(Q(kind), written);
+      ++checked;
+      if (found == unit) continue;
+      // A unit outside the list may be a second row of the same unit (same components);
+      // finding its twin keeps the value's meaning.
+      const bool twin = std::find(listed.begin(), listed.end(), U(unit)) == listed.end() &&
+                        hasDecomposition(rowOf(*table, found)) &&
+                        std::string(rowOf(*table, found)->decomposition) ==
+                            rowOf(*table, unit)->decomposition;
+      EXPECT_TRUE(twin) << "written as \"" << written.toStdString() << "\", read back as "
+                        << found;
+    }
+  }
+  EXPECT_GT(checked, 700);
+}
+
+// The names that stored files already hold keep finding their units, next to the written texts.
+TEST_F(HubTest, StoredAndWrittenNamesBothFindTheUnit) {
+  struct Case {
+    int kind;
+    const char* text;
+    int unit;
+  };
+  const Case cases[] = {
+      {19, "hectare^2", 290},          {19, "hectare", 290},
+      {122, "in_s^-1_R^-1", 87},       {122, "in^2_s^-2_R^-1", 87},
+      {63, "slinch_s^-3_F^-1", 572},   {63, "slug_s^-3_F^-1", 573},
+      {894, "kg_um^-1_s^-1", 1306},    {82, "kg/s", 1551},
+      {82, "kg_s^-1", 1551},           {1041, "mm_decatonne^-1_s^-2", 1608},
+      {1041, "mm_decatone^-1_s^-2", 1608},
+      {170, "J_s^-1_m^-2_C^-4", 943},  {170, "W_m^-2_C^-4", 942},
+      {16, "m_s^-2", 421},             {16, "m_s^-3", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hub->getUnitTypeByName(Q(c.kind), c.text), c.unit) << c.kind << " " << c.text;
+  EXPECT_EQ(hub->getAsciiUnitName(Q(170), U(943)), "J_s^-1_m^-2_C^-4");
+}
+
+// Kind 450, the WLF constant C2, is a temperature interval: 51.6 K is 51.6 °C, not -221.55 °C.
+// Every other class but the absolute temperature converts without offsets, and a unit per kelvin
+// equals the same unit per degree Celsius (per degree Rankine: per degree Fahrenheit).
+TEST_F(HubTest, TemperatureIntervalsAndPerDegreeUnitsHaveNoOffsets) {
+  struct Case {
+    int kind;
+    double value;
+    int from;
+    int to;
+    double expected;
+  };
+  const Case cases[] = {
+      {450, 51.6, 31, 32, 51.6},  {450, 51.6, 32, 31, 51.6}, {450, 10.0, 32, 34, 18.0},
+      {450, 18.0, 34, 32, 10.0},  {450, 9.0, 33, 31, 5.0},   {450, 0.0, 34, 31, 0.0},
+      {448, 0.0, 32, 31, 273.15}, {8, 212.0, 34, 32, 100.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(hub->convertByUnit(Q(c.kind), c.value, U(c.from), U(c.to)), c.expected, 1e-12)
+        << c.kind << " " << c.from << " -> " << c.to;
+  EXPECT_EQ(hub->getUnitSymbol(Q(450), U(31)), "K");
+  EXPECT_EQ(hub->getAsciiUnitName(Q(450), U(34)), "F");
+  EXPECT_EQ(hub->getUnitTypeByName(Q(450), "R"), 33);
+
+  const std::set<int> absolute{8, 176, 177, 178, 448, 526, 566};
+  // Only the absolute temperatures move 0 °C away from 0 K.
+  for (int kind = 0; kind <= 4000; ++kind) {
+    if (!hub->getUnitByQuantity(Q(kind))) continue;
+    const double zero = hub->convertByUnit(Q(kind), 0.0, U(32), U(31));
+    EXPECT_EQ(zero == 273.15, absolute.count(kind) == 1) << "kind " << kind;
+  }
+
+  for (const auto& [cls, kind] : oneKindPerClass()) {
+    if (absolute.count(kind)) continue;
+    const std::vector<UnitType> units = hub->getUnitTypesByQuantity(Q(kind));
+    for (UnitType a : units) {
+      const QString symbol = hub->getUnitSymbol(Q(kind), a);
+      for (UnitType b : units) {
+        const double zero = hub->convertByUnit(Q(kind), 0.0, a, b);
+        if (zero != 0.0 && !isInvalidValue(zero))
+          ADD_FAILURE() << cls << " " << a << " -> " << b << ": 0 gives " << zero;
+      }
+      for (const auto& [degree, absoluteDegree] :
+           {std::pair{"°C", "K"}, std::pair{"°F", "°R"}}) {
+        if (!symbol.contains(QString::fromUtf8(degree))) continue;
+        QString twin = symbol;
+        twin.replace(QString::fromUtf8(degree), QString::fromUtf8(absoluteDegree));
+        for (UnitType b : units) {
+          if (hub->getUnitSymbol(Q(kind), b) != twin) continue;
+          EXPECT_NEAR(hub->convertByUnit(Q(kind), 1.0, a, b), 1.0, 1e-12)
+              << cls << " " << symbol.toStdString() << " -> " << twin.toStdString();
+        }
+      }
+    }
+  }
+}
