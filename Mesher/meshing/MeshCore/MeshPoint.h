@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "MeshDefinitions.h"
@@ -37,11 +38,18 @@ class MeshPoint : public Viraz::Vector3<float> {
   void SetProperty(unsigned long p) const { property = p; }
 
   /// Equal when the squared distance is below MeshDefinitions::_fMinPointDistanceP2.
-  bool operator==(const MeshPoint& p) const;
+  bool operator==(const MeshPoint& p) const { return (*this - p).Sqr() < MeshDefinitions::_fMinPointDistanceP2; }
   bool operator!=(const MeshPoint& p) const { return !(*this == p); }
   /// Tolerance order: x first, then y, then z; coordinates closer than
-  /// MeshDefinitions::_fMinPointDistanceD1 count as equal.
-  bool operator<(const MeshPoint& p) const;
+  /// MeshDefinitions::_fMinPointDistanceD1 count as equal. Inline: every ordered set of points
+  /// (the mesh builder's among them) calls it for each comparison.
+  bool operator<(const MeshPoint& p) const {
+    const float tol = MeshDefinitions::_fMinPointDistanceD1;
+    if (std::fabs(x - p.x) >= tol) return x < p.x;
+    if (std::fabs(y - p.y) >= tol) return y < p.y;
+    if (std::fabs(z - p.z) >= tol) return z < p.z;
+    return false;
+  }
 
   mutable unsigned char flags;
   mutable unsigned long property;
