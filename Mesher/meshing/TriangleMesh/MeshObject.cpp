@@ -158,8 +158,11 @@ bool MeshObject::load(const char* fileName, MeshCore::Material* material) {
   MeshCore::Material colours;
   MeshCore::MeshInput reader(loaded, material ? &colours : nullptr);
   if (!reader.LoadAny(fileName)) return false;
-  // Only a file that was read completely changes the object and the caller's material.
-  if (material) *material = colours;
+  // Only a file that was read completely changes the object and adds to the caller's material.
+  if (material && (!colours.colors.empty() || colours.binding != MeshCore::MeshIO::Overall)) {
+    material->binding = colours.binding;
+    material->colors.insert(material->colors.end(), colours.colors.begin(), colours.colors.end());
+  }
   kernel.Swap(loaded);
   segments.clear();
   rebuildSegmentsFromProperties();

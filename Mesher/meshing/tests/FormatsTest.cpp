@@ -208,6 +208,43 @@ TEST(MeshFormats, XmlFragmentThroughTheDocumentWriter) {
   EXPECT_EQ(writer.indent, 0);
 }
 
+TEST(MeshFormats, BinaryPlyInEitherByteOrderWithColours) {
+  // Two points with colours in big-endian order, a third without, one triangle as a list of
+  // unsigned shorts after a face property of another kind.
+  auto be32 = [](std::string& out, const void* value) {
+    const char* b = static_cast<const char*>(value);
+    for (int i = 3; i >= 0; --i) out += b[i];
+  };
+  std::string ply = "ply\nformat binary_big_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                    "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+                    "element face 1\nproperty int flags\nproperty list uchar ushort vertex_indices\nend_header\n";
+  const float coords[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (int v = 0; v < 3; ++v) {
+    for (float c : coords[v]) be32(ply, &c);
+    ply += static_cast<char>(255);
+    ply += static_cast<char>(v == 1 ? 255 : 0);
+    ply += static_cast<char>(0);
+  }
+  const std::int32_t flags = 7;
+  be32(ply, &flags);
+  ply += static_cast<char>(3);
+  for (unsigned short i : {0, 1, 2}) {
+    ply += static_cast<char>(i >> 8);
+    ply += static_cast<char>(i & 0xff);
+  }
+  std::istringstream in(ply);
+  MeshKernel k;
+  Material colours;
+  ASSERT_TRUE(MeshInput(k, &colours).LoadPLY(in));
+  ASSERT_EQ(k.CountFacets(), 1u);
+  EXPECT_FLOAT_EQ(k.GetPoint(1).x, 1.0f);
+  EXPECT_GT(k.GetFacet(0).GetNormal().z, 0.0f);
+  ASSERT_EQ(colours.colors.size(), 3u);
+  EXPECT_EQ(colours.binding, MeshIO::PerVertex);
+  EXPECT_FLOAT_EQ(colours.colors[1].g, 1.0f);
+  EXPECT_FLOAT_EQ(colours.colors[0].g, 0.0f);
+}
+
 TEST(MeshFormats, StlIsToldApartBySizeThenByText) {
   const std::string dir = meshtest::scratch();
   // A short ASCII file is read as ASCII.
