@@ -2,20 +2,6 @@
 
 namespace MeshCore {
 
-void MeshPointArray::SetFlag(MeshPoint::TFlagType f) const {
-  for (const MeshPoint& p : *this) p.SetFlag(f);
-}
-
-void MeshPointArray::ResetFlag(MeshPoint::TFlagType f) const {
-  for (const MeshPoint& p : *this) p.ResetFlag(f);
-}
-
-void MeshPointArray::ResetInvalid() const { ResetFlag(MeshPoint::Invalid); }
-
-void MeshPointArray::SetProperty(unsigned long value) const {
-  for (const MeshPoint& p : *this) p.property = value;
-}
-
 unsigned long MeshPointArray::Get(const MeshPoint& p) const {
   for (size_type i = 0; i < size(); ++i)
     if ((*this)[i] == p) return i;

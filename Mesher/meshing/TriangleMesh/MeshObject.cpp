@@ -370,17 +370,7 @@ MeshObject::const_facet_iterator::const_facet_iterator(const MeshObject* o, unsi
 }
 
 void MeshObject::const_facet_iterator::dereference() const {
-  const MeshCore::MeshGeomFacet& g = inner.Dereference();
-  const MeshCore::MeshFacet& f = inner.GetIndices();
-  for (int i = 0; i < 3; ++i) {
-    facet.points[i] = g.points[i];
-    facet.PointIndices[i] = f.pointIndices[i];
-    facet.NeighbourIndices[i] = f.neighbourIndices[i];
-  }
-  facet.normalValid = false;
-  facet.flags = f.flags;
-  facet.property = f.property;
-  facet.index = inner.Position();
+  facet.assign(inner.Dereference(), inner.GetIndices(), inner.Position());
 }
 
 const MeshFacet& MeshObject::const_facet_iterator::operator*() const {
