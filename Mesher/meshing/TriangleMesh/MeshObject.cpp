@@ -1,6 +1,7 @@
 #include "MeshObject.h"
 
 #include <algorithm>
+#include <locale>
 #include <set>
 #include <sstream>
 
@@ -323,12 +324,14 @@ bool MeshObject::hasSelectedPoints() const {
 
 std::string MeshObject::representation() const {
   std::stringstream text;
+  text.imbue(std::locale::classic());
   MeshCore::MeshInfo(kernel).GeneralInformation(text);
   return text.str();
 }
 
 std::string MeshObject::topologyInfo() const {
   std::stringstream text;
+  text.imbue(std::locale::classic());
   MeshCore::MeshInfo(kernel).TopologyInformation(text);
   return text.str();
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale>
 #include <filesystem>
 #include <sstream>
 
@@ -193,6 +195,27 @@ TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   unmoved.Transform(almost);
   ASSERT_TRUE(unmoved.SaveOBJ(tiny));
   EXPECT_EQ(lines(tiny.str())[1], "v 1 0 0");
+}
+
+TEST(MeshFormats, NumbersAreWrittenInTheCLocaleWhateverTheProcessUses) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel k = meshtest::plane(40, 1.25f);
+  const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  for (const char* name : {"de.obj", "de.iv", "de.bdf", "de.ast", "de.off", "de.wrl"})
+    ASSERT_TRUE(MeshOutput(k).SaveAny((dir + "/" + name).c_str()));
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(previous);
+  for (const char* name : {"de.obj", "de.iv", "de.bdf", "de.ast", "de.off", "de.wrl"}) {
+    const std::string text = meshtest::readFile(dir + "/" + name);
+    EXPECT_EQ(text.find("1,25"), std::string::npos) << name;   // no decimal comma
+    EXPECT_EQ(text.find("1.681"), std::string::npos) << name;  // no grouping of the 1681 points
+  }
+  EXPECT_NE(meshtest::readFile(dir + "/de.iv").find("contains 1681 vertices and 3200 faces"), std::string::npos);
+  EXPECT_NE(meshtest::readFile(dir + "/de.off").find("1681 3200 0"), std::string::npos);
+  bool ok = false;
+  EXPECT_TRUE(meshtest::sameTriangles(k, load(dir + "/de.obj", ok)));
+  EXPECT_TRUE(meshtest::sameTriangles(k, load(dir + "/de.bdf", ok), 1e-4f));
 }
 
 TEST(MeshFormats, XmlFragmentThroughTheDocumentWriter) {
