@@ -77,6 +77,11 @@ bool usable(const QString& file) {
   return DocumentInfo::may_replace_by_save(file.toUtf8().toStdString());
 }
 
+// Removes a staging copy; an entry of that name that is no file is not ours to remove.
+void removeStagingFile(const QString& file) {
+  if (usable(file)) QFile::remove(file);
+}
+
 // Copies every entry of one settings file into another, which is replaced as a whole. Qt's
 // settings class writes the target to a temporary file beside it and renames that over the
 // target, so the target is either the old file or the complete copy. Going through the
@@ -303,7 +308,12 @@ void PreferenceManager::beginStaging() {
   _snapshot = _live;
   _changed.clear();
   const QString staging = stagingFilePath();
-  QFile::remove(staging);
+  std::string reason;
+  if (!DocumentInfo::may_replace_by_save(staging.toUtf8().toStdString(), &reason))
+    MsgConsoleSingleton::Instance().Warning(
+        "Warning: The staging copy '%s' cannot be used (%s): staged preferences are not saved.\n",
+        staging.toUtf8().constData(), reason.c_str());
+  removeStagingFile(staging);
   copySettingsFile(fromUtf8(_path), staging, _format);
   _staging = true;
 }
@@ -312,7 +322,7 @@ void PreferenceManager::commitStaging() {
   if (!_staging) return;
   _staging = false;
   const QString staging = stagingFilePath();
-  {
+  if (usable(staging)) {
     QSettings settings(staging, _format);
     settings.sync();
   }
@@ -321,7 +331,7 @@ void PreferenceManager::commitStaging() {
   if (!copySettingsFile(staging, fromUtf8(_path), _format))
     MsgConsoleSingleton::Instance().Warning("Warning: Cannot write the preference file '%s'.\n",
                                             _path.c_str());
-  QFile::remove(staging);
+  removeStagingFile(staging);
 
   std::set<int> changed;
   changed.swap(_changed);
@@ -333,7 +343,7 @@ void PreferenceManager::cancelStaging() {
   _staging = false;
   _live = _snapshot;
   _changed.clear();
-  QFile::remove(stagingFilePath());
+  removeStagingFile(stagingFilePath());
 }
 
 // Entries without a setting ------------------------------------------------------------------

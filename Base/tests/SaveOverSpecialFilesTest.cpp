@@ -140,4 +140,19 @@ TEST(SaveOverSpecialFiles, PreferencesInAPipeOrDeviceStayInMemory) {
     store.commitStaging();
     EXPECT_TRUE(specialfiles::unchanged(path, kind));
   }
+
+  // Such an entry where the staging copy goes is neither replaced nor removed by staging.
+  for (Kind kind : specialfiles::allKinds()) {
+    SCOPED_TRACE(specialfiles::name(kind));
+    const std::string main = dir + "/main" + std::to_string(int(kind)) + ".ini";
+    const std::string staging = main + ".staging";
+    if (!specialfiles::makeOrNote(staging, kind)) continue;
+    Viraz::PreferenceManager store(main, QSettings::IniFormat);
+    store.beginStaging();
+    store.set(Viraz::KV_SETTING::KV_GENERAL_NUM_DIGITS, 7, false);
+    store.commitStaging();
+    store.beginStaging();
+    store.cancelStaging();
+    EXPECT_TRUE(specialfiles::unchanged(staging, kind));
+  }
 }

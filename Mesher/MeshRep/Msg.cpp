@@ -1,0 +1,54 @@
+#include "Msg.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace kvMsh {
+
+namespace {
+
+enum class Level { Error, Warning, Info };
+
+// Formats into a fixed buffer (long texts are cut) and hands "<prefix><text>\n" to the
+// console at the given level.
+void report(Level level, const char* format, va_list args) {
+  char text[Viraz::MsgConsoleSingleton::BufferSize];
+  std::vsnprintf(text, sizeof(text), format, args);
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
+  switch (level) {
+    case Level::Error:
+      console.Error("Error: %s\n", text);
+      break;
+    case Level::Warning:
+      console.Warning("Warning: %s\n", text);
+      break;
+    case Level::Info:
+      console.Message("%s\n", text);
+      break;
+  }
+}
+
+}  // namespace
+
+void Msg::Error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(Level::Error, format, args);
+  va_end(args);
+}
+
+void Msg::Warning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(Level::Warning, format, args);
+  va_end(args);
+}
+
+void Msg::Info(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(Level::Info, format, args);
+  va_end(args);
+}
+
+}  // namespace kvMsh

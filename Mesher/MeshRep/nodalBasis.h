@@ -1,0 +1,72 @@
+#pragma once
+
+#include "fullMatrix.h"
+
+namespace kvMsh {
+
+/// The Lagrange shape functions of an MSH element type, interpolating at its nodes (the
+/// reference points, in MSH node order).
+class nodalBasis {
+ public:
+  explicit nodalBasis(int tag);
+  virtual ~nodalBasis() = default;
+
+  int type;
+  int parentType;
+  int order;
+  int dimension;
+  bool serendip;
+  /// One row per node, one column per reference coordinate of the family.
+  fullMatrix<double> points;
+
+  virtual int getNumShapeFunctions() const = 0;
+  const fullMatrix<double>& getReferenceNodes() const { return points; }
+
+  /// Values of all shape functions at one point (sf holds getNumShapeFunctions() values).
+  virtual void f(double u, double v, double w, double* sf) const = 0;
+  /// Values at many points: coord holds one point per row (1 to 3 columns); sf becomes one
+  /// row per point, one column per shape function.
+  virtual void f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const = 0;
+  /// Gradients at one point: grads[i] are the derivatives of function i along u, v, w.
+  virtual void df(double u, double v, double w, double grads[][3]) const = 0;
+  /// Gradients at many points: rows 3i, 3i + 1, 3i + 2 of dfm hold the derivatives along u,
+  /// v, w at point i, one column per shape function.
+  virtual void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const = 0;
+};
+
+/// Lagrange basis on a polynomial space: the complete space of the family and order, or
+/// the serendipity space of serendipity types, spanned by the monomials of its exponent set.
+/// When that set is closed downwards (every exponent tuple below one of the set is in it)
+/// the space is evaluated in products of Legendre polynomials of the coordinates mapped to
+/// [-1, 1], which span the same space and keep the high orders well conditioned; otherwise
+/// in the monomials themselves. The coefficients come from the inverse of the Vandermonde
+/// matrix of those polynomials at the nodes.
+class polynomialBasis : public nodalBasis {
+ public:
+  explicit polynomialBasis(int tag);
+
+  /// Exponents of the monomials, one row each.
+  fullMatrix<double> monomials;
+  /// coefficients(i, j): weight of evaluation polynomial j (the one of exponent row j) in
+  /// shape function i.
+  fullMatrix<double> coefficients;
+
+  int getNumShapeFunctions() const override { return coefficients.size1(); }
+  void f(double u, double v, double w, double* sf) const override;
+  void f(const fullMatrix<double>& coord, fullMatrix<double>& sf) const override;
+  void df(double u, double v, double w, double grads[][3]) const override;
+  void df(const fullMatrix<double>& coord, fullMatrix<double>& dfm) const override;
+
+ private:
+  // Values (and derivatives along each coordinate) of every evaluation polynomial at one
+  // point.
+  void evaluateMonomials(const double uvw[3], double* values, double (*derivs)[3]) const;
+
+  int _maxExponent = 0;
+  // Legendre polynomials of t = _scale[c] x + _shift[c], or plain powers of x.
+  bool _legendre = false;
+  double _scale[3] = {1.0, 1.0, 1.0};
+  double _shift[3] = {0.0, 0.0, 0.0};
+};
+
+}  // namespace kvMsh
