@@ -545,3 +545,31 @@ TEST_F(ObjectEnumerations, ListsTheLibraryAndResetsOnDeletion) {
   EXPECT_EQ(heldSection.get_valueId(), 0u);
   EXPECT_EQ(changes, std::vector<std::string>{"Part:Cross Section"});
 }
+
+TEST_F(BoundaryQuantities, AUnitSystemChangeReachesTheConditionsOfAnObjectButNotItsInput) {
+  proptest::ensureTypes();
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = kvUnit::NMMTON_STANDARD;
+  Project* project = Application::_pcSingleton->create_project("Units", nullptr);
+  auto* object = static_cast<proptest::BoundaryObject*>(project->add_object("proptest::BoundaryObject", "B"));
+  object->Displacement.setDefaultQuantityUnitType(kvUnit::kvqLength);
+  object->Displacement.set_value(1000, 0, -2000);
+  object->Displacement.setLoadValueTypes(std::vector<unsigned int>{2, 4, 1});
+  object->Pressure.setBCData(kvGph::Tabular, 2.0);
+  object->Velocity.setDefaultQuantityUnitType(kvUnit::kvqVelocity);
+  std::vector<PropertyInputBC::Component> velocity(3, {true, 1000.0});
+  object->Velocity.setBCValues(velocity);
+  const kvUnit::UnitType velocityUnit = object->Velocity.unit;
+
+  kvUnit::UnitSystemsDS si = saved;
+  si.system = kvUnit::SI_UNITS;
+  project->onUnitsChanged(si);
+  EXPECT_DOUBLE_EQ(object->Displacement.get_value().z, -2.0);
+  EXPECT_EQ(object->Displacement.getLoadValueTypesUInt(), (std::vector<unsigned int>{2, 4, 1}));
+  EXPECT_DOUBLE_EQ(object->Pressure.get_value(), 2e6) << "megapascals become pascals";
+  EXPECT_EQ(object->Pressure.getLoadValueType(), kvGph::Tabular);
+  EXPECT_EQ(object->Velocity.getBCValue(), Viraz::Vector3<double>(1000, 1000, 1000));
+  EXPECT_EQ(object->Velocity.unit, velocityUnit);
+  hub->systems = saved;
+}
