@@ -106,3 +106,12 @@ inline void expectClosedEverywhere(const MeshCore::MeshKernel& k, const std::str
 }
 
 }  // namespace algotest
+
+namespace algotest {
+
+// A surface meshed by gmsh from an OCC shape (the Python statements that add it), read back
+// through our STL reader; an empty kernel when gmsh fails.
+MeshCore::MeshKernel gmshSurface(const std::string& folder, const std::string& name, const std::string& shape,
+                                 double meshSize);
+
+}  // namespace algotest
