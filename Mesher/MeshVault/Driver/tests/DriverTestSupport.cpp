@@ -108,7 +108,7 @@ std::vector<FixtureElement> buildAllKinds(KMESHDataMesh& mesh, bool polygons) {
     std::vector<int> faces;
     for (int k : MeshVaultTest::hexFaceRows()) faces.push_back(n[std::size_t(k)]);
     const KMDataVolume* e = mesh.add_poly_volume_and_id(faces, {4, 4, 4, 4, 4, 4}, mesh.get_max_elem_id() + 1);
-    out.push_back({int(e->get_id()), "polyhedron", 3, 24, volumeScale, NoShape});
+    out.push_back({int(e->get_id()), "polyhedron", 3, 8, volumeScale, NoShape});
   }
   return out;
 }
@@ -286,6 +286,29 @@ def run_vtk(path):
                 if e.GetNumberOfPoints() == 3:
                     p = [e.GetPoints().GetPoint(j) for j in range(3)]
                     dev = max(dev, math.dist([(a + b) / 2 for a, b in zip(p[0], p[1])], p[2]))
+            if dim == 3:
+                for k in range(cell.GetNumberOfFaces()):
+                    f = cell.GetFace(k)
+                    if f.GetNumberOfPoints() == 9:
+                        p = [f.GetPoints().GetPoint(j) for j in range(9)]
+                        dev = max(dev, math.dist([sum(q[i] for q in p[:4]) / 4 for i in range(3)], p[8]))
+            if cell.GetCellType() == vtk.VTK_TRIQUADRATIC_HEXAHEDRON:
+                p = [cell.GetPoints().GetPoint(j) for j in range(27)]
+                dev = max(dev, math.dist([sum(q[i] for q in p[:8]) / 8 for i in range(3)], p[26]))
+                if m == 0.0:
+                    # vtkCellSizeFilter measures no tri-quadratic hexahedra: the linear cell of
+                    # its corners has the same volume when the edges are straight.
+                    h = vtk.vtkUnstructuredGrid()
+                    pts = vtk.vtkPoints()
+                    pts.SetDataTypeToDouble()
+                    for q in p[:8]:
+                        pts.InsertNextPoint(q)
+                    h.SetPoints(pts)
+                    h.InsertNextCell(vtk.VTK_HEXAHEDRON, 8, list(range(8)))
+                    s = vtk.vtkCellSizeFilter()
+                    s.SetInputData(h)
+                    s.Update()
+                    m = s.GetOutput().GetCellData().GetArray('Volume').GetValue(0)
             out(cell.GetClassName(), dim, cell.GetNumberOfPoints(), m, dev, dev)
 
 def run_meshio(path, fmt):
