@@ -218,10 +218,11 @@ MeshGeomFacet MeshTrimming::rotated(unsigned long facet, int side) {
 bool MeshTrimming::CreateFacets(unsigned long facet, int side, const std::vector<Vector3f>& points,
                                 std::vector<MeshGeomFacet>& out) {
   if (side == -1) return false;
-  if (points.empty()) {
+  if (points.size() <= 2) {
     MeshGeomFacet f = kernel.GetFacet(facet);
     f.flags = kernel.GetFacetArray()[facet].flags;
     f.property = kernel.GetFacetArray()[facet].property;
+    // Corners on the polygon's boundary, and corners on the removed side.
     int boundary = 0, removed = 0;
     for (const Vector3f& c : f.points) {
       const Vector2D p = project(c);
@@ -230,8 +231,18 @@ bool MeshTrimming::CreateFacets(unsigned long facet, int side, const std::vector
       else if (polygon.include_line(p) == removeInside)
         ++removed;
     }
-    if (removed != 3 - boundary) out.push_back(carrying(f, f.points[0], f.points[1], f.points[2]));
-    return true;
+    if (points.empty()) {
+      if (removed != 3 - boundary) out.push_back(carrying(f, f.points[0], f.points[1], f.points[2]));
+      return true;
+    }
+    // A polygon that only touches the facet (through a corner, or with a vertex on an edge)
+    // leaves no corner on the removed side, or all but those on its boundary: the facet stays
+    // whole, or goes whole.
+    if (removed == 0) {
+      out.push_back(carrying(f, f.points[0], f.points[1], f.points[2]));
+      return true;
+    }
+    if (removed == 3 - boundary) return true;
   }
   if (points.size() == 1) {
     const MeshGeomFacet f = kernel.GetFacet(facet);
