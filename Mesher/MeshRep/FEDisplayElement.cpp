@@ -71,8 +71,10 @@ double regularize(int dim, double jac[3][3]) {
       for (int k = 0; k < 3; ++k) jac[2][k] = det != 0.0 ? n[k] / det : n[k];
       return det;
     }
-    case 3: return det3x3(jac);
-    default: return 0.0;
+    case 3:
+      return det3x3(jac);
+    default:
+      return 0.0;
   }
 }
 
@@ -214,8 +216,7 @@ FuncSpaceData2 FEDisplayElement::getJacobianFuncSpaceData(int order) const {
   return FuncSpaceData2(this, JacobianBasis2::jacobianOrder(family(), o), false);
 }
 
-void FEDisplayElement::getShapeFunctions(double u, double v, double w, double* s,
-                                         int order) const {
+void FEDisplayElement::getShapeFunctions(double u, double v, double w, double* s, int order) const {
   const nodalBasis* basis = getFunctionSpace(order);
   if (!basis) {
     noFunctionSpace();
@@ -240,19 +241,23 @@ void FEDisplayElement::setBoundingBox(BoundingBox* box) {
 
 unsigned int FEDisplayElement::getElementDim() const {
   switch (_typeNumber) {
-    case 15: return 0;
+    case 15:
+      return 0;
     case 1:
-    case 8: return 1;
+    case 8:
+      return 1;
     case 2:
     case 3:
     case 9:
     case 10:
-    case 16: return 2;
+    case 16:
+      return 2;
     case 4:
     case 5:
     case 11:
     case 12:
-    case 17: return 3;
+    case 17:
+      return 3;
     default:
       throw Viraz::ExceptionHandler(
           "FEDisplayElement::getElementDim() const: unknown element type " +
@@ -388,8 +393,8 @@ double FEDisplayElement::getVolume() {
 void FEDisplayElement::getNodesCoord(fullMatrix<double>& m) const {
   const int n = getNumVertices();
   if (m.size1() < n || m.size2() < 3) {
-    Msg::Error("Node coordinates: a matrix of %d x %d cannot hold %d nodes.", m.size1(),
-               m.size2(), n);
+    Msg::Error("Node coordinates: a matrix of %d x %d cannot hold %d nodes.", m.size1(), m.size2(),
+               n);
     return;
   }
   for (int i = 0; i < n; ++i) {
@@ -423,8 +428,8 @@ void FEDisplayElement::signedInvCondNumRange(double& min, double& max) {
   // The ideal element is the reference: the equilateral triangle, the regular tetrahedron,
   // the square and the cube give 1.
   cnb->getSignedInvCondNumGeneral(cnb->getNumCondNumNodes(), cnb->getIdealGradShapeMatX(),
-                                  cnb->getIdealGradShapeMatY(), cnb->getIdealGradShapeMatZ(),
-                                  nodes, normals, r);
+                                  cnb->getIdealGradShapeMatY(), cnb->getIdealGradShapeMatZ(), nodes,
+                                  normals, r);
   if (r.size() == 0) return;
   min = *std::min_element(r.getDataPtr(), r.getDataPtr() + r.size());
   max = *std::max_element(r.getDataPtr(), r.getDataPtr() + r.size());

@@ -69,8 +69,8 @@ double FEDisplayFace::approximateArea() const {
 SVector3 FEDisplayFace::normal() const {
   if (_v.size() < 3) return SVector3();
   double n[3];
-  normal3points(_v[0]->x(), _v[0]->y(), _v[0]->z(), _v[1]->x(), _v[1]->y(), _v[1]->z(),
-                _v[2]->x(), _v[2]->y(), _v[2]->z(), n);
+  normal3points(_v[0]->x(), _v[0]->y(), _v[0]->z(), _v[1]->x(), _v[1]->y(), _v[1]->z(), _v[2]->x(),
+                _v[2]->y(), _v[2]->z(), n);
   return SVector3(n[0], n[1], n[2]);
 }
 

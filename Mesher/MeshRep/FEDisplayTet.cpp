@@ -31,8 +31,8 @@ double FEDisplayTet::gammaShapeMeasure() {
 double FEDisplayTet::etaShapeMeasure() {
   const Corners p(this);
   double volume = 0.0;
-  return qm2Tetrahedron::eta(p.c[0], p.c[1], p.c[2], p.c[3], p.c[4], p.c[5], p.c[6], p.c[7],
-                             p.c[8], p.c[9], p.c[10], p.c[11], &volume);
+  return qm2Tetrahedron::eta(p.c[0], p.c[1], p.c[2], p.c[3], p.c[4], p.c[5], p.c[6], p.c[7], p.c[8],
+                             p.c[9], p.c[10], p.c[11], &volume);
 }
 
 void FEDisplayTet::getIntegrationPoints(int order, int* npts, IntPt** pts) {

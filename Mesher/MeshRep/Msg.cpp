@@ -16,9 +16,15 @@ void report(Level level, const char* format, va_list args) {
   std::vsnprintf(text, sizeof(text), format, args);
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
   switch (level) {
-    case Level::Error: console.Error("Error: %s\n", text); break;
-    case Level::Warning: console.Warning("Warning: %s\n", text); break;
-    case Level::Info: console.Message("%s\n", text); break;
+    case Level::Error:
+      console.Error("Error: %s\n", text);
+      break;
+    case Level::Warning:
+      console.Warning("Warning: %s\n", text);
+      break;
+    case Level::Info:
+      console.Message("%s\n", text);
+      break;
   }
 }
 

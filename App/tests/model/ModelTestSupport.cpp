@@ -219,6 +219,12 @@ void TestTypedObject::ExecuteAfterResume() {
 // --- TestRunObject ---------------------------------------------------------------------
 
 std::vector<std::string> TestRunObject::runOrder;
+bool TestRunObject::failResumes = false;
+
+void TestRunObject::resume(Hdf5FileReader& reader, const std::string& path) {
+  if (failResumes) throw Viraz::ExceptionHandler("this object cannot be read");
+  ProjectObject::resume(reader, path);
+}
 
 TestRunObject::TestRunObject() {
   Input.set_container(this);

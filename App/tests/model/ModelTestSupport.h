@@ -114,6 +114,7 @@ class TestRunObject : public Obj::ProjectObject {
 
   TestRunObject();
   Obj::ProjectObjectExecReturn* execute() override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
 
   Obj::PropertyCouple Input;
   Obj::PropertyCoupleArray Inputs;
@@ -124,6 +125,8 @@ class TestRunObject : public Obj::ProjectObject {
   bool changesResult = true;
   /// Labels of the objects in the order they ran, across all test objects.
   static std::vector<std::string> runOrder;
+  /// Makes reading any of these objects from a file fail.
+  static bool failResumes;
 };
 
 /// A test-only project of the FEM kind, whose folder moves with the project file.
