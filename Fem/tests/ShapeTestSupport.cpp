@@ -1,4 +1,4 @@
-#include "FemTestSupport.h"
+#include "ShapeTestSupport.h"
 
 #include <QDir>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "Geom/SurfaceMaker.h"
 #include "UnitsHub.h"
 
-namespace femtest {
+namespace shapetest {
 
 std::string freshFolder(const std::string& name) {
   const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/") + QString::fromStdString(name);
@@ -68,4 +68,4 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() { Obj::Application::_pcSingleton->close_all_projects(); }
 
-}  // namespace femtest
+}  // namespace shapetest

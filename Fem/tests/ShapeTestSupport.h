@@ -11,7 +11,7 @@
 
 #include "Console.h"
 
-namespace femtest {
+namespace shapetest {
 
 /// The test program's scratch folder followed by `name`, emptied and created.
 std::string freshFolder(const std::string& name);
@@ -29,7 +29,7 @@ class ConsoleCapture : public Viraz::MsgConsoleObserver {
   void Message(const char* text) override { messages.emplace_back(text); }
   void Error(const char* text) override { errors.emplace_back(text); }
   void Log(const char* text) override { logs.emplace_back(text); }
-  const char* Name() override { return "FemTestCapture"; }
+  const char* Name() override { return "ShapeTestCapture"; }
 
   bool anyErrorContains(const std::string& part) const;
 
@@ -43,4 +43,4 @@ class AppTest : public testing::Test {
   void TearDown() override;
 };
 
-}  // namespace femtest
+}  // namespace shapetest
