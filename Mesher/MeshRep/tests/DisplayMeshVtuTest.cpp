@@ -34,31 +34,6 @@ std::string piece(const FEDisplayMesh& mesh, mfem::VTKFormat format, int level =
   return os.str();
 }
 
-// Reads the node and element lists that gmsh_second_order.py wrote into the mesh.
-void loadGmshMesh(const std::string& path, FEDisplayMesh& mesh) {
-  std::ifstream in(path);
-  std::size_t count = 0;
-  in >> count;
-  for (std::size_t i = 0; i < count; ++i) {
-    double x, y, z;
-    in >> x >> y >> z;
-    mesh.addNode(static_cast<unsigned>(i), x, y, z);
-  }
-  std::string line;
-  std::getline(in, line);
-  unsigned id = 0;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    int type;
-    unsigned tag;
-    ls >> type >> tag;
-    std::vector<unsigned> nodes;
-    unsigned n;
-    while (ls >> n) nodes.push_back(n);
-    ASSERT_NE(mesh.addElement(type, id++, nodes, 0), nullptr) << line;
-  }
-}
-
 }  // namespace
 
 TEST(DisplayMeshVtu, AsciiLayoutOfSmallMeshes) {
@@ -193,15 +168,13 @@ TEST(DisplayMeshVtu, EncodersAndFileForm) {
 TEST(DisplayMeshVtu, EveryKindReadByVtkAndMeshio) {
   const std::string dir = freshScratch();
   const std::vector<std::string> kinds{"tet10", "hex20", "tri6", "quad8", "quad9", "line3"};
-  std::vector<std::string> args{KORVAN_PYTHON3, std::string(KORVAN_MESHREP_SCRIPTS) + "/gmsh_second_order.py", dir};
-  args.insert(args.end(), kinds.begin(), kinds.end());
-  ASSERT_EQ(meshrep_test::runPeer(args).exitCode, 0);
+  ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, kinds));
 
   FEDisplayMesh all(1, "all");
   all.setConsolidation(true);
   for (const std::string& kind : kinds) {
     FEDisplayMesh part;
-    loadGmshMesh(dir + "/" + kind + ".txt", part);
+    ASSERT_TRUE(meshrep_test::loadGmshMesh(dir + "/" + kind + ".txt", part)) << kind;
     ASSERT_GT(part.getNumAllElems(), 0u) << kind;
     part.extractMeshDataToConsolidation(&all);
   }

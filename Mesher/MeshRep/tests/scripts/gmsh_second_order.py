@@ -1,7 +1,8 @@
-"""A second-order gmsh mesh of flat-sided shapes, every edge straight.
+"""gmsh meshes of flat-sided shapes (every edge straight) and of a ball (curved).
 
 gmsh_second_order.py FOLDER KIND...
-KIND: tet10, hex20, hex27, tri6, quad8, quad9, line3; each is written to FOLDER/KIND.txt:
+KIND: tet10, hex20, hex27, tri6, quad8, quad9, line3, the first-order tet4, hex8, tri3,
+quad4, and ball (ten-node tetrahedra of a unit ball); each is written to FOLDER/KIND.txt:
 line 1 "NUMNODES", then x y z per node (node tags 1..N in this order), then one
 line per element: "MSHTYPE TAG NODE..." with 0-based node indices in MSH order.
 """
@@ -13,7 +14,10 @@ import gmsh
 def mesh(kind, out):
     gmsh.model.add(kind)
     occ = gmsh.model.occ
-    if kind in ("tet10", "hex20", "hex27"):
+    if kind == "ball":
+        occ.addSphere(0, 0, 0, 1)
+        dim = 3
+    elif kind in ("tet10", "hex20", "hex27", "tet4", "hex8"):
         occ.addBox(0, 0, 0, 1, 0.8, 0.6)
         dim = 3
     elif kind == "line3":
@@ -26,7 +30,7 @@ def mesh(kind, out):
         dim = 2
     occ.synchronize()
     gmsh.option.setNumber("Mesh.MeshSizeMax", 0.3)
-    if kind in ("hex20", "hex27", "quad8", "quad9"):
+    if kind in ("hex20", "hex27", "quad8", "quad9", "hex8", "quad4"):
         for d in range(1, dim + 1):
             for _, tag in gmsh.model.getEntities(d):
                 if d == 1:
@@ -38,7 +42,7 @@ def mesh(kind, out):
                     gmsh.model.mesh.setTransfiniteVolume(tag)
     gmsh.option.setNumber("Mesh.SecondOrderIncomplete", 1 if kind in ("hex20", "quad8") else 0)
     gmsh.model.mesh.generate(dim)
-    gmsh.model.mesh.setOrder(2)
+    gmsh.model.mesh.setOrder(1 if kind in ("tet4", "hex8", "tri3", "quad4") else 2)
     gmsh.model.mesh.renumberNodes()
     tags, coords, _ = gmsh.model.mesh.getNodes()
     order = sorted(range(len(tags)), key=lambda i: tags[i])
