@@ -68,6 +68,20 @@ void Shape2MeshAssembly::swap(Shape2MeshAssembly& other) {
   _regions.swap(other._regions);
 }
 
+void Shape2MeshAssembly::adopt(Shape2MeshAssembly& read) {
+  ver = read.ver;
+  dim = read.dim;
+  idMeshGrp = read.idMeshGrp;
+  doc = read.doc;
+  mformat = read.mformat;
+  binary = read.binary;
+  for (auto& [id, r] : read._regions) {
+    AddRegion(id, r);
+    r = nullptr;
+  }
+  read._regions.clear();
+}
+
 bool Shape2MeshAssembly::AddRegion(unsigned int id, Shape2MeshRegion* r) {
   if (!r) return false;
   Shape2MeshRegion*& slot = _regions[id];
@@ -244,7 +258,9 @@ bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
     header.parseFileHeader();
     const Hdf5Group* root = file.getRootGroup();
     const Hdf5Group* db = Shape2MeshFileReader::childGroup(root, "S2M_DB");
-    Shape2MeshAssembly read(*this);
+    Shape2MeshAssembly read;
+    read.ver = ver;
+    read.doc = doc;
     char binaryValue = 0;
     using R = Shape2MeshFileReader;
     if (!db || !R::attribute(db, "dim", read.dim) || !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
@@ -260,7 +276,7 @@ bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
       const unsigned int id = r->objId;
       read.AddRegion(id, r.release());
     }
-    swap(read);
+    adopt(read);
     return true;
   } catch (const Viraz::ExceptionHandler&) {
   } catch (const std::exception&) {
@@ -319,7 +335,7 @@ bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
     Json::Value root;
     std::string errors;
     if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
-    Shape2MeshAssembly read(*this);
+    Shape2MeshAssembly read;
     read.ver = root["ver"].asDouble();
     read.dim = root["dim"].asUInt();
     read.idMeshGrp = root["idMeshGrp"].asUInt();
@@ -334,7 +350,7 @@ bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
       const unsigned int id = r->objId;
       read.AddRegion(id, r.release());
     }
-    swap(read);
+    adopt(read);
     return true;
   } catch (const Viraz::ExceptionHandler&) {
   } catch (const std::exception&) {

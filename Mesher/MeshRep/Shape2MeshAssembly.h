@@ -72,6 +72,8 @@ class Shape2MeshAssembly {
  private:
   const Shape2MeshRegion& region(unsigned int id, const char* signature) const;
   void swap(Shape2MeshAssembly& other);
+  // Takes the scalars and the regions of a complete read; regions of other ids stay.
+  void adopt(Shape2MeshAssembly& read);
 
   std::map<unsigned int, Shape2MeshRegion*> _regions;
 };
