@@ -26,7 +26,12 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+// The face uniter belongs to the shape-feature layer; until it is part of the build
+// (KV_SHELL_REFINEMENT, set by Fem/CMakeLists.txt) no shell can be refined and delete_splitter
+// answers as for a uniter that fails.
+#ifdef KV_SHELL_REFINEMENT
 #include "Geom/FaceUniter.h"
+#endif
 
 namespace Geom {
 
@@ -77,11 +82,28 @@ const char* checkText(BRepCheck_Status status) {
   return value < std::size(kCheckTexts) ? kCheckTexts[value] : "Unknown error";
 }
 
-/// The merged shell, or the given one when the uniter changed nothing; false when it failed.
-bool uniteShell(const TopoDS_Shell& shell, TopoDS_Shell& result) {
+/// Runs the face uniter on a shell: false when it fails; otherwise the shell it made and
+/// whether it changed anything.
+bool refineShell(const TopoDS_Shell& shell, TopoDS_Shell& result, bool& modified) {
+#ifdef KV_SHELL_REFINEMENT
   TopoRefinement::FaceUniter uniter(shell);
   if (!uniter.process()) return false;
-  result = uniter.isModified() ? uniter.getShell() : shell;
+  result = uniter.getShell();
+  modified = uniter.isModified();
+  return true;
+#else
+  (void)shell;
+  (void)result;
+  (void)modified;
+  return false;
+#endif
+}
+
+/// The merged shell, or the given one when the uniter changed nothing; false when it failed.
+bool uniteShell(const TopoDS_Shell& shell, TopoDS_Shell& result) {
+  bool modified = false;
+  if (!refineShell(shell, result, modified)) return false;
+  if (!modified) result = shell;
   return true;
 }
 
@@ -196,9 +218,10 @@ TopoDS_Shape GeometryShape::delete_splitter() const {
       return solid.Shape();
     }
     case TopAbs_SHELL: {
-      TopoRefinement::FaceUniter uniter(TopoDS::Shell(_Shape));
-      if (!uniter.process()) throw Standard_Failure("-=*Error: cannot remove splitter");
-      return uniter.getShell();
+      TopoDS_Shell united;
+      bool modified = false;
+      if (!refineShell(TopoDS::Shell(_Shape), united, modified)) throw Standard_Failure("-=*Error: cannot remove splitter");
+      return united;
     }
     case TopAbs_COMPOUND: {
       BRep_Builder builder;
@@ -207,8 +230,10 @@ TopoDS_Shape GeometryShape::delete_splitter() const {
       for (TopExp_Explorer it(_Shape, TopAbs_SOLID); it.More(); it.Next()) {
         Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape();
         for (TopExp_Explorer shells(it.Current(), TopAbs_SHELL); shells.More(); shells.Next()) {
-          TopoRefinement::FaceUniter uniter(TopoDS::Shell(shells.Current()));
-          if (uniter.process() && uniter.isModified()) reshape->Replace(shells.Current(), uniter.getShell());
+          TopoDS_Shell united;
+          bool modified = false;
+          if (refineShell(TopoDS::Shell(shells.Current()), united, modified) && modified)
+            reshape->Replace(shells.Current(), united);
         }
         builder.Add(result, reshape->Apply(it.Current(), TopAbs_SHAPE));
       }
