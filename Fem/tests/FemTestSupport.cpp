@@ -10,6 +10,11 @@
 #include <QProcess>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <unistd.h>
+
+#include "Application.h"
+#include "Geom/AppGeometry.h"
+#include "UnitsHub.h"
 
 namespace femtest {
 
@@ -18,6 +23,46 @@ std::string freshFolder(const std::string& name) {
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path.toStdString();
+}
+
+void ensureApplication() {
+  static const bool started = [] {
+    // Test processes run side by side: each starts in folders of its own, removed at its end.
+    static const std::string root = freshFolder("application-" + std::to_string(getpid()));
+    std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+    const std::string home = root + "/home";
+    const std::string temp = root + "/tmp";
+    QDir().mkpath(QString::fromStdString(home));
+    QDir().mkpath(QString::fromStdString(temp));
+    setenv("KORVAN_USER_HOME", home.c_str(), 1);
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("KORVAN_USER_TEMP");
+    setenv("TMPDIR", temp.c_str(), 1);
+    auto& config = Obj::Application::mConfig;
+    config["ExeName"] = "Korvan34";
+    config["ExeVendor"] = "KORVAN";
+    config["AppDataSkipVendor"] = "false";
+    config["BuildVersionMajor"] = "3";
+    config["RunMode"] = "Console";
+    static char name[] = "FemModelTests";
+    static char* argv[] = {name, nullptr};
+    Obj::Application::init(1, argv);
+    kvUnit::UnitsHub::initialize();
+    Geom::AppGeometry::initGeometry();
+    return true;
+  }();
+  (void)started;
+}
+
+void ModelTest::SetUp() {
+  ensureApplication();
+  Obj::Application::_pcSingleton->close_all_projects();
+  Obj::Application::_pcSingleton->setApplicationFile("");
+}
+
+void ModelTest::TearDown() {
+  Obj::Application::_pcSingleton->close_all_projects();
+  Obj::Application::_pcSingleton->setApplicationFile("");
 }
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs) {

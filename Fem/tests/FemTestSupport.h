@@ -20,6 +20,18 @@ namespace femtest {
 /// The test program's scratch folder followed by `name`, emptied and created.
 std::string freshFolder(const std::string& name);
 
+/// Starts, once per test process, the application core (user folders in the scratch folder,
+/// no preference manager: a host without GUI), the units hub and the geometry and mesh
+/// modules.
+void ensureApplication();
+
+/// A fixture with a running application and no open project before and after each test.
+class ModelTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 struct ToolResult {
   bool started = false;
   bool finished = false;
