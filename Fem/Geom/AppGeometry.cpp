@@ -12,6 +12,12 @@
 #include "Geom/GeometryShape.h"
 #include "Geom/PropertyAdvancedTopoData.h"
 #include "Geom/PropertyTopoShape.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCircle.h"
+#include "Geom/ShapeCylinder.h"
+#include "Geom/ShapeLine.h"
+#include "Geom/ShapePlane.h"
+#include "Geom/ShapeSphere.h"
 #include "UnitsHub.h"
 
 namespace Geom {
@@ -28,6 +34,15 @@ void AppGeometry::initGeometry() {
   PropertyTopoShape::init();
   PropertyGeometryHistory::init();
   PropertyFilletSides::init();
+  ShapeFeature::init();
+  ShapeFeatureExtern::init();
+  PrimitiveShape::init();
+  ShapeBox::init();
+  ShapeLine::init();
+  ShapePlane::init();
+  ShapeCircle::init();
+  ShapeSphere::init();
+  ShapeCylinder::init();
 
   STEPControl_Controller::Init();
   // A host without preferences (the batch host) reads and writes shapes in the same units as

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ExceptionHandler.h"
-#include "ShapeTestSupport.h"
+#include "FemTestSupport.h"
 #include "Geom/FaceMakerCheese.h"
 #include "ShapeFixtures.h"
 
@@ -24,7 +24,14 @@ using namespace KorvanTest;
 
 namespace {
 
-class SurfaceMakerTest : public shapetest::AppTest {};
+class SurfaceMakerTest : public femtest::ModelTest {
+ protected:
+  void SetUp() override {
+    femtest::ModelTest::SetUp();
+    if (Geom::SurfaceMaker::getClassTypeId().is_bad()) Geom::SurfaceMaker::init();
+    if (Geom::FaceMakerCheese::getClassTypeId().is_bad()) Geom::FaceMakerCheese::init();
+  }
+};
 
 TopoDS_Wire square(double x0, double y0, double size, double z = 0.0) {
   BRepBuilderAPI_MakePolygon polygon(gp_Pnt(x0, y0, z), gp_Pnt(x0 + size, y0, z),
