@@ -18,6 +18,9 @@
 #include "Geom/ShapeLine.h"
 #include "Geom/ShapePlane.h"
 #include "Geom/ShapeSphere.h"
+#include "Geom/ShapeSurface.h"
+#include "Geom/ShapeTorus.h"
+#include "Geom/ShapeVertex.h"
 #include "UnitsHub.h"
 
 namespace Geom {
@@ -38,11 +41,14 @@ void AppGeometry::initGeometry() {
   ShapeFeatureExtern::init();
   PrimitiveShape::init();
   ShapeBox::init();
+  ShapeVertex::init();
   ShapeLine::init();
   ShapePlane::init();
   ShapeCircle::init();
   ShapeSphere::init();
   ShapeCylinder::init();
+  ShapeTorus::init();
+  ShapeSurface::initWithFaceMakers();
 
   STEPControl_Controller::Init();
   // A host without preferences (the batch host) reads and writes shapes in the same units as

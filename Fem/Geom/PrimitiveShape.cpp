@@ -1,11 +1,12 @@
 #include "PrimitiveShape.h"
 
+#include <json/json.h>
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Shell.hxx>
-#include <json/json.h>
-
 #include <algorithm>
+#include <cmath>
 
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -30,9 +31,13 @@ void PrimitiveShape::resume(Hdf5FileReader& reader, const std::string& path) {
   ShapeFeature::resume(reader, path);
 }
 
-void PrimitiveShape::on_changed(const Obj::Property* property) { ShapeFeature::on_changed(property); }
+void PrimitiveShape::on_changed(const Obj::Property* property) {
+  ShapeFeature::on_changed(property);
+}
 
-const char* PrimitiveShape::get_viewfeeder_name() const { return "GeomGui::ViewFeederPrimitiveShape"; }
+const char* PrimitiveShape::get_viewfeeder_name() const {
+  return "GeomGui::ViewFeederPrimitiveShape";
+}
 
 bool PrimitiveShape::always_run() const {
   for (const Obj::Property* parameter : mParameters)
@@ -83,7 +88,8 @@ void PrimitiveShape::writeJsonHeader(Json::Value& value, bool origin) const {
   value["label"] = Label.get_value();
   if (origin) {
     const Viraz::Vector3<double>& position = Placement.get_value().getPosition();
-    for (double coordinate : {position.x, position.y, position.z}) value["origin"].append(coordinate);
+    for (double coordinate : {position.x, position.y, position.z})
+      value["origin"].append(coordinate);
   }
 }
 
@@ -96,7 +102,12 @@ double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const kvUnit::UnitType degree = kvUnit::UnitType(302);
   if (!hub || angle.unit == degree || angle.unit == kvUnit::UNIT_NONE) return angle.get_value();
-  return hub->convertByUnit(kvUnit::kvqAngle, angle.get_value(), angle.unit, degree);
+  const double value = hub->convertByUnit(kvUnit::kvqAngle, angle.get_value(), angle.unit, degree);
+  // The units' conversion factors carry ten digits: 360 degrees shown in radians come back a
+  // few 1e-8 degrees off. A whole number of degrees within 1e-6 is that number, so full turns
+  // stay closed.
+  const double whole = std::round(value);
+  return std::fabs(value - whole) < 1e-6 ? whole : value;
 }
 
 Obj::ProjectObjectExecReturn* PrimitiveShape::setShellOf(BRepBuilderAPI_MakeFace& face) {

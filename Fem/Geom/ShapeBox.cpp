@@ -1,9 +1,9 @@
 #include "ShapeBox.h"
 
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <Standard_Failure.hxx>
 #include <json/json.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Standard_Failure.hxx>
 #include <cmath>
 
 #include "ApplicationDPImporter.h"
@@ -65,14 +65,18 @@ void ShapeBox::deepCopy(const Obj::ProjectObject& other) {
   PrimitiveShape::deepCopy(other);
 }
 
-void ShapeBox::onUnitsChanged(const kvUnit::UnitSystemsDS& units) { Length.onUnitsChanged(units); }
+void ShapeBox::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  Length.onUnitsChanged(units);
+  convertPlacement(units);
+}
 
 void ShapeBox::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = beginSave(writer, path, "ShapeBox");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& size = Length.get_value();
-    writeAttribute(*group, "Length", std::vector<double>{size.x, size.y, size.z}, "ShapeBox::Length");
+    writeAttribute(*group, "Length", std::vector<double>{size.x, size.y, size.z},
+                   "ShapeBox::Length");
   }
   PrimitiveShape::save(writer, own);
 }

@@ -1,10 +1,11 @@
 #include "ShapeCircle.h"
 
+#include <json/json.h>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <gp_Circ.hxx>
-#include <json/json.h>
 
 #include "ApplicationDPImporter.h"
 #include "Hdf5FileReader.h"
@@ -77,6 +78,7 @@ void ShapeCircle::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   Radius.onUnitsChanged(units);
   Angle1.onUnitsChanged(units);
   Angle2.onUnitsChanged(units);
+  convertPlacement(units);
 }
 
 void ShapeCircle::save(Hdf5FileWriter& writer, const std::string& path) {

@@ -1,9 +1,10 @@
 #include "ShapeCylinder.h"
 
+#include <json/json.h>
+
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Standard_Failure.hxx>
 #include <gp_Ax2.hxx>
-#include <json/json.h>
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
@@ -18,7 +19,8 @@ namespace Geom {
 ShapeCylinder::ShapeCylinder() {
   Normal.set_value_no_event(0, 0, 1);
   Normal.set_container(this);
-  KV_ADD_PROPERTY(Normal, "Normal", "Geometry", Obj::Prop_None, "Normal direction of cylinder base");
+  KV_ADD_PROPERTY(Normal, "Normal", "Geometry", Obj::Prop_None,
+                  "Normal direction of cylinder base");
   Radius.set_value_no_event(5.0);
   Radius.set_container(this);
   KV_ADD_PROPERTY(Radius, "Radius", "Geometry", Obj::Prop_None, "Radius of cylinder");
@@ -36,7 +38,9 @@ ShapeCylinder::ShapeCylinder() {
 
 ShapeCylinder::~ShapeCylinder() = default;
 
-const char* ShapeCylinder::get_viewfeeder_name() const { return "GeomGui::ViewFeederShapeCylinder"; }
+const char* ShapeCylinder::get_viewfeeder_name() const {
+  return "GeomGui::ViewFeederShapeCylinder";
+}
 
 Obj::ProjectObjectExecReturn* ShapeCylinder::execute() {
   const double radius = Radius.get_value();
@@ -90,6 +94,7 @@ void ShapeCylinder::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   Radius.onUnitsChanged(units);
   Height.onUnitsChanged(units);
   Angle.onUnitsChanged(units);
+  convertPlacement(units);
 }
 
 void ShapeCylinder::save(Hdf5FileWriter& writer, const std::string& path) {

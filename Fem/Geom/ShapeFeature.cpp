@@ -1,42 +1,42 @@
 #include "ShapeFeature.h"
 
-#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
-#include <gp_Ax3.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <cstring>
+#include <gp_Ax3.hxx>
 
 #include "Application.h"
+#include "Console.h"
+#include "DocTag.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "ExceptionHandler.h"
+#include "MeshEnums.h"
 #include "ModelServices.h"
 #include "Project.h"
 #include "UnitsHub.h"
-#include "DocTag.h"
-#include "MeshEnums.h"
-#include "Console.h"
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <cstring>
 
 KV_PROPERTY_SOURCE(Geom::ShapeFeature, Obj::TopologyFeature)
 KV_PROPERTY_SOURCE(Geom::ShapeFeatureExtern, Geom::ShapeFeature)
 
 namespace Geom {
 
-const char* ShapeFeature::TopologyEnums[] = {"Solid",   "Shell",    "Multi-Layer Shell",
-                                              "Beam",    "Truss",    "Fluid 3D",
-                                              "Fluid 2D", "Fluid 1D", nullptr};
+const char* ShapeFeature::TopologyEnums[] = {"Solid",    "Shell",    "Multi-Layer Shell",
+                                             "Beam",     "Truss",    "Fluid 3D",
+                                             "Fluid 2D", "Fluid 1D", nullptr};
 const char* ShapeFeature::ParticlesByEnums[] = {"Lattice", "Mesh", "Network", nullptr};
 const char* ShapeFeature::LatticeStyleEnums[] = {"Simple Cubic", "Body-Centered Cubic",
-                                                  "Face-Centered Cubic", "Hexagonal", nullptr};
-const char* ShapeFeature::KeywordEnums[] = {"None", "Side", "Units", "Move", "Rotate", "Open",
-                                             nullptr};
+                                                 "Face-Centered Cubic", "Hexagonal", nullptr};
+const char* ShapeFeature::KeywordEnums[] = {"None",   "Side", "Units", "Move",
+                                            "Rotate", "Open", nullptr};
 const char* ShapeFeature::UnitsValueEnums[] = {"Box", "Lattice", nullptr};
 
 namespace {
@@ -62,7 +62,8 @@ Obj::Project* firstProject(kvCAE::DocTag kind) {
   return projects.empty() ? nullptr : projects.front();
 }
 
-void listObjects(kvCAE::DocTag kind, std::vector<unsigned int>& ids, std::vector<std::string>& names) {
+void listObjects(kvCAE::DocTag kind, std::vector<unsigned int>& ids,
+                 std::vector<std::string>& names) {
   ids.clear();
   names.clear();
   Obj::Project* project = firstProject(kind);
@@ -153,22 +154,26 @@ ShapeFeature::ShapeFeature() {
                   "Simulation box for the region");
   Mass.set_value_no_event(1.0);
   Mass.set_container(this);
-  KV_ADD_PROPERTY(Mass, "Mass", "Definition", Obj::Prop_None, "Define the atom mass for the region");
+  KV_ADD_PROPERTY(Mass, "Mass", "Definition", Obj::Prop_None,
+                  "Define the atom mass for the region");
   Member.set_container(this);
   KV_ADD_PROPERTY(Member, "Member", "Definition", Obj::Prop_None,
                   "All objects belonging to this geometry");
   Member.setStatus(Obj::Property::Hidden, true);
+  mPlacementUnit =
+      kvUnit::UnitsHub::_pcSingleton ? defaultUnit(kvUnit::kvqLength) : kvUnit::UNIT_NONE;
 
   // The layer table of a multi-layer shell: layer, angle, thickness, z position, material.
   const kvGph::EditorCoreTable::Quantities quantities{kvUnit::kvqLayer, kvUnit::kvqAngle,
                                                       kvUnit::kvqThickness, kvUnit::kvqPositionZ,
                                                       kvUnit::kvqMaterialID};
-  const kvGph::EditorCoreTable::Units units{kvUnit::UNIT_DIMENSIONLESS, defaultUnit(kvUnit::kvqAngle),
-                                            defaultUnit(kvUnit::kvqLength),
-                                            defaultUnit(kvUnit::kvqLength), kvUnit::UNIT_DIMENSIONLESS};
+  const kvGph::EditorCoreTable::Units units{
+      kvUnit::UNIT_DIMENSIONLESS, defaultUnit(kvUnit::kvqAngle), defaultUnit(kvUnit::kvqLength),
+      defaultUnit(kvUnit::kvqLength), kvUnit::UNIT_DIMENSIONLESS};
   const kvGph::EditorCoreTable::Deps deps{kvGph::Independent, kvGph::Dependent, kvGph::Dependent,
                                           kvGph::Dependent, kvGph::Dependent};
-  kvGph::EditorCoreTable table("FemTableDataHelper", kvGph::MetricData, quantities, units, deps, {});
+  kvGph::EditorCoreTable table("FemTableDataHelper", kvGph::MetricData, quantities, units, deps,
+                               {});
   const std::vector<bool> set(5, true);
   table.append(set, {1, 0, 0, 0, 0}, kvGph::ConditionStepValue);
   table.append(set, {2, 0, 0, 0, 0}, kvGph::ConditionStepValue);
@@ -218,6 +223,21 @@ void ShapeFeature::ExecuteAfterResume() { IsChild.poke(); }
 
 void ShapeFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   Thickness.onUnitsChanged(units);
+  convertPlacement(units);
+}
+
+void ShapeFeature::convertPlacement(const kvUnit::UnitSystemsDS& units) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || mPlacementUnit == kvUnit::UNIT_NONE) return;
+  Viraz::SpaceLocation placement = Placement.get_value();
+  const Viraz::Vector3<double>& position = placement.getPosition();
+  std::vector<double> values{position.x, position.y, position.z};
+  kvUnit::UnitType unit = mPlacementUnit;
+  hub->updateValueUnitBySystem(kvUnit::kvqLength, units, values, unit);
+  mPlacementUnit = unit;
+  if (values.size() < 3) return;
+  placement.setPosition(Viraz::Vector3<double>(values[0], values[1], values[2]));
+  if (placement != Placement.get_value()) Placement.set_value(placement);
 }
 
 // --- change handling -------------------------------------------------------------------------
@@ -264,13 +284,13 @@ void ShapeFeature::on_changed(const Obj::Property* property) {
 
 void ShapeFeature::UpdatePropVisibility(bool notify) {
   if (!mProject) return;
-  auto show = [](Obj::Property& property, bool on) { property.setStatus(Obj::Property::Hidden, !on); };
-  for (Obj::Property* property :
-       std::initializer_list<Obj::Property*>{&Shape, &PseudoShape, &StructureType, &Material,
-                                             &CrossSection, &Thickness, &IntegrationPoints,
-                                             &ReferenceVector, &RigidBody, &ParticlesBy,
-                                             &LatticeStyle, &LatticeScale, &UnitsValue, &Keyword,
-                                             &SimulationBox, &Mass})
+  auto show = [](Obj::Property& property, bool on) {
+    property.setStatus(Obj::Property::Hidden, !on);
+  };
+  for (Obj::Property* property : std::initializer_list<Obj::Property*>{
+           &Shape, &PseudoShape, &StructureType, &Material, &CrossSection, &Thickness,
+           &IntegrationPoints, &ReferenceVector, &RigidBody, &ParticlesBy, &LatticeStyle,
+           &LatticeScale, &UnitsValue, &Keyword, &SimulationBox, &Mass})
     show(*property, false);
   if (mTableData) mTableData->setTableDataSrcType(kvGph::MetricData);
 
@@ -352,7 +372,8 @@ void ShapeFeature::UpdatePseudoShapeByShape() {
   const Viraz::Vector3<double>& reference = ReferenceVector.get_value();
   gp_Ax3 frame(start, along);
   const gp_Vec x(reference.x, reference.y, reference.z);
-  if (x.Magnitude() > 1e-12 && !gp_Dir(x).IsParallel(along, 1e-7)) frame = gp_Ax3(start, along, gp_Dir(x));
+  if (x.Magnitude() > 1e-12 && !gp_Dir(x).IsParallel(along, 1e-7))
+    frame = gp_Ax3(start, along, gp_Dir(x));
   gp_Trsf place;
   place.SetDisplacement(gp_Ax3(), frame);
   const TopoDS_Shape placed = BRepBuilderAPI_Transform(profile, place, true).Shape();
@@ -373,8 +394,8 @@ int ShapeFeature::check_input() {
     if (!mProject) return Interface::Error;
     if (mProject->getDocTag() == kvCAE::DOC_FEM &&
         ModelServices::instance().analysisDimension(*mProject) == 2) {
-      Viraz::MsgConsoleSingleton::Instance().Error("Structure Type of %s is invalid for 2D Analysis.\n",
-                                                    Label.get_value());
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Structure Type of %s is invalid for 2D Analysis.\n", Label.get_value());
       setObjectState(Interface::Error);
       return Interface::Error;
     }
@@ -426,8 +447,8 @@ void ShapeFeature::deepCopy(const Obj::ProjectObject& other) {
 // --- queries ---------------------------------------------------------------------------------
 
 int ShapeFeature::getStructureType() const {
-  static const int codes[] = {kvMsh::MeshTopoSolid,   kvMsh::MeshTopoShell,   kvMsh::MeshTopoMlShell,
-                              kvMsh::MeshTopoBeam,    kvMsh::MeshTopoTruss,   kvMsh::MeshTopoFluid3d,
+  static const int codes[] = {kvMsh::MeshTopoSolid,   kvMsh::MeshTopoShell,  kvMsh::MeshTopoMlShell,
+                              kvMsh::MeshTopoBeam,    kvMsh::MeshTopoTruss,  kvMsh::MeshTopoFluid3d,
                               kvMsh::MeshTopoFluid2d, kvMsh::MeshTopoFluid1d};
   const long index = StructureType.get_value();
   return index >= 0 && index < 8 ? codes[index] : kvMsh::MeshTopoNone;
@@ -517,11 +538,13 @@ bool ShapeFeature::getLayerData(std::vector<kvCAE::LayerData*>& layers) const {
     if (values.size() != 5) return false;
     if (row == rows - 1 && isEmptyCell(values[0])) continue;
     auto* layer = new kvCAE::LayerData();
-    layer->angle = hub ? hub->convertByUnit(kvUnit::kvqAngle, values[1], angleUnit, kvUnit::UnitType(302))
-                       : values[1];
+    layer->angle =
+        hub ? hub->convertByUnit(kvUnit::kvqAngle, values[1], angleUnit, kvUnit::UnitType(302))
+            : values[1];
     layer->thickness =
         hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[2], thicknessUnit) : values[2];
-    layer->posZ = hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[3], positionUnit) : values[3];
+    layer->posZ =
+        hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[3], positionUnit) : values[3];
     layer->materialId = static_cast<std::int32_t>(values[4]);
     layers.push_back(layer);
   }
@@ -548,7 +571,7 @@ bool ShapeFeature::hasMatProperty(int type) const {
   const int answer = ModelServices::instance().materialHasProperty(*projects.front(), id, type);
   if (answer < 0) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object (ID=%i).\n",
-                                                  static_cast<int>(id));
+                                                 static_cast<int>(id));
     return false;
   }
   return answer == 1;

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "ExceptionHandler.h"
+#include "Geom/PropertyTopoShape.h"
+#include "Hdf5Utilities.h"
 #include "PropertyAdvEnum.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
-#include "Geom/PropertyTopoShape.h"
 #include "PropertyVector.h"
-#include "Hdf5Utilities.h"
-#include "ExceptionHandler.h"
 #include "TopologyFeature.h"
 
 class gp_Dir;
@@ -160,7 +160,13 @@ class ShapeFeature : public Obj::TopologyFeature {
   std::string createOwnGroup(Hdf5FileWriter& writer, const std::string& path,
                              const char* className) const;
 
+  /// The placement's position follows a change of the length unit, as the shape's own
+  /// lengths do.
+  void convertPlacement(const kvUnit::UnitSystemsDS& units);
+
   int mPrimitiveKind = 0;
+  /// The length unit the placement's position is given in.
+  kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
 
  private:
   void saveShapeFile(Hdf5FileWriter& writer);

@@ -149,7 +149,8 @@ GeometryHistory ShapeFeature::consolidate_history(const GeometryHistory& first,
 }
 
 TopoDS_Shape ShapeFeature::findOriginOf(const TopoDS_Shape&) {
-  Viraz::MsgConsoleSingleton::Instance().Error("Looking for origin of face in %s\n", Label.get_value());
+  Viraz::MsgConsoleSingleton::Instance().Error("Looking for origin of face in %s\n",
+                                               Label.get_value());
   return TopoDS_Shape();
 }
 

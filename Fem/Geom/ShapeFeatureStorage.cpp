@@ -26,8 +26,8 @@ namespace {
 /// "step" (exactly) selects STEP, anything else BREP.
 bool stepPreferred() {
   Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
-  return preferences &&
-         preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT) == QStringLiteral("step");
+  return preferences && preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT) ==
+                            QStringLiteral("step");
 }
 
 }  // namespace
@@ -102,8 +102,10 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
 
 void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer) {
   const std::string folder = shapeFolderOf(writer);
-  if (folder.empty()) throw Viraz::ExceptionHandler("Error: The project has no folder for its shape files.");
-  if (!QDir().mkpath(QString::fromStdString(folder)) || !QFileInfo(QString::fromStdString(folder)).isDir()) {
+  if (folder.empty())
+    throw Viraz::ExceptionHandler("Error: The project has no folder for its shape files.");
+  if (!QDir().mkpath(QString::fromStdString(folder)) ||
+      !QFileInfo(QString::fromStdString(folder)).isDir()) {
     throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
                                   "! Please save to another location by first.");
   }
@@ -173,21 +175,24 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
   const std::string stem = folder + "/Geom" + std::to_string(getObjectId());
   // The current preference's format first, then the other one.
   const bool step = stepPreferred();
-  const std::string candidates[] = {stem + (step ? ".step" : ".brep"), stem + (step ? ".brep" : ".step")};
+  const std::string candidates[] = {stem + (step ? ".step" : ".brep"),
+                                    stem + (step ? ".brep" : ".step")};
   std::string found;
   for (const std::string& candidate : candidates)
     if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;
   if (found.empty()) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: The shape file of %s (%s.brep or .step) is missing.\n",
-                                                  Label.get_value(), stem.c_str());
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The shape file of %s (%s.brep or .step) is missing.\n", Label.get_value(),
+        stem.c_str());
     return;
   }
   GeometryShape loaded;
   try {
     loaded.read(found.c_str());
   } catch (const Viraz::ExceptionHandler& error) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: The shape file %s of %s cannot be read: %s\n",
-                                                  found.c_str(), Label.get_value(), error.what());
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The shape file %s of %s cannot be read: %s\n", found.c_str(), Label.get_value(),
+        error.what());
     return;
   }
   Shape.set_value(loaded.getShape());

@@ -1,8 +1,9 @@
 #include "ShapeLine.h"
 
+#include <json/json.h>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopoDS_Edge.hxx>
-#include <json/json.h>
 
 #include "ApplicationDPImporter.h"
 #include "Hdf5FileReader.h"
@@ -20,7 +21,8 @@ ShapeLine::ShapeLine() {
   StartPoint.setDefaultQuantityUnitType(kvUnit::kvqLength);
   EndPoint.set_value_no_event(10, 10, 0);
   EndPoint.set_container(this);
-  KV_ADD_PROPERTY(EndPoint, "End Point", "Geometry", Obj::Prop_None, "Diagonal end point of a line");
+  KV_ADD_PROPERTY(EndPoint, "End Point", "Geometry", Obj::Prop_None,
+                  "Diagonal end point of a line");
   EndPoint.setDefaultQuantityUnitType(kvUnit::kvqLength);
   setParameters({&StartPoint, &EndPoint});
   mVersion = 1;
@@ -75,6 +77,7 @@ void ShapeLine::deepCopy(const Obj::ProjectObject& other) {
 void ShapeLine::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   StartPoint.onUnitsChanged(units);
   EndPoint.onUnitsChanged(units);
+  convertPlacement(units);
 }
 
 void ShapeLine::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -83,7 +86,8 @@ void ShapeLine::save(Hdf5FileWriter& writer, const std::string& path) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& p = StartPoint.get_value();
     const Viraz::Vector3<double>& q = EndPoint.get_value();
-    writeAttribute(*group, "StartPoint", std::vector<double>{p.x, p.y, p.z}, "ShapeLine::StartPoint");
+    writeAttribute(*group, "StartPoint", std::vector<double>{p.x, p.y, p.z},
+                   "ShapeLine::StartPoint");
     writeAttribute(*group, "EndPoint", std::vector<double>{q.x, q.y, q.z}, "ShapeLine::EndPoint");
   }
   PrimitiveShape::save(writer, own);

@@ -1,9 +1,10 @@
 #include "ShapePlane.h"
 
+#include <json/json.h>
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <Geom_Plane.hxx>
 #include <gp_Ax3.hxx>
-#include <json/json.h>
 
 #include "ApplicationDPImporter.h"
 #include "Hdf5FileReader.h"
@@ -22,7 +23,8 @@ ShapePlane::ShapePlane() {
   LengthVector.setDefaultQuantityUnitType(kvUnit::kvqLength);
   WidthVector.set_value_no_event(0, 10, 0);
   WidthVector.set_container(this);
-  KV_ADD_PROPERTY(WidthVector, "Width Vector", "Geometry", Obj::Prop_None, "Diagonal point of plate");
+  KV_ADD_PROPERTY(WidthVector, "Width Vector", "Geometry", Obj::Prop_None,
+                  "Diagonal point of plate");
   WidthVector.setDefaultQuantityUnitType(kvUnit::kvqLength);
   setParameters({&LengthVector, &WidthVector});
   mVersion = 1;
@@ -81,6 +83,7 @@ void ShapePlane::deepCopy(const Obj::ProjectObject& other) {
 void ShapePlane::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   LengthVector.onUnitsChanged(units);
   WidthVector.onUnitsChanged(units);
+  convertPlacement(units);
 }
 
 void ShapePlane::save(Hdf5FileWriter& writer, const std::string& path) {

@@ -1,8 +1,9 @@
 #include "ShapeSphere.h"
 
+#include <json/json.h>
+
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <Standard_Failure.hxx>
-#include <json/json.h>
 
 #include "ApplicationDPImporter.h"
 #include "Hdf5FileReader.h"
@@ -61,7 +62,10 @@ void ShapeSphere::deepCopy(const Obj::ProjectObject& other) {
   PrimitiveShape::deepCopy(other);
 }
 
-void ShapeSphere::onUnitsChanged(const kvUnit::UnitSystemsDS& units) { Radius.onUnitsChanged(units); }
+void ShapeSphere::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  Radius.onUnitsChanged(units);
+  convertPlacement(units);
+}
 
 void ShapeSphere::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = beginSave(writer, path, "ShapeSphere");

@@ -3,18 +3,18 @@
 // group, and the damaged files, folders and tables that are reported without losing objects.
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Interface_Static.hxx>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <fstream>
-#include <hdf5.h>
-#include <Interface_Static.hxx>
 #include <QJsonArray>
+#include <fstream>
 
-#include "ExceptionHandler.h"
 #include "EditorCoreData.h"
+#include "ExceptionHandler.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileSave.h"
@@ -39,7 +39,8 @@ class ShapeStorageTest : public ShapeTest {
 
   // An imported part: a 10 × 20 × 30 box placed at (1, 2, 3).
   Geom::ShapeFeature* addImportedPart() {
-    auto* part = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Part"));
+    auto* part =
+        dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Part"));
     part->Source.set_value("STEP");
     part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
     Viraz::SpaceLocation placement;
@@ -71,13 +72,14 @@ bool exists(const std::string& path) { return QFileInfo(QString::fromStdString(p
 void setShapeFormat(const char* format) {
   if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
   Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT,
-                                            QString::fromLatin1(format));
+                                      QString::fromLatin1(format));
 }
 
 std::string shapeFormat() {
   Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
-  return preferences ? preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT).toStdString()
-                     : std::string("brep");
+  return preferences
+             ? preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT).toStdString()
+             : std::string("brep");
 }
 
 }  // namespace
@@ -105,18 +107,23 @@ TEST_F(ShapeStorageTest, ImportedPartReopensFromItsShapeFileAndAPrimitiveWritesN
   // The attributes of both objects, as h5dump reads them.
   const std::string partPath = objectPath(part);
   const std::string boxPath = objectPath(box);
-  const std::string dump = femtest::runTool("/usr/bin/h5dump", {"-A", "-g", QString::fromStdString(partPath),
-                                                                 QString::fromStdString(file)})
-                               .out;
-  for (const char* name : {"ClassType", "Material", "StructureType", "Thickness", "IntegrationPoints",
-                           "CrossSection", "RefVector", "CreateParticles", "ParticlesBy", "LatticeStyle",
-                           "LatticeScale", "Keyword", "UnitsValue", "SimulationBox", "Mass", "tableLayers",
-                           "tableAngles", "tableThickness", "tablePosiZ", "tableMatIds", "Source"})
+  const std::string dump =
+      femtest::runTool("/usr/bin/h5dump",
+                       {"-A", "-g", QString::fromStdString(partPath), QString::fromStdString(file)})
+          .out;
+  for (const char* name :
+       {"ClassType",    "Material",    "StructureType",   "Thickness",     "IntegrationPoints",
+        "CrossSection", "RefVector",   "CreateParticles", "ParticlesBy",   "LatticeStyle",
+        "LatticeScale", "Keyword",     "UnitsValue",      "SimulationBox", "Mass",
+        "tableLayers",  "tableAngles", "tableThickness",  "tablePosiZ",    "tableMatIds",
+        "Source"})
     EXPECT_NE(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << name;
   EXPECT_NE(dump.find("\"Geom::ShapeFeatureExtern\""), std::string::npos);
-  const std::string boxDump = femtest::runTool("/usr/bin/h5dump", {"-a", QString::fromStdString(objectPath(box) + "/Length"),
-                                                                    QString::fromStdString(file)})
-                                  .out;
+  const std::string boxDump =
+      femtest::runTool(
+          "/usr/bin/h5dump",
+          {"-a", QString::fromStdString(objectPath(box) + "/Length"), QString::fromStdString(file)})
+          .out;
   EXPECT_NE(boxDump.find("2, 3, 4"), std::string::npos) << boxDump;
 
   ASSERT_TRUE(reopen(file));
@@ -185,7 +192,8 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
   // Members are stored inside the feature's group.
   const femtest::ToolResult listing =
       femtest::runTool("/usr/bin/h5dump", {"-n", QString::fromStdString(file)});
-  EXPECT_NE(listing.out.find(objectPath(part) + "/Obj" + std::to_string(memberIds[0])), std::string::npos);
+  EXPECT_NE(listing.out.find(objectPath(part) + "/Obj" + std::to_string(memberIds[0])),
+            std::string::npos);
 
   auto checkReopened = [&](const char* message) {
     femtest::ConsoleCapture console;
@@ -197,7 +205,8 @@ TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
     std::vector<unsigned int> ids;
     again->getMemberIds(ids);
     EXPECT_EQ(ids, memberIds);
-    for (Obj::ProjectObject* member : again->Member.get_values()) EXPECT_EQ(member->getParent(), again);
+    for (Obj::ProjectObject* member : again->Member.get_values())
+      EXPECT_EQ(member->getParent(), again);
   };
 
   {

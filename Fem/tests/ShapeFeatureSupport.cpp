@@ -26,7 +26,8 @@ Obj::ProjectObject* TestServices::geometryGroup(const Obj::Project&) const { ret
 
 void TestServices::updateMeshGroupStatus(Obj::ProjectObject&) const { ++meshStatusUpdates; }
 
-int TestServices::materialHasProperty(const Obj::Project& project, unsigned int id, int type) const {
+int TestServices::materialHasProperty(const Obj::Project& project, unsigned int id,
+                                      int type) const {
   if (!project.get_object(id)) return -1;
   return static_cast<int>(id) == fabricMaterial && type == 632 ? 1 : 0;
 }

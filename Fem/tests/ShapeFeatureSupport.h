@@ -4,10 +4,9 @@
 // projects of test classes, a geometry group, stand-in services of the upper libraries, and
 // saving and reopening the application's projects.
 
+#include <QJsonObject>
 #include <string>
 #include <vector>
-
-#include <QJsonObject>
 
 #include "Application.h"
 #include "FemTestSupport.h"
