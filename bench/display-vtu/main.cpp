@@ -47,15 +47,18 @@ int main(int argc, char** argv) {
   for (int k = 0; k < m; ++k)
     for (int j = 0; j < m; ++j)
       for (int i = 0; i < m; ++i)
-        mesh.addNode(static_cast<unsigned>((k * m + j) * m + i), double(i) / n, double(j) / n, double(k) / n);
-  const int tets[6][4] = {{0, 1, 3, 7}, {0, 1, 7, 5}, {0, 5, 7, 4}, {0, 3, 2, 7}, {0, 2, 6, 7}, {0, 6, 4, 7}};
+        mesh.addNode(static_cast<unsigned>((k * m + j) * m + i), double(i) / n, double(j) / n,
+                     double(k) / n);
+  const int tets[6][4] = {{0, 1, 3, 7}, {0, 1, 7, 5}, {0, 5, 7, 4},
+                          {0, 3, 2, 7}, {0, 2, 6, 7}, {0, 6, 4, 7}};
   unsigned id = 0;
   std::vector<unsigned> corner(8), nodes(4);
   for (int k = 0; k < n; ++k)
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
         for (int c = 0; c < 8; ++c)
-          corner[c] = static_cast<unsigned>(((k + (c >> 2 & 1)) * m + j + (c >> 1 & 1)) * m + i + (c & 1));
+          corner[c] =
+              static_cast<unsigned>(((k + (c >> 2 & 1)) * m + j + (c >> 1 & 1)) * m + i + (c & 1));
         for (const auto& t : tets) {
           for (int c = 0; c < 4; ++c) nodes[c] = corner[t[c]];
           mesh.addElement(4, id++, nodes, 0);
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
   vtkNew<vtkPoints> points;
   points->SetDataTypeToDouble();
   points->SetNumberOfPoints(static_cast<vtkIdType>(mesh.getNodes().size()));
-  for (const kvMsh::FEDisplayNode* p : mesh.getNodes()) points->SetPoint(p->getId(), p->x(), p->y(), p->z());
+  for (const kvMsh::FEDisplayNode* p : mesh.getNodes())
+    points->SetPoint(p->getId(), p->x(), p->y(), p->z());
   vtkNew<vtkUnstructuredGrid> grid;
   grid->SetPoints(points);
   grid->Allocate(static_cast<vtkIdType>(mesh.getNumAllElems()));
@@ -86,8 +90,9 @@ int main(int argc, char** argv) {
     mfem::VTKFormat format;
     int level;
   };
-  for (const Form& f : {Form{"binary", mfem::VTKFormat::BINARY, 0}, Form{"compressed", mfem::VTKFormat::BINARY, 5},
-                        Form{"ascii", mfem::VTKFormat::ASCII, 0}}) {
+  for (const Form& f :
+       {Form{"binary", mfem::VTKFormat::BINARY, 0}, Form{"compressed", mfem::VTKFormat::BINARY, 5},
+        Form{"ascii", mfem::VTKFormat::ASCII, 0}}) {
     const std::string ours = dir + "/ours-" + f.name, theirs = dir + "/vtk-" + f.name + ".vtu";
     const auto t0 = Clock::now();
     if (!mesh.PrintVTU(ours, f.format, false, f.level, false)) return 1;
@@ -110,8 +115,11 @@ int main(int argc, char** argv) {
     const auto t1 = Clock::now();
     if (!writer->Write()) return 1;
     const double b = seconds(t1);
-    std::printf("%-10s MeshHub %.3f s (%.1f MB), vtkXMLUnstructuredGridWriter %.3f s (%.1f MB), ratio %.3f\n", f.name,
-                a, std::filesystem::file_size(ours + ".vtu") / 1e6, b, std::filesystem::file_size(theirs) / 1e6, a / b);
+    std::printf(
+        "%-10s MeshHub %.3f s (%.1f MB), vtkXMLUnstructuredGridWriter %.3f s (%.1f MB), ratio "
+        "%.3f\n",
+        f.name, a, std::filesystem::file_size(ours + ".vtu") / 1e6, b,
+        std::filesystem::file_size(theirs) / 1e6, a / b);
     std::filesystem::remove(ours + ".vtu");
     std::filesystem::remove(theirs);
   }
