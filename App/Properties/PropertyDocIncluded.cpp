@@ -261,14 +261,14 @@ void PropertyDocIncluded::Paste(const Property& from) {
   }
   const std::string previous = _path;
   std::string path;
+  std::string name = other._name;
   if (fileExists(other._path)) {
     const std::string transient = get_file_transient_dir();
     if (transient.empty()) {
       throw Viraz::ExceptionHandler("-=*Error: the project has no transient directory to include " +
                                     other._path + " into.");
     }
-    const std::string name =
-        other._name.empty() ? Viraz::DocumentInfo(other._path).document_name() : other._name;
+    if (name.empty()) name = Viraz::DocumentInfo(other._path).document_name();
     std::string target = transient + "/" + name;
     if (target != previous) target = get_unique_document_name(transient, name);
     ensureFolder(transient);
@@ -281,7 +281,7 @@ void PropertyDocIncluded::Paste(const Property& from) {
   }
   dropDocument(previous, path);
   _path = path;
-  _name = other._name;
+  _name = name;
   done_value_set();
 }
 
@@ -290,7 +290,8 @@ void PropertyDocIncluded::save(Hdf5FileWriter& writer, const std::string& path) 
   std::vector<unsigned char> bytes;
   if (!readBytes(_path, bytes)) throw std::string("Unable to write FileData.");
   Hdf5GroupResource group = persist::openGroup(writer, path);
-  persist::writeAttributeOrThrow(*group, nameAttribute, _name, "Unable to write FileName.");
+  const std::string name = _name.empty() ? Viraz::DocumentInfo(_path).document_name() : _name;
+  persist::writeAttributeOrThrow(*group, nameAttribute, name, "Unable to write FileName.");
   if (*group < 0 || !HdfUtilities::writeDataset(*group, dataDataset, bytes)) {
     throw std::string("Unable to write FileData.");
   }
