@@ -77,7 +77,11 @@ bool ShapeTest::saveAs(const std::string& file) {
 bool ShapeTest::reopen(const std::string& file) {
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
-  return Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, file.c_str());
+  if (!Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, file.c_str()))
+    return false;
+  // What a host does once a file is read.
+  Obj::Application::_pcSingleton->ExecuteAfterResume();
+  return true;
 }
 
 QJsonObject measureFile(const std::string& file, const char* unit) {
