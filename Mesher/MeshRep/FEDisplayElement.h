@@ -122,6 +122,9 @@ class FEDisplayElement {
   /// refused.
   void getNodesCoord(fullMatrix<double>& m) const;
 
+  /// Positions of the first n vertices.
+  std::vector<SPoint3> vertexPoints(int n) const;
+
   /// Summary of Jacobian determinants (not empty). The smallest counts as positive when it
   /// exceeds 1e-12 times `scale`, the element size raised to the element dimension (1 keeps
   /// the absolute test).
@@ -162,8 +165,6 @@ class FEDisplayElement {
  protected:
   /// The family (parent type) of the MSH type number; -1 when the number is unknown.
   int family() const;
-  /// Positions of the first n vertices.
-  std::vector<SPoint3> vertexPoints(int n) const;
 
  private:
   int _typeNumber = -1;
