@@ -62,8 +62,8 @@
 #include "DriverSu2DataWriteMesh.h"
 #define KMESH_HAS_SU2 1
 #endif
-#if __has_include("DriverOpenFoamPolyMeshWrite.h")
-#include "DriverOpenFoamPolyMeshWrite.h"
+#if __has_include("DriverOpenFoamDataWriteMesh.h")
+#include "DriverOpenFoamDataWriteMesh.h"  // with DriverOpenFoamPolyMeshWrite
 #define KMESH_HAS_FOAM 1
 #endif
 #if __has_include("DriverElmerKMDataWriteMesh.h")
