@@ -145,19 +145,25 @@ std::string KMESHMesh::meshName() const { return "Mesh_" + std::to_string(myData
 namespace {
 
 /// The settings every writer takes, and the groups of the mesh's own data mesh by the table.
-template <class D>
+/// A writer with a table must take boundary groups: a driver whose group interface is
+/// misnamed fails to build here rather than silently receiving no group.
+template <const GroupTable* TABLE = nullptr, class D>
 void prepare(D& d, KMESHMesh& mesh, const std::map<int, KMESHGroup*>& groups, const QString& file,
-             const KMESHDataMesh* given, const GroupTable* table, bool meshId = true) {
+             const KMESHDataMesh* given, bool meshId = true) {
   d.set_file_name(file.toStdString());
   d.set_mesh(const_cast<KMESHDataMesh*>(given ? given : mesh.get_data_mesh()));
   if (meshId) d.set_mesh_id(mesh.get_id());
-  if (given || !table) return;
-  for (const auto& [id, group] : groups) {
-    KMESHDataGroupBase* dg = group->get_group_database();
-    if (!dg) continue;
-    dg->set_internal_name(group->get_name());
-    const int kind = int(dg->get_group_type());
-    if (kind >= 0 && kind < 12) hand(d, table->role[kind], dg);
+  if constexpr (TABLE != nullptr) {
+    static_assert(requires(KMESHDataGroupBase* g) { d.add_mesh_bc_group(g); },
+                  "a writer with a group table takes boundary groups");
+    if (given) return;
+    for (const auto& [id, group] : groups) {
+      KMESHDataGroupBase* dg = group->get_group_database();
+      if (!dg) continue;
+      dg->set_internal_name(group->get_name());
+      const int kind = int(dg->get_group_type());
+      if (kind >= 0 && kind < 12) hand(d, TABLE->role[kind], dg);
+    }
   }
 }
 
@@ -174,7 +180,7 @@ void run(D& d, bool binary) {
 void KMESHMesh::write_dat_file(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_DAT
   TransferDATKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, nullptr);
+  prepare(d, *this, myGroups, file, mesh);
   run(d, false);
 #else
   (void)file, (void)mesh;
@@ -184,14 +190,14 @@ void KMESHMesh::write_dat_file(const QString& file, const KMESHDataMesh* mesh) {
 
 void KMESHMesh::write_unv_file(const QString& file, bool binary, const KMESHDataMesh* mesh) {
   TransferUNVKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableU);
+  prepare<&tableU>(d, *this, myGroups, file, mesh);
   run(d, binary);
 }
 
 void KMESHMesh::write_stl_file(const QString& file, bool ascii, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_STL
   TransferSTLKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, nullptr);
+  prepare(d, *this, myGroups, file, mesh);
   d.set_is_ascii(ascii);
   run(d, !ascii);
 #else
@@ -202,7 +208,7 @@ void KMESHMesh::write_stl_file(const QString& file, bool ascii, const KMESHDataM
 
 void KMESHMesh::write_vtu_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
   DriverVTKUnstructuredGrid_Write d;
-  prepare(d, *this, myGroups, file, mesh, nullptr, false);
+  prepare(d, *this, myGroups, file, mesh, false);
   d.set_mesh_name(meshName());
   run(d, binary);
 }
@@ -210,7 +216,7 @@ void KMESHMesh::write_vtu_mesh(const QString& file, bool binary, const KMESHData
 void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned pieces,
                                 const KMESHDataMesh* mesh) {
   DriverVTKUnstructuredGrid_Write d;
-  prepare(d, *this, myGroups, file, mesh, nullptr, false);
+  prepare(d, *this, myGroups, file, mesh, false);
   d.set_mesh_name(meshName());
   d.number_of_pieces = pieces;
   run(d, binary);
@@ -219,7 +225,7 @@ void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned piece
 void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_CGNS
   DriverCGNS_Write d;
-  prepare(d, *this, myGroups, file, mesh, &tableC);
+  prepare<&tableC>(d, *this, myGroups, file, mesh);
   run(d, false);
 #else
   (void)file, (void)mesh;
@@ -230,7 +236,7 @@ void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) 
 void KMESHMesh::ExportCGNS(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_CGNS
   DriverCGNS_Write d;
-  prepare(d, *this, myGroups, file, mesh, nullptr, false);
+  prepare(d, *this, myGroups, file, mesh, false);
   d.set_mesh_name(meshName());
   run(d, false);
 #else
@@ -243,7 +249,10 @@ void KMESHMesh::write_gmsh_mesh(const QString& file, bool binary, const KMESHDat
                                 bool asterNames) {
 #ifdef KMESH_HAS_GMSH
   DriverGmshDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, asterNames ? &tableGAster : &tableG);
+  if (asterNames)
+    prepare<&tableGAster>(d, *this, myGroups, file, mesh);
+  else
+    prepare<&tableG>(d, *this, myGroups, file, mesh);
   d.asterNaming = asterNames;
   run(d, binary);
 #else
@@ -255,7 +264,7 @@ void KMESHMesh::write_gmsh_mesh(const QString& file, bool binary, const KMESHDat
 void KMESHMesh::write_aster_mail_mesh(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_ASTER
   DriverAsterDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableA);
+  prepare<&tableA>(d, *this, myGroups, file, mesh);
   run(d, false);
 #else
   (void)file, (void)mesh;
@@ -266,7 +275,7 @@ void KMESHMesh::write_aster_mail_mesh(const QString& file, const KMESHDataMesh* 
 void KMESHMesh::ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_APDL
   DriverApdlKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableU);
+  prepare<&tableU>(d, *this, myGroups, file, mesh);
   d.set_length_unit(myLengthUnit);
   run(d, false);
 #else
@@ -277,7 +286,7 @@ void KMESHMesh::ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh) {
 
 void KMESHMesh::ExportAbaqusMesh(const QString& file, const KMESHDataMesh* mesh) {
   DriverAbaqusKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableX);
+  prepare<&tableX>(d, *this, myGroups, file, mesh);
   run(d, false);
 }
 
@@ -341,7 +350,7 @@ void handConditions(D& d, kvMsh::KMESHBoundaryConditions* amps, kvMsh::KMESHBody
 
 void KMESHMesh::ExportISTRMesh(const QString& file, const KMESHDataMesh* mesh) {
   DriverISTRKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableX);
+  prepare<&tableX>(d, *this, myGroups, file, mesh);
   d.set_length_unit(myLengthUnit);
   handConditions(d, myAmplitudes, myBodyConditions, myInitialConditions);
   run(d, false);
@@ -350,7 +359,7 @@ void KMESHMesh::ExportISTRMesh(const QString& file, const KMESHDataMesh* mesh) {
 void KMESHMesh::ExportNastranMesh(const QString& file, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_NASTRAN
   DriverNastranKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableX);
+  prepare<&tableX>(d, *this, myGroups, file, mesh);
   run(d, false);
 #else
   (void)file, (void)mesh;
@@ -361,7 +370,7 @@ void KMESHMesh::ExportNastranMesh(const QString& file, const KMESHDataMesh* mesh
 void KMESHMesh::write_elmer_mesh(const QString& folder) {
 #ifdef KMESH_HAS_ELMER
   DriverElmerKMDataWriteMesh d;
-  prepare(d, *this, myGroups, QString(), nullptr, &tableX);
+  prepare<&tableX>(d, *this, myGroups, QString(), nullptr);
   d.set_folder(folder);
   run(d, false);
 #else
@@ -373,7 +382,7 @@ void KMESHMesh::write_elmer_mesh(const QString& folder) {
 void KMESHMesh::write_mfem_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_MFEM
   DriverMFEMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableM);
+  prepare<&tableM>(d, *this, myGroups, file, mesh);
   run(d, binary);
 #else
   (void)file, (void)binary, (void)mesh;
@@ -384,7 +393,7 @@ void KMESHMesh::write_mfem_mesh(const QString& file, bool binary, const KMESHDat
 void KMESHMesh::write_su2_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_SU2
   DriverSu2DataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableS);
+  prepare<&tableS>(d, *this, myGroups, file, mesh);
   run(d, binary);
 #else
   (void)file, (void)binary, (void)mesh;
@@ -395,7 +404,7 @@ void KMESHMesh::write_su2_mesh(const QString& file, bool binary, const KMESHData
 void KMESHMesh::write_openfoam_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_FOAM
   DriverOpenFoamPolyMeshWrite d;
-  prepare(d, *this, myGroups, file, mesh, &tableF);
+  prepare<&tableF>(d, *this, myGroups, file, mesh);
   d.set_length_unit(myLengthUnit);
   run(d, binary);
 #else
@@ -407,7 +416,7 @@ void KMESHMesh::write_openfoam_mesh(const QString& file, bool binary, const KMES
 void KMESHMesh::write_radioss_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_RADIOSS
   DriverRadiossDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableR);
+  prepare<&tableR>(d, *this, myGroups, file, mesh);
   handConditions(d, nullptr, nullptr, myInitialConditions);
   run(d, binary);
 #else
@@ -419,7 +428,7 @@ void KMESHMesh::write_radioss_mesh(const QString& file, bool binary, const KMESH
 void KMESHMesh::write_lsdyna_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
 #ifdef KMESH_HAS_LSDYNA
   DriverLsDynaDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh, &tableR);
+  prepare<&tableR>(d, *this, myGroups, file, mesh);
   handConditions(d, nullptr, nullptr, myInitialConditions);
   run(d, binary);
 #else

@@ -287,6 +287,8 @@ TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
 
 TEST_F(TransferFixture, WritersWithoutTheirDriverSaySo) {
   build();
+  // The material group has no property or material number (the Nastran writer refuses it).
+  mesh->delete_group(material->get_group_database()->get_id());
   // Formats whose driver is not in this build raise "<format> export is not built"; with the
   // driver in the build they write a file.
   struct Case {
@@ -300,6 +302,17 @@ TEST_F(TransferFixture, WritersWithoutTheirDriverSaySo) {
       {"Nastran", [&] { mesh->ExportNastranMesh(file("m.bdf")); }, "m.bdf"},
       {"OpenRadioss", [&] { mesh->write_radioss_mesh(file("m_0000.rad")); }, "m_0000.rad"},
       {"LS-DYNA", [&] { mesh->write_lsdyna_mesh(file("m.k")); }, "m.k"},
+      {"DAT", [&] { mesh->write_dat_file(file("m.dat")); }, "m.dat"},
+      {"STL", [&] { mesh->write_stl_file(file("m.stl")); }, "m.stl"},
+      {"Gmsh", [&] { mesh->write_gmsh_mesh(file("m.msh")); }, "m.msh"},
+      {"Gmsh", [&] { mesh->write_gmsh_mesh(file("aster.msh"), false, nullptr, true); }, "aster.msh"},
+      {"Code_Aster", [&] { mesh->write_aster_mail_mesh(file("m.mail")); }, "m.mail"},
+      {"APDL", [&] { mesh->ExportApdlMesh(file("m.cdb")); }, "m.cdb"},
+      {"AVS", [&] { mesh->writeAvsUcdFile(file("m.inp"), kvMsh::MeshTopoType(0), false); }, "m.inp"},
+      {"CGNS", [&] { mesh->write_cgns_mesh(file("m.cgns")); }, "m.cgns"},
+      {"CGNS", [&] { mesh->ExportCGNS(file("named.cgns")); }, "named.cgns"},
+      {"Elmer", [&] { mesh->write_elmer_mesh(file("elmer")); }, "elmer/mesh.header"},
+      {"OpenFOAM", [&] { mesh->write_openfoam_mesh(file("foam")); }, "foam/constant/polyMesh/points"},
   };
   for (const Case& c : cases) {
     try {
@@ -329,4 +342,27 @@ TEST_F(TransferFixture, FrontIstrHandsAmplitudesEvenWithADataMeshArgument) {
   EXPECT_EQ(amps.get_conditions().size(), 1u);
   mesh->set_amp_group(nullptr);
   mesh->set_bodyc_amp_group(nullptr);
+}
+
+TEST_F(TransferFixture, StlAndCgnsReadersWhenBuilt) {
+  build();
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  try {
+    mesh->write_stl_file(file("m.stl"));
+    EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 1);
+    EXPECT_GT(other->get_number_of_faces(), 0);
+  } catch (const KORVANException& e) {
+    EXPECT_NE(std::string(e.what()).find("STL export is not built"), std::string::npos) << e.what();
+    EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 0);
+  }
+  std::string name;
+  try {
+    mesh->write_cgns_mesh(file("m.cgns"));
+    std::unique_ptr<KMESHMesh> third{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    EXPECT_EQ(third->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
+    EXPECT_EQ(third->get_hexas_count(), 2);
+  } catch (const KORVANException& e) {
+    EXPECT_NE(std::string(e.what()).find("CGNS export is not built"), std::string::npos) << e.what();
+    EXPECT_NE(other->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
+  }
 }
