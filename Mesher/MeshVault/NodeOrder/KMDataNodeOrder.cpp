@@ -188,9 +188,11 @@ const Tables& tables() {
     set(r, Aster, Hex20, kHexMirror, kHex20Vertical);
     set(r, Aster, Hex27, kHexMirror, kHex27Vertical);
 
-    // HEC-MW: the medium node k of a triangle lies opposite corner k.
+    // HEC-MW: the medium node k of a triangle lies opposite corner k. The linear tetrahedron
+    // is the rotation of the mirror that the solver-mesh assembly has always written.
     common(r, Hecmw, "0 1 01", "0 1 2 12 20 01", kQuad8);
     linearSolids(r, Hecmw, kPentaMirror);
+    set(r, Hecmw, Tet4, "0132", "0 1 2 3");
     set(r, Hecmw, Tet10, kTetMirror, "0 1 2 3 12 20 01 03 13 23");
     set(r, Hecmw, Penta15, kPentaMirror, "0 1 2 3 4 5 12 20 01 45 53 34 03 14 25");
     set(r, Hecmw, Hex20, kHexMirror, kHex20);
@@ -198,6 +200,42 @@ const Tables& tables() {
     // APDL: right-handed linear elements.
     common(r, Apdl, "0 1 01", kTri6, kQuad8);
     linearSolids(r, Apdl, kPentaMirror);
+
+    // SU2: VTK's linear cells (its wedge keeps the data mesh's orientation).
+    common(r, Su2, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, Su2, "012345");
+
+    // MFEM: right-handed linear elements.
+    common(r, Mfem, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, Mfem, kPentaMirror);
+
+    // Nastran: CTETRA, CPYRAM, CPENTA and CHEXA right-handed, vertical edges before the top.
+    common(r, Nastran, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, Nastran, kPentaMirror);
+    set(r, Nastran, Tet10, kTetMirror, kTet10);
+    set(r, Nastran, Pyr13, kPyrMirror, kPyr13);
+    set(r, Nastran, Penta15, kPentaMirror, kPenta15Vertical);
+    set(r, Nastran, Hex20, kHexMirror, kHex20Vertical);
+
+    // Elmer: right-handed, vertical edges before the top; the 27-node hexahedron then lists its
+    // face centres bottom, top, and the sides from the first bottom edge on, then its centre.
+    common(r, Elmer, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, Elmer, kPentaMirror);
+    set(r, Elmer, Tet10, kTetMirror, kTet10);
+    set(r, Elmer, Hex20, kHexMirror, kHex20Vertical);
+    set(r, Elmer, Hex27, kHexMirror,
+        "0 1 2 3 4 5 6 7 01 12 23 30 04 15 26 37 45 56 67 74 0123 4567 0154 1265 2376 3047 c");
+
+    // OpenRadioss: right-handed; /BRIC20 lists the vertical edges before the top ones.
+    common(r, Radioss, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, Radioss, kPentaMirror);
+    set(r, Radioss, Tet10, kTetMirror, kTet10);
+    set(r, Radioss, Hex20, kHexMirror, kHex20Vertical);
+
+    // LS-DYNA: right-handed.
+    common(r, LsDyna, "0 1 01", kTri6, kQuad8);
+    linearSolids(r, LsDyna, kPentaMirror);
+    set(r, LsDyna, Tet10, kTetMirror, kTet10);
 
     for (int f = 0; f < FormatCount; ++f)
       for (int s = 0; s < ShapeCount; ++s) {
@@ -307,6 +345,22 @@ const std::vector<std::vector<int>>& face_corners(Shape s) {
   switch (s) {
     case Tet4: case Tet10: return tet;
     case Pyr5: case Pyr13: return pyr;
+    case Penta6: case Penta15: return penta;
+    case Hex8: case Hex20: case Hex27: return hex;
+    default: return empty;
+  }
+}
+
+const std::vector<std::vector<int>>& file_faces(Format f, Shape s) {
+  // Abaqus's and HEC-MW's faces, as 0-based corners in the file's order.
+  static const std::vector<std::vector<int>> tet = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+  static const std::vector<std::vector<int>> penta = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+  static const std::vector<std::vector<int>> hex = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                    {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  static const std::vector<std::vector<int>> empty;
+  if (f != Abaqus && f != Hecmw) return empty;
+  switch (s) {
+    case Tet4: case Tet10: return tet;
     case Penta6: case Penta15: return penta;
     case Hex8: case Hex20: case Hex27: return hex;
     default: return empty;

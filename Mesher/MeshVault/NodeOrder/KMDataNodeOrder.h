@@ -42,6 +42,12 @@ enum Format {
   Aster,       ///< Code_Aster mesh files
   Hecmw,       ///< HEC-MW (FrontISTR) mesh keywords
   Apdl,        ///< APDL element commands
+  Su2,         ///< SU2 native meshes (VTK's linear cells)
+  Mfem,        ///< MFEM meshes v1.0 (linear, right-handed)
+  Nastran,     ///< Nastran bulk data (vertical edges before the top ones)
+  Elmer,       ///< Elmer mesh files (vertical edges before the top ones)
+  Radioss,     ///< OpenRadioss starter cards (before the degenerate repeats of /BRICK)
+  LsDyna,      ///< LS-DYNA keyword cards (before the degenerate repeats of *ELEMENT_SOLID)
   FormatCount
 };
 
@@ -73,6 +79,11 @@ int corner_count(Shape shape);
 /// The corner rows of the faces of a volume shape in the cell utility's face order (forward,
 /// outward), as data-mesh corner positions.
 const std::vector<std::vector<int>>& face_corners(Shape shape);
+/// The faces of a volume shape as the format numbers them (face k of the format is row k - 1), as
+/// corner positions in the format's own node order; empty when the format numbers no faces of
+/// the shape (HEC-MW and Abaqus number them alike).
+const std::vector<std::vector<int>>& file_faces(Format format, Shape shape);
+
 /// The Abaqus face label (1-based, S1..S6) of the volume's face `face` (1-based, the cell
 /// utility's face order); 0 when there is none.
 int abaqus_face_label(Shape shape, int face);
