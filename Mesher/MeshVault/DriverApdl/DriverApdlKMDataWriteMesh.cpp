@@ -89,11 +89,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
       const KMDataMeshNode* n = it->next();
       text += "N," + std::to_string(n->get_id()) + ",";
-      MeshVaultUtils::append_real(text, n->X());
-      text += ',';
-      MeshVaultUtils::append_real(text, n->Y());
-      text += ',';
-      MeshVaultUtils::append_real(text, n->Z());
+      MeshVaultUtils::append_point(text, n->X(), n->Y(), n->Z(), ",");
       text += '\n';
       ++nodes;
       if (text.size() > (1 << 16)) {
@@ -109,7 +105,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
     for (const KMESHDataGroupBase* g : myMatGroups) {
       if (!g) continue;
       std::string element;
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more() && element.empty();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more() && element.empty();) {
         const KMDataMeshElem* e = it->next();
         if (!e || !e->isPrimary()) continue;
         const int n = e->get_number_of_nodes();
@@ -153,7 +149,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       text += "! part " + p.component + ", " + p.element + ", material " + std::to_string(p.material) + "\n";
       text += "TYPE," + std::to_string(p.type) + "\nMAT," + std::to_string(p.material) + "\n";
       text += p.section >= 1 ? "SECNUM," + std::to_string(p.section) + "\n" : std::string("SECNUM,\n");
-      for (KMDataElemIteratorPtr it = p.group->get_elements(); it && it->more();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(p.group); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || !e->isPrimary() || written.count(e->get_id())) continue;
         const Shape s = shape_of(e);
@@ -193,7 +189,7 @@ TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
       if (!g) continue;
       const std::string gname = "ID_" + std::to_string(g->get_id());
       std::vector<long long> nodesOf, elems;
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e) continue;
         elems.push_back(e->get_id());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransferGroupLists.h"
 #include "TransferKMDataMesh.h"
 
 #include <list>
@@ -13,12 +14,10 @@ class KMESHDataGroupBase;
 /// for shells a section) per material part, the elements of each part in APDL's node order,
 /// and named components for the parts and the boundary-condition groups. The file is written
 /// beside the target and renamed over it when complete.
-class DriverApdlKMDataWriteMesh : public TransferKMDataMesh {
+class DriverApdlKMDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   Status Execute(bool binary) override;
 
-  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
-  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
   void clearGroups() {
     myMatGroups.clear();
     myBCGroups.clear();
@@ -31,8 +30,4 @@ public:
   /// nothing for an empty list.
   static void write_component(std::string& out, const std::string& select, const std::string& entity,
                               const std::string& name, std::vector<long long> ids);
-
-private:
-  std::list<KMESHDataGroupBase*> myMatGroups;
-  std::list<KMESHDataGroupBase*> myBCGroups;
 };

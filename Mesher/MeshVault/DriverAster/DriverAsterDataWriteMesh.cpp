@@ -203,7 +203,7 @@ TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
       out.line(nodeGroup ? " GROUP_NO" : " GROUP_MA");
       out.line(" " + asterGroupName(g->get_id()));
       int inLine = 0;
-      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e) continue;
         const std::unordered_map<int, int>& numbers = nodeGroup ? nodeNumber : elemNumber;

@@ -9,6 +9,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "UNV2412_Structure.h"
 #include "istrMeshRecords.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ DriverAvsKMDataWriter::DriverAvsKMDataWriter(int meshId, KMESHDataMesh* mesh, kv
 
 void DriverAvsKMDataWriter::setRecordNodes(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids) {
   if (!group) return;
-  for (KMDataElemIteratorPtr it = group->get_elements(); it && it->more();) {
+  for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(group); it && it->more();) {
     const KMDataMeshElem* e = it->next();
     if (!e) continue;
     for (int k = 0; k < e->get_number_of_nodes(); ++k) ids.push_back((unsigned long)e->get_mesh_node(k)->get_id());
@@ -42,32 +43,6 @@ void DriverAvsKMDataWriter::setRecordFaces(const KMESHDataGroupBase* group, std:
                                            std::vector<unsigned int>& faces) {
   MeshVaultUtils::SetRecordFaces(group, elements, faces, true);
 }
-
-namespace {
-
-// The descriptor of an element and the shape whose nodes it is written with; 0 for none.
-int descriptorOf(const KMDataMeshElem* e, Shape& written) {
-  written = shape_of(e);
-  switch (written) {
-    case Line2: return 11;
-    case Line3: return 22;
-    case Tri3: return 41;
-    case Tri6: return 42;
-    case Quad4: return 44;
-    case Quad8: return 45;
-    case Tet4: return 111;
-    case Penta6: return 112;
-    case Hex8: return 115;
-    case Tet10: return 118;
-    case Penta15: return 113;
-    case Pyr13: return 114;
-    case Hex20: return 116;
-    case Hex27: written = Hex20; return 116;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
   Kernel_Utils::CLocalizer locale;
@@ -97,7 +72,7 @@ TransferFemMesh::Status DriverAvsKMDataWriter::Execute(bool) {
     std::vector<istrMesh2412::ISTRRecordData> elements;
     auto add = [&](const KMDataMeshElem* e, bool flagged) {
       Shape s;
-      const int d = descriptorOf(e, s);
+      const int d = unvMesh2412::descriptor_of(shape_of(e), s);
       if (d == 0 || istrMesh2412::type_code(d).empty()) {
         if (flagged) ++unwritten;
         return;

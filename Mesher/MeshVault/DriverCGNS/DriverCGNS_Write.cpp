@@ -306,7 +306,7 @@ TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
           break;
         }
     std::vector<cgsize_t> points;
-    for (KMDataElemIteratorPtr m = g->get_elements(); m && m->more();)
+    for (KMDataElemIteratorPtr m = MeshVaultUtils::elements_by_id(g); m && m->more();)
       if (const KMDataMeshElem* x = m->next()) points.push_back(cgnsNumber(x));
     if (points.empty()) continue;
     int BC = 0;

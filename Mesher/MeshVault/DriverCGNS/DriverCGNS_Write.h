@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransferGroupLists.h"
 #include "TransferKMDataMesh.h"
 
 #include <list>
@@ -10,20 +11,14 @@ class KMESHDataGroupBase;
 /// holds) with one unstructured zone, the elements in sections by kind in CGNS's node order,
 /// polyhedra as a face section and a polyhedron section, and one boundary condition per
 /// non-empty group. The file is written beside the target and renamed over it when complete.
-class DriverCGNS_Write : public TransferKMDataMesh {
+class DriverCGNS_Write : public TransferKMDataMesh, public TransferGroupLists {
 public:
   DriverCGNS_Write() = default;
   ~DriverCGNS_Write() override;
 
   Status Execute(bool binary) override;
-  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
-  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
-  void clearBCGroups() { myBCGroups.clear(); }
-  void clearMatGroups() { myMatGroups.clear(); }
 
 private:
   Status write(const std::string& path);
   int myIndex = 0;  ///< the open CGNS file, 0 when none
-  std::list<KMESHDataGroupBase*> myMatGroups;
-  std::list<KMESHDataGroupBase*> myBCGroups;
 };

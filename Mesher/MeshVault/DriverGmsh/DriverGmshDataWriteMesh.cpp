@@ -135,7 +135,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myContactGroups})
         for (const KMESHDataGroupBase* g : *list) {
           if (!g || g->get_type() == KMDataElem_Node) continue;
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
             const KMDataMeshElem* e = it->next();
             if (!e) continue;
             const auto found = table.find(int(e->get_id()));
@@ -153,7 +153,7 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
           continue;
         gmshMesh2417::GmshRecordData& r = boundary[g->get_id()];
         r.name = g->get_internal_name();
-        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e || e->is_polyhedron()) continue;
           const int n = e->get_number_of_nodes();

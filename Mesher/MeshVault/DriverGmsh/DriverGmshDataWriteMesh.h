@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransferGroupLists.h"
 #include "TransferKMDataMesh.h"
 
 #include <list>
@@ -13,17 +14,11 @@ class KMESHDataGroupBase;
 /// the group, in the same elements section; in group-id mode (for Code_Aster) the groups carry
 /// "ID_" names and tag their elements. The file is written beside the target and renamed over
 /// it when complete.
-class DriverGmshDataWriteMesh : public TransferKMDataMesh {
+class DriverGmshDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   Status Execute(bool binary) override;
   Status executeAscii();
 
-  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
-  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
-  void add_mesh_contact_group(KMESHDataGroupBase* g) { myContactGroups.push_back(g); }
-  void clearBCGroups() { myBCGroups.clear(); }
-  void clearMatGroups() { myMatGroups.clear(); }
-  void clearContactGroups() { myContactGroups.clear(); }
 
   static int getGmshElemTypeByEdgeNodes(int nodes);
   static int getGmshElemTypeByFaceNodes(int nodes);
@@ -31,11 +26,6 @@ public:
   static std::string asterTagName(int id);
 
   bool asterNaming = false;
-
-private:
-  std::list<KMESHDataGroupBase*> myBCGroups;
-  std::list<KMESHDataGroupBase*> myMatGroups;
-  std::list<KMESHDataGroupBase*> myContactGroups;
 };
 
 /// The reading side of the format: this build reads no MSH files and says so.

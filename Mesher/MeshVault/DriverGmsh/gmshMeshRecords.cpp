@@ -36,11 +36,7 @@ void write_stream(std::ofstream& out, const std::vector<GmshRecordData>& nodes) 
   for (const GmshRecordData& r : nodes) {
     text += std::to_string(r.id);
     text += ' ';
-    MeshVaultUtils::append_real(text, r.x);
-    text += ' ';
-    MeshVaultUtils::append_real(text, r.y);
-    text += ' ';
-    MeshVaultUtils::append_real(text, r.z);
+    MeshVaultUtils::append_point(text, r.x, r.y, r.z, " ");
     text += '\n';
     if (text.size() > (1 << 16)) {
       out << text;

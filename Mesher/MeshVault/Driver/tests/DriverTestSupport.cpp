@@ -113,6 +113,29 @@ std::vector<FixtureElement> buildAllKinds(KMESHDataMesh& mesh, bool polygons) {
   return out;
 }
 
+int sameNodes(const KMESHDataMesh& a, const KMESHDataMesh& b) {
+  int same = 0;
+  for (KMDataNodeIteratorPtr it = a.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    const KMDataMeshNode* m = b.look_for_node(int(n->get_id()));
+    same += m && n->X() == m->X() && n->Y() == m->Y() && n->Z() == m->Z();
+  }
+  return same;
+}
+
+std::string refusedAll(const std::vector<std::pair<std::string, std::string>>& cases, const std::string& file,
+                       const std::function<TransferStatus(KMESHDataMesh&)>& read) {
+  std::string wrong;
+  for (const auto& [what, text] : cases) {
+    writeFile(file, text);
+    KMESHDataMesh mesh(99, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    const TransferStatus s = read(mesh);
+    if (s != TRANSFER_FAIL || mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77)) wrong += what + "; ";
+  }
+  return wrong;
+}
+
 double mediumNodeDeviation(const KMDataMeshElem* e) {
   using namespace KMDataNodeOrder;
   const Shape s = shape_of(e);

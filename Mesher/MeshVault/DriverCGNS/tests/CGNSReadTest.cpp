@@ -117,11 +117,7 @@ TEST(CGNSReader, OurFilesComeBackWithTheirKindsOrdersAndGroups) {
   std::string comment;
   ASSERT_EQ(readInto(back, path("round.cgns"), 0, &comment), TRANSFER_OK) << comment;
   ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
-  for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
-    const KMDataMeshNode* a = mesh.look_for_node(id);
-    const KMDataMeshNode* b = back.look_for_node(id);
-    EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
-  }
+  EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
   // The faces that the polyhedron section refers to come back as polygons of their own.
   ASSERT_EQ(back.get_num_elements(), mesh.get_num_elements() + 6);
   // Elements are numbered cells first; each keeps its kind, nodes and size.
@@ -238,14 +234,9 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
 
   // Hostile files: the mesh stays as it was.
   const std::string good = readFile(path("two.cgns"));
-  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
-           {"truncated", good.substr(0, good.size() / 2)}, {"not CGNS", "solid x\n"}, {"empty", ""}}) {
-    writeFile(path("hostile.cgns"), text);
-    KMESHDataMesh m(3, true);
-    m.add_node_and_id(1, 2, 3, 77);
-    EXPECT_EQ(readInto(m, path("hostile.cgns")), TRANSFER_FAIL) << what;
-    EXPECT_EQ(m.get_number_of_nodes(), 1) << what;
-  }
+  EXPECT_EQ(refusedAll({{"truncated", good.substr(0, good.size() / 2)}, {"not CGNS", "solid x\n"}, {"empty", ""}},
+                       path("hostile.cgns"), [&](KMESHDataMesh& m) { return readInto(m, path("hostile.cgns")); }),
+            "");
   {
     // Sizes that 32-bit ids cannot hold: refused before anything is added.
     const std::string file = path("huge.cgns");

@@ -29,11 +29,7 @@ TEST(DATDriver, RoundTripKeepsCoordinatesAndCorners) {
   reader.set_mesh(&back);
   ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
   ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
-  for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
-    const KMDataMeshNode* a = mesh.look_for_node(id);
-    const KMDataMeshNode* b = back.look_for_node(id);
-    EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
-  }
+  EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
   // Quadratic records give the linear element of their corners, forward as written.
   for (const FixtureElement& x : all) {
     const KMDataMeshElem* b = back.look_for_element(x.id);
@@ -54,16 +50,14 @@ TEST(DATDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"an element that ends early", "3 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n7 203 1 2\n"},
       {"a bad node id", "1 0\n0 0 0 0\n"},
       {"no count line", ""}};
-  for (const auto& [what, text] : cases) {
-    writeFile(path("hostile.dat"), text);
-    KMESHDataMesh mesh(1, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    TransferDATKMDataReadMesh reader;
-    reader.set_file_name(path("hostile.dat"));
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
-  }
+  EXPECT_EQ(refusedAll(cases, path("hostile.dat"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferDATKMDataReadMesh reader;
+                         reader.set_file_name(path("hostile.dat"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
   // CRLF line ends and unknown codes are fine.
   writeFile(path("crlf.dat"), "4 2\r\n1 0 0 0\r\n2 1 0 0\r\n3 0 1 0\r\n4 0 0 1\r\n1 305 1 2 3 4 4\r\n2 304 1 3 2 4\r\n");
   KMESHDataMesh mesh(2, true);

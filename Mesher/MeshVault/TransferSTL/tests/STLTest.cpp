@@ -114,16 +114,14 @@ TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"ascii without endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"},
       {"ascii with letters", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 x 0\n"},
       {"empty", ""}};
-  for (const auto& [what, text] : cases) {
-    writeFile(path("hostile.stl"), text);
-    KMESHDataMesh mesh(1, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    TransferSTLKMDataReadMesh reader;
-    reader.set_file_name(path("hostile.stl"));
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
-  }
+  EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferSTLKMDataReadMesh reader;
+                         reader.set_file_name(path("hostile.stl"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
   KMESHDataMesh mesh(1, true);
   mesh.add_node(0, 0, 0);
   TransferSTLKMDataWriteMesh writer;

@@ -169,12 +169,7 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
     reader.set_mesh(&back);
     ASSERT_EQ(reader.Execute(gzip), TRANSFER_OK) << reader.get_mesh_error()->comment;
     ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
-    for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
-      const KMDataMeshNode* a = mesh.look_for_node(id);
-      const KMDataMeshNode* b = back.look_for_node(id);
-      ASSERT_TRUE(b);
-      EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
-    }
+    EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
     for (const FixtureElement& x : writtenToUnv(all)) {
       const KMDataMeshElem* b = back.look_for_element(x.id);
       ASSERT_TRUE(b) << x.kind;
@@ -331,18 +326,16 @@ TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"no nodes", good.substr(good.find("  2412\n") - 7)},
       {"not a universal file", std::string("solid x\nfacet normal 0 0 1\n")},
       {"empty", ""}};
-  for (const auto& [what, text] : cases) {
-    writeFile(path("hostile.unv"), text);
-    KMESHDataMesh mesh(2, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    TransferUNVKMDataReadMesh reader;
-    reader.set_file_name(path("hostile.unv"));
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
-    EXPECT_FALSE(reader.get_mesh_error()->comment.empty()) << what;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
-    EXPECT_TRUE(mesh.look_for_node(77)) << what;
-  }
+  EXPECT_EQ(refusedAll(cases, path("hostile.unv"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferUNVKMDataReadMesh reader;
+                         reader.set_file_name(path("hostile.unv"));
+                         reader.set_mesh(&mesh);
+                         const TransferStatus s = reader.Execute(false);
+                         EXPECT_FALSE(reader.get_mesh_error()->comment.empty());
+                         return s;
+                       }),
+            "");
   {
     KMESHDataMesh mesh(2, true);
     TransferUNVKMDataReadMesh reader;
