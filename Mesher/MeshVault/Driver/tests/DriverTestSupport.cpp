@@ -390,6 +390,23 @@ std::vector<PeerElement> parsePeerElements(const std::string& out) {
   return r;
 }
 
+int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh) {
+  int exact = 0, k = 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("xyz|", 0) != 0) continue;
+    const KMDataMeshNode* n = mesh.look_for_node(++k);
+    std::istringstream f(line.substr(4));
+    std::string x, y, z;
+    std::getline(f, x, '|');
+    std::getline(f, y, '|');
+    std::getline(f, z, '|');
+    exact += n && std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z();
+  }
+  return exact;
+}
+
 std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got, bool jacobians) {
   std::ostringstream problems;
   std::vector<bool> used(got.size(), false);

@@ -73,6 +73,9 @@ struct PeerElement {
   double high = 0;
 };
 std::vector<PeerElement> parsePeerElements(const std::string& out);
+/// The points that meshio printed (in file order, for nodes numbered 1, 2, 3 ...) that equal
+/// the mesh's node of that number bit for bit.
+int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh);
 
 /// Checks that the peer saw each expected element (matched by dimension and node count) once,
 /// with a positive measure equal to the exact one and, for gmsh, a constant positive Jacobian;

@@ -53,21 +53,7 @@ TEST(GmshDriver, EveryKindHasPositiveJacobiansInGmsh) {
   ASSERT_EQ(plainWriter.Execute(false), TRANSFER_OK);
   const DriverTest::Run m = peer({"meshio", path("plain-all.msh"), "gmsh"});
   ASSERT_TRUE(m.ok) << m.err;
-  int exact = 0;
-  std::istringstream lines(m.out);
-  std::string line;
-  int k = 0;
-  while (std::getline(lines, line)) {
-    if (line.rfind("xyz|", 0) != 0) continue;
-    const KMDataMeshNode* n = plain.look_for_node(++k);
-    std::istringstream f(line.substr(4));
-    std::string x, y, z;
-    std::getline(f, x, '|');
-    std::getline(f, y, '|');
-    std::getline(f, z, '|');
-    exact += std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z();
-  }
-  EXPECT_EQ(exact, plain.get_number_of_nodes());
+  EXPECT_EQ(exactMeshioPoints(m.out, plain), plain.get_number_of_nodes());
   EXPECT_EQ(writer.Execute(true), TRANSFER_NO_FILE);
 }
 
