@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <unordered_map>
 
@@ -119,6 +120,7 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
   }
   if (!binary) {
     std::istringstream text(data);
+    text.imbue(std::locale::classic());
     std::string w;
     auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
     if (!expect("solid")) return add_mesh_message("STL import of " + myFile + ": neither a binary STL file of its size nor an ASCII one", true);

@@ -160,3 +160,46 @@ TEST(DriverBase, QuadratureRulesIntegrateTheirDegreesExactly) {
     EXPECT_NEAR(q, n % 2 ? 0.0 : 2.0 / (n + 1), 1e-15) << n;
   }
 }
+
+#include "DriverAsterDataWriteMesh.h"
+#include "KMESHDataMesh.h"
+#include "TransferDATKMDataMesh.h"
+#include "TransferUNVKMDataReadMesh.h"
+#include "TransferUNVKMDataWriteMesh.h"
+
+#include <clocale>
+
+TEST(DriverBase, NumbersStayInTheCLocaleUnderACommaLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  TransferUNVKMDataWriteMesh unv;
+  unv.set_file_name(scratch("locale", "mesh.unv"));
+  unv.set_mesh(&mesh);
+  unv.Execute(false);
+  TransferDATKMDataWriteMesh dat;
+  dat.set_file_name(scratch("locale", "mesh.dat"));
+  dat.set_mesh(&mesh);
+  dat.Execute(false);
+  DriverAsterDataWriteMesh aster;
+  aster.set_file_name(scratch("locale", "mesh.mail"));
+  aster.set_mesh(&mesh);
+  aster.Execute(false);
+  KMESHDataMesh a(2, true), b(3, true);
+  TransferUNVKMDataReadMesh unvIn;
+  unvIn.set_file_name(scratch("locale", "mesh.unv"));
+  unvIn.set_mesh(&a);
+  const TransferStatus su = unvIn.Execute(false);
+  TransferDATKMDataReadMesh datIn;
+  datIn.set_file_name(scratch("locale", "mesh.dat"));
+  datIn.set_mesh(&b);
+  const TransferStatus sd = datIn.Execute(false);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(su, TRANSFER_OK);
+  EXPECT_EQ(sd, TRANSFER_OK);
+  EXPECT_EQ(sameNodes(mesh, a), mesh.get_number_of_nodes());
+  EXPECT_EQ(sameNodes(mesh, b), mesh.get_number_of_nodes());
+  const std::string mail = readFile(scratch("locale", "mesh.mail"));
+  EXPECT_EQ(mail.find(','), std::string::npos);
+}
