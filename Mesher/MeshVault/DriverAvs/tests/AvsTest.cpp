@@ -32,7 +32,8 @@ TEST(AvsDriver, ExampleAndTopologyFamilies) {
             "         2,    1.0000000000000000E+00,    0.0000000000000000E+00,    0.0000000000000000E+00\n"
             "         3,    0.0000000000000000E+00,    1.0000000000000000E+00,    0.0000000000000000E+00\n"
             "         4,    0.0000000000000000E+00,    0.0000000000000000E+00,    1.0000000000000000E+00\n"
-            "!ELEMENT, TYPE=341\n1,          1,          2,          3,          4\n!END\n");
+            // HEC-MW's right-handed corner order of the forward tetrahedron (1, 3, 2, 4).
+            "!ELEMENT, TYPE=341\n1,          1,          3,          4,          2\n!END\n");
   DriverAvsKMDataWriter shell(1, &mesh, kvMsh::MeshTopoShell, path("shell.avs"));
   ASSERT_EQ(shell.Execute(false), TRANSFER_OK);
   EXPECT_NE(readFile(path("shell.avs")).find("!ELEMENT, TYPE=731\n2,          1,          2,          3\n!END\n"), std::string::npos);
