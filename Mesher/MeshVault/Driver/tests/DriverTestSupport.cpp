@@ -11,6 +11,7 @@
 #include "KMESHDataMesh.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -361,11 +362,15 @@ elif mode == 'meshio':
 }  // namespace
 
 Run peer(const std::vector<std::string>& args, int timeoutSeconds) {
-  const std::string script = scratch("runs", "peer.py");
-  if (!fileExists(script)) writeFile(script, kPeerScript);
+  // Written by each test process under a name of its own: a script left by an older build must
+  // not run, and tests running side by side must not read each other's half-written copy.
+  const std::string script = scratch("runs", "peer-" + std::to_string(::getpid()) + ".py");
+  writeFile(script, kPeerScript);
   std::vector<std::string> argv = {KORVAN_PYTHON3, script};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run(argv, timeoutSeconds);
+  const Run result = run(argv, timeoutSeconds);
+  ::unlink(script.c_str());
+  return result;
 }
 
 std::vector<PeerElement> parsePeerElements(const std::string& out) {
