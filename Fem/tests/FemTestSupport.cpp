@@ -14,6 +14,7 @@
 
 #include "Application.h"
 #include "Geom/AppGeometry.h"
+#include "Mesh/MeshFeature.h"
 #include "UnitsHub.h"
 
 namespace femtest {
@@ -49,6 +50,7 @@ void ensureApplication() {
     Obj::Application::init(1, argv);
     kvUnit::UnitsHub::initialize();
     Geom::AppGeometry::initGeometry();
+    Mesh::initMesh();
     return true;
   }();
   (void)started;
