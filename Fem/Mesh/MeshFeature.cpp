@@ -9,6 +9,7 @@
 #include "ExceptionHandler.h"
 #include "Geom/GuiServices.h"
 #include "Geom/PropertyAdvancedTopoData.h"
+#include "Geom/ShapeFolder.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -59,11 +60,9 @@ MeshFeature::MeshFeature() {
 
 MeshFeature::~MeshFeature() = default;
 
-std::string MeshFeature::storedMeshPath() const {
-  if (!Obj::Application::_pcSingleton) return std::string();
-  const std::string folder = Obj::Application::_pcSingleton->getShapeDirectory();
-  if (folder.empty()) return std::string();
-  return folder + "/Geom" + std::to_string(getObjectId()) + ".stl";
+std::string MeshFeature::storedMeshPath(const std::string& shapeFolder) const {
+  if (shapeFolder.empty()) return std::string();
+  return shapeFolder + "/Geom" + std::to_string(getObjectId()) + ".stl";
 }
 
 void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
@@ -76,7 +75,7 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::TopologyFeature::save(writer, own);
 
   // The mesh goes beside the project file whatever its source, so that it comes back.
-  const std::string file = storedMeshPath();
+  const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
   if (file.empty()) return;
   const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   std::error_code ec;
@@ -96,11 +95,10 @@ void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   Obj::ApplicationDPImporter::resumeAttribute(group, "Source", Source, false);
   Obj::ApplicationDPImporter::resumeAttribute(group, "StructureType", StructureType, false);
   Obj::TopologyFeature::resume(reader, path);
-  reloadStoredMesh();
+  reloadStoredMesh(storedMeshPath(Geom::shapeFolderOf(reader)));
 }
 
-void MeshFeature::reloadStoredMesh() {
-  const std::string file = storedMeshPath();
+void MeshFeature::reloadStoredMesh(const std::string& file) {
   if (file.empty()) return;
   std::error_code ec;
   const bool internal = std::string(Source.get_value()) == "Internal";

@@ -49,8 +49,8 @@ class MeshFeature : public Obj::TopologyFeature {
   void checkGeometry();
   /// The ids and labels of the objects of the first material project.
   static void get_materials(std::vector<unsigned int>& ids, std::vector<std::string>& names);
-  /// The stored mesh file of this feature in the project's shape folder, or empty without one.
-  std::string storedMeshPath() const;
+  /// The stored mesh file of this feature in a shape folder, or empty without a folder.
+  std::string storedMeshPath(const std::string& shapeFolder) const;
 
   PropertyMeshKernel Mesh;
   Obj::PropertyAdvEnum Material;
@@ -58,7 +58,7 @@ class MeshFeature : public Obj::TopologyFeature {
 
  private:
   /// Reads the stored mesh under the present placement; reports a failure on the console.
-  void reloadStoredMesh();
+  void reloadStoredMesh(const std::string& file);
 };
 
 /// The curvature of the points of a mesh feature.

@@ -137,6 +137,12 @@ void MeshObject::edit(const std::function<void(kvMsh::MeshObject&)>& operation) 
   engine->swap(_kernel);
 }
 
+void MeshObject::checkCorners(const std::vector<MeshCore::MeshFacet>& facets, unsigned long points) {
+  for (const MeshCore::MeshFacet& f : facets)
+    for (unsigned long p : f.pointIndices)
+      if (p >= points) throw Viraz::ExceptionHandler(outOfRange());
+}
+
 void MeshObject::checkPoint(unsigned long index) const {
   if (index >= countPoints()) throw Viraz::ExceptionHandler(outOfRange());
 }
@@ -240,12 +246,18 @@ std::vector<unsigned long> MeshObject::getPointsFromFacets(const std::vector<uns
 
 void MeshObject::addFacet(const MeshCore::MeshGeomFacet& facet) { _kernel.AddFacet(facet); }
 void MeshObject::addFacets(const std::vector<MeshCore::MeshGeomFacet>& facets) { _kernel.AddFacets(facets); }
-void MeshObject::addFacets(const std::vector<MeshCore::MeshFacet>& facets) { _kernel.AddFacets(facets); }
+void MeshObject::addFacets(const std::vector<MeshCore::MeshFacet>& facets) {
+  checkCorners(facets, countPoints());
+  _kernel.AddFacets(facets);
+}
 void MeshObject::addFacets(const std::vector<MeshCore::MeshFacet>& facets, const std::vector<Vector3f>& points) {
+  checkCorners(facets, countPoints() + points.size());
   _kernel.AddFacets(facets, points);
 }
 void MeshObject::addFacets(const std::vector<Data::AdvancedTopoData::Facet>& facets,
                            const std::vector<Vector3d>& points) {
+  for (const Data::AdvancedTopoData::Facet& f : facets)
+    if (std::max({f.I1, f.I2, f.I3}) >= countPoints() + points.size()) throw Viraz::ExceptionHandler(outOfRange());
   edit([&](kvMsh::MeshObject& engine) {
     engine.addFacets(exchangeForm(facets), points);
   });

@@ -324,6 +324,8 @@ class MeshObject : public Data::AdvancedTopoData {
   void checkFacet(unsigned long index) const;
   void checkFacets(const std::vector<unsigned long>& facets) const;
   void checkPoints(const std::vector<unsigned long>& points) const;
+  /// Every corner of the facets below `points`.
+  static void checkCorners(const std::vector<MeshCore::MeshFacet>& facets, unsigned long points);
   MeshObject* booleanWith(const MeshObject& other, int type) const;
   /// Gives every segment this mesh as its owner.
   void adoptSegments();
