@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "Console.h"
+#include "DocumentInfo.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Resource.h"
@@ -139,6 +140,10 @@ bool ApplicationDPExporter::save_jsonDB(const std::string& path, const std::stri
   const std::string base = Application::stripFileSuffix(path);
   if (base.empty() || base == path) {
     return reportFailure("The JSON database name " + path + " has no extension.");
+  }
+  std::string why;
+  if (!Viraz::DocumentInfo::may_replace_by_save(path, &why)) {
+    return reportFailure("Cannot write the JSON database " + path + ": " + why + ".");
   }
   CreatedFolders folders;
   if (!folders.make(base)) return reportFailure("Cannot create the folder " + base + ".");

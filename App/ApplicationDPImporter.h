@@ -18,12 +18,20 @@ class Application;
 class DataPersistenceAttribute;
 class Project;
 class ProjectObject;
+class PropertyAdvEnum;
+class PropertyAdvEnum2;
+class PropertyBCQuantity;
 class PropertyBoolean;
+class PropertyColor;
 class PropertyDecimal;
+class PropertyDecimalArray;
 class PropertyDecimalRange;
+class PropertyDecimalVector;
 class PropertyEnumType;
 class PropertyFloatScientific;
+class PropertyGfxMaterial;
 class PropertyInteger;
+class PropertyIntegerArray;
 class PropertyString;
 class PropertyVector;
 class PropertyVectorBool;
@@ -94,6 +102,33 @@ class ApplicationDPImporter {
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
                               std::vector<std::string>& values);
   static bool resumeAttribute(const Hdf5Group* group, const std::string& name, std::string& value);
+
+  // Readers of the list, enumeration, decimal-vector and boundary-condition properties.
+  /// The selected id from an unsigned 32-bit value (id 0 for another type).
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyAdvEnum& property, bool notify);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyAdvEnum2& property, bool notify);
+  /// A non-empty list of the element type; anything else leaves the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyIntegerArray& property, bool notify);
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyDecimalArray& property, bool notify);
+  /// Exactly three doubles; anything else leaves the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyDecimalVector& property, bool notify);
+  /// The value (a double) and the load-value kind (an integer) from two attributes; a missing
+  /// attribute or one of another type leaves the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& valueName,
+                              const std::string& kindName, PropertyBCQuantity& property, bool notify);
+  /// The packed form 0xRRGGBBAA from an integer (unsigned 32-bit as written, int or long: the
+  /// low 32 bits); anything else leaves the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyColor& property, bool notify);
+  /// The stored form of PropertyGfxMaterial (its storedCount doubles); anything else leaves
+  /// the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyGfxMaterial& property, bool notify);
 
  private:
   Application* mApplication;

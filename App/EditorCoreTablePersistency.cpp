@@ -1,6 +1,8 @@
 // The table's rows as the flat vectors that model objects store in the project file, and back.
 // None of these emits a signal, appends a trailing blank row or refreshes the cell status.
 
+#include <array>
+
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
@@ -46,6 +48,45 @@ void clearAll(Vectors&... vectors) {
   (vectors.clear(), ...);
 }
 
+/// The seven value columns (time, X, Y, Z, X2, Y2, Z2) of the rows of a two-vector table, and
+/// the imposed marks of the cells whose mark column is given. These columns belong to tables of
+/// seven: a shorter row has nothing to give.
+void takeTwoVectorRows(const EditorCoreTable& table, const std::array<std::vector<double>*, 7>& values,
+                       const std::array<std::vector<char>*, 7>& marks) {
+  for (std::size_t k = 0; k < 7; ++k) {
+    values[k]->clear();
+    if (marks[k]) marks[k]->clear();
+  }
+  for (int i = 0; i < table.rowCount(); ++i) {
+    const RowData row = rowData(table.getEntry(i));
+    if (row.values.size() < 7 || row.flags.size() < 7) continue;
+    for (std::size_t k = 0; k < 7; ++k) {
+      values[k]->push_back(row.values[k]);
+      if (marks[k]) marks[k]->push_back(mark(row.flags[k]));
+    }
+  }
+}
+
+/// Replaces the rows by the seven value columns and the given mark columns (a cell whose mark
+/// column is not given is imposed), when every given column has the length of the first.
+void putTwoVectorRows(EditorCoreTable& table, const std::array<const std::vector<double>*, 7>& values,
+                      const std::array<const std::vector<bool>*, 7>& marks) {
+  const std::size_t n = values[0]->size();
+  for (std::size_t k = 0; k < 7; ++k) {
+    if (values[k]->size() != n || (marks[k] && marks[k]->size() != n)) return;
+  }
+  table.removeRows();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<double> rowValues(7);
+    std::vector<bool> rowFlags(7, true);
+    for (std::size_t k = 0; k < 7; ++k) {
+      rowValues[k] = (*values[k])[i];
+      if (marks[k]) rowFlags[k] = (*marks[k])[i];
+    }
+    table.append(rowFlags, rowValues, TableStepValue);
+  }
+}
+
 }  // namespace
 
 void EditorCoreTable::getPersistencyData(std::vector<std::vector<double>>& rows) const {
@@ -80,22 +121,8 @@ void EditorCoreTable::getPersistencyData(std::vector<double>& times, std::vector
                                          std::vector<double>& z2s, std::vector<char>& imposedX2,
                                          std::vector<char>& imposedY2,
                                          std::vector<char>& imposedZ2) const {
-  clearAll(times, xs, ys, zs, x2s, y2s, z2s, imposedX2, imposedY2, imposedZ2);
-  for (int i = 0; i < rowCount(); ++i) {
-    const RowData row = rowData(getEntry(i));
-    // These columns belong to tables of seven: a shorter row has nothing to give.
-    if (row.values.size() < 7 || row.flags.size() < 7) continue;
-    times.push_back(row.values[0]);
-    xs.push_back(row.values[1]);
-    ys.push_back(row.values[2]);
-    zs.push_back(row.values[3]);
-    x2s.push_back(row.values[4]);
-    y2s.push_back(row.values[5]);
-    z2s.push_back(row.values[6]);
-    imposedX2.push_back(mark(row.flags[4]));
-    imposedY2.push_back(mark(row.flags[5]));
-    imposedZ2.push_back(mark(row.flags[6]));
-  }
+  takeTwoVectorRows(*this, {&times, &xs, &ys, &zs, &x2s, &y2s, &z2s},
+                    {nullptr, nullptr, nullptr, nullptr, &imposedX2, &imposedY2, &imposedZ2});
 }
 
 void EditorCoreTable::getPersistencyData(
@@ -104,25 +131,8 @@ void EditorCoreTable::getPersistencyData(
     std::vector<double>& z2s, std::vector<char>& imposedX, std::vector<char>& imposedY,
     std::vector<char>& imposedZ, std::vector<char>& imposedX2, std::vector<char>& imposedY2,
     std::vector<char>& imposedZ2) const {
-  clearAll(times, xs, ys, zs, x2s, y2s, z2s, imposedX, imposedY, imposedZ, imposedX2, imposedY2,
-           imposedZ2);
-  for (int i = 0; i < rowCount(); ++i) {
-    const RowData row = rowData(getEntry(i));
-    if (row.values.size() < 7 || row.flags.size() < 7) continue;
-    times.push_back(row.values[0]);
-    xs.push_back(row.values[1]);
-    ys.push_back(row.values[2]);
-    zs.push_back(row.values[3]);
-    x2s.push_back(row.values[4]);
-    y2s.push_back(row.values[5]);
-    z2s.push_back(row.values[6]);
-    imposedX.push_back(mark(row.flags[1]));
-    imposedY.push_back(mark(row.flags[2]));
-    imposedZ.push_back(mark(row.flags[3]));
-    imposedX2.push_back(mark(row.flags[4]));
-    imposedY2.push_back(mark(row.flags[5]));
-    imposedZ2.push_back(mark(row.flags[6]));
-  }
+  takeTwoVectorRows(*this, {&times, &xs, &ys, &zs, &x2s, &y2s, &z2s},
+                    {nullptr, &imposedX, &imposedY, &imposedZ, &imposedX2, &imposedY2, &imposedZ2});
 }
 
 void EditorCoreTable::getPersistencyData(std::vector<unsigned int>& ids,
@@ -184,16 +194,8 @@ void EditorCoreTable::setPersistencyData(const std::vector<double>& times,
                                          const std::vector<bool>& imposedX2,
                                          const std::vector<bool>& imposedY2,
                                          const std::vector<bool>& imposedZ2) {
-  const std::size_t n = times.size();
-  if (!allOfLength(n, {xs.size(), ys.size(), zs.size(), x2s.size(), y2s.size(), z2s.size(),
-                       imposedX2.size(), imposedY2.size(), imposedZ2.size()})) {
-    return;
-  }
-  removeRows();
-  for (std::size_t i = 0; i < n; ++i) {
-    append({true, true, true, true, imposedX2[i], imposedY2[i], imposedZ2[i]},
-           {times[i], xs[i], ys[i], zs[i], x2s[i], y2s[i], z2s[i]}, TableStepValue);
-  }
+  putTwoVectorRows(*this, {&times, &xs, &ys, &zs, &x2s, &y2s, &z2s},
+                   {nullptr, nullptr, nullptr, nullptr, &imposedX2, &imposedY2, &imposedZ2});
 }
 
 void EditorCoreTable::setPersistencyData(
@@ -203,17 +205,8 @@ void EditorCoreTable::setPersistencyData(
     const std::vector<bool>& imposedY, const std::vector<bool>& imposedZ,
     const std::vector<bool>& imposedX2, const std::vector<bool>& imposedY2,
     const std::vector<bool>& imposedZ2) {
-  const std::size_t n = times.size();
-  if (!allOfLength(n, {xs.size(), ys.size(), zs.size(), x2s.size(), y2s.size(), z2s.size(),
-                       imposedX.size(), imposedY.size(), imposedZ.size(), imposedX2.size(),
-                       imposedY2.size(), imposedZ2.size()})) {
-    return;
-  }
-  removeRows();
-  for (std::size_t i = 0; i < n; ++i) {
-    append({true, imposedX[i], imposedY[i], imposedZ[i], imposedX2[i], imposedY2[i], imposedZ2[i]},
-           {times[i], xs[i], ys[i], zs[i], x2s[i], y2s[i], z2s[i]}, TableStepValue);
-  }
+  putTwoVectorRows(*this, {&times, &xs, &ys, &zs, &x2s, &y2s, &z2s},
+                   {nullptr, &imposedX, &imposedY, &imposedZ, &imposedX2, &imposedY2, &imposedZ2});
 }
 
 void EditorCoreTable::setPersistencyData(const std::vector<unsigned int>& ids,

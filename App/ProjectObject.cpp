@@ -7,6 +7,7 @@
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
+#include "PropertyBCQuantity.h"
 #include "PropertyCouple.h"
 #include "PropertyQuantity.h"
 #include "PropertySpaceLocation.h"
@@ -154,8 +155,12 @@ void ProjectObject::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
     if (!property) continue;
     if (auto* quantity = dynamic_cast<PropertyQuantity*>(property)) {
       quantity->onUnitsChanged(units);
+    } else if (auto* condition = dynamic_cast<PropertyBCQuantity*>(property)) {
+      condition->onUnitsChanged(units);
     } else if (auto* vector = dynamic_cast<PropertyQuantityVector*>(property)) {
       vector->onUnitsChanged(units);
+    } else if (auto* conditions = dynamic_cast<PropertyBCQuantityVector*>(property)) {
+      conditions->onUnitsChanged(units);
     } else if (auto* placement = dynamic_cast<PropertySpaceLocation*>(property)) {
       placement->onUnitsChanged(units);
     }

@@ -4,6 +4,8 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
 #include "Project.h"
 
 KV_PROPERTY_SOURCE(Obj::ProjectObjectGroup, Obj::ProjectObject)
@@ -122,6 +124,15 @@ std::vector<ProjectObject*> ProjectObjectGroup::get_nested_objects() const {
 
 void ProjectObjectGroup::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = prepare_own_group(writer, path, "ProjectObjectGroup");
+  std::vector<unsigned int> ids;
+  for (const ProjectObject* member : Group.objects) {
+    if (member) ids.push_back(member->getObjectId());
+  }
+  if (!ids.empty()) {
+    Hdf5GroupResource group = persist::openGroup(writer, own);
+    persist::writeAttributeOrThrow(*group, "MemberIds", ids,
+                                   "Unable to write ProjectObjectGroup::MemberIds.");
+  }
   ProjectObject::save(writer, own);
   for (ProjectObject* member : get_nested_objects()) member->save(writer, own);
 }
@@ -129,6 +140,7 @@ void ProjectObjectGroup::save(Hdf5FileWriter& writer, const std::string& path) {
 void ProjectObjectGroup::resume(Hdf5FileReader& reader, const std::string& path) {
   ProjectObject::resume(reader, path);
   if (!mProject) return;
+  ApplicationDPImporter::resumeAttribute(persist::groupAt(reader, path), "MemberIds", mStoredMembers);
   std::vector<ProjectObject*> created;
   ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
   std::vector<ProjectObject*> members = Group.objects;
@@ -136,6 +148,28 @@ void ProjectObjectGroup::resume(Hdf5FileReader& reader, const std::string& path)
     if (std::find(members.begin(), members.end(), object) == members.end()) members.push_back(object);
   }
   Group.set_values_no_event(members);
+}
+
+void ProjectObjectGroup::ExecuteAfterResume() {
+  ProjectObject::ExecuteAfterResume();
+  if (mStoredMembers.empty() || !mProject) return;
+  const std::vector<unsigned int> ids = std::move(mStoredMembers);
+  mStoredMembers.clear();
+  std::vector<ProjectObject*> found;
+  for (unsigned int id : ids) {
+    if (ProjectObject* object = mProject->get_object(id)) found.push_back(object);
+  }
+  // The stored order first, then what was read nested but not listed; each member passes the
+  // checks of add_object, so a file cannot make the membership a cycle.
+  for (ProjectObject* member : Group.objects) {
+    if (std::find(found.begin(), found.end(), member) == found.end()) found.push_back(member);
+  }
+  Group.set_values_no_event({});
+  for (ProjectObject* object : found) {
+    const auto* memberGroup = dynamic_cast<const ProjectObjectGroup*>(object);
+    if (object == this || has_object(object) || (memberGroup && isChildOf(memberGroup))) continue;
+    Group.objects.push_back(object);
+  }
 }
 
 void ProjectObjectGroup::deepCopy(const ProjectObject& other) {

@@ -9,7 +9,9 @@ namespace Obj {
 
 /// An object that lists other objects of its project (a folder of the project tree). It
 /// saves the members that it is the first group of inside its own group, and recreates them
-/// from there when the project is read. Membership never forms a cycle.
+/// from there when the project is read; the ids of all its members ("MemberIds") give the
+/// order and the members saved elsewhere back once the whole project is read. Membership never
+/// forms a cycle.
 class ProjectObjectGroup : public ProjectObject {
   KV_PROPERTY_HEADER()
 
@@ -21,6 +23,8 @@ class ProjectObjectGroup : public ProjectObject {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void deepCopy(const ProjectObject& other) override;
+  /// Lists the stored members again, in their stored order.
+  void ExecuteAfterResume() override;
   /// The members whose first group (getGroupOfObject) this is, except members of the
   /// project's annotations group, which that group saves.
   std::vector<ProjectObject*> get_nested_objects() const override;
@@ -42,6 +46,9 @@ class ProjectObjectGroup : public ProjectObject {
   void removeObjectsFromDocument();
 
   PropertyCoupleArray Group;
+
+ private:
+  std::vector<unsigned int> mStoredMembers;
 };
 
 }  // namespace Obj

@@ -2,6 +2,7 @@
 // group of the project file.
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ApplicationDPImporter.h"
@@ -42,6 +43,26 @@ std::string failureText(const std::string& attribute) {
 template <typename T>
 void writeColumn(hid_t group, const char* name, const std::vector<T>& values) {
   persist::writeAttributeOrThrow(group, name, values, failureText(name));
+}
+
+/// One stored column of a column kind; an empty required column means the table has nothing
+/// of the kind, and nothing is written.
+struct Column {
+  const char* name;
+  std::variant<const std::vector<double>*, const std::vector<char>*,
+               const std::vector<unsigned int>*>
+      values;
+  bool required = true;
+};
+
+void writeColumns(hid_t group, const std::vector<Column>& columns) {
+  for (const Column& column : columns) {
+    const bool empty = std::visit([](const auto* values) { return values->empty(); }, column.values);
+    if (column.required && empty) return;
+  }
+  for (const Column& column : columns) {
+    std::visit([&](const auto* values) { writeColumn(group, column.name, *values); }, column.values);
+  }
 }
 
 std::vector<double> doubles(const Hdf5Group* group, const char* name) {
@@ -100,66 +121,45 @@ void ProjectObject::saveTableData(TableDataPersistencyType kind, Hdf5GroupResour
       std::vector<double> times, xs, ys, zs;
       std::vector<char> ix, iy, iz;
       mTableData->getPersistencyData(times, ix, iy, iz, xs, ys, zs);
-      if (times.empty() || ix.empty() || iy.empty() || iz.empty() || xs.empty() || ys.empty() ||
-          zs.empty()) {
-        return;
-      }
-      writeColumn(location, "tableTimes", times);
-      writeColumn(location, "tableImposedX", ix);
-      writeColumn(location, "tableImposedY", iy);
-      writeColumn(location, "tableImposedZ", iz);
-      writeColumn(location, "tableX", xs);
-      writeColumn(location, "tableY", ys);
-      writeColumn(location, "tableZ", zs);
+      writeColumns(location, {{"tableTimes", &times}, {"tableImposedX", &ix}, {"tableImposedY", &iy},
+                              {"tableImposedZ", &iz}, {"tableX", &xs}, {"tableY", &ys},
+                              {"tableZ", &zs}});
       return;
     }
     case TableSetTimeMinMax: {
       std::vector<unsigned int> sets;
       std::vector<double> times, minima, maxima;
       mTableData->getPersistencyData(sets, times, minima, maxima);
-      if (sets.empty() || times.empty() || minima.empty() || maxima.empty()) return;
-      writeColumn(location, "tableSets", sets);
-      writeColumn(location, "tableTimes", times);
-      writeColumn(location, "tableValMin", minima);
-      writeColumn(location, "tableValMax", maxima);
+      writeColumns(location, {{"tableSets", &sets}, {"tableTimes", &times},
+                              {"tableValMin", &minima}, {"tableValMax", &maxima}});
       return;
     }
     case TableModeFrequency: {
       std::vector<unsigned int> modes;
       std::vector<double> frequencies;
       mTableData->getPersistencyData(modes, frequencies);
-      if (modes.empty() || frequencies.empty()) return;
-      writeColumn(location, "tableModes", modes);
-      writeColumn(location, "tableFreqs", frequencies);
+      writeColumns(location, {{"tableModes", &modes}, {"tableFreqs", &frequencies}});
       return;
     }
     case TableTimeTwoVectorsImposedSecond:
     case TableTimeTwoVectorsImposedBoth: {
       std::vector<double> t, x, y, z, x2, y2, z2;
       std::vector<char> ix, iy, iz, ix2, iy2, iz2;
+      std::vector<Column> columns = {{"tableTimes", &t}, {"tableX", &x},   {"tableY", &y},
+                                     {"tableZ", &z},     {"tableX2", &x2}, {"tableY2", &y2},
+                                     {"tableZ2", &z2}};
       if (kind == TableTimeTwoVectorsImposedSecond) {
         mTableData->getPersistencyData(t, x, y, z, x2, y2, z2, ix2, iy2, iz2);
       } else {
         mTableData->getPersistencyData(t, x, y, z, x2, y2, z2, ix, iy, iz, ix2, iy2, iz2);
+        columns.insert(columns.end(), {{"tableImposedX", &ix, false},
+                                       {"tableImposedY", &iy, false},
+                                       {"tableImposedZ", &iz, false}});
       }
-      for (const auto* column : {&t, &x, &y, &z, &x2, &y2, &z2}) {
-        if (column->empty()) return;
-      }
-      writeColumn(location, "tableTimes", t);
-      writeColumn(location, "tableX", x);
-      writeColumn(location, "tableY", y);
-      writeColumn(location, "tableZ", z);
-      writeColumn(location, "tableX2", x2);
-      writeColumn(location, "tableY2", y2);
-      writeColumn(location, "tableZ2", z2);
-      if (kind == TableTimeTwoVectorsImposedBoth) {
-        writeColumn(location, "tableImposedX", ix);
-        writeColumn(location, "tableImposedY", iy);
-        writeColumn(location, "tableImposedZ", iz);
-      }
-      writeColumn(location, "tableImposedX2", ix2);
-      writeColumn(location, "tableImposedY2", iy2);
-      writeColumn(location, "tableImposedZ2", iz2);
+      columns.insert(columns.end(), {{"tableImposedX2", &ix2, false},
+                                     {"tableImposedY2", &iy2, false},
+                                     {"tableImposedZ2", &iz2, false}});
+      writeColumns(location, columns);
       return;
     }
     default:

@@ -11,6 +11,7 @@
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "Project.h"
+#include "PropertyAdvEnum.h"
 #include "PropertyCouple.h"
 #include "PropertySelection.h"
 
@@ -175,6 +176,7 @@ bool Project::_refresh_feature(ProjectObject* object) {
 }
 
 void Project::destory_object_dependency(ProjectObject* object, bool deep) {
+  if (object) PropertyAdvEnumBase::reset_selections_of(*this, *object);
   for (ProjectObject* owner : objectsInIdOrder()) {
     const bool ownedByRemoved = owner == object;
     std::unordered_map<std::string, Property*> properties;

@@ -1,11 +1,13 @@
 #include "DownloadInstall.h"
 
+#include "DocumentInfo.h"
 #include "NetworkSettings.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -222,6 +224,9 @@ bool downloadFile(const QUrl& url, const QString& filePath, const Sink& sink, QS
   QString why;
   if (!isAllowedUrl(url, &why)) return fail(why);
 
+  // The download replaces only a regular file: a folder, device or pipe of that name stays.
+  if (!Viraz::DocumentInfo::may_replace_by_save(QFile::encodeName(filePath).toStdString()))
+    return fail(tr("the file %1 could not be opened for writing").arg(filePath));
   QSaveFile file(filePath);
   if (!file.open(QIODevice::WriteOnly))
     return fail(tr("the file %1 could not be opened for writing").arg(filePath));

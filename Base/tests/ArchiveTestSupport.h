@@ -6,17 +6,18 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
 
 namespace ArchiveTest {
 
@@ -79,27 +80,45 @@ inline void makeSampleTree(const QString& root) {
   QDir().mkpath(root + QStringLiteral("/empty folder"));
 }
 
-/// Runs a shell command and returns its exit status (or -1 when it did not exit normally).
-inline int run(const QString& command) {
-  const int status = std::system(command.toLocal8Bit().constData());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+/// Debian's own python3, which the checks rely on (an interpreter earlier on PATH may differ).
+inline const QString kPython = QStringLiteral("/usr/bin/python3");
+
+/// Runs a program with its arguments (no shell) in `workDir` (the current folder when empty),
+/// with a time-out, and returns its exit status (or -1 when it did not start or exit normally).
+/// What it writes to standard output goes through a pipe into `output` when given.
+inline int runProgram(const QStringList& command, const QString& workDir = QString(),
+                      QByteArray* output = nullptr) {
+  if (command.isEmpty()) return -1;
+  QProcess process;
+  if (!workDir.isEmpty()) process.setWorkingDirectory(workDir);
+  if (!output) process.setStandardOutputFile(QProcess::nullDevice());
+  process.start(command.first(), command.mid(1));
+  if (!process.waitForStarted(30000)) return -1;
+  QByteArray collected;
+  QElapsedTimer clock;
+  clock.start();
+  while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+    if (output) collected += process.readAllStandardOutput();
+    if (clock.elapsed() > 300000) {
+      process.kill();
+      process.waitForFinished(5000);
+      return -1;
+    }
+  }
+  if (output) *output = collected + process.readAllStandardOutput();
+  if (process.exitStatus() != QProcess::NormalExit) return -1;
+  return process.exitCode();
 }
 
-inline QString quoted(const QString& path) {
-  QString q = path;
-  q.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-  return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-/// Writes the script beside the other files of `dir` and runs it with python3 and `args`.
+/// Writes the script beside the other files of `dir` and runs it with Debian's python3 and `args`.
 inline int runPython(const QString& dir, const QString& scriptName, const char* script,
-                     const QString& args) {
+                     const QStringList& args) {
   const QString path = dir + QLatin1Char('/') + scriptName;
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return -1;
   f.write(script);
   f.close();
-  return run(QStringLiteral("python3 ") + quoted(path) + QLatin1Char(' ') + args);
+  return runProgram(QStringList{kPython, path} + args);
 }
 
 }  // namespace ArchiveTest

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ArchiveTestSupport.h"
 #include "Base64.h"
 #include "ExceptionHandler.h"
 #include "FileReader.h"
@@ -166,10 +167,13 @@ TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
   j.root["values"].append(-2);
   j.write();
   EXPECT_FALSE(j.file.fail());
-  std::string cmd = "python3 -c \"import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
-                    " sys.exit(0 if d == {'name': 'K\\u00f6rper \\\"1\\\"', 'values': [1.5, -2]}"
-                    " else 1)\" " + j.outputPath;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(j.outputPath);
+  EXPECT_EQ(ArchiveTest::runProgram({ArchiveTest::kPython, QStringLiteral("-c"),
+                                     QStringLiteral("import json,sys; d=json.load(open(sys.argv[1], encoding='utf-8'));"
+                                                    " sys.exit(0 if d == {'name': 'K\\u00f6rper \\\"1\\\"', 'values': [1.5, -2]}"
+                                                    " else 1)"),
+                                     QString::fromStdString(j.outputPath)}),
+            0)
+      << readFile(j.outputPath);
 
   // Writing again replaces the file whole and leaves no temporary file behind.
   j.root.clear();

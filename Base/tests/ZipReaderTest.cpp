@@ -213,32 +213,37 @@ TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
   makeSampleTree(src);
   const auto expected = treeContents(src);
 
+  // zip runs in the source folder; "-" writes the archive to standard output, which is a pipe
+  // here (no seeking: data descriptors).
   struct Maker {
     const char* file;
-    QString command;
+    QStringList zipArguments;
     bool descriptors;
   } makers[] = {
-      {"plain.zip", QStringLiteral("cd %1 && zip -qr %2/plain.zip ."), false},
-      {"piped.zip", QStringLiteral("cd %1 && zip -qr - . | cat > %2/piped.zip"), true},
-      {"fd.zip", QStringLiteral("cd %1 && zip -qr -fd %2/fd.zip ."), true},
-      {"py-force.zip", QString(), false},
-      {"py-everywhere.zip", QString(), false},
+      {"plain.zip", {QStringLiteral("-qr"), dir + QStringLiteral("/plain.zip"), QStringLiteral(".")}, false},
+      {"piped.zip", {QStringLiteral("-qr"), QStringLiteral("-"), QStringLiteral(".")}, true},
+      {"fd.zip", {QStringLiteral("-qr"), QStringLiteral("-fd"), dir + QStringLiteral("/fd.zip"), QStringLiteral(".")}, true},
+      {"py-force.zip", {}, false},
+      {"py-everywhere.zip", {}, false},
   };
   for (const Maker& m : makers) {
     const QString archive = dir + QLatin1Char('/') + QLatin1String(m.file);
-    if (m.command.isEmpty()) {
+    if (m.zipArguments.isEmpty()) {
       const QString mode = archive.contains(QLatin1String("force")) ? QStringLiteral("force")
                                                                      : QStringLiteral("everywhere");
-      ASSERT_EQ(runPython(dir, QStringLiteral("zip64.py"), kPythonZip64,
-                          quoted(src) + QLatin1Char(' ') + quoted(archive) + QLatin1Char(' ') + mode),
-                0)
+      ASSERT_EQ(runPython(dir, QStringLiteral("zip64.py"), kPythonZip64, {src, archive, mode}), 0)
           << m.file;
+    } else if (m.zipArguments.contains(QStringLiteral("-"))) {
+      QByteArray piped;
+      ASSERT_EQ(runProgram(QStringList{QStringLiteral("/usr/bin/zip")} + m.zipArguments, src, &piped), 0)
+          << m.file;
+      writeFile(archive, piped);
     } else {
-      ASSERT_EQ(run(m.command.arg(quoted(src), quoted(dir))), 0) << m.file;
+      ASSERT_EQ(runProgram(QStringList{QStringLiteral("/usr/bin/zip")} + m.zipArguments, src), 0)
+          << m.file;
     }
     if (m.descriptors) {  // make sure the case really is the one meant
-      ASSERT_EQ(runPython(dir, QStringLiteral("dd.py"), kHasDescriptors, quoted(archive)), 0)
-          << m.file;
+      ASSERT_EQ(runPython(dir, QStringLiteral("dd.py"), kHasDescriptors, {archive}), 0) << m.file;
     }
 
     const QString target = dir + QStringLiteral("/out-") + QLatin1String(m.file);
@@ -372,7 +377,10 @@ TEST(ZipReaderHostile, TruncatedArchives) {
   const QString dir = freshDir(QStringLiteral("ZipReaderTruncated"));
   const QString src = dir + QStringLiteral("/src");
   makeSampleTree(src);
-  ASSERT_EQ(run(QStringLiteral("cd %1 && zip -qr %2/whole.zip .").arg(quoted(src), quoted(dir))), 0);
+  ASSERT_EQ(runProgram({QStringLiteral("/usr/bin/zip"), QStringLiteral("-qr"), dir + QStringLiteral("/whole.zip"),
+                        QStringLiteral(".")},
+                       src),
+            0);
   const QByteArray whole = readFile(dir + QStringLiteral("/whole.zip"));
   const QString target = dir + QStringLiteral("/box/target");
   for (qsizetype cut : {qsizetype(0), qsizetype(21), qsizetype(22), whole.size() / 3,

@@ -79,16 +79,15 @@ TEST(ZipWriterInterop, UnzipAndPythonReadOurArchive) {
   auto expected = treeContents(src);
   expected.insert(QStringLiteral("kvpz_note.txt"), "packed by a test\n");
 
-  EXPECT_EQ(run(QStringLiteral("unzip -tqq ") + quoted(archive)), 0);
+  EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tqq"), archive}), 0);
   const QString unzipped = dir + QStringLiteral("/unzip");
-  ASSERT_EQ(run(QStringLiteral("unzip -qq ") + quoted(archive) + QStringLiteral(" -d ") +
-                quoted(unzipped)),
+  ASSERT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), unzipped}),
             0);
   EXPECT_EQ(treeContents(unzipped), expected);
 
   const QString pyOut = dir + QStringLiteral("/python");
   ASSERT_EQ(runPython(dir, QStringLiteral("check.py"), kPythonCheck,
-                      quoted(archive) + QLatin1Char(' ') + quoted(pyOut)),
+                      {archive, pyOut}),
             0);
   EXPECT_EQ(treeContents(pyOut), expected);
 
@@ -222,7 +221,7 @@ TEST(ZipWriter, CompressionLevels) {
       EXPECT_EQ(e.compressedSize, sizeAt9);  // clamped to 9
     }
     EXPECT_EQ(writer.compressedTotal, e.compressedSize);
-    EXPECT_EQ(run(QStringLiteral("unzip -tqq ") + quoted(dir + QStringLiteral("/lv.zip"))), 0);
+    EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tqq"), dir + QStringLiteral("/lv.zip")}), 0);
   }
 }
 
@@ -290,11 +289,12 @@ TEST(ZipWriter, MemberCountBeyondTheClassicLimit) {
       EXPECT_EQ(le32(z, end - 20), 0x07064B50u);
       EXPECT_EQ(le32(z, end - 20 - 56), 0x06064B50u);
     }
-    EXPECT_EQ(run(QStringLiteral("unzip -tqq ") + quoted(archive)), 0);
-    EXPECT_EQ(run(QStringLiteral("python3 -c \"import sys,zipfile; "
-                                 "sys.exit(len(zipfile.ZipFile(sys.argv[1]).infolist()) != %1)\" ")
-                      .arg(count) +
-                  quoted(archive)),
+    EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tqq"), archive}), 0);
+    EXPECT_EQ(runProgram({kPython, QStringLiteral("-c"),
+                          QStringLiteral("import sys,zipfile; "
+                                         "sys.exit(len(zipfile.ZipFile(sys.argv[1]).infolist()) != %1)")
+                              .arg(count),
+                          archive}),
               0);
     Viraz::ZipReader reader;
     ASSERT_TRUE(reader.open(archive)) << reader.errorText.toStdString();
@@ -411,10 +411,10 @@ TEST(ZipWriter, Zip64MembersBeyondFourGiB) {
   EXPECT_EQ(le32(tail, 56), 0x07064B50u);
   EXPECT_EQ(le32(tail, 76), 0x06054B50u);
 
-  EXPECT_EQ(run(QStringLiteral("unzip -tqq ") + quoted(archive)), 0);
+  EXPECT_EQ(runProgram({QStringLiteral("/usr/bin/unzip"), QStringLiteral("-tqq"), archive}), 0);
   const QString pyOut = dir + QStringLiteral("/python");
   EXPECT_EQ(runPython(dir, QStringLiteral("check.py"), kPythonCheck,
-                      quoted(archive) + QLatin1Char(' ') + quoted(pyOut)),
+                      {archive, pyOut}),
             0);
   const QMap<QString, QByteArray> expected{{QStringLiteral("deflated.bin"), data},
                                            {QStringLiteral("stored.bin"), data},

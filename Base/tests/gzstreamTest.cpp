@@ -60,25 +60,28 @@ TEST(GzStream, InteroperatesWithGzipAndPython) {
       out << std::flush;
       EXPECT_TRUE(out.good());
     }
-    EXPECT_EQ(run(QStringLiteral("gzip -t ") + quoted(gz)), 0);
-    EXPECT_EQ(run(QStringLiteral("gzip -dc ") + quoted(gz) + QStringLiteral(" | cmp -s - ") +
-                  quoted(dir + QStringLiteral("/plain"))),
-              0);
-    EXPECT_EQ(run(QStringLiteral("python3 -c \"import gzip,sys; sys.exit(gzip.open(sys.argv[1]).read() "
-                                 "!= open(sys.argv[2],'rb').read())\" ") +
-                  quoted(gz) + QLatin1Char(' ') + quoted(dir + QStringLiteral("/plain"))),
+    EXPECT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-t"), gz}), 0);
+    QByteArray unpacked;
+    EXPECT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-dc"), gz}, QString(), &unpacked), 0);
+    EXPECT_TRUE(unpacked == readFile(dir + QStringLiteral("/plain")));
+    EXPECT_EQ(runProgram({kPython, QStringLiteral("-c"),
+                          QStringLiteral("import gzip,sys; sys.exit(gzip.open(sys.argv[1]).read() "
+                                         "!= open(sys.argv[2],'rb').read())"),
+                          gz, dir + QStringLiteral("/plain")}),
               0);
     igzstream in(QFile::encodeName(gz).constData());
     EXPECT_EQ(slurp(in), payload);
   }
 
-  ASSERT_EQ(run(QStringLiteral("gzip -c ") + quoted(dir + QStringLiteral("/plain")) +
-                QStringLiteral(" > ") + quoted(dir + QStringLiteral("/theirs.gz"))),
+  QByteArray theirs;
+  ASSERT_EQ(runProgram({QStringLiteral("/bin/gzip"), QStringLiteral("-c"), dir + QStringLiteral("/plain")},
+                       QString(), &theirs),
             0);
-  ASSERT_EQ(run(QStringLiteral("python3 -c \"import gzip,sys; gzip.open(sys.argv[2],'wb',3)"
-                               ".write(open(sys.argv[1],'rb').read())\" ") +
-                quoted(dir + QStringLiteral("/plain")) + QLatin1Char(' ') +
-                quoted(dir + QStringLiteral("/python.gz"))),
+  writeFile(dir + QStringLiteral("/theirs.gz"), theirs);
+  ASSERT_EQ(runProgram({kPython, QStringLiteral("-c"),
+                        QStringLiteral("import gzip,sys; gzip.open(sys.argv[2],'wb',3)"
+                                       ".write(open(sys.argv[1],'rb').read())"),
+                        dir + QStringLiteral("/plain"), dir + QStringLiteral("/python.gz")}),
             0);
   for (const char* name : {"/theirs.gz", "/python.gz"}) {
     igzstream in(QFile::encodeName(dir + QLatin1String(name)).constData());

@@ -49,7 +49,9 @@ const kvMsh::nodalBasis* BasisFactory2::getNodalBasis(int elementType) {
     case kvMsh::TYPE_QUA:
     case kvMsh::TYPE_TET:
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: basis = new kvMsh::polynomialBasis(elementType); break;
+    case kvMsh::TYPE_HEX:
+      basis = new kvMsh::polynomialBasis(elementType);
+      break;
     default:
       // Unknown types, and the pyramids, whose rational basis is not provided.
       kvMsh::Msg::Error("Unknown element type: %d", elementType);

@@ -44,14 +44,18 @@ int CondNumBasis::condNumOrder(int tag) {
 
 int CondNumBasis::condNumOrder(int parentType, int order) {
   switch (parentType) {
-    case TYPE_PNT: return 0;
-    case TYPE_LIN: return order - 1;
+    case TYPE_PNT:
+      return 0;
+    case TYPE_LIN:
+      return order - 1;
     case TYPE_TRI:
-    case TYPE_TET: return order == 1 ? 0 : order;
+    case TYPE_TET:
+      return order == 1 ? 0 : order;
     case TYPE_QUA:
     case TYPE_PYR:
     case TYPE_PRI:
-    case TYPE_HEX: return order;
+    case TYPE_HEX:
+      return order;
     default:
       Msg::Error("Unknown element type %d, return order 0", parentType);
       return 0;
@@ -109,8 +113,7 @@ void splitNodes(const fullMatrix<double>& nodesXYZ, fullMatrix<double>& x, fullM
 }  // namespace
 
 void CondNumBasis::getInvCondNumGeneral(int n, const fullMatrix<double>& gX,
-                                        const fullMatrix<double>& gY,
-                                        const fullMatrix<double>& gZ,
+                                        const fullMatrix<double>& gY, const fullMatrix<double>& gZ,
                                         const fullMatrix<double>& nodesXYZ,
                                         fullVector<double>& invCond) const {
   fullMatrix<double> x, y, z, out;
@@ -136,10 +139,10 @@ void CondNumBasis::getSignedInvCondNumGeneral(int n, const fullMatrix<double>& g
 }
 
 void CondNumBasis::getSignedInvCondNumGeneral(
-    int n, const fullMatrix<double>& gX, const fullMatrix<double>& gY,
-    const fullMatrix<double>& gZ, const fullMatrix<double>& nodesX,
-    const fullMatrix<double>& nodesY, const fullMatrix<double>& nodesZ,
-    const fullMatrix<double>& normals, fullMatrix<double>& invCond) const {
+    int n, const fullMatrix<double>& gX, const fullMatrix<double>& gY, const fullMatrix<double>& gZ,
+    const fullMatrix<double>& nodesX, const fullMatrix<double>& nodesY,
+    const fullMatrix<double>& nodesZ, const fullMatrix<double>& normals,
+    fullMatrix<double>& invCond) const {
   compute<true>(n, gX, gY, gZ, nodesX, nodesY, nodesZ, normals, invCond);
 }
 
@@ -165,14 +168,14 @@ void CondNumBasis::compute(int n, const fullMatrix<double>& gX, const fullMatrix
   }
   const int nMap = nodesX.size1();
   const bool sizesAgree = gX.size1() == n && gY.size1() == n && gX.size2() == nMap &&
-                          gY.size2() == nMap && nodesY.size1() == nMap &&
-                          nodesZ.size1() == nMap && nodesY.size2() == numEl &&
-                          nodesZ.size2() == numEl &&
+                          gY.size2() == nMap && nodesY.size1() == nMap && nodesZ.size1() == nMap &&
+                          nodesY.size2() == numEl && nodesZ.size2() == numEl &&
                           (_dim == 2 || (gZ.size1() == n && gZ.size2() == nMap));
   if (!sizesAgree) {
-    Msg::Error("Inverse condition number: %d sampling points and %d nodes do not fit the "
-               "gradients of element type %d.",
-               n, nMap, _tag);
+    Msg::Error(
+        "Inverse condition number: %d sampling points and %d nodes do not fit the "
+        "gradients of element type %d.",
+        n, nMap, _tag);
     return;
   }
   out.resize(n, numEl, false);
@@ -198,8 +201,7 @@ void CondNumBasis::compute(int n, const fullMatrix<double>& gX, const fullMatrix
             a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
         double icn = sumSq > 0.0 ? 2.0 * area / sumSq : 0.0;
         if (sign && haveNormals) {
-          const double s =
-              c[0] * normals(nr, 0) + c[1] * normals(nr, 1) + c[2] * normals(nr, 2);
+          const double s = c[0] * normals(nr, 0) + c[1] * normals(nr, 1) + c[2] * normals(nr, 2);
           if (s < 0.0) icn = -icn;
         }
         out(i, e) = icn;

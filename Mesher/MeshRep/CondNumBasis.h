@@ -56,14 +56,11 @@ class CondNumBasis {
   /// Many elements of the type at once: nodesX, nodesY, nodesZ have one row per mapping node
   /// and one column per element; normals (2-D) one row per element; the output one row per
   /// sampling point and one column per element.
-  void getSignedInvCondNumGeneral(int nCondNumNodes, const fullMatrix<double>& gSMatX,
-                                  const fullMatrix<double>& gSMatY,
-                                  const fullMatrix<double>& gSMatZ,
-                                  const fullMatrix<double>& nodesX,
-                                  const fullMatrix<double>& nodesY,
-                                  const fullMatrix<double>& nodesZ,
-                                  const fullMatrix<double>& normals,
-                                  fullMatrix<double>& invCond) const;
+  void getSignedInvCondNumGeneral(
+      int nCondNumNodes, const fullMatrix<double>& gSMatX, const fullMatrix<double>& gSMatY,
+      const fullMatrix<double>& gSMatZ, const fullMatrix<double>& nodesX,
+      const fullMatrix<double>& nodesY, const fullMatrix<double>& nodesZ,
+      const fullMatrix<double>& normals, fullMatrix<double>& invCond) const;
 
  private:
   template <bool sign>

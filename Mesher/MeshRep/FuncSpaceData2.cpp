@@ -7,8 +7,8 @@
 #include "FEDisplayElement.h"
 #include "Msg.h"
 
-using kvMsh::ElementType::getParentType;
 using kvMsh::Msg;
+using kvMsh::ElementType::getParentType;
 
 namespace {
 
@@ -122,6 +122,6 @@ bool FuncSpaceData2::operator<(const FuncSpaceData2& other) const {
 
 bool FuncSpaceData2::operator==(const FuncSpaceData2& other) const {
   return std::tie(_parentType, _spaceOrder, _serendipity, _nij, _nk, _pyramidalSpace) ==
-         std::tie(other._parentType, other._spaceOrder, other._serendipity, other._nij,
-                  other._nk, other._pyramidalSpace);
+         std::tie(other._parentType, other._spaceOrder, other._serendipity, other._nij, other._nk,
+                  other._pyramidalSpace);
 }

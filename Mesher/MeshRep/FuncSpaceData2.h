@@ -16,8 +16,7 @@ class FuncSpaceData2 {
   FuncSpaceData2(const FuncSpaceData2& other, int nij, int nk);
   explicit FuncSpaceData2(const kvMsh::FEDisplayElement* element);
   FuncSpaceData2(const kvMsh::FEDisplayElement* element, int order, bool serendip);
-  FuncSpaceData2(const kvMsh::FEDisplayElement* element, bool pyr, int nij, int nk,
-                 bool serendip);
+  FuncSpaceData2(const kvMsh::FEDisplayElement* element, bool pyr, int nij, int nk, bool serendip);
   /// From an MSH element-type number.
   explicit FuncSpaceData2(int mshType);
   FuncSpaceData2(int parentType, int order, bool serendip);

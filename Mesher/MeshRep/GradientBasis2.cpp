@@ -38,10 +38,15 @@ void mapIdeal(int parentType, M& dX, M& dY, M& dZ) {
       dZ.add(dX, -kThreeOverTwoSqrt6);
       dZ.add(dY, -kOneOverTwoSqrt2);
       break;
-    case kvMsh::TYPE_PYR: dZ.scale(kSqrt2); break;
+    case kvMsh::TYPE_PYR:
+      dZ.scale(kSqrt2);
+      break;
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: dZ.scale(2.0); break;
-    default: break;
+    case kvMsh::TYPE_HEX:
+      dZ.scale(2.0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -64,7 +69,8 @@ struct VectorRef {
   void add(const VectorRef& o, double s) { v.axpy(o.v, s); }
 };
 
-void product(const fullMatrix<double>& g, const fullMatrix<double>& nodes, fullMatrix<double>* out) {
+void product(const fullMatrix<double>& g, const fullMatrix<double>& nodes,
+             fullMatrix<double>* out) {
   if (out) g.mult(nodes, *out);
 }
 

@@ -19,15 +19,20 @@ namespace {
 
 int dimensionOf(int parentType) {
   switch (parentType) {
-    case kvMsh::TYPE_PNT: return 0;
-    case kvMsh::TYPE_LIN: return 1;
+    case kvMsh::TYPE_PNT:
+      return 0;
+    case kvMsh::TYPE_LIN:
+      return 1;
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_QUA: return 2;
+    case kvMsh::TYPE_QUA:
+      return 2;
     case kvMsh::TYPE_TET:
     case kvMsh::TYPE_PYR:
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: return 3;
-    default: return -1;
+    case kvMsh::TYPE_HEX:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -104,15 +109,23 @@ JacobianBasis2::JacobianBasis2(int elementTag, FuncSpaceData2 space)
 
 int JacobianBasis2::jacobianOrder(int parentType, int order) {
   switch (parentType) {
-    case kvMsh::TYPE_PNT: return 0;
-    case kvMsh::TYPE_LIN: return order - 1;
-    case kvMsh::TYPE_TRI: return 2 * order - 2;
-    case kvMsh::TYPE_QUA: return 2 * order - 1;
+    case kvMsh::TYPE_PNT:
+      return 0;
+    case kvMsh::TYPE_LIN:
+      return order - 1;
+    case kvMsh::TYPE_TRI:
+      return 2 * order - 2;
+    case kvMsh::TYPE_QUA:
+      return 2 * order - 1;
     case kvMsh::TYPE_TET:
-    case kvMsh::TYPE_PYR: return 3 * order - 3;
+    case kvMsh::TYPE_PYR:
+      return 3 * order - 3;
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: return 3 * order - 1;
-    default: Msg::Error("Unknown element type %d.", parentType); return 0;
+    case kvMsh::TYPE_HEX:
+      return 3 * order - 1;
+    default:
+      Msg::Error("Unknown element type %d.", parentType);
+      return 0;
   }
 }
 
@@ -123,17 +136,22 @@ int JacobianBasis2::jacobianOrder(int mshType) {
 
 FuncSpaceData2 JacobianBasis2::jacobianMatrixSpace(int parentType, int order) {
   switch (parentType) {
-    case kvMsh::TYPE_PNT: return FuncSpaceData2(kvMsh::TYPE_PNT, 0, false);
+    case kvMsh::TYPE_PNT:
+      return FuncSpaceData2(kvMsh::TYPE_PNT, 0, false);
     case kvMsh::TYPE_LIN:
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_TET: return FuncSpaceData2(parentType, order - 1, false);
+    case kvMsh::TYPE_TET:
+      return FuncSpaceData2(parentType, order - 1, false);
     case kvMsh::TYPE_QUA:
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: return FuncSpaceData2(parentType, order, false);
+    case kvMsh::TYPE_HEX:
+      return FuncSpaceData2(parentType, order, false);
     case kvMsh::TYPE_PYR:
       Msg::Error("Jacobian space is not yet implemented for pyramid elements.");
       return FuncSpaceData2(kvMsh::TYPE_PYR, false, 1, 0, false);
-    default: Msg::Error("Unknown element type %d.", parentType); return FuncSpaceData2();
+    default:
+      Msg::Error("Unknown element type %d.", parentType);
+      return FuncSpaceData2();
   }
 }
 
@@ -287,14 +305,11 @@ void JacobianBasis2::getJacobianGeneral(int nJacNodes, const fullMatrix<double>&
   }
 }
 
-void JacobianBasis2::getJacobianGeneral(int nJacNodes, const fullMatrix<double>& gSMatX,
-                                        const fullMatrix<double>& gSMatY,
-                                        const fullMatrix<double>& gSMatZ,
-                                        const fullMatrix<double>& nodesX,
-                                        const fullMatrix<double>& nodesY,
-                                        const fullMatrix<double>& nodesZ, bool idealNorm,
-                                        bool scaling, fullMatrix<double>& jacobian,
-                                        const fullMatrix<double>* geomNormals) const {
+void JacobianBasis2::getJacobianGeneral(
+    int nJacNodes, const fullMatrix<double>& gSMatX, const fullMatrix<double>& gSMatY,
+    const fullMatrix<double>& gSMatZ, const fullMatrix<double>& nodesX,
+    const fullMatrix<double>& nodesY, const fullMatrix<double>& nodesZ, bool idealNorm,
+    bool scaling, fullMatrix<double>& jacobian, const fullMatrix<double>* geomNormals) const {
   const int numEl = nodesX.size2();
   if (jacobian.size1() != nJacNodes || jacobian.size2() != numEl)
     jacobian.resize(nJacNodes, numEl, false);
@@ -387,13 +402,10 @@ void JacobianBasis2::getJacobianGeneral(int nJacNodes, const fullMatrix<double>&
   }
 }
 
-void JacobianBasis2::getSignedJacAndGradientsGeneral(int nJacNodes,
-                                                     const fullMatrix<double>& gSMatX,
-                                                     const fullMatrix<double>& gSMatY,
-                                                     const fullMatrix<double>& gSMatZ,
-                                                     const fullMatrix<double>& nodesXYZ,
-                                                     const fullMatrix<double>& normals,
-                                                     fullMatrix<double>& JDJ) const {
+void JacobianBasis2::getSignedJacAndGradientsGeneral(
+    int nJacNodes, const fullMatrix<double>& gSMatX, const fullMatrix<double>& gSMatY,
+    const fullMatrix<double>& gSMatZ, const fullMatrix<double>& nodesXYZ,
+    const fullMatrix<double>& normals, fullMatrix<double>& JDJ) const {
   const int nNodes = nodesXYZ.size1();
   if (JDJ.size1() != nJacNodes || JDJ.size2() != 3 * nNodes + 1)
     JDJ.resize(nJacNodes, 3 * nNodes + 1, false);
@@ -468,8 +480,8 @@ void JacobianBasis2::getMetricMinAndGradients(const fullMatrix<double>& nodesXYZ
   const int nMap = gu.size2();
   const int nJac = std::min(_numJacNodes, gu.size1());
   if (nodesXYZ.size1() < std::max(nMap, 3) || nodesXYZ.size2() < 2) {
-    Msg::Error("Metric of element type %d: %d nodes given for %d.", _elementTag,
-               nodesXYZ.size1(), nMap);
+    Msg::Error("Metric of element type %d: %d nodes given for %d.", _elementTag, nodesXYZ.size1(),
+               nMap);
     return;
   }
   const double j0[2][2] = {{nodesXYZ(1, 0) - nodesXYZ(0, 0), nodesXYZ(2, 0) - nodesXYZ(0, 0)},

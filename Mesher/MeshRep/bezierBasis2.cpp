@@ -30,10 +30,14 @@ std::int64_t binomial(int n, int k) {
 double integerPower(double x, int n) {
   if (n < 0) return integerPower(1.0 / x, -n);
   switch (n) {
-    case 0: return 1.0;
-    case 1: return x;
-    case 2: return x * x;
-    case 3: return x * x * x;
+    case 0:
+      return 1.0;
+    case 1:
+      return x;
+    case 2:
+      return x * x;
+    case 3:
+      return x * x * x;
     case 4: {
       const double x2 = x * x;
       return x2 * x2;
@@ -62,7 +66,8 @@ double integerPower(double x, int n) {
       const double x2 = x * x, x4 = x2 * x2;
       return x4 * x4 * x2;
     }
-    default: return integerPower(x, n - 10) * integerPower(x, 10);
+    default:
+      return integerPower(x, n - 10) * integerPower(x, 10);
   }
 }
 
@@ -88,7 +93,8 @@ int exponentKey(const std::vector<int>& e, int base) {
 
 std::map<int, int> keysOf(const std::vector<std::vector<int>>& exps, int base) {
   std::map<int, int> keys;
-  for (std::size_t r = 0; r < exps.size(); ++r) keys[exponentKey(exps[r], base)] = static_cast<int>(r);
+  for (std::size_t r = 0; r < exps.size(); ++r)
+    keys[exponentKey(exps[r], base)] = static_cast<int>(r);
   return keys;
 }
 
@@ -124,14 +130,37 @@ void bezierBasis2::_construct() {
     return;
   }
   switch (type) {
-    case kvMsh::TYPE_PNT: numVertexCoeff = 1; simplexDim = 0; break;
-    case kvMsh::TYPE_LIN: numVertexCoeff = 2; simplexDim = 0; break;
-    case kvMsh::TYPE_TRI: numVertexCoeff = 3; simplexDim = 2; break;
-    case kvMsh::TYPE_QUA: numVertexCoeff = 4; simplexDim = 0; break;
-    case kvMsh::TYPE_TET: numVertexCoeff = 4; simplexDim = 3; break;
-    case kvMsh::TYPE_PRI: numVertexCoeff = 6; simplexDim = 2; break;
-    case kvMsh::TYPE_HEX: numVertexCoeff = 8; simplexDim = 0; break;
-    default: Msg::Error("Function space is not available for element type."); return;
+    case kvMsh::TYPE_PNT:
+      numVertexCoeff = 1;
+      simplexDim = 0;
+      break;
+    case kvMsh::TYPE_LIN:
+      numVertexCoeff = 2;
+      simplexDim = 0;
+      break;
+    case kvMsh::TYPE_TRI:
+      numVertexCoeff = 3;
+      simplexDim = 2;
+      break;
+    case kvMsh::TYPE_QUA:
+      numVertexCoeff = 4;
+      simplexDim = 0;
+      break;
+    case kvMsh::TYPE_TET:
+      numVertexCoeff = 4;
+      simplexDim = 3;
+      break;
+    case kvMsh::TYPE_PRI:
+      numVertexCoeff = 6;
+      simplexDim = 2;
+      break;
+    case kvMsh::TYPE_HEX:
+      numVertexCoeff = 8;
+      simplexDim = 0;
+      break;
+    default:
+      Msg::Error("Function space is not available for element type.");
+      return;
   }
   if (p == 0) numVertexCoeff = 1;
 
@@ -152,14 +181,16 @@ void bezierBasis2::_construct() {
         double base = 1.0;
         for (int l = 0; l < simplexDim && l < dim; ++l) {
           const int e = static_cast<int>(exponents(c, l) + 0.5);
-          factor *= static_cast<double>(binomial(f, e)) * std::pow(bezierPoints(s, l), exponents(c, l));
+          factor *=
+              static_cast<double>(binomial(f, e)) * std::pow(bezierPoints(s, l), exponents(c, l));
           f -= e;
           base -= bezierPoints(s, l);
         }
         factor *= std::pow(base, static_cast<double>(f));
         for (int l = simplexDim; l < dim; ++l) {
           const int e = static_cast<int>(exponents(c, l) + 0.5);
-          factor *= static_cast<double>(binomial(p, e)) * std::pow(bezierPoints(s, l), exponents(c, l)) *
+          factor *= static_cast<double>(binomial(p, e)) *
+                    std::pow(bezierPoints(s, l), exponents(c, l)) *
                     std::pow(1.0 - bezierPoints(s, l), static_cast<double>(p - e));
         }
         v(s, c) = factor;
@@ -168,8 +199,8 @@ void bezierBasis2::_construct() {
       Msg::Error("Dense matrix inversion requires square matrix, row %d, column %d, quit.",
                  v.size1(), v.size2());
     else if (!v.invert(lagToBez))
-      Msg::Error("The Bezier collocation matrix of element type %d and order %d is singular.",
-                 type, p);
+      Msg::Error("The Bezier collocation matrix of element type %d and order %d is singular.", type,
+                 p);
   }
   gmshGenerateOrderedPointsLine2(p, orderedPoints1D);
   gmshGenerateOrderedPoints2(spaceData, lagrangePoints, false);
@@ -336,8 +367,9 @@ void bezierBasisRaiser2::computeCoeff(const fullVector<double>& coeffA,
       if (same)
         coeffSquare(r) += coeffA(t.first) * t.weight * coeffB(t.second);
       else
-        coeffSquare(r) += (coeffA(t.first) * coeffB(t.second) + coeffA(t.second) * coeffB(t.first)) *
-                          (t.weight * 0.5);
+        coeffSquare(r) +=
+            (coeffA(t.first) * coeffB(t.second) + coeffA(t.second) * coeffB(t.first)) *
+            (t.weight * 0.5);
     }
 }
 
@@ -346,8 +378,8 @@ void bezierBasisRaiser2::computeCoeff(const fullVector<double>& coeffA,
                                       const fullVector<double>& coeffC,
                                       fullVector<double>& coeffCubic) const {
   coeffCubic.resize(static_cast<int>(cubeTerms.size()), true);
-  if (!_inputsFit(coeffA.size(), "Bezier product") || !_inputsFit(coeffB.size(), "Bezier product") ||
-      !_inputsFit(coeffC.size(), "Bezier product"))
+  if (!_inputsFit(coeffA.size(), "Bezier product") ||
+      !_inputsFit(coeffB.size(), "Bezier product") || !_inputsFit(coeffC.size(), "Bezier product"))
     return;
   const bool ab = &coeffA == &coeffB, bc = &coeffB == &coeffC;
   if (ab != bc) {

@@ -49,9 +49,7 @@ class bezierBasis2 {
 /// basis as Bezier coefficients in the basis of twice (three times) the order.
 class bezierBasisRaiser2 {
  public:
-  explicit bezierBasisRaiser2(const bezierBasis2* bfs) : basis(bfs) {
-    _fillRaiserData();
-  }
+  explicit bezierBasisRaiser2(const bezierBasis2* bfs) : basis(bfs) { _fillRaiserData(); }
 
   struct _data {
     int first;

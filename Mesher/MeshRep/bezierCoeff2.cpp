@@ -37,10 +37,10 @@ void bezierCoeffMemoryPool2::_checkEnoughMemory() {
   const double* after = _memory.data();
   if (before == after || !before) return;
   // Distance in doubles between the old and the new storage, taken on the addresses.
-  const long diff = static_cast<long>(
-      (static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(after)) -
-       static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(before))) /
-      static_cast<std::intptr_t>(sizeof(double)));
+  const long diff =
+      static_cast<long>((static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(after)) -
+                         static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(before))) /
+                        static_cast<std::intptr_t>(sizeof(double)));
   for (bezierCoeff2* owner : _bezierCoeff)
     if (owner) owner->updateDataPtr(diff);
 }
@@ -186,7 +186,8 @@ bezierCoeff2::~bezierCoeff2() {
     return;
   }
   if (_poolIndex == -1 || !_data) return;
-  bezierCoeffMemoryPool2* pool = (_poolIndex == 0 || _poolIndex == 1) ? getPool(_poolIndex) : nullptr;
+  bezierCoeffMemoryPool2* pool =
+      (_poolIndex == 0 || _poolIndex == 1) ? getPool(_poolIndex) : nullptr;
   if (!pool) {
     Msg::Error("Invalid index.");
     return;
@@ -196,7 +197,8 @@ bezierCoeff2::~bezierCoeff2() {
 
 void bezierCoeff2::_takeStorage() {
   const std::size_t size = static_cast<std::size_t>(_numCoeff) * _numColumns;
-  bezierCoeffMemoryPool2* pool = (_poolIndex == 0 || _poolIndex == 1) ? getPool(_poolIndex) : nullptr;
+  bezierCoeffMemoryPool2* pool =
+      (_poolIndex == 0 || _poolIndex == 1) ? getPool(_poolIndex) : nullptr;
   if (pool) {
     if (pool->getSizeBlocks() < size) {
       // A block too small for the values would be written past its end.
@@ -254,8 +256,7 @@ void bezierCoeff2::updateDataPtr(long diff) {
 // of `src` to the Bernstein coefficients of degree p on [0, 1] in the same rows of `dst`
 // (Newton's divided differences, each raised to the Bernstein form).
 void bezierCoeff2::_convertLagrangeLine(const double* src, double* dst, int start, int inc,
-                                        const fullVector<double>& x, int numCoeff,
-                                        int numColumns) {
+                                        const fullVector<double>& x, int numCoeff, int numColumns) {
   const int p = x.size() - 1;
   if (p < 0) return;
   std::vector<double> d(p + 1), c(p + 1), w(p + 1);
@@ -293,7 +294,9 @@ void bezierCoeff2::_computeCoefficients(const double* lagCoeffData) {
                            _numColumns);
       break;
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_TET: _basis->lagToBez.mult(lag, bez); break;
+    case kvMsh::TYPE_TET:
+      _basis->lagToBez.mult(lag, bez);
+      break;
     case kvMsh::TYPE_QUA:
       for (int i0 = 0; i0 <= p; ++i0)
         _convertLagrangeLine(lagCoeffData, _data, i0, n, _basis->orderedPoints1D, _numCoeff,
@@ -308,8 +311,8 @@ void bezierCoeff2::_computeCoefficients(const double* lagCoeffData) {
                              _numColumns);
       for (int i0 = 0; i0 <= p; ++i0)
         for (int k0 = 0; k0 <= p; ++k0)
-          _convertLagrangeLine(_data, _data, i0 + k0 * n * n, n, _basis->orderedPoints1D,
-                               _numCoeff, _numColumns);
+          _convertLagrangeLine(_data, _data, i0 + k0 * n * n, n, _basis->orderedPoints1D, _numCoeff,
+                               _numColumns);
       for (int s = 0; s < n * n; ++s)
         _convertLagrangeLine(_data, _data, s * n, 1, _basis->orderedPoints1D, _numCoeff,
                              _numColumns);
@@ -325,8 +328,7 @@ void bezierCoeff2::_computeCoefficients(const double* lagCoeffData) {
           for (int t = 0; t < T; ++t) bez(t + k * T, col) = layerBez(t, 0);
         }
       for (int t = 0; t < T; ++t)
-        _convertLagrangeLine(_data, _data, t, T, _basis->orderedPoints1D, _numCoeff,
-                             _numColumns);
+        _convertLagrangeLine(_data, _data, t, T, _basis->orderedPoints1D, _numCoeff, _numColumns);
       break;
     }
     case kvMsh::TYPE_PYR: {
@@ -352,7 +354,9 @@ void bezierCoeff2::_computeCoefficients(const double* lagCoeffData) {
         _convertLagrangeLine(_data, _data, s * m, 1, xij, _numCoeff, _numColumns);
       break;
     }
-    default: std::copy(lagCoeffData, lagCoeffData + _numCoeff * _numColumns, _data); break;
+    default:
+      std::copy(lagCoeffData, lagCoeffData + _numCoeff * _numColumns, _data);
+      break;
   }
 }
 
@@ -366,8 +370,12 @@ int bezierCoeff2::getIdxCornerCoeff(int i) const {
   };
   int row = -1;
   switch (_funcSpaceData.elementType()) {
-    case kvMsh::TYPE_TRI: row = pick({0, p, r - 1}); break;
-    case kvMsh::TYPE_QUA: row = pick({0, p, r - 1, r - 1 - p}); break;
+    case kvMsh::TYPE_TRI:
+      row = pick({0, p, r - 1});
+      break;
+    case kvMsh::TYPE_QUA:
+      row = pick({0, p, r - 1, r - 1 - p});
+      break;
     case kvMsh::TYPE_TET: {
       const int t = (p + 2) * (p + 1) / 2 - 1;
       row = pick({0, p, t, r - 1});
@@ -391,7 +399,8 @@ int bezierCoeff2::getIdxCornerCoeff(int i) const {
                     m * m * nk + nij * m});
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (row < 0) {
     Msg::Error("This element type is not implemented for coefficient computation.");
@@ -434,22 +443,40 @@ void bezierCoeff2::subdivide(std::vector<bezierCoeff2*>& subCoeff) const {
   int count = 0;
   switch (type) {
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_QUA: count = 4; break;
+    case kvMsh::TYPE_QUA:
+      count = 4;
+      break;
     case kvMsh::TYPE_TET:
     case kvMsh::TYPE_PRI:
     case kvMsh::TYPE_PYR:
-    case kvMsh::TYPE_HEX: count = 8; break;
-    default: return;
+    case kvMsh::TYPE_HEX:
+      count = 8;
+      break;
+    default:
+      return;
   }
   for (int i = 0; i < count; ++i) subCoeff.push_back(new bezierCoeff2(*this, false));
   switch (type) {
-    case kvMsh::TYPE_TRI: _subdivideTriangle(*this, 0, subCoeff); break;
-    case kvMsh::TYPE_QUA: _subdivideQuadrangle(*this, subCoeff); break;
-    case kvMsh::TYPE_TET: _subdivideTetrahedron(*this, subCoeff); break;
-    case kvMsh::TYPE_PRI: _subdividePrism(*this, subCoeff); break;
-    case kvMsh::TYPE_PYR: _subdividePyramid(*this, subCoeff); break;
-    case kvMsh::TYPE_HEX: _subdivideHexahedron(*this, subCoeff); break;
-    default: break;
+    case kvMsh::TYPE_TRI:
+      _subdivideTriangle(*this, 0, subCoeff);
+      break;
+    case kvMsh::TYPE_QUA:
+      _subdivideQuadrangle(*this, subCoeff);
+      break;
+    case kvMsh::TYPE_TET:
+      _subdivideTetrahedron(*this, subCoeff);
+      break;
+    case kvMsh::TYPE_PRI:
+      _subdividePrism(*this, subCoeff);
+      break;
+    case kvMsh::TYPE_PYR:
+      _subdividePyramid(*this, subCoeff);
+      break;
+    case kvMsh::TYPE_HEX:
+      _subdivideHexahedron(*this, subCoeff);
+      break;
+    default:
+      break;
   }
 }
 
@@ -571,7 +598,7 @@ void bezierCoeff2::_subdividePyramid(const bezierCoeff2& coeff,
     for (int y = 0; y < g; ++y)
       for (int z = 0; z < gk; ++z) _subdivide(_sub, m, y * g + z * g * g, 1);
   }
-  const int offsets[8][3] = {{0, 0, 0},   {nij, 0, 0},   {0, nij, 0},   {nij, nij, 0},
+  const int offsets[8][3] = {{0, 0, 0},  {nij, 0, 0},  {0, nij, 0},  {nij, nij, 0},
                              {0, 0, nk}, {nij, 0, nk}, {0, nij, nk}, {nij, nij, nk}};
   for (int s = 0; s < 8; ++s)
     _copyPyr(_sub, m, q, offsets[s][0], offsets[s][1], offsets[s][2], *subCoeff[s]);
@@ -598,10 +625,12 @@ void bezierCoeff2::_subdivideTriangle(const bezierCoeff2& coeff, int start,
   for (int c = 0; c < cols; ++c) {
     for (int iter = 1; iter <= p; ++iter)
       for (int j = 0; j <= p - iter; ++j)
-        for (int i = p - j; i >= iter; --i) at(s0, i, j, c) = (at(s0, i - 1, j, c) + at(s0, i, j, c)) * 0.5;
+        for (int i = p - j; i >= iter; --i)
+          at(s0, i, j, c) = (at(s0, i - 1, j, c) + at(s0, i, j, c)) * 0.5;
     for (int iter = 1; iter <= p; ++iter)
       for (int j = p; j >= iter; --j)
-        for (int i = 0; i <= p - j; ++i) at(s0, i, j, c) = (at(s0, i, j - 1, c) + at(s0, i, j, c)) * 0.5;
+        for (int i = 0; i <= p - j; ++i)
+          at(s0, i, j, c) = (at(s0, i, j - 1, c) + at(s0, i, j, c)) * 0.5;
   }
   bezierCoeff2& s1 = *subCoeff[1];
   _copy(s0, start, T, s1);
@@ -674,37 +703,36 @@ void bezierCoeff2::_subdivideTet(SubdivisionTet which, int n, bezierCoeff2& coef
           for (int i = p; i >= L; --i)
             for (int k = 0; k <= p - i; ++k)
               for (int j = 0; j <= p - i - k; ++j)
-                c(i, j, k, col) = which == halveU
-                                      ? (c(i - 1, j, k, col) + c(i, j, k, col)) * 0.5
-                                      : (c(i - 1, j, k + 1, col) + c(i - 1, j, k, col)) -
-                                            c(i, j, k, col);
+                c(i, j, k, col) =
+                    which == halveU
+                        ? (c(i - 1, j, k, col) + c(i, j, k, col)) * 0.5
+                        : (c(i - 1, j, k + 1, col) + c(i - 1, j, k, col)) - c(i, j, k, col);
           break;
         case halveV:
         case mirror2Across03:
           for (int j = p; j >= L; --j)
             for (int k = 0; k <= p - j; ++k)
               for (int i = 0; i <= p - j - k; ++i)
-                c(i, j, k, col) = which == halveV
-                                      ? (c(i, j - 1, k, col) + c(i, j, k, col)) * 0.5
-                                      : (c(i, j - 1, k + 1, col) + c(i, j - 1, k, col)) -
-                                            c(i, j, k, col);
+                c(i, j, k, col) =
+                    which == halveV
+                        ? (c(i, j - 1, k, col) + c(i, j, k, col)) * 0.5
+                        : (c(i, j - 1, k + 1, col) + c(i, j - 1, k, col)) - c(i, j, k, col);
           break;
         case halveW:
         case mirror3Across12:
           for (int k = p; k >= L; --k)
             for (int j = 0; j <= p - k; ++j)
               for (int i = 0; i <= p - j - k; ++i)
-                c(i, j, k, col) = which == halveW
-                                      ? (c(i, j, k - 1, col) + c(i, j, k, col)) * 0.5
-                                      : (c(i + 1, j, k - 1, col) + c(i, j + 1, k - 1, col)) -
-                                            c(i, j, k, col);
+                c(i, j, k, col) =
+                    which == halveW
+                        ? (c(i, j, k - 1, col) + c(i, j, k, col)) * 0.5
+                        : (c(i + 1, j, k - 1, col) + c(i, j + 1, k - 1, col)) - c(i, j, k, col);
           break;
         case mirror0Across12:
           for (int k = 0; k <= p - L; ++k)
             for (int j = 0; j <= p - L - k; ++j)
               for (int i = 0; i <= p - L - j - k; ++i)
-                c(i, j, k, col) =
-                    (c(i + 1, j, k, col) + c(i, j + 1, k, col)) - c(i, j, k, col);
+                c(i, j, k, col) = (c(i + 1, j, k, col) + c(i, j + 1, k, col)) - c(i, j, k, col);
           break;
       }
     }

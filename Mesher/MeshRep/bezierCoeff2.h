@@ -115,8 +115,7 @@ class bezierCoeff2 {
                                     std::vector<bezierCoeff2*>& subCoeff);
   static void _subdividePrism(const bezierCoeff2& coeff, std::vector<bezierCoeff2*>& subCoeff);
   static void _subdividePyramid(const bezierCoeff2& coeff, std::vector<bezierCoeff2*>& subCoeff);
-  static void _subdivideHexahedron(const bezierCoeff2& coeff,
-                                   std::vector<bezierCoeff2*>& subCoeff);
+  static void _subdivideHexahedron(const bezierCoeff2& coeff, std::vector<bezierCoeff2*>& subCoeff);
   static void _copy(const bezierCoeff2& from, int start, int num, bezierCoeff2& to);
   static void _copyLine(const kvMsh::fullMatrix<double>& allSub, int n, int starti,
                         bezierCoeff2& sub);

@@ -34,7 +34,8 @@ class fullVector {
  public:
   fullVector() = default;
   explicit fullVector(int r) { resize(r, true); }
-  fullVector(scalar* original, int r) : _r(std::max(r, 0)), _cap(_r), _data(original), _own(false) {}
+  fullVector(scalar* original, int r)
+      : _r(std::max(r, 0)), _cap(_r), _data(original), _own(false) {}
   fullVector(const fullVector& other) : _r(other._r), _cap(other._r), _own(true) {
     _data = _r ? new scalar[_r] : nullptr;
     std::copy(other._data, other._data + _r, _data);
@@ -186,8 +187,8 @@ class fullMatrix {
     if (this == &other) return;
     if (_r != other._r || _c != other._c) {
       if (!_own) {
-        Msg::Error("fullMatrix: a proxy of %d x %d cannot take a %d x %d matrix.", _r, _c,
-                   other._r, other._c);
+        Msg::Error("fullMatrix: a proxy of %d x %d cannot take a %d x %d matrix.", _r, _c, other._r,
+                   other._c);
         return;
       }
       resize(other._r, other._c, false);
@@ -244,7 +245,9 @@ class fullMatrix {
   void setAsProxy(const fullMatrix& original, int c0, int nc) {
     setAsProxy(original._data + original._r * c0, original._r, nc);
   }
-  void setAsProxy(const fullMatrix& original) { setAsProxy(original._data, original._r, original._c); }
+  void setAsProxy(const fullMatrix& original) {
+    setAsProxy(original._data, original._r, original._c);
+  }
 
   void setAll(const scalar& value) { std::fill(_data, _data + _r * _c, value); }
   void scale(const scalar s) {
@@ -265,8 +268,8 @@ class fullMatrix {
   /// c := this * b; c must already have the shape of the product.
   void mult(const fullMatrix& b, fullMatrix& c) const {
     if (_c != b._r || c._r != _r || c._c != b._c) {
-      Msg::Error("fullMatrix: cannot multiply %d x %d by %d x %d into %d x %d.", _r, _c, b._r,
-                 b._c, c._r, c._c);
+      Msg::Error("fullMatrix: cannot multiply %d x %d by %d x %d into %d x %d.", _r, _c, b._r, b._c,
+                 c._r, c._c);
       return;
     }
     gemmKernel(b, c, 1, 0);
@@ -285,8 +288,8 @@ class fullMatrix {
   /// this := beta * this + alpha * a * b.
   void gemm(const fullMatrix& a, const fullMatrix& b, scalar alpha = 1, scalar beta = 1) {
     if (a._c != b._r || _r != a._r || _c != b._c) {
-      Msg::Error("fullMatrix: cannot add %d x %d times %d x %d to %d x %d.", a._r, a._c, b._r,
-                 b._c, _r, _c);
+      Msg::Error("fullMatrix: cannot add %d x %d times %d x %d to %d x %d.", a._r, a._c, b._r, b._c,
+                 _r, _c);
       return;
     }
     a.gemmKernel(b, *this, alpha, beta);

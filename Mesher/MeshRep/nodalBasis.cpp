@@ -44,14 +44,22 @@ nodalBasis::nodalBasis(int tag)
 
 polynomialBasis::polynomialBasis(int tag) : nodalBasis(tag) {
   switch (parentType) {
-    case TYPE_PNT: monomials = gmshGenerateMonomialsLine2(0); break;
-    case TYPE_LIN: monomials = gmshGenerateMonomialsLine2(order); break;
-    case TYPE_TRI: monomials = gmshGenerateMonomialsTriangle2(order, serendip); break;
+    case TYPE_PNT:
+      monomials = gmshGenerateMonomialsLine2(0);
+      break;
+    case TYPE_LIN:
+      monomials = gmshGenerateMonomialsLine2(order);
+      break;
+    case TYPE_TRI:
+      monomials = gmshGenerateMonomialsTriangle2(order, serendip);
+      break;
     case TYPE_QUA:
       monomials = serendip ? gmshGenerateMonomialsQuadSerendipity2(order)
                            : gmshGenerateMonomialsQuadrangle2(order);
       break;
-    case TYPE_TET: monomials = gmshGenerateMonomialsTetrahedron2(order, serendip); break;
+    case TYPE_TET:
+      monomials = gmshGenerateMonomialsTetrahedron2(order, serendip);
+      break;
     case TYPE_PRI:
       monomials = serendip ? gmshGenerateMonomialsPrismSerendipity2(order)
                            : gmshGenerateMonomialsPrism2(order);

@@ -80,27 +80,42 @@ void addInterior(fullMatrix<double>& m, int& index, const fullMatrix<double>& in
 int completeCount(int family, int p) {
   if (p < 0) return 0;
   switch (family) {
-    case kvMsh::TYPE_LIN: return p + 1;
-    case kvMsh::TYPE_TRI: return (p + 1) * (p + 2) / 2;
-    case kvMsh::TYPE_QUA: return (p + 1) * (p + 1);
-    case kvMsh::TYPE_TET: return (p + 1) * (p + 2) * (p + 3) / 6;
-    case kvMsh::TYPE_HEX: return (p + 1) * (p + 1) * (p + 1);
-    case kvMsh::TYPE_PRI: return (p + 1) * (p + 1) * (p + 2) / 2;
-    case kvMsh::TYPE_PYR: return (p + 1) * (p + 2) * (2 * p + 3) / 6;
-    default: return 1;
+    case kvMsh::TYPE_LIN:
+      return p + 1;
+    case kvMsh::TYPE_TRI:
+      return (p + 1) * (p + 2) / 2;
+    case kvMsh::TYPE_QUA:
+      return (p + 1) * (p + 1);
+    case kvMsh::TYPE_TET:
+      return (p + 1) * (p + 2) * (p + 3) / 6;
+    case kvMsh::TYPE_HEX:
+      return (p + 1) * (p + 1) * (p + 1);
+    case kvMsh::TYPE_PRI:
+      return (p + 1) * (p + 1) * (p + 2) / 2;
+    case kvMsh::TYPE_PYR:
+      return (p + 1) * (p + 2) * (2 * p + 3) / 6;
+    default:
+      return 1;
   }
 }
 
 int serendipityCount(int family, int p) {
   if (p <= 0) return 1;
   switch (family) {
-    case kvMsh::TYPE_TRI: return 3 * p;
-    case kvMsh::TYPE_QUA: return 4 * p;
-    case kvMsh::TYPE_TET: return 6 * p - 2;
-    case kvMsh::TYPE_HEX: return 12 * p - 4;
-    case kvMsh::TYPE_PRI: return 9 * p - 3;
-    case kvMsh::TYPE_PYR: return 8 * p - 3;
-    default: return completeCount(family, p);
+    case kvMsh::TYPE_TRI:
+      return 3 * p;
+    case kvMsh::TYPE_QUA:
+      return 4 * p;
+    case kvMsh::TYPE_TET:
+      return 6 * p - 2;
+    case kvMsh::TYPE_HEX:
+      return 12 * p - 4;
+    case kvMsh::TYPE_PRI:
+      return 9 * p - 3;
+    case kvMsh::TYPE_PYR:
+      return 8 * p - 3;
+    default:
+      return completeCount(family, p);
   }
 }
 
@@ -417,8 +432,7 @@ fullMatrix<double> gmshGenerateMonomialsPyramidSerendipity2(int order) {
   return m;
 }
 
-fullMatrix<double> gmshGenerateMonomialsPyramidGeneral2(bool pyr, int nij, int nk,
-                                                        bool serendip) {
+fullMatrix<double> gmshGenerateMonomialsPyramidGeneral2(bool pyr, int nij, int nk, bool serendip) {
   if (repairPyramid(pyr, nij, nk)) Msg::Error("Incorrect parameters for pyramid element.");
   if (serendip) return gmshGenerateMonomialsPyramid2(nk, true);
   if (pyr && nij == 0) return gmshGenerateMonomialsPyramid2(nk, false);
@@ -480,18 +494,34 @@ void gmshGenerateMonomials2(FuncSpaceData2 data, fullMatrix<double>& monomials) 
   const int p = data.spaceOrder();
   const bool s = data.spaceIsSerendipity();
   switch (data.elementType()) {
-    case kvMsh::TYPE_PNT: monomials = fullMatrix<double>(1, 1); return;
-    case kvMsh::TYPE_LIN: monomials = gmshGenerateMonomialsLine2(p); return;
-    case kvMsh::TYPE_TRI: monomials = gmshGenerateMonomialsTriangle2(p, s); return;
-    case kvMsh::TYPE_QUA: monomials = gmshGenerateMonomialsQuadrangle2(p, s); return;
-    case kvMsh::TYPE_TET: monomials = gmshGenerateMonomialsTetrahedron2(p, s); return;
+    case kvMsh::TYPE_PNT:
+      monomials = fullMatrix<double>(1, 1);
+      return;
+    case kvMsh::TYPE_LIN:
+      monomials = gmshGenerateMonomialsLine2(p);
+      return;
+    case kvMsh::TYPE_TRI:
+      monomials = gmshGenerateMonomialsTriangle2(p, s);
+      return;
+    case kvMsh::TYPE_QUA:
+      monomials = gmshGenerateMonomialsQuadrangle2(p, s);
+      return;
+    case kvMsh::TYPE_TET:
+      monomials = gmshGenerateMonomialsTetrahedron2(p, s);
+      return;
     case kvMsh::TYPE_PYR:
       monomials =
           gmshGenerateMonomialsPyramidGeneral2(data.isPyramidalSpace(), data.nij(), data.nk(), s);
       return;
-    case kvMsh::TYPE_PRI: monomials = gmshGenerateMonomialsPrism2(p, s); return;
-    case kvMsh::TYPE_HEX: monomials = gmshGenerateMonomialsHexahedron2(p, s); return;
-    default: Msg::Error("Unknown element type %d.", data.elementType()); return;
+    case kvMsh::TYPE_PRI:
+      monomials = gmshGenerateMonomialsPrism2(p, s);
+      return;
+    case kvMsh::TYPE_HEX:
+      monomials = gmshGenerateMonomialsHexahedron2(p, s);
+      return;
+    default:
+      Msg::Error("Unknown element type %d.", data.elementType());
+      return;
   }
 }
 
@@ -499,18 +529,33 @@ void gmshGeneratePoints2(FuncSpaceData2 data, fullMatrix<double>& points) {
   const int p = data.spaceOrder();
   const bool s = data.spaceIsSerendipity();
   switch (data.elementType()) {
-    case kvMsh::TYPE_PNT: points = fullMatrix<double>(1, 1); return;
-    case kvMsh::TYPE_LIN: points = gmshGeneratePointsLine2(p); return;
-    case kvMsh::TYPE_TRI: points = gmshGeneratePointsTriangle2(p, s); return;
-    case kvMsh::TYPE_QUA: points = gmshGeneratePointsQuadrangle2(p, s); return;
-    case kvMsh::TYPE_TET: points = gmshGeneratePointsTetrahedron2(p, s); return;
-    case kvMsh::TYPE_PYR:
-      points =
-          gmshGeneratePointsPyramidGeneral2(data.isPyramidalSpace(), data.nij(), data.nk(), s);
+    case kvMsh::TYPE_PNT:
+      points = fullMatrix<double>(1, 1);
       return;
-    case kvMsh::TYPE_PRI: points = gmshGeneratePointsPrism2(p, s); return;
-    case kvMsh::TYPE_HEX: points = gmshGeneratePointsHexahedron2(p, s); return;
-    default: Msg::Error("Unknown element type %d.", data.elementType()); return;
+    case kvMsh::TYPE_LIN:
+      points = gmshGeneratePointsLine2(p);
+      return;
+    case kvMsh::TYPE_TRI:
+      points = gmshGeneratePointsTriangle2(p, s);
+      return;
+    case kvMsh::TYPE_QUA:
+      points = gmshGeneratePointsQuadrangle2(p, s);
+      return;
+    case kvMsh::TYPE_TET:
+      points = gmshGeneratePointsTetrahedron2(p, s);
+      return;
+    case kvMsh::TYPE_PYR:
+      points = gmshGeneratePointsPyramidGeneral2(data.isPyramidalSpace(), data.nij(), data.nk(), s);
+      return;
+    case kvMsh::TYPE_PRI:
+      points = gmshGeneratePointsPrism2(p, s);
+      return;
+    case kvMsh::TYPE_HEX:
+      points = gmshGeneratePointsHexahedron2(p, s);
+      return;
+    default:
+      Msg::Error("Unknown element type %d.", data.elementType());
+      return;
   }
 }
 
@@ -522,12 +567,20 @@ void gmshGenerateOrderedMonomials2(FuncSpaceData2 data, fullMatrix<double>& mono
   const bool pyr = data.isPyramidalSpace();
   int rows = 0, cols = 3;
   switch (type) {
-    case kvMsh::TYPE_LIN: cols = 1; rows = completeCount(type, p); break;
+    case kvMsh::TYPE_LIN:
+      cols = 1;
+      rows = completeCount(type, p);
+      break;
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_QUA: cols = 2; rows = completeCount(type, p); break;
+    case kvMsh::TYPE_QUA:
+      cols = 2;
+      rows = completeCount(type, p);
+      break;
     case kvMsh::TYPE_TET:
     case kvMsh::TYPE_PRI:
-    case kvMsh::TYPE_HEX: rows = completeCount(type, p); break;
+    case kvMsh::TYPE_HEX:
+      rows = completeCount(type, p);
+      break;
     case kvMsh::TYPE_PYR:
       if (a < 0 || c < 0) break;
       for (int k = 0; k <= c; ++k) rows += pyr ? (a + k + 1) * (a + k + 1) : (a + 1) * (a + 1);
@@ -629,14 +682,19 @@ void gmshGenerateOrderedPoints2(FuncSpaceData2 data, fullMatrix<double>& points,
   switch (type) {
     case kvMsh::TYPE_LIN:
     case kvMsh::TYPE_QUA:
-    case kvMsh::TYPE_HEX: scaleColumns(points, 0, points.size2(), 2.0 / p, -1.0); break;
+    case kvMsh::TYPE_HEX:
+      scaleColumns(points, 0, points.size2(), 2.0 / p, -1.0);
+      break;
     case kvMsh::TYPE_TRI:
-    case kvMsh::TYPE_TET: scaleColumns(points, 0, points.size2(), 1.0 / p, 0.0); break;
+    case kvMsh::TYPE_TET:
+      scaleColumns(points, 0, points.size2(), 1.0 / p, 0.0);
+      break;
     case kvMsh::TYPE_PRI:
       scaleColumns(points, 0, 2, 1.0 / p, 0.0);
       scaleColumns(points, 2, 3, 2.0 / p, -1.0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

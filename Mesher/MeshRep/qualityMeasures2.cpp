@@ -96,9 +96,9 @@ void quadrangleNcj(const SPoint3* p, const SVector3& n, std::vector<double>& ncj
 // ---------------------------------------------------------------------------------------
 // Triangles
 
-double qm2Triangle::gamma(const double& xa, const double& ya, const double& za,
-                          const double& xb, const double& yb, const double& zb,
-                          const double& xc, const double& yc, const double& zc) {
+double qm2Triangle::gamma(const double& xa, const double& ya, const double& za, const double& xb,
+                          const double& yb, const double& zb, const double& xc, const double& yc,
+                          const double& zc) {
   SVector3 u(xc - xb, yc - yb, zc - zb), v(xa - xc, ya - yc, za - zc), w(xb - xa, yb - ya, zb - za);
   u.normalize();
   v.normalize();
@@ -146,8 +146,8 @@ double qm2Triangle::angles(FEDisplayTri* t) {
     if (dot(crossprod(a, b).unit(), crossprod(c, d).unit()) < 0.0)
       return -std::numeric_limits<double>::max();
     const double x = safeAcos(dot(a, b)) - kPi / 3.0;
-    const double q = (std::atan(500.0 * (x + piOver9)) + std::atan(500.0 * (piOver9 - x))) /
-                     denominator;
+    const double q =
+        (std::atan(500.0 * (x + piOver9)) + std::atan(500.0 * (piOver9 - x))) / denominator;
     worst = std::min(worst, q);
   }
   return worst;
@@ -178,8 +178,7 @@ void qm2Triangle::NCJAndGradients(const SPoint3& p0, const SPoint3& p1, const SP
 // Quadrangles
 
 double qm2Quadrangle::eta(FEDisplayQuad* q) {
-  const FEDisplayNode* v[4] = {q->getVertex(0), q->getVertex(1), q->getVertex(2),
-                               q->getVertex(3)};
+  const FEDisplayNode* v[4] = {q->getVertex(0), q->getVertex(1), q->getVertex(2), q->getVertex(3)};
   const SVector3 e01(point(v[0]), point(v[1])), e12(point(v[1]), point(v[2])),
       e23(point(v[2]), point(v[3])), e30(point(v[3]), point(v[0]));
   const SVector3 a = crossprod(e01, e12), b = crossprod(e12, e23), c = crossprod(e23, e30),
@@ -211,8 +210,8 @@ double qm2Quadrangle::angles(FEDisplayQuad* q) {
   return worst;
 }
 
-void qm2Quadrangle::NCJ(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2,
-                        const SPoint3& p3, const SVector3& normal, std::vector<double>& ncj) {
+void qm2Quadrangle::NCJ(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2, const SPoint3& p3,
+                        const SVector3& normal, std::vector<double>& ncj) {
   const SVector3 e01 = SVector3(p0, p1).unit(), e12 = SVector3(p1, p2).unit(),
                  e23 = SVector3(p2, p3).unit(), e30 = SVector3(p3, p0).unit();
   const SVector3 e10 = -e01, e21 = -e12, e32 = -e23, e03 = -e30;
@@ -247,16 +246,20 @@ double qm2Tetrahedron::qm(double x1, double y1, double z1, double x2, double y2,
       *vol = std::fabs(*vol);
       return g;
     }
-    case MeasureEta: return eta(x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, vol);
-    case MeasureOne: return 1.0;
-    case MeasureCond: return cond(x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, vol);
-    default: Msg::Error("Unknown quality type."); return 0.0;
+    case MeasureEta:
+      return eta(x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, vol);
+    case MeasureOne:
+      return 1.0;
+    case MeasureCond:
+      return cond(x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, vol);
+    default:
+      Msg::Error("Unknown quality type.");
+      return 0.0;
   }
 }
 
-double qm2Tetrahedron::qm(const FEDisplayNode* v1, const FEDisplayNode* v2,
-                          const FEDisplayNode* v3, const FEDisplayNode* v4,
-                          const Measures& measure, double* volume) {
+double qm2Tetrahedron::qm(const FEDisplayNode* v1, const FEDisplayNode* v2, const FEDisplayNode* v3,
+                          const FEDisplayNode* v4, const Measures& measure, double* volume) {
   return qm(v1->x(), v1->y(), v1->z(), v2->x(), v2->y(), v2->z(), v3->x(), v3->y(), v3->z(),
             v4->x(), v4->y(), v4->z(), measure, volume);
 }
@@ -308,9 +311,8 @@ double qm2Tetrahedron::cond(double x1, double y1, double z1, double x2, double y
                             double* volume) {
   // The edges from the first corner are the columns of A, so that the measure does not
   // depend on how the element is placed.
-  const double a[3][3] = {{x2 - x1, x3 - x1, x4 - x1},
-                          {y2 - y1, y3 - y1, y4 - y1},
-                          {z2 - z1, z3 - z1, z4 - z1}};
+  const double a[3][3] = {
+      {x2 - x1, x3 - x1, x4 - x1}, {y2 - y1, y3 - y1, y4 - y1}, {z2 - z1, z3 - z1, z4 - z1}};
   const double w[3][3] = {{1.0, -0.5773502691896258, -0.4082482904638631},
                           {0.0, 1.1547005383792517, -0.4082482904638631},
                           {0.0, 0.0, 1.224744871391589}};

@@ -9,7 +9,7 @@ namespace kvMsh {
 /// (empty name, empty lists, keys -1) a table without a name, without values or whose lists
 /// differ in length.
 class AmplitudeGroup {
-public:
+ public:
   AmplitudeGroup() = default;
   AmplitudeGroup(int first, int second, const std::string& name, const std::vector<double>& amps,
                  const std::vector<double>& times);
@@ -23,7 +23,7 @@ public:
   int getFirstKey() const { return myFirstKey; }
   int getSecondKey() const { return mySecondKey; }
 
-private:
+ private:
   int myFirstKey = -1;
   int mySecondKey = -1;
   std::string myName = "unnamed";

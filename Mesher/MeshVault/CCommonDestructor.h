@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CSafeRemoval.h"
-
 #include <list>
+
+#include "CSafeRemoval.h"
 
 /// A destructor object run at process exit: registered with add_destructor, called and then
 /// deleted by the exit hook HouseKeeping, the last registered first.
 class CCommonDestructor {
-public:
+ public:
   virtual ~CCommonDestructor() = default;
   virtual void operator()() = 0;
 
@@ -22,14 +22,14 @@ public:
 /// Removes one CSafeRemoval object through CSafeRemoval::remove_instance when run.
 template <class T>
 class DESTRUCTOR_OF : public CCommonDestructor {
-public:
+ public:
   explicit DESTRUCTOR_OF(T* object) : myObject(object) {}
   void operator()() override {
     if (myObject) CSafeRemoval::remove_instance(myObject);
     myObject = nullptr;
   }
 
-private:
+ private:
   T* myObject;
 };
 

@@ -6,7 +6,7 @@
 /// Base of objects that must be deleted safely, once: they register with add_object and are
 /// deleted through remove_instance.
 class CSafeRemoval {
-public:
+ public:
   virtual ~CSafeRemoval() = default;
 
   /// Registers `p` (duplicates possible). Takes no lock: registrations must not overlap with
@@ -17,13 +17,13 @@ public:
   static void remove_instance(CSafeRemoval* p);
   static bool is_registered(const CSafeRemoval* p);
 
-private:
+ private:
   static std::list<CSafeRemoval*>& objects();
   static std::mutex& removalMutex();
 };
 
 /// An object with only an empty destructor.
 class atExitSingleton {
-public:
+ public:
   ~atExitSingleton() {}
 };

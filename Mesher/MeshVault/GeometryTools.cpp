@@ -1,9 +1,9 @@
 #include "GeometryTools.h"
 
-#include "KMDataMeshNode.h"
-
 #include <array>
 #include <cmath>
+
+#include "KMDataMeshNode.h"
 
 namespace kvMsh {
 

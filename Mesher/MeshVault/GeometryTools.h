@@ -11,7 +11,7 @@ namespace kvMsh {
 /// first and then its middle node; quadratic faces have their corners first and then the middle
 /// nodes of their sides in order.
 class GeometryTools {
-public:
+ public:
   /// Straightness tolerance of quadratic elements (absolute, per coordinate).
   static const double eps;
   /// Two-point Gauss rule on [-1, 1].
@@ -33,10 +33,12 @@ public:
   /// The distance between the two nodes.
   static double BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b);
   /// The length of the quadratic edge a-b with middle node m (two-point Gauss rule).
-  static double BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* m);
+  static double BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b,
+                           const KMDataMeshNode* m);
   /// The area of the triangle (half the length of the cross product of two sides; 0 for a
   /// flat triangle).
-  static double TriangleArea(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshNode* c);
+  static double TriangleArea(const KMDataMeshNode* a, const KMDataMeshNode* b,
+                             const KMDataMeshNode* c);
   /// The area of the six-node triangle (corners c0, c1, c2, then the middle nodes of c0-c1,
   /// c1-c2, c2-c0) by the six-point rule over its Jacobian norm.
   static double TriangleArea(const KMDataMeshNode* c0, const KMDataMeshNode* c1,

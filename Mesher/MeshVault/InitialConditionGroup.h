@@ -7,10 +7,10 @@ namespace kvMsh {
 
 /// An initial condition with its scope; the writers read the members directly.
 class InitialConditionGroup {
-public:
+ public:
   InitialConditionGroup() = default;
-  InitialConditionGroup(int id, const std::string& name, bool scope, const std::vector<unsigned>& first,
-                        const std::vector<unsigned>& second)
+  InitialConditionGroup(int id, const std::string& name, bool scope,
+                        const std::vector<unsigned>& first, const std::vector<unsigned>& second)
       : id(id), name(name), scope(scope), first(first), second(second) {}
 
   int id = -1;

@@ -4,7 +4,7 @@
 
 /// A one-node element of its own kind: a particle or lumped point attached to a node.
 class KMDataBall : public KMDataMeshElem {
-public:
+ public:
   explicit KMDataBall(const KMDataMeshNode* node) : KMDataMeshElem(-1), myNode(node) {}
 
   KMDataElemType get_element_type() const override { return KMDataElem_Ball; }
@@ -14,7 +14,9 @@ public:
   int get_number_of_balls() const { return 1; }
   /// The node, for any index.
   const KMDataMeshNode* get_mesh_node(int) const override { return myNode; }
-  int get_mesh_node_index(const KMDataMeshNode* node) const override { return node == myNode ? 0 : -1; }
+  int get_mesh_node_index(const KMDataMeshNode* node) const override {
+    return node == myNode ? 0 : -1;
+  }
   double getArea() const override { return 0.0; }
   std::vector<double> GetEquivalentForcesFromFaceName() const override { return {}; }
   std::vector<std::vector<unsigned>> getSubmeshCornerNodes() const override { return {}; }
@@ -26,6 +28,6 @@ public:
     return true;
   }
 
-private:
+ private:
   const KMDataMeshNode* myNode;
 };

@@ -1,16 +1,16 @@
 #include "KMDataCellUtility.h"
 
-#include "KMDataEdge.h"
-#include "KMDataFace.h"
-#include "KMDataMeshHub.h"
-#include "KMDataMeshNode.h"
-#include "KMDataVolumePolyByNodes.h"
-
 #include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <map>
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolumePolyByNodes.h"
 
 namespace {
 
@@ -111,16 +111,26 @@ const FaceTable& quadHex27Table() {
 
 const FaceTable* tableOf(KMDataCellUtility::VolumeType type) {
   switch (type) {
-    case KMDataCellUtility::TETRAHEDRON: return &tetTable();
-    case KMDataCellUtility::PYRAMID: return &pyramidTable();
-    case KMDataCellUtility::PENTAHEDRON: return &pentaTable();
-    case KMDataCellUtility::HEXAHEDRON: return &hexTable();
-    case KMDataCellUtility::HEXAGONAL_PRISM: return &hexPrismTable();
-    case KMDataCellUtility::QUADRATIC_TETRAHEDRON: return &quadTetTable();
-    case KMDataCellUtility::QUADRATIC_PYRAMID: return &quadPyramidTable();
-    case KMDataCellUtility::QUADRATIC_PENTAHEDRON: return &quadPentaTable();
-    case KMDataCellUtility::QUADRATIC_HEXAHEDRON: return &quadHexTable();
-    default: return nullptr;
+    case KMDataCellUtility::TETRAHEDRON:
+      return &tetTable();
+    case KMDataCellUtility::PYRAMID:
+      return &pyramidTable();
+    case KMDataCellUtility::PENTAHEDRON:
+      return &pentaTable();
+    case KMDataCellUtility::HEXAHEDRON:
+      return &hexTable();
+    case KMDataCellUtility::HEXAGONAL_PRISM:
+      return &hexPrismTable();
+    case KMDataCellUtility::QUADRATIC_TETRAHEDRON:
+      return &quadTetTable();
+    case KMDataCellUtility::QUADRATIC_PYRAMID:
+      return &quadPyramidTable();
+    case KMDataCellUtility::QUADRATIC_PENTAHEDRON:
+      return &quadPentaTable();
+    case KMDataCellUtility::QUADRATIC_HEXAHEDRON:
+      return &quadHexTable();
+    default:
+      return nullptr;
   }
 }
 
@@ -145,30 +155,40 @@ const Tets& decomposition(KMDataCellUtility::VolumeType type) {
   }();
   static const Tets quadTet = {{0, 4, 6, 7}, {1, 5, 4, 8}, {2, 6, 5, 9}, {7, 8, 9, 3},
                                {4, 6, 7, 9}, {4, 5, 6, 9}, {4, 7, 8, 9}, {4, 5, 9, 8}};
-  static const Tets quadPyramid = {{0, 5, 8, 9},   {1, 5, 10, 6},  {2, 6, 11, 7},  {3, 7, 12, 8},
-                                   {4, 9, 11, 10}, {4, 9, 12, 11}, {10, 5, 9, 8},  {10, 8, 9, 12},
+  static const Tets quadPyramid = {{0, 5, 8, 9},   {1, 5, 10, 6},   {2, 6, 11, 7},  {3, 7, 12, 8},
+                                   {4, 9, 11, 10}, {4, 9, 12, 11},  {10, 5, 9, 8},  {10, 8, 9, 12},
                                    {10, 8, 12, 7}, {10, 7, 12, 11}, {10, 7, 11, 6}, {10, 5, 8, 6},
                                    {10, 6, 8, 7}};
-  static const Tets quadPenta = {{12, 0, 8, 6},  {12, 8, 7, 6},  {12, 8, 2, 7},   {12, 6, 7, 1},
-                                 {12, 1, 7, 13}, {12, 7, 2, 13}, {12, 2, 14, 13}, {12, 3, 9, 11},
-                                 {12, 11, 9, 10}, {12, 11, 10, 5}, {12, 9, 4, 10}, {12, 14, 5, 10},
+  static const Tets quadPenta = {{12, 0, 8, 6},   {12, 8, 7, 6},   {12, 8, 2, 7},   {12, 6, 7, 1},
+                                 {12, 1, 7, 13},  {12, 7, 2, 13},  {12, 2, 14, 13}, {12, 3, 9, 11},
+                                 {12, 11, 9, 10}, {12, 11, 10, 5}, {12, 9, 4, 10},  {12, 14, 5, 10},
                                  {12, 14, 10, 4}, {12, 14, 4, 13}};
   static const Tets quadHex = {
-      {16, 0, 11, 8},  {16, 11, 9, 8},  {16, 8, 9, 1},   {16, 11, 3, 10}, {16, 11, 10, 9},
-      {16, 10, 2, 9},  {16, 3, 19, 2},  {16, 2, 19, 18}, {16, 2, 18, 17}, {16, 2, 17, 1},
+      {16, 0, 11, 8},  {16, 11, 9, 8},  {16, 8, 9, 1},    {16, 11, 3, 10}, {16, 11, 10, 9},
+      {16, 10, 2, 9},  {16, 3, 19, 2},  {16, 2, 19, 18},  {16, 2, 18, 17}, {16, 2, 17, 1},
       {16, 4, 12, 15}, {16, 12, 5, 13}, {16, 12, 13, 15}, {16, 13, 6, 14}, {16, 13, 14, 15},
-      {16, 14, 7, 15}, {16, 6, 5, 17},  {16, 18, 6, 17}, {16, 18, 7, 6},  {16, 18, 19, 7}};
+      {16, 14, 7, 15}, {16, 6, 5, 17},  {16, 18, 6, 17},  {16, 18, 7, 6},  {16, 18, 19, 7}};
   switch (type) {
-    case KMDataCellUtility::TETRAHEDRON: return tet;
-    case KMDataCellUtility::PYRAMID: return pyramid;
-    case KMDataCellUtility::PENTAHEDRON: return penta;
-    case KMDataCellUtility::HEXAHEDRON: return hex;
-    case KMDataCellUtility::HEXAGONAL_PRISM: return hexPrism;
-    case KMDataCellUtility::QUADRATIC_TETRAHEDRON: return quadTet;
-    case KMDataCellUtility::QUADRATIC_PYRAMID: return quadPyramid;
-    case KMDataCellUtility::QUADRATIC_PENTAHEDRON: return quadPenta;
-    case KMDataCellUtility::QUADRATIC_HEXAHEDRON: return quadHex;
-    default: return none;
+    case KMDataCellUtility::TETRAHEDRON:
+      return tet;
+    case KMDataCellUtility::PYRAMID:
+      return pyramid;
+    case KMDataCellUtility::PENTAHEDRON:
+      return penta;
+    case KMDataCellUtility::HEXAHEDRON:
+      return hex;
+    case KMDataCellUtility::HEXAGONAL_PRISM:
+      return hexPrism;
+    case KMDataCellUtility::QUADRATIC_TETRAHEDRON:
+      return quadTet;
+    case KMDataCellUtility::QUADRATIC_PYRAMID:
+      return quadPyramid;
+    case KMDataCellUtility::QUADRATIC_PENTAHEDRON:
+      return quadPenta;
+    case KMDataCellUtility::QUADRATIC_HEXAHEDRON:
+      return quadHex;
+    default:
+      return none;
   }
 }
 
@@ -184,36 +204,49 @@ const std::vector<std::vector<int>>& quadraticLinks(KMDataCellUtility::VolumeTyp
                                                     {10, 11, 19}, {12, 15, 16}, {12, 13, 17},
                                                     {13, 14, 18}, {14, 15, 19}};
   switch (type) {
-    case KMDataCellUtility::QUADRATIC_TETRAHEDRON: return tet;
-    case KMDataCellUtility::QUADRATIC_PYRAMID: return pyramid;
-    case KMDataCellUtility::QUADRATIC_PENTAHEDRON: return penta;
-    case KMDataCellUtility::QUADRATIC_HEXAHEDRON: return hex;
-    default: return none;
+    case KMDataCellUtility::QUADRATIC_TETRAHEDRON:
+      return tet;
+    case KMDataCellUtility::QUADRATIC_PYRAMID:
+      return pyramid;
+    case KMDataCellUtility::QUADRATIC_PENTAHEDRON:
+      return penta;
+    case KMDataCellUtility::QUADRATIC_HEXAHEDRON:
+      return hex;
+    default:
+      return none;
   }
 }
 
 KMDataCellUtility::VolumeType linearKindOf(KMDataCellUtility::VolumeType type) {
   switch (type) {
-    case KMDataCellUtility::QUADRATIC_TETRAHEDRON: return KMDataCellUtility::TETRAHEDRON;
-    case KMDataCellUtility::QUADRATIC_PYRAMID: return KMDataCellUtility::PYRAMID;
-    case KMDataCellUtility::QUADRATIC_PENTAHEDRON: return KMDataCellUtility::PENTAHEDRON;
-    case KMDataCellUtility::QUADRATIC_HEXAHEDRON: return KMDataCellUtility::HEXAHEDRON;
-    default: return type;
+    case KMDataCellUtility::QUADRATIC_TETRAHEDRON:
+      return KMDataCellUtility::TETRAHEDRON;
+    case KMDataCellUtility::QUADRATIC_PYRAMID:
+      return KMDataCellUtility::PYRAMID;
+    case KMDataCellUtility::QUADRATIC_PENTAHEDRON:
+      return KMDataCellUtility::PENTAHEDRON;
+    case KMDataCellUtility::QUADRATIC_HEXAHEDRON:
+      return KMDataCellUtility::HEXAHEDRON;
+    default:
+      return type;
   }
 }
 
 bool linearCoupled(KMDataCellUtility::VolumeType type, int lo, int hi) {
   const int d = hi - lo;
   switch (type) {
-    case KMDataCellUtility::TETRAHEDRON: return true;
-    case KMDataCellUtility::PYRAMID: return hi == 4 || d == 1 || d == 3;
+    case KMDataCellUtility::TETRAHEDRON:
+      return true;
+    case KMDataCellUtility::PYRAMID:
+      return hi == 4 || d == 1 || d == 3;
     case KMDataCellUtility::PENTAHEDRON:
       return d == 3 || (d == 2 && (lo == 0 || lo == 3)) || (d == 1 && lo != 2);
     case KMDataCellUtility::HEXAHEDRON:
       return d == 4 || (d == 3 && (lo == 0 || lo == 4)) || (d == 1 && lo != 3);
     case KMDataCellUtility::HEXAGONAL_PRISM:
       return d == 6 || (d == 1 && lo != 5) || (lo == 0 && hi == 5) || (lo == 6 && hi == 11);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -316,7 +349,8 @@ bool KMDataCellUtility::set_face_index(int face) const {
     const int count = myPoly->get_facenodes_count(face + 1);
     if (count <= 0) return false;
     myCurNodes.resize(std::size_t(count + 1));
-    for (int k = 0; k < count; ++k) myCurNodes[std::size_t(k)] = myPoly->get_face_node(face + 1, k + 1);
+    for (int k = 0; k < count; ++k)
+      myCurNodes[std::size_t(k)] = myPoly->get_face_node(face + 1, k + 1);
     myCurNodes[std::size_t(count)] = myCurNodes[0];
     myCurCount = count;
     myCurFace = face;
@@ -351,7 +385,8 @@ bool KMDataCellUtility::polyFaceOutward(int face) const {
   if (!first) return true;
   double c[3];
   nodeMean(c);
-  const double d = (c[0] - first->X()) * n[0] + (c[1] - first->Y()) * n[1] + (c[2] - first->Z()) * n[2];
+  const double d =
+      (c[0] - first->X()) * n[0] + (c[1] - first->Y()) * n[1] + (c[2] - first->Z()) * n[2];
   return d <= 0.0;
 }
 
@@ -467,7 +502,8 @@ bool KMDataCellUtility::is_external_face(int face) const {
   return polyFaceOutward(face);
 }
 
-int KMDataCellUtility::get_face_index(const std::set<const KMDataMeshNode*>& nodes, int hint) const {
+int KMDataCellUtility::get_face_index(const std::set<const KMDataMeshNode*>& nodes,
+                                      int hint) const {
   if (nodes.empty()) return -1;
   auto matches = [&](int f) {
     if (!set_face_index(f) || myCurCount != int(nodes.size())) return false;
@@ -488,14 +524,17 @@ int KMDataCellUtility::get_opposite_face_index(int face) const {
   switch (myNbNodes) {
     case 8:
     case 20:
-    case 27: return get_hex_opposite_face_index(face);
+    case 27:
+      return get_hex_opposite_face_index(face);
     case 12: {
       static const int opposite[8] = {1, 0, 5, 6, 7, 2, 3, 4};
       return opposite[face];
     }
     case 6:
-    case 15: return face == 0 ? 1 : face == 1 ? 0 : -1;
-    default: return -1;
+    case 15:
+      return face == 0 ? 1 : face == 1 ? 0 : -1;
+    default:
+      return -1;
   }
 }
 
@@ -518,7 +557,8 @@ bool KMDataCellUtility::is_border_face(int face, const KMDataMeshElem** neighbou
     std::size_t count = 0;
     KMDataNodeIteratorPtr nodes;
     if (v->is_polyhedron()) {
-      if (const auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(v)) nodes = poly->get_unique_node_iter();
+      if (const auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(v))
+        nodes = poly->get_unique_node_iter();
     }
     if (!nodes) nodes = v->get_nodes_iter();
     while (nodes->more()) {
@@ -535,7 +575,8 @@ bool KMDataCellUtility::is_border_face(int face, const KMDataMeshElem** neighbou
 bool KMDataCellUtility::is_border_face_heavy(int face, const KMDataMeshElem** neighbour) const {
   if (!set_face_index(face)) return false;
   const int count = myCurCount;
-  const std::vector<const KMDataMeshNode*> faceNodes(myCurNodes.begin(), myCurNodes.begin() + count);
+  const std::vector<const KMDataMeshNode*> faceNodes(myCurNodes.begin(),
+                                                     myCurNodes.begin() + count);
   std::map<const KMDataMeshElem*, int> usage;  // ordered by address
   int most = 0;
   for (const KMDataMeshNode* n : faceNodes) {
@@ -649,14 +690,20 @@ double edgeExtreme(const KMDataCellUtility& tool, const KMDataMeshElem* elem, bo
 double KMDataCellUtility::get_max_distance2() const {
   const int saved = myCurFace;
   const double r = edgeExtreme(*this, myElem, true);
-  if (saved >= 0) set_face_index(saved); else dropFace();
+  if (saved >= 0)
+    set_face_index(saved);
+  else
+    dropFace();
   return r;
 }
 
 double KMDataCellUtility::get_min_distance2() const {
   const int saved = myCurFace;
   const double r = edgeExtreme(*this, myElem, false);
-  if (saved >= 0) set_face_index(saved); else dropFace();
+  if (saved >= 0)
+    set_face_index(saved);
+  else
+    dropFace();
   return r;
 }
 
@@ -666,7 +713,8 @@ bool KMDataCellUtility::is_point_outside(double x, double y, double z, double to
     if (!set_face_index(f)) continue;
     double n[3];
     if (!faceNormal(n)) continue;
-    if (myPoly && !myExternalNormals && !polyFaceOutward(f)) n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
+    if (myPoly && !myExternalNormals && !polyFaceOutward(f))
+      n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
     const KMDataMeshNode* p0 = myCurNodes[0];
     const double d = n[0] * (x - p0->X()) + n[1] * (y - p0->Y()) + n[2] * (z - p0->Z());
     if (tolerance < d) return true;
@@ -740,8 +788,8 @@ int KMDataCellUtility::get_all_current_edges(std::vector<const KMDataMeshElem*>&
       for (int c = 0; c < corners && found < 2; ++c)
         if (is_coupled(c, m, false)) ends[found++] = c;
       if (found == 2)
-        add(KMDataMeshHub::look_for_edge(myNodes[std::size_t(ends[0])], myNodes[std::size_t(ends[1])],
-                                         myNodes[std::size_t(m)]));
+        add(KMDataMeshHub::look_for_edge(myNodes[std::size_t(ends[0])],
+                                         myNodes[std::size_t(ends[1])], myNodes[std::size_t(m)]));
     }
   }
   return int(edges.size());
@@ -755,13 +803,20 @@ int KMDataCellUtility::get_all_current_faces(std::vector<const KMDataMeshElem*>&
     const auto& n = myCurNodes;
     const KMDataMeshElem* found = nullptr;
     switch (myCurCount) {
-      case 3: found = KMDataMeshHub::look_for_face(n[0], n[1], n[2]); break;
-      case 4: found = KMDataMeshHub::look_for_face(n[0], n[1], n[2], n[3]); break;
-      case 6: found = KMDataMeshHub::look_for_face(n[0], n[1], n[2], n[3], n[4], n[5]); break;
+      case 3:
+        found = KMDataMeshHub::look_for_face(n[0], n[1], n[2]);
+        break;
+      case 4:
+        found = KMDataMeshHub::look_for_face(n[0], n[1], n[2], n[3]);
+        break;
+      case 6:
+        found = KMDataMeshHub::look_for_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+        break;
       case 8:
         found = KMDataMeshHub::look_for_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
         break;
-      default: break;
+      default:
+        break;
     }
     if (found) faces.push_back(found);
   }
@@ -792,17 +847,27 @@ void KMDataCellUtility::inverse_orientation() {
 
 KMDataCellUtility::VolumeType KMDataCellUtility::get_element_type(int nbNodes) {
   switch (nbNodes) {
-    case 4: return TETRAHEDRON;
-    case 5: return PYRAMID;
-    case 6: return PENTAHEDRON;
-    case 8: return HEXAHEDRON;
-    case 12: return HEXAGONAL_PRISM;
-    case 10: return QUADRATIC_TETRAHEDRON;
-    case 13: return QUADRATIC_PYRAMID;
-    case 15: return QUADRATIC_PENTAHEDRON;
+    case 4:
+      return TETRAHEDRON;
+    case 5:
+      return PYRAMID;
+    case 6:
+      return PENTAHEDRON;
+    case 8:
+      return HEXAHEDRON;
+    case 12:
+      return HEXAGONAL_PRISM;
+    case 10:
+      return QUADRATIC_TETRAHEDRON;
+    case 13:
+      return QUADRATIC_PYRAMID;
+    case 15:
+      return QUADRATIC_PENTAHEDRON;
     case 20:
-    case 27: return QUADRATIC_HEXAHEDRON;
-    default: return UNKNOWN_VOLUME;
+    case 27:
+      return QUADRATIC_HEXAHEDRON;
+    default:
+      return UNKNOWN_VOLUME;
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KMDataMeshElem.h"
-
 #include <set>
 #include <vector>
+
+#include "KMDataMeshElem.h"
 
 class KMDataVolumePolyByNodes;
 
@@ -16,7 +16,7 @@ class KMDataVolumePolyByNodes;
 /// below the right-hand normal of face 0-1-2); a reversed (mirrored) volume is served with the
 /// reversed rows, so the faces point outward either way.
 class KMDataCellUtility {
-public:
+ public:
   enum VolumeType {
     UNKNOWN_VOLUME = -1,
     TETRAHEDRON = 0,
@@ -101,7 +101,7 @@ public:
     }
   };
 
-private:
+ private:
   void unbind();
   void dropFace() const;
   bool selectTables() const;

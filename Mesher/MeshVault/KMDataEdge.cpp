@@ -1,11 +1,11 @@
 #include "KMDataEdge.h"
 
+#include <algorithm>
+#include <ostream>
+
 #include "GeometryTools.h"
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
-
-#include <algorithm>
-#include <ostream>
 
 const KMDataMeshElem* KMData::ElemNodeIndexIterator::next() { return myElem->get_mesh_node(myI++); }
 
@@ -25,13 +25,18 @@ int KMDataEdge::get_mesh_node_index(const KMDataMeshNode* node) const {
 KMDataElemIteratorPtr KMDataEdge::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr nodes(new KMData::ElemNodeIndexIterator(this, get_number_of_nodes()));
   switch (type) {
-    case KMDataElem_Node: return nodes;
-    case KMDataElem_Edge: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
+    case KMDataElem_Node:
+      return nodes;
+    case KMDataElem_Edge:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
   }
 }
 
-double KMDataEdge::getArea() const { return kvMsh::GeometryTools::BeamLength(myNodes[0], myNodes[1]); }
+double KMDataEdge::getArea() const {
+  return kvMsh::GeometryTools::BeamLength(myNodes[0], myNodes[1]);
+}
 
 std::vector<double> KMDataEdge::GetEquivalentForcesFromFaceName() const { return {0.5, 0.5}; }
 

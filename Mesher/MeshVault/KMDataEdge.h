@@ -4,7 +4,7 @@
 
 /// A linear edge on two nodes.
 class KMDataEdge : public KMDataMeshElem {
-public:
+ public:
   KMDataEdge(const KMDataMeshNode* first, const KMDataMeshNode* second);
 
   KMDataElemType get_element_type() const override { return KMDataElem_Edge; }
@@ -23,7 +23,7 @@ public:
 
   bool modify_nodes(const KMDataMeshNode* first, const KMDataMeshNode* second);
 
-protected:
+ protected:
   const KMDataMeshNode* myNodes[2];
 };
 
@@ -32,7 +32,7 @@ bool operator<(const KMDataEdge& a, const KMDataEdge& b);
 
 /// A quadratic edge: its two ends, then its medium node.
 class KMDataEdgeQuadratic : public KMDataEdge {
-public:
+ public:
   KMDataEdgeQuadratic(const KMDataMeshNode* first, const KMDataMeshNode* second,
                       const KMDataMeshNode* medium);
 
@@ -51,7 +51,7 @@ public:
   bool modify_nodes(const KMDataMeshNode* first, const KMDataMeshNode* second,
                     const KMDataMeshNode* medium);
 
-private:
+ private:
   const KMDataMeshNode* myMedium;
 };
 
@@ -59,12 +59,12 @@ namespace KMData {
 
 /// The nodes 0..n-1 of an element, through get_mesh_node.
 class ElemNodeIndexIterator : public KMDataElemIterator {
-public:
+ public:
   ElemNodeIndexIterator(const KMDataMeshElem* elem, int n) : myElem(elem), myN(n) {}
   bool more() override { return myI < myN; }
   const KMDataMeshElem* next() override;
 
-private:
+ private:
   const KMDataMeshElem* myElem;
   int myN;
   int myI = 0;
@@ -72,13 +72,13 @@ private:
 
 /// Nodes of an element in the order given by a table of positions.
 class ElemNodeOrderIterator : public KMDataNodeIterator {
-public:
+ public:
   ElemNodeOrderIterator(const KMDataMeshElem* elem, const int* order, int n)
       : myElem(elem), myOrder(order), myN(n) {}
   bool more() override { return myI < myN; }
   const KMDataMeshNode* next() override { return myElem->get_mesh_node(myOrder[myI++]); }
 
-private:
+ private:
   const KMDataMeshElem* myElem;
   const int* myOrder;
   int myN;

@@ -1,10 +1,10 @@
 #include "KMDataFace.h"
 
+#include <algorithm>
+
 #include "KMDataEdge.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
-
-#include <algorithm>
 
 std::vector<std::vector<unsigned>> KMDataFace::getSubmeshCornerNodes() const {
   const KMDataGeometryType g = GetGeomType();
@@ -28,7 +28,8 @@ std::vector<std::vector<unsigned>> KMDataFace::getSubmeshCornerNodes() const {
 KMDataElemIteratorPtr KMDataFace::existingSideEdges(int n) const {
   std::vector<const KMDataMeshElem*> edges;
   for (int k = 0; k < n; ++k) {
-    const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(get_mesh_node(k), get_mesh_node((k + 1) % n));
+    const KMDataMeshElem* e =
+        KMDataMeshHub::look_for_edge(get_mesh_node(k), get_mesh_node((k + 1) % n));
     if (e) edges.push_back(e);
   }
   return KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(edges)));

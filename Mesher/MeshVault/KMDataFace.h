@@ -4,7 +4,7 @@
 
 /// Base of the faces.
 class KMDataFace : public KMDataMeshElem {
-public:
+ public:
   KMDataFace() : KMDataMeshElem(-1) {}
 
   KMDataElemType get_element_type() const override { return KMDataElem_Face; }
@@ -14,7 +14,7 @@ public:
   /// empty for geometries other than triangles and quadrangles.
   std::vector<std::vector<unsigned>> getSubmeshCornerNodes() const override;
 
-protected:
+ protected:
   /// The side edges that the mesh holds: the linear edge joining node k and node k+1 for each
   /// k (the last pair closing on node 0), in that order, missing ones skipped.
   KMDataElemIteratorPtr existingSideEdges(int n) const;

@@ -1,15 +1,16 @@
 #include "KMDataFaceByEdges.h"
 
+#include <ostream>
+
 #include "KMDataEdge.h"
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
 
-#include <ostream>
-
 typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataEdge* const*>
     KMData_FaceOfEdges_MyIterator;
 
-KMDataFaceByEdges::KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2, const KMDataEdge* e3)
+KMDataFaceByEdges::KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2,
+                                     const KMDataEdge* e3)
     : myEdges{e1, e2, e3, nullptr}, myNbEdges(3) {}
 
 KMDataFaceByEdges::KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2,
@@ -35,9 +36,12 @@ const KMDataMeshNode* KMDataFaceByEdges::get_mesh_node(int i) const {
 KMDataElemIteratorPtr KMDataFaceByEdges::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr edges(new KMData_FaceOfEdges_MyIterator(myEdges, myEdges + myNbEdges));
   switch (type) {
-    case KMDataElem_Edge: return edges;
-    case KMDataElem_Face: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, edges));
+    case KMDataElem_Edge:
+      return edges;
+    case KMDataElem_Face:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, edges));
   }
 }
 

@@ -6,7 +6,7 @@ class KMDataEdge;
 
 /// A triangle or quadrangle built from edge elements, in boundary order.
 class KMDataFaceByEdges : public KMDataFace {
-public:
+ public:
   KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2, const KMDataEdge* e3);
   KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2, const KMDataEdge* e3,
                     const KMDataEdge* e4);
@@ -29,7 +29,7 @@ public:
   /// A face built from edges cannot take new nodes.
   virtual bool modify_nodes(const KMDataMeshNode**, int) { return false; }
 
-private:
+ private:
   const KMDataEdge* myEdges[4];
   int myNbEdges;
 };

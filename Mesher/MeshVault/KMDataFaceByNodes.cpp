@@ -1,10 +1,10 @@
 #include "KMDataFaceByNodes.h"
 
+#include <ostream>
+
 #include "GeometryTools.h"
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
-
-#include <ostream>
 
 typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataMeshNode* const*>
     KMData_FaceOfNodes_MyIterator;
@@ -26,10 +26,14 @@ int KMDataFaceByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
 KMDataElemIteratorPtr KMDataFaceByNodes::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr nodes(new KMData_FaceOfNodes_MyIterator(myNodes, myNodes + myNbNodes));
   switch (type) {
-    case KMDataElem_Node: return nodes;
-    case KMDataElem_Edge: return existingSideEdges(myNbNodes);
-    case KMDataElem_Face: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
+    case KMDataElem_Node:
+      return nodes;
+    case KMDataElem_Edge:
+      return existingSideEdges(myNbNodes);
+    case KMDataElem_Face:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
   }
 }
 

@@ -4,7 +4,7 @@
 
 /// A linear triangle or quadrangle on its nodes, in boundary order.
 class KMDataFaceByNodes : public KMDataFace {
-public:
+ public:
   KMDataFaceByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3);
   KMDataFaceByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
                     const KMDataMeshNode* n4);
@@ -30,7 +30,7 @@ public:
   /// Takes 3 or 4 nodes; any other count is refused and the face kept.
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
-private:
+ private:
   const KMDataMeshNode* myNodes[4];
   int myNbNodes;
 };

@@ -1,12 +1,11 @@
 #include "KMDataFacePolyByNodes.h"
 
+#include <ostream>
+
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
 
-#include <ostream>
-
-typedef KMDataSetIterator<const KMDataMeshElem*,
-                          std::vector<const KMDataMeshNode*>::const_iterator>
+typedef KMDataSetIterator<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>::const_iterator>
     KMData_PolygonalFaceOfNodes_MyIterator;
 
 KMDataFacePolyByNodes::KMDataFacePolyByNodes(const std::vector<const KMDataMeshNode*>& nodes)
@@ -27,12 +26,17 @@ int KMDataFacePolyByNodes::get_mesh_node_index(const KMDataMeshNode* node) const
 }
 
 KMDataElemIteratorPtr KMDataFacePolyByNodes::get_element_iterator(KMDataElemType type) const {
-  KMDataElemIteratorPtr nodes(new KMData_PolygonalFaceOfNodes_MyIterator(myNodes.begin(), myNodes.end()));
+  KMDataElemIteratorPtr nodes(
+      new KMData_PolygonalFaceOfNodes_MyIterator(myNodes.begin(), myNodes.end()));
   switch (type) {
-    case KMDataElem_Node: return nodes;
-    case KMDataElem_Edge: return existingSideEdges(int(myNodes.size()));
-    case KMDataElem_Face: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
+    case KMDataElem_Node:
+      return nodes;
+    case KMDataElem_Edge:
+      return existingSideEdges(int(myNodes.size()));
+    case KMDataElem_Face:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
   }
 }
 

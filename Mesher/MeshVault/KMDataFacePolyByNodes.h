@@ -5,7 +5,7 @@
 /// A polygon on its nodes, in boundary order. A polygon needs at least three nodes: the
 /// storage refuses fewer, and so does modify_nodes.
 class KMDataFacePolyByNodes : public KMDataFace {
-public:
+ public:
   explicit KMDataFacePolyByNodes(const std::vector<const KMDataMeshNode*>& nodes);
 
   KMDataEntityType GetEntityType() const override { return KMDataEntity_Polygon; }
@@ -24,6 +24,6 @@ public:
   bool modify_nodes(const std::vector<const KMDataMeshNode*>& nodes);
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
-private:
+ private:
   std::vector<const KMDataMeshNode*> myNodes;
 };

@@ -1,12 +1,12 @@
 #include "KMDataFaceQuadByNodes.h"
 
+#include <ostream>
+
 #include "GeometryTools.h"
 #include "KMDataEdge.h"
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
-
-#include <ostream>
 
 namespace {
 
@@ -50,15 +50,17 @@ KMDataNodeIteratorPtr KMDataFaceQuadByNodes::overlapped_nodes_iter() const {
 KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr nodes(new _MyNodeIterator(myNodes.begin(), myNodes.end()));
   switch (type) {
-    case KMDataElem_Node: return nodes;
+    case KMDataElem_Node:
+      return nodes;
     case KMDataElem_Edge: {
       // The quadratic edge on each side, then the linear edges between neighbours of the
       // boundary order, starting from the last stored node.
       std::vector<const KMDataMeshElem*> edges;
       const int nc = int(myNodes.size()) / 2;
       for (int k = 0; k < nc; ++k) {
-        const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(
-            myNodes[std::size_t(k)], myNodes[std::size_t((k + 1) % nc)], myNodes[std::size_t(nc + k)]);
+        const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(myNodes[std::size_t(k)],
+                                                               myNodes[std::size_t((k + 1) % nc)],
+                                                               myNodes[std::size_t(nc + k)]);
         if (e) edges.push_back(e);
       }
       const int* order = nc == 3 ? kInterlaced6 : kInterlaced8;
@@ -68,10 +70,13 @@ KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType
         if (const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(start, n)) edges.push_back(e);
         start = n;
       }
-      return KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(edges)));
+      return KMDataElemIteratorPtr(
+          new KMDataVectorIterator<const KMDataMeshElem*>(std::move(edges)));
     }
-    case KMDataElem_Face: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
+    case KMDataElem_Face:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
   }
 }
 

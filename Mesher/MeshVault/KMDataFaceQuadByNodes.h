@@ -5,14 +5,14 @@
 /// A quadratic triangle (6 nodes) or quadrangle (8 nodes): the corners, then the medium nodes,
 /// medium k lying on the side from corner k to corner k+1.
 class KMDataFaceQuadByNodes : public KMDataFace {
-public:
-  KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+ public:
+  KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
+                        const KMDataMeshNode* n3, const KMDataMeshNode* n12,
+                        const KMDataMeshNode* n23, const KMDataMeshNode* n31);
+  KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
+                        const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                         const KMDataMeshNode* n12, const KMDataMeshNode* n23,
-                        const KMDataMeshNode* n31);
-  KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
-                        const KMDataMeshNode* n4, const KMDataMeshNode* n12,
-                        const KMDataMeshNode* n23, const KMDataMeshNode* n34,
-                        const KMDataMeshNode* n41);
+                        const KMDataMeshNode* n34, const KMDataMeshNode* n41);
 
   KMDataEntityType GetEntityType() const override {
     return myNodes.size() == 6 ? KMDataEntity_QuadraticTriangle : KMDataEntity_QuadraticQuadrangle;
@@ -39,6 +39,6 @@ public:
   /// Takes 6 or 8 nodes; any other count is refused and the face kept.
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
-private:
+ private:
   std::vector<const KMDataMeshNode*> myNodes;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
-
 #include <cstddef>
 #include <vector>
 
@@ -10,7 +9,7 @@
 /// Iterators read the live collection: it must not change while an iterator over it is in use.
 template <typename VALUE>
 class KMDataIterInterface {
-public:
+ public:
   typedef VALUE value_type;
   virtual bool more() = 0;
   virtual VALUE next() = 0;
@@ -77,7 +76,7 @@ template <typename VALUE, typename VALUE_SET_ITERATOR,
           typename ACCESSOR = KMData::SimpleAccessor<VALUE, VALUE_SET_ITERATOR>,
           typename FILTER = KMData::PassAllValueFilter<VALUE>>
 class KMDataSetIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   KMDataSetIterator() = default;
   KMDataSetIterator(const VALUE_SET_ITERATOR& begin, const VALUE_SET_ITERATOR& end,
                     const FILTER& filter = FILTER()) {
@@ -101,7 +100,7 @@ public:
     return v;
   }
 
-private:
+ private:
   void skipRejected() {
     while (myCurrent != myEnd && !myFilter(ACCESSOR::value(myCurrent))) ++myCurrent;
   }
@@ -114,23 +113,21 @@ private:
 /// Walks a map's values in ascending key order.
 template <typename MAP>
 class KMData_mapIterator
-    : public KMDataSetIterator<typename MAP::mapped_type, typename MAP::const_iterator,
-                               KMData::ValueAccessor<typename MAP::mapped_type,
-                                                     typename MAP::const_iterator>> {
-public:
+    : public KMDataSetIterator<
+          typename MAP::mapped_type, typename MAP::const_iterator,
+          KMData::ValueAccessor<typename MAP::mapped_type, typename MAP::const_iterator>> {
+ public:
   explicit KMData_mapIterator(const MAP& map) { this->initialize(map.begin(), map.end()); }
 };
 
 /// Walks a map's values in descending key order.
 template <typename MAP>
 class KMData_mapReverseIterator
-    : public KMDataSetIterator<typename MAP::mapped_type, typename MAP::const_reverse_iterator,
-                               KMData::ValueAccessor<typename MAP::mapped_type,
-                                                     typename MAP::const_reverse_iterator>> {
-public:
-  explicit KMData_mapReverseIterator(const MAP& map) {
-    this->initialize(map.rbegin(), map.rend());
-  }
+    : public KMDataSetIterator<
+          typename MAP::mapped_type, typename MAP::const_reverse_iterator,
+          KMData::ValueAccessor<typename MAP::mapped_type, typename MAP::const_reverse_iterator>> {
+ public:
+  explicit KMData_mapReverseIterator(const MAP& map) { this->initialize(map.rbegin(), map.rend()); }
 };
 
 /// The values of a list of iterators, all items of the first before those of the second;
@@ -138,10 +135,8 @@ public:
 template <typename VALUE,
           typename CONTAINER = std::vector<boost::shared_ptr<KMDataIterInterface<VALUE>>>>
 class KMDataIterOnIters : public KMDataIterInterface<VALUE> {
-public:
-  explicit KMDataIterOnIters(const CONTAINER& iterators) : myIterators(iterators) {
-    advance();
-  }
+ public:
+  explicit KMDataIterOnIters(const CONTAINER& iterators) : myIterators(iterators) { advance(); }
 
   bool more() override { return myPos < myIterators.size(); }
 
@@ -151,7 +146,7 @@ public:
     return v;
   }
 
-private:
+ private:
   void advance() {
     while (myPos < myIterators.size() && (!myIterators[myPos] || !myIterators[myPos]->more()))
       ++myPos;
@@ -164,7 +159,7 @@ private:
 /// An iterator that yields nothing.
 template <typename VALUE>
 class KMDataEmptyIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   bool more() override { return false; }
   VALUE next() override { return VALUE(); }
 };
@@ -173,25 +168,25 @@ public:
 /// elements, or elements known to be nodes as nodes). more() and next() are forwarded.
 template <typename TO, typename FROM>
 class KMDataCastIterator : public KMDataIterInterface<TO> {
-public:
+ public:
   explicit KMDataCastIterator(const boost::shared_ptr<KMDataIterInterface<FROM>>& inner)
       : myInner(inner) {}
   bool more() override { return myInner && myInner->more(); }
   TO next() override { return static_cast<TO>(myInner->next()); }
 
-private:
+ private:
   boost::shared_ptr<KMDataIterInterface<FROM>> myInner;
 };
 
 /// An iterator over a vector that it owns (a list collected when the iterator was made).
 template <typename VALUE, typename STORED = VALUE>
 class KMDataVectorIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   explicit KMDataVectorIterator(std::vector<STORED>&& items) : myItems(std::move(items)) {}
   bool more() override { return myPos < myItems.size(); }
   VALUE next() override { return static_cast<VALUE>(myItems[myPos++]); }
 
-private:
+ private:
   std::vector<STORED> myItems;
   std::size_t myPos = 0;
 };

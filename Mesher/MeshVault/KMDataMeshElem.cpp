@@ -1,10 +1,10 @@
 #include "KMDataMeshElem.h"
 
-#include "KMDataEdge.h"
-#include "KMDataMeshNode.h"
-
 #include <array>
 #include <ostream>
+
+#include "KMDataEdge.h"
+#include "KMDataMeshNode.h"
 
 namespace KMData {
 
@@ -54,8 +54,8 @@ struct MassMatrix {
 const int kEdge2[] = {2, 1, 1, 2};
 const int kEdge3[] = {4, -1, 2, -1, 4, 2, 2, 2, 16};
 const int kTri3[] = {2, 1, 1, 1, 2, 1, 1, 1, 2};
-const int kTri6[] = {6,  -1, -1, 0,  -4, 0,  -1, 6,  -1, 0,  0,  -4, -1, -1, 6,  -4, 0,  0,
-                     0,  0,  -4, 32, 16, 16, -4, 0,  0,  16, 32, 16, 0,  -4, 0,  16, 16, 32};
+const int kTri6[] = {6, -1, -1, 0,  -4, 0,  -1, 6, -1, 0,  0,  -4, -1, -1, 6, -4, 0,  0,
+                     0, 0,  -4, 32, 16, 16, -4, 0, 0,  16, 32, 16, 0,  -4, 0, 16, 16, 32};
 const int kQuad4[] = {4, 2, 1, 2, 2, 4, 2, 1, 1, 2, 4, 2, 2, 1, 2, 4};
 const int kQuad8[] = {6,  2,  3,  2,  -6, -8, -8, -6, 2,  6,  2,  3,  -6, -6, -8, -8,
                       3,  2,  6,  2,  -8, -6, -6, -8, 2,  3,  2,  6,  -8, -8, -6, -6,
@@ -99,15 +99,32 @@ const std::array<int, 100>& tet10Matrix() {
 
 bool massMatrix(KMDataEntityType type, MassMatrix& m) {
   switch (type) {
-    case KMDataEntity_Edge: m = {1.0 / 6.0, 2, kEdge2}; return true;
-    case KMDataEntity_QuadraticEdge: m = {1.0 / 30.0, 3, kEdge3}; return true;
-    case KMDataEntity_Triangle: m = {1.0 / 12.0, 3, kTri3}; return true;
-    case KMDataEntity_QuadraticTriangle: m = {1.0 / 180.0, 6, kTri6}; return true;
-    case KMDataEntity_Quadrangle: m = {1.0 / 36.0, 4, kQuad4}; return true;
-    case KMDataEntity_QuadraticQuadrangle: m = {1.0 / 180.0, 8, kQuad8}; return true;
-    case KMDataEntity_Tetrahedron: m = {1.0 / 120.0, 4, kTet4}; return true;
-    case KMDataEntity_QuadraticTetrahedron: m = {1.0 / 2520.0, 10, tet10Matrix().data()}; return true;
-    default: return false;
+    case KMDataEntity_Edge:
+      m = {1.0 / 6.0, 2, kEdge2};
+      return true;
+    case KMDataEntity_QuadraticEdge:
+      m = {1.0 / 30.0, 3, kEdge3};
+      return true;
+    case KMDataEntity_Triangle:
+      m = {1.0 / 12.0, 3, kTri3};
+      return true;
+    case KMDataEntity_QuadraticTriangle:
+      m = {1.0 / 180.0, 6, kTri6};
+      return true;
+    case KMDataEntity_Quadrangle:
+      m = {1.0 / 36.0, 4, kQuad4};
+      return true;
+    case KMDataEntity_QuadraticQuadrangle:
+      m = {1.0 / 180.0, 8, kQuad8};
+      return true;
+    case KMDataEntity_Tetrahedron:
+      m = {1.0 / 120.0, 4, kTet4};
+      return true;
+    case KMDataEntity_QuadraticTetrahedron:
+      m = {1.0 / 2520.0, 10, tet10Matrix().data()};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -140,7 +157,8 @@ void KMDataMeshElem::initialize(long id, short, int shapeId) {
 }
 
 KMDataElemIteratorPtr KMDataMeshElem::get_element_iterator(KMDataElemType type) const {
-  if (type == get_element_type()) return KMDataElemIteratorPtr(new KMData::SingleElemIterator(this));
+  if (type == get_element_type())
+    return KMDataElemIteratorPtr(new KMData::SingleElemIterator(this));
   return KMData::emptyElemIterator();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "KMDataIterator.h"
-#include "KMDataMeshObject.h"
-#include "KMDataTypes.h"
-
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
+
+#include "KMDataElementPool.h"
+#include "KMDataIterator.h"
+#include "KMDataMeshObject.h"
+#include "KMDataTypes.h"
 
 class KMDataMeshNode;
 
@@ -14,11 +15,17 @@ class KMDataMeshNode;
 /// and balls. An element does not own its nodes; the mesh storage owns all of them. Made by an
 /// element class it carries the identifier -1 until a storage binds it.
 class KMDataMeshElem : public KMDataMeshObject {
-public:
+ public:
   explicit KMDataMeshElem(long id = -1);
   /// The 16-bit argument is not used.
   KMDataMeshElem(long id, short, int shapeId);
   ~KMDataMeshElem() override = default;
+
+  // Nodes and elements come from the element pool (exact sizes, no per-object overhead).
+  static void* operator new(std::size_t size) { return KMDataElementPool::allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept {
+    KMDataElementPool::release(p, size);
+  }
 
   /// This element once when `type` is its own type; nothing for any other type.
   virtual KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const;
@@ -94,7 +101,7 @@ public:
   int get_subdomain_id() const { return mySubdomainId; }
   void set_subdomain_id(int id) const { mySubdomainId = id; }
 
-private:
+ private:
   void resetFields();
 
   // The bookkeeping fields are written by sub-meshes, assembly builders and readers through
@@ -121,7 +128,7 @@ namespace KMData {
 
 /// Yields one element once.
 class SingleElemIterator : public KMDataElemIterator {
-public:
+ public:
   explicit SingleElemIterator(const KMDataMeshElem* e) : myElem(e) {}
   bool more() override { return myElem != nullptr; }
   const KMDataMeshElem* next() override {
@@ -130,7 +137,7 @@ public:
     return e;
   }
 
-private:
+ private:
   const KMDataMeshElem* myElem;
 };
 

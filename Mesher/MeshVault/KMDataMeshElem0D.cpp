@@ -1,14 +1,16 @@
 #include "KMDataMeshElem0D.h"
 
+#include <ostream>
+
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
 
-#include <ostream>
-
 KMDataElemIteratorPtr KMDataMeshElem0D::get_element_iterator(KMDataElemType type) const {
   switch (type) {
-    case KMDataElem_Node: return KMDataElemIteratorPtr(new KMData::SingleElemIterator(myNode));
-    case KMDataElem_0D: return KMDataMeshElem::get_element_iterator(type);
+    case KMDataElem_Node:
+      return KMDataElemIteratorPtr(new KMData::SingleElemIterator(myNode));
+    case KMDataElem_0D:
+      return KMDataMeshElem::get_element_iterator(type);
     default:
       return KMDataElemIteratorPtr(new KMDataIterOfElements(
           this, type, KMDataElemIteratorPtr(new KMData::SingleElemIterator(myNode))));

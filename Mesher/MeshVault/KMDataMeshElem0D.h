@@ -4,7 +4,7 @@
 
 /// An element on one node.
 class KMDataMeshElem0D : public KMDataMeshElem {
-public:
+ public:
   explicit KMDataMeshElem0D(const KMDataMeshNode* node) : KMDataMeshElem(-1), myNode(node) {}
 
   int get_number_of_nodes() const override { return 1; }
@@ -13,7 +13,9 @@ public:
   KMDataEntityType GetEntityType() const override { return KMDataEntity_0D; }
   KMDataGeometryType GetGeomType() const override { return KMDataGeom_Point; }
   const KMDataMeshNode* get_mesh_node(int i) const override { return i == 0 ? myNode : nullptr; }
-  int get_mesh_node_index(const KMDataMeshNode* node) const override { return node == myNode ? 0 : -1; }
+  int get_mesh_node_index(const KMDataMeshNode* node) const override {
+    return node == myNode ? 0 : -1;
+  }
   double getArea() const override { return 0.0; }
   std::vector<double> GetEquivalentForcesFromFaceName() const override { return {}; }
   std::vector<std::vector<unsigned>> getSubmeshCornerNodes() const override { return {}; }
@@ -28,6 +30,6 @@ public:
   /// A 0D element keeps its node: changes nothing.
   virtual bool modify_nodes(const KMDataMeshNode**, int) { return false; }
 
-private:
+ private:
   const KMDataMeshNode* myNode;
 };

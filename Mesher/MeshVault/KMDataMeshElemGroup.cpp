@@ -1,8 +1,8 @@
 #include "KMDataMeshElemGroup.h"
 
-#include "KMDataMeshElem.h"
-
 #include <algorithm>
+
+#include "KMDataMeshElem.h"
 
 namespace {
 bool mixable(KMDataElemType t) {
@@ -14,7 +14,9 @@ KMDataMeshElemGroup::KMDataMeshElemGroup(const KMDataMeshHub* mesh, KMDataElemTy
     : myMesh(mesh), myType(kind), myCursor(myElements.end()) {}
 
 KMDataMeshElemGroup::KMDataMeshElemGroup(KMDataMeshElemGroup* parent, KMDataElemType kind)
-    : myMesh(parent ? parent->myMesh : nullptr), myType(kind), myParent(parent),
+    : myMesh(parent ? parent->myMesh : nullptr),
+      myType(kind),
+      myParent(parent),
       myCursor(myElements.end()) {}
 
 bool KMDataMeshElemGroup::add_elem(const KMDataMeshElem* elem) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KMDataMeshObject.h"
-#include "KMDataTypes.h"
-
 #include <list>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include "KMDataMeshObject.h"
+#include "KMDataTypes.h"
 
 class KMDataMeshElem;
 class KMDataMeshHub;
@@ -16,7 +16,7 @@ class KMDataMeshHub;
 /// may be mixed; nodes, 0D elements and balls may not be mixed with anything else. The group
 /// owns neither its members, its mesh nor its subgroups.
 class KMDataMeshElemGroup : public KMDataMeshObject {
-public:
+ public:
   typedef std::set<const KMDataMeshElem*> Members;
 
   KMDataMeshElemGroup(const KMDataMeshHub* mesh, KMDataElemType kind = KMDataElem_All);
@@ -35,8 +35,12 @@ public:
   virtual bool delete_subgroup(const KMDataMeshElemGroup* group);
   virtual bool delete_from_ancestor();
 
-  const std::vector<std::pair<unsigned, short>>& getElem2EntityIdx() const { return myElem2EntityIdx; }
-  void SetElem2EntityIdx(const std::vector<std::pair<unsigned, short>>& index) { myElem2EntityIdx = index; }
+  const std::vector<std::pair<unsigned, short>>& getElem2EntityIdx() const {
+    return myElem2EntityIdx;
+  }
+  void SetElem2EntityIdx(const std::vector<std::pair<unsigned, short>>& index) {
+    myElem2EntityIdx = index;
+  }
 
   const KMDataMeshHub* get_mesh() const { return myMesh; }
   KMDataElemType get_type() const { return myType; }
@@ -52,7 +56,7 @@ public:
   bool cursor_more() const { return myCursor != myElements.end(); }
   const KMDataMeshElem* cursor_next() { return *myCursor++; }
 
-private:
+ private:
   const KMDataMeshHub* myMesh;
   KMDataElemType myType;
   Members myElements;

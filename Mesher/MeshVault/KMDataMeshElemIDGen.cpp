@@ -1,14 +1,14 @@
 #include "KMDataMeshElemIDGen.h"
 
-#include "KMDataMeshElem.h"
-
 #include <climits>
+
+#include "KMDataMeshElem.h"
 
 namespace {
 
 /// The bound elements of a keyed generator, in table order.
 class KMDataFact_MyElemIterator : public KMDataElemIterator {
-public:
+ public:
   explicit KMDataFact_MyElemIterator(const NCollection_DataMap<int, KMDataMeshElem*>& map)
       : myIt(map) {}
   bool more() override { return myIt.More(); }
@@ -18,7 +18,7 @@ public:
     return e;
   }
 
-private:
+ private:
   NCollection_DataMap<int, KMDataMeshElem*>::Iterator myIt;
 };
 
@@ -26,7 +26,7 @@ private:
 
 KMDataMeshElemIDGen::KMDataMeshElemIDGen() : myIDElements(1) {}
 
-KMDataMeshElemIDGen::KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator)& allocator)
+KMDataMeshElemIDGen::KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator) & allocator)
     : myIDElements(1, allocator) {}
 
 KMDataMeshElemIDGen::~KMDataMeshElemIDGen() = default;

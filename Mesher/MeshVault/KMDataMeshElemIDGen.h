@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KMDataIterator.h"
-#include "KMDataMeshIDGen.h"
-
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_DataMap.hxx>
+
+#include "KMDataIterator.h"
+#include "KMDataMeshIDGen.h"
 
 class KMDataMeshElem;
 
@@ -12,10 +12,10 @@ class KMDataMeshElem;
 /// keeps one for its nodes and one for all other elements. Only identifiers from 1 to INT_MAX
 /// are bound.
 class KMDataMeshElemIDGen : public KMDataMeshIDGen {
-public:
+ public:
   KMDataMeshElemIDGen();
   /// The table draws its entries from `allocator`.
-  explicit KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator)& allocator);
+  explicit KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator) & allocator);
   ~KMDataMeshElemIDGen() override;
 
   /// Empties the table (the elements are not touched), then the base Clear().
@@ -37,7 +37,7 @@ public:
   KMDataElemIteratorPtr elementsIterator() const;
   const NCollection_DataMap<int, KMDataMeshElem*>& get_table() const { return myIDElements; }
 
-private:
+ private:
   void updateExtremes() const;
 
   NCollection_DataMap<int, KMDataMeshElem*> myIDElements;

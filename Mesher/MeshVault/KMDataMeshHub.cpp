@@ -1,5 +1,9 @@
 #include "KMDataMeshHub.h"
 
+#include <algorithm>
+#include <climits>
+#include <set>
+
 #include "KMDataBall.h"
 #include "KMDataCellUtility.h"
 #include "KMDataEdge.h"
@@ -14,17 +18,13 @@
 #include "KMDataVolumePolyByNodes.h"
 #include "KMDataVolumeQuadByNodes.h"
 
-#include <algorithm>
-#include <climits>
-#include <set>
-
 namespace {
 
 /// The elements of one of the storage's sets; `skipUnbound` leaves out elements without an
 /// identifier (made on the way in the seed modes).
 template <class VALUE, class MAP>
 class KMDataMesh_MySetIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   KMDataMesh_MySetIterator(const MAP& map, bool skipUnbound) : myIt(map), mySkip(skipUnbound) {
     skip();
   }
@@ -36,7 +36,7 @@ public:
     return v;
   }
 
-private:
+ private:
   void skip() {
     while (mySkip && myIt.More() && myIt.Value()->get_id() == -1) myIt.Next();
   }
@@ -44,17 +44,20 @@ private:
   bool mySkip;
 };
 
-typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*>> KMDataMesh_MyEdgeIterator;
-typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*>> KMDataMesh_MyFaceIterator;
+typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*>>
+    KMDataMesh_MyEdgeIterator;
+typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*>>
+    KMDataMesh_MyFaceIterator;
 typedef KMDataMesh_MySetIterator<const KMDataVolume*, NCollection_Map<KMDataVolume*>>
     KMDataMesh_MyVolumeIterator;
 typedef KMDataMesh_MySetIterator<const KMDataMeshElem0D*, NCollection_Map<KMDataMeshElem0D*>>
     KMDataMesh_MyElem0DIterator;
-typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*>> KMDataMesh_MyBallIterator;
+typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*>>
+    KMDataMesh_MyBallIterator;
 
 /// The nodes of the node table, in table order.
 class KMDataMesh_MyNodeIterator : public KMDataNodeIterator {
-public:
+ public:
   explicit KMDataMesh_MyNodeIterator(const NCollection_DataMap<int, KMDataMeshElem*>& table)
       : myIt(table) {}
   bool more() override { return myIt.More(); }
@@ -64,7 +67,7 @@ public:
     return n;
   }
 
-private:
+ private:
   NCollection_DataMap<int, KMDataMeshElem*>::Iterator myIt;
 };
 
@@ -92,27 +95,28 @@ constexpr std::size_t kTableEntry = 3 * sizeof(void*);
 
 KMDataMeshHub::KMDataMeshHub()
     : myListPool(new KMDataPoolAllocator(kSetEntry)),
-                 myTablePool(new KMDataPoolAllocator(kTableEntry)) {
-  myNodes = NCollection_Map<KMDataMeshNode*>(1, myListPool);
-  myEdges = NCollection_Map<KMDataEdge*>(1, myListPool);
-  myFaces = NCollection_Map<KMDataFace*>(1, myListPool);
-  myVolumes = NCollection_Map<KMDataVolume*>(1, myListPool);
-  my0DElements = NCollection_Map<KMDataMeshElem0D*>(1, myListPool);
-  myBalls = NCollection_Map<KMDataBall*>(1, myListPool);
+      myTablePool(new KMDataPoolAllocator(kTableEntry)) {
+  usePools();
   myNodeIDFactory = new KMDataMeshElemIDGen(myTablePool);
   myElementIDFactory = new KMDataMeshElemIDGen(myTablePool);
 }
 
 KMDataMeshHub::KMDataMeshHub(KMDataMeshHub* parent)
     : myParent(parent), myListPool(parent->myListPool), myTablePool(parent->myTablePool) {
-  myNodes = NCollection_Map<KMDataMeshNode*>(1, myListPool);
-  myEdges = NCollection_Map<KMDataEdge*>(1, myListPool);
-  myFaces = NCollection_Map<KMDataFace*>(1, myListPool);
-  myVolumes = NCollection_Map<KMDataVolume*>(1, myListPool);
-  my0DElements = NCollection_Map<KMDataMeshElem0D*>(1, myListPool);
-  myBalls = NCollection_Map<KMDataBall*>(1, myListPool);
+  usePools();
   myNodeIDFactory = parent->myNodeIDFactory;
   myElementIDFactory = parent->myElementIDFactory;
+}
+
+// The sets take their entries from the pool (an empty map adopts the allocator it is cleared
+// with; assigning a map would keep the default one).
+void KMDataMeshHub::usePools() {
+  myNodes.Clear(myListPool);
+  myEdges.Clear(myListPool);
+  myFaces.Clear(myListPool);
+  myVolumes.Clear(myListPool);
+  my0DElements.Clear(myListPool);
+  myBalls.Clear(myListPool);
 }
 
 KMDataMeshHub::~KMDataMeshHub() {
@@ -141,7 +145,9 @@ bool KMDataMeshHub::delete_submesh(const KMDataMeshHub* child) {
   return true;
 }
 
-bool KMDataMeshHub::delete_from_ancestor() { return myParent ? myParent->delete_submesh(this) : false; }
+bool KMDataMeshHub::delete_from_ancestor() {
+  return myParent ? myParent->delete_submesh(this) : false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Iterators
@@ -198,8 +204,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
                                   KMDataElemType type) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements()); it.More();
-       it.Next()) {
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
+       it.More(); it.Next()) {
     const KMDataMeshElem* e = it.Value();
     if (e->get_element_type() != type || e->get_number_of_nodes() != n) continue;
     bool all = true;
@@ -212,7 +218,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
 
 const KMDataEdge* KMDataMeshHub::look_for_edge(const KMDataMeshNode* a, const KMDataMeshNode* b) {
   if (!a) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(a->get_inverse_elements()); it.More(); it.Next()) {
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(a->get_inverse_elements()); it.More();
+       it.Next()) {
     const KMDataMeshElem* e = it.Value();
     if (e->get_element_type() == KMDataElem_Edge && e->get_number_of_nodes() == 2 &&
         e->get_mesh_node_index(b) >= 0)
@@ -238,14 +245,16 @@ const KMDataFace* KMDataMeshHub::look_for_face(const KMDataMeshNode* a, const KM
 
 const KMDataFace* KMDataMeshHub::look_for_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                                const KMDataMeshNode* n3, const KMDataMeshNode* n12,
-                                               const KMDataMeshNode* n23, const KMDataMeshNode* n31) {
+                                               const KMDataMeshNode* n23,
+                                               const KMDataMeshNode* n31) {
   return static_cast<const KMDataFace*>(findByNodes({n1, n2, n3, n12, n23, n31}, KMDataElem_Face));
 }
 
 const KMDataFace* KMDataMeshHub::look_for_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                                const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                                const KMDataMeshNode* n12, const KMDataMeshNode* n23,
-                                               const KMDataMeshNode* n34, const KMDataMeshNode* n41) {
+                                               const KMDataMeshNode* n34,
+                                               const KMDataMeshNode* n41) {
   return static_cast<const KMDataFace*>(
       findByNodes({n1, n2, n3, n4, n12, n23, n34, n41}, KMDataElem_Face));
 }
@@ -254,12 +263,12 @@ const KMDataFace* KMDataMeshHub::look_for_face(const std::vector<const KMDataMes
   return static_cast<const KMDataFace*>(look_for_element(nodes, KMDataElem_Face, true));
 }
 
-const KMDataMeshElem* KMDataMeshHub::look_for_element(const std::vector<const KMDataMeshNode*>& nodes,
-                                                      KMDataElemType type, bool noMedium) {
+const KMDataMeshElem* KMDataMeshHub::look_for_element(
+    const std::vector<const KMDataMeshNode*>& nodes, KMDataElemType type, bool noMedium) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements()); it.More();
-       it.Next()) {
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
+       it.More(); it.Next()) {
     const KMDataMeshElem* e = it.Value();
     if (type != KMDataElem_All && e->get_element_type() != type) continue;
     const int count = noMedium ? e->get_corner_nodes_count() : e->get_number_of_nodes();
@@ -276,7 +285,8 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(const std::vector<const KM
 
 const KMDataMeshElem0D* KMDataMeshHub::look_for_0D_elem(const KMDataMeshNode* node) {
   if (!node) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements()); it.More(); it.Next())
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
+       it.More(); it.Next())
     if (it.Value()->get_element_type() == KMDataElem_0D && it.Value()->get_number_of_nodes() == 1)
       return static_cast<const KMDataMeshElem0D*>(it.Value());
   return nullptr;
@@ -294,27 +304,26 @@ const KMDataEdge* KMDataMeshHub::look_for_edge(int a, int b, int m) const {
 
 const KMDataFace* KMDataMeshHub::look_for_face(int a, int b, int c) const {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({a, b, c}, n) ? static_cast<const KMDataFace*>(findByNodes(n,
-                 KMDataElem_Face)) : nullptr;
+  return resolve({a, b, c}, n) ? static_cast<const KMDataFace*>(findByNodes(n, KMDataElem_Face))
+                               : nullptr;
 }
 
 const KMDataFace* KMDataMeshHub::look_for_face(int a, int b, int c, int d) const {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({a, b, c, d}, n) ? static_cast<const KMDataFace*>(findByNodes(n,
-                 KMDataElem_Face)) : nullptr;
+  return resolve({a, b, c, d}, n) ? static_cast<const KMDataFace*>(findByNodes(n, KMDataElem_Face))
+                                  : nullptr;
 }
 
 const KMDataFace* KMDataMeshHub::look_for_face(int n1, int n2, int n3, int n12, int n23,
                                                int n31) const {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n12, n23, n31}, n) ? static_cast<const KMDataFace*>(findByNodes(n,
-                 KMDataElem_Face))
-                                                 : nullptr;
+  return resolve({n1, n2, n3, n12, n23, n31}, n)
+             ? static_cast<const KMDataFace*>(findByNodes(n, KMDataElem_Face))
+             : nullptr;
 }
 
 const KMDataFace* KMDataMeshHub::look_for_face(int n1, int n2, int n3, int n4, int n12, int n23,
-                                               int n34,
-                                               int n41) const {
+                                               int n34, int n41) const {
   std::vector<const KMDataMeshNode*> n;
   return resolve({n1, n2, n3, n4, n12, n23, n34, n41}, n)
              ? static_cast<const KMDataFace*>(findByNodes(n, KMDataElem_Face))
@@ -343,15 +352,21 @@ bool KMDataMeshHub::holds(const KMDataMeshElem* elem) const {
   if (!elem) return false;
   switch (elem->get_element_type()) {
     case KMDataElem_Node:
-      return myNodes.Contains(const_cast<KMDataMeshNode*>(static_cast<const KMDataMeshNode*>(elem)));
-    case KMDataElem_Edge: return myEdges.Contains(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(elem)));
-    case KMDataElem_Face: return myFaces.Contains(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(elem)));
+      return myNodes.Contains(
+          const_cast<KMDataMeshNode*>(static_cast<const KMDataMeshNode*>(elem)));
+    case KMDataElem_Edge:
+      return myEdges.Contains(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(elem)));
+    case KMDataElem_Face:
+      return myFaces.Contains(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(elem)));
     case KMDataElem_Volume:
       return myVolumes.Contains(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(elem)));
     case KMDataElem_0D:
-      return my0DElements.Contains(const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(elem)));
-    case KMDataElem_Ball: return myBalls.Contains(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(elem)));
-    default: return false;
+      return my0DElements.Contains(
+          const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(elem)));
+    case KMDataElem_Ball:
+      return myBalls.Contains(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(elem)));
+    default:
+      return false;
   }
 }
 
@@ -361,7 +376,8 @@ KMDataElemType KMDataMeshHub::get_element_type(int id, bool isElement) const {
 }
 
 int KMDataMeshHub::get_num_elements() const {
-  return myEdges.Extent() + myFaces.Extent() + myVolumes.Extent() + my0DElements.Extent() + myBalls.Extent();
+  return myEdges.Extent() + myFaces.Extent() + myVolumes.Extent() + my0DElements.Extent() +
+         myBalls.Extent();
 }
 
 bool KMDataMeshHub::register_element(int id, KMDataMeshElem* elem) {
@@ -456,29 +472,30 @@ KMDataFace* KMDataMeshHub::addFaceByNodes(const std::vector<const KMDataMeshNode
   if (mySeedEdges) {
     if (n != 3 && n != 4) return nullptr;
     std::vector<const KMDataEdge*> edges;
-    for (std::size_t k = 0; k < n; ++k) edges.push_back(find_or_make_edge(nodes[k],
-         nodes[(k + 1) % n]));
+    for (std::size_t k = 0; k < n; ++k)
+      edges.push_back(find_or_make_edge(nodes[k], nodes[(k + 1) % n]));
     KMDataFace* face = n == 3 ? new KMDataFaceByEdges(edges[0], edges[1], edges[2])
                               : new KMDataFaceByEdges(edges[0], edges[1], edges[2], edges[3]);
     return bindNew(face, id, myFaces, n == 3 ? myInfo.nbTriangles : myInfo.nbQuadrangles);
   }
   const KMDataMeshNode* const* v = nodes.data();
   switch (n) {
-    case 3: return bindNew(static_cast<KMDataFace*>(new KMDataFaceByNodes(v[0], v[1], v[2])), id,
-                           myFaces,
-                           myInfo.nbTriangles);
-    case 4: return bindNew(static_cast<KMDataFace*>(new KMDataFaceByNodes(v[0], v[1], v[2], v[3])),
-                           id,
-                           myFaces, myInfo.nbQuadrangles);
+    case 3:
+      return bindNew(static_cast<KMDataFace*>(new KMDataFaceByNodes(v[0], v[1], v[2])), id, myFaces,
+                     myInfo.nbTriangles);
+    case 4:
+      return bindNew(static_cast<KMDataFace*>(new KMDataFaceByNodes(v[0], v[1], v[2], v[3])), id,
+                     myFaces, myInfo.nbQuadrangles);
     case 6:
-      return bindNew(static_cast<KMDataFace*>(new KMDataFaceQuadByNodes(v[0], v[1], v[2], v[3],
-                     v[4], v[5])),
-                     id, myFaces, myInfo.nbQuadTriangles);
+      return bindNew(
+          static_cast<KMDataFace*>(new KMDataFaceQuadByNodes(v[0], v[1], v[2], v[3], v[4], v[5])),
+          id, myFaces, myInfo.nbQuadTriangles);
     case 8:
       return bindNew(static_cast<KMDataFace*>(
                          new KMDataFaceQuadByNodes(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])),
                      id, myFaces, myInfo.nbQuadQuadrangles);
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -499,7 +516,8 @@ KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n4, int i
   return resolve({n1, n2, n3, n4}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                           const KMDataMeshNode* n3, const KMDataMeshNode* n4, int id) {
+                                           const KMDataMeshNode* n3, const KMDataMeshNode* n4,
+                                           int id) {
   return addFaceByNodes({n1, n2, n3, n4}, id);
 }
 KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -525,8 +543,7 @@ KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataEdge* e1, const KMDataEdg
                  myInfo.nbQuadrangles);
 }
 KMDataFace* KMDataMeshHub::add_face(const KMDataEdge* e1, const KMDataEdge* e2,
-                                    const KMDataEdge* e3,
-                                    const KMDataEdge* e4) {
+                                    const KMDataEdge* e3, const KMDataEdge* e4) {
   if (!mySeedEdges) return nullptr;
   return KMDataMeshHub::add_face_and_id(e1, e2, e3, e4, myElementIDFactory->get_unique_id());
 }
@@ -538,7 +555,8 @@ KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n12, int 
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                            const KMDataMeshNode* n3, const KMDataMeshNode* n12,
-                                           const KMDataMeshNode* n23, const KMDataMeshNode* n31, int id) {
+                                           const KMDataMeshNode* n23, const KMDataMeshNode* n31,
+                                           int id) {
   return addFaceByNodes({n1, n2, n3, n12, n23, n31}, id);
 }
 KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -547,15 +565,15 @@ KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
   return addFaceByNodes({n1, n2, n3, n12, n23, n31}, myElementIDFactory->get_unique_id());
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n4, int n12, int n23,
-                                           int n34,
-                                           int n41, int id) {
+                                           int n34, int n41, int id) {
   std::vector<const KMDataMeshNode*> n;
   return resolve({n1, n2, n3, n4, n12, n23, n34, n41}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                            const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                            const KMDataMeshNode* n12, const KMDataMeshNode* n23,
-                                           const KMDataMeshNode* n34, const KMDataMeshNode* n41, int id) {
+                                           const KMDataMeshNode* n34, const KMDataMeshNode* n41,
+                                           int id) {
   return addFaceByNodes({n1, n2, n3, n4, n12, n23, n34, n41}, id);
 }
 KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -590,16 +608,18 @@ KMDataVolume* KMDataMeshHub::addVolumeByNodes(const std::vector<const KMDataMesh
     KMDataVolume* vol = nullptr;
     long long* tally = nullptr;
     switch (n) {
-      case 4: vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3]),
-                                            tally = &myInfo.nbTetras; break;
-      case 5: vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4]),
-                                            tally = &myInfo.nbPyramids; break;
+      case 4:
+        vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3]), tally = &myInfo.nbTetras;
+        break;
+      case 5:
+        vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4]), tally = &myInfo.nbPyramids;
+        break;
       case 6:
         vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4], v[5]), tally = &myInfo.nbPrisms;
         break;
       default:
         vol = new KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]),
-                                      tally = &myInfo.nbHexas;
+        tally = &myInfo.nbHexas;
         break;
     }
     return bindNew(vol, id, myVolumes, *tally);
@@ -649,13 +669,15 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, i
   return resolve({n1, n2, n3, n4}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4, int id) {
+                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
+                                               int id) {
   return addVolumeByNodes({n1, n2, n3, n4}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4},
-                     id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4}, id);
+  });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int id) {
   std::vector<const KMDataMeshNode*> n;
@@ -669,8 +691,9 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const K
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                         const KMDataMeshNode* n5) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5},
-                     id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4, n5}, id);
+  });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int id) {
@@ -679,34 +702,36 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, i
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                                const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6, int id) {
+                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+                                               int id) {
   return addVolumeByNodes({n1, n2, n3, n4, n5, n6}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                         const KMDataMeshNode* n5, const KMDataMeshNode* n6) {
-  return withDrawnId(myElementIDFactory,
-                     [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5, n6}, id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4, n5, n6}, id);
+  });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
-                                               int n7,
-                                               int n8, int id) {
+                                               int n7, int n8, int id) {
   std::vector<const KMDataMeshNode*> n;
   return resolve({n1, n2, n3, n4, n5, n6, n7, n8}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                                const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                                const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8, int id) {
+                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8,
+                                               int id) {
   return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                         const KMDataMeshNode* n5, const KMDataMeshNode* n6,
                                         const KMDataMeshNode* n7, const KMDataMeshNode* n8) {
-  return withDrawnId(myElementIDFactory,
-                     [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8},
-                         id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8}, id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
@@ -714,11 +739,11 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDat
   return addVolumeByFaces({f1, f2, f3, f4}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                        const KMDataFace* f3,
-                                        const KMDataFace* f4) {
+                                        const KMDataFace* f3, const KMDataFace* f4) {
   if (!mySeedFaces) return nullptr;
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByFaces({f1, f2, f3, f4},
-                     id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByFaces({f1, f2, f3, f4}, id);
+  });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
                                                const KMDataFace* f3, const KMDataFace* f4,
@@ -726,11 +751,12 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDat
   return addVolumeByFaces({f1, f2, f3, f4, f5}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                        const KMDataFace* f3,
-                                        const KMDataFace* f4, const KMDataFace* f5) {
+                                        const KMDataFace* f3, const KMDataFace* f4,
+                                        const KMDataFace* f5) {
   if (!mySeedFaces) return nullptr;
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByFaces({f1, f2, f3, f4, f5},
-                     id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByFaces({f1, f2, f3, f4, f5}, id);
+  });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
                                                const KMDataFace* f3, const KMDataFace* f4,
@@ -738,25 +764,26 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataFace* f1, const KMDat
   return addVolumeByFaces({f1, f2, f3, f4, f5, f6}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                        const KMDataFace* f3,
-                                        const KMDataFace* f4, const KMDataFace* f5, const KMDataFace* f6) {
+                                        const KMDataFace* f3, const KMDataFace* f4,
+                                        const KMDataFace* f5, const KMDataFace* f6) {
   if (!mySeedFaces) return nullptr;
-  return withDrawnId(myElementIDFactory,
-                     [&](int id) { return addVolumeByFaces({f1, f2, f3, f4, f5, f6}, id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByFaces({f1, f2, f3, f4, f5, f6}, id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n12, int n23,
-                                               int n31,
-                                               int n14, int n24, int n34, int id) {
+                                               int n31, int n14, int n24, int n34, int id) {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n4, n12, n23, n31, n14, n24, n34}, n) ? addVolumeByNodes(n,
-                 id) : nullptr;
+  return resolve({n1, n2, n3, n4, n12, n23, n31, n14, n24, n34}, n) ? addVolumeByNodes(n, id)
+                                                                    : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                                const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                                const KMDataMeshNode* n12, const KMDataMeshNode* n23,
                                                const KMDataMeshNode* n31, const KMDataMeshNode* n14,
-                                               const KMDataMeshNode* n24, const KMDataMeshNode* n34, int id) {
+                                               const KMDataMeshNode* n24, const KMDataMeshNode* n34,
+                                               int id) {
   return addVolumeByNodes({n1, n2, n3, n4, n12, n23, n31, n14, n24, n34}, id);
 }
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -773,8 +800,9 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, i
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int id) {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13}, n) ? addVolumeByNodes(n,
-                 id) : nullptr;
+  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13}, n)
+             ? addVolumeByNodes(n, id)
+             : nullptr;
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -794,16 +822,18 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n9, const KMDataMeshNode* n10,
                                         const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                         const KMDataMeshNode* n13) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5,
-                     n6, n7, n8, n9, n10, n11, n12, n13}, id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13}, id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int n14, int n15, int id) {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15},
-                 n) ? addVolumeByNodes(n, id) : nullptr;
+  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15}, n)
+             ? addVolumeByNodes(n, id)
+             : nullptr;
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -825,8 +855,9 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                         const KMDataMeshNode* n13, const KMDataMeshNode* n14,
                                         const KMDataMeshNode* n15) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5,
-                     n6, n7, n8, n9, n10, n11, n12, n13, n14, n15}, id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15}, id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
@@ -834,23 +865,24 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, i
                                                int n13, int n14, int n15, int n16, int n17, int n18,
                                                int n19, int n20, int id) {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18,
-                 n19, n20}, n) ? addVolumeByNodes(n, id) : nullptr;
+  return resolve({n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10,
+                  n11, n12, n13, n14, n15, n16, n17, n18, n19, n20},
+                 n)
+             ? addVolumeByNodes(n, id)
+             : nullptr;
 }
 
-KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                               const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                               const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                               const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                               const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                               const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                               const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                               int id) {
-  return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16,
-                          n17, n18, n19, n20}, id);
+KMDataVolume* KMDataMeshHub::add_volume_and_id(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, int id) {
+  return addVolumeByNodes(
+      {n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18, n19, n20},
+      id);
 }
 
 KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -863,9 +895,11 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n15, const KMDataMeshNode* n16,
                                         const KMDataMeshNode* n17, const KMDataMeshNode* n18,
                                         const KMDataMeshNode* n19, const KMDataMeshNode* n20) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5,
-                     n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18, n19, n20},
-                     id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes(
+        {n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18, n19, n20},
+        id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
@@ -874,101 +908,111 @@ KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, i
                                                int n19, int n20, int n21, int n22, int n23, int n24,
                                                int n25, int n26, int n27, int id) {
   std::vector<const KMDataMeshNode*> n;
-  return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18,
-                 n19, n20, n21, n22, n23, n24, n25, n26, n27}, n) ? addVolumeByNodes(n,
-                 id) : nullptr;
+  return resolve({n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10, n11, n12, n13, n14,
+                  n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27},
+                 n)
+             ? addVolumeByNodes(n, id)
+             : nullptr;
 }
 
-KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                               const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                               const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                               const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                               const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                               const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                               const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                               const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                               const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                               const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                               const KMDataMeshNode* n27, int id) {
-  return addVolumeByNodes({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16,
-                          n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27}, id);
+KMDataVolume* KMDataMeshHub::add_volume_and_id(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+    const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+    const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27, int id) {
+  return addVolumeByNodes({n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10, n11, n12, n13, n14,
+                           n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27},
+                          id);
 }
 
-KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                        const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                        const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                        const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                        const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                        const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                        const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                        const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                        const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                        const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                        const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                        const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                        const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                        const KMDataMeshNode* n27) {
-  return withDrawnId(myElementIDFactory, [&](int id) { return addVolumeByNodes({n1, n2, n3, n4, n5,
-                     n6, n7, n8, n9, n10, n11, n12, n13, n14, n15, n16, n17, n18, n19, n20, n21,
-                     n22, n23, n24, n25, n26, n27}, id); });
+KMDataVolume* KMDataMeshHub::add_volume(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+    const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+    const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27) {
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return addVolumeByNodes({n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10, n11, n12, n13, n14,
+                             n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27},
+                            id);
+  });
 }
 
 KMDataVolume* KMDataMeshHub::dispatchQuadraticIds(const std::vector<int>& n, int id) {
   switch (n.size()) {
-    case 13: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                      n[10], n[11], n[12], id);
-    case 15: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                      n[10], n[11], n[12], n[13], n[14], id);
-    case 20: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                      n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18],
-                                      n[19], id);
-    case 27: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                      n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18],
-                                      n[19], n[20], n[21], n[22], n[23], n[24], n[25], n[26], id);
-    default: return nullptr;
+    case 13:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                               n[11], n[12], id);
+    case 15:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                               n[11], n[12], n[13], n[14], id);
+    case 20:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                               n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19], id);
+    case 27:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                               n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19], n[20],
+                               n[21], n[22], n[23], n[24], n[25], n[26], id);
+    default:
+      return nullptr;
   }
 }
 KMDataVolume* KMDataMeshHub::dispatchQuadraticNodes(const std::vector<const KMDataMeshNode*>& n,
                                                     int id) {
   switch (n.size()) {
-    case 13: return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                         n[10], n[11], n[12]) : add_volume_and_id(n[0], n[1], n[2],
-                                         n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11],
-                                         n[12], id);
-    case 15: return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                         n[10], n[11], n[12], n[13],
-                                         n[14]) : add_volume_and_id(n[0], n[1], n[2], n[3], n[4],
-                                         n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12], n[13],
-                                         n[14], id);
-    case 20: return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+    case 13:
+      return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                                  n[11], n[12])
+                     : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                         n[10], n[11], n[12], id);
+    case 15:
+      return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                                  n[11], n[12], n[13], n[14])
+                     : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                         n[10], n[11], n[12], n[13], n[14], id);
+    case 20:
+      return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                                  n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19])
+                     : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
                                          n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17],
-                                         n[18], n[19]) : add_volume_and_id(n[0], n[1], n[2], n[3],
-                                         n[4], n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12],
-                                         n[13], n[14], n[15], n[16], n[17], n[18], n[19], id);
-    case 27: return id == 0 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                         n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17],
-                                         n[18], n[19], n[20], n[21], n[22], n[23], n[24], n[25],
-                                         n[26]) : add_volume_and_id(n[0], n[1], n[2], n[3], n[4],
-                                         n[5], n[6], n[7], n[8], n[9], n[10], n[11], n[12], n[13],
-                                         n[14], n[15], n[16], n[17], n[18], n[19], n[20], n[21],
-                                         n[22], n[23], n[24], n[25], n[26], id);
-    default: return nullptr;
+                                         n[18], n[19], id);
+    case 27:
+      return id == 0
+                 ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+                              n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18], n[19], n[20],
+                              n[21], n[22], n[23], n[24], n[25], n[26])
+                 : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                     n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17], n[18],
+                                     n[19], n[20], n[21], n[22], n[23], n[24], n[25], n[26], id);
+    default:
+      return nullptr;
   }
 }
 
 KMDataVolume* KMDataMeshHub::add_volume_by_ids(const std::vector<int>& ids, int id) {
   const std::vector<int>& n = ids;
   switch (ids.size()) {
-    case 4: return add_volume_and_id(n[0], n[1], n[2], n[3], id);
-    case 5: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], id);
-    case 6: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
-    case 8: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id);
-    case 10: return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
-                                      id);
-    default: return dispatchQuadraticIds(ids, id);
+    case 4:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], id);
+    case 5:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], id);
+    case 6:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
+    case 8:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id);
+    case 10:
+      return add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], id);
+    default:
+      return dispatchQuadraticIds(ids, id);
   }
 }
 
@@ -977,11 +1021,12 @@ KMDataVolume* KMDataMeshHub::add_volume_by_nodes(const std::vector<const KMDataM
   const std::vector<const KMDataMeshNode*>& n = nodes;
   const bool drawn = id == 0;
   switch (nodes.size()) {
-    case 4: return drawn ? add_volume(n[0], n[1], n[2], n[3]) : add_volume_and_id(n[0], n[1], n[2],
-                                      n[3], id);
+    case 4:
+      return drawn ? add_volume(n[0], n[1], n[2], n[3])
+                   : add_volume_and_id(n[0], n[1], n[2], n[3], id);
     case 5:
-      return drawn ? add_volume(n[0], n[1], n[2], n[3], n[4]) : add_volume_and_id(n[0], n[1], n[2],
-                                n[3], n[4], id);
+      return drawn ? add_volume(n[0], n[1], n[2], n[3], n[4])
+                   : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], id);
     case 6:
       return drawn ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5])
                    : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
@@ -992,7 +1037,8 @@ KMDataVolume* KMDataMeshHub::add_volume_by_nodes(const std::vector<const KMDataM
       return drawn ? add_volume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9])
                    : add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
                                        id);
-    default: return dispatchQuadraticNodes(nodes, id);
+    default:
+      return dispatchQuadraticNodes(nodes, id);
   }
 }
 
@@ -1022,18 +1068,17 @@ KMDataVolume* KMDataMeshHub::add_poly_volume_and_id(const std::vector<int>& node
 
 KMDataVolume* KMDataMeshHub::add_poly_volume_and_id(const std::vector<const KMDataMeshNode*>& nodes,
                                                     const std::vector<int>& quantities, int id) {
-  if (mySeedFaces || !KMDataVolumePolyByNodes::is_valid_description(nodes,
-      quantities)) return nullptr;
+  if (mySeedFaces || !KMDataVolumePolyByNodes::is_valid_description(nodes, quantities))
+    return nullptr;
   return bindNew(static_cast<KMDataVolume*>(new KMDataVolumePolyByNodes(nodes, quantities)), id,
-                 myVolumes,
-                 myInfo.nbPolyhedrons);
+                 myVolumes, myInfo.nbPolyhedrons);
 }
 
 KMDataVolume* KMDataMeshHub::add_poly_volume(const std::vector<const KMDataMeshNode*>& nodes,
                                              const std::vector<int>& quantities) {
-  return withDrawnId(myElementIDFactory,
-                     [&](int id) { return KMDataMeshHub::add_poly_volume_and_id(nodes, quantities,
-                         id); });
+  return withDrawnId(myElementIDFactory, [&](int id) {
+    return KMDataMeshHub::add_poly_volume_and_id(nodes, quantities, id);
+  });
 }
 
 // Seed-mode helpers: the elements made on the way get no identifier; they are linked to their
@@ -1056,8 +1101,8 @@ KMDataFace* KMDataMeshHub::make_triangle(const KMDataMeshNode* a, const KMDataMe
   if (!a || !b || !c) return nullptr;
   KMDataFace* f;
   if (mySeedEdges)
-    f = new KMDataFaceByEdges(find_or_make_edge(a, b), find_or_make_edge(b, c), find_or_make_edge(c,
-                              a));
+    f = new KMDataFaceByEdges(find_or_make_edge(a, b), find_or_make_edge(b, c),
+                              find_or_make_edge(c, a));
   else
     f = new KMDataFaceByNodes(a, b, c);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
@@ -1071,9 +1116,8 @@ KMDataFace* KMDataMeshHub::make_quadrangle(const KMDataMeshNode* a, const KMData
   if (!a || !b || !c || !d) return nullptr;
   KMDataFace* f;
   if (mySeedEdges)
-    f = new KMDataFaceByEdges(find_or_make_edge(a, b), find_or_make_edge(b, c), find_or_make_edge(c,
-                              d),
-                              find_or_make_edge(d, a));
+    f = new KMDataFaceByEdges(find_or_make_edge(a, b), find_or_make_edge(b, c),
+                              find_or_make_edge(c, d), find_or_make_edge(d, a));
   else
     f = new KMDataFaceByNodes(a, b, c, d);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
@@ -1090,7 +1134,8 @@ const KMDataFace* KMDataMeshHub::find_or_make_face(const KMDataMeshNode* a, cons
 }
 
 const KMDataFace* KMDataMeshHub::find_or_make_face(const KMDataMeshNode* a, const KMDataMeshNode* b,
-                                                   const KMDataMeshNode* c, const KMDataMeshNode* d) {
+                                                   const KMDataMeshNode* c,
+                                                   const KMDataMeshNode* d) {
   if (const KMDataFace* f = look_for_face(a, b, c, d)) return f;
   myElementIDFactory->get_unique_id();  // drawn and discarded
   return make_quadrangle(a, b, c, d);
@@ -1103,9 +1148,9 @@ void KMDataMeshHub::move_node(const KMDataMeshNode* node, double x, double y, do
 // ---------------------------------------------------------------------------------------------
 // Removal
 
-void KMDataMeshHub::add_elements_with_nodes(std::set<const KMDataMeshElem*>& result,
-                                            const KMDataMeshElem* elem,
-                                            const std::set<const KMDataMeshElem*>& nodesToRemove) const {
+void KMDataMeshHub::add_elements_with_nodes(
+    std::set<const KMDataMeshElem*>& result, const KMDataMeshElem* elem,
+    const std::set<const KMDataMeshElem*>& nodesToRemove) const {
   if (!elem) return;
   const KMDataElemType type = elem->get_element_type();
   if (type == KMDataElem_Face || type == KMDataElem_Edge) {
@@ -1116,7 +1161,8 @@ void KMDataMeshHub::add_elements_with_nodes(std::set<const KMDataMeshElem*>& res
       }
   }
   if ((type == KMDataElem_Face || type == KMDataElem_Volume) && (mySeedFaces || mySeedEdges)) {
-    const KMDataElemType sub = (mySeedFaces && type == KMDataElem_Volume) ? KMDataElem_Face : KMDataElem_Edge;
+    const KMDataElemType sub =
+        (mySeedFaces && type == KMDataElem_Volume) ? KMDataElem_Face : KMDataElem_Edge;
     if (sub == KMDataElem_Edge && !mySeedEdges) return;
     KMDataElemIteratorPtr it = elem->get_element_iterator(sub);
     while (it && it->more()) add_elements_with_nodes(result, it->next(), nodesToRemove);
@@ -1125,23 +1171,26 @@ void KMDataMeshHub::add_elements_with_nodes(std::set<const KMDataMeshElem*>& res
 
 bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
                                    std::list<const KMDataMeshElem*>& removedElems,
-                                   std::list<const KMDataMeshElem*>& removedNodes, bool withChildren) {
+                                   std::list<const KMDataMeshElem*>& removedNodes,
+                                   bool withChildren) {
   if (!holds(elem)) return false;
   const KMDataElemType type = elem->get_element_type();
   // 1. The candidates.
   std::set<const KMDataMeshElem*> candidates;
   const bool self = type == KMDataElem_0D || type == KMDataElem_Volume ||
-                    (type == KMDataElem_Edge && !mySeedEdges) || (type == KMDataElem_Face && !mySeedFaces);
+                    (type == KMDataElem_Edge && !mySeedEdges) ||
+                    (type == KMDataElem_Face && !mySeedFaces);
   if (self) {
     candidates.insert(elem);
   } else {
     const std::vector<const KMDataMeshNode*> nodes =
-        type == KMDataElem_Node ? std::vector<const KMDataMeshNode*>{static_cast<const KMDataMeshNode*>(elem)}
-                                : nodesOf(elem);
+        type == KMDataElem_Node
+            ? std::vector<const KMDataMeshNode*>{static_cast<const KMDataMeshNode*>(elem)}
+            : nodesOf(elem);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       std::set<const KMDataMeshElem*> users;
-      for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[k]->get_inverse_elements()); it.More();
-           it.Next())
+      for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[k]->get_inverse_elements());
+           it.More(); it.Next())
         users.insert(it.Value());
       if (k == 0) {
         candidates = std::move(users);
@@ -1159,13 +1208,13 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
     nodesToRemove.insert(elem);
     withChildren = true;
   } else {
+    // A node whose complete inverse list is the candidate set.
     for (const KMDataMeshElem* c : candidates)
       for (const KMDataMeshNode* n : nodesOf(c)) {
-        bool onlyCandidates = true;
-        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More() && onlyCandidates;
-             it.Next())
-          onlyCandidates = candidates.count(it.Value()) != 0;
-        if (onlyCandidates) nodesToRemove.insert(n);
+        std::set<const KMDataMeshElem*> users;
+        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
+          users.insert(it.Value());
+        if (users == candidates) nodesToRemove.insert(n);
       }
   }
   // 3. The elements to remove.
@@ -1174,16 +1223,16 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
     for (const KMDataMeshElem* c : candidates) add_elements_with_nodes(toRemove, c, nodesToRemove);
   if (type != KMDataElem_Node) toRemove.insert(elem);
   // 4. Unlink them all, then destroy them (elements built on others read those while unlinked).
-  std::vector<const KMDataMeshElem*> unlinked;
+  std::vector<std::pair<const KMDataMeshElem*, long long*>> unlinked;
   for (const KMDataMeshElem* e : toRemove) {
     if (!holds(e)) continue;
     for (const KMDataMeshNode* n : nodesOf(e)) n->delete_inverse_elem(e);
-    unlinked.push_back(e);
+    unlinked.emplace_back(e, myInfo.tally_of(e));
   }
-  for (const KMDataMeshElem* e : unlinked) {
+  for (const auto& [e, tally] : unlinked) {
     element_removed(e);
     removedElems.push_back(e);
-    removeElement(e);
+    removeElement(e, tally);
   }
   // 5. The nodes.
   if (withChildren) {
@@ -1199,18 +1248,27 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
 }
 
 // Takes an element out of its set and tally, releases its identifier and destroys it.
-void KMDataMeshHub::removeElement(const KMDataMeshElem* e) {
-  if (long long* t = myInfo.tally_of(e)) --*t;
+void KMDataMeshHub::removeElement(const KMDataMeshElem* e, long long* tally) {
+  if (tally) --*tally;
   const long id = e->get_id();
   switch (e->get_element_type()) {
-    case KMDataElem_Edge: myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e))); break;
-    case KMDataElem_Face: myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e))); break;
-    case KMDataElem_Volume: myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e))); break;
+    case KMDataElem_Edge:
+      myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e)));
+      break;
+    case KMDataElem_Face:
+      myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e)));
+      break;
+    case KMDataElem_Volume:
+      myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e)));
+      break;
     case KMDataElem_0D:
       my0DElements.Remove(const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(e)));
       break;
-    case KMDataElem_Ball: myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e))); break;
-    default: break;
+    case KMDataElem_Ball:
+      myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e)));
+      break;
+    default:
+      break;
   }
   if (id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == e)
     myElementIDFactory->clear_ids(int(id));
@@ -1222,7 +1280,8 @@ void KMDataMeshHub::removeNode(const KMDataMeshNode* node) {
   myNodes.Remove(n);
   --myInfo.nbNodes;
   const long id = n->get_id();
-  if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == n) myNodeIDFactory->clear_ids(int(id));
+  if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == n)
+    myNodeIDFactory->clear_ids(int(id));
   delete n;
 }
 
@@ -1232,12 +1291,14 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem, bool withChildren
 }
 
 bool KMDataMeshHub::delete_node(const KMDataMeshNode* node) { return delete_element(node, true); }
-bool KMDataMeshHub::delete_0D_element(const KMDataMeshElem0D* elem) { return delete_element(elem,
-                                      true); }
+bool KMDataMeshHub::delete_0D_element(const KMDataMeshElem0D* elem) {
+  return delete_element(elem, true);
+}
 bool KMDataMeshHub::delete_edge(const KMDataEdge* edge) { return delete_element(edge, true); }
 bool KMDataMeshHub::delete_face(const KMDataFace* face) { return delete_element(face, true); }
-bool KMDataMeshHub::delete_volume(const KMDataVolume* volume) { return delete_element(volume,
-                                  true); }
+bool KMDataMeshHub::delete_volume(const KMDataVolume* volume) {
+  return delete_element(volume, true);
+}
 
 bool KMDataMeshHub::RemoveFreeElement(const KMDataMeshElem* elem) {
   if (!holds(elem)) return false;
@@ -1249,7 +1310,7 @@ bool KMDataMeshHub::RemoveFreeElement(const KMDataMeshElem* elem) {
   }
   if (mySeedEdges || mySeedFaces) return false;
   for (const KMDataMeshNode* n : nodesOf(elem)) n->delete_inverse_elem(elem);
-  removeElement(elem);
+  removeElement(elem, myInfo.tally_of(elem));
   return true;
 }
 
@@ -1260,11 +1321,16 @@ void KMDataMeshHub::releaseAllIds() {
     if (id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == e)
       myElementIDFactory->clear_ids(int(id));
   };
-  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next()) release(it.Value());
-  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next()) release(it.Value());
-  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next()) release(it.Value());
-  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next()) release(it.Value());
-  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next()) release(it.Value());
+  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
+    release(it.Value());
+  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next())
+    release(it.Value());
+  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next())
+    release(it.Value());
+  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
+    release(it.Value());
+  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next())
+    release(it.Value());
   for (NCollection_Map<KMDataMeshNode*>::Iterator it(myNodes); it.More(); it.Next()) {
     const long id = it.Value()->get_id();
     if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == it.Value())
@@ -1273,17 +1339,20 @@ void KMDataMeshHub::releaseAllIds() {
 }
 
 void KMDataMeshHub::destroyAll() {
-  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
+    delete it.Value();
   myVolumes.Clear();
   for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next()) delete it.Value();
   myFaces.Clear();
   for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next()) delete it.Value();
   myEdges.Clear();
-  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
+    delete it.Value();
   my0DElements.Clear();
   for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next()) delete it.Value();
   myBalls.Clear();
-  for (NCollection_Map<KMDataMeshNode*>::Iterator it(myNodes); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataMeshNode*>::Iterator it(myNodes); it.More(); it.Next())
+    delete it.Value();
   myNodes.Clear();
 }
 
@@ -1310,8 +1379,8 @@ bool KMDataMeshHub::renumber_all(bool nodes, int startId, int deltaId) {
   if (first < 1 || last < 1 || first > INT_MAX || last > INT_MAX) return false;
   std::vector<std::pair<int, KMDataMeshElem*>> bound;
   bound.reserve(std::size_t(count));
-  for (NCollection_DataMap<int,
-       KMDataMeshElem*>::Iterator it(gen->get_table()); it.More(); it.Next())
+  for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(gen->get_table()); it.More();
+       it.Next())
     bound.emplace_back(it.Key(), it.Value());
   std::sort(bound.begin(), bound.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1375,11 +1444,14 @@ bool KMDataMeshHub::modify_polyhedron_nodes(const KMDataMeshElem*,
 
 void KMDataMeshHub::setComponentIdToAllElements(unsigned id) {
   const int c = int(id);
-  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next()) it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next()) it.Value()->set_component_id(c);
+  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next())
+    it.Value()->set_component_id(c);
+  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next())
+    it.Value()->set_component_id(c);
   for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
     it.Value()->set_component_id(c);
   for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
     it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next()) it.Value()->set_component_id(c);
+  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next())
+    it.Value()->set_component_id(c);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "KMDataMeshElemIDGen.h"
-#include "KMDataMeshInfo.h"
-#include "KMDataMeshObject.h"
-#include "KMDataPoolAllocator.h"
-
 #include <NCollection_Map.hxx>
-
 #include <list>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "KMDataMeshElemIDGen.h"
+#include "KMDataMeshInfo.h"
+#include "KMDataMeshObject.h"
+#include "KMDataPoolAllocator.h"
 
 class KMDataMeshElem;
 class KMDataMeshNode;
@@ -33,7 +32,7 @@ class KMDataVolumePolyByNodes;
 /// Adders return the new element or null; a null result leaves the storage as it was (a drawn
 /// identifier may be skipped, see the adders). Identifiers are positive 32-bit numbers.
 class KMDataMeshHub : public KMDataMeshObject {
-public:
+ public:
   KMDataMeshHub();
   explicit KMDataMeshHub(KMDataMeshHub* parent);
   ~KMDataMeshHub() override;
@@ -105,7 +104,8 @@ public:
 
   virtual KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int id);
   virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                          const KMDataMeshNode* n3, const KMDataMeshNode* n4, int id);
+                                          const KMDataMeshNode* n3, const KMDataMeshNode* n4,
+                                          int id);
   virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4);
   virtual KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int id);
@@ -118,7 +118,8 @@ public:
   virtual KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6, int id);
   virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                           const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                          const KMDataMeshNode* n5, const KMDataMeshNode* n6, int id);
+                                          const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+                                          int id);
   virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                    const KMDataMeshNode* n5, const KMDataMeshNode* n6);
@@ -127,7 +128,8 @@ public:
   virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                           const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                           const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                          const KMDataMeshNode* n7, const KMDataMeshNode* n8, int id);
+                                          const KMDataMeshNode* n7, const KMDataMeshNode* n8,
+                                          int id);
   virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                    const KMDataMeshNode* n5, const KMDataMeshNode* n6,
@@ -135,29 +137,30 @@ public:
 
   virtual KMDataVolume* add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
                                           const KMDataFace* f3, const KMDataFace* f4, int id);
-  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                   const KMDataFace* f3, const KMDataFace* f4);
+  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2, const KMDataFace* f3,
+                                   const KMDataFace* f4);
   virtual KMDataVolume* add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
                                           const KMDataFace* f3, const KMDataFace* f4,
                                           const KMDataFace* f5, int id);
-  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                   const KMDataFace* f3, const KMDataFace* f4, const KMDataFace* f5);
+  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2, const KMDataFace* f3,
+                                   const KMDataFace* f4, const KMDataFace* f5);
   virtual KMDataVolume* add_volume_and_id(const KMDataFace* f1, const KMDataFace* f2,
                                           const KMDataFace* f3, const KMDataFace* f4,
                                           const KMDataFace* f5, const KMDataFace* f6, int id);
-  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2,
-                                   const KMDataFace* f3, const KMDataFace* f4,
-                                   const KMDataFace* f5, const KMDataFace* f6);
+  virtual KMDataVolume* add_volume(const KMDataFace* f1, const KMDataFace* f2, const KMDataFace* f3,
+                                   const KMDataFace* f4, const KMDataFace* f5,
+                                   const KMDataFace* f6);
 
   // Quadratic volumes (10, 13, 15, 20 and 27 nodes), given as node lists: corners first, then
   // the medium nodes (see KMDataVolumeQuadByNodes).
-  virtual KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int n12, int n23,
-                                          int n31, int n14, int n24, int n34, int id);
+  virtual KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int n12, int n23, int n31,
+                                          int n14, int n24, int n34, int id);
   virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                           const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                           const KMDataMeshNode* n12, const KMDataMeshNode* n23,
                                           const KMDataMeshNode* n31, const KMDataMeshNode* n14,
-                                          const KMDataMeshNode* n24, const KMDataMeshNode* n34, int id);
+                                          const KMDataMeshNode* n24, const KMDataMeshNode* n34,
+                                          int id);
   virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                    const KMDataMeshNode* n12, const KMDataMeshNode* n23,
@@ -203,17 +206,14 @@ public:
                                           int n8, int n9, int n10, int n11, int n12, int n13,
                                           int n14, int n15, int n16, int n17, int n18, int n19,
                                           int n20, int id);
-  virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                          const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                          const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                          const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                          const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                          const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                          const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                          const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                          const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                          const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                          int id);
+  virtual KMDataVolume* add_volume_and_id(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, int id);
   virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                    const KMDataMeshNode* n5, const KMDataMeshNode* n6,
@@ -229,34 +229,26 @@ public:
                                           int n14, int n15, int n16, int n17, int n18, int n19,
                                           int n20, int n21, int n22, int n23, int n24, int n25,
                                           int n26, int n27, int id);
-  virtual KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                          const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                          const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                          const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                          const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                          const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                          const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                          const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                          const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                          const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                          const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                          const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                          const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                          const KMDataMeshNode* n27, int id);
-  virtual KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                   const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                   const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                   const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                   const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                   const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                   const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                   const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                   const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                   const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                   const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                   const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                   const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                   const KMDataMeshNode* n27);
+  virtual KMDataVolume* add_volume_and_id(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+      const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+      const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27, int id);
+  virtual KMDataVolume* add_volume(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+      const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+      const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27);
   /// Dispatches to the adder by node identifiers of that node count (4, 5, 6, 8, 10, 13, 15,
   /// 20 or 27), with the new id; null for other counts.
   KMDataVolume* add_volume_by_ids(const std::vector<int>& nodeIds, int id);
@@ -303,9 +295,15 @@ public:
   virtual int get_number_of_nodes() const { return int(myInfo.nbNodes); }
   virtual int get_0d_elem_count() const { return int(myInfo.nb0DElements); }
   virtual int get_balls_count() const { return int(myInfo.nbBalls); }
-  virtual int get_number_of_edges() const { return int(myInfo.get_elements_count(KMDataElem_Edge)); }
-  virtual int get_number_of_faces() const { return int(myInfo.get_elements_count(KMDataElem_Face)); }
-  virtual int get_volumes_count() const { return int(myInfo.get_elements_count(KMDataElem_Volume)); }
+  virtual int get_number_of_edges() const {
+    return int(myInfo.get_elements_count(KMDataElem_Edge));
+  }
+  virtual int get_number_of_faces() const {
+    return int(myInfo.get_elements_count(KMDataElem_Face));
+  }
+  virtual int get_volumes_count() const {
+    return int(myInfo.get_elements_count(KMDataElem_Volume));
+  }
   virtual int get_submesh_count() const { return int(myChildren.size()); }
 
   KMDataMeshHub* add_submesh();
@@ -395,9 +393,12 @@ public:
 
   /// Sets the component id of every element held here (nodes are not touched).
   void setComponentIdToAllElements(unsigned id);
-  void setSTLSurface2Faces(const std::map<int,
-                           std::vector<KMDataFace*>>& faces) { mySTLSurface2Faces = faces; }
-  const std::map<int, std::vector<KMDataFace*>>& getSTLSurface2Faces() const { return mySTLSurface2Faces; }
+  void setSTLSurface2Faces(const std::map<int, std::vector<KMDataFace*>>& faces) {
+    mySTLSurface2Faces = faces;
+  }
+  const std::map<int, std::vector<KMDataFace*>>& getSTLSurface2Faces() const {
+    return mySTLSurface2Faces;
+  }
   void set_dimension(unsigned d) { myDimension = d; }
   unsigned get_dimension() const { return myDimension; }
   bool has_seed_edges() const { return mySeedEdges; }
@@ -409,7 +410,7 @@ public:
   /// No memory check is made: 0.
   static int check_free_memory(bool = false) { return 0; }
 
-protected:
+ protected:
   /// Called by the removal with dependants for every element and node it removes, while the
   /// object is still alive but no longer linked to the storage; it is destroyed right after.
   virtual void element_removed(const KMDataMeshElem*) {}
@@ -419,16 +420,18 @@ protected:
   /// Looks every identifier up; false when one is not bound.
   bool resolve(const std::vector<int>& ids, std::vector<const KMDataMeshNode*>& nodes) const;
 
-private:
+ private:
   KMDataVolume* dispatchQuadraticIds(const std::vector<int>& nodeIds, int id);
   KMDataVolume* dispatchQuadraticNodes(const std::vector<const KMDataMeshNode*>& nodes, int id);
   template <class E, class SET>
   E* bindNew(E* elem, int id, SET& set, long long& tally);
   KMDataFace* addFaceByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id);
   KMDataVolume* addVolumeByFaces(const std::vector<const KMDataFace*>& faces, int id);
-  void removeElement(const KMDataMeshElem* elem);
+  /// `tally`: the element's tally, found before anything it is built on was destroyed.
+  void removeElement(const KMDataMeshElem* elem, long long* tally);
   void removeNode(const KMDataMeshNode* node);
   bool holds(const KMDataMeshElem* elem) const;
+  void usePools();
   void releaseAllIds();
   void destroyAll();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KMDataMeshObject.h"
-
 #include <set>
+
+#include "KMDataMeshObject.h"
 
 class KMDataMeshHub;
 
@@ -10,7 +10,7 @@ class KMDataMeshHub;
 /// Identifiers are never wrapped: once INT_MAX has been handed out and none is free,
 /// get_unique_id() answers 0 (no identifier).
 class KMDataMeshIDGen : public KMDataMeshObject {
-public:
+ public:
   KMDataMeshIDGen() = default;
   ~KMDataMeshIDGen() override = default;
 
@@ -28,7 +28,7 @@ public:
   int get_highest_id() const { return myMaxID; }
   const std::set<int>& get_free_ids() const { return myFreeIDs; }
 
-protected:
+ protected:
   int myMaxID = 0;
   std::set<int> myFreeIDs;
   KMDataMeshHub* myMesh = nullptr;

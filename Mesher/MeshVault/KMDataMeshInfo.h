@@ -33,7 +33,8 @@ struct KMDataMeshInfo {
 
   /// Nodes (1), edges (2), faces (3), volumes (4), 0D elements (5), balls (6), or every element
   /// but the nodes (0), restricted to linear or quadratic kinds by `order`; 0 for other values.
-  long long get_elements_count(KMDataElemType type, KMDataElementOrder order = KMDataOrder_Any) const;
+  long long get_elements_count(KMDataElemType type,
+                               KMDataElementOrder order = KMDataOrder_Any) const;
   /// The number of elements that report `type`.
   long long get_entity_count(KMDataEntityType type) const;
   /// The tally that `elem` counts in (by kind and node count; polygons and polyhedra have their

@@ -1,14 +1,14 @@
 #include "KMDataMeshNode.h"
 
-#include "KMDataIterOfElements.h"
-
 #include <ostream>
+
+#include "KMDataIterOfElements.h"
 
 namespace {
 
 /// The inverse list of a node, filtered by element type, over the live list.
 class KMData_MeshNode_MyInvIterator : public KMDataElemIterator {
-public:
+ public:
   KMData_MeshNode_MyInvIterator(const NCollection_List<const KMDataMeshElem*>& list,
                                 KMDataElemType type)
       : myIt(list), myType(type) {
@@ -22,7 +22,7 @@ public:
     return e;
   }
 
-private:
+ private:
   void skip() {
     if (myType == KMDataElem_All) return;
     while (myIt.More() && myIt.Value()->get_element_type() != myType) myIt.Next();
@@ -35,18 +35,26 @@ private:
 }  // namespace
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z)
-    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z),
+    : KMDataMeshElem(-1),
+      myX(x),
+      myY(y),
+      myZ(z),
       myPlacement(KMDataPlacementSpace::get_origin_placement()) {}
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
-                               const Handle(NCollection_BaseAllocator)& allocator)
-    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()), myInverseElements(allocator) {}
+                               const Handle(NCollection_BaseAllocator) & allocator)
+    : KMDataMeshElem(-1),
+      myX(x),
+      myY(y),
+      myZ(z),
+      myPlacement(KMDataPlacementSpace::get_origin_placement()),
+      myInverseElements(allocator) {}
 
 KMDataMeshNode::~KMDataMeshNode() { myInverseElements.Clear(); }
 
 void KMDataMeshNode::add_inverse_elem(const KMDataMeshElem* elem) const {
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More(); it.Next())
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
+       it.Next())
     if (it.Value() == elem) return;
   myInverseElements.Append(elem);
 }
@@ -64,7 +72,8 @@ void KMDataMeshNode::delete_inverse_elem(const KMDataMeshElem* elem) const {
 int KMDataMeshNode::get_inverse_elem_count(KMDataElemType type) const {
   if (type == KMDataElem_All) return myInverseElements.Extent();
   int n = 0;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More(); it.Next())
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
+       it.Next())
     if (it.Value()->get_element_type() == type) ++n;
   return n;
 }
@@ -77,14 +86,22 @@ KMDataElemIteratorPtr KMDataMeshNode::get_element_iterator(KMDataElemType type) 
   if (type == KMDataElem_Node) return KMDataElemIteratorPtr(new KMData::SingleElemIterator(this));
   // The elements that can lead to elements of `type`, copied now.
   std::vector<const KMDataMeshElem*> source;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More(); it.Next()) {
+  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
+       it.Next()) {
     const KMDataElemType t = it.Value()->get_element_type();
     bool take = false;
     switch (type) {
-      case KMDataElem_Edge: take = true; break;
-      case KMDataElem_Face: take = t != KMDataElem_Edge; break;
-      case KMDataElem_Volume: take = t == KMDataElem_Volume; break;
-      default: break;
+      case KMDataElem_Edge:
+        take = true;
+        break;
+      case KMDataElem_Face:
+        take = t != KMDataElem_Edge;
+        break;
+      case KMDataElem_Volume:
+        take = t == KMDataElem_Volume;
+        break;
+      default:
+        break;
     }
     if (take) source.push_back(it.Value());
   }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "KMDataMeshElem.h"
-#include "KMDataPlacement.h"
-
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_List.hxx>
+
+#include "KMDataMeshElem.h"
+#include "KMDataPlacement.h"
 
 /// A node of the mesh data structure: coordinates, a placement on the shape and the list of
 /// elements that use it (its inverse elements), in the order in which they were added.
 class KMDataMeshNode : public KMDataMeshElem {
-public:
+ public:
   KMDataMeshNode(double x, double y, double z);
   /// The inverse list draws its entries from `allocator` (the storage's pool).
-  KMDataMeshNode(double x, double y, double z, const Handle(NCollection_BaseAllocator)& allocator);
+  KMDataMeshNode(double x, double y, double z, const Handle(NCollection_BaseAllocator) & allocator);
   ~KMDataMeshNode() override;
 
   int get_number_of_nodes() const override { return 1; }
@@ -24,7 +24,9 @@ public:
   /// The node itself for KMDataElem_Node; otherwise the elements of `type` around the node.
   KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const override;
   const KMDataMeshNode* get_mesh_node(int i) const override { return i == 0 ? this : nullptr; }
-  int get_mesh_node_index(const KMDataMeshNode* node) const override { return node == this ? 0 : -1; }
+  int get_mesh_node_index(const KMDataMeshNode* node) const override {
+    return node == this ? 0 : -1;
+  }
   /// "Node <id> : X = x Y = y Z = z" and a line end.
   void output_stream(std::ostream& os) const override;
   /// The node itself, whatever the index.
@@ -61,7 +63,7 @@ public:
     return myInverseElements;
   }
 
-private:
+ private:
   double myX, myY, myZ;
   // The storage hands out const nodes; placements and inverse lists are maintained through
   // them by the storage, the data mesh and the sub-meshes.

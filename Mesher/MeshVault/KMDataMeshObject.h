@@ -3,6 +3,6 @@
 /// The empty polymorphic root of the elements, element groups, storages and identifier
 /// generators of the mesh data structure.
 class KMDataMeshObject {
-public:
+ public:
   virtual ~KMDataMeshObject() = default;
 };

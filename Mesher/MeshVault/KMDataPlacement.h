@@ -5,7 +5,7 @@
 /// Where on the CAD shape a node lies: the sub-shape's index and the node's parameters there.
 /// Placements are small objects shared by the nodes that hold them.
 class KMDataPlacement {
-public:
+ public:
   explicit KMDataPlacement(int shapeId = 0) : myShapeId(shapeId) {}
   virtual ~KMDataPlacement() = default;
 
@@ -18,33 +18,33 @@ public:
   int GetShapeId() const { return myShapeId; }
   void SetShapeId(int id) { myShapeId = id; }
 
-private:
+ private:
   int myShapeId;
 };
 
 typedef boost::shared_ptr<KMDataPlacement> KMDataPlacementPtr;
 
 class KMDataPlacementVertex : public KMDataPlacement {
-public:
+ public:
   explicit KMDataPlacementVertex(int shapeId = 0) : KMDataPlacement(shapeId) {}
   const double* Coords() const override;
   int get_placement_type() const override { return 0; }
 };
 
 class KMDataPlacementEdge : public KMDataPlacement {
-public:
+ public:
   KMDataPlacementEdge(int shapeId = 0, double u = 0.0) : KMDataPlacement(shapeId), myU(u) {}
   const double* Coords() const override;
   int get_placement_type() const override { return 1; }
   double get_user_coefficient() const { return myU; }
   void set_user_coefficient(double u) { myU = u; }
 
-private:
+ private:
   double myU;
 };
 
 class KMDataPlacementFace : public KMDataPlacement {
-public:
+ public:
   KMDataPlacementFace(int shapeId = 0, double u = 0.0, double v = 0.0)
       : KMDataPlacement(shapeId), myU(u), myV(v) {}
   const double* Coords() const override;
@@ -54,13 +54,13 @@ public:
   double get_visitor_coefficient() const { return myV; }
   void set_visitor_coefficient(double v) { myV = v; }
 
-private:
+ private:
   double myU;
   double myV;
 };
 
 class KMDataPlacementSpace : public KMDataPlacement {
-public:
+ public:
   KMDataPlacementSpace(double x = 0.0, double y = 0.0, double z = 0.0);
   const double* Coords() const override { return myCoords; }
   int get_placement_type() const override { return 3; }
@@ -69,6 +69,6 @@ public:
   /// and every node inside a solid or shell.
   static const KMDataPlacementPtr& get_origin_placement();
 
-private:
+ private:
   double myCoords[3];
 };

@@ -4,8 +4,7 @@
 #include <new>
 
 KMDataPoolAllocator::KMDataPoolAllocator(std::size_t blockSize)
-    : myBlockSize(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock)
-                                                : (blockSize + 7) / 8 * 8) {}
+    : myBlockSize(blockSize < sizeof(FreeBlock) ? sizeof(FreeBlock) : (blockSize + 7) / 8 * 8) {}
 
 KMDataPoolAllocator::~KMDataPoolAllocator() {
   for (void* chunk : myChunks) std::free(chunk);

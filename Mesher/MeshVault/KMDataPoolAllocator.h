@@ -1,7 +1,6 @@
 #pragma once
 
 #include <NCollection_BaseAllocator.hxx>
-
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
@@ -13,7 +12,7 @@
 /// (the bucket arrays of the maps) are passed to the system allocator. Not thread-safe: a pool
 /// belongs to one storage, which is used from one thread at a time.
 class KMDataPoolAllocator : public NCollection_BaseAllocator {
-public:
+ public:
   explicit KMDataPoolAllocator(std::size_t blockSize);
   ~KMDataPoolAllocator() override;
 
@@ -26,7 +25,7 @@ public:
 
   DEFINE_STANDARD_RTTI_INLINE(KMDataPoolAllocator, NCollection_BaseAllocator)
 
-private:
+ private:
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
   struct FreeBlock {

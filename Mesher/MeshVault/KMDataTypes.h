@@ -62,8 +62,4 @@ enum KMDataGeometryType {
 };
 
 /// Order filter of element counts.
-enum KMDataElementOrder {
-  KMDataOrder_Any = 0,
-  KMDataOrder_Linear = 1,
-  KMDataOrder_Quadratic = 2
-};
+enum KMDataElementOrder { KMDataOrder_Any = 0, KMDataOrder_Linear = 1, KMDataOrder_Quadratic = 2 };

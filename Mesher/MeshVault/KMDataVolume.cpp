@@ -1,8 +1,8 @@
 #include "KMDataVolume.h"
 
-#include "KMDataCellUtility.h"
-
 #include <algorithm>
+
+#include "KMDataCellUtility.h"
 
 namespace {
 
@@ -19,11 +19,20 @@ const FaceList kPentaFaces = {{0, 1, 2}, {3, 4, 5}, {0, 3, 4, 1}, {1, 4, 5, 2}, 
 std::vector<std::vector<unsigned>> KMDataVolume::getSubmeshCornerNodes() const {
   const FaceList* faces = nullptr;
   switch (GetGeomType()) {
-    case KMDataGeom_Tetrahedron: faces = &kTetFaces; break;
-    case KMDataGeom_Pyramid: faces = &kPyramidFaces; break;
-    case KMDataGeom_Hexahedron: faces = &kHexFaces; break;
-    case KMDataGeom_Pentahedron: faces = &kPentaFaces; break;
-    default: return {};
+    case KMDataGeom_Tetrahedron:
+      faces = &kTetFaces;
+      break;
+    case KMDataGeom_Pyramid:
+      faces = &kPyramidFaces;
+      break;
+    case KMDataGeom_Hexahedron:
+      faces = &kHexFaces;
+      break;
+    case KMDataGeom_Pentahedron:
+      faces = &kPentaFaces;
+      break;
+    default:
+      return {};
   }
   const std::vector<unsigned> ids = getCornerNodeIds();
   std::vector<std::vector<unsigned>> result;

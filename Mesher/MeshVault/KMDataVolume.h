@@ -4,7 +4,7 @@
 
 /// Base of the volumes.
 class KMDataVolume : public KMDataMeshElem {
-public:
+ public:
   KMDataVolume() : KMDataMeshElem(-1) {}
 
   KMDataElemType get_element_type() const override { return KMDataElem_Volume; }
@@ -14,7 +14,7 @@ public:
   /// (tetrahedron, pyramid, hexahedron, pentahedron); empty for the others.
   std::vector<std::vector<unsigned>> getSubmeshCornerNodes() const override;
 
-protected:
+ protected:
   /// The edge (or face) elements the mesh holds on this volume, found with the cell utility.
   KMDataElemIteratorPtr existingEdges() const;
   KMDataElemIteratorPtr existingFaces() const;

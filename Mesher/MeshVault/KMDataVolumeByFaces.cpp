@@ -1,9 +1,9 @@
 #include "KMDataVolumeByFaces.h"
 
+#include <ostream>
+
 #include "KMDataFace.h"
 #include "KMDataIterOfElements.h"
-
-#include <ostream>
 
 typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataFace* const*>
     KMData_VolumeOfFaces_MyIterator;
@@ -37,9 +37,12 @@ KMDataGeometryType KMDataVolumeByFaces::GetGeomType() const {
 KMDataElemIteratorPtr KMDataVolumeByFaces::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr faces(new KMData_VolumeOfFaces_MyIterator(myFaces, myFaces + myNbFaces));
   switch (type) {
-    case KMDataElem_Face: return faces;
-    case KMDataElem_Volume: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, faces));
+    case KMDataElem_Face:
+      return faces;
+    case KMDataElem_Volume:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, faces));
   }
 }
 

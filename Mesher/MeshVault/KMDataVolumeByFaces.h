@@ -6,7 +6,7 @@ class KMDataFace;
 
 /// A volume built from 4, 5 or 6 face elements, which the storage keeps alive with it.
 class KMDataVolumeByFaces : public KMDataVolume {
-public:
+ public:
   KMDataVolumeByFaces(const KMDataFace* f1, const KMDataFace* f2, const KMDataFace* f3,
                       const KMDataFace* f4);
   KMDataVolumeByFaces(const KMDataFace* f1, const KMDataFace* f2, const KMDataFace* f3,
@@ -23,7 +23,7 @@ public:
   /// A volume built from faces cannot take new nodes.
   virtual bool modify_nodes(const KMDataMeshNode**, int) { return false; }
 
-private:
+ private:
   const KMDataFace* myFaces[6];
   int myNbFaces;
 };

@@ -1,8 +1,8 @@
 #include "KMDataVolumeByNodes.h"
 
-#include "KMDataMeshNode.h"
-
 #include <ostream>
+
+#include "KMDataMeshNode.h"
 
 typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataMeshNode* const*>
     KMData_VolumeOfNodes_MyIterator;
@@ -65,10 +65,14 @@ void KMDataVolumeByNodes::setNodes(const KMDataMeshNode* const* nodes, int n) {
 
 KMDataEntityType KMDataVolumeByNodes::GetEntityType() const {
   switch (myNbNodes) {
-    case 4: return KMDataEntity_Tetrahedron;
-    case 5: return KMDataEntity_Pyramid;
-    case 6: return KMDataEntity_Pentahedron;
-    default: return KMDataEntity_Hexahedron;
+    case 4:
+      return KMDataEntity_Tetrahedron;
+    case 5:
+      return KMDataEntity_Pyramid;
+    case 6:
+      return KMDataEntity_Pentahedron;
+    default:
+      return KMDataEntity_Hexahedron;
   }
 }
 
@@ -83,21 +87,31 @@ KMDataGeometryType KMDataVolumeByNodes::GetGeomType() const {
 
 int KMDataVolumeByNodes::get_number_of_edges() const {
   switch (myNbNodes) {
-    case 4: return 6;
-    case 5: return 8;
-    case 6: return 9;
-    case 8: return 12;
-    default: return 0;
+    case 4:
+      return 6;
+    case 5:
+      return 8;
+    case 6:
+      return 9;
+    case 8:
+      return 12;
+    default:
+      return 0;
   }
 }
 
 int KMDataVolumeByNodes::get_number_of_faces() const {
   switch (myNbNodes) {
-    case 4: return 4;
-    case 5: return 5;
-    case 6: return 5;
-    case 8: return 6;
-    default: return 0;
+    case 4:
+      return 4;
+    case 5:
+      return 5;
+    case 6:
+      return 5;
+    case 8:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -111,21 +125,30 @@ int KMDataVolumeByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
 KMDataElemIteratorPtr KMDataVolumeByNodes::get_element_iterator(KMDataElemType type) const {
   switch (type) {
     case KMDataElem_Node:
-      return KMDataElemIteratorPtr(new KMData_VolumeOfNodes_MyIterator(nodes(), nodes() + myNbNodes));
-    case KMDataElem_Edge: return existingEdges();
-    case KMDataElem_Face: return existingFaces();
-    default: return KMDataMeshElem::get_element_iterator(type);
+      return KMDataElemIteratorPtr(
+          new KMData_VolumeOfNodes_MyIterator(nodes(), nodes() + myNbNodes));
+    case KMDataElem_Edge:
+      return existingEdges();
+    case KMDataElem_Face:
+      return existingFaces();
+    default:
+      return KMDataMeshElem::get_element_iterator(type);
   }
 }
 
 std::vector<double> KMDataVolumeByNodes::GetEquivalentForcesFromFaceName() const {
   const double t = 1.0 / 3.0, c = -1.0 / 12.0;
   switch (myNbNodes) {
-    case 4: return {t, t, t};
-    case 8: return {0.25, 0.25, 0.25, 0.25};
-    case 10: return {0.0, 0.0, 0.0, t, t, t};
-    case 20: return {c, c, c, c, t, t, t, t};
-    default: return {};
+    case 4:
+      return {t, t, t};
+    case 8:
+      return {0.25, 0.25, 0.25, 0.25};
+    case 10:
+      return {0.0, 0.0, 0.0, t, t, t};
+    case 20:
+      return {c, c, c, c, t, t, t, t};
+    default:
+      return {};
   }
 }
 

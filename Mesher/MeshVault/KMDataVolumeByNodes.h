@@ -8,7 +8,7 @@
 /// volume has its first face (0-1-2) pointing out of it: node 3 of a tetrahedron lies below
 /// the right-hand normal of 0-1-2.
 class KMDataVolumeByNodes : public KMDataVolume {
-public:
+ public:
   KMDataVolumeByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
                       const KMDataMeshNode* n4);
   KMDataVolumeByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
@@ -38,12 +38,12 @@ public:
   /// Takes 4, 5, 6 or 8 nodes; any other count is refused and the volume kept.
   virtual bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
-protected:
+ protected:
   const KMDataMeshNode* const* nodes() const { return myNbNodes <= kInline ? myInline : myHeap; }
   /// Replaces the stored nodes by a copy of n nodes.
   void setNodes(const KMDataMeshNode* const* nodes, int n);
 
-private:
+ private:
   static constexpr int kInline = 4;
   // Up to four nodes are held in the element itself, more in an owned array.
   union {

@@ -1,9 +1,9 @@
 #include "KMDataVolumePolyByNodes.h"
 
-#include "KMDataMeshNode.h"
-
 #include <algorithm>
 #include <ostream>
+
+#include "KMDataMeshNode.h"
 
 typedef KMDataSetIterator<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>::const_iterator>
     _MyIterator;

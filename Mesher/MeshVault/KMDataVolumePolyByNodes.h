@@ -7,7 +7,7 @@
 /// from 1. The face counts must describe the node list: every face has at least three nodes
 /// and the counts add up to the length of the list; other lists are refused.
 class KMDataVolumePolyByNodes : public KMDataVolumeByNodes {
-public:
+ public:
   KMDataVolumePolyByNodes(const std::vector<const KMDataMeshNode*>& nodes,
                           const std::vector<int>& quantities);
 
@@ -36,11 +36,12 @@ public:
   static bool is_valid_description(const std::vector<const KMDataMeshNode*>& nodes,
                                    const std::vector<int>& quantities);
   /// Replaces both lists; refused (false) when they do not describe a polyhedron.
-  bool modify_nodes(const std::vector<const KMDataMeshNode*>& nodes, const std::vector<int>& quantities);
+  bool modify_nodes(const std::vector<const KMDataMeshNode*>& nodes,
+                    const std::vector<int>& quantities);
   /// A polyhedron needs its face counts: refused.
   bool modify_nodes(const KMDataMeshNode**, int) override { return false; }
 
-private:
+ private:
   std::vector<const KMDataMeshNode*> myNodesByFaces;
   std::vector<int> myQuantities;
 };

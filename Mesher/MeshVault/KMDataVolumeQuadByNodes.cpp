@@ -11,28 +11,40 @@ KMDataVolumeQuadByNodes::KMDataVolumeQuadByNodes(const std::vector<const KMDataM
 
 KMDataEntityType KMDataVolumeQuadByNodes::GetEntityType() const {
   switch (myNodes.size()) {
-    case 10: return KMDataEntity_QuadraticTetrahedron;
-    case 13: return KMDataEntity_QuadraticPyramid;
-    case 15: return KMDataEntity_QuadraticPentahedron;
-    default: return KMDataEntity_QuadraticHexahedron;
+    case 10:
+      return KMDataEntity_QuadraticTetrahedron;
+    case 13:
+      return KMDataEntity_QuadraticPyramid;
+    case 15:
+      return KMDataEntity_QuadraticPentahedron;
+    default:
+      return KMDataEntity_QuadraticHexahedron;
   }
 }
 
 KMDataGeometryType KMDataVolumeQuadByNodes::GetGeomType() const {
   switch (myNodes.size()) {
-    case 10: return KMDataGeom_Tetrahedron;
-    case 13: return KMDataGeom_Pyramid;
-    case 15: return KMDataGeom_Pentahedron;
-    default: return KMDataGeom_Hexahedron;
+    case 10:
+      return KMDataGeom_Tetrahedron;
+    case 13:
+      return KMDataGeom_Pyramid;
+    case 15:
+      return KMDataGeom_Pentahedron;
+    default:
+      return KMDataGeom_Hexahedron;
   }
 }
 
 int KMDataVolumeQuadByNodes::get_corner_nodes_count() const {
   switch (myNodes.size()) {
-    case 10: return 4;
-    case 13: return 5;
-    case 15: return 6;
-    default: return 8;
+    case 10:
+      return 4;
+    case 13:
+      return 5;
+    case 15:
+      return 6;
+    default:
+      return 8;
   }
 }
 
@@ -44,19 +56,26 @@ bool KMDataVolumeQuadByNodes::is_middle_node(const KMDataMeshNode* node) const {
 
 int KMDataVolumeQuadByNodes::get_number_of_edges() const {
   switch (myNodes.size()) {
-    case 10: return 6;
-    case 13: return 8;
-    case 15: return 9;
-    default: return 12;
+    case 10:
+      return 6;
+    case 13:
+      return 8;
+    case 15:
+      return 9;
+    default:
+      return 12;
   }
 }
 
 int KMDataVolumeQuadByNodes::get_number_of_faces() const {
   switch (myNodes.size()) {
-    case 10: return 4;
+    case 10:
+      return 4;
     case 13:
-    case 15: return 5;
-    default: return 6;
+    case 15:
+      return 5;
+    default:
+      return 6;
   }
 }
 
@@ -67,13 +86,19 @@ int KMDataVolumeQuadByNodes::get_mesh_node_index(const KMDataMeshNode* node) con
 }
 
 KMDataElemIteratorPtr KMDataVolumeQuadByNodes::get_element_iterator(KMDataElemType type) const {
-  KMDataElemIteratorPtr nodes(new KMData_QuadraticVolumeOfNodes_MyIterator(myNodes.begin(), myNodes.end()));
+  KMDataElemIteratorPtr nodes(
+      new KMData_QuadraticVolumeOfNodes_MyIterator(myNodes.begin(), myNodes.end()));
   switch (type) {
-    case KMDataElem_Node: return nodes;
-    case KMDataElem_Edge: return existingEdges();
-    case KMDataElem_Face: return existingFaces();
-    case KMDataElem_Volume: return KMDataMeshElem::get_element_iterator(type);
-    default: return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
+    case KMDataElem_Node:
+      return nodes;
+    case KMDataElem_Edge:
+      return existingEdges();
+    case KMDataElem_Face:
+      return existingFaces();
+    case KMDataElem_Volume:
+      return KMDataMeshElem::get_element_iterator(type);
+    default:
+      return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, nodes));
   }
 }
 

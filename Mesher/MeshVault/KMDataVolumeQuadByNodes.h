@@ -14,7 +14,7 @@
 ///   centres of faces 0, 2, 3, 4, 5 and 1 of the cell utility's face order and 26 the centre.
 /// The 27-node hexahedron reports the quadratic-hexahedron entity.
 class KMDataVolumeQuadByNodes : public KMDataVolume {
-public:
+ public:
   KMDataVolumeQuadByNodes(const std::vector<const KMDataMeshNode*>& nodes);
 
   KMDataEntityType GetEntityType() const override;
@@ -37,6 +37,6 @@ public:
   /// Takes 10, 13, 15, 20 or 27 nodes; any other count is refused and the volume kept.
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
-private:
+ private:
   std::vector<const KMDataMeshNode*> myNodes;
 };

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "KMESHDataCommands.h"
-
 #include <list>
+
+#include "KMESHDataCommands.h"
 
 /// The command log of a data mesh: a run-length list of command records, oldest first;
 /// consecutive commands of one kind share a record. In batch mode nothing is recorded and
 /// only the changed flag is set.
 class KMESHDataCommandWrapper {
-public:
+ public:
   explicit KMESHDataCommandWrapper(bool batch = false) : myBatch(batch) {}
   ~KMESHDataCommandWrapper();
   KMESHDataCommandWrapper(const KMESHDataCommandWrapper&) = delete;
@@ -71,7 +71,7 @@ public:
   bool is_changed() const { return myChanged; }
   void set_changed(bool changed) { myChanged = changed; }
 
-private:
+ private:
   /// The record for `kind`, or null (and the changed flag set) in batch mode.
   KMESHDataCommands* record(KMESHDataCommandType kind);
 

@@ -14,8 +14,9 @@ void KMESHDataCommands::add_0d_element(int id, int node) { ints({id, node}); }
 void KMESHDataCommands::add_edge(int id, int n1, int n2) { ints({id, n1, n2}); }
 void KMESHDataCommands::add_edge(int id, int n1, int n2, int n12) { ints({id, n1, n2, n12}); }
 void KMESHDataCommands::add_face(int id, int n1, int n2, int n3) { ints({id, n1, n2, n3}); }
-void KMESHDataCommands::add_face(int id, int n1, int n2, int n3, int n4) { ints({id, n1, n2, n3,
-                                 n4}); }
+void KMESHDataCommands::add_face(int id, int n1, int n2, int n3, int n4) {
+  ints({id, n1, n2, n3, n4});
+}
 void KMESHDataCommands::add_face(int id, int n1, int n2, int n3, int n12, int n23, int n31) {
   ints({id, n1, n2, n3, n12, n23, n31});
 }
@@ -28,8 +29,7 @@ void KMESHDataCommands::add_face(int id, int n1, int n2, int n3, int n4, int n12
   ints({id, n1, n2, n3, n4, n12, n23, n34, n41});
 }
 void KMESHDataCommands::add_face(int id, int n1, int n2, int n3, int n4, int n12, int n23, int n34,
-                                 int n41,
-                                 int nCenter) {
+                                 int n41, int nCenter) {
   ints({id, n1, n2, n3, n4, n12, n23, n34, n41, nCenter});
 }
 
@@ -120,21 +120,22 @@ void KMESHDataCommands::add_volume(int id, int n1, int n2, int n3, int n4, int n
 void KMESHDataCommands::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6, int n7,
                                    int n8, int n9, int n10, int n11, int n12, int n13, int n14,
                                    int n15) {
-  add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14,
-             n15});
+  add_volume(id,
+             std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15});
 }
 
 void KMESHDataCommands::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6, int n7,
                                    int n8, int n9, int n10, int n11, int n12, int n13, int n14,
                                    int n15, int n16, int n17, int n18, int n19, int n20) {
-  add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15,
-             n16, n17, n18, n19, n20});
+  add_volume(id, std::vector<int>{n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10,
+                                  n11, n12, n13, n14, n15, n16, n17, n18, n19, n20});
 }
 
 void KMESHDataCommands::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6, int n7,
                                    int n8, int n9, int n10, int n11, int n12, int n13, int n14,
                                    int n15, int n16, int n17, int n18, int n19, int n20, int n21,
                                    int n22, int n23, int n24, int n25, int n26, int n27) {
-  add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15,
-             n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27});
+  add_volume(id,
+             std::vector<int>{n1,  n2,  n3,  n4,  n5,  n6,  n7,  n8,  n9,  n10, n11, n12, n13, n14,
+                              n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27});
 }

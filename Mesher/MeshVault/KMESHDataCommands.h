@@ -41,7 +41,7 @@ enum KMESHDataCommandType {
 /// with their counts first, renumbering its flag and numbers); nodes, moves and balls also put
 /// their coordinates (diameter) in the real list. Commands carry identifiers, never pointers.
 class KMESHDataCommands {
-public:
+ public:
   explicit KMESHDataCommands(KMESHDataCommandType kind) : myType(kind) {}
 
   void add_node(int id, double x, double y, double z);
@@ -92,7 +92,7 @@ public:
   const std::vector<int>& get_indices() const { return myIntegers; }
   const std::vector<double>& get_coordinatess() const { return myReals; }
 
-private:
+ private:
   void ints(std::initializer_list<int> values);
 
   KMESHDataCommandType myType;

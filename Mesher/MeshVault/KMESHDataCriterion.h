@@ -7,7 +7,7 @@
 /// and read their parameters as text; two criteria are equal when their names and those texts
 /// are equal.
 class KMESHDataCriterion {
-public:
+ public:
   explicit KMESHDataCriterion(int id) : myName("generic"), myID(id) {}
   virtual ~KMESHDataCriterion() = default;
 
@@ -20,7 +20,7 @@ public:
   int get_hyp_type() const { return myType; }
   bool is_identical_name(const KMESHDataCriterion& other) const { return myName == other.myName; }
 
-protected:
+ protected:
   std::string myName;
   int myID;
   int myType = 0;

@@ -7,12 +7,12 @@ namespace {
 
 /// Walks the element group through its cursor.
 class MyGroupIterator : public KMDataElemIterator {
-public:
+ public:
   explicit MyGroupIterator(KMDataMeshElemGroup* group) : myGroup(group) {}
   bool more() override { return myGroup->cursor_more(); }
   const KMDataMeshElem* next() override { return myGroup->cursor_next(); }
 
-private:
+ private:
   KMDataMeshElemGroup* myGroup;
 };
 

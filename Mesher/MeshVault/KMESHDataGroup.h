@@ -5,7 +5,7 @@
 
 /// A standalone mesh group: its members are stored in an element group of the storage.
 class KMESHDataGroup : public KMESHDataGroupBase {
-public:
+ public:
   KMESHDataGroup(int id, const KMESHDataMesh* mesh, KMDataElemType type);
 
   /// Adds the node or element of that identifier; false when there is none or it is a member.
@@ -20,7 +20,9 @@ public:
   int get_size() const override { return myElements.get_size(); }
   bool is_empty() override { return myElements.is_empty(); }
   bool contain_elem(int id) override;
-  bool contain_elem(const KMDataMeshElem* elem) override { return elem && myElements.has_elem(elem); }
+  bool contain_elem(const KMDataMeshElem* elem) override {
+    return elem && myElements.has_elem(elem);
+  }
   /// Over the members in the element group's order. The position is the element group's
   /// cursor, so this restarts every iterator of the group still in use.
   KMDataElemIteratorPtr get_elements() const override;
@@ -29,6 +31,6 @@ public:
   KMDataMeshElemGroup& get_element_group() { return myElements; }
   const KMDataMeshElemGroup& get_element_group() const { return myElements; }
 
-private:
+ private:
   mutable KMDataMeshElemGroup myElements;
 };

@@ -1,11 +1,11 @@
 #include "KMESHDataGroupBase.h"
 
+#include <set>
+#include <stdexcept>
+
 #include "KMDataMeshNode.h"
 #include "KMESHDataMaterial.h"
 #include "KMESHDataMesh.h"
-
-#include <set>
-#include <stdexcept>
 
 KMESHDataGroupBase::KMESHDataGroupBase(int id, const KMESHDataMesh* mesh, KMDataElemType type)
     : myID(id), myMesh(mesh), myType(type), myColor(0.0, 0.0, 0.0, Quantity_TOC_RGB) {}
@@ -90,13 +90,15 @@ int KMESHDataGroupBase::get_color_group() const {
   return r * 1000000 + g * 1000 + b;
 }
 
-void KMESHDataGroupBase::set_shell_properties(int kind, const std::vector<double>& values, unsigned count) {
+void KMESHDataGroupBase::set_shell_properties(int kind, const std::vector<double>& values,
+                                              unsigned count) {
   myShellKind = kind;
   myShellValues = values;
   myShellCount = count;
 }
 
-unsigned KMESHDataGroupBase::get_shell_properties(int& kind, std::vector<double>& values, unsigned& count) const {
+unsigned KMESHDataGroupBase::get_shell_properties(int& kind, std::vector<double>& values,
+                                                  unsigned& count) const {
   kind = myShellKind;
   values = myShellValues;
   count = myShellCount;
@@ -112,7 +114,8 @@ void KMESHDataGroupBase::get_cross_section_properties(std::vector<double>& value
   values.assign(myCrossSection, myCrossSection + 7);
 }
 
-void KMESHDataGroupBase::copy_material_items(int& physics, std::vector<std::pair<double, double>>& a,
+void KMESHDataGroupBase::copy_material_items(int& physics,
+                                             std::vector<std::pair<double, double>>& a,
                                              std::vector<std::pair<double, double>>& b,
                                              std::vector<std::pair<double, double>>& c) const {
   if (!myMaterial) return;
@@ -123,7 +126,8 @@ void KMESHDataGroupBase::copy_material_items(int& physics, std::vector<std::pair
   myMaterial->getItemData(3, c);
 }
 
-void KMESHDataGroupBase::getElasticity(std::vector<double>& first, std::vector<double>& second) const {
+void KMESHDataGroupBase::getElasticity(std::vector<double>& first,
+                                       std::vector<double>& second) const {
   first.clear();
   second.clear();
   if (myMaterial) myMaterial->getElasticity(first, second);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "KMDataIterator.h"
-#include "KMDataTypes.h"
-#include "MeshEnums.h"
-
 #include <Quantity_Color.hxx>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "KMDataIterator.h"
+#include "KMDataTypes.h"
+#include "MeshEnums.h"
 
 class KMDataMeshElem;
 class KMESHDataMesh;
@@ -19,25 +18,25 @@ class KMESHDataMaterial;
 
 /// The role of a mesh group, as the mesh exports read it.
 enum eGUIGroupType {
-  GUIGroupBoundary = 0,        ///< boundary-condition group
-  GUIGroupContactTarget = 1,   ///< target side of a sliding contact
-  GUIGroupContactMaster = 2,   ///< master side of a sliding contact
-  GUIGroupMaterial = 3,        ///< material (part) group
-  GUIGroupNotWritten = 4,      ///< written by no export
-  GUIGroupNotWritten2 = 5,     ///< written by no export
-  GUIGroupTied = 6,            ///< tied side of a constraint-equation (bonded) pair
-  GUIGroupTiedMaster = 7,      ///< master side of a constraint-equation pair
-  GUIGroupBodyCondition = 8,   ///< body-condition group
-  GUIGroupBoundary2 = 9,       ///< boundary-condition group
+  GUIGroupBoundary = 0,             ///< boundary-condition group
+  GUIGroupContactTarget = 1,        ///< target side of a sliding contact
+  GUIGroupContactMaster = 2,        ///< master side of a sliding contact
+  GUIGroupMaterial = 3,             ///< material (part) group
+  GUIGroupNotWritten = 4,           ///< written by no export
+  GUIGroupNotWritten2 = 5,          ///< written by no export
+  GUIGroupTied = 6,                 ///< tied side of a constraint-equation (bonded) pair
+  GUIGroupTiedMaster = 7,           ///< master side of a constraint-equation pair
+  GUIGroupBodyCondition = 8,        ///< body-condition group
+  GUIGroupBoundary2 = 9,            ///< boundary-condition group
   GUIGroupBoundaryRegistered = 10,  ///< boundary-condition group that no writer writes
-  GUIGroupContact = 11         ///< contact (self-contact) group handed on its own
+  GUIGroupContact = 11              ///< contact (self-contact) group handed on its own
 };
 
 /// A named set of nodes or elements of one data mesh with the study data that the solver-deck
 /// and mesh-file writers need for it. Either standalone (KMESHDataGroup) or bound to a
 /// sub-shape (KMESHDataGroupShape).
 class KMESHDataGroupBase {
-public:
+ public:
   KMESHDataGroupBase(int id, const KMESHDataMesh* mesh, KMDataElemType type);
   virtual ~KMESHDataGroupBase() = default;
 
@@ -60,8 +59,8 @@ public:
   /// Stores the name with every blank turned into an underscore; null throws std::logic_error.
   void set_internal_name(const char* name);
   const std::string& get_internal_name() const { return myName; }
-  void setPartTopoMatInfo(eGUIGroupType role, unsigned part, KMDataElemType type, kvMsh::MeshTopoType topo,
-                          unsigned material);
+  void setPartTopoMatInfo(eGUIGroupType role, unsigned part, KMDataElemType type,
+                          kvMsh::MeshTopoType topo, unsigned material);
   unsigned get_part_id() const { return myPartId; }
   unsigned get_material_id() const { return myMaterialId; }
   void setMeshTopoType(kvMsh::MeshTopoType topo) { myTopo = topo; }
@@ -114,7 +113,7 @@ public:
   /// A boundary group with a main node (0 = none).
   int main_node_id = 0;
 
-protected:
+ protected:
   int myID;
   const KMESHDataMesh* myMesh;
   KMDataElemType myType;

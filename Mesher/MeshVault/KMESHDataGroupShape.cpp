@@ -8,7 +8,7 @@ namespace {
 
 /// The sub-mesh's nodes (node groups) or its elements of one kind, one element prefetched.
 class MyShapeGroupIterator : public KMDataElemIterator {
-public:
+ public:
   MyShapeGroupIterator(KMDataElemType type, const KMESHDataSubmesh* sm) : myType(type) {
     if (!sm) return;
     if (type == KMDataElem_Node)
@@ -28,7 +28,7 @@ public:
     return e;
   }
 
-private:
+ private:
   void prefetch() {
     myNext = nullptr;
     while (myElems && myElems->more()) {

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "KMESHDataGroupBase.h"
-
 #include <TopoDS_Shape.hxx>
+
+#include "KMESHDataGroupBase.h"
 
 class KMESHDataSubmesh;
 
 /// A mesh group bound to a sub-shape: its members are what the compound sub-mesh of the
 /// shape's sub-shapes holds, filtered by the group's kind.
 class KMESHDataGroupShape : public KMESHDataGroupBase {
-public:
-  KMESHDataGroupShape(int id, const KMESHDataMesh* mesh, KMDataElemType type, const TopoDS_Shape& shape);
+ public:
+  KMESHDataGroupShape(int id, const KMESHDataMesh* mesh, KMDataElemType type,
+                      const TopoDS_Shape& shape);
 
   void set_shape(const TopoDS_Shape& shape);
   const TopoDS_Shape& get_shape() const { return myShape; }
@@ -23,7 +24,7 @@ public:
   /// Always -1.
   int get_changes_count() const override { return -1; }
 
-private:
+ private:
   TopoDS_Shape myShape;
   KMESHDataSubmesh* mySubMesh = nullptr;
 };

@@ -16,10 +16,11 @@ struct materialItem {
 /// The material data of one group region: a name, the case's physics code, property tables by
 /// key (owned) and the elasticity lists (Young's moduli, Poisson's ratios).
 class KMESHDataMaterial {
-public:
+ public:
   KMESHDataMaterial() = default;
   /// Deep-copies the items; null entries are skipped.
-  KMESHDataMaterial(const std::string& name, int physics, const std::map<int, materialItem*>& items);
+  KMESHDataMaterial(const std::string& name, int physics,
+                    const std::map<int, materialItem*>& items);
   ~KMESHDataMaterial() { clear(); }
   KMESHDataMaterial(const KMESHDataMaterial&) = delete;
   KMESHDataMaterial& operator=(const KMESHDataMaterial&) = delete;
@@ -45,7 +46,7 @@ public:
   /// Frees every item; name, physics type and elasticity lists stay.
   void clear();
 
-private:
+ private:
   std::string myName = "unnamed";
   int myPhysics = 0;
   std::map<int, materialItem*> myItems;

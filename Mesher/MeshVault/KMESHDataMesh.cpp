@@ -1,5 +1,10 @@
 #include "KMESHDataMesh.h"
 
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <algorithm>
+
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
@@ -10,12 +15,6 @@
 #include "KMESHDataGroup.h"
 #include "KMESHDataGroupShape.h"
 #include "KMESHDataSubmesh.h"
-
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS_Iterator.hxx>
-
-#include <algorithm>
 
 namespace {
 std::vector<int> idsOf(const std::vector<const KMDataMeshNode*>& nodes) {
@@ -246,8 +245,8 @@ void KMESHDataMesh::remove_elem_from_shape(const KMDataMeshElem* elem, const Top
 // Criteria
 
 bool KMESHDataMesh::add_criterion(const TopoDS_Shape& shape, const KMESHDataCriterion* criterion) {
-  if (!myShapeToCriteria.IsBound(shape)) myShapeToCriteria.Bind(shape,
-      std::list<const KMESHDataCriterion*>());
+  if (!myShapeToCriteria.IsBound(shape))
+    myShapeToCriteria.Bind(shape, std::list<const KMESHDataCriterion*>());
   std::list<const KMESHDataCriterion*>& list = myShapeToCriteria.ChangeFind(shape);
   if (std::find(list.begin(), list.end(), criterion) != list.end()) return false;
   list.push_back(criterion);
@@ -264,18 +263,20 @@ bool KMESHDataMesh::delete_criterion(const TopoDS_Shape& shape,
   return true;
 }
 
-const std::list<const KMESHDataCriterion*>& KMESHDataMesh::get_criterion(const TopoDS_Shape& shape) const {
+const std::list<const KMESHDataCriterion*>& KMESHDataMesh::get_criterion(
+    const TopoDS_Shape& shape) const {
   static const std::list<const KMESHDataCriterion*> empty;
   const std::list<const KMESHDataCriterion*>* list = myShapeToCriteria.Seek(shape);
   return list ? *list : empty;
 }
 
-bool KMESHDataMesh::has_criterion(const TopoDS_Shape& shape) const { return myShapeToCriteria.IsBound(shape); }
+bool KMESHDataMesh::has_criterion(const TopoDS_Shape& shape) const {
+  return myShapeToCriteria.IsBound(shape);
+}
 
 bool KMESHDataMesh::is_criterion_used(const KMESHDataCriterion* criterion) const {
   for (NCollection_DataMap<TopoDS_Shape, std::list<const KMESHDataCriterion*>,
-       KMESHData_Hasher>::Iterator it(
-           myShapeToCriteria);
+                           KMESHData_Hasher>::Iterator it(myShapeToCriteria);
        it.More(); it.Next())
     if (std::find(it.Value().begin(), it.Value().end(), criterion) != it.Value().end()) return true;
   return false;
@@ -329,8 +330,8 @@ KMDataEdge* KMESHDataMesh::add_edge_and_id(const KMDataMeshNode* n1, const KMDat
 KMDataEdge* KMESHDataMesh::add_edge(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                     const KMDataMeshNode* n3) {
   KMDataEdge* e = KMDataMeshHub::add_edge(n1, n2, n3);
-  if (e) myCommands->add_edge(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()));
+  if (e)
+    myCommands->add_edge(int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()));
   return e;
 }
 
@@ -349,8 +350,8 @@ KMDataFace* KMESHDataMesh::add_face_and_id(const KMDataMeshNode* n1, const KMDat
 KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                     const KMDataMeshNode* n3) {
   KMDataFace* e = KMDataMeshHub::add_face(n1, n2, n3);
-  if (e) myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()));
+  if (e)
+    myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()));
   return e;
 }
 
@@ -371,8 +372,9 @@ KMDataFace* KMESHDataMesh::add_face_and_id(const KMDataMeshNode* n1, const KMDat
 KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                     const KMDataMeshNode* n3, const KMDataMeshNode* n4) {
   KMDataFace* e = KMDataMeshHub::add_face(n1, n2, n3, n4);
-  if (e) myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()));
+  if (e)
+    myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
+                         int(n4->get_id()));
   return e;
 }
 
@@ -395,8 +397,9 @@ KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
                                     const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                     const KMDataMeshNode* n5, const KMDataMeshNode* n6) {
   KMDataFace* e = KMDataMeshHub::add_face(n1, n2, n3, n4, n5, n6);
-  if (e) myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()));
+  if (e)
+    myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
+                         int(n4->get_id()), int(n5->get_id()), int(n6->get_id()));
   return e;
 }
 
@@ -423,9 +426,10 @@ KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
                                     const KMDataMeshNode* n5, const KMDataMeshNode* n6,
                                     const KMDataMeshNode* n7, const KMDataMeshNode* n8) {
   KMDataFace* e = KMDataMeshHub::add_face(n1, n2, n3, n4, n5, n6, n7, n8);
-  if (e) myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()));
+  if (e)
+    myCommands->add_face(int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
+                         int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
+                         int(n8->get_id()));
   return e;
 }
 
@@ -446,8 +450,9 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(const KMDataMeshNode* n1, const K
 KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()));
   return e;
 }
 
@@ -469,8 +474,9 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                         const KMDataMeshNode* n5) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()));
   return e;
 }
 
@@ -494,8 +500,10 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                         const KMDataMeshNode* n5, const KMDataMeshNode* n6) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+                           int(n6->get_id()));
   return e;
 }
 
@@ -522,9 +530,10 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n5, const KMDataMeshNode* n6,
                                         const KMDataMeshNode* n7, const KMDataMeshNode* n8) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+                           int(n6->get_id()), int(n7->get_id()), int(n8->get_id()));
   return e;
 }
 
@@ -554,17 +563,19 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n7, const KMDataMeshNode* n8,
                                         const KMDataMeshNode* n9, const KMDataMeshNode* n10) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()), int(n9->get_id()), int(n10->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+                           int(n6->get_id()), int(n7->get_id()), int(n8->get_id()),
+                           int(n9->get_id()), int(n10->get_id()));
   return e;
 }
 
 KMDataVolume* KMESHDataMesh::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int id) {
-  KMDataVolume* e = KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11,
-                                                     n12, n13, id);
+  KMDataVolume* e =
+      KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, id);
   if (e) myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13);
   return e;
 }
@@ -576,12 +587,12 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(const KMDataMeshNode* n1, const K
                                                const KMDataMeshNode* n9, const KMDataMeshNode* n10,
                                                const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                                const KMDataMeshNode* n13, int id) {
-  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13) return nullptr;
-  return add_volume_and_id(int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
-                           int(n4->get_id()), int(n5->get_id()), int(n6->get_id()),
-                           int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
-                           int(n10->get_id()), int(n11->get_id()), int(n12->get_id()),
-                           int(n13->get_id()), id);
+  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13)
+    return nullptr;
+  return add_volume_and_id(
+      int(n1->get_id()), int(n2->get_id()), int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+      int(n6->get_id()), int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
+      int(n10->get_id()), int(n11->get_id()), int(n12->get_id()), int(n13->get_id()), id);
 }
 
 KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -591,12 +602,14 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n9, const KMDataMeshNode* n10,
                                         const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                         const KMDataMeshNode* n13) {
-  KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12,
-                                              n13);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
-      int(n12->get_id()), int(n13->get_id()));
+  KMDataVolume* e =
+      KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13);
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+                           int(n6->get_id()), int(n7->get_id()), int(n8->get_id()),
+                           int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
+                           int(n12->get_id()), int(n13->get_id()));
   return e;
 }
 
@@ -605,8 +618,8 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(int n1, int n2, int n3, int n4, i
                                                int n13, int n14, int n15, int id) {
   KMDataVolume* e = KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11,
                                                      n12, n13, n14, n15, id);
-  if (e) myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14,
-      n15);
+  if (e)
+    myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15);
   return e;
 }
 
@@ -618,7 +631,9 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(const KMDataMeshNode* n1, const K
                                                const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                                const KMDataMeshNode* n13, const KMDataMeshNode* n14,
                                                const KMDataMeshNode* n15, int id) {
-  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 || !n14 || !n15) return nullptr;
+  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 ||
+      !n14 || !n15)
+    return nullptr;
   return add_volume_and_id(int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
                            int(n4->get_id()), int(n5->get_id()), int(n6->get_id()),
                            int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
@@ -634,12 +649,14 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n11, const KMDataMeshNode* n12,
                                         const KMDataMeshNode* n13, const KMDataMeshNode* n14,
                                         const KMDataMeshNode* n15) {
-  KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12,
-                                              n13, n14, n15);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
-      int(n12->get_id()), int(n13->get_id()), int(n14->get_id()), int(n15->get_id()));
+  KMDataVolume* e =
+      KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15);
+  if (e)
+    myCommands->add_volume(
+        int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
+        int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
+        int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
+        int(n12->get_id()), int(n13->get_id()), int(n14->get_id()), int(n15->get_id()));
   return e;
 }
 
@@ -647,33 +664,32 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(int n1, int n2, int n3, int n4, i
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int n14, int n15, int n16, int n17, int n18,
                                                int n19, int n20, int id) {
-  KMDataVolume* e = KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11,
-                                                     n12, n13, n14, n15, n16, n17, n18, n19, n20,
-                                                     id);
-  if (e) myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14,
-      n15, n16, n17, n18, n19, n20);
+  KMDataVolume* e =
+      KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14,
+                                       n15, n16, n17, n18, n19, n20, id);
+  if (e)
+    myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15,
+                           n16, n17, n18, n19, n20);
   return e;
 }
 
-KMDataVolume* KMESHDataMesh::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                               const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                               const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                               const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                               const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                               const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                               const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                               int id) {
-  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 || !n14 || !n15 || !n16 || !n17 || !n18 || !n19 || !n20) return nullptr;
-  return add_volume_and_id(int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
-                           int(n4->get_id()), int(n5->get_id()), int(n6->get_id()),
-                           int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
-                           int(n10->get_id()), int(n11->get_id()), int(n12->get_id()),
-                           int(n13->get_id()), int(n14->get_id()), int(n15->get_id()),
-                           int(n16->get_id()), int(n17->get_id()), int(n18->get_id()),
-                           int(n19->get_id()), int(n20->get_id()), id);
+KMDataVolume* KMESHDataMesh::add_volume_and_id(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, int id) {
+  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 ||
+      !n14 || !n15 || !n16 || !n17 || !n18 || !n19 || !n20)
+    return nullptr;
+  return add_volume_and_id(
+      int(n1->get_id()), int(n2->get_id()), int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+      int(n6->get_id()), int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
+      int(n10->get_id()), int(n11->get_id()), int(n12->get_id()), int(n13->get_id()),
+      int(n14->get_id()), int(n15->get_id()), int(n16->get_id()), int(n17->get_id()),
+      int(n18->get_id()), int(n19->get_id()), int(n20->get_id()), id);
 }
 
 KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -688,12 +704,14 @@ KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMe
                                         const KMDataMeshNode* n19, const KMDataMeshNode* n20) {
   KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12,
                                               n13, n14, n15, n16, n17, n18, n19, n20);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
-      int(n12->get_id()), int(n13->get_id()), int(n14->get_id()), int(n15->get_id()),
-      int(n16->get_id()), int(n17->get_id()), int(n18->get_id()), int(n19->get_id()),
-      int(n20->get_id()));
+  if (e)
+    myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
+                           int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+                           int(n6->get_id()), int(n7->get_id()), int(n8->get_id()),
+                           int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
+                           int(n12->get_id()), int(n13->get_id()), int(n14->get_id()),
+                           int(n15->get_id()), int(n16->get_id()), int(n17->get_id()),
+                           int(n18->get_id()), int(n19->get_id()), int(n20->get_id()));
   return e;
 }
 
@@ -705,61 +723,58 @@ KMDataVolume* KMESHDataMesh::add_volume_and_id(int n1, int n2, int n3, int n4, i
   KMDataVolume* e = KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11,
                                                      n12, n13, n14, n15, n16, n17, n18, n19, n20,
                                                      n21, n22, n23, n24, n25, n26, n27, id);
-  if (e) myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14,
-      n15, n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27);
+  if (e)
+    myCommands->add_volume(id, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15,
+                           n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27);
   return e;
 }
 
-KMDataVolume* KMESHDataMesh::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                               const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                               const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                               const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                               const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                               const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                               const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                               const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                               const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                               const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                               const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                               const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                               const KMDataMeshNode* n27, int id) {
-  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 || !n14 || !n15 || !n16 || !n17 || !n18 || !n19 || !n20 || !n21 || !n22 || !n23 || !n24 || !n25 || !n26 || !n27) return nullptr;
-  return add_volume_and_id(int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
-                           int(n4->get_id()), int(n5->get_id()), int(n6->get_id()),
-                           int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
-                           int(n10->get_id()), int(n11->get_id()), int(n12->get_id()),
-                           int(n13->get_id()), int(n14->get_id()), int(n15->get_id()),
-                           int(n16->get_id()), int(n17->get_id()), int(n18->get_id()),
-                           int(n19->get_id()), int(n20->get_id()), int(n21->get_id()),
-                           int(n22->get_id()), int(n23->get_id()), int(n24->get_id()),
-                           int(n25->get_id()), int(n26->get_id()), int(n27->get_id()), id);
+KMDataVolume* KMESHDataMesh::add_volume_and_id(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+    const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+    const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27, int id) {
+  if (!n1 || !n2 || !n3 || !n4 || !n5 || !n6 || !n7 || !n8 || !n9 || !n10 || !n11 || !n12 || !n13 ||
+      !n14 || !n15 || !n16 || !n17 || !n18 || !n19 || !n20 || !n21 || !n22 || !n23 || !n24 ||
+      !n25 || !n26 || !n27)
+    return nullptr;
+  return add_volume_and_id(
+      int(n1->get_id()), int(n2->get_id()), int(n3->get_id()), int(n4->get_id()), int(n5->get_id()),
+      int(n6->get_id()), int(n7->get_id()), int(n8->get_id()), int(n9->get_id()),
+      int(n10->get_id()), int(n11->get_id()), int(n12->get_id()), int(n13->get_id()),
+      int(n14->get_id()), int(n15->get_id()), int(n16->get_id()), int(n17->get_id()),
+      int(n18->get_id()), int(n19->get_id()), int(n20->get_id()), int(n21->get_id()),
+      int(n22->get_id()), int(n23->get_id()), int(n24->get_id()), int(n25->get_id()),
+      int(n26->get_id()), int(n27->get_id()), id);
 }
 
-KMDataVolume* KMESHDataMesh::add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                        const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                        const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                        const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                        const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                        const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                        const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                        const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                        const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                        const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                        const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                        const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                        const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                        const KMDataMeshNode* n27) {
-  KMDataVolume* e = KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12,
-                                              n13, n14, n15, n16, n17, n18, n19, n20, n21, n22, n23,
-                                              n24, n25, n26, n27);
-  if (e) myCommands->add_volume(int(e->get_id()), int(n1->get_id()), int(n2->get_id()),
-      int(n3->get_id()), int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
-      int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
-      int(n12->get_id()), int(n13->get_id()), int(n14->get_id()), int(n15->get_id()),
-      int(n16->get_id()), int(n17->get_id()), int(n18->get_id()), int(n19->get_id()),
-      int(n20->get_id()), int(n21->get_id()), int(n22->get_id()), int(n23->get_id()),
-      int(n24->get_id()), int(n25->get_id()), int(n26->get_id()), int(n27->get_id()));
+KMDataVolume* KMESHDataMesh::add_volume(
+    const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+    const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+    const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+    const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+    const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+    const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+    const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+    const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+    const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27) {
+  KMDataVolume* e =
+      KMDataMeshHub::add_volume(n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15,
+                                n16, n17, n18, n19, n20, n21, n22, n23, n24, n25, n26, n27);
+  if (e)
+    myCommands->add_volume(
+        int(e->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
+        int(n4->get_id()), int(n5->get_id()), int(n6->get_id()), int(n7->get_id()),
+        int(n8->get_id()), int(n9->get_id()), int(n10->get_id()), int(n11->get_id()),
+        int(n12->get_id()), int(n13->get_id()), int(n14->get_id()), int(n15->get_id()),
+        int(n16->get_id()), int(n17->get_id()), int(n18->get_id()), int(n19->get_id()),
+        int(n20->get_id()), int(n21->get_id()), int(n22->get_id()), int(n23->get_id()),
+        int(n24->get_id()), int(n25->get_id()), int(n26->get_id()), int(n27->get_id()));
   return e;
 }
 
@@ -769,8 +784,9 @@ KMDataBall* KMESHDataMesh::add_ball_and_id(int nodeId, int id) {
   return b;
 }
 
-KMDataFace* KMESHDataMesh::add_face_and_id(int, int, int, int, int, int, int, int, int,
-                                           int) { return nullptr; }
+KMDataFace* KMESHDataMesh::add_face_and_id(int, int, int, int, int, int, int, int, int, int) {
+  return nullptr;
+}
 
 KMDataFace* KMESHDataMesh::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                            const KMDataMeshNode* n3, const KMDataMeshNode* n4,
@@ -780,22 +796,20 @@ KMDataFace* KMESHDataMesh::add_face_and_id(const KMDataMeshNode* n1, const KMDat
   if (!n1 || !n2 || !n3 || !n4 || !n12 || !n23 || !n34 || !n41 || !nCenter) return nullptr;
   return add_face_and_id(int(n1->get_id()), int(n2->get_id()), int(n3->get_id()), int(n4->get_id()),
                          int(n12->get_id()), int(n23->get_id()), int(n34->get_id()),
-                             int(n41->get_id()),
-                         int(nCenter->get_id()), id);
+                         int(n41->get_id()), int(nCenter->get_id()), id);
 }
 
 KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                    const KMDataMeshNode* n3,
-                                    const KMDataMeshNode* n4, const KMDataMeshNode* n12,
-                                    const KMDataMeshNode* n23, const KMDataMeshNode* n34,
-                                    const KMDataMeshNode* n41, const KMDataMeshNode* nCenter) {
+                                    const KMDataMeshNode* n3, const KMDataMeshNode* n4,
+                                    const KMDataMeshNode* n12, const KMDataMeshNode* n23,
+                                    const KMDataMeshNode* n34, const KMDataMeshNode* n41,
+                                    const KMDataMeshNode* nCenter) {
   if (!nCenter) return nullptr;
   KMDataFace* f = KMDataMeshHub::add_face(n1, n2, n3, n4, n12, n23, n34, n41);
   if (f)
     myCommands->add_face(int(f->get_id()), int(n1->get_id()), int(n2->get_id()), int(n3->get_id()),
                          int(n4->get_id()), int(n12->get_id()), int(n23->get_id()),
-                             int(n34->get_id()),
-                         int(n41->get_id()), int(nCenter->get_id()));
+                         int(n34->get_id()), int(n41->get_id()), int(nCenter->get_id()));
   return f;
 }
 
@@ -916,12 +930,14 @@ bool KMESHDataMesh::RemoveFreeElement(const KMDataMeshElem* elem, KMESHDataSubme
   return KMDataMeshHub::RemoveFreeElement(elem);
 }
 
-bool KMESHDataMesh::RemoveFreeElement(const KMDataMeshElem* elem) { return RemoveFreeElement(elem,
-                                      nullptr, true); }
+bool KMESHDataMesh::RemoveFreeElement(const KMDataMeshElem* elem) {
+  return RemoveFreeElement(elem, nullptr, true);
+}
 
 bool KMESHDataMesh::delete_element(const KMDataMeshElem* elem) {
   if (!elem) return false;
-  if (elem->get_element_type() == KMDataElem_Node) return delete_node(static_cast<const KMDataMeshNode*>(elem));
+  if (elem->get_element_type() == KMDataElem_Node)
+    return delete_node(static_cast<const KMDataMeshNode*>(elem));
   if (has_seed_edges() || has_seed_faces()) {
     if (!contain_elem(elem)) return false;
     myCommands->delete_element(int(elem->get_id()));
@@ -940,7 +956,8 @@ bool KMESHDataMesh::delete_node(const KMDataMeshNode* node) {
     std::list<const KMDataMeshElem*> removedElems, removedNodes;
     return KMDataMeshHub::delete_element(node, removedElems, removedNodes, true);
   }
-  KMESHDataSubmesh* sm = MeshElements(node->get_placement() ? node->get_placement()->GetShapeId() : 0);
+  KMESHDataSubmesh* sm =
+      MeshElements(node->get_placement() ? node->get_placement()->GetShapeId() : 0);
   if (!sm)
     for (const auto& [index, s] : mySubMeshes)
       if (!s->is_complex_submesh() && s->contain_elem(node)) {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "KMDataMeshHub.h"
-#include "KMDataPlacement.h"
-
 #include <NCollection_DataMap.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -12,11 +9,13 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
-
 #include <list>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "KMDataMeshHub.h"
+#include "KMDataPlacement.h"
 
 class KMESHDataCommandWrapper;
 class KMESHDataCriterion;
@@ -29,8 +28,9 @@ struct KMESHData_Hasher {
   static Standard_Integer HashCode(const TopoDS_Shape& s, const Standard_Integer upper) {
     return s.HashCode(upper);
   }
-  static Standard_Boolean IsEqual(const TopoDS_Shape& a,
-                                  const TopoDS_Shape& b) { return a.IsSame(b); }
+  static Standard_Boolean IsEqual(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return a.IsSame(b);
+  }
 };
 
 /// The mesh store that the meshing layer works on: the storage of nodes and elements tied to
@@ -39,7 +39,7 @@ struct KMESHData_Hasher {
 /// Every successful addition, move, node change and removal is written to the log. The data
 /// mesh owns its sub-meshes and its log, neither the groups nor the criteria.
 class KMESHDataMesh : public KMDataMeshHub {
-public:
+ public:
   KMESHDataMesh(int id, bool batch);
   ~KMESHDataMesh() override;
 
@@ -228,17 +228,14 @@ public:
   KMDataVolume* add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6, int n7, int n8,
                                   int n9, int n10, int n11, int n12, int n13, int n14, int n15,
                                   int n16, int n17, int n18, int n19, int n20, int id) override;
-  KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                  const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                  const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                  const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                  const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                  const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                  const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                  const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                  const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                  const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                  int id) override;
+  KMDataVolume* add_volume_and_id(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, int id) override;
   KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                            const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                            const KMDataMeshNode* n5, const KMDataMeshNode* n6,
@@ -253,39 +250,31 @@ public:
                                   int n9, int n10, int n11, int n12, int n13, int n14, int n15,
                                   int n16, int n17, int n18, int n19, int n20, int n21, int n22,
                                   int n23, int n24, int n25, int n26, int n27, int id) override;
-  KMDataVolume* add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                                  const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                                  const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                                  const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                                  const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                                  const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                                  const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                                  const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                                  const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                                  const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                                  const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                                  const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                                  const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                                  const KMDataMeshNode* n27, int id) override;
-  KMDataVolume* add_volume(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                           const KMDataMeshNode* n3, const KMDataMeshNode* n4,
-                           const KMDataMeshNode* n5, const KMDataMeshNode* n6,
-                           const KMDataMeshNode* n7, const KMDataMeshNode* n8,
-                           const KMDataMeshNode* n9, const KMDataMeshNode* n10,
-                           const KMDataMeshNode* n11, const KMDataMeshNode* n12,
-                           const KMDataMeshNode* n13, const KMDataMeshNode* n14,
-                           const KMDataMeshNode* n15, const KMDataMeshNode* n16,
-                           const KMDataMeshNode* n17, const KMDataMeshNode* n18,
-                           const KMDataMeshNode* n19, const KMDataMeshNode* n20,
-                           const KMDataMeshNode* n21, const KMDataMeshNode* n22,
-                           const KMDataMeshNode* n23, const KMDataMeshNode* n24,
-                           const KMDataMeshNode* n25, const KMDataMeshNode* n26,
-                           const KMDataMeshNode* n27) override;
+  KMDataVolume* add_volume_and_id(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+      const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+      const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27,
+      int id) override;
+  KMDataVolume* add_volume(
+      const KMDataMeshNode* n1, const KMDataMeshNode* n2, const KMDataMeshNode* n3,
+      const KMDataMeshNode* n4, const KMDataMeshNode* n5, const KMDataMeshNode* n6,
+      const KMDataMeshNode* n7, const KMDataMeshNode* n8, const KMDataMeshNode* n9,
+      const KMDataMeshNode* n10, const KMDataMeshNode* n11, const KMDataMeshNode* n12,
+      const KMDataMeshNode* n13, const KMDataMeshNode* n14, const KMDataMeshNode* n15,
+      const KMDataMeshNode* n16, const KMDataMeshNode* n17, const KMDataMeshNode* n18,
+      const KMDataMeshNode* n19, const KMDataMeshNode* n20, const KMDataMeshNode* n21,
+      const KMDataMeshNode* n22, const KMDataMeshNode* n23, const KMDataMeshNode* n24,
+      const KMDataMeshNode* n25, const KMDataMeshNode* n26, const KMDataMeshNode* n27) override;
   KMDataBall* add_ball_and_id(int nodeId, int id) override;
   /// Nine-node quadrangles are not held: null.
   virtual KMDataFace* add_face_and_id(int n1, int n2, int n3, int n4, int n12, int n23, int n34,
-                                      int n41,
-                                      int nCenter, int id);
+                                      int n41, int nCenter, int id);
   virtual KMDataFace* add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                       const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                       const KMDataMeshNode* n12, const KMDataMeshNode* n23,
@@ -293,8 +282,8 @@ public:
                                       const KMDataMeshNode* nCenter, int id);
   /// The eight-node quadrangle of the first eight nodes; the log names all nine.
   virtual KMDataFace* add_face(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
-                               const KMDataMeshNode* n3,
-                               const KMDataMeshNode* n4, const KMDataMeshNode* n12, const KMDataMeshNode* n23,
+                               const KMDataMeshNode* n3, const KMDataMeshNode* n4,
+                               const KMDataMeshNode* n12, const KMDataMeshNode* n23,
                                const KMDataMeshNode* n34, const KMDataMeshNode* n41,
                                const KMDataMeshNode* nCenter);
   KMDataFace* add_poly_face_and_id(const std::vector<int>& nodeIds, int id) override;
@@ -302,8 +291,7 @@ public:
                                    int id) override;
   KMDataFace* add_poly_face(const std::vector<const KMDataMeshNode*>& nodes) override;
   KMDataVolume* add_poly_volume_and_id(const std::vector<int>& nodeIds,
-                                       const std::vector<int>& quantities,
-                                       int id) override;
+                                       const std::vector<int>& quantities, int id) override;
   KMDataVolume* add_poly_volume_and_id(const std::vector<const KMDataMeshNode*>& nodes,
                                        const std::vector<int>& quantities, int id) override;
   KMDataVolume* add_poly_volume(const std::vector<const KMDataMeshNode*>& nodes,
@@ -337,14 +325,15 @@ public:
   /// The zero temperature written to FrontISTR meshes; the mesh object sets it.
   double temperature_zero = 0.0;
 
-protected:
+ protected:
   void element_removed(const KMDataMeshElem* elem) override;
 
-private:
+ private:
   void removeFromGroups(const KMDataMeshElem* elem);
   void placeNode(const KMDataMeshNode* node, int index, const KMDataPlacementPtr& placement);
 
-  NCollection_DataMap<TopoDS_Shape, std::list<const KMESHDataCriterion*>, KMESHData_Hasher> myShapeToCriteria;
+  NCollection_DataMap<TopoDS_Shape, std::list<const KMESHDataCriterion*>, KMESHData_Hasher>
+      myShapeToCriteria;
   int myPersistentId;
   TopoDS_Shape myShape;
   std::map<int, KMESHDataSubmesh*> mySubMeshes;

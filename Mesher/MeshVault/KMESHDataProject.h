@@ -10,7 +10,7 @@ class KMESHDataMesh;
 /// counter for the whole process: the first mesh gets 1. The project owns the meshes that are
 /// registered when it is destroyed; it owns no criterion.
 class KMESHDataProject {
-public:
+ public:
   explicit KMESHDataProject(int id) : myID(id) {}
   ~KMESHDataProject();
   KMESHDataProject(const KMESHDataProject&) = delete;
@@ -36,7 +36,7 @@ public:
   bool more_criterion() const { return myCriterionCursor != myCriteria.end(); }
   KMESHDataCriterion* next_criterion() { return (myCriterionCursor++)->second; }
 
-private:
+ private:
   int myID;
   std::map<int, KMESHDataMesh*> myMeshes;
   std::map<int, KMESHDataCriterion*> myCriteria;

@@ -1,15 +1,15 @@
 #include "KMESHDataSubmesh.h"
 
-#include "KMDataMeshNode.h"
-
 #include <stdexcept>
+
+#include "KMDataMeshNode.h"
 
 namespace {
 
 /// A snapshot of a simple sub-mesh's vector, empty slots skipped.
 template <class VALUE>
 class MySetIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   explicit MySetIterator(const std::vector<VALUE>& v) : myItems(v) { skip(); }
   bool more() override {
     skip();
@@ -20,7 +20,7 @@ public:
     return myPos < myItems.size() ? myItems[myPos++] : VALUE();
   }
 
-private:
+ private:
   void skip() {
     while (myPos < myItems.size() && !myItems[myPos]) ++myPos;
   }
@@ -31,7 +31,7 @@ private:
 /// The members of a compound sub-mesh, child by child (children in address order).
 template <class VALUE>
 class MyIterator : public KMDataIterInterface<VALUE> {
-public:
+ public:
   explicit MyIterator(const std::set<const KMESHDataSubmesh*>& children)
       : myChildren(children.begin(), children.end()) {}
   bool more() override {
@@ -46,10 +46,11 @@ public:
     return myCurrent->next();
   }
 
-protected:
-  virtual boost::shared_ptr<KMDataIterInterface<VALUE>> getElements(const KMESHDataSubmesh* s) const = 0;
+ protected:
+  virtual boost::shared_ptr<KMDataIterInterface<VALUE>> getElements(
+      const KMESHDataSubmesh* s) const = 0;
 
-private:
+ private:
   std::vector<const KMESHDataSubmesh*> myChildren;
   std::size_t myPos = 0;
   boost::shared_ptr<KMDataIterInterface<VALUE>> myCurrent;
@@ -57,19 +58,23 @@ private:
 };
 
 class MyElemIterator : public MyIterator<const KMDataMeshElem*> {
-public:
+ public:
   using MyIterator::MyIterator;
 
-protected:
-  KMDataElemIteratorPtr getElements(const KMESHDataSubmesh* s) const override { return s->get_elements(); }
+ protected:
+  KMDataElemIteratorPtr getElements(const KMESHDataSubmesh* s) const override {
+    return s->get_elements();
+  }
 };
 
 class MyNodeIterator : public MyIterator<const KMDataMeshNode*> {
-public:
+ public:
   using MyIterator::MyIterator;
 
-protected:
-  KMDataNodeIteratorPtr getElements(const KMESHDataSubmesh* s) const override { return s->get_volume_nodes(); }
+ protected:
+  KMDataNodeIteratorPtr getElements(const KMESHDataSubmesh* s) const override {
+    return s->get_volume_nodes();
+  }
 };
 
 }  // namespace
@@ -100,7 +105,8 @@ void KMESHDataSubmesh::add_element(const KMDataMeshElem* elem, int tag) {
   }
   const int shape = elem->get_shape_id();
   if (shape > 0) {
-    if (shape != myIndex) throw std::runtime_error("add element in subshape already belonging to a subshape");
+    if (shape != myIndex)
+      throw std::runtime_error("add element in subshape already belonging to a subshape");
     const int slot = elem->get_id_in_shape();
     if (slot >= 0) {
       if (std::size_t(slot) >= myElements.size()) throw std::runtime_error("out of bounds");
@@ -248,6 +254,8 @@ void KMESHDataSubmesh::compactList() {
 }
 
 KMESHDataSubmeshIteratorPtr KMESHDataSubmesh::get_submesh_iter() const {
-  typedef KMDataSetIterator<const KMESHDataSubmesh*, std::set<const KMESHDataSubmesh*>::const_iterator> Iter;
+  typedef KMDataSetIterator<const KMESHDataSubmesh*,
+                            std::set<const KMESHDataSubmesh*>::const_iterator>
+      Iter;
   return KMESHDataSubmeshIteratorPtr(new Iter(mySubMeshes.begin(), mySubMeshes.end()));
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "KMDataIterator.h"
-
 #include <cstddef>
 #include <set>
 #include <vector>
+
+#include "KMDataIterator.h"
 
 class KMDataMeshElem;
 class KMDataMeshNode;
 class KMESHDataMesh;
 
-typedef boost::shared_ptr<KMDataIterInterface<const class KMESHDataSubmesh*>> KMESHDataSubmeshIteratorPtr;
+typedef boost::shared_ptr<KMDataIterInterface<const class KMESHDataSubmesh*>>
+    KMESHDataSubmeshIteratorPtr;
 
 /// The nodes and elements of a data mesh that lie on one sub-shape (simple), or a set of child
 /// sub-meshes standing for a group of sub-shapes (compound). Membership is recorded on both
@@ -18,7 +19,7 @@ typedef boost::shared_ptr<KMDataIterInterface<const class KMESHDataSubmesh*>> KM
 /// its shape id and its slot in the vector. Removed members leave empty slots until the vector
 /// empties or compactList() runs. The meshing layer derives its own sub-mesh from this one.
 class KMESHDataSubmesh {
-public:
+ public:
   KMESHDataSubmesh(KMESHDataMesh* mesh, int index);
   virtual ~KMESHDataSubmesh() = default;
 
@@ -62,7 +63,7 @@ public:
   bool has_submesh(const KMESHDataSubmesh* child) const { return mySubMeshes.count(child) != 0; }
   KMESHDataSubmeshIteratorPtr get_submesh_iter() const;
 
-private:
+ private:
   KMESHDataMesh* myMesh;
   std::vector<const KMDataMeshElem*> myElements;
   std::vector<const KMDataMeshNode*> myNodes;

@@ -1,12 +1,12 @@
 #include "KMESHDocument.h"
 
-#include <boost/filesystem.hpp>
-
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <boost/filesystem.hpp>
+#include <cerrno>
+#include <climits>
 
 KMESHDocument::KMESHDocument(const std::string& name, bool open) : myName(name) {
   if (open) this->open();

@@ -9,7 +9,7 @@
 /// memory and read with a moving position, or a file opened for writing raw bytes. Sizes are
 /// 64-bit. Nothing throws: failures return false or -1 and leave a message in the error text.
 class KMESHDocument {
-public:
+ public:
   KMESHDocument(const std::string& name, bool open = false);
   ~KMESHDocument();
   KMESHDocument(const KMESHDocument&) = delete;
@@ -52,7 +52,7 @@ public:
   bool get_integers(std::vector<int>& ints);
   const std::string& get_error() const { return myError; }
 
-private:
+ private:
   std::string myName;
   std::int64_t mySize = -1;
   std::string myError;

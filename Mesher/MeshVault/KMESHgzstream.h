@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gzstream.h"
-
 #include <istream>
 #include <ostream>
 #include <string>
+
+#include "gzstream.h"
 
 namespace kvMsh {
 
@@ -13,7 +13,7 @@ namespace kvMsh {
 /// streams report their position and seek forwards by writing zeros. Pending output is handed
 /// to zlib before a position is taken.
 class gzstreambuf : public Viraz::gzstreambuf {
-public:
+ public:
   gzstreambuf() = default;
 
   /// Opens for reading (in) or writing (out); app, ate and in with out are refused. Returns
@@ -21,7 +21,7 @@ public:
   gzstreambuf* open(const char* name, int mode);
   gzstreambuf* close();
 
-protected:
+ protected:
   int_type underflow() override;
   int_type overflow(int_type c = traits_type::eof()) override;
   int sync() override;
@@ -30,7 +30,7 @@ protected:
   pos_type seekpos(pos_type position,
                    std::ios_base::openmode which = std::ios_base::in | std::ios_base::out) override;
 
-private:
+ private:
   std::streamoff position() const;
   bool skipTo(std::streamoff target);
 
@@ -42,7 +42,7 @@ private:
 
 /// Base of the gzip streams: owns the buffer and installs it.
 class gzstreambase : virtual public std::ios {
-public:
+ public:
   gzstreambase() { init(&myBuffer); }
   gzstreambase(const char* name, int mode);
   ~gzstreambase() override { myBuffer.close(); }
@@ -51,13 +51,13 @@ public:
   void close();
   gzstreambuf* rdbuf() { return &myBuffer; }
 
-protected:
+ protected:
   gzstreambuf myBuffer;
 };
 
 /// Reads a gzip-compressed file.
 class igzstream : public gzstreambase, public std::istream {
-public:
+ public:
   igzstream() : std::istream(&myBuffer) {}
   explicit igzstream(const char* name, int mode = std::ios::in)
       : gzstreambase(name, mode), std::istream(&myBuffer) {
@@ -69,7 +69,7 @@ public:
 
 /// Writes a gzip-compressed file.
 class ogzstream : public gzstreambase, public std::ostream {
-public:
+ public:
   ogzstream() : std::ostream(&myBuffer) {}
   explicit ogzstream(const char* name, int mode = std::ios::out)
       : gzstreambase(name, mode), std::ostream(&myBuffer) {

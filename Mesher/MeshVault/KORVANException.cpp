@@ -20,13 +20,15 @@ KORVANException::KORVANException(const char* text, const char* fileName, unsigne
   if (!text) text = "";
   int n;
   if (fileName)
-    n = std::snprintf(nullptr, 0, "%s in %s [%u] : %s", "Korvan Exception", fileName, lineNumber, text);
+    n = std::snprintf(nullptr, 0, "%s in %s [%u] : %s", "Korvan Exception", fileName, lineNumber,
+                      text);
   else
     n = std::snprintf(nullptr, 0, "%s : %s", "Korvan Exception", text);
   if (n < 0) n = 0;
   myText = new char[std::size_t(n) + 1];
   if (fileName)
-    std::snprintf(myText, std::size_t(n) + 1, "%s in %s [%u] : %s", "Korvan Exception", fileName, lineNumber, text);
+    std::snprintf(myText, std::size_t(n) + 1, "%s in %s [%u] : %s", "Korvan Exception", fileName,
+                  lineNumber, text);
   else
     std::snprintf(myText, std::size_t(n) + 1, "%s : %s", "Korvan Exception", text);
 }

@@ -6,7 +6,7 @@
 /// The exception of the mesh database library. Its text reads "Korvan Exception : " and the
 /// message, or "Korvan Exception in <file> [<line>] : " and the message when a file is given.
 class KORVANException : public std::exception {
-public:
+ public:
   /// Carries the text "Korvan Exception".
   KORVANException();
   KORVANException(const char* text, const char* fileName = nullptr, unsigned lineNumber = 0);
@@ -16,7 +16,7 @@ public:
 
   const char* what() const noexcept override;
 
-private:
+ private:
   char* myText;
 };
 

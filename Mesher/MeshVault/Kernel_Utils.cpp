@@ -114,9 +114,12 @@ std::string get_host_name() {
 
 std::string get_GUID(GUIDtype type) {
   switch (type) {
-    case ObjectdID: return "E3B6CC60-B2BA-4BE7-96BB-03DB893A30A1";
-    case DefUsersGroup: return "3E5ED278-E78C-4409-93FA-C8766D9D57B4";
-    default: return std::string();
+    case ObjectdID:
+      return "E3B6CC60-B2BA-4BE7-96BB-03DB893A30A1";
+    case DefUsersGroup:
+      return "3E5ED278-E78C-4409-93FA-C8766D9D57B4";
+    default:
+      return std::string();
   }
 }
 

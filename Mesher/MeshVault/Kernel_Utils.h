@@ -46,13 +46,13 @@ void print_traceback();
 /// thread (other threads keep their locale); the previous locale of the thread comes back
 /// when it ends. Guards nest.
 class CLocalizer {
-public:
+ public:
   CLocalizer();
   ~CLocalizer();
   CLocalizer(const CLocalizer&) = delete;
   CLocalizer& operator=(const CLocalizer&) = delete;
 
-private:
+ private:
   locale_t myPrevious;
   locale_t myNumericC;
 };

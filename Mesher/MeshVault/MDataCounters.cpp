@@ -11,7 +11,8 @@ MDataCounters::MDataCounters(int n) {
   _ctrs.assign(std::size_t(n), Slot());
 }
 
-MDataChrono::MDataChrono(int slot) : myRunning(true), mySlot(slot), myStart(std::clock()), myStop(0) {}
+MDataChrono::MDataChrono(int slot)
+    : myRunning(true), mySlot(slot), myStart(std::clock()), myStop(0) {}
 
 MDataChrono::~MDataChrono() { stop(); }
 

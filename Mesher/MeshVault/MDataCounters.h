@@ -6,7 +6,7 @@
 /// A minimal timing facility: named slots in a static table, each accumulating how often and
 /// how long a timed section ran. Construct the table before any chrono starts.
 class MDataCounters {
-public:
+ public:
   struct Slot {
     int count = 0;
     double seconds = 0.0;
@@ -24,14 +24,14 @@ public:
 /// Times a section into one slot of MDataCounters, from construction to time_stop() or
 /// destruction (whichever comes first).
 class MDataChrono {
-public:
+ public:
   explicit MDataChrono(int slot);
   ~MDataChrono();
   /// Stops the timing and returns the slot's total in seconds (the total as it stands when the
   /// chrono had already stopped).
   double time_stop();
 
-private:
+ private:
   void stop();
 
   bool myRunning;

@@ -57,11 +57,7 @@ enum eCalculixElemGroup {
 };
 
 /// Which meshing back end runs a mesh job.
-enum MesherType {
-  MesherStandard = 0,
-  MesherNetgen = 1,
-  MesherGmsh = 2
-};
+enum MesherType { MesherStandard = 0, MesherNetgen = 1, MesherGmsh = 2 };
 
 /// A kind of geometry input combined with the back end that meshes it.
 enum MeshingAlgorithm {
@@ -73,11 +69,7 @@ enum MeshingAlgorithm {
 };
 
 /// The file format in which geometry is handed to a mesher.
-enum ShapeFileType {
-  ShapeFileBrep = 1,
-  ShapeFileStep = 2,
-  ShapeFileStl = 3
-};
+enum ShapeFileType { ShapeFileBrep = 1, ShapeFileStep = 2, ShapeFileStl = 3 };
 
 /// The file format of an exported or intermediate mesh. 0, 2, 5, 11, 13 and 16 have no row.
 enum MeshFileFormat {

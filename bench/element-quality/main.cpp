@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
         y(i, e) = coords[3 * node + 1];
         z(i, e) = coords[3 * node + 2];
       }
-    jac->getJacobianGeneral(nJac, grad->gradShapeMatX, grad->gradShapeMatY, grad->gradShapeMatZ,
-                            x, y, z, false, true, jacobians);
+    jac->getJacobianGeneral(nJac, grad->gradShapeMatX, grad->gradShapeMatY, grad->gradShapeMatZ, x,
+                            y, z, false, true, jacobians);
     cond->getSignedInvCondNumGeneral(nCond, cond->getIdealGradShapeMatX(),
                                      cond->getIdealGradShapeMatY(), cond->getIdealGradShapeMatZ(),
                                      x, y, z, noNormals, icn);
@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
     }
   }
   const double oursSeconds = seconds(ours);
-  std::printf("ours:   %.3f s  scaled Jacobian in [%.6f, %.6f], min/max J in [%.6f, %.6f], "
-              "smallest SICN per element in [%.6f, %.6f]\n",
-              oursSeconds, jacRange.min, jacRange.max, ratioRange.min, ratioRange.max,
-              icnRange.min, icnRange.max);
+  std::printf(
+      "ours:   %.3f s  scaled Jacobian in [%.6f, %.6f], min/max J in [%.6f, %.6f], "
+      "smallest SICN per element in [%.6f, %.6f]\n",
+      oursSeconds, jacRange.min, jacRange.max, ratioRange.min, ratioRange.max, icnRange.min,
+      icnRange.max);
 
   // The peer: the same two measures of every element.
   const char* plugin = "AnalyseMeshQuality";

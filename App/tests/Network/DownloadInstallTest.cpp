@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include "LocalHttpServer.h"
 #include "NetTestSupport.h"
 
@@ -251,6 +252,15 @@ TEST_F(DownloadTest, FailedDownloadsLeaveNothingAndKeepAnOldFile) {
   sink.onProgress = [](int, qint64, qint64) {};
   EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/data")), folder + "/no/such/folder/file", sink, &error));
   EXPECT_EQ(error, "the file " + folder + "/no/such/folder/file could not be opened for writing");
+
+  // A named pipe at the target is neither replaced by the download nor written into.
+  const QString pipe = folder + "/pipe";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_FALSE(DI::downloadFile(QUrl(server.url("/data")), pipe, sink, &error));
+  EXPECT_EQ(error, "the file " + pipe + " could not be opened for writing");
+  struct stat after;
+  ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &after), 0);
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
 }
 
 TEST_F(DownloadTest, CancelEndsTheDownloadQuickly) {

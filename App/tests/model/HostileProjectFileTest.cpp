@@ -209,3 +209,23 @@ TEST_F(HostileFile, AttributesOfTheWrongTypeKeepTheirDefaults) {
   EXPECT_TRUE(a->Faces.objects.empty());
   EXPECT_FALSE(project->get_object(3)->IsChild.get_value());
 }
+
+TEST_F(HostileFile, AReadThatFailsHalfWayClosesWhatItMade) {
+  const std::string file = modeltest::freshFolder("hostile-half-way") + "/h.kvdb";
+  app().create_project("First", nullptr)->add_object("Obj::ProjectObject", "Fine");
+  app().create_project("Second", nullptr)->add_object("modeltest::TestRunObject", "Fails");
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  modeltest::TestRunObject::failResumes = true;
+  modeltest::ConsoleCapture console;
+  const bool read = app().resume_from_file(Obj::AppDPHdf5DB, file.c_str());
+  modeltest::TestRunObject::failResumes = false;
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(app().get_projects().empty());
+  EXPECT_STREQ(app().getApplicationFile(), "");
+  EXPECT_TRUE(console.anyErrorContains("cannot be read: this object cannot be read"));
+  // Nothing of the failed read is left behind: the same file opens afterwards.
+  EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_EQ(app().get_projects().size(), 2u);
+}

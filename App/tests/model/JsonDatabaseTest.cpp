@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <json/json.h>
@@ -60,6 +62,15 @@ TEST_F(Documents, JsonDatabaseNamesTheActiveProjectAndMakesTheFolders) {
   QDir().mkpath(QString::fromStdString(folderInstead));
   EXPECT_FALSE(app().save_as_file(Obj::AppDPJsonDB, folderInstead.c_str()));
   EXPECT_TRUE(console.anyErrorContains("Cannot write the JSON database"));
+  EXPECT_EQ(app().getApplicationFile(), file);
+
+  // A named pipe of that name is neither replaced by a file nor written into.
+  const std::string pipe = folder + "/pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(app().save_as_file(Obj::AppDPJsonDB, pipe.c_str()));
+  struct stat after;
+  ASSERT_EQ(::lstat(pipe.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
   EXPECT_EQ(app().getApplicationFile(), file);
 }
 

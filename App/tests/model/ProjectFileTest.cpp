@@ -348,3 +348,51 @@ TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/e/etc")));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/e/result.txt")));
 }
+
+TEST_F(ProjectFile, TheAnnotationsGroupIsSavedOnceAndComesBack) {
+  folder = modeltest::freshFolder("project-file-annotations");
+  Project* project = app().create_project("Notes", nullptr);
+  ProjectObject* loose = project->add_object("Obj::ProjectObject", "Loose");
+  auto* notes = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Annotations"));
+  ProjectObject* marker = project->add_object("Obj::ProjectObject", "Marker");
+  notes->add_object(marker);
+  auto* folderGroup = static_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Folder"));
+  // Listed by another group too, the annotations group is still written once, by the project.
+  folderGroup->add_object(notes);
+  project->setAnnotationsGroup(notes);
+  const std::string file = folder + "/notes.kvdb";
+  int saves = 0;
+  boost::signals2::scoped_connection connection = app().signal_save_object.connect(
+      [&](const ProjectObject&, Hdf5FileWriter&, const std::string&) { ++saves; });
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_EQ(saves, 4);
+  const std::string id = std::to_string(notes->getObjectId());
+  EXPECT_NE(modeltest::h5dumpOf(file, {"-a", "/Tree/Proj1/IDAnnoGrp"}).find("(0): " + id), std::string::npos);
+  EXPECT_NE(modeltest::h5dumpOf(file, {"-a", QString::fromStdString("/Tree/Proj1/Obj" + id + "/Obj" +
+                                                                     std::to_string(marker->getObjectId()) +
+                                                                     "/ClassType")})
+                .find("Obj::ProjectObject"),
+            std::string::npos);
+  const unsigned int looseId = loose->getObjectId();
+  const unsigned int folderId = folderGroup->getObjectId();
+
+  app().close_all_projects();
+  int resumed = 0;
+  boost::signals2::scoped_connection resumes = app().signal_resume_object.connect(
+      [&](const ProjectObject&, Hdf5FileReader&, const std::string&) { ++resumed; });
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  project = app().get_project("Notes");
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->get_num_objects(), 4u);
+  EXPECT_EQ(resumed, 4);
+  ProjectObject* restored = project->getAnnotationsGroup();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_STREQ(restored->Label.get_value(), "Annotations");
+  EXPECT_EQ(static_cast<Obj::ProjectObjectGroup*>(restored)->get_objects().size(), 1u);
+  EXPECT_NE(project->get_object(looseId), nullptr);
+  // A membership saved elsewhere comes back once the whole project is read.
+  app().ExecuteAfterResume();
+  auto* reopenedFolder = dynamic_cast<Obj::ProjectObjectGroup*>(project->get_object(folderId));
+  ASSERT_NE(reopenedFolder, nullptr);
+  EXPECT_EQ(reopenedFolder->get_objects(), std::vector<ProjectObject*>{restored});
+}

@@ -102,7 +102,8 @@ TEST(BezierBasis, BasesOfEveryKind) {
   for (int type : {TYPE_LIN, TYPE_TRI, TYPE_QUA, TYPE_TET, TYPE_PRI, TYPE_HEX})
     EXPECT_EQ(BasisFactory2::getBezierBasis(type, 0)->getNumVertexCoeff(), 1);
   EXPECT_EQ(BasisFactory2::getBezierBasis(TYPE_HEX, 2)->getNumVertexCoeff(), 8);
-  const bezierBasis2* pyr = BasisFactory2::getBezierBasis(FuncSpaceData2(TYPE_PYR, false, 1, 1, false));
+  const bezierBasis2* pyr =
+      BasisFactory2::getBezierBasis(FuncSpaceData2(TYPE_PYR, false, 1, 1, false));
   EXPECT_EQ(pyr->orderedPoints1D.size(), 0);
   EXPECT_EQ(pyr->getNumVertexCoeff(), 8);
   EXPECT_EQ(BasisFactory2::getBezierBasis(TYPE_QUA, 3)->orderedPoints1D.size(), 4);
@@ -184,6 +185,17 @@ TEST(BezierCoeff, RefusalsAreReported) {
   std::vector<bezierCoeff2*> subs;
   segment.subdivide(subs);
   EXPECT_TRUE(subs.empty());
+  // The pyramidal space has no subdivision.
+  const FuncSpaceData2 pyramidal(TYPE_PYR, true, 0, 2, false);
+  fullVector<double> values14(BasisFactory2::getBezierBasis(pyramidal)->getNumCoeff());
+  const bezierCoeff2 pyr(pyramidal, values14);
+  ASSERT_EQ(pyr.getNumCoeff(), 14);
+  pyr.subdivide(subs);
+  EXPECT_TRUE(subs.empty());
+  EXPECT_EQ(messages.count("Subdivision is not available for the pyramidal space."), 1);
+  fullVector<double> apex;
+  pyr.getCornerCoeffs(apex);
+  EXPECT_EQ(apex.size(), 5);
 }
 
 TEST(BezierRaiser, SquareAndCubeTables) {
@@ -220,9 +232,8 @@ TEST(BezierRaiser, ProductsEqualTheConversionOfSampledProducts) {
     for (int i = 0; i < n; ++i) a(i) = ca[i], bb(i) = cb[i], c(i) = cc[i];
     const bool pyramid = d.elementType() == TYPE_PYR;
     for (int factors : {2, 3}) {
-      const FuncSpaceData2 raised =
-          pyramid ? FuncSpaceData2(d, factors * d.nij(), factors * d.nk())
-                  : FuncSpaceData2(d, factors * d.spaceOrder());
+      const FuncSpaceData2 raised = pyramid ? FuncSpaceData2(d, factors * d.nij(), factors * d.nk())
+                                            : FuncSpaceData2(d, factors * d.spaceOrder());
       const bezierBasis2* rb = BasisFactory2::getBezierBasis(raised);
       fullMatrix<double> points;
       gmshGenerateOrderedPoints2(raised, points, true);
@@ -230,7 +241,8 @@ TEST(BezierRaiser, ProductsEqualTheConversionOfSampledProducts) {
       for (int s = 0; s < points.size1(); ++s) {
         double x[3] = {0, 0, 0};
         for (int k = 0; k < points.size2(); ++k) x[k] = points(s, k);
-        product(s) = evaluate(b, ca, x) * evaluate(b, cb, x) * (factors == 3 ? evaluate(b, cc, x) : 1);
+        product(s) =
+            evaluate(b, ca, x) * evaluate(b, cb, x) * (factors == 3 ? evaluate(b, cc, x) : 1);
       }
       const bezierCoeff2 expected(raised, product);
       fullVector<double> got;
@@ -314,7 +326,8 @@ void toParent(int type, int s, const double* local, double* parent) {
       affine(v, 4);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

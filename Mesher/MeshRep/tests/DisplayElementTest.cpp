@@ -119,10 +119,14 @@ TEST(DisplayElement, RecordCopyAndDefaults) {
   EXPECT_THROW(bare.getNodes(), Viraz::ExceptionHandler);
   EXPECT_THROW(bare.calElemQuality(), Viraz::ExceptionHandler);
 
-  EXPECT_EQ(tri->calMaxCornerAngle(), 0.0);
-  EXPECT_EQ(tri->calParallelDeviation(), 0.0);
-  EXPECT_EQ(tri->calCharacteristicLength(), 0.0);
-  EXPECT_EQ(messages.count("is not available for this element type."), 3);
+  EXPECT_EQ(bare.calMaxCornerAngle(), 0.0);
+  EXPECT_EQ(bare.calParallelDeviation(), 0.0);
+  EXPECT_EQ(bare.calCharacteristicLength(), 0.0);
+  EXPECT_EQ(bare.calJacobianRatio(true), 0.0);
+  EXPECT_EQ(bare.calWrapingFactor(), 0.0);
+  EXPECT_EQ(bare.calOrthogonalQuality(), 0.0);
+  EXPECT_EQ(bare.getAngleAtVertex(nodes[0]), 0.0);
+  EXPECT_EQ(messages.count("is not available for this element type."), 7);
   tri->setVertex(0, nodes[1]);
   EXPECT_EQ(messages.count("Vertex is not implemented for this element"), 1);
   EXPECT_EQ(tri->getVertex(0), nodes[0]);
@@ -148,26 +152,33 @@ TEST(DisplayElement, JacobianRegularisedByDimension) {
   EXPECT_DOUBLE_EQ(cw->calJacobian(0.1, 0.1, 0, jac), 1.0);
   EXPECT_EQ(jac[2][2], -1.0);
 
-  auto hex = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
-                                              {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}}));
+  auto hex = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                              {2, 0, 0},
+                                              {2, 2, 0},
+                                              {0, 2, 0},
+                                              {0, 0, 2},
+                                              {2, 0, 2},
+                                              {2, 2, 2},
+                                              {0, 2, 2}}));
   EXPECT_DOUBLE_EQ(hex->calJacobian(0.3, -0.2, 0.5, jac), 1.0);
   EXPECT_NEAR(hex->getVolume(), 8.0, 1e-13);
   auto tet = make<FEDisplayTet>(4, store.add({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
   EXPECT_NEAR(tet->getVolume(), 1.0 / 6.0, 1e-15);
-  auto flipped = make<FEDisplayTet>(4, {tet->getVertex(0), tet->getVertex(2), tet->getVertex(1),
-                                        tet->getVertex(3)});
+  auto flipped = make<FEDisplayTet>(
+      4, {tet->getVertex(0), tet->getVertex(2), tet->getVertex(1), tet->getVertex(3)});
   EXPECT_NEAR(flipped->getVolume(), -1.0 / 6.0, 1e-15);
   auto quad = make<FEDisplayQuad>(3, store.add({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}));
   EXPECT_NEAR(quad->getVolume(), 2.0, 1e-14);
   EXPECT_NEAR(tri->getVolume(), 3.0, 1e-14);
-  auto prism = make<FEDisplayPrism>(6, store.add({{0, 0, 0}, {1, 0, 0}, {0, 1, 0},
-                                                  {0, 0, 3}, {1, 0, 3}, {0, 1, 3}}));
+  auto prism = make<FEDisplayPrism>(
+      6, store.add({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 3}, {1, 0, 3}, {0, 1, 3}}));
   EXPECT_NEAR(prism->getVolume(), 1.5, 1e-14);
 }
 
 TEST(DisplayElement, InverseMapping) {
   NodeStore store;
-  auto tet = make<FEDisplayTet>(4, store.add({{1, 0, 0}, {3, 0.5, 0}, {1.2, 2, 0.1}, {0.9, 0.3, 2}}));
+  auto tet =
+      make<FEDisplayTet>(4, store.add({{1, 0, 0}, {3, 0.5, 0}, {1.2, 2, 0.1}, {0.9, 0.3, 2}}));
   for (int i = 0; i < 4; ++i) {
     double xyz[3] = {tet->getVertex(i)->x(), tet->getVertex(i)->y(), tet->getVertex(i)->z()};
     double uvw[3];
@@ -178,8 +189,14 @@ TEST(DisplayElement, InverseMapping) {
     EXPECT_NEAR(uvw[1], v, 1e-12);
     EXPECT_NEAR(uvw[2], w, 1e-12);
   }
-  auto hex = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {2, 0, 0}, {2.2, 2, 0}, {0, 2, 0.1},
-                                              {0, 0, 2}, {2, 0, 2.3}, {2, 2, 2}, {-0.1, 2, 2}}));
+  auto hex = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                              {2, 0, 0},
+                                              {2.2, 2, 0},
+                                              {0, 2, 0.1},
+                                              {0, 0, 2},
+                                              {2, 0, 2.3},
+                                              {2, 2, 2},
+                                              {-0.1, 2, 2}}));
   double far[3] = {1e6, -1e6, 5e5}, uvw[3];
   hex->xyz2uvw(far, uvw);  // returns after at most 19 steps
   double inside[3] = {1.1, 0.9, 1.2};
@@ -231,11 +248,17 @@ TEST(DisplayElement, IdealElementsHaveInverseConditionNumberOne) {
   check(*tet, 1.0);
   auto square = make<FEDisplayQuad>(3, store.add({{0, 0, 0}, {0, 1, 1}, {0, 0, 2}, {0, -1, 1}}));
   check(*square, 1.0);
-  auto cube = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0},
-                                               {0, 0, 3}, {3, 0, 3}, {3, 3, 3}, {0, 3, 3}}));
+  auto cube = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                               {3, 0, 0},
+                                               {3, 3, 0},
+                                               {0, 3, 0},
+                                               {0, 0, 3},
+                                               {3, 0, 3},
+                                               {3, 3, 3},
+                                               {0, 3, 3}}));
   check(*cube, 1.0);
-  auto inverted = make<FEDisplayTet>(4, {tet->getVertex(0), tet->getVertex(2), tet->getVertex(1),
-                                         tet->getVertex(3)});
+  auto inverted = make<FEDisplayTet>(
+      4, {tet->getVertex(0), tet->getVertex(2), tet->getVertex(1), tet->getVertex(3)});
   check(*inverted, -1.0);
   // A right isosceles triangle: 2 s1 s2 / (s1^2 + s2^2) of its ideal Jacobian.
   auto right = make<FEDisplayTri>(2, store.add({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));

@@ -36,8 +36,7 @@ TEST(FuncSpaceData2, Constructors) {
   expectFields(FuncSpaceData2(6, true, 2, 1, false), 6, 3, false, 2, 1, true);
   expectFields(FuncSpaceData2(6, false, 2, 1, false), 6, 2, false, 2, 1, false);
   expectFields(FuncSpaceData2(FuncSpaceData2(16), 5), 4, 5, true, 0, 5, false);
-  expectFields(FuncSpaceData2(FuncSpaceData2(6, true, 0, 2, false), 3, 1), 6, 4, false, 3, 1,
-               true);
+  expectFields(FuncSpaceData2(FuncSpaceData2(6, true, 0, 2, false), 3, 1), 6, 4, false, 3, 1, true);
   EXPECT_EQ(messages.total(), 0);
 
   // The exponent forms of other families report and still build the descriptor.
@@ -81,8 +80,8 @@ TEST(FuncSpaceData2, NonSerendipityFormAndKeyOrder) {
   expectFields(FuncSpaceData2(16).getForNonSerendipitySpace(), 4, 2, false, 0, 2, false);
   const FuncSpaceData2 plain(6, false, 2, 1, false);
   expectFields(plain.getForNonSerendipitySpace(), 6, 2, false, 2, 1, false);
-  expectFields(FuncSpaceData2(6, true, 2, 1, true).getForNonSerendipitySpace(), 6, 3, false, 2,
-               1, true);
+  expectFields(FuncSpaceData2(6, true, 2, 1, true).getForNonSerendipitySpace(), 6, 3, false, 2, 1,
+               true);
 
   // Serendipity takes no part in the order; the pyramidal flag sorts false first.
   std::map<FuncSpaceData2, int> keys;

@@ -107,8 +107,9 @@ TEST(GradientBasis, GradientsFromNodes) {
   for (int type : {9, 10, 11, 17, 13}) {
     SCOPED_TRACE(type);
     const GradientBasis2* g = BasisFactory2::getGradientBasis(type);
-    const fullMatrix<double> nodes =
-        mappedNodes(type, [](double u, double v, double w) { return std::array<double, 3>{u, v, w}; });
+    const fullMatrix<double> nodes = mappedNodes(type, [](double u, double v, double w) {
+      return std::array<double, 3>{u, v, w};
+    });
     fullMatrix<double> all(g->getNumSamplingPoints(), 9);
     g->getAllGradientsFromNodes(nodes, all);
     const bool volume = ElementType::getDimension(type) == 3;
@@ -120,8 +121,9 @@ TEST(GradientBasis, GradientsFromNodes) {
   }
   // Only the given output is computed.
   const GradientBasis2* g = BasisFactory2::getGradientBasis(10);
-  const fullMatrix<double> nodes = mappedNodes(
-      10, [](double u, double v, double) { return std::array<double, 3>{u + v * v, 2 * v, u * v}; });
+  const fullMatrix<double> nodes = mappedNodes(10, [](double u, double v, double) {
+    return std::array<double, 3>{u + v * v, 2 * v, u * v};
+  });
   fullMatrix<double> dv(g->getNumSamplingPoints(), 3), untouched(g->getNumSamplingPoints(), 3);
   untouched.setAll(42.0);
   g->getGradientsFromNodes(nodes, nullptr, &dv, nullptr);
@@ -164,9 +166,9 @@ TEST(JacobianBasis, OrdersAndSpaces) {
   EXPECT_EQ(JacobianBasis2::jacobianMatrixSpace(0, 2).elementType(), -1);
 
   // Sampling points of the display types.
-  const std::vector<std::pair<int, int>> counts{{15, 1}, {1, 1},  {8, 2},   {2, 1},
-                                                {9, 6},  {3, 4},  {16, 16}, {10, 16},
-                                                {4, 1},  {11, 20}, {5, 27}, {17, 216}};
+  const std::vector<std::pair<int, int>> counts{{15, 1}, {1, 1},   {8, 2},   {2, 1},
+                                                {9, 6},  {3, 4},   {16, 16}, {10, 16},
+                                                {4, 1},  {11, 20}, {5, 27},  {17, 216}};
   for (const auto& [type, n] : counts) {
     const JacobianBasis2* jac = BasisFactory2::getJacobianBasis(type);
     EXPECT_EQ(jac->getNumJacNodes(), n) << type;
@@ -177,7 +179,8 @@ TEST(JacobianBasis, OrdersAndSpaces) {
 
 TEST(JacobianBasis, StraightElements) {
   MessageCatcher messages;
-  const std::vector<std::vector<double>> tet{{0.1, 0.2, 0}, {2, 0.1, 0}, {0.3, 1.5, 0.2}, {0, 0.4, 3}};
+  const std::vector<std::vector<double>> tet{
+      {0.1, 0.2, 0}, {2, 0.1, 0}, {0.3, 1.5, 0.2}, {0, 0.4, 3}};
   const fullMatrix<double> t = nodeMatrix(tet);
   const double det = [&] {
     double a[3], b[3], c[3];
@@ -214,9 +217,11 @@ TEST(JacobianBasis, StraightElements) {
   EXPECT_EQ(jacobianOf(2, nodeMatrix({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), true)[0], 0.0);
   const fullMatrix<double> flat = nodeMatrix({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
   EXPECT_EQ(jacobianOf(4, flat, true)[0], 0.0);
-  const auto flatHex = jacobianOf(5, nodeMatrix({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                                 {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
-                                  true);
+  const auto flatHex = jacobianOf(
+      5,
+      nodeMatrix(
+          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+      true);
   for (double v : flatHex) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(messages.total(), 0);
 }
@@ -225,9 +230,9 @@ TEST(JacobianBasis, ManyElementsAtOnce) {
   const JacobianBasis2* lj = BasisFactory2::getJacobianBasis(1);
   const GradientBasis2* g = lj->getGradientBasis();
   fullMatrix<double> x(2, 3), y(2, 3), z(2, 3), out;
-  x(0, 0) = 0, x(1, 0) = 2;                // line along x, length 2
+  x(0, 0) = 0, x(1, 0) = 2;                            // line along x, length 2
   x(0, 1) = 1, x(1, 1) = 1, y(0, 1) = 1, y(1, 1) = 1;  // zero length
-  z(0, 2) = 1, z(1, 2) = 4;                // along z, length 3
+  z(0, 2) = 1, z(1, 2) = 4;                            // along z, length 3
   lj->getJacobianGeneral(1, g->gradShapeMatX, g->gradShapeMatY, g->gradShapeMatZ, x, y, z, false,
                          true, out);
   ASSERT_EQ(out.size2(), 3);
@@ -312,13 +317,14 @@ TEST(JacobianBasis, MetricOfAStraightTriangle) {
 }
 
 TEST(JacobianBasis, CurvedElementsEqualGmshJacobians) {
-  const std::string dir = meshrep_test::scratchDir();
+  const std::string dir = freshScratch();
   // Surfaces are curved in 3-D, volumes distorted.
   auto surface = [](double u, double v, double) {
     return std::array<double, 3>{u + 0.1 * v * v, 0.9 * v + 0.05 * u * v, 0.3 * u * u + 0.2 * v};
   };
   auto volume = [](double u, double v, double w) {
-    return std::array<double, 3>{u + 0.1 * v * w, v + 0.12 * u * u, w + 0.08 * u * v + 0.05 * w * w};
+    return std::array<double, 3>{u + 0.1 * v * w, v + 0.12 * u * u,
+                                 w + 0.08 * u * v + 0.05 * w * w};
   };
   for (int type : {9, 16, 11, 17}) {
     SCOPED_TRACE(type);

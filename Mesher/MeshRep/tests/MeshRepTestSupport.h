@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "../../../Base/tests/TestScratch.h"
 #include "Console.h"
 #include "ElementType.h"
 #include "FEDisplayNode.h"
@@ -140,23 +140,9 @@ inline PeerResult runPeer(const std::vector<std::string>& args, int timeoutSecon
 // Runs one of the comparison scripts with Debian's python3.
 inline PeerResult runScript(const std::string& script, const std::vector<std::string>& args,
                             int timeoutSeconds = 120) {
-  std::vector<std::string> argv{KORVAN_PYTHON3,
-                                std::string(KORVAN_MESHREP_SCRIPTS) + "/" + script};
+  std::vector<std::string> argv{KORVAN_PYTHON3, std::string(KORVAN_MESHREP_SCRIPTS) + "/" + script};
   argv.insert(argv.end(), args.begin(), args.end());
   return runPeer(argv, timeoutSeconds);
-}
-
-// A fresh scratch folder per test.
-inline std::string scratchDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const std::filesystem::path dir = std::filesystem::path(KORVAN_TEST_SCRATCH) / name;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  std::filesystem::create_directories(dir);
-  return dir.string();
 }
 
 // Writes numbers with enough digits to read back exactly.
@@ -194,14 +180,14 @@ inline std::vector<std::vector<double>> parseRows(const std::string& text) {
 class NodeStore {
  public:
   kvMsh::FEDisplayNode* add(double x, double y, double z) {
-    _nodes.push_back(std::make_unique<kvMsh::FEDisplayNode>(
-        static_cast<unsigned>(_nodes.size()), x, y, z));
+    _nodes.push_back(
+        std::make_unique<kvMsh::FEDisplayNode>(static_cast<unsigned>(_nodes.size()), x, y, z));
     return _nodes.back().get();
   }
   kvMsh::VecFEDisplayNodes add(const std::vector<std::vector<double>>& points) {
     kvMsh::VecFEDisplayNodes out;
-    for (const auto& p : points) out.push_back(add(p[0], p.size() > 1 ? p[1] : 0.0,
-                                                   p.size() > 2 ? p[2] : 0.0));
+    for (const auto& p : points)
+      out.push_back(add(p[0], p.size() > 1 ? p[1] : 0.0, p.size() > 2 ? p[2] : 0.0));
     return out;
   }
 

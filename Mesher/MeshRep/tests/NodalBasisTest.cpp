@@ -29,19 +29,27 @@ std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
   while (static_cast<int>(points.size()) < count) {
     double u = unit(random), v = unit(random), w = unit(random);
     switch (parent) {
-      case TYPE_LIN: points.push_back({2 * u - 1, 0, 0}); break;
+      case TYPE_LIN:
+        points.push_back({2 * u - 1, 0, 0});
+        break;
       case TYPE_TRI:
         if (u + v <= 1) points.push_back({u, v, 0});
         break;
-      case TYPE_QUA: points.push_back({2 * u - 1, 2 * v - 1, 0}); break;
+      case TYPE_QUA:
+        points.push_back({2 * u - 1, 2 * v - 1, 0});
+        break;
       case TYPE_TET:
         if (u + v + w <= 1) points.push_back({u, v, w});
         break;
       case TYPE_PRI:
         if (u + v <= 1) points.push_back({u, v, 2 * w - 1});
         break;
-      case TYPE_HEX: points.push_back({2 * u - 1, 2 * v - 1, 2 * w - 1}); break;
-      default: points.push_back({0, 0, 0}); break;
+      case TYPE_HEX:
+        points.push_back({2 * u - 1, 2 * v - 1, 2 * w - 1});
+        break;
+      default:
+        points.push_back({0, 0, 0});
+        break;
     }
   }
   return points;
@@ -50,7 +58,7 @@ std::vector<std::array<double, 3>> samplePoints(int parent, int count) {
 }  // namespace
 
 TEST(NodalBasis, EqualsGmshShapeFunctionsAndGradients) {
-  const std::string dir = meshrep_test::scratchDir();
+  const std::string dir = freshScratch();
   const std::vector<int> types = typesWithBasis();
   int compared = 0;
   for (int parent : {TYPE_PNT, TYPE_LIN, TYPE_TRI, TYPE_QUA, TYPE_TET, TYPE_PRI, TYPE_HEX}) {
@@ -159,7 +167,8 @@ TEST(NodalBasis, InterpolatesAndReproducesLinearFields) {
       EXPECT_NEAR(sum, 1.0, 1e-11);
       for (int c = 0; c < 3; ++c) EXPECT_NEAR(gsum[c], 0.0, 1e-10);
       if (!linear) continue;
-      EXPECT_NEAR(field, 1.5 + 2.0 * p[0] - 3.0 * (dim >= 2 ? p[1] : 0) + 0.5 * (dim >= 3 ? p[2] : 0),
+      EXPECT_NEAR(field,
+                  1.5 + 2.0 * p[0] - 3.0 * (dim >= 2 ? p[1] : 0) + 0.5 * (dim >= 3 ? p[2] : 0),
                   1e-11);
       const double slope[3] = {2.0, -3.0, 0.5};
       for (int c = 0; c < dim; ++c) EXPECT_NEAR(dfield[c], slope[c], 1e-10);
@@ -186,8 +195,8 @@ TEST(NodalBasis, ExactForTensorTypes) {
       for (int i = 0; i < n; ++i) {
         double exact = 1.0;
         for (int c = 0; c < dim; ++c)
-          exact *= lagrange(static_cast<int>(std::lround((basis->points(i, c) + 1.0) * p / 2.0)),
-                            x[c]);
+          exact *=
+              lagrange(static_cast<int>(std::lround((basis->points(i, c) + 1.0) * p / 2.0)), x[c]);
         EXPECT_NEAR(sf[i], exact, 1e-12);
       }
     }

@@ -56,23 +56,55 @@ TEST(PointsGenerators, HierarchicalSetsOfLowOrders) {
              {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}});
   expectRows(gmshGenerateMonomialsTriangle2(3),
              {{0, 0}, {3, 0}, {0, 3}, {1, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 1}});
-  expectRows(gmshGenerateMonomialsTetrahedron2(2), {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2},
-                                                    {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1},
-                                                    {0, 1, 1}, {1, 0, 1}});
+  expectRows(gmshGenerateMonomialsTetrahedron2(2), {{0, 0, 0},
+                                                    {2, 0, 0},
+                                                    {0, 2, 0},
+                                                    {0, 0, 2},
+                                                    {1, 0, 0},
+                                                    {1, 1, 0},
+                                                    {0, 1, 0},
+                                                    {0, 0, 1},
+                                                    {0, 1, 1},
+                                                    {1, 0, 1}});
   const fullMatrix<double> tet3 = gmshGenerateMonomialsTetrahedron2(3);
   ASSERT_EQ(tet3.size1(), 20);
   EXPECT_EQ(lastRows(tet3, 4), (Rows{{1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}));
   const fullMatrix<double> hex2 = gmshGenerateMonomialsHexahedron2(2);
   ASSERT_EQ(hex2.size1(), 27);
   Rows hexTail = lastRows(hex2, 19);
-  EXPECT_EQ(hexTail,
-            (Rows{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {2, 2, 1},
-                  {0, 2, 1}, {1, 0, 2}, {0, 1, 2}, {2, 1, 2}, {1, 2, 2}, {1, 1, 0}, {1, 0, 1},
-                  {0, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 2}, {1, 1, 1}}));
-  expectRows(gmshGeneratePointsPyramid2(2),
-             {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, 1}, {0, -1, 0},
-              {-1, 0, 0}, {-0.5, -0.5, 0.5}, {1, 0, 0}, {0.5, -0.5, 0.5}, {0, 1, 0},
-              {0.5, 0.5, 0.5}, {-0.5, 0.5, 0.5}, {0, 0, 0}});
+  EXPECT_EQ(hexTail, (Rows{{1, 0, 0},
+                           {0, 1, 0},
+                           {0, 0, 1},
+                           {2, 1, 0},
+                           {2, 0, 1},
+                           {1, 2, 0},
+                           {2, 2, 1},
+                           {0, 2, 1},
+                           {1, 0, 2},
+                           {0, 1, 2},
+                           {2, 1, 2},
+                           {1, 2, 2},
+                           {1, 1, 0},
+                           {1, 0, 1},
+                           {0, 1, 1},
+                           {2, 1, 1},
+                           {1, 2, 1},
+                           {1, 1, 2},
+                           {1, 1, 1}}));
+  expectRows(gmshGeneratePointsPyramid2(2), {{-1, -1, 0},
+                                             {1, -1, 0},
+                                             {1, 1, 0},
+                                             {-1, 1, 0},
+                                             {0, 0, 1},
+                                             {0, -1, 0},
+                                             {-1, 0, 0},
+                                             {-0.5, -0.5, 0.5},
+                                             {1, 0, 0},
+                                             {0.5, -0.5, 0.5},
+                                             {0, 1, 0},
+                                             {0.5, 0.5, 0.5},
+                                             {-0.5, 0.5, 0.5},
+                                             {0, 0, 0}});
   const fullMatrix<double> prism3 = gmshGenerateMonomialsPrism2(3);
   ASSERT_EQ(prism3.size1(), 40);
   EXPECT_EQ(lastRows(prism3, 2), (Rows{{1, 1, 1}, {1, 1, 2}}));
@@ -128,18 +160,46 @@ TEST(PointsGenerators, OrderZero) {
 
 TEST(PointsGenerators, GeneralPyramidSpaces) {
   MessageCatcher messages;
-  expectRows(gmshGenerateMonomialsPyramidGeneral2(true, 1, 1),
-             {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0},
-              {0, 1, 0}, {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}, {1, 1, 1}});
-  expectRows(gmshGeneratePointsPyramidGeneral2(true, 1, 1),
-             {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-0.5, -0.5, 0.5},
-              {0.5, -0.5, 0.5}, {0.5, 0.5, 0.5}, {-0.5, 0.5, 0.5}, {0, -1, 0}, {1, 0, 0},
-              {0, 1, 0}, {-1, 0, 0}, {0, 0, 0}});
+  expectRows(gmshGenerateMonomialsPyramidGeneral2(true, 1, 1), {{0, 0, 1},
+                                                                {2, 0, 1},
+                                                                {2, 2, 1},
+                                                                {0, 2, 1},
+                                                                {0, 0, 0},
+                                                                {1, 0, 0},
+                                                                {1, 1, 0},
+                                                                {0, 1, 0},
+                                                                {1, 0, 1},
+                                                                {2, 1, 1},
+                                                                {1, 2, 1},
+                                                                {0, 1, 1},
+                                                                {1, 1, 1}});
+  expectRows(gmshGeneratePointsPyramidGeneral2(true, 1, 1), {{-1, -1, 0},
+                                                             {1, -1, 0},
+                                                             {1, 1, 0},
+                                                             {-1, 1, 0},
+                                                             {-0.5, -0.5, 0.5},
+                                                             {0.5, -0.5, 0.5},
+                                                             {0.5, 0.5, 0.5},
+                                                             {-0.5, 0.5, 0.5},
+                                                             {0, -1, 0},
+                                                             {1, 0, 0},
+                                                             {0, 1, 0},
+                                                             {-1, 0, 0},
+                                                             {0, 0, 0}});
   EXPECT_EQ(messages.total(), 0);
 
-  expectRows(gmshGenerateMonomialsPyramidGeneral2(false, 0, 2),
-             {{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0},
-              {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}, {1, 1, 1}});
+  expectRows(gmshGenerateMonomialsPyramidGeneral2(false, 0, 2), {{0, 0, 2},
+                                                                 {1, 0, 2},
+                                                                 {1, 1, 2},
+                                                                 {0, 1, 2},
+                                                                 {0, 0, 0},
+                                                                 {1, 0, 0},
+                                                                 {1, 1, 0},
+                                                                 {0, 1, 0},
+                                                                 {0, 0, 1},
+                                                                 {0, 1, 1},
+                                                                 {1, 0, 1},
+                                                                 {1, 1, 1}});
   EXPECT_EQ(messages.count("Incorrect parameters for pyramid element."), 1);
 
   messages.clear();
@@ -177,7 +237,8 @@ TEST(PointsGenerators, DispatchersOnUnknownTypesKeepTheOutput) {
 
 TEST(PointsGenerators, OrderedSets) {
   MessageCatcher messages;
-  expectRows(ordered(FuncSpaceData2(3, 2, false)), {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}});
+  expectRows(ordered(FuncSpaceData2(3, 2, false)),
+             {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}});
   expectRows(ordered(FuncSpaceData2(3, 2, false), true, true),
              {{0, 0}, {0.5, 0}, {1, 0}, {0, 0.5}, {0.5, 0.5}, {0, 1}});
   expectRows(ordered(FuncSpaceData2(4, 2, false)),
@@ -186,9 +247,16 @@ TEST(PointsGenerators, OrderedSets) {
              {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}});
   expectRows(ordered(FuncSpaceData2(4, 2, false), true, true),
              {{0, 0}, {0.5, 0}, {1, 0}, {0, 0.5}, {0.5, 0.5}, {1, 0.5}, {0, 1}, {0.5, 1}, {1, 1}});
-  expectRows(ordered(FuncSpaceData2(5, 2, false)),
-             {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {0, 0, 1},
-              {1, 0, 1}, {0, 1, 1}, {0, 0, 2}});
+  expectRows(ordered(FuncSpaceData2(5, 2, false)), {{0, 0, 0},
+                                                    {1, 0, 0},
+                                                    {2, 0, 0},
+                                                    {0, 1, 0},
+                                                    {1, 1, 0},
+                                                    {0, 2, 0},
+                                                    {0, 0, 1},
+                                                    {1, 0, 1},
+                                                    {0, 1, 1},
+                                                    {0, 0, 2}});
   const Rows prism{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
   expectRows(ordered(FuncSpaceData2(7, 1, false)), prism);
   expectRows(ordered(FuncSpaceData2(7, 1, false), true, true), prism);
@@ -197,13 +265,32 @@ TEST(PointsGenerators, OrderedSets) {
   EXPECT_EQ(messages.total(), 0);
 
   // Pyramids: layers from the base down to the top.
-  expectRows(ordered(FuncSpaceData2(6, true, 1, 1, false)),
-             {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {0, 2, 1},
-              {1, 2, 1}, {2, 2, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
-  expectRows(ordered(FuncSpaceData2(6, true, 1, 1, false), true, true),
-             {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {0, 0.5, 0}, {0.5, 0.5, 0}, {1, 0.5, 0},
-              {0, 1, 0}, {0.5, 1, 0}, {1, 1, 0}, {0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5},
-              {1, 1, 0.5}});
+  expectRows(ordered(FuncSpaceData2(6, true, 1, 1, false)), {{0, 0, 1},
+                                                             {1, 0, 1},
+                                                             {2, 0, 1},
+                                                             {0, 1, 1},
+                                                             {1, 1, 1},
+                                                             {2, 1, 1},
+                                                             {0, 2, 1},
+                                                             {1, 2, 1},
+                                                             {2, 2, 1},
+                                                             {0, 0, 0},
+                                                             {1, 0, 0},
+                                                             {0, 1, 0},
+                                                             {1, 1, 0}});
+  expectRows(ordered(FuncSpaceData2(6, true, 1, 1, false), true, true), {{0, 0, 0},
+                                                                         {0.5, 0, 0},
+                                                                         {1, 0, 0},
+                                                                         {0, 0.5, 0},
+                                                                         {0.5, 0.5, 0},
+                                                                         {1, 0.5, 0},
+                                                                         {0, 1, 0},
+                                                                         {0.5, 1, 0},
+                                                                         {1, 1, 0},
+                                                                         {0, 0, 0.5},
+                                                                         {1, 0, 0.5},
+                                                                         {0, 1, 0.5},
+                                                                         {1, 1, 0.5}});
   expectRows(ordered(FuncSpaceData2(6, true, 0, 1, false), true),
              {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {0, 0, 1}});
   // The apex of the pyramidal space on the Bezier domain is 0, not 0/0.
@@ -211,9 +298,9 @@ TEST(PointsGenerators, OrderedSets) {
              {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}});
   const fullMatrix<double> tensor = ordered(FuncSpaceData2(6, false, 1, 1, false), true);
   EXPECT_EQ(lastRows(tensor, 4), (Rows{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}));
-  expectRows(ordered(FuncSpaceData2(6, false, 1, 1, false), true, true),
-             {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1},
-              {1, 1, 1}});
+  expectRows(
+      ordered(FuncSpaceData2(6, false, 1, 1, false), true, true),
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}});
   EXPECT_EQ(messages.total(), 0);
 
   // Serendipity spaces warn and give the complete set; points and unknown types a zero.

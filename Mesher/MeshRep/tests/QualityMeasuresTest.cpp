@@ -207,22 +207,23 @@ TEST(QualityTetrahedron, DefiningCases) {
   EXPECT_NEAR(minus, -1.0 / 6.0, 1e-15);
   MessageCatcher messages;
   double kept = 5.0;
-  EXPECT_EQ(qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, qm2Tetrahedron::MeasureOne,
-                               &kept),
-            1.0);
+  EXPECT_EQ(
+      qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, qm2Tetrahedron::MeasureOne, &kept),
+      1.0);
   EXPECT_EQ(kept, 5.0);
   const auto unknown = static_cast<qm2Tetrahedron::Measures>(7);
   EXPECT_EQ(qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, unknown, &kept), 0.0);
   EXPECT_EQ(kept, 5.0);
   EXPECT_EQ(messages.count("Unknown quality type."), 1);
   // The volume output may be null.
-  EXPECT_NEAR(qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, qm2Tetrahedron::MeasureEta,
-                                 nullptr),
-              0.8399473665965821, 1e-15);
+  EXPECT_NEAR(
+      qm2Tetrahedron::qm(0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, qm2Tetrahedron::MeasureEta, nullptr),
+      0.8399473665965821, 1e-15);
 
   NodeStore store;
   auto tet = make<FEDisplayTet>(
-      4, store.add({{0, 0, 0}, {1, 0, 0}, {0.5, kS3 / 2, 0}, {0.5, kS3 / 6, std::sqrt(2.0 / 3.0)}}));
+      4,
+      store.add({{0, 0, 0}, {1, 0, 0}, {0.5, kS3 / 2, 0}, {0.5, kS3 / 6, std::sqrt(2.0 / 3.0)}}));
   EXPECT_NEAR(tet->etaShapeMeasure(), 1.0, 1e-15);
   EXPECT_NEAR(tet->gammaShapeMeasure(), 1.0, 1e-15);
   EXPECT_NEAR(qm2Tetrahedron::qm(tet.get(), qm2Tetrahedron::MeasureCond, &v), 3.0, 1e-14);
@@ -231,25 +232,47 @@ TEST(QualityTetrahedron, DefiningCases) {
 TEST(QualityPrismAndHexahedron, DefiningCases) {
   NodeStore store;
   for (double height : {0.1, 1.0, 7.0}) {
-    auto prism = make<FEDisplayPrism>(6, store.add({{0, 0, 0}, {1, 0, 0}, {0.5, kS3 / 2, 0},
-                                                    {0, 0, height}, {1, 0, height},
+    auto prism = make<FEDisplayPrism>(6, store.add({{0, 0, 0},
+                                                    {1, 0, 0},
+                                                    {0.5, kS3 / 2, 0},
+                                                    {0, 0, height},
+                                                    {1, 0, height},
                                                     {0.5, kS3 / 2, height}}));
     EXPECT_NEAR(qm2Prism::minNCJ(prism.get()), 1.0, 1e-15);
   }
-  auto sheared = make<FEDisplayPrism>(6, store.add({{0, 0, 0}, {1, 0, 0}, {0.5, kS3 / 2, 0},
-                                                    {0.5, 0, 1}, {1.5, 0, 1}, {1, kS3 / 2, 1}}));
+  auto sheared = make<FEDisplayPrism>(
+      6, store.add(
+             {{0, 0, 0}, {1, 0, 0}, {0.5, kS3 / 2, 0}, {0.5, 0, 1}, {1.5, 0, 1}, {1, kS3 / 2, 1}}));
   EXPECT_LT(qm2Prism::minNCJ(sheared.get()), 0.95);
 
-  auto cube = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                               {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}));
+  auto cube = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                               {1, 0, 0},
+                                               {1, 1, 0},
+                                               {0, 1, 0},
+                                               {0, 0, 1},
+                                               {1, 0, 1},
+                                               {1, 1, 1},
+                                               {0, 1, 1}}));
   EXPECT_NEAR(qm2Hexahedron::angles(cube.get()), 1.0, 1e-15);
-  auto skew = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {1, 0, 0}, {1.5, 1, 0}, {0.5, 1, 0},
-                                               {0, 0, 1}, {1, 0, 1}, {1.5, 1, 1}, {0.5, 1, 1}}));
+  auto skew = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                               {1, 0, 0},
+                                               {1.5, 1, 0},
+                                               {0.5, 1, 0},
+                                               {0, 0, 1},
+                                               {1, 0, 1},
+                                               {1.5, 1, 1},
+                                               {0.5, 1, 1}}));
   EXPECT_NEAR(qm2Hexahedron::angles(skew.get()), 1.0 - std::atan(0.5) / (std::acos(-1.0) / 2),
               1e-14);
   // A face with a straight corner (three collinear corners) gives 0, not NaN.
-  auto straight = make<FEDisplayHex>(5, store.add({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.1, 0.1, 0},
-                                                   {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}));
+  auto straight = make<FEDisplayHex>(5, store.add({{0, 0, 0},
+                                                   {1, 0, 0},
+                                                   {1, 1, 0},
+                                                   {0.1, 0.1, 0},
+                                                   {0, 0, 1},
+                                                   {1, 0, 1},
+                                                   {1, 1, 1},
+                                                   {0, 1, 1}}));
   const double a = qm2Hexahedron::angles(straight.get());
   EXPECT_FALSE(std::isnan(a));
   EXPECT_NEAR(a, 0.0, 1e-7);
@@ -264,7 +287,7 @@ TEST(QualityTetrahedron, GammaAndCondEqualVtkMeshQuality) {
     for (double& x : t) x = any(random);
     if (std::fabs(gammaOf(t)) > 1e-3) tets.push_back(t);
   }
-  const std::string file = meshrep_test::scratchDir() + "/tets.txt";
+  const std::string file = freshScratch() + "/tets.txt";
   NumberFile out(file);
   for (const Tet& t : tets) {
     for (double x : t) out << x;
@@ -285,9 +308,9 @@ TEST(QualityTetrahedron, GammaAndCondEqualVtkMeshQuality) {
 namespace {
 
 // Runs the gmsh quality plugin on elements of one type; views by name, values by element.
-std::map<std::string, std::vector<double>> gmshQuality(const std::string& dir, int type, int dim,
-                                                       const std::vector<std::vector<double>>& nodes,
-                                                       const std::vector<std::vector<int>>& elems) {
+std::map<std::string, std::vector<double>> gmshQuality(
+    const std::string& dir, int type, int dim, const std::vector<std::vector<double>>& nodes,
+    const std::vector<std::vector<int>>& elems) {
   const std::string file = dir + "/elements" + std::to_string(type) + ".txt";
   NumberFile out(file);
   out << type << nodes.size() << elems.size();
@@ -324,7 +347,7 @@ std::map<std::string, std::vector<double>> gmshQuality(const std::string& dir, i
 }  // namespace
 
 TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
-  const std::string dir = meshrep_test::scratchDir();
+  const std::string dir = freshScratch();
   std::mt19937 random(5);
   std::uniform_real_distribution<double> any(-1.0, 1.0);
 
@@ -368,8 +391,8 @@ TEST(QualityMeasures, EqualGmshAnalyseMeshQuality) {
       double p[3][2];
       for (auto& q : p)
         for (double& x : q) x = any(random);
-      const double area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) -
-                          (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+      const double area =
+          (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
       if (std::fabs(area) < 0.05) continue;
       if (area < 0) std::swap(p[1], p[2]);
       fullMatrix<double> m(n, 3);

@@ -1,10 +1,5 @@
 #include "LocalTraceCollection.h"
 
-#include "CCommonDestructor.h"
-#include "TraceLoggerBase.h"
-#include "TraceLoggerFile.h"
-#include "TraceLoggerLocal.h"
-
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -13,6 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "CCommonDestructor.h"
+#include "TraceLoggerBase.h"
+#include "TraceLoggerFile.h"
+#include "TraceLoggerLocal.h"
 
 std::atomic<LocalTraceCollection*> LocalTraceCollection::ourSingleton{nullptr};
 std::mutex LocalTraceCollection::ourSingletonMutex;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "CSafeRemoval.h"
-#include "LocalTraceInfo.h"
+#include <semaphore.h>
 
 #include <atomic>
 #include <mutex>
-#include <semaphore.h>
+
+#include "CSafeRemoval.h"
+#include "LocalTraceInfo.h"
 
 class TraceLoggerBase;
 
@@ -17,7 +18,7 @@ class TraceLoggerBase;
 /// "lib<name>TraceCollector.so". A sink that cannot be had falls back to the standard error
 /// stream with a warning. Traces still waiting at process exit are written out.
 class LocalTraceCollection : public CSafeRemoval {
-public:
+ public:
   static constexpr int kRingSize = 512;
   static constexpr int kMaxText = 1019;
 
@@ -34,7 +35,7 @@ public:
 
   ~LocalTraceCollection() override;
 
-private:
+ private:
   LocalTraceCollection();
   static TraceLoggerBase* chooseLogger();
 

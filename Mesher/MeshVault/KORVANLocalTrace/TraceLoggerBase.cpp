@@ -1,9 +1,9 @@
 #include "TraceLoggerBase.h"
 
-#include "LocalTraceCollection.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "LocalTraceCollection.h"
 
 TraceLoggerBase* TraceLoggerBase::ourSingleton = nullptr;
 std::mutex TraceLoggerBase::ourSingletonMutex;

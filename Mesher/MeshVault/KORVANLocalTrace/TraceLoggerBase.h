@@ -1,17 +1,18 @@
 #pragma once
 
-#include <atomic>
-#include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
+
+#include <atomic>
+#include <mutex>
 
 /// Base of the thread-trace loggers: the one writer thread of the process that empties the
 /// trace collection into its sink. Only one logger exists per process.
 class TraceLoggerBase {
-public:
+ public:
   virtual ~TraceLoggerBase() = default;
 
-protected:
+ protected:
   /// The type of the last trace a stopping writer writes ("end of trace"); printed as a
   /// normal trace.
   static constexpr int kEndOfTrace = 2;

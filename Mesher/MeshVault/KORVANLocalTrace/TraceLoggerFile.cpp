@@ -1,9 +1,9 @@
 #include "TraceLoggerFile.h"
 
-#include "LocalTraceCollection.h"
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "LocalTraceCollection.h"
 
 std::string TraceLoggerFile::ourFileName;
 std::FILE* TraceLoggerFile::ourFile = nullptr;
@@ -12,7 +12,8 @@ TraceLoggerBase* TraceLoggerFile::singleton_instance(const char* fileName) {
   std::lock_guard<std::mutex> lock(ourSingletonMutex);
   if (!ourSingleton) {
     ourFileName = fileName ? fileName : "";
-    const int fd = ::open(ourFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(ourFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     ourFile = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!ourFile) {
       if (fd >= 0) ::close(fd);
@@ -40,11 +41,13 @@ void* TraceLoggerFile::Execute(void*) {
   for (;;) {
     collection->retrieve_trace(info);
     if (info.traceType == 1) {
-      std::fprintf(ourFile, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId, info.trace);
+      std::fprintf(ourFile, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId,
+                   info.trace);
       std::fclose(ourFile);
       ourFile = nullptr;
       std::fflush(stdout);
-      std::fprintf(stderr, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId, info.trace);
+      std::fprintf(stderr, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId,
+                   info.trace);
       std::fflush(stderr);
       ::_exit(1);
     }

@@ -1,9 +1,10 @@
 #include "TraceLoggerLocal.h"
 
-#include "LocalTraceCollection.h"
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
+
+#include "LocalTraceCollection.h"
 
 TraceLoggerBase* TraceLoggerLocal::singleton_instance() {
   std::lock_guard<std::mutex> lock(ourSingletonMutex);
@@ -30,7 +31,8 @@ void* TraceLoggerLocal::Execute(void*) {
     collection->retrieve_trace(info);
     std::fflush(stdout);
     if (info.traceType == 1) {
-      std::fprintf(stderr, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId, info.trace);
+      std::fprintf(stderr, "INTERRUPTION from thread %lu : %s", (unsigned long)info.threadId,
+                   info.trace);
       std::fflush(stderr);
       ::_exit(1);
     }

@@ -4,12 +4,12 @@
 
 /// The logger that writes traces to the standard error stream.
 class TraceLoggerLocal : public TraceLoggerBase {
-public:
+ public:
   static TraceLoggerBase* singleton_instance();
   ~TraceLoggerLocal() override;
 
   static void* Execute(void*);
 
-private:
+ private:
   TraceLoggerLocal() = default;
 };

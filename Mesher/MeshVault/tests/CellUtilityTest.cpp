@@ -1,16 +1,15 @@
-#include "MeshVaultFixtures.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <tuple>
 
 #include "KMDataCellUtility.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataVolumeByNodes.h"
 #include "KMDataVolumePolyByNodes.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <set>
-#include <tuple>
+#include "MeshVaultFixtures.h"
 
 using namespace MeshVaultTest;
 
@@ -18,7 +17,8 @@ namespace {
 
 // A 12-node volume of the node-based class, standing for a hexagonal prism.
 struct HexPrism : KMDataVolumeByNodes {
-  explicit HexPrism(const std::vector<const KMDataMeshNode*>& n) : KMDataVolumeByNodes(n[0], n[1], n[2], n[3]) {
+  explicit HexPrism(const std::vector<const KMDataMeshNode*>& n)
+      : KMDataVolumeByNodes(n[0], n[1], n[2], n[3]) {
     setNodes(n.data(), 12);
   }
   int get_number_of_faces() const override { return 8; }
@@ -49,7 +49,8 @@ void expectOutwardFaces(const KMDataCellUtility& tool, const std::string& what) 
 int coupledPairs(const KMDataCellUtility& tool, bool ignoreMedium) {
   int n = 0;
   for (int i = 0; i < tool.get_number_of_nodes(); ++i)
-    for (int j = i + 1; j < tool.get_number_of_nodes(); ++j) n += tool.is_coupled(i, j, ignoreMedium);
+    for (int j = i + 1; j < tool.get_number_of_nodes(); ++j)
+      n += tool.is_coupled(i, j, ignoreMedium);
   return n;
 }
 
@@ -62,8 +63,8 @@ TEST(MeshVaultCellUtility, EveryKindForwardAndMirrored) {
     for (bool mirrored : {false, true}) {
       SCOPED_TRACE(ref.name + (mirrored ? " mirrored" : " forward"));
       KMDataMeshHub mesh;
-      const std::vector<const KMDataMeshNode*> nodes =
-          addNodes(mesh, ref.points, mirrored ? mirrorOrder(ref.points.size()) : std::vector<int>());
+      const std::vector<const KMDataMeshNode*> nodes = addNodes(
+          mesh, ref.points, mirrored ? mirrorOrder(ref.points.size()) : std::vector<int>());
       // No adder makes hexagonal prisms; the tool knows them from any 12-node volume.
       std::unique_ptr<HexPrism> prism;
       const KMDataVolume* vol = nullptr;
@@ -106,7 +107,10 @@ TEST(MeshVaultCellUtility, EveryKindForwardAndMirrored) {
         tool.get_nodes_of_face(o, b);
         for (const KMDataMeshNode* n : a) EXPECT_EQ(b.count(n), 0u);
       }
-      const int expectedOpposites = ref.faces == 6 ? 6 : ref.faces == 8 ? 8 : ref.corners == 6 ? 2 : 0;
+      const int expectedOpposites = ref.faces == 6     ? 6
+                                    : ref.faces == 8   ? 8
+                                    : ref.corners == 6 ? 2
+                                                       : 0;
       EXPECT_EQ(opposites, expectedOpposites);
 
       // Face look-up by node set finds each face, whatever the hint.
@@ -176,7 +180,8 @@ TEST(MeshVaultCellUtility, StaticTablesAndOddCases) {
   EXPECT_EQ(KMDataCellUtility::get_number_of_faces(KMDataCellUtility::HEXAGONAL_PRISM), 8);
   EXPECT_EQ(KMDataCellUtility::get_number_of_faces(KMDataCellUtility::UNKNOWN_VOLUME), 0);
   EXPECT_EQ(KMDataCellUtility::get_facenodes_count(KMDataCellUtility::QUADRATIC_HEXAHEDRON, 0), 8);
-  EXPECT_EQ(KMDataCellUtility::get_facenodes_indices(KMDataCellUtility::UNKNOWN_VOLUME, 0, true), nullptr);
+  EXPECT_EQ(KMDataCellUtility::get_facenodes_indices(KMDataCellUtility::UNKNOWN_VOLUME, 0, true),
+            nullptr);
   EXPECT_EQ(KMDataCellUtility::get_hex_opposite_face_index(3), 5);
 
   KMDataCellUtility unbound;
@@ -242,7 +247,8 @@ TEST(MeshVaultCellUtility, BorderFacesOnTwoNeighbours) {
     const KMDataVolume* vb = mesh.add_volume_by_nodes(nb);
     ASSERT_TRUE(va && vb);
     for (const auto& [self, other, sharedFace] :
-         std::vector<std::tuple<const KMDataVolume*, const KMDataVolume*, int>>{{va, vb, 1}, {vb, va, 0}}) {
+         std::vector<std::tuple<const KMDataVolume*, const KMDataVolume*, int>>{{va, vb, 1},
+                                                                                {vb, va, 0}}) {
       KMDataCellUtility tool(self, true);
       for (int f = 0; f < 6; ++f) {
         const KMDataMeshElem* neighbour = reinterpret_cast<const KMDataMeshElem*>(1);

@@ -1,4 +1,14 @@
-#include "MeshVaultFixtures.h"
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <sstream>
+#include <stdexcept>
 
 #include "AmplitudeGroup.h"
 #include "InitialConditionGroup.h"
@@ -13,19 +23,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHDataProject.h"
 #include "KMESHDataSubmesh.h"
-
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
-
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <stdexcept>
+#include "MeshVaultFixtures.h"
 
 using namespace MeshVaultTest;
 
@@ -33,8 +31,9 @@ namespace {
 
 // A criterion as the meshing layer derives them: one size value written as text.
 class SizeCriterion : public KMESHDataCriterion {
-public:
-  SizeCriterion(int id, double size, const char* name = "generic") : KMESHDataCriterion(id), mySize(size) {
+ public:
+  SizeCriterion(int id, double size, const char* name = "generic")
+      : KMESHDataCriterion(id), mySize(size) {
     myName = name;
     myType = 0;
   }
@@ -174,7 +173,8 @@ TEST(MeshVaultSubmesh, DeletedFlagAndCompounds) {
   EXPECT_TRUE(a->delete_node(n[0], true));
 
   const KMDataFace* f[5];
-  for (int i = 0; i < 5; ++i) f[i] = mesh.add_face(n[0], n[std::size_t(i + 1)], n[std::size_t(i + 2)]);
+  for (int i = 0; i < 5; ++i)
+    f[i] = mesh.add_face(n[0], n[std::size_t(i + 1)], n[std::size_t(i + 2)]);
   a->add_element(f[0]);
   a->add_element(f[1]);
   b->add_element(f[2]);
@@ -312,7 +312,8 @@ TEST(MeshVaultDataMesh, MixedSubmeshes) {
   EXPECT_EQ(all, -faces);
   // Every indexed sub-shape of the two faces, from solids down to vertices.
   int expected = 0;
-  for (TopAbs_ShapeEnum t : {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_WIRE, TopAbs_EDGE, TopAbs_VERTEX}) {
+  for (TopAbs_ShapeEnum t :
+       {TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE, TopAbs_WIRE, TopAbs_EDGE, TopAbs_VERTEX}) {
     TopTools_IndexedMapOfShape sub;
     TopExp::MapShapes(two, t, sub);
     expected += sub.Extent();
@@ -438,7 +439,8 @@ TEST(MeshVaultDataMesh, RemovalKeepsSubmeshesAndGroupsInStep) {
 
   ASSERT_TRUE(mesh.delete_node(n[1]));
   EXPECT_EQ(records(mesh), 1);
-  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(), KMESH_REMOVE_NODE);
+  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(),
+            KMESH_REMOVE_NODE);
   EXPECT_EQ(mesh.MeshElements(2)->get_elements_count(), 0);
   EXPECT_EQ(mesh.MeshElements(2)->get_number_of_nodes(), 0);
   EXPECT_TRUE(faces.is_empty());
@@ -496,7 +498,8 @@ TEST(MeshVaultDataMesh, ClearMesh) {
   EXPECT_EQ(mesh.get_number_of_nodes(), 0);
   EXPECT_EQ(mesh.get_index_by_shape(b), 1);
   ASSERT_EQ(records(mesh), 1);
-  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(), KMESH_CLEAR_MESH);
+  EXPECT_EQ(mesh.get_command_wrapper()->get_commands().front()->get_element_type(),
+            KMESH_CLEAR_MESH);
 }
 
 TEST(MeshVaultCommandLog, RecordsRunsAndBatchMode) {
@@ -513,7 +516,8 @@ TEST(MeshVaultCommandLog, RecordsRunsAndBatchMode) {
   log.add_poly_face(5, {1, 2, 3, 4, 5});
   EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{5, 5, 1, 2, 3, 4, 5}));
   log.add_poly_volume(6, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 4});
-  EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{6, 8, 1, 2, 3, 4, 5, 6, 7, 8, 2, 4, 4}));
+  EXPECT_EQ(log.get_commands().back()->get_indices(),
+            (std::vector<int>{6, 8, 1, 2, 3, 4, 5, 6, 7, 8, 2, 4, 4}));
   log.renumber_all(true, 1, 1);
   EXPECT_EQ(log.get_commands().back()->get_indices(), (std::vector<int>{1, 1, 1}));
   log.add_sphere(7, 3, 1.0);
@@ -537,7 +541,9 @@ TEST(MeshVaultGroups, StandaloneGroup) {
   KMESHDataMesh mesh(1, false);
   const auto n = addNodes(mesh, hexCorners());
   std::vector<const KMDataFace*> f;
-  for (int i = 0; i < 12; ++i) f.push_back(mesh.add_face(n[std::size_t(i % 8)], n[std::size_t((i + 1) % 8)], n[std::size_t((i + 2) % 8)]));
+  for (int i = 0; i < 12; ++i)
+    f.push_back(mesh.add_face(n[std::size_t(i % 8)], n[std::size_t((i + 1) % 8)],
+                              n[std::size_t((i + 2) % 8)]));
   KMESHDataGroup g(1, &mesh, KMDataElem_Face);
   EXPECT_EQ(g.get_group_type(), GUIGroupNotWritten);
   EXPECT_FALSE(g.is_surface);
@@ -650,7 +656,8 @@ TEST(MeshVaultAmplitudes, RefusedTablesAndInitialConditions) {
   EXPECT_EQ(ok.getSize(), 2u);
   for (const kvMsh::AmplitudeGroup& bad :
        {kvMsh::AmplitudeGroup(1, 2, "ramp", {0.0, 1.0}, {0.0, 1.0, 2.0}),
-        kvMsh::AmplitudeGroup(1, 2, "", {0.0, 1.0}, {0.0, 1.0}), kvMsh::AmplitudeGroup(1, 2, "ramp", {}, {})}) {
+        kvMsh::AmplitudeGroup(1, 2, "", {0.0, 1.0}, {0.0, 1.0}),
+        kvMsh::AmplitudeGroup(1, 2, "ramp", {}, {})}) {
     EXPECT_TRUE(bad.getName().empty());
     EXPECT_TRUE(bad.getAmps().empty());
     EXPECT_EQ(bad.getFirstKey(), -1);
@@ -677,8 +684,9 @@ TEST(MeshVaultProject, MeshesAndCriteria) {
 
   KMESHDataProject p(3);
   const int m5 = p.create_mesh(false), m6 = p.create_mesh(false), m7 = p.create_mesh(false);
+  KMESHDataMesh* six = p.get_mesh(m6);
   p.delete_mesh(m6);
-  delete p.get_mesh(m6);
+  delete six;
   EXPECT_EQ(p.get_meshes_count(), 2);
   std::vector<int> order;
   for (p.init_meshes_iter(); p.more_mesh();) order.push_back(p.next_mesh()->get_dp_id());

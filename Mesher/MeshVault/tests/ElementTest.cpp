@@ -1,4 +1,10 @@
-#include "MeshVaultFixtures.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "GeometryTools.h"
 #include "KMDataBall.h"
@@ -13,11 +19,7 @@
 #include "KMDataVolumePolyByNodes.h"
 #include "KMDataVolumeQuadByNodes.h"
 #include "MDataCounters.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <sstream>
+#include "MeshVaultFixtures.h"
 
 using namespace MeshVaultTest;
 
@@ -145,14 +147,16 @@ TEST(MeshVaultElement, EdgesAndFaces) {
   EXPECT_EQ(qt.GetEntityType(), KMDataEntity_QuadraticTriangle);
   EXPECT_EQ(qt.GetGeomType(), KMDataGeom_Triangle);
   EXPECT_EQ(qt.get_number_of_edges(), 3);
-  EXPECT_EQ(ids(collect(qt.get_overlapped_nodes_elem_iter())), (std::vector<int>{1, 3, 2, 5, 4, 3}));
+  EXPECT_EQ(ids(collect(qt.get_overlapped_nodes_elem_iter())),
+            (std::vector<int>{1, 3, 2, 5, 4, 3}));
 
   // Sides as sorted pairs of corner ids.
   KMDataMeshHub other;
   std::vector<const KMDataMeshNode*> m;
   for (int id : {7, 3, 5}) m.push_back(other.add_node_and_id(0, id, 0, id));
   KMDataFaceByNodes t(m[0], m[1], m[2]);
-  EXPECT_EQ(t.getSubmeshCornerNodes(), (std::vector<std::vector<unsigned>>{{3, 7}, {3, 5}, {5, 7}}));
+  EXPECT_EQ(t.getSubmeshCornerNodes(),
+            (std::vector<std::vector<unsigned>>{{3, 7}, {3, 5}, {5, 7}}));
 
   // Polygon: cyclic access; refusals.
   const std::vector<const KMDataMeshNode*> five = {n[0], n[1], n[2], n[3], n[4]};
@@ -254,8 +258,9 @@ TEST(MeshVaultElement, Volumes) {
 
   // Six faces make a hexahedron.
   const auto c = addNodes(mesh, hexCorners());
-  KMDataFaceByNodes f0(c[0], c[1], c[2], c[3]), f1(c[4], c[7], c[6], c[5]), f2(c[0], c[4], c[5], c[1]),
-      f3(c[1], c[5], c[6], c[2]), f4(c[3], c[2], c[6], c[7]), f5(c[0], c[3], c[7], c[4]);
+  KMDataFaceByNodes f0(c[0], c[1], c[2], c[3]), f1(c[4], c[7], c[6], c[5]),
+      f2(c[0], c[4], c[5], c[1]), f3(c[1], c[5], c[6], c[2]), f4(c[3], c[2], c[6], c[7]),
+      f5(c[0], c[3], c[7], c[4]);
   KMDataVolumeByFaces byFaces(&f0, &f1, &f2, &f3, &f4, &f5);
   EXPECT_EQ(byFaces.GetEntityType(), KMDataEntity_Hexahedron);
   EXPECT_EQ(byFaces.GetGeomType(), KMDataGeom_Hexahedron);
@@ -277,11 +282,15 @@ TEST(MeshVaultLookUp, ByNodes) {
   EXPECT_EQ(KMDataMeshHub::look_for_face(n[0], n[1], n[3], n[2]), quad);
   EXPECT_NE(KMDataMeshHub::look_for_face(n[0], n[1], n[3]), quad);
 
-  const auto q = addNodes(mesh, {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}});
+  const auto q = addNodes(
+      mesh,
+      {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}, {1, 0, 1}, {2, 1, 1}, {1, 2, 1}, {0, 1, 1}});
   const KMDataFace* qq = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
   EXPECT_EQ(KMDataMeshHub::look_for_element({q[0], q[1], q[2], q[3]}, KMDataElem_Face, true), qq);
-  EXPECT_EQ(KMDataMeshHub::look_for_element({q[0], q[1], q[2], q[3]}, KMDataElem_Face, false), nullptr);
-  EXPECT_EQ(KMDataMeshHub::look_for_face(std::vector<const KMDataMeshNode*>{q[3], q[2], q[1], q[0]}), qq);
+  EXPECT_EQ(KMDataMeshHub::look_for_element({q[0], q[1], q[2], q[3]}, KMDataElem_Face, false),
+            nullptr);
+  EXPECT_EQ(
+      KMDataMeshHub::look_for_face(std::vector<const KMDataMeshNode*>{q[3], q[2], q[1], q[0]}), qq);
   EXPECT_EQ(mesh.look_for_face(int(q[0]->get_id()), int(q[1]->get_id()), int(q[2]->get_id()),
                                int(q[3]->get_id()), int(q[4]->get_id()), int(q[5]->get_id()),
                                int(q[6]->get_id()), int(q[7]->get_id())),
@@ -305,15 +314,28 @@ TEST(MeshVaultGeometryTools, LengthsAndAreas) {
   const auto e = addNodes(mesh, {{0, 0, 0}, {2, 0, 0}, {1, 0, 0}});
   EXPECT_NEAR(kvMsh::GeometryTools::BeamLength(e[0], e[1], e[2]), 2.0, 1e-15);
   // Quadratic faces with straight sides: exact areas; a curved one is integrated.
-  const auto t6 = addNodes(mesh, {{0, 0, 0}, {3, 0, 0}, {0, 4, 0}, {1.5, 0, 0}, {1.5, 2, 0}, {0, 2, 0}});
-  EXPECT_NEAR(kvMsh::GeometryTools::TriangleArea(t6[0], t6[1], t6[2], t6[3], t6[4], t6[5]), 6.0, 1e-12);
-  const auto q8 = addNodes(mesh, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0.5, 0}, {1, 1, 0}, {0, 0.5, 0}});
-  EXPECT_NEAR(kvMsh::GeometryTools::RectangleArea(q8[0], q8[1], q8[2], q8[3], q8[4], q8[5], q8[6], q8[7]), 2.0,
+  const auto t6 =
+      addNodes(mesh, {{0, 0, 0}, {3, 0, 0}, {0, 4, 0}, {1.5, 0, 0}, {1.5, 2, 0}, {0, 2, 0}});
+  EXPECT_NEAR(kvMsh::GeometryTools::TriangleArea(t6[0], t6[1], t6[2], t6[3], t6[4], t6[5]), 6.0,
               1e-12);
+  const auto q8 = addNodes(
+      mesh,
+      {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0.5, 0}, {1, 1, 0}, {0, 0.5, 0}});
+  EXPECT_NEAR(
+      kvMsh::GeometryTools::RectangleArea(q8[0], q8[1], q8[2], q8[3], q8[4], q8[5], q8[6], q8[7]),
+      2.0, 1e-12);
   // Bulged side: the parabola through (0,0), (1,-0.5), (2,0) closes an area of 2/3 below y = 0.
-  const auto b8 = addNodes(mesh, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {1, -0.5, 0}, {2, 0.5, 0}, {1, 1, 0}, {0, 0.5, 0}});
-  EXPECT_NEAR(kvMsh::GeometryTools::RectangleArea(b8[0], b8[1], b8[2], b8[3], b8[4], b8[5], b8[6], b8[7]),
-              2.0 + 2.0 / 3.0, 1e-9);
+  const auto b8 = addNodes(mesh, {{0, 0, 0},
+                                  {2, 0, 0},
+                                  {2, 1, 0},
+                                  {0, 1, 0},
+                                  {1, -0.5, 0},
+                                  {2, 0.5, 0},
+                                  {1, 1, 0},
+                                  {0, 0.5, 0}});
+  EXPECT_NEAR(
+      kvMsh::GeometryTools::RectangleArea(b8[0], b8[1], b8[2], b8[3], b8[4], b8[5], b8[6], b8[7]),
+      2.0 + 2.0 / 3.0, 1e-9);
 }
 
 // The consistent nodal load vectors are the reference elements' mass matrices: compare every
@@ -325,9 +347,10 @@ typedef std::function<std::vector<double>(const std::vector<double>&)> Shape;
 // Gauss-Legendre on [0, 1], five points (exact to degree 9).
 const std::vector<std::pair<double, double>>& gauss01() {
   static const std::vector<std::pair<double, double>> g = [] {
-    const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831, 0.9061798459386640};
-    const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
-                         0.2369268850561891};
+    const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                         0.9061798459386640};
+    const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                         0.4786286704993665, 0.2369268850561891};
     std::vector<std::pair<double, double>> r;
     for (int i = 0; i < 5; ++i) r.emplace_back((x[i] + 1) / 2, w[i] / 2);
     return r;
@@ -337,7 +360,8 @@ const std::vector<std::pair<double, double>>& gauss01() {
 
 // Integrates f over the reference element of dimension `dim` (1: [0,1], 2: triangle or unit
 // square, 3: tetrahedron), by collapsed coordinates for simplices.
-double integrate(int dim, bool simplex, const std::function<double(const std::vector<double>&)>& f) {
+double integrate(int dim, bool simplex,
+                 const std::function<double(const std::vector<double>&)>& f) {
   double s = 0;
   for (const auto& [u, wu] : gauss01()) {
     if (dim == 1) {
@@ -371,31 +395,54 @@ struct MassCase {
 };
 
 std::vector<MassCase> massCases() {
-  auto nodes = [](KMDataMeshHub& m, int k) { return addNodes(m, std::vector<P>(std::size_t(k), P{0, 0, 0})); };
+  auto nodes = [](KMDataMeshHub& m, int k) {
+    return addNodes(m, std::vector<P>(std::size_t(k), P{0, 0, 0}));
+  };
   return {
-      {"edge", 1, true, 1, [](const auto& p) { return std::vector<double>{1 - p[0], p[0]}; },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 2); return m.add_edge(n[0], n[1]); }},
+      {"edge", 1, true, 1,
+       [](const auto& p) {
+         return std::vector<double>{1 - p[0], p[0]};
+       },
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 2);
+         return m.add_edge(n[0], n[1]);
+       }},
       {"quadratic edge", 1, true, 1,
        [](const auto& p) {
          const double x = 2 * p[0] - 1;
          return std::vector<double>{0.5 * x * (x - 1), 0.5 * x * (x + 1), 1 - x * x};
        },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 3); return m.add_edge(n[0], n[1], n[2]); }},
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 3);
+         return m.add_edge(n[0], n[1], n[2]);
+       }},
       {"triangle", 2, true, 2,
-       [](const auto& p) { return std::vector<double>{1 - p[0] - p[1], p[0], p[1]}; },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 3); return m.add_face(n[0], n[1], n[2]); }},
+       [](const auto& p) {
+         return std::vector<double>{1 - p[0] - p[1], p[0], p[1]};
+       },
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 3);
+         return m.add_face(n[0], n[1], n[2]);
+       }},
       {"quadratic triangle", 2, true, 2,
        [](const auto& p) {
          const double l = 1 - p[0] - p[1], x = p[0], y = p[1];
-         return std::vector<double>{l * (2 * l - 1), x * (2 * x - 1), y * (2 * y - 1), 4 * x * l, 4 * x * y, 4 * y * l};
+         return std::vector<double>{l * (2 * l - 1), x * (2 * x - 1), y * (2 * y - 1),
+                                    4 * x * l,       4 * x * y,       4 * y * l};
        },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 6); return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]); }},
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 6);
+         return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+       }},
       {"quadrangle", 2, false, 1,
        [](const auto& p) {
          const double x = p[0], y = p[1];
          return std::vector<double>{(1 - x) * (1 - y), x * (1 - y), x * y, (1 - x) * y};
        },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 4); return m.add_face(n[0], n[1], n[2], n[3]); }},
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 4);
+         return m.add_face(n[0], n[1], n[2], n[3]);
+       }},
       {"quadratic quadrangle", 2, false, 1,
        [](const auto& p) {
          const double x = 2 * p[0] - 1, y = 2 * p[1] - 1;
@@ -414,13 +461,19 @@ std::vector<MassCase> massCases() {
          return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
        }},
       {"tetrahedron", 3, true, 1,
-       [](const auto& p) { return std::vector<double>{1 - p[0] - p[1] - p[2], p[0], p[1], p[2]}; },
-       [=](KMDataMeshHub& m) { auto n = nodes(m, 4); return m.add_volume(n[0], n[1], n[2], n[3]); }},
+       [](const auto& p) {
+         return std::vector<double>{1 - p[0] - p[1] - p[2], p[0], p[1], p[2]};
+       },
+       [=](KMDataMeshHub& m) {
+         auto n = nodes(m, 4);
+         return m.add_volume(n[0], n[1], n[2], n[3]);
+       }},
       {"quadratic tetrahedron", 3, true, 1,
        [](const auto& p) {
          const double x = p[0], y = p[1], z = p[2], l = 1 - x - y - z;
-         return std::vector<double>{l * (2 * l - 1), x * (2 * x - 1), y * (2 * y - 1), z * (2 * z - 1), 4 * x * l,
-                                    4 * x * y, 4 * y * l, 4 * l * z, 4 * x * z, 4 * y * z};
+         return std::vector<double>{
+             l * (2 * l - 1), x * (2 * x - 1), y * (2 * y - 1), z * (2 * z - 1), 4 * x * l,
+             4 * x * y,       4 * y * l,       4 * l * z,       4 * x * z,       4 * y * z};
        },
        [=](KMDataMeshHub& m) {
          auto n = nodes(m, 10);
@@ -445,10 +498,11 @@ TEST(MeshVaultLoadVector, MatchesExactIntegralsOfEveryKind) {
       const std::vector<double> col = e->GetEquivalentForces(unused, unit);
       ASSERT_EQ(int(col.size()), n);
       for (int i = 0; i < n; ++i) {
-        const double exact = c.scale * integrate(c.dim, c.simplex, [&](const std::vector<double>& p) {
-          const std::vector<double> N = c.shape(p);
-          return N[std::size_t(i)] * N[std::size_t(j)];
-        });
+        const double exact =
+            c.scale * integrate(c.dim, c.simplex, [&](const std::vector<double>& p) {
+              const std::vector<double> N = c.shape(p);
+              return N[std::size_t(i)] * N[std::size_t(j)];
+            });
         EXPECT_NEAR(col[std::size_t(i)], exact, 1e-13) << i << "," << j;
       }
     }
@@ -470,7 +524,8 @@ TEST(MeshVaultLoadVector, QuadraticTetrahedronWithUnitValues) {
   // No matrix for the other kinds.
   const auto p = addNodes(mesh, pyramidCorners());
   std::vector<double> five(5, 1.0);
-  EXPECT_TRUE(mesh.add_volume(p[0], p[1], p[2], p[3], p[4])->GetEquivalentForces(unused, five).empty());
+  EXPECT_TRUE(
+      mesh.add_volume(p[0], p[1], p[2], p[3], p[4])->GetEquivalentForces(unused, five).empty());
 }
 
 TEST(MeshVaultCounters, ChronoCountsOnce) {
@@ -483,4 +538,81 @@ TEST(MeshVaultCounters, ChronoCountsOnce) {
   EXPECT_EQ(MDataCounters::_ctrs[1].count, 1);
   EXPECT_EQ(MDataCounters::_ctrs[0].count, 0);
   EXPECT_THROW(MDataCounters(-1), std::length_error);
+}
+
+TEST(MeshVaultElement, VolumesAroundAFace) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {5, 5, 5}});
+  const KMDataVolume* up = mesh.add_volume(n[0], n[1], n[2], n[3]);
+  const KMDataVolume* down = mesh.add_volume(n[0], n[2], n[1], n[4]);
+  mesh.add_volume(n[0], n[1], n[3], n[5]);  // shares two nodes of the face only
+  const KMDataFace* f = mesh.add_face(n[0], n[1], n[2]);
+  std::vector<const KMDataMeshElem*> vols = collect(f->get_element_iterator(KMDataElem_Volume));
+  std::sort(vols.begin(), vols.end());
+  std::vector<const KMDataMeshElem*> expected = {up, down};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(vols, expected);
+  // A node's volumes: all three that use it.
+  EXPECT_EQ(collect(n[0]->get_element_iterator(KMDataElem_Volume)).size(), 3u);
+  EXPECT_EQ(collect(n[4]->get_element_iterator(KMDataElem_Volume)).size(), 1u);
+}
+
+TEST(MeshVaultElement, PrintedForms) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, tetCorners());
+  std::ostringstream os;
+  os << static_cast<const KMDataMeshElem*>(mesh.add_edge(n[0], n[1]));
+  EXPECT_EQ(os.str().rfind("edge <1> : (Node <1> :", 0), 0u);
+  os.str("");
+  os << static_cast<const KMDataMeshElem*>(mesh.add_face(n[0], n[1], n[2]));
+  EXPECT_EQ(os.str().rfind("face <2 > : Node <1>", 0), 0u);
+  os.str("");
+  os << static_cast<const KMDataMeshElem*>(mesh.add_volume(n[0], n[1], n[2], n[3]));
+  EXPECT_EQ(os.str().rfind("volume <3> : Node <1>", 0), 0u);
+  EXPECT_EQ(os.str().substr(os.str().size() - 3), ") \n");
+}
+
+TEST(MeshVaultIterators, SetsListsAndMaps) {
+  std::vector<int> a = {1, 2}, b = {}, c = {3};
+  typedef KMDataSetIterator<int, std::vector<int>::const_iterator> Iter;
+  std::vector<boost::shared_ptr<KMDataIterInterface<int>>> its = {
+      boost::shared_ptr<KMDataIterInterface<int>>(new Iter(a.begin(), a.end())),
+      boost::shared_ptr<KMDataIterInterface<int>>(new Iter(b.begin(), b.end())), nullptr,
+      boost::shared_ptr<KMDataIterInterface<int>>(new Iter(c.begin(), c.end()))};
+  KMDataIterOnIters<int> all(its);
+  std::vector<int> got;
+  while (all.more()) got.push_back(all.next());
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+  std::map<int, int> m = {{2, 20}, {1, 10}};
+  KMData_mapIterator<std::map<int, int>> up(m);
+  EXPECT_EQ(up.next(), 10);
+  KMData_mapReverseIterator<std::map<int, int>> down(m);
+  EXPECT_EQ(down.next(), 20);
+  std::vector<const int*> withNull = {nullptr, &a[0], nullptr};
+  KMDataSetIterator<const int*, std::vector<const int*>::const_iterator,
+                    KMData::SimpleAccessor<const int*, std::vector<const int*>::const_iterator>,
+                    KMData::NonNullFilter<const int*>>
+      nonNull(withNull.begin(), withNull.end());
+  ASSERT_TRUE(nonNull.more());
+  EXPECT_EQ(nonNull.next(), &a[0]);
+  EXPECT_FALSE(nonNull.more());
+
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}});
+  std::set<const KMDataMeshElem*, TIDCompare> byId = {n[1], n[0]};
+  EXPECT_EQ(*byId.begin(), n[0]);
+}
+
+TEST(MeshVaultStorage, SeedModeRemoval) {
+  KMDataMeshHub mesh;
+  mesh.set_seed_edges(true);
+  mesh.set_seed_faces(true);
+  const auto n = addNodes(mesh, hexCorners());
+  ASSERT_NE(mesh.add_volume_by_nodes(n), nullptr);
+  EXPECT_TRUE(mesh.delete_node(n[0]));
+  EXPECT_EQ(mesh.get_volumes_count(), 0);
+  for (std::size_t i = 1; i < n.size(); ++i)
+    for (const KMDataMeshElem* e :
+         std::vector<const KMDataMeshElem*>(collect(n[i]->get_inverse_elem_iter(KMDataElem_All))))
+      EXPECT_EQ(e->get_mesh_node_index(n[0]), -1);
 }

@@ -1,14 +1,13 @@
-#include "MeshVaultFixtures.h"
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
 
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElemIDGen.h"
-
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <functional>
+#include "MeshVaultFixtures.h"
 
 using namespace MeshVaultTest;
 
@@ -95,7 +94,8 @@ TEST(MeshVaultStorage, EveryAdderKindAndTally) {
     std::string name;
     int nodes;
     KMDataEntityType entity;
-    std::function<const KMDataMeshElem*(KMDataMeshHub&, const std::vector<const KMDataMeshNode*>&)> byNodes;
+    std::function<const KMDataMeshElem*(KMDataMeshHub&, const std::vector<const KMDataMeshNode*>&)>
+        byNodes;
     std::function<const KMDataMeshElem*(KMDataMeshHub&, const std::vector<int>&, int)> byIds;
     std::function<long long(const KMDataMeshInfo&)> tally;
   };
@@ -109,10 +109,12 @@ TEST(MeshVaultStorage, EveryAdderKindAndTally) {
        [](KMDataMeshHub& m, N n) { return m.add_edge(n[0], n[1], n[2]); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_edge_and_id(i[0], i[1], i[2], id); },
        [](const KMDataMeshInfo& t) { return t.nbQuadEdges; }},
-      {"ball", 1, KMDataEntity_Ball, [](KMDataMeshHub& m, N n) { return m.add_ball_and_id(n[0], 900); },
+      {"ball", 1, KMDataEntity_Ball,
+       [](KMDataMeshHub& m, N n) { return m.add_ball_and_id(n[0], 900); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_ball_and_id(i[0], id); },
        [](const KMDataMeshInfo& t) { return t.nbBalls; }},
-      {"triangle", 3, KMDataEntity_Triangle, [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2]); },
+      {"triangle", 3, KMDataEntity_Triangle,
+       [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2]); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_face_and_id(i[0], i[1], i[2], id); },
        [](const KMDataMeshInfo& t) { return t.nbTriangles; }},
       {"quadrangle", 4, KMDataEntity_Quadrangle,
@@ -121,10 +123,14 @@ TEST(MeshVaultStorage, EveryAdderKindAndTally) {
        [](const KMDataMeshInfo& t) { return t.nbQuadrangles; }},
       {"quadratic triangle", 6, KMDataEntity_QuadraticTriangle,
        [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5]); },
-       [](KMDataMeshHub& m, I i, int id) { return m.add_face_and_id(i[0], i[1], i[2], i[3], i[4], i[5], id); },
+       [](KMDataMeshHub& m, I i, int id) {
+         return m.add_face_and_id(i[0], i[1], i[2], i[3], i[4], i[5], id);
+       },
        [](const KMDataMeshInfo& t) { return t.nbQuadTriangles; }},
       {"quadratic quadrangle", 8, KMDataEntity_QuadraticQuadrangle,
-       [](KMDataMeshHub& m, N n) { return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]); },
+       [](KMDataMeshHub& m, N n) {
+         return m.add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+       },
        [](KMDataMeshHub& m, I i, int id) {
          return m.add_face_and_id(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], id);
        },
@@ -132,16 +138,20 @@ TEST(MeshVaultStorage, EveryAdderKindAndTally) {
       {"polygon", 5, KMDataEntity_Polygon, [](KMDataMeshHub& m, N n) { return m.add_poly_face(n); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_poly_face_and_id(i, id); },
        [](const KMDataMeshInfo& t) { return t.nbPolygons; }},
-      {"tetrahedron", 4, KMDataEntity_Tetrahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+      {"tetrahedron", 4, KMDataEntity_Tetrahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
        [](const KMDataMeshInfo& t) { return t.nbTetras; }},
-      {"pyramid", 5, KMDataEntity_Pyramid, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+      {"pyramid", 5, KMDataEntity_Pyramid,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
        [](const KMDataMeshInfo& t) { return t.nbPyramids; }},
-      {"pentahedron", 6, KMDataEntity_Pentahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+      {"pentahedron", 6, KMDataEntity_Pentahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
        [](const KMDataMeshInfo& t) { return t.nbPrisms; }},
-      {"hexahedron", 8, KMDataEntity_Hexahedron, [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
+      {"hexahedron", 8, KMDataEntity_Hexahedron,
+       [](KMDataMeshHub& m, N n) { return m.add_volume_by_nodes(n); },
        [](KMDataMeshHub& m, I i, int id) { return m.add_volume_by_ids(i, id); },
        [](const KMDataMeshInfo& t) { return t.nbHexas; }},
       {"quadratic tetrahedron", 10, KMDataEntity_QuadraticTetrahedron,
@@ -230,7 +240,8 @@ TEST(MeshVaultStorage, CountsIteratorsAndNodeRefusals) {
   EXPECT_EQ(mesh.get_num_elements(), 4);
   EXPECT_EQ(count(mesh.get_nodes_iterator()), 9);
   EXPECT_EQ(count(mesh.get_faces_iterator()), 2);
-  EXPECT_EQ(count(mesh.get_element_iterator(KMDataElem_Face)), 4);  // every element, whatever the type
+  EXPECT_EQ(count(mesh.get_element_iterator(KMDataElem_Face)),
+            4);  // every element, whatever the type
   EXPECT_EQ(mesh.get_element_type(1, true), KMDataElem_Volume);
   EXPECT_EQ(mesh.get_element_type(4, false), KMDataElem_Node);
   EXPECT_EQ(mesh.get_element_type(40, true), KMDataElem_All);
@@ -293,10 +304,11 @@ TEST(MeshVaultStorage, RemovalCascades) {
 
   // A face with its children takes the nodes only it used; without, only the face goes.
   const KMDataMeshNode* a = mesh.add_node(5, 0, 0);
+  const int aId = int(a->get_id());
   const KMDataFace* f = mesh.add_face(n[0], n[2], a);
   mesh.add_edge(n[0], n[2]);
   EXPECT_TRUE(mesh.delete_element(f, true));
-  EXPECT_EQ(mesh.look_for_node(int(a->get_id())), nullptr);
+  EXPECT_EQ(mesh.look_for_node(aId), nullptr);
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   const KMDataFace* g = mesh.add_face(n[0], n[2], n[3]);
   EXPECT_TRUE(mesh.delete_element(g, false));
@@ -304,11 +316,16 @@ TEST(MeshVaultStorage, RemovalCascades) {
   EXPECT_EQ(mesh.get_number_of_faces(), 0);
 
   // Removing a ball takes every element on the ball's node.
+  // The ball's node goes with them (nothing else uses it); the edge's other node stays.
+  const int edgesBefore = mesh.get_number_of_edges();
   const KMDataBall* b = mesh.add_ball_and_id(n[3], 50);
   mesh.add_edge(n[3], n[0]);
+  const int n3 = int(n[3]->get_id());
   ASSERT_TRUE(mesh.delete_element(b, true));
   EXPECT_EQ(mesh.get_balls_count(), 0);
-  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 0);
+  EXPECT_EQ(mesh.get_number_of_edges(), edgesBefore);
+  EXPECT_EQ(mesh.look_for_node(n3), nullptr);
+  EXPECT_EQ(mesh.look_for_node(int(n[0]->get_id())), n[0]);
 
   // Removing a polyhedron lowers the polyhedron tally.
   const auto h = addNodes(mesh, hexCorners());
@@ -438,7 +455,7 @@ TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
   const KMDataVolume* v = mesh.add_volume_by_nodes(n);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->get_number_of_faces(), 4);
-  EXPECT_EQ(mesh.get_number_of_faces(), 4);   // made on the way, without identifiers
+  EXPECT_EQ(mesh.get_number_of_faces(), 4);  // made on the way, without identifiers
   EXPECT_EQ(count(mesh.get_faces_iterator()), 0);
   EXPECT_EQ(mesh.add_face(n[0], n[1], n[2], n[3], n[0], n[1]), nullptr);
   EXPECT_EQ(mesh.add_poly_face({n[0], n[1], n[2]}), nullptr);

@@ -3,15 +3,15 @@
 // Reference elements of every volume kind in the data mesh's node order and forward
 // orientation (faces of the forward face table point outward), with their exact volumes.
 
-#include "KMDataMeshHub.h"
-#include "KMDataMeshNode.h"
-#include "KMDataVolume.h"
-
 #include <array>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 
 namespace MeshVaultTest {
 
@@ -26,7 +26,9 @@ struct RefVolume {
   int corners;
 };
 
-inline P mid(const P& a, const P& b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; }
+inline P mid(const P& a, const P& b) {
+  return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
 
 inline P mean(const std::vector<P>& ps) {
   P c{0, 0, 0};
@@ -38,7 +40,9 @@ inline P mean(const std::vector<P>& ps) {
 // Corners of the linear kinds; bottom faces run clockwise seen from above (+z), so their
 // right-hand normal points down, out of the volume.
 inline std::vector<P> tetCorners() { return {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}}; }
-inline std::vector<P> pyramidCorners() { return {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0.5, 0.5, 1}}; }
+inline std::vector<P> pyramidCorners() {
+  return {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0.5, 0.5, 1}};
+}
 inline std::vector<P> pentaCorners() {
   return {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 0, 1}};
 }
@@ -56,14 +60,17 @@ inline std::vector<P> hexPrismCorners() {
 }
 
 // Medium nodes on the edges listed in the element classes' order.
-inline std::vector<P> withMediums(std::vector<P> corners, const std::vector<std::pair<int, int>>& edges) {
+inline std::vector<P> withMediums(std::vector<P> corners,
+                                  const std::vector<std::pair<int, int>>& edges) {
   std::vector<P> p = corners;
-  for (const auto& [a, b] : edges) p.push_back(mid(corners[std::size_t(a)], corners[std::size_t(b)]));
+  for (const auto& [a, b] : edges)
+    p.push_back(mid(corners[std::size_t(a)], corners[std::size_t(b)]));
   return p;
 }
 
 inline const std::vector<std::pair<int, int>>& tetEdges() {
-  static const std::vector<std::pair<int, int>> e = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  static const std::vector<std::pair<int, int>> e = {{0, 1}, {1, 2}, {2, 0},
+                                                     {0, 3}, {1, 3}, {2, 3}};
   return e;
 }
 inline const std::vector<std::pair<int, int>>& pyramidEdges() {
@@ -77,8 +84,9 @@ inline const std::vector<std::pair<int, int>>& pentaEdges() {
   return e;
 }
 inline const std::vector<std::pair<int, int>>& hexEdges() {
-  static const std::vector<std::pair<int, int>> e = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                                     {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  static const std::vector<std::pair<int, int>> e = {{0, 1}, {1, 2}, {2, 3}, {3, 0},
+                                                     {4, 5}, {5, 6}, {6, 7}, {7, 4},
+                                                     {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   return e;
 }
 
@@ -88,7 +96,9 @@ inline std::vector<P> hex27() {
   // Centres of faces 0, 2, 3, 4, 5 and 1 of the cell utility's face order, then the centre.
   const std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {0, 4, 5, 1}, {1, 5, 6, 2},
                                                {3, 2, 6, 7}, {0, 3, 7, 4}, {4, 7, 6, 5}};
-  for (const auto& f : faces) p.push_back(mean({c[std::size_t(f[0])], c[std::size_t(f[1])], c[std::size_t(f[2])], c[std::size_t(f[3])]}));
+  for (const auto& f : faces)
+    p.push_back(mean(
+        {c[std::size_t(f[0])], c[std::size_t(f[1])], c[std::size_t(f[2])], c[std::size_t(f[3])]}));
   p.push_back(mean(c));
   return p;
 }
@@ -114,24 +124,46 @@ inline std::vector<int> mirrorOrder(std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) order[i] = int(i);
   std::vector<std::pair<int, int>> swaps;
   switch (n) {
-    case 4: swaps = {{1, 2}}; break;
-    case 5: swaps = {{1, 3}}; break;
-    case 6: swaps = {{1, 2}, {4, 5}}; break;
-    case 8: swaps = {{1, 3}, {5, 7}}; break;
-    case 10: swaps = {{1, 2}, {4, 6}, {8, 9}}; break;
-    case 12: swaps = {{1, 5}, {2, 4}, {7, 11}, {8, 10}}; break;
-    case 13: swaps = {{1, 3}, {5, 8}, {6, 7}, {10, 12}}; break;
-    case 15: swaps = {{1, 2}, {4, 5}, {6, 8}, {9, 11}, {13, 14}}; break;
-    case 20: swaps = {{1, 3}, {5, 7}, {8, 11}, {9, 10}, {12, 15}, {13, 14}, {17, 19}}; break;
-    case 27: swaps = {{1, 3}, {5, 7}, {8, 11}, {9, 10}, {12, 15}, {13, 14}, {17, 19}, {21, 24}, {22, 23}}; break;
-    default: break;
+    case 4:
+      swaps = {{1, 2}};
+      break;
+    case 5:
+      swaps = {{1, 3}};
+      break;
+    case 6:
+      swaps = {{1, 2}, {4, 5}};
+      break;
+    case 8:
+      swaps = {{1, 3}, {5, 7}};
+      break;
+    case 10:
+      swaps = {{1, 2}, {4, 6}, {8, 9}};
+      break;
+    case 12:
+      swaps = {{1, 5}, {2, 4}, {7, 11}, {8, 10}};
+      break;
+    case 13:
+      swaps = {{1, 3}, {5, 8}, {6, 7}, {10, 12}};
+      break;
+    case 15:
+      swaps = {{1, 2}, {4, 5}, {6, 8}, {9, 11}, {13, 14}};
+      break;
+    case 20:
+      swaps = {{1, 3}, {5, 7}, {8, 11}, {9, 10}, {12, 15}, {13, 14}, {17, 19}};
+      break;
+    case 27:
+      swaps = {{1, 3}, {5, 7}, {8, 11}, {9, 10}, {12, 15}, {13, 14}, {17, 19}, {21, 24}, {22, 23}};
+      break;
+    default:
+      break;
   }
   for (const auto& [a, b] : swaps) std::swap(order[std::size_t(a)], order[std::size_t(b)]);
   return order;
 }
 
 /// Adds the nodes of `points` (in the order `order` gives, when not empty) to the storage.
-inline std::vector<const KMDataMeshNode*> addNodes(KMDataMeshHub& mesh, const std::vector<P>& points,
+inline std::vector<const KMDataMeshNode*> addNodes(KMDataMeshHub& mesh,
+                                                   const std::vector<P>& points,
                                                    const std::vector<int>& order = {}) {
   std::vector<const KMDataMeshNode*> nodes;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -142,6 +174,8 @@ inline std::vector<const KMDataMeshNode*> addNodes(KMDataMeshHub& mesh, const st
 }
 
 /// A polyhedron given face by face (the hexahedron's faces, outward).
-inline std::vector<int> hexFaceRows() { return {0, 1, 2, 3, 4, 7, 6, 5, 0, 4, 5, 1, 1, 5, 6, 2, 3, 2, 6, 7, 0, 3, 7, 4}; }
+inline std::vector<int> hexFaceRows() {
+  return {0, 1, 2, 3, 4, 7, 6, 5, 0, 4, 5, 1, 1, 5, 6, 2, 3, 2, 6, 7, 0, 3, 7, 4};
+}
 
 }  // namespace MeshVaultTest

@@ -24,8 +24,9 @@ struct RunResult {
   int exitCode = -1;      // the exit status when it exited normally
 };
 
-inline RunResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                            const std::string& outFile, const std::string& errFile, int timeoutSeconds = 60) {
+inline RunResult runProcess(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& extraEnv, const std::string& outFile,
+                            const std::string& errFile, int timeoutSeconds = 60) {
   RunResult r;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -43,8 +44,10 @@ inline RunResult runProcess(const std::vector<std::string>& argv, const std::vec
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

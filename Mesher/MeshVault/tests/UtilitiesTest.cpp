@@ -1,15 +1,4 @@
-#include "ProcessRunner.h"
-
-#include "CCommonDestructor.h"
-#include "CSafeRemoval.h"
-#include "KMESHDocument.h"
-#include "KMESHgzstream.h"
-#include "KORVANException.h"
-#include "Kernel_Utils.h"
-#include "segmentSideOfPoint.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <atomic>
@@ -21,6 +10,15 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include "CCommonDestructor.h"
+#include "CSafeRemoval.h"
+#include "KMESHDocument.h"
+#include "KMESHgzstream.h"
+#include "KORVANException.h"
+#include "Kernel_Utils.h"
+#include "ProcessRunner.h"
+#include "segmentSideOfPoint.h"
 
 using namespace MeshVaultTest;
 
@@ -344,7 +342,8 @@ TEST(MeshVaultGeometry, SegmentSideOfPoint) {
 
 namespace {
 
-RunResult runWriter(const std::vector<std::string>& args, const std::string& trace, const std::string& tag) {
+RunResult runWriter(const std::vector<std::string>& args, const std::string& trace,
+                    const std::string& tag) {
   std::vector<std::string> argv = {MESHVAULT_TRACE_WRITER};
   argv.insert(argv.end(), args.begin(), args.end());
   return runProcess(argv, {"KORVAN_trace=" + trace}, scratch(tag + ".out"), scratch(tag + ".err"));
@@ -369,7 +368,8 @@ TEST(MeshVaultTrace, LinesStayWholeUnderEightWritersAndNoneIsLost) {
       const int t = std::stoi(m[1]);
       EXPECT_EQ(m[3].str(), std::string(400, char('a' + t))) << l.substr(0, 60);
       seen[t].insert(std::stoi(m[2]));
-    } else if (l.find("Thread ") == 0 && l.find(std::string(1019, 'x') + "...") != std::string::npos) {
+    } else if (l.find("Thread ") == 0 &&
+               l.find(std::string(1019, 'x') + "...") != std::string::npos) {
       ++longLines;
       EXPECT_EQ(l.size() - l.find('x'), 1022u);
     } else if (l.find("Thread ") == 0 && l.find("end of trace") != std::string::npos) {
@@ -398,7 +398,8 @@ TEST(MeshVaultTrace, SinksThatCannotBeHadFallBackToTheErrorStream) {
   EXPECT_EQ(lines(readFile(scratch("local.err"))).size(), 7u);
 
   // A library name that is a path is refused; a missing library warns; neither ends the run.
-  for (const std::string& name : {std::string("../evil"), std::string("/tmp/x"), std::string("nosuch")}) {
+  for (const std::string& name :
+       {std::string("../evil"), std::string("/tmp/x"), std::string("nosuch")}) {
     r = runWriter({"1", "2"}, name, "lib");
     ASSERT_TRUE(r.finished) << name;
     EXPECT_EQ(r.exitCode, 0) << name;
@@ -439,7 +440,8 @@ TEST(MeshVaultTrace, InterruptionEndsTheProcess) {
 TEST(MeshVaultGzip, PositionsInAFileWrittenByPython) {
   const std::string gz = scratch("python.gz");
   const RunResult r = runProcess(
-      {KORVAN_PYTHON3, "-c", "import gzip,sys\nwith gzip.open(sys.argv[1], 'wb') as f: f.write(bytes(range(256)) * 40)",
+      {KORVAN_PYTHON3, "-c",
+       "import gzip,sys\nwith gzip.open(sys.argv[1], 'wb') as f: f.write(bytes(range(256)) * 40)",
        gz},
       {}, scratch("py.out"), scratch("py.err"));
   ASSERT_TRUE(r.finished);
@@ -488,7 +490,8 @@ TEST(MeshVaultGzip, WrittenFilesAndRefusedModes) {
   }
   const std::string plain = scratch("ours.txt");
   const RunResult r = runProcess(
-      {KORVAN_PYTHON3, "-c", "import gzip,sys\nopen(sys.argv[2], 'wb').write(gzip.open(sys.argv[1]).read())", gz, plain},
+      {KORVAN_PYTHON3, "-c",
+       "import gzip,sys\nopen(sys.argv[2], 'wb').write(gzip.open(sys.argv[1]).read())", gz, plain},
       {}, scratch("py2.out"), scratch("py2.err"));
   ASSERT_TRUE(r.finished);
   ASSERT_EQ(r.exitCode, 0) << readFile(scratch("py2.err"));

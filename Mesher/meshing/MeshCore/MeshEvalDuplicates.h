@@ -51,14 +51,10 @@ class MeshFixDuplicateFacets : public MeshValidation {
 };
 
 /// Pairs (earliest facet, later facet) of facets that name the same three points.
-class MeshEvalInternalFacets : public MeshEvaluation {
+class MeshEvalInternalFacets : public MeshCollectingEvaluation {
  public:
-  using MeshEvaluation::MeshEvaluation;
+  using MeshCollectingEvaluation::MeshCollectingEvaluation;
   bool Evaluate() override;
-  const std::vector<unsigned long>& GetIndices() const { return indices; }
-
- private:
-  std::vector<unsigned long> indices;
 };
 
 }  // namespace MeshCore

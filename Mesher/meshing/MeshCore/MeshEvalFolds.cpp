@@ -29,6 +29,17 @@ bool sameOrientation(const MeshFacet& a, const MeshFacet& b) {
   return true;
 }
 
+// Calls visit(a, b) for the neighbours of each pair of sides (0, 1), (1, 2), (2, 0) that both
+// exist, in this order, until it answers false.
+template <class Visit>
+void forNeighbourPairs(const MeshFacet& f, Visit&& visit) {
+  const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+  for (const auto& pair : pairs) {
+    const unsigned long a = f.neighbourIndices[pair[0]], b = f.neighbourIndices[pair[1]];
+    if (a != InvalidIndex && b != InvalidIndex && !visit(a, b)) return;
+  }
+}
+
 void sortUnique(std::vector<unsigned long>& list) {
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -59,18 +70,14 @@ bool MeshFixFoldsOnBoundary::Fixup() {
 bool MeshEvalFoldOversOnSurface::Evaluate() {
   indices.clear();
   const MeshFacetArray& facets = kernel.GetFacetArray();
-  const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
   for (unsigned long i = 0; i < facets.size(); ++i) {
     const MeshFacet& f = facets[i];
-    for (const auto& pair : pairs) {
-      const unsigned long a = f.neighbourIndices[pair[0]], b = f.neighbourIndices[pair[1]];
-      if (a == InvalidIndex || b == InvalidIndex) continue;
-      if (!sameOrientation(facets[a], f) || !sameOrientation(facets[b], f)) continue;
-      if (normalOf(kernel, a) * normalOf(kernel, b) < -0.5f) {
-        indices.push_back(i);
-        break;
-      }
-    }
+    forNeighbourPairs(f, [&](unsigned long a, unsigned long b) {
+      if (!sameOrientation(facets[a], f) || !sameOrientation(facets[b], f)) return true;
+      if (normalOf(kernel, a) * normalOf(kernel, b) >= -0.5f) return true;
+      indices.push_back(i);
+      return false;
+    });
   }
   return indices.empty();
 }
@@ -78,19 +85,16 @@ bool MeshEvalFoldOversOnSurface::Evaluate() {
 bool MeshEvalFoldsOnSurface::Evaluate() {
   indices.clear();
   const MeshFacetArray& facets = kernel.GetFacetArray();
-  const int pairs[3][2] = {{0, 1}, {1, 2}, {2, 0}};
   for (unsigned long i = 0; i < facets.size(); ++i) {
-    const MeshFacet& f = facets[i];
-    for (const auto& pair : pairs) {
-      const unsigned long a = f.neighbourIndices[pair[0]], b = f.neighbourIndices[pair[1]];
-      if (a == InvalidIndex || b == InvalidIndex) continue;
+    forNeighbourPairs(facets[i], [&](unsigned long a, unsigned long b) {
       const Vector3f nf = normalOf(kernel, i), na = normalOf(kernel, a), nb = normalOf(kernel, b);
       if (na * nb > 0.0f && nf * na < -0.1f && nf * nb < -0.1f) {
         indices.push_back(a);
         indices.push_back(b);
         indices.push_back(i);
       }
-    }
+      return true;
+    });
   }
   sortUnique(indices);
   return indices.empty();

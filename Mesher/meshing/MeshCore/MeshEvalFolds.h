@@ -7,14 +7,10 @@
 namespace MeshCore {
 
 /// Facets with exactly one neighbour whose normal differs from it by 60 degrees or more.
-class MeshEvalFoldsOnBoundary : public MeshEvaluation {
+class MeshEvalFoldsOnBoundary : public MeshCollectingEvaluation {
  public:
-  using MeshEvaluation::MeshEvaluation;
+  using MeshCollectingEvaluation::MeshCollectingEvaluation;
   bool Evaluate() override;
-  std::vector<unsigned long> GetIndices() const { return indices; }
-
- private:
-  std::vector<unsigned long> indices;
 };
 
 class MeshFixFoldsOnBoundary : public MeshValidation {
@@ -24,36 +20,24 @@ class MeshFixFoldsOnBoundary : public MeshValidation {
 };
 
 /// Facets two of whose like-oriented neighbours face apart by more than 120 degrees.
-class MeshEvalFoldOversOnSurface : public MeshEvaluation {
+class MeshEvalFoldOversOnSurface : public MeshCollectingEvaluation {
  public:
-  using MeshEvaluation::MeshEvaluation;
+  using MeshCollectingEvaluation::MeshCollectingEvaluation;
   bool Evaluate() override;
-  const std::vector<unsigned long>& GetIndices() const { return indices; }
-
- private:
-  std::vector<unsigned long> indices;
 };
 
 /// Facets facing away from two neighbours that face the same side, with those neighbours.
-class MeshEvalFoldsOnSurface : public MeshEvaluation {
+class MeshEvalFoldsOnSurface : public MeshCollectingEvaluation {
  public:
-  using MeshEvaluation::MeshEvaluation;
+  using MeshCollectingEvaluation::MeshCollectingEvaluation;
   bool Evaluate() override;
-  std::vector<unsigned long> GetIndices() const { return indices; }
-
- private:
-  std::vector<unsigned long> indices;
 };
 
 /// The facets around points whose neighbour points see another of its facets along its normal.
-class MeshEvalDentsOnSurface : public MeshEvaluation {
+class MeshEvalDentsOnSurface : public MeshCollectingEvaluation {
  public:
-  using MeshEvaluation::MeshEvaluation;
+  using MeshCollectingEvaluation::MeshCollectingEvaluation;
   bool Evaluate() override;
-  std::vector<unsigned long> GetIndices() const { return indices; }
-
- private:
-  std::vector<unsigned long> indices;
 };
 
 class MeshFixDentsOnSurface : public MeshValidation {

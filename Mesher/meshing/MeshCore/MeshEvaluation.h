@@ -28,6 +28,18 @@ class MeshValidation {
   MeshKernel& kernel;
 };
 
+/// A check that collects the offending elements in a list of its own, emptied and refilled by
+/// every Evaluate.
+class MeshCollectingEvaluation : public MeshEvaluation {
+ public:
+  using MeshEvaluation::MeshEvaluation;
+  /// A copy of the list of the last Evaluate.
+  std::vector<unsigned long> GetIndices() const { return indices; }
+
+ protected:
+  std::vector<unsigned long> indices;
+};
+
 /// Points or facets that carry the Invalid flag.
 class MeshEvalInvalids : public MeshEvaluation {
  public:

@@ -32,20 +32,6 @@ bool MeshFacet::HasSameOrientation(const MeshFacet& g) const {
   return false;
 }
 
-void MeshFacetArray::SetFlag(MeshFacet::TFlagType f) const {
-  for (const MeshFacet& facet : *this) facet.SetFlag(f);
-}
-
-void MeshFacetArray::ResetFlag(MeshFacet::TFlagType f) const {
-  for (const MeshFacet& facet : *this) facet.ResetFlag(f);
-}
-
-void MeshFacetArray::ResetInvalid() const { ResetFlag(MeshFacet::Invalid); }
-
-void MeshFacetArray::SetProperty(unsigned long value) const {
-  for (const MeshFacet& facet : *this) facet.property = value;
-}
-
 void MeshFacetArray::Erase(TIterator pos) {
   const unsigned long removed = static_cast<unsigned long>(pos - begin());
   erase(pos);

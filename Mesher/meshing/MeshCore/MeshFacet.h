@@ -4,23 +4,15 @@
 #include <vector>
 
 #include "MeshDefinitions.h"
+#include "MeshElementFlags.h"
 
 namespace MeshCore {
 
 /// A triangle of a mesh by index. Corners 0, 1, 2 run counter-clockwise seen from the side the
 /// facet faces; edge i runs from corner i to corner (i + 1) mod 3 and neighbourIndices[i] is
 /// the facet across it, or InvalidIndex on the border. Flags and property are scratch space.
-class MeshFacet {
+class MeshFacet : public MeshFlagged<MeshFacet> {
  public:
-  enum TFlagType {
-    Invalid = 1,
-    Visited = 2,
-    Segment = 4,
-    Marked = 8,
-    Selected = 16,
-    Temporary = 64
-  };
-
   MeshFacet()
       : flags(0),
         property(0),
@@ -32,15 +24,6 @@ class MeshFacet {
       : flags(0), property(0), pointIndices{p0, p1, p2}, neighbourIndices{n0, n1, n2} {}
   MeshFacet(const MeshFacet&) = default;
   MeshFacet& operator=(const MeshFacet&) = default;
-
-  void SetFlag(TFlagType f) const { flags |= static_cast<unsigned char>(f); }
-  void ResetFlag(TFlagType f) const { flags &= static_cast<unsigned char>(~f); }
-  /// All bits of f are set.
-  bool IsFlag(TFlagType f) const { return (flags & f) == static_cast<unsigned char>(f); }
-  void SetInvalid() const { SetFlag(Invalid); }
-  void ResetInvalid() const { ResetFlag(Invalid); }
-  bool IsValid() const { return !IsFlag(Invalid); }
-  void SetProperty(unsigned long p) const { property = p; }
 
   /// The corner number of the point index, or 3 when the facet does not use it.
   unsigned short CornerOf(unsigned long point) const {
@@ -106,23 +89,12 @@ class MeshFacet {
   unsigned long neighbourIndices[3];
 };
 
+static_assert(sizeof(MeshFacet) == 64, "a facet is the flags, the property and six indices");
+
 /// The facets of a mesh; a facet's position in the array is its index.
-class MeshFacetArray : public std::vector<MeshFacet> {
+class MeshFacetArray : public MeshElementArray<MeshFacet> {
  public:
-  using TIterator = std::vector<MeshFacet>::iterator;
-  using TConstIterator = std::vector<MeshFacet>::const_iterator;
-
-  MeshFacetArray() = default;
-  explicit MeshFacetArray(size_type n) : std::vector<MeshFacet>(n) {}
-  MeshFacetArray(const MeshFacetArray&) = default;
-  MeshFacetArray(MeshFacetArray&&) = default;
-  MeshFacetArray& operator=(const MeshFacetArray&) = default;
-  MeshFacetArray& operator=(MeshFacetArray&&) = default;
-
-  void SetFlag(MeshFacet::TFlagType f) const;
-  void ResetFlag(MeshFacet::TFlagType f) const;
-  void ResetInvalid() const;
-  void SetProperty(unsigned long p) const;
+  using MeshElementArray<MeshFacet>::MeshElementArray;
 
   /// Removes the facet at pos and lowers by one every neighbour index above its position;
   /// entries naming the removed facet and all point indices stay as they are.

@@ -48,6 +48,17 @@ void MeshGrid::Attach(const MeshKernel& k) {
   RebuildGrid();
 }
 
+void MeshGrid::Validate(const MeshKernel& k) {
+  if (&k != kernel)
+    Attach(k);
+  else if (elementCount != HasElements())
+    RebuildGrid();
+}
+
+void MeshGrid::Validate() {
+  if (kernel && elementCount != HasElements()) RebuildGrid();
+}
+
 void MeshGrid::Rebuild(unsigned long elementsPerCell, unsigned long maxCells) {
   elementCount = HasElements();
   CalculateGridLength(elementsPerCell, maxCells);
@@ -290,35 +301,10 @@ unsigned long MeshGrid::GetElements(const Vector3f& p, std::vector<unsigned long
 
 void MeshGrid::GetHull(unsigned long x, unsigned long y, unsigned long z, unsigned long distance,
                        std::set<unsigned long>& result) const {
-  const long long d = static_cast<long long>(std::min(distance, 1ul << 40));
-  const long long x1 = std::max(0ll, static_cast<long long>(x) - d);
-  const long long x2 = std::min(static_cast<long long>(countX) - 1, static_cast<long long>(x) + d);
-  const long long y1 = std::max(0ll, static_cast<long long>(y) - d);
-  const long long y2 = std::min(static_cast<long long>(countY) - 1, static_cast<long long>(y) + d);
-  const long long z1 = std::max(0ll, static_cast<long long>(z) - d);
-  const long long z2 = std::min(static_cast<long long>(countZ) - 1, static_cast<long long>(z) + d);
-  auto add = [&](long long i, long long j, long long k) {
+  forEachHullCell(x, y, z, distance, [&](unsigned long i, unsigned long j, unsigned long k) {
     const std::set<unsigned long>& c = cell(i, j, k);
     result.insert(c.begin(), c.end());
-  };
-  if (x1 <= x2 && y1 <= y2) {
-    for (long long i = x1; i <= x2; ++i)
-      for (long long j = y1; j <= y2; ++j) add(i, j, z1);
-    for (long long i = x1; i <= x2; ++i)
-      for (long long j = y1; j <= y2; ++j) add(i, j, z2);
-  }
-  if (y1 <= y2 && z1 + 1 < z2) {
-    for (long long j = y1; j <= y2; ++j)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) add(x1, j, k);
-    for (long long j = y1; j <= y2; ++j)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) add(x2, j, k);
-  }
-  if (x1 + 1 < x2 && z1 + 1 < z2) {
-    for (long long i = x1 + 1; i <= x2 - 1; ++i)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) add(i, y1, k);
-    for (long long i = x1 + 1; i <= x2 - 1; ++i)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) add(i, y2, k);
-  }
+  });
 }
 
 BoundBox3f MeshGrid::GetBoundBox(unsigned long x, unsigned long y, unsigned long z) const {
@@ -438,17 +424,6 @@ MeshFacetGrid::~MeshFacetGrid() = default;
 
 unsigned long MeshFacetGrid::HasElements() const { return kernel->CountFacets(); }
 
-void MeshFacetGrid::Validate(const MeshKernel& k) {
-  if (&k != kernel)
-    Attach(k);
-  else if (elementCount != HasElements())
-    RebuildGrid();
-}
-
-void MeshFacetGrid::Validate() {
-  if (kernel && elementCount != kernel->CountFacets()) RebuildGrid();
-}
-
 void MeshFacetGrid::RebuildGrid() {
   elementCount = kernel->CountFacets();
   InitGrid();
@@ -500,36 +475,9 @@ void MeshFacetGrid::SearchNearestFacetInGrid(unsigned long x, unsigned long y, u
 void MeshFacetGrid::SearchNearestFacetInHull(unsigned long x, unsigned long y, unsigned long z,
                                              unsigned long distance, const Vector3f& point,
                                              unsigned long& facetIndex, float& minDistance) const {
-  // The shell's cells in the order of GetHull, each searched on its own.
-  std::set<unsigned long> dummy;
-  const long long d = static_cast<long long>(std::min(distance, 1ul << 40));
-  const long long x1 = std::max(0ll, static_cast<long long>(x) - d);
-  const long long x2 = std::min(static_cast<long long>(countX) - 1, static_cast<long long>(x) + d);
-  const long long y1 = std::max(0ll, static_cast<long long>(y) - d);
-  const long long y2 = std::min(static_cast<long long>(countY) - 1, static_cast<long long>(y) + d);
-  const long long z1 = std::max(0ll, static_cast<long long>(z) - d);
-  const long long z2 = std::min(static_cast<long long>(countZ) - 1, static_cast<long long>(z) + d);
-  auto search = [&](long long i, long long j, long long k) {
+  forEachHullCell(x, y, z, distance, [&](unsigned long i, unsigned long j, unsigned long k) {
     SearchNearestFacetInGrid(i, j, k, point, minDistance, facetIndex);
-  };
-  if (x1 <= x2 && y1 <= y2) {
-    for (long long i = x1; i <= x2; ++i)
-      for (long long j = y1; j <= y2; ++j) search(i, j, z1);
-    for (long long i = x1; i <= x2; ++i)
-      for (long long j = y1; j <= y2; ++j) search(i, j, z2);
-  }
-  if (y1 <= y2 && z1 + 1 < z2) {
-    for (long long j = y1; j <= y2; ++j)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) search(x1, j, k);
-    for (long long j = y1; j <= y2; ++j)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) search(x2, j, k);
-  }
-  if (x1 + 1 < x2 && z1 + 1 < z2) {
-    for (long long i = x1 + 1; i <= x2 - 1; ++i)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) search(i, y1, k);
-    for (long long i = x1 + 1; i <= x2 - 1; ++i)
-      for (long long k = z1 + 1; k <= z2 - 1; ++k) search(i, y2, k);
-  }
+  });
 }
 
 unsigned long MeshFacetGrid::SearchNearestFromPoint(const Vector3f& point) const {
@@ -623,17 +571,6 @@ void MeshPointGrid::AddPoint(const Vector3f& point, unsigned long index, float) 
 }
 
 unsigned long MeshPointGrid::HasElements() const { return kernel->CountPoints(); }
-
-void MeshPointGrid::Validate(const MeshKernel& k) {
-  if (&k != kernel)
-    Attach(k);
-  else if (elementCount != HasElements())
-    RebuildGrid();
-}
-
-void MeshPointGrid::Validate() {
-  if (kernel && elementCount != kernel->CountPoints()) RebuildGrid();
-}
 
 void MeshPointGrid::RebuildGrid() { fill(); }
 

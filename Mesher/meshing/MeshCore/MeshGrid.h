@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -36,7 +37,10 @@ class MeshGrid {
                                float maxDistance, bool deleteDoubles) const;
   virtual void GetGridLengths(float& x, float& y, float& z) const;
   virtual void GetCtGrids(unsigned long& x, unsigned long& y, unsigned long& z) const;
-  virtual void Validate(const MeshKernel& kernel) = 0;
+  /// Attaches to another kernel, or rebuilds when the element count changed.
+  virtual void Validate(const MeshKernel& kernel);
+  /// Rebuilds when the attached kernel's element count changed.
+  virtual void Validate();
   virtual bool Verify() const = 0;
   /// The cell of the point, clamped to the grid.
   virtual void Position(const Vector3f& p, unsigned long& x, unsigned long& y, unsigned long& z) const;
@@ -84,6 +88,32 @@ class MeshGrid {
   /// visit() answers false; the argument is the distance from the point to the layer.
   template <class Visit>
   void scanLayersFrom(const Vector3f& point, Visit&& visit) const;
+  /// Calls visit(i, j, k) for every cell of the shell at the distance around (x, y, z): the
+  /// layers at the low and high z, then at the low and high x, then at the low and high y, each
+  /// bound clamped to the grid (so clamped faces repeat border cells).
+  template <class Visit>
+  void forEachHullCell(unsigned long x, unsigned long y, unsigned long z, unsigned long distance,
+                       Visit&& visit) const {
+    const long long d = static_cast<long long>(std::min(distance, 1ul << 40));
+    auto low = [d](unsigned long c) { return std::max(0ll, static_cast<long long>(c) - d); };
+    auto high = [d](unsigned long c, unsigned long count) {
+      return std::min(static_cast<long long>(count) - 1, static_cast<long long>(c) + d);
+    };
+    const long long x1 = low(x), x2 = high(x, countX), y1 = low(y), y2 = high(y, countY);
+    const long long z1 = low(z), z2 = high(z, countZ);
+    if (x1 <= x2 && y1 <= y2)
+      for (long long k : {z1, z2})
+        for (long long i = x1; i <= x2; ++i)
+          for (long long j = y1; j <= y2; ++j) visit(i, j, k);
+    if (y1 <= y2 && z1 + 1 < z2)
+      for (long long i : {x1, x2})
+        for (long long j = y1; j <= y2; ++j)
+          for (long long k = z1 + 1; k <= z2 - 1; ++k) visit(i, j, k);
+    if (x1 + 1 < x2 && z1 + 1 < z2)
+      for (long long j : {y1, y2})
+        for (long long i = x1 + 1; i <= x2 - 1; ++i)
+          for (long long k = z1 + 1; k <= z2 - 1; ++k) visit(i, j, k);
+  }
 
   std::vector<std::set<unsigned long>> cells;
   const MeshKernel* kernel;
@@ -104,8 +134,6 @@ class MeshFacetGrid : public MeshGrid {
   MeshFacetGrid(const MeshKernel& kernel, int cellsPerAxis);
   ~MeshFacetGrid() override;
 
-  void Validate(const MeshKernel& kernel) override;
-  virtual void Validate();
   bool Verify() const override;
   void RebuildGrid() override;
   unsigned long HasElements() const override;
@@ -132,8 +160,6 @@ class MeshPointGrid : public MeshGrid {
   ~MeshPointGrid() override;
 
   void AddPoint(const Viraz::Vector3<float>& point, unsigned long index, float epsilon = 0.0f);
-  void Validate(const MeshKernel& kernel) override;
-  virtual void Validate();
   bool Verify() const override;
   void RebuildGrid() override;
   unsigned long HasElements() const override;

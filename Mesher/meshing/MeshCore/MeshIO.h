@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <vector>
 
 #include "Color.h"
@@ -28,6 +29,10 @@ enum Format {
 
 /// How the colours of a material belong to the mesh.
 enum Binding { Overall = 0, PerVertex = 1, PerFace = 2 };
+
+/// The bytes a stream can still deliver, or -1 when it cannot tell (it does not seek); readers
+/// check the counts of a file against it before they reserve anything.
+long long BytesLeft(std::istream& in);
 
 }  // namespace MeshIO
 

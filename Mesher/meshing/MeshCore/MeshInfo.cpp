@@ -46,17 +46,7 @@ std::ostream& MeshInfo::GeneralInformation(std::ostream& out) const {
   return out;
 }
 
-std::ostream& MeshInfo::DetailedPointInfo(std::ostream& out) const {
-  out << Index{kernel.CountPoints(), 0} << " Points:" << std::endl;
-  coordinateFormat(out);
-  const MeshPointArray& points = kernel.GetPointArray();
-  for (unsigned long i = 0; i < points.size(); ++i) {
-    out << "P " << Index{i, 4} << ": ";
-    writeTriple(out, points[i]);
-    out << std::endl;
-  }
-  return out;
-}
+std::ostream& MeshInfo::DetailedPointInfo(std::ostream& out) const { return pointListing(out, false); }
 
 std::ostream& MeshInfo::DetailedEdgeInfo(std::ostream& out) const {
   std::map<std::pair<unsigned long, unsigned long>, int> edges;
@@ -104,14 +94,16 @@ std::ostream& MeshInfo::DetailedInformation(std::ostream& out) const {
   return out;
 }
 
-std::ostream& MeshInfo::InternalPointInfo(std::ostream& out) const {
+std::ostream& MeshInfo::InternalPointInfo(std::ostream& out) const { return pointListing(out, true); }
+
+std::ostream& MeshInfo::pointListing(std::ostream& out, bool markInvalid) const {
   out << Index{kernel.CountPoints(), 0} << " Points:" << std::endl;
   coordinateFormat(out);
   const MeshPointArray& points = kernel.GetPointArray();
   for (unsigned long i = 0; i < points.size(); ++i) {
     out << "P " << Index{i, 4} << ": ";
     writeTriple(out, points[i]);
-    if (!points[i].IsValid()) out << " invalid";
+    if (markInvalid && !points[i].IsValid()) out << " invalid";
     out << std::endl;
   }
   return out;

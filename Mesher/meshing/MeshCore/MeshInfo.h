@@ -23,6 +23,7 @@ class MeshInfo {
   std::ostream& TopologyInformation(std::ostream& out) const;
 
  private:
+  std::ostream& pointListing(std::ostream& out, bool markInvalid) const;
   const MeshKernel& kernel;
 };
 

@@ -22,18 +22,6 @@ using namespace TextParsing;
 
 namespace {
 
-// The size of what the stream can still deliver, or -1 when it cannot say.
-long long remaining(std::istream& in) {
-  std::streambuf* buf = in.rdbuf();
-  if (!buf) return -1;
-  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-  if (here == std::streampos(-1)) return -1;
-  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-  buf->pubseekpos(here, std::ios_base::in);
-  if (end == std::streampos(-1)) return -1;
-  return static_cast<long long>(end - here);
-}
-
 std::uint32_t le32(const unsigned char* b) {
   return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
@@ -49,6 +37,17 @@ float leFloat(const unsigned char* b) {
 bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
+
+long long MeshIO::BytesLeft(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return -1;
+  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (here == std::streampos(-1)) return -1;
+  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+  buf->pubseekpos(here, std::ios_base::in);
+  if (end == std::streampos(-1)) return -1;
+  return static_cast<long long>(end - here);
+}
 
 bool MeshInput::refuse(unsigned long line, const std::string& reason) {
   error = "line " + std::to_string(line) + ": " + reason;
@@ -133,7 +132,7 @@ bool MeshInput::LoadSTL(std::istream& in) {
   if (!in.good() || !in.rdbuf()) return false;
   error.clear();
   std::streambuf* buf = in.rdbuf();
-  const long long size = remaining(in);
+  const long long size = MeshIO::BytesLeft(in);
   const std::streampos start = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
 
   unsigned char head[84];
@@ -181,7 +180,7 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   unsigned char head[84];
   if (!in.read(reinterpret_cast<char*>(head), 84)) return refuse("the file is too short for a binary STL");
   const std::uint32_t count = le32(head + 80);
-  const long long left = remaining(in);
+  const long long left = MeshIO::BytesLeft(in);
   if (left >= 0 && static_cast<unsigned long long>(left) / 50 < count)
     return refuse("the binary STL holds fewer triangles than its header counts");
 

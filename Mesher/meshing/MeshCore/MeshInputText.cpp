@@ -59,17 +59,6 @@ unsigned long affordable(std::uint64_t count, long long bytesLeft, unsigned long
   return static_cast<unsigned long>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(bytesLeft) / bytesPerItem));
 }
 
-long long bytesLeft(std::istream& in) {
-  std::streambuf* buf = in.rdbuf();
-  if (!buf) return -1;
-  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-  if (here == std::streampos(-1)) return -1;
-  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-  buf->pubseekpos(here, std::ios_base::in);
-  if (end == std::streampos(-1)) return -1;
-  return static_cast<long long>(end - here);
-}
-
 // A colour component read as text: a number with a point or an exponent is already in 0 to 1,
 // an integer is on the 0 to 255 scale (capped).
 bool readColourComponent(std::string_view& rest, float& value) {
@@ -147,7 +136,7 @@ bool MeshInput::LoadOBJ(std::istream& in) {
 bool MeshInput::LoadOFF(std::istream& in) {
   if (!in.good() || !in.rdbuf()) return false;
   error.clear();
-  const long long left = bytesLeft(in);
+  const long long left = MeshIO::BytesLeft(in);
   LineReader lines(in);
   std::string line;
   // The next line with content, without its comment.
@@ -264,6 +253,13 @@ struct PlyElement {
   std::vector<PlyProperty> properties;
 };
 
+template <class T>
+double decode(const unsigned char* bytes) {
+  T value;
+  std::memcpy(&value, bytes, sizeof value);
+  return static_cast<double>(value);
+}
+
 // Reads binary values from a byte buffer with bounds checks, in either byte order.
 class BinaryCursor {
  public:
@@ -276,44 +272,14 @@ class BinaryCursor {
     position += n;
     if (big) std::reverse(b, b + n);
     switch (type) {
-      case PlyType::Int8: value = static_cast<std::int8_t>(b[0]); break;
-      case PlyType::UInt8: value = b[0]; break;
-      case PlyType::Int16: {
-        std::int16_t v;
-        std::memcpy(&v, b, 2);
-        value = v;
-        break;
-      }
-      case PlyType::UInt16: {
-        std::uint16_t v;
-        std::memcpy(&v, b, 2);
-        value = v;
-        break;
-      }
-      case PlyType::Int32: {
-        std::int32_t v;
-        std::memcpy(&v, b, 4);
-        value = v;
-        break;
-      }
-      case PlyType::UInt32: {
-        std::uint32_t v;
-        std::memcpy(&v, b, 4);
-        value = v;
-        break;
-      }
-      case PlyType::Float32: {
-        float v;
-        std::memcpy(&v, b, 4);
-        value = v;
-        break;
-      }
-      case PlyType::Float64: {
-        double v;
-        std::memcpy(&v, b, 8);
-        value = v;
-        break;
-      }
+      case PlyType::Int8: value = decode<std::int8_t>(b); break;
+      case PlyType::UInt8: value = decode<std::uint8_t>(b); break;
+      case PlyType::Int16: value = decode<std::int16_t>(b); break;
+      case PlyType::UInt16: value = decode<std::uint16_t>(b); break;
+      case PlyType::Int32: value = decode<std::int32_t>(b); break;
+      case PlyType::UInt32: value = decode<std::uint32_t>(b); break;
+      case PlyType::Float32: value = decode<float>(b); break;
+      case PlyType::Float64: value = decode<double>(b); break;
       default: return false;
     }
     return true;
@@ -413,7 +379,7 @@ bool MeshInput::LoadPLY(std::istream& in) {
     for (const PlyProperty& p : vertex->properties)
       if (p.name == "red") haveColours = true;
 
-  const long long left = bytesLeft(in);
+  const long long left = MeshIO::BytesLeft(in);
   std::vector<char> body;
   if (encoding != Encoding::Ascii) body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   BinaryCursor cursor(body, encoding == Encoding::Big);

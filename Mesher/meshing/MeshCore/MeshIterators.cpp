@@ -19,61 +19,26 @@ Viraz::Vector3<float> TransformPoint(const Viraz::Matrix4D& m, const Viraz::Vect
                                static_cast<float>(m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]));
 }
 
-MeshFacetIterator::MeshFacetIterator(const MeshKernel& k)
-    : kernel(&k), facets(&k.GetFacetArray()), points(&k.GetPointArray()) {}
-
-MeshFacetIterator::MeshFacetIterator(const MeshKernel& k, unsigned long index) : MeshFacetIterator(k) {
+MeshFacetIterator::MeshFacetIterator(const MeshKernel& k, unsigned long index) : MeshElementIterator(k) {
   MoveTo(index);
 }
 
-MeshFacetIterator::MeshFacetIterator(const MeshFacetIterator& o)
-    : kernel(o.kernel), facets(o.facets), points(o.points), position(o.position), apply(o.apply),
-      matrix(o.matrix) {}
-
-MeshFacetIterator& MeshFacetIterator::operator=(const MeshFacetIterator& o) {
-  kernel = o.kernel;
-  facets = o.facets;
-  points = o.points;
-  position = o.position;
-  apply = o.apply;
-  matrix = o.matrix;
-  return *this;
-}
-
-void MeshFacetIterator::SetTransformation(const Viraz::Matrix4D& m) {
-  matrix = m;
-  apply = DiffersFromIdentity(m);
-}
-
 const MeshGeomFacet& MeshFacetIterator::Dereference() const {
-  const MeshFacet& f = (*facets)[position];
-  for (int i = 0; i < 3; ++i) {
-    const Viraz::Vector3<float>& p = (*points)[f.pointIndices[i]];
-    current.points[i] = apply ? TransformPoint(matrix, p) : p;
-  }
+  const MeshFacet& f = kernel->GetFacetArray()[position];
+  for (int i = 0; i < 3; ++i) current.points[i] = placed(kernel->GetPoint(f.pointIndices[i]));
   current.flags = f.flags;
   current.property = f.property;
   current.normalValid = false;
   return current;
 }
 
-MeshPointIterator::MeshPointIterator(const MeshKernel& k) : kernel(&k), points(&k.GetPointArray()) {}
-
-MeshPointIterator::MeshPointIterator(const MeshKernel& k, unsigned long index) : MeshPointIterator(k) {
+MeshPointIterator::MeshPointIterator(const MeshKernel& k, unsigned long index) : MeshElementIterator(k) {
   MoveTo(index);
 }
 
-void MeshPointIterator::SetTransformation(const Viraz::Matrix4D& m) {
-  matrix = m;
-  apply = DiffersFromIdentity(m);
-}
-
 const MeshPoint& MeshPointIterator::Dereference() const {
-  const MeshPoint& p = (*points)[position];
-  if (apply)
-    current = MeshPoint(TransformPoint(matrix, p));
-  else
-    current = p;
+  const MeshPoint& p = kernel->GetPoint(position);
+  current = apply ? MeshPoint(placed(p)) : p;
   return current;
 }
 

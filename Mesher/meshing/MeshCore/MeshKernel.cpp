@@ -504,80 +504,67 @@ MeshKernel& MeshKernel::operator*=(const Viraz::Matrix4D& matrix) {
 // ---------------------------------------------------------------------------------------------
 // Traversal
 
-unsigned long MeshKernel::VisitNeighbourFacets(MeshFacetVisitor& visitor, unsigned long start) const {
+namespace {
+
+// Spreads level by level from the start element, which is marked but not visited. For each
+// element of a level, candidates(element, level, offer) offers the elements it reaches;
+// offer() counts, marks, queues and visits an unmarked one and answers false when the visitor
+// stops the traversal. Returns the number of elements reached.
+template <class Array, class Visitor, class Candidates>
+unsigned long spread(const Array& array, Visitor& visitor, unsigned long start, Candidates&& candidates) {
   std::vector<unsigned long> current{start}, next;
-  facetArray[start].SetFlag(MeshFacet::Visited);
+  array[start].SetFlag(MeshFlagBits::Visited);
   unsigned long level = 0, count = 0;
-  while (!current.empty()) {
-    for (unsigned long f : current) {
-      const MeshFacet& facet = facetArray[f];
-      for (unsigned short i = 0; i < 3; ++i) {
-        const unsigned long n = facet.neighbourIndices[i];
-        if (n >= facetArray.size()) continue;
-        const MeshFacet& neighbour = facetArray[n];
-        if (!visitor.AllowVisit(neighbour, facet, n, level, i)) continue;
-        if (neighbour.IsFlag(MeshFacet::Visited)) continue;
+  bool stopped = false;
+  while (!current.empty() && !stopped) {
+    for (unsigned long e : current) {
+      candidates(e, level, [&](unsigned long n) {
+        const auto& candidate = array[n];
+        if (candidate.IsFlag(MeshFlagBits::Visited)) return true;
         ++count;
         next.push_back(n);
-        neighbour.SetFlag(MeshFacet::Visited);
-        if (!visitor.Visit(neighbour, facet, n, level)) return count;
-      }
+        candidate.SetFlag(MeshFlagBits::Visited);
+        stopped = !visitor.Visit(candidate, array[e], n, level);
+        return !stopped;
+      });
+      if (stopped) break;
     }
     current.swap(next);
     next.clear();
     ++level;
   }
   return count;
+}
+
+}  // namespace
+
+unsigned long MeshKernel::VisitNeighbourFacets(MeshFacetVisitor& visitor, unsigned long start) const {
+  return spread(facetArray, visitor, start, [&](unsigned long f, unsigned long level, auto&& offer) {
+    const MeshFacet& facet = facetArray[f];
+    for (unsigned short i = 0; i < 3; ++i) {
+      const unsigned long n = facet.neighbourIndices[i];
+      // The admission test comes before the mark test, so it is asked about reached facets too.
+      if (n >= facetArray.size() || !visitor.AllowVisit(facetArray[n], facet, n, level, i)) continue;
+      if (!offer(n)) return;
+    }
+  });
 }
 
 unsigned long MeshKernel::VisitNeighbourFacetsOverCorners(MeshFacetVisitor& visitor, unsigned long start) const {
   const MeshRefPointToFacets table(*this);
-  std::vector<unsigned long> current{start}, next;
-  facetArray[start].SetFlag(MeshFacet::Visited);
-  unsigned long level = 0, count = 0;
-  while (!current.empty()) {
-    for (unsigned long f : current) {
-      const MeshFacet& facet = facetArray[f];
-      for (unsigned long p : facet.pointIndices) {
-        for (unsigned long n : table[p]) {
-          const MeshFacet& candidate = facetArray[n];
-          if (candidate.IsFlag(MeshFacet::Visited)) continue;
-          ++count;
-          next.push_back(n);
-          candidate.SetFlag(MeshFacet::Visited);
-          if (!visitor.Visit(candidate, facet, n, level)) return count;
-        }
-      }
-    }
-    current.swap(next);
-    next.clear();
-    ++level;
-  }
-  return count;
+  return spread(facetArray, visitor, start, [&](unsigned long f, unsigned long, auto&& offer) {
+    for (unsigned long p : facetArray[f].pointIndices)
+      for (unsigned long n : table[p])
+        if (!offer(n)) return;
+  });
 }
 
 unsigned long MeshKernel::VisitNeighbourPoints(MeshPointVisitor& visitor, unsigned long start) const {
   const MeshRefPointToPoints table(*this);
-  std::vector<unsigned long> current{start}, next;
-  pointArray[start].SetFlag(MeshPoint::Visited);
-  unsigned long level = 0, count = 0;
-  while (!current.empty()) {
-    for (unsigned long p : current) {
-      const MeshPoint& point = pointArray[p];
-      for (unsigned long n : table[p]) {
-        const MeshPoint& candidate = pointArray[n];
-        if (candidate.IsFlag(MeshPoint::Visited)) continue;
-        ++count;
-        next.push_back(n);
-        candidate.SetFlag(MeshPoint::Visited);
-        if (!visitor.Visit(candidate, point, n, level)) return count;
-      }
-    }
-    current.swap(next);
-    next.clear();
-    ++level;
-  }
-  return count;
+  return spread(pointArray, visitor, start, [&](unsigned long p, unsigned long, auto&& offer) {
+    for (unsigned long n : table[p])
+      if (!offer(n)) return;
+  });
 }
 
 MeshFacetIterator MeshKernel::FacetIterator() const { return MeshFacetIterator(*this); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ExceptionHandler.h"
+#include "MeshIO.h"
 #include "MeshKernel.h"
 #include "Stream.h"
 
@@ -24,18 +25,6 @@ constexpr std::uint32_t NoneIndex = 0xFFFFFFFFu;
 
 std::uint32_t swapped(std::uint32_t v) {
   return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
-}
-
-// The bytes left in the stream, or -1 when the stream cannot tell (it does not seek).
-long long remainingBytes(std::istream& in) {
-  std::streambuf* buf = in.rdbuf();
-  if (!buf) return -1;
-  const std::streampos here = buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-  if (here == std::streampos(-1)) return -1;
-  const std::streampos end = buf->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-  buf->pubseekpos(here, std::ios_base::in);
-  if (end == std::streampos(-1)) return -1;
-  return static_cast<long long>(end - here);
 }
 
 [[noreturn]] void fail() { throw Viraz::ExceptionHandler("Reading from stream failed"); }
@@ -91,7 +80,7 @@ void MeshKernel::Write(std::ostream& out) const {
 
 void MeshKernel::Read(std::istream& in) {
   if (!in.good()) return;
-  const long long available = remainingBytes(in);
+  const long long available = MeshIO::BytesLeft(in);
   Viraz::InputStream str(in);
   unsigned int a = 0, b = 0;
   str >> a >> b;

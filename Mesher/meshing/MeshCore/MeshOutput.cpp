@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iomanip>
+#include <locale>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -77,8 +78,9 @@ std::string nastranReal(float value) {
   std::vector<std::string> candidates{compactExponent(ShortestFloat(value))};
   char buffer[64];
   for (int decimals = 7; decimals >= 0; --decimals) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    std::string text(buffer);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed,
+                                   decimals).ptr;
+    std::string text(buffer, end);
     if (decimals == 0) text += '.';
     if (text.size() <= 8) {
       candidates.push_back(text);
@@ -86,8 +88,9 @@ std::string nastranReal(float value) {
     }
   }
   for (int digits = 6; digits >= 0; --digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits, static_cast<double>(value));
-    const std::string text = compactExponent(buffer);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                   std::chars_format::scientific, digits).ptr;
+    const std::string text = compactExponent(std::string(buffer, end));
     if (text.size() <= 8) {
       candidates.push_back(text);
       break;
@@ -247,6 +250,7 @@ bool MeshOutput::SaveAny(const char* fileName, MeshIO::Format format) const {
 
 bool MeshOutput::SaveAsciiSTL(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("Saving...", kernel.CountFacets() + 1);
   const std::string name = objectName.empty() ? std::string("SurfaceMesh") : objectName;
   out << "solid " << name << '\n';
@@ -300,6 +304,7 @@ bool MeshOutput::SaveBinarySTL(std::ostream& out) const {
 
 bool MeshOutput::SaveOBJ(std::ostream& out) const {
   if (!out.good()) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("saving...", kernel.CountPoints() + kernel.CountFacets());
   for (const MeshPoint& p : kernel.GetPointArray()) {
     out << "v " << exactTriple(placed(p)) << '\n';
@@ -314,6 +319,7 @@ bool MeshOutput::SaveOBJ(std::ostream& out) const {
 
 bool MeshOutput::SaveOFF(std::ostream& out) const {
   if (!out.good()) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("saving...", kernel.CountPoints() + kernel.CountFacets());
   bool colours = false;
   if (material) {
@@ -359,6 +365,7 @@ bool MeshOutput::perVertexColours() const {
 
 bool MeshOutput::savePLY(std::ostream& out, bool binary) const {
   if (!out.good()) return false;
+  out.imbue(std::locale::classic());
   // The body holds indices as signed 32-bit values.
   if (kernel.CountPoints() > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max())) return false;
   const bool colours = perVertexColours();
@@ -429,6 +436,7 @@ bool MeshOutput::SaveBinaryPLY(std::ostream& out) const { return savePLY(out, tr
 
 bool MeshOutput::SaveInventor(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("Saving...", kernel.CountFacets() + 1);
   out.setf(std::ios::fixed | std::ios::showpoint);
   out.precision(6);
@@ -487,6 +495,7 @@ bool MeshOutput::SaveInventor(std::ostream& out) const {
 
 bool MeshOutput::SaveX3D(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("Saving...", kernel.CountFacets() + 1);
   out.setf(std::ios::fixed | std::ios::showpoint);
   out.precision(6);
@@ -532,6 +541,7 @@ bool MeshOutput::SaveX3D(std::ostream& out) const {
 
 bool MeshOutput::SaveVRML(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   Viraz::ProgressPassingLauncher progress("Saving VRML file...", kernel.CountPoints() + kernel.CountFacets());
   out.setf(std::ios::fixed | std::ios::showpoint);
   out.precision(3);
@@ -617,10 +627,12 @@ bool MeshOutput::SaveVRML(std::ostream& out) const {
 
 bool MeshOutput::SaveNastran(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   // Identifiers must fit a field of eight characters.
   if (kernel.CountPoints() > 99999999ul || kernel.CountFacets() > 99999999ul) return false;
   Viraz::ProgressPassingLauncher progress("Saving...", kernel.CountFacets() + 1);
   std::ostringstream text;
+  text.imbue(std::locale::classic());
   text << "BEGIN BULK\n";
   MeshPointIterator points(kernel);
   points.SetTransformation(transform);
@@ -645,6 +657,7 @@ bool MeshOutput::SaveNastran(std::ostream& out) const {
 
 bool MeshOutput::SavePython(std::ostream& out) const {
   if (!out.good() || kernel.CountFacets() == 0) return false;
+  out.imbue(std::locale::classic());
   out.setf(std::ios::fixed | std::ios::showpoint);
   out.precision(4);
   out << "faces = [\n";
@@ -663,6 +676,7 @@ bool MeshOutput::SavePython(std::ostream& out) const {
 
 bool MeshOutput::SaveMeshNode(std::ostream& out) {
   if (!out.good()) return false;
+  out.imbue(std::locale::classic());
   out << "[\n";
   for (const MeshPoint& p : kernel.GetPointArray()) out << "v " << exactTriple(placed(p)) << '\n';
   for (const MeshFacet& f : kernel.GetFacetArray())

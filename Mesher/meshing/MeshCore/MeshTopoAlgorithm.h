@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace MeshCore {
 
 class MeshKernel;
+class AbstractPolygonTriangulator;
 
 /// What an edge collapse removes and changes, filled by the caller.
 struct EdgeCollapse {
@@ -66,6 +68,17 @@ class MeshTopoAlgorithm {
   void OptimizeTopology();
   bool InsertVertexAndSwapEdge(unsigned long facet, const Vector3f& point, float maxAngle);
   void AdjustEdgesToCurvatureDirection();
+
+  // Holes.
+  /// Appends every border chain with at most length entries (a closed chain's repeated point
+  /// counts).
+  void FindHoles(unsigned long length, std::list<std::vector<unsigned long>>& holes) const;
+  /// Fills every simple border loop of at most length points; the loops that could not be
+  /// filled are appended to failed.
+  void FillupHoles(unsigned long length, int level, AbstractPolygonTriangulator& triangulator,
+                   std::list<std::vector<unsigned long>>& failed);
+  void FillupHoles(int level, AbstractPolygonTriangulator& triangulator,
+                   const std::list<std::vector<unsigned long>>& holes, std::list<std::vector<unsigned long>>& failed);
 
   // Components and normals.
   /// Appends the facets of every edge-connected piece with at most count facets.

@@ -18,4 +18,16 @@ MeshFacet::MeshFacet(const MeshCore::MeshFacet& f, MeshObject* o, unsigned long 
   }
 }
 
+void MeshFacet::assign(const MeshCore::MeshGeomFacet& corners, const MeshCore::MeshFacet& facet, unsigned long i) {
+  for (int k = 0; k < 3; ++k) {
+    points[k] = corners.points[k];
+    PointIndices[k] = facet.pointIndices[k];
+    NeighbourIndices[k] = facet.neighbourIndices[k];
+  }
+  normalValid = false;
+  flags = facet.flags;
+  property = facet.property;
+  index = i;
+}
+
 }  // namespace kvMsh

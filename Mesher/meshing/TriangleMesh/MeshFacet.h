@@ -17,6 +17,9 @@ class MeshFacet : public MeshCore::MeshGeomFacet {
             unsigned long index = MeshCore::InvalidIndex);
 
   bool isBound() const { return object.is_valid(); }
+  /// Takes the corners of the geometric facet (normal not computed) and the flags, property,
+  /// point and neighbour indices of the kernel facet of that index; the object stays.
+  void assign(const MeshCore::MeshGeomFacet& corners, const MeshCore::MeshFacet& facet, unsigned long index);
 
   unsigned long index;
   unsigned long PointIndices[3];

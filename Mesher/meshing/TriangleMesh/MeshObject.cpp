@@ -1,6 +1,7 @@
 #include "MeshObject.h"
 
 #include <algorithm>
+#include <locale>
 #include <set>
 #include <sstream>
 
@@ -158,8 +159,11 @@ bool MeshObject::load(const char* fileName, MeshCore::Material* material) {
   MeshCore::Material colours;
   MeshCore::MeshInput reader(loaded, material ? &colours : nullptr);
   if (!reader.LoadAny(fileName)) return false;
-  // Only a file that was read completely changes the object and the caller's material.
-  if (material) *material = colours;
+  // Only a file that was read completely changes the object and adds to the caller's material.
+  if (material && (!colours.colors.empty() || colours.binding != MeshCore::MeshIO::Overall)) {
+    material->binding = colours.binding;
+    material->colors.insert(material->colors.end(), colours.colors.begin(), colours.colors.end());
+  }
   kernel.Swap(loaded);
   segments.clear();
   rebuildSegmentsFromProperties();
@@ -320,12 +324,14 @@ bool MeshObject::hasSelectedPoints() const {
 
 std::string MeshObject::representation() const {
   std::stringstream text;
+  text.imbue(std::locale::classic());
   MeshCore::MeshInfo(kernel).GeneralInformation(text);
   return text.str();
 }
 
 std::string MeshObject::topologyInfo() const {
   std::stringstream text;
+  text.imbue(std::locale::classic());
   MeshCore::MeshInfo(kernel).TopologyInformation(text);
   return text.str();
 }
@@ -367,17 +373,7 @@ MeshObject::const_facet_iterator::const_facet_iterator(const MeshObject* o, unsi
 }
 
 void MeshObject::const_facet_iterator::dereference() const {
-  const MeshCore::MeshGeomFacet& g = inner.Dereference();
-  const MeshCore::MeshFacet& f = inner.GetIndices();
-  for (int i = 0; i < 3; ++i) {
-    facet.points[i] = g.points[i];
-    facet.PointIndices[i] = f.pointIndices[i];
-    facet.NeighbourIndices[i] = f.neighbourIndices[i];
-  }
-  facet.normalValid = false;
-  facet.flags = f.flags;
-  facet.property = f.property;
-  facet.index = inner.Position();
+  facet.assign(inner.Dereference(), inner.GetIndices(), inner.Position());
 }
 
 const MeshFacet& MeshObject::const_facet_iterator::operator*() const {

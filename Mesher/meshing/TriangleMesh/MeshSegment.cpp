@@ -48,17 +48,7 @@ void MeshSegment::const_facet_iterator::dereference() const {
   const unsigned long index = *position;
   MeshCore::MeshFacetIterator it(inner);
   it.MoveTo(index);
-  const MeshCore::MeshGeomFacet& g = it.Dereference();
-  const MeshCore::MeshFacet& f = it.GetIndices();
-  for (int i = 0; i < 3; ++i) {
-    facet.points[i] = g.points[i];
-    facet.PointIndices[i] = f.pointIndices[i];
-    facet.NeighbourIndices[i] = f.neighbourIndices[i];
-  }
-  facet.normalValid = false;
-  facet.flags = f.flags;
-  facet.property = f.property;
-  facet.index = index;
+  facet.assign(it.Dereference(), it.GetIndices(), index);
 }
 
 const MeshFacet& MeshSegment::const_facet_iterator::operator*() const {

@@ -13,8 +13,8 @@ class MeshObject;
 /// facets and of their points up to date in the object's kernel.
 class MeshSegment {
  public:
-  MeshSegment(MeshObject* object, bool marking);
-  MeshSegment(MeshObject* object, const std::vector<unsigned long>& indices, bool marking);
+  explicit MeshSegment(MeshObject* object, bool marking);
+  explicit MeshSegment(MeshObject* object, const std::vector<unsigned long>& indices, bool marking);
   MeshSegment(const MeshSegment&) = default;
   /// Copies only the indices; the target keeps its object and marking flag.
   MeshSegment& operator=(const MeshSegment& other);

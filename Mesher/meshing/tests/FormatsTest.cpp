@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale>
 #include <filesystem>
 #include <sstream>
 
@@ -195,6 +197,27 @@ TEST(MeshFormats, PlacementGoesIntoTheWrittenPoints) {
   EXPECT_EQ(lines(tiny.str())[1], "v 1 0 0");
 }
 
+TEST(MeshFormats, NumbersAreWrittenInTheCLocaleWhateverTheProcessUses) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel k = meshtest::plane(40, 1.25f);
+  const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  for (const char* name : {"de.obj", "de.iv", "de.bdf", "de.ast", "de.off", "de.wrl"})
+    ASSERT_TRUE(MeshOutput(k).SaveAny((dir + "/" + name).c_str()));
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(previous);
+  for (const char* name : {"de.obj", "de.iv", "de.bdf", "de.ast", "de.off", "de.wrl"}) {
+    const std::string text = meshtest::readFile(dir + "/" + name);
+    EXPECT_EQ(text.find("1,25"), std::string::npos) << name;   // no decimal comma
+    EXPECT_EQ(text.find("1.681"), std::string::npos) << name;  // no grouping of the 1681 points
+  }
+  EXPECT_NE(meshtest::readFile(dir + "/de.iv").find("contains 1681 vertices and 3200 faces"), std::string::npos);
+  EXPECT_NE(meshtest::readFile(dir + "/de.off").find("1681 3200 0"), std::string::npos);
+  bool ok = false;
+  EXPECT_TRUE(meshtest::sameTriangles(k, load(dir + "/de.obj", ok)));
+  EXPECT_TRUE(meshtest::sameTriangles(k, load(dir + "/de.bdf", ok), 1e-4f));
+}
+
 TEST(MeshFormats, XmlFragmentThroughTheDocumentWriter) {
   const MeshKernel one = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}});
   std::ostringstream out;
@@ -206,6 +229,43 @@ TEST(MeshFormats, XmlFragmentThroughTheDocumentWriter) {
   EXPECT_NE(text.find("n0=\"18446744073709551615\""), std::string::npos);
   EXPECT_NE(text.find("    </Mesh>"), std::string::npos);
   EXPECT_EQ(writer.indent, 0);
+}
+
+TEST(MeshFormats, BinaryPlyInEitherByteOrderWithColours) {
+  // Two points with colours in big-endian order, a third without, one triangle as a list of
+  // unsigned shorts after a face property of another kind.
+  auto be32 = [](std::string& out, const void* value) {
+    const char* b = static_cast<const char*>(value);
+    for (int i = 3; i >= 0; --i) out += b[i];
+  };
+  std::string ply = "ply\nformat binary_big_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                    "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\n"
+                    "element face 1\nproperty int flags\nproperty list uchar ushort vertex_indices\nend_header\n";
+  const float coords[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  for (int v = 0; v < 3; ++v) {
+    for (float c : coords[v]) be32(ply, &c);
+    ply += static_cast<char>(255);
+    ply += static_cast<char>(v == 1 ? 255 : 0);
+    ply += static_cast<char>(0);
+  }
+  const std::int32_t flags = 7;
+  be32(ply, &flags);
+  ply += static_cast<char>(3);
+  for (unsigned short i : {0, 1, 2}) {
+    ply += static_cast<char>(i >> 8);
+    ply += static_cast<char>(i & 0xff);
+  }
+  std::istringstream in(ply);
+  MeshKernel k;
+  Material colours;
+  ASSERT_TRUE(MeshInput(k, &colours).LoadPLY(in));
+  ASSERT_EQ(k.CountFacets(), 1u);
+  EXPECT_FLOAT_EQ(k.GetPoint(1).x, 1.0f);
+  EXPECT_GT(k.GetFacet(0).GetNormal().z, 0.0f);
+  ASSERT_EQ(colours.colors.size(), 3u);
+  EXPECT_EQ(colours.binding, MeshIO::PerVertex);
+  EXPECT_FLOAT_EQ(colours.colors[1].g, 1.0f);
+  EXPECT_FLOAT_EQ(colours.colors[0].g, 0.0f);
 }
 
 TEST(MeshFormats, StlIsToldApartBySizeThenByText) {

@@ -215,6 +215,26 @@ TEST(MeshKernel, IteratorsAndTraversals) {
   k.GetFacetArray().ResetFlag(MeshFacet::Visited);
   EXPECT_EQ(k.VisitNeighbourFacets(visitor, 4), k.CountFacets() - 1);
   EXPECT_EQ(plane.size(), k.CountFacets() - 1);
+
+  class Stop : public MeshFacetVisitor {
+   public:
+    bool Visit(const MeshFacet&, const MeshFacet&, unsigned long, unsigned long) override { return false; }
+  } stop;
+  k.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  EXPECT_EQ(k.VisitNeighbourFacets(stop, 0), 1u);
+  // Two facets touching at one corner: reached over corners, not over edges.
+  const MeshKernel corner = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+                                                     {Vector3f(0, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, -1, 0)}});
+  corner.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  EXPECT_EQ(corner.VisitNeighbourFacets(counter, 0), 0u);
+  corner.GetFacetArray().ResetFlag(MeshFacet::Visited);
+  EXPECT_EQ(corner.VisitNeighbourFacetsOverCorners(counter, 0), 1u);
+  class Points : public MeshPointVisitor {
+   public:
+    bool Visit(const MeshPoint&, const MeshPoint&, unsigned long, unsigned long) override { return true; }
+  } points;
+  corner.GetPointArray().ResetFlag(MeshPoint::Visited);
+  EXPECT_EQ(corner.VisitNeighbourPoints(points, 0), 4u);
 }
 
 TEST(MeshKernelStream, RoundTripInBothByteOrders) {

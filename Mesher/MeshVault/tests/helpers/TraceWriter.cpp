@@ -2,14 +2,14 @@
 // still waiting are written at exit. Arguments: threads, traces per thread, then "interrupt"
 // to end with an interruption trace, or "long" to add one trace of 2000 characters.
 
-#include "LocalTraceCollection.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "LocalTraceCollection.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
@@ -21,13 +21,14 @@ int main(int argc, char** argv) {
     writers.emplace_back([t, perThread] {
       for (int k = 0; k < perThread; ++k) {
         // A long line, so that a slot written half-way would show.
-        const std::string text =
-            "writer " + std::to_string(t) + " line " + std::to_string(k) + " " + std::string(400, 'a' + t) + " end\n";
+        const std::string text = "writer " + std::to_string(t) + " line " + std::to_string(k) +
+                                 " " + std::string(400, 'a' + t) + " end\n";
         LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
       }
     });
   for (std::thread& w : writers) w.join();
-  if (mode == "long") LocalTraceCollection::singleton_instance()->add_trace(0, std::string(2000, 'x').c_str());
+  if (mode == "long")
+    LocalTraceCollection::singleton_instance()->add_trace(0, std::string(2000, 'x').c_str());
   if (mode == "interrupt") {
     LocalTraceCollection::singleton_instance()->add_trace(1, "- INTERRUPTION: 1\n");
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

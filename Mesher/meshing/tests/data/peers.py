@@ -171,24 +171,16 @@ def write_all(triangles_file, folder):
         vtk_cells.InsertNextCell(3, [int(i) for i in c])
     poly.SetPoints(vtk_points)
     poly.SetPolys(vtk_cells)
-    for name, binary in (("vtk-binary.stl", True), ("vtk-ascii.stl", False)):
-        writer = vtk.vtkSTLWriter()
-        writer.SetFileName(folder + "/" + name)
-        writer.SetInputData(poly)
-        if binary:
-            writer.SetFileTypeToBinary()
-        else:
-            writer.SetFileTypeToASCII()
-        writer.Write()
-    for name, binary in (("vtk-binary.ply", True), ("vtk-ascii.ply", False)):
-        writer = vtk.vtkPLYWriter()
-        writer.SetFileName(folder + "/" + name)
-        writer.SetInputData(poly)
-        if binary:
-            writer.SetFileTypeToBinary()
-        else:
-            writer.SetFileTypeToASCII()
-        writer.Write()
+    for kind, extension in ((vtk.vtkSTLWriter, "stl"), (vtk.vtkPLYWriter, "ply")):
+        for encoding in ("binary", "ascii"):
+            writer = kind()
+            writer.SetFileName("%s/vtk-%s.%s" % (folder, encoding, extension))
+            writer.SetInputData(poly)
+            if encoding == "binary":
+                writer.SetFileTypeToBinary()
+            else:
+                writer.SetFileTypeToASCII()
+            writer.Write()
     writer = vtk.vtkOBJWriter()
     writer.SetFileName(folder + "/vtk.obj")
     writer.SetInputData(poly)

@@ -1,0 +1,236 @@
+// Annotations, the scene-model object and the distance measurement: their groups in the
+// project file (checked with h5dump), reopening with their members, and their runs.
+
+#include "Annotation.h"
+#include "AnnotationsGroup.h"
+#include "Application.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5Utilities.h"
+#include "MRMLModel.h"
+#include "MeasureDistance.h"
+#include "ModelTestSupport.h"
+#include "Project.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObject;
+
+namespace {
+
+class Annotations : public modeltest::ModelTest {
+ protected:
+  Application& app() { return *Application::_pcSingleton; }
+
+  /// The project's annotations group, made as the GUI's annotation commands make it.
+  Obj::AnnotationsGroup* annotationsOf(Project* project) {
+    auto* group = static_cast<Obj::AnnotationsGroup*>(project->add_object("Obj::AnnotationsGroup", "Annotations"));
+    project->setAnnotationsGroup(group);
+    return group;
+  }
+
+  ProjectObject* markup(Obj::AnnotationsGroup* group, const char* type, const char* label) {
+    ProjectObject* object = group->get_project()->add_object(type, label);
+    group->Member.add_value(object);
+    object->setParent(group);
+    return object;
+  }
+
+  std::string reopen(const std::string& file, std::vector<std::string>* resumed) {
+    app().close_all_projects();
+    app().setApplicationFile("");
+    boost::signals2::scoped_connection connection = app().signal_resume_object.connect(
+        [&](const ProjectObject& object, Hdf5FileReader&, const std::string& path) {
+          if (resumed) resumed->push_back(std::string(object.Label.get_value()) + "@" + path);
+        });
+    modeltest::ConsoleCapture console;
+    EXPECT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+    return console.warnings.empty() ? std::string() : console.warnings.front();
+  }
+};
+
+}  // namespace
+
+TEST_F(Annotations, GroupAndMarkupsAreSavedNestedAndComeBackWithOneResumeEach) {
+  const std::string folder = modeltest::freshFolder("annotations");
+  const std::string file = folder + "/notes.kvdb";
+  Project* project = app().create_project("Notes", nullptr);
+  ProjectObject* loose = project->add_object("Obj::ProjectObject", "Loose");
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+  ProjectObject* point = markup(group, "Obj::AnnotationFiducial", "Point");
+  ProjectObject* region = markup(group, "Obj::AnnotationROI", "Region");
+  point->suppress();
+  EXPECT_TRUE(group->Member.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(ruler->getVersion(), 1u);
+  EXPECT_EQ(group->getVersion(), 0u);
+  EXPECT_STREQ(ruler->get_viewfeeder_name(), "Gui::ViewFeederAnnotationRuler");
+  EXPECT_STREQ(group->get_viewfeeder_name(), "Gui::ViewFeederAnnotationsGroup");
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+
+  const std::string gid = std::to_string(group->getObjectId());
+  const auto attribute = [&](const std::string& path) {
+    return modeltest::h5dumpOf(file, {"-a", QString::fromStdString(path)});
+  };
+  const std::string groupPath = "/Tree/Proj1/Obj" + gid;
+  const std::string rulerPath = groupPath + "/Obj" + std::to_string(ruler->getObjectId());
+  EXPECT_NE(attribute("/Tree/Proj1/IDAnnoGrp").find("(0): " + gid), std::string::npos);
+  EXPECT_NE(attribute(groupPath + "/ClassType").find("\"Obj::AnnotationsGroup\""), std::string::npos);
+  EXPECT_NE(attribute(groupPath + "/Version").find("(0): 0"), std::string::npos);
+  EXPECT_NE(attribute(rulerPath + "/ClassType").find("\"Obj::AnnotationRuler\""), std::string::npos);
+  const std::string version = attribute(rulerPath + "/Version");
+  EXPECT_NE(version.find("H5T_STD_U32LE"), std::string::npos) << version;
+  EXPECT_NE(version.find("(0): 1"), std::string::npos) << version;
+  // The markups are written once, inside the group, and nothing else of them.
+  const std::string header = modeltest::h5dumpOf(file, {"-H", "-g", QString::fromStdString(rulerPath)});
+  EXPECT_EQ(header.find("DATASET"), std::string::npos) << header;
+  const std::string tree = modeltest::h5dumpOf(file, {"-n"});
+  EXPECT_EQ(tree.find("group      /Tree/Proj1/Obj" + std::to_string(ruler->getObjectId()) + "\n"),
+            std::string::npos)
+      << tree;
+
+  const unsigned int looseId = loose->getObjectId();
+  const unsigned int rulerId = ruler->getObjectId(), pointId = point->getObjectId(),
+                     regionId = region->getObjectId();
+  std::vector<std::string> resumed;
+  EXPECT_EQ(reopen(file, &resumed), "");
+  project = app().get_project("Notes");
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->get_num_objects(), 5u);
+  auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->getAnnotationsGroup());
+  ASSERT_NE(restored, nullptr);
+  std::vector<unsigned int> members;
+  for (ProjectObject* member : restored->Member.objects) {
+    members.push_back(member->getObjectId());
+    EXPECT_EQ(member->getParent(), restored);
+  }
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, (std::vector<unsigned int>{rulerId, pointId, regionId}));
+  ASSERT_NE(dynamic_cast<Obj::AnnotationFiducial*>(project->get_object(pointId)), nullptr);
+  EXPECT_TRUE(project->get_object(pointId)->isSuppressed());
+  EXPECT_STREQ(project->get_object(regionId)->Label.get_value(), "Region");
+  EXPECT_EQ(project->get_object(rulerId)->getVersion(), 1u);
+  // One resume signal per markup, from its own group, beside the loose object's.
+  std::sort(resumed.begin(), resumed.end());
+  const std::string inGroup = "@/Tree/Proj1/Obj" + gid + "/Obj";
+  EXPECT_EQ(resumed, (std::vector<std::string>{"Loose@/Tree/Proj1/Obj" + std::to_string(looseId),
+                                               "Point" + inGroup + std::to_string(pointId),
+                                               "Region" + inGroup + std::to_string(regionId),
+                                               "Ruler" + inGroup + std::to_string(rulerId)}));
+
+  // A re-save writes the same layout.
+  const std::string again = folder + "/again.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, again.c_str()));
+  const modeltest::ToolResult diff = modeltest::runTool(
+      QStringLiteral("/usr/bin/h5diff"), {QString::fromStdString(file), QString::fromStdString(again)});
+  EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+}
+
+TEST_F(Annotations, ChildGroupsThatFitNoProjectObjectAreSkipped) {
+  const std::string file = modeltest::freshFolder("annotations-hostile") + "/notes.kvdb";
+  Project* project = app().create_project("Notes", nullptr);
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+  const std::string groupPath = "/Tree/Proj1/Obj" + std::to_string(group->getObjectId());
+  const unsigned int rulerId = ruler->getObjectId();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  // A child naming a property class and one of an unknown class; the good one after them
+  // still comes back.
+  const auto child = [&](const char* name, const char* type, unsigned int id) {
+    const std::string path = groupPath + "/" + name;
+    const hid_t g = H5Gcreate2(handle, path.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    HdfUtilities::writeAttribute(g, "ClassType", std::string(type));
+    HdfUtilities::writeAttribute(g, "ID", id);
+    HdfUtilities::writeAttribute(g, "Version", 0u);
+    HdfUtilities::writeAttribute(g, "Label", std::string(name));
+    HdfUtilities::writeAttribute(g, "Suppressed", static_cast<char>(0));
+    HdfUtilities::writeAttribute(g, "IsChild", static_cast<char>(0));
+    H5Gclose(g);
+  };
+  child("Obj90", "Obj::PropertyInteger", 90);
+  child("Obj92", "Obj::NoSuchClass", 92);
+  child("Obj93", "Obj::AnnotationFiducial", 93);
+  H5Fclose(handle);
+
+  const std::string warning = reopen(file, nullptr);
+  EXPECT_NE(warning.find("is skipped"), std::string::npos) << warning;
+  project = app().get_project("Notes");
+  ASSERT_NE(project, nullptr);
+  auto* restored = dynamic_cast<Obj::AnnotationsGroup*>(project->getAnnotationsGroup());
+  ASSERT_NE(restored, nullptr);
+  ASSERT_EQ(restored->Member.objects.size(), 2u);
+  EXPECT_NE(dynamic_cast<Obj::AnnotationRuler*>(project->get_object(rulerId)), nullptr);
+  EXPECT_NE(dynamic_cast<Obj::AnnotationFiducial*>(project->get_object(93)), nullptr);
+  EXPECT_EQ(project->get_num_objects(), 3u);
+}
+
+TEST_F(Annotations, MarkupsRunToValidUnlessSuppressedAndCopyMembers) {
+  Project* project = app().create_project("Runs", nullptr);
+  Obj::AnnotationsGroup* group = annotationsOf(project);
+  ProjectObject* ruler = markup(group, "Obj::AnnotationRuler", "Ruler");
+  ProjectObject* point = markup(group, "Obj::AnnotationFiducial", "Point");
+  EXPECT_EQ(ruler->getObjectState(), Interface::Undefined);
+  EXPECT_EQ(ruler->execute(), ProjectObject::StdReturn);
+  EXPECT_EQ(ruler->getObjectState(), Interface::Valid);
+  point->suppress();
+  EXPECT_EQ(point->check_input(), Interface::Suppressed);
+  point->execute();
+  EXPECT_EQ(point->getObjectState(), Interface::Undefined);
+
+  Obj::AnnotationsGroup copy;
+  copy.deepCopy(*group);
+  EXPECT_EQ(copy.Member.objects, group->Member.objects);
+  group->deepCopy(*group);
+  EXPECT_EQ(group->Member.objects.size(), 2u);
+  // Removing a markup from the project takes it out of the group.
+  project->removeObject(ruler->getObjectId());
+  EXPECT_EQ(group->Member.objects, std::vector<ProjectObject*>{point});
+  Obj::AnnotationBase base;
+  EXPECT_EQ(base.execute(), ProjectObject::StdReturn);
+  EXPECT_STREQ(base.get_viewfeeder_name(), "Gui::ViewFeederAnnotationBase");
+}
+
+TEST_F(Annotations, SceneModelIsATopologyFeatureWithAGroupOfItsOwn) {
+  const std::string file = modeltest::freshFolder("scene-model") + "/scene.kvdb";
+  Project* project = app().create_project("Scene", nullptr);
+  auto* model = static_cast<Obj::MRMLModel*>(project->add_object("Obj::MRMLModel", "Head"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_STREQ(model->get_viewfeeder_name(), "Gui::ViewFeederMRMLModel");
+  model->RigidBody.set_value(true);
+  model->Source.set_value("STL");
+  model->Placement.set_position_value(Viraz::Vector3<double>(1, 2, 3));
+  const unsigned int id = model->getObjectId();
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const std::string path = "/Tree/Proj1/Obj" + std::to_string(id);
+  EXPECT_NE(modeltest::h5dumpOf(file, {"-a", QString::fromStdString(path + "/ClassType")}).find("\"Obj::MRMLModel\""),
+            std::string::npos);
+  EXPECT_NE(modeltest::h5dumpOf(file, {"-a", QString::fromStdString(path + "/Source")}).find("\"STL\""),
+            std::string::npos);
+
+  EXPECT_EQ(reopen(file, nullptr), "");
+  auto* restored = dynamic_cast<Obj::MRMLModel*>(app().get_project("Scene")->get_object(id));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_TRUE(restored->RigidBody.get_value());
+  EXPECT_STREQ(restored->Source.get_value(), "STL");
+  EXPECT_EQ(restored->Placement.get_value().getPosition(), Viraz::Vector3<double>(1, 2, 3));
+  Obj::MRMLModel copy;
+  copy.deepCopy(*restored);
+  EXPECT_TRUE(copy.RigidBody.get_value());
+}
+
+TEST_F(Annotations, DistanceFollowsItsPointsAtOnce) {
+  Project* project = app().create_project("Measure", nullptr);
+  auto* measure = static_cast<Obj::MeasureDistance*>(project->add_object("Obj::MeasureDistance", "D"));
+  ASSERT_NE(measure, nullptr);
+  EXPECT_EQ(measure->Distance.get_value(), 0.0);
+  EXPECT_TRUE(measure->is_read_only(&measure->Distance));
+  int changes = 0;
+  boost::signals2::scoped_connection connection = project->signal_change_object.connect(
+      [&](const ProjectObject&, const Obj::Property&) { ++changes; });
+  measure->P2.set_value(3, 4, 12);
+  EXPECT_EQ(measure->Distance.get_value(), 13.0);
+  EXPECT_EQ(changes, 2) << "the point and the distance";
+  measure->P1.set_value(3, 4, 12);
+  EXPECT_EQ(measure->Distance.get_value(), 0.0);
+}

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <GC_MakeArcOfEllipse.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+
+#include "ExceptionHandler.h"
+#include "Geom/GeomConic.h"
+#include "Geom/GeomFreeForm.h"
+#include "Geom/GeomLine.h"
+#include "Geom/GeomSurfaces.h"
+#include "Geom/GeometryObject.h"
+
+using Vector3d = Viraz::Vector3<double>;
+
+namespace {
+
+void expectNear(const Vector3d& actual, const Vector3d& expected, double tolerance = 1e-9) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+Handle(Geom_BSplineCurve) segmentSpline(double x0, double x1) {
+  TColgp_Array1OfPnt poles(1, 2);
+  poles(1) = gp_Pnt(x0, 0, 0);
+  poles(2) = gp_Pnt(x1, 0, 0);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0.0;
+  knots(2) = 1.0;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = 2;
+  mults(2) = 2;
+  return new Geom_BSplineCurve(poles, knots, mults, 1);
+}
+
+std::unique_ptr<Geom::GeomLineSegment> segment(const Vector3d& a, const Vector3d& b) {
+  auto s = std::make_unique<Geom::GeomLineSegment>();
+  s->setPoints(a, b);
+  return s;
+}
+
+}  // namespace
+
+TEST(GeometryObjects, MemoryEstimatesAreTheFixedValuesOfTheirClass) {
+  EXPECT_EQ(Geom::GeomPoint().get_memory_usage(), 40u);
+  EXPECT_EQ(Geom::GeomLine().get_memory_usage(), 64u);
+  EXPECT_EQ(Geom::GeomLineSegment().get_memory_usage(), 104u);
+  EXPECT_EQ(Geom::GeomCircle().get_memory_usage(), 120u);
+  EXPECT_EQ(Geom::GeomParabola().get_memory_usage(), 120u);
+  EXPECT_EQ(Geom::GeomEllipse().get_memory_usage(), 128u);
+  EXPECT_EQ(Geom::GeomHyperbola().get_memory_usage(), 128u);
+  EXPECT_EQ(Geom::GeomArcOfCircle().get_memory_usage(), 136u);
+  EXPECT_EQ(Geom::GeomArcOfParabola().get_memory_usage(), 136u);
+  EXPECT_EQ(Geom::GeomArcOfEllipse().get_memory_usage(), 144u);
+  EXPECT_EQ(Geom::GeomArcOfHyperbola().get_memory_usage(), 144u);
+  EXPECT_EQ(Geom::GeomBSplineCurve().get_memory_usage(), 0u);
+  EXPECT_EQ(Geom::GeomCylinder().get_memory_usage(), 0u);
+  EXPECT_EQ(Geom::GeomOffsetCurve().get_memory_usage(), 0u);
+}
+
+TEST(GeometryObjects, TheFamilyIsNotRegisteredAndAbstractFactoriesMakeNothing) {
+  EXPECT_TRUE(Geom::GeomPoint().getTypeId().is_bad());
+  EXPECT_TRUE(Geom::GeomCircle().getTypeId().is_bad());
+  EXPECT_EQ(Geom::GeomCurve::create(), nullptr);
+  EXPECT_EQ(Geom::GeometryObject::create(), nullptr);
+  std::unique_ptr<Geom::GeomTrimmedSurface> empty(
+      static_cast<Geom::GeomTrimmedSurface*>(static_cast<Viraz::RootClass*>(Geom::GeomTrimmedSurface::create())));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->handle().IsNull());
+  EXPECT_THROW(empty->toShape(), Standard_Failure);
+}
+
+TEST(GeometryObjects, PointsAndCopiesOwnTheirGeometry) {
+  Geom::GeomPoint point(Vector3d(1, 2, 3));
+  point.setGeometryFlag(true);
+  expectNear(point.getPoint(), Vector3d(1, 2, 3));
+  std::unique_ptr<Geom::GeometryObject> copy(point.duplicate());
+  auto* copied = dynamic_cast<Geom::GeomPoint*>(copy.get());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->getGeometryFlag());
+  copied->setPoint(Vector3d(7, 8, 9));
+  expectNear(point.getPoint(), Vector3d(1, 2, 3));
+  EXPECT_EQ(point.toShape().ShapeType(), TopAbs_VERTEX);
+
+  // setHandle stores a copy: changing the curve handed in leaves the object alone.
+  Handle(Geom_OffsetCurve) offset = new Geom_OffsetCurve(new Geom_Line(gp::Origin(), gp::DX()), 2.0, gp::DZ());
+  Geom::GeomOffsetCurve held;
+  held.setHandle(offset);
+  offset->SetOffsetValue(5.0);
+  EXPECT_DOUBLE_EQ(held.getHandle()->Offset(), 2.0);
+}
+
+TEST(GeometryObjects, CurveEvaluationsAndNearestParameters) {
+  Geom::GeomLine line(Vector3d(0, 0, 0), Vector3d(1, 0, 0));
+  double u = -1;
+  ASSERT_TRUE(line.closestParameter(Vector3d(3, 4, 0), u));
+  EXPECT_NEAR(u, 3.0, 1e-12);
+  gp_Dir dir(0, 0, 1);
+  EXPECT_TRUE(line.tangent(2.0, dir));
+  EXPECT_NEAR(dir.X(), 1.0, 1e-12);
+  // A line has no principal normal: false, direction unchanged.
+  gp_Dir normal(0, 0, 1);
+  EXPECT_FALSE(line.normal(2.0, normal));
+  EXPECT_NEAR(normal.Z(), 1.0, 1e-12);
+
+  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 2.0));
+  ASSERT_TRUE(circle.normal(0.0, normal));
+  EXPECT_NEAR(normal.X(), -1.0, 1e-12);  // towards the centre
+  expectNear(circle.pointAtParameter(M_PI / 2), Vector3d(0, 2, 0));
+  expectNear(circle.secondDerivativeAtParameter(0.0), Vector3d(-2, 0, 0));
+
+  // On an arc the nearest parameter of the basis curve may lie outside the arc.
+  Geom::GeomArcOfCircle arc(new Geom_Circle(gp_Ax2(), 1.0));
+  arc.set_range(0.0, M_PI / 2, false);
+  ASSERT_TRUE(arc.closestParameterToBasicCurve(Vector3d(-1, 0, 0), u));
+  EXPECT_NEAR(u, M_PI, 1e-9);
+}
+
+TEST(GeometryObjects, LineSegmentsAndFilletsInThePlane) {
+  Vector3d result(9, 9, 9);
+  ASSERT_TRUE(Geom::find2DLinesIntersection(Vector3d(0, 0, 5), Vector3d(1, 0, 0), Vector3d(2, -1, 0),
+                                            Vector3d(0, 1, 0), result));
+  expectNear(result, Vector3d(2, 0, 0));
+  EXPECT_FALSE(Geom::find2DLinesIntersection(Vector3d(0, 0, 5), Vector3d(1, 0, 0), Vector3d(2, -1, 0),
+                                             Vector3d(2, 0, 0), result));
+  expectNear(result, Vector3d(2, 0, 0));
+
+  const auto s1 = segment(Vector3d(0, 0, 0), Vector3d(10, 0, 0));
+  const auto s2 = segment(Vector3d(0, 0, 0), Vector3d(0, 10, 0));
+  EXPECT_NEAR(Geom::suggestFilletRadius(s1.get(), s2.get(), Vector3d(4, 0, 0), Vector3d(0, 6, 0)), 4.0, 1e-12);
+  Vector3d center;
+  ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 2.0, Vector3d(4, 0, 0), Vector3d(0, 6, 0), center));
+  expectNear(center, Vector3d(2, 2, 0));
+  ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 2.0, center));
+  expectNear(center, Vector3d(2, 2, 0));
+
+  std::unique_ptr<Geom::GeomArcOfCircle> fillet(Geom::createFilletGeometry(s1.get(), s2.get(), center, 2.0));
+  ASSERT_TRUE(fillet);
+  EXPECT_DOUBLE_EQ(fillet->getRadius(), 2.0);
+  expectNear(fillet->getStartPoint(true), Vector3d(0, 2, 0));
+  expectNear(fillet->getEndPoint(true), Vector3d(2, 0, 0));
+  EXPECT_THROW(Geom::createFilletGeometry(s1.get(), s2.get(), center, -1.0), Viraz::ExceptionHandler);
+
+  const auto p1 = segment(Vector3d(0, 0, 0), Vector3d(10, 0, 0));
+  const auto p2 = segment(Vector3d(0, 1, 0), Vector3d(10, 1, 0));
+  EXPECT_EQ(Geom::suggestFilletRadius(p1.get(), p2.get(), Vector3d(1, 0, 0), Vector3d(1, 1, 0)), -1.0);
+  EXPECT_FALSE(Geom::findFilletCenter(p1.get(), p2.get(), 1.0, center));
+  EXPECT_EQ(Geom::createFilletGeometry(p1.get(), p2.get(), center, 1.0), nullptr);
+}
+
+TEST(GeometryObjects, SegmentsRefuseEqualPointsAndOtherBasisCurves) {
+  Geom::GeomLineSegment s;
+  expectNear(s.getStartPoint(), Vector3d(0, 0, 0));
+  expectNear(s.getEndPoint(), Vector3d(0, 0, 1));
+  s.setPoints(Vector3d(1, 2, 3), Vector3d(4, 6, 3));
+  expectNear(s.getStartPoint(), Vector3d(1, 2, 3));
+  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+  try {
+    s.setPoints(Vector3d(1, 1, 1), Vector3d(1, 1, 1));
+    FAIL();
+  } catch (const Viraz::ExceptionHandler& e) {
+    EXPECT_STREQ(e.what(), "-=*Error: equal points.");
+  }
+  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+  const Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(gp_Circ(gp_Ax2(), 1.0), 0.0, 1.0, true).Value();
+  try {
+    s.setHandle(arc);
+    FAIL();
+  } catch (const Standard_Failure& f) {
+    EXPECT_STREQ(f.GetMessageString(), "-=*Error: Basis curve is not linable.");
+  }
+  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+}
+
+TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
+  Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 3.0));
+  circle.setRadius(0.0);
+  EXPECT_EQ(circle.getRadius(), 0.0);
+  try {
+    circle.setRadius(-1.0);
+    FAIL();
+  } catch (const Viraz::ExceptionHandler& e) {
+    EXPECT_STREQ(e.what(), "gp_Circ::SetRadius() - radius should be positive number");
+  }
+
+  // X direction at π/2 in the XY view.
+  Geom::GeomArcOfCircle turned(new Geom_Circle(gp_Ax2(gp::Origin(), gp::DZ(), gp::DY()), 1.0));
+  turned.set_range(0.0, M_PI, false);
+  double first, last;
+  turned.get_range(first, last, true);
+  EXPECT_NEAR(first, M_PI / 2, 1e-12);
+  EXPECT_NEAR(last, 3 * M_PI / 2, 1e-12);
+  turned.set_range(M_PI / 2, 3 * M_PI / 2, true);
+  turned.get_range(first, last, false);
+  EXPECT_NEAR(first, 0.0, 1e-12);
+  EXPECT_NEAR(last, M_PI, 1e-12);
+
+  // Seen from below.
+  Geom::GeomArcOfCircle below(new Geom_Circle(gp_Ax2(gp::Origin(), -gp::DZ(), gp::DX()), 1.0));
+  below.set_range(0.0, M_PI / 2, false);
+  below.get_range(first, last, true);
+  EXPECT_NEAR(first, -M_PI / 2, 1e-12);
+  EXPECT_NEAR(last, 0.0, 1e-12);
+  EXPECT_TRUE(below.isReversedInXY());
+  expectNear(below.getStartPoint(true), below.getEndPoint(false));
+
+  // A vertical circle: not reversed, end points kept, but the reversed range formula.
+  Geom::GeomArcOfCircle upright(new Geom_Circle(gp_Ax2(gp::Origin(), gp::DX(), gp::DY()), 1.0));
+  EXPECT_FALSE(upright.isReversedInXY());
+  expectNear(upright.getStartPoint(true), upright.getStartPoint(false));
+
+  const Handle(Geom_TrimmedCurve) elliptic =
+      GC_MakeArcOfEllipse(gp_Elips(gp_Ax2(), 2.0, 1.0), 0.0, 1.0, true).Value();
+  try {
+    upright.setHandle(elliptic);
+    FAIL();
+  } catch (const Standard_Failure& f) {
+    EXPECT_STREQ(f.GetMessageString(), "Basis curve is not a circle");
+  }
+}
+
+TEST(GeometryObjects, EllipsesAndTheirAxes) {
+  Geom::GeomArcOfEllipse reversed(new Geom_Ellipse(gp_Ax2(gp::Origin(), -gp::DZ(), gp::DX()), 2.0, 1.0));
+  reversed.set_range(0.5, 1.0, false);
+  double first, last;
+  reversed.get_range(first, last, true);
+  EXPECT_NEAR(first, -1.0, 1e-12);
+  EXPECT_NEAR(last, -0.5, 1e-12);
+  Geom::GeomArcOfEllipse upward(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  upward.set_range(0.5, 1.0, false);
+  upward.get_range(first, last, true);
+  EXPECT_NEAR(first, 0.5, 1e-12);
+
+  Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
+  ellipse.setMajorAxisDir(Vector3d(0, 0, 1e-8));
+  expectNear(ellipse.getMajorAxisDir(), Vector3d(1, 0, 0));
+  ellipse.setMajorAxisDir(Vector3d(1, 1, 5));
+  expectNear(ellipse.getMajorAxisDir(), Vector3d(std::sqrt(0.5), std::sqrt(0.5), 0), 1e-12);
+  EXPECT_THROW(ellipse.setMajorAxisDir(Vector3d(0, 0, 1)), Viraz::ExceptionHandler);
+  EXPECT_THROW(ellipse.setMinorRadius(5.0), Viraz::ExceptionHandler);  // above the major radius
+  EXPECT_DOUBLE_EQ(ellipse.getMinorRadius(), 1.0);
+
+  for (double angle : {-M_PI, -1.0, 0.0, 0.5, 3.0}) {
+    ellipse.setAngleXU(angle);
+    EXPECT_NEAR(ellipse.getAngleXU(), angle, 1e-12) << angle;
+  }
+  ellipse.setAngleXU(M_PI);
+  EXPECT_NEAR(ellipse.getAngleXU(), -M_PI, 1e-12);
+
+  Geom::GeomHyperbola hyperbola(new Geom_Hyperbola(gp_Ax2(), 2.0, 1.0));
+  hyperbola.setAngleXU(0.5);
+  EXPECT_NEAR(hyperbola.getAngleXU(), 0.5, 1e-12);
+  const gp_Dir x = hyperbola.getHandle()->XAxis().Direction();
+  EXPECT_NEAR(x.X(), std::cos(0.5), 1e-12);
+  EXPECT_NEAR(x.Y(), std::sin(0.5), 1e-12);
+}
+
+TEST(GeometryObjects, DefaultGeometryOfTheClasses) {
+  EXPECT_EQ(Geom::GeomCircle().getRadius(), 1.7976931348623157e308);
+  EXPECT_EQ(Geom::GeomEllipse().getMinorRadius(), 2.2250738585072014e-308);
+  EXPECT_EQ(Geom::GeomHyperbola().getMinorRadius(), -1.7976931348623157e308);
+  EXPECT_EQ(Geom::GeomParabola().getFocal(), 1.7976931348623157e308);
+  EXPECT_EQ(Geom::GeomCone().getHandle()->SemiAngle(), 0.7853981633974483);
+  EXPECT_EQ(Geom::GeomToroid().getHandle()->MinorRadius(), 2.2250738585072014e-308);
+  EXPECT_EQ(Geom::GeomArcOfHyperbola().getMajorRadius(), 1.0);
+  expectNear(Geom::GeomArcOfParabola().getCenter(), Vector3d(0, 0, 0));
+
+  Geom::GeomBezierCurve bezier;
+  expectNear(bezier.pointAtParameter(0.0), Vector3d(0, 0, 0));
+  expectNear(bezier.pointAtParameter(1.0), Vector3d(0, 0, 1));
+
+  Geom::GeomBezierSurface patch;
+  const gp_Pnt p = patch.getHandle()->Value(0.25, 0.75);
+  EXPECT_NEAR(p.X(), 0.25, 1e-12);
+  EXPECT_NEAR(p.Y(), 0.75, 1e-12);
+
+  Geom::GeomBSplineSurface square;
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(square.toShape(), box, false, false);
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  EXPECT_NEAR(x1 - x0, 1.0, 1e-6);
+  EXPECT_NEAR(y1 - y0, 1.0, 1e-6);
+  EXPECT_NEAR(z1 - z0, 0.0, 1e-6);
+}
+
+TEST(GeometryObjects, BSplineCurvesMovePolesAndJoin) {
+  Geom::GeomBSplineCurve curve;
+  EXPECT_EQ(curve.countPoles(), 2);
+  expectNear(curve.pointAtParameter(0.5), Vector3d(0.5, 0, 0));
+  curve.setPole(1, Vector3d(1, 1, 0));
+  expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
+  curve.setPole(5, Vector3d(9, 9, 9));  // printed, not raised
+  ASSERT_EQ(curve.getPoles().size(), 2u);
+  expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
+
+  std::unique_ptr<Geom::GeometryObject> copy(curve.duplicate());
+  static_cast<Geom::GeomBSplineCurve*>(copy.get())->setPole(0, Vector3d(-5, 0, 0));
+  expectNear(curve.getPoles()[0], Vector3d(0, 0, 0));
+
+  Geom::GeomBSplineCurve straight;
+  ASSERT_TRUE(straight.join(segmentSpline(1.0, 2.0)));
+  const Handle(Geom_BSplineCurve)& joined = straight.getHandle();
+  EXPECT_NEAR(joined->StartPoint().X(), 0.0, 1e-12);
+  EXPECT_NEAR(joined->EndPoint().X(), 2.0, 1e-12);
+  Geom::GeomBSplineCurve apart;
+  EXPECT_FALSE(apart.join(segmentSpline(5.0, 6.0)));
+  EXPECT_NEAR(apart.getHandle()->EndPoint().X(), 1.0, 1e-12);
+}
+
+TEST(GeometryObjects, TrimmedCurvesAndSurfaceCopies) {
+  Geom::GeomTrimmedCurve trimmed;
+  EXPECT_TRUE(trimmed.handle().IsNull());
+  trimmed.setHandle(GC_MakeArcOfCircle(gp_Circ(gp_Ax2(), 1.0), 0.0, M_PI, true).Value());
+  const TopoDS_Edge edge = TopoDS::Edge(trimmed.toShape());
+  BRepAdaptor_Curve adaptor(edge);
+  EXPECT_EQ(adaptor.GetType(), GeomAbs_Circle);
+  EXPECT_NEAR(adaptor.LastParameter() - adaptor.FirstParameter(), M_PI, 1e-12);
+
+  Geom::GeomCylinder cylinder;
+  cylinder.setGeometryFlag(true);
+  std::unique_ptr<Geom::GeometryObject> copy(cylinder.duplicate());
+  auto* other = static_cast<Geom::GeomCylinder*>(copy.get());
+  EXPECT_TRUE(other->getGeometryFlag());
+  other->getHandle()->SetRadius(4.0);
+  EXPECT_EQ(cylinder.getHandle()->Radius(), 1.7976931348623157e308);
+
+  gp_Dir u;
+  Geom::GeomPlane plane;
+  ASSERT_TRUE(plane.tangentU(0.0, 0.0, u));
+  EXPECT_NEAR(u.X(), 1.0, 1e-12);
+}
+
+TEST(GeometryObjects, ConstructionStatusTexts) {
+  EXPECT_STREQ(Geom::gce_ErrorStatusText(gce_ColinearPoints), "Three points are collinear");
+  EXPECT_STREQ(Geom::gce_ErrorStatusText(gce_Done), "Construction succeeded");
+  EXPECT_STREQ(Geom::gce_ErrorStatusText(static_cast<gce_ErrorType>(14)), "Creation of geometry failed");
+}

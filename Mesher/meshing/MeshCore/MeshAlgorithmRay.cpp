@@ -1,0 +1,148 @@
+// Ray picking and visibility.
+
+#include <algorithm>
+#include <cmath>
+
+#include "MeshAlgorithm.h"
+#include "MeshGrid.h"
+#include "MeshKernel.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+// The float just below the float nearest to pi: refuses only a facet turned exactly against
+// the direction.
+constexpr float AnyAngle = 3.1415925f;
+// The angle limit of the distance-limited grid walk.
+constexpr float FrontAngle = 1.75f;
+
+}  // namespace
+
+bool MeshAlgorithm::RayNearestField(const Vector3f& start, const Vector3f& direction,
+                                    const std::vector<unsigned long>& facets, Vector3f& hit, unsigned long& facet,
+                                    float maxAngle) const {
+  bool found = false;
+  float best = 0.0f;
+  Vector3f bestHit;
+  unsigned long bestFacet = InvalidIndex;
+  for (unsigned long f : facets) {
+    Vector3f h;
+    if (!kernel.GetFacet(f).Foraminate(start, direction, h, maxAngle)) continue;
+    const float d = (h - start).Length();
+    if (!found || d < best) {
+      found = true;
+      best = d;
+      bestHit = h;
+      bestFacet = f;
+    }
+  }
+  if (!found) return false;
+  hit = bestHit;
+  facet = bestFacet;
+  return true;
+}
+
+bool MeshAlgorithm::NearestFacetOnRay(const Vector3f& start, const Vector3f& direction,
+                                      const std::vector<unsigned long>& facets, Vector3f& hit,
+                                      unsigned long& facet) const {
+  return RayNearestField(start, direction, facets, hit, facet, AnyAngle);
+}
+
+bool MeshAlgorithm::NearestFacetOnRay(const Vector3f& start, const Vector3f& direction, Vector3f& hit,
+                                      unsigned long& facet) const {
+  std::vector<unsigned long> all(kernel.CountFacets());
+  for (unsigned long i = 0; i < all.size(); ++i) all[i] = i;
+  return RayNearestField(start, direction, all, hit, facet, AnyAngle);
+}
+
+namespace {
+
+// The grid walk: the cells along the ray in the order the ray enters them. A cell's facets
+// count only with hits ahead of the start that lie in that cell (and within the distance
+// limit), so that the first cell with a hit holds the nearest hit ahead of the start.
+bool walkRay(const MeshKernel& kernel, const MeshFacetGrid& grid, const Vector3f& start, const Vector3f& direction,
+             float maxDistance, bool limited, float maxAngle, Vector3f& hit, unsigned long& facet) {
+  MeshGridIterator it(grid);
+  std::vector<unsigned long> cell;
+  const bool entered = limited ? it.InitOnRay(start, direction, maxDistance, cell) : it.InitOnRay(start, direction, cell);
+  if (!entered) return false;
+  do {
+    Viraz::BoundBox3<float> box;
+    it.GetCellBox(box);
+    // A hit on a cell face may round to either side.
+    const float slack = 1e-4f * std::max({box.LengthX(), box.LengthY(), box.LengthZ()});
+    bool found = false;
+    float best = 0.0f;
+    for (unsigned long f : cell) {
+      Vector3f h;
+      if (!kernel.GetFacet(f).Foraminate(start, direction, h, maxAngle)) continue;
+      if ((h - start) * direction < 0.0f) continue;
+      if (h.x < box.MinX - slack || h.x > box.MaxX + slack || h.y < box.MinY - slack || h.y > box.MaxY + slack ||
+          h.z < box.MinZ - slack || h.z > box.MaxZ + slack)
+        continue;
+      const float d = (h - start).Length();
+      if (limited && d > maxDistance) continue;
+      if (!found || d < best) {
+        found = true;
+        best = d;
+        hit = h;
+        facet = f;
+      }
+    }
+    if (found) return true;
+    cell.clear();
+  } while (it.NextOnRay(cell));
+  return false;
+}
+
+}  // namespace
+
+bool MeshAlgorithm::NearestFacetOnRay(const Vector3f& start, const Vector3f& direction, const MeshFacetGrid& grid,
+                                      Vector3f& hit, unsigned long& facet) const {
+  return walkRay(kernel, grid, start, direction, 0.0f, false, AnyAngle, hit, facet);
+}
+
+bool MeshAlgorithm::NearestFacetOnRay(const Vector3f& start, const Vector3f& direction, float maxDistance,
+                                      const MeshFacetGrid& grid, Vector3f& hit, unsigned long& facet) const {
+  return walkRay(kernel, grid, start, direction, maxDistance, true, FrontAngle, hit, facet);
+}
+
+bool MeshAlgorithm::IsVertexVisible(const Vector3f& vertex, const Vector3f& view, const MeshFacetGrid& grid) const {
+  const Vector3f direction = vertex - view;
+  const float distance = direction.Length();
+  Vector3f hit;
+  unsigned long facet = InvalidIndex;
+  // The walk reports only hits ahead of the viewer, so nothing behind the viewer hides the
+  // vertex.
+  if (!NearestFacetOnRay(view, direction, grid, hit, facet)) return true;
+  if (distance <= (hit - view).Length()) return true;
+  return (vertex - hit).Length() <= 0.001f;
+}
+
+bool MeshAlgorithm::FirstFacetToVertex(const Vector3f& point, float tolerance, const MeshFacetGrid& grid,
+                                       unsigned long& facet) const {
+  std::vector<unsigned long> cell;
+  grid.GetElements(point, cell);
+  for (unsigned long f : cell) {
+    const MeshGeomFacet triangle = kernel.GetFacet(f);
+    bool found = triangle.IsPointOfFace(point, tolerance);
+    if (!found) {
+      Vector3f projected = point;
+      triangle.ProjectPointToPlane(projected);
+      float distance = 0.0f;
+      unsigned short side = 0;
+      triangle.NearestEdgeToPoint(projected, distance, side);
+      found = distance < 0.001f;
+    }
+    if (found) {
+      facet = f;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,160 @@
+#include "MeshCurvature.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <deque>
+#include <thread>
+#include <unordered_set>
+
+#include "Approximation.h"
+#include "MeshKernel.h"
+
+namespace MeshCore {
+
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+CurvatureInfo noResult() {
+  CurvatureInfo info;
+  info.maxCurvature = info.minCurvature = FLT_MAX;
+  return info;
+}
+
+// The record of a fitted surface at the local point (x, y, z), turned so that positive
+// curvature bends towards the given surface normal.
+CurvatureInfo recordOf(SurfaceFit& fit, double x, double y, double z, const Vector3f& surfaceNormal) {
+  CurvatureInfo info = noResult();
+  const Vector3f fitNormal = fit.GetNormal();
+  double k1 = 0, k2 = 0, distance = 0;
+  Vector3f d1, d2;
+  if (fit.GetCurvatureInfo(x, y, z, k1, k2, d1, d2, distance)) {
+    // k1 <= k2; on equality the first counts as the maximum.
+    if (k1 >= k2) {
+      info.maxCurvature = static_cast<float>(k1);
+      info.minCurvature = static_cast<float>(k2);
+      info.maxDirection = d1;
+      info.minDirection = d2;
+    } else {
+      info.maxCurvature = static_cast<float>(k2);
+      info.minCurvature = static_cast<float>(k1);
+      info.maxDirection = d2;
+      info.minDirection = d1;
+    }
+  }
+  if (fitNormal * surfaceNormal < 0.0f) {
+    std::swap(info.maxDirection, info.minDirection);
+    const double maxC = info.maxCurvature, minC = info.minCurvature;
+    info.maxCurvature = static_cast<float>(-minC);
+    info.minCurvature = static_cast<float>(-maxC);
+  }
+  return info;
+}
+
+// Runs body(i) for i in [0, n), in a few threads when asked.
+template <class Body>
+void forEach(unsigned long n, bool parallel, Body body) {
+  const unsigned long threads = parallel ? std::min<unsigned long>(8, std::max(1u, std::thread::hardware_concurrency())) : 1;
+  if (threads <= 1 || n < 2 * threads) {
+    for (unsigned long i = 0; i < n; ++i) body(i);
+    return;
+  }
+  std::vector<std::thread> pool;
+  for (unsigned long t = 0; t < threads; ++t)
+    pool.emplace_back([=, &body] {
+      for (unsigned long i = t; i < n; i += threads) body(i);
+    });
+  for (std::thread& th : pool) th.join();
+}
+
+}  // namespace
+
+FitPointCollector::~FitPointCollector() = default;
+
+void FitPointCollector::Append(const MeshKernel& kernel, unsigned long facet) {
+  for (unsigned long p : kernel.GetFacetArray()[facet].pointIndices) indices.insert(p);
+}
+
+FacetCurvature::FacetCurvature(const MeshKernel& k, const MeshRefPointToFacets& t, float r, unsigned long m)
+    : kernel(k), table(t), minPoints(m), radius(r) {}
+
+CurvatureInfo FacetCurvature::Compute(unsigned long facet) const {
+  Vector3f P0, P1, P2;
+  kernel.GetFacetPoints(facet, P0, P1, P2);
+  Vector3f normal = (P1 - P0) % (P2 - P0);
+  normal.Normalize();
+  Vector3f centre = P0 + P1 + P2;
+  centre.Scale(0.33333334f, 0.33333334f, 0.33333334f);
+
+  std::set<unsigned long> indices;
+  FitPointCollector collector(indices);
+  float r = radius;
+  for (int query = 0; query < 4; ++query) {
+    table.Neighbours(facet, r, collector);
+    const unsigned long m = indices.size();
+    if (m == 0) break;
+    r = static_cast<float>(static_cast<double>(r) *
+                           std::sqrt(static_cast<double>(static_cast<float>(minPoints) / static_cast<float>(m))));
+    if (m >= minPoints) break;
+  }
+  if (indices.size() < minPoints) return noResult();
+  SurfaceFit fit;
+  for (unsigned long p : indices) fit.AddPoint(kernel.GetPoint(p) - centre);
+  fit.Fit();
+  return recordOf(fit, 0.0, 0.0, 0.0, normal);
+}
+
+MeshCurvature::MeshCurvature(const MeshKernel& k) : kernel(k), facets(k.CountFacets()) {
+  for (unsigned long i = 0; i < facets.size(); ++i) facets[i] = i;
+}
+
+MeshCurvature::MeshCurvature(const MeshKernel& k, const std::vector<unsigned long>& list) : kernel(k), facets(list) {}
+
+void MeshCurvature::ComputePerFace(bool parallel) {
+  results.clear();
+  const MeshRefPointToFacets table(kernel);
+  const FacetCurvature face(kernel, table, radius, minPoints);
+  results.resize(facets.size());
+  forEach(facets.size(), parallel, [&](unsigned long i) { results[i] = face.Compute(facets[i]); });
+}
+
+void MeshCurvature::ComputePerVertex() {
+  results.clear();
+  const unsigned long count = kernel.CountPoints();
+  const MeshRefPointToPoints pointToPoints(kernel);
+  const MeshRefPointToFacets pointToFacets(kernel);
+  results.resize(count, noResult());
+  forEach(count, true, [&](unsigned long i) {
+    const Vector3f centre = kernel.GetPoint(i);
+    // The points joined to this one through edges, all within the radius; widened until it
+    // holds the minimum (by at least a quarter each time, so that points on a border, whose
+    // neighbourhood grows slower than the square of the radius, get there too).
+    std::vector<unsigned long> reached;
+    float r = radius;
+    for (int query = 0; query < 8; ++query) {
+      const float r2 = r * r;
+      reached.assign(1, i);
+      std::unordered_set<unsigned long> seen{i};
+      for (size_t next = 0; next < reached.size(); ++next)
+        for (unsigned long q : pointToPoints[reached[next]])
+          if (seen.insert(q).second && (kernel.GetPoint(q) - centre).Sqr() <= r2) reached.push_back(q);
+      const unsigned long m = reached.size();
+      if (m >= minPoints) break;
+      r *= std::max(1.25f, std::sqrt(static_cast<float>(minPoints) / static_cast<float>(m)));
+    }
+    if (reached.size() < minPoints || reached.size() < 6) return;
+    std::sort(reached.begin(), reached.end());
+    SurfaceFit fit;
+    for (unsigned long p : reached) fit.AddPoint(kernel.GetPoint(p) - centre);
+    if (fit.Fit() == Approximation::NoResult) return;
+    // The point itself in the fit's local frame.
+    Viraz::Vector3<double> local(0, 0, 0);
+    const Vector3f base = fit.GetBase(), u = fit.GetDirU(), v = fit.GetDirV();
+    local.TransformToCoordinateSystem(Viraz::Vector3<double>(base.x, base.y, base.z),
+                                      Viraz::Vector3<double>(u.x, u.y, u.z), Viraz::Vector3<double>(v.x, v.y, v.z));
+    results[i] = recordOf(fit, local.x, local.y, local.z, pointToFacets.GetNormal(i));
+  });
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,462 @@
+// Borders and boundary loops, the polygon triangulators, filling one hole and filling all
+// holes of a mesh.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <numeric>
+
+#include "AlgoTestSupport.h"
+#include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshRefTables.h"
+#include "MeshCore/MeshTopoAlgorithm.h"
+#include "MeshCore/Triangulation.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+using Chains = std::list<std::vector<unsigned long>>;
+
+namespace {
+
+MeshKernel indexed(const std::vector<Vector3f>& positions, const std::vector<std::array<unsigned long, 3>>& corners) {
+  MeshPointArray points;
+  for (const Vector3f& p : positions) points.push_back(MeshPoint(p));
+  MeshFacetArray facets;
+  for (const auto& c : corners) facets.push_back(MeshFacet(c[0], c[1], c[2]));
+  MeshKernel k;
+  k.Assign(points, facets, true);
+  return k;
+}
+
+// The kernel without the facets whose centroid passes the test.
+template <class Test>
+MeshKernel without(const MeshKernel& k, Test test) {
+  std::vector<unsigned long> drop;
+  for (unsigned long i = 0; i < k.CountFacets(); ++i)
+    if (test(k.GetFacet(i).GetGravityPoint())) drop.push_back(i);
+  MeshKernel copy = k;
+  copy.DeleteFacets(drop);
+  return copy;
+}
+
+Vector3f newellNormal(const std::vector<Vector3f>& polygon) {
+  Vector3f n;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Vector3f& a = polygon[i];
+    const Vector3f& b = polygon[(i + 1) % polygon.size()];
+    n += a % b;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(MeshBorders, ChainsOfSingleFacetsAndClosedMeshes) {
+  const MeshKernel one = indexed({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {{0, 1, 2}});
+  const MeshAlgorithm alg(one);
+  std::list<unsigned long> border{99};
+  alg.GetMeshBorder(5, border);
+  EXPECT_EQ(border, (std::list<unsigned long>{99}));
+  border.clear();
+  alg.GetMeshBorder(0, border);
+  EXPECT_EQ(border, (std::list<unsigned long>{0, 1, 2, 0}));
+  EXPECT_EQ(alg.CountBorderEdges(), 3u);
+
+  const MeshKernel box = meshtest::box();
+  const MeshAlgorithm boxAlg(box);
+  EXPECT_EQ(boxAlg.CountBorderEdges(), 0u);
+  border.clear();
+  boxAlg.GetMeshBorder(0, border);
+  EXPECT_TRUE(border.empty());
+  Chains chains;
+  boxAlg.GetMeshBorders(chains);
+  EXPECT_TRUE(chains.empty());
+  // One facet of a closed mesh: its outline, closed.
+  boxAlg.GetFacetBorders({3}, chains);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_EQ(chains.front().size(), 4u);
+  EXPECT_EQ(chains.front().front(), chains.front().back());
+  EXPECT_TRUE(box.GetFacetArray()[3].IsFlag(MeshFacet::Visited));
+}
+
+TEST(MeshBorders, BordersOfAnOpenGridFollowTheOrientationAndSplitAtTouchingPoints) {
+  const MeshKernel grid = meshtest::plane(3);
+  const MeshAlgorithm alg(grid);
+  Chains chains;
+  alg.GetMeshBorders(chains);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_EQ(chains.front().size(), 13u);  // twelve border edges, closed
+  EXPECT_EQ(alg.CountBorderEdges(), 12u);
+  // GetMeshBorder runs with the facets: counter-clockwise seen from +z.
+  std::list<unsigned long> loop;
+  alg.GetMeshBorder(0, loop);
+  ASSERT_EQ(loop.size(), 13u);
+  std::vector<Vector3f> positions;
+  for (unsigned long p : loop) positions.push_back(grid.GetPoint(p));
+  positions.pop_back();
+  EXPECT_GT(newellNormal(positions).z, 0.0f);
+  std::list<std::vector<Vector3f>> lines;
+  alg.GetMeshBorders(lines);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front().size(), 13u);
+
+  // Two triangles that touch at point 2: the border passes it twice and splits into two loops.
+  const MeshKernel bowTie = indexed(
+      {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(2, 1, 0), Vector3f(2, 2, 0)},
+      {{0, 1, 2}, {2, 3, 4}});
+  MeshAlgorithm bow(bowTie);
+  Chains loops{{0, 1, 2, 3, 4, 2, 0}};
+  bow.SplitBoundaryLoops(loops);
+  EXPECT_EQ(loops, (Chains{{2, 3, 4, 2}, {0, 1, 2, 0}}));
+}
+
+TEST(MeshBorders, SplittingLoops) {
+  MeshKernel empty;
+  MeshAlgorithm alg(empty);
+  const struct {
+    std::vector<unsigned long> boundary;
+    Chains loops;
+  } cases[] = {
+      {{0, 1, 2, 0}, {{0, 1, 2, 0}}},
+      {{0, 1, 2}, {}},
+      {{10, 11, 7, 12, 13, 7, 14, 10}, {{7, 12, 13, 7}, {10, 11, 7, 14, 10}}},
+      {{1, 2, 3, 1, 4, 5, 1}, {{1, 2, 3, 1}, {1, 4, 5, 1}}},
+  };
+  for (const auto& c : cases) {
+    Chains loops;
+    alg.SplitBoundaryLoops(c.boundary, loops);
+    EXPECT_EQ(loops, c.loops);
+  }
+}
+
+TEST(MeshBorders, PeelingBorderFacets) {
+  const MeshKernel grid = meshtest::plane(4);
+  const MeshAlgorithm alg(grid);
+  std::vector<unsigned long> all(grid.CountFacets());
+  std::iota(all.begin(), all.end(), 0ul);
+  std::vector<unsigned long> border;
+  alg.CheckBorderFacets(all, border, 0);
+  EXPECT_TRUE(border.empty());
+  EXPECT_EQ(alg.CountFacetFlag(MeshFacet::Temporary), grid.CountFacets());
+  std::set<unsigned long> points;
+  alg.GetBorderPoints(all, points);
+  EXPECT_EQ(points.size(), 16u);
+  // One pass peels the facets on open edges; listed after the inner ones, they leave those.
+  std::vector<unsigned long> innerFirst, expected;
+  for (unsigned long f : all)
+    if (!grid.GetFacetArray()[f].HasOpenEdge()) innerFirst.push_back(f);
+  expected = innerFirst;
+  for (unsigned long f : all)
+    if (grid.GetFacetArray()[f].HasOpenEdge()) innerFirst.push_back(f);
+  alg.CutBorderFacets(innerFirst, 1);
+  EXPECT_EQ(innerFirst, expected);
+  // In index order the marks cleared during the pass let it eat its way through everything.
+  std::vector<unsigned long> ascending = all;
+  alg.CutBorderFacets(ascending, 1);
+  EXPECT_TRUE(ascending.empty());
+}
+
+TEST(MeshBorders, ConnectingLines) {
+  const MeshKernel empty;
+  const MeshAlgorithm alg(empty);
+  using Segment = MeshAlgorithm::Segment;
+  // Four sides of a square given out of order and reversed join into one closed line; a short
+  // segment is dropped first.
+  std::list<Segment> segments{{Vector3f(0, 0, 0), Vector3f(4, 0, 0)},
+                              {Vector3f(4, 4, 0), Vector3f(0, 4, 0)},
+                              {Vector3f(4, 4, 0), Vector3f(4, 0, 0)},
+                              {Vector3f(9, 9, 9), Vector3f(9.3f, 9, 9)},
+                              {Vector3f(0, 4, 0), Vector3f(0, 0, 0)}};
+  std::list<std::vector<Vector3f>> lines;
+  EXPECT_TRUE(alg.ConnectLines(segments, lines, 1.0f));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front().size(), 5u);
+  EXPECT_EQ(lines.front().front(), lines.front().back());
+  // A lone short segment survives the first filter (0.1024 is not below 0.1) but ends as a
+  // two-point line no longer than the distance and is removed.
+  std::list<Segment> lone{{Vector3f(0, 0, 0), Vector3f(0.32f, 0, 0)}, {Vector3f(5, 0, 0), Vector3f(5.9f, 0, 0)}};
+  lines.clear();
+  alg.ConnectLines(lone, lines, 1.0f);
+  EXPECT_TRUE(lines.empty());
+  // Polygons: each start is joined to the nearest end of another line.
+  std::list<std::vector<Vector3f>> open{{Vector3f(0, 0, 0), Vector3f(1, 0, 0)},
+                                        {Vector3f(1.1f, 0, 0), Vector3f(5, 0, 0)}};
+  std::list<Segment> joins;
+  alg.ConnectPolygons(open, joins);
+  ASSERT_EQ(joins.size(), 2u);
+  // The second line's start to the first line's end, inserted at the front.
+  EXPECT_EQ(joins.front().first, Vector3f(1.1f, 0, 0));
+  EXPECT_EQ(joins.front().second, Vector3f(1, 0, 0));
+}
+
+TEST(Triangulators, SquaresTrianglesAndTheirOrientation) {
+  const std::vector<Vector3f> square{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+  EarClippingTriangulator ear;
+  ear.SetPolygon(square);
+  ASSERT_TRUE(ear.TriangulatePolygon());
+  ASSERT_EQ(ear.GetFacets().size(), 2u);
+  EXPECT_EQ(ear.GetInfo(), (std::vector<unsigned long>{4}));
+  for (const MeshFacet& f : ear.GetFacets()) {
+    const Vector3f n = (square[f.pointIndices[1]] - square[f.pointIndices[0]]) %
+                       (square[f.pointIndices[2]] - square[f.pointIndices[0]]);
+    EXPECT_LT(n.z, 0.0f);  // against the polygon's own winding
+  }
+  // The closing corner repeated gives the same facets.
+  std::vector<Vector3f> closed = square;
+  closed.push_back(square.front());
+  EarClippingTriangulator again;
+  again.SetPolygon(closed);
+  ASSERT_TRUE(again.TriangulatePolygon());
+  ASSERT_EQ(again.GetFacets().size(), 2u);
+  for (int i = 0; i < 2; ++i)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(again.GetFacets()[i].pointIndices[c], ear.GetFacets()[i].pointIndices[c]);
+  // A triangle: one facet, turned.
+  QuasiDelaunayTriangulator tri;
+  tri.SetPolygon({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+  ASSERT_TRUE(tri.TriangulatePolygon());
+  ASSERT_EQ(tri.GetFacets().size(), 1u);
+  EXPECT_LT(tri.GetTriangles()[0].GetNormal().z, 0.0f);
+  // Discard withdraws the last polygon once.
+  ear.Discard();
+  EXPECT_TRUE(ear.GetInfo().empty());
+  ASSERT_TRUE(ear.TriangulatePolygon());
+  ear.Done();
+  ear.Discard();
+  ear.Discard();
+  EXPECT_EQ(ear.GetInfo(), (std::vector<unsigned long>{4}));
+  EXPECT_EQ(ear.GetLength(), 4.0f);
+  EarClippingTriangulator two;
+  two.SetPolygon({Vector3f(0, 0, 0), Vector3f(1, 0, 0)});
+  EXPECT_EQ(two.GetLength(), 0.0f);
+  EXPECT_FALSE(two.TriangulatePolygon());
+  DelaunayTriangulator never;
+  never.SetPolygon(square);
+  EXPECT_FALSE(never.TriangulatePolygon());
+}
+
+TEST(Triangulators, RefusalsAndTheirMessages) {
+  const std::vector<Vector3f> square{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+  {
+    meshtest::ConsoleCapture console;
+    EarClippingTriangulator ear;
+    ear.SetPolygon(square);
+    ear.SetIndices({1, 2, 3});
+    EXPECT_FALSE(ear.TriangulatePolygon());
+    EXPECT_NE(console.logs.find("Triangulation: 4 points <> 3 indices"), std::string::npos) << console.logs;
+  }
+  {
+    meshtest::ConsoleCapture console;
+    FlatTriangulator flat;
+    flat.SetPolygon({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)});
+    EXPECT_FALSE(flat.TriangulatePolygon());
+    EXPECT_TRUE(console.logs.empty()) << console.logs;
+    EXPECT_TRUE(flat.GetInfo().empty());
+    ConstraintDelaunayTriangulator constrained(0.1f);
+    constrained.SetPolygon(square);
+    EXPECT_TRUE(constrained.TriangulatePolygon());
+    EXPECT_EQ(constrained.GetFacets().size(), 2u);
+  }
+  {
+    // Collinear corners: the plane fit answers, the ear clipper finds no ear.
+    meshtest::ConsoleCapture console;
+    EarClippingTriangulator ear;
+    ear.SetPolygon({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0)});
+    EXPECT_FALSE(ear.TriangulatePolygon());
+    // Two corners are no plane.
+    ear.SetPolygon({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 0)});
+    EXPECT_FALSE(ear.TriangulatePolygon());
+    EXPECT_NE(console.logs.find("Triangulation: Plane fit failed"), std::string::npos) << console.logs;
+  }
+  {
+    // NaN corners: refused, no hang.
+    EarClippingTriangulator ear;
+    const float nan = std::nanf("");
+    ear.SetPolygon({Vector3f(0, 0, 0), Vector3f(nan, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)});
+    EXPECT_FALSE(ear.TriangulatePolygon());
+  }
+}
+
+TEST(Triangulators, RandomStarPolygonsAreCoveredExactly) {
+  // Star-shaped polygons in a tilted plane at several scales: n - 2 facets whose areas add up
+  // to the polygon's, every side an edge of one facet, no facet turned the wrong way.
+  for (int trial = 0; trial < 40; ++trial) {
+    const int n = 4 + trial % 17;
+    const float scale = trial % 4 == 0 ? 1e-3f : (trial % 4 == 1 ? 1000.0f : 1.0f);
+    std::vector<Vector3f> polygon;
+    const Vector3f ex(0.6f, 0.8f, 0.0f), ey(-0.48f, 0.36f, 0.8f), origin(3, -2, 5);
+    for (int i = 0; i < n; ++i) {
+      const float angle = 2.0f * 3.14159265f * (i + meshtest::uniform(0.1f, 0.9f)) / n;
+      const float radius = meshtest::uniform(0.5f, 1.0f) * scale;
+      polygon.push_back(origin * scale + ex * (radius * std::cos(angle)) + ey * (radius * std::sin(angle)));
+    }
+    QuasiDelaunayTriangulator tri;
+    tri.SetPolygon(polygon);
+    ASSERT_TRUE(tri.TriangulatePolygon()) << "trial " << trial;
+    ASSERT_EQ(tri.GetFacets().size(), static_cast<size_t>(n - 2));
+    const Vector3f polygonNormal = newellNormal(polygon);
+    double area = 0;
+    std::map<std::pair<unsigned long, unsigned long>, int> sides;
+    for (const MeshFacet& f : tri.GetFacets()) {
+      const Vector3f& a = polygon[f.pointIndices[0]];
+      const Vector3f fn = (polygon[f.pointIndices[1]] - a) % (polygon[f.pointIndices[2]] - a);
+      area += 0.5 * fn.Length();
+      EXPECT_LT(fn * polygonNormal, 0.0f);
+      for (int c = 0; c < 3; ++c) {
+        unsigned long p = f.pointIndices[c], q = f.pointIndices[(c + 1) % 3];
+        ++sides[{std::min(p, q), std::max(p, q)}];
+      }
+    }
+    EXPECT_NEAR(area, 0.5 * polygonNormal.Length(), 1e-3 * area);
+    for (int i = 0; i < n; ++i) {
+      const unsigned long p = i, q = (i + 1) % n;
+      EXPECT_EQ((sides[{std::min(p, q), std::max(p, q)}]), 1) << "side " << i;
+    }
+  }
+}
+
+TEST(Triangulators, FlipsLowerTheLargestAngle) {
+  // A convex fan around a very obtuse corner: ear clipping leaves long slivers that the
+  // quasi-Delaunay flips remove.
+  std::vector<Vector3f> polygon;
+  for (int i = 0; i <= 8; ++i) {
+    const float a = 3.14159265f * i / 8;
+    polygon.push_back(Vector3f(10 * std::cos(a), 0.6f * std::sin(a), 0));
+  }
+  auto largest = [&](const AbstractPolygonTriangulator& t) {
+    float m = 0;
+    for (const MeshFacet& f : t.GetFacets())
+      m = std::max(m, MeshGeomFacet(polygon[f.pointIndices[0]], polygon[f.pointIndices[1]], polygon[f.pointIndices[2]])
+                          .MaximumAngle());
+    return m;
+  };
+  EarClippingTriangulator ear;
+  ear.SetPolygon(polygon);
+  ASSERT_TRUE(ear.TriangulatePolygon());
+  QuasiDelaunayTriangulator quasi;
+  quasi.SetPolygon(polygon);
+  ASSERT_TRUE(quasi.TriangulatePolygon());
+  EXPECT_LT(largest(quasi), largest(ear));
+  ASSERT_EQ(quasi.GetTriangles().size(), quasi.GetFacets().size());
+  for (size_t i = 0; i < quasi.GetFacets().size(); ++i)
+    EXPECT_EQ(quasi.GetTriangles()[i].points[1], polygon[quasi.GetFacets()[i].pointIndices[1]]);
+}
+
+TEST(FillupHole, RefusedBoundaries) {
+  const MeshKernel grid = meshtest::plane(2);
+  const MeshAlgorithm alg(grid);
+  const MeshRefPointToFacets table(grid);
+  EarClippingTriangulator ear;
+  for (const std::vector<unsigned long>& boundary : {std::vector<unsigned long>{4, 7, 4}, {4, 7}, {}}) {
+    MeshFacetArray facets;
+    MeshPointArray points;
+    EXPECT_FALSE(alg.FillupHole(boundary, ear, facets, points, 0, &table));
+    EXPECT_TRUE(facets.empty());
+    EXPECT_TRUE(points.empty());
+  }
+  // A lone triangle's own outline: the only fill repeats the triangle and is rejected.
+  const MeshKernel one = indexed({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {{0, 1, 2}});
+  const MeshRefPointToFacets oneTable(one);
+  MeshFacetArray facets;
+  MeshPointArray points;
+  EXPECT_FALSE(MeshAlgorithm(one).FillupHole({0, 1, 2, 0}, ear, facets, points, 0, &oneTable));
+  EXPECT_TRUE(facets.empty());
+  EXPECT_TRUE(points.empty());
+  EXPECT_TRUE(ear.GetInfo().empty());  // discarded
+  // Without a table, a first edge that no facet carries: rejected with the message.
+  meshtest::ConsoleCapture console;
+  const MeshKernel two = indexed({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(5, 5, 0)},
+                                 {{0, 1, 2}});
+  EXPECT_FALSE(MeshAlgorithm(two).FillupHole({3, 0, 1}, ear, facets, points, 0, nullptr));
+  EXPECT_NE(console.logs.find("Expected open edge for facet <-1, -1, -1>"), std::string::npos) << console.logs;
+  EXPECT_TRUE(points.empty());
+}
+
+TEST(FillupHole, SquareHoleTakesTheMeshOrientation) {
+  // A 3 x 3 grid without its middle square.
+  const MeshKernel holed = without(meshtest::plane(3), [](const Vector3f& c) {
+    return c.x > 1 && c.x < 2 && c.y > 1 && c.y < 2;
+  });
+  ASSERT_EQ(holed.CountFacets(), 16u);
+  const MeshAlgorithm alg(holed);
+  Chains borders;
+  alg.GetMeshBorders(borders);
+  ASSERT_EQ(borders.size(), 2u);
+  const std::vector<unsigned long>& hole = borders.front().size() == 5 ? borders.front() : borders.back();
+  ASSERT_EQ(hole.size(), 5u);
+  const MeshRefPointToFacets table(holed);
+  for (bool reversed : {false, true}) {
+    std::vector<unsigned long> boundary = hole;
+    if (reversed) std::reverse(boundary.begin(), boundary.end());
+    QuasiDelaunayTriangulator tri;
+    MeshFacetArray facets;
+    MeshPointArray points;
+    ASSERT_TRUE(alg.FillupHole(boundary, tri, facets, points, 1, &table));
+    ASSERT_EQ(facets.size(), 2u);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0], holed.GetPoint(boundary[0]));
+    for (const MeshFacet& f : facets) EXPECT_GT(tri.GetTriangle(points, f).GetNormal().z, 0.9f);
+    // The open form of the same boundary gives the same patch.
+    std::vector<unsigned long> open(boundary.begin(), boundary.end() - 1);
+    MeshFacetArray openFacets;
+    MeshPointArray openPoints;
+    ASSERT_TRUE(alg.FillupHole(open, tri, openFacets, openPoints, 0, nullptr));
+    ASSERT_EQ(openFacets.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(openFacets[i].pointIndices[c], facets[i].pointIndices[c]);
+  }
+}
+
+TEST(FillupHoles, CubeWithoutAFaceAndSphereWithoutACap) {
+  const std::string dir = meshtest::scratch();
+  MeshKernel cube = without(meshtest::box(), [](const Vector3f& c) { return c.z > 0.99f; });
+  ASSERT_EQ(cube.CountFacets(), 10u);
+  MeshTopoAlgorithm topo(cube);
+  Chains holes;
+  topo.FindHoles(4, holes);
+  EXPECT_TRUE(holes.empty());
+  topo.FindHoles(5, holes);
+  ASSERT_EQ(holes.size(), 1u);
+  QuasiDelaunayTriangulator tri;
+  Chains failed;
+  topo.FillupHoles(3, 0, tri, failed);
+  EXPECT_EQ(cube.CountFacets(), 10u);
+  topo.FillupHoles(4, 0, tri, failed);
+  EXPECT_TRUE(failed.empty());
+  EXPECT_EQ(cube.CountFacets(), 12u);
+  EXPECT_NEAR(cube.GetVolume(), 1.0f, 1e-5f);
+  algotest::expectClosedEverywhere(cube, dir, "cube");
+
+  // Filling a closed mesh does nothing.
+  topo.FillupHoles(100, 1, tri, failed);
+  EXPECT_EQ(cube.CountFacets(), 12u);
+  EXPECT_TRUE(failed.empty());
+
+  const MeshKernel full = meshtest::sphere(4);
+  MeshKernel capped = without(full, [](const Vector3f& c) { return c.z > 0.7f; });
+  ASSERT_LT(capped.CountFacets(), full.CountFacets());
+  const unsigned long points = capped.CountPoints();
+  MeshTopoAlgorithm sphereTopo(capped);
+  sphereTopo.FillupHoles(1000, 1, tri, failed);
+  EXPECT_TRUE(failed.empty());
+  EXPECT_EQ(capped.CountPoints(), points);  // the ear clipper adds no points
+  algotest::expectClosedEverywhere(capped, dir, "sphere");
+  // The flat cap cuts a little off the sphere.
+  EXPECT_LT(capped.GetVolume(), full.GetVolume());
+  EXPECT_GT(capped.GetVolume(), 0.9f * full.GetVolume());
+}
+
+TEST(FillupHoles, HolesThatCannotBeFilledAreReported) {
+  MeshKernel grid = meshtest::plane(2);
+  const unsigned long facets = grid.CountFacets();
+  MeshTopoAlgorithm topo(grid);
+  DelaunayTriangulator never;
+  Chains failed;
+  topo.FillupHoles(100, 0, never, failed);
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed.front().size(), 9u);
+  EXPECT_EQ(grid.CountFacets(), facets);
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "ExceptionHandler.h"
+#include "MeshCore/MeshEvalNeighbourhood.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/MeshOutput.h"
+#include "MeshTestSupport.h"
+#include "TriangleMesh/MeshObject.h"
+
+using kvMsh::MeshObject;
+using MeshCore::MeshFacet;
+using Vector3f = Viraz::Vector3<float>;
+using Vector3d = Viraz::Vector3<double>;
+
+namespace {
+
+// Mesh objects hand out counted views, so they live on the heap behind a counted handle.
+Viraz::ReferenceCount<MeshObject> object(const MeshCore::MeshKernel& k = MeshCore::MeshKernel()) {
+  return Viraz::ReferenceCount<MeshObject>(new MeshObject(k));
+}
+
+}  // namespace
+
+TEST(MeshObject, LoadBuildsSegmentsFromGroupsAndChecks) {
+  const std::string dir = meshtest::scratch();
+  // Three groups of faces, each after its own vertices.
+  meshtest::writeFile(dir + "/groups.obj",
+                      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n"
+                      "v 0 0 1\nv 1 0 1\nv 0 1 1\nv 1 1 1\nf 5 6 7\nf 6 8 7\nv 0 0 2\nv 1 0 2\nv 0 1 2\nf 9 10 11\n");
+  auto mesh = object();
+  ASSERT_TRUE(mesh->load((dir + "/groups.obj").c_str()));
+  ASSERT_EQ(mesh->countSegments(), 3u);
+  EXPECT_EQ(mesh->getSegment(0).getIndices(), (std::vector<unsigned long>{0, 1}));
+  EXPECT_EQ(mesh->getSegment(2).getIndices(), std::vector<unsigned long>{4});
+  EXPECT_TRUE(mesh->getKernel().GetFacetArray()[2].IsFlag(MeshFacet::Segment));
+  EXPECT_EQ(mesh->getSegment(0).getObject(), mesh.get());
+
+  // A file the reader refuses, and a missing one, leave the object as it was.
+  meshtest::writeFile(dir + "/bad.obj", "v 1 2\n");
+  Viraz::Matrix4D placement;
+  placement.move(Vector3f(1, 2, 3));
+  mesh->set_tranformation(placement);
+  EXPECT_FALSE(mesh->load((dir + "/bad.obj").c_str()));
+  EXPECT_THROW(mesh->load((dir + "/missing.obj").c_str()), Viraz::ExceptionFiles);
+  EXPECT_EQ(mesh->countFacets(), 5u);
+  EXPECT_EQ(mesh->countSegments(), 3u);
+  EXPECT_EQ(mesh->get_tranformation(), placement);
+
+  // A kernel stream with wrong neighbours is repaired on load, with the two warnings.
+  MeshCore::MeshKernel cube = meshtest::box();
+  MeshCore::MeshFacetArray facets = cube.GetFacetArray();
+  facets[0].neighbourIndices[0] = 5;
+  MeshCore::MeshKernel broken;
+  broken.Assign(cube.GetPointArray(), facets, false);
+  std::stringstream stream;
+  broken.Write(stream);
+  meshtest::ConsoleCapture console;
+  mesh->load(stream);
+  EXPECT_EQ(console.warnings, "Errors in neighbourhood of mesh found...\nfixed\n");
+  EXPECT_TRUE(MeshCore::MeshEvalNeighbourhood(mesh->getKernel()).Evaluate());
+  EXPECT_EQ(mesh->countSegments(), 0u);
+}
+
+TEST(MeshObject, SaveAppliesThePlacementAndLoadRoundTrips) {
+  const std::string dir = meshtest::scratch();
+  auto mesh = object(meshtest::box());
+  Viraz::Matrix4D m;
+  m.move(Vector3f(10, 0, 0));
+  mesh->set_tranformation(m);
+  mesh->save((dir + "/moved.stl").c_str());
+  auto back = object();
+  ASSERT_TRUE(back->load((dir + "/moved.stl").c_str()));
+  EXPECT_FLOAT_EQ(back->getKernel().GetBoundBox().MinX, 10.0f);
+  EXPECT_THROW(mesh->save((dir + "/moved.unknown").c_str()), Viraz::ExceptionFiles);
+  MeshCore::Material colours;
+  mesh->save((dir + "/colour.off").c_str(), MeshCore::MeshIO::OFF);
+  EXPECT_TRUE(back->load((dir + "/colour.off").c_str(), &colours));
+  EXPECT_TRUE(colours.colors.empty());
+}
+
+TEST(MeshObject, CopiesAndSwapsOwnTheirSegments) {
+  auto a = object(meshtest::box());
+  a->addSegment(std::vector<unsigned long>{0, 1, 2});
+  EXPECT_THROW(a->addSegment(std::vector<unsigned long>{0, 12}), Viraz::ExceptionHandler);
+  EXPECT_EQ(a->countSegments(), 1u);
+  MeshObject copy(*a);
+  EXPECT_EQ(copy.getSegment(0).getObject(), &copy);
+  MeshObject assigned;
+  assigned = *a;
+  EXPECT_EQ(assigned.getSegment(0).getObject(), &assigned);
+  MeshObject other(meshtest::box(2, 2, 2));
+  other.swap(assigned);
+  EXPECT_EQ(other.getSegment(0).getObject(), &other);
+  EXPECT_EQ(assigned.countSegments(), 0u);
+  EXPECT_EQ(a->getSegment(0).getObject(), a.get());
+}
+
+TEST(MeshObject, SegmentBookkeepingAfterRemovals) {
+  auto mesh = object(meshtest::plane(3));
+  mesh->addSegment(std::vector<unsigned long>{0, 1, 2, 4, 8});
+  mesh->addSegment(std::vector<unsigned long>{4, 5});
+  mesh->deleteFacets({1, 3});
+  EXPECT_EQ(mesh->getSegment(0).getIndices(), (std::vector<unsigned long>{0, 1, 2, 6}));
+  EXPECT_EQ(mesh->getSegment(1).getIndices(), (std::vector<unsigned long>{2, 3}));
+
+  // A facet collapse also removes the facet's neighbours: every index stays in range.
+  auto ball = object(meshtest::sphere(2));
+  std::vector<unsigned long> all(ball->countFacets());
+  for (unsigned long i = 0; i < all.size(); ++i) all[i] = i;
+  ball->addSegment(all);
+  ball->collapseFacet(10);
+  EXPECT_EQ(ball->getSegment(0).getIndices().size(), ball->countFacets());
+  for (unsigned long i : ball->getSegment(0).getIndices()) EXPECT_LT(i, ball->countFacets());
+  ball->collapseFacets({0, 20});
+  for (unsigned long i : ball->getSegment(0).getIndices()) EXPECT_LT(i, ball->countFacets());
+  ball->setFacets(std::vector<MeshCore::MeshGeomFacet>{ball->getKernel().GetFacet(0)});
+  for (unsigned long i : ball->getSegment(0).getIndices()) EXPECT_LT(i, ball->countFacets());
+
+  // A large offset turns facets over; the collapse that follows keeps the segments valid.
+  auto spiky = object(meshtest::sphere(2));
+  spiky->addSegment(all);
+  spiky->offsetSpecial2(-1.5f);
+  for (unsigned long i : spiky->getSegment(0).getIndices()) EXPECT_LT(i, spiky->countFacets());
+
+  auto grid = object(meshtest::plane(2));
+  grid->addSegment(std::vector<unsigned long>{0, 1});
+  grid->validateDegenerations();
+  EXPECT_EQ(grid->countSegments(), 1u);  // nothing removed, the segments stay
+  std::vector<unsigned long> degree;
+  EXPECT_EQ(grid->getPointDegree({}, degree), 0u);
+  EXPECT_EQ(degree.size(), grid->countPoints());
+}
+
+TEST(MeshObject, SegmentsMarkTheirFacets) {
+  auto mesh = object(meshtest::plane(3));
+  mesh->addSegment(std::vector<unsigned long>{4});
+  mesh->addSegment(std::vector<unsigned long>{4, 5});
+  kvMsh::MeshSegment& first = mesh->getSegment(0);
+  first.removeIndices({4});
+  EXPECT_TRUE(mesh->getKernel().GetFacetArray()[4].IsFlag(MeshFacet::Segment));
+  mesh->getSegment(1).removeIndices({4});
+  EXPECT_FALSE(mesh->getKernel().GetFacetArray()[4].IsFlag(MeshFacet::Segment));
+  kvMsh::MeshSegment loose(mesh.get(), {3, 1, 3}, false);
+  EXPECT_EQ(loose.getIndices(), (std::vector<unsigned long>{3, 1, 3}));
+  loose.addIndices({2});
+  EXPECT_EQ(loose.getIndices(), (std::vector<unsigned long>{1, 2, 3}));
+  loose.removeIndices({3, 9});
+  EXPECT_EQ(loose.getIndices(), (std::vector<unsigned long>{1, 2}));
+  int walked = 0;
+  for (auto it = loose.facets_begin(); it != loose.facets_end(); ++it, ++walked) EXPECT_EQ(it->index, loose.getIndices()[walked]);
+  EXPECT_EQ(walked, 2);
+}
+
+TEST(MeshObject, ViewsIteratorsAndPlacement) {
+  auto mesh = object(meshtest::box());
+  Viraz::Matrix4D rotate;
+  rotate.rotZ(std::numbers::pi / 4);
+  mesh->set_tranformation(rotate);
+  const kvMsh::MeshPoint p = mesh->getPoint(1);  // (1, 1, 0) turned by 45 degrees
+  EXPECT_EQ(mesh->getKernel().GetPoint(1), Vector3f(1, 1, 0));
+  EXPECT_NEAR(p.x, 0.0, 1e-12);
+  EXPECT_NEAR(p.y, std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(mesh->getReferenceCount(), 2);
+  const Viraz::BoundBox3<double> box = mesh->get_boundingbox();
+  EXPECT_NEAR(box.MaxX, std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(box.MinX, -std::sqrt(0.5), 1e-6);
+  const kvMsh::MeshFacet f = mesh->getFacet(0);
+  EXPECT_EQ(f.flags, 0);
+  unsigned long count = 0;
+  for (auto it = mesh->facets_begin(); it != mesh->facets_end(); ++it, ++count) EXPECT_EQ(it->index, count);
+  EXPECT_EQ(count, 12u);
+  count = 0;
+  for (auto it = mesh->points_begin(); it != mesh->points_end(); ++it) ++count;
+  EXPECT_EQ(count, 8u);
+  // A placement within 1e-4 of the identity leaves iterated points alone.
+  Viraz::Matrix4D nearly;
+  nearly[0][3] = 0.00001;
+  mesh->set_tranformation(nearly);
+  EXPECT_EQ(mesh->points_begin()->x, 0.0);
+  EXPECT_NEAR(mesh->getPoint(0).x, 0.00001, 1e-12);
+  EXPECT_NEAR(mesh->getSurface(), 6.0, 1e-5);
+  EXPECT_EQ(MeshObject().get_boundingbox().MinX, 1.0e30f);
+  EXPECT_EQ(mesh->get_number_of_subelements("Face"), 1u);
+  EXPECT_EQ(mesh->get_number_of_subelements("face"), 0u);
+  EXPECT_EQ(mesh->get_number_of_subelements("Point"), 8u);
+  EXPECT_EQ(mesh->get_subelement("Face", 0), nullptr);
+  std::vector<Vector3d> points;
+  std::vector<kvMsh::Data::Facet> facets;
+  mesh->get_faces(points, facets, 0.1f);
+  EXPECT_EQ(points.size(), 8u);
+  EXPECT_EQ(facets.size(), 12u);
+  EXPECT_EQ(MeshObject::createSphere(1.0f, 10), nullptr);
+}
+
+TEST(MeshObject, SelectionMovesAndChecks) {
+  auto mesh = object(meshtest::box());
+  EXPECT_FALSE(mesh->hasSelectedFacets());
+  mesh->addFacetsToSelection({0, 3});
+  std::vector<unsigned long> selected;
+  mesh->getFacetsFromSelection(selected);
+  EXPECT_EQ(selected, (std::vector<unsigned long>{0, 3}));
+  mesh->deleteSelectedFacets();
+  EXPECT_EQ(mesh->countFacets(), 10u);
+  EXPECT_FALSE(mesh->isSolid());
+  EXPECT_EQ(mesh->countComponents(), 1u);
+
+  auto moved = object(meshtest::box());
+  Viraz::Matrix4D rotate;
+  rotate.rotZ(std::numbers::pi / 2);
+  rotate.move(Vector3f(5, 0, 0));
+  moved->set_tranformation(rotate);
+  moved->movePoint(0, Vector3d(1, 0, 0));
+  EXPECT_NEAR(moved->getKernel().GetPoint(0).x, 0.0f, 1e-6f);
+  EXPECT_NEAR(moved->getKernel().GetPoint(0).y, -1.0f, 1e-6f);
+  moved->setPoint(1, Vector3d(5, 0, 0));
+  EXPECT_NEAR(moved->getPoint(1).x, 5.0, 1e-6);
+  EXPECT_EQ(moved->getKernel().GetPoint(1).flags, 0);
+  const Vector3d normal = moved->getPointNormal(6);
+  EXPECT_NEAR(normal.Length(), 1.0, 1e-9);
+
+  auto cube = object(meshtest::box());
+  EXPECT_TRUE(cube->isSolid());
+  EXPECT_FALSE(cube->hasNonManifolds());
+  EXPECT_FALSE(cube->hasSelfIntersections());
+  EXPECT_EQ(cube->countNonUniformOrientedFacets(), 0u);
+  cube->flipNormals();
+  EXPECT_EQ(cube->countNonUniformOrientedFacets(), 0u);
+  cube->removeSelfIntersections({4});
+  cube->removeSelfIntersections({0, 99});
+  EXPECT_EQ(cube->countFacets(), 12u);
+  cube->validateIndices();
+  cube->removeFoldsOnSurface();
+  cube->removeNonManifolds();
+  cube->removeDuplicatedFacets();
+  cube->removeDuplicatedPoints();
+  EXPECT_EQ(cube->countFacets(), 12u);
+  Vector3d extent;
+  cube->getEigenSystem(extent);
+  EXPECT_NEAR(std::max({extent.x, extent.y, extent.z}), std::sqrt(2.0), 0.5);
+
+  auto pieces = object(meshtest::box());
+  pieces->addMesh(meshtest::box(0.1f, 0.1f, 0.1f, Vector3f(5, 5, 5)));
+  EXPECT_EQ(pieces->countComponents(), 2u);
+  pieces->removeComponents(12);
+  EXPECT_EQ(pieces->countComponents(), 0u);
+}
+
+TEST(MeshObject, TopologyEditsAndOffsets) {
+  auto square = object(meshtest::plane(2));
+  square->splitEdges();
+  EXPECT_TRUE(MeshCore::MeshEvalNeighbourhood(square->getKernel()).Evaluate());
+  EXPECT_GT(square->countFacets(), 8u);
+  auto refined = object(meshtest::plane(2));
+  refined->refine();
+  EXPECT_GT(refined->countFacets(), 8u);
+  EXPECT_TRUE(MeshCore::MeshEvalNeighbourhood(refined->getKernel()).Evaluate());
+  refined->optimizeTopology(0.0f);
+  refined->optimizeTopology(0.1f);
+  EXPECT_TRUE(MeshCore::MeshEvalNeighbourhood(refined->getKernel()).Evaluate());
+
+  auto ball = object(meshtest::sphere(3));
+  ball->offset(0.0f);
+  EXPECT_NEAR(ball->getKernel().GetBoundBox().MaxX, 1.0f, 1e-6f);
+  ball->offset(0.5f);
+  EXPECT_NEAR(ball->getKernel().GetBoundBox().MaxX, 1.5f, 1e-5f);
+  auto special = object(meshtest::box(2, 2, 2, Vector3f(-1, -1, -1)));
+  special->offsetSpecial(1.0f, 0.5f, -0.5f);
+  EXPECT_EQ(special->representation(), "Mesh: [12 Faces, 18 Edges, 8 Points]\n");
+  auto one = object(meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}}));
+  EXPECT_EQ(one->topologyInfo(),
+            "F    0: P (0, 1, 2), N (18446744073709551615, 18446744073709551615, 18446744073709551615)\n");
+  const Viraz::ReferenceCount<MeshObject> piece(square->meshFromSegment({2}));
+  EXPECT_EQ(piece->countFacets(), 1u);
+  EXPECT_EQ(piece->countPoints(), 3u);
+}

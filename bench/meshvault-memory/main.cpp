@@ -1,0 +1,119 @@
+// Memory of the mesh data structure against gmsh's model on one mesh of about a million
+// linear tetrahedra: bytes per node (object, tables, inverse list) and per tetrahedron
+// (object, set and identifier-table entries, its four inverse links), as the C allocator
+// counts them. gmsh is measured through its Python API in a child process, on the same mesh.
+//
+// Usage: meshvault-memory [cubes per side, default 55]
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+
+extern char** environ;
+
+namespace {
+
+std::size_t inUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+struct Result {
+  long nodes = 0, tets = 0;
+  double nodeBytes = 0, tetBytes = 0;
+};
+
+Result ours(int n) {
+  Result r;
+  const int p = n + 1;
+  const std::size_t base = inUse();
+  auto* mesh = new KMDataMeshHub();
+  std::vector<const KMDataMeshNode*> nodes;
+  nodes.reserve(std::size_t(p) * p * p);
+  for (int k = 0; k < p; ++k)
+    for (int j = 0; j < p; ++j)
+      for (int i = 0; i < p; ++i) nodes.push_back(mesh->add_node(i, j, k));
+  const std::size_t afterNodes = inUse();
+  auto node = [&](int i, int j, int k) { return nodes[std::size_t(i + j * p + k * p * p)]; };
+  const std::array<std::array<int, 4>, 6> tets = {
+      {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}}};
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const KMDataMeshNode* c[8] = {node(i, j, k),
+                                      node(i + 1, j, k),
+                                      node(i + 1, j + 1, k),
+                                      node(i, j + 1, k),
+                                      node(i, j, k + 1),
+                                      node(i + 1, j, k + 1),
+                                      node(i + 1, j + 1, k + 1),
+                                      node(i, j + 1, k + 1)};
+        for (const auto& t : tets) mesh->add_volume(c[t[0]], c[t[1]], c[t[2]], c[t[3]]);
+      }
+  const std::size_t afterTets = inUse();
+  r.nodes = mesh->get_number_of_nodes();
+  r.tets = mesh->get_volumes_count();
+  // The caller's vector of node pointers is not the mesh's.
+  r.nodeBytes = double(afterNodes - base - nodes.capacity() * sizeof(void*)) / double(r.nodes);
+  r.tetBytes = double(afterTets - afterNodes) / double(r.tets);
+  delete mesh;
+  return r;
+}
+
+bool gmsh(int n, Result& r) {
+  const std::string out = "/tmp/meshvault_bench_" + std::to_string(::getpid()) + ".txt";
+  std::vector<std::string> argv = {KORVAN_PYTHON3, GMSH_MEMORY_SCRIPT, std::to_string(n)};
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(out);
+  in >> r.nodes >> r.tets >> r.nodeBytes >> r.tetBytes;
+  ::unlink(out.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && bool(in);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 55;
+  const Result a = ours(n);
+  std::printf(
+      "MeshVault: %ld nodes, %ld tetrahedra: %.1f bytes per node, %.1f bytes per tetrahedron\n",
+      a.nodes, a.tets, a.nodeBytes, a.tetBytes);
+  Result g;
+  if (!gmsh(n, g)) {
+    std::printf("gmsh: could not be measured\n");
+    return 1;
+  }
+  std::printf(
+      "gmsh:      %ld nodes, %ld tetrahedra: %.1f bytes per node, %.1f bytes per tetrahedron\n",
+      g.nodes, g.tets, g.nodeBytes, g.tetBytes);
+  std::printf(
+      "ratio MeshVault/gmsh: %.2f per node, %.2f per tetrahedron (target: at most 250 bytes "
+      "each)\n",
+      a.nodeBytes / g.nodeBytes, a.tetBytes / g.tetBytes);
+  return a.nodeBytes <= 250 && a.tetBytes <= 250 ? 0 : 2;
+}
