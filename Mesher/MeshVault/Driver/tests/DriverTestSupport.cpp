@@ -240,6 +240,9 @@ def run_gmsh(path, tmp):
             if edim == 0:
                 continue
             pts, w = gmsh.model.mesh.getIntegrationPoints(t, 'Gauss4')
+            if name.startswith('Pyramid'):
+                # gmsh's pyramid weights do not add up to the reference volume 4/3.
+                w = [x * (4.0 / 3.0) / sum(w) for x in w]
             jac, det, coord = gmsh.model.mesh.getJacobians(t, pts, tag)
             npts = len(w)
             for i in range(len(tg)):

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "TransferKMDataMesh.h"
+
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+class KMESHDataGroupBase;
+
+/// Writes the data mesh as an APDL preprocessor command file: the nodes, one element type (and
+/// for shells a section) per material part, the elements of each part in APDL's node order,
+/// and named components for the parts and the boundary-condition groups. The file is written
+/// beside the target and renamed over it when complete.
+class DriverApdlKMDataWriteMesh : public TransferKMDataMesh {
+public:
+  Status Execute(bool binary) override;
+
+  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
+  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
+  void clearGroups() {
+    myMatGroups.clear();
+    myBCGroups.clear();
+  }
+
+  /// A component name of letters, digits and "_" (at most 32, not starting with a digit) that
+  /// `used` does not hold yet; entered into `used`.
+  static std::string make_component_name(const std::string& name, std::set<std::string>& used);
+  /// The select lines of the runs of consecutive ids, the CM line and the select-all line;
+  /// nothing for an empty list.
+  static void write_component(std::string& out, const std::string& select, const std::string& entity,
+                              const std::string& name, std::vector<long long> ids);
+
+private:
+  std::list<KMESHDataGroupBase*> myMatGroups;
+  std::list<KMESHDataGroupBase*> myBCGroups;
+};

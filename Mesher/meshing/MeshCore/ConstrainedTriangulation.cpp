@@ -1,0 +1,59 @@
+// The only user of CGAL in the library.
+
+#include "ConstrainedTriangulation.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_face_base_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <cmath>
+#include <unordered_set>
+
+namespace MeshCore {
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<unsigned long, Kernel>;
+using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel>;
+using Structure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Structure, CGAL::Exact_predicates_tag>;
+
+}  // namespace
+
+bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
+                                           const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
+                                           std::vector<std::array<unsigned long, 3>>& triangles) {
+  for (const Viraz::Vector2D& p : points)
+    if (!std::isfinite(p.fX) || !std::isfinite(p.fY)) return false;
+  CDT cdt;
+  std::vector<CDT::Vertex_handle> handles;
+  handles.reserve(points.size());
+  std::unordered_set<const void*> known;
+  for (unsigned long i = 0; i < points.size(); ++i) {
+    const std::size_t before = cdt.number_of_vertices();
+    CDT::Vertex_handle v = cdt.insert(CDT::Point(points[i].fX, points[i].fY));
+    if (cdt.number_of_vertices() > before) {
+      v->info() = i;
+      known.insert(&*v);
+    }
+    handles.push_back(v);
+  }
+  for (const auto& c : constraints)
+    if (c.first < handles.size() && c.second < handles.size() && handles[c.first] != handles[c.second])
+      cdt.insert_constraint(handles[c.first], handles[c.second]);
+  if (cdt.dimension() != 2) return false;
+  // Crossings of constraints are vertices the caller does not know yet.
+  for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+    if (known.count(&*v) == 0) {
+      v->info() = points.size();
+      points.emplace_back(CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()));
+    }
+  triangles.clear();
+  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+    triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+  return true;
+}
+
+}  // namespace MeshCore

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "MeshGeomFacet.h"
+#include "MeshPoint.h"
+#include "MeshVisitor.h"
+
+namespace MeshCore {
+
+class MeshKernel;
+
+/// Combines two closed triangle meshes into a third: their union, their intersection, the
+/// first minus the second, or the part of the first that lies inside or outside the second.
+/// The facets of both meshes are cut along the curve where the surfaces meet and triangulated
+/// again so that the curve runs along facet edges; each mesh is then flooded from seed facets
+/// up to that curve, every flooded region is judged inside or outside the other mesh, and the
+/// chosen regions make the result. The inputs are only read; the result is overwritten.
+///
+/// The operation changes the process-wide point tolerance of MeshDefinitions while it runs
+/// (and restores it, also when it fails), so no other mesh operation may run at the same time.
+class SetOperations {
+ public:
+  enum OperationType { Unite = 0, Intersect = 1, Subtract = 2, Inner = 3, Outer = 4 };
+
+  /// A cut segment, the same in both directions.
+  struct Edge {
+    MeshPoint lower, upper;
+    Edge(const MeshPoint& a, const MeshPoint& b);
+    bool operator<(const Edge& other) const;
+  };
+
+  /// The new facets of either side registered at a cut segment.
+  struct EdgeInfo {
+    int pieceCount[2] = {0, 0};
+    MeshGeomFacet pieces[2][2];
+    unsigned long sourceFacet[2] = {InvalidIndex, InvalidIndex};
+  };
+  using EdgeMap = std::map<Edge, EdgeInfo>;
+
+  /// Floods a region of the re-triangulated mesh; it stops at cut segments and decides, at the
+  /// first one it reaches, whether the region lies on the wanted side of the other mesh.
+  class CollectFacetVisitor : public MeshFacetVisitor {
+   public:
+    CollectFacetVisitor(const MeshKernel& kernel, std::vector<unsigned long>& region, EdgeMap& edgeMap, int side,
+                        float sign);
+    ~CollectFacetVisitor() override;
+    bool Visit(const MeshFacet& facet, const MeshFacet& from, unsigned long facetIndex, unsigned long level) override;
+    bool AllowVisit(const MeshFacet& facet, const MeshFacet& from, unsigned long facetIndex, unsigned long level,
+                    unsigned short edge) override;
+
+    std::vector<unsigned long>& region;
+    const MeshKernel& kernel;
+    EdgeMap& edgeMap;
+    int sideIndex;
+    float sign;
+    /// -1 undecided, 0 collect the region, 1 drop it.
+    int decision = -1;
+  };
+
+  SetOperations(const MeshKernel& firstMesh, const MeshKernel& secondMesh, MeshKernel& result, OperationType type,
+                float distance);
+  virtual ~SetOperations();
+  SetOperations(const SetOperations&) = delete;
+  SetOperations& operator=(const SetOperations&) = delete;
+
+  void Do();
+
+  // The stages of Do.
+  void Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1);
+  void TriangulateMesh(const MeshKernel& mesh, int side);
+  void CollectFacets(int side, float sign);
+
+ private:
+  using CutPoint = const MeshPoint*;
+  const MeshKernel& mesh(int side) const { return side == 0 ? firstMesh : secondMesh; }
+  /// The result when the surfaces do not cross: each connected piece of either mesh is kept or
+  /// dropped whole by whether it lies inside the other mesh.
+  void combineWithoutContact();
+  /// Makes cut points closer than the snap distance one (the first in x), in every list.
+  void mergeNearCutPoints();
+  /// Gives each cut point that lies on an edge of its facet (within the snap distance) to the
+  /// neighbour across that edge as well, which is then cut too: both split the edge there.
+  void shareEdgePoints(int side, std::set<unsigned long>& crossed);
+  /// The piece of facet f with the apex within the snap distance of the line u-v, u and v on one
+  /// edge of the facet, and the apex a cut point of the neighbour across that edge.
+  bool outlineSliver(const MeshKernel& m, int side, unsigned long f, const MeshGeomFacet& G,
+                     const Viraz::Vector3<float>& apex, const Viraz::Vector3<float>& u,
+                     const Viraz::Vector3<float>& v) const;
+  /// Whether a region of a side lies inside the other mesh, by a ray from one of its facets.
+  bool insideOther(int side, const MeshGeomFacet& facet) const;
+
+  const MeshKernel& firstMesh;
+  const MeshKernel& secondMesh;
+  MeshKernel& result;
+  OperationType type;
+  float snapDistance;
+  std::set<MeshPoint> cutPointSet;
+  EdgeMap edgeMap;
+  std::map<unsigned long, std::vector<CutPoint>> facetCutPoints[2];
+  /// The cut segments found on each facet, as pairs of cut points.
+  std::map<unsigned long, std::vector<std::pair<CutPoint, CutPoint>>> facetSegments[2];
+  std::vector<MeshGeomFacet> keptFacets[2];
+  std::vector<MeshGeomFacet> pieceFacets[2];
+};
+
+}  // namespace MeshCore

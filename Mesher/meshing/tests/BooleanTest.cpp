@@ -1,0 +1,211 @@
+// Boolean set operations of closed meshes, against the volumes of gmsh's OCC booleans, with the
+// results checked closed and oriented by us, admesh and VTK.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <regex>
+
+#include "AlgoTestSupport.h"
+#include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/MeshDefinitions.h"
+#include "MeshCore/MeshKernel.h"
+#include "MeshCore/SetOperations.h"
+#include "MeshTestSupport.h"
+
+using namespace MeshCore;
+using Vector3f = Viraz::Vector3<float>;
+
+namespace {
+
+MeshKernel combine(const MeshKernel& a, const MeshKernel& b, SetOperations::OperationType type) {
+  MeshKernel result;
+  SetOperations(a, b, result, type, 1e-5f).Do();
+  return result;
+}
+
+// The unit cube turned by 45 degrees about the vertical axis through its centre and raised.
+MeshKernel turnedCube() {
+  MeshKernel k = meshtest::box();
+  const float c = std::cos(0.78539816f), s = std::sin(0.78539816f);
+  for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+    MeshPoint p = k.GetPoint(i);
+    const float x = p.x - 0.5f, y = p.y - 0.5f;
+    p.Set(0.5f + c * x - s * y, 0.5f + s * x + c * y, p.z + 0.25f);
+    k.SetPoint(i, p);
+  }
+  k.RecalcBoundBox();
+  return k;
+}
+
+struct Case {
+  std::string name;
+  MeshKernel first, second;
+  // The same shapes for gmsh: Python statements that set the lists a and b of volume tags.
+  std::string gmsh;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> list;
+  list.push_back({"offset", meshtest::box(), meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0.5f)),
+                  "a = [occ.addBox(0, 0, 0, 1, 1, 1)]; b = [occ.addBox(0.5, 0.5, 0.5, 1, 1, 1)]"});
+  list.push_back({"turned", meshtest::box(), turnedCube(),
+                  "a = [occ.addBox(0, 0, 0, 1, 1, 1)]; b = [occ.addBox(0, 0, 0, 1, 1, 1)]\n"
+                  "occ.rotate([(3, b[0])], 0.5, 0.5, 0, 0, 0, 1, math.pi / 4); occ.translate([(3, b[0])], 0, 0, 0.25)"});
+  list.push_back({"nested", meshtest::box(3, 3, 3), meshtest::box(1, 1, 1, Vector3f(1, 1, 1)),
+                  "a = [occ.addBox(0, 0, 0, 3, 3, 3)]; b = [occ.addBox(1, 1, 1, 1, 1, 1)]"});
+  MeshKernel twoPieces = meshtest::box();
+  twoPieces.Merge(meshtest::box(1, 1, 1, Vector3f(10, 0, 0)));
+  list.push_back({"far", twoPieces, meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0.5f)),
+                  "a = [occ.addBox(0, 0, 0, 1, 1, 1), occ.addBox(10, 0, 0, 1, 1, 1)]; "
+                  "b = [occ.addBox(0.5, 0.5, 0.5, 1, 1, 1)]"});
+  return list;
+}
+
+// gmsh's volumes of fuse, intersect and cut for every case, by name.
+std::map<std::string, std::array<double, 3>> gmshVolumes(const std::string& folder, const std::vector<Case>& list) {
+  std::string script = "import math, gmsh\ngmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+                       "occ = gmsh.model.occ\n"
+                       "def total(tags):\n"
+                       "    occ.synchronize()\n"
+                       "    return sum(occ.getMass(d, t) for d, t in tags if d == 3)\n";
+  for (const Case& c : list) {
+    script += "volumes = []\nfor op in (occ.fuse, occ.intersect, occ.cut):\n"
+              "    gmsh.model.add('m')\n";
+    std::string body = c.gmsh;
+    for (size_t at = 0; (at = body.find('\n', at)) != std::string::npos; at += 5) body.replace(at, 1, "\n    ");
+    script += "    " + body + "\n";
+    script += "    out, _ = op([(3, t) for t in a], [(3, t) for t in b])\n"
+              "    volumes.append(total(out))\n"
+              "    gmsh.model.remove()\n"
+              "print('VOLUMES " +
+              c.name + " %.12g %.12g %.12g' % tuple(volumes))\n";
+  }
+  script += "gmsh.finalize()\n";
+  std::string output;
+  std::map<std::string, std::array<double, 3>> volumes;
+  if (meshtest::runPython(folder, script, output) != 0) {
+    ADD_FAILURE() << output;
+    return volumes;
+  }
+  const std::regex line("VOLUMES (\\w+) (\\S+) (\\S+) (\\S+)");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    volumes[(*it)[1]] = {std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])};
+  return volumes;
+}
+
+}  // namespace
+
+TEST(SetOperations, VolumesEqualGmshsOccBooleans) {
+  const std::string dir = meshtest::scratch();
+  const std::vector<Case> list = cases();
+  const auto reference = gmshVolumes(dir, list);
+  ASSERT_EQ(reference.size(), list.size());
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  const char* names[3] = {"unite", "intersect", "subtract"};
+  for (const Case& c : list) {
+    for (int t = 0; t < 3; ++t) {
+      const std::string name = c.name + "-" + names[t];
+      const MeshKernel r = combine(c.first, c.second, types[t]);
+      EXPECT_NEAR(r.GetVolume(), reference.at(c.name)[t], 1e-4) << name;
+      algotest::expectClosedEverywhere(r, dir, name);
+    }
+  }
+}
+
+TEST(SetOperations, InclusionExclusionOnCrossingSpheres) {
+  // Spheres in general position: |A u B| + |A n B| = |A| + |B| and |A - B| = |A| - |A n B|
+  // hold exactly for polyhedra, up to rounding.
+  const MeshKernel a = meshtest::sphere(4), b = meshtest::sphere(4, 0.8f, Vector3f(0.6f, 0.3f, 0.1f));
+  const MeshKernel u = combine(a, b, SetOperations::Unite);
+  const MeshKernel i = combine(a, b, SetOperations::Intersect);
+  const MeshKernel d = combine(a, b, SetOperations::Subtract);
+  const MeshKernel e = combine(b, a, SetOperations::Subtract);
+  const double va = a.GetVolume(), vb = b.GetVolume();
+  EXPECT_NEAR(u.GetVolume() + i.GetVolume(), va + vb, 1e-4);
+  EXPECT_NEAR(d.GetVolume(), va - i.GetVolume(), 1e-4);
+  EXPECT_NEAR(e.GetVolume(), vb - i.GetVolume(), 1e-4);
+  EXPECT_GT(i.GetVolume(), 0.3);
+  for (const MeshKernel* k : {&u, &i, &d, &e}) EXPECT_TRUE(algotest::closedAndOriented(*k));
+  // Inner and outer take from the first mesh only: together they are its surface.
+  const MeshKernel inner = combine(a, b, SetOperations::Inner);
+  const MeshKernel outer = combine(a, b, SetOperations::Outer);
+  EXPECT_NEAR(inner.GetSurface() + outer.GetSurface(), a.GetSurface(), 1e-3);
+  for (const MeshKernel* k : {&inner, &outer})
+    for (const MeshPoint& p : k->GetPointArray()) EXPECT_NEAR(p.Length(), 1.0f, 2e-2f);
+  // Any other type: nothing.
+  EXPECT_EQ(combine(a, b, static_cast<SetOperations::OperationType>(9)).CountFacets(), 0u);
+}
+
+TEST(SetOperations, DisjointNestedTouchingAndEmptyMeshes) {
+  const MeshKernel cube = meshtest::box(), far = meshtest::box(1, 1, 1, Vector3f(5, 5, 5));
+  // Disjoint: both, nothing, the first.
+  EXPECT_NEAR(combine(cube, far, SetOperations::Unite).GetVolume(), 2.0f, 1e-5f);
+  EXPECT_EQ(combine(cube, far, SetOperations::Intersect).CountFacets(), 0u);
+  EXPECT_TRUE(meshtest::sameTriangles(combine(cube, far, SetOperations::Subtract), cube));
+  EXPECT_TRUE(meshtest::sameTriangles(combine(cube, far, SetOperations::Outer), cube));
+  EXPECT_EQ(combine(cube, far, SetOperations::Inner).CountFacets(), 0u);
+  // The small cube inside the big one without contact: the union is the big one, the
+  // intersection the small one, the difference a shell with an inner wall facing inwards.
+  const MeshKernel big = meshtest::box(3, 3, 3), small = meshtest::box(1, 1, 1, Vector3f(1, 1, 1));
+  EXPECT_TRUE(meshtest::sameTriangles(combine(big, small, SetOperations::Unite), big));
+  EXPECT_TRUE(meshtest::sameTriangles(combine(big, small, SetOperations::Intersect), small));
+  EXPECT_NEAR(combine(big, small, SetOperations::Subtract).GetVolume(), 26.0f, 1e-4f);
+  EXPECT_TRUE(meshtest::sameTriangles(combine(small, big, SetOperations::Inner), small));
+  EXPECT_EQ(combine(small, big, SetOperations::Outer).CountFacets(), 0u);
+  EXPECT_EQ(combine(small, big, SetOperations::Subtract).CountFacets(), 0u);
+  // Cubes that touch in a corner: no segment, judged by rays.
+  const MeshKernel corner = meshtest::box(1, 1, 1, Vector3f(1, 1, 1));
+  EXPECT_NEAR(combine(cube, corner, SetOperations::Unite).GetVolume(), 2.0f, 1e-5f);
+  EXPECT_NEAR(combine(cube, corner, SetOperations::Intersect).GetVolume(), 0.0f, 1e-5f);
+  // Empty meshes.
+  const MeshKernel empty;
+  EXPECT_TRUE(meshtest::sameTriangles(combine(cube, empty, SetOperations::Unite), cube));
+  EXPECT_TRUE(meshtest::sameTriangles(combine(empty, cube, SetOperations::Unite), cube));
+  EXPECT_EQ(combine(empty, cube, SetOperations::Intersect).CountFacets(), 0u);
+  EXPECT_EQ(combine(empty, empty, SetOperations::Subtract).CountFacets(), 0u);
+  // Faces that lie in one plane and NaN corners: something comes out, nothing hangs.
+  const MeshKernel beside = meshtest::box(1, 1, 1, Vector3f(1, 0, 0));
+  for (int t = 0; t < 5; ++t) combine(cube, beside, static_cast<SetOperations::OperationType>(t));
+  MeshKernel broken = meshtest::box();
+  MeshPoint p = broken.GetPoint(0);
+  p.x = std::nanf("");
+  broken.SetPoint(0, p);
+  for (int t = 0; t < 5; ++t) combine(broken, corner, static_cast<SetOperations::OperationType>(t));
+}
+
+TEST(SetOperations, TheProcessWideToleranceComesBackExactly) {
+  const float d = MeshDefinitions::_fMinPointDistance, p2 = MeshDefinitions::_fMinPointDistanceP2,
+              d1 = MeshDefinitions::_fMinPointDistanceD1;
+  combine(meshtest::box(), meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0.5f)), SetOperations::Unite);
+  EXPECT_EQ(MeshDefinitions::_fMinPointDistance, d);
+  EXPECT_EQ(MeshDefinitions::_fMinPointDistanceP2, p2);
+  EXPECT_EQ(MeshDefinitions::_fMinPointDistanceD1, d1);
+  combine(meshtest::box(), meshtest::box(1, 1, 1, Vector3f(5, 0, 0)), SetOperations::Unite);
+  EXPECT_EQ(MeshDefinitions::_fMinPointDistanceD1, d1);
+}
+
+TEST(SetOperations, CrossingSpheresAndBoxesInGeneralPositionStayClosed) {
+  // Fine meshes whose corners come close to the other surface: the cut curve must not break
+  // where a corner lies a fraction of a facet away from the other mesh's plane.
+  std::mt19937 engine(77);
+  auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+  for (int trial = 0; trial < 24; ++trial) {
+    const MeshKernel a = trial % 2 ? meshtest::sphere(3 + trial % 3)
+                                   : meshtest::box(1.2f, 0.9f, 1.1f, Vector3f(-0.6f, -0.45f, -0.55f));
+    const Vector3f offset(uniform(-0.8f, 0.8f), uniform(-0.8f, 0.8f), uniform(-0.8f, 0.8f));
+    const MeshKernel b = trial % 3 ? meshtest::sphere(3 + trial % 2, uniform(0.4f, 0.9f), offset)
+                                   : meshtest::box(0.7f, 0.8f, 0.9f, offset);
+    const MeshKernel u = combine(a, b, SetOperations::Unite), i = combine(a, b, SetOperations::Intersect);
+    const MeshKernel d = combine(a, b, SetOperations::Subtract);
+    for (const MeshKernel* k : {&u, &i, &d})
+      if (k->CountFacets() > 0) {
+        EXPECT_TRUE(algotest::closedAndOriented(*k)) << trial;
+      }
+    EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-4) << trial;
+    EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-4) << trial;
+  }
+}
