@@ -10,7 +10,6 @@
 #include "Application.h"
 #include "Console.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/PropertyAdvancedTopoData.h"
 #include "Geom/PropertyTopoShape.h"
 #include "UnitsHub.h"
 
@@ -23,7 +22,6 @@ void AppGeometry::initGeometry() {
   OSD::SetSignal(OSD_SignalMode_Set, false);
 
   // Parents before their children: the registry looks a parent up by name.
-  Obj::PropertyAdvancedTopoData::initOnce();
   GeometryShape::init();
   PropertyTopoShape::init();
   PropertyGeometryHistory::init();

@@ -8,7 +8,6 @@
 #include "Console.h"
 #include "ExceptionHandler.h"
 #include "Geom/GuiServices.h"
-#include "Geom/PropertyAdvancedTopoData.h"
 #include "Geom/ShapeFolder.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -34,7 +33,6 @@ void writeOrThrow(hid_t group, const std::string& name, std::uint32_t value, con
 }  // namespace
 
 void initMesh() {
-  Obj::PropertyAdvancedTopoData::initOnce();
   PropertyMeshKernel::init();
   MeshObject::init();
   MeshFeature::init();

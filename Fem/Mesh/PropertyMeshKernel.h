@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Geom/PropertyAdvancedTopoData.h"
+#include "PropertyAdvancedTopoData.h"
 #include "Mesh/MeshObject.h"
 #include "Property.h"
 #include "ReferenceHandled.h"
