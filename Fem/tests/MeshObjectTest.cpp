@@ -261,3 +261,31 @@ TEST(MeshObject, EvaluationAndRepair) {
   ring->offsetSpecial(1.0f, 0.75f, 0.25f);  // no point lies strictly between: all move along normals
   EXPECT_GT(ring->get_volume(), 1.0);
 }
+
+TEST(MeshObject, BooleansWorkInPlacedCoordinates) {
+#ifndef KV_MESH_SET_OPERATIONS
+  GTEST_SKIP() << "the mesh library has no set operations in this build";
+#endif
+  // Two unit cubes, the second placed half a unit along x: they overlap in half a cube.
+  MeshRef first = femtest::unitCube();
+  MeshRef second = femtest::unitCube();
+  second->set_tranformation(femtest::translation(0.5, 0.25, 0.125));
+  struct Case {
+    const char* name;
+    Mesh::MeshObject* (Mesh::MeshObject::*operation)(const Mesh::MeshObject&) const;
+    double volume;
+  };
+  const double overlap = 0.5 * 0.75 * 0.875;
+  const Case cases[] = {{"unite", &Mesh::MeshObject::unite, 2.0 - overlap},
+                        {"intersect", &Mesh::MeshObject::intersect, overlap},
+                        {"subtract", &Mesh::MeshObject::subtract, 1.0 - overlap}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRef result(((*first).*(c.operation))(*second));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(Mesh::MeshObject::isPlaced(result->get_tranformation()));
+    EXPECT_EQ(result->countSegments(), 0u);
+    EXPECT_NEAR(result->get_volume(), c.volume, 1e-4);
+    EXPECT_TRUE(result->isSolid());
+  }
+}
