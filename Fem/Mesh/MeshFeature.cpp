@@ -72,11 +72,16 @@ void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   }
   Obj::TopologyFeature::save(writer, own);
 
-  // The mesh goes beside the project file whatever its source, so that it comes back.
+  // The mesh goes beside the project file whatever its source, so that it comes back; an
+  // empty mesh leaves no file (nor one from an earlier save).
   const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
   if (file.empty()) return;
-  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   std::error_code ec;
+  if (Mesh.get_value().countFacets() == 0) {
+    std::filesystem::remove(file, ec);
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
   if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
     Viraz::MsgConsoleSingleton::Instance().Error(
         "Error: Cannot save project files to %s! Please save to another location by first.\n", folder.c_str());

@@ -179,6 +179,7 @@ TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
   Obj::Project* project = app().create_project("Meshes", nullptr);
   auto* imported = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Imported"));
   auto* internal = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Internal"));
+  auto* empty = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Empty"));
 
   // An imported mesh: a file of its own, made from a cube with odd coordinates.
   MeshRef cube = femtest::unitCube();
@@ -203,6 +204,8 @@ TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
   ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
   const std::string stored = folder + "/meshes/SHAPE/Geom" + std::to_string(importedId) + ".stl";
   EXPECT_TRUE(QFile::exists(QString::fromStdString(stored)));
+  const std::string none = folder + "/meshes/SHAPE/Geom" + std::to_string(empty->getObjectId()) + ".stl";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(none)));
 
   // meshio reads the stored mesh: the unplaced points of the cube.
   const QJsonObject read = femtest::runPythonJson("read_mesh.py", {QString::fromStdString(stored)});

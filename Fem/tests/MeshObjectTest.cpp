@@ -263,9 +263,6 @@ TEST(MeshObject, EvaluationAndRepair) {
 }
 
 TEST(MeshObject, BooleansWorkInPlacedCoordinates) {
-#ifndef KV_MESH_SET_OPERATIONS
-  GTEST_SKIP() << "the mesh library has no set operations in this build";
-#endif
   // Two unit cubes, the second placed half a unit along x: they overlap in half a cube.
   MeshRef first = femtest::unitCube();
   MeshRef second = femtest::unitCube();
