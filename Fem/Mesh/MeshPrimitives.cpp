@@ -14,21 +14,18 @@ const Obj::PropertyIntegerRange::Constraints MeshPrimitive::integerRange = {0, 1
 
 namespace {
 
-void prepare(Obj::PropertyDecimalRange& p, double value, Obj::PropertyDS* owner) {
-  p.set_value_no_event(value);
-  p.set_ranges(&MeshPrimitive::decimalRange);
-  p.set_container(owner);
-}
+void ranges(Obj::PropertyDecimalRange& p) { p.set_ranges(&MeshPrimitive::decimalRange); }
+void ranges(Obj::PropertyIntegerRange& p) { p.set_ranges(&MeshPrimitive::integerRange); }
+void ranges(Obj::PropertyBoolean&) {}
 
-void prepare(Obj::PropertyIntegerRange& p, long value, Obj::PropertyDS* owner) {
-  p.set_value_no_event(value);
-  p.set_ranges(&MeshPrimitive::integerRange);
-  p.set_container(owner);
-}
-
-void prepare(Obj::PropertyBoolean& p, bool value, Obj::PropertyDS* owner) {
-  p.set_value_no_event(value);
-  p.set_container(owner);
+/// Declares one parameter of a primitive with its default (and its range).
+template <class Parameter, class Value>
+void declare(Obj::PropertyCoreData& table, Obj::PropertyDS* owner, Parameter& parameter, const char* name, Value value,
+             const char* group = nullptr, const char* description = nullptr) {
+  parameter.set_value_no_event(value);
+  ranges(parameter);
+  parameter.set_container(owner);
+  table.add_property(owner, name, &parameter, group, Obj::Prop_None, description);
 }
 
 /// Whether any of the parameters is touched, else the object's own touched bit.
@@ -50,10 +47,8 @@ Obj::ProjectObjectExecReturn* MeshPrimitive::build(MeshObject* made, const char*
 }
 
 Sphere::Sphere() {
-  prepare(Radius, 5.0, this);
-  KV_ADD_PROPERTY(Radius, "Radius", nullptr, Obj::Prop_None, nullptr);
-  prepare(Sampling, 50, this);
-  KV_ADD_PROPERTY(Sampling, "Sampling", nullptr, Obj::Prop_None, nullptr);
+  declare(propertyData, this, Radius, "Radius", 5.0);
+  declare(propertyData, this, Sampling, "Sampling", 50);
 }
 bool Sphere::always_run() const { return anyTouched(*this, Radius, Sampling); }
 Obj::ProjectObjectExecReturn* Sphere::execute() {
@@ -61,12 +56,9 @@ Obj::ProjectObjectExecReturn* Sphere::execute() {
 }
 
 Ellipsoid::Ellipsoid() {
-  prepare(Radius1, 2.0, this);
-  KV_ADD_PROPERTY(Radius1, "Radius1", nullptr, Obj::Prop_None, nullptr);
-  prepare(Radius2, 4.0, this);
-  KV_ADD_PROPERTY(Radius2, "Radius2", nullptr, Obj::Prop_None, nullptr);
-  prepare(Sampling, 50, this);
-  KV_ADD_PROPERTY(Sampling, "Sampling", nullptr, Obj::Prop_None, nullptr);
+  declare(propertyData, this, Radius1, "Radius1", 2.0);
+  declare(propertyData, this, Radius2, "Radius2", 4.0);
+  declare(propertyData, this, Sampling, "Sampling", 50);
 }
 bool Ellipsoid::always_run() const { return anyTouched(*this, Radius1, Radius2, Sampling); }
 Obj::ProjectObjectExecReturn* Ellipsoid::execute() {
@@ -75,16 +67,11 @@ Obj::ProjectObjectExecReturn* Ellipsoid::execute() {
 }
 
 Cylinder::Cylinder() {
-  prepare(Radius, 2.0, this);
-  KV_ADD_PROPERTY(Radius, "Radius", nullptr, Obj::Prop_None, nullptr);
-  prepare(Length, 10.0, this);
-  KV_ADD_PROPERTY(Length, "Length", nullptr, Obj::Prop_None, nullptr);
-  prepare(EdgeLength, 1.0, this);
-  KV_ADD_PROPERTY(EdgeLength, "Edge Length", nullptr, Obj::Prop_None, nullptr);
-  prepare(Closed, true, this);
-  KV_ADD_PROPERTY(Closed, "Closed", nullptr, Obj::Prop_None, nullptr);
-  prepare(Sampling, 50, this);
-  KV_ADD_PROPERTY(Sampling, "Sampling", nullptr, Obj::Prop_None, nullptr);
+  declare(propertyData, this, Radius, "Radius", 2.0);
+  declare(propertyData, this, Length, "Length", 10.0);
+  declare(propertyData, this, EdgeLength, "Edge Length", 1.0);
+  declare(propertyData, this, Closed, "Closed", true);
+  declare(propertyData, this, Sampling, "Sampling", 50);
 }
 bool Cylinder::always_run() const { return anyTouched(*this, Radius, Length, EdgeLength, Closed, Sampling); }
 Obj::ProjectObjectExecReturn* Cylinder::execute() {
@@ -94,18 +81,12 @@ Obj::ProjectObjectExecReturn* Cylinder::execute() {
 }
 
 Cone::Cone() {
-  prepare(Radius1, 2.0, this);
-  KV_ADD_PROPERTY(Radius1, "Radius1", nullptr, Obj::Prop_None, nullptr);
-  prepare(Radius2, 4.0, this);
-  KV_ADD_PROPERTY(Radius2, "Radius2", nullptr, Obj::Prop_None, nullptr);
-  prepare(Length, 10.0, this);
-  KV_ADD_PROPERTY(Length, "Length", nullptr, Obj::Prop_None, nullptr);
-  prepare(EdgeLength, 1.0, this);
-  KV_ADD_PROPERTY(EdgeLength, "Edge Length", nullptr, Obj::Prop_None, nullptr);
-  prepare(Closed, true, this);
-  KV_ADD_PROPERTY(Closed, "Closed", nullptr, Obj::Prop_None, nullptr);
-  prepare(Sampling, 50, this);
-  KV_ADD_PROPERTY(Sampling, "Sampling", nullptr, Obj::Prop_None, nullptr);
+  declare(propertyData, this, Radius1, "Radius1", 2.0);
+  declare(propertyData, this, Radius2, "Radius2", 4.0);
+  declare(propertyData, this, Length, "Length", 10.0);
+  declare(propertyData, this, EdgeLength, "Edge Length", 1.0);
+  declare(propertyData, this, Closed, "Closed", true);
+  declare(propertyData, this, Sampling, "Sampling", 50);
 }
 bool Cone::always_run() const { return anyTouched(*this, Radius1, Radius2, Length, EdgeLength, Closed, Sampling); }
 Obj::ProjectObjectExecReturn* Cone::execute() {
@@ -115,12 +96,9 @@ Obj::ProjectObjectExecReturn* Cone::execute() {
 }
 
 Torus::Torus() {
-  prepare(Radius1, 10.0, this);
-  KV_ADD_PROPERTY(Radius1, "Radius1", nullptr, Obj::Prop_None, nullptr);
-  prepare(Radius2, 2.0, this);
-  KV_ADD_PROPERTY(Radius2, "Radius2", nullptr, Obj::Prop_None, nullptr);
-  prepare(Sampling, 50, this);
-  KV_ADD_PROPERTY(Sampling, "Sampling", nullptr, Obj::Prop_None, nullptr);
+  declare(propertyData, this, Radius1, "Radius1", 10.0);
+  declare(propertyData, this, Radius2, "Radius2", 2.0);
+  declare(propertyData, this, Sampling, "Sampling", 50);
 }
 bool Torus::always_run() const { return anyTouched(*this, Radius1, Radius2, Sampling); }
 Obj::ProjectObjectExecReturn* Torus::execute() {
@@ -128,12 +106,9 @@ Obj::ProjectObjectExecReturn* Torus::execute() {
 }
 
 Cube::Cube() {
-  prepare(Length, 10.0, this);
-  KV_ADD_PROPERTY(Length, "Length", "Cube", Obj::Prop_None, "The length of the cube");
-  prepare(Width, 10.0, this);
-  KV_ADD_PROPERTY(Width, "Width", "Cube", Obj::Prop_None, "The width of the cube");
-  prepare(Height, 10.0, this);
-  KV_ADD_PROPERTY(Height, "Height", "Cube", Obj::Prop_None, "The height of the cube");
+  declare(propertyData, this, Length, "Length", 10.0, "Cube", "The length of the cube");
+  declare(propertyData, this, Width, "Width", 10.0, "Cube", "The width of the cube");
+  declare(propertyData, this, Height, "Height", 10.0, "Cube", "The height of the cube");
 }
 bool Cube::always_run() const { return anyTouched(*this, Length, Width, Height); }
 Obj::ProjectObjectExecReturn* Cube::execute() {

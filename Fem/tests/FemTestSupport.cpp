@@ -10,45 +10,16 @@
 #include <QProcess>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <unistd.h>
 
 #include "Application.h"
 #include "Geom/AppGeometry.h"
 #include "Mesh/MeshFeature.h"
-#include "UnitsHub.h"
 
 namespace femtest {
 
-std::string freshFolder(const std::string& name) {
-  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/") + QString::fromStdString(name);
-  QDir(path).removeRecursively();
-  QDir().mkpath(path);
-  return path.toStdString();
-}
-
 void ensureApplication() {
   static const bool started = [] {
-    // Test processes run side by side: each starts in folders of its own, removed at its end.
-    static const std::string root = freshFolder("application-" + std::to_string(getpid()));
-    std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
-    const std::string home = root + "/home";
-    const std::string temp = root + "/tmp";
-    QDir().mkpath(QString::fromStdString(home));
-    QDir().mkpath(QString::fromStdString(temp));
-    setenv("KORVAN_USER_HOME", home.c_str(), 1);
-    unsetenv("KORVAN_USER_DATA");
-    unsetenv("KORVAN_USER_TEMP");
-    setenv("TMPDIR", temp.c_str(), 1);
-    auto& config = Obj::Application::mConfig;
-    config["ExeName"] = "Korvan34";
-    config["ExeVendor"] = "KORVAN";
-    config["AppDataSkipVendor"] = "false";
-    config["BuildVersionMajor"] = "3";
-    config["RunMode"] = "Console";
-    static char name[] = "FemModelTests";
-    static char* argv[] = {name, nullptr};
-    Obj::Application::init(1, argv);
-    kvUnit::UnitsHub::initialize();
+    shapetest::ensureApplication();
     Geom::AppGeometry::initGeometry();
     Mesh::initMesh();
     return true;
@@ -65,6 +36,21 @@ void ModelTest::SetUp() {
 void ModelTest::TearDown() {
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
+}
+
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+void expectNear(const Viraz::Vector3<double>& actual, const Viraz::Vector3<double>& expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs) {
@@ -96,15 +82,6 @@ QJsonObject runPythonJson(const char* script, const QStringList& arguments) {
   const std::size_t brace = out.rfind('{');
   if (result.exitCode != 0 || brace == std::string::npos) return QJsonObject();
   return QJsonDocument::fromJson(QByteArray::fromStdString(out.substr(brace))).object();
-}
-
-ConsoleCapture::ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
-ConsoleCapture::~ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
-
-bool ConsoleCapture::anyErrorContains(const std::string& part) const {
-  for (const std::string& text : errors)
-    if (text.find(part) != std::string::npos) return true;
-  return false;
 }
 
 int countOf(const TopoDS_Shape& shape, int kind) {

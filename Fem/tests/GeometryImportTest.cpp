@@ -121,15 +121,6 @@ TopoDS_Shape twoSolidsAndAFace() {
   return compound;
 }
 
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 class GeometryImport : public femtest::ModelTest {
  protected:
   void SetUp() override {
@@ -180,17 +171,17 @@ TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
   const std::string folder = femtest::freshFolder("import-step-bad");
   Obj::Project* project = app().create_project("Model", nullptr);
   const std::string missing = folder + "/missing.step";
-  EXPECT_EQ(errorOf([&] { Geom::import_step_geom(project, missing.c_str()); }),
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, missing.c_str()); }),
             "File '" + missing + "' does not exist!");
   femtest::writeText(folder + "/garbage.step", "not a STEP file\n");
-  EXPECT_EQ(errorOf([&] { Geom::import_step_geom(project, (folder + "/garbage.step").c_str()); }),
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, (folder + "/garbage.step").c_str()); }),
             "-=*Error: cannot open STEP file");
 
   // The second part fails to compute: the first one goes again.
   const std::string path = folder + "/two.step";
   Geom::GeometryShape(twoSolidsAndAFace()).write(path.c_str());
   femtest::StandInPart::failAt = 2;
-  EXPECT_EQ(errorOf([&] { Geom::import_step_geom(project, path.c_str()); }), "the part cannot be computed");
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, path.c_str()); }), "the part cannot be computed");
   EXPECT_TRUE(project->get_objects().empty());
 }
 
@@ -218,7 +209,7 @@ TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
   const auto* shape = dynamic_cast<Geom::PropertyTopoShape*>(rest.front()->get_property_by_name("Shape"));
   ASSERT_NE(shape, nullptr);
   EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
-  EXPECT_EQ(errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
             "-=*Error: reading IGES file");
 }
 

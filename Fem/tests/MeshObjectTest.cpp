@@ -16,21 +16,6 @@ using Vector3d = Viraz::Vector3<double>;
 
 namespace {
 
-void expectNear(const Vector3d& a, const Vector3d& b, double tolerance = 1e-6) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 }  // namespace
 
 TEST(MeshObject, AnEmptyMesh) {
@@ -54,16 +39,16 @@ TEST(MeshObject, AnEmptyMesh) {
 TEST(MeshObject, PositionsLeaveThePlacedAndComeBackLocal) {
   MeshRef mesh = femtest::unitCube();
   mesh->set_tranformation(femtest::translation(10, 0, 0));
-  expectNear(mesh->getPoint(6), Vector3d(11, 1, 1));
+  femtest::expectNear(mesh->getPoint(6), Vector3d(11, 1, 1));
   EXPECT_EQ(mesh->getPoint(6).Index, 6u);
   mesh->setPoint(6, Vector3d(12, 2, 2));
-  expectNear(mesh->getPoint(6), Vector3d(12, 2, 2));
-  expectNear(Vector3d(mesh->getKernel().GetPoint(6).x, 0, 0), Vector3d(2, 0, 0));
+  femtest::expectNear(mesh->getPoint(6), Vector3d(12, 2, 2));
+  femtest::expectNear(Vector3d(mesh->getKernel().GetPoint(6).x, 0, 0), Vector3d(2, 0, 0));
   mesh->movePoint(6, Vector3d(1, 0, 0));
-  expectNear(mesh->getPoint(6), Vector3d(13, 2, 2));
-  EXPECT_EQ(errorOf([&] { mesh->getPoint(8); }), "Index out of range");
-  EXPECT_EQ(errorOf([&] { mesh->getFacet(12); }), "Index out of range");
-  EXPECT_EQ(errorOf([&] { mesh->setPoint(99, Vector3d()); }), "Index out of range");
+  femtest::expectNear(mesh->getPoint(6), Vector3d(13, 2, 2));
+  EXPECT_EQ(femtest::errorOf([&] { mesh->getPoint(8); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->getFacet(12); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->setPoint(99, Vector3d()); }), "Index out of range");
 
   const Mesh::Facet facet = mesh->getFacet(2);
   EXPECT_EQ(facet.Index, 2u);
@@ -80,7 +65,7 @@ TEST(MeshObject, PositionsLeaveThePlacedAndComeBackLocal) {
   cube->addSegment(std::vector<unsigned long>{0, 1});
   cube->transform_topology(twice);
   EXPECT_NEAR(cube->getSurface(), 24.0, 1e-5);
-  expectNear(cube->getPoint(6), Vector3d(2, 2, 7));
+  femtest::expectNear(cube->getPoint(6), Vector3d(2, 2, 7));
   EXPECT_EQ(cube->countSegments(), 0u);
   cube->clear();
   EXPECT_FALSE(Mesh::MeshObject::isPlaced(cube->get_tranformation()));
@@ -104,7 +89,7 @@ TEST(MeshObject, TheBoxOfARotatedCubeHoldsItsRotatedCorners) {
 
 TEST(MeshObject, SegmentsAreCheckedRenumberedAndOwned) {
   MeshRef mesh = femtest::strip(10);
-  EXPECT_EQ(errorOf([&] { mesh->addSegment(std::vector<unsigned long>{2, 10}); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addSegment(std::vector<unsigned long>{2, 10}); }), "Index out of range");
   EXPECT_EQ(mesh->countSegments(), 0u);
   mesh->addSegment(std::vector<unsigned long>{2, 5, 7});
   std::vector<unsigned long> marked;
@@ -117,14 +102,14 @@ TEST(MeshObject, SegmentsAreCheckedRenumberedAndOwned) {
   copy->deleteFacets({0, 2});
   EXPECT_EQ(copy->getSegment(0).getIndices(), (std::vector<unsigned long>{3, 5}));
   EXPECT_EQ(copy->getSegment(0).getMesh(), copy.get());
-  EXPECT_EQ(errorOf([&] { copy->getSegment(1); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { copy->getSegment(1); }), "Index out of range");
 
   Mesh::Segment segment(mesh.get(), false);
   segment.addIndices({7, 2, 7});
   EXPECT_EQ(segment.getIndices(), (std::vector<unsigned long>{2, 7}));
   segment.removeIndices({2});
   EXPECT_EQ(segment.getIndices(), (std::vector<unsigned long>{7}));
-  EXPECT_EQ(errorOf([&] { segment.addIndices({100}); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { segment.addIndices({100}); }), "Index out of range");
 
   MeshRef piece(mesh->meshFromSegment({3, 4}));
   EXPECT_EQ(piece->countFacets(), 2u);
@@ -154,14 +139,14 @@ TEST(MeshObject, SelectionLivesInTheFlags) {
   mesh->getFacetsFromSelection(selected);
   EXPECT_EQ(selected, (std::vector<unsigned long>{99, 1, 3}));
   EXPECT_TRUE(mesh->hasSelectedFacets());
-  EXPECT_EQ(errorOf([&] { mesh->addFacetsToSelection({6}); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addFacetsToSelection({6}); }), "Index out of range");
   mesh->deleteSelectedFacets();
   EXPECT_EQ(mesh->countFacets(), 4u);
   EXPECT_FALSE(mesh->hasSelectedFacets());
   mesh->addPointsToSelection({0});
   mesh->deleteSelectedPoints();
   EXPECT_EQ(mesh->countFacets(), 3u);
-  EXPECT_EQ(errorOf([&] { mesh->addPointsToSelection({100}); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addPointsToSelection({100}); }), "Index out of range");
 }
 
 TEST(MeshObject, IteratorsHandOutPlacedPositionsForAnyPlacement) {
@@ -238,7 +223,7 @@ TEST(MeshObject, EvaluationAndRepair) {
   std::vector<unsigned long> degree;
   EXPECT_EQ(cube->getPointDegree({}, degree), 0u);
   ASSERT_EQ(degree.size(), 8u);
-  EXPECT_EQ(errorOf([&] { cube->getPointDegree({12}, degree); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { cube->getPointDegree({12}, degree); }), "Index out of range");
 
   cube->addSegment(std::vector<unsigned long>{3, 4});
   cube->validateDegenerations();
@@ -255,7 +240,7 @@ TEST(MeshObject, EvaluationAndRepair) {
   pair->addSegment(std::vector<unsigned long>{0});
   pair->splitEdges();
   EXPECT_EQ(pair->countSegments(), 0u);
-  EXPECT_EQ(errorOf([&] { pair->collapseFacet(99); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { pair->collapseFacet(99); }), "Index out of range");
 
   MeshRef ring = femtest::unitCube();
   ring->offsetSpecial(1.0f, 0.75f, 0.25f);  // no point lies strictly between: all move along normals
