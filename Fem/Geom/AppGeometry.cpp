@@ -11,6 +11,15 @@
 #include "Console.h"
 #include "Geom/GeometryShape.h"
 #include "Geom/PropertyTopoShape.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCircle.h"
+#include "Geom/ShapeCylinder.h"
+#include "Geom/ShapeLine.h"
+#include "Geom/ShapePlane.h"
+#include "Geom/ShapeSphere.h"
+#include "Geom/ShapeSurface.h"
+#include "Geom/ShapeTorus.h"
+#include "Geom/ShapeVertex.h"
 #include "UnitsHub.h"
 
 namespace Geom {
@@ -26,6 +35,18 @@ void AppGeometry::initGeometry() {
   PropertyTopoShape::init();
   PropertyGeometryHistory::init();
   PropertyFilletSides::init();
+  ShapeFeature::init();
+  ShapeFeatureExtern::init();
+  PrimitiveShape::init();
+  ShapeBox::init();
+  ShapeVertex::init();
+  ShapeLine::init();
+  ShapePlane::init();
+  ShapeCircle::init();
+  ShapeSphere::init();
+  ShapeCylinder::init();
+  ShapeTorus::init();
+  ShapeSurface::initWithFaceMakers();
 
   STEPControl_Controller::Init();
   // A host without preferences (the batch host) reads and writes shapes in the same units as

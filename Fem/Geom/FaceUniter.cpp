@@ -20,9 +20,7 @@ namespace TopoRefinement {
 // ---------------------------------------------------------------------------------------------
 // By type
 
-void FaceTypeSplitter::registerType(GeomAbs_SurfaceType type) {
-  typeMap.try_emplace(type);
-}
+void FaceTypeSplitter::registerType(GeomAbs_SurfaceType type) { typeMap.try_emplace(type); }
 
 bool FaceTypeSplitter::hasType(GeomAbs_SurfaceType type) const {
   return typeMap.find(type) != typeMap.end();

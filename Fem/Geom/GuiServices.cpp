@@ -66,7 +66,6 @@ bool GuiServices::importShapeFile(const std::string& path, const std::string& pr
 }
 
 void GuiServices::expandObject(const Obj::ProjectObject&, TreeItemMode) {}
-void GuiServices::reloadProperties(const std::string&, unsigned int) {}
 
 GuiServices& GuiServices::instance() {
   static GuiServices fallback;

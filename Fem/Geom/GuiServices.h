@@ -9,8 +9,8 @@ class ProjectObject;
 namespace Geom {
 
 /// What the model asks of the GUI application: whether there is one, writing and reading the
-/// shape file of an object, opening or closing an object's item in the project tree, and
-/// reloading the property view. The GUI library installs its own at start-up; without it (the
+/// shape file of an object, and opening or closing an object's item in the project tree (the
+/// property view's reload is one of the model services, ModelServices). The GUI library installs its own at start-up; without it (the
 /// batch host, the tests) the default reads and writes the shape files itself and leaves the
 /// views alone, so headless hosts keep their shapes.
 class GuiServices {
@@ -38,8 +38,6 @@ class GuiServices {
                                unsigned int objectId);
   /// Opens, closes or toggles the object's item in the project tree; nothing by default.
   virtual void expandObject(const Obj::ProjectObject& object, TreeItemMode mode);
-  /// Makes the property view show the object's properties again; nothing by default.
-  virtual void reloadProperties(const std::string& projectName, unsigned int objectId);
 
   /// The services in use: the installed ones, or the default.
   static GuiServices& instance();

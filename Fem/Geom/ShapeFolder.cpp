@@ -1,9 +1,9 @@
 #include "ShapeFolder.h"
 
+#include <hdf5.h>
+
 #include <cctype>
 #include <vector>
-
-#include <hdf5.h>
 
 #include "Application.h"
 #include "Hdf5File.h"
@@ -15,42 +15,54 @@ namespace Geom {
 
 namespace {
 
-std::string applicationShapeFolder() {
-  return Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getShapeDirectory() : std::string();
-}
-
-std::string folderOfFile(const std::string& file) {
-  if (file.empty()) return applicationShapeFolder();
-  const std::string base = Obj::Application::stripFileSuffix(file);
-  return base == file ? applicationShapeFolder() : base + "/SHAPE";
-}
-
-/// The target of a save that writes to "<target>.tmp<process>-<count>" first.
-std::string withoutSaveSuffix(const std::string& name) {
+// A project file is written as "<target>.tmp<pid>-<n>" beside its target and renamed when
+// complete: the target is the name before that suffix.
+std::string targetOfTemporary(const std::string& name) {
   const std::size_t tmp = name.rfind(".tmp");
   if (tmp == std::string::npos) return name;
-  const std::string rest = name.substr(tmp + 4);
-  const std::size_t dash = rest.find('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return name;
-  for (std::size_t i = 0; i < rest.size(); ++i)
-    if (i != dash && !std::isdigit(static_cast<unsigned char>(rest[i]))) return name;
+  const std::string suffix = name.substr(tmp + 4);
+  const std::size_t dash = suffix.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == suffix.size()) return name;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (i != dash && !std::isdigit(static_cast<unsigned char>(suffix[i]))) return name;
   return name.substr(0, tmp);
+}
+
+std::string applicationShapeFolder() {
+  Obj::Application* application = Obj::Application::_pcSingleton;
+  return application ? application->getShapeDirectory() : std::string();
 }
 
 }  // namespace
 
+std::string shapeFolderOfFile(const std::string& projectFile) {
+  if (projectFile.empty()) return std::string();
+  const std::string stem = Obj::Application::stripFileSuffix(projectFile);
+  return stem == projectFile ? std::string() : stem + "/SHAPE";
+}
+
 std::string shapeFolderOf(const Hdf5FileWriter& writer) {
-  const ssize_t length = H5Fget_name(writer.getFileHandle(), nullptr, 0);
-  if (length <= 0) return applicationShapeFolder();
-  std::vector<char> name(static_cast<std::size_t>(length) + 1, '\0');
-  if (H5Fget_name(writer.getFileHandle(), name.data(), name.size()) <= 0) return applicationShapeFolder();
-  return folderOfFile(withoutSaveSuffix(name.data()));
+  const hid_t file = writer.getFileHandle();
+  if (file >= 0) {
+    const ssize_t size = H5Fget_name(file, nullptr, 0);
+    if (size > 0) {
+      std::vector<char> name(static_cast<std::size_t>(size) + 1, '\0');
+      H5Fget_name(file, name.data(), name.size());
+      const std::string folder = shapeFolderOfFile(targetOfTemporary(name.data()));
+      if (!folder.empty()) return folder;
+    }
+  }
+  return applicationShapeFolder();
 }
 
 std::string shapeFolderOf(const Hdf5FileReader& reader) {
-  const Hdf5Group* root = reader.getRootGroup();
-  const Hdf5File* file = root ? root->getFile() : nullptr;
-  return folderOfFile(file ? file->getFilename() : std::string());
+  if (const Hdf5Group* root = reader.getRootGroup()) {
+    if (const Hdf5File* file = root->getFile()) {
+      const std::string folder = shapeFolderOfFile(file->getFilename());
+      if (!folder.empty()) return folder;
+    }
+  }
+  return applicationShapeFolder();
 }
 
 }  // namespace Geom

@@ -104,8 +104,6 @@ void SurfaceMaker::Build() {
   Done();
 }
 
-void SurfaceMaker::throwNotImplemented() {
-  throw Viraz::NotCodedError("Not implemente yet...");
-}
+void SurfaceMaker::throwNotImplemented() { throw Viraz::NotCodedError("Not implemente yet..."); }
 
 }  // namespace Geom

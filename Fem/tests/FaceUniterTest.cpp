@@ -19,12 +19,12 @@
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Cylinder.hxx>
-#include <gp_Pln.hxx>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <gp_Circ.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
 #include <string>
 
 #include "Geom/FaceUniter.h"
@@ -266,14 +266,13 @@ TEST(FaceTypes, CylinderTolerance) {
   EXPECT_FALSE(cylinders.isEqual(cylinderFace(2.0), cylinderFace(2.0 + 2e-7)));
   // Reversed axes are the same cylinder.
   TopoDS_Face reversedAxis =
-      BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(gp_Pnt(0, 0, 3), gp_Dir(0, 0, -1)), 2.0), 0, 1,
-                              0, 1)
-          .Face();
-  EXPECT_TRUE(cylinders.isEqual(cylinderFace(2.0), reversedAxis));
-  TopoDS_Face shifted =
-      BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(gp_Pnt(1, 0, 0), gp_Dir(0, 0, 1)), 2.0), 0, 1, 0,
+      BRepBuilderAPI_MakeFace(gp_Cylinder(gp_Ax3(gp_Pnt(0, 0, 3), gp_Dir(0, 0, -1)), 2.0), 0, 1, 0,
                               1)
           .Face();
+  EXPECT_TRUE(cylinders.isEqual(cylinderFace(2.0), reversedAxis));
+  TopoDS_Face shifted = BRepBuilderAPI_MakeFace(
+                            gp_Cylinder(gp_Ax3(gp_Pnt(1, 0, 0), gp_Dir(0, 0, 1)), 2.0), 0, 1, 0, 1)
+                            .Face();
   EXPECT_FALSE(cylinders.isEqual(cylinderFace(2.0), shifted));
 }
 
@@ -357,8 +356,7 @@ TEST(FaceRebuilding, LoopsOfACircleAndOfAnOpenChain) {
 
 TEST(FaceRebuilding, PlanarRingKeepsItsHole) {
   // A 3 × 3 plate without its middle square: the larger loop is the outer wire.
-  const TopoDS_Shell ring =
-      trianglePlate(3, 3, 1.0, [](int i, int j) { return i == 1 && j == 1; });
+  const TopoDS_Shell ring = trianglePlate(3, 3, 1.0, [](int i, int j) { return i == 1 && j == 1; });
   const FaceVectorType faces = facesOf(ring, GeomAbs_Plane);
   const TopoDS_Face face = getPlaneObject().buildFace(faces);
   ASSERT_FALSE(face.IsNull());
@@ -403,8 +401,7 @@ TEST(FaceRebuilding, EncirclementOfTheAxis) {
 
   // Half way round is not more than half way.
   EXPECT_FALSE(wireEncirclesAxis(BRepBuilderAPI_MakeWire(upper).Wire(), cylinder));
-  TopoDS_Edge threeQuarters =
-      BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 3.0), 0, 1.5 * M_PI).Edge();
+  TopoDS_Edge threeQuarters = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 3.0), 0, 1.5 * M_PI).Edge();
   EXPECT_TRUE(wireEncirclesAxis(BRepBuilderAPI_MakeWire(threeQuarters).Wire(), cylinder));
   // A straight edge along the axis adds nothing.
   TopoDS_Edge line = BRepBuilderAPI_MakeEdge(gp_Pnt(3, 0, 0), gp_Pnt(3, 0, 5)).Edge();
@@ -412,12 +409,10 @@ TEST(FaceRebuilding, EncirclementOfTheAxis) {
 }
 
 TEST(FaceRebuilding, WireSortPutsTheLargestFirst) {
-  TopoDS_Wire small = BRepBuilderAPI_MakeWire(
-                          BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Edge())
-                          .Wire();
-  TopoDS_Wire large = BRepBuilderAPI_MakeWire(
-                          BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 4.0)).Edge())
-                          .Wire();
+  TopoDS_Wire small =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Edge()).Wire();
+  TopoDS_Wire large =
+      BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 4.0)).Edge()).Wire();
   EXPECT_TRUE(WireSort()(large, small));
   EXPECT_FALSE(WireSort()(small, large));
   EXPECT_FALSE(WireSort()(small, small));

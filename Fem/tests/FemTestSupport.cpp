@@ -10,16 +10,46 @@
 #include <QProcess>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <unistd.h>
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 #include "Geom/AppGeometry.h"
 #include "Mesh/MeshFeature.h"
+#include "UnitsHub.h"
 
 namespace femtest {
 
+std::string freshFolder(const std::string& name) {
+  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/") + QString::fromStdString(name);
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path.toStdString();
+}
+
 void ensureApplication() {
   static const bool started = [] {
-    shapetest::ensureApplication();
+    // Test processes run side by side: each starts in folders of its own, removed at its end.
+    static const std::string root = freshFolder("application-" + std::to_string(getpid()));
+    std::atexit([] { QDir(QString::fromStdString(root)).removeRecursively(); });
+    const std::string home = root + "/home";
+    const std::string temp = root + "/tmp";
+    QDir().mkpath(QString::fromStdString(home));
+    QDir().mkpath(QString::fromStdString(temp));
+    setenv("KORVAN_USER_HOME", home.c_str(), 1);
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("KORVAN_USER_TEMP");
+    setenv("TMPDIR", temp.c_str(), 1);
+    auto& config = Obj::Application::mConfig;
+    config["ExeName"] = "Korvan34";
+    config["ExeVendor"] = "KORVAN";
+    config["AppDataSkipVendor"] = "false";
+    config["BuildVersionMajor"] = "3";
+    config["RunMode"] = "Console";
+    static char name[] = "FemModelTests";
+    static char* argv[] = {name, nullptr};
+    Obj::Application::init(1, argv);
+    kvUnit::UnitsHub::initialize();
     Geom::AppGeometry::initGeometry();
     Mesh::initMesh();
     return true;
@@ -82,6 +112,15 @@ QJsonObject runPythonJson(const char* script, const QStringList& arguments) {
   const std::size_t brace = out.rfind('{');
   if (result.exitCode != 0 || brace == std::string::npos) return QJsonObject();
   return QJsonDocument::fromJson(QByteArray::fromStdString(out.substr(brace))).object();
+}
+
+ConsoleCapture::ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+ConsoleCapture::~ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+
+bool ConsoleCapture::anyErrorContains(const std::string& part) const {
+  for (const std::string& text : errors)
+    if (text.find(part) != std::string::npos) return true;
+  return false;
 }
 
 int countOf(const TopoDS_Shape& shape, int kind) {

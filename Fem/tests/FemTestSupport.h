@@ -15,19 +15,16 @@
 #include <TopoDS_Shape.hxx>
 
 #include "Console.h"
-#include "ExceptionHandler.h"
-#include "ShapeTestSupport.h"
 #include "Vector3.h"
 
 namespace femtest {
 
-// The application core, the scratch folders and the console recorder are those of the shape
-// tests: one start-up per test process.
-using shapetest::ConsoleCapture;
-using shapetest::freshFolder;
+/// The test program's scratch folder followed by `name`, emptied and created.
+std::string freshFolder(const std::string& name);
 
-/// Starts, once per test process, the application core with the units hub (as the shape
-/// tests do) and the geometry and mesh modules.
+/// Starts, once per test process, the application core (user folders in the scratch folder,
+/// no preference manager: a host without GUI), the units hub and the geometry and mesh
+/// modules.
 void ensureApplication();
 
 /// A fixture with a running application and no open project before and after each test.
@@ -51,6 +48,21 @@ ToolResult runTool(const QString& program, const QStringList& arguments, int tim
 /// Debian's python3 on a script of tests/data with arguments; the JSON object it prints, or
 /// an empty object (and a test failure) when it fails.
 QJsonObject runPythonJson(const char* script, const QStringList& arguments);
+
+/// Records the console's texts while it lives.
+class ConsoleCapture : public Viraz::MsgConsoleObserver {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture() override;
+  void Warning(const char* text) override { warnings.emplace_back(text); }
+  void Message(const char* text) override { messages.emplace_back(text); }
+  void Error(const char* text) override { errors.emplace_back(text); }
+  void Log(const char* text) override { logs.emplace_back(text); }
+  const char* Name() override { return "FemTestCapture"; }
+
+  bool anyErrorContains(const std::string& part) const;
+  std::vector<std::string> warnings, messages, errors, logs;
+};
 
 /// The message of the model exception the call raises, or "no error".
 std::string errorOf(const std::function<void()>& call);

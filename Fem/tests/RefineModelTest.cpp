@@ -85,9 +85,9 @@ TEST(RefineModel, CompoundKeepsSolidsFreeShapesAndUnrefinableShells) {
   gp_Trsf away;
   away.SetTranslation(gp_Vec(0, 100, 0));
   builder.Add(compound, fusedBoxGrid(1, 3, 1).Moved(TopLoc_Location(away)));
-  builder.Add(compound, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 50), gp_Dir(0, 0, 1)), 0, 1,
-                                                0, 1)
-                            .Face());
+  builder.Add(
+      compound,
+      BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 50), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Face());
   builder.Add(compound, unsewableShell());
   builder.Add(compound, BRepBuilderAPI_MakeVertex(gp_Pnt(7, 7, 7)).Vertex());
 

@@ -102,9 +102,11 @@ TopoDS_Shell trianglePlate(int nx, int ny, double size, Skip skip) {
     auto key = forward ? std::make_pair(a, b) : std::make_pair(b, a);
     auto found = edges.find(key);
     if (found == edges.end())
-      found = edges.emplace(key, BRepBuilderAPI_MakeEdge(vertices[key.first], vertices[key.second])
-                                     .Edge())
-                  .first;
+      found =
+          edges
+              .emplace(key,
+                       BRepBuilderAPI_MakeEdge(vertices[key.first], vertices[key.second]).Edge())
+              .first;
     return forward ? found->second : TopoDS::Edge(found->second.Reversed());
   };
   auto triangle = [&](int a, int b, int c) {

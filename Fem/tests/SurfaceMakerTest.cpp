@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ExceptionHandler.h"
-#include "ShapeTestSupport.h"
+#include "FemTestSupport.h"
 #include "Geom/FaceMakerCheese.h"
 #include "ShapeFixtures.h"
 
@@ -24,7 +24,7 @@ using namespace KorvanTest;
 
 namespace {
 
-class SurfaceMakerTest : public shapetest::AppTest {};
+class SurfaceMakerTest : public femtest::ModelTest {};
 
 TopoDS_Wire square(double x0, double y0, double size, double z = 0.0) {
   BRepBuilderAPI_MakePolygon polygon(gp_Pnt(x0, y0, z), gp_Pnt(x0 + size, y0, z),
@@ -73,7 +73,8 @@ TEST_F(SurfaceMakerTest, CreationByName) {
 TEST_F(SurfaceMakerTest, InputsAreSorted) {
   std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
   EXPECT_EQ(errorOf([&] { maker->addShape(TopoDS_Shape()); }), "Input shape is null.");
-  const std::string refused = "Shape must be a wire, edge or compound. Something else was supplied.";
+  const std::string refused =
+      "Shape must be a wire, edge or compound. Something else was supplied.";
   EXPECT_EQ(errorOf([&] { maker->addShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()); }), refused);
   const TopoDS_Face face = BRepBuilderAPI_MakeFace(square(0, 0, 1), Standard_True).Face();
   EXPECT_EQ(errorOf([&] { maker->addShape(face); }), refused);
