@@ -116,8 +116,14 @@ int main() {
     directions.push_back(d * (1.0f / d.Length()));
   }
 
+  // The kernel's grid as callers build it (about 256 facets a cell), and one with about as few
+  // facets a cell as VTK's locator keeps.
   Clock::time_point start = Clock::now();
-  const MeshCore::MeshFacetGrid grid(mesh);
+  const MeshCore::MeshFacetGrid coarse(mesh);
+  const double coarseBuild = seconds(start);
+  start = Clock::now();
+  MeshCore::MeshFacetGrid grid(mesh);
+  grid.Rebuild(8ul, MeshCore::MeshGrid::MaxCells);
   const double ourBuild = seconds(start);
   start = Clock::now();
   vtkNew<vtkStaticCellLocator> locator;
@@ -126,6 +132,20 @@ int main() {
   const double vtkBuild = seconds(start);
 
   const MeshCore::MeshAlgorithm algorithm(mesh);
+  start = Clock::now();
+  for (int q = 0; q < queries; ++q) {
+    unsigned long facet = 0;
+    Vector3f nearest;
+    algorithm.NearestPointFromPoint(near[q], coarse, facet, nearest);
+  }
+  const double coarseClosest = seconds(start);
+  start = Clock::now();
+  for (int q = 0; q < queries; ++q) {
+    Vector3f hit;
+    unsigned long facet = 0;
+    algorithm.NearestFacetOnRay(near[q], directions[q], coarse, hit, facet);
+  }
+  const double coarseRays = seconds(start);
   std::vector<Vector3f> ourNearest(queries);
   start = Clock::now();
   for (int q = 0; q < queries; ++q) {
@@ -168,6 +188,13 @@ int main() {
     if ((ourNearest[q] - vtkNearest[q]).Length() < 1e-4f) ++sameNearest;
     if ((ourHit[q] < 0 && vtkHit[q] < 0) || std::fabs(ourHit[q] - vtkHit[q]) < 1e-4f) ++sameHit;
   }
+  unsigned long cx = 0, cy = 0, cz = 0;
+  coarse.GetCtGrids(cx, cy, cz);
+  std::printf("default grid (%lu x %lu x %lu cells): build %.4f s, nearest %.4f s, rays %.4f s; ratios to VTK %.2f, %.2f, %.2f\n",
+              cx, cy, cz, coarseBuild, coarseClosest, coarseRays, coarseBuild / vtkBuild, coarseClosest / vtkClosest,
+              coarseRays / vtkRays);
+  grid.GetCtGrids(cx, cy, cz);
+  std::printf("fine grid (%lu x %lu x %lu cells):\n", cx, cy, cz);
   std::printf("%-26s %10s %10s %8s\n", "", "ours [s]", "VTK [s]", "ratio");
   std::printf("%-26s %10.4f %10.4f %8.2f\n", "grid / locator build", ourBuild, vtkBuild, ourBuild / vtkBuild);
   std::printf("%-26s %10.4f %10.4f %8.2f\n", "10,000 nearest points", ourClosest, vtkClosest, ourClosest / vtkClosest);

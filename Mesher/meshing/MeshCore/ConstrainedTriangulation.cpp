@@ -4,7 +4,7 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Constrained_triangulation_face_base_2.h>
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include <cmath>
@@ -14,49 +14,34 @@ namespace MeshCore {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<unsigned long, Kernel>;
 using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel>;
 using Structure = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
-using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Structure, CGAL::Exact_intersections_tag>;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Structure, CGAL::Exact_predicates_tag>;
 
 }  // namespace
 
 bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
                                            const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
-                                           std::vector<std::array<unsigned long, 3>>& triangles,
-                                           const std::vector<OnSide>& sides) {
+                                           std::vector<std::array<unsigned long, 3>>& triangles) {
   std::vector<std::array<bool, 3>> constrained;
-  return Triangulate(points, constraints, triangles, constrained, sides);
+  return Triangulate(points, constraints, triangles, constrained);
 }
 
 bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
                                            const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
                                            std::vector<std::array<unsigned long, 3>>& triangles,
-                                           std::vector<std::array<bool, 3>>& constrained,
-                                           const std::vector<OnSide>& sides) {
+                                           std::vector<std::array<bool, 3>>& constrained) {
   for (const Viraz::Vector2D& p : points)
     if (!std::isfinite(p.fX) || !std::isfinite(p.fY)) return false;
-  if (!sides.empty() && (sides.size() != points.size() || points.size() < 3)) return false;
-  std::vector<CDT::Point> exact;
-  exact.reserve(points.size());
-  for (unsigned long i = 0; i < points.size(); ++i) {
-    const OnSide side = sides.empty() || i < 3 ? OnSide() : sides[i];
-    if (side.side >= 0 && side.side < 3) {
-      const CDT::Point& a = exact[side.side];
-      const CDT::Point& b = exact[(side.side + 1) % 3];
-      exact.push_back(a + (b - a) * Kernel::FT(side.t));
-    } else {
-      exact.emplace_back(points[i].fX, points[i].fY);
-    }
-  }
   CDT cdt;
   std::vector<CDT::Vertex_handle> handles;
   handles.reserve(points.size());
   std::unordered_set<const void*> known;
   for (unsigned long i = 0; i < points.size(); ++i) {
     const std::size_t before = cdt.number_of_vertices();
-    CDT::Vertex_handle v = cdt.insert(exact[i]);
+    CDT::Vertex_handle v = cdt.insert(CDT::Point(points[i].fX, points[i].fY));
     if (cdt.number_of_vertices() > before) {
       v->info() = i;
       known.insert(&*v);

@@ -425,7 +425,7 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     }
     std::vector<std::array<unsigned long, 3>> triangles;
     std::vector<std::array<bool, 3>> constrained;
-    if (!ConstrainedTriangulation::Triangulate(plane, constraints, triangles, constrained, {})) continue;
+    if (!ConstrainedTriangulation::Triangulate(plane, constraints, triangles, constrained)) continue;
     // Where two segments of the facet cross, the crossing joins the points.
     Vector3f zAxis = xAxis % yAxis;
     zAxis.Normalize();
