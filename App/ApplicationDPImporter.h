@@ -22,12 +22,14 @@ class PropertyAdvEnum;
 class PropertyAdvEnum2;
 class PropertyBCQuantity;
 class PropertyBoolean;
+class PropertyColor;
 class PropertyDecimal;
 class PropertyDecimalArray;
 class PropertyDecimalRange;
 class PropertyDecimalVector;
 class PropertyEnumType;
 class PropertyFloatScientific;
+class PropertyGfxMaterial;
 class PropertyInteger;
 class PropertyIntegerArray;
 class PropertyString;
@@ -119,6 +121,14 @@ class ApplicationDPImporter {
   /// attribute or one of another type leaves the property unchanged.
   static bool resumeAttribute(const Hdf5Group* group, const std::string& valueName,
                               const std::string& kindName, PropertyBCQuantity& property, bool notify);
+  /// The packed form 0xRRGGBBAA from an integer (unsigned 32-bit as written, int or long: the
+  /// low 32 bits); anything else leaves the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyColor& property, bool notify);
+  /// The stored form of PropertyGfxMaterial (its storedCount doubles); anything else leaves
+  /// the property unchanged.
+  static bool resumeAttribute(const Hdf5Group* group, const std::string& name,
+                              PropertyGfxMaterial& property, bool notify);
 
  private:
   Application* mApplication;

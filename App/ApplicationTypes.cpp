@@ -11,17 +11,21 @@
 #include "ProjectObject.h"
 #include "MRMLModel.h"
 #include "MeasureDistance.h"
+#include "ProjectObjectFileIncluded.h"
 #include "ProjectObjectGroup.h"
 #include "PropertyAdvEnum.h"
+#include "PropertyAdvancedTopoData.h"
 #include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
 #include "PropertyBoolean.h"
+#include "PropertyColor.h"
 #include "PropertyCouple.h"
 #include "PropertyDS.h"
 #include "PropertyDataset.h"
 #include "PropertyDecimal.h"
 #include "PropertyDecimalVector.h"
 #include "PropertyDocIncluded.h"
+#include "PropertyGfxMaterial.h"
 #include "PropertyInputBC.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
@@ -90,6 +94,7 @@ void Application::initTypes() {
   PropertyCoupleSubArray::init();
   PropertySpaceLocation::init();
   PropertyTopology::init();
+  PropertyAdvancedTopoData::init();
   PropertyDirectory::init();
   PropertySelection::init();
   PropertyFloatScientific::init();
@@ -102,7 +107,9 @@ void Application::initTypes() {
   PropertyDecimalArray::init();
   PropertyStringArray::init();
   PropertyBooleanArray::init();
+  PropertyColor::init();
   PropertyColorArray::init();
+  PropertyGfxMaterial::init();
   PropertyIntegerSet::init();
   PropertyBCQuantity::init();
   PropertyBCQuantityConstraint::init();
@@ -143,6 +150,7 @@ void Application::initTypes() {
   ProjectObject::init();
   TopologyFeature::init();
   Project::init();
+  ProjectObjectFileIncluded::init();
   ProjectObjectGroup::init();
   AnnotationsGroup::init();
   AnnotationBase::init();

@@ -1,6 +1,7 @@
-// The readers of stored attributes into the list, enumeration, decimal-vector and
-// boundary-condition properties: lenient like every attribute reader, and an attribute of a
-// type that does not fit leaves the property as it was (the enumerations take the id 0).
+// The readers of stored attributes into the list, enumeration, decimal-vector,
+// boundary-condition, colour and graphics-material properties: lenient like every attribute
+// reader, and an attribute of a type that does not fit leaves the property as it was (the
+// enumerations take the id 0).
 
 #include "ApplicationDPImporter.h"
 #include "Hdf5Attribute.h"
@@ -8,7 +9,9 @@
 #include "PropertyAdvEnum.h"
 #include "PropertyArray.h"
 #include "PropertyBCQuantity.h"
+#include "PropertyColor.h"
 #include "PropertyDecimalVector.h"
+#include "PropertyGfxMaterial.h"
 
 namespace Obj {
 
@@ -111,6 +114,37 @@ bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::s
     property.setBCData(loadKind, *number);
   } else {
     property.setBCData_NoEvent(loadKind, *number);
+  }
+  return true;
+}
+
+bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::string& name,
+                                            PropertyColor& property, bool notify) {
+  if (!group) return false;
+  const Hdf5Value* value = attributeValue(group, name);
+  unsigned int packed = 0;
+  if (!value || !storedKind(*value, packed)) return false;
+  if (notify) {
+    property.set_value(packed);
+  } else {
+    Color color;
+    color.setPackedValue(packed);
+    property.set_value_no_event(color);
+  }
+  return true;
+}
+
+bool ApplicationDPImporter::resumeAttribute(const Hdf5Group* group, const std::string& name,
+                                            PropertyGfxMaterial& property, bool notify) {
+  if (!group) return false;
+  const Hdf5Value* value = attributeValue(group, name);
+  const auto* stored = value ? value->getPointerToValue<std::vector<double>>() : nullptr;
+  GfxMaterial material;
+  if (!stored || !PropertyGfxMaterial::from_stored_values(*stored, material)) return false;
+  if (notify) {
+    property.set_value(material);
+  } else {
+    property.set_value_no_event(material);
   }
   return true;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "UnitsHub.h"
+#include "PropertyUnits.h"
 
 KV_TYPESYSTEM_SOURCE(Obj::PropertyQuantity, Obj::PropertyDecimal)
 KV_TYPESYSTEM_SOURCE(Obj::PropertyQuantityConstraint, Obj::PropertyQuantity)
@@ -36,11 +36,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr kvUnit::UnitType kDegrees = kvUnit::UnitType(302);
 constexpr kvUnit::UnitType kRadians = kvUnit::UnitType(301);
 
-kvUnit::UnitType defaultUnitOf(kvUnit::kvQuantity kind) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  return hub ? hub->getDefaultUnitType(kind) : kvUnit::UNIT_NONE;
-}
-
 }  // namespace
 
 const PropertyQuantityConstraint::Constraints LengthStandard = {0.0, kIntMax, 1.0};
@@ -64,21 +59,17 @@ PropertyQuantity& PropertyQuantity::operator=(const PropertyQuantity& other) {
 
 void PropertyQuantity::setDefaultKind(kvUnit::kvQuantity newKind) {
   kind = newKind;
-  unit = defaultUnitOf(newKind);
+  unit = units::defaultUnitOf(newKind);
 }
 
 kvUnit::Quantity PropertyQuantity::getQuantityValue() const {
   return kvUnit::Quantity(_value, kind, unit);
 }
 
-QString PropertyQuantity::getUnitSymbol() const {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  return hub ? hub->getUnitSymbol(kind, unit) : QString();
-}
+QString PropertyQuantity::getUnitSymbol() const { return units::symbolOf(kind, unit); }
 
 void PropertyQuantity::convertTo(const kvUnit::UnitSystemsDS& system) {
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (hub) hub->updateValueUnitBySystem(kind, system, _value, unit);
+  units::convert(kind, system, _value, unit);
 }
 
 void PropertyQuantity::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
@@ -204,15 +195,13 @@ kvUnit::Quantity PropertyQuantityVector::getQuantityValue() const {
 
 void PropertyQuantityVector::setDefaultQuantityUnitType(kvUnit::kvQuantity newKind) {
   kind = newKind;
-  unit = defaultUnitOf(newKind);
+  unit = units::defaultUnitOf(newKind);
 }
 
 void PropertyQuantityVector::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
   setNotified([&] {
-    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-    if (!hub) return;
     std::vector<double> values = {_value.x, _value.y, _value.z};
-    hub->updateValueUnitBySystem(kind, system, values, unit);
+    units::convert(kind, system, values, unit);
     if (values.size() >= 3) _value.Set(values[0], values[1], values[2]);
   });
 }

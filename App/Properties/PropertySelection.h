@@ -115,6 +115,9 @@ class PropertyTopology : public Property {
   PropertyTopology();
   ~PropertyTopology() override;
 
+  /// Write or read the held data (or nothing, when the owner stores it).
+  void save(Hdf5FileWriter& writer, const std::string& path) override = 0;
+  void resume(Hdf5FileReader& reader, const std::string& path) override = 0;
   virtual void transform_topology(const Viraz::Matrix4D& matrix) = 0;
   /// Minimum x, y, z, then maximum x, y, z of the held data.
   virtual std::vector<double> get_bounding_box() const = 0;

@@ -5,7 +5,7 @@
 #include "ApplicationDPImporter.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
-#include "UnitsHub.h"
+#include "PropertyUnits.h"
 
 KV_TYPESYSTEM_SOURCE(Obj::PropertySpaceLocation, Obj::Property)
 KV_TYPESYSTEM_SOURCE(Obj::PropertySpaceLocationCouple, Obj::PropertyCouple)
@@ -38,17 +38,14 @@ void PropertySpaceLocation::set_position_value(const Viraz::Vector3<double>& pos
 
 void PropertySpaceLocation::setDefaultQuantityUnitType(kvUnit::kvQuantity kind) {
   _kind = kind;
-  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  _unit = hub ? hub->getDefaultUnitType(kind) : kvUnit::UNIT_NONE;
+  _unit = units::defaultUnitOf(kind);
 }
 
 void PropertySpaceLocation::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
   setNotified([&] {
-    kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-    if (!hub) return;
     const Viraz::Vector3<double>& position = _value.getPosition();
     std::vector<double> values = {position.x, position.y, position.z};
-    hub->updateValueUnitBySystem(_kind, system, values, _unit);
+    units::convert(_kind, system, values, _unit);
     if (values.size() >= 3) _value.setPosition(Viraz::Vector3<double>(values[0], values[1], values[2]));
   });
 }

@@ -11,8 +11,10 @@
 #include "CondNumBasis.h"
 #include "ElementType.h"
 #include "ExceptionHandler.h"
+#include "FEDisplayQuad.h"
 #include "GaussIntegration.h"
 #include "JacobianBasis2.h"
+#include "MeshTools.h"
 #include "Msg.h"
 #include "Numeric.h"
 #include "nodalBasis.h"
@@ -30,52 +32,8 @@ namespace {
 
 void noFunctionSpace() { std::cerr << "Function space not implemented for this type of element"; }
 
-// Completes the Jacobian of a line or surface element to a regular matrix; returns the
-// determinant (length, area scale or volume scale).
 double regularize(int dim, double jac[3][3]) {
-  switch (dim) {
-    case 0:
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) jac[i][j] = i == j ? 1.0 : 0.0;
-      return 1.0;
-    case 1: {
-      const double* a = jac[0];
-      const double det = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-      double b[3];
-      const double a0 = std::fabs(a[0]), a1 = std::fabs(a[1]), a2 = std::fabs(a[2]);
-      if ((a0 >= a1 && a0 >= a2) || (a1 >= a0 && a1 >= a2)) {
-        b[0] = a[1], b[1] = -a[0], b[2] = 0.0;
-      } else {
-        b[0] = 0.0, b[1] = a[2], b[2] = -a[1];
-      }
-      const double lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-      if (lb != 0.0)
-        for (double& x : b) x /= lb;
-      double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                     a[0] * b[1] - a[1] * b[0]};
-      const double lc = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-      if (lc != 0.0)
-        for (double& x : c) x /= lc;
-      for (int k = 0; k < 3; ++k) {
-        jac[1][k] = b[k];
-        jac[2][k] = c[k];
-      }
-      return det;
-    }
-    case 2: {
-      const double* a = jac[0];
-      const double* b = jac[1];
-      double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-                     a[0] * b[1] - a[1] * b[0]};
-      const double det = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      for (int k = 0; k < 3; ++k) jac[2][k] = det != 0.0 ? n[k] / det : n[k];
-      return det;
-    }
-    case 3:
-      return det3x3(jac);
-    default:
-      return 0.0;
-  }
+  return MeshTools::_computeDeterminantAndRegularize(static_cast<unsigned int>(dim), jac);
 }
 
 bool fitsBuffers(int count, const char* what) {
@@ -160,8 +118,20 @@ double FEDisplayElement::getAngleAtVertex(FEDisplayNode*) {
 }
 
 double FEDisplayElement::calSkewness() {
-  Msg::Warning("Skewness is not available for this element type.");
-  return 0.0;
+  double s = 0.0;
+  for (int i = 0; i < getNumFaces(); ++i) {
+    const FEDisplayFace f = getFace(i);
+    if (f.getNumVertices() == 3)
+      throw Viraz::ExceptionHandler(
+          "double kvMsh::FEDisplayElement::calSkewness(): a triangular face "
+          "(Mesher/MeshRep/FEDisplayElement)");
+    if (f.getNumVertices() != 4) continue;
+    FEDisplayQuad quad;
+    quad.setTypeNumber(3);
+    quad.setNodes(f.getVertices());
+    s = std::max(s, quad.calSkewness());
+  }
+  return s;
 }
 
 void FEDisplayElement::setVertex(int, FEDisplayNode*) {
@@ -433,6 +403,133 @@ void FEDisplayElement::signedInvCondNumRange(double& min, double& max) {
   if (r.size() == 0) return;
   min = *std::min_element(r.getDataPtr(), r.getDataPtr() + r.size());
   max = *std::max_element(r.getDataPtr(), r.getDataPtr() + r.size());
+}
+
+std::vector<SPoint3> FEDisplayElement::vertexPoints(int n) const {
+  std::vector<SPoint3> points;
+  points.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const FEDisplayNode* p = getVertex(i);
+    points.emplace_back(p->x(), p->y(), p->z());
+  }
+  return points;
+}
+
+JacobianRatioSummary FEDisplayElement::summarize_jr(const std::vector<double>& values,
+                                                    double scale) {
+  JacobianRatioSummary s;
+  if (values.empty()) return s;
+  s.minValue = *std::min_element(values.begin(), values.end());
+  s.maxValue = *std::max_element(values.begin(), values.end());
+  s.count = static_cast<int>(values.size());
+  s.valid = s.minValue > 1e-12 * scale;
+  if (s.valid) {
+    s.ratio = s.maxValue / s.minValue;
+    s.inverseRatio = s.minValue / s.maxValue;
+  }
+  return s;
+}
+
+double FEDisplayElement::quadWarpingFactor(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2,
+                                           const SPoint3& p3) {
+  const SVector3 d1(p0, p2), d2(p1, p3);
+  const double L = d1.norm() + d2.norm();
+  if (L < 1e-30) return 0.0;
+  SPoint3 c = p0 + p1 + p2 + p3;
+  c *= 0.25;
+  const SVector3 n = crossprod(d1, d2).unit();
+  double h = 0.0;
+  for (const SPoint3* p : {&p0, &p1, &p2, &p3}) h = std::max(h, std::fabs(dot(SVector3(c, *p), n)));
+  return 2.0 * h / L;
+}
+
+SVector3 FEDisplayElement::newellNormal(const std::vector<SPoint3>& q) {
+  double n[3] = {0.0, 0.0, 0.0};
+  const std::size_t count = q.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const SPoint3& a = q[i];
+    const SPoint3& b = q[(i + 1) % count];
+    n[0] += (a.y() - b.y()) * (a.z() + b.z());
+    n[1] += (a.z() - b.z()) * (a.x() + b.x());
+    n[2] += (a.x() - b.x()) * (a.y() + b.y());
+  }
+  return SVector3(n[0], n[1], n[2]).unit();
+}
+
+double FEDisplayElement::cornerScale(const std::vector<SPoint3>& corners) {
+  if (corners.empty()) return 0.0;
+  double lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = corners[0][k];
+  for (const SPoint3& p : corners)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  return SVector3(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]).norm();
+}
+
+SVector3 FEDisplayElement::planeNormal(const std::vector<SPoint3>& corners) {
+  const double t = 1e-6 * cornerScale(corners);
+  bool flat = true;
+  for (const SPoint3& p : corners) flat = flat && std::fabs(p.z()) <= t;
+  return flat ? SVector3(0.0, 0.0, 1.0) : newellNormal(corners);
+}
+
+double FEDisplayElement::polygonOrthogonalQuality(const std::vector<SPoint3>& polygon) {
+  double q = 1.0;
+  if (!polygon.empty()) {
+    SPoint3 c;
+    for (const SPoint3& p : polygon) c += p;
+    c *= 1.0 / static_cast<double>(polygon.size());
+    const SVector3 n = planeNormal(polygon);
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const SPoint3& a = polygon[i];
+      const SPoint3& b = polygon[(i + 1) % polygon.size()];
+      const SVector3 f(c, edgeMid(a, b));
+      const SVector3 outward = crossprod(SVector3(a, b), n);
+      const double lf = f.norm(), lo = outward.norm();
+      const double t = lf > 0.0 && lo > 0.0 ? dot(outward, f) / (lf * lo) : 0.0;
+      if (t < 1.0) q = std::min(q, std::max(t, -1.0));
+    }
+  }
+  getMetrics().orthogonalQuality = q;
+  return q;
+}
+
+double FEDisplayElement::solidOrthogonalQuality(const std::vector<std::vector<SPoint3>>& faces,
+                                                const SVector3& centroid) {
+  double q = 1.0;
+  for (const auto& face : faces) {
+    if (face.empty()) continue;
+    SPoint3 f;
+    for (const SPoint3& p : face) f += p;
+    f *= 1.0 / static_cast<double>(face.size());
+    const SVector3 d(centroid.point(), f);
+    SVector3 n = newellNormal(face);
+    if (dot(n, d) < 0.0) n.negate();
+    const double ld = d.norm();
+    const double t = ld > 0.0 ? dot(n, d) / ld : 0.0;
+    if (t < 1.0) q = std::min(q, std::max(t, -1.0));
+  }
+  return q;
+}
+
+double FEDisplayElement::quadParallelDeviation(const SPoint3& p0, const SPoint3& p1,
+                                               const SPoint3& p2, const SPoint3& p3) {
+  const SVector3 sides[4] = {SVector3(p0, p1), SVector3(p3, p2), SVector3(p1, p2),
+                             SVector3(p0, p3)};
+  for (const SVector3& s : sides)
+    if (s.norm() < 1e-30) return 0.0;
+  double worst = 0.0;
+  for (int pair = 0; pair < 2; ++pair) {
+    const double c = MeshTools::clampUnit(dot(sides[2 * pair].unit(), sides[2 * pair + 1].unit()));
+    worst = std::max(worst, std::acos(c) * 180.0 / 3.141592653589793);
+  }
+  return worst;
+}
+
+SPoint3 FEDisplayElement::edgeMid(const SPoint3& a, const SPoint3& b) {
+  return SPoint3(0.5 * (a.x() + b.x()), 0.5 * (a.y() + b.y()), 0.5 * (a.z() + b.z()));
 }
 
 }  // namespace kvMsh

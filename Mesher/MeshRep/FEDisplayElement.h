@@ -6,6 +6,8 @@
 #include "FEDisplayFace.h"
 #include "FEDisplayNode.h"
 #include "FuncSpaceData2.h"
+#include "SPoint3.h"
+#include "SVector3.h"
 #include "fullMatrix.h"
 
 class JacobianBasis2;
@@ -15,6 +17,17 @@ namespace kvMsh {
 class BoundingBox;
 class nodalBasis;
 struct IntPt;
+
+/// What a list of Jacobian determinants gives: the ratio of the largest to the smallest and
+/// its inverse (both -1 unless the smallest is positive), the extremes and the count.
+struct JacobianRatioSummary {
+  double ratio = -1.0;
+  double inverseRatio = -1.0;
+  double minValue = 0.0;
+  double maxValue = 0.0;
+  int count = 0;
+  bool valid = false;
+};
 
 /// The base of every element of the display mesh: the element record (MSH type number, id,
 /// partition, subdomain, bounding box, metrics record), the virtual interface through which
@@ -108,6 +121,43 @@ class FEDisplayElement {
   /// Row i := x, y, z of shape-function node i; a matrix with too few rows or columns is
   /// refused.
   void getNodesCoord(fullMatrix<double>& m) const;
+
+  /// Positions of the first n vertices.
+  std::vector<SPoint3> vertexPoints(int n) const;
+
+  /// Summary of Jacobian determinants (not empty). The smallest counts as positive when it
+  /// exceeds 1e-12 times `scale`, the element size raised to the element dimension (1 keeps
+  /// the absolute test).
+  static JacobianRatioSummary summarize_jr(const std::vector<double>& values, double scale = 1.0);
+  /// Twice the largest distance of a corner from the mean plane (through the centroid, normal
+  /// to both diagonals) over the sum of the diagonals; 0 for a planar or degenerate one.
+  static double quadWarpingFactor(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2,
+                                  const SPoint3& p3);
+  /// The smallest cosine, over the edges of a planar polygon, between the edge's outward
+  /// normal in the polygon's plane and the vector from the centroid to the edge's midpoint
+  /// (1 ideal, clamped at -1). The plane is z = 0 with normal +z for a polygon lying there
+  /// (so a clockwise one scores -1), the polygon's own plane otherwise. Stored as the
+  /// orthogonal quality.
+  double polygonOrthogonalQuality(const std::vector<SPoint3>& polygon);
+  /// Newell normal of a polygon, unit length (zero stays zero).
+  static SVector3 newellNormal(const std::vector<SPoint3>& polygon);
+  /// The normal by which the in-plane measures orient a surface element with these
+  /// corners: +z when they lie in the plane z = 0 (within 1e-6 of their extent), else their
+  /// Newell normal.
+  static SVector3 planeNormal(const std::vector<SPoint3>& corners);
+  /// The diagonal of the corners' bounding box: the size by which degeneracy tests scale.
+  static double cornerScale(const std::vector<SPoint3>& corners);
+  /// The smallest cosine between each face's outward Newell normal and the vector from the
+  /// centroid to the face's centre (1 for an empty list; a face centred on the centroid
+  /// counts 0).
+  static double solidOrthogonalQuality(const std::vector<std::vector<SPoint3>>& faces,
+                                       const SVector3& centroid);
+  /// The larger angle, in degrees, between the directions of opposite sides p0->p1 against
+  /// p3->p2 and p1->p2 against p0->p3 (0 for parallel sides and for a side shorter than
+  /// 1e-30).
+  static double quadParallelDeviation(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2,
+                                      const SPoint3& p3);
+  static SPoint3 edgeMid(const SPoint3& a, const SPoint3& b);
 
   /// Most shape functions the fixed buffers of the Jacobian and the inverse mapping hold.
   static constexpr int kMaxShapeFunctions = 1256;

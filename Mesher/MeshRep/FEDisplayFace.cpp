@@ -74,4 +74,53 @@ SVector3 FEDisplayFace::normal() const {
   return SVector3(n[0], n[1], n[2]);
 }
 
+void FEDisplayFace::getOrientationFlagForFace(std::vector<int>& flags) const {
+  auto id = [this](int i) { return _v[i]->getId(); };
+  if (_v.size() == 3) {
+    const unsigned m = _v[_si[0]]->getId();
+    flags[0] = m == id(0) ? 0 : (m == id(1) ? 1 : 2);
+    const int mPos = _si[0];
+    const unsigned second = _v[_si[1]]->getId();
+    flags[1] = id((mPos + 1) % 3) == second ? 1 : -1;
+    return;
+  }
+  if (_v.size() != 4) return;
+  const unsigned A = _v[_si[0]]->getId();
+  int c = 0;
+  for (int i = 0; i < 4; ++i)
+    if (id(i) == A) c = i;
+  const int o = 3 - c;
+  unsigned B = _v[_si[1]]->getId();
+  if (B == id(o)) B = _v[_si[2]]->getId();
+  if (id(0) == A) {
+    flags[0] = 1, flags[1] = 1, flags[2] = id(1) == B ? 1 : -1;
+  } else if (id(1) == A) {
+    flags[0] = -1, flags[1] = 1, flags[2] = id(0) == B ? 1 : -1;
+  } else if (id(2) == A) {
+    flags[0] = 1, flags[1] = -1, flags[2] = id(3) == B ? 1 : -1;
+  } else {
+    flags[0] = -1, flags[1] = -1, flags[2] = id(2) == B ? 1 : -1;
+  }
+}
+
+bool FEDisplayFace::computeCorrespondence(const FEDisplayFace& other, int& rotation,
+                                          bool& swap) const {
+  rotation = 0;
+  swap = false;
+  const std::size_t n = _v.size();
+  if (n == 0 || other._v.size() != n || _si.size() != n || other._si.size() != n) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (_v[_si[k]]->getId() != other._v[other._si[k]]->getId()) return false;
+  std::size_t j = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (other._v[i] == _v[0]) {
+      j = i;
+      break;
+    }
+  if (j < n) rotation = static_cast<int>(j);
+  const std::size_t next = j < n ? (j + 1) % n : 1 % n;
+  swap = n > 1 && _v[1] != other._v[next];
+  return true;
+}
+
 }  // namespace kvMsh

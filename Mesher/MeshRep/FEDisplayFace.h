@@ -28,6 +28,12 @@ class FEDisplayFace {
   double approximateArea() const;
   /// Unit normal of the plane through the first three nodes (right-hand rule over them).
   SVector3 normal() const;
+  /// Orientation flags of a three- or four-node face (flags sized by the caller: 2 or 3).
+  void getOrientationFlagForFace(std::vector<int>& flags) const;
+  /// Whether `other` is made of the same nodes; if so, the position in other of this face's
+  /// first node (0 when none) and whether other runs the other way. Faces without nodes do
+  /// not correspond.
+  bool computeCorrespondence(const FEDisplayFace& other, int& rotation, bool& swap) const;
 
  private:
   std::vector<FEDisplayNode*> _v;

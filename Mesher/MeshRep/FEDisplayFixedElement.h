@@ -14,9 +14,12 @@ class FEDisplayFixedElement : public FEDisplayElement {
   FEDisplayFixedElement(unsigned int id, unsigned int partition)
       : FEDisplayElement(id, partition) {}
 
-  /// Stores the first N nodes of the list; a shorter list is refused and changes nothing.
+  /// Stores the first N nodes of the list; a shorter list or a null node is refused and
+  /// changes nothing.
   bool setNodes(const VecFEDisplayNodes& nodes) {
     if (static_cast<int>(nodes.size()) < N) return false;
+    for (int i = 0; i < N; ++i)
+      if (!nodes[i]) return false;
     for (int i = 0; i < N; ++i) _v[i] = nodes[i];
     return true;
   }

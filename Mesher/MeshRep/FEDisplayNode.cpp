@@ -52,6 +52,20 @@ double FEDisplayNode::distance2(double x, double y, double z) const {
   return a * a + b * b + c * c;
 }
 
+double FEDisplayNodePtrLessThanLexicographic::tolerance = 1e-6;
+
+bool FEDisplayNodePtrLessThanLexicographic::operator()(const FEDisplayNode* a,
+                                                       const FEDisplayNode* b) const {
+  const double t = tolerance;
+  const double dx = a->x() - b->x();
+  if (dx > t) return true;
+  if (dx < -t) return false;
+  const double dy = a->y() - b->y();
+  if (dy > t) return true;
+  if (dy < -t) return false;
+  return a->z() - b->z() > t;
+}
+
 double angle3Vertices(const FEDisplayNode* a, const FEDisplayNode* b, const FEDisplayNode* c) {
   const double u[3] = {a->x() - b->x(), a->y() - b->y(), a->z() - b->z()};
   const double v[3] = {c->x() - b->x(), c->y() - b->y(), c->z() - b->z()};

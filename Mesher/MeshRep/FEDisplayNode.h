@@ -16,7 +16,7 @@ class FEDisplayNode {
   /// Copies id, coordinates, displacement and the integer and weight slots.
   FEDisplayNode(const FEDisplayNode& other);
   FEDisplayNode& operator=(const FEDisplayNode& other);
-  ~FEDisplayNode() {}
+  virtual ~FEDisplayNode() = default;
 
   virtual char getVisibility() const { return _visibility; }
   virtual void setVisibility(char visibility) { _visibility = visibility; }
@@ -63,6 +63,16 @@ class FEDisplayNode {
 };
 
 using VecFEDisplayNodes = std::vector<FEDisplayNode*>;
+
+/// Orders node pointers by coordinates, larger first, with a process-wide tolerance:
+/// a comes before b when a.x - b.x > t; coordinates closer than t count as equal and pass
+/// the decision to y, then z.
+class FEDisplayNodePtrLessThanLexicographic {
+ public:
+  bool operator()(const FEDisplayNode* a, const FEDisplayNode* b) const;
+  static double getTolerance() { return tolerance; }
+  static double tolerance;
+};
 
 /// The angle at b between the directions to a and c, in degrees (0 when one of them is a
 /// zero vector).

@@ -1,9 +1,20 @@
 #include "FEDisplayQuad.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GaussIntegration.h"
+#include "Msg.h"
 #include "qualityMeasures2.h"
 
 namespace kvMsh {
+
+namespace {
+
+const double kRefXi[4] = {-1.0, 1.0, 1.0, -1.0};
+const double kRefEta[4] = {-1.0, -1.0, 1.0, 1.0};
+
+}  // namespace
 
 double FEDisplayQuad::gammaShapeMeasure() { return qm2Quadrangle::eta(this); }
 
@@ -12,6 +23,263 @@ double FEDisplayQuad::etaShapeMeasure() { return qm2Quadrangle::eta(this); }
 void FEDisplayQuad::getIntegrationPoints(int order, int* npts, IntPt** pts) {
   *npts = getNGQQPts(order, false);
   *pts = getGQQPts(order, false);
+}
+
+void FEDisplayQuad::cornerAngles(double angles[4]) const {
+  for (int k = 0; k < 4; ++k) angles[k] = angle3Vertices(_v[(k + 3) % 4], _v[k], _v[(k + 1) % 4]);
+}
+
+double FEDisplayQuad::cornerArea() const {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  return 0.5 * crossprod(SVector3(p[0], p[2]), SVector3(p[1], p[3])).norm();
+}
+
+double FEDisplayQuad::calMaxCornerAngle() {
+  double a[4];
+  cornerAngles(a);
+  const double m = *std::max_element(a, a + 4);
+  getMetrics().maxCornerAngle = m;
+  return m;
+}
+
+double FEDisplayQuad::getAngleAtVertex(FEDisplayNode* node) {
+  double a[4];
+  cornerAngles(a);
+  for (int k = 0; k < 4; ++k)
+    if (node == _v[k]) return a[k];
+  Msg::Warning("Unknown node for angle computation.");
+  return 0.0;
+}
+
+double FEDisplayQuad::calSkewness() {
+  double a[4];
+  cornerAngles(a);
+  const double lo = *std::min_element(a, a + 4), hi = *std::max_element(a, a + 4);
+  const double s = std::max((hi - 90.0) / 90.0, (90.0 - lo) / 90.0);
+  getMetrics().skewness = s;
+  return s;
+}
+
+double FEDisplayQuad::calElemQuality() {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  double s = 0.0;
+  for (int k = 0; k < 4; ++k) s += SVector3(p[k], p[(k + 1) % 4]).normSq();
+  const double q = 4.0 * cornerArea() / s;
+  getMetrics().elementQuality = q;
+  return q;
+}
+
+double FEDisplayQuad::calCharacteristicLength() {
+  const double l = std::sqrt(cornerArea());
+  getMetrics().characteristicLength = l;
+  return l;
+}
+
+double FEDisplayQuad::calAspectRatio() {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  double lo = 0.0, hi = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const double l = p[k].distance(p[(k + 1) % 4]);
+    lo = k == 0 ? l : std::min(lo, l);
+    hi = std::max(hi, l);
+  }
+  if (!(lo >= 1e-14 * cornerScale(p)) || lo == 0.0) return 1000000.0;
+  const double r = hi / lo;
+  getMetrics().aspectRatio = r;
+  return r;
+}
+
+double FEDisplayQuad::calOrthogonalQuality() {
+  const double q = polygonOrthogonalQuality(vertexPoints(4));
+  getMetrics().orthogonalQuality = q;
+  return q;
+}
+
+double FEDisplayQuad::calParallelDeviation() {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  const double d = quadParallelDeviation(p[0], p[1], p[2], p[3]);
+  getMetrics().parallelDeviation = d;
+  return d;
+}
+
+double FEDisplayQuad::calWrapingFactor() {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  if (SVector3(p[1], p[3]).norm() + SVector3(p[0], p[2]).norm() < 1e-30) return 0.0;
+  const double w = quadWarpingFactor(p[0], p[1], p[2], p[3]);
+  getMetrics().warpingFactor = w;
+  return w;
+}
+
+double FEDisplayQuad::detJ_quad4(const std::vector<SPoint3>& points, double xi, double eta,
+                                 const SVector3& normal) {
+  SVector3 txi, teta;
+  for (int i = 0; i < 4; ++i) {
+    const SVector3 p(points[i].x(), points[i].y(), points[i].z());
+    txi += p * (0.25 * kRefXi[i] * (1.0 + eta * kRefEta[i]));
+    teta += p * (0.25 * kRefEta[i] * (1.0 + xi * kRefXi[i]));
+  }
+  return dot(crossprod(txi, teta), normal);
+}
+
+double FEDisplayQuad::calJacobianRatio(bool cornerNodes) {
+  const std::vector<SPoint3> p = vertexPoints(4);
+  const SVector3 n = planeNormal(p);
+  const double L = cornerScale(p);
+  const double g = 1.0 / std::sqrt(3.0);
+  std::vector<double> dets;
+  for (int k = 0; k < 4; ++k) {
+    const double xi = cornerNodes ? kRefXi[k] : g * kRefXi[k];
+    const double eta = cornerNodes ? kRefEta[k] : g * kRefEta[k];
+    dets.push_back(detJ_quad4(p, xi, eta, n));
+  }
+  const double r = summarize_jr(dets, L * L).ratio;
+  getMetrics().jacobianRatio = r;
+  return r;
+}
+
+const FEDisplayNode* FEDisplayQuad::getVertexDIFF(int k) const {
+  static const int map[4] = {0, 1, 3, 2};
+  return getVertex(map[k]);
+}
+
+void FEDisplayQuad::getEdgeVertices(int edge, std::vector<FEDisplayNode*>& out) const {
+  out.resize(2);
+  out[0] = _v[edges_quad[edge][0]];
+  out[1] = _v[edges_quad[edge][1]];
+}
+
+void FEDisplayQuad::getFaceVertices(int, std::vector<FEDisplayNode*>& out) const {
+  out = getNodes();
+}
+
+void FEDisplayQuad::getNode(int num, double& u, double& v, double& w) const {
+  w = 0.0;
+  if (num >= 0 && num < 4) {
+    u = kRefXi[num];
+    v = kRefEta[num];
+  } else {
+    u = v = 0.0;
+  }
+}
+
+void FEDisplayQuad::reverse() { std::swap(_v[1], _v[3]); }
+
+bool FEDisplayQuad::isInside(double u, double v, double w) const {
+  const double tol = getTolerance();
+  return !(u < -(1.0 + tol) || v < -(1.0 + tol) || u > 1.0 + tol || v > 1.0 + tol ||
+           std::fabs(w) > tol);
+}
+
+// --- 8-node quadrangle ---------------------------------------------------------------------
+
+void FEDisplayQuad8::dshape_quad8(int i, double xi, double eta, double& dxi, double& deta) {
+  static const double xs[8] = {-1, 1, 1, -1, 0, 1, 0, -1};
+  static const double es[8] = {-1, -1, 1, 1, -1, 0, 1, 0};
+  const double a = xs[i], b = es[i];
+  if (a != 0.0 && b != 0.0) {
+    dxi = 0.25 * a * (1.0 + eta * b) * (2.0 * a * xi + eta * b);
+    deta = 0.25 * b * (1.0 + xi * a) * (2.0 * b * eta + xi * a);
+  } else if (a != 0.0) {
+    dxi = 0.5 * a * (1.0 - eta * eta);
+    deta = -eta * (1.0 + xi * a);
+  } else {
+    dxi = -xi * (1.0 + eta * b);
+    deta = 0.5 * b * (1.0 - xi * xi);
+  }
+}
+
+double FEDisplayQuad8::calJacobianRatio(bool cornerNodes) {
+  const std::vector<SPoint3> p = vertexPoints(8);
+  const SVector3 n = planeNormal(std::vector<SPoint3>(p.begin(), p.begin() + 4));
+  const double L = cornerScale(p);
+  std::vector<std::pair<double, double>> samples;
+  if (cornerNodes) {
+    for (int k = 0; k < 4; ++k) samples.emplace_back(kRefXi[k], kRefEta[k]);
+  } else {
+    const double g[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+    for (double xi : g)
+      for (double eta : g) samples.emplace_back(xi, eta);
+  }
+  std::vector<double> dets;
+  for (const auto& [xi, eta] : samples) {
+    SVector3 txi, teta;
+    for (int i = 0; i < 8; ++i) {
+      double dxi, deta;
+      dshape_quad8(i, xi, eta, dxi, deta);
+      const SVector3 q(p[i].x(), p[i].y(), p[i].z());
+      txi += q * dxi;
+      teta += q * deta;
+    }
+    dets.push_back(dot(crossprod(txi, teta), n));
+  }
+  const double r = summarize_jr(dets, L * L).ratio;
+  getMetrics().jacobianRatio = r;
+  return r;
+}
+
+const FEDisplayNode* FEDisplayQuad8::getVertexDIFF(int k) const {
+  static const int map[8] = {0, 1, 3, 2, 4, 7, 5, 6};
+  return getVertex(map[k]);
+}
+
+const FEDisplayNode* FEDisplayQuad8::getVertexUNV(int k) const {
+  static const int map[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+  return getVertex(map[k]);
+}
+
+void FEDisplayQuad8::getEdgeVertices(int edge, std::vector<FEDisplayNode*>& out) const {
+  out.resize(3);
+  out[0] = _v[edges_quad[edge][0]];
+  out[1] = _v[edges_quad[edge][1]];
+  out[2] = _e[edge];
+}
+
+void FEDisplayQuad8::getFaceVertices(int, std::vector<FEDisplayNode*>& out) const {
+  out = getNodes();
+}
+
+void FEDisplayQuad8::getNode(int num, double& u, double& v, double& w) const {
+  if (num < 4)
+    FEDisplayQuad::getNode(num, u, v, w);
+  else
+    FEDisplayElement::getNode(num, u, v, w);
+}
+
+void FEDisplayQuad8::reverse() {
+  std::swap(_v[1], _v[3]);
+  std::swap(_e[0], _e[3]);
+  std::swap(_e[1], _e[2]);
+}
+
+// --- 9-node quadrangle ---------------------------------------------------------------------
+
+const FEDisplayNode* FEDisplayQuad9::getVertexDIFF(int k) const {
+  static const int map[9] = {0, 2, 8, 6, 1, 5, 7, 3, 4};
+  return getVertex(map[k]);
+}
+
+void FEDisplayQuad9::getEdgeVertices(int edge, std::vector<FEDisplayNode*>& out) const {
+  out.resize(3);
+  out[0] = _v[edges_quad[edge][0]];
+  out[1] = _v[edges_quad[edge][1]];
+  out[2] = _e[edge];
+}
+
+void FEDisplayQuad9::getFaceVertices(int, std::vector<FEDisplayNode*>& out) const {
+  out = getNodes();
+}
+
+void FEDisplayQuad9::getNode(int num, double& u, double& v, double& w) const {
+  if (num < 4)
+    FEDisplayQuad::getNode(num, u, v, w);
+  else
+    FEDisplayElement::getNode(num, u, v, w);
+}
+
+void FEDisplayQuad9::reverse() {
+  std::swap(_v[1], _v[3]);
+  std::swap(_e[0], _e[3]);
+  std::swap(_e[1], _e[2]);
 }
 
 }  // namespace kvMsh

@@ -7,7 +7,7 @@ namespace kvMsh {
 
 namespace {
 
-enum class Level { Error, Warning, Info };
+enum class Level { Error, Warning, Info, Debug };
 
 // Formats into a fixed buffer (long texts are cut) and hands "<prefix><text>\n" to the
 // console at the given level.
@@ -24,6 +24,9 @@ void report(Level level, const char* format, va_list args) {
       break;
     case Level::Info:
       console.Message("%s\n", text);
+      break;
+    case Level::Debug:
+      console.Log("%s\n", text);
       break;
   }
 }
@@ -48,6 +51,13 @@ void Msg::Info(const char* format, ...) {
   va_list args;
   va_start(args, format);
   report(Level::Info, format, args);
+  va_end(args);
+}
+
+void Msg::Debug(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  report(Level::Debug, format, args);
   va_end(args);
 }
 

@@ -11,6 +11,8 @@ class Msg {
   static void Error(const char* format, ...) KV_PRINTF_FORMAT(1, 2);
   static void Warning(const char* format, ...) KV_PRINTF_FORMAT(1, 2);
   static void Info(const char* format, ...) KV_PRINTF_FORMAT(1, 2);
+  /// To the console's log level.
+  static void Debug(const char* format, ...) KV_PRINTF_FORMAT(1, 2);
 };
 
 }  // namespace kvMsh

@@ -5,7 +5,7 @@ set(_meshrep_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB _meshrep_sources CONFIGURE_DEPENDS ${_meshrep_dir}/*.cpp)
 list(APPEND MESHHUB_SOURCES ${_meshrep_sources})
 list(APPEND MESHHUB_INCLUDES ${_meshrep_dir})
-list(APPEND MESHHUB_PRIVATE_LIBS Eigen3::Eigen)
+list(APPEND MESHHUB_PRIVATE_LIBS Eigen3::Eigen ZLIB::ZLIB)
 
 file(GLOB _meshrep_tests CONFIGURE_DEPENDS ${_meshrep_dir}/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshrep_tests})

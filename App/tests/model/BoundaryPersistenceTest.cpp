@@ -2,7 +2,6 @@
 // included document and tables in the project file: the layout as h5dump sees it, reopening
 // equal, and attributes of the wrong type or length that keep the defaults.
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,15 +27,8 @@ using proptest::BoundaryObject;
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using modeltest::fileBytes;
+using modeltest::writeFile;
 
 /// Tests run side by side: each works in a folder named after it.
 const char* testName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -51,14 +43,7 @@ class BoundaryPersistence : public modeltest::ModelTest {
     ModelTest::SetUp();
     proptest::ensureTypes();
     folder = modeltest::freshFolder(std::string("boundary-") + testName());
-    // The host gives every project a transient directory as soon as it exists.
-    newProjects = app().signal_new_project.connect([this](const Project& project) {
-      Project* opened = app().get_project(app().get_project_name(&project));
-      if (!opened) return;
-      const std::string transient = folder + "/transient-" + std::to_string(++transients);
-      QDir().mkpath(QString::fromStdString(transient));
-      opened->TransientDir.set_value_no_event(transient);
-    });
+    transients = std::make_unique<modeltest::TransientDirectories>(folder);
   }
 
   Application& app() { return *Application::_pcSingleton; }
@@ -142,8 +127,7 @@ class BoundaryPersistence : public modeltest::ModelTest {
   }
 
   std::string folder;
-  int transients = 0;
-  boost::signals2::scoped_connection newProjects;
+  std::unique_ptr<modeltest::TransientDirectories> transients;
   const std::string document = std::string("line one\n\0\xff binary tail", 21);
 };
 

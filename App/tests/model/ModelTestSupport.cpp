@@ -4,12 +4,15 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <stdexcept>
 
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "ExceptionHandler.h"
+#include "Hdf5File.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -28,6 +31,50 @@ std::string freshFolder(const std::string& name) {
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path.toStdString();
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+TransientDirectories::TransientDirectories(const std::string& folder) : mFolder(folder) {
+  Obj::Application& application = *Obj::Application::_pcSingleton;
+  mNewProjects = application.signal_new_project.connect([this, &application](const Obj::Project& project) {
+    Obj::Project* opened = application.get_project(application.get_project_name(&project));
+    if (!opened) return;
+    const std::string transient = mFolder + "/transient-" + std::to_string(++mCount);
+    QDir().mkpath(QString::fromStdString(transient));
+    opened->TransientDir.set_value_no_event(transient);
+  });
+}
+
+LoadedAttributeGroup::LoadedAttributeGroup(const std::string& name,
+                                           const std::function<void(hid_t group)>& write)
+    : mFolder(freshFolder(name + "-" + std::to_string(getpid()))) {
+  const std::string path = mFolder + "/attributes.h5";
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+  if (file < 0) return;
+  const hid_t group = H5Gcreate2(file, "/g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+  if (group >= 0) {
+    write(group);
+    H5Gclose(group);
+  }
+  H5Fclose(file);
+  mFile = std::make_unique<Hdf5File>(path);
+  if (mFile->readFileData("/")) {
+    mGroup = dynamic_cast<const Hdf5Group*>(mFile->getRootGroup()->getElement("g"));
+  }
+}
+
+LoadedAttributeGroup::~LoadedAttributeGroup() {
+  mFile.reset();
+  QDir(QString::fromStdString(mFolder)).removeRecursively();
 }
 
 const std::string& ensureApplication() {

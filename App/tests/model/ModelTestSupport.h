@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <hdf5.h>
 
 #include <QStringList>
 
@@ -16,6 +20,7 @@
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
+#include "PropertyDS.h"
 #include "PropertyDecimal.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
@@ -24,10 +29,60 @@
 #include "PropertyString.h"
 #include "PropertyVector.h"
 
+class Hdf5File;
+class Hdf5Group;
+
 namespace modeltest {
 
 /// The test program's scratch folder followed by `name`, emptied and created.
 std::string freshFolder(const std::string& name);
+
+/// The bytes of a file (empty when it cannot be read).
+std::string fileBytes(const std::string& path);
+/// Writes the bytes into a file, replacing it.
+void writeFile(const std::string& path, const std::string& bytes);
+
+/// While it lives, every project the application opens gets a new transient directory
+/// `folder` + "/transient-" + n (n = 1, 2, ...), as the host gives one.
+class TransientDirectories {
+ public:
+  explicit TransientDirectories(const std::string& folder);
+
+ private:
+  std::string mFolder;
+  int mCount = 0;
+  boost::signals2::scoped_connection mNewProjects;
+};
+
+/// A container that records the protocol calls of its properties.
+class CallRecorder : public Obj::PropertyDS {
+ public:
+  void on_change_before(const Obj::Property* property) override {
+    calls.push_back("before");
+    last = property;
+  }
+  void on_changed(const Obj::Property* property) override {
+    calls.push_back("changed");
+    last = property;
+  }
+  std::vector<std::string> calls;
+  const Obj::Property* last = nullptr;
+};
+
+/// An HDF5 file in a scratch folder of its own with one group "/g", whose attributes `write`
+/// creates, loaded into memory as the project-file reader loads it; removed with the object.
+class LoadedAttributeGroup {
+ public:
+  LoadedAttributeGroup(const std::string& name, const std::function<void(hid_t group)>& write);
+  ~LoadedAttributeGroup();
+  /// The loaded group, or null when the file could not be written or read.
+  const Hdf5Group* group() const { return mGroup; }
+
+ private:
+  std::string mFolder;
+  std::unique_ptr<Hdf5File> mFile;
+  const Hdf5Group* mGroup = nullptr;
+};
 
 /// Starts the application core once in this process (hermetically) with the units hub, and
 /// registers the test classes. Returns the scratch home folder.

@@ -25,20 +25,7 @@ using namespace Obj;
 
 namespace {
 
-/// A container that records the protocol calls of its properties.
-class CallLog : public PropertyDS {
- public:
-  void on_change_before(const Property* property) override {
-    calls.push_back("before");
-    last = property;
-  }
-  void on_changed(const Property* property) override {
-    calls.push_back("changed");
-    last = property;
-  }
-  std::vector<std::string> calls;
-  const Property* last = nullptr;
-};
+using CallLog = modeltest::CallRecorder;
 
 struct Kind {
   const char* name;

@@ -9,10 +9,12 @@
 #include "Application.h"
 #include "ModelTestSupport.h"
 #include "PropertyBoolean.h"
+#include "PropertyColor.h"
 #include "PropertyCouple.h"
 #include "PropertyDS.h"
 #include "PropertyDataset.h"
 #include "PropertyDecimal.h"
+#include "PropertyGfxMaterial.h"
 #include "PropertyInteger.h"
 #include "PropertyQuantity.h"
 #include "PropertySelection.h"
@@ -24,20 +26,7 @@ using namespace Obj;
 
 namespace {
 
-/// A container that records the protocol calls of its one property.
-class Recorder : public PropertyDS {
- public:
-  void on_change_before(const Property* property) override {
-    calls.push_back("before");
-    last = property;
-  }
-  void on_changed(const Property* property) override {
-    calls.push_back("changed");
-    last = property;
-  }
-  std::vector<std::string> calls;
-  const Property* last = nullptr;
-};
+using Recorder = modeltest::CallRecorder;
 
 struct Case {
   const char* name;
@@ -72,6 +61,12 @@ const std::vector<Case>& cases() {
       {"Boolean", [] { return new PropertyBoolean; },
        [](Property& p) { as<PropertyBoolean>(p).set_value(true); },
        [](Property& p) { as<PropertyBoolean>(p).set_value_no_event(true); }},
+      {"Color", [] { return new PropertyColor; },
+       [](Property& p) { as<PropertyColor>(p).set_value(0xFF8000FFu); },
+       [](Property& p) { as<PropertyColor>(p).set_value_no_event(1, 0.5f, 0, 1); }},
+      {"GfxMaterial", [] { return new PropertyGfxMaterial; },
+       [](Property& p) { as<PropertyGfxMaterial>(p).set_shininess_value(0.5f); },
+       [](Property& p) { as<PropertyGfxMaterial>(p).set_value_no_event(GfxMaterial("Gold")); }},
       {"Directory", [] { return new PropertyDirectory; },
        [](Property& p) { as<PropertyDirectory>(p).set_value("/tmp/x"); }, nullptr},
       {"UUID", [] { return new PropertyUUID; },

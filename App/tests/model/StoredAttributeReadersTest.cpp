@@ -1,13 +1,8 @@
 // The lenient readers of stored attributes, over attributes of every stored type.
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include <hdf5.h>
 
 #include "ApplicationDPImporter.h"
-#include "Hdf5File.h"
 #include "Hdf5Group.h"
 #include "Hdf5Utilities.h"
 #include "ModelTestSupport.h"
@@ -24,44 +19,34 @@ namespace {
 class Readers : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    path = modeltest::freshFolder("readers-" + std::to_string(getpid())) + "/attributes.h5";
-    const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
-    const hid_t group = H5Gcreate2(file, "/g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
-    using HdfUtilities::writeAttribute;
-    writeAttribute(group, "double3.9", 3.9);
-    writeAttribute(group, "long-2", -2L);
-    writeAttribute(group, "uintMax", 4294967295u);
-    writeAttribute(group, "int-7", -7);
-    writeAttribute(group, "char1", char(1));
-    writeAttribute(group, "char2", char(2));
-    writeAttribute(group, "text", std::string("hello"));
-    writeAttribute(group, "xyz", std::vector<double>{1, 2, 3});
-    writeAttribute(group, "xyzw", std::vector<double>{1, 2, 3, 4});
-    writeAttribute(group, "placement", std::vector<double>{1, 2, 3, 0, 0, 0, 2});
-    writeAttribute(group, "bytes", std::vector<char>{1, 0, 2});
-    writeAttribute(group, "ints", std::vector<int>{1, 0, 1});
-    writeAttribute(group, "uints", std::vector<unsigned int>{4, 5});
-    writeAttribute(group, "texts", std::vector<std::string>{"a", "b"});
-    writeAttribute(group, "noDoubles", std::vector<double>{});
-    H5Gclose(group);
-    H5Fclose(file);
-    loaded = new Hdf5File(path);
-    ASSERT_TRUE(loaded->readFileData("/"));
-    group_ = dynamic_cast<const Hdf5Group*>(loaded->getRootGroup()->getElement("g"));
+    loaded = new modeltest::LoadedAttributeGroup("readers", [](hid_t group) {
+      using HdfUtilities::writeAttribute;
+      writeAttribute(group, "double3.9", 3.9);
+      writeAttribute(group, "long-2", -2L);
+      writeAttribute(group, "uintMax", 4294967295u);
+      writeAttribute(group, "int-7", -7);
+      writeAttribute(group, "char1", char(1));
+      writeAttribute(group, "char2", char(2));
+      writeAttribute(group, "text", std::string("hello"));
+      writeAttribute(group, "xyz", std::vector<double>{1, 2, 3});
+      writeAttribute(group, "xyzw", std::vector<double>{1, 2, 3, 4});
+      writeAttribute(group, "placement", std::vector<double>{1, 2, 3, 0, 0, 0, 2});
+      writeAttribute(group, "bytes", std::vector<char>{1, 0, 2});
+      writeAttribute(group, "ints", std::vector<int>{1, 0, 1});
+      writeAttribute(group, "uints", std::vector<unsigned int>{4, 5});
+      writeAttribute(group, "texts", std::vector<std::string>{"a", "b"});
+      writeAttribute(group, "noDoubles", std::vector<double>{});
+    });
+    group_ = loaded->group();
     ASSERT_NE(group_, nullptr);
   }
-  static void TearDownTestSuite() {
-    delete loaded;
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-  }
+  static void TearDownTestSuite() { delete loaded; }
 
-  static std::string path;
-  static Hdf5File* loaded;
+  static modeltest::LoadedAttributeGroup* loaded;
   static const Hdf5Group* group_;
 };
 
-std::string Readers::path;
-Hdf5File* Readers::loaded = nullptr;
+modeltest::LoadedAttributeGroup* Readers::loaded = nullptr;
 const Hdf5Group* Readers::group_ = nullptr;
 
 }  // namespace

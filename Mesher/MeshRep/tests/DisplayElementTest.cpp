@@ -119,10 +119,14 @@ TEST(DisplayElement, RecordCopyAndDefaults) {
   EXPECT_THROW(bare.getNodes(), Viraz::ExceptionHandler);
   EXPECT_THROW(bare.calElemQuality(), Viraz::ExceptionHandler);
 
-  EXPECT_EQ(tri->calMaxCornerAngle(), 0.0);
-  EXPECT_EQ(tri->calParallelDeviation(), 0.0);
-  EXPECT_EQ(tri->calCharacteristicLength(), 0.0);
-  EXPECT_EQ(messages.count("is not available for this element type."), 3);
+  EXPECT_EQ(bare.calMaxCornerAngle(), 0.0);
+  EXPECT_EQ(bare.calParallelDeviation(), 0.0);
+  EXPECT_EQ(bare.calCharacteristicLength(), 0.0);
+  EXPECT_EQ(bare.calJacobianRatio(true), 0.0);
+  EXPECT_EQ(bare.calWrapingFactor(), 0.0);
+  EXPECT_EQ(bare.calOrthogonalQuality(), 0.0);
+  EXPECT_EQ(bare.getAngleAtVertex(nodes[0]), 0.0);
+  EXPECT_EQ(messages.count("is not available for this element type."), 7);
   tri->setVertex(0, nodes[1]);
   EXPECT_EQ(messages.count("Vertex is not implemented for this element"), 1);
   EXPECT_EQ(tri->getVertex(0), nodes[0]);

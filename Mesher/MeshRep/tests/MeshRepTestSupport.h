@@ -20,6 +20,7 @@
 #include "../../../Base/tests/TestScratch.h"
 #include "Console.h"
 #include "ElementType.h"
+#include "FEDisplayMesh.h"
 #include "FEDisplayNode.h"
 
 extern char** environ;
@@ -194,5 +195,40 @@ class NodeStore {
  private:
   std::vector<std::unique_ptr<kvMsh::FEDisplayNode>> _nodes;
 };
+
+// Meshes made by gmsh_second_order.py in `folder`, one file per kind; false when gmsh fails.
+inline bool makeGmshMeshes(const std::string& folder, const std::vector<std::string>& kinds) {
+  std::vector<std::string> args{
+      KORVAN_PYTHON3, std::string(KORVAN_MESHREP_SCRIPTS) + "/gmsh_second_order.py", folder};
+  args.insert(args.end(), kinds.begin(), kinds.end());
+  return runPeer(args).exitCode == 0;
+}
+
+// Reads the nodes and elements of one such file into the mesh (element ids from 0); false
+// when an element is not created.
+inline bool loadGmshMesh(const std::string& path, kvMsh::FEDisplayMesh& mesh) {
+  std::ifstream in(path);
+  std::size_t count = 0;
+  in >> count;
+  for (std::size_t i = 0; i < count; ++i) {
+    double x, y, z;
+    in >> x >> y >> z;
+    mesh.addNode(static_cast<unsigned>(i), x, y, z);
+  }
+  std::string line;
+  std::getline(in, line);
+  unsigned id = 0;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    int type;
+    unsigned tag;
+    ls >> type >> tag;
+    std::vector<unsigned> nodes;
+    unsigned n;
+    while (ls >> n) nodes.push_back(n);
+    if (!mesh.addElement(type, id++, nodes, 0)) return false;
+  }
+  return count > 0;
+}
 
 }  // namespace meshrep_test

@@ -1,0 +1,140 @@
+// The object that includes a file into its project: its declaration, and its document saved
+// into the project file (checked with h5dump), reopened with the same bytes, also from inside a
+// group.
+
+#include <memory>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "ModelTestSupport.h"
+#include "ProjectObjectFileIncluded.h"
+#include "ProjectObjectGroup.h"
+#include "TypeInfo.h"
+
+using Obj::Application;
+using Obj::Project;
+using Obj::ProjectObjectFileIncluded;
+
+namespace {
+
+using modeltest::fileBytes;
+using modeltest::writeFile;
+
+const char* testName() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+class FileIncludedObject : public modeltest::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    folder = modeltest::freshFolder(std::string("included-") + testName());
+    transients = std::make_unique<modeltest::TransientDirectories>(folder);
+  }
+
+  Application& app() { return *Application::_pcSingleton; }
+
+  ProjectObjectFileIncluded* included(Project* project, const char* label) {
+    return dynamic_cast<ProjectObjectFileIncluded*>(project->add_object("Obj::ProjectObjectFileIncluded", label));
+  }
+
+  std::string folder;
+  std::unique_ptr<modeltest::TransientDirectories> transients;
+};
+
+}  // namespace
+
+TEST_F(FileIncludedObject, IsMadeByNameWithAnEmptyFileProperty) {
+  const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name("Obj::ProjectObjectFileIncluded");
+  ASSERT_FALSE(type.is_bad());
+  EXPECT_EQ(type, ProjectObjectFileIncluded::getClassTypeId());
+  EXPECT_STREQ(type.get_predecessor().get_name(), "Obj::ProjectObject");
+
+  Project* project = app().create_project("Docs", nullptr);
+  ProjectObjectFileIncluded* object = included(project, "Notes");
+  ASSERT_NE(object, nullptr);
+  EXPECT_STREQ(object->get_viewfeeder_name(), "Gui::ViewFeederProjectObject");
+  EXPECT_STREQ(object->File.get_value(), "");
+  EXPECT_EQ(object->File.get_container(), object);
+  Obj::Property* file = object->get_property_by_name("File");
+  ASSERT_EQ(file, &object->File);
+  EXPECT_STREQ(file->get_associated_group(), "");
+  EXPECT_STREQ(file->get_description(), "File to include into Project File");
+  EXPECT_EQ(file->get_type(), Obj::Prop_None);
+  // The base's properties come first in the chained table.
+  EXPECT_EQ(object->get_property_by_name("Label"), &object->Label);
+
+  // Including a file is a change of the object like any other.
+  int changes = 0;
+  boost::signals2::scoped_connection counted =
+      project->signal_change_object.connect([&](const Obj::ProjectObject&, const Obj::Property&) { ++changes; });
+  const std::string source = folder + "/spec.pdf";
+  writeFile(source, "%PDF");
+  object->File.set_value(source.c_str(), nullptr);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(std::string(object->File.get_value()), project->TransientDir.get_string() + "/spec.pdf");
+  EXPECT_TRUE(object->isTouched());
+}
+
+TEST_F(FileIncludedObject, SavedWithItsDocumentAndReopenedWithTheSameBytes) {
+  Project* project = app().create_project("Docs", nullptr);
+  ProjectObjectFileIncluded* top = included(project, "Top");
+  ProjectObjectFileIncluded* empty = included(project, "Empty");
+  auto* group = dynamic_cast<Obj::ProjectObjectGroup*>(project->add_object("Obj::ProjectObjectGroup", "Folder"));
+  ProjectObjectFileIncluded* nested = included(project, "Nested");
+  ASSERT_TRUE(top && empty && group && nested);
+  group->add_object(nested);
+  const std::string topBytes = std::string("first\0\x01\xfe\n", 9);
+  const std::string nestedBytes = "second document";
+  writeFile(folder + "/a source.bin", topBytes);
+  writeFile(folder + "/b.txt", nestedBytes);
+  top->File.set_value((folder + "/a source.bin").c_str(), "a.bin");
+  nested->File.set_value((folder + "/b.txt").c_str(), nullptr);
+
+  const std::string file = folder + "/docs.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().close_all_projects();
+  app().setApplicationFile("");
+  // Closing the project deleted the included copies.
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/transient-1/a.bin")));
+
+  const auto dump = [&](const QStringList& what) { return modeltest::h5dumpOf(file, what); };
+  const std::string topGroup = "/Tree/Proj1/Obj2/";
+  const std::string nestedGroup = "/Tree/Proj1/Obj4/Obj5/";
+  const std::string classType = dump({"-a", QString::fromStdString(topGroup + "ClassType")});
+  EXPECT_NE(classType.find("\"Obj::ProjectObjectFileIncluded\""), std::string::npos) << classType;
+  const std::string name = dump({"-a", QString::fromStdString(topGroup + "FileName")});
+  EXPECT_NE(name.find("\"a.bin\""), std::string::npos) << name;
+  const std::string data = dump({"-d", QString::fromStdString(topGroup + "FileData")});
+  EXPECT_NE(data.find("H5T_STD_U8LE"), std::string::npos) << data;
+  EXPECT_NE(data.find("SIMPLE { ( 9 ) / ( 9 ) }"), std::string::npos) << data;
+  EXPECT_NE(data.find("254"), std::string::npos) << data;
+  EXPECT_NE(dump({"-a", QString::fromStdString(topGroup + "Label")}).find("\"Top\""), std::string::npos);
+  const std::string nestedName = dump({"-a", QString::fromStdString(nestedGroup + "FileName")});
+  EXPECT_NE(nestedName.find("\"b.txt\""), std::string::npos) << nestedName;
+  // An object without a document stores none.
+  EXPECT_EQ(dump({"-a", "/Tree/Proj1/Obj3/FileName"}).find("\"a.bin\""), std::string::npos);
+  EXPECT_EQ(dump({"-d", "/Tree/Proj1/Obj3/FileData"}).find("H5T_STD_U8LE"), std::string::npos);
+
+  modeltest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  app().ExecuteAfterResume();
+  EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+  Project* reopened = app().get_project("Docs");
+  ASSERT_NE(reopened, nullptr);
+  const std::string transient = reopened->TransientDir.get_string();
+  auto* topAgain = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(2));
+  auto* emptyAgain = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(3));
+  auto* groupAgain = dynamic_cast<Obj::ProjectObjectGroup*>(reopened->get_object(4));
+  auto* nestedAgain = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(5));
+  ASSERT_TRUE(topAgain && emptyAgain && groupAgain && nestedAgain);
+  EXPECT_STREQ(topAgain->Label.get_value(), "Top");
+  EXPECT_EQ(std::string(topAgain->File.get_value()), transient + "/a.bin");
+  EXPECT_EQ(fileBytes(topAgain->File.get_value()), topBytes);
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(topAgain->File.get_value())).permissions() & QFile::WriteOwner);
+  EXPECT_STREQ(emptyAgain->File.get_value(), "");
+  EXPECT_TRUE(groupAgain->has_object(nestedAgain));
+  EXPECT_EQ(std::string(nestedAgain->File.get_value()), transient + "/b.txt");
+  EXPECT_EQ(fileBytes(nestedAgain->File.get_value()), nestedBytes);
+  EXPECT_EQ(nestedAgain->File.get_container(), nestedAgain);
+}

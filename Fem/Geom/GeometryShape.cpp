@@ -1,0 +1,285 @@
+#include "GeometryShape.h"
+
+#include <cmath>
+#include <fstream>
+#include <locale>
+
+#include <APIHeaderSection_MakeHeader.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Message_ProgressRange.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
+#include <Standard_Type.hxx>
+#include <StlAPI_Writer.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "Geom/SafeFile.h"
+
+KV_TYPESYSTEM_SOURCE(Geom::GeometryShape, Data::AdvancedTopoData)
+
+namespace Geom {
+
+namespace {
+
+/// Runs a file operation and turns Open CASCADE's failure into the model's exception.
+template <class Operation>
+void occtFileOperation(Operation&& operation) {
+  try {
+    operation();
+  } catch (const Standard_Failure& failure) {
+    throw Viraz::ExceptionHandler(failure.GetMessageString());
+  }
+}
+
+/// Nodes of the shape tree, a sub-shape counted at every use.
+std::uint32_t countTreeNodes(const TopoDS_Shape& shape) {
+  std::uint32_t count = 1;
+  for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next()) count += countTreeNodes(it.Value());
+  return count;
+}
+
+std::uint32_t curveMemory(const TopoDS_Edge& edge) {
+  const BRepAdaptor_Curve curve(edge);
+  switch (curve.GetType()) {
+    case GeomAbs_Line: return 88;
+    case GeomAbs_Circle: return 144;
+    case GeomAbs_Ellipse: return 152;
+    case GeomAbs_Hyperbola: return 152;
+    case GeomAbs_Parabola: return 144;
+    case GeomAbs_BezierCurve: return 72 + 48 * static_cast<std::uint32_t>(curve.NbPoles());
+    case GeomAbs_BSplineCurve:
+      return 112 + 8 * static_cast<std::uint32_t>(curve.NbKnots()) + 48 * static_cast<std::uint32_t>(curve.NbPoles());
+    case GeomAbs_OffsetCurve: return 24;
+    case GeomAbs_OtherCurve: return 40;
+    default: return 24;
+  }
+}
+
+std::uint32_t surfaceMemory(const TopoDS_Face& face) {
+  const BRepAdaptor_Surface surface(face, true);
+  switch (surface.GetType()) {
+    case GeomAbs_Plane: return 152;
+    case GeomAbs_Cylinder: return 160;
+    case GeomAbs_Cone: return 168;
+    case GeomAbs_Sphere: return 160;
+    case GeomAbs_Torus: return 168;
+    case GeomAbs_BezierSurface:
+      return 96 + 48 * static_cast<std::uint32_t>(surface.NbUPoles()) * static_cast<std::uint32_t>(surface.NbVPoles());
+    case GeomAbs_BSplineSurface:
+      return 168 + 8 * static_cast<std::uint32_t>(surface.NbUKnots() + surface.NbVKnots()) +
+             48 * static_cast<std::uint32_t>(surface.NbUPoles()) * static_cast<std::uint32_t>(surface.NbVPoles());
+    case GeomAbs_SurfaceOfRevolution: return 128;
+    case GeomAbs_SurfaceOfExtrusion: return 104;
+    case GeomAbs_OffsetSurface: return 40;
+    case GeomAbs_OtherSurface: return 56;
+    default: return 40;
+  }
+}
+
+/// Reads a BREP from a stream whose failure raises, so a truncated file, a garbled one or a
+/// count larger than its content stops the reader at once. A file with no shape is refused.
+TopoDS_Shape readBrep(std::istream& in) {
+  TopoDS_Shape shape;
+  BRepTools::Read(shape, in, BRep_Builder(), Message_ProgressRange());
+  if (shape.IsNull()) throw Viraz::ExceptionHandler("-=*Error: no shape in BREP file");
+  return shape;
+}
+
+/// The stream's failure as the text of a BREP that is not complete.
+const char* truncatedBrep() { return "-=*Error: the BREP file is truncated or damaged"; }
+
+/// Makes a stream raise on failure for its lifetime and restores its mask afterwards.
+class StreamExceptions {
+ public:
+  explicit StreamExceptions(std::istream& in) : in(in), saved(in.exceptions()) {
+    in.exceptions(std::ios::failbit | std::ios::badbit);
+  }
+  ~StreamExceptions() {
+    try {
+      in.exceptions(saved);
+    } catch (...) {
+    }
+  }
+  StreamExceptions(const StreamExceptions&) = delete;
+  StreamExceptions& operator=(const StreamExceptions&) = delete;
+
+ private:
+  std::istream& in;
+  std::ios::iostate saved;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+GeometryShape::GeometryShape() = default;
+GeometryShape::GeometryShape(const TopoDS_Shape& shape) : _Shape(shape) {}
+GeometryShape::GeometryShape(const GeometryShape& other) : Data::AdvancedTopoData(), _Shape(other._Shape) {}
+GeometryShape::~GeometryShape() = default;
+
+GeometryShape& GeometryShape::operator=(const GeometryShape& other) {
+  if (this != &other) _Shape = other._Shape;
+  return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State and diagnostics
+
+bool GeometryShape::is_nullptr() const { return _Shape.IsNull(); }
+bool GeometryShape::is_closed() const { return BRep_Tool::IsClosed(_Shape); }
+
+bool GeometryShape::is_valid() const {
+  BRepCheck_Analyzer analyzer(_Shape, true);
+  return analyzer.IsValid();
+}
+
+void GeometryShape::dump(std::ostream& out) const { BRepTools::Dump(_Shape, out); }
+
+std::uint32_t GeometryShape::get_memory_usage() const {
+  if (_Shape.IsNull()) return 24;
+  std::uint32_t size = 88 * countTreeNodes(_Shape);
+  TopTools_IndexedMapOfShape all;
+  TopExp::MapShapes(_Shape, all, true, true);
+  for (int i = 1; i <= all.Extent(); ++i) {
+    const TopoDS_Shape& sub = all(i);
+    size += static_cast<std::uint32_t>(sub.TShape()->DynamicType()->Size());
+    switch (sub.ShapeType()) {
+      case TopAbs_VERTEX: size += 48; break;
+      case TopAbs_EDGE: size += curveMemory(TopoDS::Edge(sub)); break;
+      case TopAbs_FACE: size += surfaceMemory(TopoDS::Face(sub)); break;
+      default: break;
+    }
+  }
+  return size;
+}
+
+void GeometryShape::save(Hdf5FileWriter&, const std::string&) {}
+void GeometryShape::resume(Hdf5FileReader&, const std::string&) {}
+void GeometryShape::save_to_file(Viraz::FileWriter&) const {}
+void GeometryShape::load_from_file(Viraz::FileReader&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void GeometryShape::read(const char* path) {
+  const Viraz::DocumentInfo file(path);
+  if (!file.isReadable()) throw Viraz::ExceptionFiles("-=*Error: cannot read file", path);
+  if (file.has_extension("stp") || file.has_extension("step"))
+    import_step_file(file.document_path().c_str());
+  else if (file.has_extension("brp") || file.has_extension("brep"))
+    import_brep_file(file.document_path().c_str());
+  else
+    throw Viraz::ExceptionHandler("-=*Error: unknown file type");
+}
+
+void GeometryShape::write(const char* path) const {
+  const Viraz::DocumentInfo file(path);
+  if (file.has_extension("brp") || file.has_extension("brep")) {
+    export_brep_file(path);
+  } else if (file.has_extension("stp") || file.has_extension("step")) {
+    export_step_file(path);
+  } else if (file.has_extension("stl")) {
+    // Open CASCADE refuses a deflection of 0: a thousandth of the box diagonal follows the
+    // surfaces closely at any size.
+    const Data::AdvancedTopoData::BoundingBox box = get_boundingbox();
+    export_stl_file(path, 1e-3 * (box.maximum - box.minimum).Length());
+  } else {
+    throw Viraz::ExceptionHandler("-=*Error: unknown file extension");
+  }
+}
+
+void GeometryShape::import_brep_file(const char* path) {
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) throw Viraz::ExceptionFiles("-=*Error: cannot read file", path);
+  in.imbue(std::locale::classic());
+  import_brep_file(in);
+}
+
+void GeometryShape::import_brep_file(std::istream& in) {
+  TopoDS_Shape shape;
+  try {
+    StreamExceptions raising(in);
+    shape = readBrep(in);
+  } catch (const Standard_Failure& failure) {
+    throw Viraz::ExceptionHandler(failure.GetMessageString());
+  } catch (const std::ios_base::failure&) {
+    throw Viraz::ExceptionHandler(truncatedBrep());
+  } catch (const std::exception& failure) {
+    throw Viraz::ExceptionHandler(failure.what());
+  }
+  _Shape = shape;
+}
+
+void GeometryShape::import_step_file(const char* path) {
+  TopoDS_Shape shape;
+  occtFileOperation([&] {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: cannot read *.step file");
+    reader.TransferRoots(Message_ProgressRange());
+    shape = reader.OneShape();
+  });
+  if (shape.IsNull()) throw Viraz::ExceptionHandler("-=*Error: no shape in *.step file");
+  _Shape = shape;
+}
+
+void GeometryShape::export_brep_file(const char* path) const {
+  const bool written = writeBeside(path, [this](const std::string& temporary) {
+    bool done = false;
+    occtFileOperation([&] {
+      done = BRepTools::Write(_Shape, temporary.c_str(), true, false, TopTools_FormatVersion_VERSION_3,
+                              Message_ProgressRange());
+    });
+    return done;
+  });
+  if (!written) throw Viraz::ExceptionHandler(std::string("Error: cannot write brep file ") + path);
+}
+
+void GeometryShape::export_brep_file(std::ostream& out) const {
+  BRepTools::Write(_Shape, out, true, false, TopTools_FormatVersion_VERSION_3, Message_ProgressRange());
+}
+
+void GeometryShape::export_step_file(const char* path) const {
+  occtFileOperation([&] {
+    STEPControl_Writer writer;
+    if (writer.Transfer(_Shape, STEPControl_AsIs, true, Message_ProgressRange()) != IFSelect_RetDone)
+      throw Viraz::ExceptionHandler("-=*Error: cannot transfer STEP shape");
+    APIHeaderSection_MakeHeader header(writer.Model(false));
+    header.SetName(new TCollection_HAsciiString(path));
+    header.SetAuthorValue(1, new TCollection_HAsciiString("KORVAN"));
+    header.SetOrganizationValue(1, new TCollection_HAsciiString("KORVAN"));
+    header.SetOriginatingSystem(new TCollection_HAsciiString("KORVAN"));
+    header.SetDescriptionValue(1, new TCollection_HAsciiString("KORVAN Model"));
+    const bool written = writeBeside(path, [&writer](const std::string& temporary) {
+      return writer.Write(temporary.c_str()) == IFSelect_RetDone;
+    });
+    if (!written) throw Viraz::ExceptionHandler("Error: cannot write step file");
+  });
+}
+
+void GeometryShape::export_stl_file(const char* path, double deflection) const {
+  bool written = false;
+  occtFileOperation([&] {
+    BRepMesh_IncrementalMesh mesh(_Shape, deflection, false, 0.5, false);
+    written = writeBeside(path, [this](const std::string& temporary) {
+      StlAPI_Writer writer;
+      return writer.Write(_Shape, temporary.c_str(), Message_ProgressRange());
+    });
+  });
+  if (!written) throw Viraz::ExceptionHandler(std::string("Error: cannot write stl file ") + path);
+}
+
+}  // namespace Geom

@@ -1,0 +1,267 @@
+// Prisms, revolutions, pipes, lofts, sweeps, helices and threads. Each builds a new shape and
+// leaves the held one as it is.
+
+#include "GeometryShape.h"
+
+#include <cmath>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepLib.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Tool.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <GeomFill_Pipe.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2d.hxx>
+#include <gp_Ax3.hxx>
+
+#include "Console.h"
+
+namespace Geom {
+
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+void refuse(bool condition, const char* text) {
+  if (condition) throw Standard_Failure(text);
+}
+
+/// The loft section made of one list entry; false when the entry is of no kind a loft takes.
+bool addSection(BRepOffsetAPI_ThruSections& loft, const TopoDS_Shape& entry) {
+  switch (entry.ShapeType()) {
+    case TopAbs_VERTEX: loft.AddVertex(TopoDS::Vertex(entry)); return true;
+    case TopAbs_EDGE: loft.AddWire(BRepBuilderAPI_MakeWire(TopoDS::Edge(entry)).Wire()); return true;
+    case TopAbs_WIRE: loft.AddWire(TopoDS::Wire(entry)); return true;
+    default: return false;
+  }
+}
+
+/// The transformed 3-D curve of an edge, trimmed to the edge (the sweep cannot take the
+/// infinite line under a straight edge), and its parameter range.
+Handle(Geom_Curve) edgeCurve(const TopoDS_Edge& edge, double& first, double& last) {
+  const BRepAdaptor_Curve adaptor(edge);
+  first = adaptor.FirstParameter();
+  last = adaptor.LastParameter();
+  const Handle(Geom_Geometry) placed = adaptor.Curve().Curve()->Transformed(edge.Location().Transformation());
+  const Handle(Geom_Curve) curve = Handle(Geom_Curve)::DownCast(placed);
+  refuse(curve.IsNull(), "-=*Error: invalid curve");
+  return new Geom_TrimmedCurve(curve, first, last);
+}
+
+/// The surface of a helix: a cylinder when the cone angle is below 1e-7 (degrees), a cone
+/// otherwise; `angle` returns the semi-angle in radians.
+Handle(Geom_Surface) helixSurface(double radius, double& angle) {
+  const gp_Ax2 axis(gp::Origin(), gp::DZ());
+  if (angle < kTolerance) {
+    refuse(radius < kTolerance, "-=*Error: too small helix radius");
+    angle = 0.0;
+    return new Geom_CylindricalSurface(gp_Ax3(axis), radius);
+  }
+  angle = angle * M_PI / 180.0;
+  refuse(angle < kTolerance, "-=*Error: too small helix angle");
+  return new Geom_ConicalSurface(gp_Ax3(axis), angle, radius);
+}
+
+void checkHelix(double pitch, double height) {
+  refuse(pitch < kTolerance, "-=*Error: too small helix pitch");
+  refuse(height < kTolerance, "-=*Error: too small helix height");
+}
+
+/// An edge on the surface along the straight 2-D segment between two (u, v) points.
+TopoDS_Edge edgeOnSurface(const gp_Pnt2d& from, const gp_Pnt2d& to, const Handle(Geom_Surface)& surface) {
+  const Handle(Geom2d_TrimmedCurve) segment = GCE2d_MakeSegment(from, to).Value();
+  return BRepBuilderAPI_MakeEdge(segment, surface).Edge();
+}
+
+}  // namespace
+
+const char* BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_FaceError error) {
+  switch (error) {
+    case BRepBuilderAPI_FaceDone: return "Construction succeeded";
+    case BRepBuilderAPI_NoFace: return "No face found";
+    case BRepBuilderAPI_NotPlanar: return "Not planar face";
+    case BRepBuilderAPI_CurveProjectionFailed: return "Failed curve projection";
+    case BRepBuilderAPI_ParametersOutOfRange: return "Out of range parameter";
+    default: return "Unknown error";
+  }
+}
+
+TopoDS_Shape GeometryShape::create_prism(const gp_Vec& direction) const {
+  refuse(_Shape.IsNull(), "-=*Error: empty shape");
+  return BRepPrimAPI_MakePrism(_Shape, direction, false, true).Shape();
+}
+
+TopoDS_Shape GeometryShape::revolve(const gp_Ax1& axis, double angle, bool solid) const {
+  refuse(_Shape.IsNull(), "-=*Error: empty shape");
+  TopoDS_Shape profile = _Shape;
+  if (solid && BRep_Tool::IsClosed(profile) &&
+      (profile.ShapeType() == TopAbs_EDGE || profile.ShapeType() == TopAbs_WIRE)) {
+    TopoDS_Wire wire;
+    bool made = true;
+    if (profile.ShapeType() == TopAbs_EDGE) {
+      BRepBuilderAPI_MakeWire maker(TopoDS::Edge(profile));
+      made = maker.IsDone();
+      if (made) wire = maker.Wire();
+    } else {
+      wire = TopoDS::Wire(profile);
+    }
+    if (made) {
+      BRepBuilderAPI_MakeFace face(wire, false);
+      made = face.IsDone();
+      if (made) profile = face.Face();
+    }
+    if (!made) Viraz::MsgConsoleSingleton::Instance().Message("-=*Error: cannot generate solid from wire or edge.\n");
+  }
+  return BRepPrimAPI_MakeRevol(profile, axis, angle, false).Shape();
+}
+
+TopoDS_Shape GeometryShape::create_pipe(const TopoDS_Shape& profile) const {
+  refuse(_Shape.IsNull(), "-=*Error: empty spine");
+  refuse(_Shape.ShapeType() != TopAbs_WIRE, "-=*Error: not a wire shape");
+  refuse(profile.IsNull(), "-=*Error: empty profile");
+  return BRepOffsetAPI_MakePipe(TopoDS::Wire(_Shape), profile).Shape();
+}
+
+TopoDS_Shape GeometryShape::create_pipe_shell(const NCollection_List<TopoDS_Shape>& profiles, bool makeSolid,
+                                              bool isFrenet, int transition) const {
+  refuse(_Shape.IsNull(), "-=*Error: empty spine");
+  refuse(_Shape.ShapeType() != TopAbs_WIRE, "-=*Error: not a wire shape");
+  BRepOffsetAPI_MakePipeShell pipe(TopoDS::Wire(_Shape));
+  pipe.SetMode(isFrenet);
+  pipe.SetTransitionMode(transition == 1   ? BRepBuilderAPI_RightCorner
+                         : transition == 2 ? BRepBuilderAPI_RoundCorner
+                                           : BRepBuilderAPI_Transformed);
+  for (NCollection_List<TopoDS_Shape>::Iterator it(profiles); it.More(); it.Next()) pipe.Add(it.Value(), false, false);
+  refuse(!pipe.IsReady(), "-=*Error: not ready to build shape");
+  pipe.Build(Message_ProgressRange());
+  if (makeSolid) pipe.MakeSolid();
+  return pipe.Shape();
+}
+
+TopoDS_Shape GeometryShape::create_loft(const NCollection_List<TopoDS_Shape>& sections, bool solid, bool ruled,
+                                        bool closed) const {
+  BRepOffsetAPI_ThruSections loft(solid, ruled, 1e-6);
+  int added = 0;
+  for (NCollection_List<TopoDS_Shape>::Iterator it(sections); it.More(); it.Next()) {
+    if (it.Value().IsNull()) continue;
+    if (addSection(loft, it.Value())) ++added;
+  }
+  refuse(added < 2, "-=*Error: no enough vertices, edges or wires to create loft face");
+  if (closed) {
+    // A closed loft repeats its first section; the ends are read as they are (a null end
+    // cannot close anything).
+    const TopoDS_Shape& firstEntry = sections.First();
+    const TopoDS_Shape& lastEntry = sections.Last();
+    refuse(firstEntry.IsNull() || lastEntry.IsNull(), "-=*Error: cannot close loft with an empty section");
+    if (lastEntry.ShapeType() == TopAbs_VERTEX)
+      Viraz::MsgConsoleSingleton::Instance().Message("-=*Error: cannot close loft with Vertex. command ignored.\n");
+    else
+      addSection(loft, firstEntry);
+  }
+  loft.CheckCompatibility(true);
+  loft.Build(Message_ProgressRange());
+  refuse(!loft.IsDone(), "-=*Error: cannot create loft face");
+  return loft.Shape();
+}
+
+TopoDS_Shape GeometryShape::create_sweep(const TopoDS_Shape& profile, double tolerance, int fillMode) const {
+  refuse(_Shape.IsNull(), "-=*Error: empty spine");
+  refuse(_Shape.ShapeType() != TopAbs_EDGE, "-=*Error: note an edge shape");
+  refuse(profile.IsNull(), "-=*Error: empty profile sweep");
+  refuse(profile.ShapeType() != TopAbs_EDGE, "-=*Error: not an edge shape");
+  double pathFirst, pathLast, profileFirst, profileLast;
+  const Handle(Geom_Curve) path = edgeCurve(TopoDS::Edge(_Shape), pathFirst, pathLast);
+  const Handle(Geom_Curve) section = edgeCurve(TopoDS::Edge(profile), profileFirst, profileLast);
+  GeomFill_Pipe pipe(path, section, static_cast<GeomFill_Trihedron>(fillMode));
+  pipe.GenerateParticularCase(true);
+  pipe.Perform(tolerance, false, GeomAbs_C1, 25, 1000);
+  return BRepBuilderAPI_MakeFace(pipe.Surface(), pathFirst, pathLast, profileFirst, profileLast, kTolerance).Face();
+}
+
+TopoDS_Shape GeometryShape::create_helix(double pitch, double height, double radius, double angle, bool leftHanded,
+                                         bool newStyle) const {
+  checkHelix(pitch, height);
+  const Handle(Geom_Surface) surface = helixSurface(radius, angle);
+  const double sign = leftHanded ? -1.0 : 1.0;
+  const double turns = height / pitch;
+  gp_Pnt2d end(sign * 2.0 * M_PI * turns, height);
+  if (angle > 0.0 && newStyle) end.SetY(height / std::cos(angle));
+  TopoDS_Wire wire = BRepBuilderAPI_MakeWire(edgeOnSurface(gp_Pnt2d(0.0, 0.0), end, surface)).Wire();
+  BRepLib::BuildCurves3d(wire);
+  return wire;
+}
+
+TopoDS_Shape GeometryShape::create_long_helix(double pitch, double height, double radius, double angle,
+                                              bool leftHanded) const {
+  checkHelix(pitch, height);
+  const Handle(Geom_Surface) surface = helixSurface(radius, angle);
+  const bool cone = angle > 0.0;
+  const double sign = leftHanded ? -1.0 : 1.0;
+  const double turns = height / pitch;
+  const int whole = static_cast<int>(std::floor(turns));
+  const double rest = turns - whole;
+  const auto pointAt = [&](double t) {
+    return gp_Pnt2d(sign * 2.0 * M_PI * t, cone ? t * pitch / std::cos(angle) : t * pitch);
+  };
+  BRepBuilderAPI_MakeWire maker;
+  gp_Pnt2d previous(0.0, 0.0);
+  for (int i = 1; i <= whole; ++i) {
+    const gp_Pnt2d next = pointAt(i);
+    maker.Add(edgeOnSurface(previous, next, surface));
+    previous = next;
+  }
+  if (rest > kTolerance) maker.Add(edgeOnSurface(previous, pointAt(turns), surface));
+  TopoDS_Wire wire = maker.Wire();
+  BRepLib::BuildCurves3d(wire);
+  return wire;
+}
+
+TopoDS_Shape GeometryShape::create_thread(double pitch, double depth, double height, double radius) const {
+  refuse(pitch < kTolerance, "-=*Error: too small thread pitch");
+  refuse(depth < kTolerance, "-=*Error: too small thread depth");
+  refuse(height < kTolerance, "-=*Error: too small thread height");
+  refuse(radius < kTolerance, "-=*Error: too small thread radius");
+  const gp_Ax3 axis(gp::Origin(), gp::DZ());
+  const Handle(Geom_CylindricalSurface) inner = new Geom_CylindricalSurface(axis, radius);
+  const Handle(Geom_CylindricalSurface) outer = new Geom_CylindricalSurface(axis, radius + depth);
+
+  const gp_Ax2d frame(gp_Pnt2d(2.0 * M_PI, height / 2.0), gp_Dir2d(2.0 * M_PI, height / 4.0));
+  const Handle(Geom2d_Ellipse) innerEllipse = new Geom2d_Ellipse(frame, 2.0 * M_PI, pitch, true);
+  const Handle(Geom2d_Ellipse) outerEllipse = new Geom2d_Ellipse(frame, 2.0 * M_PI, pitch / 4.0, true);
+  const Handle(Geom2d_TrimmedCurve) innerArc = new Geom2d_TrimmedCurve(innerEllipse, 0.0, M_PI, true, true);
+  const Handle(Geom2d_TrimmedCurve) outerArc = new Geom2d_TrimmedCurve(outerEllipse, 0.0, M_PI, true, true);
+  const Handle(Geom2d_TrimmedCurve) segment =
+      GCE2d_MakeSegment(innerEllipse->Value(0.0), innerEllipse->Value(M_PI)).Value();
+
+  TopoDS_Wire innerWire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(innerArc, inner).Edge(),
+                                                  BRepBuilderAPI_MakeEdge(segment, inner).Edge())
+                              .Wire();
+  TopoDS_Wire outerWire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(outerArc, outer).Edge(),
+                                                  BRepBuilderAPI_MakeEdge(segment, outer).Edge())
+                              .Wire();
+  BRepLib::BuildCurves3d(innerWire);
+  BRepLib::BuildCurves3d(outerWire);
+
+  BRepOffsetAPI_ThruSections loft(true, false, 1e-6);
+  loft.AddWire(innerWire);
+  loft.AddWire(outerWire);
+  loft.CheckCompatibility(false);
+  return loft.Shape();
+}
+
+}  // namespace Geom

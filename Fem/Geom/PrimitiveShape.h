@@ -1,0 +1,67 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ShapeFeature.h"
+
+class BRepBuilderAPI_MakeFace;
+
+namespace Geom {
+
+/// Base of the parametric primitives: a shape feature whose shape is built in its own frame
+/// from a few parameters ("Geometry" group) and rebuilt at once when one of them changes; the
+/// placement "Spatial Parameters" positions it. Abstract: its factory makes nothing.
+class PrimitiveShape : public ShapeFeature {
+  KV_PROPERTY_HEADER()
+
+ public:
+  PrimitiveShape();
+  ~PrimitiveShape() override;
+
+  std::uint32_t get_memory_usage() const override;
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override;
+  bool always_run() const override;
+  int check_input() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value& value) override;
+
+  /// Set while the primitives are to leave their own rebuild on a parameter change out.
+  static constexpr unsigned int NoRebuildBit = 4;
+
+ protected:
+  /// Remembers the class's parameters (declared by the class itself) for always_run and the
+  /// change handling.
+  void setParameters(std::initializer_list<Obj::Property*> parameters);
+  bool isParameter(const Obj::Property* property) const;
+  /// A parameter changed: rebuild at once (the result is discarded; an invalid value keeps
+  /// the old shape and fails at the next recompute), mark the object and the project's
+  /// mesh-dependent objects, then the shape feature's handling.
+  void parameterChanged(const Obj::Property* property);
+  /// "Suppressed" changed: the geometry group holding the primitive updates its mesh-group
+  /// status, then the object and the project are marked as for a parameter.
+  void suppressionChanged(const Obj::Property* property);
+  /// The object dirty and the project's mesh-dependent objects obsolete.
+  void markObsolete();
+  /// "obj_id", "class", "label" and, with `origin`, the placement position.
+  void writeJsonHeader(Json::Value& value, bool origin) const;
+  /// Builds the object's group under the parent path with "ClassType" and returns its path.
+  std::string beginSave(Hdf5FileWriter& writer, const std::string& path, const char* className);
+
+  /// The angle in degrees, whatever unit the property holds it in.
+  static double degrees(const Obj::PropertyQuantity& angle);
+  /// "Shape" becomes a shell holding the face maker's face; the maker's error codes 1, 2, 4
+  /// and above 4 fail with "no face", "not planar", "parameters out of range", "unknown error".
+  Obj::ProjectObjectExecReturn* setShellOf(BRepBuilderAPI_MakeFace& face);
+  /// A failure record with the text (an empty text becomes "Unknown OCC exception").
+  static Obj::ProjectObjectExecReturn* failure(const std::string& text);
+
+  std::vector<Obj::Property*> mParameters;
+};
+
+}  // namespace Geom

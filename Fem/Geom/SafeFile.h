@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Geom {
+
+/// Writes a file that holds a user's work without ever leaving a partial one at `target`:
+/// `write` fills a new file beside the target (its path is passed in) and returns whether it
+/// succeeded; only then is the new file renamed over the target. Otherwise the new file is
+/// removed and the target is left as it was. False when the folder takes no new file, the
+/// writer fails or the rename fails.
+bool writeBeside(const std::string& target, const std::function<bool(const std::string& temporary)>& write);
+
+}  // namespace Geom

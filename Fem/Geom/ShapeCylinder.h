@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PrimitiveShape.h"
+
+namespace Geom {
+
+/// A cylinder (or a sector of one, "Angle") standing on the origin of its frame along
+/// "Normal".
+class ShapeCylinder : public PrimitiveShape {
+  KV_PROPERTY_HEADER()
+
+ public:
+  ShapeCylinder();
+  ~ShapeCylinder() override;
+
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override;
+  int check_input() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  Obj::ProjectObjectExecReturn* execute() override;
+
+  Obj::PropertyVector Normal;
+  Obj::PropertyLength Radius;
+  Obj::PropertyLength Height;
+  Obj::PropertyAngle Angle;
+};
+
+}  // namespace Geom

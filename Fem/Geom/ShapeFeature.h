@@ -1,0 +1,196 @@
+#pragma once
+
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Face.hxx>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ExceptionHandler.h"
+#include "Geom/PropertyTopoShape.h"
+#include "Hdf5Utilities.h"
+#include "PropertyAdvEnum.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyDecimal.h"
+#include "PropertyInteger.h"
+#include "PropertyQuantity.h"
+#include "PropertyVector.h"
+#include "TopologyFeature.h"
+
+class gp_Dir;
+
+namespace kvCAE {
+
+/// One layer of a multi-layer shell: fibre angle (degrees), thickness and z position (default
+/// length unit) and the layer's material.
+struct LayerData {
+  double angle = 0.0;
+  double thickness = 0.0;
+  double posZ = 0.0;
+  std::int32_t materialId = 0;
+};
+
+}  // namespace kvCAE
+
+namespace Geom {
+
+/// One face hit by a line and the squared distance from the line's origin to the hit.
+struct cutFaces {
+  TopoDS_Face face;
+  double distsq = 0.0;
+};
+
+/// The project object of one geometric part: its shape ("Shape", placed by "Spatial
+/// Parameters"), the settings that FEM and molecular-dynamics studies read from a part
+/// (structure type, material, shell, beam, layer table, particles, region) and the objects
+/// that belong to it ("Member"). Saved as attributes of its group in the project file; a shape
+/// that the feature cannot rebuild goes into "Geom<id>.brep" or ".step" in the project's
+/// "SHAPE" folder.
+class ShapeFeature : public Obj::TopologyFeature {
+  KV_PROPERTY_HEADER()
+
+ public:
+  ShapeFeature();
+  ~ShapeFeature() override;
+
+  static const char* TopologyEnums[];
+  static const char* ParticlesByEnums[];
+  static const char* LatticeStyleEnums[];
+  static const char* KeywordEnums[];
+  static const char* UnitsValueEnums[];
+
+  // --- project object --------------------------------------------------------------------
+  std::uint32_t get_memory_usage() const override;
+  /// Attributes into the object's group (made here, with "ClassType", when `path` is the
+  /// parent's), the shape file unless "Source" is "Internal", then the members' groups inside.
+  /// A failed write, a shape folder that cannot be made or a shape file that cannot be
+  /// written throws Viraz::ExceptionHandler.
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override;
+  /// The project object's refresh; an Open CASCADE failure becomes a failure record.
+  Obj::ProjectObjectExecReturn* refresh() override;
+  void refreshProperties(bool all) override;
+  bool always_run() const override;
+  int check_input() override;
+  void ExecuteAfterCreation() override;
+  void ExecuteAfterResume() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value& value) override;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  Obj::ProjectObjectExecReturn* execute() override;
+  /// The "Member" objects: the feature saves them inside its own group.
+  std::vector<Obj::ProjectObject*> get_nested_objects() const override;
+
+  // --- new virtual operations --------------------------------------------------------------
+  /// The state of the first unsuppressed member below Valid, else Valid; taken and returned.
+  virtual Interface::eKVObjectState updateObjectState();
+  /// xmin, ymin, zmin, xmax, ymax, zmax of the placed shape; empty without shape.
+  virtual std::vector<double> getBoundingBox();
+
+  // --- queries of the FEM, MD, mesh and case code -------------------------------------------
+  int getStructureType() const;
+  int getLatticeStyle() const;
+  int getParticlesByType() const;
+  int getKewordType() const;
+  int getUnitsValue() const;
+  unsigned int getCrossSectionId() const { return CrossSection.get_valueId(); }
+  bool getReferenceVector(double& x, double& y, double& z) const;
+  bool getMemberIds(std::vector<unsigned int>& ids) const;
+  void addObjects(const std::vector<Obj::ProjectObject*>& objects);
+  Obj::ProjectObject* getCrossSectionObject() const;
+  bool getCrossSectionData(std::vector<double>& values) const;
+  /// The layer records of the table (owned by the caller); false at a row of another width.
+  bool getLayerData(std::vector<kvCAE::LayerData*>& layers) const;
+  bool getTableMaterialIDs(std::vector<int>& ids) const;
+  bool hasMatProperty(int type) const;
+  static void get_materials(std::vector<unsigned int>& ids, std::vector<std::string>& names);
+  static void get_crosssections(std::vector<unsigned int>& ids, std::vector<std::string>& names);
+  /// Shows and hides the properties by project kind and structure type.
+  void UpdatePropVisibility(bool notify);
+  /// The display prism of a beam: the section swept along the part's edge.
+  void UpdatePseudoShapeByShape();
+
+  /// 0 for a plain feature; each primitive sets its own (1 box, 2 circle, 4 cylinder, 5 line,
+  /// 6 plate, 7 sphere, 8 surface, 9 torus, 10 vertex).
+  int getPrimitiveKind() const { return mPrimitiveKind; }
+
+  // --- geometric queries ----------------------------------------------------------------
+  bool getCenter(double& x, double& y, double& z) const;
+  TopLoc_Location get_placement() const;
+  GeometryHistory create_history(BRepBuilderAPI_MakeShape& maker, TopAbs_ShapeEnum type,
+                                 const TopoDS_Shape& newShape, const TopoDS_Shape& oldShape);
+  GeometryHistory consolidate_history(const GeometryHistory& first, const GeometryHistory& second);
+  TopoDS_Shape findOriginOf(const TopoDS_Shape& face);
+
+  PropertyTopoShape Shape;
+  PropertyTopoShape PseudoShape;
+  Obj::PropertyEnumType StructureType;
+  Obj::PropertyAdvEnum Material;
+  Obj::PropertyLength Thickness;
+  Obj::PropertyInteger IntegrationPoints;
+  Obj::PropertyAdvEnum2 CrossSection;
+  Obj::PropertyVector ReferenceVector;
+  Obj::PropertyBoolean CreateParticles;
+  Obj::PropertyEnumType ParticlesBy;
+  Obj::PropertyEnumType LatticeStyle;
+  Obj::PropertyFloatScientific LatticeScale;
+  Obj::PropertyEnumType Keyword;
+  Obj::PropertyEnumType UnitsValue;
+  Obj::PropertyBoolean SimulationBox;
+  Obj::PropertyFloatScientific Mass;
+  Obj::PropertyCoupleArray Member;
+
+ protected:
+  /// Writes the attribute into the open group or throws Viraz::ExceptionHandler("Unable to
+  /// write <failure>.").
+  template <typename T>
+  static void writeAttribute(hid_t group, const char* name, const T& value,
+                             const std::string& failure) {
+    if (group < 0 || !HdfUtilities::writeAttribute(group, name, value))
+      throw Viraz::ExceptionHandler("Unable to write " + failure + ".");
+  }
+  /// The object's own group path for `path` (the parent's or its own): made, with "ClassType"
+  /// written, when it did not exist yet; `className` names the class in failure texts.
+  std::string createOwnGroup(Hdf5FileWriter& writer, const std::string& path,
+                             const char* className) const;
+
+  /// The placement's position follows a change of the length unit, as the shape's own
+  /// lengths do.
+  void convertPlacement(const kvUnit::UnitSystemsDS& units);
+
+  int mPrimitiveKind = 0;
+  /// The length unit the placement's position is given in.
+  kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
+
+ private:
+  void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
+  void resumeShapeFile(Hdf5FileReader& reader);
+  void resumeMembers(Hdf5FileReader& reader, const std::string& path);
+};
+
+/// The faces of `shape` that the line from the centre of `face` along `direction` meets ahead
+/// of the centre, unsorted.
+std::vector<cutFaces> findAllFacesCutBy(const TopoDS_Shape& shape, const TopoDS_Shape& face,
+                                        const gp_Dir& direction);
+/// Whether two shapes intersect: boxes only (`quick`), a fuse into one solid (`touchCounts`),
+/// or a common part holding a solid.
+bool checkIntersection(const TopoDS_Shape& first, const TopoDS_Shape& second, bool quick,
+                       bool touchCounts);
+
+/// A shape feature that adds nothing but its name and view feeder.
+class ShapeFeatureExtern : public ShapeFeature {
+  KV_PROPERTY_HEADER()
+
+ public:
+  ShapeFeatureExtern();
+  ~ShapeFeatureExtern() override;
+  const char* get_viewfeeder_name() const override;
+};
+
+}  // namespace Geom

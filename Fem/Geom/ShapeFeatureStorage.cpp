@@ -1,0 +1,220 @@
+// A shape feature in the project file (attributes of its group, its members inside it) and
+// its shape file in the project's "SHAPE" folder.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "ExceptionHandler.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+#include "ModelServices.h"
+#include "PersistenceHelpers.h"
+#include "PreferenceManager.h"
+#include "Project.h"
+#include "ShapeFeature.h"
+#include "ShapeFolder.h"
+
+namespace Geom {
+
+namespace {
+
+/// "step" (exactly) selects STEP, anything else BREP.
+bool stepPreferred() {
+  Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
+  return preferences && preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT) ==
+                            QStringLiteral("step");
+}
+
+}  // namespace
+
+std::string ShapeFeature::createOwnGroup(Hdf5FileWriter& writer, const std::string& path,
+                                         const char* className) const {
+  const std::string own = get_own_group_path(path);
+  if (own == path) return own;
+  {
+    Hdf5ErrorHandlerResource quiet;
+    HdfUtilities::createGroups(own, writer.getFileHandle(), true);
+  }
+  Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+  writeAttribute(*group, "ClassType", std::string(getTypeId().get_name()),
+                 std::string(className) + "::ClassType");
+  return own;
+}
+
+void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = createOwnGroup(writer, path, "ShapeFeature");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    const hid_t g = *group;
+    writeAttribute(g, "Material", Material.get_valueId(), "ShapeFeature::Material");
+    writeAttribute(g, "StructureType", static_cast<long>(StructureType.get_value()),
+                   "ShapeFeature::StructureType");
+    writeAttribute(g, "Thickness", Thickness.get_value(), "ShapeFeature::Thickness");
+    writeAttribute(g, "IntegrationPoints", static_cast<long>(IntegrationPoints.get_value()),
+                   "ShapeFeature::IntegrationPoints");
+    writeAttribute(g, "CrossSection", CrossSection.get_valueId(), "ShapeFeature::CrossSection");
+    const Viraz::Vector3<double>& reference = ReferenceVector.get_value();
+    writeAttribute(g, "RefVector", std::vector<double>{reference.x, reference.y, reference.z},
+                   "ShapeFeature::RefVector");
+    writeAttribute(g, "CreateParticles", static_cast<char>(CreateParticles.get_value() ? 1 : 0),
+                   "ShapeFeature::CreateAtoms");
+    writeAttribute(g, "ParticlesBy", static_cast<long>(ParticlesBy.get_value()),
+                   "ShapeFeature::ParticlesBy");
+    writeAttribute(g, "LatticeStyle", static_cast<long>(LatticeStyle.get_value()),
+                   "ShapeFeature::LatticeStyle");
+    writeAttribute(g, "LatticeScale", LatticeScale.get_value(), "ShapeFeature::LatticeScale");
+    writeAttribute(g, "Keyword", static_cast<long>(Keyword.get_value()), "ShapeFeature::Keyword");
+    writeAttribute(g, "UnitsValue", static_cast<long>(UnitsValue.get_value()),
+                   "ShapeFeature::UnitsType");
+    writeAttribute(g, "SimulationBox", static_cast<char>(SimulationBox.get_value() ? 1 : 0),
+                   "ShapeFeature::SimulationBox");
+    writeAttribute(g, "Mass", Mass.get_value(), "ShapeFeature::Mass");
+
+    std::vector<std::vector<double>> rows;
+    if (mTableData) mTableData->getPersistencyData(rows);
+    std::vector<double> columns[5];
+    for (const std::vector<double>& row : rows) {
+      if (row.size() != 5) continue;
+      for (int k = 0; k < 5; ++k) columns[k].push_back(row[k]);
+    }
+    if (!columns[0].empty()) {
+      writeAttribute(g, "tableLayers", columns[0], "vecLayers");
+      writeAttribute(g, "tableAngles", columns[1], "vecAngles");
+      writeAttribute(g, "tableThickness", columns[2], "tableThickness");
+      writeAttribute(g, "tablePosiZ", columns[3], "tablePosiZ");
+      writeAttribute(g, "tableMatIds", columns[4], "vecMatIds");
+    }
+  }
+  try {
+    Obj::TopologyFeature::save(writer, own);
+  } catch (const std::string& text) {
+    throw Viraz::ExceptionHandler(text);
+  }
+  if (std::string(Source.get_value()) != "Internal") {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    saveShapeFile(writer, *group);
+  }
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->save(writer, own);
+}
+
+void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
+  const std::string folder = shapeFolderOf(writer);
+  if (folder.empty())
+    throw Viraz::ExceptionHandler("Error: The project has no folder for its shape files.");
+  const std::string stem = folder + "/Geom" + std::to_string(getObjectId());
+  const bool step = stepPreferred();
+  // Without a shape (an import or operation that made none) there is nothing to write, and
+  // the group says so: reopening does not look for a file.
+  const bool hasShape = !Shape.get_value().IsNull();
+  writeAttribute(group, "ShapeFile", static_cast<char>(hasShape ? 1 : 0), "ShapeFeature::ShapeFile");
+  if (hasShape) {
+    if (!QDir().mkpath(QString::fromStdString(folder)) ||
+        !QFileInfo(QString::fromStdString(folder)).isDir()) {
+      throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
+                                    "! Please save to another location by first.");
+    }
+    Shape.get_shape().write((stem + (step ? ".step" : ".brep")).c_str());
+  }
+  // A file of the other format, or one left from a shape that is gone, would be read instead
+  // on reopening.
+  QFile::remove(QString::fromStdString(stem + (step ? ".brep" : ".step")));
+  if (!hasShape) QFile::remove(QString::fromStdString(stem + (step ? ".step" : ".brep")));
+}
+
+// --- resume ----------------------------------------------------------------------------------
+
+void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  using Importer = Obj::ApplicationDPImporter;
+
+  std::vector<double> layers, angles, thicknesses, positions, materials;
+  Importer::resumeAttribute(group, "tableLayers", layers);
+  Importer::resumeAttribute(group, "tableAngles", angles);
+  Importer::resumeAttribute(group, "tableThickness", thicknesses);
+  Importer::resumeAttribute(group, "tablePosiZ", positions);
+  Importer::resumeAttribute(group, "tableMatIds", materials);
+  const std::size_t n = layers.size();
+  if (angles.size() == n && thicknesses.size() == n && positions.size() == n &&
+      materials.size() == n) {
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < n; ++i)
+      rows.push_back({layers[i], angles[i], thicknesses[i], positions[i], materials[i]});
+    if (mTableData) mTableData->setPersistencyData(rows);
+  } else {
+    // Only the table is damaged: the rest of the object is still read.
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The layer table of %s in %s has columns of unequal length and is not read.\n",
+        Label.get_value(), path.c_str());
+  }
+
+  Importer::resumeAttribute(group, "Material", Material, false);
+  Importer::resumeAttribute(group, "StructureType", StructureType, false);
+  Importer::resumeAttribute(group, "Thickness", Thickness, false);
+  Importer::resumeAttribute(group, "IntegrationPoints", IntegrationPoints, false);
+  Importer::resumeAttribute(group, "CrossSection", CrossSection, false);
+  Importer::resumeAttribute(group, "RefVector", ReferenceVector, false);
+  Importer::resumeAttribute(group, "Source", Source, false);
+  Importer::resumeAttribute(group, "CreateParticles", CreateParticles, false);
+  Importer::resumeAttribute(group, "ParticlesBy", ParticlesBy, false);
+  Importer::resumeAttribute(group, "LatticeStyle", LatticeStyle, false);
+  Importer::resumeAttribute(group, "LatticeScale", LatticeScale, false);
+  Importer::resumeAttribute(group, "Keyword", Keyword, false);
+  Importer::resumeAttribute(group, "UnitsValue", UnitsValue, false);
+  Importer::resumeAttribute(group, "SimulationBox", SimulationBox, false);
+  Importer::resumeAttribute(group, "Mass", Mass, false);
+
+  Obj::TopologyFeature::resume(reader, path);
+  if (!mProject) return;
+  UpdatePropVisibility(false);
+  bool shapeFile = true;  // files of other writers always hold a shape
+  if (group) Importer::resumeAttribute(group, "ShapeFile", shapeFile);
+  if (std::string(Source.get_value()) != "Internal" && shapeFile) resumeShapeFile(reader);
+  resumeMembers(reader, path);
+}
+
+void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
+  const std::string folder = shapeFolderOf(reader);
+  const std::string stem = folder + "/Geom" + std::to_string(getObjectId());
+  // The current preference's format first, then the other one.
+  const bool step = stepPreferred();
+  const std::string candidates[] = {stem + (step ? ".step" : ".brep"),
+                                    stem + (step ? ".brep" : ".step")};
+  std::string found;
+  for (const std::string& candidate : candidates)
+    if (found.empty() && QFileInfo(QString::fromStdString(candidate)).isFile()) found = candidate;
+  if (found.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The shape file of %s (%s.brep or .step) is missing.\n", Label.get_value(),
+        stem.c_str());
+    return;
+  }
+  GeometryShape loaded;
+  try {
+    loaded.read(found.c_str());
+  } catch (const Viraz::ExceptionHandler& error) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: The shape file %s of %s cannot be read: %s\n", found.c_str(), Label.get_value(),
+        error.what());
+    return;
+  }
+  Shape.set_value(loaded.getShape());
+  ModelServices::instance().shapeLoaded(*this);
+  UpdatePseudoShapeByShape();
+}
+
+void ShapeFeature::resumeMembers(Hdf5FileReader& reader, const std::string& path) {
+  std::vector<Obj::ProjectObject*> created;
+  Obj::ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
+  for (Obj::ProjectObject* object : created) {
+    Member.add_value(object);
+    object->setParent(this);
+  }
+}
+
+}  // namespace Geom

@@ -1,0 +1,68 @@
+#include "ShapeFolder.h"
+
+#include <hdf5.h>
+
+#include <cctype>
+#include <vector>
+
+#include "Application.h"
+#include "Hdf5File.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+
+namespace Geom {
+
+namespace {
+
+// A project file is written as "<target>.tmp<pid>-<n>" beside its target and renamed when
+// complete: the target is the name before that suffix.
+std::string targetOfTemporary(const std::string& name) {
+  const std::size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos) return name;
+  const std::string suffix = name.substr(tmp + 4);
+  const std::size_t dash = suffix.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == suffix.size()) return name;
+  for (std::size_t i = 0; i < suffix.size(); ++i)
+    if (i != dash && !std::isdigit(static_cast<unsigned char>(suffix[i]))) return name;
+  return name.substr(0, tmp);
+}
+
+std::string applicationShapeFolder() {
+  Obj::Application* application = Obj::Application::_pcSingleton;
+  return application ? application->getShapeDirectory() : std::string();
+}
+
+}  // namespace
+
+std::string shapeFolderOfFile(const std::string& projectFile) {
+  if (projectFile.empty()) return std::string();
+  const std::string stem = Obj::Application::stripFileSuffix(projectFile);
+  return stem == projectFile ? std::string() : stem + "/SHAPE";
+}
+
+std::string shapeFolderOf(const Hdf5FileWriter& writer) {
+  const hid_t file = writer.getFileHandle();
+  if (file >= 0) {
+    const ssize_t size = H5Fget_name(file, nullptr, 0);
+    if (size > 0) {
+      std::vector<char> name(static_cast<std::size_t>(size) + 1, '\0');
+      H5Fget_name(file, name.data(), name.size());
+      const std::string folder = shapeFolderOfFile(targetOfTemporary(name.data()));
+      if (!folder.empty()) return folder;
+    }
+  }
+  return applicationShapeFolder();
+}
+
+std::string shapeFolderOf(const Hdf5FileReader& reader) {
+  if (const Hdf5Group* root = reader.getRootGroup()) {
+    if (const Hdf5File* file = root->getFile()) {
+      const std::string folder = shapeFolderOfFile(file->getFilename());
+      if (!folder.empty()) return folder;
+    }
+  }
+  return applicationShapeFolder();
+}
+
+}  // namespace Geom

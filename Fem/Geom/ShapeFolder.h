@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class Hdf5FileReader;
+class Hdf5FileWriter;
+
+namespace Geom {
+
+/// The "SHAPE" folder beside the project file that the writer writes: the folder of the
+/// target file (also while it is still written under its temporary name, and in a save under
+/// a new name), or the application's shape folder when the writer names no file.
+std::string shapeFolderOf(const Hdf5FileWriter& writer);
+/// The "SHAPE" folder beside the project file that the reader reads.
+std::string shapeFolderOf(const Hdf5FileReader& reader);
+/// The "SHAPE" folder of a project file path: its name without extension, then "/SHAPE".
+std::string shapeFolderOfFile(const std::string& projectFile);
+
+}  // namespace Geom

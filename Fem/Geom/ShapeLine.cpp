@@ -1,0 +1,113 @@
+#include "ShapeLine.h"
+
+#include <json/json.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopoDS_Edge.hxx>
+
+#include "ApplicationDPImporter.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+
+KV_PROPERTY_SOURCE(Geom::ShapeLine, Geom::PrimitiveShape)
+
+namespace Geom {
+
+ShapeLine::ShapeLine() {
+  StartPoint.set_value_no_event(0, 0, 0);
+  StartPoint.set_container(this);
+  KV_ADD_PROPERTY(StartPoint, "Start Point", "Geometry", Obj::Prop_None, "Origin point of a line");
+  StartPoint.setDefaultQuantityUnitType(kvUnit::kvqLength);
+  EndPoint.set_value_no_event(10, 10, 0);
+  EndPoint.set_container(this);
+  KV_ADD_PROPERTY(EndPoint, "End Point", "Geometry", Obj::Prop_None,
+                  "Diagonal end point of a line");
+  EndPoint.setDefaultQuantityUnitType(kvUnit::kvqLength);
+  setParameters({&StartPoint, &EndPoint});
+  mVersion = 1;
+  mPrimitiveKind = 5;
+  StructureType.set_value_no_event(3);
+  CrossSection.setStatus(Obj::Property::Hidden, false);
+  delete execute();
+}
+
+ShapeLine::~ShapeLine() = default;
+
+const char* ShapeLine::get_viewfeeder_name() const { return "GeomGui::ViewFeederShapeLine"; }
+
+Obj::ProjectObjectExecReturn* ShapeLine::execute() {
+  const Viraz::Vector3<double>& p = StartPoint.get_value();
+  const Viraz::Vector3<double>& q = EndPoint.get_value();
+  BRepBuilderAPI_MakeEdge edge(gp_Pnt(p.x, p.y, p.z), gp_Pnt(q.x, q.y, q.z));
+  if (!edge.IsDone()) return failure("Failed to create edge");
+  Shape.set_value(edge.Edge());
+  return Obj::ProjectObject::StdReturn;
+}
+
+void ShapeLine::on_changed(const Obj::Property* property) {
+  if (!isParameter(property) && property != &Suppressed) {
+    PrimitiveShape::on_changed(property);
+    return;
+  }
+  if (property == &Suppressed) {
+    suppressionChanged(property);
+    return;
+  }
+  // A failing rebuild of a line is absorbed: the object stays as it was.
+  try {
+    delete refresh();
+  } catch (...) {
+    ShapeFeature::on_changed(property);
+    return;
+  }
+  markObsolete();
+  ShapeFeature::on_changed(property);
+}
+
+void ShapeLine::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* line = dynamic_cast<const ShapeLine*>(&other)) {
+    StartPoint = line->StartPoint;
+    EndPoint = line->EndPoint;
+  }
+  PrimitiveShape::deepCopy(other);
+}
+
+void ShapeLine::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  StartPoint.onUnitsChanged(units);
+  EndPoint.onUnitsChanged(units);
+  convertPlacement(units);
+}
+
+void ShapeLine::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = beginSave(writer, path, "ShapeLine");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    const Viraz::Vector3<double>& p = StartPoint.get_value();
+    const Viraz::Vector3<double>& q = EndPoint.get_value();
+    writeAttribute(*group, "StartPoint", std::vector<double>{p.x, p.y, p.z},
+                   "ShapeLine::StartPoint");
+    writeAttribute(*group, "EndPoint", std::vector<double>{q.x, q.y, q.z}, "ShapeLine::EndPoint");
+  }
+  PrimitiveShape::save(writer, own);
+}
+
+void ShapeLine::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  Obj::ApplicationDPImporter::resumeAttribute(group, "StartPoint", StartPoint, true);
+  Obj::ApplicationDPImporter::resumeAttribute(group, "EndPoint", EndPoint, true);
+  PrimitiveShape::resume(reader, path);
+}
+
+void ShapeLine::save_jsonDB(Json::Value& value) {
+  writeJsonHeader(value, false);
+  const Viraz::Vector3<double>& p = StartPoint.get_value();
+  const Viraz::Vector3<double>& q = EndPoint.get_value();
+  for (double component : {p.x, p.y, p.z}) value["start_pt"].append(component);
+  for (double component : {q.x, q.y, q.z}) value["end_pt"].append(component);
+  value["shape_type"] = getStructureType();
+}
+
+}  // namespace Geom

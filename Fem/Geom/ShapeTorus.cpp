@@ -1,0 +1,154 @@
+#include "ShapeTorus.h"
+
+#include <json/json.h>
+
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <Standard_Failure.hxx>
+#include <cmath>
+#include <cstdio>
+
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+
+KV_PROPERTY_SOURCE(Geom::ShapeTorus, Geom::PrimitiveShape)
+
+namespace Geom {
+
+ShapeTorus::ShapeTorus() {
+  Radius1.set_value_no_event(10.0);
+  Radius1.set_container(this);
+  KV_ADD_PROPERTY(Radius1, "Radius 1", "Geometry", Obj::Prop_None, "The radius of the torus");
+  Radius2.set_value_no_event(2.0);
+  Radius2.set_container(this);
+  KV_ADD_PROPERTY(Radius2, "Radius 2", "Geometry", Obj::Prop_None, "The radius of the torus");
+  Angle1.set_value_no_event(-180.0);
+  Angle1.set_container(this);
+  KV_ADD_PROPERTY(Angle1, "Angle 1", "Geometry", Obj::Prop_None, "The angle of the torus");
+  Angle2.set_value_no_event(180.0);
+  Angle2.set_container(this);
+  KV_ADD_PROPERTY(Angle2, "Angle 2", "Geometry", Obj::Prop_None, "The angle of the torus");
+  Angle3.set_value_no_event(360.0);
+  Angle3.set_container(this);
+  KV_ADD_PROPERTY(Angle3, "Angle 3", "Geometry", Obj::Prop_None, "The angle of the torus");
+  setParameters({&Radius1, &Radius2, &Angle1, &Angle2, &Angle3});
+  mVersion = 1;
+  mPrimitiveKind = 9;
+  delete execute();
+}
+
+ShapeTorus::~ShapeTorus() = default;
+
+const char* ShapeTorus::get_viewfeeder_name() const { return "GeomGui::ViewFeederShapeTorus"; }
+
+Obj::ProjectObjectExecReturn* ShapeTorus::execute() {
+  const double r1 = Radius1.get_value();
+  const double r2 = Radius2.get_value();
+  const double a1 = degrees(Angle1);
+  const double a2 = degrees(Angle2);
+  const double a3 = degrees(Angle3);
+  auto refuse = [](const char* format, double value) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, value);
+    Viraz::MsgConsoleSingleton::Instance().Error("%s", text);
+    return failure(text);
+  };
+  if (std::fabs(r1) < 1e-7) return refuse("Error: Too small torus raduis for r1=%.17g.\n", r1);
+  if (std::fabs(r2) < 1e-7) return refuse("Error: Too small torus raduis for r2=%.17g.\n", r2);
+  // Any start angle of the tube is fine, but it must end after it starts; the sweep about the
+  // axis is a part of one turn.
+  if (a2 - a1 <= 1e-7) return refuse("Error: Too small torus angle for a2-a1=%.17g.\n", a2 - a1);
+  if (a3 <= 1e-7) return refuse("Error: Too small torus angle for a3=%.17g.\n", a3);
+  if (a3 > 360.0 + 1e-7) return refuse("Error: Too large torus angle for a3=%.17g.\n", a3);
+  try {
+    BRepPrimAPI_MakeTorus torus(r1, r2, a1 / 180.0 * M_PI, a2 / 180.0 * M_PI,
+                                std::min(a3, 360.0) / 180.0 * M_PI);
+    Shape.set_value(torus.Solid());
+  } catch (const Standard_Failure& error) {
+    return failure(error.GetMessageString() ? error.GetMessageString() : "");
+  }
+  return Obj::ProjectObject::StdReturn;
+}
+
+void ShapeTorus::on_changed(const Obj::Property* property) {
+  if (isParameter(property)) {
+    if (testStatus(NoRebuildBit)) {
+      PrimitiveShape::on_changed(property);
+      return;
+    }
+    parameterChanged(property);
+  } else if (property == &Shape && Shape.testStatus(RebuildShapeBit)) {
+    Shape.setStatus(RebuildShapeBit, false);
+    delete refresh();
+  } else if (property == &Suppressed) {
+    suppressionChanged(property);
+  } else {
+    PrimitiveShape::on_changed(property);
+  }
+}
+
+int ShapeTorus::check_input() {
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+void ShapeTorus::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* torus = dynamic_cast<const ShapeTorus*>(&other)) {
+    Radius1 = torus->Radius1;
+    Radius2 = torus->Radius2;
+    Angle1 = torus->Angle1;
+    Angle2 = torus->Angle2;
+    Angle3 = torus->Angle3;
+  }
+  PrimitiveShape::deepCopy(other);
+}
+
+void ShapeTorus::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  Radius1.onUnitsChanged(units);
+  Radius2.onUnitsChanged(units);
+  Angle1.onUnitsChanged(units);
+  Angle2.onUnitsChanged(units);
+  Angle3.onUnitsChanged(units);
+  convertPlacement(units);
+}
+
+void ShapeTorus::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = beginSave(writer, path, "ShapeTorus");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    writeAttribute(*group, "Radius1", Radius1.get_value(), "ShapeTorus::Radius1");
+    writeAttribute(*group, "Radius2", Radius2.get_value(), "ShapeTorus::Radius2");
+    writeAttribute(*group, "Angle1", Angle1.get_value(), "ShapeTorus::Angle1");
+    writeAttribute(*group, "Angle2", Angle2.get_value(), "ShapeTorus::Angle2");
+    writeAttribute(*group, "Angle3", Angle3.get_value(), "ShapeTorus::Angle3");
+  }
+  PrimitiveShape::save(writer, own);
+}
+
+void ShapeTorus::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  Importer::resumeAttribute(group, "Radius1", Radius1, true);
+  Importer::resumeAttribute(group, "Radius2", Radius2, true);
+  Importer::resumeAttribute(group, "Angle1", Angle1, true);
+  Importer::resumeAttribute(group, "Angle2", Angle2, true);
+  Importer::resumeAttribute(group, "Angle3", Angle3, true);
+  PrimitiveShape::resume(reader, path);
+}
+
+void ShapeTorus::save_jsonDB(Json::Value& value) {
+  writeJsonHeader(value, true);
+  value["radius1"].append(Radius1.get_value());
+  value["radius2"].append(Radius2.get_value());
+  value["angle1"].append(Angle1.get_value());
+  value["angle2"].append(Angle2.get_value());
+  value["angle3"].append(Angle3.get_value());
+}
+
+void ShapeTorus::load_jsonDB(Json::Value&) {}
+
+}  // namespace Geom

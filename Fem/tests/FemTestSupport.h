@@ -1,0 +1,74 @@
+#pragma once
+
+// What the tests of the geometry and mesh model share: scratch folders, outside programs run
+// by argument vector with a time-out, a recorder of console texts and a few shapes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include <TopoDS_Shape.hxx>
+
+#include "Console.h"
+
+namespace femtest {
+
+/// The test program's scratch folder followed by `name`, emptied and created.
+std::string freshFolder(const std::string& name);
+
+/// Starts, once per test process, the application core (user folders in the scratch folder,
+/// no preference manager: a host without GUI), the units hub and the geometry and mesh
+/// modules.
+void ensureApplication();
+
+/// A fixture with a running application and no open project before and after each test.
+class ModelTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+struct ToolResult {
+  bool started = false;
+  bool finished = false;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs a program by its full path with an argument vector and a time-out.
+ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000);
+
+/// Debian's python3 on a script of tests/data with arguments; the JSON object it prints, or
+/// an empty object (and a test failure) when it fails.
+QJsonObject runPythonJson(const char* script, const QStringList& arguments);
+
+/// Records the console's texts while it lives.
+class ConsoleCapture : public Viraz::MsgConsoleObserver {
+ public:
+  ConsoleCapture();
+  ~ConsoleCapture() override;
+  void Warning(const char* text) override { warnings.emplace_back(text); }
+  void Message(const char* text) override { messages.emplace_back(text); }
+  void Error(const char* text) override { errors.emplace_back(text); }
+  void Log(const char* text) override { logs.emplace_back(text); }
+  const char* Name() override { return "FemTestCapture"; }
+
+  bool anyErrorContains(const std::string& part) const;
+  std::vector<std::string> warnings, messages, errors, logs;
+};
+
+/// Counts of sub-shapes and measures of a shape.
+int countOf(const TopoDS_Shape& shape, int kind);
+double volumeOf(const TopoDS_Shape& shape);
+double areaOf(const TopoDS_Shape& shape);
+
+/// The whole text of a file.
+std::string fileText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+
+}  // namespace femtest

@@ -1,0 +1,227 @@
+// Reading and writing shapes, checked by gmsh (BREP and STEP) and admesh (STL).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <Standard_Type.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "ExceptionHandler.h"
+#include "FemTestSupport.h"
+#include "Geom/GeometryShape.h"
+
+namespace {
+
+/// A box, a cylinder and a sphere side by side, with their exact volume and area.
+struct Solids {
+  TopoDS_Shape shape;
+  double volume;
+  double area;
+};
+
+/// The STEP translator and its parameters, as the geometry module sets them up.
+void stepReady() { STEPControl_Controller::Init(); }
+
+Solids threeSolids() {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  builder.Add(compound, BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape());
+  builder.Add(compound, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(50, 0, 0), gp::DZ()), 4.0, 10.0).Shape());
+  builder.Add(compound, BRepPrimAPI_MakeSphere(gp_Pnt(-50, 0, 0), 5.0).Shape());
+  const double volume = 10.0 * 20.0 * 30.0 + M_PI * 16.0 * 10.0 + 4.0 / 3.0 * M_PI * 125.0;
+  const double area = 2.0 * (200.0 + 300.0 + 600.0) + (2.0 * M_PI * 4.0 * 10.0 + 2.0 * M_PI * 16.0) + 4.0 * M_PI * 25.0;
+  return {compound, volume, area};
+}
+
+std::string expectThrowText(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no exception";
+  return std::string();
+}
+
+}  // namespace
+
+TEST(GeometryShapeFiles, OurBrepOpensInGmshWithExactVolumeAndArea) {
+  const std::string folder = femtest::freshFolder("brep-gmsh");
+  const Solids solids = threeSolids();
+  Geom::GeometryShape shape(solids.shape);
+  const std::string path = folder + "/three.brep";
+  shape.write(path.c_str());
+  const QJsonObject measured = femtest::runPythonJson("measure_shape.py", {QString::fromStdString(path), ""});
+  EXPECT_EQ(measured["volumes"].toInt(), 3);
+  EXPECT_NEAR(measured["volume"].toDouble(), solids.volume, 1e-9 * solids.volume);
+  EXPECT_NEAR(measured["area"].toDouble(), solids.area, 1e-9 * solids.area);
+
+  // And reads back as it was written.
+  Geom::GeometryShape back;
+  back.read(path.c_str());
+  EXPECT_NEAR(femtest::volumeOf(back.getShape()), solids.volume, 1e-9 * solids.volume);
+  EXPECT_EQ(femtest::countOf(back.getShape(), TopAbs_FACE), femtest::countOf(solids.shape, TopAbs_FACE));
+}
+
+TEST(GeometryShapeFiles, OurStepOpensInGmshInItsUnitAndCarriesTheHeader) {
+  const std::string folder = femtest::freshFolder("step-gmsh");
+  stepReady();
+  const Solids solids = threeSolids();
+  Geom::GeometryShape shape(solids.shape);
+  for (const char* unit : {"MM", "M"}) {
+    // The model's unit and the file's, as the geometry module sets them.
+    ASSERT_TRUE(Interface_Static::SetCVal("write.step.unit", unit));
+    ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", unit));
+    const std::string path = folder + "/three-" + unit + ".STEP";
+    shape.write(path.c_str());
+    const QJsonObject measured = femtest::runPythonJson("measure_shape.py", {QString::fromStdString(path), unit});
+    EXPECT_EQ(measured["volumes"].toInt(), 3) << unit;
+    EXPECT_NEAR(measured["volume"].toDouble(), solids.volume, 1e-9 * solids.volume) << unit;
+    EXPECT_NEAR(measured["area"].toDouble(), solids.area, 1e-9 * solids.area) << unit;
+
+    // The writer breaks long lines inside texts.
+    std::string text = femtest::fileText(path);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    EXPECT_NE(text.find("FILE_NAME('" + path + "'"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(FILE_NAME\([^;]*\('KORVAN'\),\('KORVAN'\)[^;]*'KORVAN')")))
+        << text.substr(0, 600);
+    EXPECT_NE(text.find("FILE_DESCRIPTION(('KORVAN Model')"), std::string::npos);
+  }
+  Interface_Static::SetCVal("write.step.unit", "MM");
+  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
+}
+
+TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {
+  const std::string folder = femtest::freshFolder("step-units");
+  stepReady();
+  Geom::GeometryShape box(BRepPrimAPI_MakeBox(10.0, 20.0, 30.0).Shape());
+  ASSERT_TRUE(Interface_Static::SetCVal("write.step.unit", "MM"));
+  const std::string path = folder + "/box.step";
+  box.write(path.c_str());
+  ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "M"));
+  Geom::GeometryShape metres;
+  metres.read(path.c_str());
+  EXPECT_NEAR(femtest::volumeOf(metres.getShape()), 6000.0 * 1e-9, 6000.0 * 1e-9 * 1e-9);
+  ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "MM"));
+  Geom::GeometryShape millimetres;
+  millimetres.read(path.c_str());
+  EXPECT_NEAR(femtest::volumeOf(millimetres.getShape()), 6000.0, 6000.0 * 1e-9);
+}
+
+TEST(GeometryShapeFiles, OurStlIsOnePartWithNoFacetReversedAndTheVolume) {
+  const std::string folder = femtest::freshFolder("stl-admesh");
+  const Solids solids = threeSolids();
+  Geom::GeometryShape shape(BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 5.0).Shape());
+  const std::string path = folder + "/sphere.stl";
+  shape.write(path.c_str());
+  const femtest::ToolResult admesh = femtest::runTool(QStringLiteral("/usr/bin/admesh"), {QString::fromStdString(path)});
+  ASSERT_EQ(admesh.exitCode, 0) << admesh.err;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Number of parts\s*:\s*(\d+))")));
+  EXPECT_EQ(match[1], "1");
+  ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Facets reversed\s*:\s*(\d+))")));
+  EXPECT_EQ(match[1], "0");
+  ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Volume\s*:\s*([0-9.]+))")));
+  const double exact = 4.0 / 3.0 * M_PI * 125.0;
+  EXPECT_NEAR(std::stod(match[1]), exact, 0.01 * exact);
+  (void)solids;
+}
+
+TEST(GeometryShapeFiles, ExtensionsChooseTheFormatAndUnknownOnesAreRefused) {
+  const std::string folder = femtest::freshFolder("extensions");
+  Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  box.write((folder + "/mixed.Stp").c_str());
+  Geom::GeometryShape step;
+  step.read((folder + "/mixed.Stp").c_str());
+  EXPECT_NEAR(femtest::volumeOf(step.getShape()), 6.0, 1e-9);
+
+  const std::string obj = folder + "/box.obj";
+  EXPECT_EQ(expectThrowText([&] { box.write(obj.c_str()); }), "-=*Error: unknown file extension");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(obj)));
+
+  femtest::writeText(folder + "/box.iges", "anything");
+  EXPECT_EQ(expectThrowText([&] { step.read((folder + "/box.iges").c_str()); }), "-=*Error: unknown file type");
+  const std::string missing = folder + "/missing.iges";
+  try {
+    step.read(missing.c_str());
+    FAIL();
+  } catch (const Viraz::ExceptionFiles& e) {
+    EXPECT_EQ(std::string(e.what()), "-=*Error: cannot read file: " + missing);
+  }
+  EXPECT_NEAR(femtest::volumeOf(step.getShape()), 6.0, 1e-9);  // unchanged by the failures
+}
+
+TEST(GeometryShapeFiles, BadBrepAndStepFilesFailClearlyAndLeaveTheShape) {
+  const std::string folder = femtest::freshFolder("bad-files");
+  Geom::GeometryShape box(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  std::ostringstream good;
+  box.export_brep_file(good);
+  const std::string text = good.str();
+
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const std::string stepPath = folder + "/good.step";
+  box.write(stepPath.c_str());
+  const std::string step = femtest::fileText(stepPath);
+  std::string hugeCount = text;
+  hugeCount.replace(hugeCount.find("Locations"), std::string("Locations 0").size(), "Locations 999999999");
+  const Case cases[] = {
+      {"truncated.brep", text.substr(0, text.size() / 2)},
+      {"garbage.brep", "this is not a shape at all\n"},
+      {"huge-count.brep", hugeCount},
+      {"empty.brep", ""},
+      {"truncated.step", step.substr(0, step.size() / 2)},
+      {"empty.step", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder + "/" + c.name;
+    femtest::writeText(path, c.content);
+    Geom::GeometryShape shape(box);
+    EXPECT_THROW(shape.read(path.c_str()), Viraz::ExceptionHandler) << c.name;
+    EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 6.0, 1e-9) << c.name;
+  }
+  Geom::GeometryShape shape;
+  EXPECT_THROW(shape.import_brep_file((folder + "/missing.brep").c_str()), Viraz::ExceptionFiles);
+  std::istringstream cut(text.substr(0, text.size() - 40));
+  EXPECT_EQ(expectThrowText([&] { shape.import_brep_file(cut); }), "-=*Error: the BREP file is truncated or damaged");
+  EXPECT_TRUE(shape.is_nullptr());
+  std::istringstream whole(text);
+  shape.import_brep_file(whole);
+  EXPECT_NEAR(femtest::volumeOf(shape.getShape()), 6.0, 1e-9);
+}
+
+TEST(GeometryShapeFiles, AFailedWriteLeavesTheTargetAndNoStrayFile) {
+  const std::string folder = femtest::freshFolder("write-fail");
+  Geom::GeometryShape empty;
+  const std::string target = folder + "/kept.step";
+  femtest::writeText(target, "previous content");
+  EXPECT_THROW(empty.write(target.c_str()), Viraz::ExceptionHandler);
+  EXPECT_EQ(femtest::fileText(target), "previous content");
+  EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_THROW(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write((folder + "/no/such/dir.brep").c_str()),
+               Viraz::ExceptionHandler);
+}
+
+TEST(GeometryShapeFiles, MemoryEstimate) {
+  EXPECT_EQ(Geom::GeometryShape().get_memory_usage(), 24u);
+  const TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape();
+  EXPECT_EQ(Geom::GeometryShape(vertex).get_memory_usage(), 88u + vertex.TShape()->DynamicType()->Size() + 48u);
+  EXPECT_GT(Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).get_memory_usage(), 1000u);
+}

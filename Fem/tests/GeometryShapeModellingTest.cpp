@@ -1,0 +1,297 @@
+// Placement, booleans, sweeps and repairs of a shape.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Pln.hxx>
+
+#include "ExceptionHandler.h"
+#include "FemTestSupport.h"
+#include "Geom/GeometryShape.h"
+
+using Vector3d = Viraz::Vector3<double>;
+
+namespace {
+
+TopoDS_Shape unitBox(double x = 0, double y = 0, double z = 0) {
+  return BRepPrimAPI_MakeBox(gp_Pnt(x, y, z), 1.0, 1.0, 1.0).Shape();
+}
+
+std::string failureText(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Standard_Failure& f) {
+    return f.GetMessageString();
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+Data::AdvancedTopoData::BoundingBox boxOf(const TopoDS_Shape& shape) { return Geom::GeometryShape(shape).get_boundingbox(); }
+
+Viraz::Matrix4D translation(double x, double y, double z) {
+  Viraz::Matrix4D m;
+  m[0][3] = x;
+  m[1][3] = y;
+  m[2][3] = z;
+  return m;
+}
+
+/// Two half cylinders of radius 1 and height 2 that together make a whole one.
+TopoDS_Shape halfCylinders() {
+  const TopoDS_Shape upper = BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ()), 1.0, 2.0, M_PI).Shape();
+  const TopoDS_Shape lower =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ(), -gp::DX()), 1.0, 2.0, M_PI).Shape();
+  return BRepAlgoAPI_Fuse(upper, lower).Shape();
+}
+
+}  // namespace
+
+TEST(GeometryShapeModelling, PlacementAsAMatrix) {
+  Geom::GeometryShape box(unitBox());
+  Viraz::Matrix4D turn;
+  // A quarter turn about z and a move.
+  turn[0][0] = 0;
+  turn[0][1] = -1;
+  turn[1][0] = 1;
+  turn[1][1] = 0;
+  turn[0][3] = 5;
+  turn[2][3] = -2;
+  box.set_tranformation(translation(9, 9, 9));
+  box.set_tranformation(turn);
+  const Viraz::Matrix4D back = box.get_tranformation();
+  for (unsigned short r = 0; r < 3; ++r)
+    for (unsigned short c = 0; c < 4; ++c) EXPECT_NEAR(back[r][c], turn[r][c], 1e-15) << r << c;
+  const Data::AdvancedTopoData::BoundingBox placed = box.get_boundingbox();
+  EXPECT_NEAR(placed.minimum.x, 4.0, 1e-9);
+  EXPECT_NEAR(placed.minimum.z, -2.0, 1e-9);
+
+  Geom::GeometryShape moved(unitBox());
+  moved.transform_shape(translation(1, 2, 3), true);
+  EXPECT_NEAR(moved.get_boundingbox().minimum.y, 2.0, 1e-9);
+  Viraz::Matrix4D stretch;
+  stretch[0][0] = 2.0;
+  moved.transform_topology(stretch);
+  EXPECT_NEAR(femtest::volumeOf(moved.getShape()), 2.0, 1e-9);
+  EXPECT_EQ(failureText([] { Geom::GeometryShape().transform_topology(Viraz::Matrix4D()); }), "-=*Error: null shape");
+  const TopoDS_Shape mirrored = Geom::GeometryShape(unitBox(1, 0, 0)).mirror(gp_Ax2(gp::Origin(), gp::DX()));
+  EXPECT_NEAR(boxOf(mirrored).minimum.x, -2.0, 1e-9);
+}
+
+TEST(GeometryShapeModelling, RescalingStartsFromTheUnscaledShape) {
+  Geom::GeometryShape fromStart(unitBox());
+  fromStart.rescale_shape(2.0, false, true);
+  fromStart.rescale_shape(3.0, false, true);
+  EXPECT_NEAR(femtest::volumeOf(fromStart.getShape()), 27.0, 1e-9);
+  Geom::GeometryShape compounded(unitBox());
+  compounded.rescale_shape(2.0, false, false);
+  compounded.rescale_shape(3.0, false, false);
+  EXPECT_NEAR(femtest::volumeOf(compounded.getShape()), 216.0, 1e-9);
+
+  // A copy does not carry the unscaled shape: its first rescale starts from the scaled one.
+  Geom::GeometryShape copy(fromStart);
+  copy.rescale_shape(2.0, false, true);
+  EXPECT_NEAR(femtest::volumeOf(copy.getShape()), 216.0, 1e-9);
+  // An assignment keeps the target's.
+  Geom::GeometryShape target(unitBox());
+  target.rescale_shape(2.0, false, true);
+  target = Geom::GeometryShape(BRepPrimAPI_MakeBox(5, 5, 5).Shape());
+  target.rescale_shape(1.0, false, true);
+  EXPECT_NEAR(femtest::volumeOf(target.getShape()), 1.0, 1e-9);
+  EXPECT_EQ(failureText([] { Geom::GeometryShape().rescale_shape(2, false, true); }), "-=*Error: null shape");
+}
+
+TEST(GeometryShapeModelling, BooleansOfTwoBoxes) {
+  const Geom::GeometryShape a(BRepPrimAPI_MakeBox(15, 15, 15).Shape());
+  const TopoDS_Shape b = BRepPrimAPI_MakeBox(gp_Pnt(10, 10, 10), 10, 10, 10).Shape();
+  EXPECT_NEAR(femtest::volumeOf(a.cut(b)), 3375.0 - 125.0, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(a.common(b)), 125.0, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(a.shapeUnion(b)), 3375.0 + 1000.0 - 125.0, 1e-6);
+  EXPECT_GT(femtest::countOf(a.section(b), TopAbs_EDGE), 0);
+  EXPECT_NEAR(femtest::volumeOf(a.multiUnion({b, unitBox(-1, 0, 0)}, 0.0)), 3375.0 + 1000.0 - 125.0 + 1.0, 1e-6);
+  EXPECT_NEAR(femtest::volumeOf(a.multiUnion({b}, 0.001)), 4250.0, 1e-3);
+
+  const Geom::GeometryShape empty;
+  EXPECT_EQ(failureText([&] { empty.cut(b); }), "-=*Error: null Base shape");
+  EXPECT_EQ(failureText([&] { empty.common(b); }), "-=*Error: null base shape");
+  EXPECT_EQ(failureText([&] { a.shapeUnion(TopoDS_Shape()); }), "-=*Error: null topo shape");
+  EXPECT_EQ(failureText([&] { a.multiUnion({b, TopoDS_Shape()}, 0.0); }), "-=*Error: null topo shape");
+}
+
+TEST(GeometryShapeModelling, HelicesAndThreads) {
+  const Geom::GeometryShape none;
+  const TopoDS_Shape helix = none.create_helix(1.0, 3.0, 5.0, 0.0, false, false);
+  EXPECT_EQ(femtest::countOf(helix, TopAbs_EDGE), 1);
+  const Data::AdvancedTopoData::BoundingBox box = boxOf(helix);
+  EXPECT_NEAR(box.maximum.z - box.minimum.z, 3.0, 1e-6);
+  EXPECT_NEAR(box.maximum.x, 5.0, 1e-4);  // the 3-D curve approximates the one on the cylinder
+  // Counter-clockwise about +z when right-handed: just after the start y grows.
+  const auto startDirection = [](const TopoDS_Shape& wire) {
+    TopExp_Explorer it(wire, TopAbs_EDGE);
+    double f, l;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(it.Current()), f, l);
+    return c->Value(f + 1e-3 * (l - f)).Y() - c->Value(f).Y();
+  };
+  EXPECT_GT(startDirection(helix), 0.0);
+  EXPECT_LT(startDirection(none.create_helix(1.0, 3.0, 5.0, 0.0, true, false)), 0.0);
+
+  const double cosine = std::cos(10.0 * M_PI / 180.0);
+  const Data::AdvancedTopoData::BoundingBox old = boxOf(none.create_helix(1.0, 3.0, 5.0, 10.0, false, false));
+  EXPECT_NEAR(old.maximum.z - old.minimum.z, 3.0 * cosine, 1e-6);
+  const Data::AdvancedTopoData::BoundingBox full = boxOf(none.create_helix(1.0, 3.0, 5.0, 10.0, false, true));
+  EXPECT_NEAR(full.maximum.z - full.minimum.z, 3.0, 1e-6);
+
+  EXPECT_EQ(femtest::countOf(none.create_long_helix(1.0, 2.5, 5.0, 0.0, false), TopAbs_EDGE), 3);
+  EXPECT_EQ(femtest::countOf(none.create_long_helix(1.0, 2.0, 5.0, 0.0, false), TopAbs_EDGE), 2);
+  EXPECT_EQ(failureText([&] { none.create_helix(0.0, 1.0, 1.0, 0.0, false, false); }), "-=*Error: too small helix pitch");
+  EXPECT_EQ(failureText([&] { none.create_thread(1.0, 0.0, 1.0, 1.0); }), "-=*Error: too small thread depth");
+  EXPECT_GT(femtest::countOf(none.create_thread(1.0, 0.2, 3.0, 2.0), TopAbs_FACE), 0);
+  EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(static_cast<BRepBuilderAPI_FaceError>(7)), "Unknown error");
+  EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
+}
+
+TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
+  const TopoDS_Wire square =
+      BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true);
+  const Geom::GeometryShape closed(square);
+  const TopoDS_Shape ring = closed.revolve(gp_Ax1(gp::Origin(), gp::DZ()), 2.0 * M_PI, true);
+  EXPECT_EQ(femtest::countOf(ring, TopAbs_SOLID), 1);
+  EXPECT_NEAR(femtest::volumeOf(ring), M_PI * (4.0 - 1.0), 1e-9);
+  const TopoDS_Wire open = BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1));
+  EXPECT_EQ(femtest::countOf(Geom::GeometryShape(open).revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true), TopAbs_SOLID), 0);
+
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(square);
+  EXPECT_NEAR(femtest::volumeOf(Geom::GeometryShape(face).create_prism(gp_Vec(0, 3, 0))), 3.0, 1e-9);
+  EXPECT_EQ(failureText([] { Geom::GeometryShape().create_prism(gp_Vec(0, 0, 1)); }), "-=*Error: empty shape");
+
+  NCollection_List<TopoDS_Shape> sections;
+  sections.Append(square);
+  sections.Append(face);
+  EXPECT_EQ(failureText([&] { Geom::GeometryShape().create_loft(sections, true, false, false); }),
+            "-=*Error: no enough vertices, edges or wires to create loft face");
+  NCollection_List<TopoDS_Shape> toPoint;
+  toPoint.Append(square);
+  toPoint.Append(BRepBuilderAPI_MakeVertex(gp_Pnt(1.5, 3, 0.5)).Shape());
+  femtest::ConsoleCapture console;
+  const TopoDS_Shape pyramid = Geom::GeometryShape().create_loft(toPoint, true, true, true);
+  ASSERT_FALSE(console.messages.empty());
+  EXPECT_EQ(console.messages.back(), "-=*Error: cannot close loft with Vertex. command ignored.\n");
+  EXPECT_NEAR(femtest::volumeOf(pyramid), 1.0 / 3.0 * 1.0 * 3.0, 1e-6);
+
+  const TopoDS_Edge path = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5));
+  const TopoDS_Edge profile = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
+  EXPECT_NEAR(femtest::areaOf(Geom::GeometryShape(path).create_sweep(profile, 1e-6, 0)), 5.0, 1e-6);
+  EXPECT_EQ(failureText([&] { Geom::GeometryShape(BRepBuilderAPI_MakeWire(path).Wire()).create_sweep(profile, 1e-6, 0); }),
+            "-=*Error: note an edge shape");
+  const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(path);
+  const TopoDS_Shape pipe = Geom::GeometryShape(spine).create_pipe(BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire()));
+  EXPECT_NEAR(femtest::volumeOf(pipe), 5.0, 1e-9);
+}
+
+TEST(GeometryShapeModelling, AMeshMadeAShapeIsOrientedLikeItsTriangles) {
+  const std::vector<Vector3d> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  // Outward triangles, and one facet with an index beyond the points, which is skipped.
+  const std::vector<Data::AdvancedTopoData::Facet> facets = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}, {0, 1, 4}};
+  Geom::GeometryShape tetrahedron;
+  tetrahedron.create_shape_by_mesh(points, facets, 1e-6);
+  EXPECT_EQ(femtest::countOf(tetrahedron.getShape(), TopAbs_FACE), 4);
+  EXPECT_NEAR(femtest::volumeOf(tetrahedron.getShape()), 1.0 / 6.0, 1e-12);
+  EXPECT_TRUE(tetrahedron.is_closed());
+}
+
+TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
+  Geom::GeometryShape empty;
+  EXPECT_FALSE(empty.fix(1e-7, 1e-7, 1e-3));
+  EXPECT_TRUE(empty.is_nullptr());
+  std::ostringstream report;
+  Geom::GeometryShape box(unitBox());
+  EXPECT_TRUE(box.analyze(report));
+  EXPECT_TRUE(report.str().empty());
+  EXPECT_TRUE(box.fix(1e-7, 1e-7, 1e-3));
+  EXPECT_EQ(box.remove_shape({}).IsSame(box.getShape()), true);
+
+  // A shell of one face that lacks its neighbours is not closed, and an open shell checks as
+  // valid; a face whose wire runs the wrong way round a hole is not.
+  TopoDS_Shape face1;
+  ASSERT_TRUE(box.get_subshape("Face1", face1));
+  const TopoDS_Shape removed = box.remove_shape({face1});
+  EXPECT_EQ(femtest::countOf(removed, TopAbs_FACE), 5);
+  TopoDS_Shape face2;
+  ASSERT_TRUE(box.get_subshape("Face2", face2));
+  EXPECT_EQ(femtest::countOf(box.replace_shapes({{face1, face2}}), TopAbs_FACE), 5);
+
+  const TopoDS_Edge lonely = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
+  BRep_Builder builder;
+  TopoDS_Wire broken;
+  builder.MakeWire(broken);
+  builder.Add(broken, lonely);
+  builder.Add(broken, BRepBuilderAPI_MakeEdge(gp_Pnt(5, 5, 5), gp_Pnt(6, 5, 5)).Edge());
+  TopoDS_Face badFace = BRepBuilderAPI_MakeFace(gp_Pln(), -10, 10, -10, 10).Face();
+  builder.Add(badFace, broken);
+  Geom::GeometryShape invalid(badFace);
+  std::ostringstream lines;
+  EXPECT_FALSE(invalid.analyze(lines));
+  EXPECT_FALSE(lines.str().empty());
+}
+
+TEST(GeometryShapeModelling, SplitterFacesMergeLikeUnifySameDomain) {
+#ifndef KV_SHELL_REFINEMENT
+  GTEST_SKIP() << "the face uniter is not part of this build";
+#endif
+  // Two boxes side by side, a 4×4×4 grid of cubes and two half cylinders.
+  const TopoDS_Shape twoBoxes = BRepAlgoAPI_Fuse(unitBox(), unitBox(1, 0, 0)).Shape();
+  std::vector<TopoDS_Shape> cubes;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k)
+        if (i + j + k > 0) cubes.push_back(unitBox(i, j, k));
+  const TopoDS_Shape grid = Geom::GeometryShape(unitBox()).multiUnion(cubes, 0.0);
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    int before, after;
+  };
+  const Case cases[] = {{"two boxes", twoBoxes, 10, 6}, {"grid", grid, 96, 6}, {"half cylinders", halfCylinders(), 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(femtest::countOf(c.shape, TopAbs_FACE), c.before);
+    ShapeUpgrade_UnifySameDomain unify(c.shape, true, true, true);
+    unify.Build();
+    const int expected = femtest::countOf(unify.Shape(), TopAbs_FACE);
+    EXPECT_EQ(expected, c.after);
+    const TopoDS_Shape refined = Geom::GeometryShape(c.shape).delete_splitter();
+    EXPECT_EQ(femtest::countOf(refined, TopAbs_FACE), expected);
+    EXPECT_NEAR(femtest::volumeOf(refined), femtest::volumeOf(c.shape), 1e-9 * femtest::volumeOf(c.shape));
+    EXPECT_TRUE(Geom::GeometryShape(refined).is_valid());
+  }
+
+  // A lone solid and a lone shell, anything else comes back as it is, an empty shape is refused.
+  TopoDS_Shape solid;
+  for (TopExp_Explorer it(twoBoxes, TopAbs_SOLID); it.More(); it.Next()) solid = it.Current();
+  EXPECT_EQ(femtest::countOf(Geom::GeometryShape(solid).delete_splitter(), TopAbs_FACE), 6);
+  TopoDS_Shape shell;
+  for (TopExp_Explorer it(twoBoxes, TopAbs_SHELL); it.More(); it.Next()) shell = it.Current();
+  EXPECT_EQ(femtest::countOf(Geom::GeometryShape(shell).delete_splitter(), TopAbs_FACE), 6);
+  const TopoDS_Shape edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
+  EXPECT_TRUE(Geom::GeometryShape(edge).delete_splitter().IsSame(edge));
+  EXPECT_EQ(failureText([] { Geom::GeometryShape().delete_splitter(); }), "-=*Error: empty shape for splitter");
+}

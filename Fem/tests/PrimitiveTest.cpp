@@ -1,0 +1,470 @@
+// The parametric primitives against closed forms (volume, area, length, placed bounding box),
+// also through their BREP and STEP files as gmsh reads them; their failures, rebuilds, unit
+// changes, storage and JSON entries.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Interface_Static.hxx>
+#include <QJsonArray>
+#include <cmath>
+#include <functional>
+
+#include "Geom/AppGeometry.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCircle.h"
+#include "Geom/ShapeCylinder.h"
+#include "Geom/ShapeLine.h"
+#include "Geom/ShapePlane.h"
+#include "Geom/ShapeSphere.h"
+#include "Geom/ShapeTorus.h"
+#include "Geom/ShapeVertex.h"
+#include "ShapeFeatureSupport.h"
+#include "UnitsHub.h"
+
+using shapetest::ShapeTest;
+
+namespace {
+
+using Box = std::array<double, 6>;
+
+double lengthOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::LinearProperties(shape, props);
+  return props.Mass();
+}
+
+// The box of the points.
+Box boxOf(std::initializer_list<gp_Pnt> points) {
+  Box box{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  for (const gp_Pnt& p : points)
+    for (int k = 0; k < 3; ++k) {
+      box[k] = std::min(box[k], p.Coord(k + 1));
+      box[k + 3] = std::max(box[k + 3], p.Coord(k + 1));
+    }
+  return box;
+}
+
+const gp_Vec kPlace(1, 2, 3);
+
+struct PrimitiveCase {
+  const char* name;
+  const char* type;
+  std::function<void(Geom::PrimitiveShape&)> edit;
+  double volume;
+  double area;
+  double length;  // of a line only
+  Box box;        // placed at (1, 2, 3)
+  // gmsh's box of a torus comes from Open CASCADE's loose box around its surfaces.
+  bool looseInGmsh = false;
+};
+
+std::vector<PrimitiveCase> cases() {
+  const double pi = M_PI;
+  // The frame a half cylinder is swept in: Open CASCADE's x direction for a z axis.
+  const gp_Ax2 frame(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  const gp_Vec x(frame.XDirection()), y(frame.YDirection());
+  const gp_Pnt p(kPlace.XYZ());
+  return {
+      {"Box", "Geom::ShapeBox", nullptr, 1000, 600, 0, {1, 2, 3, 11, 12, 13}},
+      {"Cylinder", "Geom::ShapeCylinder", nullptr, 750 * pi, 350 * pi, 0, {-4, -3, 3, 6, 7, 33}},
+      {"HalfCylinder", "Geom::ShapeCylinder",
+       [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeCylinder&>(s).Angle.set_value(180.0); },
+       375 * pi, 175 * pi + 300, 0,
+       [&] {
+         Box b = boxOf({p.Translated(5 * x), p.Translated(-5 * x), p.Translated(5 * y)});
+         b[2] = 3;
+         b[5] = 33;
+         return b;
+       }()},
+      {"Sphere", "Geom::ShapeSphere", nullptr, 500 * pi / 3, 100 * pi, 0, {-4, -3, -2, 6, 7, 8}},
+      {"Torus",
+       "Geom::ShapeTorus",
+       nullptr,
+       80 * pi * pi,
+       80 * pi * pi,
+       0,
+       {-11, -10, 1, 13, 14, 5},
+       true},
+      {"HalfTorus",
+       "Geom::ShapeTorus",
+       [](Geom::PrimitiveShape& s) { static_cast<Geom::ShapeTorus&>(s).Angle3.set_value(180.0); },
+       40 * pi * pi,
+       40 * pi * pi + 8 * pi,
+       0,
+       {-11, 2, 1, 13, 14, 5},
+       true},
+      {"Disc", "Geom::ShapeCircle", nullptr, 0, 4 * pi, 0, {-1, 0, 3, 3, 4, 3}},
+      {"Plate", "Geom::ShapePlane", nullptr, 0, 100, 0, {1, 2, 3, 11, 12, 3}},
+      {"PlateAlongZ",
+       "Geom::ShapePlane",
+       [](Geom::PrimitiveShape& s) {
+         auto& plate = static_cast<Geom::ShapePlane&>(s);
+         plate.LengthVector.set_value(Viraz::Vector3<double>(0, 0, 5));
+         plate.WidthVector.set_value(Viraz::Vector3<double>(0, 3, 0));
+       },
+       0,
+       15,
+       0,
+       {1, 2, 3, 1, 5, 8}},
+      {"Line", "Geom::ShapeLine", nullptr, 0, 0, 10 * std::sqrt(2.0), {1, 2, 3, 11, 12, 3}},
+  };
+}
+
+void expectBox(const std::vector<double>& actual, const Box& expected, double tolerance,
+               const std::string& what) {
+  ASSERT_EQ(actual.size(), 6u) << what;
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NEAR(actual[k], expected[k], tolerance) << what << " [" << k << "]";
+}
+
+Geom::PrimitiveShape* addPrimitive(Obj::Project* project, const char* type) {
+  return dynamic_cast<Geom::PrimitiveShape*>(project->add_object(type, "Primitive"));
+}
+
+void place(Geom::ShapeFeature& feature, const gp_Vec& position) {
+  Viraz::SpaceLocation placement = feature.Placement.get_value();
+  placement.setPosition(Viraz::Vector3<double>(position.X(), position.Y(), position.Z()));
+  feature.Placement.set_value(placement);
+}
+
+}  // namespace
+
+TEST_F(ShapeTest, PrimitivesMatchClosedFormsAlsoThroughTheirFiles) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  const std::string folder = femtest::freshFolder("primitive-files");
+  // Lengths in millimetres, written to STEP in millimetres.
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  Geom::AppGeometry::updateOCCTargetUnit();
+
+  QStringList breps, steps;
+  std::vector<PrimitiveCase> all = cases();
+  for (const PrimitiveCase& c : all) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, c.type);
+    ASSERT_NE(primitive, nullptr) << c.name;
+    if (c.edit) c.edit(*primitive);
+    place(*primitive, kPlace);
+    const TopoDS_Shape& shape = primitive->Shape.get_value();
+    ASSERT_FALSE(shape.IsNull()) << c.name;
+    if (c.volume > 0) {
+      EXPECT_NEAR(femtest::volumeOf(shape), c.volume, 1e-9 * c.volume) << c.name;
+    }
+    if (c.area > 0) {
+      EXPECT_NEAR(femtest::areaOf(shape), c.area, 1e-9 * c.area) << c.name;
+    }
+    if (c.length > 0) {
+      EXPECT_NEAR(lengthOf(shape), c.length, 1e-12) << c.name;
+    }
+    expectBox(primitive->getBoundingBox(), c.box, 1e-6, c.name);
+    const std::string stem = folder + "/" + c.name;
+    primitive->Shape.get_shape().write((stem + ".brep").c_str());
+    primitive->Shape.get_shape().write((stem + ".step").c_str());
+    breps << QString::fromStdString(stem + ".brep");
+    steps << QString::fromStdString(stem + ".step");
+  }
+  units.systems = before;
+  Geom::AppGeometry::updateOCCTargetUnit();
+
+  for (const auto& [files, unit] : {std::pair{breps, ""}, std::pair{steps, "MM"}}) {
+    QStringList arguments{QString::fromLatin1(unit)};
+    arguments << files;
+    const QJsonObject results = femtest::runPythonJson("measure_shapes.py", arguments);
+    ASSERT_EQ(results["volume"].toArray().size(), static_cast<int>(all.size()));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const PrimitiveCase& c = all[i];
+      const int n = static_cast<int>(i);
+      QJsonObject r;
+      for (const char* key : {"volume", "area", "length", "box"})
+        r[key] = results[key].toArray()[n];
+      const std::string what = std::string(c.name) + (unit[0] ? " (STEP)" : " (BREP)");
+      EXPECT_NEAR(r["volume"].toDouble(), c.volume, 1e-9 * c.volume + 1e-12) << what;
+      EXPECT_NEAR(r["area"].toDouble(), c.area, 1e-9 * c.area + 1e-12) << what;
+      if (c.length > 0) {
+        EXPECT_NEAR(r["length"].toDouble(), c.length, 1e-9) << what;
+      }
+      std::vector<double> box;
+      for (const QJsonValue& v : r["box"].toArray()) box.push_back(v.toDouble());
+      if (!c.looseInGmsh) {
+        expectBox(box, c.box, 1e-5, what);
+        continue;
+      }
+      ASSERT_EQ(box.size(), 6u);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_LE(box[k], c.box[k] + 1e-5) << what;
+        EXPECT_GE(box[k + 3], c.box[k + 3] - 1e-5) << what;
+      }
+    }
+  }
+}
+
+TEST_F(ShapeTest, RotatedBoxGivesItsPlacedBox) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  auto* box = dynamic_cast<Geom::ShapeBox*>(addPrimitive(fem, "Geom::ShapeBox"));
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+  box->Placement.set_value(placement);
+  expectBox(box->getBoundingBox(), {-9, 2, 3, 1, 12, 13}, 1e-9, "rotated box");
+  // A negative length builds the box on the other side, still sorted.
+  box->Length.set_value(Viraz::Vector3<double>(10, -10, 10));
+  box->Placement.set_value(Viraz::SpaceLocation());
+  expectBox(box->getBoundingBox(), {0, -10, 0, 10, 0, 10}, 1e-9, "negative width");
+}
+
+TEST_F(ShapeTest, RefusedParametersKeepTheShapeAndFailAtTheRecompute) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  struct Refusal {
+    const char* type;
+    std::function<void(Geom::PrimitiveShape&)> edit;
+    const char* reason;
+  };
+  const std::vector<Refusal> refusals = {
+      {"Geom::ShapeBox",
+       [](auto& s) {
+         static_cast<Geom::ShapeBox&>(s).Length.set_value(Viraz::Vector3<double>(10, 0, 10));
+       },
+       "Error: too small box width.\n"},
+      {"Geom::ShapeBox",
+       [](auto& s) {
+         static_cast<Geom::ShapeBox&>(s).Length.set_value(Viraz::Vector3<double>(10, 10, 5e-8));
+       },
+       "-=*Error: too small box height.\n"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Radius.set_value(0.0); },
+       "Error: too small cylinder radius"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Height.set_value(0.0); },
+       "Error: too small cylinder height"},
+      {"Geom::ShapeCylinder",
+       [](auto& s) { static_cast<Geom::ShapeCylinder&>(s).Normal.set_value(0, 0, 0); },
+       "gp_Dir() - input vector has zero norm"},
+      {"Geom::ShapeSphere",
+       [](auto& s) { static_cast<Geom::ShapeSphere&>(s).Radius.set_value(-5.0); },
+       "Error: too small raduis.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Radius2.set_value(0.0); },
+       "Error: Too small torus raduis for r2=0.\n"},
+      {"Geom::ShapeTorus",
+       [](auto& s) { static_cast<Geom::ShapeTorus&>(s).Angle2.set_value(-180.0); },
+       "Error: Too small torus angle for a2-a1=0.\n"},
+      {"Geom::ShapeCircle",
+       [](auto& s) { static_cast<Geom::ShapeCircle&>(s).Radius.set_value(-1.0); },
+       "gp_Circ::SetRadius() - radius should be positive number"},
+      {"Geom::ShapePlane",
+       [](auto& s) {
+         static_cast<Geom::ShapePlane&>(s).WidthVector.set_value(Viraz::Vector3<double>(0, 0, 0));
+       },
+       "Width of plate is too small"},
+      {"Geom::ShapePlane",
+       [](auto& s) {
+         static_cast<Geom::ShapePlane&>(s).WidthVector.set_value(Viraz::Vector3<double>(20, 0, 0));
+       },
+       "gp_Dir() - input vector has zero norm"},
+      {"Geom::ShapeLine",
+       [](auto& s) {
+         static_cast<Geom::ShapeLine&>(s).EndPoint.set_value(Viraz::Vector3<double>(0, 0, 0));
+       },
+       "Failed to create edge"},
+  };
+  for (const Refusal& r : refusals) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, r.type);
+    const TopoDS_Shape before = primitive->Shape.get_value();
+    femtest::ConsoleCapture console;
+    r.edit(*primitive);
+    EXPECT_TRUE(primitive->Shape.get_value().IsSame(before)) << r.reason;
+    EXPECT_TRUE(primitive->always_run()) << r.reason;
+    std::unique_ptr<Obj::ProjectObjectExecReturn> result(primitive->refresh());
+    ASSERT_NE(result, nullptr) << r.reason;
+    EXPECT_EQ(result->reason, r.reason);
+    fem->removeObject(primitive->getObjectId());
+  }
+  // A radius of exactly 1e-7 is built.
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
+  cylinder->Radius.set_value(1e-7);
+  EXPECT_EQ(cylinder->refresh(), Obj::ProjectObject::StdReturn);
+}
+
+TEST_F(ShapeTest, UnitChangesAndReopeningKeepTheShapes) {
+  kvUnit::UnitsHub& units = *kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS before = units.systems;
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  units.setAngleUnits(QStringLiteral("Degrees"));
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  std::vector<PrimitiveCase> all = cases();
+  std::vector<unsigned int> ids;
+  for (const PrimitiveCase& c : all) {
+    Geom::PrimitiveShape* primitive = addPrimitive(fem, c.type);
+    if (c.edit) c.edit(*primitive);
+    place(*primitive, kPlace);
+    ids.push_back(primitive->getObjectId());
+  }
+
+  // Millimetres to metres, degrees to radians: every shape keeps its size and place.
+  units.setSystemUnits(QStringLiteral("SI"));
+  units.setAngleUnits(QStringLiteral("Radians"));
+  fem->onUnitsChanged(units.systems);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const PrimitiveCase& c = all[i];
+    auto* primitive = dynamic_cast<Geom::PrimitiveShape*>(fem->get_object(ids[i]));
+    const TopoDS_Shape& shape = primitive->Shape.get_value();
+    if (c.volume > 0) {
+      EXPECT_NEAR(femtest::volumeOf(shape), c.volume * 1e-9, 1e-9 * c.volume * 1e-9) << c.name;
+    }
+    if (c.area > 0) {
+      EXPECT_NEAR(femtest::areaOf(shape), c.area * 1e-6, 1e-9 * c.area * 1e-6) << c.name;
+    }
+    Box scaled = c.box;
+    for (double& v : scaled) v *= 1e-3;
+    expectBox(primitive->getBoundingBox(), scaled, 2e-7, std::string(c.name) + " in metres");
+  }
+
+  // Saved in metres and radians, reopened: the same shapes.
+  const std::string folder = femtest::freshFolder("primitive-reopen");
+  const std::string file = folder + "/primitives.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  units.setSystemUnits(QStringLiteral("NMMTON"));
+  units.setAngleUnits(QStringLiteral("Degrees"));
+  ASSERT_TRUE(reopen(file));  // the file's units come back with it
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  ASSERT_NE(again, nullptr);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const PrimitiveCase& c = all[i];
+    auto* primitive = dynamic_cast<Geom::PrimitiveShape*>(again->get_object(ids[i]));
+    ASSERT_NE(primitive, nullptr) << c.name;
+    const TopoDS_Shape& shape = primitive->Shape.get_value();
+    if (c.volume > 0) {
+      EXPECT_NEAR(femtest::volumeOf(shape), c.volume * 1e-9, 1e-9 * c.volume * 1e-9) << c.name;
+    }
+    if (c.area > 0) {
+      EXPECT_NEAR(femtest::areaOf(shape), c.area * 1e-6, 1e-9 * c.area * 1e-6) << c.name;
+    }
+    Box scaled = c.box;
+    for (double& v : scaled) v *= 1e-3;
+    expectBox(primitive->getBoundingBox(), scaled, 2e-7, std::string(c.name) + " reopened");
+  }
+  units.systems = before;
+}
+
+TEST_F(ShapeTest, PrimitiveKindsRegistrationAndJson) {
+  const struct {
+    const char* type;
+    int kind;
+    const char* feeder;
+  } kinds[] = {{"Geom::ShapeBox", 1, "GeomGui::ViewFeederShapeBox"},
+               {"Geom::ShapeCircle", 2, "GeomGui::ViewFeederShapeCircle"},
+               {"Geom::ShapeCylinder", 4, "GeomGui::ViewFeederShapeCylinder"},
+               {"Geom::ShapeLine", 5, "GeomGui::ViewFeederShapeLine"},
+               {"Geom::ShapePlane", 6, "GeomGui::ViewFeederShapePlane"},
+               {"Geom::ShapeSphere", 7, "GeomGui::ViewFeederShapeSphere"},
+               {"Geom::ShapeTorus", 9, "GeomGui::ViewFeederShapeTorus"},
+               {"Geom::ShapeVertex", 10, "GeomGui::ViewFeederShapeVertex"}};
+  for (const auto& k : kinds) {
+    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(
+        Viraz::TypeInfo::get_type_from_name(k.type).build_instance()));
+    auto* primitive = dynamic_cast<Geom::PrimitiveShape*>(made.get());
+    ASSERT_NE(primitive, nullptr) << k.type;
+    EXPECT_EQ(primitive->getPrimitiveKind(), k.kind) << k.type;
+    EXPECT_STREQ(primitive->get_viewfeeder_name(), k.feeder);
+  }
+  EXPECT_EQ(Viraz::TypeInfo::get_type_from_name("Geom::PrimitiveShape").build_instance(), nullptr);
+
+  Geom::ShapeSphere sphere;
+  Json::Value sphereJson;
+  sphere.save_jsonDB(sphereJson);
+  EXPECT_TRUE(sphereJson["radius"].isArray());
+  EXPECT_EQ(sphereJson["radius"][0].asDouble(), 5.0);
+  EXPECT_EQ(sphereJson["origin"].size(), 3u);
+  Geom::ShapeCylinder cylinder;
+  Json::Value cylinderJson;
+  cylinder.save_jsonDB(cylinderJson);
+  EXPECT_EQ(cylinderJson["radius"].asDouble(), 5.0);
+  EXPECT_EQ(cylinderJson["class"].asString(), "Geom::ShapeCylinder");
+  Geom::ShapeLine line;
+  Json::Value lineJson;
+  line.save_jsonDB(lineJson);
+  EXPECT_EQ(lineJson["shape_type"].asInt(), 3);
+  EXPECT_EQ(lineJson["end_pt"][1].asDouble(), 10.0);
+  EXPECT_FALSE(lineJson.isMember("origin"));
+  EXPECT_FALSE(line.StructureType.get_value() != 3);
+  EXPECT_FALSE(line.CrossSection.testStatus(Obj::Property::Hidden));
+  Geom::ShapeTorus torus;
+  Json::Value torusJson;
+  torus.save_jsonDB(torusJson);
+  for (const char* key : {"radius1", "radius2", "angle1", "angle2", "angle3"})
+    EXPECT_EQ(torusJson[key].size(), 1u) << key;
+  Geom::ShapeVertex vertex;
+  vertex.PointPosition.set_value(Viraz::Vector3<double>(1, 2, 3));
+  Json::Value vertexJson;
+  vertex.save_jsonDB(vertexJson);
+  EXPECT_EQ(vertexJson["point"][2].asDouble(), 3.0);
+
+  // Circle and plate are valid without a material; the line needs one.
+  Geom::ShapeCircle circle;
+  EXPECT_EQ(circle.check_input(), Interface::Valid);
+  EXPECT_EQ(line.check_input(), Interface::Undefined);
+}
+
+TEST_F(ShapeTest, PrimitivesStoreTheirParametersAndRebuildOnReopening) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(addPrimitive(fem, "Geom::ShapeCylinder"));
+  cylinder->Radius.set_value(2.0);
+  cylinder->Height.set_value(3.0);
+  cylinder->Angle.set_value(90.0);
+  auto* vertex = dynamic_cast<Geom::ShapeVertex*>(addPrimitive(fem, "Geom::ShapeVertex"));
+  vertex->PointPosition.set_value(Viraz::Vector3<double>(4, 5, 6));
+  auto* torus = dynamic_cast<Geom::ShapeTorus*>(addPrimitive(fem, "Geom::ShapeTorus"));
+  torus->Radius1.set_value(7.0);
+  const unsigned int cylinderId = cylinder->getObjectId(), vertexId = vertex->getObjectId(),
+                     torusId = torus->getObjectId();
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj";
+  const std::string folder = femtest::freshFolder("primitive-storage");
+  const std::string file = folder + "/p.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump =
+      femtest::runTool("/usr/bin/h5dump",
+                       {"-A", "-g", QString::fromStdString(group + std::to_string(cylinderId)),
+                        QString::fromStdString(file)})
+          .out;
+  for (const char* name :
+       {"\"Normal\"", "\"Radius\"", "\"Height\"", "\"Angle\"", "\"Geom::ShapeCylinder\""})
+    EXPECT_NE(dump.find(name), std::string::npos) << name;
+  EXPECT_NE(femtest::runTool(
+                "/usr/bin/h5dump",
+                {"-a", QString::fromStdString(group + std::to_string(vertexId) + "/ClassType"),
+                 QString::fromStdString(file)})
+                .out.find("Geom::ShapeVertex"),
+            std::string::npos);
+
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* cylinderAgain = dynamic_cast<Geom::ShapeCylinder*>(again->get_object(cylinderId));
+  auto* vertexAgain = dynamic_cast<Geom::ShapeVertex*>(again->get_object(vertexId));
+  auto* torusAgain = dynamic_cast<Geom::ShapeTorus*>(again->get_object(torusId));
+  ASSERT_TRUE(cylinderAgain && vertexAgain && torusAgain);
+  EXPECT_NEAR(femtest::volumeOf(cylinderAgain->Shape.get_value()), M_PI * 4 * 3 / 4, 1e-9);
+  EXPECT_EQ(vertexAgain->getBoundingBox(), (std::vector<double>{4, 5, 6, 4, 5, 6}));
+  EXPECT_NEAR(femtest::volumeOf(torusAgain->Shape.get_value()), 2 * M_PI * M_PI * 7 * 4, 1e-9);
+}
+
+TEST_F(ShapeTest, SuppressingAPrimitiveUpdatesItsGroupsMeshStatus) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Obj::ProjectObject* group = fem->add_object("shapetest::TestGeometryGroup", "Geometry");
+  Geom::PrimitiveShape* box = addPrimitive(fem, "Geom::ShapeBox");
+  box->suppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 0);  // no group yet
+  EXPECT_TRUE(box->getDirty());
+  box->setParent(group);
+  box->unsuppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 1);
+  auto* md = newProject<shapetest::TestMdProject>("Md");
+  Geom::PrimitiveShape* region = addPrimitive(md, "Geom::ShapeSphere");
+  region->setParent(md->add_object("shapetest::TestGeometryGroup", "Geometry"));
+  region->suppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 2);
+}

@@ -1,0 +1,309 @@
+// Shape features in the project file and their shape files: attributes read by h5dump, a
+// re-save that h5diff finds equal, shape files read by gmsh, members inside the feature's
+// group, and the damaged files, folders and tables that are reported without losing objects.
+
+#include <gtest/gtest.h>
+#include <hdf5.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Interface_Static.hxx>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <fstream>
+
+#include "EditorCoreData.h"
+#include "ExceptionHandler.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeFeature.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Utilities.h"
+#include "PreferenceManager.h"
+#include "ShapeFeatureSupport.h"
+
+using shapetest::ShapeTest;
+
+namespace {
+
+class ShapeStorageTest : public ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    folder = femtest::freshFolder(std::string("shape-storage-") +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    file = folder + "/model.kvdb";
+    fem = newProject<shapetest::TestFemProject>("Fem");
+  }
+
+  // An imported part: a 10 × 20 × 30 box placed at (1, 2, 3).
+  Geom::ShapeFeature* addImportedPart() {
+    auto* part =
+        dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Part"));
+    part->Source.set_value("STEP");
+    part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 30).Shape());
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+    part->Placement.set_value(placement);
+    return part;
+  }
+
+  std::string shapeFile(const Obj::ProjectObject* object, const char* extension,
+                        const std::string& base = std::string()) const {
+    const std::string stem = base.empty() ? folder + "/model" : base;
+    return stem + "/SHAPE/Geom" + std::to_string(object->getObjectId()) + extension;
+  }
+
+  Obj::Project* reopened() const { return Obj::Application::_pcSingleton->get_project("Fem"); }
+
+  std::string objectPath(const Obj::ProjectObject* object) const {
+    return "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+           std::to_string(object->getObjectId());
+  }
+
+  std::string folder;
+  std::string file;
+  Obj::Project* fem = nullptr;
+};
+
+bool exists(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isFile(); }
+
+void setShapeFormat(const char* format) {
+  if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT,
+                                      QString::fromLatin1(format));
+}
+
+std::string shapeFormat() {
+  Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
+  return preferences
+             ? preferences->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT).toStdString()
+             : std::string("brep");
+}
+
+}  // namespace
+
+TEST_F(ShapeStorageTest, ImportedPartReopensFromItsShapeFileAndAPrimitiveWritesNone) {
+  Geom::ShapeFeature* part = addImportedPart();
+  part->Thickness.set_value(4.5);
+  part->StructureType.set_value(1);
+  auto* box = dynamic_cast<Geom::ShapeBox*>(fem->add_object("Geom::ShapeBox", "Box"));
+  box->Length.set_value(Viraz::Vector3<double>(2, 3, 4));
+  const unsigned int partId = part->getObjectId();
+  const unsigned int boxId = box->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+
+  ASSERT_TRUE(exists(shapeFile(part, ".brep")));
+  EXPECT_FALSE(exists(shapeFile(box, ".brep")));
+  EXPECT_FALSE(exists(shapeFile(box, ".step")));
+  const QJsonObject measured = shapetest::measureFile(shapeFile(part, ".brep"));
+  EXPECT_NEAR(measured["volume"].toDouble(), 6000.0, 1e-6);
+  const QJsonArray bounds = measured["box"].toArray();
+  ASSERT_EQ(bounds.size(), 6);
+  EXPECT_NEAR(bounds[0].toDouble(), 1.0, 1e-6);
+  EXPECT_NEAR(bounds[5].toDouble(), 33.0, 1e-6);
+
+  // The attributes of both objects, as h5dump reads them.
+  const std::string partPath = objectPath(part);
+  const std::string boxPath = objectPath(box);
+  const std::string dump =
+      femtest::runTool("/usr/bin/h5dump",
+                       {"-A", "-g", QString::fromStdString(partPath), QString::fromStdString(file)})
+          .out;
+  for (const char* name :
+       {"ClassType",    "Material",    "StructureType",   "Thickness",     "IntegrationPoints",
+        "CrossSection", "RefVector",   "CreateParticles", "ParticlesBy",   "LatticeStyle",
+        "LatticeScale", "Keyword",     "UnitsValue",      "SimulationBox", "Mass",
+        "tableLayers",  "tableAngles", "tableThickness",  "tablePosiZ",    "tableMatIds",
+        "Source"})
+    EXPECT_NE(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << name;
+  EXPECT_NE(dump.find("\"Geom::ShapeFeatureExtern\""), std::string::npos);
+  const std::string boxDump =
+      femtest::runTool(
+          "/usr/bin/h5dump",
+          {"-a", QString::fromStdString(objectPath(box) + "/Length"), QString::fromStdString(file)})
+          .out;
+  EXPECT_NE(boxDump.find("2, 3, 4"), std::string::npos) << boxDump;
+
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* project = reopened();
+  ASSERT_NE(project, nullptr);
+  auto* partAgain = dynamic_cast<Geom::ShapeFeature*>(project->get_object(partId));
+  auto* boxAgain = dynamic_cast<Geom::ShapeBox*>(project->get_object(boxId));
+  ASSERT_NE(partAgain, nullptr);
+  ASSERT_NE(boxAgain, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(partAgain->Shape.get_value()), 6000.0, 1e-6);
+  EXPECT_EQ(partAgain->getBoundingBox(), (std::vector<double>{1, 2, 3, 11, 22, 33}));
+  EXPECT_DOUBLE_EQ(partAgain->Thickness.get_value(), 4.5);
+  EXPECT_EQ(partAgain->StructureType.get_value(), 1);
+  EXPECT_NEAR(femtest::volumeOf(boxAgain->Shape.get_value()), 24.0, 1e-9);
+
+  // Saving what was read writes the same groups again.
+  const std::string again = folder + "/again.kvdb";
+  ASSERT_TRUE(saveAs(again));
+  for (const std::string& path : {partPath, boxPath}) {
+    const femtest::ToolResult diff = femtest::runTool(
+        "/usr/bin/h5diff", {QString::fromStdString(file), QString::fromStdString(again),
+                            QString::fromStdString(path), QString::fromStdString(path)});
+    EXPECT_EQ(diff.exitCode, 0) << path << "\n" << diff.out << diff.err;
+  }
+}
+
+TEST_F(ShapeStorageTest, ShapeFilesFollowTheSavedFileAndThePreferredFormat) {
+  Geom::ShapeFeature* part = addImportedPart();
+  // Saved under a new name without any earlier file: the shapes go beside the new file.
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(exists(shapeFile(part, ".brep")));
+  const std::string other = folder + "/copy.kvdb";
+  ASSERT_TRUE(saveAs(other));
+  EXPECT_TRUE(exists(shapeFile(part, ".brep", folder + "/copy")));
+
+  const std::string before = shapeFormat();
+  setShapeFormat("step");
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(exists(shapeFile(part, ".step")));
+  EXPECT_FALSE(exists(shapeFile(part, ".brep")));  // the stale other format is gone
+  const QJsonObject measured =
+      shapetest::measureFile(shapeFile(part, ".step"), Interface_Static::CVal("write.step.unit"));
+  EXPECT_NEAR(measured["volume"].toDouble(), 6000.0, 1e-6);
+  setShapeFormat("STEP");  // compared exactly: BREP
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(exists(shapeFile(part, ".brep")));
+  setShapeFormat(before.c_str());
+
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(reopen(file));
+  auto* partAgain = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(partAgain, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(partAgain->Shape.get_value()), 6000.0, 1e-6);
+}
+
+TEST_F(ShapeStorageTest, MissingOrDamagedShapeFilesAreReportedAndMembersStay) {
+  Geom::ShapeFeature* part = addImportedPart();
+  Obj::ProjectObject* first = fem->add_object("Geom::ShapeBox", "First");
+  Obj::ProjectObject* second = fem->add_object("Geom::ShapeBox", "Second");
+  part->addObjects({first, second});
+  const unsigned int partId = part->getObjectId();
+  const std::vector<unsigned int> memberIds{first->getObjectId(), second->getObjectId()};
+  ASSERT_TRUE(saveAs(file));
+  const std::string brep = shapeFile(part, ".brep");
+
+  // Members are stored inside the feature's group.
+  const femtest::ToolResult listing =
+      femtest::runTool("/usr/bin/h5dump", {"-n", QString::fromStdString(file)});
+  EXPECT_NE(listing.out.find(objectPath(part) + "/Obj" + std::to_string(memberIds[0])),
+            std::string::npos);
+
+  auto checkReopened = [&](const char* message) {
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(partId));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Shape.get_value().IsNull());
+    EXPECT_TRUE(console.anyErrorContains(message)) << message;
+    std::vector<unsigned int> ids;
+    again->getMemberIds(ids);
+    EXPECT_EQ(ids, memberIds);
+    for (Obj::ProjectObject* member : again->Member.get_values())
+      EXPECT_EQ(member->getParent(), again);
+  };
+
+  {
+    std::ifstream in(brep, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(brep, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+  }
+  checkReopened("cannot be read");
+
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(brep)));
+  checkReopened("is missing");
+}
+
+TEST_F(ShapeStorageTest, UnequalLayerColumnsLoseOnlyTheTable) {
+  Geom::ShapeFeature* part = addImportedPart();
+  part->Thickness.set_value(2.5);
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    const hid_t group = H5Gopen2(handle, objectPath(part).c_str(), H5P_DEFAULT);
+    ASSERT_GE(group, 0);
+    H5Adelete(group, "tableAngles");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, "tableAngles", std::vector<double>{0.0}));
+    H5Gclose(group);
+    H5Fclose(handle);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(console.anyErrorContains("unequal length"));
+  EXPECT_DOUBLE_EQ(again->Thickness.get_value(), 2.5);
+  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+  EXPECT_EQ(again->getCoreTableData()->rowCount(), 2);  // the table of its construction
+}
+
+TEST_F(ShapeStorageTest, EmptyLayerTableAndBooleanAttributes) {
+  Geom::ShapeFeature* part = addImportedPart();
+  part->getCoreTableData()->setPersistencyData({});
+  part->CreateParticles.set_value(true);
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump =
+      femtest::runTool("/usr/bin/h5dump", {"-A", "-g", QString::fromStdString(objectPath(part)),
+                                           QString::fromStdString(file)})
+          .out;
+  EXPECT_EQ(dump.find("tableLayers"), std::string::npos);
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getCoreTableData()->rowCount(), 0);
+  EXPECT_TRUE(again->CreateParticles.get_value());
+}
+
+TEST_F(ShapeStorageTest, ShapeFolderThatCannotBeMadeFailsTheSave) {
+  addImportedPart();
+  QDir().mkpath(QString::fromStdString(folder + "/model"));
+  std::ofstream(folder + "/model/SHAPE") << "not a folder";
+  std::string failure;
+  try {
+    saveAs(file);
+  } catch (const Viraz::ExceptionHandler& error) {
+    failure = error.what();
+  }
+  EXPECT_NE(failure.find("Error: Cannot save project files to"), std::string::npos) << failure;
+  EXPECT_FALSE(exists(file));
+}
+
+TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {
+  Geom::ShapeFeature* part = addImportedPart();
+  Hdf5FileSave target(folder + "/broken.kvdb");
+  ASSERT_TRUE(target.create());
+  Hdf5FileWriter writer(target.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  std::string failure;
+  try {
+    part->save(writer, "/Missing/Obj" + std::to_string(part->getObjectId()));
+  } catch (const Viraz::ExceptionHandler& error) {
+    failure = error.what();
+  }
+  EXPECT_EQ(failure, "Unable to write ShapeFeature::Material.");
+  target.discard();
+}
+
+TEST_F(ShapeStorageTest, ImportedPartWithoutShapeSavesAndReopensQuietly) {
+  Geom::ShapeFeature* part = addImportedPart();
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(exists(shapeFile(part, ".brep")));
+  part->Shape.set_value(TopoDS_Shape());
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_FALSE(exists(shapeFile(part, ".brep")));  // the old shape is not read back
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->Shape.get_value().IsNull());
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the tests of shape features share: FEM, molecular-dynamics, material and cross-section
+// projects of test classes, a geometry group, stand-in services of the upper libraries, and
+// saving and reopening the application's projects.
+
+#include <QJsonObject>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "FemTestSupport.h"
+#include "Geom/ModelServices.h"
+#include "Project.h"
+#include "ProjectObject.h"
+#include "PropertyCouple.h"
+
+namespace Geom {
+class ShapeFeature;
+}
+
+namespace shapetest {
+
+class TestFemProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+ public:
+  TestFemProject() { mDocTag = kvCAE::DOC_FEM; }
+};
+
+class TestMdProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+ public:
+  TestMdProject() { mDocTag = kvCAE::DOC_MD; }
+};
+
+class TestMaterialProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+ public:
+  TestMaterialProject() { mDocTag = kvCAE::DOC_MATERIAL; }
+};
+
+class TestSectionProject : public Obj::Project {
+  KV_PROPERTY_HEADER()
+ public:
+  TestSectionProject() { mDocTag = kvCAE::DOC_SECTION; }
+};
+
+/// A geometry group: its "Member" list holds the project's parts.
+class TestGeometryGroup : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  TestGeometryGroup();
+  Obj::PropertyCoupleArray Member;
+};
+
+/// A plain project object (a material or a cross section of the stand-in projects).
+class TestRecord : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+};
+
+/// Stand-ins of the FEM model, the materials, the cross sections and the GUI.
+class TestServices : public Geom::ModelServices {
+ public:
+  int analysisDimension(const Obj::Project& project) const override;
+  Obj::ProjectObject* geometryGroup(const Obj::Project& project) const override;
+  void updateMeshGroupStatus(Obj::ProjectObject& group) const override;
+  int materialHasProperty(const Obj::Project& project, unsigned int id, int type) const override;
+  bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const override;
+  TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const override;
+  void reloadProperties(const Obj::ProjectObject& object) const override;
+
+  int dimension = 3;
+  Obj::ProjectObject* group = nullptr;
+  int fabricMaterial = 0;  // the material id that holds the fabric model
+  mutable int meshStatusUpdates = 0;
+  mutable int reloads = 0;
+};
+
+/// The application with the test classes registered and the stand-in services installed
+/// (reset to their defaults).
+TestServices& services();
+
+/// A fixture: a running application, no open project before and after, fresh services.
+class ShapeTest : public femtest::ModelTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  /// A new project of the class, registered with the application.
+  template <class P>
+  P* newProject(const char* name) {
+    auto* project = new P();
+    project->setInternalName(name);
+    Obj::Application::_pcSingleton->create_project(project);
+    return project;
+  }
+  /// Saves every open project to `file` (true on success).
+  bool saveAs(const std::string& file);
+  /// Closes every project and opens `file`.
+  bool reopen(const std::string& file);
+};
+
+/// gmsh's measures of a BREP or STEP file: volumes, surfaces, volume, area, box.
+QJsonObject measureFile(const std::string& file, const char* unit = "");
+
+}  // namespace shapetest

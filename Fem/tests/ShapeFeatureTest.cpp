@@ -1,0 +1,400 @@
+// The shape feature: defaults, the codes other subsystems read, property visibility, the
+// placement of its shape, validation, the layer table, copies, the beam display shape and the
+// geometric queries.
+
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <cstring>
+
+#include "EditorCoreData.h"
+#include "Geom/ShapeFeature.h"
+#include "ShapeFeatureSupport.h"
+
+using shapetest::ShapeTest;
+
+namespace {
+
+Geom::ShapeFeature* addFeature(Obj::Project* project, const char* type = "Geom::ShapeFeature") {
+  return dynamic_cast<Geom::ShapeFeature*>(project->add_object(type, "Part"));
+}
+
+bool hidden(const Obj::Property& property) { return property.testStatus(Obj::Property::Hidden); }
+
+double emptyCell() {
+  const std::uint64_t bits = 0x39B0000000000001ull;
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A feature whose recompute raises an Open CASCADE failure without a message.
+class FailingFeature : public Geom::ShapeFeature {
+ public:
+  Obj::ProjectObjectExecReturn* execute() override { throw Standard_Failure(""); }
+};
+
+}  // namespace
+
+TEST_F(ShapeTest, NewFeatureDefaultsAndCodes) {
+  Geom::ShapeFeature feature;
+  EXPECT_TRUE(feature.Shape.get_value().IsNull());
+  EXPECT_EQ(feature.StructureType.get_value(), 0);
+  EXPECT_EQ(feature.Material.get_valueId(), 0u);  // no material project
+  EXPECT_EQ(feature.CrossSection.get_valueId(), 0u);
+  EXPECT_DOUBLE_EQ(feature.Thickness.get_value(), 1.0);
+  EXPECT_EQ(feature.IntegrationPoints.get_value(), 3);
+  EXPECT_EQ(feature.getLatticeStyle(), 3);
+  EXPECT_EQ(feature.getPrimitiveKind(), 0);
+  EXPECT_TRUE(hidden(feature.Member));
+  EXPECT_EQ(std::string(feature.get_viewfeeder_name()), "GeomGui::ViewFeederShapeFeature");
+  EXPECT_EQ(feature.check_input(), Interface::Undefined);
+
+  const struct {
+    long index;
+    int code;
+  } structures[] = {{0, 1}, {1, 2}, {2, 11}, {3, 3}, {4, 4}, {5, 8}, {6, 9}, {7, 10}, {8, 0}};
+  for (const auto& s : structures) {
+    feature.StructureType.set_value_no_event(s.index);
+    EXPECT_EQ(feature.getStructureType(), s.code) << s.index;
+  }
+  feature.ParticlesBy.set_value_no_event(2);
+  EXPECT_EQ(feature.getParticlesByType(), 0);
+  feature.CreateParticles.set_value_no_event(true);
+  EXPECT_EQ(feature.getParticlesByType(), 3);
+  feature.LatticeStyle.set_value_no_event(3);
+  EXPECT_EQ(feature.getLatticeStyle(), 8);
+  feature.UnitsValue.set_value_no_event(1);
+  EXPECT_EQ(feature.getUnitsValue(), 2);
+  feature.Keyword.set_value_no_event(5);
+  EXPECT_EQ(feature.getKewordType(), 5);
+  feature.Keyword.set_value_no_event(0);
+  EXPECT_EQ(feature.getKewordType(), 0);
+
+  Geom::ShapeFeatureExtern external;
+  EXPECT_EQ(std::string(external.get_viewfeeder_name()), "GeomGui::ViewFeederExt");
+  EXPECT_EQ(std::string(external.getTypeId().get_name()), "Geom::ShapeFeatureExtern");
+}
+
+TEST_F(ShapeTest, MaterialsAndSectionsComeFromTheirProjects) {
+  auto* materials = newProject<shapetest::TestMaterialProject>("Materials");
+  Obj::ProjectObject* steel = materials->add_object("shapetest::TestRecord", "Steel");
+  Obj::ProjectObject* copper = materials->add_object("shapetest::TestRecord", "Copper");
+  auto* sections = newProject<shapetest::TestSectionProject>("Sections");
+  Obj::ProjectObject* section = sections->add_object("shapetest::TestRecord", "Pipe");
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+
+  Geom::ShapeFeature* part = addFeature(fem);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Material.get_valueId(), steel->getObjectId());
+  EXPECT_EQ(part->Material.get_enums(), 2);
+  EXPECT_EQ(part->getCrossSectionObject(), section);
+  std::vector<double> values;
+  ASSERT_TRUE(part->getCrossSectionData(values));
+  EXPECT_EQ(values, (std::vector<double>{0, 0, 1, 2, 3, 4, 7}));
+
+  // Validation: a solid in a 2-D analysis is refused, in 3-D valid; a beam needs a section.
+  femtest::ConsoleCapture console;
+  shapetest::services().dimension = 2;
+  EXPECT_EQ(part->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("Structure Type of Part is invalid for 2D Analysis.\n"));
+  shapetest::services().dimension = 3;
+  EXPECT_EQ(part->check_input(), Interface::Valid);
+  part->StructureType.set_value(3);
+  part->CrossSection.set_valueId_no_event(0);
+  EXPECT_EQ(part->check_input(), Interface::Undefined);
+
+  // The fabric model of the material shows the reference vector of a shell.
+  shapetest::services().fabricMaterial = static_cast<int>(copper->getObjectId());
+  part->Material.set_valueId_no_event(copper->getObjectId());
+  part->StructureType.set_value(1);
+  EXPECT_FALSE(hidden(part->ReferenceVector));
+  part->Material.set_valueId_no_event(12345);
+  EXPECT_FALSE(part->hasMatProperty(632));
+  EXPECT_TRUE(console.anyErrorContains("Error: Invalid material object (ID=12345).\n"));
+}
+
+TEST_F(ShapeTest, VisibilityFollowsProjectKindAndStructure) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Geom::ShapeFeature* part = addFeature(fem);
+  EXPECT_FALSE(hidden(part->StructureType));
+  EXPECT_FALSE(hidden(part->Material));
+  EXPECT_FALSE(hidden(part->RigidBody));
+  EXPECT_TRUE(hidden(part->Thickness));
+  EXPECT_TRUE(hidden(part->Shape));
+
+  const int reloads = shapetest::services().reloads;
+  part->StructureType.set_value(1);  // shell
+  EXPECT_FALSE(hidden(part->Material));
+  EXPECT_FALSE(hidden(part->Thickness));
+  EXPECT_FALSE(hidden(part->IntegrationPoints));
+  EXPECT_TRUE(hidden(part->CrossSection));
+  EXPECT_GT(shapetest::services().reloads, reloads);
+
+  part->StructureType.set_value(2);  // multi-layer shell
+  EXPECT_TRUE(hidden(part->Material));
+  EXPECT_FALSE(hidden(part->Thickness));
+  EXPECT_EQ(part->getCoreTableData()->getTableDataSrcType(), kvGph::UserInputData);
+  part->StructureType.set_value(3);  // beam
+  EXPECT_FALSE(hidden(part->CrossSection));
+  EXPECT_EQ(part->getCoreTableData()->getTableDataSrcType(), kvGph::MetricData);
+
+  part->CreateParticles.set_value(true);
+  EXPECT_TRUE(hidden(part->RigidBody));
+  EXPECT_FALSE(hidden(part->ParticlesBy));
+  EXPECT_FALSE(hidden(part->LatticeStyle));
+
+  auto* md = newProject<shapetest::TestMdProject>("Md");
+  Geom::ShapeFeature* region = addFeature(md);
+  EXPECT_TRUE(hidden(region->StructureType));
+  EXPECT_FALSE(hidden(region->UnitsValue));
+  EXPECT_FALSE(hidden(region->LatticeScale));
+  EXPECT_TRUE(hidden(region->Mass));
+  region->SimulationBox.set_value(true);
+  region->refreshProperties(true);
+  EXPECT_FALSE(hidden(region->Mass));
+  EXPECT_TRUE(hidden(region->Keyword));
+}
+
+TEST_F(ShapeTest, PlacementMovesTheShapeAndAShapeBringsItsPlacement) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Geom::ShapeFeature* part = addFeature(fem);
+  part->Shape.set_value(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  Viraz::SpaceLocation moved;
+  moved.setPosition(Viraz::Vector3<double>(5, 6, 7));
+  part->Placement.set_value(moved);
+  EXPECT_EQ(part->getBoundingBox(), (std::vector<double>{5, 6, 7, 6, 8, 10}));
+
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(-1, 0, 2));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(1, 1, 1).Shape().Moved(TopLoc_Location(shift)));
+  const Viraz::Vector3<double>& position = part->Placement.get_value().getPosition();
+  EXPECT_DOUBLE_EQ(position.x, -1);
+  EXPECT_DOUBLE_EQ(position.z, 2);
+  EXPECT_TRUE(part->getDirty());
+}
+
+TEST_F(ShapeTest, LayerTableRecords) {
+  Geom::ShapeFeature feature;
+  std::vector<kvCAE::LayerData*> layers;
+  ASSERT_TRUE(feature.getLayerData(layers));
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0]->materialId, 0);
+  EXPECT_DOUBLE_EQ(layers[1]->angle, 0.0);
+  std::vector<int> ids;
+  EXPECT_TRUE(feature.getTableMaterialIDs(ids));
+  EXPECT_EQ(ids, (std::vector<int>{0, 0}));
+
+  feature.getCoreTableData()->setPersistencyData(
+      {{1, 45, 0.5, 0, 3}, {2, 90, 0.5, 0.5, 4}, {emptyCell(), 0, 0, 0, 0}});
+  ASSERT_TRUE(feature.getLayerData(layers));
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_DOUBLE_EQ(layers[0]->angle, 45.0);
+  EXPECT_DOUBLE_EQ(layers[1]->thickness, 0.5);
+  EXPECT_EQ(layers[1]->materialId, 4);
+  for (kvCAE::LayerData* layer : layers) delete layer;
+}
+
+TEST_F(ShapeTest, CopyAndMembers) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Geom::ShapeFeature* source = addFeature(fem);
+  Geom::ShapeFeature* member = addFeature(fem);
+  source->addObjects({member, nullptr});
+  EXPECT_EQ(member->getParent(), source);
+  std::vector<unsigned int> ids;
+  source->getMemberIds(ids);
+  EXPECT_EQ(ids, std::vector<unsigned int>{member->getObjectId()});
+  source->Shape.set_value(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  source->Thickness.set_value(4.0);
+
+  Geom::ShapeFeature* copy = addFeature(fem);
+  copy->deepCopy(*source);
+  EXPECT_TRUE(copy->Shape.get_value().IsSame(source->Shape.get_value()));
+  EXPECT_DOUBLE_EQ(copy->Thickness.get_value(), 4.0);
+  EXPECT_TRUE(copy->Member.get_values().empty());
+
+  // The state of the first unsuppressed member below Valid.
+  member->setObjectState(Interface::Error);
+  EXPECT_EQ(source->updateObjectState(), Interface::Error);
+  member->suppress();
+  EXPECT_EQ(source->updateObjectState(), Interface::Valid);
+  EXPECT_EQ(source->getObjectState(), Interface::Valid);
+}
+
+TEST_F(ShapeTest, RefreshTurnsKernelFailuresIntoRecords) {
+  FailingFeature feature;
+  std::unique_ptr<Obj::ProjectObjectExecReturn> result(feature.refresh());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->reason, "Unknown OCC exception");
+  EXPECT_EQ(result->object, nullptr);
+  EXPECT_FALSE(feature.testStatus(Obj::ProjectObject::Executing));
+}
+
+TEST_F(ShapeTest, BeamDisplayShapeRunsAlongTheEdge) {
+  auto* sections = newProject<shapetest::TestSectionProject>("Sections");
+  sections->add_object("shapetest::TestRecord", "Rectangle");
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Geom::ShapeFeature* beam = addFeature(fem);
+  ASSERT_NE(beam->CrossSection.get_valueId(), 0u);
+  beam->Shape.set_value(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge());
+  const TopoDS_Shape& display = beam->PseudoShape.get_value();
+  ASSERT_FALSE(display.IsNull());
+  EXPECT_NEAR(femtest::volumeOf(display), 2.0 * 10.0, 1e-6);
+  Bnd_Box box;
+  BRepBndLib::AddOptimal(display, box, false, false);
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_NEAR(xmin, 0.0, 1e-6);
+  EXPECT_NEAR(xmax, 10.0, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometric queries
+
+TEST_F(ShapeTest, CentreBoxAndPlacementLocation) {
+  Geom::ShapeFeature feature;
+  double x = 1, y = 1, z = 1;
+  EXPECT_FALSE(feature.getCenter(x, y, z));
+  EXPECT_EQ(x, 0.0);
+  EXPECT_TRUE(feature.getBoundingBox().empty());
+  feature.Shape.set_value(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex());
+  EXPECT_FALSE(feature.getCenter(x, y, z));
+  feature.Shape.set_value(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  ASSERT_TRUE(feature.getCenter(x, y, z));
+  EXPECT_NEAR(x, 0.5, 1e-12);
+  EXPECT_NEAR(z, 0.5, 1e-12);
+
+  // A torus's box from its geometry, not from a loose triangulation box.
+  feature.Placement.set_value(Viraz::SpaceLocation());
+  feature.Shape.set_value(BRepPrimAPI_MakeCylinder(2.0, 4.0).Shape());
+  const std::vector<double> box = feature.getBoundingBox();
+  ASSERT_EQ(box.size(), 6u);
+  EXPECT_NEAR(box[0], -2.0, 1e-6);
+  EXPECT_NEAR(box[5], 4.0, 1e-6);
+
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+  placement.setRotation(Viraz::SpaceRotation(Viraz::Vector3<double>(0, 0, 1), M_PI / 2));
+  feature.Placement.set_value(placement);
+  const gp_Trsf t = feature.get_placement().Transformation();
+  const gp_Pnt moved = gp_Pnt(1, 0, 0).Transformed(t);
+  EXPECT_NEAR(moved.X(), 1.0, 1e-12);
+  EXPECT_NEAR(moved.Y(), 3.0, 1e-12);
+  EXPECT_NEAR(moved.Z(), 3.0, 1e-12);
+}
+
+TEST_F(ShapeTest, HistoriesOfShapeBuildingSteps) {
+  Geom::ShapeFeature feature;
+  const TopoDS_Shape first = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+  const TopoDS_Shape second = BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape();
+  BRepAlgoAPI_Fuse fuse(first, second);
+  const Geom::GeometryHistory history =
+      feature.create_history(fuse, TopAbs_FACE, fuse.Shape(), first);
+  EXPECT_EQ(history.type, TopAbs_FACE);
+  TopTools_IndexedMapOfShape oldFaces, newFaces;
+  TopExp::MapShapes(first, TopAbs_FACE, oldFaces);
+  TopExp::MapShapes(fuse.Shape(), TopAbs_FACE, newFaces);
+  ASSERT_EQ(history.shapeMap.size(), 6u);
+  int deleted = 0;
+  for (const auto& [index, results] : history.shapeMap) {
+    if (results.empty()) ++deleted;
+    for (int result : results) EXPECT_LT(result, newFaces.Extent());
+  }
+  EXPECT_EQ(deleted, 1);  // the face the two boxes share
+
+  Geom::GeometryHistory one, two;
+  one.type = TopAbs_FACE;
+  one.shapeMap[3] = {5, 6};
+  one.shapeMap[4] = {};
+  two.shapeMap[5] = {7};
+  const Geom::GeometryHistory both = feature.consolidate_history(one, two);
+  EXPECT_EQ(both.type, TopAbs_FACE);
+  EXPECT_EQ(both.shapeMap.at(3), std::vector<int>{7});
+  EXPECT_TRUE(both.shapeMap.at(4).empty());
+}
+
+TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 10, 4).Shape();
+  TopoDS_Shape top;
+  for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next()) {
+    double x, y, z;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(it.Current(), props);
+    props.CentreOfMass().Coord(x, y, z);
+    if (std::fabs(z - 4.0) < 1e-9) top = it.Current();
+  }
+  ASSERT_FALSE(top.IsNull());
+  EXPECT_TRUE(Geom::findAllFacesCutBy(box, top, gp_Dir(0, 0, 1)).empty());
+  const std::vector<Geom::cutFaces> down = Geom::findAllFacesCutBy(box, top, gp_Dir(0, 0, -1));
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_NEAR(down[0].distsq, 16.0, 1e-9);
+
+  const TopoDS_Shape cube = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+  const TopoDS_Shape neighbour = BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape();
+  const TopoDS_Shape far = BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1, 1, 1).Shape();
+  const TopoDS_Shape overlapping = BRepPrimAPI_MakeBox(gp_Pnt(0.5, 0, 0), 1, 1, 1).Shape();
+  EXPECT_TRUE(Geom::checkIntersection(cube, neighbour, false, true));
+  EXPECT_FALSE(Geom::checkIntersection(cube, neighbour, false, false));
+  EXPECT_TRUE(Geom::checkIntersection(cube, neighbour, true, false));
+  EXPECT_FALSE(Geom::checkIntersection(cube, far, true, true));
+  EXPECT_TRUE(Geom::checkIntersection(cube, overlapping, false, false));
+
+  Geom::ShapeFeature feature;
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(feature.findOriginOf(top).IsNull());
+  EXPECT_TRUE(console.anyErrorContains("Looking for origin of face in"));
+}
+
+TEST_F(ShapeTest, ModuleRegistersEveryShapeFeatureClass) {
+  const struct {
+    const char* name;
+    const char* parent;
+    bool abstract;
+  } classes[] = {{"Geom::ShapeFeature", "Obj::TopologyFeature", false},
+                 {"Geom::ShapeFeatureExtern", "Geom::ShapeFeature", false},
+                 {"Geom::PrimitiveShape", "Geom::ShapeFeature", true},
+                 {"Geom::ShapeBox", "Geom::PrimitiveShape", false},
+                 {"Geom::Boolean", "Geom::ShapeFeature", true},
+                 {"Geom::MultiBoolean", "Geom::ShapeFeature", true},
+                 {"Geom::Intersec", "Geom::Boolean", false},
+                 {"Geom::MultiIntersec", "Geom::MultiBoolean", false},
+                 {"Geom::Diff", "Geom::Boolean", false},
+                 {"Geom::MultiDiff", "Geom::MultiBoolean", false},
+                 {"Geom::Union", "Geom::Boolean", false},
+                 {"Geom::MultiUnion", "Geom::MultiBoolean", false},
+                 {"Geom::Section", "Geom::Boolean", false},
+                 {"Geom::MultiSection", "Geom::MultiBoolean", false},
+                 {"Geom::MultiFragments", "Geom::MultiBoolean", false},
+                 {"Geom::ShapeVertex", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapeLine", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapePlane", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapeCircle", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapeSphere", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapeCylinder", "Geom::PrimitiveShape", false},
+                 {"Geom::ShapeTorus", "Geom::PrimitiveShape", false},
+                 {"Geom::Shape2D", "Geom::ShapeFeature", false},
+                 {"Geom::ShapeSurface", "Geom::ShapeFeature", false},
+                 {"Geom::FaceMakerCheese", "Geom::SurfaceMaker", false}};
+  for (const auto& c : classes) {
+    const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(c.name);
+    ASSERT_FALSE(type.is_bad()) << c.name;
+    EXPECT_STREQ(type.get_predecessor().get_name(), c.parent) << c.name;
+    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(type.build_instance()));
+    EXPECT_EQ(made == nullptr, c.abstract) << c.name;
+  }
+  EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name("Geom::Fragments").is_bad());
+}

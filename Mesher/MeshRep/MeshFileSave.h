@@ -1,0 +1,45 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace kvMsh {
+
+/// Saving a file without ever damaging the one it replaces: the text goes to a new file
+/// beside the target, which replaces the target only once it is complete. Until commit()
+/// succeeds the old file stays as it was; a save that fails or is abandoned (the object
+/// destroyed without commit) removes the new file.
+///
+///   MeshFileSave save(path);
+///   if (!save.open()) report(save.getError());
+///   save.stream() << ...;
+///   if (!save.commit()) report(save.getError());
+class MeshFileSave {
+ public:
+  explicit MeshFileSave(std::string target);
+  ~MeshFileSave();
+  MeshFileSave(const MeshFileSave&) = delete;
+  MeshFileSave& operator=(const MeshFileSave&) = delete;
+
+  /// Creates the new file; false (with getError()) when the target is a folder, device or
+  /// the like, or the folder cannot take the file.
+  bool open();
+  /// Binary stream on the new file, in the C locale.
+  std::ofstream& stream() { return _out; }
+  /// Closes the new file and renames it over the target (keeping an existing target's
+  /// permissions); false with getError() when anything failed, the target untouched.
+  bool commit();
+  /// Removes the new file.
+  void discard();
+
+  const std::string& getTarget() const { return _target; }
+  const std::string& getError() const { return _error; }
+
+ private:
+  std::string _target;
+  std::string _temporary;
+  std::ofstream _out;
+  std::string _error;
+};
+
+}  // namespace kvMsh

@@ -1,0 +1,230 @@
+#include "MeshInputData.h"
+
+#include <QString>
+#include <memory>
+
+#include "ExceptionHandler.h"
+#include "MeshSettingsJson.h"
+#include "MeshTools.h"
+
+namespace kvMsh {
+
+using namespace MeshSettingsJson;
+
+namespace {
+
+// Threads a mesher may be given.
+constexpr unsigned int kMaxThreads = 4096;
+
+}  // namespace
+
+MeshInputData::MeshInputData(unsigned int meshId, const std::vector<MeshHypSettings*>& settings)
+    : meshId(meshId) {
+  for (const MeshHypSettings* s : settings) {
+    if (!s) continue;
+    auto* e = new MeshInputEntry(s);
+    auto& slot = regions[s->id];
+    delete slot;
+    slot = e;
+  }
+}
+
+MeshInputData::MeshInputData(const MeshInputData& other)
+    : dim(other.dim),
+      meshId(other.meshId),
+      inputShape(other.inputShape),
+      outputMesh(other.outputMesh),
+      binary(other.binary),
+      directory(other.directory),
+      lengthUnit(other.lengthUnit),
+      s2mfile(other.s2mfile),
+      nThreads(other.nThreads),
+      msgImportance(other.msgImportance),
+      mesher(other.mesher),
+      logFile(other.logFile) {
+  for (const auto& [id, e] : other.regions) regions[id] = new MeshInputEntry(*e);
+}
+
+MeshInputData& MeshInputData::operator=(const MeshInputData& other) {
+  if (this != &other) {
+    MeshInputData copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+MeshInputData::~MeshInputData() { clear(); }
+
+void MeshInputData::swap(MeshInputData& other) {
+  std::swap(dim, other.dim);
+  std::swap(meshId, other.meshId);
+  regions.swap(other.regions);
+  std::swap(inputShape, other.inputShape);
+  std::swap(outputMesh, other.outputMesh);
+  std::swap(binary, other.binary);
+  directory.swap(other.directory);
+  lengthUnit.swap(other.lengthUnit);
+  s2mfile.swap(other.s2mfile);
+  std::swap(nThreads, other.nThreads);
+  std::swap(msgImportance, other.msgImportance);
+  std::swap(mesher, other.mesher);
+  logFile.swap(other.logFile);
+}
+
+bool MeshInputData::check() const {
+  for (const auto& entry : regions)
+    if (!entry.second->check()) return false;
+  return true;
+}
+
+void MeshInputData::clear() {
+  for (auto& entry : regions) delete entry.second;
+  regions.clear();
+}
+
+void MeshInputData::setAllSettings(unsigned int dim_, unsigned int meshId_,
+                                   const std::vector<MeshHypSettings*>& settings,
+                                   ShapeFileType shapeType, MeshFileFormat meshFormat,
+                                   const std::string& directory_, const std::string& s2mFile,
+                                   const std::string& lengthUnit_, bool binary_) {
+  const std::string meshSuffix = "." + MeshTools::getSuffixByMeshFileFormat(meshFormat);
+  const std::string shapeSuffix = "." + MeshTools::getSuffixByShapeFileFormat(shapeType);
+  clear();
+  dim = dim_;
+  meshId = meshId_;
+  inputShape = shapeType;
+  outputMesh = meshFormat;
+  binary = binary_;
+  directory = directory_;
+  s2mfile = s2mFile;
+  lengthUnit = lengthUnit_;
+  for (MeshHypSettings* s : settings) {
+    if (!s)
+      throw Viraz::ExceptionHandler(
+          "void kvMsh::MeshInputData::setAllSettings(...): a null settings object "
+          "(Mesher/MeshRep/MeshInputData)");
+    const bool stl = s->topoType == MeshTopoStl3d || s->topoType == MeshTopoStlShell;
+    s->shapeFile = "Geom" + std::to_string(s->id) + (stl ? ".stl" : shapeSuffix);
+    s->meshFile = "Mesh" + std::to_string(s->id) + meshSuffix;
+    auto* e = new MeshInputEntry(s);
+    auto& slot = regions[s->id];
+    delete slot;
+    slot = e;
+  }
+}
+
+const MeshInputEntry& MeshInputData::entry(unsigned int partId, const char* signature) const {
+  const auto it = regions.find(partId);
+  if (it == regions.end())
+    throw Viraz::ExceptionHandler(std::string(signature) + ": no region " + std::to_string(partId) +
+                                  " (Mesher/MeshRep/MeshInputData)");
+  return *it->second;
+}
+
+double MeshInputData::getMaxSize(unsigned int partId) const {
+  return entry(partId, "double kvMsh::MeshInputData::getMaxSize(unsigned int) const").getMaxSize();
+}
+
+MeshSettingInflation* MeshInputData::getInflation(unsigned int partId, unsigned int id) const {
+  return entry(partId,
+               "kvMsh::MeshSettingInflation* kvMsh::MeshInputData::getInflation(unsigned int, "
+               "unsigned int) const")
+      .getInflation(id);
+}
+
+const std::map<unsigned int, MeshSettingInflation*>& MeshInputData::getInflations(
+    unsigned int partId) const {
+  return entry(partId, "kvMsh::MeshInputData::getInflations(unsigned int) const").getInflations();
+}
+
+std::vector<int> MeshInputData::getCurvesList(unsigned int partId) const {
+  return entry(partId, "std::vector<int> kvMsh::MeshInputData::getCurvesList(unsigned int) const")
+      .getCurvesList();
+}
+
+std::vector<unsigned int> MeshInputData::getPartIds() const {
+  std::vector<unsigned int> ids;
+  for (const auto& entry : regions) ids.push_back(entry.first);
+  return ids;
+}
+
+std::vector<std::string> MeshInputData::getPartNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : regions) names.push_back(entry.second->getSettings().name);
+  return names;
+}
+
+bool MeshInputData::WriteJson(Json::Value& root) const {
+  if (regions.empty()) return false;
+  root["mesher"] = static_cast<int>(mesher);
+  root["dim"] = dim;
+  root["meshId"] = meshId;
+  root["nRegions"] = static_cast<unsigned int>(regions.size());
+  root["inputShape"] = MeshTools::getSuffixByShapeFileFormat(inputShape);
+  root["outputMesh"] = MeshTools::getSuffixByMeshFileFormat(outputMesh);
+  root["binary"] = binary;
+  root["directory"] = directory;
+  root["s2mfile"] = s2mfile;
+  root["lengthUnit"] = lengthUnit;
+  root["nThreads"] = nThreads;
+  Json::Value list(Json::arrayValue);
+  for (const auto& entry : regions) {
+    Json::Value item(Json::objectValue);
+    entry.second->WriteJson(item);
+    list.append(item);
+  }
+  root["regions"] = list;
+  return true;
+}
+
+bool MeshInputData::ReadJson(const Json::Value& root) {
+  MeshInputData read(*this);
+  read.clear();
+  try {
+    if (!root.isObject()) return false;
+    int mesherNumber = read.mesher;
+    readInt(root, "mesher", mesherNumber);
+    read.mesher = static_cast<MesherType>(mesherNumber);
+    readUInt(root, "dim", read.dim, 3);
+    readUInt(root, "meshId", read.meshId);
+    unsigned int count = 0;
+    readUInt(root, "nRegions", count);
+    // The formats: an unknown or absent suffix makes the script unreadable.
+    std::string shape, mesh;
+    readString(root, "inputShape", shape);
+    readString(root, "outputMesh", mesh);
+    read.inputShape = MeshTools::getShapeFileFormatBySuffix(QString::fromStdString(shape));
+    read.outputMesh = MeshTools::getMeshFileFormatBySuffix(QString::fromStdString(mesh));
+    readBool(root, "binary", read.binary);
+    readString(root, "directory", read.directory);
+    readFileName(root, "s2mfile", read.s2mfile);
+    readString(root, "lengthUnit", read.lengthUnit);
+    readUInt(root, "nThreads", read.nThreads, kMaxThreads);
+    if (read.nThreads < 1) return false;
+    readFileName(root, "logFile", read.logFile);
+    const Json::Value* list = array(root, "regions");
+    const Json::Value::ArrayIndex size = list ? list->size() : 0;
+    if (size != count) return false;
+    for (Json::Value::ArrayIndex i = 0; i < size; ++i) {
+      const Json::Value& item = (*list)[i];
+      unsigned int id = 0;
+      readUInt(item, "id", id);
+      auto e = std::make_unique<MeshInputEntry>();
+      e->getSettings().id = id;
+      if (!e->ReadJson(item)) return false;
+      auto& slot = read.regions[id];
+      delete slot;
+      slot = e.release();
+    }
+  } catch (const BadValue&) {
+    return false;
+  } catch (const Viraz::ExceptionHandler&) {
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  swap(read);
+  return true;
+}
+
+}  // namespace kvMsh

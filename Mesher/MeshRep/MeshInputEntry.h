@@ -1,0 +1,57 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MeshHypSettings.h"
+
+namespace kvMsh {
+
+/// One region of a mesh input: it owns exactly one settings object. Copies are deep.
+class MeshInputEntry {
+ public:
+  MeshInputEntry();
+  /// A deep copy of the settings (default settings for null).
+  explicit MeshInputEntry(const MeshHypSettings* settings);
+  MeshInputEntry(const MeshInputEntry& other);
+  MeshInputEntry& operator=(const MeshInputEntry& other);
+  ~MeshInputEntry();
+
+  bool check() const { return true; }
+  const MeshHypSettings& getSettings() const { return *_settings; }
+  MeshHypSettings& getSettings() { return *_settings; }
+
+  const std::vector<double>& getBoundingBox() const { return _settings->boundingBox; }
+  void setBoundingBox(const std::vector<double>& box) { _settings->boundingBox = box; }
+  double getMaxSize() const { return _settings->maxElemSize; }
+  double getMinSize() const { return _settings->minSize; }
+  unsigned int getFineness() const { return _settings->fineness; }
+  void getMeshGrowthData(double& rate, unsigned int& perEdge, unsigned int& perRadius) const {
+    _settings->getMeshGrowthData(rate, perEdge, perRadius);
+  }
+  bool IsSecondOrder() const { return _settings->secondOrder; }
+  bool IsOptimized() const { return _settings->optimize; }
+  double getRefinement() const { return _settings->refinement; }
+  const std::string& getGeomFileName() const { return _settings->shapeFile; }
+  const std::string& getMeshFileName() const { return _settings->meshFile; }
+  const std::map<unsigned int, MeshSettingInflation*>& getInflations() const {
+    return _settings->inflations;
+  }
+  const std::map<unsigned int, MeshSettingSizing*>& getSizings() const {
+    return _settings->sizings;
+  }
+  MeshSettingInflation* getInflation(unsigned int id) const { return _settings->getInflation(id); }
+  MeshSettingSizing* getSizing(unsigned int id) const { return _settings->getSizing(id); }
+  std::vector<int> getCurvesList() const { return _settings->getCurvesList(); }
+
+  bool WriteJson(Json::Value& object) const { return _settings->WriteJson(object); }
+  bool ReadJson(const Json::Value& object) { return _settings->ReadJson(object); }
+
+ private:
+  MeshHypSettings* _settings;
+};
+
+}  // namespace kvMsh

@@ -1,0 +1,90 @@
+#include "MeshInputScript.h"
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "MeshFileSave.h"
+
+namespace kvMsh {
+
+MeshInputScript::MeshInputScript(const std::string& directory, const std::string& fileName)
+    : _directory(directory), _fileName(fileName) {
+  _data.directory = directory;
+}
+
+MeshInputScript::MeshInputScript(unsigned int dim, unsigned int meshId,
+                                 const std::string& directory, const std::string& s2mFile,
+                                 const std::string& lengthUnit, ShapeFileType shapeType,
+                                 MeshFileFormat meshFormat, bool binary,
+                                 const MapPartId2MeshSettings& settings)
+    : _directory(directory) {
+  std::vector<MeshHypSettings*> list;
+  for (const auto& entry : settings) {
+    if (!entry.second)
+      throw Viraz::ExceptionHandler(
+          "kvMsh::MeshInputScript::MeshInputScript(...): no settings for part " +
+          std::to_string(entry.first) + " (Mesher/MeshRep/MeshInputScript)");
+    list.push_back(entry.second);
+  }
+  _data.setAllSettings(dim, meshId, list, shapeType, meshFormat, directory, s2mFile, lengthUnit,
+                       binary);
+}
+
+bool MeshInputScript::WriteJson(const char* path) const {
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
+  Json::Value root(Json::objectValue);
+  root["info"] = "Korvan mesh input script";
+  root["ver"] = "3.4";
+  if (!_data.WriteJson(root)) {
+    console.Error("Error: The mesh input script %s is not written: the mesh has no regions.\n",
+                  path ? path : "");
+    return false;
+  }
+  MeshFileSave save(path ? path : "");
+  if (!save.open()) {
+    console.Error("Error: %s\n", save.getError().c_str());
+    return false;
+  }
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "   ";
+  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+  writer->write(root, &save.stream());
+  save.stream() << "\n";
+  if (!save.commit()) {
+    console.Error("Error: %s\n", save.getError().c_str());
+    return false;
+  }
+  return true;
+}
+
+bool MeshInputScript::ReadJson(const char* path) {
+  if (!path) return false;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in) return false;
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  Json::Value root;
+  std::string errors;
+  try {
+    if (!Json::parseFromStream(builder, in, &root, &errors)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return _data.ReadJson(root);
+}
+
+FemMeshErrorType MeshInputScript::readMeshInputScript(MeshInputData& out) {
+  if (_fileName.empty()) return FEM_MESH_READ_SCRIPT_FAILED;
+  const std::string path = _directory + "/" + _fileName;
+  if (!ReadJson(path.c_str())) return FEM_MESH_READ_SCRIPT_FAILED;
+  // The run works in the folder the script lies in: a copied project must not write into
+  // the folder it was copied from.
+  _data.directory = _directory;
+  out = _data;
+  return FEM_MESH_OK;
+}
+
+}  // namespace kvMsh

@@ -1,0 +1,54 @@
+#include "MeshSettingSizing.h"
+
+#include "MeshSettingInflation.h"
+#include "MeshSettingsJson.h"
+
+namespace kvMsh {
+
+using namespace MeshSettingsJson;
+
+void MeshSettingSizing::setEntities(const std::vector<std::string>& subnames) {
+  if (subnames.empty()) return;
+  std::vector<int> tags;
+  tags.reserve(subnames.size());
+  for (const std::string& s : subnames) tags.push_back(subnameIndex(s));
+  entityType = subnames.front().substr(0, 4);
+  entityTags.swap(tags);
+}
+
+bool MeshSettingSizing::WriteJson(Json::Value& o) const {
+  o["objId"] = objId;
+  if (!entityTags.empty()) {
+    Json::Value list(Json::arrayValue);
+    for (int t : entityTags) list.append(t);
+    o["entityIds"] = list;
+  }
+  o["entityType"] = entityType;
+  o["nSampling"] = nSampling;
+  o["sizeMax"] = sizeMax;
+  return true;
+}
+
+bool MeshSettingSizing::ReadJson(const Json::Value& o) {
+  try {
+    if (!o.isObject()) return false;
+    readUInt(o, "objId", objId);
+    if (const Json::Value* list = array(o, "entityIds")) {
+      std::vector<int> tags;
+      for (const Json::Value& t : *list) {
+        if (!t.isIntegral() || !t.isInt()) return false;
+        tags.push_back(t.asInt());
+      }
+      entityTags.insert(entityTags.end(), tags.begin(), tags.end());
+    }
+    readString(o, "entityType", entityType);
+    readUInt(o, "nSampling", nSampling, kMaxCount);
+    readReal(o, "sizeMax", sizeMax, true);
+    return true;
+  } catch (const BadValue&) {
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace kvMsh

@@ -1,0 +1,69 @@
+#include "MeshSettingsJson.h"
+
+#include <cmath>
+
+namespace kvMsh::MeshSettingsJson {
+
+bool has(const Json::Value& object, const char* key) {
+  return object.isObject() && object.isMember(key) && !object[key].isNull();
+}
+
+void readUInt(const Json::Value& object, const char* key, unsigned int& out, unsigned int max) {
+  if (!has(object, key)) return;
+  const Json::Value& v = object[key];
+  if (!v.isIntegral() || !v.isUInt() || v.asUInt() > max) throw BadValue{key};
+  out = v.asUInt();
+}
+
+void readInt(const Json::Value& object, const char* key, int& out) {
+  if (!has(object, key)) return;
+  const Json::Value& v = object[key];
+  if (!v.isIntegral() || !v.isInt()) throw BadValue{key};
+  out = v.asInt();
+}
+
+void readBool(const Json::Value& object, const char* key, bool& out) {
+  if (!has(object, key)) return;
+  const Json::Value& v = object[key];
+  if (!v.isBool() && !v.isNumeric()) throw BadValue{key};
+  out = v.asBool();
+}
+
+void readReal(const Json::Value& object, const char* key, double& out, bool positive) {
+  if (!has(object, key)) return;
+  const Json::Value& v = object[key];
+  if (!v.isNumeric()) throw BadValue{key};
+  const double d = v.asDouble();
+  if (!std::isfinite(d) || (positive && !(d > 0.0))) throw BadValue{key};
+  out = d;
+}
+
+void readString(const Json::Value& object, const char* key, std::string& out) {
+  if (!has(object, key)) return;
+  const Json::Value& v = object[key];
+  if (!v.isString()) throw BadValue{key};
+  out = v.asString();
+}
+
+bool isPlainFileName(const std::string& name) {
+  if (name.empty()) return true;
+  if (name == "." || name == "..") return false;
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+void readFileName(const Json::Value& object, const char* key, std::string& out) {
+  std::string name = out;
+  readString(object, key, name);
+  if (!isPlainFileName(name)) throw BadValue{key};
+  out = name;
+}
+
+const Json::Value* array(const Json::Value& object, const char* key) {
+  if (!has(object, key)) return nullptr;
+  const Json::Value& v = object[key];
+  if (!v.isArray()) throw BadValue{key};
+  return &v;
+}
+
+}  // namespace kvMsh::MeshSettingsJson

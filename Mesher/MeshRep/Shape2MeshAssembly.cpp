@@ -1,0 +1,372 @@
+#include "Shape2MeshAssembly.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "FileTypeEnum.h"
+#include "Hdf5File.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+#include "Hdf5Resource.h"
+#include "Hdf5Utilities.h"
+#include "MeshFileSave.h"
+#include "Shape2MeshFileReader.h"
+
+namespace kvMsh {
+
+namespace {
+
+void reportError(const std::string& text) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: %s\n", text.c_str());
+}
+
+// The text after the last '.' of the file name (not of a folder); empty without one.
+std::string suffixOf(const char* path) {
+  const std::string p = path ? path : "";
+  const std::size_t slash = p.rfind('/');
+  const std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+}  // namespace
+
+Shape2MeshAssembly::Shape2MeshAssembly(unsigned int dim, unsigned int idMeshGrp,
+                                       const std::string& mformat, bool binary)
+    : dim(dim), idMeshGrp(idMeshGrp), mformat(mformat), binary(binary) {}
+
+Shape2MeshAssembly::Shape2MeshAssembly(const Shape2MeshAssembly& other)
+    : ver(other.ver),
+      dim(other.dim),
+      idMeshGrp(other.idMeshGrp),
+      doc(other.doc),
+      mformat(other.mformat),
+      binary(other.binary) {
+  for (const auto& [id, r] : other._regions) _regions[id] = r ? new Shape2MeshRegion(*r) : nullptr;
+}
+
+Shape2MeshAssembly& Shape2MeshAssembly::operator=(const Shape2MeshAssembly& other) {
+  if (this != &other) {
+    Shape2MeshAssembly copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+void Shape2MeshAssembly::swap(Shape2MeshAssembly& other) {
+  std::swap(ver, other.ver);
+  std::swap(dim, other.dim);
+  std::swap(idMeshGrp, other.idMeshGrp);
+  doc.swap(other.doc);
+  mformat.swap(other.mformat);
+  std::swap(binary, other.binary);
+  _regions.swap(other._regions);
+}
+
+void Shape2MeshAssembly::adopt(Shape2MeshAssembly& read) {
+  ver = read.ver;
+  dim = read.dim;
+  idMeshGrp = read.idMeshGrp;
+  doc = read.doc;
+  mformat = read.mformat;
+  binary = read.binary;
+  for (auto& [id, r] : read._regions) {
+    AddRegion(id, r);
+    r = nullptr;
+  }
+  read._regions.clear();
+}
+
+bool Shape2MeshAssembly::AddRegion(unsigned int id, Shape2MeshRegion* r) {
+  if (!r) return false;
+  Shape2MeshRegion*& slot = _regions[id];
+  if (slot != r) delete slot;
+  slot = r;
+  return true;
+}
+
+Shape2MeshRegion* Shape2MeshAssembly::getRegion(unsigned int id) const {
+  const auto it = _regions.find(id);
+  return it == _regions.end() ? nullptr : it->second;
+}
+
+void Shape2MeshAssembly::remove(const std::vector<unsigned int>& ids) {
+  for (unsigned int id : ids) {
+    const auto it = _regions.find(id);
+    if (it == _regions.end()) continue;
+    delete it->second;
+    _regions.erase(it);
+  }
+}
+
+void Shape2MeshAssembly::clear() {
+  for (auto& entry : _regions) delete entry.second;
+  _regions.clear();
+}
+
+const Shape2MeshRegion& Shape2MeshAssembly::region(unsigned int id, const char* signature) const {
+  const Shape2MeshRegion* r = getRegion(id);
+  if (!r)
+    throw Viraz::ExceptionHandler(std::string(signature) + ": no region " + std::to_string(id) +
+                                  " (Mesher/MeshRep/Shape2MeshAssembly)");
+  return *r;
+}
+
+MeshTopoType Shape2MeshAssembly::getMeshTopoByRegionId(unsigned int id) const {
+  return region(id,
+                "kvMsh::MeshTopoType kvMsh::Shape2MeshAssembly::getMeshTopoByRegionId(unsigned "
+                "int) const")
+      .topoType;
+}
+
+kvCAE::ParticleByType Shape2MeshAssembly::getParticleTypeByRegionId(unsigned int id) const {
+  return region(id,
+                "kvCAE::ParticleByType "
+                "kvMsh::Shape2MeshAssembly::getParticleTypeByRegionId(unsigned int) const")
+      .particleType;
+}
+
+const std::vector<double>& Shape2MeshAssembly::getBoundingBox(unsigned int id) const {
+  return region(id,
+                "const std::vector<double>& kvMsh::Shape2MeshAssembly::getBoundingBox(unsigned "
+                "int) const")
+      .boundingBox;
+}
+
+bool Shape2MeshAssembly::getS2mConnectionByPartId(unsigned int id, std::vector<unsigned int>& first,
+                                                  std::vector<unsigned int>& second) const {
+  const Shape2MeshRegion* r = getRegion(id);
+  return r && r->getS2mConnection(first, second);
+}
+
+bool Shape2MeshAssembly::getElemIdsBySubshapeIdx(unsigned int id, kvShapeType kind,
+                                                 unsigned int index,
+                                                 std::vector<unsigned int>& out) const {
+  const Shape2MeshRegion* r = getRegion(id);
+  return r && r->getElemIdsBySubshapeIdx(kind, index, out);
+}
+
+std::vector<std::string> Shape2MeshAssembly::getMeshFileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : _regions)
+    if (entry.second) names.push_back("Mesh" + std::to_string(entry.second->objId));
+  return names;
+}
+
+void Shape2MeshAssembly::getRegionIdsNames(std::vector<unsigned int>& ids,
+                                           std::vector<std::string>& names) const {
+  ids.clear();
+  names.clear();
+  for (const auto& entry : _regions) {
+    if (!entry.second) continue;
+    ids.push_back(entry.second->objId);
+    names.push_back(entry.second->objName);
+  }
+}
+
+bool Shape2MeshAssembly::Write(const char* path) const {
+  const std::string suffix = suffixOf(path);
+  if (suffix == "json") return WriteS2MJson(path);
+  if (suffix == "h5") return WriteS2MHdf5(path);
+  if (suffix == "xml") return WriteS2MXml(path);
+  reportError(std::string("The shape-to-mesh file ") + (path ? path : "") +
+              " is not written: its name ends neither in .h5 nor in .json.");
+  return false;
+}
+
+bool Shape2MeshAssembly::Read(const char* path) {
+  const std::string suffix = suffixOf(path);
+  if (suffix == "json") return ReadS2MJson(path);
+  if (suffix == "h5") return ReadS2MHdf5(path);
+  if (suffix == "xml") return ReadS2MXml(path);
+  return false;
+}
+
+bool Shape2MeshAssembly::WriteS2MXml(const char* path) const {
+  reportError(std::string("The shape-to-mesh file ") + (path ? path : "") +
+              " is not written: the XML form is not provided.");
+  return false;
+}
+
+bool Shape2MeshAssembly::ReadS2MXml(const char*) { return false; }
+
+bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
+  const std::string target = path ? path : "";
+  const Hdf5ErrorHandlerResource quiet;
+  Hdf5FileSave save(target);
+  if (!save.create()) {
+    reportError("Unable to create file: " + target + " (" + save.getError() + ")");
+    return false;
+  }
+  const std::string failure = "The shape-to-mesh file " + target + " cannot be written.";
+  {
+    Hdf5FileWriter writer(save.getFileHandle(), kvHdf5Utils::FILE_TYPE_SHAPE_TO_MESH);
+    writer.setCompressionType(HDF5_COMPRESSION_GZIP);
+    writer.setGzipCompressionLevel(4);
+    try {
+      writer.writeKVDBHeader();
+    } catch (const char* text) {
+      reportError(std::string(text) + " (" + target + ")");
+      return false;
+    } catch (const std::string& text) {
+      reportError(text + " (" + target + ")");
+      return false;
+    }
+    Hdf5GroupResource db(
+        H5Gcreate2(save.getFileHandle(), "S2M_DB", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    using HdfUtilities::writeAttribute;
+    if (*db < 0 || !writeAttribute(*db, "dim", dim) ||
+        !writeAttribute(*db, "idMeshGrp", idMeshGrp) ||
+        !writeAttribute(*db, "meshFormat", mformat) ||
+        !writeAttribute(*db, "binary", static_cast<char>(binary ? 1 : 0))) {
+      reportError(failure);
+      return false;
+    }
+    for (const auto& [id, r] : _regions) {
+      if (!r) {
+        reportError(failure + " Region " + std::to_string(id) + " is missing.");
+        return false;
+      }
+      Hdf5GroupResource g(H5Gcreate2(*db, ("region_" + std::to_string(id)).c_str(), H5P_DEFAULT,
+                                     H5P_DEFAULT, H5P_DEFAULT));
+      bool ok = *g >= 0;
+      try {
+        ok = ok && r->WriteS2MHdf5(*g);
+      } catch (const Viraz::ExceptionHandler& e) {
+        reportError(failure + " " + e.what());
+        return false;
+      }
+      if (!ok) {
+        reportError(failure + " Region " + std::to_string(id) + " cannot be stored.");
+        return false;
+      }
+    }
+  }
+  if (!save.commit()) {
+    reportError(failure + " " + save.getError());
+    return false;
+  }
+  return true;
+}
+
+bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
+  if (!path) return false;
+  const Hdf5ErrorHandlerResource quiet;
+  if (H5Fis_hdf5(path) <= 0) return false;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+  try {
+    Hdf5File file(path);
+    if (!file.readFileData("/")) return false;
+    Hdf5FileReader header(file);
+    header.parseFileHeader();
+    const Hdf5Group* root = file.getRootGroup();
+    const Hdf5Group* db = Shape2MeshFileReader::childGroup(root, "S2M_DB");
+    Shape2MeshAssembly read;
+    read.ver = ver;
+    read.doc = doc;
+    char binaryValue = 0;
+    using R = Shape2MeshFileReader;
+    if (!db || !R::attribute(db, "dim", read.dim) ||
+        !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
+        !R::attribute(db, "meshFormat", read.mformat) || !R::attribute(db, "binary", binaryValue))
+      return false;
+    read.binary = binaryValue == 1;
+    const Shape2MeshFileReader reader(size);
+    for (const Hdf5Element* child : db->getElements()) {
+      const Hdf5Group* g = R::group(child);
+      if (!g) return false;
+      auto r = std::make_unique<Shape2MeshRegion>();
+      if (!r->ReadS2MHdf5(g, reader)) return false;
+      const unsigned int id = r->objId;
+      read.AddRegion(id, r.release());
+    }
+    adopt(read);
+    return true;
+  } catch (const Viraz::ExceptionHandler&) {
+  } catch (const std::exception&) {
+  } catch (const std::string&) {
+  } catch (const char*) {
+  }
+  return false;
+}
+
+bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {
+  const std::string target = path ? path : "";
+  Json::Value root(Json::objectValue);
+  root["doc"] = doc;
+  root["ver"] = ver;
+  root["dim"] = dim;
+  root["idMeshGrp"] = idMeshGrp;
+  root["mformat"] = mformat;
+  root["binary"] = binary;
+  root["description"] = "A shape-mesh file generated by Korvan.";
+  try {
+    for (const auto& [id, r] : _regions) {
+      if (!r) {
+        reportError("The shape-to-mesh file " + target + " cannot be written. Region " +
+                    std::to_string(id) + " is missing.");
+        return false;
+      }
+      Json::Value item(Json::objectValue);
+      r->WriteJson(item);
+      root["regions"].append(item);
+    }
+  } catch (const Viraz::ExceptionHandler& e) {
+    reportError("The shape-to-mesh file " + target + " cannot be written. " + e.what());
+    return false;
+  }
+  MeshFileSave save(target);
+  if (!save.open()) {
+    reportError(save.getError());
+    return false;
+  }
+  Json::StreamWriterBuilder builder;
+  std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+  writer->write(root, &save.stream());
+  if (!save.commit()) {
+    reportError(save.getError());
+    return false;
+  }
+  return true;
+}
+
+bool Shape2MeshAssembly::ReadS2MJson(const char* path) {
+  if (!path) return false;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in) return false;
+  try {
+    Json::CharReaderBuilder builder;
+    Json::Value root;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return false;
+    Shape2MeshAssembly read;
+    read.ver = root["ver"].asDouble();
+    read.dim = root["dim"].asUInt();
+    read.idMeshGrp = root["idMeshGrp"].asUInt();
+    read.doc = root["doc"].asString();
+    read.mformat = root["mformat"].asString();
+    read.binary = root["binary"].asBool();
+    const Json::Value& regions = root["regions"];
+    if (!regions.isNull() && !regions.isArray()) return false;
+    for (const Json::Value& item : regions) {
+      auto r = std::make_unique<Shape2MeshRegion>();
+      if (!r->ReadJson(item)) return false;
+      const unsigned int id = r->objId;
+      read.AddRegion(id, r.release());
+    }
+    adopt(read);
+    return true;
+  } catch (const Viraz::ExceptionHandler&) {
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+}  // namespace kvMsh

@@ -1,0 +1,356 @@
+// Mesh settings of a region and the mesh input script "minput.json": names, round trips,
+// the reading rules, and scripts that must not be followed.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+#include "ExceptionHandler.h"
+#include "MeshInputScript.h"
+#include "MeshRepTestSupport.h"
+
+using namespace kvMsh;
+using meshrep_test::MessageCatcher;
+
+namespace {
+
+Json::Value parse(const std::string& text) {
+  Json::Value v;
+  EXPECT_TRUE(Json::Reader().parse(text, v)) << text;
+  return v;
+}
+
+MeshHypSettings region(unsigned id, MeshTopoType topo) {
+  MeshHypSettings s;
+  s.id = id;
+  s.topoType = topo;
+  s.name = "Part " + std::to_string(id);
+  return s;
+}
+
+// A script with two regions, one with controls, written into dir.
+void writeScript(const std::string& dir, const std::string& file = "minput.json") {
+  MeshHypSettings a = region(7, MeshTopoSolid), b = region(3, MeshTopoStlShell);
+  a.fineness = 5;
+  a.setMeshGrowthData(0.4, 3, 4);
+  a.secondOrder = true;
+  a.boundingBox = {0, 0, 0, 1, 2, 3};
+  a.subdomainIds = {4, 2};
+  a.particleType = kvCAE::ParticleByMesh;
+  MeshSettingInflation layers(11);
+  layers.entities = {"Edge3", "Face12"};
+  layers.maxLayers = 9;
+  layers.option = -2;
+  a.setInflation(11, layers);
+  MeshSettingSizing size(12);
+  size.setEntities({"Face5", "Face8"});
+  size.sizeMax = 0.125;
+  a.setSizing(12, size);
+  MapPartId2MeshSettings map{{7, &a}, {3, &b}};
+  MeshInputScript script(3, 21, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, true, map);
+  script.getData().mesher = MesherGmsh;
+  script.getData().nThreads = 4;
+  ASSERT_TRUE(script.WriteJson((dir + "/" + file).c_str()));
+}
+
+FemMeshErrorType readScript(const std::string& dir, MeshInputData& out,
+                            const std::string& file = "minput.json") {
+  MeshInputScript script(dir, file);
+  return script.readMeshInputScript(out);
+}
+
+}  // namespace
+
+TEST(MeshSettings, ControlsCopiesAndSubnames) {
+  MeshHypSettings s;
+  EXPECT_TRUE(s.optimize);
+  EXPECT_EQ(s.maxElemSize, 1000.0);
+  EXPECT_EQ(s.name, "NoPartName");
+  const MeshHypSettings ordered(true, 5.0, 3);
+  EXPECT_FALSE(ordered.optimize);
+  EXPECT_TRUE(ordered.secondOrder);
+
+  MeshSettingInflation edges(4), faces(9);
+  edges.entities = {"Edge7", "Face12"};
+  faces.entities = {"Face1"};
+  faces.smoothingIterations = 8;
+  s.setInflation(9, faces);
+  s.setInflation(4, edges);
+  EXPECT_EQ(s.getCurvesList(), (std::vector<int>{7, 12, 1}));
+  MeshSettingInflation* held = s.getInflation(9);
+  faces.gapFactor = 0.75;
+  s.setInflation(9, faces);
+  EXPECT_EQ(s.getInflation(9), held);
+  EXPECT_EQ(held->gapFactor, 0.75);
+  EXPECT_THROW(s.getInflation(5), Viraz::ExceptionHandler);
+  EXPECT_THROW(s.getSizing(5), Viraz::ExceptionHandler);
+
+  MeshSettingSizing size(3);
+  size.setEntities({});
+  EXPECT_EQ(size.entityType, "unknown");
+  EXPECT_FALSE(size.isBody());
+  size.setEntities({"Face3", "Face17"});
+  EXPECT_EQ(size.entityType, "Face");
+  EXPECT_EQ(size.getEntityTags(), (std::vector<int>{3, 17}));
+  size.setEntities({"Face5"});
+  EXPECT_EQ(size.getEntityTags(), (std::vector<int>{5}));
+  size.setEntities({"Body1"});
+  EXPECT_TRUE(size.isBody());
+  EXPECT_THROW(size.setEntities({"Face2", "Ed"}), std::out_of_range);
+  EXPECT_THROW(size.setEntities({"Face"}), std::invalid_argument);
+  EXPECT_THROW(size.setEntities({"Face99999999999"}), std::out_of_range);
+  EXPECT_TRUE(size.isBody());
+  size.sizeMax = 2;
+  s.setSizing(3, size);
+
+  MeshHypSettings copy(s);
+  copy.getSizing(3)->sizeMax = 9;
+  EXPECT_EQ(s.getSizing(3)->sizeMax, 2.0);
+  EXPECT_EQ(copy.getInflation(9)->smoothingIterations, 8u);
+  MeshHypSettings assigned;
+  assigned = s;
+  EXPECT_NE(assigned.getInflation(4), s.getInflation(4));
+  s.name = "x";
+  s.maxElemSize = 3;
+  s.init();
+  EXPECT_EQ(s.name, "NoPartName");
+  EXPECT_EQ(s.maxElemSize, 1000.0);
+  EXPECT_EQ(s.inflations.size(), 2u);
+}
+
+TEST(MeshSettings, RegionObjectsWriteAndRead) {
+  MeshHypSettings s = region(4, MeshTopoShell);
+  Json::Value o;
+  ASSERT_TRUE(s.WriteJson(o));
+  EXPECT_TRUE(o["boundingBox"].isArray());
+  EXPECT_EQ(o["boundingBox"].size(), 0u);
+  for (const char* absent :
+       {"growthRate", "segPerEdge", "segPerRadius", "inflations", "sizings", "subdomainIds"})
+    EXPECT_FALSE(o.isMember(absent)) << absent;
+  EXPECT_EQ(o["order"].asInt(), 1);
+
+  // Absent keys keep their values; "order" 2 alone is second order.
+  struct Case {
+    const char* json;
+    bool second;
+    double maxSize, refinement;
+    bool optimize;
+  };
+  for (const Case& c :
+       {Case{R"({"id": 1})", false, 1000, 1, true}, Case{R"({"order": 2})", true, 1000, 1, true},
+        Case{R"({"order": 3, "maxElemSize": 2.5})", false, 2.5, 1, true},
+        Case{R"({"optimize": false, "refinement": 4})", false, 1000, 4, false}}) {
+    MeshHypSettings r;
+    ASSERT_TRUE(r.ReadJson(parse(c.json))) << c.json;
+    EXPECT_EQ(r.secondOrder, c.second) << c.json;
+    EXPECT_EQ(r.maxElemSize, c.maxSize) << c.json;
+    EXPECT_EQ(r.refinement, c.refinement) << c.json;
+    EXPECT_EQ(r.optimize, c.optimize) << c.json;
+  }
+  MeshHypSettings growth;
+  ASSERT_TRUE(growth.ReadJson(parse(R"({"fineness": 2, "growthRate": 0.9, "segPerEdge": 7})")));
+  EXPECT_EQ(growth.growthRate, 0.3);
+  EXPECT_EQ(growth.segPerEdge, 1u);
+  ASSERT_TRUE(growth.ReadJson(parse(R"({"fineness": 5, "growthRate": 0.9, "segPerEdge": 7})")));
+  EXPECT_EQ(growth.growthRate, 0.9);
+  EXPECT_EQ(growth.segPerEdge, 7u);
+  MeshHypSettings twice;
+  ASSERT_TRUE(
+      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}],
+                                       "inflations": [{"objId": 1, "entities": ["Edge4"], "option": -3}]})")));
+  EXPECT_EQ(twice.sizings.size(), 1u);
+  EXPECT_EQ(twice.getSizing(5)->sizeMax, 2.0);
+  EXPECT_EQ(twice.getInflation(1)->option, -3);
+  EXPECT_EQ(twice.getCurvesList(), (std::vector<int>{4}));
+
+  // Values of the wrong type or out of range, and file names that leave the folder.
+  for (const char* bad : {R"({"maxElemSize": "big"})",
+                          R"({"maxElemSize": -1})",
+                          R"({"maxElemSize": 0})",
+                          R"({"refinement": 0})",
+                          R"({"id": -4})",
+                          R"({"topoType": [1]})",
+                          R"({"fineness": 6})",
+                          R"({"fineness": 5, "segPerEdge": 1e9})",
+                          R"({"boundingBox": {"x": 1}})",
+                          R"({"boundingBox": ["a"]})",
+                          R"({"shapeFile": "../Geom1.step"})",
+                          R"({"meshFile": "/tmp/Mesh1.vtu"})",
+                          R"({"shapeFile": ".."})",
+                          R"({"meshFile": "a\\b"})",
+                          R"({"inflations": {"objId": 1}})",
+                          R"({"inflations": [{"entities": ["Edge1x"]}]})",
+                          R"({"inflations": [{"firstLayerHeight": 0}]})",
+                          R"({"inflations": [{"maxLayers": 2000000}]})",
+                          R"({"sizings": [{"sizeMax": -2}]})",
+                          R"({"sizings": [{"entityIds": [1.5]}]})",
+                          R"({"subdomainIds": [-1]})",
+                          R"({"optimize": "yes"})",
+                          R"({"particleType": 3000000000})"}) {
+    MeshHypSettings r;
+    EXPECT_FALSE(r.ReadJson(parse(bad))) << bad;
+  }
+}
+
+TEST(MeshInputScript, FileNamesOfRegions) {
+  MeshHypSettings a = region(2, MeshTopoSolid), b = region(5, MeshTopoStlShell),
+                  c = region(9, MeshTopoSolid), d = region(0, MeshTopoStl3d),
+                  e = region(4294967295u, MeshTopoShell);
+  MeshInputData data;
+  data.setAllSettings(3, 1, {&a, &b, &c, &d, &e}, ShapeFileStep, MeshFileUnv, "/m", "s2m.h5", "mm",
+                      false);
+  EXPECT_EQ(a.shapeFile, "Geom2.step");
+  EXPECT_EQ(b.shapeFile, "Geom5.stl");
+  EXPECT_EQ(c.shapeFile, "Geom9.step");
+  EXPECT_EQ(d.shapeFile, "Geom0.stl");
+  EXPECT_EQ(e.shapeFile, "Geom4294967295.step");
+  EXPECT_EQ(c.meshFile, "Mesh9.unv");
+  EXPECT_EQ(data.regions.at(5)->getMeshFileName(), "Mesh5.unv");
+  EXPECT_EQ(data.getPartIds(), (std::vector<unsigned>{0, 2, 5, 9, 4294967295u}));
+  MeshHypSettings again = region(2, MeshTopoShell);
+  again.name = "later";
+  const MeshInputData twice(1, {&a, &again});
+  EXPECT_EQ(twice.getPartNames(), (std::vector<std::string>{"later"}));
+  EXPECT_THROW(twice.getMaxSize(3), Viraz::ExceptionHandler);
+  MeshInputData copy(data);
+  copy.clear();
+  EXPECT_EQ(data.regions.size(), 5u);
+  MeshInputData assigned;
+  assigned.inputShape = ShapeFileStl;
+  assigned = data;
+  EXPECT_EQ(assigned.inputShape, ShapeFileStep);
+  EXPECT_EQ(assigned.outputMesh, MeshFileUnv);
+}
+
+TEST(MeshInputScript, WritesAndReadsBack) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const Json::Value root = parse(readFile(dir + "/minput.json"));
+  EXPECT_EQ(root["info"].asString(), "Korvan mesh input script");
+  EXPECT_EQ(root["ver"], Json::Value("3.4"));
+  EXPECT_EQ(root["nRegions"].asUInt(), 2u);
+  EXPECT_EQ(root["regions"][0]["id"].asUInt(), 3u);
+  EXPECT_FALSE(root.isMember("logFile"));
+  EXPECT_EQ(root["outputMesh"].asString(), "vtu");
+  EXPECT_EQ(root["mesher"].asInt(), 2);
+
+  MeshInputData data;
+  ASSERT_EQ(readScript(dir, data), FEM_MESH_OK);
+  EXPECT_EQ(data.getPartIds(), (std::vector<unsigned>{3, 7}));
+  EXPECT_EQ(data.getPartNames(), (std::vector<std::string>{"Part 3", "Part 7"}));
+  EXPECT_EQ(data.dim, 3u);
+  EXPECT_EQ(data.meshId, 21u);
+  EXPECT_EQ(data.nThreads, 4u);
+  EXPECT_EQ(data.mesher, MesherGmsh);
+  EXPECT_EQ(data.inputShape, ShapeFileStep);
+  EXPECT_EQ(data.outputMesh, MeshFileVtu);
+  EXPECT_TRUE(data.binary);
+  EXPECT_EQ(data.s2mfile, "s2m.h5");
+  EXPECT_EQ(data.lengthUnit, "mm");
+  EXPECT_EQ(data.logFile, "korvan_mesh");
+  const MeshInputEntry& a = *data.regions.at(7);
+  EXPECT_TRUE(a.IsSecondOrder());
+  EXPECT_EQ(a.getGeomFileName(), "Geom7.step");
+  EXPECT_EQ(data.regions.at(3)->getGeomFileName(), "Geom3.stl");
+  double rate;
+  unsigned perEdge, perRadius;
+  a.getMeshGrowthData(rate, perEdge, perRadius);
+  EXPECT_EQ(rate, 0.4);
+  EXPECT_EQ(perRadius, 4u);
+  EXPECT_EQ(a.getBoundingBox(), (std::vector<double>{0, 0, 0, 1, 2, 3}));
+  EXPECT_EQ(a.getSettings().subdomainIds, (std::vector<unsigned>{4, 2}));
+  EXPECT_EQ(a.getSettings().particleType, kvCAE::ParticleByMesh);
+  EXPECT_EQ(data.getCurvesList(7), (std::vector<int>{3, 12}));
+  EXPECT_EQ(data.getInflation(7, 11)->maxLayers, 9u);
+  EXPECT_EQ(data.getInflation(7, 11)->option, -2);
+  EXPECT_EQ(a.getSizing(12)->getEntityTags(), (std::vector<int>{5, 8}));
+  EXPECT_EQ(a.getSizing(12)->sizeMax, 0.125);
+
+  // A copied project reads its own folder, not the one its script records.
+  const std::string copy = dir + "/copy";
+  std::filesystem::create_directory(copy);
+  std::filesystem::copy_file(dir + "/minput.json", copy + "/minput.json");
+  MeshInputData moved;
+  ASSERT_EQ(readScript(copy, moved), FEM_MESH_OK);
+  EXPECT_EQ(moved.directory, copy);
+  // Reading replaces what the data held.
+  ASSERT_EQ(readScript(copy, data), FEM_MESH_OK);
+  EXPECT_EQ(data.regions.size(), 2u);
+}
+
+TEST(MeshInputScript, VersionsSuffixesAndCounts) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const Json::Value good = parse(readFile(dir + "/minput.json"));
+  auto variant = [&](const std::function<void(Json::Value&)>& change) {
+    Json::Value v = good;
+    change(v);
+    writeFile(dir + "/v.json", Json::StyledWriter().write(v));
+    MeshInputData out;
+    out.meshId = 99;
+    const FemMeshErrorType r = readScript(dir, out, "v.json");
+    if (r != FEM_MESH_OK) {
+      EXPECT_EQ(out.meshId, 99u);
+    }
+    return r;
+  };
+  EXPECT_EQ(variant([](Json::Value& v) { v["ver"] = "1.0"; }), FEM_MESH_OK);
+  EXPECT_EQ(variant([](Json::Value& v) { v.removeMember("ver"); }), FEM_MESH_OK);
+  EXPECT_EQ(variant([](Json::Value& v) { v["outputMesh"] = "VTU"; }), FEM_MESH_OK);
+  EXPECT_EQ(variant([](Json::Value& v) { v.removeMember("nThreads"); }), FEM_MESH_OK);
+  EXPECT_EQ(variant([](Json::Value& v) { v["logFile"] = "run"; }), FEM_MESH_OK);
+  for (const std::function<void(Json::Value&)>& bad :
+       std::vector<std::function<void(Json::Value&)>>{
+           [](Json::Value& v) { v["nRegions"] = 3; },
+           [](Json::Value& v) { v.removeMember("nRegions"); },
+           [](Json::Value& v) { v["outputMesh"] = "gmsh"; },
+           [](Json::Value& v) { v.removeMember("inputShape"); },
+           [](Json::Value& v) { v["nThreads"] = 0; },
+           [](Json::Value& v) { v["nThreads"] = 100000; }, [](Json::Value& v) { v["dim"] = 7; },
+           [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; },
+           [](Json::Value& v) { v["logFile"] = "/tmp/log"; },
+           [](Json::Value& v) { v["regions"][1]["shapeFile"] = "../../../etc/passwd"; },
+           [](Json::Value& v) { v["regions"][0]["refinement"] = 0; },
+           [](Json::Value& v) { v["regions"] = Json::Value(Json::objectValue); },
+           [](Json::Value& v) { v["mesher"] = "gmsh"; }})
+    EXPECT_EQ(variant(bad), FEM_MESH_READ_SCRIPT_FAILED);
+
+  MeshInputData out;
+  EXPECT_EQ(readScript(dir, out, "missing.json"), FEM_MESH_READ_SCRIPT_FAILED);
+  EXPECT_EQ(readScript(dir, out, ""), FEM_MESH_READ_SCRIPT_FAILED);
+  for (const std::string& text : {std::string("not json"), std::string(100000, '['),
+                                  std::string("[1, 2]"), std::string("{\"nRegions\": 1e999}")}) {
+    writeFile(dir + "/v.json", text);
+    EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << text.substr(0, 20);
+  }
+  // Comments are accepted.
+  writeFile(dir + "/c.json", "// a comment\n" + readFile(dir + "/minput.json"));
+  EXPECT_EQ(readScript(dir, out, "c.json"), FEM_MESH_OK);
+}
+
+TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
+  const std::string dir = freshScratch();
+  writeScript(dir);
+  const std::string old = readFile(dir + "/minput.json");
+  MessageCatcher messages;
+  MeshInputScript empty(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {});
+  EXPECT_FALSE(empty.WriteJson((dir + "/minput.json").c_str()));
+  std::filesystem::create_directory(dir + "/folder.json");
+  MeshHypSettings a = region(1, MeshTopoSolid);
+  MeshInputScript one(3, 1, dir, "s2m.h5", "mm", ShapeFileStep, MeshFileVtu, false, {{1, &a}});
+  EXPECT_FALSE(one.WriteJson((dir + "/folder.json").c_str()));
+  EXPECT_FALSE(one.WriteJson((dir + "/no/such/folder/minput.json").c_str()));
+  EXPECT_EQ(messages.errors().size(), 3u);
+  EXPECT_EQ(readFile(dir + "/minput.json"), old);
+  EXPECT_THROW(
+      MeshInputScript(3, 1, dir, "s", "mm", ShapeFileStep, MeshFileVtu, false, {{2, nullptr}}),
+      Viraz::ExceptionHandler);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
+}

@@ -1,0 +1,110 @@
+#include "MeshVaultUtils.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMESHDataMesh.h"
+#include "LocalTraceCollection.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace MeshVaultUtils {
+
+std::string location(const char* file, int line) {
+  std::string f = file ? file : "";
+  const std::size_t slash = f.find_last_of('/');
+  if (slash != std::string::npos) f = f.substr(slash + 1);
+  return f + "[" + std::to_string(line) + "]::";
+}
+
+void append_real(std::string& out, double v) {
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
+  out.append(buffer, r.ptr);
+}
+
+std::string real(double v) {
+  std::string s;
+  append_real(s, v);
+  return s;
+}
+
+void trace_exception(const std::exception_ptr& e) {
+  std::string text = "- Trace ";
+  try {
+    if (e) std::rethrow_exception(e);
+    text += "Unknown exception\n";
+  } catch (const std::exception& x) {
+    text += "Exception:\n\t";
+    text += x.what();
+    text += "\n";
+  } catch (...) {
+    text += "Unknown exception\n";
+  }
+  LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
+}
+
+const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape shape, const int* n, int id) {
+  using namespace KMDataNodeOrder;
+  if (!mesh) return nullptr;
+  switch (shape) {
+    case Line2: return mesh->add_edge_and_id(n[0], n[1], id);
+    case Line3: return mesh->add_edge_and_id(n[0], n[1], n[2], id);
+    case Tri3: return mesh->add_face_and_id(n[0], n[1], n[2], id);
+    case Quad4: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], id);
+    case Tri6: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
+    case Quad8: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id);
+    case NoShape:
+    case ShapeCount: return nullptr;
+    default: return mesh->add_volume_by_ids(std::vector<int>(n, n + node_count(shape)), id);
+  }
+}
+
+SafeFile::SafeFile(const std::string& target) : myTarget(target) {
+  if (target.empty()) return;
+  std::string dir = ".";
+  std::string base = target;
+  const std::size_t slash = target.find_last_of('/');
+  if (slash != std::string::npos) {
+    dir = slash == 0 ? "/" : target.substr(0, slash);
+    base = target.substr(slash + 1);
+  }
+  if (base.empty()) return;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  std::string tmpl = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".korvan-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return;
+  ::close(fd);
+  myTemp = name.data();
+}
+
+SafeFile::~SafeFile() { discard(); }
+
+void SafeFile::discard() {
+  if (!myTemp.empty()) ::unlink(myTemp.c_str());
+  myTemp.clear();
+}
+
+bool SafeFile::commit() {
+  if (myTemp.empty()) return false;
+  struct stat st;
+  mode_t mode = 0644;
+  if (::stat(myTarget.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  ::chmod(myTemp.c_str(), mode);
+  if (std::rename(myTemp.c_str(), myTarget.c_str()) != 0) {
+    discard();
+    return false;
+  }
+  myTemp.clear();
+  return true;
+}
+
+}  // namespace MeshVaultUtils

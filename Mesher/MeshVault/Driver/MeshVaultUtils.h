@@ -1,0 +1,87 @@
+#pragma once
+
+#include "KMDataMeshElem.h"
+#include "KMESHDataGroupBase.h"
+#include "KMDataNodeOrder.h"
+
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class KMESHDataMesh;
+
+/// Helpers that the format drivers share: the location prefix of record errors, reals that
+/// read back bit for bit, the trace of a caught exception, the element-face lists of groups
+/// and files that replace their target only when complete.
+namespace MeshVaultUtils {
+
+/// The source file's name, "[", the line and "]::": the prefix of record errors.
+std::string location(const char* file, int line);
+
+/// The shortest text that reads back as exactly `v` (C locale, "1e-05", "0.1", "123457").
+std::string real(double v);
+/// Appends real(v) to `out`.
+void append_real(std::string& out, double v);
+
+/// Sends "- Trace Exception:\n\t<text>\n" (or "- Trace Unknown exception\n" for anything that
+/// is no std::exception) to the process's trace collection at level 0.
+void trace_exception(const std::exception_ptr& e);
+
+/// Adds the element of `shape` on the node ids `ids` (data-mesh order; node_count(shape)
+/// entries) with element id `id` through the data mesh's adders; null when refused (an unknown
+/// node id, an id in use) or for a shape the data mesh does not hold.
+const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape shape, const int* ids, int id);
+
+/// A file written beside its target under a fresh temporary name and renamed over the target
+/// by commit(); a file that is never committed is removed. The target's directory must exist.
+class SafeFile {
+public:
+  explicit SafeFile(const std::string& target);
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  /// The temporary path to write, empty when none could be made (unwritable directory).
+  const std::string& path() const { return myTemp; }
+  bool valid() const { return !myTemp.empty(); }
+  /// Gives the file the target's permissions (0644 for a new target) and renames it over the
+  /// target; false (the temporary removed, the target untouched) when that fails.
+  bool commit();
+  /// Removes the temporary file now.
+  void discard();
+
+private:
+  std::string myTarget;
+  std::string myTemp;
+};
+
+/// The element-face pairs of a face group: with `useSurfaceData` and contact surface data of
+/// exactly as many pairs as the group has members, those pairs; otherwise the owning volume
+/// and local face number of each member that has one. Nothing for a null or non-face group.
+template <typename IdList, typename FaceList>
+void SetRecordFaces(const KMESHDataGroupBase* group, IdList& ids, FaceList& faces, bool useSurfaceData) {
+  if (!group || group->get_type() != KMDataElem_Face) return;
+  const auto& data = group->getContactSurfaceData();
+  if (useSurfaceData && int(data.size()) == group->get_size()) {
+    for (const auto& p : data) {
+      ids.push_back(typename IdList::value_type(p.first));
+      faces.push_back(typename FaceList::value_type(p.second));
+    }
+    return;
+  }
+  KMDataElemIteratorPtr it = group->get_elements();
+  while (it && it->more()) {
+    const KMDataMeshElem* e = it->next();
+    if (!e || !e->hasVolSurfPair()) continue;
+    ids.push_back(typename IdList::value_type(e->get_paired_volume()));
+    faces.push_back(typename FaceList::value_type(e->get_paired_face()));
+  }
+}
+
+}  // namespace MeshVaultUtils
+
+/// Throws std::runtime_error whose text is the location of the throw and `message`.
+#define MESHVAULT_THROW(message) \
+  throw std::runtime_error(MeshVaultUtils::location(__FILE__, __LINE__) + (message))

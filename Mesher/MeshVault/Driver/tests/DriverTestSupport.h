@@ -1,0 +1,73 @@
+#pragma once
+
+// What the format-driver tests share: a data mesh with one element of every kind, forward and
+// affinely distorted so that a wrong node order shows in volumes and mid-node positions; a
+// scratch folder; the peer programs (Python with gmsh, meshio and VTK, and others) run by
+// argument vector with a time-out.
+
+#include "KMDataNodeOrder.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class KMESHDataMesh;
+class KMDataMeshElem;
+
+namespace DriverTest {
+
+struct FixtureElement {
+  int id;
+  std::string kind;
+  int dim;       // 1 edge, 2 face, 3 volume
+  int nodes;
+  double measure;  // exact length, area or volume
+  KMDataNodeOrder::Shape shape;  // NoShape for polygons and polyhedra
+};
+
+/// Adds one element of every kind the data mesh holds (lines, triangles, quadrangles and their
+/// quadratic forms, a pentagon, the linear and quadratic solids, the 27-node hexahedron and a
+/// polyhedron), each on nodes of its own. Node and element ids run densely from 1.
+std::vector<FixtureElement> buildAllKinds(KMESHDataMesh& mesh, bool polygons = true);
+
+/// The largest distance of a medium node from the point the data mesh's layout puts it at
+/// (an edge's midpoint, a face's or the volume's centre).
+double mediumNodeDeviation(const KMDataMeshElem* e);
+/// The signed size of a volume (positive when forward), area of a face, length of an edge.
+double measureOf(const KMDataMeshElem* e);
+
+/// A path in the test program's scratch folder (under a folder made for the tests of `group`).
+std::string scratch(const std::string& group, const std::string& name);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+struct Run {
+  bool ok = false;  // finished with exit code 0
+  std::string out;
+  std::string err;
+};
+/// Runs a program by argument vector (argv[0] a full path) with a time-out.
+Run run(const std::vector<std::string>& argv, int timeoutSeconds = 120, const std::string& workDir = "");
+/// Runs the peer script with Debian's Python: mode and arguments.
+Run peer(const std::vector<std::string>& args, int timeoutSeconds = 120);
+
+/// One element as a peer read it: its kind name, dimension, node count, measure, and the
+/// smallest and largest Jacobian (gmsh) or the largest medium-node deviation (VTK).
+struct PeerElement {
+  std::string name;
+  int dim = 0;
+  int nodes = 0;
+  double measure = 0;
+  double low = 0;
+  double high = 0;
+};
+std::vector<PeerElement> parsePeerElements(const std::string& out);
+
+/// Checks that the peer saw each expected element (matched by dimension and node count) once,
+/// with a positive measure equal to the exact one and, for gmsh, a constant positive Jacobian;
+/// for VTK, every medium node at its place. Returns the mismatches as text (empty: all good).
+std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got,
+                        bool jacobians);
+
+}  // namespace DriverTest

@@ -1,0 +1,270 @@
+#include "DriverAbaqusKMDataWriteMesh.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "abaMeshRecords.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+// The descriptor and the shape whose node order is written (the first nodes of a 27-node
+// hexahedron make a 20-node one); 0 for an element that is not written.
+int typeOf(const KMDataMeshElem* e, Shape& written) {
+  written = shape_of(e);
+  switch (written) {
+    case Line2: return 11;
+    case Line3: return 22;
+    case Tri3: return 41;
+    case Tri6: return 42;
+    case Quad4: return 44;
+    case Quad8: return 45;
+    case Tet4: return 111;
+    case Penta6: return 112;
+    case Hex8: return 115;
+    case Tet10: return 118;
+    case Pyr13: return 114;
+    case Penta15: return 113;
+    case Hex20: return 116;
+    case Hex27: written = Hex20; return 116;
+    default: return 0;
+  }
+}
+
+std::vector<std::uint64_t> sortedNodeIds(const KMESHDataGroupBase* g) {
+  std::set<std::uint64_t> ids;
+  KMDataElemIteratorPtr it = g->get_elements();
+  while (it && it->more()) {
+    const KMDataMeshElem* e = it->next();
+    if (!e) continue;
+    if (e->get_element_type() == KMDataElem_Node) {
+      ids.insert(std::uint64_t(e->get_id()));
+      continue;
+    }
+    for (int i = 0; i < e->get_number_of_nodes(); ++i) ids.insert(std::uint64_t(e->get_mesh_node(i)->get_id()));
+  }
+  return std::vector<std::uint64_t>(ids.begin(), ids.end());
+}
+
+std::vector<std::uint64_t> memberIds(const KMESHDataGroupBase* g) {
+  std::vector<std::uint64_t> ids;
+  KMDataElemIteratorPtr it = g->get_elements();
+  while (it && it->more())
+    if (const KMDataMeshElem* e = it->next()) ids.push_back(std::uint64_t(e->get_id()));
+  return ids;
+}
+
+}  // namespace
+
+void DriverAbaqusKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids,
+                                                 std::vector<unsigned long>& faces) {
+  MeshVaultUtils::SetRecordFaces(group, ids, faces, false);
+}
+
+int DriverAbaqusKMDataWriteMesh::abaqus_face(std::uint64_t volume, unsigned face) const {
+  if (!myMesh || volume > 2147483647ULL) return 0;
+  const KMDataMeshElem* v = myMesh->look_for_element(int(volume));
+  if (!v || v->get_element_type() != KMDataElem_Volume) return 0;
+  return abaqus_face_label(shape_of(v), int(face));
+}
+
+TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("Abaqus export: no mesh", true);
+  MeshVaultUtils::SafeFile file(myFile);
+  std::map<std::string, long long> unwritten;
+  long long unmappedFaces = 0;
+  try {
+    std::ofstream out;
+    if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
+    if (!out.is_open()) out.setstate(std::ios::failbit);
+
+    std::vector<abaMesh2411::AbaRecordData> nodes;
+    nodes.reserve(std::size_t(myMesh->get_number_of_nodes()));
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      nodes.push_back({std::uint64_t(n->get_id()), n->X(), n->Y(), n->Z()});
+    }
+    abaMesh2411::write_stream(out, nodes);
+    std::vector<abaMesh2411::AbaRecordData>().swap(nodes);
+
+    std::vector<abaMesh2412::AbaRecordData> elements;
+    auto add = [&](const KMDataMeshElem* e) {
+      Shape written;
+      const int type = typeOf(e, written);
+      if (type == 0) {
+        if (e->isPrimary())
+          unwritten[e->is_polyhedron() ? (e->get_element_type() == KMDataElem_Face ? "polygon" : "polyhedron")
+                                       : std::to_string(e->get_number_of_nodes()) + "-node element"]++;
+        return;
+      }
+      abaMesh2412::AbaRecordData r;
+      r.id = e->get_id();
+      r.type = type;
+      r.group = kvMsh::eCalculixElemGroup(e->get_elem_group());
+      r.primary = e->isPrimary();
+      const std::string name = abaMesh2412::getElemString(type, r.group);
+      // No CalculiX element of that name: reported, not written.
+      if (r.primary && (name.rfind("Undefined_", 0) == 0 || name == "F3D10")) {
+        unwritten[name]++;
+        return;
+      }
+      r.node_ids = file_node_ids(Abaqus, e, written);
+      elements.push_back(std::move(r));
+    };
+    if (myMesh->get_number_of_edges() != 0)
+      for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) add(it->next());
+    if (myMesh->get_number_of_faces() != 0)
+      for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) add(it->next());
+    if (myMesh->get_volumes_count() > 0)
+      for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) add(it->next());
+    abaMesh2412::write_stream(out, elements);
+    std::vector<abaMesh2412::AbaRecordData>().swap(elements);
+
+    if (!myMatGroups.empty()) {
+      std::map<int, abaMeshMaterial::AbaRecordData> parts;
+      for (const KMESHDataGroupBase* g : myMatGroups) {
+        if (!g || g->get_group_type() != GUIGroupMaterial || parts.count(g->get_id())) continue;
+        abaMeshMaterial::AbaRecordData& r = parts[g->get_id()];
+        r.name = g->get_internal_name();
+        r.part_id = g->get_part_id();
+        r.material_id = g->get_material_id();
+        r.element_ids = memberIds(g);
+        r.node_ids = sortedNodeIds(g);
+        switch (g->getMeshTopoType()) {
+          case kvMsh::MeshTopoSolid: case kvMsh::MeshTopoStl3d: case kvMsh::MeshTopoFluid3d: case kvMsh::MeshTopoFluid2d:
+            r.section_type = "SOLID";
+            break;
+          case kvMsh::MeshTopoShell: case kvMsh::MeshTopoStlShell: r.section_type = "SHELL"; break;
+          case kvMsh::MeshTopoBeam: case kvMsh::MeshTopoTruss: r.section_type = "BEAM"; break;
+          case kvMsh::MeshTopoFluid1d: r.section_type = "FLUID"; break;
+          default: break;
+        }
+        if (r.section_type == "SHELL") {
+          int kind = 0;
+          unsigned points = 0;
+          std::vector<double> thickness;
+          g->get_shell_properties(kind, thickness, points);
+          if (thickness.empty() || !(thickness[0] > 0)) {
+            add_mesh_message("Abaqus export: no thickness for part " + r.name + ", the section takes the thickness 1.", false);
+            r.thickness = 1.0;
+          } else {
+            r.thickness = thickness[0];
+          }
+        }
+      }
+      abaMeshMaterial::write_stream(out, parts);
+      clearMatGroups();
+    }
+
+    auto labelled = [&](std::vector<unsigned long>& elems, std::vector<unsigned long>& faces) {
+      std::vector<std::uint64_t> e2, f2;
+      for (std::size_t k = 0; k < elems.size(); ++k) {
+        const int label = abaqus_face(elems[k], unsigned(faces[k]));
+        if (label == 0) {
+          ++unmappedFaces;
+          continue;
+        }
+        e2.push_back(elems[k]);
+        f2.push_back(std::uint64_t(label));
+      }
+      return std::make_pair(e2, f2);
+    };
+
+    if (!myContactGroups.empty()) {
+      std::map<int, abaMeshContact::IstrRecordData> contacts;
+      for (const KMESHDataGroupBase* g : myContactGroups) {
+        if (!g || g->get_type() != KMDataElem_Face) continue;
+        const int kind = g->get_group_type();
+        if ((kind != GUIGroupContactTarget && kind != GUIGroupContactMaster) || contacts.count(g->get_id())) continue;
+        abaMeshContact::IstrRecordData& r = contacts[g->get_id()];
+        r.name = g->get_internal_name();
+        std::vector<unsigned long> elems, faces;
+        MeshVaultUtils::SetRecordFaces(g, elems, faces, false);
+        auto [e2, f2] = labelled(elems, faces);
+        if (kind == GUIGroupContactTarget) {
+          r.target_elements = e2;
+          r.target_faces = f2;
+        } else {
+          r.master_elements = e2;
+          r.master_faces = f2;
+        }
+      }
+      abaMeshContact::write_stream(out, contacts);
+      clearContactGroups();
+    }
+
+    if (!myBCGroups.empty()) {
+      std::map<unsigned, abaMesh2417::AbaRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBCGroups) {
+        if (!g) continue;
+        const int kind = g->get_group_type();
+        if ((kind != GUIGroupBoundary && kind != GUIGroupBoundary2) || groups.count(unsigned(g->get_id()))) continue;
+        abaMesh2417::AbaRecordData& r = groups[unsigned(g->get_id())];
+        r.name = g->get_internal_name();
+        const KMDataElemType t = g->get_type();
+        if (t == KMDataElem_Node) {
+          r.node_ids = sortedNodeIds(g);
+        } else if ((t == KMDataElem_Edge || t == KMDataElem_Face) && g->is_surface) {
+          r.surface = true;
+          r.single_surface = g->is_single_surface;
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+            const KMDataMeshElem* e = it->next();
+            if (!e || !e->hasVolSurfPair()) continue;
+            const int label = abaqus_face(e->get_paired_volume(), e->get_paired_face());
+            if (label == 0) {
+              ++unmappedFaces;
+              continue;
+            }
+            r.faces[label - 1].push_back(e->get_paired_volume());
+          }
+        } else if (t == KMDataElem_Edge || t == KMDataElem_Face) {
+          r.faces[0] = memberIds(g);
+          r.node_ids = sortedNodeIds(g);
+        }
+      }
+      abaMesh2417::write_stream(out, groups);
+      clearBCGroups();
+    }
+
+    if (!myBodyGroups.empty()) {
+      std::map<int, abaMeshBodyC::AbaRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBodyGroups) {
+        if (!g || g->get_group_type() != GUIGroupBodyCondition || groups.count(g->get_id())) continue;
+        abaMeshBodyC::AbaRecordData& r = groups[g->get_id()];
+        r.name = g->get_internal_name();
+        if (g->get_type() == KMDataElem_Volume) r.element_ids = memberIds(g);
+      }
+      abaMeshBodyC::write_stream(out, groups);
+      clearBodyCGroups();
+    }
+    out.flush();
+    out.close();
+    if (out.fail()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
+    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    file.discard();
+    add_mesh_message("Abaqus export: the file could not be written", true);
+    throw;
+  }
+  for (const auto& [what, count] : unwritten)
+    add_mesh_message("Abaqus export: " + std::to_string(count) + " element(s) of type " + what +
+                                  " have no CalculiX element and were not written",
+                              false);
+  if (unmappedFaces > 0)
+    add_mesh_message("Abaqus export: " + std::to_string(unmappedFaces) +
+                                  " face(s) of surfaces name no face of a written volume and were left out",
+                              false);
+  return myMessages.empty() ? TRANSFER_OK : myStatus;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TransferKMDataMesh.h"
+
+#include <list>
+#include <map>
+#include <vector>
+
+class KMESHDataGroupBase;
+
+/// Writes the data mesh and its groups as an Abaqus / CalculiX input file: all nodes, the
+/// primary elements in the format's node order (one block per element type), a node set, an
+/// element set and a section line per material group, element-face surfaces per contact group,
+/// node sets or element-face surfaces per boundary-condition group and element sets per
+/// body-condition group. Elements that CalculiX has no type for are reported, not written. The
+/// file is written beside the target and renamed over it when complete.
+class DriverAbaqusKMDataWriteMesh : public TransferKMDataMesh {
+public:
+  DriverAbaqusKMDataWriteMesh() = default;
+  ~DriverAbaqusKMDataWriteMesh() override = default;
+
+  Status Execute(bool binary) override;
+
+  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
+  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
+  void add_mesh_bodyc_group(KMESHDataGroupBase* g) { myBodyGroups.push_back(g); }
+  void add_mesh_contact_group(KMESHDataGroupBase* g) { myContactGroups.push_back(g); }
+  void add_mesh_ce_group(int id, KMESHDataGroupBase* g) { myCEGroups[id] = g; }
+  void clearMatGroups() { myMatGroups.clear(); }
+  void clearBCGroups() { myBCGroups.clear(); }
+  void clearBodyCGroups() { myBodyGroups.clear(); }
+  void clearContactGroups() { myContactGroups.clear(); }
+  int get_mat_group_count() const { return int(myMatGroups.size()); }
+  int get_bc_group_count() const { return int(myBCGroups.size()); }
+  int get_bodyc_group_count() const { return int(myBodyGroups.size()); }
+  int get_contact_group_count() const { return int(myContactGroups.size()); }
+
+  /// MeshVaultUtils::SetRecordFaces without the contact surface data.
+  void setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids, std::vector<unsigned long>& faces);
+
+  /// The Abaqus face label (1 to 6) of the face `face` (from 1, the cell utility's face order) of
+  /// the volume with id `volume`; 0 when there is none.
+  int abaqus_face(std::uint64_t volume, unsigned face) const;
+
+private:
+  std::list<KMESHDataGroupBase*> myMatGroups;
+  std::list<KMESHDataGroupBase*> myBCGroups;
+  std::list<KMESHDataGroupBase*> myBodyGroups;
+  std::list<KMESHDataGroupBase*> myContactGroups;
+  std::map<int, KMESHDataGroupBase*> myCEGroups;
+};

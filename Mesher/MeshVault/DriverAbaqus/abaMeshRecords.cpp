@@ -1,0 +1,237 @@
+#include "abaMeshRecords.h"
+
+#include "MeshVaultUtils.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
+
+std::string banner(const std::string& title) {
+  std::string b = "** " + title + " ";
+  while (b.size() < 60) b += '+';
+  return b;
+}
+
+void writeBanner(std::ofstream& out, const std::string& title) {
+  line(out, "**");
+  line(out, banner(title));
+  line(out, "**");
+}
+
+std::string w10(unsigned long long v) {
+  char b[32];
+  std::snprintf(b, sizeof(b), "%10llu", v);
+  return b;
+}
+
+// Ten ids to a line, each in 10 columns, separated by ", ".
+template <typename T>
+void writeIds(std::ofstream& out, const std::vector<T>& ids) {
+  std::string text;
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    text += w10((unsigned long long)ids[k]);
+    if (k % 10 == 9 || k + 1 == ids.size())
+      text += '\n';
+    else
+      text += ", ";
+  }
+  out << text;
+}
+
+}  // namespace
+
+void abaMesh2411::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& nodes) {
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
+  if (nodes.empty()) return;
+  writeBanner(out, "Nodes");
+  std::string text = "*NODE\n";
+  for (const AbaRecordData& n : nodes) {
+    text += w10(n.id);
+    text += ", ";
+    MeshVaultUtils::append_real(text, n.x);
+    text += ", ";
+    MeshVaultUtils::append_real(text, n.y);
+    text += ", ";
+    MeshVaultUtils::append_real(text, n.z);
+    text += '\n';
+    if (text.size() > (1 << 16)) {
+      out << text;
+      text.clear();
+    }
+  }
+  out << text;
+  // Nall as true ranges of the sorted ids: gaps are not filled in.
+  std::vector<std::uint64_t> ids;
+  ids.reserve(nodes.size());
+  for (const AbaRecordData& n : nodes) ids.push_back(n.id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  text = "*NSET, NSET=Nall, GENERATE\n";
+  for (std::size_t k = 0; k < ids.size();) {
+    std::size_t e = k;
+    while (e + 1 < ids.size() && ids[e + 1] == ids[e] + 1) ++e;
+    text += w10(ids[k]) + ", " + std::to_string(ids[e]) + ", 1\n";
+    k = e + 1;
+  }
+  out << text;
+  out.flush();
+}
+
+void abaMesh2411::read_stream(std::ifstream&, std::vector<AbaRecordData>&) {}
+
+std::string abaMesh2412::getElemString(int type, kvMsh::eCalculixElemGroup g) {
+  using namespace kvMsh;
+  const char* name = nullptr;
+  switch (type) {
+    case 11: name = g == CcxGroupBeam ? "B31" : g == CcxGroupTruss ? "T3D2" : nullptr; break;
+    case 22: name = g == CcxGroupBeam ? "B32" : g == CcxGroupTruss ? "T3D3" : g == CcxGroupNetwork ? "D" : nullptr; break;
+    case 41: name = "S3"; break;
+    case 42: name = "S6"; break;
+    case 44:
+      name = g == CcxGroupPlaneStress ? "CPS4R" : g == CcxGroupPlaneStrain ? "CPE4R" : g == CcxGroupAxisymmetric ? "CAX4R" : "S4";
+      break;
+    case 45:
+      name = g == CcxGroupPlaneStress ? "CPS8" : g == CcxGroupPlaneStrain ? "CPE8" : g == CcxGroupAxisymmetric ? "CAX8" : "S8";
+      break;
+    case 111: name = g == CcxGroupContinuumSolid ? "C3D4" : g == CcxGroupFluid ? "F3D4" : g == CcxGroupHeatTransfer ? "DC3D4" : nullptr; break;
+    case 112: name = g == CcxGroupContinuumSolid ? "C3D6" : g == CcxGroupFluid ? "F3D6" : g == CcxGroupHeatTransfer ? "DC3D6" : nullptr; break;
+    case 113: name = g == CcxGroupContinuumSolid ? "C3D15" : nullptr; break;
+    case 115: name = g == CcxGroupContinuumSolid ? "C3D8" : g == CcxGroupFluid ? "F3D8" : g == CcxGroupHeatTransfer ? "DC3D8" : nullptr; break;
+    case 116: name = g == CcxGroupContinuumSolid ? "C3D20" : g == CcxGroupHeatTransfer ? "DC3D20" : nullptr; break;
+    case 118: name = g == CcxGroupContinuumSolid ? "C3D10" : g == CcxGroupFluid ? "F3D10" : g == CcxGroupHeatTransfer ? "DC3D10" : nullptr; break;
+    default: break;
+  }
+  return name ? std::string(name) : "Undefined_" + std::to_string(type);
+}
+
+void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements) {
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
+  if (elements.empty()) return;
+  writeBanner(out, "Elements");
+  // One block per element name, in the order in which the names first appear.
+  std::vector<std::string> names;
+  std::map<std::string, std::vector<const AbaRecordData*>> blocks;
+  for (const AbaRecordData& r : elements) {
+    if (!r.primary) continue;
+    const std::string name = getElemString(r.type, r.group);
+    if (!blocks.count(name)) names.push_back(name);
+    blocks[name].push_back(&r);
+  }
+  for (const std::string& name : names) {
+    std::string text = "*ELEMENT, TYPE=" + name + ", ELSET=Eall\n";
+    for (const AbaRecordData* r : blocks[name]) {
+      // At most 16 entries to a line: a line ending with a comma goes on in the next one.
+      text += w10((unsigned long long)r->id);
+      for (std::size_t k = 0; k < r->node_ids.size(); ++k) {
+        text += k == 15 ? ",\n" : ", ";
+        text += w10((unsigned long long)r->node_ids[k]);
+      }
+      text += '\n';
+      if (text.size() > (1 << 16)) {
+        out << text;
+        text.clear();
+      }
+    }
+    out << text;
+  }
+  out.flush();
+}
+
+void abaMesh2412::read_stream(std::ifstream& in, std::vector<AbaRecordData>&) {
+  if (!in.good()) MESHVAULT_THROW("Error: bad input file.");
+}
+
+void abaMeshMaterial::write_stream(std::ofstream& out, const std::map<int, AbaRecordData>& parts) {
+  writeBanner(out, "Sections");
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
+  for (const auto& [key, r] : parts) {
+    if (r.node_ids.empty() || r.element_ids.empty()) continue;
+    const std::string p = "ID_" + std::to_string(r.part_id);
+    line(out, "** Node Group - " + r.name);
+    line(out, "*NSET, NSET=" + p);
+    writeIds(out, r.node_ids);
+    line(out, "** Element Group - " + r.name);
+    line(out, "*ELSET, ELSET=" + p);
+    writeIds(out, r.element_ids);
+    line(out, "** Section Group - " + r.name);
+    line(out, "*" + r.section_type + " SECTION, ELSET=" + p + ", MATERIAL=ID_" + std::to_string(r.material_id));
+    if (r.section_type == "SHELL") line(out, MeshVaultUtils::real(r.thickness));
+  }
+  out.flush();
+}
+
+void abaMeshMaterial::read_stream(std::ifstream&, std::map<int, AbaRecordData>&) {}
+void abaMeshMaterial::read_stream_group(const std::string&, std::ifstream&, std::map<int, AbaRecordData>&) {}
+
+void abaMeshContact::write_stream(std::ofstream& out, const std::map<int, IstrRecordData>& contacts) {
+  if (!out.good()) MESHVAULT_THROW("-=*Error: bad output file");
+  if (contacts.size() < 2) return;
+  writeBanner(out, "Surfaces for Contacts");
+  char b[64];
+  for (const auto& [key, r] : contacts) {
+    line(out, "** " + r.name);
+    const bool master = key <= 0;
+    const auto& elems = master ? r.master_elements : r.target_elements;
+    const auto& faces = master ? r.master_faces : r.target_faces;
+    if (elems.size() != faces.size() || elems.empty()) continue;
+    line(out, std::string("*SURFACE, TYPE=ELEMENT, NAME=") + (master ? "Master_Surface_" : "Target_Surface_") +
+                  std::to_string(key < 0 ? -(long long)key : (long long)key));
+    for (std::size_t k = 0; k < elems.size(); ++k) {
+      std::snprintf(b, sizeof(b), "%9llu, S%llu", (unsigned long long)elems[k], (unsigned long long)faces[k]);
+      line(out, b);
+    }
+  }
+  out.flush();
+}
+
+void abaMeshContact::read_stream(std::ifstream&, std::map<int, IstrRecordData>&) {}
+void abaMeshContact::read_stream_group(const std::string&, std::ifstream&, std::map<int, IstrRecordData>&) {}
+
+void abaMesh2417::write_stream(std::ofstream& out, const std::map<unsigned, AbaRecordData>& groups) {
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus boundary mesh output file");
+  if (groups.empty()) return;
+  writeBanner(out, "Surfaces for BCs");
+  for (const auto& [key, r] : groups) {
+    const std::string k = "ID_" + std::to_string(key);
+    line(out, "** " + r.name);
+    if (r.surface && r.single_surface) {
+      line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k);
+      for (int f = 0; f < 6; ++f)
+        for (std::uint64_t id : r.faces[f]) line(out, w10(id) + ", S" + std::to_string(f + 1));
+    } else if (r.surface) {
+      for (int f = 0; f < 6; ++f) {
+        if (r.faces[f].empty()) continue;
+        line(out, "*SURFACE, TYPE=ELEMENT, NAME=" + k + "_S" + std::to_string(f + 1));
+        for (std::uint64_t id : r.faces[f]) line(out, w10(id) + ", S" + std::to_string(f + 1));
+      }
+    } else if (!r.node_ids.empty()) {
+      line(out, "*NSET, NSET=" + k);
+      writeIds(out, r.node_ids);
+    } else if (!r.faces[0].empty()) {
+      line(out, "*ELSET, ELSET=" + k);
+      writeIds(out, r.faces[0]);
+    }
+  }
+  out.flush();
+}
+
+void abaMesh2417::read_stream(std::ifstream& in, std::map<unsigned, AbaRecordData>&) {
+  if (!in.good()) MESHVAULT_THROW("Error: bad Abaqus input mesh file");
+}
+void abaMesh2417::read_stream_group(const std::string&, std::ifstream&, std::map<unsigned, AbaRecordData>&) {}
+
+void abaMeshBodyC::write_stream(std::ofstream& out, const std::map<int, AbaRecordData>& groups) {
+  if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
+  for (const auto& [key, r] : groups) {
+    if (r.element_ids.empty()) continue;
+    line(out, "*ELSET, ELSET=ID_" + std::to_string(key));
+    writeIds(out, r.element_ids);
+  }
+  out.flush();
+}
+
+void abaMeshBodyC::read_stream(std::ifstream&, std::map<int, AbaRecordData>&) {}
+void abaMeshBodyC::read_stream_group(const std::string&, std::ifstream&, std::map<int, AbaRecordData>&) {}

@@ -1,0 +1,220 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "abaMeshRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+using namespace DriverTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("abaqus", name); }
+
+void makeSolid(KMESHDataMesh& mesh) {
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    const KMDataElemType t = e->get_element_type();
+    e->set_elem_group(t == KMDataElem_Volume ? kvMsh::CcxGroupContinuumSolid
+                      : t == KMDataElem_Face ? kvMsh::CcxGroupShell
+                                             : kvMsh::CcxGroupBeam);
+    const_cast<KMDataMeshElem*>(e)->setPrimary(true);
+  }
+}
+
+// Runs ccx on `deck` (a job name in the scratch folder); its .dat text.
+std::string ccx(const std::string& job, const std::string& deck) {
+  writeFile(path(job + ".inp"), deck);
+  const DriverTest::Run r = run({"/usr/bin/ccx", "-i", job}, 120, scratch("abaqus", ""));
+  EXPECT_TRUE(r.ok) << r.out << r.err;
+  EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("*ERROR"), std::string::npos) << r.out;
+  return readFile(path(job + ".dat"));
+}
+
+}  // namespace
+
+TEST(AbaqusRecords, SectionsAsWritten) {
+  const std::string file = path("records.inp");
+  {
+    std::ofstream out(file);
+    abaMesh2411::write_stream(out, {});
+    abaMesh2411::write_stream(out, {{5, 0.1, 1e-05, 123456.7}, {3, 0, 0, 0}, {9, 1, 2, 3}, {4, 0, 0, 0}});
+    std::vector<abaMesh2412::AbaRecordData> el(2);
+    el[0].id = 1;
+    el[0].type = 111;
+    el[0].group = kvMsh::CcxGroupContinuumSolid;
+    el[0].node_ids = {1, 2, 3, 4};
+    el[0].primary = true;
+    el[1] = el[0];
+    el[1].id = 2;
+    el[1].type = 41;
+    el[1].node_ids = {1, 2, 3};
+    abaMesh2412::write_stream(out, el);
+    std::map<int, abaMeshContact::IstrRecordData> contacts;
+    contacts[7].name = "T";
+    contacts[7].target_elements = {1};
+    contacts[7].target_faces = {3};
+    contacts[-7].name = "M";
+    contacts[-7].master_elements = {2, 5};
+    contacts[-7].master_faces = {1};
+    abaMeshContact::write_stream(out, contacts);
+    std::map<unsigned, abaMesh2417::AbaRecordData> bc;
+    bc[4].name = "S";
+    bc[4].surface = bc[4].single_surface = true;
+    bc[4].faces[5] = {8};
+    bc[6].name = "E";
+    for (unsigned k = 1; k <= 11; ++k) bc[6].faces[0].push_back(k);
+    abaMesh2417::write_stream(out, bc);
+    std::map<int, abaMeshBodyC::AbaRecordData> body;
+    body[-3].element_ids = {1, 2};
+    abaMeshBodyC::write_stream(out, body);
+  }
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.find("** Nodes"), text.rfind("** Nodes"));
+  EXPECT_NE(text.find("         5, 0.1, 1e-05, 123456.7\n"), std::string::npos);
+  EXPECT_NE(text.find("*NSET, NSET=Nall, GENERATE\n         3, 5, 1\n         9, 9, 1\n"), std::string::npos);
+  EXPECT_NE(text.find("*ELEMENT, TYPE=C3D4, ELSET=Eall\n         1,          1,          2,          3,          4\n"
+                      "*ELEMENT, TYPE=S3, ELSET=Eall\n         2,          1,          2,          3\n"),
+            std::string::npos);
+  EXPECT_LT(text.find("** M\n"), text.find("** T\n"));
+  EXPECT_NE(text.find("** M\n** T\n*SURFACE, TYPE=ELEMENT, NAME=Target_Surface_7\n        1, S3\n"), std::string::npos);
+  EXPECT_NE(text.find("*SURFACE, TYPE=ELEMENT, NAME=ID_4\n         8, S6\n"), std::string::npos);
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_6\n         1,          2,          3,          4,          5,          6,          7,  "
+                      "        8,          9,         10\n        11\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("*ELSET, ELSET=ID_-3\n"), std::string::npos);
+
+  const std::vector<std::tuple<int, int, std::string>> names = {
+      {44, 0, "S4"}, {44, 6, "CPE4R"}, {111, 0, "Undefined_111"}, {22, 10, "D"}, {22, 1, "Undefined_22"},
+      {116, 3, "DC3D20"}, {114, 1, "Undefined_114"}, {45, 7, "CAX8"}, {11, 9, "T3D2"}};
+  for (const auto& [type, group, name] : names)
+    EXPECT_EQ(abaMesh2412::getElemString(type, kvMsh::eCalculixElemGroup(group)), name);
+}
+
+TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
+  KMESHDataMesh mesh(1, true);
+  std::vector<FixtureElement> all = buildAllKinds(mesh);
+  makeSolid(mesh);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("mesh.inp"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string messages = writer.get_mesh_error()->comment;
+  EXPECT_NE(messages.find("Undefined_114"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("5-node element"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("polyhedron"), std::string::npos) << messages;
+
+  // Only the solids go to CalculiX (faces and beams would need sections of their own).
+  std::string solids, forMeshio;
+  std::istringstream in(readFile(path("mesh.inp")));
+  std::string line;
+  bool keep = true, meshioKnows = true;
+  while (std::getline(in, line)) {
+    if (line.rfind("*ELEMENT", 0) == 0) {
+      keep = line.find("TYPE=C3D") != std::string::npos;
+      meshioKnows = line.find("C3D15") == std::string::npos;  // meshio 5.0 fails on wedge15
+    }
+    if (line.rfind("*NSET", 0) == 0) keep = meshioKnows = true;
+    if (keep) solids += line + "\n";
+    if (keep && meshioKnows) forMeshio += line + "\n";
+  }
+  writeFile(path("solids.inp"), solids);
+  writeFile(path("meshio.inp"), forMeshio);
+  const std::string dat = ccx("evol", "*INCLUDE, INPUT=solids.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                      "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nNall, 1, 3\n"
+                                      "*EL PRINT, ELSET=Eall\nEVOL\n*END STEP\n");
+  std::map<int, double> evol;
+  std::istringstream d(dat.substr(dat.find("volume")));
+  std::getline(d, line);
+  int id;
+  double v;
+  while (d >> id >> v) evol[id] = v;
+  int checked = 0;
+  for (const FixtureElement& x : all) {
+    if (x.dim != 3 || x.shape == KMDataNodeOrder::NoShape || x.shape == KMDataNodeOrder::Pyr5 ||
+        x.shape == KMDataNodeOrder::Pyr13)
+      continue;
+    ASSERT_TRUE(evol.count(x.id)) << x.kind;
+    EXPECT_NEAR(evol[x.id], x.measure, 1e-6 * x.measure) << x.kind;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 7);
+
+  // meshio reads every solid (it has no S6 and S8); coordinates come back bit for bit.
+  const DriverTest::Run r = peer({"meshio", path("meshio.inp"), "abaqus"});
+  ASSERT_TRUE(r.ok) << r.err;
+  for (const char* type : {"tetra|1|4", "tetra10|1|10", "wedge|1|6", "hexahedron|1|8", "hexahedron20|2|20"})
+    EXPECT_NE(r.out.find(std::string("cells|") + type + "\n"), std::string::npos) << type << "\n" << r.out;
+  std::istringstream lines(r.out);
+  int k = 0;
+  int exact = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("xyz|", 0) != 0) continue;
+    ++k;
+    const KMDataMeshNode* n = mesh.look_for_node(k);
+    std::istringstream f(line.substr(4));
+    std::string x, y, z;
+    std::getline(f, x, '|');
+    std::getline(f, y, '|');
+    std::getline(f, z, '|');
+    if (std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z()) ++exact;
+  }
+  EXPECT_EQ(exact, mesh.get_number_of_nodes());
+}
+
+TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
+  KMESHDataMesh mesh(1, true);
+  const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 2}, {0, 1, 2}, {1, 1, 2}, {1, 0, 2}};
+  for (int i = 0; i < 8; ++i) mesh.add_node_and_id(c[i][0], c[i][1], c[i][2], i + 1);
+  const KMDataVolume* hex = mesh.add_volume_and_id(1, 2, 3, 4, 5, 6, 7, 8, 1);
+  makeSolid(mesh);
+  DriverAbaqusKMDataWriteMesh labels;
+  labels.set_mesh(&mesh);
+  std::set<int> distinct;
+  for (unsigned f = 1; f <= 6; ++f) distinct.insert(labels.abaqus_face(1, f));
+  EXPECT_EQ(distinct, (std::set<int>{1, 2, 3, 4, 5, 6}));
+
+  // The top face (the cell utility's face 2) carries the pressure; the bottom nodes are held.
+  const KMDataFace* top = mesh.add_face_and_id(5, 8, 7, 6, 2);
+  top->set_paired_volume(hex->get_id());
+  top->set_paired_face(2);
+  KMESHDataGroup load(4, &mesh, KMDataElem_Face), fixed(3, &mesh, KMDataElem_Node);
+  load.add_id(2);
+  load.is_surface = true;
+  load.set_internal_name("Load");
+  for (int n = 1; n <= 4; ++n) fixed.add_id(n);
+  fixed.set_internal_name("Fixed");
+  load.set_group_type(GUIGroupBoundary);
+  fixed.set_group_type(GUIGroupBoundary);
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name(path("hex.inp"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&load);
+  writer.add_mesh_bc_group(&fixed);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string surface = "ID_4_S" + std::to_string(labels.abaqus_face(1, 2));
+  ASSERT_NE(readFile(path("hex.inp")).find("NAME=" + surface + "\n"), std::string::npos);
+  // The face is not primary: only the hexahedron is an element of the solver mesh.
+  EXPECT_EQ(readFile(path("hex.inp")).find("TYPE=S4"), std::string::npos);
+  writeFile(path("hex-solid.inp"), readFile(path("hex.inp")));
+  const std::string dat = ccx("pressure", "*INCLUDE, INPUT=hex-solid.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+                                          "*SOLID SECTION, ELSET=Eall, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_3, 1, 3\n"
+                                          "*DSLOAD\n" + surface + ", P, 2.5\n*NODE PRINT, NSET=ID_3, TOTALS=ONLY\nRF\n*END STEP\n");
+  const std::size_t total = dat.find("total force");
+  ASSERT_NE(total, std::string::npos) << dat;
+  std::istringstream t(dat.substr(dat.find('\n', dat.find('\n', total) + 1)));
+  double fx, fy, fz;
+  t >> fx >> fy >> fz;
+  EXPECT_NEAR(fz, 2.5, 1e-9) << dat;
+  EXPECT_NEAR(fx, 0.0, 1e-9);
+}

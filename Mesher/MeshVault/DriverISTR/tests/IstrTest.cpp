@@ -1,0 +1,528 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "SolverMeshTestSupport.h"
+
+#include "AmplitudeGroup.h"
+#include "DriverISTR2417DS.h"
+#include "DriverISTRContactDS.h"
+#include "DriverISTRHeader.h"
+#include "DriverISTRKMDataWriteMesh.h"
+#include "DriverISTRMaterialDS.h"
+#include "InitialConditionGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "istrMeshRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <set>
+#include <sstream>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("istr", name); }
+
+// The FrontISTR element layouts as the format documents them (1-based corners of mid-nodes).
+const std::map<std::string, Layout>& istrLayouts() {
+  static const std::map<std::string, Layout> l = {
+      {"611", {2, "rh", {}, false}},
+      {"612", {2, "rh", {{1, 2}}, false}},
+      {"731", {3, "rh", {}, false}},
+      {"732", {3, "rh", {{2, 3}, {3, 1}, {1, 2}}, false}},
+      {"741", {4, "rh", {}, false}},
+      {"742", {4, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, false}},
+      {"341", {4, "rh", {}}},
+      {"342", {4, "rh", {{2, 3}, {3, 1}, {1, 2}, {1, 4}, {2, 4}, {3, 4}}}},
+      {"351", {6, "rh", {}}},
+      {"352", {6, "rh", {{2, 3}, {3, 1}, {1, 2}, {5, 6}, {6, 4}, {4, 5}, {1, 4}, {2, 5}, {3, 6}}}},
+      {"361", {8, "rh", {}}},
+      {"362", {8, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}}}}};
+  return l;
+}
+
+// The cells of the "!ELEMENT" sections: type -> element id -> node ids.
+std::map<std::string, std::map<long, std::vector<long>>> elementSections(const std::string& text) {
+  std::map<std::string, std::map<long, std::vector<long>>> cells;
+  std::string type;
+  for (const std::string& line : lines(text)) {
+    if (line.rfind("!", 0) == 0) {
+      type = line.rfind("!ELEMENT, TYPE=", 0) == 0 ? line.substr(15) : "";
+      continue;
+    }
+    if (type.empty()) continue;
+    const std::vector<std::string> t = tokens(line);
+    std::vector<long> ids;
+    for (std::size_t i = 1; i < t.size(); ++i) ids.push_back(std::stol(t[i]));
+    cells[type][std::stol(t[0])] = ids;
+  }
+  return cells;
+}
+
+std::vector<P> points(const KMESHDataMesh& mesh, const std::vector<long>& ids) {
+  std::vector<P> p;
+  for (long id : ids) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(id));
+    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
+  }
+  return p;
+}
+
+void makePrimary(KMESHDataMesh& mesh, bool pyramids) {
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == KMDataElem_Node) continue;
+    const bool pyramid = e->GetGeomType() == KMDataGeom_Pyramid;
+    const_cast<KMDataMeshElem*>(e)->setPrimary(!pyramid || pyramids);
+  }
+}
+
+// Turns a FrontISTR deck into the mesh part of a CalculiX deck: documented node maps per type,
+// face k becomes Sk; node groups become NSETs, element groups ELSETs, surface groups SURFACEs.
+const char* kIstrToCcx = R"PY(
+import sys
+maps = {'341': ('C3D4', [1, 2, 3, 4]), '342': ('C3D10', [1, 2, 3, 4, 7, 5, 6, 8, 9, 10]),
+        '351': ('C3D6', [1, 2, 3, 4, 5, 6]), '352': ('C3D15', [1, 2, 3, 4, 5, 6, 9, 7, 8, 12, 10, 11, 13, 14, 15]),
+        '361': ('C3D8', list(range(1, 9))), '362': ('C3D20', list(range(1, 21)))}
+out = []
+mode = None
+for line in open(sys.argv[1]):
+    line = line.rstrip('\n')
+    if line.startswith('!'):
+        key = line.split(',')[0].strip()
+        opts = dict(o.strip().split('=') for o in line.split(',')[1:] if '=' in o)
+        mode = None
+        if key == '!NODE':
+            out.append('*NODE, NSET=NALL'); mode = 'node'
+        elif key == '!ELEMENT':
+            t = opts['TYPE']
+            out.append('*ELEMENT, TYPE=%s, ELSET=EALL' % maps[t][0]); mode = ('elem', maps[t][1])
+        elif key == '!NGROUP':
+            out.append('*NSET, NSET=%s' % opts['NGRP']); mode = 'list'
+        elif key == '!EGROUP':
+            out.append('*ELSET, ELSET=%s' % opts['EGRP']); mode = 'list'
+        elif key == '!SGROUP':
+            out.append('*SURFACE, TYPE=ELEMENT, NAME=%s' % opts['SGRP']); mode = 'surf'
+        continue
+    if mode is None or not line.strip():
+        continue
+    f = [x.strip() for x in line.split(',') if x.strip()]
+    if mode == 'node':
+        # CalculiX reads numbers of at most 20 characters.
+        out.append(', '.join([f[0]] + [repr(float(x)) for x in f[1:]]))
+    elif mode == 'list':
+        out.append(', '.join(f))
+    elif mode == 'surf':
+        out.append('%s, S%s' % (f[0], f[1]))
+    else:
+        nodes = f[1:]
+        perm = mode[1]
+        ids = [f[0]] + [nodes[k - 1] for k in perm]
+        while len(ids) > 16:
+            out.append(', '.join(ids[:16]) + ',')
+            ids = ids[16:]
+        out.append(', '.join(ids))
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)PY";
+
+// The numbers of the rows after the heading line that contains `heading` in a CalculiX .dat.
+std::vector<std::vector<double>> datRows(const std::string& dat, const std::string& heading) {
+  std::vector<std::vector<double>> rows;
+  const std::size_t at = dat.find(heading);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(dat.substr(dat.find('\n', at) + 1));
+  std::string line;
+  bool started = false;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> t = tokens(line, false);
+    if (t.empty()) {
+      if (started) break;
+      continue;
+    }
+    started = true;
+    std::vector<double> r;
+    for (const std::string& x : t) r.push_back(std::stod(x));
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(IstrRecords, SectionsAsWritten) {
+  const std::string file = path("records.msh");
+  {
+    std::ofstream out(file);
+    istrMeshHeader::ISTRRecordData h;
+    h.temperature_zero = -273.15;
+    istrMeshHeader::write_stream(out, h);
+    std::map<int, istrMesh2417::IstrRecordData> bc;
+    bc[12].node_ids = {1, 2, 3};
+    bc[-3].elem_ids = {25, 26};
+    bc[-3].face_nos = {3, 1};
+    bc[-3].node_ids = {9};
+    bc[4].elem_ids = {1, 2, 3, 4};
+    bc[4].face_nos = {1, 2, 3};  // lengths differ: nothing
+    for (std::uint64_t k = 1; k <= 10; ++k) bc[5].elem_ids.push_back(k);
+    istrMesh2417::write_stream(out, bc);
+    std::map<int, istrMeshMaterial::IstrRecordData> mats;
+    mats[1].name = "Hot";
+    mats[1].elem_ids = {7};
+    mats[1].section_type = "SOLID";
+    mats[1].physics_type = 2;
+    mats[1].density_table = {{7.85e-9, 400}, {7.9e-9, 20}};
+    mats[2].name = "Plate";
+    mats[2].elem_ids = {8, 9};
+    mats[2].section_type = "SHELL";
+    mats[2].youngs = {210000};
+    mats[2].poissons = {0.3};
+    mats[2].shell_value1 = 2.5;
+    mats[2].shell_count = 5;
+    istrMeshMaterial::write_stream(out, mats);
+    std::map<int, istrMeshCE::IstrRecordData> ce;
+    ce[3].ce_id = 3;
+    ce[3].ce_name = "Tie";
+    ce[3].master_type = 999;  // unknown: the count comes from the masters
+    ce[3].dofs = {1, 2};
+    ce[3].slave_nodes = {40};
+    ce[3].master_nodes = {{1, 2, 3}};
+    ce[3].coefficients = {{0.1, 0.2, 0.7}};
+    istrMeshCE::write_stream(out, ce);
+    std::map<int, istrMeshContact::IstrRecordData> contacts;
+    contacts[1].node_ids = {5, 6, 7};
+    contacts[-1].elem_ids = {10, 11};
+    contacts[-1].face_nos = {1, 2};
+    contacts[2].node_ids = {8};  // no master 2
+    contacts[-4].elem_ids = {12};  // no target 4
+    contacts[-4].face_nos = {3};
+    istrMeshContact::write_stream(out, contacts);
+    std::map<std::string, istrAmp::IstrRecordData> amps;
+    amps["A"] = {"A", {1.0, 7.85e-9}, {0.5, 1.0 / 3.0}};
+    istrAmp::write_stream(out, amps);
+    std::map<int, istrIC::IstrRecordData> ic;
+    ic[7].node_ids = {1};
+    ic[7].by_part = true;
+    ic[8].node_ids = {4, 5};
+    istrIC::write_stream(out, ic);
+  }
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.rfind("!HEADER\n FEA mesh file generated by KORVAN ", 0), 0u) << text;
+  EXPECT_NE(text.find("!ZERO\n-273.15\n"), std::string::npos);
+  EXPECT_NE(text.find("!SGROUP, SGRP=ID_-3\n        25, 3\n        26, 1\n!EGROUP, EGRP=ID_5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("!NGROUP, NGRP=ID_12\n         1,          2,          3, \n"), std::string::npos);
+  EXPECT_EQ(text.find("ID_4\n"), std::string::npos);
+  EXPECT_NE(text.find("!EGROUP, EGRP=ID_5\n         1,          2,          3,          4,          5,          6,          7,  "
+                      "        8,          9,         10\n\n"),
+            std::string::npos);
+  // Thermal rows: value, temperature, ascending in temperature, all digits.
+  EXPECT_NE(text.find("!ITEM=1, SUBITEM=1\n7.9e-09, 20\n7.85e-09, 400\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("!ITEM=1, SUBITEM=4\n0, 210000, 0.3, 2.5\n!SECTION, TYPE=SHELL, EGRP=Plate, MATERIAL=Plate\n2.5, 5\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("!! Contact object ID=3, name=Tie\n!EQUATION\n4\n40,1,1.0, 1,1,-0.1, 2,1,-0.2, 3,1,-0.7\n4\n40,2,1.0,"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("!SGROUP, SGRP=MASTER_1\n        10, 1,         11, 2\n"), std::string::npos);
+  EXPECT_NE(text.find("!CONTACT PAIR, NAME=ID_1\n TARGET_1, MASTER_1\n"), std::string::npos);
+  EXPECT_EQ(text.find("NAME=ID_2"), std::string::npos);
+  EXPECT_EQ(text.find("NAME=ID_4"), std::string::npos);
+  EXPECT_NE(text.find("!AMPLITUDE, NAME=A\n1, 0.5\n7.85e-09, 0.3333333333333333\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("NGRP=ID_7"), std::string::npos);
+  EXPECT_NE(text.find("!NGROUP, NGRP=ID_8\n"), std::string::npos);
+
+  // A shell without elastic values, or of kind 1 with one set, makes no section: an error.
+  for (int kind : {0, 1}) {
+    std::ofstream out(path("shell.msh"));
+    std::map<int, istrMeshMaterial::IstrRecordData> m;
+    m[1].name = "S";
+    m[1].elem_ids = {1};
+    m[1].section_type = "SHELL";
+    m[1].shell_kind = kind;
+    if (kind == 1) m[1].youngs = {1}, m[1].poissons = {0.3};
+    EXPECT_THROW(istrMeshMaterial::write_stream(out, m), std::runtime_error) << kind;
+  }
+  EXPECT_EQ(istrMeshMaterial::valid_name("9 bolts/ø"), "_9_bolts___");
+  std::set<std::string> taken = {"ID_3"};
+  EXPECT_EQ(istrMeshMaterial::valid_name("id_3", &taken), "id_3_2");
+  EXPECT_EQ(istrMeshMaterial::valid_name(std::string(80, 'a'), &taken).size(), 63u);
+  EXPECT_EQ(istrMeshMaterial::convertToCleanString(1e6), "1E06");
+
+  // Every family refuses a failed stream before writing.
+  std::ofstream bad(path("no-such-dir/x.msh"));
+  EXPECT_THROW(istrMeshHeader::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrMesh2417::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrMeshBodyC::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrIC::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrMeshMaterial::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrMeshContact::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrMeshCE::write_stream(bad, {}), std::runtime_error);
+  EXPECT_THROW(istrAmp::write_stream(bad, {}), std::runtime_error);
+}
+
+TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  mesh.temperature_zero = 0;
+  makePrimary(mesh, true);
+  const std::string file = path("all.msh");
+  ::unlink(file.c_str());
+  {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    try {
+      writer.Execute(false);
+      ADD_FAILURE() << "pyramids written";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("1 13-node pyramid(s), 1 5-node pyramid(s)"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fileExists(file));
+  }
+  makePrimary(mesh, false);
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 27-node hexahedron loses 7 nodes
+  const std::string text = readFile(file);
+  EXPECT_NE(text.find("!ZERO\n0\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 5), "!END\n");
+  EXPECT_EQ(text.find("undefined"), std::string::npos);
+  const auto cells = elementSections(text);
+  std::set<long> written;
+  for (const auto& [type, byId] : cells) {
+    EXPECT_EQ(text.find("TYPE=" + type), text.rfind("TYPE=" + type)) << "two sections of " << type;
+    ASSERT_TRUE(istrLayouts().count(type)) << type;
+    for (const auto& [id, nodes] : byId) {
+      EXPECT_EQ(checkCell(points(mesh, nodes), istrLayouts().at(type)), "") << type << " element " << id;
+      written.insert(id);
+    }
+  }
+  for (const FixtureElement& x : all)
+    EXPECT_EQ(written.count(x.id), x.shape == KMDataNodeOrder::Pyr5 || x.shape == KMDataNodeOrder::Pyr13 ? 0u : 1u) << x.kind;
+  EXPECT_EQ(cells.size(), istrLayouts().size());
+}
+
+TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
+  const double E = 210000.0, p = 5.0, L = 2.0, A = 1.0;
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 2}, {"prism", 2}}) {
+    SCOPED_TRACE(kind);
+    Box box = makeBox(kind, order, true, "istr-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    KMESHDataMesh& mesh = *box.mesh;
+    mesh.temperature_zero = -273.15;
+    KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) part.add_id(int(it->next()->get_id()));
+    part.set_group_type(GUIGroupMaterial);
+    part.set_internal_name("Steel bar (1)");
+    auto sides = sideGroups(box, 100);
+    KMESHDataGroup x0(11, &mesh, KMDataElem_Node), y0(13, &mesh, KMDataElem_Node), z0(15, &mesh, KMDataElem_Node);
+    for (auto& [g, side] : {std::make_pair(&x0, 1), std::make_pair(&y0, 3), std::make_pair(&z0, 5)}) {
+      for (int n : box.sideNodes[side]) g->add_id(n);
+      g->set_group_type(GUIGroupBoundary);
+    }
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(path(kind + ".msh"));
+    writer.set_mesh(&mesh);
+    writer.add_mesh_mat_group(&part);
+    writer.add_mesh_bc_group(&x0);
+    writer.add_mesh_bc_group(&y0);
+    writer.add_mesh_bc_group(&z0);
+    writer.add_mesh_bc_group(sides[1].get());  // x = L, id 101
+    writer.Execute(false);
+    const std::string deck = readFile(path(kind + ".msh"));
+    EXPECT_NE(deck.find("!SECTION, TYPE=SOLID, EGRP=Steel_bar__1_, MATERIAL=Steel_bar__1_\n"), std::string::npos);
+    bool ok = false;
+    const std::string msg = python(kIstrToCcx, {path(kind + ".msh"), path(kind + "-mesh.inp")}, ok);
+    ASSERT_TRUE(ok) << msg;
+    writeFile(path(kind + "-bar.inp"),
+              "*INCLUDE, INPUT=" + kind + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+              "*SOLID SECTION, ELSET=Steel_bar__1_, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1\nID_13, 2\nID_15, 3\n"
+              "*DSLOAD\nID_101, P, -5.\n*NODE PRINT, NSET=ID_11, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
+    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", kind + "-bar"}, 120, scratch("istr", ""));
+    ASSERT_TRUE(r.ok) << r.out << r.err;
+    EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
+    const std::string dat = readFile(path(kind + "-bar.dat"));
+    const auto u = datRows(dat, "displacements (vx,vy,vz)");
+    ASSERT_EQ(u.size(), std::size_t(mesh.get_number_of_nodes()));
+    int far = 0;
+    for (const std::vector<double>& row : u) {
+      const KMDataMeshNode* n = mesh.look_for_node(int(row[0]));
+      ASSERT_TRUE(n);
+      EXPECT_NEAR(row[1], p * n->X() / E, 1e-6 * p * L / E) << "node " << row[0];
+      if (std::fabs(n->X() - L) < 1e-12) ++far;
+    }
+    EXPECT_GT(far, 0);
+    const auto rf = datRows(dat, "total force");
+    ASSERT_EQ(rf.size(), 1u) << dat;
+    EXPECT_NEAR(rf[0][0], -p * A, 1e-6 * p * A);
+  }
+}
+
+TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
+  KMESHDataMesh mesh(1, true);
+  // Master side: two triangles on the unit square z = 0 and a tetrahedron under the first.
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(1, 1, 0, 3);
+  mesh.add_node_and_id(0, 1, 0, 4);
+  mesh.add_node_and_id(0.2, 0.2, -1, 5);
+  mesh.add_face_and_id(1, 2, 3, 1);
+  mesh.add_face_and_id(1, 3, 4, 2);
+  const KMDataVolume* tet = mesh.add_volume_and_id(1, 2, 3, 5, 3);
+  const_cast<KMDataVolume*>(tet)->setPrimary(true);
+  // Tied side: a 3 x 3 grid of its own nodes at z = 0, split into eight triangles, plus one
+  // triangle that uses master node 2.
+  int id = 10;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) mesh.add_node_and_id(0.5 * i, 0.5 * j, 0, id++);
+  int face = 20;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int a = 10 + 3 * j + i;
+      mesh.add_face_and_id(a, a + 1, a + 4, face++);
+      mesh.add_face_and_id(a, a + 4, a + 3, face++);
+    }
+  mesh.add_face_and_id(11, 2, 12, face++);
+  KMESHDataGroup tied(3, &mesh, KMDataElem_Face), master(-3, &mesh, KMDataElem_Face);
+  for (int f = 20; f < face; ++f) tied.add_id(f);
+  master.add_id(1);
+  master.add_id(2);
+  tied.set_group_type(GUIGroupTied);
+  master.set_group_type(GUIGroupTiedMaster);
+  tied.set_internal_name("Face_1");
+  tied.set_ndofs(3);
+  tied.setMeshTopoType(kvMsh::MeshTopoSolid);
+  // A bonded contact whose master lies far away, and one without a master.
+  mesh.add_node_and_id(5, 5, 5, 40);
+  mesh.add_node_and_id(6, 5, 5, 41);
+  mesh.add_node_and_id(5, 6, 5, 42);
+  mesh.add_face_and_id(40, 41, 42, 50);
+  KMESHDataGroup far(4, &mesh, KMDataElem_Face), farMaster(-4, &mesh, KMDataElem_Face), lonely(6, &mesh, KMDataElem_Face);
+  far.add_id(20);
+  farMaster.add_id(50);
+  lonely.add_id(21);
+  far.set_group_type(GUIGroupTied);
+  farMaster.set_group_type(GUIGroupTiedMaster);
+  lonely.set_group_type(GUIGroupTied);
+  far.set_internal_name("Far");
+  // A sliding pair: target nodes 10, 11 at id 5, master face 1 (side of the tetrahedron) at -5;
+  // a target without master at 7.
+  KMESHDataGroup target(5, &mesh, KMDataElem_Node), slide(-5, &mesh, KMDataElem_Face), alone(7, &mesh, KMDataElem_Node);
+  target.add_id(11);
+  target.add_id(10);
+  alone.add_id(12);
+  slide.add_id(1);
+  const std::vector<std::vector<unsigned>> sides = tet->getSubmeshCornerNodes();
+  unsigned short side = 0;
+  for (std::size_t k = 0; k < sides.size(); ++k)
+    if (sides[k] == std::vector<unsigned>{1, 2, 3}) side = (unsigned short)(k + 1);
+  slide.setContactSurfaceData({{3, side}});
+  target.set_group_type(GUIGroupContactTarget);
+  alone.set_group_type(GUIGroupContactTarget);
+  slide.set_group_type(GUIGroupContactMaster);
+
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(path("contact.msh"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {&tied, &master, &far, &farMaster, &lonely}) writer.add_mesh_ce_group(g->get_id(), g);
+  for (KMESHDataGroup* g : {&target, &slide, &alone}) writer.add_mesh_contact_group(g);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  std::string messages;
+  for (const std::string& m : writer.get_messages()) messages += m + "\n";
+  EXPECT_NE(messages.find("No contact nodes detected for \"Far\" ID=(4)"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("contact pair 7"), std::string::npos) << messages;
+  EXPECT_EQ(writer.get_ce_group_count(), 0);
+
+  const std::string text = readFile(path("contact.msh"));
+  // The tetrahedron is written on the nodes 1, 2, 5, 3: its face on the nodes 1, 2 and 3 is
+  // FrontISTR's face 2 (file corners 1, 2 and 4).
+  EXPECT_NE(text.find("!ELEMENT, TYPE=341\n3,          1,          2,          5,          3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("!SGROUP, SGRP=MASTER_5\n         3, 2\n!NGROUP, NGRP=TARGET_5\n        10,         11, \n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("!CONTACT PAIR, NAME=ID_5\n"), std::string::npos);
+  EXPECT_EQ(text.find("NAME=ID_7"), std::string::npos);
+  // One equation per tied node (not node 2, a master node) and dof; terms reproduce its place.
+  const std::vector<std::string> l = lines(text);
+  std::set<long> slaves;
+  int equations = 0;
+  for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+    if (l[k].find(",1.0") == std::string::npos) continue;
+    const std::vector<std::string> t = tokens(l[k]);
+    ASSERT_EQ((t.size() - 3) % 3, 0u);
+    const int terms = 1 + int(t.size() - 3) / 3;
+    EXPECT_EQ(std::stoi(l[k - 1]), terms);
+    const KMDataMeshNode* s = mesh.look_for_node(std::stoi(t[0]));
+    double x = 0, y = 0, z = 0, sum = 0;
+    for (std::size_t j = 3; j < t.size(); j += 3) {
+      const KMDataMeshNode* m = mesh.look_for_node(std::stoi(t[j]));
+      const double c = -std::stod(t[j + 2]);
+      EXPECT_EQ(t[j + 1], t[1]);
+      x += c * m->X(), y += c * m->Y(), z += c * m->Z(), sum += c;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+    EXPECT_NEAR(std::hypot(x - s->X(), y - s->Y(), z - s->Z()), 0.0, 1e-12) << l[k];
+    slaves.insert(std::stol(t[0]));
+    ++equations;
+  }
+  EXPECT_EQ(slaves, (std::set<long>{10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(equations, 27);
+  EXPECT_EQ(text.find("name=Far"), std::string::npos);
+}
+
+TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_node_and_id(0, 0, 1, 4);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 3, 2, 4, 1))->setPrimary(true);
+  const std::string file = path("fail.msh");
+  writeFile(file, "previous\n");
+
+  KMESHDataGroup zero(0, &mesh, KMDataElem_Node);
+  zero.add_id(1);
+  zero.set_group_type(GUIGroupBoundary);
+  {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.add_mesh_bc_group(&zero);
+    EXPECT_THROW(writer.Execute(false), std::runtime_error);
+    EXPECT_EQ(writer.get_bc_group_count(), 1);
+  }
+  EXPECT_EQ(readFile(file), "previous\n");
+
+  {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(path("no-such-folder/x.msh"));
+    writer.set_mesh(&mesh);
+    EXPECT_THROW(writer.Execute(false), std::runtime_error);
+  }
+
+  // A full device: writes beyond a small file size limit fail.
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int k = 0; k < 3000; ++k) mesh.add_node_and_id(k, 1, 2, 10 + k);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool threw = false;
+  try {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    writer.Execute(false);
+  } catch (const std::runtime_error&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(readFile(file), "previous\n");
+}

@@ -1,0 +1,265 @@
+#include "SolverMeshTestSupport.h"
+
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+namespace SolverMeshTest {
+
+namespace {
+
+const char* kBoxScript = R"PY(
+import sys, gmsh
+kind, order, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.model.add('box')
+gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+occ = gmsh.model.occ
+if kind == 'prism':
+    s = occ.addRectangle(0, 0, 0, 2, 1)
+    occ.extrude([(2, s)], 0, 0, 1, numElements=[2], recombine=True)
+    occ.synchronize()
+    gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
+else:
+    occ.addBox(0, 0, 0, 2, 1, 1)
+    occ.synchronize()
+    if kind == 'hex':
+        for d, c in gmsh.model.getEntities(1):
+            gmsh.model.mesh.setTransfiniteCurve(c, 3)
+        for d, s in gmsh.model.getEntities(2):
+            gmsh.model.mesh.setTransfiniteSurface(s)
+            gmsh.model.mesh.setRecombine(2, s)
+        for d, v in gmsh.model.getEntities(3):
+            gmsh.model.mesh.setTransfiniteVolume(v)
+    else:
+        gmsh.option.setNumber('Mesh.MeshSizeMax', 0.45)
+gmsh.model.mesh.generate(3)
+if order == 2:
+    gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+    gmsh.model.mesh.setOrder(2)
+tags, coords, _ = gmsh.model.mesh.getNodes()
+with open(out, 'w') as f:
+    for k, t in enumerate(tags):
+        f.write('n %d %r %r %r\n' % (t, coords[3 * k], coords[3 * k + 1], coords[3 * k + 2]))
+    for dim in (3, 2):
+        types, etags, enodes = gmsh.model.mesh.getElements(dim)
+        for t, et, en in zip(types, etags, enodes):
+            nn = gmsh.model.mesh.getElementProperties(t)[3]
+            # Without face centres: 18-node prisms keep their first 15 nodes, 9-node quadrangles 8.
+            keep, code = {18: (15, 13), 10: (8, 16)}.get(t, (nn, t))
+            for k in range(len(et)):
+                f.write('e %d %d %s\n' % (dim, code, ' '.join(str(int(x)) for x in en[k * nn:k * nn + keep])))
+gmsh.finalize()
+)PY";
+
+KMDataNodeOrder::Shape gmshShape(int type) {
+  using namespace KMDataNodeOrder;
+  switch (type) {
+    case 2: return Tri3;
+    case 3: return Quad4;
+    case 9: return Tri6;
+    case 16: return Quad8;
+    case 4: return Tet4;
+    case 11: return Tet10;
+    case 5: return Hex8;
+    case 17: return Hex20;
+    case 12: return Hex27;
+    case 6: return Penta6;
+    case 13: return Penta15;
+    case 7: return Pyr5;
+    case 19: return Pyr13;
+    default: return NoShape;
+  }
+}
+
+P sub(const P& a, const P& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+P cross(const P& a, const P& b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
+double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout) {
+  static int counter = 0;
+  const std::string file = DriverTest::scratch("python", "script" + std::to_string(++counter) + ".py");
+  DriverTest::writeFile(file, script);
+  std::vector<std::string> argv = {KORVAN_PYTHON3, file};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const DriverTest::Run r = DriverTest::run(argv, timeout);
+  ok = r.ok;
+  return r.ok ? r.out : r.out + r.err;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> r;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) r.push_back(line);
+  return r;
+}
+
+std::vector<std::string> tokens(const std::string& line, bool commas) {
+  std::string s = line;
+  if (commas) std::replace(s.begin(), s.end(), ',', ' ');
+  std::istringstream in(s);
+  std::vector<std::string> r;
+  std::string t;
+  while (in >> t) r.push_back(t);
+  return r;
+}
+
+void pairFaces(KMESHDataMesh& mesh) {
+  std::map<long, std::vector<const KMDataMeshElem*>> byNode;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+    const KMDataMeshElem* v = it->next();
+    for (unsigned id : v->getCornerNodeIds()) byNode[long(id)].push_back(v);
+  }
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+    const KMDataMeshElem* f = it->next();
+    std::vector<unsigned> corners = f->getCornerNodeIds();
+    std::sort(corners.begin(), corners.end());
+    bool done = false;
+    for (const KMDataMeshElem* v : byNode[long(corners[0])]) {
+      const std::vector<std::vector<unsigned>> sides = v->getSubmeshCornerNodes();
+      for (std::size_t i = 0; i < sides.size() && !done; ++i)
+        if (std::includes(sides[i].begin(), sides[i].end(), corners.begin(), corners.end())) {
+          f->set_paired_volume(std::uint64_t(v->get_id()));
+          f->set_paired_face((unsigned short)(i + 1));
+          done = true;
+        }
+      if (done) break;
+    }
+  }
+}
+
+Box makeBox(const std::string& kind, int order, bool gaps, const std::string& dir) {
+  Box box;
+  const std::string file = DriverTest::scratch(dir, kind + std::to_string(order) + ".txt");
+  bool ok = false;
+  const std::string out = python(kBoxScript, {kind, std::to_string(order), file}, ok);
+  if (!ok) {
+    box.error = "gmsh failed: " + out;
+    return box;
+  }
+  box.mesh.reset(new KMESHDataMesh(1, true));
+  box.mesh->set_dimension(3);
+  KMESHDataMesh& mesh = *box.mesh;
+  std::map<long, long> nodeId;
+  int k = 0;
+  struct FaceRow {
+    int id;
+    std::vector<int> nodes;
+  };
+  std::vector<FaceRow> faces;
+  for (const std::string& line : lines(DriverTest::readFile(file))) {
+    const std::vector<std::string> t = tokens(line, false);
+    if (t.empty()) continue;
+    if (t[0] == "n") {
+      const long tag = std::stol(t[1]);
+      const long id = gaps ? 3 * tag + 4 : tag;
+      nodeId[tag] = id;
+      mesh.add_node_and_id(std::stod(t[2]), std::stod(t[3]), std::stod(t[4]), int(id));
+      continue;
+    }
+    const KMDataNodeOrder::Shape shape = gmshShape(std::stoi(t[2]));
+    if (shape == KMDataNodeOrder::NoShape) {
+      box.error = "unexpected gmsh element type " + t[2];
+      return box;
+    }
+    std::vector<int> fileIds;
+    for (std::size_t i = 3; i < t.size(); ++i) fileIds.push_back(int(nodeId[std::stol(t[i])]));
+    const std::vector<int> ids = KMDataNodeOrder::mesh_node_ids(KMDataNodeOrder::Gmsh, shape, fileIds);
+    ++k;
+    const int id = gaps ? 5 * k + 2 : k;
+    const KMDataMeshElem* e = MeshVaultUtils::add_element(&mesh, shape, ids.data(), id);
+    if (!e) {
+      box.error = "element " + line + " refused";
+      return box;
+    }
+    if (t[1] == "3") const_cast<KMDataMeshElem*>(e)->setPrimary(true);
+    else faces.push_back({id, ids});
+  }
+  pairFaces(mesh);
+  const double where[6][2] = {{0, 0}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+  for (const FaceRow& f : faces) {
+    for (int side = 0; side < 6; ++side) {
+      bool on = true;
+      for (int n : f.nodes) {
+        const KMDataMeshNode* p = mesh.look_for_node(n);
+        const double c = where[side][0] == 0 ? p->X() : where[side][0] == 1 ? p->Y() : p->Z();
+        on = on && std::fabs(c - where[side][1]) < 1e-12;
+      }
+      if (on) box.sideFaces[side + 1].push_back(f.id);
+    }
+  }
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* p = it->next();
+    for (int side = 0; side < 6; ++side) {
+      const double c = where[side][0] == 0 ? p->X() : where[side][0] == 1 ? p->Y() : p->Z();
+      if (std::fabs(c - where[side][1]) < 1e-12) box.sideNodes[side + 1].push_back(int(p->get_id()));
+    }
+  }
+  for (auto& [side, ids] : box.sideNodes) std::sort(ids.begin(), ids.end());
+  return box;
+}
+
+std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId) {
+  std::vector<std::unique_ptr<KMESHDataGroup>> groups;
+  for (const auto& [side, faces] : box.sideFaces) {
+    std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(firstId + side - 1, box.mesh.get(), KMDataElem_Face));
+    for (int f : faces) g->add_id(f);
+    g->is_surface = true;
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name(("Side " + std::to_string(side)).c_str());
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+double cornerVolume(const std::vector<P>& p, int corners, const std::string& handed) {
+  typedef std::vector<std::vector<int>> Faces;
+  static const Faces tet = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+  static const Faces pyr = {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+  static const Faces prism = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+  static const Faces wedge = {{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}};
+  static const Faces hex = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  const Faces* faces = corners == 4 ? &tet : corners == 5 ? &pyr : corners == 6 ? (handed == "vtk" ? &wedge : &prism)
+                                                                    : corners == 8 ? &hex : nullptr;
+  if (!faces || int(p.size()) < corners) return 0;
+  double v = 0;
+  for (const std::vector<int>& f : *faces)
+    for (std::size_t i = 1; i + 1 < f.size(); ++i) v += dot(p[std::size_t(f[0])], cross(p[std::size_t(f[i])], p[std::size_t(f[i + 1])]));
+  return v / 6.0;
+}
+
+std::string checkCell(const std::vector<P>& p, const Layout& l) {
+  std::ostringstream problems;
+  if (int(p.size()) != l.corners + int(l.mids.size())) {
+    problems << p.size() << " nodes instead of " << l.corners + l.mids.size() << "; ";
+    return problems.str();
+  }
+  if (l.solid) {
+    const double v = cornerVolume(p, l.corners, l.handed);
+    if (!(v > 0)) problems << "volume " << v << "; ";
+  }
+  for (std::size_t k = 0; k < l.mids.size(); ++k) {
+    const P& a = p[std::size_t(l.mids[k].first - 1)];
+    const P& b = p[std::size_t(l.mids[k].second - 1)];
+    const P& m = p[std::size_t(l.corners) + k];
+    const P d = sub(m, {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
+    if (std::sqrt(dot(d, d)) > 1e-9) problems << "node " << l.corners + k + 1 << " off its edge; ";
+  }
+  return problems.str();
+}
+
+}  // namespace SolverMeshTest

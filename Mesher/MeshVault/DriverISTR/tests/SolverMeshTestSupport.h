@@ -1,0 +1,69 @@
+#pragma once
+
+// What the solver-mesh writer tests share: a box meshed by gmsh (tetrahedra, hexahedra or
+// prisms, linear or quadratic) with its six sides as boundary faces that know their owner
+// volume and side, and a checker of written cells against a format's documented layout.
+
+#include "KMDataNodeOrder.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KMESHDataMesh;
+class KMESHDataGroup;
+
+namespace SolverMeshTest {
+
+typedef std::array<double, 3> P;
+
+/// A box [0, 2] x [0, 1] x [0, 1] meshed by gmsh: `kind` "tet", "hex" or "prism", `order` 1 or 2
+/// (quadratic elements without face or centre nodes). Node ids are 3 * gmsh tag + 4 and
+/// element ids 5 * k + 2 when `gaps`, else dense from 1. Volumes are primary; the boundary
+/// faces are elements of their own (not primary) with their owner volume and side (the owner's
+/// side order), sides numbered 1 (x = 0), 2 (x = 2), 3 (y = 0), 4 (y = 1), 5 (z = 0), 6 (z = 1).
+struct Box {
+  std::unique_ptr<KMESHDataMesh> mesh;
+  std::map<int, std::vector<int>> sideFaces;  ///< side -> face element ids
+  std::map<int, std::vector<int>> sideNodes;  ///< side -> node ids
+  double volume = 2.0;
+  std::string error;  ///< why the box could not be made
+};
+Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box");
+
+/// The box's side groups as boundary-condition groups with ids 1 to 6 (faces, surface flag set)
+/// named "Side_<k>"; the groups belong to the caller.
+std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId = 1);
+
+/// Sets the owner pair of every face of the mesh that lies on a side of a volume (26.109's
+/// rule: the first owner in storage order, the lowest side).
+void pairFaces(KMESHDataMesh& mesh);
+
+/// A documented layout: the number of corners, whether the corners are right-handed ("rh") or
+/// VTK's ("vtk", whose wedge is mirrored), and the mid-node of each later position as the two
+/// corners (1-based) it halves.
+struct Layout {
+  int corners;
+  std::string handed = "rh";
+  std::vector<std::pair<int, int>> mids;
+  bool solid = true;  ///< false for faces and lines: no volume to check
+};
+
+/// The signed volume of the corners (first `corners` points) of a linear cell of 4 (tet),
+/// 5 (pyramid), 6 (prism) or 8 (hex) corners in the given handedness.
+double cornerVolume(const std::vector<P>& pts, int corners, const std::string& handed);
+
+/// Problems of one written cell (empty: positive volume and every mid-node at its place).
+std::string checkCell(const std::vector<P>& pts, const Layout& layout);
+
+/// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
+std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);
+
+/// Lines of a text.
+std::vector<std::string> lines(const std::string& text);
+/// Whitespace- or comma-separated tokens of a line.
+std::vector<std::string> tokens(const std::string& line, bool commas = true);
+
+}  // namespace SolverMeshTest

@@ -1,0 +1,258 @@
+#include "DriverVTKUnstructuredGrid_Write.h"
+
+#include "KMDataCellUtility.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
+
+#include <vtkCellData.h>
+#include <vtkCellType.h>
+#include <vtkDoubleArray.h>
+#include <vtkExtractUnstructuredGridPiece.h>
+#include <vtkIdList.h>
+#include <vtkIntArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkXMLPUnstructuredGridWriter.h>
+#include <vtkXMLUnstructuredGridWriter.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace KMDataNodeOrder;
+
+TransferFemMesh::Status DriverVTKUnstructuredGrid_Write::Execute(bool compress) {
+  myCompression = compress;
+  myMessages.clear();
+  if (!myMesh) return add_mesh_message("NULL mesh", true);
+  if (myMesh->get_num_elements() < 1) return add_mesh_message("Empty mesh (no elements)", true);
+  if (write_nodal_data(myFile, number_of_pieces) != 1) return add_mesh_message("VTK export: cannot write " + myFile, true);
+  if (mySkipped > 0)
+    return add_mesh_message("VTK export: " + std::to_string(mySkipped) + " element(s) without a VTK cell type were written as empty cells",
+                            false);
+  return TRANSFER_OK;
+}
+
+long long DriverVTKUnstructuredGrid_Write::point_of(long long id) const {
+  if (id < 1 || id > (long long)myNodeMap.size()) return -1;
+  return myNodeMap[std::size_t(id - 1)];
+}
+
+void DriverVTKUnstructuredGrid_Write::nodes_to_vtk() {
+  const int n = myMesh->get_number_of_nodes();
+  vtkNew<vtkPoints> points;
+  vtkNew<vtkDoubleArray> data;
+  data->SetNumberOfComponents(3);
+  data->SetNumberOfTuples(n);
+  myNodeMap.assign(std::size_t(myMesh->get_max_node_id() > 0 ? myMesh->get_max_node_id() : 0), -1);
+  long long k = 0;
+  for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* node = it->next();
+    if (node->get_id() >= 1 && node->get_id() <= (long)myNodeMap.size()) myNodeMap[std::size_t(node->get_id() - 1)] = k;
+    const double p[3] = {node->X(), node->Y(), node->Z()};
+    data->SetTypedTuple(k++, p);
+  }
+  myPoints = k;
+  points->SetData(data);
+  grid->SetPoints(points);
+}
+
+void DriverVTKUnstructuredGrid_Write::cells(bool parallel) {
+  const vtkIdType count = myMesh->get_num_elements();
+  grid->AllocateExact(count, count * 4);
+  vtkNew<vtkIntArray> elementId, subdomain, processor;
+  elementId->SetName("element_id");
+  subdomain->SetName("subdomain_id");
+  processor->SetName("processor_id");
+  for (vtkIntArray* a : {elementId.Get(), subdomain.Get(), processor.Get()}) a->Allocate(count);
+  std::vector<vtkIdType> ids;
+  std::vector<vtkIdType> faces;
+  mySkipped = 0;
+  auto point = [&](const KMDataMeshNode* n) {
+    long long p = n ? point_of(n->get_id()) : -1;
+    if (p < 0 && n) {
+      p = grid->GetPoints()->InsertNextPoint(n->X(), n->Y(), n->Z());
+      if (n->get_id() >= 1) {
+        if ((long long)myNodeMap.size() < n->get_id()) myNodeMap.resize(std::size_t(n->get_id()), -1);
+        myNodeMap[std::size_t(n->get_id() - 1)] = p;
+      }
+    }
+    return vtkIdType(p);
+  };
+  for (KMDataElemIteratorPtr it = myMesh->get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    const long long type = DriverVTKIO::vtk_type_of(e);
+    ids.clear();
+    if (type == VTK_POLYHEDRON) {
+      KMDataCellUtility tool;
+      tool.set_cell(e, false);
+      tool.set_external_face_normal();
+      faces.clear();
+      std::vector<const KMDataMeshNode*> distinct;
+      for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+        const int nn = tool.get_facenodes_count(f);
+        const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+        faces.push_back(nn);
+        // VTK wants the face nodes so that the normal points out of the cell.
+        for (int k = 0; k < nn; ++k) faces.push_back(point(fn[k]));
+      }
+      for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+        const vtkIdType p = point(e->get_mesh_node(i));
+        if (std::find(ids.begin(), ids.end(), p) == ids.end()) ids.push_back(p);
+      }
+      grid->InsertNextCell(VTK_POLYHEDRON, vtkIdType(ids.size()), ids.data(), tool.get_number_of_faces(), faces.data());
+    } else {
+      const Shape s = shape_of(e);
+      const std::vector<int>& order = to_file(Vtk, s);
+      if (!order.empty()) {
+        for (int k : order) ids.push_back(point(e->get_mesh_node(k)));
+      } else {
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) ids.push_back(point(e->get_mesh_node(i)));
+      }
+      if (type == VTK_EMPTY_CELL) ++mySkipped;
+      grid->InsertNextCell(int(type), vtkIdType(ids.size()), ids.data());
+    }
+    elementId->InsertNextValue(int(e->get_id() - 1));
+    subdomain->InsertNextValue(e->get_subdomain_id());
+    processor->InsertNextValue(e->get_processor_id());
+  }
+  if (parallel) {
+    grid->GetCellData()->AddArray(elementId);
+    grid->GetCellData()->AddArray(subdomain);
+    grid->GetCellData()->AddArray(processor);
+  } else {
+    grid->GetCellData()->AddArray(subdomain);
+    grid->GetCellData()->AddArray(elementId);
+  }
+}
+
+namespace {
+
+// A new directory beside `target` for the files of one write; empty on failure.
+std::string tempDirBeside(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
+  std::string tmpl = dir + "/.korvan-vtk-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return std::string();
+  return std::string(buf.data());
+}
+
+void removeDir(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string p = dir + "/" + name;
+      struct stat st;
+      if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        removeDir(p);
+      else
+        ::unlink(p.c_str());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(dir.c_str());
+}
+
+}  // namespace
+
+int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, unsigned pieces) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot);
+  bool parallel = false;
+  if (ext == ".pvtu")
+    parallel = true;
+  else if (ext != ".vtu" && pieces != 1)
+    throw std::runtime_error("The file extension is not supported.");
+  myParallel = parallel;
+  grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  myNodeMap.clear();
+  nodes_to_vtk();
+  cells(parallel);
+
+  const std::size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string temp = tempDirBeside(path);
+  if (temp.empty() || base.empty()) return 0;
+  int ok = 0;
+  if (!parallel) {
+    vtkNew<vtkXMLUnstructuredGridWriter> w;
+    w->SetFileName((temp + "/" + base).c_str());
+    w->SetInputData(grid);
+    w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
+    if (myCompression) w->SetCompressorTypeToZLib();
+    ok = w->Write();
+  } else {
+    vtkNew<vtkXMLPUnstructuredGridWriter> w;
+    w->SetNumberOfPieces(int(pieces));
+    w->SetStartPiece(0);
+    w->SetEndPiece(int(pieces) - 1);
+    w->SetGhostLevel(1);
+    w->SetFileName((temp + "/" + base).c_str());
+    // Each piece file holds its share of the cells (and one layer of ghost cells), not the
+    // whole grid.
+    vtkNew<vtkExtractUnstructuredGridPiece> pieceOf;
+    pieceOf->SetInputData(grid);
+    w->SetInputConnection(pieceOf->GetOutputPort());
+    w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
+    if (myCompression) w->SetCompressorTypeToZLib();
+    ok = w->Write();
+  }
+  if (ok == 1) {
+    // Move every file that was written (the summary last) into place.
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(temp.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(d);
+    }
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+      return (a == base) < (b == base) || ((a == base) == (b == base) && a < b);
+    });
+    for (const std::string& name : names) {
+      struct stat st;
+      if (::lstat((temp + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        removeDir(dir + "/" + name);
+      }
+      ::chmod((temp + "/" + name).c_str(), 0644);
+      if (std::rename((temp + "/" + name).c_str(), (dir + "/" + name).c_str()) != 0) ok = 0;
+    }
+  }
+  removeDir(temp);
+  return ok == 1 ? 1 : 0;
+}
+
+void DriverVTKUnstructuredGrid_Write::node_values_to_vtk(const std::string& name, const std::vector<double>& values) {
+  vtkNew<vtkDoubleArray> a;
+  a->SetName(name.c_str());
+  a->SetNumberOfComponents(1);
+  if ((long long)values.size() != myPoints) return;
+  a->SetNumberOfTuples(vtkIdType(values.size()));
+  for (std::size_t k = 0; k < values.size(); ++k) a->SetValue(vtkIdType(k), values[k]);
+  grid->GetPointData()->AddArray(a);
+}
+
+void DriverVTKUnstructuredGrid_Write::get_local_node_values(std::vector<int>& out, unsigned long column,
+                                                            const std::vector<int>& values,
+                                                            const std::vector<std::string>& names) {
+  out.assign(std::size_t(myPoints), 0);
+  if (names.empty() || column >= names.size()) return;
+  const std::size_t width = names.size();
+  const int n = myMesh ? myMesh->get_number_of_nodes() : 0;
+  for (int i = 0; i < n; ++i) {
+    const long long p = point_of(i + 1);
+    const std::size_t at = column + std::size_t(i) * width;
+    if (p >= 0 && p < myPoints && at < values.size()) out[std::size_t(p)] = values[at];
+  }
+}

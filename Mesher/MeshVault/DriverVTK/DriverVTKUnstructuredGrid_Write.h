@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DriverVTKIO.h"
+#include "TransferKMDataMesh.h"
+
+#include <string>
+#include <vector>
+
+/// Writes the data mesh as a VTK XML unstructured grid (".vtu") or a parallel set (".pvtu" and
+/// its piece files): every element as a cell of its VTK type, the nodes in VTK's order, with
+/// per-cell element, subdomain (and processor) numbers. The files are written beside their
+/// targets and moved over them when complete.
+class DriverVTKUnstructuredGrid_Write : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
+public:
+  DriverVTKUnstructuredGrid_Write() = default;
+
+  Status Execute(bool compress) override;
+  void set_compression(bool on) { myCompression = on; }
+  vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
+  /// Builds the grid and writes the file(s); 1 when written, 0 when VTK could not write them.
+  int write_nodal_data(const std::string& path, unsigned pieces);
+  void nodes_to_vtk();
+  void cells_to_vtu() { cells(false); }
+  void cells_to_pvtu() { cells(true); }
+  /// A point-data array of one value per point, when the list has exactly that many values.
+  void node_values_to_vtk(const std::string& name, const std::vector<double>& values);
+  /// `values` holds one row per node (row i for node id i + 1) and one column per name; `out`
+  /// receives, per point, the value of its node in `column`.
+  void get_local_node_values(std::vector<int>& out, unsigned long column, const std::vector<int>& values,
+                             const std::vector<std::string>& names);
+  /// The point index of a node id, -1 when the node is not in the grid.
+  long long point_of(long long nodeId) const;
+
+  unsigned number_of_pieces = 1;
+
+private:
+  void cells(bool parallel);
+  bool myCompression = false;
+  bool myParallel = false;
+  std::vector<long long> myNodeMap;  ///< node id - 1 -> point index, -1 when absent
+  long long myPoints = 0;
+  long long mySkipped = 0;
+};

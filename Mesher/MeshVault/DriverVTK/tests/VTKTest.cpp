@@ -1,0 +1,161 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "DriverVTKUnstructuredGrid_Read.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+
+#include <vtkCellType.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace DriverTest;
+
+namespace {
+std::string path(const std::string& name) { return scratch("vtk", name); }
+
+std::vector<int> nodeIds(const KMDataMeshElem* e) {
+  std::vector<int> ids;
+  for (int i = 0; i < e->get_number_of_nodes(); ++i) ids.push_back(int(e->get_mesh_node(i)->get_id()));
+  return ids;
+}
+}  // namespace
+
+TEST(VTKDriver, CellTypeMaps) {
+  const kvMsh::DriverVTKIO::ElementMaps& m = kvMsh::DriverVTKIO::element_maps();
+  EXPECT_EQ(m.vtk_type(KMDataEntity_Pentahedron), VTK_WEDGE);
+  EXPECT_EQ(m.vtk_type(KMDataEntity_QuadraticPyramid), VTK_QUADRATIC_PYRAMID);
+  EXPECT_EQ(m.vtk_type(KMDataEntity_HexagonalPrism), VTK_EMPTY_CELL);
+  EXPECT_EQ(m.entity(VTK_PYRAMID), KMDataEntity_Pyramid);
+  EXPECT_EQ(m.entity(VTK_PIXEL), 25);
+  kvMsh::DriverVTKIO::ElementMaps own;
+  own.associate(KMDataEntity_Edge, VTK_LINE);
+  own.associate(KMDataEntity_Edge, VTK_POLY_LINE);
+  EXPECT_EQ(own.entity(VTK_LINE), KMDataEntity_Edge);
+  EXPECT_EQ(own.vtk_type(KMDataEntity_Edge), VTK_POLY_LINE);
+}
+
+TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
+  KMESHDataMesh mesh(7, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  int s = 0;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) it->next()->set_subdomain_id(++s * 3);
+  for (bool compress : {false, true}) {
+    const std::string file = path(compress ? "all-z.vtu" : "all.vtu");
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(file);
+    writer.set_mesh(&mesh);
+    ASSERT_EQ(writer.Execute(compress), TRANSFER_OK) << writer.get_mesh_error()->comment;
+    if (compress)
+      EXPECT_NE(readFile(file).find("vtkZLibDataCompressor"), std::string::npos);
+    else
+      EXPECT_NE(readFile(file).find("format=\"ascii\""), std::string::npos);
+    const DriverTest::Run r = peer({"vtk", file});
+    ASSERT_TRUE(r.ok) << r.err;
+    EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+
+    KMESHDataMesh back(8, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(file);
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+    for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
+      const KMDataMeshNode* a = mesh.look_for_node(id);
+      const KMDataMeshNode* b = back.look_for_node(id);
+      EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
+    }
+    for (const FixtureElement& x : all) {
+      const KMDataMeshElem* a = mesh.look_for_element(x.id);
+      const KMDataMeshElem* b = back.look_for_element(x.id);
+      ASSERT_TRUE(b) << x.kind;
+      EXPECT_EQ(b->GetEntityType(), a->GetEntityType()) << x.kind;
+      if (x.kind != "polyhedron") {
+        EXPECT_EQ(nodeIds(b), nodeIds(a)) << x.kind;
+      }
+      EXPECT_NEAR(measureOf(b), measureOf(a), 1e-12) << x.kind;
+      EXPECT_EQ(b->get_subdomain_id(), a->get_subdomain_id()) << x.kind;
+    }
+  }
+  // meshio reads the same cells (meshio 5.0 takes no polyhedra beside other cells and knows no
+  // dimension of quadratic pyramids and wedges).
+  KMESHDataMesh plain(9, true);
+  for (const FixtureElement& x : buildAllKinds(plain, false))
+    if (x.kind == "quadratic pyramid" || x.kind == "quadratic pentahedron") plain.RemoveFreeElement(plain.look_for_element(x.id));
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("plain.vtu"));
+  writer.set_mesh(&plain);
+  ASSERT_EQ(writer.Execute(true), TRANSFER_OK);
+  const DriverTest::Run m = peer({"meshio", path("plain.vtu")});
+  ASSERT_TRUE(m.ok) << m.err;
+  for (const char* type : {"line|1|2", "line3|1|3", "triangle|1|3", "triangle6|1|6", "quad|1|4", "quad8|1|8", "tetra|1|4",
+                           "tetra10|1|10", "pyramid|1|5", "wedge|1|6", "hexahedron|1|8",
+                           "hexahedron20|1|20", "hexahedron27|1|27"})
+    EXPECT_NE(m.out.find(std::string("cells|") + type + "\n"), std::string::npos) << type << "\n" << m.out;
+}
+
+TEST(VTKDriver, ParallelSetsAndRefusals) {
+  KMESHDataMesh mesh(3, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("set.pvtu"));
+  writer.set_mesh(&mesh);
+  writer.number_of_pieces = 2;
+  ASSERT_EQ(writer.Execute(true), TRANSFER_OK);
+  EXPECT_NE(readFile(path("set.pvtu")).find("processor_id"), std::string::npos);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
+                                 "import vtk,sys\nr=vtk.vtkXMLPUnstructuredGridReader()\nr.SetFileName(sys.argv[1])\n"
+                                 "r.Update()\nprint(r.GetOutput().GetNumberOfCells())",
+                                 path("set.pvtu")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(std::stoi(r.out), int(all.size()));
+
+  DriverVTKUnstructuredGrid_Write bad;
+  bad.set_file_name(path("set.dat"));
+  bad.set_mesh(&mesh);
+  bad.number_of_pieces = 2;
+  EXPECT_THROW(bad.Execute(false), std::runtime_error);
+  KMESHDataMesh empty(4, true);
+  empty.add_node(0, 0, 0);
+  DriverVTKUnstructuredGrid_Write none;
+  none.set_file_name(path("none.vtu"));
+  none.set_mesh(&empty);
+  EXPECT_EQ(none.Execute(false), TRANSFER_FAIL);
+  EXPECT_EQ(none.get_mesh_error()->comment, "Empty mesh (no elements)");
+  EXPECT_FALSE(fileExists(path("none.vtu")));
+  DriverVTKUnstructuredGrid_Write noMesh;
+  EXPECT_EQ(noMesh.Execute(false), TRANSFER_FAIL);
+  EXPECT_EQ(noMesh.get_mesh_error()->comment, "NULL mesh");
+  DriverVTKUnstructuredGrid_Write unwritable;
+  unwritable.set_file_name(path("missing-dir/x.vtu"));
+  unwritable.set_mesh(&mesh);
+  EXPECT_EQ(unwritable.Execute(false), TRANSFER_FAIL);
+}
+
+TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("good.vtu"));
+  writer.set_mesh(&source);
+  writer.Execute(false);
+  const std::string good = readFile(path("good.vtu"));
+  std::string badPoint = good;
+  const std::size_t conn = badPoint.find("Name=\"connectivity\"");
+  badPoint.replace(badPoint.find('>', conn) + 1, 0, " 999999 ");
+  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
+           {"truncated", good.substr(0, good.size() / 2)}, {"not a grid", "solid x\n"}, {"empty", ""},
+           {"bad point id", badPoint}}) {
+    writeFile(path("hostile.vtu"), text);
+    KMESHDataMesh mesh(2, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(path("hostile.vtu"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
+    EXPECT_TRUE(mesh.look_for_node(77)) << what;
+  }
+}

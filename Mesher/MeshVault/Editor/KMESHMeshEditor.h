@@ -1,0 +1,93 @@
+#pragma once
+
+#include <NCollection_Sequence.hxx>
+#include <list>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "KMDataIterator.h"
+#include "KMDataMeshNode.h"
+#include "KMDataTypes.h"
+
+class KMESHDataMesh;
+class KMESHMesh;
+
+/// A link between two nodes: the node with the greater identifier first (on equal identifiers
+/// the first argument first). Pairs compare member by member, by address.
+struct KMESHPairedNodes : public std::pair<const KMDataMeshNode*, const KMDataMeshNode*> {
+  KMESHPairedNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2) {
+    if (n1 && n2 && n1->get_id() < n2->get_id()) std::swap(n1, n2);
+    first = n1;
+    second = n2;
+  }
+};
+
+typedef std::set<const KMDataMeshElem*, TIDCompare> TIDSortedElemSet;
+
+/// Changes an existing mesh: it creates and removes nodes and elements, keeps the standalone
+/// groups in step when elements are replaced, and tells which sub-shape holds an element. An
+/// editor is made on one mesh for a few operations; it owns nothing of the mesh. The two
+/// last-generated lists hold, in creation order, what the last operations created.
+class KMESHMeshEditor {
+ public:
+  explicit KMESHMeshEditor(KMESHMesh* mesh);
+  ~KMESHMeshEditor() = default;
+  KMESHMeshEditor(const KMESHMeshEditor&) = delete;
+  KMESHMeshEditor& operator=(const KMESHMeshEditor&) = delete;
+
+  KMESHMesh* get_mesh() const { return myMesh; }
+  KMESHDataMesh* get_data_mesh() const;
+  const NCollection_Sequence<const KMDataMeshElem*>& get_last_generated_nodes() const {
+    return last_generated_nodes;
+  }
+  const NCollection_Sequence<const KMDataMeshElem*>& get_last_generated_elements() const {
+    return last_generated_elements;
+  }
+  void clear_last_generated();
+
+  /// One node (at the first node's place) or element of `kind` on `nodes`, given in element
+  /// node order; `id` > 0 asks for that identifier. Null for a node count the kind does not
+  /// take, for a polygon flag on a volume, for 0D elements and balls, and when the data mesh
+  /// refuses. What is made is appended to the last-generated elements.
+  const KMDataMeshElem* add_element(const std::vector<const KMDataMeshNode*>& nodes,
+                                    KMDataElemType kind, bool isPoly, int id = 0,
+                                    double ballDiameter = 0.0);
+  /// The same by node identifiers; null, making nothing, when an identifier names no node.
+  const KMDataMeshElem* add_element(const std::vector<int>& nodeIds, KMDataElemType kind,
+                                    bool isPoly, int id = 0);
+  /// Deletes the nodes (with what is built on them) or the elements of the given identifiers;
+  /// the number deleted. Sub-meshes of vertices that lost a node re-check their state.
+  int remove(const std::list<int>& ids, bool areNodes);
+  /// Does nothing.
+  void build_0D_elem_on_all_nodes(const TIDSortedElemSet& elements, TIDSortedElemSet& all0DElements);
+  /// The shape index of the sub-mesh holding the node or element, 0 when there is none.
+  int find_shape_index(const KMDataMeshElem* element);
+
+  /// Whether some element of `kind` that uses `node` has it as a medium node.
+  static bool is_middle_node(const KMDataMeshNode* node, KMDataElemType kind);
+  /// The first face around `node1` in which `node2` is adjacent to it, not in `avoidSet` and,
+  /// when `elemSet` is not empty, in `elemSet`; null when there is none.
+  static const KMDataMeshElem* FindFaceInSet(const KMDataMeshNode* node1,
+                                             const KMDataMeshNode* node2,
+                                             const TIDSortedElemSet& elemSet,
+                                             const TIDSortedElemSet& avoidSet);
+
+  // Standalone groups of the data mesh kept in step with replaced elements.
+  static void add_elem_to_identical_groups(const KMDataMeshElem* newElement,
+                                           const KMDataMeshElem* templ, KMESHDataMesh* dataMesh);
+  static void delete_elem_from_groups(const KMDataMeshElem* element, KMESHDataMesh* dataMesh);
+  static void replace_elem_all_groups(const KMDataMeshElem* oldElement,
+                                      const KMDataMeshElem* newElement, KMESHDataMesh* dataMesh);
+  static void replace_elem_all_groups(const KMDataMeshElem* oldElement,
+                                      const std::vector<const KMDataMeshElem*>& newElements,
+                                      KMESHDataMesh* dataMesh);
+
+  /// An iterator over an element set (not copied: the set must outlive it).
+  static KMDataElemIteratorPtr elem_set_iterator(const TIDSortedElemSet& elements);
+
+ private:
+  KMESHMesh* myMesh;
+  NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
+  NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;
+};

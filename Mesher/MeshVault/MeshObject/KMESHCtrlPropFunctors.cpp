@@ -1,0 +1,113 @@
+#include "KMESHCtrlPropFunctors.h"
+
+#include <cmath>
+#include <set>
+
+#include "KMDataEdge.h"
+#include "KMDataFaceQuadByNodes.h"
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMESHTypedElements.h"
+
+namespace KMESH {
+namespace CtrlProp {
+
+double MeshAlgorFuncPointer::get_element_value(long id) {
+  myCurrentElement = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
+  TMeshVector3D points;
+  if (!get_element_points(int(id), points)) return 0.0;
+  return compute_round(get_points_value(points));
+}
+
+double MeshAlgorFuncPointer::get_points_value(const TMeshVector3D&) { return -1.0; }
+
+bool MeshAlgorFuncPointer::get_element_points(const KMDataMeshElem* element,
+                                              TMeshVector3D& points) {
+  points.Clear();
+  if (!element) return false;
+  points.Reserve(std::size_t(element->get_number_of_nodes()));
+  const bool interlaced =
+      element->is_quadratic_element() &&
+      (element->get_element_type() == KMDataElem_Edge || element->get_element_type() == KMDataElem_Face);
+  KMDataElemIteratorPtr it =
+      interlaced ? element->get_overlapped_nodes_elem_iter() : element->get_nodes_iterator();
+  while (it->more()) {
+    const KMDataMeshNode* n = static_cast<const KMDataMeshNode*>(it->next());
+    if (n) points.PushBack(gp_XYZ(n->X(), n->Y(), n->Z()));
+  }
+  return true;
+}
+
+bool MeshAlgorFuncPointer::get_element_points(int id, TMeshVector3D& points) const {
+  points.Clear();
+  if (!myMesh) return false;
+  const KMDataMeshElem* e = myMesh->look_for_element(id);
+  if (!e || e->get_element_type() != get_element_type()) return false;
+  return get_element_points(e, points);
+}
+
+void MeshAlgorFuncPointer::set_accuracy(long precision) {
+  myAccuracy = precision;
+  myAccuracyFactor = std::pow(10.0, double(precision));
+}
+
+double MeshAlgorFuncPointer::compute_round(const double& value) const {
+  if (myAccuracy < 0) return value;
+  double y = value * myAccuracyFactor + 0.5;
+  if (std::fabs(y) < 4503599627370496.0) y = std::floor(y);
+  return y / myAccuracyFactor;
+}
+
+void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& counts,
+                                              std::vector<double>& bounds,
+                                              const std::vector<int>& ids, const double* min_max,
+                                              bool logarithmic) {
+  const KMDataElemType type = get_element_type();
+  if (intervals <= 0 || !myMesh || int(type) < 0 || int(type) > 6) return;
+  if (typed_elements_count(myMesh, type) == 0) return;
+  // Every count starts at 0 (a reused vector keeps nothing of earlier runs).
+  counts.assign(std::size_t(intervals), 0);
+  bounds.assign(std::size_t(intervals) + 1, 0.0);
+  std::multiset<double> values;
+  auto gather = [&](long id) {
+    const double v = get_element_value(id);
+    if (!std::isnan(v)) values.insert(v);
+  };
+  if (ids.empty()) {
+    for (KMDataElemIteratorPtr it = typed_elements(myMesh, type); it->more();)
+      gather(it->next()->get_id());
+  } else {
+    for (int id : ids) gather(id);
+  }
+  if (values.empty()) return;
+  const std::size_t n = values.size();
+  const std::size_t last = std::size_t(intervals);
+  bounds[0] = min_max ? min_max[0] : *values.begin();
+  bounds[last] = min_max ? min_max[1] : *values.rbegin();
+  if (intervals == 1) {
+    counts[0] = int(n);
+    return;
+  }
+  if (bounds[0] == bounds[last]) {
+    counts.assign(1, int(n));
+    bounds = {bounds[0], bounds[last]};
+    return;
+  }
+  const double lo = bounds[0], hi = bounds[last];
+  const bool useLog = logarithmic && lo > 1e-7 && hi > 1e-7;
+  auto cursor = values.begin();
+  for (std::size_t i = 1; i <= last; ++i) {
+    const double r = double(i) / double(intervals);
+    bounds[i] = useLog ? std::pow(10.0, std::log10(lo) + (std::log10(hi) - std::log10(lo)) * r)
+                       : lo * (1.0 - r) + hi * r;
+    if (cursor != values.end() && *cursor <= bounds[i]) {
+      auto upper = values.upper_bound(bounds[i]);
+      counts[i - 1] = int(std::distance(cursor, upper));
+      cursor = upper;
+    }
+  }
+  counts[last - 1] += int(std::distance(cursor, values.end()));
+}
+
+}  // namespace CtrlProp
+}  // namespace KMESH

@@ -1,0 +1,562 @@
+#include "KMESHElementSeeker.h"
+
+#include <GC_MakeSegment.hxx>
+#include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <IntAna_IntConicQuad.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <IntAna_Quadric.hxx>
+#include <Standard_Failure.hxx>
+#include <gp.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pln.hxx>
+#include <cfloat>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <map>
+#include <ostream>
+
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMESHMeshEditor.h"
+#include "KMESHMeshSchemes.h"
+#include "KMESHOctreeNode.h"
+#include "KMESHTypedElements.h"
+
+bool TIDPtrCompare::operator()(const KMDataMeshElem* a, const KMDataMeshElem* b) const {
+  if (a->get_id() != b->get_id()) return a->get_id() < b->get_id();
+  return a < b;
+}
+
+namespace {
+
+gp_XYZ xyz(const KMDataMeshNode* n) { return n ? gp_XYZ(n->X(), n->Y(), n->Z()) : gp_XYZ(0, 0, 0); }
+
+/// One element's box, shared by every tree list that holds it.
+struct TElemBox {
+  Bnd_B3d box;
+  const KMDataMeshElem* element;
+  int ref_count;
+  static TElemBox* make(const KMDataMeshElem* e, double tolerance) {
+    TElemBox* b = new (Standard::Allocate(sizeof(TElemBox))) TElemBox{Bnd_B3d(), e, 1};
+    for (KMDataElemIteratorPtr it = e->get_nodes_iterator(); it->more();)
+      b->box.Add(xyz(static_cast<const KMDataMeshNode*>(it->next())));
+    b->box.Enlarge(std::fabs(tolerance));
+    return b;
+  }
+  static void release(TElemBox* b) {
+    if (--b->ref_count <= 0) {
+      b->~TElemBox();
+      Standard::Free(b);
+    }
+  }
+};
+
+bool boxesOverlap(const Bnd_B3d& a, const Bnd_B3d& b) {
+  const gp_XYZ ca = boxCentre(a), cb = boxCentre(b), ha = boxHalf(a), hb = boxHalf(b);
+  for (int k = 1; k <= 3; ++k)
+    if (std::fabs(ca.Coord(k) - cb.Coord(k)) > ha.Coord(k) + hb.Coord(k)) return false;
+  return true;
+}
+
+bool boxHolds(const Bnd_B3d& b, const gp_XYZ& p) {
+  if (b.IsVoid()) return false;
+  const gp_XYZ c = boxCentre(b), h = boxHalf(b);
+  return std::fabs(p.X() - c.X()) <= h.X() && std::fabs(p.Y() - c.Y()) <= h.Y() &&
+         std::fabs(p.Z() - c.Z()) <= h.Z();
+}
+
+}  // namespace
+
+/// The octree of element boxes of one element type (or of the elements a searcher was given).
+class ElementBndBoxTree : public KMESHOctree {
+ public:
+  ElementBndBoxTree() = default;
+  ElementBndBoxTree(const KMDataMeshHub& mesh, KMDataElemType type,
+                    const std::vector<const KMDataMeshElem*>* given, double tolerance)
+      : KMESHOctree(new KMESHTreeLimits(7, 0.0)) {
+    if (given) {
+      elements.reserve(given->size());
+      for (const KMDataMeshElem* e : *given) elements.push_back(TElemBox::make(e, tolerance));
+    } else {
+      elements.reserve(std::size_t(KMESH::typed_elements_count(&mesh, type)));
+      for (KMDataElemIteratorPtr it = KMESH::typed_elements(&mesh, type); it->more();)
+        elements.push_back(TElemBox::make(it->next(), tolerance));
+    }
+    buildRoot();
+  }
+  ~ElementBndBoxTree() override {
+    for (TElemBox* b : elements) TElemBox::release(b);
+    elements.clear();
+  }
+
+  void collect_elems_at_point(const gp_XYZ& p, TElemSet& found) const {
+    if (isLeaf()) {
+      for (const TElemBox* b : elements)
+        if (boxHolds(b->box, p)) found.insert(b->element);
+      return;
+    }
+    for (int i = 0; i < 8; ++i) {
+      const ElementBndBoxTree* c = static_cast<const ElementBndBoxTree*>(getChild(i));
+      if (c->getBox() && boxHolds(*c->getBox(), p)) c->collect_elems_at_point(p, found);
+    }
+  }
+  void collect_elems_in_sphere(const gp_XYZ& centre, double radius, TElemSet& found) const {
+    if (!getBox() || getBox()->IsOut(centre, radius, Standard_False)) return;
+    if (isLeaf()) {
+      for (const TElemBox* b : elements)
+        if (!b->box.IsOut(centre, radius, Standard_False)) found.insert(b->element);
+      return;
+    }
+    for (int i = 0; i < 8; ++i)
+      static_cast<const ElementBndBoxTree*>(getChild(i))->collect_elems_in_sphere(centre, radius, found);
+  }
+  void collect_elems_on_line(const gp_Ax1& line, TElemSet& found) const {
+    if (!getBox() || getBox()->IsOut(line, Standard_False, 0.0)) return;
+    if (isLeaf()) {
+      for (const TElemBox* b : elements)
+        if (!b->box.IsOut(line, Standard_False, 0.0)) found.insert(b->element);
+      return;
+    }
+    for (int i = 0; i < 8; ++i)
+      static_cast<const ElementBndBoxTree*>(getChild(i))->collect_elems_on_line(line, found);
+  }
+  const Bnd_B3d* rootBox() const { return getBox(); }
+
+ protected:
+  Bnd_B3d* create_entire_bndbox() const override {
+    Bnd_B3d* b = newBox();
+    for (const TElemBox* e : elements)
+      if (!e->box.IsVoid()) {
+        b->Add(e->box.CornerMin());
+        b->Add(e->box.CornerMax());
+      }
+    return b;
+  }
+  KMESHTree* create_child() const override { return new ElementBndBoxTree(); }
+  void create_childrenDS() override {
+    for (TElemBox* b : elements) {
+      for (int j = 0; j < 8; ++j) {
+        ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
+        if (boxesOverlap(b->box, *c->getBox())) {
+          ++b->ref_count;
+          c->elements.push_back(b);
+        }
+      }
+      --b->ref_count;
+    }
+    std::vector<TElemBox*>().swap(elements);
+    for (int j = 0; j < 8; ++j) {
+      ElementBndBoxTree* c = static_cast<ElementBndBoxTree*>(getChild(j));
+      if (c->elements.size() <= 10) c->is_leaf = true;
+      if (c->elements.capacity() - c->elements.size() > 1000) c->elements.shrink_to_fit();
+    }
+  }
+
+ private:
+  std::vector<TElemBox*> elements;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+KMESH_ElementSearcherImpl::KMESH_ElementSearcherImpl(KMDataMeshHub& m, KMDataElemIteratorPtr elements)
+    : mesh(&m), elem_iterator(std::move(elements)) {}
+
+KMESH_ElementSearcherImpl::~KMESH_ElementSearcherImpl() {
+  delete elem_box_tree;
+  delete node_seeker;
+}
+
+ElementBndBoxTree* KMESH_ElementSearcherImpl::tree(KMDataElemType type, double boxTolerance) {
+  if (elem_box_tree && tree_elem_type == type) return elem_box_tree;
+  delete elem_box_tree;
+  if (elem_iterator && !iterator_taken) {
+    while (elem_iterator->more()) iterator_elements.push_back(elem_iterator->next());
+    iterator_taken = true;
+  }
+  elem_box_tree = new ElementBndBoxTree(*mesh, type, elem_iterator ? &iterator_elements : nullptr,
+                                        boxTolerance);
+  tree_elem_type = type;
+  return elem_box_tree;
+}
+
+double KMESH_ElementSearcherImpl::getTolerance() {
+  if (tolerance >= 0) return tolerance;
+  tolerance = 0;
+  if (node_seeker && mesh->get_number_of_nodes() > 1)
+    tolerance = 1e-8 * node_seeker->get_octree()->get_size_max();
+  else if (elem_box_tree && mesh->get_num_elements() > 0)
+    tolerance = 1e-8 * elem_box_tree->get_size_max();
+  if (tolerance == 0) {
+    KMDataElemType type = KMDataElem_All;
+    if (mesh->get_volumes_count() > 0)
+      type = KMDataElem_Volume;
+    else if (mesh->get_number_of_faces() > 0)
+      type = KMDataElem_Face;
+    else if (mesh->get_number_of_edges() > 0)
+      type = KMDataElem_Edge;
+    else if (mesh->get_number_of_nodes() > 0)
+      type = KMDataElem_Node;
+    else
+      return tolerance;
+    double size = 1.0;
+    if (type == KMDataElem_Node) {
+      KMDataNodeIteratorPtr it = mesh->get_nodes_iterator(false);
+      if (mesh->get_number_of_nodes() > 2) {
+        const KMDataMeshNode* a = it->next();
+        const KMDataMeshNode* b = it->next();
+        size = (xyz(a) - xyz(b)).Modulus();
+      }
+    } else {
+      KMDataElemIteratorPtr it = KMESH::typed_elements(mesh, type);
+      if (it->more()) {
+        const KMDataMeshElem* e = it->next();
+        const gp_XYZ p0 = xyz(e->get_mesh_node(0));
+        size = 0;
+        for (int i = 1; i < e->get_number_of_nodes(); ++i)
+          size = std::max(size, (xyz(e->get_mesh_node(i)) - p0).Modulus());
+      }
+    }
+    tolerance = 1e-4 * size;
+  }
+  return tolerance;
+}
+
+int KMESH_ElementSearcherImpl::seek_elem_by_point(const gp_Pnt& point, KMDataElemType type,
+                                                  std::vector<const KMDataMeshElem*>& found) {
+  found.clear();
+  const double tol = getTolerance();
+  if (type == KMDataElem_Node || type == KMDataElem_0D || type == KMDataElem_Ball) {
+    if (!node_seeker) node_seeker = new KMESH_NodeSearcherImpl(mesh);
+    const KMDataMeshNode* n = node_seeker->seek_closest_to(point);
+    if (n && (xyz(n) - point.XYZ()).Modulus() <= tol) {
+      if (type == KMDataElem_Node) {
+        found.push_back(n);
+      } else {
+        for (KMDataElemIteratorPtr it = n->get_inverse_elem_iter(type); it->more();)
+          found.push_back(it->next());
+      }
+    }
+    return int(found.size());
+  }
+  ElementBndBoxTree* t = tree(type, tol);
+  if (!t->rootBox() || !boxHolds(*t->rootBox(), point.XYZ())) return 0;
+  TElemSet candidates;
+  t->collect_elems_at_point(point.XYZ(), candidates);
+  for (const KMDataMeshElem* e : candidates)
+    if (!KMESHMeshSchemes::is_point_outside(e, point, tol)) found.push_back(e);
+  return int(found.size());
+}
+
+void KMESH_ElementSearcherImpl::get_elems_close_to_line(const gp_Ax1& line, KMDataElemType type,
+                                                        std::vector<const KMDataMeshElem*>& found) {
+  TElemSet candidates;
+  tree(type, 1e-9)->collect_elems_on_line(line, candidates);
+  found.assign(candidates.begin(), candidates.end());
+}
+
+const KMDataMeshElem* KMESH_ElementSearcherImpl::seek_closest_to(const gp_Pnt& point,
+                                                                 KMDataElemType type) {
+  if (type != KMDataElem_Face && type != KMDataElem_Volume) return nullptr;
+  const gp_XYZ p = point.XYZ();
+  if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return nullptr;
+  ElementBndBoxTree* t = tree(type, 1e-9);
+  TElemSet candidates;
+  if (t->rootBox() && boxHolds(*t->rootBox(), p)) t->collect_elems_at_point(p, candidates);
+  const double S = t->get_size_max();
+  if (candidates.empty() && S > 0) {
+    const gp_XYZ c = boxCentre(*t->rootBox());
+    double radius = (p - c).Modulus() - 0.5 * S;
+    if (boxHolds(*t->rootBox(), p) || radius < 0)
+      radius = S / std::pow(2.0, t->get_tree_height(true)) / 2.0;
+    while (candidates.empty()) {
+      t->collect_elems_in_sphere(p, radius, candidates);
+      radius *= 1.1;
+    }
+  }
+  auto distance = [&point](const KMDataMeshElem* e) {
+    const double d = KMESHMeshSchemes::get_distance(e, point);
+    return d < 0 ? std::numeric_limits<double>::infinity() : d;  // cannot say: farthest
+  };
+  double best = std::numeric_limits<double>::infinity();
+  for (const KMDataMeshElem* e : candidates) best = std::min(best, distance(e));
+  // Every element closer than the best so far has its box within that distance: take them
+  // all and keep the nearest. Boxes hold their elements, so nothing closer is left.
+  {
+    const double radius =
+        std::isfinite(best) ? best * (1 + 1e-12) + 1e-300 : (p - boxCentre(*t->rootBox())).Modulus() + S;
+    TElemSet more;
+    t->collect_elems_in_sphere(p, radius, more);
+    candidates.insert(more.begin(), more.end());
+  }
+  // The nearest; among those within 1e-10 of it, the one whose centre is nearest.
+  std::multimap<double, const KMDataMeshElem*> byDistance;
+  double m = std::numeric_limits<double>::max();
+  for (const KMDataMeshElem* e : candidates) {
+    const double d = distance(e);
+    if (d < m + 1e-10) {
+      m = std::min(m, d);
+      byDistance.insert(byDistance.begin(), {d, e});
+    }
+  }
+  if (byDistance.empty()) return nullptr;
+  m = byDistance.begin()->first;
+  const KMDataMeshElem* answer = byDistance.begin()->second;
+  auto centreDistance = [&p](const KMDataMeshElem* e) {
+    gp_XYZ c(0, 0, 0);
+    int n = 0;
+    for (KMDataElemIteratorPtr it = e->get_nodes_iterator(); it->more(); ++n)
+      c += xyz(static_cast<const KMDataMeshNode*>(it->next()));
+    return n ? (c / n - p).SquareModulus() : std::numeric_limits<double>::infinity();
+  };
+  double answerCentre = -1;
+  for (auto it = std::next(byDistance.begin()); it != byDistance.end(); ++it) {
+    if (!(std::fabs(it->first - m) < 1e-10)) continue;
+    if (answerCentre < 0) answerCentre = centreDistance(answer);
+    const double c = centreDistance(it->second);
+    if (c < answerCentre) {
+      answer = it->second;
+      answerCentre = c;
+    }
+  }
+  return answer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point classification
+
+bool KMESH_ElementSearcherImpl::getIntersParamOnLine(const gp_Lin& line, const KMDataMeshElem* face,
+                                                     double tol, double& param) {
+  param = 0;
+  if (!face) return false;
+  int c = face->get_number_of_nodes();
+  if (face->is_quadratic_element()) c /= 2;
+  int crossings = 0;
+  opencascade::handle<Geom_Line> gline = new Geom_Line(line);
+  for (int i = 0; i < c; ++i) {
+    const gp_Pnt a(xyz(face->get_mesh_node(i))), b(xyz(face->get_mesh_node((i + 1) % c)));
+    if (a.Distance(b) <= 0) continue;
+    GC_MakeSegment segment(a, b);
+    if (!segment.IsDone()) continue;
+    GeomAPI_ExtremaCurveCurve extrema(gline, segment.Value());
+    if (extrema.NbExtrema() < 1 || extrema.LowerDistance() > tol) continue;
+    double u1, u2;
+    extrema.LowerDistanceParameters(u1, u2);
+    param += u1;
+    if (++crossings == 2) {
+      param /= 2;
+      return true;
+    }
+  }
+  return crossings == 1;
+}
+
+void KMESH_ElementSearcherImpl::findOuterBoundary(const KMDataMeshElem* outerFace) {
+  if (outer_faces_found || !outerFace) return;
+  typedef KMESHMeshSchemes::TIDSortedElemSet TFaces;
+  std::set<KMESHPairedNodes> visited, seams;
+  std::deque<std::pair<KMESHPairedNodes, TFaces>> pending;
+  auto queue = [&](const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshElem* f) {
+    const KMESHPairedNodes link(a, b);
+    if (!visited.insert(link).second) return;
+    pending.push_back({link, TFaces{f}});
+  };
+  queue(outerFace->get_mesh_node(0), outerFace->get_mesh_node(1), outerFace);
+  outer_faces.insert(outerFace);
+  while (!pending.empty()) {
+    auto& [link, faces] = pending.front();
+    const KMDataMeshElem* F = *faces.begin();
+    while (const KMDataMeshElem* f = KMESHMeshSchemes::find_face_with_linked_nodes(
+               link.first, link.second, TFaces(), faces))
+      faces.insert(f);
+    const KMDataMeshElem* G = nullptr;
+    if (faces.size() == 2) {
+      G = *faces.begin() == F ? *std::next(faces.begin()) : *faces.begin();
+    } else if (faces.size() > 2) {
+      seams.insert(link);
+      gp_Vec v(xyz(link.first), xyz(link.second));
+      const int i1 = F->get_mesh_node_index(link.first), i2 = F->get_mesh_node_index(link.second);
+      if ((std::abs(i2 - i1) == 1 && i1 > i2) || (std::abs(i2 - i1) != 1 && i1 < i2)) v.Reverse();
+      gp_XYZ nf;
+      if (KMESHMeshSchemes::get_face_normal(F, nf, false)) {
+        const gp_Vec D = gp_Vec(nf) ^ v;
+        double bestAngle = std::numeric_limits<double>::max();
+        for (const KMDataMeshElem* H : faces) {
+          if (H == F) continue;
+          gp_XYZ nh;
+          if (!KMESHMeshSchemes::get_face_normal(H, nh, false)) continue;
+          const gp_Vec DH = gp_Vec(nh) ^ v;
+          double angle = gp_Dir(D).AngleWithRef(gp_Dir(DH), gp_Dir(v));
+          if (angle < 0) angle += 2 * M_PI;
+          if (angle < bestAngle) {
+            bestAngle = angle;
+            G = H;
+          }
+        }
+      }
+    }
+    if (G) {
+      outer_faces.insert(G);
+      int c = G->get_number_of_nodes();
+      if (G->is_quadratic_element()) c /= 2;
+      for (int i = 0; i < c; ++i) queue(G->get_mesh_node(i), G->get_mesh_node((i + 1) % c), G);
+    }
+    pending.pop_front();
+  }
+  outer_faces_found = true;
+  if (seams.empty()) outer_faces.clear();
+}
+
+int KMESH_ElementSearcherImpl::get_point_status(const gp_Pnt& point) {
+  const gp_XYZ p = point.XYZ();
+  if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return 3;
+  try {
+    return pointStatus(point);
+  } catch (const Standard_Failure&) {
+    return 3;  // a degenerate face gave no direction: undecided
+  }
+}
+
+int KMESH_ElementSearcherImpl::pointStatus(const gp_Pnt& point) {
+  enum { IN = 0, OUT = 1, ON = 2, UNDEF = 3 };
+  const double tol = getTolerance();
+  ElementBndBoxTree* t = tree(KMDataElem_Face, 1e-9);
+  struct Axis {
+    gp_Dir dir;
+    std::map<double, TInters> inters;
+    std::vector<TInters> coincident;
+  };
+  Axis axes[3] = {{gp::DX(), {}, {}}, {gp::DY(), {}, {}}, {gp::DZ(), {}, {}}};
+  // A point on a face is on the boundary, whatever the axes below would count (an axis lying
+  // in the face's plane sees no crossing there).
+  {
+    TElemSet near;
+    t->collect_elems_in_sphere(point.XYZ(), tol, near);
+    for (const KMDataMeshElem* face : near)
+      if (face->get_element_type() == KMDataElem_Face &&
+          !KMESHMeshSchemes::is_point_outside(face, point, tol))
+        return ON;
+  }
+  std::multimap<int, int> recorded;
+  for (int ax = 0; ax < 3; ++ax) {
+    Axis& A = axes[ax];
+    const gp_Lin line(point, A.dir);
+    TElemSet candidates;
+    t->collect_elems_on_line(gp_Ax1(point, A.dir), candidates);
+    for (const KMDataMeshElem* face : candidates) {
+      if (face->get_element_type() != KMDataElem_Face) continue;
+      gp_XYZ n;
+      if (!KMESHMeshSchemes::get_face_normal(face, n, false)) continue;
+      const gp_Pln plane(gp_Pnt(xyz(face->get_mesh_node(0))), gp_Dir(n));
+      IntAna_IntConicQuad inter(line, IntAna_Quadric(plane));
+      if (!inter.IsDone()) continue;
+      if (inter.IsInQuadric()) {
+        A.coincident.emplace_back(face, gp_Vec(n), true);
+      } else if (!inter.IsParallel() && inter.NbPoints() > 0) {
+        if (!KMESHMeshSchemes::is_point_outside(face, inter.Point(1), tol))
+          A.inters.insert({inter.ParamOnConic(1), TInters(face, gp_Vec(n), false)});
+      }
+    }
+    const std::size_t n = A.inters.size();
+    if (n == 0) return OUT;
+    const double f = A.inters.begin()->first, l = A.inters.rbegin()->first;
+    if (n == 1) return std::fabs(f) < tol ? ON : UNDEF;
+    if (std::fabs(f) < tol || std::fabs(l) < tol) return ON;
+    if ((f < 0) == (l < 0)) return OUT;
+    int b = 0;
+    for (const auto& [u, i] : A.inters) b += u < 0;
+    const int a = int(n) - b;
+    if (b == 1 || a == 1) return IN;
+    recorded.insert({std::min(a, b), ax});
+    if (outer_faces_found) break;
+  }
+
+  bool secondPass = outer_faces_found;
+  for (;;) {
+    for (const auto& [key, ax] : recorded) {
+      Axis& A = axes[ax];
+      const gp_Lin line(point, A.dir);
+      for (const TInters& c : A.coincident) {
+        double u;
+        if (getIntersParamOnLine(line, c.face, tol, u)) A.inters.insert({u, c});
+      }
+      A.coincident.clear();
+      if (A.inters.empty() || A.inters.begin()->second.coincides) continue;
+      int b = 0, a = 0;
+      double f = DBL_MAX, l = -DBL_MAX;
+      bool abandon = false;
+      auto u1 = A.inters.begin();
+      while (u1 != A.inters.end() && !abandon) {
+        const double u = u1->first;
+        auto u2 = std::next(u1);
+        bool grouped = false;
+        if (u2 != A.inters.end()) {
+          while (u2 != A.inters.end() && std::fabs(u2->first - u) < tol) {
+            ++u2;
+            grouped = true;
+          }
+          bool chain = false;
+          while (u2 != A.inters.end() && u2->second.coincides) {
+            if (KMESHMeshSchemes::get_shared_nodes(u1->second.face, u2->second.face).empty()) {
+              abandon = true;
+              break;
+            }
+            chain = grouped = true;
+            if (++u2 == A.inters.end()) {
+              abandon = true;
+              break;
+            }
+          }
+          if (abandon) break;
+          if (chain) {
+            const double u3 = u2->first;
+            ++u2;
+            while (u2 != A.inters.end() && std::fabs(u2->first - u3) < tol) ++u2;
+          }
+        }
+        bool touch = false;
+        if (grouped) {
+          double mn = DBL_MAX, mx = -DBL_MAX;
+          for (auto it = u1; it != u2; ++it) {
+            if (it->second.coincides) continue;
+            const double d = it->second.normal * gp_Vec(A.dir);
+            mn = std::min(mn, d);
+            mx = std::max(mx, d);
+          }
+          touch = mn * mx < 0;
+        }
+        if (!touch) {
+          if (!secondPass || outer_faces.empty() || outer_faces.count(u1->second.face)) {
+            if (u < 0)
+              ++b;
+            else
+              ++a;
+          }
+          f = std::min(f, u);
+          l = std::max(l, u);
+        }
+        u1 = u2;
+      }
+      if (abandon) continue;
+      if (std::fabs(f) < tol || std::fabs(l) < tol) return ON;
+      if (a == 0 || b == 0) return OUT;
+      if (a + b == 1) return UNDEF;
+      if (b == 1 || a == 1) return IN;
+      if ((f < 0) == (l < 0)) return OUT;
+      if (secondPass) return (b % 2) ? IN : OUT;
+    }
+    if (secondPass) return UNDEF;
+    if (axes[0].inters.empty()) return UNDEF;
+    findOuterBoundary(axes[0].inters.begin()->second.face);
+    secondPass = true;
+  }
+}
+
+std::ostream& operator<<(std::ostream& os, const KMESH_ElementSearcherImpl::TInters& i) {
+  return os << "-=*intersection (face = " << (i.face ? long(i.face->get_id()) : 0L)
+            << ", coincides = " << i.coincides << ")";
+}

@@ -1,0 +1,294 @@
+// Quality functors, volume and edge measures, predicates and their operators, and the maximum
+// element size criterion.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "KMDataCellUtility.h"
+#include "KMDataFaceQuadByNodes.h"
+#include "KMESHCtrlPropMeasures.h"
+#include "KMESHCtrlPropPredicates.h"
+#include "KORVANException.h"
+#include "TestSchemes.h"
+#include "tests/MeshVaultFixtures.h"
+#include "kvUniMesherElemSizeMax.h"
+
+using namespace KMESH::CtrlProp;
+using namespace MeshObjectTest;
+
+namespace {
+
+TMeshVector3D points(std::initializer_list<gp_XYZ> p) { return TMeshVector3D(p.begin(), p.end()); }
+
+/// A functor of fixed values per id, to exercise the framework.
+struct TableFunctor : public MeshAlgorFuncPointer {
+  std::map<long, double> values;
+  KMDataElemType get_element_type() const override { return KMDataElem_Face; }
+  double get_element_value(long id) override { return values.count(id) ? values[id] : 0.0; }
+  double get_illegal_rate(double v, int) const override { return v; }
+};
+
+/// True for the ids of a set; counts the questions.
+struct IdsPredicate : public Predicate {
+  IdsPredicate(std::set<long> s, KMDataElemType t) : ids(std::move(s)), type(t) {}
+  void set_mesh(const KMDataMeshHub* m) override { mesh = m; }
+  KMDataElemType get_element_type() const override { return type; }
+  bool is_element_satisfied(long id) override {
+    ++asked;
+    return ids.count(id) != 0;
+  }
+  std::set<long> ids;
+  KMDataElemType type;
+  const KMDataMeshHub* mesh = nullptr;
+  int asked = 0;
+};
+
+}  // namespace
+
+TEST(Functors, RoundingAndPoints) {
+  TableFunctor f;
+  EXPECT_EQ(f.compute_round(0.123456), 0.123456);
+  f.set_accuracy(2);
+  EXPECT_DOUBLE_EQ(f.compute_round(0.125), 0.13);
+  EXPECT_DOUBLE_EQ(f.compute_round(-0.125), -0.12);
+  f.set_accuracy(0);
+  EXPECT_EQ(f.compute_round(2.5), 3);
+  EXPECT_EQ(f.compute_round(-2.5), -2);
+  f.set_accuracy(-1);
+  EXPECT_EQ(f.compute_round(2.5), 2.5);
+
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* n[6] = {mesh.add_node(0, 0, 0), mesh.add_node(2, 0, 0), mesh.add_node(0, 2, 0),
+                                mesh.add_node(1, 0, 0), mesh.add_node(1, 1, 0), mesh.add_node(0, 1, 0)};
+  const KMDataFace* t = mesh.add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+  TMeshVector3D p;
+  ASSERT_TRUE(MeshAlgorFuncPointer::get_element_points(t, p));
+  ASSERT_EQ(p.Length(), 6u);
+  EXPECT_EQ(p(2).X(), 1);  // interlaced: corner, middle, corner, ...
+  EXPECT_EQ(p(3).X(), 2);
+  MeshVolume v;
+  v.set_mesh(&mesh);
+  EXPECT_EQ(v.get_element_value(t->get_id()), 0.0) << "a face given to a volume measure";
+  EXPECT_EQ(v.get_element_value(9999), 0.0);
+  EXPECT_EQ(MeshAspectRatio3D().MeshAlgorFuncPointer::get_points_value(p), -1.0);
+}
+
+TEST(Functors, Histogram) {
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* a = mesh.add_node(0, 0, 0);
+  const KMDataMeshNode* b = mesh.add_node(1, 0, 0);
+  const KMDataMeshNode* c = mesh.add_node(0, 1, 0);
+  std::vector<int> ids;
+  TableFunctor f;
+  for (int i = 1; i <= 4; ++i) {
+    const KMDataFace* face = mesh.add_face(a, b, c);
+    ids.push_back(int(face->get_id()));
+    f.values[face->get_id()] = i;
+  }
+  f.set_mesh(&mesh);
+  std::vector<int> counts = {7, 7, 7, 7, 7, 7};
+  std::vector<double> bounds;
+  f.get_statistic_data(4, counts, bounds, {});
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1})) << "no stale count of the given vector";
+  EXPECT_EQ(bounds, (std::vector<double>{1, 1.75, 2.5, 3.25, 4}));
+  const double mm[2] = {2, 3};
+  f.get_statistic_data(4, counts, bounds, ids, mm);
+  EXPECT_EQ(counts, (std::vector<int>{2, 0, 0, 2}));
+  EXPECT_EQ(bounds, (std::vector<double>{2, 2.25, 2.5, 2.75, 3}));
+  for (auto& [id, v] : f.values) v = 5;
+  f.get_statistic_data(3, counts, bounds, ids);
+  EXPECT_EQ(counts, (std::vector<int>{4}));
+  EXPECT_EQ(bounds, (std::vector<double>{5, 5}));
+  // A value that cannot be had stays out.
+  f.values[ids[0]] = std::nan("");
+  f.values[ids[1]] = 0;
+  f.get_statistic_data(2, counts, bounds, {}, nullptr, true);
+  EXPECT_EQ(counts[0] + counts[1], 3);
+  EXPECT_EQ(bounds, (std::vector<double>{0, 2.5, 5})) << "logarithmic from 0 spaces linearly";
+}
+
+TEST(Measures, FaceAspectRatio) {
+  MeshAspectRatio ar;
+  EXPECT_NEAR(ar.get_points_value(points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})), 1.0, 1e-12);
+  EXPECT_NEAR(ar.get_points_value(points({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}})), 1.25, 1e-12);
+  EXPECT_NEAR(ar.get_points_value(points({{0, 0, 0}, {4, 0, 0}, {3, 1, 0}, {1, 1, 0}})),
+              2.0 * std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(ar.get_points_value(points({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}})), 1.0,
+              1e-12);
+  EXPECT_NEAR(ar.get_points_value(points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})), 1.39385, 1e-5);
+  EXPECT_EQ(ar.get_points_value(points({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}})), 1e100);
+  EXPECT_EQ(ar.get_illegal_rate(0.5, 4), 1000.0);
+  EXPECT_EQ(ar.get_illegal_rate(2.0, 4), 0.002);
+}
+
+TEST(Measures, VolumesAndEdges) {
+  MeshAspectRatio3D ar;
+  const double s = std::sqrt(2.0) / 2;
+  auto value = [&ar](KMDataMeshHub& m, const KMDataMeshElem* e) {
+    ar.set_mesh(&m);
+    return ar.get_element_value(e->get_id());
+  };
+  KMDataMeshHub mesh;
+  // Regular tetrahedron of edge 1 (its corners on a cube's diagonals), forward order.
+  const KMDataMeshNode* r[4] = {mesh.add_node(0, 0, 0), mesh.add_node(s, 0, s),
+                                mesh.add_node(0, s, s), mesh.add_node(s, s, 0)};
+  const KMDataVolume* regular = mesh.add_volume(r[0], r[1], r[2], r[3]);
+  EXPECT_NEAR(value(mesh, regular), 1.0, 1e-12);
+  const KMDataMeshNode* c[4] = {mesh.add_node(0, 0, 0), mesh.add_node(0, 1, 0), mesh.add_node(1, 0, 0),
+                                mesh.add_node(0, 0, 1)};
+  EXPECT_NEAR(value(mesh, mesh.add_volume(c[0], c[1], c[2], c[3])), 1.36603, 1e-5);
+  const KMDataMeshNode* flat[4] = {mesh.add_node(0, 0, 0), mesh.add_node(1, 0, 0),
+                                   mesh.add_node(0, 1, 0), mesh.add_node(1, 1, 0)};
+  EXPECT_EQ(value(mesh, mesh.add_volume(flat[0], flat[1], flat[2], flat[3])), 0.0);
+
+  // Unit cube: its sub-tetrahedra decide (its square faces give 1).
+  std::vector<const KMDataMeshNode*> h;
+  for (const auto& p : MeshVaultTest::hexCorners()) h.push_back(mesh.add_node(p[0], p[1], p[2]));
+  const KMDataVolume* cube = mesh.add_volume(h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7]);
+  EXPECT_NEAR(value(mesh, cube), 3.40508 * std::sqrt(6.0) / 36 / (std::sqrt(2.0) / 12), 1e-4);
+  MeshMaxElemSize3D size;
+  size.set_mesh(&mesh);
+  EXPECT_NEAR(size.get_element_value(cube->get_id()), std::sqrt(3.0), 1e-12);
+
+  // A quadratic hexahedron is judged by its corners like the linear one.
+  std::vector<const KMDataMeshNode*> q;
+  for (const auto& p : MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges()))
+    q.push_back(mesh.add_node(p[0], p[1], p[2]));
+  const KMDataVolume* quad = mesh.add_volume_by_nodes(q);
+  ASSERT_NE(quad, nullptr);
+  EXPECT_NEAR(value(mesh, quad), value(mesh, cube), 1e-12);
+  EXPECT_NEAR(size.get_element_value(quad->get_id()), std::sqrt(3.0), 1e-12);
+
+  MeshVolume vol;
+  vol.set_mesh(&mesh);
+  EXPECT_NEAR(vol.get_element_value(cube->get_id()), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(vol.get_element_value(regular->get_id())), std::sqrt(2.0) / 12, 1e-12);
+  EXPECT_EQ(vol.get_element_value(0), 0.0);
+
+  MeshEdgeLength len;
+  EXPECT_NEAR(len.get_points_value(points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}})), 2 * std::sqrt(2.0), 1e-12);
+
+  // Links of edges to faces: border 1, inner 2, free 0, a face id 0.
+  KMDataMeshHub tri;
+  const KMDataMeshNode* n[4] = {tri.add_node(0, 0, 0), tri.add_node(1, 0, 0), tri.add_node(0, 1, 0),
+                                tri.add_node(1, 1, 0)};
+  const KMDataFace* f1 = tri.add_face(n[0], n[1], n[2]);
+  tri.add_face(n[1], n[3], n[2]);
+  const KMDataEdge* border = tri.add_edge(n[0], n[1]);
+  const KMDataEdge* inner = tri.add_edge(n[1], n[2]);
+  const KMDataEdge* lone = tri.add_edge(n[0], n[3]);
+  FaceLinkToEdge links;
+  links.set_mesh(&tri);
+  EXPECT_EQ(links.get_element_value(border->get_id()), 1);
+  EXPECT_EQ(links.get_element_value(inner->get_id()), 2);
+  EXPECT_EQ(links.get_element_value(lone->get_id()), 0);
+  EXPECT_EQ(count_edge_links(&tri, int(f1->get_id())), 0);
+}
+
+TEST(Predicates, FilterAndOperators) {
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* a = mesh.add_node(0, 0, 0);
+  const KMDataMeshNode* b = mesh.add_node(1, 0, 0);
+  const KMDataMeshNode* c = mesh.add_node(0, 1, 0);
+  std::vector<long> faces;
+  for (int i = 0; i < 5; ++i) faces.push_back(mesh.add_face(a, b, c)->get_id());
+  mesh.add_edge(a, b);
+  std::vector<long> ids = {99};
+  MeshFilter filter;
+  filter.get_element_ids(&mesh, ids);
+  EXPECT_TRUE(ids.empty());
+  boost::shared_ptr<IdsPredicate> odd(new IdsPredicate({faces[1], faces[3]}, KMDataElem_Face));
+  MeshFilter::get_element_ids(nullptr, odd, ids);
+  EXPECT_TRUE(ids.empty());
+  filter.set_predicate(odd);
+  filter.get_element_ids(&mesh, ids);
+  EXPECT_EQ(ids, (std::vector<long>{faces[1], faces[3]}));
+  EXPECT_EQ(odd->mesh, &mesh);
+  EXPECT_EQ(odd->asked, 5) << "faces only";
+
+  boost::shared_ptr<MeshLogicalNotOperator> no(new MeshLogicalNotOperator);
+  EXPECT_FALSE(no->is_element_satisfied(faces[0]));
+  EXPECT_EQ(no->get_element_type(), KMDataElem_All);
+  no->set_predicate(odd);
+  MeshFilter::get_element_ids(&mesh, no, ids);
+  EXPECT_EQ(ids, (std::vector<long>{faces[0], faces[2], faces[4]}));
+
+  boost::shared_ptr<MeshLogicalAndOperator> both(new MeshLogicalAndOperator);
+  boost::shared_ptr<IdsPredicate> low(new IdsPredicate({faces[0], faces[1]}, KMDataElem_Face));
+  both->set_predicate1(odd);
+  EXPECT_FALSE(both->is_element_satisfied(faces[1])) << "an operand missing";
+  both->set_predicate3(low);
+  EXPECT_EQ(both->get_element_type(), KMDataElem_Face);
+  low->asked = 0;
+  MeshFilter::get_element_ids(&mesh, both, ids);
+  EXPECT_EQ(ids, (std::vector<long>{faces[1]}));
+  EXPECT_EQ(low->asked, 2) << "the second is asked only where the first holds";
+
+  boost::shared_ptr<MeshLogicalOrOperator> either(new MeshLogicalOrOperator);
+  either->set_predicate1(odd);
+  boost::shared_ptr<IdsPredicate> edges(new IdsPredicate({}, KMDataElem_Edge));
+  either->set_predicate3(edges);
+  EXPECT_EQ(either->get_element_type(), KMDataElem_All);
+  either->set_predicate3(low);
+  low->mesh = nullptr;
+  MeshFilter::get_element_ids(&mesh, either, ids);
+  EXPECT_EQ(ids, (std::vector<long>{faces[0], faces[1], faces[3]}));
+  EXPECT_EQ(low->mesh, &mesh) << "a filter run binds operands set later";
+}
+
+TEST(ElemSizeMax, ValueStreamsAndMeasure) {
+  const int study = newStudy();
+  kvUniMesherElemSizeMax c(KMESHCreator::get()->new_criterion_id(), study, KMESHCreator::get());
+  EXPECT_STREQ(c.get_name(), "MaxElemSize");
+  EXPECT_EQ(c.get_dimension(), 3);
+  EXPECT_FALSE(c.is_optional());
+  EXPECT_EQ(c.get_body_max(), 1.0);
+  KMESHCriteria::TDefaults d;
+  d.elemLength = 2;
+  EXPECT_TRUE(c.set_default_criteria(d, nullptr));
+  EXPECT_EQ(c.get_body_max(), 8);
+  d.elemLength = 0;
+  EXPECT_FALSE(c.set_default_criteria(d, nullptr));
+  for (double bad : {0.0, -1.0, std::nan("")}) EXPECT_THROW(c.set_body_max(bad), KORVANException);
+  EXPECT_EQ(c.get_body_max(), 0.0);
+  for (double v : {0.125, 1234567.0, 0.1, 1.0 / 3}) {
+    c.set_body_max(v);
+    std::ostringstream out;
+    out << c;
+    std::istringstream in(out.str());
+    kvUniMesherElemSizeMax back(KMESHCreator::get()->new_criterion_id(), study, KMESHCreator::get());
+    in >> back;
+    EXPECT_EQ(back.get_body_max(), v) << out.str();
+  }
+  std::ostringstream one;
+  c.set_body_max(1.0);
+  one << c;
+  EXPECT_EQ(one.str(), "1");
+  std::istringstream word("big");
+  word >> c;
+  EXPECT_TRUE(word.bad());
+  EXPECT_EQ(c.get_body_max(), 1.0);
+
+  // The largest tetrahedron of a fanned box.
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  EXPECT_FALSE(c.set_volume_by_mesh(nullptr, box));
+  EXPECT_EQ(c.get_body_max(), 1.0);
+  mesh->set_mesh_shape(box);
+  EXPECT_FALSE(c.set_volume_by_mesh(mesh.get(), box));
+  EXPECT_EQ(c.get_body_max(), 0.0);
+  TopExp_Explorer face(box, TopAbs_FACE);
+  EXPECT_FALSE(c.set_volume_by_mesh(mesh.get(), face.Current()));
+  std::unique_ptr<TestScheme1D> e(edgeScheme(study));
+  std::unique_ptr<TestScheme2D> f(faceScheme(study));
+  std::unique_ptr<TestScheme3D> s(solidScheme(study));
+  for (KMESHCriteria* x : std::vector<KMESHCriteria*>{e.get(), f.get(), s.get()})
+    mesh->add_criterion(box, x->get_hyp_ID());
+  ASSERT_TRUE(KMESHCreator::get()->run_meshing(*mesh, box));
+  EXPECT_TRUE(c.set_volume_by_mesh(mesh.get(), box));
+  EXPECT_NEAR(c.get_body_max(), 1.0 / 48, 1e-12);
+}

@@ -1,0 +1,398 @@
+// Octrees, the node searcher, element geometry, the element searcher and the quad-to-triangle
+// adaptor on small meshes with known answers.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "KMDataBall.h"
+#include "KMDataFaceByNodes.h"
+#include "KMDataCellUtility.h"
+#include <Bnd_Box.hxx>
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHElementSeeker.h"
+#include "KMESHMeshSchemes.h"
+#include "KMESHOctreeNode.h"
+#include "KMESHSubmesh.h"
+#include "KORVANException.h"
+#include "TestSchemes.h"
+#include "kvUniMesherMapQuadToTri.h"
+
+using namespace MeshObjectTest;
+typedef KMESHMeshSchemes MS;
+
+namespace {
+
+/// The closed surface of the unit cube, two triangles per side, oriented outward.
+void cubeSurface(KMDataMeshHub& m, double size = 1.0) {
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = m.add_node(size * (i & 1), size * ((i >> 1) & 1), size * (i >> 2));
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) {
+    m.add_face(n[q[0]], n[q[1]], n[q[2]]);
+    m.add_face(n[q[0]], n[q[2]], n[q[3]]);
+  }
+}
+
+}  // namespace
+
+TEST(Octree, LeavesLevelsAndCoincidence) {
+  KMDataMeshHub m;
+  TIDSortedNodeSet five, six;
+  for (int i = 0; i < 6; ++i) {
+    const KMDataMeshNode* n = m.add_node(i, 0.5 * i, 0);
+    if (i < 5) five.insert(n);
+    six.insert(n);
+  }
+  KMESHOctreeNode t5(five, 8, 5, 0.0), t6(six, 8, 5, 0.0);
+  EXPECT_FALSE(t5.hasChildren());
+  EXPECT_TRUE(t6.hasChildren());
+  EXPECT_EQ(t6.get_tree_height(true), t6.child(3)->get_tree_height(true));
+
+  // Seven nodes at one place are never separated: the split ends at the level limit.
+  TIDSortedNodeSet same;
+  for (int i = 0; i < 7; ++i) same.insert(m.add_node(1, 1, 1));
+  same.insert(m.add_node(2, 2, 2));
+  KMESHOctreeNode deep(same, 8, 5, 0.0);
+  EXPECT_EQ(deep.get_tree_height(true), 9);
+
+  // A node on the centre goes to the lower child and lies inside its box.
+  TIDSortedNodeSet centre;
+  centre.insert(m.add_node(0, 0, 0));
+  centre.insert(m.add_node(2, 2, 2));
+  const KMDataMeshNode* mid = m.add_node(1, 1, 1);
+  centre.insert(mid);
+  KMESHOctreeNode c(centre, 8, 1, 0.0);
+  ASSERT_TRUE(c.hasChildren());
+  EXPECT_EQ(c.child(0)->get_nodes().count(mid) + (c.child(0)->hasChildren() ? 1u : 0u), 1u);
+  EXPECT_TRUE(c.child(0)->is_interior(gp_XYZ(1, 1, 1)));
+
+  // Groups: two nodes exactly the tolerance apart are coincident, in identifier order.
+  TIDSortedNodeSet three;
+  const KMDataMeshNode* a = m.add_node(10, 0, 0);
+  const KMDataMeshNode* b = m.add_node(10.5, 0, 0);
+  three.insert(b);
+  three.insert(a);
+  three.insert(m.add_node(12, 0, 0));
+  std::list<std::list<const KMDataMeshNode*>> groups;
+  KMESHOctreeNode::look_for_coincided_nodes(three, &groups, 0.5);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front(), (std::list<const KMDataMeshNode*>{a, b}));
+  EXPECT_TRUE(three.empty());
+  TIDSortedNodeSet apart = {m.add_node(20, 0, 0), m.add_node(21, 0, 0)};
+  groups.clear();
+  KMESHOctreeNode::look_for_coincided_nodes(apart, &groups, 0.5);
+  EXPECT_TRUE(groups.empty());
+}
+
+TEST(Octree, QuadtreeChildBoxes) {
+  struct Q : public KMESHQuadtree {
+    Q() : KMESHQuadtree(new KMESHTreeLimits(1, 0)) {
+      Bnd_B2d* b = newBox();
+      b->Add(gp_XY(0, 0));
+      b->Add(gp_XY(2, 2));
+      box = b;
+      create_children();
+    }
+    Bnd_B2d* create_entire_bndbox() const override { return nullptr; }
+    KMESHTree* create_child() const override { return new Q(0); }
+    void create_childrenDS() override {}
+    explicit Q(int) : KMESHQuadtree(nullptr) {}
+  } q;
+  const Bnd_B2d* c0 = q.getChild(0)->getBox();
+  EXPECT_NEAR(c0->CornerMin().X(), 0, 1e-9);
+  EXPECT_NEAR(c0->CornerMin().Y(), 1, 1e-9);
+  EXPECT_NEAR(c0->CornerMax().X(), 1, 1e-9);
+  EXPECT_NEAR(c0->CornerMax().Y(), 2, 1e-9);
+}
+
+TEST(NodeSearcher, NearestAndMoves) {
+  KMDataMeshHub one;
+  const KMDataMeshNode* only = one.add_node(3, 4, 5);
+  KMESH_NodeSearcherImpl s1(&one);
+  EXPECT_EQ(s1.seek_closest_to(gp_Pnt(-100, 7, 1e6)), only);
+  EXPECT_EQ(s1.seek_closest_to(gp_Pnt(std::nan(""), 0, 0)), nullptr);
+  KMDataMeshHub empty;
+  EXPECT_EQ(KMESH_NodeSearcherImpl(&empty).seek_closest_to(gp_Pnt(0, 0, 0)), nullptr);
+
+  // Leaves of very different sizes: the answer is the one brute force gives.
+  KMDataMeshHub m;
+  std::vector<const KMDataMeshNode*> all;
+  for (int i = 0; i < 40; ++i) all.push_back(m.add_node(1e-3 * i, 0, 0));
+  for (int i = 0; i < 40; ++i) all.push_back(m.add_node(10 + i, 5, (i * 7) % 11));
+  KMESH_NodeSearcherImpl s(&m);
+  for (const gp_Pnt& p : {gp_Pnt(5, 2, 1), gp_Pnt(-3, -3, -3), gp_Pnt(60, 5, 3), gp_Pnt(0.02, 0.001, 0)}) {
+    const KMDataMeshNode* best = nullptr;
+    double d = std::numeric_limits<double>::max();
+    for (const KMDataMeshNode* n : all)
+      if (p.Distance(gp_Pnt(n->X(), n->Y(), n->Z())) < d) d = p.Distance(gp_Pnt(n->X(), n->Y(), n->Z())), best = n;
+    EXPECT_EQ(s.seek_closest_to(p), best);
+  }
+  // A move across leaves keeps the tree in step.
+  s.move_node(all[3], gp_Pnt(30, 30, 30));
+  EXPECT_EQ(s.seek_closest_to(gp_Pnt(30, 30, 29)), all[3]);
+  EXPECT_NE(s.seek_closest_to(gp_Pnt(0.003, 0, 0)), all[3]);
+  s.move_node(all[4], gp_Pnt(0.0041, 0, 0));
+  EXPECT_EQ(s.seek_closest_to(gp_Pnt(0.0041, 0, 0)), all[4]);
+}
+
+TEST(ElementGeometry, BarycentresLinksNormalsAndSharedNodes) {
+  double a, b;
+  const gp_XY t0(0, 0), t1(2, 0), t2(0, 3);
+  MS::get_centroid_coords(t0, t0, t1, t2, a, b);
+  EXPECT_NEAR(a, 1, 1e-15);
+  EXPECT_NEAR(b, 0, 1e-15);
+  MS::get_centroid_coords(t1, t0, t1, t2, a, b);
+  EXPECT_NEAR(b, 1, 1e-15);
+  MS::get_centroid_coords(t2, t0, t1, t2, a, b);
+  EXPECT_NEAR(a + b, 0, 1e-15);
+  MS::get_centroid_coords(t0, t0, gp_XY(1, 1), gp_XY(2, 2), a, b);
+  EXPECT_EQ(a, 2.0);
+  EXPECT_EQ(b, 2.0);
+
+  KMDataMeshHub m;
+  const KMDataMeshNode* n[9];
+  for (int i = 0; i < 9; ++i) n[i] = m.add_node(i % 3, i / 3, 0);
+  const KMDataMeshElem* quad = m.add_face(n[0], n[1], n[4], n[3]);
+  // A quadratic triangle 2-8-6 with medium nodes 5 (2-8), 7 (8-6) and 4 (6-2).
+  const KMDataMeshElem* qt = m.add_face(n[2], n[8], n[6], n[5], n[7], n[4]);
+  MS::TIDSortedElemSet none;
+  EXPECT_EQ(MS::find_face_with_linked_nodes(n[0], n[4], none, none), nullptr);
+  int i1 = -1, i2 = -1;
+  EXPECT_EQ(MS::find_face_with_linked_nodes(n[2], n[5], none, none, &i1, &i2), qt);
+  EXPECT_EQ(i1, 0);
+  EXPECT_EQ(i2, 1);
+  EXPECT_EQ(MS::find_face_with_linked_nodes(n[2], n[4], none, none), nullptr)
+      << "the closing side's medium node and the first corner";
+  EXPECT_EQ(MS::find_face_with_linked_nodes(n[0], n[1], none, MS::TIDSortedElemSet{quad}), nullptr);
+  gp_XYZ normal;
+  ASSERT_TRUE(MS::get_face_normal(quad, normal, true));
+  EXPECT_NEAR(normal.Z(), 1, 1e-15);
+  EXPECT_FALSE(MS::get_face_normal(n[0], normal, true));
+  EXPECT_EQ(MS::get_shared_nodes(quad, qt), (std::vector<const KMDataMeshNode*>{n[4]}));
+}
+
+TEST(ElementGeometry, DistancesAndOutsideTests) {
+  KMDataMeshHub m;
+  const KMDataMeshNode* a = m.add_node(0, 0, 0);
+  const KMDataMeshNode* b = m.add_node(4, 0, 0);
+  const KMDataMeshNode* c = m.add_node(0, 3, 0);
+  const KMDataFace* t = m.add_face(a, b, c);
+  struct Case {
+    gp_Pnt p;
+    double d;
+  };
+  const Case cases[] = {{gp_Pnt(1, 1, 0), 0},     {gp_Pnt(1, 1, 2), 2},  {gp_Pnt(2, -1, 0), 1},
+                        {gp_Pnt(-3, -4, 0), 5},    {gp_Pnt(5, 0, 0), 1},  {gp_Pnt(3.9, 0.01, 0.5), 0.5}};
+  for (const Case& k : cases) EXPECT_NEAR(MS::get_distance(t, k.p), k.d, 1e-12);
+  // Above the inside near an obtuse corner: the plane's distance, not the corner's.
+  const KMDataFace* obtuse = m.add_face(a, b, m.add_node(-3, 1, 0));
+  EXPECT_NEAR(MS::get_distance(obtuse, gp_Pnt(-0.1, 0.05, 0.3)), 0.3, 1e-12);
+
+  // Inside a tetrahedron: 0; outside: the nearest face.
+  const KMDataMeshNode* d = m.add_node(0, 0, 1);
+  const KMDataVolume* tet = m.add_volume(a, c, b, d);
+  ASSERT_NE(tet, nullptr);
+  EXPECT_EQ(MS::get_distance(tet, gp_Pnt(0.5, 0.5, 0.2)), 0.0);
+  EXPECT_NEAR(MS::get_distance(tet, gp_Pnt(1, 1, -2)), 2.0, 1e-12);
+  EXPECT_FALSE(MS::is_point_outside(tet, gp_Pnt(0.5, 0.5, 0.2), 0));
+
+  const KMDataEdge* e = m.add_edge(a, b);
+  EXPECT_THROW(MS::get_distance(e, gp_Pnt(0, 0, 0)), KORVANException);
+  EXPECT_FALSE(MS::is_point_outside(e, gp_Pnt(2, 0, 0), 1e-9));
+  EXPECT_TRUE(MS::is_point_outside(e, gp_Pnt(2, 0.1, 0), 1e-9));
+  EXPECT_FALSE(MS::is_point_outside(t, gp_Pnt(2, 0, 0), 0)) << "exactly on a side";
+  EXPECT_FALSE(MS::is_point_outside(t, gp_Pnt(1, 1, 0), 0));
+  EXPECT_TRUE(MS::is_point_outside(t, gp_Pnt(4, 3, 0), 0));
+  EXPECT_TRUE(MS::is_point_outside(t, gp_Pnt(1, 1, 0.1), 0.01));
+  const KMDataBall* ball = m.add_ball_and_id(a, 1000);
+  EXPECT_EQ(MS::get_distance(ball, gp_Pnt(0, 0, 0)), -1.0);
+  EXPECT_TRUE(MS::is_point_outside(ball, gp_Pnt(0.2, 0, 0), 0.1));
+  EXPECT_FALSE(MS::is_point_outside(ball, gp_Pnt(0.05, 0, 0), 0.1));
+}
+
+TEST(ElementSearcher, PointsLinesAndTolerance) {
+  KMDataMeshHub m;
+  std::unique_ptr<KMESHElementSeeker> s(MS::GetElementSeeker(m));
+  std::vector<const KMDataMeshElem*> found = {nullptr};
+  EXPECT_EQ(s->seek_elem_by_point(gp_Pnt(0, 0, 0), KMDataElem_Face, found), 0);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(s->seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Edge), nullptr);
+
+  KMDataMeshHub two;
+  two.add_node(0, 0, 0);
+  two.add_node(1, 0, 0);
+  KMESH_ElementSearcherImpl ts(two, KMDataElemIteratorPtr());
+  std::vector<const KMDataMeshElem*> nodes;
+  ts.seek_elem_by_point(gp_Pnt(7, 7, 7), KMDataElem_Node, nodes);
+  EXPECT_DOUBLE_EQ(ts.getTolerance(), 1e-4);
+
+  // Two triangles sharing a side, and a far one.
+  const KMDataMeshNode* a = m.add_node(0, 0, 0);
+  const KMDataMeshNode* b = m.add_node(1, 0, 0);
+  const KMDataMeshNode* c = m.add_node(0, 1, 0);
+  const KMDataMeshNode* d = m.add_node(1, 1, 0);
+  const KMDataFace* f1 = m.add_face(a, b, c);
+  const KMDataFace* f2 = m.add_face(b, d, c);
+  const KMDataFace* f3 = m.add_face(m.add_node(5, 5, 5), m.add_node(6, 5, 5), m.add_node(5, 6, 5));
+  s.reset(MS::GetElementSeeker(m));
+  EXPECT_EQ(s->seek_elem_by_point(gp_Pnt(0.5, 0.5, 0), KMDataElem_Face, found), 2);
+  EXPECT_EQ(found, (std::vector<const KMDataMeshElem*>{f1, f2}));
+  EXPECT_EQ(s->seek_elem_by_point(gp_Pnt(0, 0, 0), KMDataElem_Node, found), 1);
+  EXPECT_EQ(found.front(), a);
+  EXPECT_EQ(s->seek_elem_by_point(gp_Pnt(0.3, 0.3, 0), KMDataElem_Node, found), 0);
+  // The line crosses the box of the second triangle without meeting it: still listed.
+  s->get_elems_close_to_line(gp_Ax1(gp_Pnt(0.1, 0.1, -1), gp_Dir(0, 0, 1)), KMDataElem_Face, found);
+  EXPECT_EQ(found, (std::vector<const KMDataMeshElem*>{f1, f2}));
+  EXPECT_EQ(s->seek_closest_to(gp_Pnt(5.2, 5.2, 9), KMDataElem_Face), f3);
+  EXPECT_EQ(s->seek_closest_to(gp_Pnt(0.9, 0.9, 0.1), KMDataElem_Face), f2);
+  EXPECT_EQ(s->seek_closest_to(gp_Pnt(std::nan(""), 0, 0), KMDataElem_Face), nullptr);
+
+  // A searcher over given elements keeps them for every element type it is asked about.
+  std::vector<const KMDataMeshElem*> given = {f2, f3};
+  KMESH_ElementSearcherImpl over(
+      m, KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(given))));
+  EXPECT_EQ(over.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face), f2);
+  over.get_elems_close_to_line(gp_Ax1(gp_Pnt(5.2, 5.2, 0), gp_Dir(0, 0, 1)), KMDataElem_Volume, found);
+  EXPECT_EQ(found, (std::vector<const KMDataMeshElem*>{f3}));
+
+  std::ostringstream text;
+  text << KMESH_ElementSearcherImpl::TInters(f1, gp_Vec(0, 0, 1), true);
+  EXPECT_EQ(text.str(), "-=*intersection (face = " + std::to_string(f1->get_id()) + ", coincides = 1)");
+}
+
+TEST(ElementSearcher, PointStatusOnClosedAndOpenSurfaces) {
+  KMDataMeshHub cube;
+  cubeSurface(cube);
+  KMESH_ElementSearcherImpl s(cube, KMDataElemIteratorPtr());
+  EXPECT_EQ(s.get_point_status(gp_Pnt(5, 5, 5)), 1);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.5, 0.5, 0.5)), 0);
+  // The tolerance is a ten-thousandth of the first element's size here.
+  EXPECT_GT(s.getTolerance(), 1e-5);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.31, 0.43, 0.999)), 0);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.31, 0.43, 1.001)), 1);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.31, 0.43, 1.00001)), 2);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.3, 0.4, 1.0)), 2);
+  EXPECT_EQ(s.get_point_status(gp_Pnt(0.5, 0.5, 0.5)), 0);
+  // With its face tree built first, a searcher's tolerance follows the tree's size.
+  KMESH_ElementSearcherImpl fine(cube, KMDataElemIteratorPtr());
+  fine.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face);
+  EXPECT_LT(fine.getTolerance(), 1e-7);
+  EXPECT_EQ(fine.get_point_status(gp_Pnt(0.31, 0.43, 0.999999)), 0);
+  EXPECT_EQ(fine.get_point_status(gp_Pnt(0.31, 0.43, 1.000001)), 1);
+  s.findOuterBoundary(cube.look_for_element(1));
+  EXPECT_TRUE(s.is_outer_faces_found());
+  EXPECT_TRUE(s.get_outer_faces().empty()) << "no internal faces";
+
+  KMDataMeshHub open;
+  open.add_face(open.add_node(0, -1, -1), open.add_node(0, 2, -1), open.add_node(0, 0, 3));
+  KMESH_ElementSearcherImpl so(open, KMDataElemIteratorPtr());
+  EXPECT_EQ(so.get_point_status(gp_Pnt(-1, 0.1, 0.2)), 3);
+
+  // A degenerate face in the way: an answer, no exception.
+  KMDataMeshHub bad;
+  cubeSurface(bad);
+  const KMDataMeshNode* p = bad.add_node(0.5, 0.6, -1);
+  bad.add_face(p, p, bad.add_node(0.5, 0.6, 2));
+  KMESH_ElementSearcherImpl sb(bad, KMDataElemIteratorPtr());
+  const int status = sb.get_point_status(gp_Pnt(0.5, 0.5, 0.5));
+  EXPECT_TRUE(status == 0 || status == 3);
+}
+
+namespace {
+/// A box whose six faces hold one quadrangle each on the vertex nodes, outward.
+void quadBox(KMESHMesh& mesh, const TopoDS_Shape& box) {
+  KMESHDataMesh* dm = mesh.get_data_mesh();
+  for (TopExp_Explorer v(box, TopAbs_VERTEX); v.More(); v.Next())
+    mesh.get_submesh(v.Current())->calculate_status_engine(KMESHSubmesh::EVENT_DOMESHING);
+  Bnd_Box bb;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    std::vector<const KMDataMeshNode*> n;
+    for (BRepTools_WireExplorer we(BRepTools::OuterWire(face), face); we.More(); we.Next())
+      n.push_back(KMESHNumerics::get_node_on_vertex(TopExp::FirstVertex(we.Current(), true), dm));
+    gp_XYZ c(0, 0, 0);
+    for (const KMDataMeshNode* x : n) c += xyz(x);
+    c /= 4;
+    const gp_XYZ normal = (xyz(n[1]) - xyz(n[0])) ^ (xyz(n[2]) - xyz(n[0]));
+    if (normal * (c - gp_XYZ(0.5, 0.5, 0.5)) < 0) std::swap(n[1], n[3]);
+    dm->set_elem_to_shape(dm->add_face(n[0], n[1], n[2], n[3]), dm->get_index_by_shape(face));
+  }
+}
+}  // namespace
+
+TEST(QuadToTri, PyramidsInsideAUnitCube) {
+  const int study = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  quadBox(*mesh, box);
+  kvUniMesherMapQuadToTri adaptor;
+  const KMDataMeshElem* firstQuad = mesh->get_data_mesh()->look_for_element(1);
+  EXPECT_EQ(adaptor.GetTriangles(firstQuad), nullptr);
+  EXPECT_FALSE(adaptor.run_meshing(*mesh, box));
+  EXPECT_EQ(mesh->get_pyramids_count(), 6);
+  EXPECT_EQ(adaptor.get_pyramids().size(), 6u);
+  EXPECT_EQ(mesh->get_number_of_nodes(), 8 + 6);
+  for (const auto& [quad, pyramid] : adaptor.get_pyramids()) {
+    const std::list<const KMDataFaceByNodes*>* t = adaptor.GetTriangles(quad);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->size(), 4u);
+    const KMDataMeshNode* apex = pyramid->get_mesh_node(4);
+    gp_XYZ c(0, 0, 0);
+    for (int i = 0; i < 4; ++i) c += xyz(quad->get_mesh_node(i));
+    EXPECT_NEAR((xyz(apex) - c / 4).Modulus(), 1.0 / 3, 1e-9);
+    KMDataCellUtility tool(pyramid);
+    EXPECT_NEAR(tool.get_volume_size(), 1.0 / 9, 1e-9) << "forward, positive";
+  }
+  // A second run replaces the lists; the pyramids of the first stay in the mesh.
+  adaptor.run_meshing(*mesh, box);
+  EXPECT_EQ(mesh->get_pyramids_count(), 12);
+  EXPECT_EQ(adaptor.get_pyramids().size(), 6u);
+}
+
+TEST(QuadToTri, MeshWithoutGeometryAndDegenerateQuadrangles) {
+  const int study = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(study, 0, true));
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  const KMDataMeshNode* n[8];
+  for (int i = 0; i < 8; ++i) n[i] = dm->add_node(i & 1, (i >> 1) & 1, i >> 2);
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) dm->add_face(n[q[0]], n[q[1]], n[q[2]], n[q[3]]);
+  // Two quadrangles with two corners on one place; a quadrangle on one line.
+  const KMDataMeshNode* x = dm->add_node(3, 0, 0);
+  const KMDataMeshNode* y = dm->add_node(3, 0, 0);
+  const KMDataMeshElem* d1 = dm->add_face(x, y, dm->add_node(4, 0, 0), dm->add_node(3, 1, 0));
+  const KMDataMeshElem* d2 = dm->add_face(dm->add_node(3, 0, 0), dm->add_node(3, 0, 0),
+                                          dm->add_node(3, -1, 0), dm->add_node(2, 0, 0));
+  dm->add_face(dm->add_node(10, 0, 0), dm->add_node(11, 0, 0), dm->add_node(12, 0, 0),
+               dm->add_node(13, 0, 0));
+  kvUniMesherMapQuadToTri adaptor;
+  EXPECT_FALSE(adaptor.run_meshing(*mesh));
+  EXPECT_EQ(mesh->get_pyramids_count(), 6);
+  ASSERT_NE(adaptor.GetTriangles(d1), nullptr);
+  EXPECT_EQ(adaptor.GetTriangles(d1)->size(), 1u);
+  EXPECT_EQ(adaptor.GetTriangles(d1)->front()->get_mesh_node(0),
+            adaptor.GetTriangles(d2)->front()->get_mesh_node(0))
+      << "one representative node for one place";
+  for (const auto& [quad, pyramid] : adaptor.get_pyramids()) {
+    const KMDataMeshNode* apex = pyramid->get_mesh_node(4);
+    EXPECT_LT((xyz(apex) - gp_XYZ(0.5, 0.5, 0.5)).Modulus(), 0.5) << "inside the cube";
+    KMDataCellUtility tool(pyramid);
+    EXPECT_GT(tool.get_volume_size(), 0);
+  }
+}

@@ -1,0 +1,197 @@
+#include "TransferUNVKMDataReadMesh.h"
+
+#include "KMDataMeshElemGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataMesh.h"
+#include "KMESHgzstream.h"
+#include "Kernel_Utils.h"
+#include "UNV164_Structure.h"
+#include "UNV2411_Structure.h"
+#include "UNV2412_Structure.h"
+#include "UNV2417_Structure.h"
+#include "UNV2420_Structure.h"
+
+#include <fstream>
+#include <memory>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+Shape shapeOfRecord(const unvMesh2412::UNVRecordData& r) {
+  const int d = r.descriptor;
+  const std::size_t n = r.node_ids.size();
+  Shape s = NoShape;
+  if (unvMesh2412::is_beam_element(d)) {
+    s = n == 2 ? Line2 : n == 3 ? Line3 : NoShape;
+  } else if (unvMesh2412::is_face_element(d)) {
+    switch (d) {
+      case 41: case 51: case 61: case 74: case 81: case 91: s = Tri3; break;
+      case 42: case 52: case 62: case 72: case 82: case 92: s = Tri6; break;
+      case 44: case 54: case 64: case 71: case 84: case 94: s = Quad4; break;
+      case 45: case 55: case 65: case 75: case 85: case 95: s = n == 9 ? NoShape : Quad8; break;
+      default: break;
+    }
+  } else if (unvMesh2412::is_body_element(d)) {
+    switch (d) {
+      case 111: s = Tet4; break;
+      case 112: s = Penta6; break;
+      case 113: s = Penta15; break;
+      case 114: s = Pyr13; break;
+      case 115: s = Hex8; break;
+      case 116: s = Hex20; break;
+      case 118: s = Tet10; break;
+      default: break;
+    }
+  }
+  if (s != NoShape && int(n) < node_count(s)) s = NoShape;
+  return s;
+}
+
+// Erases the carriage return and the character after it.
+std::string cleanName(std::string name) {
+  const std::size_t cr = name.find('\r');
+  if (cr != std::string::npos && cr > 0) name.erase(cr, 2);
+  return name;
+}
+
+}  // namespace
+
+TransferUNVKMDataReadMesh::~TransferUNVKMDataReadMesh() { clearGroups(); }
+
+void TransferUNVKMDataReadMesh::clearGroups() {
+  if (root_group) {
+    for (const KMDataMeshElemGroup* g : root_group->get_subgroups()) delete g;
+    delete root_group;
+  }
+  root_group = nullptr;
+  group_names.clear();
+  group_numbers.clear();
+}
+
+TransferFemMesh::Status TransferUNVKMDataReadMesh::Execute(bool binary) { return read(binary); }
+
+TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
+  if (!myMesh) return add_mesh_message("UNV import: no mesh to fill", true);
+  Kernel_Utils::CLocalizer locale;
+
+  unvMesh164::UNVRecordData units;
+  std::string partTitle;
+  bool hasPart = false;
+  std::vector<unvMesh2420::UNVRecordData> systems;
+  std::vector<unvMesh2411::UNVRecordData> nodes;
+  std::vector<unvMesh2412::UNVRecordData> elements;
+  unvMesh2417::UNVGroupMap groups;
+  bool hasNodes = false, hasElements = false, hasUnits = false;
+  try {
+    std::unique_ptr<std::istream> in;
+    if (gzip)
+      in.reset(new kvMsh::igzstream(myFile.c_str()));
+    else
+      in.reset(new std::ifstream(myFile, std::ios::in | std::ios::binary));
+    if (!in->good()) return add_mesh_message("UNV import: cannot open the file " + myFile, true);
+    unvMesh::UNVLineReader reader(*in);
+    std::string_view line;
+    bool inside = false;
+    // One pass over the file: every dataset is recognised by its number and read or skipped.
+    while (reader.next(line)) {
+      if (!unvMesh::is_delimiter(line)) {
+        if (!inside && line.find_first_not_of(" \t") != std::string_view::npos)
+          MESHVAULT_THROW("Error: text outside a dataset at line " + std::to_string(reader.line_number()) + ".");
+        continue;
+      }
+      if (inside) {
+        inside = false;
+        continue;
+      }
+      std::string_view head;
+      if (!reader.next(head)) break;
+      if (unvMesh::is_delimiter(head)) {
+        reader.push_back();
+        continue;
+      }
+      const std::string number(unvMesh::first_token(head));
+      if (number == unvMesh164::dataset_number && !hasUnits) {
+        unvMesh164::read_records(reader, units);
+        hasUnits = true;
+      } else if (number == unvMesh2420::dataset_number && !hasPart) {
+        unvMesh2420::read_records(reader, partTitle, systems);
+        hasPart = true;
+      } else if (number == unvMesh2411::dataset_number && !hasNodes) {
+        unvMesh2411::read_records(reader, nodes);
+        hasNodes = true;
+      } else if (number == unvMesh2412::dataset_number && !hasElements) {
+        unvMesh2412::read_records(reader, elements);
+        hasElements = true;
+      } else if (unvMesh2417::is_group_dataset(number)) {
+        unvMesh2417::read_stream_group(number, reader, groups);
+      } else {
+        inside = true;
+      }
+    }
+    if (inside) MESHVAULT_THROW("Error: the file ends inside a dataset.");
+    if (in->bad()) MESHVAULT_THROW("Error: bad input UNV file.");
+    if (!hasNodes) MESHVAULT_THROW("Error: cannot find " + unvMesh2411::dataset_number + " dataset!");
+  } catch (const std::exception& e) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    return add_mesh_message(std::string("UNV import of ") + myFile + ": " + e.what(), true);
+  }
+
+  // The file is read: the data mesh is replaced by its content.
+  for (const unvMesh2420::UNVRecordData& s : systems)
+    apply_coord_system(nodes.data(), nodes.data() + nodes.size(), s);
+  if (!(units.length_scale == 1.0))
+    for (unvMesh2411::UNVRecordData& n : nodes)
+      for (double& c : n.xyz) c *= units.length_scale;
+
+  myMesh->clear_mesh();
+  clearGroups();
+  if (hasPart) myMeshName = partTitle;
+  for (const unvMesh2411::UNVRecordData& n : nodes)
+    myMesh->add_node_and_id(n.xyz[0], n.xyz[1], n.xyz[2], int(n.record_id));
+  std::vector<unvMesh2411::UNVRecordData>().swap(nodes);
+
+  for (const unvMesh2412::UNVRecordData& r : elements) {
+    const Shape s = shapeOfRecord(r);
+    if (s == NoShape) continue;
+    const std::vector<int> ids = mesh_node_ids(Unv, s, r.node_ids);
+    MeshVaultUtils::add_element(myMesh, s, ids.data(), int(r.record_id));
+  }
+  std::vector<unvMesh2412::UNVRecordData>().swap(elements);
+
+  if (!groups.empty()) {
+    root_group = new KMDataMeshElemGroup(myMesh, KMDataElem_All);
+    for (const auto& [number, g] : groups) {
+      bool suffix = !g.member_nodes.empty() && !g.member_elements.empty();
+      if (!g.member_nodes.empty()) {
+        KMDataMeshElemGroup* sub = root_group->add_subgroup(KMDataElem_Node);
+        group_names[sub] = cleanName(g.group_title + (suffix ? "_Nodes" : ""));
+        group_numbers[sub] = number;
+        for (std::int64_t id : g.member_nodes)
+          if (const KMDataMeshNode* n = myMesh->look_for_node(int(id))) sub->add_elem(n);
+      }
+      if (!g.member_elements.empty()) {
+        KMDataMeshElemGroup* byType[3] = {nullptr, nullptr, nullptr};
+        bool created = false;
+        static const char* const suffixes[3] = {"_Edges", "_Faces", "_Volumes"};
+        for (std::int64_t id : g.member_elements) {
+          const KMDataMeshElem* e = myMesh->look_for_element(int(id));
+          if (!e) continue;
+          const int t = int(myMesh->get_element_type(int(id), true));
+          if (t < KMDataElem_Edge || t > KMDataElem_Volume) continue;
+          KMDataMeshElemGroup*& sub = byType[t - KMDataElem_Edge];
+          if (!sub) {
+            sub = root_group->add_subgroup(KMDataElemType(t));
+            if (created) suffix = true;
+            group_names[sub] = cleanName(g.group_title + (suffix ? suffixes[t - KMDataElem_Edge] : ""));
+            group_numbers[sub] = number;
+            created = true;
+          }
+          sub->add_elem(e);
+        }
+      }
+    }
+  }
+  return TRANSFER_OK;
+}

@@ -1,0 +1,174 @@
+#include "TransferUNVKMDataWriteMesh.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "KMESHgzstream.h"
+#include "Kernel_Utils.h"
+#include "UNV164_Structure.h"
+#include "UNV2411_Structure.h"
+#include "UNV2412_Structure.h"
+#include "UNV2417_Structure.h"
+#include "UNV2420_Structure.h"
+
+#include <fstream>
+#include <memory>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+// The descriptor of a shape; 0 when the format has none (the 5-node pyramid).
+int descriptorOf(Shape s) {
+  switch (s) {
+    case Line2: return 11;
+    case Line3: return 24;
+    case Tri3: return 41;
+    case Tri6: return 42;
+    case Quad4: return 44;
+    case Quad8: return 45;
+    case Tet4: return 111;
+    case Penta6: return 112;
+    case Penta15: return 113;
+    case Pyr13: return 114;
+    case Hex8: return 115;
+    case Hex20: case Hex27: return 116;
+    case Tet10: return 118;
+    default: return 0;
+  }
+}
+
+template <typename ITERATOR>
+void addRecords(ITERATOR it, std::vector<unvMesh2412::UNVRecordData>& records, long long& skipped) {
+  while (it->more()) {
+    const KMDataMeshElem* e = it->next();
+    Shape s = shape_of(e);
+    const int d = descriptorOf(s);
+    if (d == 0) {
+      ++skipped;
+      continue;
+    }
+    if (s == Hex27) s = Hex20;  // its face and volume centres have no place
+    unvMesh2412::UNVRecordData r;
+    r.record_id = std::uint64_t(e->get_id());
+    r.descriptor = d;
+    r.material_table = e->get_processor_id();
+    r.node_ids = file_node_ids(Unv, e, s);
+    records.push_back(std::move(r));
+  }
+}
+
+// Reads the end of a file: true when its last complete line is exactly "    -1".
+bool endsWithDelimiter(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = size < 256 ? size : 256;
+  if (tail <= 0) return false;
+  in.seekg(size - tail);
+  std::string text(std::size_t(tail), '\0');
+  in.read(&text[0], tail);
+  if (!in) return false;
+  const std::size_t lastFeed = text.rfind('\n');
+  if (lastFeed == std::string::npos) return false;
+  const std::size_t before = lastFeed == 0 ? std::string::npos : text.rfind('\n', lastFeed - 1);
+  const std::size_t start = before == std::string::npos ? 0 : before + 1;
+  if (before == std::string::npos && tail < size) return false;
+  return text.substr(start, lastFeed - start) == "    -1";
+}
+
+}  // namespace
+
+TransferFemMesh::Status TransferUNVKMDataWriteMesh::Execute(bool binary) { return write(binary); }
+
+TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("UNV export: no mesh", true);
+  MeshVaultUtils::SafeFile file(myFile);
+  long long skipped = 0;
+  try {
+    if (!file.valid()) MESHVAULT_THROW("Error: bad UNV output file for header data.");
+    std::unique_ptr<std::ostream> out;
+    if (gzip)
+      out.reset(new kvMsh::ogzstream(file.path().c_str()));
+    else
+      out.reset(new std::ofstream(file.path(), std::ios::out | std::ios::binary | std::ios::trunc));
+
+    unvMesh164::write_stream(*out, unvMesh164::UNVRecordData());
+    unvMesh2420::write_stream(*out, myMeshName);
+    {
+      std::vector<unvMesh2411::UNVRecordData> nodes;
+      nodes.reserve(std::size_t(myMesh->get_number_of_nodes()));
+      KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false);
+      while (it->more()) {
+        const KMDataMeshNode* n = it->next();
+        unvMesh2411::UNVRecordData r;
+        r.record_id = std::uint64_t(n->get_id());
+        n->get_coord_xyz(r.xyz);
+        nodes.push_back(r);
+      }
+      unvMesh2411::write_stream(*out, nodes);
+    }
+    {
+      std::vector<unvMesh2412::UNVRecordData> records;
+      if (myMesh->get_number_of_edges() != 0) addRecords(myMesh->get_edges_iterator(false), records, skipped);
+      if (myMesh->get_number_of_faces() != 0) addRecords(myMesh->get_faces_iterator(false), records, skipped);
+      if (myMesh->get_volumes_count() > 0) addRecords(myMesh->get_volumes_iterator(false), records, skipped);
+      unvMesh2412::write_stream(*out, records);
+    }
+    auto members = [](const KMESHDataGroupBase* g, std::vector<std::int64_t>& ids) {
+      KMDataElemIteratorPtr it = g->get_elements();
+      while (it && it->more())
+        if (const KMDataMeshElem* e = it->next()) ids.push_back(e->get_id());
+    };
+    if (!mat_groups.empty()) {
+      unvMesh2417::UNVGroupMap map;
+      for (const KMESHDataGroupBase* g : mat_groups) {
+        if (!g || g->get_group_type() != GUIGroupMaterial || g->get_type() == KMDataElem_Node) continue;
+        if (map.count(g->get_id())) continue;
+        unvMesh2417::UNVRecordData& r = map[g->get_id()];
+        r.group_title = g->get_internal_name();
+        members(g, r.member_elements);
+      }
+      unvMesh2417::write_stream(*out, map);
+      mat_groups.clear();
+    }
+    if (!bc_groups.empty()) {
+      unvMesh2417::UNVGroupMap map;
+      for (const KMESHDataGroupBase* g : bc_groups) {
+        if (!g || map.count(g->get_id())) continue;
+        unvMesh2417::UNVRecordData& r = map[g->get_id()];
+        r.group_title = g->get_internal_name();
+        members(g, g->get_type() == KMDataElem_Node ? r.member_nodes : r.member_elements);
+      }
+      unvMesh2417::write_stream(*out, map);
+      bc_groups.clear();
+    }
+    out->flush();
+    bool good = out->good();
+    if (gzip) {
+      static_cast<kvMsh::ogzstream*>(out.get())->close();
+      good = good && !out->fail();
+    } else {
+      static_cast<std::ofstream*>(out.get())->close();
+      good = good && !out->fail();
+    }
+    if (!good) MESHVAULT_THROW("Error: bad UNV output file at the final check.");
+    if (!gzip && !endsWithDelimiter(file.path())) MESHVAULT_THROW("Error: bad UNV output file at the final check.");
+    if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    file.discard();
+    throw;
+  }
+  if (skipped > 0)
+    return add_mesh_message("UNV export: " + std::to_string(skipped) +
+                                " element(s) without a UNV descriptor (polygons, polyhedra, 5-node pyramids) were not written",
+                            false);
+  return TRANSFER_OK;
+}

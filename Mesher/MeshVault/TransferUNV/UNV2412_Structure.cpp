@@ -1,0 +1,103 @@
+#include "UNV2412_Structure.h"
+
+#include <cstdio>
+
+namespace unvMesh2412 {
+
+const std::string dataset_number = "2412";
+
+bool is_beam_element(int d) { return d == 11 || (d >= 21 && d <= 25); }
+bool is_face_element(int d) { return d >= 41 && d <= 96; }
+bool is_body_element(int d) { return d >= 111 && d <= 118; }
+
+namespace {
+[[noreturn]] void bad(const unvMesh::UNVLineReader& reader, const char* what) {
+  MESHVAULT_THROW(std::string("Error: ") + what + " at line " + std::to_string(reader.line_number()) + ".");
+}
+}  // namespace
+
+void read_records(unvMesh::UNVLineReader& reader, std::vector<UNVRecordData>& elements) {
+  std::string_view line;
+  std::vector<long long> ints;
+  std::vector<UNVRecordData> read;
+  for (;;) {
+    if (!reader.next(line)) bad(reader, "the element dataset ends early");
+    if (unvMesh::is_delimiter(line)) break;
+    if (!unvMesh::line_integers(line, ints) || ints.size() != 6) bad(reader, "bad element record");
+    UNVRecordData r;
+    if (ints[0] < 1 || ints[0] > 2147483647LL) bad(reader, "bad element label");
+    r.record_id = std::uint64_t(ints[0]);
+    r.descriptor = int(ints[1]);
+    r.physical_table = int(ints[2]);
+    r.material_table = int(ints[3]);
+    r.colour = int(ints[4]);
+    const long long count = ints[5];
+    if (count < 0) bad(reader, "bad node count");
+    if (is_beam_element(r.descriptor)) {
+      if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the element dataset ends early");
+      if (!unvMesh::line_integers(line, ints) || ints.size() != 3) bad(reader, "bad beam record");
+      r.beam_orient_node = int(ints[0]);
+      r.beam_fore_section = int(ints[1]);
+      r.beam_aft_section = int(ints[2]);
+    }
+    // The labels may run over any number of lines; the count never sizes anything.
+    long long got = 0;
+    if (count == 0) {
+      if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the element dataset ends early");
+    }
+    while (got < count) {
+      if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the element dataset ends early");
+      if (!unvMesh::line_integers(line, ints) || ints.empty()) bad(reader, "bad node labels");
+      for (long long v : ints) {
+        if (got == count) bad(reader, "more node labels than the count");
+        if (v < 1 || v > 2147483647LL) bad(reader, "bad node label");
+        r.node_ids.push_back(int(v));
+        ++got;
+      }
+    }
+    read.push_back(std::move(r));
+  }
+  elements.insert(elements.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+}
+
+void read_stream(std::istream& in, std::vector<UNVRecordData>& elements) {
+  if (!in.good()) MESHVAULT_THROW("Error: bad input file");
+  in.seekg(0);
+  unvMesh::UNVLineReader reader(in);
+  if (!unvMesh::find_dataset(reader, dataset_number)) {
+    in.clear();
+    MESHVAULT_THROW("Error: cannot find " + dataset_number + " dataset!");
+  }
+  read_records(reader, elements);
+}
+
+void write_stream(std::ostream& out, const std::vector<UNVRecordData>& elements) {
+  if (!out.good()) MESHVAULT_THROW("-=*Error: bad output file");
+  unvMesh::write_dataset_start(out, "2412");
+  std::string block;
+  char buffer[128];
+  for (const UNVRecordData& r : elements) {
+    int n = std::snprintf(buffer, sizeof(buffer), "%10llu%10d%10d%10d%10d%10d\n", (unsigned long long)r.record_id,
+                          r.descriptor, r.physical_table, r.material_table, r.colour, int(r.node_ids.size()));
+    block.append(buffer, std::size_t(n));
+    if (is_beam_element(r.descriptor)) {
+      n = std::snprintf(buffer, sizeof(buffer), "%10d%10d%10d\n", r.beam_orient_node, r.beam_fore_section,
+                        r.beam_aft_section);
+      block.append(buffer, std::size_t(n));
+    }
+    if (r.node_ids.empty()) block += '\n';
+    for (std::size_t k = 0; k < r.node_ids.size(); ++k) {
+      n = std::snprintf(buffer, sizeof(buffer), "%10d", r.node_ids[k]);
+      block.append(buffer, std::size_t(n));
+      if (k % 8 == 7 || k + 1 == r.node_ids.size()) block += '\n';
+    }
+    if (block.size() > (1 << 16)) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block;
+  unvMesh::write_dataset_end(out);
+}
+
+}  // namespace unvMesh2412

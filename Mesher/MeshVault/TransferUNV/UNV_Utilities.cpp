@@ -1,0 +1,186 @@
+#include "UNV_Utilities.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+namespace unvMesh {
+
+int UNVCounter::myCounter = 0;
+
+void write_dataset_start(std::ostream& out, const char* number) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%6d\n%6s\n", -1, number);
+  out << buffer;
+}
+
+void write_dataset_end(std::ostream& out) { out << "    -1\n"; }
+
+double read_real(std::string_view token) {
+  std::string t(token.substr(0, 64));
+  for (std::size_t i = 6; i < t.size(); ++i)
+    if (t[i] == 'D') {
+      t[i] = 'e';
+      break;
+    }
+  double v = 0.0;
+  const char* b = t.c_str();
+  const char* e = b + t.size();
+  while (b < e && (*b == ' ' || *b == '\t')) ++b;
+  if (b < e && *b == '+') ++b;
+  const std::from_chars_result r = std::from_chars(b, e, v);
+  if (r.ec != std::errc()) return 0.0;
+  return v;
+}
+
+UNVLineReader::UNVLineReader(std::istream& in) : myIn(in), myBuffer(1 << 16) {}
+
+bool UNVLineReader::fill() {
+  if (myEof) return false;
+  myIn.read(myBuffer.data(), std::streamsize(myBuffer.size()));
+  const std::streamsize n = myIn.gcount();
+  if (n <= 0) {
+    myEof = true;
+    return false;
+  }
+  myBegin = 0;
+  myEnd = std::size_t(n);
+  return true;
+}
+
+bool UNVLineReader::next(std::string_view& line) {
+  if (myPushed) {
+    myPushed = false;
+    line = myLast;
+    ++myLine;
+    return true;
+  }
+  myCarry.clear();
+  bool carried = false;
+  for (;;) {
+    if (myBegin >= myEnd && !fill()) {
+      if (!carried) return false;
+      break;
+    }
+    const char* start = myBuffer.data() + myBegin;
+    const void* nl = std::memchr(start, '\n', myEnd - myBegin);
+    if (nl) {
+      const std::size_t len = std::size_t(static_cast<const char*>(nl) - start);
+      if (carried) {
+        myCarry.append(start, len);
+        myBegin += len + 1;
+        break;
+      }
+      myBegin += len + 1;
+      std::string_view v(start, len);
+      if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+      myLast = v;
+      line = v;
+      ++myLine;
+      return true;
+    }
+    myCarry.append(start, myEnd - myBegin);
+    carried = true;
+    myBegin = myEnd;
+  }
+  std::string_view v(myCarry);
+  if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+  myLast = v;
+  line = v;
+  ++myLine;
+  return true;
+}
+
+bool is_delimiter(std::string_view line) {
+  std::size_t b = 0, e = line.size();
+  while (b < e && (line[b] == ' ' || line[b] == '\t')) ++b;
+  while (e > b && (line[e - 1] == ' ' || line[e - 1] == '\t')) --e;
+  return line.substr(b, e - b) == "-1";
+}
+
+std::string_view first_token(std::string_view line) {
+  std::size_t b = 0;
+  while (b < line.size() && (line[b] == ' ' || line[b] == '\t')) ++b;
+  std::size_t e = b;
+  while (e < line.size() && line[e] != ' ' && line[e] != '\t') ++e;
+  return line.substr(b, e - b);
+}
+
+void line_tokens(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t b = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > b) tokens.push_back(line.substr(b, i - b));
+  }
+}
+
+namespace {
+bool parseInt(std::string_view t, long long& v) {
+  std::size_t b = 0, e = t.size();
+  while (b < e && (t[b] == ' ' || t[b] == '\t')) ++b;
+  while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
+  if (b == e) return false;
+  if (t[b] == '+') ++b;
+  const std::from_chars_result r = std::from_chars(t.data() + b, t.data() + e, v);
+  return r.ec == std::errc() && r.ptr == t.data() + e;
+}
+}  // namespace
+
+bool line_integers(std::string_view line, std::vector<long long>& values) {
+  values.clear();
+  std::vector<std::string_view> tokens;
+  line_tokens(line, tokens);
+  bool touching = false;
+  for (std::string_view t : tokens)
+    if (t.size() > 10) touching = true;
+  if (!touching) {
+    for (std::string_view t : tokens) {
+      long long v;
+      if (!parseInt(t, v)) return false;
+      values.push_back(v);
+    }
+    return true;
+  }
+  for (std::size_t c = 0; c < line.size(); c += 10) {
+    const std::string_view field = line.substr(c, 10);
+    if (field.find_first_not_of(" \t") == std::string_view::npos) continue;
+    long long v;
+    if (!parseInt(field, v)) return false;
+    values.push_back(v);
+  }
+  return true;
+}
+
+bool find_dataset(UNVLineReader& reader, const std::string& number) {
+  std::string_view line;
+  bool inside = false;
+  while (reader.next(line)) {
+    if (!is_delimiter(line)) continue;
+    if (inside) {
+      inside = false;
+      continue;
+    }
+    std::string_view head;
+    if (!reader.next(head)) return false;
+    if (is_delimiter(head)) {
+      // An empty dataset frame, or the end of one and the start of the next.
+      reader.push_back();
+      continue;
+    }
+    if (first_token(head) == number) return true;
+    inside = true;
+  }
+  return false;
+}
+
+void skip_dataset(UNVLineReader& reader) {
+  std::string_view line;
+  while (reader.next(line))
+    if (is_delimiter(line)) return;
+}
+
+}  // namespace unvMesh

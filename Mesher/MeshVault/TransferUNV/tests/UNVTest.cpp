@@ -1,0 +1,379 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "KMDataCellUtility.h"
+#include "KMDataMeshElemGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "TransferUNVKMDataReadMesh.h"
+#include "TransferUNVKMDataWriteMesh.h"
+#include "UNV164_Structure.h"
+#include "UNV2411_Structure.h"
+#include "UNV2412_Structure.h"
+#include "UNV2417_Structure.h"
+#include "UNV2420_Structure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace DriverTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("unv", name); }
+
+std::vector<int> nodeIds(const KMDataMeshElem* e, int n = -1) {
+  std::vector<int> ids;
+  if (n < 0) n = e->get_number_of_nodes();
+  for (int i = 0; i < n; ++i) ids.push_back(int(e->get_mesh_node(i)->get_id()));
+  return ids;
+}
+
+// The expected peer view of a UNV file written from the fixture: what has a descriptor, the
+// 27-node hexahedron as a 20-node one.
+std::vector<FixtureElement> writtenToUnv(std::vector<FixtureElement> all, bool gmsh = false) {
+  std::vector<FixtureElement> r;
+  for (FixtureElement x : all) {
+    if (x.shape == KMDataNodeOrder::NoShape || x.shape == KMDataNodeOrder::Pyr5) continue;
+    if (gmsh && x.shape == KMDataNodeOrder::Pyr13) continue;  // gmsh reads no UNV pyramids
+    if (x.shape == KMDataNodeOrder::Hex27) x.nodes = 20;
+    r.push_back(x);
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
+  std::stringstream s;
+  unvMesh164::UNVRecordData custom;
+  custom.length_scale = 1000;
+  unvMesh164::write_stream(s, custom);
+  unvMesh164::UNVRecordData back;
+  back.length_scale = 5;
+  unvMesh164::read_stream(s, back);
+  EXPECT_EQ(back.unit_system_code, 1);
+  EXPECT_EQ(back.unit_system_text, "  SI: Meter         ");
+  EXPECT_EQ(back.temperature_mode, 2);
+  EXPECT_EQ(back.length_scale, 1.0);
+  EXPECT_DOUBLE_EQ(back.temperature_shift, 273.15);
+
+  EXPECT_DOUBLE_EQ(unvMesh::read_real("-1.2345678901234567D+03"), -1234.5678901234567);
+  EXPECT_EQ(unvMesh::read_real("2.5D+3"), 2.5);
+  EXPECT_EQ(unvMesh::read_real("abc"), 0.0);
+
+  // Ten-digit labels fill their columns and touch.
+  std::vector<long long> v;
+  ASSERT_TRUE(unvMesh::line_integers("2147483647       111         2        -1         71000000000", v));
+  EXPECT_EQ(v, (std::vector<long long>{2147483647, 111, 2, -1, 7, 1000000000}));
+  EXPECT_FALSE(unvMesh::line_integers("    12   x3", v));
+
+  std::stringstream e;
+  unvMesh2412::UNVRecordData r;
+  r.record_id = 2147483647;
+  r.descriptor = 115;
+  r.node_ids = {2000000001, 2000000002, 2000000003, 2000000004, 2000000005, 2000000006, 2000000007, 2000000008, 9};
+  unvMesh2412::write_stream(e, {r});
+  EXPECT_NE(e.str().find("2147483647       115         2        -1         7         9\n"
+                         "2000000001200000000220000000032000000004200000000520000000062000000007200000000"),
+            std::string::npos);
+  std::vector<unvMesh2412::UNVRecordData> read;
+  unvMesh2412::read_stream(e, read);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].node_ids, r.node_ids);
+  EXPECT_TRUE(unvMesh2412::is_beam_element(11) && unvMesh2412::is_beam_element(25) && !unvMesh2412::is_beam_element(26));
+  EXPECT_TRUE(unvMesh2412::is_face_element(96) && !unvMesh2412::is_face_element(97));
+  EXPECT_TRUE(unvMesh2412::is_body_element(118) && !unvMesh2412::is_body_element(119));
+}
+
+TEST(UNVRecords, GroupsAndCoordinateSystems) {
+  unvMesh2417::UNVGroupMap groups;
+  groups[3].group_title = "Third";
+  groups[1].group_title = "A";
+  groups[1].member_nodes = {1, 2, 3};
+  groups[1].member_elements = {10, 2000000000};
+  std::stringstream s;
+  unvMesh2417::write_stream(s, groups);
+  const std::string text = s.str();
+  EXPECT_EQ(text.find("Third"), text.rfind("Third"));
+  EXPECT_LT(text.find("\nA\n"), text.find("Third"));
+  EXPECT_NE(text.find("         1         0         0         0         0         0         0         5\n"), std::string::npos);
+  // CRLF line ends: the names lose the carriage return, nothing else.
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::stringstream in(crlf);
+  unvMesh2417::UNVGroupMap back;
+  unvMesh2417::read_stream(in, back);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].group_title, "A");
+  EXPECT_EQ(back[1].member_nodes, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(back[1].member_elements, (std::vector<std::int64_t>{10, 2000000000}));
+  EXPECT_TRUE(back[3].member_nodes.empty() && back[3].member_elements.empty());
+
+  // A cylindrical system turned by 90 degrees about z and shifted: local (r, theta, z) is made
+  // Cartesian first, then rotated and shifted.
+  unvMesh2420::UNVRecordData cyl;
+  cyl.system_id = 5;
+  cyl.system_kind = 1;
+  const double m[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 10, 0, 0};
+  std::copy(m, m + 12, cyl.matrix);
+  std::vector<unvMesh2411::UNVRecordData> nodes(2);
+  nodes[0].definition_cs = 5;
+  nodes[0].xyz[0] = 2;
+  nodes[0].xyz[1] = 0;
+  nodes[0].xyz[2] = 3;
+  nodes[1].definition_cs = 1;
+  nodes[1].xyz[0] = 2;
+  apply_coord_system(nodes.data(), nodes.data() + 2, cyl);
+  EXPECT_NEAR(nodes[0].xyz[0], 10.0, 1e-15);
+  EXPECT_NEAR(nodes[0].xyz[1], 2.0, 1e-15);
+  EXPECT_NEAR(nodes[0].xyz[2], 3.0, 1e-15);
+  EXPECT_EQ(nodes[1].xyz[0], 2.0);
+
+  std::stringstream c;
+  unvMesh2420::write_stream(c, "");
+  std::string title;
+  std::vector<unvMesh2420::UNVRecordData> systems;
+  unvMesh2420::read_stream(c, title, systems);
+  EXPECT_EQ(title, "Korvan_Mesh");
+  EXPECT_TRUE(systems.empty());
+}
+
+TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("all.unv"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // polygons, polyhedra, the 5-node pyramid
+  const DriverTest::Run r = peer({"gmsh", path("all.unv"), path("all-gmsh.msh")});
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(comparePeer(writtenToUnv(all, true), parsePeerElements(r.out), true), "");
+
+  for (bool gzip : {false, true}) {
+    if (gzip) {
+      TransferUNVKMDataWriteMesh w;
+      w.set_file_name(path("all.unv.gz"));
+      w.set_mesh(&mesh);
+      w.Execute(true);
+    }
+    KMESHDataMesh back(2, true);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path(gzip ? "all.unv.gz" : "all.unv"));
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(gzip), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+    for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
+      const KMDataMeshNode* a = mesh.look_for_node(id);
+      const KMDataMeshNode* b = back.look_for_node(id);
+      ASSERT_TRUE(b);
+      EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
+    }
+    for (const FixtureElement& x : writtenToUnv(all)) {
+      const KMDataMeshElem* b = back.look_for_element(x.id);
+      ASSERT_TRUE(b) << x.kind;
+      EXPECT_EQ(nodeIds(b), nodeIds(mesh.look_for_element(x.id), x.nodes)) << x.kind;
+      EXPECT_NEAR(measureOf(b), x.shape == KMDataNodeOrder::Hex27 ? x.measure : measureOf(mesh.look_for_element(x.id)),
+                  1e-12);
+    }
+  }
+}
+
+TEST(UNVDriver, GmshFilesReadForwardAndWriteBackUnchanged) {
+  // gmsh meshes a box with second-order tetrahedra and an extruded slab with 20-node hexahedra
+  // and 15-node prisms, and writes them as universal files.
+  const std::string script = path("make.py");
+  writeFile(script, R"PY(
+import gmsh, sys
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.model.add('a')
+gmsh.model.occ.addBox(0, 0, 0, 1, 0.8, 0.6)
+gmsh.model.occ.synchronize()
+gmsh.option.setNumber('Mesh.MeshSizeMax', 0.5)
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+gmsh.write(sys.argv[1])
+gmsh.model.add('b')
+p = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((0, 0), (1, 0), (1, 1), (0, 1))]
+l = [gmsh.model.geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
+s = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(l)])
+gmsh.model.geo.mesh.setTransfiniteSurface(s)
+gmsh.model.geo.mesh.setRecombine(2, s)
+gmsh.model.geo.extrude([(2, s)], 0, 0, 0.5, [2], recombine=True)
+q = [gmsh.model.geo.addPoint(x, y, 0, 0.5) for x, y in ((2, 0), (3, 0), (2, 1))]
+m = [gmsh.model.geo.addLine(q[i], q[(i + 1) % 3]) for i in range(3)]
+t = gmsh.model.geo.addPlaneSurface([gmsh.model.geo.addCurveLoop(m)])
+gmsh.model.geo.extrude([(2, t)], 0, 0, 0.5, [2], recombine=True)
+gmsh.model.geo.synchronize()
+gmsh.option.setNumber('Mesh.SecondOrderIncomplete', 1)
+gmsh.model.mesh.generate(3)
+gmsh.model.mesh.setOrder(2)
+gmsh.write(sys.argv[2])
+gmsh.model.mesh.setOrder(1)
+gmsh.write(sys.argv[3])
+)PY");
+  const DriverTest::Run made = run({KORVAN_PYTHON3, script, path("g-tet10.unv"), path("g-hex20.unv"), path("g-hex8.unv")});
+  ASSERT_TRUE(made.ok) << made.err;
+  for (const char* name : {"g-tet10.unv", "g-hex20.unv", "g-hex8.unv"}) {
+    KMESHDataMesh mesh(1, true);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path(name));
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    ASSERT_GT(mesh.get_volumes_count(), 0) << name;
+    double total = 0;
+    KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false);
+    while (it->more()) {
+      const KMDataVolume* v = it->next();
+      const double size = measureOf(v);
+      EXPECT_GT(size, 0) << name << " volume " << v->get_id();
+      EXPECT_LT(mediumNodeDeviation(v), 1e-9) << name << " volume " << v->get_id();
+      total += size;
+    }
+    EXPECT_NEAR(total, std::string(name) == "g-tet10.unv" ? 0.48 : 0.5 + 0.25, 1e-9) << name;
+
+    TransferUNVKMDataWriteMesh writer;
+    writer.set_file_name(path(std::string("back-") + name));
+    writer.set_mesh(&mesh);
+    writer.Execute(false);
+    // The volume records come back as gmsh wrote them.
+    std::stringstream a(readFile(path(name))), b(readFile(path(std::string("back-") + name)));
+    std::vector<unvMesh2412::UNVRecordData> ga, gb;
+    unvMesh2412::read_stream(a, ga);
+    unvMesh2412::read_stream(b, gb);
+    std::map<std::uint64_t, const unvMesh2412::UNVRecordData*> byId;
+    for (const auto& x : gb) byId[x.record_id] = &x;
+    int compared = 0;
+    for (const auto& x : ga) {
+      if (!unvMesh2412::is_body_element(x.descriptor)) continue;
+      ASSERT_TRUE(byId.count(x.record_id));
+      EXPECT_EQ(byId[x.record_id]->descriptor, x.descriptor);
+      EXPECT_EQ(byId[x.record_id]->node_ids, x.node_ids);
+      ++compared;
+    }
+    EXPECT_EQ(compared, mesh.get_volumes_count());
+  }
+}
+
+TEST(UNVDriver, GroupsArriveAsNamedSubGroups) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  KMESHDataGroup nodes(4, &mesh, KMDataElem_Node), faces(5, &mesh, KMDataElem_Face), solid(6, &mesh, KMDataElem_Volume);
+  nodes.add_id(1);
+  nodes.add_id(2);
+  nodes.set_internal_name("Fixed nodes");
+  for (const FixtureElement& x : all) {
+    if (x.dim == 2) faces.add_id(x.id);
+    if (x.dim == 3) solid.add_id(x.id);
+  }
+  faces.set_internal_name("Load");
+  solid.set_group_type(GUIGroupMaterial);
+  solid.set_internal_name("Steel");
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("groups.unv"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&nodes);
+  writer.add_mesh_bc_group(&faces);
+  writer.add_mesh_mat_group(&solid);
+  writer.Execute(false);
+
+  KMESHDataMesh back(2, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("groups.unv"));
+  reader.set_mesh(&back);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+  ASSERT_TRUE(reader.root_group);
+  std::map<std::string, int> sizes;
+  for (const KMDataMeshElemGroup* g : reader.root_group->get_subgroups())
+    sizes[reader.group_names[const_cast<KMDataMeshElemGroup*>(g)]] = g->get_size();
+  EXPECT_EQ(sizes["Fixed_nodes"], 2);
+  EXPECT_EQ(sizes["Load"], 4);
+  EXPECT_EQ(sizes["Steel"], 8);  // the 5-node pyramid has no descriptor
+}
+
+TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("good.unv"));
+  writer.set_mesh(&source);
+  writer.Execute(false);
+  const std::string good = readFile(path("good.unv"));
+  const std::size_t elements = good.find("  2412\n");
+  ASSERT_NE(elements, std::string::npos);
+
+  std::string crlf;
+  for (char c : good) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::string badLabel = good;
+  badLabel.replace(elements + 7, 10, "     12x34");
+  std::string hugeLabel = good;
+  hugeLabel.replace(elements + 7, 10, "3000000000");
+  std::string hugeCount = good;
+  hugeCount.replace(elements + 7 + 50, 10, "2000000000");
+  std::string negative = good;
+  negative.replace(good.find("  2411\n") + 7, 10, "        -5");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"truncated", good.substr(0, elements + 200)},
+      {"bad label", badLabel},
+      {"label above INT_MAX", hugeLabel},
+      {"huge count", hugeCount},
+      {"negative node label", negative},
+      {"no nodes", good.substr(good.find("  2412\n") - 7)},
+      {"not a universal file", std::string("solid x\nfacet normal 0 0 1\n")},
+      {"empty", ""}};
+  for (const auto& [what, text] : cases) {
+    writeFile(path("hostile.unv"), text);
+    KMESHDataMesh mesh(2, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("hostile.unv"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
+    EXPECT_FALSE(reader.get_mesh_error()->comment.empty()) << what;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
+    EXPECT_TRUE(mesh.look_for_node(77)) << what;
+  }
+  {
+    KMESHDataMesh mesh(2, true);
+    TransferUNVKMDataReadMesh reader;
+    reader.set_file_name(path("missing.unv"));
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL);
+  }
+  writeFile(path("crlf.unv"), crlf);
+  KMESHDataMesh mesh(2, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("crlf.unv"));
+  reader.set_mesh(&mesh);
+  EXPECT_EQ(reader.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(mesh.get_number_of_nodes(), source.get_number_of_nodes());
+  EXPECT_EQ(mesh.get_num_elements(), source.get_num_elements() - 1);  // the 5-node pyramid
+}
+
+TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node(0, 0, 0);
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("no-such-dir/x.unv"));
+  writer.set_mesh(&mesh);
+  EXPECT_THROW(writer.Execute(false), std::runtime_error);
+  EXPECT_FALSE(fileExists(path("no-such-dir")));
+  // An empty mesh: units, system, empty node and element datasets, and the final check passes.
+  KMESHDataMesh empty(2, true);
+  TransferUNVKMDataWriteMesh w2;
+  w2.set_file_name(path("empty.unv"));
+  w2.set_mesh(&empty);
+  EXPECT_EQ(w2.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("empty.unv"));
+  EXPECT_NE(text.find("  2411\n    -1\n    -1\n  2412\n    -1\n"), std::string::npos);
+}

@@ -1,0 +1,86 @@
+// Refines a plate made from a triangle mesh (20 000 triangles sewn into one shell) with the
+// face uniter and with Open CASCADE's ShapeUpgrade_UnifySameDomain, and prints both times,
+// their ratio and the face counts.
+//
+//   refine-plate [squares per side]     (100 by default: 2 × 100 × 100 triangles)
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Geom/FaceUniter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int countFaces(const TopoDS_Shape& shape) {
+  TopTools_IndexedMapOfShape map;
+  TopExp::MapShapes(shape, TopAbs_FACE, map);
+  return map.Extent();
+}
+
+// One face per triangle, sewn together, as a shape made from a mesh is.
+TopoDS_Shell meshPlate(int n) {
+  BRepBuilderAPI_Sewing sewing(1e-6);
+  auto point = [](int i, int j) { return gp_Pnt(i * 0.5, j * 0.5, 0.0); };
+  auto triangle = [&](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+    BRepBuilderAPI_MakePolygon polygon(a, b, c, Standard_True);
+    sewing.Add(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face());
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      triangle(point(i, j), point(i + 1, j), point(i + 1, j + 1));
+      triangle(point(i, j), point(i + 1, j + 1), point(i, j + 1));
+    }
+  sewing.Perform();
+  TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL);
+  return it.More() ? TopoDS::Shell(it.Current()) : TopoDS_Shell();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 100;
+  if (n < 1) {
+    std::fprintf(stderr, "usage: refine-plate [squares per side]\n");
+    return 2;
+  }
+  Clock::time_point start = Clock::now();
+  const TopoDS_Shell plate = meshPlate(n);
+  if (plate.IsNull()) {
+    std::fprintf(stderr, "the sewn plate is not one shell\n");
+    return 1;
+  }
+  std::printf("plate: %d triangles, sewn in %.3f s\n", countFaces(plate), seconds(start));
+
+  start = Clock::now();
+  TopoRefinement::FaceUniter uniter(plate);
+  const bool done = uniter.process();
+  const double ours = seconds(start);
+
+  start = Clock::now();
+  ShapeUpgrade_UnifySameDomain unify(plate, Standard_True, Standard_True, Standard_False);
+  unify.Build();
+  const double peer = seconds(start);
+
+  std::printf("face uniter:                  %.3f s, %d faces%s\n", ours,
+              done ? countFaces(uniter.getShell()) : -1, done ? "" : " (failed)");
+  std::printf("ShapeUpgrade_UnifySameDomain: %.3f s, %d faces\n", peer, countFaces(unify.Shape()));
+  std::printf("ratio (ours / peer): %.2f\n", peer > 0 ? ours / peer : 0.0);
+  return done ? 0 : 1;
+}
