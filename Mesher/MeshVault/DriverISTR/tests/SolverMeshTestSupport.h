@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,21 @@ double cornerVolume(const std::vector<P>& pts, int corners, const std::string& h
 
 /// Problems of one written cell (empty: positive volume and every mid-node at its place).
 std::string checkCell(const std::vector<P>& pts, const Layout& layout);
+
+/// A cell as meshio read it: its type, its tag (SU2 markers from 1 in marker order, Nastran
+/// property ids; -1 without) and the coordinates of its nodes in the file's order.
+struct PeerCell {
+  std::string type;
+  int tag = -1;
+  std::vector<P> points;
+};
+/// meshio's cells of a file; `ok` false (and the message in `error`) when meshio fails.
+std::vector<PeerCell> meshioCells(const std::string& file, const std::string& format, bool& ok, std::string& error);
+
+/// An order-free key of a cell's corners (the first `corners` points).
+std::string cornerKey(const std::vector<P>& pts, int corners);
+/// The keys of the data mesh's elements of one kind (volumes, faces or edges) by their corners.
+std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bool primaryOnly);
 
 /// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);
