@@ -313,8 +313,8 @@ double cornerVolume(const std::vector<P>& p, int corners, const std::string& han
 
 std::string checkCell(const std::vector<P>& p, const Layout& l) {
   std::ostringstream problems;
-  if (int(p.size()) != l.corners + int(l.mids.size())) {
-    problems << p.size() << " nodes instead of " << l.corners + l.mids.size() << "; ";
+  if (int(p.size()) != l.corners + int(l.mids.size()) + int(l.centres.size())) {
+    problems << p.size() << " nodes instead of " << l.corners + l.mids.size() + l.centres.size() << "; ";
     return problems.str();
   }
   if (l.solid) {
@@ -327,6 +327,13 @@ std::string checkCell(const std::vector<P>& p, const Layout& l) {
     const P& m = p[std::size_t(l.corners) + k];
     const P d = sub(m, {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
     if (std::sqrt(dot(d, d)) > 1e-9) problems << "node " << l.corners + k + 1 << " off its edge; ";
+  }
+  for (std::size_t k = 0; k < l.centres.size(); ++k) {
+    P c = {0, 0, 0};
+    for (int i : l.centres[k])
+      for (int j = 0; j < 3; ++j) c[std::size_t(j)] += p[std::size_t(i - 1)][std::size_t(j)] / double(l.centres[k].size());
+    const P d = sub(p[std::size_t(l.corners) + l.mids.size() + k], c);
+    if (std::sqrt(dot(d, d)) > 1e-9) problems << "node " << l.corners + l.mids.size() + k + 1 << " off its centre; ";
   }
   return problems.str();
 }

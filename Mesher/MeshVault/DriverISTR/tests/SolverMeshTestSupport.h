@@ -50,6 +50,8 @@ struct Layout {
   std::string handed = "rh";
   std::vector<std::pair<int, int>> mids;
   bool solid = true;  ///< false for faces and lines: no volume to check
+  /// After the mid-nodes: nodes at the centre of these corners (1-based; a face's or all).
+  std::vector<std::vector<int>> centres = {};
 };
 
 /// The signed volume of the corners (first `corners` points) of a linear cell of 4 (tet),
