@@ -270,7 +270,7 @@ std::string cornerKey(const std::vector<P>& pts, int corners) {
   std::vector<std::string> keys;
   char b[96];
   for (int k = 0; k < corners && k < int(pts.size()); ++k) {
-    std::snprintf(b, sizeof(b), "%.12f %.12f %.12f", pts[std::size_t(k)][0], pts[std::size_t(k)][1], pts[std::size_t(k)][2]);
+    std::snprintf(b, sizeof(b), "%.9f %.9f %.9f", pts[std::size_t(k)][0], pts[std::size_t(k)][1], pts[std::size_t(k)][2]);
     keys.push_back(b);
   }
   std::sort(keys.begin(), keys.end());
