@@ -160,6 +160,7 @@ Box makeBox(const std::string& kind, int order, bool gaps, const std::string& di
       return box;
     }
   }
+  box.file = file;
   box.mesh.reset(new KMESHDataMesh(1, true));
   box.mesh->set_dimension(3);
   KMESHDataMesh& mesh = *box.mesh;

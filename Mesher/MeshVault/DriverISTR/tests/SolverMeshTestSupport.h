@@ -30,6 +30,7 @@ struct Box {
   std::map<int, std::vector<int>> sideFaces;  ///< side -> face element ids
   std::map<int, std::vector<int>> sideNodes;  ///< side -> node ids
   double volume = 2.0;
+  std::string file;   ///< gmsh's mesh as text: "n tag x y z" and "e dim gmsh-type node tags"
   std::string error;  ///< why the box could not be made
 };
 Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box");
