@@ -10,8 +10,10 @@
 #include "Application.h"
 #include "Console.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/PropertyAdvancedTopoData.h"
+#include "Geom/Boolean.h"
+#include "Geom/MultiBoolean.h"
 #include "Geom/PropertyTopoShape.h"
+#include "Geom/Shape2D.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeCircle.h"
 #include "Geom/ShapeCylinder.h"
@@ -32,7 +34,6 @@ void AppGeometry::initGeometry() {
   OSD::SetSignal(OSD_SignalMode_Set, false);
 
   // Parents before their children: the registry looks a parent up by name.
-  Obj::PropertyAdvancedTopoData::initOnce();
   GeometryShape::init();
   PropertyTopoShape::init();
   PropertyGeometryHistory::init();
@@ -41,6 +42,17 @@ void AppGeometry::initGeometry() {
   ShapeFeatureExtern::init();
   PrimitiveShape::init();
   ShapeBox::init();
+  Boolean::init();
+  MultiBoolean::init();
+  Intersec::init();
+  MultiIntersec::init();
+  Diff::init();
+  MultiDiff::init();
+  Union::init();
+  MultiUnion::init();
+  Section::init();
+  MultiSection::init();
+  MultiFragments::init();
   ShapeVertex::init();
   ShapeLine::init();
   ShapePlane::init();
@@ -48,6 +60,7 @@ void AppGeometry::initGeometry() {
   ShapeSphere::init();
   ShapeCylinder::init();
   ShapeTorus::init();
+  Shape2D::init();
   ShapeSurface::initWithFaceMakers();
 
   STEPControl_Controller::Init();

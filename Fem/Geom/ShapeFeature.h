@@ -169,7 +169,7 @@ class ShapeFeature : public Obj::TopologyFeature {
   kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
 
  private:
-  void saveShapeFile(Hdf5FileWriter& writer);
+  void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);
   void resumeMembers(Hdf5FileReader& reader, const std::string& path);
 };

@@ -95,30 +95,36 @@ void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
   } catch (const std::string& text) {
     throw Viraz::ExceptionHandler(text);
   }
-  if (std::string(Source.get_value()) != "Internal") saveShapeFile(writer);
+  if (std::string(Source.get_value()) != "Internal") {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    saveShapeFile(writer, *group);
+  }
   for (Obj::ProjectObject* member : Member.get_values())
     if (member) member->save(writer, own);
 }
 
-void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer) {
+void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
   const std::string folder = shapeFolderOf(writer);
   if (folder.empty())
     throw Viraz::ExceptionHandler("Error: The project has no folder for its shape files.");
-  if (!QDir().mkpath(QString::fromStdString(folder)) ||
-      !QFileInfo(QString::fromStdString(folder)).isDir()) {
-    throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
-                                  "! Please save to another location by first.");
+  const std::string stem = folder + "/Geom" + std::to_string(getObjectId());
+  const bool step = stepPreferred();
+  // Without a shape (an import or operation that made none) there is nothing to write, and
+  // the group says so: reopening does not look for a file.
+  const bool hasShape = !Shape.get_value().IsNull();
+  writeAttribute(group, "ShapeFile", static_cast<char>(hasShape ? 1 : 0), "ShapeFeature::ShapeFile");
+  if (hasShape) {
+    if (!QDir().mkpath(QString::fromStdString(folder)) ||
+        !QFileInfo(QString::fromStdString(folder)).isDir()) {
+      throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
+                                    "! Please save to another location by first.");
+    }
+    Shape.get_shape().write((stem + (step ? ".step" : ".brep")).c_str());
   }
-  const std::string file =
-      folder + "/Geom" + std::to_string(getObjectId()) + (stepPreferred() ? ".step" : ".brep");
-  if (Shape.get_value().IsNull())
-    throw Viraz::ExceptionHandler("Error: The shape of " + std::string(Label.get_value()) +
-                                  " is empty and cannot be saved to " + file + ".");
-  Shape.get_shape().write(file.c_str());
-  // A file of the other format left from an earlier save would be read instead on reopening.
-  const std::string other =
-      folder + "/Geom" + std::to_string(getObjectId()) + (stepPreferred() ? ".brep" : ".step");
-  QFile::remove(QString::fromStdString(other));
+  // A file of the other format, or one left from a shape that is gone, would be read instead
+  // on reopening.
+  QFile::remove(QString::fromStdString(stem + (step ? ".brep" : ".step")));
+  if (!hasShape) QFile::remove(QString::fromStdString(stem + (step ? ".step" : ".brep")));
 }
 
 // --- resume ----------------------------------------------------------------------------------
@@ -166,7 +172,9 @@ void ShapeFeature::resume(Hdf5FileReader& reader, const std::string& path) {
   Obj::TopologyFeature::resume(reader, path);
   if (!mProject) return;
   UpdatePropVisibility(false);
-  if (std::string(Source.get_value()) != "Internal") resumeShapeFile(reader);
+  bool shapeFile = true;  // files of other writers always hold a shape
+  if (group) Importer::resumeAttribute(group, "ShapeFile", shapeFile);
+  if (std::string(Source.get_value()) != "Internal" && shapeFile) resumeShapeFile(reader);
   resumeMembers(reader, path);
 }
 

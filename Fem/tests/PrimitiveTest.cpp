@@ -451,3 +451,20 @@ TEST_F(ShapeTest, PrimitivesStoreTheirParametersAndRebuildOnReopening) {
   EXPECT_EQ(vertexAgain->getBoundingBox(), (std::vector<double>{4, 5, 6, 4, 5, 6}));
   EXPECT_NEAR(femtest::volumeOf(torusAgain->Shape.get_value()), 2 * M_PI * M_PI * 7 * 4, 1e-9);
 }
+
+TEST_F(ShapeTest, SuppressingAPrimitiveUpdatesItsGroupsMeshStatus) {
+  auto* fem = newProject<shapetest::TestFemProject>("Fem");
+  Obj::ProjectObject* group = fem->add_object("shapetest::TestGeometryGroup", "Geometry");
+  Geom::PrimitiveShape* box = addPrimitive(fem, "Geom::ShapeBox");
+  box->suppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 0);  // no group yet
+  EXPECT_TRUE(box->getDirty());
+  box->setParent(group);
+  box->unsuppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 1);
+  auto* md = newProject<shapetest::TestMdProject>("Md");
+  Geom::PrimitiveShape* region = addPrimitive(md, "Geom::ShapeSphere");
+  region->setParent(md->add_object("shapetest::TestGeometryGroup", "Geometry"));
+  region->suppress();
+  EXPECT_EQ(shapetest::services().meshStatusUpdates, 2);
+}

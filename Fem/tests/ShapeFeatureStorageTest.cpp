@@ -291,3 +291,19 @@ TEST_F(ShapeStorageTest, FailedAttributeWritesThrowTheModelsException) {
   EXPECT_EQ(failure, "Unable to write ShapeFeature::Material.");
   target.discard();
 }
+
+TEST_F(ShapeStorageTest, ImportedPartWithoutShapeSavesAndReopensQuietly) {
+  Geom::ShapeFeature* part = addImportedPart();
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(exists(shapeFile(part, ".brep")));
+  part->Shape.set_value(TopoDS_Shape());
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_FALSE(exists(shapeFile(part, ".brep")));  // the old shape is not read back
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->Shape.get_value().IsNull());
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+}

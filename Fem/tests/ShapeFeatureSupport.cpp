@@ -4,6 +4,7 @@
 #include <gp_Pln.hxx>
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 
 KV_PROPERTY_SOURCE(shapetest::TestFemProject, Obj::Project)
 KV_PROPERTY_SOURCE(shapetest::TestMdProject, Obj::Project)
@@ -77,7 +78,20 @@ bool ShapeTest::saveAs(const std::string& file) {
 bool ShapeTest::reopen(const std::string& file) {
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
-  return Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, file.c_str());
+  if (!Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, file.c_str()))
+    return false;
+  // What a host does once a file is read.
+  Obj::Application::_pcSingleton->ExecuteAfterResume();
+  return true;
+}
+
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Viraz::ExceptionHandler& error) {
+    return error.what();
+  }
+  return "no error";
 }
 
 QJsonObject measureFile(const std::string& file, const char* unit) {

@@ -7,11 +7,9 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -23,27 +21,16 @@
 #include <utility>
 #include <vector>
 
+#include "FemTestSupport.h"
+
 namespace KorvanTest {
 
+inline int countFaces(const TopoDS_Shape& shape) { return femtest::countOf(shape, TopAbs_FACE); }
 inline int countSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type) {
-  TopTools_IndexedMapOfShape map;
-  TopExp::MapShapes(shape, type, map);
-  return map.Extent();
+  return femtest::countOf(shape, type);
 }
-
-inline int countFaces(const TopoDS_Shape& shape) { return countSubShapes(shape, TopAbs_FACE); }
-
-inline double volumeOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::VolumeProperties(shape, props);
-  return props.Mass();
-}
-
-inline double areaOf(const TopoDS_Shape& shape) {
-  GProp_GProps props;
-  BRepGProp::SurfaceProperties(shape, props);
-  return props.Mass();
-}
+using femtest::areaOf;
+using femtest::volumeOf;
 
 /// The first shell of the shape (null when it has none).
 inline TopoDS_Shell firstShell(const TopoDS_Shape& shape) {

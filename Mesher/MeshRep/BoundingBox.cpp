@@ -207,7 +207,8 @@ std::vector<std::vector<double>> BoundingBox::GetExplodedBBOffsets(
   const char* signature =
       "std::vector<std::vector<double>> kvMsh::BoundingBox::GetExplodedBBOffsets(int, double, "
       "std::vector<BoundingBox*>&, const std::vector<BoundingBox*>&)";
-  for (const std::vector<BoundingBox*>* list : {static_cast<const std::vector<BoundingBox*>*>(&boxes), &fixedBoxes})
+  for (const std::vector<BoundingBox*>* list :
+       {static_cast<const std::vector<BoundingBox*>*>(&boxes), &fixedBoxes})
     for (const BoundingBox* b : *list)
       if (!b || !b->IsValid())
         throw Viraz::ExceptionHandler(std::string(signature) +
@@ -225,7 +226,7 @@ std::vector<std::vector<double>> BoundingBox::GetExplodedBBOffsets(
   });
 
   auto restrict = [mode](double d[3]) {
-    const bool keep[7][3] = {{true, true, true},  {true, false, false}, {false, true, false},
+    const bool keep[7][3] = {{true, true, true},   {true, false, false}, {false, true, false},
                              {false, false, true}, {true, true, false},  {true, false, true},
                              {false, true, true}};
     const bool* k = keep[(mode >= 1 && mode <= 6) ? mode : 0];

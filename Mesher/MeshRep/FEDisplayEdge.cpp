@@ -186,7 +186,8 @@ bool SortEdgeConsecutive(const std::vector<FEDisplayEdge>& edges,
       prev = current;
       current = next;
     }
-    if (chain.size() > 2 && same(chain[chain.size() - 1], chain[chain.size() - 2])) chain.pop_back();
+    if (chain.size() > 2 && same(chain[chain.size() - 1], chain[chain.size() - 2]))
+      chain.pop_back();
     chains.push_back(chain);
   }
   return true;

@@ -430,8 +430,8 @@ JacobianRatioSummary FEDisplayElement::summarize_jr(const std::vector<double>& v
   return s;
 }
 
-double FEDisplayElement::quadWarpingFactor(const SPoint3& p0, const SPoint3& p1,
-                                           const SPoint3& p2, const SPoint3& p3) {
+double FEDisplayElement::quadWarpingFactor(const SPoint3& p0, const SPoint3& p1, const SPoint3& p2,
+                                           const SPoint3& p3) {
   const SVector3 d1(p0, p2), d2(p1, p3);
   const double L = d1.norm() + d2.norm();
   if (L < 1e-30) return 0.0;

@@ -8,8 +8,8 @@
 namespace kvMsh {
 
 FEDisplayFace FEDisplayFaceN::getFace() const {
-  return FEDisplayFace(
-      std::vector<FEDisplayNode*>(_v.begin(), _v.begin() + std::min<std::size_t>(getNumCorners(), _v.size())));
+  return FEDisplayFace(std::vector<FEDisplayNode*>(
+      _v.begin(), _v.begin() + std::min<std::size_t>(getNumCorners(), _v.size())));
 }
 
 int FEDisplayFaceN::evaluate(double u, double v, double* f, double (*g)[3]) const {

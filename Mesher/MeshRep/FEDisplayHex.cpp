@@ -41,8 +41,7 @@ double FEDisplayHex::etaShapeMeasure() {
   return 0.0;
 }
 
-double FEDisplayHex::detJ_hex8(const std::vector<SPoint3>& P, double xi, double eta,
-                               double zeta) {
+double FEDisplayHex::detJ_hex8(const std::vector<SPoint3>& P, double xi, double eta, double zeta) {
   double m[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 8; ++i) {
     const double a = kCorners[i][0], b = kCorners[i][1], c = kCorners[i][2];
@@ -76,7 +75,7 @@ double FEDisplayHex::calElemQuality() {
 
 double FEDisplayHex::calAspectRatio() {
   const std::vector<SPoint3> p = vertexPoints(8);
-  auto mean = [&p](const int (&pairs)[4][2]) {
+  auto mean = [&p](const int(&pairs)[4][2]) {
     double s = 0.0;
     for (const auto& e : pairs) s += p[e[0]].distance(p[e[1]]);
     return 0.25 * s;

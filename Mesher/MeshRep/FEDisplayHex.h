@@ -76,7 +76,7 @@ class FEDisplayHex : public FEDisplayFixedElement<8> {
                                             {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}};
   static constexpr int faces_hexa[6][4] = {{0, 3, 2, 1}, {0, 1, 5, 4}, {0, 4, 7, 3},
                                            {1, 2, 6, 5}, {2, 3, 7, 6}, {4, 5, 6, 7}};
-  static constexpr int faces_edges_hexa[6][4] = {{1, 5, 3, 0}, {0, 4, 8, 2},  {2, 9, 7, 1},
+  static constexpr int faces_edges_hexa[6][4] = {{1, 5, 3, 0},  {0, 4, 8, 2},  {2, 9, 7, 1},
                                                  {3, 6, 10, 4}, {5, 7, 11, 6}, {8, 10, 11, 9}};
 
  protected:
@@ -126,8 +126,8 @@ class FEDisplayHex20 : public FEDisplayExtendedElement<FEDisplayHex, 8, 12> {
   /// Derivatives of the 20-node serendipity shape function of node i at (xi, eta, zeta), in
   /// the node order of the VTK quadratic hexahedron (corners, bottom edges, top edges,
   /// vertical edges).
-  static void dshape_hex20(int i, double xi, double eta, double zeta, double& dxi,
-                           double& deta, double& dzeta);
+  static void dshape_hex20(int i, double xi, double eta, double zeta, double& dxi, double& deta,
+                           double& dzeta);
 };
 
 /// The 27-node hexahedron (MSH type 12): nodes 8 to 19 on the edges, 20 to 25 at the centres

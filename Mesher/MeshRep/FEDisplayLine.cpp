@@ -105,9 +105,9 @@ std::vector<FEDisplayNode*> FEDisplayTriangulation::Nodes() const {
   return out;
 }
 
-void FEDisplayTriangulation::addTri3(unsigned int index1, FEDisplayNode* node1,
-                                     unsigned int index2, FEDisplayNode* node2,
-                                     unsigned int index3, FEDisplayNode* node3) {
+void FEDisplayTriangulation::addTri3(unsigned int index1, FEDisplayNode* node1, unsigned int index2,
+                                     FEDisplayNode* node2, unsigned int index3,
+                                     FEDisplayNode* node3) {
   if (!node1 || !node2 || !node3)
     throw Viraz::ExceptionHandler(
         "void kvMsh::FEDisplayTriangulation::addTri3(...): a null node "

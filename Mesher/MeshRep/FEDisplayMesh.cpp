@@ -44,21 +44,36 @@ FEDisplayElement* createElement(int type, unsigned int id, unsigned int partitio
                                 const VecFEDisplayNodes& nodes, bool& known) {
   known = true;
   switch (type) {
-    case 1: return build<FEDisplayLine>(type, id, partition, nodes);
-    case 2: return build<FEDisplayTri>(type, id, partition, nodes);
-    case 3: return build<FEDisplayQuad>(type, id, partition, nodes);
-    case 4: return build<FEDisplayTet>(type, id, partition, nodes);
-    case 5: return build<FEDisplayHex>(type, id, partition, nodes);
-    case 6: return build<FEDisplayPrism>(type, id, partition, nodes);
-    case 7: return build<FEDisplayPyramid>(type, id, partition, nodes);
-    case 8: return build<FEDisplayLine3>(type, id, partition, nodes);
-    case 9: return build<FEDisplayTri6>(type, id, partition, nodes);
-    case 10: return build<FEDisplayQuad9>(type, id, partition, nodes);
-    case 11: return build<FEDisplayTet10>(type, id, partition, nodes);
-    case 12: return build<FEDisplayHex27>(type, id, partition, nodes);
-    case 15: return build<FEDisplayPoint>(type, id, partition, nodes);
-    case 16: return build<FEDisplayQuad8>(type, id, partition, nodes);
-    case 17: return build<FEDisplayHex20>(type, id, partition, nodes);
+    case 1:
+      return build<FEDisplayLine>(type, id, partition, nodes);
+    case 2:
+      return build<FEDisplayTri>(type, id, partition, nodes);
+    case 3:
+      return build<FEDisplayQuad>(type, id, partition, nodes);
+    case 4:
+      return build<FEDisplayTet>(type, id, partition, nodes);
+    case 5:
+      return build<FEDisplayHex>(type, id, partition, nodes);
+    case 6:
+      return build<FEDisplayPrism>(type, id, partition, nodes);
+    case 7:
+      return build<FEDisplayPyramid>(type, id, partition, nodes);
+    case 8:
+      return build<FEDisplayLine3>(type, id, partition, nodes);
+    case 9:
+      return build<FEDisplayTri6>(type, id, partition, nodes);
+    case 10:
+      return build<FEDisplayQuad9>(type, id, partition, nodes);
+    case 11:
+      return build<FEDisplayTet10>(type, id, partition, nodes);
+    case 12:
+      return build<FEDisplayHex27>(type, id, partition, nodes);
+    case 15:
+      return build<FEDisplayPoint>(type, id, partition, nodes);
+    case 16:
+      return build<FEDisplayQuad8>(type, id, partition, nodes);
+    case 17:
+      return build<FEDisplayHex20>(type, id, partition, nodes);
     default:
       known = false;
       return nullptr;
@@ -76,22 +91,38 @@ bool isExteriorType(int type) {
 // The VTK cell type of an MSH type, 0 when there is none.
 int vtkCellType(int type) {
   switch (type) {
-    case 1: return 3;
-    case 2: return 5;
-    case 3: return 9;
-    case 4: return 10;
-    case 5: return 12;
-    case 6: return 13;
-    case 7: return 14;
-    case 8: return 21;
-    case 9: return 22;
-    case 10: return 28;
-    case 11: return 24;
-    case 12: return 29;
-    case 15: return 1;
-    case 16: return 23;
-    case 17: return 25;
-    default: return 0;
+    case 1:
+      return 3;
+    case 2:
+      return 5;
+    case 3:
+      return 9;
+    case 4:
+      return 10;
+    case 5:
+      return 12;
+    case 6:
+      return 13;
+    case 7:
+      return 14;
+    case 8:
+      return 21;
+    case 9:
+      return 22;
+    case 10:
+      return 28;
+    case 11:
+      return 24;
+    case 12:
+      return 29;
+    case 15:
+      return 1;
+    case 16:
+      return 23;
+    case 17:
+      return 25;
+    default:
+      return 0;
   }
 }
 
@@ -112,13 +143,22 @@ void vtkNodeIds(const FEDisplayElement* e, std::vector<unsigned int>& ids) {
 // The category a kind names: the list the mesh files it under.
 bool listOfKind(kvElementType kind, int& tag) {
   switch (static_cast<int>(kind)) {
-    case 1: tag = 3; return true;
+    case 1:
+      tag = 3;
+      return true;
     case 2:
-    case 4: tag = 2; return true;
-    case 5: tag = 1; return true;
+    case 4:
+      tag = 2;
+      return true;
+    case 5:
+      tag = 1;
+      return true;
     case 6:
-    case 7: tag = 0; return true;
-    default: return false;
+    case 7:
+      tag = 0;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -277,13 +317,17 @@ void FEDisplayMesh::addNodeChecked(unsigned int id, FEDisplayNode* node, const c
 
 FEDisplayNode* FEDisplayMesh::addNode(unsigned int id, double x, double y, double z) {
   auto* n = new FEDisplayNode(id, x, y, z);
-  addNodeChecked(id, n, "kvMsh::FEDisplayNode* kvMsh::FEDisplayMesh::addNode(unsigned int, double, double, double)");
+  addNodeChecked(
+      id, n,
+      "kvMsh::FEDisplayNode* kvMsh::FEDisplayMesh::addNode(unsigned int, double, double, double)");
   return n;
 }
 
 FEDisplayNode* FEDisplayMesh::addNode(unsigned int id, const std::vector<double>& xyz) {
   auto* n = new FEDisplayNode(id, xyz);
-  addNodeChecked(id, n, "kvMsh::FEDisplayNode* kvMsh::FEDisplayMesh::addNode(unsigned int, const std::vector<double>&)");
+  addNodeChecked(id, n,
+                 "kvMsh::FEDisplayNode* kvMsh::FEDisplayMesh::addNode(unsigned int, const "
+                 "std::vector<double>&)");
   return n;
 }
 
@@ -354,17 +398,22 @@ void FEDisplayMesh::addExteriorNode(FEDisplayNode* node) {
 }
 
 void FEDisplayMesh::addExteriorNode(unsigned int id) {
-  _exteriorNodes.push_back(checkedNode(id, "void kvMsh::FEDisplayMesh::addExteriorNode(unsigned int)"));
+  _exteriorNodes.push_back(
+      checkedNode(id, "void kvMsh::FEDisplayMesh::addExteriorNode(unsigned int)"));
 }
 
 // --- Elements ------------------------------------------------------------------------------
 
 VecFEDisplayElems& FEDisplayMesh::listOf(ListTag tag) {
   switch (tag) {
-    case PointList: return _points;
-    case LineList: return _lines;
-    case SurfaceList: return _surfaces;
-    default: return _volumes;
+    case PointList:
+      return _points;
+    case LineList:
+      return _lines;
+    case SurfaceList:
+      return _surfaces;
+    default:
+      return _volumes;
   }
 }
 
@@ -373,7 +422,8 @@ const VecFEDisplayElems& FEDisplayMesh::listOf(ListTag tag) const {
 }
 
 FEDisplayElement* FEDisplayMesh::addElement(int mshType, unsigned int id,
-                                            const VecFEDisplayNodes& nodes, unsigned int partition) {
+                                            const VecFEDisplayNodes& nodes,
+                                            unsigned int partition) {
   const char* signature =
       "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::addElement(int, unsigned int, const "
       "VecFEDisplayNodes&, unsigned int)";
@@ -395,17 +445,19 @@ FEDisplayElement* FEDisplayMesh::addElement(int mshType, unsigned int id,
 FEDisplayElement* FEDisplayMesh::addElement(int mshType, unsigned int id,
                                             const std::vector<unsigned int>& nodeIds,
                                             unsigned int partition) {
-  return addElement(mshType, id,
-                    resolve(nodeIds,
-                            "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::addElement(int, unsigned "
-                            "int, const std::vector<unsigned int>&, unsigned int)"),
-                    partition);
+  return addElement(
+      mshType, id,
+      resolve(nodeIds,
+              "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::addElement(int, unsigned "
+              "int, const std::vector<unsigned int>&, unsigned int)"),
+      partition);
 }
 
 void FEDisplayMesh::addElement(kvElementType kind, FEDisplayElement* element) {
   const char* signature = "void kvMsh::FEDisplayMesh::addElement(kvElementType, FEDisplayElement*)";
   int tag = 0;
-  if (!listOfKind(kind, tag)) refuse(signature, "category " + std::to_string(kind) + " is not filed");
+  if (!listOfKind(kind, tag))
+    refuse(signature, "category " + std::to_string(kind) + " is not filed");
   if (!element) refuse(signature, "a null element");
   listOf(static_cast<ListTag>(tag)).push_back(element);
 }
@@ -454,8 +506,9 @@ bool FEDisplayMesh::getExteriorElements(kvElementType kind, VecFEDisplayElems& o
   else if (kind == kvElemShell || kind == kvElemFace)
     out = _exteriorFaces;
   else
-    refuse("bool kvMsh::FEDisplayMesh::getExteriorElements(kvElementType, VecFEDisplayElems&) const",
-           "category " + std::to_string(kind) + " has no exterior list");
+    refuse(
+        "bool kvMsh::FEDisplayMesh::getExteriorElements(kvElementType, VecFEDisplayElems&) const",
+        "category " + std::to_string(kind) + " has no exterior list");
   return true;
 }
 
@@ -480,14 +533,17 @@ VecFEDisplayElems FEDisplayMesh::getAllElems() const {
   return all;
 }
 
-const FEDisplayMesh::IndexEntry& FEDisplayMesh::indexed(unsigned int id, const char* signature) const {
+const FEDisplayMesh::IndexEntry& FEDisplayMesh::indexed(unsigned int id,
+                                                        const char* signature) const {
   const auto it = _index.find(id);
   if (it == _index.end()) refuse(signature, "element id " + std::to_string(id) + " is not indexed");
   return it->second;
 }
 
 FEDisplayElement* FEDisplayMesh::getElemById(kvElementType kind, unsigned int id) const {
-  const char* signature = "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::getElemById(kvElementType, unsigned int) const";
+  const char* signature =
+      "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::getElemById(kvElementType, unsigned int) "
+      "const";
   ListTag tag;
   if (kind == kvElemShell || kind == kvElemFace)
     tag = SurfaceList;
@@ -497,24 +553,37 @@ FEDisplayElement* FEDisplayMesh::getElemById(kvElementType kind, unsigned int id
     refuse(signature, "category " + std::to_string(kind) + " is not looked up by id");
   const IndexEntry& entry = indexed(id, signature);
   if (entry.list != tag)
-    refuse(signature, "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
+    refuse(signature,
+           "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
   return listOf(tag)[entry.position];
 }
 
-std::vector<unsigned int> FEDisplayMesh::getNodeIdsByElem(kvElementType kind, unsigned int id) const {
+std::vector<unsigned int> FEDisplayMesh::getNodeIdsByElem(kvElementType kind,
+                                                          unsigned int id) const {
   const char* signature =
-      "std::vector<unsigned int> kvMsh::FEDisplayMesh::getNodeIdsByElem(kvElementType, unsigned int) const";
+      "std::vector<unsigned int> kvMsh::FEDisplayMesh::getNodeIdsByElem(kvElementType, unsigned "
+      "int) const";
   ListTag tag;
   switch (static_cast<int>(kind)) {
-    case 6: tag = PointList; break;
-    case 5: tag = LineList; break;
-    case 4: tag = SurfaceList; break;
-    case 1: tag = VolumeList; break;
-    default: refuse(signature, "category " + std::to_string(kind) + " is not looked up by id");
+    case 6:
+      tag = PointList;
+      break;
+    case 5:
+      tag = LineList;
+      break;
+    case 4:
+      tag = SurfaceList;
+      break;
+    case 1:
+      tag = VolumeList;
+      break;
+    default:
+      refuse(signature, "category " + std::to_string(kind) + " is not looked up by id");
   }
   const IndexEntry& entry = indexed(id, signature);
   if (entry.list != tag)
-    refuse(signature, "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
+    refuse(signature,
+           "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
   return listOf(tag)[entry.position]->getNodeIds();
 }
 
@@ -535,7 +604,8 @@ VecFEDisplayNodes FEDisplayMesh::getNodesByElemIds(kvElementType kind,
   for (unsigned int id : ids) {
     const IndexEntry& entry = indexed(id, signature);
     if (entry.list != tag)
-      refuse(signature, "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
+      refuse(signature,
+             "element id " + std::to_string(id) + " is not of category " + std::to_string(kind));
     for (FEDisplayNode* n : listOf(tag)[entry.position]->getNodes())
       if (seen.insert(n->getId()).second) result.push_back(n);
   }
@@ -544,9 +614,11 @@ VecFEDisplayNodes FEDisplayMesh::getNodesByElemIds(kvElementType kind,
 }
 
 unsigned int FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int edgeId) const {
-  const char* signature = "unsigned int kvMsh::FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int) const";
+  const char* signature =
+      "unsigned int kvMsh::FEDisplayMesh::GetFaceElemByExteriorEdgeElemSlow(unsigned int) const";
   const IndexEntry& entry = indexed(edgeId, signature);
-  if (entry.list != LineList) refuse(signature, "element id " + std::to_string(edgeId) + " is not a line");
+  if (entry.list != LineList)
+    refuse(signature, "element id " + std::to_string(edgeId) + " is not a line");
   std::vector<unsigned int> edge = _lines[entry.position]->getNodeIds();
   std::sort(edge.begin(), edge.end());
   for (const FEDisplayElement* f : _surfaces) {
@@ -572,14 +644,16 @@ void FEDisplayMesh::updateExteriorNodes() {
 }
 
 void FEDisplayMesh::setS2mExteriorMesh(Shape2MeshRegion* region) {
-  if (!region) refuse("void kvMsh::FEDisplayMesh::setS2mExteriorMesh(Shape2MeshRegion*)", "a null region");
+  if (!region)
+    refuse("void kvMsh::FEDisplayMesh::setS2mExteriorMesh(Shape2MeshRegion*)", "a null region");
   _s2mRegion = region;
   updateExteriorNodes();
 }
 
 bool FEDisplayMesh::buildSTLSurfaceMesh() {
   if (_nodes.empty() || _surfaces.empty())
-    refuse("bool kvMsh::FEDisplayMesh::buildSTLSurfaceMesh()", "the mesh has no nodes or no surface elements");
+    refuse("bool kvMsh::FEDisplayMesh::buildSTLSurfaceMesh()",
+           "the mesh has no nodes or no surface elements");
   _exteriorNodes = _nodes;
   return true;
 }
@@ -587,16 +661,20 @@ bool FEDisplayMesh::buildSTLSurfaceMesh() {
 // --- Merging -------------------------------------------------------------------------------
 
 bool FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh* target) const {
-  const char* signature = "bool kvMsh::FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh*) const";
-  if (!target || !target->_consolidation) refuse(signature, "the target is not a consolidation mesh");
+  const char* signature =
+      "bool kvMsh::FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh*) const";
+  if (!target || !target->_consolidation)
+    refuse(signature, "the target is not a consolidation mesh");
   if (target == this) refuse(signature, "a mesh is merged into itself");
   for (const FEDisplayElement* e : getAllElems())
     if (!isMeshType(e->getTypeNumber()))
-      refuse(signature, "an element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
+      refuse(signature,
+             "an element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
   for (const VecFEDisplayElems* list : {&_exteriorFaces, &_exteriorEdges})
     for (const FEDisplayElement* e : *list)
       if (!isExteriorType(e->getTypeNumber()))
-        refuse(signature, "an exterior element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
+        refuse(signature, "an exterior element of type " + std::to_string(e->getTypeNumber()) +
+                              " cannot be merged");
   const auto nodeOffset = static_cast<unsigned int>(target->_nodes.size());
   const unsigned int elemOffset = target->getNumAllElems();
   for (const FEDisplayNode* n : _nodes) target->addNode(nodeOffset + n->getId(), n);
@@ -615,12 +693,15 @@ bool FEDisplayMesh::extractMeshDataToConsolidation(FEDisplayMesh* target) const 
 }
 
 bool FEDisplayMesh::extractParticlesToConsolidation(FEDisplayMesh* target) const {
-  const char* signature = "bool kvMsh::FEDisplayMesh::extractParticlesToConsolidation(FEDisplayMesh*) const";
-  if (!target || !target->_consolidation) refuse(signature, "the target is not a consolidation mesh");
+  const char* signature =
+      "bool kvMsh::FEDisplayMesh::extractParticlesToConsolidation(FEDisplayMesh*) const";
+  if (!target || !target->_consolidation)
+    refuse(signature, "the target is not a consolidation mesh");
   if (target == this) refuse(signature, "a mesh is merged into itself");
   for (const FEDisplayElement* e : _points)
     if (!isMeshType(e->getTypeNumber()))
-      refuse(signature, "an element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
+      refuse(signature,
+             "an element of type " + std::to_string(e->getTypeNumber()) + " cannot be merged");
   const auto nodeOffset = static_cast<unsigned int>(target->_nodes.size());
   const unsigned int elemOffset = target->getNumAllElems();
   for (const FEDisplayNode* n : _nodes) target->addNode(nodeOffset + n->getId(), n);
@@ -662,15 +743,18 @@ class NumberFormat {
   std::streamsize _precision;
 };
 
-bool fitsInt32(std::size_t v) { return v <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()); }
+bool fitsInt32(std::size_t v) {
+  return v <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+}
 
 }  // namespace
 
-bool FEDisplayMesh::PrintVTU(std::ostream& os, int, mfem::VTKFormat format, bool, int compressionLevel,
-                             bool) const {
+bool FEDisplayMesh::PrintVTU(std::ostream& os, int, mfem::VTKFormat format, bool,
+                             int compressionLevel, bool) const {
   using mfem::WriteBinaryOrASCII;
   const char* signature =
-      "bool kvMsh::FEDisplayMesh::PrintVTU(std::ostream&, int, mfem::VTKFormat, bool, int, bool) const";
+      "bool kvMsh::FEDisplayMesh::PrintVTU(std::ostream&, int, mfem::VTKFormat, bool, int, bool) "
+      "const";
   const NumberFormat numbers(os);
   const bool ascii = format == mfem::VTKFormat::ASCII;
   const char* fmt = mfem::VTKFormatAttribute(format);
@@ -679,12 +763,15 @@ bool FEDisplayMesh::PrintVTU(std::ostream& os, int, mfem::VTKFormat format, bool
     if (!e) refuse(signature, "a null element");
   if (!fitsInt32(_nodes.size()) || !fitsInt32(cells.size())) return false;
   std::vector<char> buf;
-  auto flush = [&]() { return ascii || mfem::WriteBase64WithSizeAndClear(os, buf, compressionLevel); };
+  auto flush = [&]() {
+    return ascii || mfem::WriteBase64WithSizeAndClear(os, buf, compressionLevel);
+  };
 
   os << "    <Piece NumberOfPoints=\"" << _nodes.size() << "\" NumberOfCells=\"" << cells.size()
      << "\">\n";
   os << "      <Points>\n";
-  os << "        <DataArray type=\"" << (format == mfem::VTKFormat::BINARY32 ? "Float32" : "Float64")
+  os << "        <DataArray type=\""
+     << (format == mfem::VTKFormat::BINARY32 ? "Float32" : "Float64")
      << "\" Name=\"Points\" NumberOfComponents=\"3\" format=\"" << fmt << "\">\n";
   for (std::size_t i = 0; i < _nodes.size(); ++i) {
     const FEDisplayNode* n = _nodes[i];
@@ -735,7 +822,9 @@ bool FEDisplayMesh::PrintVTU(std::ostream& os, int, mfem::VTKFormat format, bool
   for (const FEDisplayElement* e : cells)
     if (vtkCellType(e->getTypeNumber()) == 0)
       refuse(signature, "no VTK cell for MSH type " + std::to_string(e->getTypeNumber()));
-  if (!writeList([&](std::size_t i) { return static_cast<std::uint8_t>(vtkCellType(cells[i]->getTypeNumber())); }))
+  if (!writeList([&](std::size_t i) {
+        return static_cast<std::uint8_t>(vtkCellType(cells[i]->getTypeNumber()));
+      }))
     return false;
   os << "        </DataArray>\n";
   os << "      </Cells>\n";
@@ -759,9 +848,9 @@ bool FEDisplayMesh::PrintVTU(std::string fileName, mfem::VTKFormat format, bool 
     return false;
   }
   std::ostream& os = save.stream();
-  os << (compressionLevel == 0
-             ? "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\">"
-             : "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" compressor=\"vtkZLibDataCompressor\">")
+  os << (compressionLevel == 0 ? "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\">"
+                               : "<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" "
+                                 "compressor=\"vtkZLibDataCompressor\">")
      << "\n";
   os << "  <UnstructuredGrid>\n";
   if (!PrintVTU(os, 1, format, highOrder, compressionLevel, boundary)) {
@@ -806,16 +895,35 @@ void FEDisplayMesh::serve(MeshDisplayStyle style, const VecFEDisplayElems& list,
     const ElementMetricsData& m = e->getMetrics();
     double v = 0.0;
     switch (style) {
-      case DisplayElementId: v = e->getId(); break;
-      case DisplaySubdomainId: v = e->getSubdomainId(); break;
-      case DisplayElementQuality: v = m.elementQuality; break;
-      case DisplayAspectRatio: v = m.aspectRatio; break;
-      case DisplayJacobianRatio: v = m.jacobianRatio; break;
-      case DisplayJacobianRatioCorner: v = m.jacobianRatioCornerNodes; break;
-      case DisplayParallelDeviation: v = m.parallelDeviation; break;
-      case DisplayMaxCornerAngle: v = m.maxCornerAngle; break;
-      case DisplaySkewness: v = m.skewness; break;
-      default: break;
+      case DisplayElementId:
+        v = e->getId();
+        break;
+      case DisplaySubdomainId:
+        v = e->getSubdomainId();
+        break;
+      case DisplayElementQuality:
+        v = m.elementQuality;
+        break;
+      case DisplayAspectRatio:
+        v = m.aspectRatio;
+        break;
+      case DisplayJacobianRatio:
+        v = m.jacobianRatio;
+        break;
+      case DisplayJacobianRatioCorner:
+        v = m.jacobianRatioCornerNodes;
+        break;
+      case DisplayParallelDeviation:
+        v = m.parallelDeviation;
+        break;
+      case DisplayMaxCornerAngle:
+        v = m.maxCornerAngle;
+        break;
+      case DisplaySkewness:
+        v = m.skewness;
+        break;
+      default:
+        break;
     }
     types.push_back(e->getTypeNumber());
     values.push_back(v);
@@ -838,9 +946,10 @@ bool FEDisplayMesh::fetch_mesh_metrics(MeshDisplayStyle style, std::vector<int>&
     case DisplaySkewness:
       break;
     default:
-      refuse("bool kvMsh::FEDisplayMesh::fetch_mesh_metrics(MeshDisplayStyle, std::vector<int>&, "
-             "std::vector<double>&, kvRst::PairMinMax&)",
-             "display style " + std::to_string(style) + " serves no values");
+      refuse(
+          "bool kvMsh::FEDisplayMesh::fetch_mesh_metrics(MeshDisplayStyle, std::vector<int>&, "
+          "std::vector<double>&, kvRst::PairMinMax&)",
+          "display style " + std::to_string(style) + " serves no values");
   }
   types.clear();
   values.clear();

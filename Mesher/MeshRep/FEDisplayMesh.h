@@ -83,8 +83,8 @@ class FEDisplayMesh {
   /// (nothing changes).
   FEDisplayElement* addElement(int mshType, unsigned int id, const VecFEDisplayNodes& nodes,
                                unsigned int partition);
-  FEDisplayElement* addElement(int mshType, unsigned int id, const std::vector<unsigned int>& nodeIds,
-                               unsigned int partition);
+  FEDisplayElement* addElement(int mshType, unsigned int id,
+                               const std::vector<unsigned int>& nodeIds, unsigned int partition);
   /// Files an element made elsewhere under a category (1, 2, 4, 5, 6, 7); the mesh takes
   /// ownership; the index is not updated.
   void addElement(kvElementType kind, FEDisplayElement* element);
@@ -107,7 +107,8 @@ class FEDisplayMesh {
   /// Kind 6, 5, 4 or 1 (point, line, surface, volume list).
   std::vector<unsigned int> getNodeIdsByElem(kvElementType kind, unsigned int id) const;
   /// The distinct nodes of surface (kind 2, 4) or line (5) elements, by ascending id.
-  VecFEDisplayNodes getNodesByElemIds(kvElementType kind, const std::vector<unsigned int>& ids) const;
+  VecFEDisplayNodes getNodesByElemIds(kvElementType kind,
+                                      const std::vector<unsigned int>& ids) const;
   /// The id of the first surface element whose nodes include those of the line element;
   /// 0 when none.
   unsigned int GetFaceElemByExteriorEdgeElemSlow(unsigned int edgeId) const;

@@ -115,8 +115,7 @@ class FEDisplayTet10 : public FEDisplayExtendedElement<FEDisplayTet, 4, 6> {
   /// Derivatives along r, s, t of shape function i of the quadratic tetrahedron in the node
   /// order of the legacy VTK quadratic tetrahedron (corners, then the edges 0-1, 1-2, 0-2,
   /// 0-3, 1-3, 2-3); any index outside 0 to 8 counts as 9.
-  static void dshape_tet10(int i, double r, double s, double t, double& dr, double& ds,
-                           double& dt);
+  static void dshape_tet10(int i, double r, double s, double t, double& dr, double& ds, double& dt);
 };
 
 /// A tetrahedron of general order: its corners and a list of further nodes. Only its node

@@ -39,8 +39,8 @@ double FEDisplayTri::cornerArea() const {
 
 double FEDisplayTri::calElemQuality() {
   const std::vector<SPoint3> p = vertexPoints(3);
-  const double s = SVector3(p[0], p[1]).normSq() + SVector3(p[1], p[2]).normSq() +
-                   SVector3(p[2], p[0]).normSq();
+  const double s =
+      SVector3(p[0], p[1]).normSq() + SVector3(p[1], p[2]).normSq() + SVector3(p[2], p[0]).normSq();
   const double q = kFourSqrt3 * cornerArea() / s;
   getMetrics().elementQuality = q;
   return q;

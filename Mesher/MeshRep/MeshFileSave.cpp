@@ -62,7 +62,7 @@ bool MeshFileSave::commit() {
     discard();
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   const mode_t mode = ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::chmod(_temporary.c_str(), mode);
   if (std::rename(_temporary.c_str(), _target.c_str()) != 0) {

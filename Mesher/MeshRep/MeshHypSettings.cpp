@@ -130,16 +130,20 @@ void MeshHypSettings::setSizing(unsigned int key, const MeshSettingSizing& contr
 MeshSettingInflation* MeshHypSettings::getInflation(unsigned int key) const {
   const auto it = inflations.find(key);
   if (it == inflations.end() || !it->second)
-    throw Viraz::ExceptionHandler("kvMsh::MeshSettingInflation* kvMsh::MeshHypSettings::getInflation(unsigned int) const: no control " +
-                                  std::to_string(key) + " (Mesher/MeshRep/MeshHypSettings)");
+    throw Viraz::ExceptionHandler(
+        "kvMsh::MeshSettingInflation* kvMsh::MeshHypSettings::getInflation(unsigned int) const: no "
+        "control " +
+        std::to_string(key) + " (Mesher/MeshRep/MeshHypSettings)");
   return it->second;
 }
 
 MeshSettingSizing* MeshHypSettings::getSizing(unsigned int key) const {
   const auto it = sizings.find(key);
   if (it == sizings.end() || !it->second)
-    throw Viraz::ExceptionHandler("kvMsh::MeshSettingSizing* kvMsh::MeshHypSettings::getSizing(unsigned int) const: no control " +
-                                  std::to_string(key) + " (Mesher/MeshRep/MeshHypSettings)");
+    throw Viraz::ExceptionHandler(
+        "kvMsh::MeshSettingSizing* kvMsh::MeshHypSettings::getSizing(unsigned int) const: no "
+        "control " +
+        std::to_string(key) + " (Mesher/MeshRep/MeshHypSettings)");
   return it->second;
 }
 

@@ -1,7 +1,6 @@
 #include "MeshInputData.h"
 
 #include <QString>
-
 #include <memory>
 
 #include "ExceptionHandler.h"
@@ -127,7 +126,9 @@ double MeshInputData::getMaxSize(unsigned int partId) const {
 }
 
 MeshSettingInflation* MeshInputData::getInflation(unsigned int partId, unsigned int id) const {
-  return entry(partId, "kvMsh::MeshSettingInflation* kvMsh::MeshInputData::getInflation(unsigned int, unsigned int) const")
+  return entry(partId,
+               "kvMsh::MeshSettingInflation* kvMsh::MeshInputData::getInflation(unsigned int, "
+               "unsigned int) const")
       .getInflation(id);
 }
 

@@ -1,7 +1,6 @@
 #include "MeshSettingInflation.h"
 
 #include "ExceptionHandler.h"
-
 #include "MeshSettingsJson.h"
 #include "MeshTools.h"
 

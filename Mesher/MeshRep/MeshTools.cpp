@@ -52,9 +52,9 @@ const NameRow<kvShapeType> kShapeTypes[] = {{kvShapeSolid, "solid"}, {kvShapeShe
                                             {kvShapeEdge, "edge"},   {kvShapeVertex, "vertex"}};
 
 const NameRow<MeshTopoType> kTopoTypes[] = {
-    {MeshTopoSolid, "solid"},     {MeshTopoShell, "shell"},      {MeshTopoBeam, "beam"},
-    {MeshTopoTruss, "truss"},     {MeshTopoStl3d, "stl3d"},      {MeshTopoFluid3d, "fluid3d"},
-    {MeshTopoFluid2d, "fluid2d"}, {MeshTopoFluid1d, "fluid1d"},  {MeshTopoMlShell, "mlshell"},
+    {MeshTopoSolid, "solid"},      {MeshTopoShell, "shell"},     {MeshTopoBeam, "beam"},
+    {MeshTopoTruss, "truss"},      {MeshTopoStl3d, "stl3d"},     {MeshTopoFluid3d, "fluid3d"},
+    {MeshTopoFluid2d, "fluid2d"},  {MeshTopoFluid1d, "fluid1d"}, {MeshTopoMlShell, "mlshell"},
     {MeshTopoStlShell, "stlshell"}};
 
 const NameRow<MeshingAlgorithm> kAlgorithms[] = {{MeshAlgoStepKvFile, "stepKvFile"},
@@ -72,35 +72,34 @@ struct MeshFormatRow {
   const char* fileName;  // null: no default file name
 };
 
-const MeshFormatRow kMeshFormats[] = {
-    {MeshFileUnv, "unv", "mesh_korvan.unv"},
-    {MeshFileKvmsh, "avs", "fstr_korvan.avs"},
-    {MeshFileCgns, "cgns", "mesh_korvan.cgns"},
-    {MeshFileNastran, "bdf", nullptr},
-    {MeshFileAbaqus, "inp", "mesh_korvan.inp"},
-    {MeshFileVtk, "vtk", "mesh_korvan.vtk"},
-    {MeshFileExodus, "exo", nullptr},
-    {MeshFileGmsh, "gmsh", "gmsh_korvan.msh"},
-    {MeshFileAvs, "avs", nullptr},
-    {MeshFilePvtu, "pvtu", "mesh_korvan.pvtu"},
-    {MeshFileVtu, "vtu", "mesh_korvan.vtu"},
-    {MeshFileMfem, "mfem", "mfem_korvan.mmesh"},
-    {MeshFileUnv2, "unv", "mesh_korvan.unv"},
-    {MeshFileUnv3, "unv", "mesh_korvan.unv"},
-    {MeshFileSu2, "su2", "mesh_korvan.su2"},
-    {MeshFileRadioss, "rad", "radioss_korvan.inc"},
-    {MeshFileOpenFoam, "foam", "korvan_openfoam_case"},
-    {MeshFileElmer, "elmer", nullptr},
-    {MeshFileApdl, "dat", "apdlmesh_korvan.dat"},
-    {MeshFileLsDyna, "k", "lsdyna_mesh_korvan.k"},
-    {MeshFileAsterGmsh, "msh", "aster_korvan.msh"},
-    {MeshFileAsterMail, "mail", "aster_korvan.mail"}};
+const MeshFormatRow kMeshFormats[] = {{MeshFileUnv, "unv", "mesh_korvan.unv"},
+                                      {MeshFileKvmsh, "avs", "fstr_korvan.avs"},
+                                      {MeshFileCgns, "cgns", "mesh_korvan.cgns"},
+                                      {MeshFileNastran, "bdf", nullptr},
+                                      {MeshFileAbaqus, "inp", "mesh_korvan.inp"},
+                                      {MeshFileVtk, "vtk", "mesh_korvan.vtk"},
+                                      {MeshFileExodus, "exo", nullptr},
+                                      {MeshFileGmsh, "gmsh", "gmsh_korvan.msh"},
+                                      {MeshFileAvs, "avs", nullptr},
+                                      {MeshFilePvtu, "pvtu", "mesh_korvan.pvtu"},
+                                      {MeshFileVtu, "vtu", "mesh_korvan.vtu"},
+                                      {MeshFileMfem, "mfem", "mfem_korvan.mmesh"},
+                                      {MeshFileUnv2, "unv", "mesh_korvan.unv"},
+                                      {MeshFileUnv3, "unv", "mesh_korvan.unv"},
+                                      {MeshFileSu2, "su2", "mesh_korvan.su2"},
+                                      {MeshFileRadioss, "rad", "radioss_korvan.inc"},
+                                      {MeshFileOpenFoam, "foam", "korvan_openfoam_case"},
+                                      {MeshFileElmer, "elmer", nullptr},
+                                      {MeshFileApdl, "dat", "apdlmesh_korvan.dat"},
+                                      {MeshFileLsDyna, "k", "lsdyna_mesh_korvan.k"},
+                                      {MeshFileAsterGmsh, "msh", "aster_korvan.msh"},
+                                      {MeshFileAsterMail, "mail", "aster_korvan.mail"}};
 
 // The suffixes that read back, in the order they are tried.
 const NameRow<MeshFileFormat> kMeshSuffixesRead[] = {
-    {MeshFileUnv, "unv"},     {MeshFilePvtu, "pvtu"},   {MeshFileVtu, "vtu"},
-    {MeshFileVtk, "vtk"},     {MeshFileCgns, "cgns"},   {MeshFileKvmsh, "kvmsh"},
-    {MeshFileAbaqus, "inp"},  {MeshFileMfem, "mmesh"},  {MeshFileGmsh, "msh"},
+    {MeshFileUnv, "unv"},    {MeshFilePvtu, "pvtu"},  {MeshFileVtu, "vtu"},
+    {MeshFileVtk, "vtk"},    {MeshFileCgns, "cgns"},  {MeshFileKvmsh, "kvmsh"},
+    {MeshFileAbaqus, "inp"}, {MeshFileMfem, "mmesh"}, {MeshFileGmsh, "msh"},
     {MeshFileNastran, "bdf"}};
 
 const NameRow<ShapeFileType> kShapeSuffixesWritten[] = {
@@ -126,11 +125,10 @@ const NameRow<MeshDisplayStyle> kDisplayStyles[] = {
     {DisplayCharacteristicLength, "Characteristic Length"}};
 
 const NameRow<int> kMshNames[] = {
-    {1, "Line2"},   {2, "Tri3"},    {3, "Quad4"},   {4, "Tet4"},     {5, "Hex8"},
-    {6, "Prism6"},  {7, "Pyr5"},    {8, "Line3"},   {9, "Tri6"},     {10, "Quad9"},
-    {11, "Tet10"},  {12, "Hex27"},  {13, "Prism18"}, {14, "Pyr14"},  {15, "Point"},
-    {16, "Quad8"},  {17, "Hex20"},  {18, "Prism15"}, {19, "Pyr13"},  {20, "Tri9"},
-    {21, "Tri10"}};
+    {1, "Line2"},    {2, "Tri3"},   {3, "Quad4"},  {4, "Tet4"},   {5, "Hex8"},   {6, "Prism6"},
+    {7, "Pyr5"},     {8, "Line3"},  {9, "Tri6"},   {10, "Quad9"}, {11, "Tet10"}, {12, "Hex27"},
+    {13, "Prism18"}, {14, "Pyr14"}, {15, "Point"}, {16, "Quad8"}, {17, "Hex20"}, {18, "Prism15"},
+    {19, "Pyr13"},   {20, "Tri9"},  {21, "Tri10"}};
 
 std::string number(const char* what, long long value) {
   return std::string(what) + " " + std::to_string(value);
@@ -168,7 +166,8 @@ kvElementType MeshTools::GetElemTypeByShapeType(kvShapeType type) {
 
 std::string MeshTools::GetNameByElemType(kvElementType type) {
   if (const char* name = nameOf(kElemTypes, type)) return name;
-  refuse("kvMsh::MeshTools::GetNameByElemType(kvElementType)", number("unknown element kind", type));
+  refuse("kvMsh::MeshTools::GetNameByElemType(kvElementType)",
+         number("unknown element kind", type));
 }
 
 kvElementType MeshTools::GetElemTypeByName(const std::string& name) {
@@ -419,7 +418,9 @@ double MeshTools::clampUnit(double v) {
   return v;
 }
 
-double MeshTools::norm3(const double* v) { return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]); }
+double MeshTools::norm3(const double* v) {
+  return std::sqrt((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2]);
+}
 
 double MeshTools::norme(double* v) {
   const double n = norm3(v);
@@ -494,7 +495,8 @@ bool MeshTools::calculateDisplacement(FEDisplayMesh* from, FEDisplayMesh* to,
                                       std::vector<double>& uz, std::vector<double>& u,
                                       kvRst::PairMinMax& rx, kvRst::PairMinMax& ry,
                                       kvRst::PairMinMax& rz, kvRst::PairMinMax& r) {
-  const char* signature = "kvMsh::MeshTools::calculateDisplacement(FEDisplayMesh*, FEDisplayMesh*, ...)";
+  const char* signature =
+      "kvMsh::MeshTools::calculateDisplacement(FEDisplayMesh*, FEDisplayMesh*, ...)";
   if (!from || !to) refuse(signature, "a mesh is missing");
   const VecFEDisplayNodes& a = from->getNodes();
   const VecFEDisplayNodes& b = to->getNodes();

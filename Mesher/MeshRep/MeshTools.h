@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <vector>
 
@@ -82,14 +81,14 @@ class MeshTools {
   static double _computeDeterminantAndRegularize(unsigned int dim, double* J);
   /// Per node (matched by position) the displacement from `from` to `to` and its length.
   /// Refuses missing meshes and node lists of different lengths.
-  static bool calculateDisplacement(FEDisplayMesh* from, FEDisplayMesh* to,
-                                    std::vector<double>& ux, std::vector<double>& uy,
-                                    std::vector<double>& uz, std::vector<double>& u);
-  static bool calculateDisplacement(FEDisplayMesh* from, FEDisplayMesh* to,
-                                    std::vector<double>& ux, std::vector<double>& uy,
-                                    std::vector<double>& uz, std::vector<double>& u,
-                                    kvRst::PairMinMax& rx, kvRst::PairMinMax& ry,
-                                    kvRst::PairMinMax& rz, kvRst::PairMinMax& r);
+  static bool calculateDisplacement(FEDisplayMesh* from, FEDisplayMesh* to, std::vector<double>& ux,
+                                    std::vector<double>& uy, std::vector<double>& uz,
+                                    std::vector<double>& u);
+  static bool calculateDisplacement(FEDisplayMesh* from, FEDisplayMesh* to, std::vector<double>& ux,
+                                    std::vector<double>& uy, std::vector<double>& uz,
+                                    std::vector<double>& u, kvRst::PairMinMax& rx,
+                                    kvRst::PairMinMax& ry, kvRst::PairMinMax& rz,
+                                    kvRst::PairMinMax& r);
 
   /// Splits a 3- or 6-node triangle into flat triangles and boundary and inner segments;
   /// any other element is refused (out stays cleared).

@@ -118,16 +118,23 @@ const Shape2MeshRegion& Shape2MeshAssembly::region(unsigned int id, const char* 
 }
 
 MeshTopoType Shape2MeshAssembly::getMeshTopoByRegionId(unsigned int id) const {
-  return region(id, "kvMsh::MeshTopoType kvMsh::Shape2MeshAssembly::getMeshTopoByRegionId(unsigned int) const").topoType;
+  return region(id,
+                "kvMsh::MeshTopoType kvMsh::Shape2MeshAssembly::getMeshTopoByRegionId(unsigned "
+                "int) const")
+      .topoType;
 }
 
 kvCAE::ParticleByType Shape2MeshAssembly::getParticleTypeByRegionId(unsigned int id) const {
-  return region(id, "kvCAE::ParticleByType kvMsh::Shape2MeshAssembly::getParticleTypeByRegionId(unsigned int) const")
+  return region(id,
+                "kvCAE::ParticleByType "
+                "kvMsh::Shape2MeshAssembly::getParticleTypeByRegionId(unsigned int) const")
       .particleType;
 }
 
 const std::vector<double>& Shape2MeshAssembly::getBoundingBox(unsigned int id) const {
-  return region(id, "const std::vector<double>& kvMsh::Shape2MeshAssembly::getBoundingBox(unsigned int) const")
+  return region(id,
+                "const std::vector<double>& kvMsh::Shape2MeshAssembly::getBoundingBox(unsigned "
+                "int) const")
       .boundingBox;
 }
 
@@ -137,7 +144,8 @@ bool Shape2MeshAssembly::getS2mConnectionByPartId(unsigned int id, std::vector<u
   return r && r->getS2mConnection(first, second);
 }
 
-bool Shape2MeshAssembly::getElemIdsBySubshapeIdx(unsigned int id, kvShapeType kind, unsigned int index,
+bool Shape2MeshAssembly::getElemIdsBySubshapeIdx(unsigned int id, kvShapeType kind,
+                                                 unsigned int index,
                                                  std::vector<unsigned int>& out) const {
   const Shape2MeshRegion* r = getRegion(id);
   return r && r->getElemIdsBySubshapeIdx(kind, index, out);
@@ -209,9 +217,11 @@ bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
       reportError(text + " (" + target + ")");
       return false;
     }
-    Hdf5GroupResource db(H5Gcreate2(save.getFileHandle(), "S2M_DB", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5GroupResource db(
+        H5Gcreate2(save.getFileHandle(), "S2M_DB", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     using HdfUtilities::writeAttribute;
-    if (*db < 0 || !writeAttribute(*db, "dim", dim) || !writeAttribute(*db, "idMeshGrp", idMeshGrp) ||
+    if (*db < 0 || !writeAttribute(*db, "dim", dim) ||
+        !writeAttribute(*db, "idMeshGrp", idMeshGrp) ||
         !writeAttribute(*db, "meshFormat", mformat) ||
         !writeAttribute(*db, "binary", static_cast<char>(binary ? 1 : 0))) {
       reportError(failure);
@@ -263,7 +273,8 @@ bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
     read.doc = doc;
     char binaryValue = 0;
     using R = Shape2MeshFileReader;
-    if (!db || !R::attribute(db, "dim", read.dim) || !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
+    if (!db || !R::attribute(db, "dim", read.dim) ||
+        !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
         !R::attribute(db, "meshFormat", read.mformat) || !R::attribute(db, "binary", binaryValue))
       return false;
     read.binary = binaryValue == 1;

@@ -33,7 +33,8 @@ void Shape2MeshData::clear() {
 bool Shape2MeshData::addEntry(unsigned int index, unsigned int shapeId,
                               const std::vector<unsigned int>& elemIds) {
   if (_entries.count(index)) return false;
-  _entries[index] = new Shape2MeshEntry(MeshTools::GetElemTypeByShapeType(_kind), index, shapeId, elemIds);
+  _entries[index] =
+      new Shape2MeshEntry(MeshTools::GetElemTypeByShapeType(_kind), index, shapeId, elemIds);
   return true;
 }
 
@@ -44,7 +45,8 @@ bool Shape2MeshData::addEntry(unsigned int index, Shape2MeshEntry* entry) {
   return true;
 }
 
-bool Shape2MeshData::getElemIdsBySubshapeIdx(unsigned int index, std::vector<unsigned int>& out) const {
+bool Shape2MeshData::getElemIdsBySubshapeIdx(unsigned int index,
+                                             std::vector<unsigned int>& out) const {
   out.clear();
   const auto it = _entries.find(index);
   if (it == _entries.end()) return false;
@@ -74,8 +76,8 @@ bool Shape2MeshData::WriteS2MHdf5(hid_t group) const {
   if (_kind != kvShapeSolid && _kind != kvShapeFace && _kind != kvShapeEdge) return false;
   const std::string prefix = MeshTools::GetNameByShapeType(_kind) + "_";
   for (const auto& [index, e] : _entries) {
-    Hdf5GroupResource child(H5Gcreate2(group, (prefix + std::to_string(index)).c_str(),
-                                       H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5GroupResource child(H5Gcreate2(group, (prefix + std::to_string(index)).c_str(), H5P_DEFAULT,
+                                       H5P_DEFAULT, H5P_DEFAULT));
     if (*child < 0 || !e->WriteS2MHdf5(*child)) return false;
   }
   return true;
@@ -92,7 +94,8 @@ bool Shape2MeshData::ReadS2MHdf5(const Hdf5Group* group, const Shape2MeshFileRea
         ids.size() != shapeIds.size())
       return false;
     for (std::size_t n = 0; n < ids.size(); ++n)
-      if (!read.addEntry(indices[n], new Shape2MeshEntry(kvElemNode, indices[n], shapeIds[n], {ids[n]})))
+      if (!read.addEntry(indices[n],
+                         new Shape2MeshEntry(kvElemNode, indices[n], shapeIds[n], {ids[n]})))
         return false;
   } else if (_kind == kvShapeSolid || _kind == kvShapeFace || _kind == kvShapeEdge) {
     for (const Hdf5Element* child : group->getElements()) {

@@ -85,7 +85,8 @@ bool Shape2MeshEntry::ReadJson(const Json::Value& o) {
     if (!s.isArray()) return false;
     for (const Json::Value& v : s) {
       const int i = v.asInt();
-      if (i < std::numeric_limits<short>::min() || i > std::numeric_limits<short>::max()) return false;
+      if (i < std::numeric_limits<short>::min() || i > std::numeric_limits<short>::max())
+        return false;
       surfIdx.push_back(static_cast<short>(i));
     }
   }

@@ -30,9 +30,11 @@ bool Shape2MeshFileReader::dataset(const Hdf5Element* e, std::vector<T>& out) co
   if (dims.size() != 1 || dims[0] > _fileSize / sizeof(T)) return false;
   std::unique_ptr<Hdf5Data::DataReader> reader(d->createReader());
   if (!reader) return false;
-  std::unique_ptr<Hdf5CustomReader> values(createHdf5CustomReader<std::vector<T>>(reader->getType()));
+  std::unique_ptr<Hdf5CustomReader> values(
+      createHdf5CustomReader<std::vector<T>>(reader->getType()));
   if (!values || !values->isValid()) return false;
-  std::unique_ptr<std::vector<T>> read(static_cast<std::vector<T>*>(reader->readData(values.get())));
+  std::unique_ptr<std::vector<T>> read(
+      static_cast<std::vector<T>*>(reader->readData(values.get())));
   if (!read) return false;
   out.swap(*read);
   return true;
@@ -42,16 +44,20 @@ const Hdf5Group* Shape2MeshFileReader::group(const Hdf5Element* e) {
   return dynamic_cast<const Hdf5Group*>(e);
 }
 
-const Hdf5Group* Shape2MeshFileReader::childGroup(const Hdf5Group* parent, const std::string& name) {
+const Hdf5Group* Shape2MeshFileReader::childGroup(const Hdf5Group* parent,
+                                                  const std::string& name) {
   return parent ? dynamic_cast<const Hdf5Group*>(parent->getElement(name)) : nullptr;
 }
 
-template bool Shape2MeshFileReader::attribute<unsigned int>(const Hdf5Element*, const char*, unsigned int&);
+template bool Shape2MeshFileReader::attribute<unsigned int>(const Hdf5Element*, const char*,
+                                                            unsigned int&);
 template bool Shape2MeshFileReader::attribute<char>(const Hdf5Element*, const char*, char&);
-template bool Shape2MeshFileReader::attribute<std::string>(const Hdf5Element*, const char*, std::string&);
+template bool Shape2MeshFileReader::attribute<std::string>(const Hdf5Element*, const char*,
+                                                           std::string&);
 template bool Shape2MeshFileReader::attribute<std::vector<double>>(const Hdf5Element*, const char*,
                                                                    std::vector<double>&);
-template bool Shape2MeshFileReader::dataset<unsigned int>(const Hdf5Element*, std::vector<unsigned int>&) const;
+template bool Shape2MeshFileReader::dataset<unsigned int>(const Hdf5Element*,
+                                                          std::vector<unsigned int>&) const;
 template bool Shape2MeshFileReader::dataset<short>(const Hdf5Element*, std::vector<short>&) const;
 
 }  // namespace kvMsh

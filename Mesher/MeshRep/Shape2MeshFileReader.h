@@ -1,7 +1,8 @@
 #pragma once
 
-// Typed access to the loaded tree of a shape-to-mesh file. A value of another stored type than the one asked for counts as
-// missing; a dataset must be one-dimensional and no larger than the file that holds it.
+// Typed access to the loaded tree of a shape-to-mesh file. A value of another stored type than the
+// one asked for counts as missing; a dataset must be one-dimensional and no larger than the file
+// that holds it.
 
 #include <hdf5.h>
 

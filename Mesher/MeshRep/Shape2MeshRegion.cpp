@@ -24,11 +24,16 @@ Shape2MeshRegion::Shape2MeshRegion(unsigned int objId, const std::string& objNam
 bool Shape2MeshRegion::addShape2MeshData(kvShapeType kind, unsigned int index, unsigned int shapeId,
                                          const std::vector<unsigned int>& elemIds) {
   switch (kind) {
-    case kvShapeSolid: return subdomains.addEntry(index, shapeId, elemIds);
-    case kvShapeFace: return faces.addEntry(index, shapeId, elemIds);
-    case kvShapeEdge: return edges.addEntry(index, shapeId, elemIds);
-    case kvShapeVertex: return vertices.addEntry(index, shapeId, elemIds);
-    default: return false;
+    case kvShapeSolid:
+      return subdomains.addEntry(index, shapeId, elemIds);
+    case kvShapeFace:
+      return faces.addEntry(index, shapeId, elemIds);
+    case kvShapeEdge:
+      return edges.addEntry(index, shapeId, elemIds);
+    case kvShapeVertex:
+      return vertices.addEntry(index, shapeId, elemIds);
+    default:
+      return false;
   }
 }
 
@@ -64,13 +69,18 @@ bool Shape2MeshRegion::getS2mEntriesByType(kvShapeType kind,
 
 const Shape2MeshData* Shape2MeshRegion::dataOf(kvShapeType kind) const {
   switch (kind) {
-    case kvShapeSolid: return &subdomains;
+    case kvShapeSolid:
+      return &subdomains;
     case kvShapeShell:
-    case kvShapeFace: return &faces;
+    case kvShapeFace:
+      return &faces;
     case kvShapeWire:
-    case kvShapeEdge: return &edges;
-    case kvShapeVertex: return &vertices;
-    default: return nullptr;
+    case kvShapeEdge:
+      return &edges;
+    case kvShapeVertex:
+      return &vertices;
+    default:
+      return nullptr;
   }
 }
 
@@ -96,7 +106,8 @@ bool Shape2MeshRegion::WriteS2MHdf5(hid_t group) const {
   const Shape2MeshData* data[4] = {&subdomains, &faces, &edges, &vertices};
   for (int k = 0; k < 4; ++k) {
     if (!data[k]->hasElements()) continue;
-    Hdf5GroupResource child(H5Gcreate2(group, kKindNames[k], H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    Hdf5GroupResource child(
+        H5Gcreate2(group, kKindNames[k], H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     if (*child < 0 || !data[k]->WriteS2MHdf5(*child)) return false;
   }
   return true;
@@ -112,7 +123,8 @@ bool Shape2MeshRegion::ReadS2MHdf5(const Hdf5Group* group, const Shape2MeshFileR
     return false;
   read.topoType = MeshTools::GetTopoTypeByName(topo);
   read.particleType = static_cast<kvCAE::ParticleByType>(particles);
-  if (R::hasAttribute(group, "boundingBox") && !R::attribute(group, "boundingBox", read.boundingBox))
+  if (R::hasAttribute(group, "boundingBox") &&
+      !R::attribute(group, "boundingBox", read.boundingBox))
     return false;
   Shape2MeshData* data[4] = {&read.subdomains, &read.faces, &read.edges, &read.vertices};
   for (int k = 0; k < 4; ++k)

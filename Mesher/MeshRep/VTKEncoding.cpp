@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "Base64.h"
@@ -48,21 +49,29 @@ bool WriteVTKEncodedCompressed(std::ostream& os, const void* bytes, std::size_t 
   header[0] = static_cast<std::uint32_t>(blocks);
   header[1] = static_cast<std::uint32_t>(kBlockSize);
   header[2] = static_cast<std::uint32_t>(last);
-  const uLong bound = compressBound(kBlockSize);
-  std::vector<unsigned char> compressed(bound * blocks);
+  // One deflate stream, reset for every block: each block is a zlib stream of its own.
+  z_stream z{};
+  if (deflateInit(&z, compression_level) != Z_OK) return false;
+  const uLong bound = deflateBound(&z, kBlockSize);
+  std::unique_ptr<unsigned char[]> compressed(new unsigned char[bound * blocks]);
   std::size_t total = 0;
   const auto* in = static_cast<const Bytef*>(bytes);
-  for (std::size_t i = 0; i < blocks; ++i) {
+  bool ok = true;
+  for (std::size_t i = 0; i < blocks && ok; ++i) {
     const std::size_t size = i + 1 == blocks ? last : kBlockSize;
-    uLongf out = bound;
-    if (compress2(compressed.data() + total, &out, in + i * kBlockSize, size, compression_level) !=
-        Z_OK)
-      return false;
-    header[3 + i] = static_cast<std::uint32_t>(out);
-    total += out;
+    z.next_in = const_cast<Bytef*>(in + i * kBlockSize);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = compressed.get() + total;
+    z.avail_out = static_cast<uInt>(bound);
+    ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    header[3 + i] = static_cast<std::uint32_t>(z.total_out);
+    total += z.total_out;
+    ok = ok && deflateReset(&z) == Z_OK;
   }
+  deflateEnd(&z);
+  if (!ok) return false;
   bin_io::WriteBase64(os, header.data(), header.size() * sizeof(std::uint32_t));
-  bin_io::WriteBase64(os, compressed.data(), total);
+  bin_io::WriteBase64(os, compressed.get(), total);
   return true;
 }
 

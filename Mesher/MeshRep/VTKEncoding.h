@@ -4,10 +4,13 @@
 // and written at the end of each array as base64 text, with a size header or, compressed,
 // in zlib blocks with the block header of VTK's zlib compressor (32-bit header words).
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <ostream>
+#include <type_traits>
 #include <vector>
 
 namespace mfem {
@@ -33,13 +36,41 @@ void WriteBase64(std::ostream& os, const void* bytes, std::size_t nbytes);
 /// Subnormal values as 0 (ASCII readers of some tools refuse them).
 inline double ZeroSubnormal(double v) { return std::fpclassify(v) == FP_SUBNORMAL ? 0.0 : v; }
 
+namespace detail {
+
+// Writes a number and its suffix as the stream would; in one piece, without the stream's
+// number formatting, when the stream has its default flags and the C locale (the text is
+// the same).
+template <typename T>
+inline void writeNumber(std::ostream& os, T val, const char* suffix) {
+  const std::size_t tail = std::strlen(suffix);
+  if (tail <= 16 && (os.flags() & ~std::ios::skipws) == std::ios::dec &&
+      os.getloc() == std::locale::classic()) {
+    char text[48];
+    std::to_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+      r = std::to_chars(text, text + 32, val, std::chars_format::general,
+                        static_cast<int>(os.precision()));
+    else
+      r = std::to_chars(text, text + 32, val);
+    if (r.ec == std::errc()) {
+      std::memcpy(r.ptr, suffix, tail);
+      os.write(text, r.ptr + tail - text);
+      return;
+    }
+  }
+  os << val << suffix;
+}
+
+}  // namespace detail
+
 /// ASCII: the value with the stream's formatting, then the suffix. Binary: the value's bytes
 /// are appended to the buffer (doubles as floats in BINARY32).
 template <typename T>
 inline void WriteBinaryOrASCII(std::ostream& os, std::vector<char>& buf, const T& val,
                                const char* suffix, VTKFormat format) {
   if (format == VTKFormat::ASCII)
-    os << val << suffix;
+    detail::writeNumber(os, val, suffix);
   else
     bin_io::AppendBytes(buf, val);
 }
@@ -49,7 +80,7 @@ inline void WriteBinaryOrASCII<std::uint8_t>(std::ostream& os, std::vector<char>
                                              const std::uint8_t& val, const char* suffix,
                                              VTKFormat format) {
   if (format == VTKFormat::ASCII)
-    os << static_cast<int>(val) << suffix;
+    detail::writeNumber(os, static_cast<int>(val), suffix);
   else
     bin_io::AppendBytes(buf, val);
 }
@@ -62,7 +93,7 @@ inline void WriteBinaryOrASCII<double>(std::ostream& os, std::vector<char>& buf,
   else if (format == VTKFormat::BINARY)
     bin_io::AppendBytes(buf, val);
   else
-    os << ZeroSubnormal(val) << suffix;
+    detail::writeNumber(os, ZeroSubnormal(val), suffix);
 }
 
 /// The bytes in VTK's inline encoding: uncompressed (level 0) a 32-bit byte count and the

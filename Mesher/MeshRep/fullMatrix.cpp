@@ -1,7 +1,14 @@
 #include "fullMatrix.h"
 
 // The linear-algebra library's instantiations stay inside this library: other libraries of
-// the process (the mesher's) carry their own, possibly built with other options.
+// the process (the mesher's) carry their own, possibly built with other options. The C
+// library's declarations come first, so that they keep their default visibility (a build
+// with assertions calls the C library's assertion handler).
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #pragma GCC visibility push(hidden)
 #include <Eigen/Dense>
 #pragma GCC visibility pop

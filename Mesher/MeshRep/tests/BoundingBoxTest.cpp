@@ -126,7 +126,8 @@ TEST(BoundingBox, ExplodedViewOffsets) {
 
   // Mode 1 moves along x only; the factor scales the offsets, not the placement; the entry
   // order is that of the input, the placing order that of the volumes.
-  BoundingBox big = box(0, 4, 0, 4, 0, 4), small = box(1, 2, 1, 2, 1, 2), apart = box(50, 51, 0, 1, 0, 1);
+  BoundingBox big = box(0, 4, 0, 4, 0, 4), small = box(1, 2, 1, 2, 1, 2),
+              apart = box(50, 51, 0, 1, 0, 1);
   boxes = {&big, &small, &apart};
   offsets = BoundingBox::GetExplodedBBOffsets(1, 2, boxes, {});
   EXPECT_EQ(boxes[0], &small);

@@ -69,7 +69,8 @@ TEST(DisplayElementKinds, NumbersKeywordsAndFormatOrders) {
   EXPECT_EQ(sf[0], 1.0);
 
   auto tri6 = make<FEDisplayTri6>(stores, 9, 6);
-  EXPECT_EQ(order(6, [&](int k) { return tri6->getVertexUNV(k); }), (std::vector<unsigned>{0, 3, 1, 4, 2, 5}));
+  EXPECT_EQ(order(6, [&](int k) { return tri6->getVertexUNV(k); }),
+            (std::vector<unsigned>{0, 3, 1, 4, 2, 5}));
   EXPECT_STREQ(tri6->getStringForRAD(), "/SH3N");
   EXPECT_STREQ(tri6->getStringForINP(), "CPS6");
   EXPECT_EQ(tri6->getTypeForUNV(), 92);
@@ -87,8 +88,10 @@ TEST(DisplayElementKinds, NumbersKeywordsAndFormatOrders) {
   EXPECT_DOUBLE_EQ(v, 0.0);
 
   auto quad8 = make<FEDisplayQuad8>(stores, 16, 8);
-  EXPECT_EQ(order(8, [&](int k) { return quad8->getVertexUNV(k); }), (std::vector<unsigned>{0, 4, 1, 5, 2, 6, 3, 7}));
-  EXPECT_EQ(order(8, [&](int k) { return quad8->getVertexDIFF(k); }), (std::vector<unsigned>{0, 1, 3, 2, 4, 7, 5, 6}));
+  EXPECT_EQ(order(8, [&](int k) { return quad8->getVertexUNV(k); }),
+            (std::vector<unsigned>{0, 4, 1, 5, 2, 6, 3, 7}));
+  EXPECT_EQ(order(8, [&](int k) { return quad8->getVertexDIFF(k); }),
+            (std::vector<unsigned>{0, 1, 3, 2, 4, 7, 5, 6}));
   EXPECT_STREQ(quad8->getStringForTOCHNOG(), "-quad4");
   auto quad9 = make<FEDisplayQuad9>(stores, 10, 9);
   EXPECT_EQ(quad9->getTypeForUNV(), 94);
@@ -115,7 +118,8 @@ TEST(DisplayElementKinds, NumbersKeywordsAndFormatOrders) {
   EXPECT_FALSE(tet10->isInside(0.5, 0.25, 0.26));
   tet10->reverse();
   EXPECT_EQ(ids(tet10->getNodes()), (std::vector<unsigned>{1, 0, 2, 3, 4, 6, 5, 9, 8, 7}));
-  EXPECT_EQ(make<FEDisplayTet>(stores, 4, 4)->getNodeIdsByInc(1), (std::vector<unsigned>{1, 2, 3, 4}));
+  EXPECT_EQ(make<FEDisplayTet>(stores, 4, 4)->getNodeIdsByInc(1),
+            (std::vector<unsigned>{1, 2, 3, 4}));
 
   auto hex = make<FEDisplayHex>(stores, 5, 8);
   const unsigned h0 = hex->getVertex(0)->getId();
@@ -143,8 +147,9 @@ TEST(DisplayElementKinds, NumbersKeywordsAndFormatOrders) {
   EXPECT_EQ(out[8]->getId() - hex27->getVertex(0)->getId(), 20u);
   EXPECT_EQ(hex27->getNodeIdsByInc(100).size(), 27u);
   // Reversal twice gives every kind its nodes back.
-  for (FEDisplayHex* h : {static_cast<FEDisplayHex*>(hex.get()), static_cast<FEDisplayHex*>(hex20.get()),
-                          static_cast<FEDisplayHex*>(hex27.get())}) {
+  for (FEDisplayHex* h :
+       {static_cast<FEDisplayHex*>(hex.get()), static_cast<FEDisplayHex*>(hex20.get()),
+        static_cast<FEDisplayHex*>(hex27.get())}) {
     const std::vector<unsigned> before = h->getNodeIds();
     h->reverse();
     EXPECT_NE(h->getNodeIds(), before);
@@ -188,8 +193,8 @@ TEST(DisplayElementKinds, FacesOrientationAndCorrespondence) {
   EXPECT_EQ(flags[1], 1);
   FEDisplayNode q4(4, 0, 0, 0), q1(1, 1, 0, 0), q3(3, 1, 1, 0), q2(2, 0, 1, 0);
   const FEDisplayFace quad(&q4, &q1, &q3, &q2);
-  EXPECT_EQ((std::vector<int>{quad.getSortedIndex(0), quad.getSortedIndex(1), quad.getSortedIndex(2),
-                              quad.getSortedIndex(3)}),
+  EXPECT_EQ((std::vector<int>{quad.getSortedIndex(0), quad.getSortedIndex(1),
+                              quad.getSortedIndex(2), quad.getSortedIndex(3)}),
             (std::vector<int>{1, 3, 2, 0}));
   quad.getOrientationFlagForFace(flags);
   EXPECT_EQ(flags, (std::vector<int>{-1, 1, -1}));
@@ -212,7 +217,8 @@ TEST(DisplayElementKinds, FacesOrientationAndCorrespondence) {
 
   // A flat quadratic triangle face: normal +z everywhere, tangent 2 is the u-tangent.
   NodeStore store;
-  const VecFEDisplayNodes six = store.add({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  const VecFEDisplayNodes six =
+      store.add({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   const FEDisplayFaceN curved(3, 2, six);
   for (double u : {0.1, 0.3})
     for (double v : {0.2, 0.5}) {
@@ -235,8 +241,15 @@ TEST(DisplayElementKinds, FacesOrientationAndCorrespondence) {
   linear.repositionInnerVertices(nullptr);
   EXPECT_EQ(linear.getHighOrderEdge(3, 1).getNodes().size(), 2u);
   // Inner nodes of a quadratic quadrangle placed at the mean of the corners.
-  const VecFEDisplayNodes nine =
-      store.add({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {7, 7, 7}});
+  const VecFEDisplayNodes nine = store.add({{0, 0, 0},
+                                            {2, 0, 0},
+                                            {2, 2, 0},
+                                            {0, 2, 0},
+                                            {1, 0, 0},
+                                            {2, 1, 0},
+                                            {1, 2, 0},
+                                            {0, 1, 0},
+                                            {7, 7, 7}});
   fullMatrix<double> placement(1, 4);
   for (int j = 0; j < 4; ++j) placement(0, j) = 0.25;
   FEDisplayFaceN(4, 2, nine).repositionInnerVertices(&placement);
@@ -248,9 +261,12 @@ TEST(DisplayElementKinds, EdgesAndChains) {
   FEDisplayNode a(1, 0, 0, 0), b(2, 2, 2, 0), axis(3, 0, 0, 4);
   const FEDisplayEdge e(&b, &a);
   EXPECT_EQ(e.getSortedIndex(0), 1);
-  for (const auto& [p, inside] : std::vector<std::pair<std::array<double, 3>, bool>>{
-           {{1, 1, 0}, true}, {{2 + 5e-7, 2, 0}, true}, {{2.1, 2.1, 0}, false},
-           {{-1e-5, -1e-5, 0}, false}, {{1, 1.1, 0}, false}}) {
+  for (const auto& [p, inside] :
+       std::vector<std::pair<std::array<double, 3>, bool>>{{{1, 1, 0}, true},
+                                                           {{2 + 5e-7, 2, 0}, true},
+                                                           {{2.1, 2.1, 0}, false},
+                                                           {{-1e-5, -1e-5, 0}, false},
+                                                           {{1, 1.1, 0}, false}}) {
     const FEDisplayNode q(9, p[0], p[1], p[2]);
     EXPECT_EQ(e.isInside(&q), inside) << p[0] << " " << p[1];
   }
@@ -270,8 +286,13 @@ TEST(DisplayElementKinds, EdgesAndChains) {
   EXPECT_EQ(chainIds(), (std::vector<std::vector<unsigned>>{{3, 7, 5}}));
   ASSERT_TRUE(SortEdgeConsecutive({{&n[1], &n[2]}, {&n[2], &n[3]}, {&n[3], &n[1]}}, chains));
   EXPECT_EQ(chainIds(), (std::vector<std::vector<unsigned>>{{1, 2, 3, 1}}));
-  ASSERT_TRUE(SortEdgeConsecutive(
-      {{&n[6], &n[7]}, {&n[7], &n[8]}, {&n[8], &n[6]}, {&n[5], &n[4]}, {&n[2], &n[0]}, {&n[0], &n[1]}}, chains));
+  ASSERT_TRUE(SortEdgeConsecutive({{&n[6], &n[7]},
+                                   {&n[7], &n[8]},
+                                   {&n[8], &n[6]},
+                                   {&n[5], &n[4]},
+                                   {&n[2], &n[0]},
+                                   {&n[0], &n[1]}},
+                                  chains));
   EXPECT_EQ(chainIds(), (std::vector<std::vector<unsigned>>{{1, 0, 2}, {4, 5}, {6, 7, 8, 6}}));
   ASSERT_TRUE(SortEdgeConsecutive({}, chains));
   EXPECT_TRUE(chains.empty());

@@ -97,10 +97,10 @@ TEST(DisplayMesh, ElementsByTypeIndexAndLookups) {
     kvElementType kind;
     unsigned firstTagged;
   };
-  const Row rows[] = {{1, 2, kvElemLine, 2},    {2, 3, kvElemFace, 3},    {3, 4, kvElemFace, 4},
-                      {4, 4, kvElemVolume, 4},  {5, 8, kvElemVolume, 8},  {8, 3, kvElemLine, 2},
-                      {9, 6, kvElemFace, 3},    {10, 9, kvElemFace, 4},   {11, 10, kvElemVolume, 4},
-                      {15, 1, kvElemNode, 1},   {16, 8, kvElemFace, 4},   {17, 20, kvElemVolume, 8}};
+  const Row rows[] = {{1, 2, kvElemLine, 2},   {2, 3, kvElemFace, 3},   {3, 4, kvElemFace, 4},
+                      {4, 4, kvElemVolume, 4}, {5, 8, kvElemVolume, 8}, {8, 3, kvElemLine, 2},
+                      {9, 6, kvElemFace, 3},   {10, 9, kvElemFace, 4},  {11, 10, kvElemVolume, 4},
+                      {15, 1, kvElemNode, 1},  {16, 8, kvElemFace, 4},  {17, 20, kvElemVolume, 8}};
   unsigned id = 100;
   for (const Row& r : rows) {
     FEDisplayMesh m;
@@ -207,7 +207,8 @@ TEST(DisplayMesh, ExteriorListsFaceOfEdgeAndClear) {
 TEST(DisplayMesh, CopiesAreDeepAndEqual) {
   auto mesh = std::make_unique<FEDisplayMesh>(2, "Part_2");
   addNodes(*mesh, 10);
-  mesh->addElement(11, 5, std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1)->setSubdomainId(6);
+  mesh->addElement(11, 5, std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1)
+      ->setSubdomainId(6);
   mesh->addElement(2, 6, std::vector<unsigned>{0, 1, 2}, 0)->getMetrics().aspectRatio = 2.5;
   mesh->addExteriorElement(2, 6, std::vector<unsigned>{0, 1, 2}, 0);
   mesh->updateExteriorNodes();

@@ -41,7 +41,8 @@ Points scaled(Points p, double s, const std::vector<double>& shift = {0, 0, 0}) 
 }
 
 const Points kUnitSquare{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-const Points kUnitCube{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+const Points kUnitCube{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 const double kS2 = std::sqrt(2.0);
 const Points kRegularTet{{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
 
@@ -100,13 +101,15 @@ TEST(DisplayQuality, BaseGeometryHelpers) {
   EXPECT_EQ(FEDisplayElement::newellNormal({}).norm(), 0.0);
   EXPECT_EQ(FEDisplayElement::quadParallelDeviation(p0, p1, p2, p3), 0.0);
   // A trapezoid: one pair parallel, the other 2 x 26.565 degrees apart.
-  EXPECT_NEAR(FEDisplayElement::quadParallelDeviation(p0, SPoint3(4, 0, 0), SPoint3(3, 2, 0), SPoint3(1, 2, 0)),
+  EXPECT_NEAR(FEDisplayElement::quadParallelDeviation(p0, SPoint3(4, 0, 0), SPoint3(3, 2, 0),
+                                                      SPoint3(1, 2, 0)),
               2 * std::atan(0.5) * 180 / std::numbers::pi, 1e-12);
   EXPECT_EQ(FEDisplayElement::quadParallelDeviation(p0, p0, p2, p3), 0.0);
 
   std::vector<SPoint3> t;
   for (const auto& p : kRegularTet) t.emplace_back(p[0], p[1], p[2]);
-  const std::vector<std::vector<SPoint3>> faces{{t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[2], t[0], t[3]}};
+  const std::vector<std::vector<SPoint3>> faces{
+      {t[0], t[2], t[1]}, {t[0], t[1], t[3]}, {t[1], t[2], t[3]}, {t[2], t[0], t[3]}};
   EXPECT_NEAR(FEDisplayElement::solidOrthogonalQuality(faces, SVector3(0, 0, 0)), 1.0, 1e-15);
   EXPECT_LT(FEDisplayElement::solidOrthogonalQuality(faces, SVector3(0.9, 0.9, 0.9)), 0.5);
   EXPECT_EQ(FEDisplayElement::solidOrthogonalQuality({}, SVector3(0, 0, 0)), 1.0);
@@ -145,8 +148,9 @@ TEST(DisplayQuality, TrianglesDefiningCasesAndPlanes) {
   // measures as the triangle does in the plane z = 0.
   const double inPlane = tri->calOrthogonalQuality();
   EXPECT_NEAR(inPlane, 2 / std::sqrt(5.0), 1e-15);
-  for (const Points& wall : {Points{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, Points{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
-                             Points{{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}}) {
+  for (const Points& wall :
+       {Points{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, Points{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+        Points{{5, 0, 0}, {5, 1, 0}, {5, 0, 1}}}) {
     auto w = make<FEDisplayTri>(s, 2, wall);
     EXPECT_EQ(w->calJacobianRatio(false), 1.0);
     EXPECT_NEAR(w->calOrthogonalQuality(), inPlane, 1e-15);
@@ -158,7 +162,8 @@ TEST(DisplayQuality, TrianglesDefiningCasesAndPlanes) {
   EXPECT_EQ(flat->getMetrics().aspectRatio, 7.0);
   EXPECT_EQ(flat->calJacobianRatio(true), -1.0);
   // A micrometre triangle measures like a metre one.
-  auto tiny = make<FEDisplayTri>(s, 2, scaled({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}}, 1e-6));
+  auto tiny =
+      make<FEDisplayTri>(s, 2, scaled({{0, 0, 0}, {1, 0, 0}, {0.5, std::sqrt(0.75), 0}}, 1e-6));
   EXPECT_NEAR(tiny->calAspectRatio(), 1.0, 1e-12);
   EXPECT_EQ(tiny->calJacobianRatio(true), 1.0);
 
@@ -194,8 +199,9 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
   clockwise->reverse();
   EXPECT_EQ(clockwise->calJacobianRatio(false), 1.0);
   // Walls are valid elements.
-  for (const Points& wall : {Points{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, Points{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}},
-                             scaled(kUnitSquare, 2.0, {0, 0, 3})}) {
+  for (const Points& wall :
+       {Points{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+        Points{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}, scaled(kUnitSquare, 2.0, {0, 0, 3})}) {
     auto w = make<FEDisplayQuad>(s, 3, wall);
     EXPECT_EQ(w->calJacobianRatio(true), 1.0);
     EXPECT_NEAR(w->calOrthogonalQuality(), 1.0, 1e-15);
@@ -205,7 +211,8 @@ TEST(DisplayQuality, QuadranglesDefiningCasesAndPlanes) {
   EXPECT_NEAR(lifted->getMetrics().warpingFactor, 0.12976, 1e-5);
   auto thin = make<FEDisplayQuad>(s, 3, {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   EXPECT_EQ(thin->calAspectRatio(), 1e6);
-  EXPECT_EQ(make<FEDisplayQuad>(s, 3, scaled({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, 1, 0}}, 1e-6))->calAspectRatio(),
+  EXPECT_EQ(make<FEDisplayQuad>(s, 3, scaled({{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, 1, 0}}, 1e-6))
+                ->calAspectRatio(),
             3.0);
   MessageCatcher messages;
   auto quad8 = make<FEDisplayQuad8>(s, 16, withMidEdges(kUnitSquare, FEDisplayQuad::edges_quad));
@@ -244,7 +251,8 @@ TEST(DisplayQuality, TetrahedraDefiningCasesAndScale) {
     EXPECT_NEAR(reg->calMaxCornerAngle(), 60.0, 1e-12);
     EXPECT_NEAR(reg->calOrthogonalQuality(), 1.0, 1e-14);
     EXPECT_NEAR(reg->calSkewness(), 0.0, 1e-12);
-    EXPECT_NEAR(reg->calCharacteristicLength(), std::cbrt(std::pow(2 * kS2 * scale, 3) / (6 * kS2)), 1e-12 * scale);
+    EXPECT_NEAR(reg->calCharacteristicLength(), std::cbrt(std::pow(2 * kS2 * scale, 3) / (6 * kS2)),
+                1e-12 * scale);
     EXPECT_EQ(reg->calJacobianRatio(true), -1.0);  // this corner order turns negatively
     reg->reverse();
     EXPECT_EQ(reg->calJacobianRatio(true), 1.0);
@@ -259,7 +267,8 @@ TEST(DisplayQuality, TetrahedraDefiningCasesAndScale) {
   EXPECT_TRUE(std::isnan(flat->calParallelDeviation()));
 
   // The perfect ten-node tetrahedron in MSH order has ratio 1 at both sample sets.
-  auto tet10 = make<FEDisplayTet10>(s, 11, withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, FEDisplayTet::edges_tetra));
+  auto tet10 = make<FEDisplayTet10>(
+      s, 11, withMidEdges({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, FEDisplayTet::edges_tetra));
   EXPECT_NEAR(tet10->calJacobianRatio(false), 1.0, 1e-14);
   EXPECT_NEAR(tet10->calJacobianRatio(true), 1.0, 1e-14);
   tet10->reverse();
@@ -300,7 +309,8 @@ TEST(DisplayQuality, HexahedraDefiningCases) {
   EXPECT_NEAR(make<FEDisplayHex>(s, 5, box)->calAspectRatio(), 4.0, 1e-15);
   // A tapered hexahedron: the characteristic length is the cube root of its volume.
   Points tapered = kUnitCube;
-  for (int i = 4; i < 8; ++i) tapered[i] = {0.25 + 0.5 * kUnitCube[i][0], 0.25 + 0.5 * kUnitCube[i][1], 2};
+  for (int i = 4; i < 8; ++i)
+    tapered[i] = {0.25 + 0.5 * kUnitCube[i][0], 0.25 + 0.5 * kUnitCube[i][1], 2};
   auto taper = make<FEDisplayHex>(s, 5, tapered);
   const double volume = 2.0 * (1 + 0.25 + 0.5) / 3;  // a frustum of squares 1 and 0.5, height 2
   EXPECT_NEAR(taper->calCharacteristicLength(), std::cbrt(volume), 1e-14);
@@ -342,14 +352,16 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
   meshrep_test::NumberFile input(dir + "/elements.txt");
   auto add = [&](std::unique_ptr<FEDisplayElement> e, int vtkType) {
     input << vtkType;
-    for (int i = 0; i < e->getNumVertices(); ++i) input << e->getVertex(i)->x() << e->getVertex(i)->y() << e->getVertex(i)->z();
+    for (int i = 0; i < e->getNumVertices(); ++i)
+      input << e->getVertex(i)->x() << e->getVertex(i)->y() << e->getVertex(i)->z();
     input.endl();
     vtkTypes.push_back(vtkType);
     elements.push_back(std::move(e));
   };
   for (int n = 0; n < 20; ++n) {
     add(make<FEDisplayTri>(s, 2, perturbed({{0, 0, 0}, {1, 0, 0}, {0.5, 0.9, 0}})), 5);
-    add(make<FEDisplayTri>(s, 2, scaled(perturbed({{0, 0, 0}, {1, 0, 0}, {0.5, 0.9, 0}}), 1e-3)), 5);
+    add(make<FEDisplayTri>(s, 2, scaled(perturbed({{0, 0, 0}, {1, 0, 0}, {0.5, 0.9, 0}}), 1e-3)),
+        5);
     Points q = perturbed(kUnitSquare);
     for (auto& p : q) p[2] = 0;
     add(make<FEDisplayQuad>(s, 3, q), 9);
@@ -357,7 +369,15 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
     add(make<FEDisplayHex>(s, 5, perturbed(kUnitCube)), 12);
   }
   // A parallelepiped, for which both volumes are exact.
-  add(make<FEDisplayHex>(s, 5, {{0, 0, 0}, {2, 0, 0}, {2.5, 1, 0}, {0.5, 1, 0}, {0.2, 0.1, 3}, {2.2, 0.1, 3}, {2.7, 1.1, 3}, {0.7, 1.1, 3}}),
+  add(make<FEDisplayHex>(s, 5,
+                         {{0, 0, 0},
+                          {2, 0, 0},
+                          {2.5, 1, 0},
+                          {0.5, 1, 0},
+                          {0.2, 0.1, 3},
+                          {2.2, 0.1, 3},
+                          {2.7, 1.1, 3},
+                          {0.7, 1.1, 3}}),
       12);
   input.close();
   const auto result = meshrep_test::runScript("vtk_quality.py", {dir + "/elements.txt"});
@@ -373,7 +393,9 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
         EXPECT_NEAR(e->calElemQuality(), vtk.at("Shape"), 1e-12) << i;
         EXPECT_NEAR(e->calAspectRatio(), vtk.at("AspectRatio"), 1e-12 * vtk.at("AspectRatio")) << i;
         EXPECT_NEAR(e->calMaxCornerAngle(), vtk.at("MaxAngle"), 1e-10) << i;
-        EXPECT_NEAR(std::pow(e->calCharacteristicLength(), 2), vtk.at("Area"), 1e-12 * vtk.at("Area")) << i;
+        EXPECT_NEAR(std::pow(e->calCharacteristicLength(), 2), vtk.at("Area"),
+                    1e-12 * vtk.at("Area"))
+            << i;
         break;
       case 9:
         EXPECT_NEAR(e->calAspectRatio(), vtk.at("EdgeRatio"), 1e-12) << i;
@@ -382,7 +404,8 @@ TEST(DisplayQuality, EqualVtkMeshQuality) {
         break;
       case 10:
         EXPECT_NEAR(e->calAspectRatio(), vtk.at("RadiusRatio"), 1e-10 * vtk.at("RadiusRatio")) << i;
-        EXPECT_NEAR(std::pow(e->calCharacteristicLength(), 3), std::fabs(vtk.at("Volume")), 1e-12) << i;
+        EXPECT_NEAR(std::pow(e->calCharacteristicLength(), 3), std::fabs(vtk.at("Volume")), 1e-12)
+            << i;
         break;
       case 12: {
         // VTK's hexahedron volume is that of the centre's Jacobian, exact for
@@ -404,7 +427,8 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
   std::uniform_real_distribution<double> jitter(-0.3, 0.3);
   NodeStore s;
   const std::string dir = freshScratch();
-  for (const auto& [type, dim, count] : std::vector<std::tuple<int, int, int>>{{3, 2, 30}, {5, 3, 30}}) {
+  for (const auto& [type, dim, count] :
+       std::vector<std::tuple<int, int, int>>{{3, 2, 30}, {5, 3, 30}}) {
     const Points& base = type == 3 ? kUnitSquare : kUnitCube;
     std::vector<std::unique_ptr<FEDisplayElement>> elements;
     meshrep_test::NumberFile input(dir + "/in.txt");
@@ -428,7 +452,8 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
       input.endl();
     }
     input.close();
-    const auto result = meshrep_test::runScript("gmsh_quality.py", {dir + "/in.txt", std::to_string(dim)});
+    const auto result =
+        meshrep_test::runScript("gmsh_quality.py", {dir + "/in.txt", std::to_string(dim)});
     ASSERT_EQ(result.exitCode, 0);
     std::istringstream lines(result.output);
     std::string line;
@@ -454,7 +479,8 @@ TEST(DisplayQuality, CornerJacobianRatiosAgainstGmsh) {
 // Every element of gmsh meshes, first and second order, straight and curved, is valid.
 TEST(DisplayQuality, GmshMeshesHaveRatiosOfAtLeastOne) {
   const std::string dir = freshScratch();
-  const std::vector<std::string> kinds{"tet4", "tet10", "ball", "hex8", "hex20", "tri3", "tri6", "quad4", "quad8", "quad9"};
+  const std::vector<std::string> kinds{"tet4", "tet10", "ball",  "hex8",  "hex20",
+                                       "tri3", "tri6",  "quad4", "quad8", "quad9"};
   ASSERT_TRUE(meshrep_test::makeGmshMeshes(dir, kinds));
   for (const std::string& kind : kinds) {
     FEDisplayMesh mesh;

@@ -128,7 +128,8 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
   ASSERT_TRUE(s.WriteJson(o));
   EXPECT_TRUE(o["boundingBox"].isArray());
   EXPECT_EQ(o["boundingBox"].size(), 0u);
-  for (const char* absent : {"growthRate", "segPerEdge", "segPerRadius", "inflations", "sizings", "subdomainIds"})
+  for (const char* absent :
+       {"growthRate", "segPerEdge", "segPerRadius", "inflations", "sizings", "subdomainIds"})
     EXPECT_FALSE(o.isMember(absent)) << absent;
   EXPECT_EQ(o["order"].asInt(), 1);
 
@@ -139,9 +140,10 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
     double maxSize, refinement;
     bool optimize;
   };
-  for (const Case& c : {Case{R"({"id": 1})", false, 1000, 1, true}, Case{R"({"order": 2})", true, 1000, 1, true},
-                        Case{R"({"order": 3, "maxElemSize": 2.5})", false, 2.5, 1, true},
-                        Case{R"({"optimize": false, "refinement": 4})", false, 1000, 4, false}}) {
+  for (const Case& c :
+       {Case{R"({"id": 1})", false, 1000, 1, true}, Case{R"({"order": 2})", true, 1000, 1, true},
+        Case{R"({"order": 3, "maxElemSize": 2.5})", false, 2.5, 1, true},
+        Case{R"({"optimize": false, "refinement": 4})", false, 1000, 4, false}}) {
     MeshHypSettings r;
     ASSERT_TRUE(r.ReadJson(parse(c.json))) << c.json;
     EXPECT_EQ(r.secondOrder, c.second) << c.json;
@@ -157,7 +159,8 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
   EXPECT_EQ(growth.growthRate, 0.9);
   EXPECT_EQ(growth.segPerEdge, 7u);
   MeshHypSettings twice;
-  ASSERT_TRUE(twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}],
+  ASSERT_TRUE(
+      twice.ReadJson(parse(R"({"sizings": [{"objId": 5, "sizeMax": 1}, {"objId": 5, "sizeMax": 2}],
                                        "inflations": [{"objId": 1, "entities": ["Edge4"], "option": -3}]})")));
   EXPECT_EQ(twice.sizings.size(), 1u);
   EXPECT_EQ(twice.getSizing(5)->sizeMax, 2.0);
@@ -165,25 +168,41 @@ TEST(MeshSettings, RegionObjectsWriteAndRead) {
   EXPECT_EQ(twice.getCurvesList(), (std::vector<int>{4}));
 
   // Values of the wrong type or out of range, and file names that leave the folder.
-  for (const char* bad :
-       {R"({"maxElemSize": "big"})", R"({"maxElemSize": -1})", R"({"maxElemSize": 0})", R"({"refinement": 0})",
-        R"({"id": -4})", R"({"topoType": [1]})", R"({"fineness": 6})", R"({"fineness": 5, "segPerEdge": 1e9})",
-        R"({"boundingBox": {"x": 1}})", R"({"boundingBox": ["a"]})", R"({"shapeFile": "../Geom1.step"})",
-        R"({"meshFile": "/tmp/Mesh1.vtu"})", R"({"shapeFile": ".."})", R"({"meshFile": "a\\b"})",
-        R"({"inflations": {"objId": 1}})", R"({"inflations": [{"entities": ["Edge1x"]}]})",
-        R"({"inflations": [{"firstLayerHeight": 0}]})", R"({"inflations": [{"maxLayers": 2000000}]})",
-        R"({"sizings": [{"sizeMax": -2}]})", R"({"sizings": [{"entityIds": [1.5]}]})",
-        R"({"subdomainIds": [-1]})", R"({"optimize": "yes"})", R"({"particleType": 3000000000})"}) {
+  for (const char* bad : {R"({"maxElemSize": "big"})",
+                          R"({"maxElemSize": -1})",
+                          R"({"maxElemSize": 0})",
+                          R"({"refinement": 0})",
+                          R"({"id": -4})",
+                          R"({"topoType": [1]})",
+                          R"({"fineness": 6})",
+                          R"({"fineness": 5, "segPerEdge": 1e9})",
+                          R"({"boundingBox": {"x": 1}})",
+                          R"({"boundingBox": ["a"]})",
+                          R"({"shapeFile": "../Geom1.step"})",
+                          R"({"meshFile": "/tmp/Mesh1.vtu"})",
+                          R"({"shapeFile": ".."})",
+                          R"({"meshFile": "a\\b"})",
+                          R"({"inflations": {"objId": 1}})",
+                          R"({"inflations": [{"entities": ["Edge1x"]}]})",
+                          R"({"inflations": [{"firstLayerHeight": 0}]})",
+                          R"({"inflations": [{"maxLayers": 2000000}]})",
+                          R"({"sizings": [{"sizeMax": -2}]})",
+                          R"({"sizings": [{"entityIds": [1.5]}]})",
+                          R"({"subdomainIds": [-1]})",
+                          R"({"optimize": "yes"})",
+                          R"({"particleType": 3000000000})"}) {
     MeshHypSettings r;
     EXPECT_FALSE(r.ReadJson(parse(bad))) << bad;
   }
 }
 
 TEST(MeshInputScript, FileNamesOfRegions) {
-  MeshHypSettings a = region(2, MeshTopoSolid), b = region(5, MeshTopoStlShell), c = region(9, MeshTopoSolid),
-                  d = region(0, MeshTopoStl3d), e = region(4294967295u, MeshTopoShell);
+  MeshHypSettings a = region(2, MeshTopoSolid), b = region(5, MeshTopoStlShell),
+                  c = region(9, MeshTopoSolid), d = region(0, MeshTopoStl3d),
+                  e = region(4294967295u, MeshTopoShell);
   MeshInputData data;
-  data.setAllSettings(3, 1, {&a, &b, &c, &d, &e}, ShapeFileStep, MeshFileUnv, "/m", "s2m.h5", "mm", false);
+  data.setAllSettings(3, 1, {&a, &b, &c, &d, &e}, ShapeFileStep, MeshFileUnv, "/m", "s2m.h5", "mm",
+                      false);
   EXPECT_EQ(a.shapeFile, "Geom2.step");
   EXPECT_EQ(b.shapeFile, "Geom5.stl");
   EXPECT_EQ(c.shapeFile, "Geom9.step");
@@ -284,14 +303,14 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
   EXPECT_EQ(variant([](Json::Value& v) { v["outputMesh"] = "VTU"; }), FEM_MESH_OK);
   EXPECT_EQ(variant([](Json::Value& v) { v.removeMember("nThreads"); }), FEM_MESH_OK);
   EXPECT_EQ(variant([](Json::Value& v) { v["logFile"] = "run"; }), FEM_MESH_OK);
-  for (const std::function<void(Json::Value&)>& bad : std::vector<std::function<void(Json::Value&)>>{
+  for (const std::function<void(Json::Value&)>& bad :
+       std::vector<std::function<void(Json::Value&)>>{
            [](Json::Value& v) { v["nRegions"] = 3; },
            [](Json::Value& v) { v.removeMember("nRegions"); },
            [](Json::Value& v) { v["outputMesh"] = "gmsh"; },
            [](Json::Value& v) { v.removeMember("inputShape"); },
            [](Json::Value& v) { v["nThreads"] = 0; },
-           [](Json::Value& v) { v["nThreads"] = 100000; },
-           [](Json::Value& v) { v["dim"] = 7; },
+           [](Json::Value& v) { v["nThreads"] = 100000; }, [](Json::Value& v) { v["dim"] = 7; },
            [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; },
            [](Json::Value& v) { v["logFile"] = "/tmp/log"; },
            [](Json::Value& v) { v["regions"][1]["shapeFile"] = "../../../etc/passwd"; },
@@ -303,8 +322,8 @@ TEST(MeshInputScript, VersionsSuffixesAndCounts) {
   MeshInputData out;
   EXPECT_EQ(readScript(dir, out, "missing.json"), FEM_MESH_READ_SCRIPT_FAILED);
   EXPECT_EQ(readScript(dir, out, ""), FEM_MESH_READ_SCRIPT_FAILED);
-  for (const std::string& text : {std::string("not json"), std::string(100000, '['), std::string("[1, 2]"),
-                                  std::string("{\"nRegions\": 1e999}")}) {
+  for (const std::string& text : {std::string("not json"), std::string(100000, '['),
+                                  std::string("[1, 2]"), std::string("{\"nRegions\": 1e999}")}) {
     writeFile(dir + "/v.json", text);
     EXPECT_EQ(readScript(dir, out, "v.json"), FEM_MESH_READ_SCRIPT_FAILED) << text.substr(0, 20);
   }
@@ -327,9 +346,11 @@ TEST(MeshInputScript, FailedWritesAreReportedAndKeepTheOldFile) {
   EXPECT_FALSE(one.WriteJson((dir + "/no/such/folder/minput.json").c_str()));
   EXPECT_EQ(messages.errors().size(), 3u);
   EXPECT_EQ(readFile(dir + "/minput.json"), old);
-  EXPECT_THROW(MeshInputScript(3, 1, dir, "s", "mm", ShapeFileStep, MeshFileVtu, false, {{2, nullptr}}),
-               Viraz::ExceptionHandler);
+  EXPECT_THROW(
+      MeshInputScript(3, 1, dir, "s", "mm", ShapeFileStep, MeshFileVtu, false, {{2, nullptr}}),
+      Viraz::ExceptionHandler);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.json", "minput.json"}));
 }

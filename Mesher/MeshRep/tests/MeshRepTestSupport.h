@@ -198,8 +198,8 @@ class NodeStore {
 
 // Meshes made by gmsh_second_order.py in `folder`, one file per kind; false when gmsh fails.
 inline bool makeGmshMeshes(const std::string& folder, const std::vector<std::string>& kinds) {
-  std::vector<std::string> args{KORVAN_PYTHON3,
-                                std::string(KORVAN_MESHREP_SCRIPTS) + "/gmsh_second_order.py", folder};
+  std::vector<std::string> args{
+      KORVAN_PYTHON3, std::string(KORVAN_MESHREP_SCRIPTS) + "/gmsh_second_order.py", folder};
   args.insert(args.end(), kinds.begin(), kinds.end());
   return runPeer(args).exitCode == 0;
 }

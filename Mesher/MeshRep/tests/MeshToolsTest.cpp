@@ -20,7 +20,8 @@ TEST(MeshToolsNames, TablesConvertBothWaysAndRefuseTheRest) {
   }
   EXPECT_EQ(MeshTools::GetNameByElemType(kvElemShell), "shell");
   EXPECT_EQ(MeshTools::GetElemTypeByName("node"), kvElemNode);
-  EXPECT_THROW(MeshTools::GetNameByElemType(static_cast<kvElementType>(3)), Viraz::ExceptionHandler);
+  EXPECT_THROW(MeshTools::GetNameByElemType(static_cast<kvElementType>(3)),
+               Viraz::ExceptionHandler);
   EXPECT_THROW(MeshTools::GetElemTypeByName("Node"), Viraz::ExceptionHandler);
 
   EXPECT_EQ(MeshTools::GetElemTypeByShapeType(kvShapeVertex), kvElemNode);
@@ -35,7 +36,8 @@ TEST(MeshToolsNames, TablesConvertBothWaysAndRefuseTheRest) {
     EXPECT_EQ(MeshTools::GetTopoTypeByName(MeshTools::GetNameByTopoType(type)), type);
   }
   for (int v : {0, 5, 7, 13})
-    EXPECT_THROW(MeshTools::GetNameByTopoType(static_cast<MeshTopoType>(v)), Viraz::ExceptionHandler);
+    EXPECT_THROW(MeshTools::GetNameByTopoType(static_cast<MeshTopoType>(v)),
+                 Viraz::ExceptionHandler);
   EXPECT_EQ(MeshTools::GetNameByMeshAlgorithm(MeshAlgoStlNgFile), "stlNgFile");
   EXPECT_EQ(MeshTools::GetMeshAlgorithmByName("stepDealiiFile"), MeshAlgoStepDealiiFile);
 
@@ -44,7 +46,8 @@ TEST(MeshToolsNames, TablesConvertBothWaysAndRefuseTheRest) {
   EXPECT_EQ(MeshTools::ConvertMesherType(MesherNetgen), "netgen");
   EXPECT_THROW(MeshTools::ConvertMesherType("standard "), Viraz::ExceptionHandler);
 
-  EXPECT_EQ(MeshTools::getNameFromMeshDisplayStlye(DisplayOrthogonalQuality), "Orthogeonal Quality");
+  EXPECT_EQ(MeshTools::getNameFromMeshDisplayStlye(DisplayOrthogonalQuality),
+            "Orthogeonal Quality");
   EXPECT_EQ(MeshTools::getNameFromMeshDisplayStlye(DisplayJacobianRatioCorner),
             "Jacobian Ratio (Corner Nodes)");
   EXPECT_THROW(MeshTools::getNameFromMeshDisplayStlye(static_cast<MeshDisplayStyle>(0)),
@@ -65,16 +68,19 @@ TEST(MeshToolsNames, FileSuffixesAndDefaultNames) {
   EXPECT_EQ(MeshTools::getSuffixByShapeFileFormat(ShapeFileStep), "step");
   EXPECT_EQ(MeshTools::getSuffixByMeshFileFormat(MeshFileGmsh), "gmsh");
   EXPECT_EQ(MeshTools::getSuffixByMeshFileFormat(MeshFileUnv3), "unv");
-  EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileUnv2), MeshTools::getMeshFileNameByType(MeshFileUnv));
+  EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileUnv2),
+            MeshTools::getMeshFileNameByType(MeshFileUnv));
   EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileMfem), "mfem_korvan.mmesh");
   for (int v : {6, 9, 12, 23, 0, 2})
-    EXPECT_THROW(MeshTools::getMeshFileNameByType(static_cast<MeshFileFormat>(v)), Viraz::ExceptionHandler);
+    EXPECT_THROW(MeshTools::getMeshFileNameByType(static_cast<MeshFileFormat>(v)),
+                 Viraz::ExceptionHandler);
   // Exactly these formats read back from the suffix they write.
   std::vector<int> survivors;
   for (int v = 0; v < 30; ++v) {
     try {
       const std::string s = MeshTools::getSuffixByMeshFileFormat(static_cast<MeshFileFormat>(v));
-      if (MeshTools::getMeshFileFormatBySuffix(QString::fromStdString(s)) == v) survivors.push_back(v);
+      if (MeshTools::getMeshFileFormatBySuffix(QString::fromStdString(s)) == v)
+        survivors.push_back(v);
     } catch (const Viraz::ExceptionHandler&) {
     }
   }
@@ -91,18 +97,13 @@ TEST(MeshToolsNames, SubnamesAndPrimaryElements) {
     kvShapeType type;
     unsigned index;
   };
-  const Case cases[] = {{"Face12", true, kvShapeFace, 12},
-                        {"Body1", true, kvShapeSolid, 1},
-                        {"Vert0", true, kvShapeVertex, 0},
-                        {"Edge4294967295", true, kvShapeEdge, 4294967295u},
-                        {"Edge4294967296", false, kvShapeEdge, 0},
-                        {"Edge00000000001", false, kvShapeEdge, 0},
-                        {"Vert7x", false, kvShapeVertex, 0},
-                        {"Edge", false, kvShapeEdge, 0},
-                        {"Face-3", false, kvShapeFace, 0},
-                        {"Face 3", false, kvShapeFace, 0},
-                        {"Body2", false, kvShapeSolid, 0},
-                        {"Fac", false, kvShapeFace, 0}};
+  const Case cases[] = {
+      {"Face12", true, kvShapeFace, 12},         {"Body1", true, kvShapeSolid, 1},
+      {"Vert0", true, kvShapeVertex, 0},         {"Edge4294967295", true, kvShapeEdge, 4294967295u},
+      {"Edge4294967296", false, kvShapeEdge, 0}, {"Edge00000000001", false, kvShapeEdge, 0},
+      {"Vert7x", false, kvShapeVertex, 0},       {"Edge", false, kvShapeEdge, 0},
+      {"Face-3", false, kvShapeFace, 0},         {"Face 3", false, kvShapeFace, 0},
+      {"Body2", false, kvShapeSolid, 0},         {"Fac", false, kvShapeFace, 0}};
   for (const Case& c : cases) {
     kvShapeType type = kvShapeWire;
     unsigned index = 99;
@@ -111,7 +112,8 @@ TEST(MeshToolsNames, SubnamesAndPrimaryElements) {
       EXPECT_EQ(type, c.type) << c.text;
       EXPECT_EQ(index, c.index) << c.text;
     } else {
-      EXPECT_THROW(MeshTools::decipherSubname(c.text, type, index), Viraz::ExceptionHandler) << c.text;
+      EXPECT_THROW(MeshTools::decipherSubname(c.text, type, index), Viraz::ExceptionHandler)
+          << c.text;
       EXPECT_EQ(index, 99u) << c.text;
     }
   }
@@ -136,8 +138,8 @@ TEST(MeshToolsNames, SubnamesAndPrimaryElements) {
 
 TEST(MeshToolsNumerics, RoundingSolvingAndRegularising) {
   const std::pair<std::pair<double, int>, double> rounding[] = {
-      {{1234.5, 2}, 1300},  {{1234.5, 3}, 1240}, {{0.001234, 3}, 0.00124}, {{3.14159, 3}, 3.15},
-      {{98765.4321, 3}, 98800}, {{7, 1}, 7},     {{-0.123, 2}, -0.12},     {{0, 4}, 0}};
+      {{1234.5, 2}, 1300},      {{1234.5, 3}, 1240}, {{0.001234, 3}, 0.00124}, {{3.14159, 3}, 3.15},
+      {{98765.4321, 3}, 98800}, {{7, 1}, 7},         {{-0.123, 2}, -0.12},     {{0, 4}, 0}};
   for (const auto& [in, out] : rounding)
     EXPECT_DOUBLE_EQ(MeshTools::RoundToSignificantDigits(in.first, in.second), out) << in.first;
   EXPECT_DOUBLE_EQ(MeshTools::round_up(1.231, 2), 1.24);
@@ -199,8 +201,10 @@ TEST(MeshToolsNumerics, DisplacementBetweenMeshes) {
   ASSERT_TRUE(MeshTools::calculateDisplacement(&empty, &empty, ux, uy, uz, u, rx, ry, rz, r));
   EXPECT_TRUE(u.empty());
   EXPECT_EQ(r.first, std::numeric_limits<double>::max());
-  EXPECT_THROW(MeshTools::calculateDisplacement(&a, &empty, ux, uy, uz, u), Viraz::ExceptionHandler);
-  EXPECT_THROW(MeshTools::calculateDisplacement(nullptr, &a, ux, uy, uz, u), Viraz::ExceptionHandler);
+  EXPECT_THROW(MeshTools::calculateDisplacement(&a, &empty, ux, uy, uz, u),
+               Viraz::ExceptionHandler);
+  EXPECT_THROW(MeshTools::calculateDisplacement(nullptr, &a, ux, uy, uz, u),
+               Viraz::ExceptionHandler);
 }
 
 TEST(MeshToolsVectors, LengthsNormalisingAndCircles) {

@@ -1,0 +1,126 @@
+#include "Boolean.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <Message_ProgressRange.hxx>
+#include <memory>
+
+#include "ApplicationDPImporter.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+#include "Project.h"
+#include "SignalException.h"
+
+KV_PROPERTY_SOURCE_ABSTRACT(Geom::Boolean, Geom::ShapeFeature)
+KV_PROPERTY_SOURCE(Geom::Diff, Geom::Boolean)
+KV_PROPERTY_SOURCE(Geom::Intersec, Geom::Boolean)
+KV_PROPERTY_SOURCE(Geom::Union, Geom::Boolean)
+KV_PROPERTY_SOURCE(Geom::Section, Geom::Boolean)
+KV_PROPERTY_SOURCE(Geom::Fragments, Geom::Boolean)
+
+namespace Geom {
+
+Boolean::Boolean() {
+  Base.set_container(this);
+  KV_ADD_PROPERTY(Base, "Base", nullptr, Obj::Prop_None, nullptr);
+  Tool.set_container(this);
+  KV_ADD_PROPERTY(Tool, "Tool", nullptr, Obj::Prop_None, nullptr);
+}
+
+Boolean::~Boolean() = default;
+
+const char* Boolean::get_viewfeeder_name() const { return "GeomGui::ViewFeederBoolean"; }
+
+bool Boolean::always_run() const {
+  if (!Base.get_value() || !Tool.get_value()) return false;
+  return Base.isTouched() || Tool.isTouched();
+}
+
+Obj::ProjectObjectExecReturn* Boolean::execute() {
+  Viraz::SignalException guard;
+  try {
+    auto* base = dynamic_cast<ShapeFeature*>(Base.get_value());
+    auto* tool = dynamic_cast<ShapeFeature*>(Tool.get_value());
+    if (!base || !tool)
+      return new Obj::ProjectObjectExecReturn("Linked object is not a Part object");
+    const TopoDS_Shape baseShape = base->Shape.get_value();
+    const TopoDS_Shape toolShape = tool->Shape.get_value();
+    if (baseShape.IsNull() || toolShape.IsNull()) throw Standard_Failure("null operand");
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation(makeOperation(baseShape, toolShape));
+    if (!operation->IsDone() || operation->HasErrors())
+      return new Obj::ProjectObjectExecReturn("Boolean operation failed");
+    const TopoDS_Shape result = operation->Shape();
+    if (result.IsNull()) return new Obj::ProjectObjectExecReturn("Resulting shape is null");
+    Shape.set_value(result);
+    return Obj::ProjectObject::StdReturn;
+  } catch (...) {
+    return new Obj::ProjectObjectExecReturn(
+        "A fatal error occurred when running boolean operation");
+  }
+}
+
+void Boolean::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = createOwnGroup(writer, path, shortName());
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    const std::string prefix = std::string(shortName()) + "::";
+    writeAttribute(*group, "BaseId", Base.get_value() ? Base.get_value()->getObjectId() : 0u,
+                   prefix + "BaseId");
+    writeAttribute(*group, "ToolId", Tool.get_value() ? Tool.get_value()->getObjectId() : 0u,
+                   prefix + "ToolId");
+  }
+  ShapeFeature::save(writer, own);
+}
+
+void Boolean::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  mStoredBase = Obj::ApplicationDPImporter::resumeUInt(group, "BaseId");
+  mStoredTool = Obj::ApplicationDPImporter::resumeUInt(group, "ToolId");
+  ShapeFeature::resume(reader, path);
+}
+
+void Boolean::ExecuteAfterResume() {
+  ShapeFeature::ExecuteAfterResume();
+  if (!mProject || (mStoredBase == 0 && mStoredTool == 0)) return;
+  Base.set_value(mProject->get_object(mStoredBase));
+  Tool.set_value(mProject->get_object(mStoredTool));
+  mStoredBase = mStoredTool = 0;
+  // The operands are all read now: the feature is computed again from them (and at the next
+  // recompute when that fails, as its links stay touched).
+  Obj::ProjectObjectExecReturn* result = refresh();
+  if (result == Obj::ProjectObject::StdReturn) {
+    Base.setStatus(Obj::Property::Touched, false);
+    Tool.setStatus(Obj::Property::Touched, false);
+  }
+  delete result;
+}
+
+BRepAlgoAPI_BooleanOperation* Diff::makeOperation(const TopoDS_Shape& base,
+                                                  const TopoDS_Shape& tool) const {
+  return new BRepAlgoAPI_Cut(base, tool, Message_ProgressRange());
+}
+
+BRepAlgoAPI_BooleanOperation* Intersec::makeOperation(const TopoDS_Shape& base,
+                                                      const TopoDS_Shape& tool) const {
+  return new BRepAlgoAPI_Common(base, tool, Message_ProgressRange());
+}
+
+BRepAlgoAPI_BooleanOperation* Union::makeOperation(const TopoDS_Shape& base,
+                                                   const TopoDS_Shape& tool) const {
+  return new BRepAlgoAPI_Fuse(base, tool, Message_ProgressRange());
+}
+
+BRepAlgoAPI_BooleanOperation* Section::makeOperation(const TopoDS_Shape& base,
+                                                     const TopoDS_Shape& tool) const {
+  return new BRepAlgoAPI_Section(base, tool, Standard_True);
+}
+
+BRepAlgoAPI_BooleanOperation* Fragments::makeOperation(const TopoDS_Shape& base,
+                                                       const TopoDS_Shape& tool) const {
+  return new BRepAlgoAPI_Section(base, tool, Standard_True);
+}
+
+}  // namespace Geom

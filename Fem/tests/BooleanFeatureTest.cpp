@@ -1,0 +1,212 @@
+// Two-operand and n-operand boolean features: the results of two overlapping boxes, their
+// failures, their storage (links and members), the input check and the revert.
+
+#include <gtest/gtest.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <QFileInfo>
+#include <TopAbs_ShapeEnum.hxx>
+
+#include "ExceptionHandler.h"
+#include "Geom/Boolean.h"
+#include "Geom/MultiBoolean.h"
+#include "Geom/ShapeBox.h"
+#include "ShapeFeatureSupport.h"
+
+using shapetest::ShapeTest;
+
+namespace {
+
+class BooleanTest : public ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    fem = newProject<shapetest::TestFemProject>("Fem");
+    first = box(0);
+    second = box(5);
+  }
+
+  // A 10 box with its corner at (offset, offset, offset).
+  Geom::ShapeBox* box(double offset) {
+    auto* made = dynamic_cast<Geom::ShapeBox*>(fem->add_object("Geom::ShapeBox", "Box"));
+    Viraz::SpaceLocation placement;
+    placement.setPosition(Viraz::Vector3<double>(offset, offset, offset));
+    made->Placement.set_value(placement);
+    return made;
+  }
+
+  template <class T>
+  T* add(const char* type) {
+    return dynamic_cast<T*>(fem->add_object(type, "Boolean"));
+  }
+
+  Obj::Project* fem = nullptr;
+  Geom::ShapeBox* first = nullptr;
+  Geom::ShapeBox* second = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BooleanTest, TwoOperandFeaturesOfTwoBoxes) {
+  const struct {
+    const char* type;
+    double volume;
+  } operations[] = {{"Geom::Union", 1875}, {"Geom::Diff", 875}, {"Geom::Intersec", 125}};
+  for (const auto& o : operations) {
+    auto* feature = add<Geom::Boolean>(o.type);
+    ASSERT_NE(feature, nullptr) << o.type;
+    EXPECT_FALSE(feature->always_run());
+    feature->Base.set_value(first);
+    feature->Tool.set_value(second);
+    EXPECT_TRUE(feature->always_run());
+    EXPECT_EQ(feature->refresh(), Obj::ProjectObject::StdReturn) << o.type;
+    EXPECT_NEAR(femtest::volumeOf(feature->Shape.get_value()), o.volume, 1e-6) << o.type;
+  }
+  auto* section = add<Geom::Boolean>("Geom::Section");
+  section->Base.set_value(first);
+  section->Tool.set_value(second);
+  EXPECT_EQ(section->refresh(), Obj::ProjectObject::StdReturn);
+  EXPECT_GT(femtest::countOf(section->Shape.get_value(), TopAbs_EDGE), 0);
+  EXPECT_EQ(femtest::countOf(section->Shape.get_value(), TopAbs_FACE), 0);
+
+  // Failures keep the previous shape.
+  auto* lonely = add<Geom::Boolean>("Geom::Union");
+  lonely->Base.set_value(first);
+  std::unique_ptr<Obj::ProjectObjectExecReturn> result(lonely->refresh());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->reason, "Linked object is not a Part object");
+  auto* empty =
+      dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Empty"));
+  lonely->Tool.set_value(empty);
+  result.reset(lonely->refresh());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->reason, "A fatal error occurred when running boolean operation");
+  EXPECT_TRUE(lonely->Shape.get_value().IsNull());
+
+  EXPECT_EQ(Viraz::TypeInfo::get_type_from_name("Geom::Boolean").build_instance(), nullptr);
+  EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name("Geom::Fragments").is_bad());
+  EXPECT_STREQ(section->get_viewfeeder_name(), "GeomGui::ViewFeederBoolean");
+}
+
+TEST_F(BooleanTest, TwoOperandFeaturesKeepTheirLinksThroughAReopening) {
+  auto* feature = add<Geom::Boolean>("Geom::Diff");
+  feature->Base.set_value(first);
+  feature->Tool.set_value(second);
+  delete feature->refresh();
+  const unsigned int id = feature->getObjectId(), base = first->getObjectId(),
+                     tool = second->getObjectId();
+  const std::string folder = femtest::freshFolder("boolean-links");
+  ASSERT_TRUE(saveAs(folder + "/b.kvdb"));
+  ASSERT_TRUE(reopen(folder + "/b.kvdb"));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* reread = dynamic_cast<Geom::Boolean*>(again->get_object(id));
+  ASSERT_NE(reread, nullptr);
+  ASSERT_NE(reread->Base.get_value(), nullptr);
+  EXPECT_EQ(reread->Base.get_value()->getObjectId(), base);
+  EXPECT_EQ(reread->Tool.get_value()->getObjectId(), tool);
+  EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 875.0, 1e-6);
+}
+
+TEST_F(BooleanTest, MultiOperandOperations) {
+  auto* unite = add<Geom::MultiUnion>("Geom::MultiUnion");
+  EXPECT_EQ(std::string(unite->Source.get_value()), "BooleanUnion");
+  EXPECT_TRUE(unite->Shape.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(unite->always_run());
+  ASSERT_TRUE(unite->multiUnion({first, nullptr, second}, 0.0));
+  EXPECT_NEAR(femtest::volumeOf(unite->Shape.get_value()), 1875, 1e-6);
+  EXPECT_EQ(unite->Member.get_values(), (std::vector<Obj::ProjectObject*>{first, second}));
+  EXPECT_EQ(first->getParent(), unite);
+  EXPECT_FALSE(unite->multiUnion({first}, 0.0));  // nothing to fuse with
+  EXPECT_TRUE(unite->multiUnion({first, second}, 1e-3));
+
+  auto* cut = add<Geom::MultiDiff>("Geom::MultiDiff");
+  ASSERT_TRUE(cut->multiDiff({first, second}));
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 875, 1e-6);
+  ASSERT_TRUE(cut->multiDiff({second}));  // one operand: its own shape
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);
+  EXPECT_FALSE(cut->multiDiff({}));
+
+  auto* common = add<Geom::MultiIntersec>("Geom::MultiIntersec");
+  ASSERT_TRUE(common->multiCommon({first, second, box(7)}));
+  EXPECT_NEAR(femtest::volumeOf(common->Shape.get_value()), 27, 1e-6);
+
+  auto* fragments = add<Geom::MultiFragments>("Geom::MultiFragments");
+  ASSERT_TRUE(fragments->multiFragments({first, second}));
+  EXPECT_EQ(femtest::countOf(fragments->Shape.get_value(), TopAbs_SOLID), 3);
+  EXPECT_NEAR(femtest::volumeOf(fragments->Shape.get_value()), 1875, 1e-6);
+
+  auto* section = add<Geom::MultiSection>("Geom::MultiSection");
+  ASSERT_TRUE(section->multiSection({first, second}));
+  EXPECT_EQ(femtest::countOf(section->Shape.get_value(), TopAbs_FACE), 0);
+
+  // Operands that are all null shapes.
+  auto* nothing =
+      dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "None"));
+  EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
+  EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
+  EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);  // unchanged
+}
+
+TEST_F(BooleanTest, MultiOperandInputCheckStorageAndRevert) {
+  auto* group = dynamic_cast<shapetest::TestGeometryGroup*>(
+      fem->add_object("shapetest::TestGeometryGroup", "Geometry"));
+  shapetest::services().group = group;
+  Geom::ShapeBox* third = box(20);
+  auto* unite = add<Geom::MultiUnion>("Geom::MultiUnion");
+  ASSERT_TRUE(unite->multiUnion({first, second, third}, 0.0));
+  EXPECT_EQ(unite->check_input(), Interface::Valid);
+  for (Geom::ShapeBox* operand : {first, second, third}) operand->suppress();
+  EXPECT_EQ(unite->check_input(), Interface::Undefined);
+  for (Geom::ShapeBox* operand : {first, second, third}) operand->unsuppress();
+
+  const unsigned int id = unite->getObjectId();
+  const std::vector<unsigned int> operandIds{first->getObjectId(), second->getObjectId(),
+                                             third->getObjectId()};
+  const std::string folder = femtest::freshFolder("multi-boolean-storage");
+  const std::string file = folder + "/m.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_TRUE(femtest::runTool("/usr/bin/h5dump", {"-n", QString::fromStdString(file)})
+                  .out.find("/Obj" + std::to_string(id) + "/Obj" + std::to_string(operandIds[2])) !=
+              std::string::npos);
+  // The union writes no "Scale"; the fold features do.
+  EXPECT_EQ(femtest::runTool("/usr/bin/h5dump", {"-A", QString::fromStdString(file)})
+                .out.find("\"Scale\""),
+            std::string::npos);
+
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* reread = dynamic_cast<Geom::MultiUnion*>(again->get_object(id));
+  ASSERT_NE(reread, nullptr);
+  std::vector<unsigned int> ids;
+  reread->getMemberIds(ids);
+  EXPECT_EQ(ids, operandIds);
+  for (Obj::ProjectObject* member : reread->Member.get_values())
+    EXPECT_EQ(member->getParent(), reread);
+  EXPECT_NEAR(femtest::volumeOf(reread->Shape.get_value()), 1875 + 1000, 1e-6);
+
+  auto* groupAgain = dynamic_cast<shapetest::TestGeometryGroup*>(
+      again->get_objects_of_type(shapetest::TestGeometryGroup::getClassTypeId())[0]);
+  shapetest::services().group = groupAgain;
+  reread->revertBoolean();
+  EXPECT_EQ(groupAgain->Member.get_values().size(), 3u);
+  for (Obj::ProjectObject* member : reread->Member.get_values())
+    EXPECT_EQ(member->getParent(), groupAgain);
+}
+
+TEST_F(BooleanTest, FoldFeaturesStoreTheirScale) {
+  auto* cut = add<Geom::MultiDiff>("Geom::MultiDiff");
+  ASSERT_TRUE(cut->multiDiff({first, second}));
+  const std::string folder = femtest::freshFolder("multi-boolean-scale");
+  const std::string file = folder + "/s.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string path = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                           std::to_string(cut->getObjectId());
+  const std::string dump =
+      femtest::runTool("/usr/bin/h5dump", {"-a", QString::fromStdString(path + "/Scale"),
+                                           QString::fromStdString(file)})
+          .out;
+  EXPECT_NE(dump.find("(0): 1"), std::string::npos) << dump;
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/s/SHAPE/Geom" +
+                                               std::to_string(cut->getObjectId()) + ".brep"))
+                  .isFile());
+}
