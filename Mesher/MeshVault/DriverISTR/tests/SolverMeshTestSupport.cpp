@@ -94,11 +94,14 @@ double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b
 
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout) {
   static int counter = 0;
-  const std::string file = DriverTest::scratch("python", "script" + std::to_string(++counter) + ".py");
+  // One file per process and script: tests run side by side.
+  const std::string file =
+      DriverTest::scratch("python", "script-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".py");
   DriverTest::writeFile(file, script);
   std::vector<std::string> argv = {KORVAN_PYTHON3, file};
   argv.insert(argv.end(), args.begin(), args.end());
   const DriverTest::Run r = DriverTest::run(argv, timeout);
+  ::unlink(file.c_str());
   ok = r.ok;
   return r.ok ? r.out : r.out + r.err;
 }

@@ -11,6 +11,8 @@
 
 #include <regex>
 
+#include <unistd.h>
+
 using namespace DriverTest;
 using namespace SolverMeshTest;
 
@@ -26,7 +28,7 @@ bool haveFoam() { return fileExists(kBashrc) && fileExists("/usr/bin/checkMesh")
 // its arguments pass as arguments, never through the command text.
 DriverTest::Run foam(const std::string& tool, const std::vector<std::string>& args) {
   static int counter = 0;
-  const std::string out = path("run" + std::to_string(++counter) + ".out"), err = out + ".err";
+  const std::string out = path("run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".out"), err = out + ".err";
   std::vector<std::string> argv = {"/bin/bash", "-c", std::string("source ") + kBashrc + " >/dev/null 2>&1; exec \"$0\" \"$@\"",
                                    tool};
   argv.insert(argv.end(), args.begin(), args.end());
