@@ -10,7 +10,6 @@
 #include "Application.h"
 #include "Console.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/PropertyAdvancedTopoData.h"
 #include "Geom/Boolean.h"
 #include "Geom/MultiBoolean.h"
 #include "Geom/PropertyTopoShape.h"
@@ -35,7 +34,6 @@ void AppGeometry::initGeometry() {
   OSD::SetSignal(OSD_SignalMode_Set, false);
 
   // Parents before their children: the registry looks a parent up by name.
-  Obj::PropertyAdvancedTopoData::initOnce();
   GeometryShape::init();
   PropertyTopoShape::init();
   PropertyGeometryHistory::init();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <NCollection_List.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
@@ -150,9 +152,16 @@ class GeometryShape : public Data::AdvancedTopoData {
   bool analyze(std::ostream& report) const;
 
  private:
+  /// The numbering of the faces, edges or vertices of the held shape, made once per shape:
+  /// naming many sub-shapes of a large shape reads one map instead of building one per name.
+  const TopTools_IndexedMapOfShape& numbering(TopAbs_ShapeEnum kind) const;
+
   TopoDS_Shape _Shape;
   TopoDS_Shape _UnscaledShape;
   bool _IsUnscaledShapeSet = false;
+  mutable TopoDS_Shape _numberedShape;
+  mutable TopTools_IndexedMapOfShape _numbering[3];
+  mutable bool _numbered[3] = {false, false, false};
 };
 
 /// The text of a face construction error.

@@ -26,12 +26,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
-// The face uniter belongs to the shape-feature layer; until it is part of the build
-// (KV_SHELL_REFINEMENT, set by Fem/CMakeLists.txt) no shell can be refined and delete_splitter
-// answers as for a uniter that fails.
-#ifdef KV_SHELL_REFINEMENT
 #include "Geom/FaceUniter.h"
-#endif
 
 namespace Geom {
 
@@ -85,18 +80,11 @@ const char* checkText(BRepCheck_Status status) {
 /// Runs the face uniter on a shell: false when it fails; otherwise the shell it made and
 /// whether it changed anything.
 bool refineShell(const TopoDS_Shell& shell, TopoDS_Shell& result, bool& modified) {
-#ifdef KV_SHELL_REFINEMENT
   TopoRefinement::FaceUniter uniter(shell);
   if (!uniter.process()) return false;
   result = uniter.getShell();
   modified = uniter.isModified();
   return true;
-#else
-  (void)shell;
-  (void)result;
-  (void)modified;
-  return false;
-#endif
 }
 
 /// The merged shell, or the given one when the uniter changed nothing; false when it failed.

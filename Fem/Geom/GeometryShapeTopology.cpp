@@ -65,6 +65,23 @@ void orientedTriangle(const Poly_Triangle& triangle, const TopoDS_Face& face, in
 // ---------------------------------------------------------------------------------------------
 // Sub-shapes by name
 
+const TopTools_IndexedMapOfShape& GeometryShape::numbering(TopAbs_ShapeEnum kind) const {
+  // Another shape (handle, location or orientation) starts the numbering afresh.
+  if (!_numberedShape.IsEqual(_Shape)) {
+    _numberedShape = _Shape;
+    for (int i = 0; i < 3; ++i) {
+      _numbering[i].Clear();
+      _numbered[i] = false;
+    }
+  }
+  const int slot = kind == TopAbs_FACE ? 0 : kind == TopAbs_EDGE ? 1 : 2;
+  if (!_numbered[slot]) {
+    TopExp::MapShapes(_Shape, kind, _numbering[slot]);
+    _numbered[slot] = true;
+  }
+  return _numbering[slot];
+}
+
 bool GeometryShape::get_subshape(const std::string& name, TopoDS_Shape& shape) const {
   Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
   if (name.size() < 5) {
@@ -87,8 +104,7 @@ bool GeometryShape::get_subshape(const std::string& name, TopoDS_Shape& shape) c
     return false;
   }
   const long index = std::strtol(name.c_str() + 4, nullptr, 10);
-  TopTools_IndexedMapOfShape map;
-  TopExp::MapShapes(_Shape, kind->type, map);
+  const TopTools_IndexedMapOfShape& map = numbering(kind->type);
   // Index 0, a negative one or one beyond the count names nothing.
   if (index < 1 || index > map.Extent()) {
     console.Error(kind->missing, name.c_str());
@@ -110,9 +126,7 @@ unsigned long GeometryShape::get_number_of_subshapes(const char* type) const {
     kind = TopAbs_VERTEX;
   else
     return 0;
-  TopTools_IndexedMapOfShape map;
-  TopExp::MapShapes(_Shape, kind, map);
-  return static_cast<unsigned long>(map.Extent());
+  return static_cast<unsigned long>(numbering(kind).Extent());
 }
 
 unsigned long GeometryShape::get_number_of_subelements(const char* type) const { return get_number_of_subshapes(type); }

@@ -7,6 +7,7 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <Message_ProgressRange.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <functional>
 #include <memory>
 
 #include "Console.h"
@@ -105,13 +106,24 @@ void MultiBoolean::reportFailure(const Standard_Failure& failure) {
                                                text ? text : "");
 }
 
-bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kind,
-                        const char* failedText, const char* invalidText) {
+bool MultiBoolean::operate(const std::vector<Obj::ProjectObject*>& objects, std::size_t minimum,
+                           const std::function<TopoDS_Shape(const std::vector<TopoDS_Shape>&)>& make) {
   std::vector<TopoDS_Shape> shapes;
   std::vector<Obj::ProjectObject*> members;
   collectOperands(objects, shapes, members);
-  if (shapes.empty()) return false;
+  if (shapes.empty() || shapes.size() < minimum) return false;
   try {
+    setResult(make(shapes), members);
+    return true;
+  } catch (const Standard_Failure& failure) {
+    reportFailure(failure);
+    return false;
+  }
+}
+
+bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kind,
+                        const char* failedText, const char* invalidText) {
+  return operate(objects, 1, [&](const std::vector<TopoDS_Shape>& shapes) {
     TopoDS_Shape running;
     for (const TopoDS_Shape& operand : shapes) {
       if (running.IsNull()) {
@@ -129,12 +141,8 @@ bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kin
       running = operation->Shape();
     }
     if (running.IsNull()) throw Viraz::ExceptionHandler(invalidText);
-    setResult(running, members);
-    return true;
-  } catch (const Standard_Failure& failure) {
-    reportFailure(failure);
-    return false;
-  }
+    return running;
+  });
 }
 
 void MultiBoolean::saveAs(Hdf5FileWriter& writer, const std::string& path, const char* className,
@@ -182,11 +190,7 @@ bool MultiSection::multiSection(const std::vector<Obj::ProjectObject*>& objects)
 }
 
 bool MultiUnion::multiUnion(const std::vector<Obj::ProjectObject*>& objects, double tolerance) {
-  std::vector<TopoDS_Shape> shapes;
-  std::vector<Obj::ProjectObject*> members;
-  collectOperands(objects, shapes, members);
-  if (shapes.size() < 2) return false;
-  try {
+  return operate(objects, 2, [tolerance](const std::vector<TopoDS_Shape>& shapes) {
     TopTools_ListOfShape arguments, tools;
     arguments.Append(shapes.front());
     for (std::size_t i = 1; i < shapes.size(); ++i) tools.Append(shapes[i]);
@@ -197,20 +201,12 @@ bool MultiUnion::multiUnion(const std::vector<Obj::ProjectObject*>& objects, dou
     fuse.Build(Message_ProgressRange());
     if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull())
       throw Viraz::ExceptionHandler("MultiUnion failed");
-    setResult(fuse.Shape(), members);
-    return true;
-  } catch (const Standard_Failure& failure) {
-    reportFailure(failure);
-    return false;
-  }
+    return fuse.Shape();
+  });
 }
 
 bool MultiFragments::multiFragments(const std::vector<Obj::ProjectObject*>& objects) {
-  std::vector<TopoDS_Shape> shapes;
-  std::vector<Obj::ProjectObject*> members;
-  collectOperands(objects, shapes, members);
-  if (shapes.empty()) return false;
-  try {
+  return operate(objects, 1, [](const std::vector<TopoDS_Shape>& shapes) {
     TopTools_ListOfShape arguments;
     for (const TopoDS_Shape& shape : shapes) arguments.Append(shape);
     BRepAlgoAPI_BuilderAlgo builder;
@@ -220,12 +216,8 @@ bool MultiFragments::multiFragments(const std::vector<Obj::ProjectObject*>& obje
       throw Viraz::ExceptionHandler("Boolean fragments operation failed!");
     builder.SimplifyResult(Standard_True, Standard_True, 1e-12);
     if (builder.Shape().IsNull()) throw Viraz::ExceptionHandler("Invalid fragment shape!");
-    setResult(builder.Shape(), members);
-    return true;
-  } catch (const Standard_Failure& failure) {
-    reportFailure(failure);
-    return false;
-  }
+    return builder.Shape();
+  });
 }
 
 }  // namespace Geom

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "ShapeFeature.h"
@@ -37,6 +38,12 @@ class MultiBoolean : public ShapeFeature {
   /// The group "<path>/Obj<id>" with "ClassType" (and "Scale" = 1 when asked), then the
   /// shared attributes.
   void saveAs(Hdf5FileWriter& writer, const std::string& path, const char* className, bool scale);
+  /// `make` on the shapes of the shape features among the objects (at least `minimum` of
+  /// them); its result and the operands become "Shape" and "Member". False with too few
+  /// operands or when Open CASCADE fails (reported on the console); the model's exceptions of
+  /// `make` pass on, the feature unchanged.
+  bool operate(const std::vector<Obj::ProjectObject*>& objects, std::size_t minimum,
+               const std::function<TopoDS_Shape(const std::vector<TopoDS_Shape>&)>& make);
   /// Folds the operands pairwise with the operation; the texts name its failures.
   bool fold(const std::vector<Obj::ProjectObject*>& objects, int kind, const char* failedText,
             const char* invalidText);

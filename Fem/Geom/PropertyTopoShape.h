@@ -6,7 +6,7 @@
 
 #include "Geom/GeometryObject.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/PropertyAdvancedTopoData.h"
+#include "PropertyAdvancedTopoData.h"
 #include "PropertyVector.h"
 
 namespace Json {

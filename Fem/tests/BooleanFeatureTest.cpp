@@ -45,16 +45,6 @@ class BooleanTest : public ShapeTest {
   Geom::ShapeBox* second = nullptr;
 };
 
-template <typename Call>
-std::string errorOf(Call call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 }  // namespace
 
 TEST_F(BooleanTest, TwoOperandFeaturesOfTwoBoxes) {
@@ -152,8 +142,8 @@ TEST_F(BooleanTest, MultiOperandOperations) {
   // Operands that are all null shapes.
   auto* nothing =
       dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "None"));
-  EXPECT_EQ(errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
-  EXPECT_EQ(errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
+  EXPECT_EQ(shapetest::errorOf([&] { cut->multiDiff({nothing, nothing}); }), "Invalid difference shape!");
+  EXPECT_EQ(shapetest::errorOf([&] { common->multiCommon({nothing}); }), "Invalid intersected shape!");
   EXPECT_NEAR(femtest::volumeOf(cut->Shape.get_value()), 1000, 1e-6);  // unchanged
 }
 

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 #include "Geom/AppGeometry.h"
+#include "Mesh/MeshFeature.h"
 #include "UnitsHub.h"
 
 namespace femtest {
@@ -49,6 +51,7 @@ void ensureApplication() {
     Obj::Application::init(1, argv);
     kvUnit::UnitsHub::initialize();
     Geom::AppGeometry::initGeometry();
+    Mesh::initMesh();
     return true;
   }();
   (void)started;
@@ -63,6 +66,21 @@ void ModelTest::SetUp() {
 void ModelTest::TearDown() {
   Obj::Application::_pcSingleton->close_all_projects();
   Obj::Application::_pcSingleton->setApplicationFile("");
+}
+
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Viraz::ExceptionHandler& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+void expectNear(const Viraz::Vector3<double>& actual, const Viraz::Vector3<double>& expected, double tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 ToolResult runTool(const QString& program, const QStringList& arguments, int timeoutMs) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "Console.h"
+#include "Vector3.h"
 
 namespace femtest {
 
@@ -61,6 +63,13 @@ class ConsoleCapture : public Viraz::MsgConsoleObserver {
   bool anyErrorContains(const std::string& part) const;
   std::vector<std::string> warnings, messages, errors, logs;
 };
+
+/// The message of the model exception the call raises, or "no error".
+std::string errorOf(const std::function<void()>& call);
+
+/// The three components within the tolerance.
+void expectNear(const Viraz::Vector3<double>& actual, const Viraz::Vector3<double>& expected,
+                double tolerance = 1e-9);
 
 /// Counts of sub-shapes and measures of a shape.
 int countOf(const TopoDS_Shape& shape, int kind);

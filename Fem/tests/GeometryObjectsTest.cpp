@@ -19,6 +19,7 @@
 #include <gp_Elips.hxx>
 
 #include "ExceptionHandler.h"
+#include "FemTestSupport.h"
 #include "Geom/GeomConic.h"
 #include "Geom/GeomFreeForm.h"
 #include "Geom/GeomLine.h"
@@ -28,12 +29,6 @@
 using Vector3d = Viraz::Vector3<double>;
 
 namespace {
-
-void expectNear(const Vector3d& actual, const Vector3d& expected, double tolerance = 1e-9) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Handle(Geom_BSplineCurve) segmentSpline(double x0, double x1) {
   TColgp_Array1OfPnt poles(1, 2);
@@ -88,13 +83,13 @@ TEST(GeometryObjects, TheFamilyIsNotRegisteredAndAbstractFactoriesMakeNothing) {
 TEST(GeometryObjects, PointsAndCopiesOwnTheirGeometry) {
   Geom::GeomPoint point(Vector3d(1, 2, 3));
   point.setGeometryFlag(true);
-  expectNear(point.getPoint(), Vector3d(1, 2, 3));
+  femtest::expectNear(point.getPoint(), Vector3d(1, 2, 3));
   std::unique_ptr<Geom::GeometryObject> copy(point.duplicate());
   auto* copied = dynamic_cast<Geom::GeomPoint*>(copy.get());
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->getGeometryFlag());
   copied->setPoint(Vector3d(7, 8, 9));
-  expectNear(point.getPoint(), Vector3d(1, 2, 3));
+  femtest::expectNear(point.getPoint(), Vector3d(1, 2, 3));
   EXPECT_EQ(point.toShape().ShapeType(), TopAbs_VERTEX);
 
   // setHandle stores a copy: changing the curve handed in leaves the object alone.
@@ -121,8 +116,8 @@ TEST(GeometryObjects, CurveEvaluationsAndNearestParameters) {
   Geom::GeomCircle circle(new Geom_Circle(gp_Ax2(), 2.0));
   ASSERT_TRUE(circle.normal(0.0, normal));
   EXPECT_NEAR(normal.X(), -1.0, 1e-12);  // towards the centre
-  expectNear(circle.pointAtParameter(M_PI / 2), Vector3d(0, 2, 0));
-  expectNear(circle.secondDerivativeAtParameter(0.0), Vector3d(-2, 0, 0));
+  femtest::expectNear(circle.pointAtParameter(M_PI / 2), Vector3d(0, 2, 0));
+  femtest::expectNear(circle.secondDerivativeAtParameter(0.0), Vector3d(-2, 0, 0));
 
   // On an arc the nearest parameter of the basis curve may lie outside the arc.
   Geom::GeomArcOfCircle arc(new Geom_Circle(gp_Ax2(), 1.0));
@@ -135,25 +130,25 @@ TEST(GeometryObjects, LineSegmentsAndFilletsInThePlane) {
   Vector3d result(9, 9, 9);
   ASSERT_TRUE(Geom::find2DLinesIntersection(Vector3d(0, 0, 5), Vector3d(1, 0, 0), Vector3d(2, -1, 0),
                                             Vector3d(0, 1, 0), result));
-  expectNear(result, Vector3d(2, 0, 0));
+  femtest::expectNear(result, Vector3d(2, 0, 0));
   EXPECT_FALSE(Geom::find2DLinesIntersection(Vector3d(0, 0, 5), Vector3d(1, 0, 0), Vector3d(2, -1, 0),
                                              Vector3d(2, 0, 0), result));
-  expectNear(result, Vector3d(2, 0, 0));
+  femtest::expectNear(result, Vector3d(2, 0, 0));
 
   const auto s1 = segment(Vector3d(0, 0, 0), Vector3d(10, 0, 0));
   const auto s2 = segment(Vector3d(0, 0, 0), Vector3d(0, 10, 0));
   EXPECT_NEAR(Geom::suggestFilletRadius(s1.get(), s2.get(), Vector3d(4, 0, 0), Vector3d(0, 6, 0)), 4.0, 1e-12);
   Vector3d center;
   ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 2.0, Vector3d(4, 0, 0), Vector3d(0, 6, 0), center));
-  expectNear(center, Vector3d(2, 2, 0));
+  femtest::expectNear(center, Vector3d(2, 2, 0));
   ASSERT_TRUE(Geom::findFilletCenter(s1.get(), s2.get(), 2.0, center));
-  expectNear(center, Vector3d(2, 2, 0));
+  femtest::expectNear(center, Vector3d(2, 2, 0));
 
   std::unique_ptr<Geom::GeomArcOfCircle> fillet(Geom::createFilletGeometry(s1.get(), s2.get(), center, 2.0));
   ASSERT_TRUE(fillet);
   EXPECT_DOUBLE_EQ(fillet->getRadius(), 2.0);
-  expectNear(fillet->getStartPoint(true), Vector3d(0, 2, 0));
-  expectNear(fillet->getEndPoint(true), Vector3d(2, 0, 0));
+  femtest::expectNear(fillet->getStartPoint(true), Vector3d(0, 2, 0));
+  femtest::expectNear(fillet->getEndPoint(true), Vector3d(2, 0, 0));
   EXPECT_THROW(Geom::createFilletGeometry(s1.get(), s2.get(), center, -1.0), Viraz::ExceptionHandler);
 
   const auto p1 = segment(Vector3d(0, 0, 0), Vector3d(10, 0, 0));
@@ -165,18 +160,18 @@ TEST(GeometryObjects, LineSegmentsAndFilletsInThePlane) {
 
 TEST(GeometryObjects, SegmentsRefuseEqualPointsAndOtherBasisCurves) {
   Geom::GeomLineSegment s;
-  expectNear(s.getStartPoint(), Vector3d(0, 0, 0));
-  expectNear(s.getEndPoint(), Vector3d(0, 0, 1));
+  femtest::expectNear(s.getStartPoint(), Vector3d(0, 0, 0));
+  femtest::expectNear(s.getEndPoint(), Vector3d(0, 0, 1));
   s.setPoints(Vector3d(1, 2, 3), Vector3d(4, 6, 3));
-  expectNear(s.getStartPoint(), Vector3d(1, 2, 3));
-  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+  femtest::expectNear(s.getStartPoint(), Vector3d(1, 2, 3));
+  femtest::expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
   try {
     s.setPoints(Vector3d(1, 1, 1), Vector3d(1, 1, 1));
     FAIL();
   } catch (const Viraz::ExceptionHandler& e) {
     EXPECT_STREQ(e.what(), "-=*Error: equal points.");
   }
-  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+  femtest::expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
   const Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(gp_Circ(gp_Ax2(), 1.0), 0.0, 1.0, true).Value();
   try {
     s.setHandle(arc);
@@ -184,7 +179,7 @@ TEST(GeometryObjects, SegmentsRefuseEqualPointsAndOtherBasisCurves) {
   } catch (const Standard_Failure& f) {
     EXPECT_STREQ(f.GetMessageString(), "-=*Error: Basis curve is not linable.");
   }
-  expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
+  femtest::expectNear(s.getEndPoint(), Vector3d(4, 6, 3));
 }
 
 TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
@@ -217,12 +212,12 @@ TEST(GeometryObjects, CircleRadiusAndArcRangesInTheXYView) {
   EXPECT_NEAR(first, -M_PI / 2, 1e-12);
   EXPECT_NEAR(last, 0.0, 1e-12);
   EXPECT_TRUE(below.isReversedInXY());
-  expectNear(below.getStartPoint(true), below.getEndPoint(false));
+  femtest::expectNear(below.getStartPoint(true), below.getEndPoint(false));
 
   // A vertical circle: not reversed, end points kept, but the reversed range formula.
   Geom::GeomArcOfCircle upright(new Geom_Circle(gp_Ax2(gp::Origin(), gp::DX(), gp::DY()), 1.0));
   EXPECT_FALSE(upright.isReversedInXY());
-  expectNear(upright.getStartPoint(true), upright.getStartPoint(false));
+  femtest::expectNear(upright.getStartPoint(true), upright.getStartPoint(false));
 
   const Handle(Geom_TrimmedCurve) elliptic =
       GC_MakeArcOfEllipse(gp_Elips(gp_Ax2(), 2.0, 1.0), 0.0, 1.0, true).Value();
@@ -248,9 +243,9 @@ TEST(GeometryObjects, EllipsesAndTheirAxes) {
 
   Geom::GeomEllipse ellipse(new Geom_Ellipse(gp_Ax2(), 2.0, 1.0));
   ellipse.setMajorAxisDir(Vector3d(0, 0, 1e-8));
-  expectNear(ellipse.getMajorAxisDir(), Vector3d(1, 0, 0));
+  femtest::expectNear(ellipse.getMajorAxisDir(), Vector3d(1, 0, 0));
   ellipse.setMajorAxisDir(Vector3d(1, 1, 5));
-  expectNear(ellipse.getMajorAxisDir(), Vector3d(std::sqrt(0.5), std::sqrt(0.5), 0), 1e-12);
+  femtest::expectNear(ellipse.getMajorAxisDir(), Vector3d(std::sqrt(0.5), std::sqrt(0.5), 0), 1e-12);
   EXPECT_THROW(ellipse.setMajorAxisDir(Vector3d(0, 0, 1)), Viraz::ExceptionHandler);
   EXPECT_THROW(ellipse.setMinorRadius(5.0), Viraz::ExceptionHandler);  // above the major radius
   EXPECT_DOUBLE_EQ(ellipse.getMinorRadius(), 1.0);
@@ -278,11 +273,11 @@ TEST(GeometryObjects, DefaultGeometryOfTheClasses) {
   EXPECT_EQ(Geom::GeomCone().getHandle()->SemiAngle(), 0.7853981633974483);
   EXPECT_EQ(Geom::GeomToroid().getHandle()->MinorRadius(), 2.2250738585072014e-308);
   EXPECT_EQ(Geom::GeomArcOfHyperbola().getMajorRadius(), 1.0);
-  expectNear(Geom::GeomArcOfParabola().getCenter(), Vector3d(0, 0, 0));
+  femtest::expectNear(Geom::GeomArcOfParabola().getCenter(), Vector3d(0, 0, 0));
 
   Geom::GeomBezierCurve bezier;
-  expectNear(bezier.pointAtParameter(0.0), Vector3d(0, 0, 0));
-  expectNear(bezier.pointAtParameter(1.0), Vector3d(0, 0, 1));
+  femtest::expectNear(bezier.pointAtParameter(0.0), Vector3d(0, 0, 0));
+  femtest::expectNear(bezier.pointAtParameter(1.0), Vector3d(0, 0, 1));
 
   Geom::GeomBezierSurface patch;
   const gp_Pnt p = patch.getHandle()->Value(0.25, 0.75);
@@ -302,16 +297,16 @@ TEST(GeometryObjects, DefaultGeometryOfTheClasses) {
 TEST(GeometryObjects, BSplineCurvesMovePolesAndJoin) {
   Geom::GeomBSplineCurve curve;
   EXPECT_EQ(curve.countPoles(), 2);
-  expectNear(curve.pointAtParameter(0.5), Vector3d(0.5, 0, 0));
+  femtest::expectNear(curve.pointAtParameter(0.5), Vector3d(0.5, 0, 0));
   curve.setPole(1, Vector3d(1, 1, 0));
-  expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
+  femtest::expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
   curve.setPole(5, Vector3d(9, 9, 9));  // printed, not raised
   ASSERT_EQ(curve.getPoles().size(), 2u);
-  expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
+  femtest::expectNear(curve.getPoles()[1], Vector3d(1, 1, 0));
 
   std::unique_ptr<Geom::GeometryObject> copy(curve.duplicate());
   static_cast<Geom::GeomBSplineCurve*>(copy.get())->setPole(0, Vector3d(-5, 0, 0));
-  expectNear(curve.getPoles()[0], Vector3d(0, 0, 0));
+  femtest::expectNear(curve.getPoles()[0], Vector3d(0, 0, 0));
 
   Geom::GeomBSplineCurve straight;
   ASSERT_TRUE(straight.join(segmentSpline(1.0, 2.0)));

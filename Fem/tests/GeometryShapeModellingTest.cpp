@@ -254,9 +254,6 @@ TEST(GeometryShapeModelling, HealingAndTheCheckersReport) {
 }
 
 TEST(GeometryShapeModelling, SplitterFacesMergeLikeUnifySameDomain) {
-#ifndef KV_SHELL_REFINEMENT
-  GTEST_SKIP() << "the face uniter is not part of this build";
-#endif
   // Two boxes side by side, a 4×4×4 grid of cubes and two half cylinders.
   const TopoDS_Shape twoBoxes = BRepAlgoAPI_Fuse(unitBox(), unitBox(1, 0, 0)).Shape();
   std::vector<TopoDS_Shape> cubes;

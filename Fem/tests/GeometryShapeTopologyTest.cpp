@@ -218,3 +218,24 @@ TEST(GeometryShapeTopology, SceneTextOfTheTessellatedShape) {
     ++sets;
   EXPECT_EQ(sets, 12u);
 }
+
+TEST(GeometryShapeTopology, NamesFollowTheShapeWhenItChanges) {
+  Geom::GeometryShape shape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  TopoDS_Shape first;
+  ASSERT_TRUE(shape.get_subshape("Face1", first));
+  const TopoDS_Shape other = BRepPrimAPI_MakeBox(gp_Pnt(5, 5, 5), 2, 2, 2).Shape();
+  shape.setShape(other);
+  TopoDS_Shape again;
+  ASSERT_TRUE(shape.get_subshape("Face1", again));
+  EXPECT_FALSE(again.IsSame(first));
+  EXPECT_NEAR(Geom::GeometryShape(again).get_boundingbox().minimum.x, 5.0, 1e-9);
+  Viraz::Matrix4D moved;
+  moved[0][3] = 10.0;
+  shape.set_tranformation(moved);
+  ASSERT_TRUE(shape.get_subshape("Face1", again));
+  EXPECT_NEAR(Geom::GeometryShape(again).get_boundingbox().minimum.x, 15.0, 1e-9);
+  shape = Geom::GeometryShape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Shape());
+  femtest::ConsoleCapture quiet;
+  EXPECT_FALSE(shape.get_subshape("Face1", again));
+  EXPECT_EQ(shape.get_number_of_subshapes("Edge"), 1u);
+}

@@ -53,15 +53,6 @@ class Shape2DTest : public ShapeTest {
   Geom::Shape2D* sketch = nullptr;
 };
 
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 }  // namespace
 
 TEST_F(Shape2DTest, AxesAndMovingWithoutSupport) {
@@ -118,13 +109,13 @@ TEST_F(Shape2DTest, UnsuitableSupports) {
 
   support->Shape.set_value(BRepPrimAPI_MakeCylinder(1, 2).Shape());
   sketch->Support.set_value(support, {"Face1"});
-  EXPECT_EQ(errorOf([&] { sketch->calculate_position_on_support(); }),
+  EXPECT_EQ(shapetest::errorOf([&] { sketch->calculate_position_on_support(); }),
             "-=*Error: No planar face is found.");
 
   auto* empty =
       dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Empty"));
   sketch->Support.set_value(empty, {"Face1"});
-  EXPECT_EQ(errorOf([&] { sketch->calculate_position_on_support(); }), "-=*Error: null shape.");
+  EXPECT_EQ(shapetest::errorOf([&] { sketch->calculate_position_on_support(); }), "-=*Error: null shape.");
 }
 
 TEST_F(Shape2DTest, TrimmingPointsAlongLinesAndCircles) {

@@ -5,6 +5,7 @@
 // saving and reopening the application's projects.
 
 #include <QJsonObject>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class ShapeTest : public femtest::ModelTest {
   /// Closes every project and opens `file`.
   bool reopen(const std::string& file);
 };
+
+/// The text of the model's exception that `call` raises, or "no error".
+std::string errorOf(const std::function<void()>& call);
 
 /// gmsh's measures of a BREP or STEP file: volumes, surfaces, volume, area, box.
 QJsonObject measureFile(const std::string& file, const char* unit = "");

@@ -115,4 +115,10 @@ TEST_F(ShapeTest, VertexAndTorusRebuildOnTheirChanges) {
   EXPECT_TRUE(console.anyErrorContains("Error: Too small torus raduis for r1=0."));
   EXPECT_NEAR(femtest::volumeOf(torus.Shape.get_value()), 20 * M_PI * M_PI, 1e-6);
   EXPECT_EQ(reasonOf(torus), "Error: Too small torus raduis for r1=0.\n");
+
+  // A tube starting at 0 degrees is a valid torus: half of the tube's circle.
+  Geom::ShapeTorus half;
+  half.Angle1.set_value(0.0);
+  EXPECT_EQ(reasonOf(half), "done");
+  EXPECT_NEAR(femtest::volumeOf(half.Shape.get_value()), 40 * M_PI * M_PI, 1e-6);
 }

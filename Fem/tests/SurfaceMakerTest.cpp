@@ -17,6 +17,7 @@
 
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
+#include "ShapeFeatureSupport.h"
 #include "Geom/FaceMakerCheese.h"
 #include "ShapeFixtures.h"
 
@@ -41,16 +42,6 @@ TopoDS_Compound compoundOf(const std::vector<TopoDS_Shape>& shapes) {
   return compound;
 }
 
-template <typename Call>
-std::string errorOf(Call call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 std::unique_ptr<Geom::SurfaceMaker> cheese() {
   return Geom::SurfaceMaker::ConstructFromType("Geom::FaceMakerCheese");
 }
@@ -58,26 +49,26 @@ std::unique_ptr<Geom::SurfaceMaker> cheese() {
 }  // namespace
 
 TEST_F(SurfaceMakerTest, CreationByName) {
-  EXPECT_EQ(errorOf([] { Geom::SurfaceMaker::ConstructFromType("Geom::NoSuchMaker"); }),
+  EXPECT_EQ(shapetest::errorOf([] { Geom::SurfaceMaker::ConstructFromType("Geom::NoSuchMaker"); }),
             "Class 'Geom::NoSuchMaker' not found.");
-  EXPECT_EQ(errorOf([] { Geom::SurfaceMaker::ConstructFromType("Obj::ProjectObject"); }),
+  EXPECT_EQ(shapetest::errorOf([] { Geom::SurfaceMaker::ConstructFromType("Obj::ProjectObject"); }),
             "Class 'Obj::ProjectObject' is not derived from Geom::SurfaceMaker.");
-  EXPECT_EQ(errorOf([] { Geom::SurfaceMaker::ConstructFromType("Geom::SurfaceMaker"); }),
+  EXPECT_EQ(shapetest::errorOf([] { Geom::SurfaceMaker::ConstructFromType("Geom::SurfaceMaker"); }),
             "Cannot create SurfaceMaker from abstract type 'Geom::SurfaceMaker'");
   std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
   ASSERT_NE(maker, nullptr);
   EXPECT_EQ(std::string(maker->getTypeId().get_name()), "Geom::FaceMakerCheese");
-  EXPECT_EQ(errorOf([] { Geom::SurfaceMaker::throwNotImplemented(); }), "Not implemente yet...");
+  EXPECT_EQ(shapetest::errorOf([] { Geom::SurfaceMaker::throwNotImplemented(); }), "Not implemente yet...");
 }
 
 TEST_F(SurfaceMakerTest, InputsAreSorted) {
   std::unique_ptr<Geom::SurfaceMaker> maker = cheese();
-  EXPECT_EQ(errorOf([&] { maker->addShape(TopoDS_Shape()); }), "Input shape is null.");
+  EXPECT_EQ(shapetest::errorOf([&] { maker->addShape(TopoDS_Shape()); }), "Input shape is null.");
   const std::string refused =
       "Shape must be a wire, edge or compound. Something else was supplied.";
-  EXPECT_EQ(errorOf([&] { maker->addShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()); }), refused);
+  EXPECT_EQ(shapetest::errorOf([&] { maker->addShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()); }), refused);
   const TopoDS_Face face = BRepBuilderAPI_MakeFace(square(0, 0, 1), Standard_True).Face();
-  EXPECT_EQ(errorOf([&] { maker->addShape(face); }), refused);
+  EXPECT_EQ(shapetest::errorOf([&] { maker->addShape(face); }), refused);
   EXPECT_TRUE(maker->getInputShapes().empty());
 
   const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(), 1.0)).Edge();
@@ -101,7 +92,7 @@ TEST_F(SurfaceMakerTest, CompoundsAreBuiltApart) {
   for (TopoDS_Iterator it(result); it.More(); it.Next()) kinds.push_back(it.Value().ShapeType());
   EXPECT_EQ(kinds, (std::vector<TopAbs_ShapeEnum>{TopAbs_FACE, TopAbs_COMPOUND, TopAbs_COMPOUND}));
   EXPECT_NEAR(areaOf(result), 1 + 4 + 9, 1e-9);
-  EXPECT_EQ(errorOf([&] { maker->Face(); }),
+  EXPECT_EQ(shapetest::errorOf([&] { maker->Face(); }),
             "Geom::SurfaceMaker: return shape is not a single face.");
 }
 
@@ -135,11 +126,11 @@ TEST_F(SurfaceMakerTest, CheeseMakesHolesAndIslands) {
 TEST_F(SurfaceMakerTest, CheeseRefusesOpenAndWarpedWires) {
   std::unique_ptr<Geom::SurfaceMaker> open = cheese();
   open->addShape(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)).Edge());
-  EXPECT_EQ(errorOf([&] { open->Build(); }), "Geom::FaceMakerCheese: a wire is not closed.");
+  EXPECT_EQ(shapetest::errorOf([&] { open->Build(); }), "Geom::FaceMakerCheese: a wire is not closed.");
 
   BRepBuilderAPI_MakePolygon warped(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 1),
                                     gp_Pnt(0, 1, 0), Standard_True);
   std::unique_ptr<Geom::SurfaceMaker> bent = cheese();
   bent->addWire(warped.Wire());
-  EXPECT_EQ(errorOf([&] { bent->Build(); }), "Geom::FaceMakerCheese: a wire is not planar.");
+  EXPECT_EQ(shapetest::errorOf([&] { bent->Build(); }), "Geom::FaceMakerCheese: a wire is not planar.");
 }

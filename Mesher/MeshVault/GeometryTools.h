@@ -21,6 +21,14 @@ class GeometryTools {
   static const std::vector<double> t_xi;
   static const std::vector<double> t_eta;
   static const std::vector<double> t_w;
+  /// Fifteen-point rule on the tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1), exact to degree
+  /// 5: the centre, the families (a, b, b, b), (c, c, d, d) and (f, e, e, e) of barycentric
+  /// coordinates with the weights w1 to w4 (summing to 1/6). Defined with the format drivers.
+  static const double a, b, c, d, e, f, w1, w2, w3, w4;
+  static const std::vector<double> te_xi;
+  static const std::vector<double> te_eta;
+  static const std::vector<double> te_zeta;
+  static const std::vector<double> te_w;
 
   /// The distance between the two nodes.
   static double BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b);

@@ -1,12 +1,9 @@
-// Refines a plate made from a triangle mesh (20 000 triangles sewn into one shell) with the
-// face uniter and with Open CASCADE's ShapeUpgrade_UnifySameDomain, and prints both times,
+// Refines a plate made from a triangle mesh (20 000 triangles made a shape by the model's
+// mesh-to-shape conversion) with the face uniter and with Open CASCADE's ShapeUpgrade_UnifySameDomain, and prints both times,
 // their ratio and the face counts.
 //
 //   refine-plate [squares per side]     (100 by default: 2 × 100 × 100 triangles)
 
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -17,8 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "Geom/FaceUniter.h"
+#include "Geom/GeometryShape.h"
 
 namespace {
 
@@ -34,21 +33,22 @@ int countFaces(const TopoDS_Shape& shape) {
   return map.Extent();
 }
 
-// One face per triangle, sewn together, as a shape made from a mesh is.
+// A shape made from a triangle mesh of n x n squares, two triangles each (the model's own
+// mesh-to-shape conversion: one face per triangle, sewn).
 TopoDS_Shell meshPlate(int n) {
-  BRepBuilderAPI_Sewing sewing(1e-6);
-  auto point = [](int i, int j) { return gp_Pnt(i * 0.5, j * 0.5, 0.0); };
-  auto triangle = [&](const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
-    BRepBuilderAPI_MakePolygon polygon(a, b, c, Standard_True);
-    sewing.Add(BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face());
-  };
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) {
-      triangle(point(i, j), point(i + 1, j), point(i + 1, j + 1));
-      triangle(point(i, j), point(i + 1, j + 1), point(i, j + 1));
+  std::vector<Viraz::Vector3<double>> points;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) points.emplace_back(i * 0.5, j * 0.5, 0.0);
+  std::vector<Data::AdvancedTopoData::Facet> facets;
+  auto id = [n](int i, int j) { return static_cast<std::uint32_t>(j * (n + 1) + i); };
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      facets.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});
+      facets.push_back({id(i, j), id(i + 1, j + 1), id(i, j + 1)});
     }
-  sewing.Perform();
-  TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL);
+  Geom::GeometryShape shape;
+  shape.create_shape_by_mesh(points, facets, 1e-6);
+  TopExp_Explorer it(shape.getShape(), TopAbs_SHELL);
   return it.More() ? TopoDS::Shell(it.Current()) : TopoDS_Shell();
 }
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the sewn plate is not one shell\n");
     return 1;
   }
-  std::printf("plate: %d triangles, sewn in %.3f s\n", countFaces(plate), seconds(start));
+  std::printf("plate: %d triangles, made a shape in %.3f s\n", countFaces(plate), seconds(start));
 
   start = Clock::now();
   TopoRefinement::FaceUniter uniter(plate);

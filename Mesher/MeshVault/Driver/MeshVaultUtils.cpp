@@ -6,6 +6,7 @@
 #include "KMESHDataMesh.h"
 #include "LocalTraceCollection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,14 @@ void append_real(std::string& out, double v) {
   char buffer[32];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), v);
   out.append(buffer, r.ptr);
+}
+
+void append_point(std::string& out, double x, double y, double z, const char* sep) {
+  append_real(out, x);
+  out += sep;
+  append_real(out, y);
+  out += sep;
+  append_real(out, z);
 }
 
 std::string real(double v) {
@@ -63,6 +72,16 @@ const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape sh
     case ShapeCount: return nullptr;
     default: return mesh->add_volume_by_ids(std::vector<int>(n, n + node_count(shape)), id);
   }
+}
+
+KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group) {
+  std::vector<const KMDataMeshElem*> members;
+  if (group)
+    for (KMDataElemIteratorPtr it = group->get_elements(); it && it->more();)
+      if (const KMDataMeshElem* e = it->next()) members.push_back(e);
+  std::stable_sort(members.begin(), members.end(),
+                   [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });
+  return KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(members)));
 }
 
 SafeFile::SafeFile(const std::string& target) : myTarget(target) {

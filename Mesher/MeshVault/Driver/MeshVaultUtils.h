@@ -25,6 +25,9 @@ std::string real(double v);
 /// Appends real(v) to `out`.
 void append_real(std::string& out, double v);
 
+/// Appends "x<sep>y<sep>z" of reals that read back bit for bit.
+void append_point(std::string& out, double x, double y, double z, const char* sep);
+
 /// Sends "- Trace Exception:\n\t<text>\n" (or "- Trace Unknown exception\n" for anything that
 /// is no std::exception) to the process's trace collection at level 0.
 void trace_exception(const std::exception_ptr& e);
@@ -57,6 +60,10 @@ private:
   std::string myTemp;
 };
 
+/// The members of a group (null ones left out) in ascending id: groups keep no order of their
+/// own, files want one.
+KMDataElemIteratorPtr elements_by_id(const KMESHDataGroupBase* group);
+
 /// The element-face pairs of a face group: with `useSurfaceData` and contact surface data of
 /// exactly as many pairs as the group has members, those pairs; otherwise the owning volume
 /// and local face number of each member that has one. Nothing for a null or non-face group.
@@ -71,7 +78,7 @@ void SetRecordFaces(const KMESHDataGroupBase* group, IdList& ids, FaceList& face
     }
     return;
   }
-  KMDataElemIteratorPtr it = group->get_elements();
+  KMDataElemIteratorPtr it = elements_by_id(group);
   while (it && it->more()) {
     const KMDataMeshElem* e = it->next();
     if (!e || !e->hasVolSurfPair()) continue;

@@ -9,6 +9,7 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "UNV2412_Structure.h"
 #include "abaMeshRecords.h"
 
 #include <algorithm>
@@ -18,32 +19,9 @@ using namespace KMDataNodeOrder;
 
 namespace {
 
-// The descriptor and the shape whose node order is written (the first nodes of a 27-node
-// hexahedron make a 20-node one); 0 for an element that is not written.
-int typeOf(const KMDataMeshElem* e, Shape& written) {
-  written = shape_of(e);
-  switch (written) {
-    case Line2: return 11;
-    case Line3: return 22;
-    case Tri3: return 41;
-    case Tri6: return 42;
-    case Quad4: return 44;
-    case Quad8: return 45;
-    case Tet4: return 111;
-    case Penta6: return 112;
-    case Hex8: return 115;
-    case Tet10: return 118;
-    case Pyr13: return 114;
-    case Penta15: return 113;
-    case Hex20: return 116;
-    case Hex27: written = Hex20; return 116;
-    default: return 0;
-  }
-}
-
 std::vector<std::uint64_t> sortedNodeIds(const KMESHDataGroupBase* g) {
   std::set<std::uint64_t> ids;
-  KMDataElemIteratorPtr it = g->get_elements();
+  KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);
   while (it && it->more()) {
     const KMDataMeshElem* e = it->next();
     if (!e) continue;
@@ -58,7 +36,7 @@ std::vector<std::uint64_t> sortedNodeIds(const KMESHDataGroupBase* g) {
 
 std::vector<std::uint64_t> memberIds(const KMESHDataGroupBase* g) {
   std::vector<std::uint64_t> ids;
-  KMDataElemIteratorPtr it = g->get_elements();
+  KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);
   while (it && it->more())
     if (const KMDataMeshElem* e = it->next()) ids.push_back(std::uint64_t(e->get_id()));
   return ids;
@@ -101,7 +79,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     std::vector<abaMesh2412::AbaRecordData> elements;
     auto add = [&](const KMDataMeshElem* e) {
       Shape written;
-      const int type = typeOf(e, written);
+      const int type = unvMesh2412::descriptor_of(shape_of(e), written);
       if (type == 0) {
         if (e->isPrimary())
           unwritten[e->is_polyhedron() ? (e->get_element_type() == KMDataElem_Face ? "polygon" : "polyhedron")
@@ -218,7 +196,7 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
         } else if ((t == KMDataElem_Edge || t == KMDataElem_Face) && g->is_surface) {
           r.surface = true;
           r.single_surface = g->is_single_surface;
-          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
             const KMDataMeshElem* e = it->next();
             if (!e || !e->hasVolSurfPair()) continue;
             const int label = abaqus_face(e->get_paired_volume(), e->get_paired_face());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TransferGroupLists.h"
 #include "TransferKMDataMesh.h"
 
 #include <list>
@@ -14,26 +15,17 @@ class KMESHDataGroupBase;
 /// node sets or element-face surfaces per boundary-condition group and element sets per
 /// body-condition group. Elements that CalculiX has no type for are reported, not written. The
 /// file is written beside the target and renamed over it when complete.
-class DriverAbaqusKMDataWriteMesh : public TransferKMDataMesh {
+class DriverAbaqusKMDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   DriverAbaqusKMDataWriteMesh() = default;
   ~DriverAbaqusKMDataWriteMesh() override = default;
 
   Status Execute(bool binary) override;
 
-  void add_mesh_mat_group(KMESHDataGroupBase* g) { myMatGroups.push_back(g); }
-  void add_mesh_bc_group(KMESHDataGroupBase* g) { myBCGroups.push_back(g); }
   void add_mesh_bodyc_group(KMESHDataGroupBase* g) { myBodyGroups.push_back(g); }
-  void add_mesh_contact_group(KMESHDataGroupBase* g) { myContactGroups.push_back(g); }
   void add_mesh_ce_group(int id, KMESHDataGroupBase* g) { myCEGroups[id] = g; }
-  void clearMatGroups() { myMatGroups.clear(); }
-  void clearBCGroups() { myBCGroups.clear(); }
   void clearBodyCGroups() { myBodyGroups.clear(); }
-  void clearContactGroups() { myContactGroups.clear(); }
-  int get_mat_group_count() const { return int(myMatGroups.size()); }
-  int get_bc_group_count() const { return int(myBCGroups.size()); }
   int get_bodyc_group_count() const { return int(myBodyGroups.size()); }
-  int get_contact_group_count() const { return int(myContactGroups.size()); }
 
   /// MeshVaultUtils::SetRecordFaces without the contact surface data.
   void setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids, std::vector<unsigned long>& faces);
@@ -43,9 +35,6 @@ public:
   int abaqus_face(std::uint64_t volume, unsigned face) const;
 
 private:
-  std::list<KMESHDataGroupBase*> myMatGroups;
-  std::list<KMESHDataGroupBase*> myBCGroups;
   std::list<KMESHDataGroupBase*> myBodyGroups;
-  std::list<KMESHDataGroupBase*> myContactGroups;
   std::map<int, KMESHDataGroupBase*> myCEGroups;
 };

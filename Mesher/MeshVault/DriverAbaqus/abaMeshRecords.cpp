@@ -51,11 +51,7 @@ void abaMesh2411::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
   for (const AbaRecordData& n : nodes) {
     text += w10(n.id);
     text += ", ";
-    MeshVaultUtils::append_real(text, n.x);
-    text += ", ";
-    MeshVaultUtils::append_real(text, n.y);
-    text += ", ";
-    MeshVaultUtils::append_real(text, n.z);
+    MeshVaultUtils::append_point(text, n.x, n.y, n.z, ", ");
     text += '\n';
     if (text.size() > (1 << 16)) {
       out << text;

@@ -1,6 +1,9 @@
 #include "SolverMeshTools.h"
 
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshElem.h"
+#include "KMDataVolume.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroupBase.h"
@@ -164,6 +167,34 @@ void check_group_id(const KMESHDataGroupBase* g, const std::string& location, co
   if (!g || g->get_id() >= 1) return;
   throw std::runtime_error(location + "Error: " + format + " export: group " + g->get_internal_name() + " has the id " +
                            std::to_string(g->get_id()) + "; group ids must be at least 1.");
+}
+
+int ElementsByDimension::top() const {
+  for (int d = 3; d >= 1; --d)
+    if (!of[d].empty()) return d;
+  return 0;
+}
+
+ElementsByDimension collect_elements(const KMDataMeshHub& mesh, bool primaryVolumes) {
+  ElementsByDimension r;
+  if (mesh.get_number_of_edges() > 0)
+    for (KMDataEdgeIteratorPtr it = mesh.get_edges_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e && e->isPrimary()) r.of[1].push_back(e);
+    }
+  if (mesh.get_number_of_faces() > 0)
+    for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e && e->isPrimary()) r.of[2].push_back(e);
+    }
+  if (mesh.get_volumes_count() > 0)
+    for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e && (!primaryVolumes || e->isPrimary())) r.of[3].push_back(e);
+    }
+  for (auto& list : r.of)
+    std::sort(list.begin(), list.end(), [](const KMDataMeshElem* a, const KMDataMeshElem* b) { return a->get_id() < b->get_id(); });
+  return r;
 }
 
 std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMDataMeshElem* e, KMDataNodeOrder::Shape shape) {

@@ -110,6 +110,16 @@ std::string kind_name(const KMDataMeshElem* elem);
 /// least 1." when the group's id is below 1.
 void check_group_id(const KMESHDataGroupBase* group, const std::string& location, const char* format);
 
+/// The elements that the single-region exports write, in ascending id: the primary edges and
+/// faces and every volume (`primaryVolumes`: only the primary ones), split by dimension (index
+/// 1 edges, 2 faces, 3 volumes).
+struct ElementsByDimension {
+  std::vector<const KMDataMeshElem*> of[4];
+  /// The highest dimension that has elements; 0 for none.
+  int top() const;
+};
+ElementsByDimension collect_elements(const KMDataMeshHub& mesh, bool primaryVolumes = false);
+
 /// The node ids of `elem` in the format's order of `shape` (its first node_count(shape) nodes
 /// when the element has more, as a 27-node hexahedron written as a 20-node one).
 std::vector<std::uint64_t> file_ids(KMDataNodeOrder::Format format, const KMDataMeshElem* elem,

@@ -7,6 +7,7 @@
 #include "KMDataNodeOrder.h"
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
 #include "KMESHgzstream.h"
 #include "Kernel_Utils.h"
 #include "UNV164_Structure.h"
@@ -22,37 +23,17 @@ using namespace KMDataNodeOrder;
 
 namespace {
 
-// The descriptor of a shape; 0 when the format has none (the 5-node pyramid).
-int descriptorOf(Shape s) {
-  switch (s) {
-    case Line2: return 11;
-    case Line3: return 24;
-    case Tri3: return 41;
-    case Tri6: return 42;
-    case Quad4: return 44;
-    case Quad8: return 45;
-    case Tet4: return 111;
-    case Penta6: return 112;
-    case Penta15: return 113;
-    case Pyr13: return 114;
-    case Hex8: return 115;
-    case Hex20: case Hex27: return 116;
-    case Tet10: return 118;
-    default: return 0;
-  }
-}
-
 template <typename ITERATOR>
 void addRecords(ITERATOR it, std::vector<unvMesh2412::UNVRecordData>& records, long long& skipped) {
   while (it->more()) {
     const KMDataMeshElem* e = it->next();
-    Shape s = shape_of(e);
-    const int d = descriptorOf(s);
+    Shape s;
+    int d = unvMesh2412::descriptor_of(shape_of(e), s);
     if (d == 0) {
       ++skipped;
       continue;
     }
-    if (s == Hex27) s = Hex20;  // its face and volume centres have no place
+    if (d == 22) d = 24;  // the parabolic beam: gmsh takes the tapered one for two nodes
     unvMesh2412::UNVRecordData r;
     r.record_id = std::uint64_t(e->get_id());
     r.descriptor = d;
@@ -122,7 +103,7 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
       unvMesh2412::write_stream(*out, records);
     }
     auto members = [](const KMESHDataGroupBase* g, std::vector<std::int64_t>& ids) {
-      KMDataElemIteratorPtr it = g->get_elements();
+      KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);
       while (it && it->more())
         if (const KMDataMeshElem* e = it->next()) ids.push_back(e->get_id());
     };

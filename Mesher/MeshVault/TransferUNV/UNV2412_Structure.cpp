@@ -6,6 +6,27 @@ namespace unvMesh2412 {
 
 const std::string dataset_number = "2412";
 
+int descriptor_of(KMDataNodeOrder::Shape s, KMDataNodeOrder::Shape& written) {
+  using namespace KMDataNodeOrder;
+  written = s == Hex27 ? Hex20 : s;
+  switch (s) {
+    case Line2: return 11;
+    case Line3: return 22;
+    case Tri3: return 41;
+    case Tri6: return 42;
+    case Quad4: return 44;
+    case Quad8: return 45;
+    case Tet4: return 111;
+    case Penta6: return 112;
+    case Penta15: return 113;
+    case Pyr13: return 114;
+    case Hex8: return 115;
+    case Hex20: case Hex27: return 116;
+    case Tet10: return 118;
+    default: return 0;
+  }
+}
+
 bool is_beam_element(int d) { return d == 11 || (d >= 21 && d <= 25); }
 bool is_face_element(int d) { return d >= 41 && d <= 96; }
 bool is_body_element(int d) { return d >= 111 && d <= 118; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KMDataNodeOrder.h"
 #include "UNV_Utilities.h"
 
 /// Dataset 2412: elements.
@@ -25,6 +26,12 @@ bool is_beam_element(int descriptor);
 bool is_face_element(int descriptor);
 /// 111 to 118.
 bool is_body_element(int descriptor);
+
+/// The FE descriptor of an element shape (a quadratic edge: 22, the tapered beam that Abaqus and
+/// HEC-MW records name), and in `written` the shape whose nodes the record lists: a 27-node
+/// hexahedron is written as a 20-node one. 0 for a shape without a descriptor (the 5-node
+/// pyramid).
+int descriptor_of(KMDataNodeOrder::Shape shape, KMDataNodeOrder::Shape& written);
 
 /// Finds dataset 2412 from the start of the input and appends its records; throws when there
 /// is none or when a record is malformed.

@@ -11,6 +11,7 @@
 #include "KMESHDataMesh.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -111,6 +112,29 @@ std::vector<FixtureElement> buildAllKinds(KMESHDataMesh& mesh, bool polygons) {
     out.push_back({int(e->get_id()), "polyhedron", 3, 8, volumeScale, NoShape});
   }
   return out;
+}
+
+int sameNodes(const KMESHDataMesh& a, const KMESHDataMesh& b) {
+  int same = 0;
+  for (KMDataNodeIteratorPtr it = a.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    const KMDataMeshNode* m = b.look_for_node(int(n->get_id()));
+    same += m && n->X() == m->X() && n->Y() == m->Y() && n->Z() == m->Z();
+  }
+  return same;
+}
+
+std::string refusedAll(const std::vector<std::pair<std::string, std::string>>& cases, const std::string& file,
+                       const std::function<TransferStatus(KMESHDataMesh&)>& read) {
+  std::string wrong;
+  for (const auto& [what, text] : cases) {
+    writeFile(file, text);
+    KMESHDataMesh mesh(99, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    const TransferStatus s = read(mesh);
+    if (s != TRANSFER_FAIL || mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77)) wrong += what + "; ";
+  }
+  return wrong;
 }
 
 double mediumNodeDeviation(const KMDataMeshElem* e) {
@@ -240,6 +264,9 @@ def run_gmsh(path, tmp):
             if edim == 0:
                 continue
             pts, w = gmsh.model.mesh.getIntegrationPoints(t, 'Gauss4')
+            if name.startswith('Pyramid'):
+                # gmsh's pyramid weights do not add up to the reference volume 4/3.
+                w = [x * (4.0 / 3.0) / sum(w) for x in w]
             jac, det, coord = gmsh.model.mesh.getJacobians(t, pts, tag)
             npts = len(w)
             for i in range(len(tg)):
@@ -335,11 +362,15 @@ elif mode == 'meshio':
 }  // namespace
 
 Run peer(const std::vector<std::string>& args, int timeoutSeconds) {
-  const std::string script = scratch("runs", "peer.py");
-  if (!fileExists(script)) writeFile(script, kPeerScript);
+  // Written by each test process under a name of its own: a script left by an older build must
+  // not run, and tests running side by side must not read each other's half-written copy.
+  const std::string script = scratch("runs", "peer-" + std::to_string(::getpid()) + ".py");
+  writeFile(script, kPeerScript);
   std::vector<std::string> argv = {KORVAN_PYTHON3, script};
   argv.insert(argv.end(), args.begin(), args.end());
-  return run(argv, timeoutSeconds);
+  const Run result = run(argv, timeoutSeconds);
+  ::unlink(script.c_str());
+  return result;
 }
 
 std::vector<PeerElement> parsePeerElements(const std::string& out) {
@@ -362,6 +393,23 @@ std::vector<PeerElement> parsePeerElements(const std::string& out) {
     r.push_back(e);
   }
   return r;
+}
+
+int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh) {
+  int exact = 0, k = 0;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("xyz|", 0) != 0) continue;
+    const KMDataMeshNode* n = mesh.look_for_node(++k);
+    std::istringstream f(line.substr(4));
+    std::string x, y, z;
+    std::getline(f, x, '|');
+    std::getline(f, y, '|');
+    std::getline(f, z, '|');
+    exact += n && std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z();
+  }
+  return exact;
 }
 
 std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got, bool jacobians) {

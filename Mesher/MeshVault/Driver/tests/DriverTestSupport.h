@@ -6,6 +6,9 @@
 // argument vector with a time-out.
 
 #include "KMDataNodeOrder.h"
+#include "TransferFemMesh.h"
+
+#include <functional>
 
 #include <map>
 #include <string>
@@ -29,6 +32,13 @@ struct FixtureElement {
 /// quadratic forms, a pentagon, the linear and quadratic solids, the 27-node hexahedron and a
 /// polyhedron), each on nodes of its own. Node and element ids run densely from 1.
 std::vector<FixtureElement> buildAllKinds(KMESHDataMesh& mesh, bool polygons = true);
+
+/// The number of nodes of `a` that `b` holds under the same id at the very same coordinates.
+int sameNodes(const KMESHDataMesh& a, const KMESHDataMesh& b);
+/// Writes each case's text to `file` and reads it with `read` into a mesh that holds one node
+/// (id 77): the read must fail and leave that node as the only one. The cases that did not.
+std::string refusedAll(const std::vector<std::pair<std::string, std::string>>& cases, const std::string& file,
+                       const std::function<TransferStatus(KMESHDataMesh&)>& read);
 
 /// The largest distance of a medium node from the point the data mesh's layout puts it at
 /// (an edge's midpoint, a face's or the volume's centre).
@@ -63,6 +73,9 @@ struct PeerElement {
   double high = 0;
 };
 std::vector<PeerElement> parsePeerElements(const std::string& out);
+/// The points that meshio printed (in file order, for nodes numbered 1, 2, 3 ...) that equal
+/// the mesh's node of that number bit for bit.
+int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh);
 
 /// Checks that the peer saw each expected element (matched by dimension and node count) once,
 /// with a positive measure equal to the exact one and, for gmsh, a constant positive Jacobian;

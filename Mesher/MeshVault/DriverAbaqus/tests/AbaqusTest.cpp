@@ -155,21 +155,7 @@ TEST(AbaqusDriver, CalculixComputesTheExactVolumeOfEverySolid) {
   ASSERT_TRUE(r.ok) << r.err;
   for (const char* type : {"tetra|1|4", "tetra10|1|10", "wedge|1|6", "hexahedron|1|8", "hexahedron20|2|20"})
     EXPECT_NE(r.out.find(std::string("cells|") + type + "\n"), std::string::npos) << type << "\n" << r.out;
-  std::istringstream lines(r.out);
-  int k = 0;
-  int exact = 0;
-  while (std::getline(lines, line)) {
-    if (line.rfind("xyz|", 0) != 0) continue;
-    ++k;
-    const KMDataMeshNode* n = mesh.look_for_node(k);
-    std::istringstream f(line.substr(4));
-    std::string x, y, z;
-    std::getline(f, x, '|');
-    std::getline(f, y, '|');
-    std::getline(f, z, '|');
-    if (std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z()) ++exact;
-  }
-  EXPECT_EQ(exact, mesh.get_number_of_nodes());
+  EXPECT_EQ(exactMeshioPoints(r.out, mesh), mesh.get_number_of_nodes());
 }
 
 TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {

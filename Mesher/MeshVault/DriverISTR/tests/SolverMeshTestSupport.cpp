@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unistd.h>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -91,11 +94,14 @@ double dot(const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b
 
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout) {
   static int counter = 0;
-  const std::string file = DriverTest::scratch("python", "script" + std::to_string(++counter) + ".py");
+  // One file per process and script: tests run side by side.
+  const std::string file =
+      DriverTest::scratch("python", "script-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".py");
   DriverTest::writeFile(file, script);
   std::vector<std::string> argv = {KORVAN_PYTHON3, file};
   argv.insert(argv.end(), args.begin(), args.end());
   const DriverTest::Run r = DriverTest::run(argv, timeout);
+  ::unlink(file.c_str());
   ok = r.ok;
   return r.ok ? r.out : r.out + r.err;
 }
@@ -144,13 +150,20 @@ void pairFaces(KMESHDataMesh& mesh) {
 
 Box makeBox(const std::string& kind, int order, bool gaps, const std::string& dir) {
   Box box;
-  const std::string file = DriverTest::scratch(dir, kind + std::to_string(order) + ".txt");
-  bool ok = false;
-  const std::string out = python(kBoxScript, {kind, std::to_string(order), file}, ok);
-  if (!ok) {
-    box.error = "gmsh failed: " + out;
-    return box;
+  (void)dir;
+  // gmsh's meshes are kept (under the script's hash) for the other tests of the run.
+  const std::string file = DriverTest::scratch("boxes", kind + std::to_string(order) + "-" +
+                                                            std::to_string(std::hash<std::string>()(kBoxScript)) + ".txt");
+  if (!DriverTest::fileExists(file)) {
+    const std::string part = file + "." + std::to_string(::getpid());
+    bool ok = false;
+    const std::string out = python(kBoxScript, {kind, std::to_string(order), part}, ok);
+    if (!ok || std::rename(part.c_str(), file.c_str()) != 0) {
+      box.error = "gmsh failed: " + out;
+      return box;
+    }
   }
+  box.file = file;
   box.mesh.reset(new KMESHDataMesh(1, true));
   box.mesh->set_dimension(3);
   KMESHDataMesh& mesh = *box.mesh;
@@ -226,6 +239,66 @@ std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId) {
   return groups;
 }
 
+std::vector<PeerCell> meshioCells(const std::string& file, const std::string& format, bool& ok, std::string& error) {
+  static const char* script = R"PY(
+import sys, meshio
+m = meshio.read(sys.argv[1], file_format=sys.argv[2])
+tags = None
+for key in ('su2:tag', 'nastran:ref'):
+    if key in m.cell_data:
+        tags = m.cell_data[key]
+for b, block in enumerate(m.cells):
+    t = tags[b] if tags is not None else None
+    for k, c in enumerate(block.data):
+        print('c %s %d %s' % (block.type, int(t[k]) if t is not None else -1, ' '.join(repr(float(v)) for p in c for v in m.points[p])))
+)PY";
+  std::vector<PeerCell> cells;
+  const std::string out = python(script, {file, format}, ok);
+  if (!ok) {
+    error = out;
+    return cells;
+  }
+  for (const std::string& line : lines(out)) {
+    const std::vector<std::string> t = tokens(line, false);
+    if (t.size() < 3 || t[0] != "c") continue;
+    PeerCell c;
+    c.type = t[1];
+    c.tag = std::stoi(t[2]);
+    for (std::size_t i = 3; i + 2 < t.size(); i += 3) c.points.push_back({std::stod(t[i]), std::stod(t[i + 1]), std::stod(t[i + 2])});
+    cells.push_back(c);
+  }
+  return cells;
+}
+
+std::string cornerKey(const std::vector<P>& pts, int corners) {
+  std::vector<std::string> keys;
+  char b[96];
+  for (int k = 0; k < corners && k < int(pts.size()); ++k) {
+    std::snprintf(b, sizeof(b), "%.9f %.9f %.9f", pts[std::size_t(k)][0], pts[std::size_t(k)][1], pts[std::size_t(k)][2]);
+    keys.push_back(b);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::string s;
+  for (const std::string& k : keys) s += k + ";";
+  return s;
+}
+
+std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bool primaryOnly) {
+  std::multiset<std::string> keys;
+  const KMDataElemType type = dim == 3 ? KMDataElem_Volume : dim == 2 ? KMDataElem_Face : KMDataElem_Edge;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() != type || (primaryOnly && !e->isPrimary())) continue;
+    std::vector<P> p;
+    for (unsigned id : e->getCornerNodeIds()) {
+      const KMDataMeshNode* n = mesh.look_for_node(int(id));
+      p.push_back({n->X(), n->Y(), n->Z()});
+    }
+    keys.insert(cornerKey(p, int(p.size())));
+  }
+  return keys;
+}
+
 double cornerVolume(const std::vector<P>& p, int corners, const std::string& handed) {
   typedef std::vector<std::vector<int>> Faces;
   static const Faces tet = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
@@ -244,8 +317,8 @@ double cornerVolume(const std::vector<P>& p, int corners, const std::string& han
 
 std::string checkCell(const std::vector<P>& p, const Layout& l) {
   std::ostringstream problems;
-  if (int(p.size()) != l.corners + int(l.mids.size())) {
-    problems << p.size() << " nodes instead of " << l.corners + l.mids.size() << "; ";
+  if (int(p.size()) != l.corners + int(l.mids.size()) + int(l.centres.size())) {
+    problems << p.size() << " nodes instead of " << l.corners + l.mids.size() + l.centres.size() << "; ";
     return problems.str();
   }
   if (l.solid) {
@@ -258,6 +331,13 @@ std::string checkCell(const std::vector<P>& p, const Layout& l) {
     const P& m = p[std::size_t(l.corners) + k];
     const P d = sub(m, {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2});
     if (std::sqrt(dot(d, d)) > 1e-9) problems << "node " << l.corners + k + 1 << " off its edge; ";
+  }
+  for (std::size_t k = 0; k < l.centres.size(); ++k) {
+    P c = {0, 0, 0};
+    for (int i : l.centres[k])
+      for (int j = 0; j < 3; ++j) c[std::size_t(j)] += p[std::size_t(i - 1)][std::size_t(j)] / double(l.centres[k].size());
+    const P d = sub(p[std::size_t(l.corners) + l.mids.size() + k], c);
+    if (std::sqrt(dot(d, d)) > 1e-9) problems << "node " << l.corners + l.mids.size() + k + 1 << " off its centre; ";
   }
   return problems.str();
 }

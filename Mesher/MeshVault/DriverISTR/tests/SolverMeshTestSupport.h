@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct Box {
   std::map<int, std::vector<int>> sideFaces;  ///< side -> face element ids
   std::map<int, std::vector<int>> sideNodes;  ///< side -> node ids
   double volume = 2.0;
+  std::string file;   ///< gmsh's mesh as text: "n tag x y z" and "e dim gmsh-type node tags"
   std::string error;  ///< why the box could not be made
 };
 Box makeBox(const std::string& kind, int order, bool gaps = false, const std::string& dir = "box");
@@ -49,6 +51,8 @@ struct Layout {
   std::string handed = "rh";
   std::vector<std::pair<int, int>> mids;
   bool solid = true;  ///< false for faces and lines: no volume to check
+  /// After the mid-nodes: nodes at the centre of these corners (1-based; a face's or all).
+  std::vector<std::vector<int>> centres = {};
 };
 
 /// The signed volume of the corners (first `corners` points) of a linear cell of 4 (tet),
@@ -57,6 +61,21 @@ double cornerVolume(const std::vector<P>& pts, int corners, const std::string& h
 
 /// Problems of one written cell (empty: positive volume and every mid-node at its place).
 std::string checkCell(const std::vector<P>& pts, const Layout& layout);
+
+/// A cell as meshio read it: its type, its tag (SU2 markers from 1 in marker order, Nastran
+/// property ids; -1 without) and the coordinates of its nodes in the file's order.
+struct PeerCell {
+  std::string type;
+  int tag = -1;
+  std::vector<P> points;
+};
+/// meshio's cells of a file; `ok` false (and the message in `error`) when meshio fails.
+std::vector<PeerCell> meshioCells(const std::string& file, const std::string& format, bool& ok, std::string& error);
+
+/// An order-free key of a cell's corners (the first `corners` points).
+std::string cornerKey(const std::vector<P>& pts, int corners);
+/// The keys of the data mesh's elements of one kind (volumes, faces or edges) by their corners.
+std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bool primaryOnly);
 
 /// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);

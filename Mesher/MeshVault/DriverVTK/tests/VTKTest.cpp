@@ -62,11 +62,7 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
     reader.set_mesh(&back);
     ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
     ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
-    for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
-      const KMDataMeshNode* a = mesh.look_for_node(id);
-      const KMDataMeshNode* b = back.look_for_node(id);
-      EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
-    }
+    EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
     for (const FixtureElement& x : all) {
       const KMDataMeshElem* a = mesh.look_for_element(x.id);
       const KMDataMeshElem* b = back.look_for_element(x.id);
@@ -145,17 +141,14 @@ TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
   std::string badPoint = good;
   const std::size_t conn = badPoint.find("Name=\"connectivity\"");
   badPoint.replace(badPoint.find('>', conn) + 1, 0, " 999999 ");
-  for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
-           {"truncated", good.substr(0, good.size() / 2)}, {"not a grid", "solid x\n"}, {"empty", ""},
-           {"bad point id", badPoint}}) {
-    writeFile(path("hostile.vtu"), text);
-    KMESHDataMesh mesh(2, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    DriverVTKUnstructuredGrid_Read reader;
-    reader.set_file_name(path("hostile.vtu"));
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
-    EXPECT_TRUE(mesh.look_for_node(77)) << what;
-  }
+  EXPECT_EQ(refusedAll({{"truncated", good.substr(0, good.size() / 2)}, {"not a grid", "solid x\n"}, {"empty", ""},
+                        {"bad point id", badPoint}},
+                       path("hostile.vtu"),
+                       [&](KMESHDataMesh& mesh) {
+                         DriverVTKUnstructuredGrid_Read reader;
+                         reader.set_file_name(path("hostile.vtu"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
 }

@@ -87,6 +87,13 @@ TEST(UNVRecords, UnitsNumbersAndFixedColumns) {
   EXPECT_TRUE(unvMesh2412::is_beam_element(11) && unvMesh2412::is_beam_element(25) && !unvMesh2412::is_beam_element(26));
   EXPECT_TRUE(unvMesh2412::is_face_element(96) && !unvMesh2412::is_face_element(97));
   EXPECT_TRUE(unvMesh2412::is_body_element(118) && !unvMesh2412::is_body_element(119));
+
+  EXPECT_EQ(unvMesh::UNVCounter::GetUNVCountNumber(), "");
+  {
+    unvMesh::UNVCounter a, b;
+    EXPECT_EQ(unvMesh::UNVCounter::GetUNVCountNumber(), "    ");
+  }
+  EXPECT_EQ(unvMesh::UNVCounter::GetUNVCountNumber(), "");
 }
 
 TEST(UNVRecords, GroupsAndCoordinateSystems) {
@@ -169,12 +176,7 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
     reader.set_mesh(&back);
     ASSERT_EQ(reader.Execute(gzip), TRANSFER_OK) << reader.get_mesh_error()->comment;
     ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
-    for (int id = 1; id <= mesh.get_number_of_nodes(); ++id) {
-      const KMDataMeshNode* a = mesh.look_for_node(id);
-      const KMDataMeshNode* b = back.look_for_node(id);
-      ASSERT_TRUE(b);
-      EXPECT_TRUE(a->X() == b->X() && a->Y() == b->Y() && a->Z() == b->Z()) << id;
-    }
+    EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
     for (const FixtureElement& x : writtenToUnv(all)) {
       const KMDataMeshElem* b = back.look_for_element(x.id);
       ASSERT_TRUE(b) << x.kind;
@@ -331,18 +333,16 @@ TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
       {"no nodes", good.substr(good.find("  2412\n") - 7)},
       {"not a universal file", std::string("solid x\nfacet normal 0 0 1\n")},
       {"empty", ""}};
-  for (const auto& [what, text] : cases) {
-    writeFile(path("hostile.unv"), text);
-    KMESHDataMesh mesh(2, true);
-    mesh.add_node_and_id(1, 2, 3, 77);
-    TransferUNVKMDataReadMesh reader;
-    reader.set_file_name(path("hostile.unv"));
-    reader.set_mesh(&mesh);
-    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << what;
-    EXPECT_FALSE(reader.get_mesh_error()->comment.empty()) << what;
-    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << what;
-    EXPECT_TRUE(mesh.look_for_node(77)) << what;
-  }
+  EXPECT_EQ(refusedAll(cases, path("hostile.unv"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferUNVKMDataReadMesh reader;
+                         reader.set_file_name(path("hostile.unv"));
+                         reader.set_mesh(&mesh);
+                         const TransferStatus s = reader.Execute(false);
+                         EXPECT_FALSE(reader.get_mesh_error()->comment.empty());
+                         return s;
+                       }),
+            "");
   {
     KMESHDataMesh mesh(2, true);
     TransferUNVKMDataReadMesh reader;
@@ -376,4 +376,33 @@ TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
   EXPECT_EQ(w2.Execute(false), TRANSFER_OK);
   const std::string text = readFile(path("empty.unv"));
   EXPECT_NE(text.find("  2411\n    -1\n    -1\n  2412\n    -1\n"), std::string::npos);
+}
+
+TEST(UNVDriver, UnitsAndCoordinateSystemsPlaceTheNodes) {
+  // Millimetres, and a cylindrical system 5 turned by 90 degrees and shifted by 10 in x.
+  const std::string text =
+      "    -1\n   164\n         5  MM: mm               2\n"
+      "  1.00000000000000000D-03  1.0D+00  1.0D+00\n  2.73150000000000000D+02\n    -1\n"
+      "    -1\n  2420\n         1\nPart\n         5         1         0\nCyl\n"
+      "    0.0000E+0   -1.0000E+0    0.0000E+0\n    1.0000E+0    0.0000E+0    0.0000E+0\n"
+      "    0.0000E+0    0.0000E+0    1.0000E+0\n    1.0000E+1    0.0000E+0    0.0000E+0\n    -1\n"
+      "    -1\n  2411\n         1         5         5        11\n"
+      "   2.0000000000000000E+00   0.0000000000000000E+00   3.0000000000000000E+00\n"
+      "         2         1         1        11\n"
+      "   4.0000000000000000E+00   5.0000000000000000E+00   6.0000000000000000E+00\n    -1\n";
+  writeFile(path("systems.unv"), text);
+  KMESHDataMesh mesh(1, true);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(path("systems.unv"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  EXPECT_EQ(reader.get_mesh_name(), "Part");
+  const KMDataMeshNode* a = mesh.look_for_node(1);
+  const KMDataMeshNode* b = mesh.look_for_node(2);
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(a->X(), 0.010, 1e-15);
+  EXPECT_NEAR(a->Y(), 0.002, 1e-15);
+  EXPECT_NEAR(a->Z(), 0.003, 1e-15);
+  EXPECT_NEAR(b->X(), 0.004, 1e-15);
+  EXPECT_NEAR(b->Z(), 0.006, 1e-15);
 }

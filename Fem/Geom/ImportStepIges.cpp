@@ -1,0 +1,180 @@
+#include "ImportStepIges.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <BRep_Builder.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Reader.hxx>
+#include <Message_MsgFile.hxx>
+#include <Message_ProgressRange.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "Console.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "Geom/PropertyTopoShape.h"
+#include "ProgressPassing.h"
+#include "Project.h"
+#include "ProjectObject.h"
+#include "PropertyCouple.h"
+#include "PropertyString.h"
+
+namespace Geom {
+
+namespace {
+
+/// The objects an import makes, removed again when the import fails.
+class MadeObjects {
+ public:
+  explicit MadeObjects(Obj::Project* project) : project(project) {}
+  ~MadeObjects() {
+    if (committed) return;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (it->group) {
+        if (auto* members = dynamic_cast<Obj::PropertyCoupleArray*>(it->group->get_property_by_name("Member"))) {
+          std::vector<Obj::ProjectObject*> kept = members->get_values();
+          kept.erase(std::remove(kept.begin(), kept.end(), it->object), kept.end());
+          members->set_values_no_event(kept);
+        }
+      }
+      project->removeObject(it->id);
+    }
+  }
+  MadeObjects(const MadeObjects&) = delete;
+  MadeObjects& operator=(const MadeObjects&) = delete;
+
+  /// Makes one object of the class with the shape; null when the project cannot make it.
+  void make(const char* className, const std::string& label, const char* source, const TopoDS_Shape& shape,
+            bool refresh) {
+    Obj::ProjectObject* object = project->add_object(className, label.c_str());
+    if (!object) return;
+    made.push_back({object, object->getObjectId(), nullptr});
+    if (source) {
+      if (auto* text = dynamic_cast<Obj::PropertyString*>(object->get_property_by_name("Source")))
+        text->set_value_no_event(source);
+    }
+    auto* held = dynamic_cast<PropertyTopoShape*>(object->get_property_by_name("Shape"));
+    if (!held) throw Viraz::ExceptionHandler(std::string("'") + className + "' holds no shape.");
+    held->set_value(shape);
+    const std::vector<Obj::ProjectObject*> groups = project->get_objects_of_type_string("Fem::FemGeometryGroup");
+    if (!groups.empty()) {
+      if (auto* members = dynamic_cast<Obj::PropertyCoupleArray*>(groups.front()->get_property_by_name("Member"))) {
+        members->add_value(object);
+        object->setParent(groups.front());
+        made.back().group = groups.front();
+      }
+    }
+    if (refresh) {
+      Obj::ProjectObjectExecReturn* result = object->refresh();
+      if (result != Obj::ProjectObject::StdReturn) delete result;
+    }
+  }
+
+  void commit() { committed = true; }
+
+ private:
+  struct Made {
+    Obj::ProjectObject* object;
+    unsigned int id;
+    Obj::ProjectObject* group;
+  };
+  Obj::Project* project;
+  std::vector<Made> made;
+  bool committed = false;
+};
+
+}  // namespace
+
+int import_step_geom(Obj::Project* project, const char* path) {
+  STEPControl_Reader reader;
+  const Viraz::DocumentInfo file(path);
+  if (!file.exists()) throw Viraz::ExceptionHandler(std::string("File '") + (path ? path : "") + "' does not exist!");
+  if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: cannot open STEP file");
+  Viraz::MsgConsoleSingleton& console = Viraz::MsgConsoleSingleton::Instance();
+  for (int i = 1; i <= reader.NbRootsForTransfer(); ++i) {
+    console.Log("STEP: Transferring Root %d\n", i);
+    reader.TransferRoot(i, Message_ProgressRange());
+  }
+  if (reader.NbShapes() == 0) throw Viraz::ExceptionHandler("Error: No shapes in file.");
+
+  const std::string label = file.document_name_pure();
+  MadeObjects made(project);
+  for (int i = 1; i <= reader.NbShapes(); ++i) {
+    console.Log("STEP:   Transferring Shape %d\n", i);
+    const TopoDS_Shape shape = reader.Shape(i);
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+      made.make("Fem::FemPart", label, "STEP", it.Current(), true);
+    for (TopExp_Explorer it(shape, TopAbs_SHELL, TopAbs_SOLID); it.More(); it.Next())
+      made.make("Fem::FemPart", label, "STEP", it.Current(), true);
+    BRep_Builder builder;
+    TopoDS_Compound loose;
+    builder.MakeCompound(loose);
+    bool any = false;
+    const std::pair<TopAbs_ShapeEnum, TopAbs_ShapeEnum> kinds[] = {
+        {TopAbs_FACE, TopAbs_SHELL}, {TopAbs_WIRE, TopAbs_FACE}, {TopAbs_EDGE, TopAbs_WIRE}, {TopAbs_VERTEX, TopAbs_EDGE}};
+    for (const auto& [kind, avoid] : kinds) {
+      for (TopExp_Explorer it(shape, kind, avoid); it.More(); it.Next()) {
+        if (it.Current().IsNull()) continue;
+        builder.Add(loose, it.Current());
+        any = true;
+      }
+    }
+    if (any) made.make("Fem::FemPart", label, "STEP", loose, false);
+  }
+  made.commit();
+  return 0;
+}
+
+int import_iges_geom(Obj::Project* project, const char* path) {
+  IGESControl_Controller::Init();
+  Message_MsgFile::LoadFromEnv("CSF_XSMessage", "IGES", "");
+  Message_MsgFile::LoadFromEnv("CSF_SHMessageStd", "SHAPEStd", "");
+  IGESControl_Reader reader;
+  if (reader.ReadFile(path) != IFSelect_RetDone) throw Viraz::ExceptionHandler("-=*Error: reading IGES file");
+  reader.PrintCheckLoad(true, IFSelect_GeneralInfo);
+  const std::string label = Viraz::DocumentInfo(path).document_name_pure();
+  reader.ClearShapes();
+  reader.TransferRoots(Message_ProgressRange());
+
+  BRep_Builder builder;
+  TopoDS_Compound rest;
+  builder.MakeCompound(rest);
+  bool any = false;
+  MadeObjects made(project);
+  for (int i = 1; i <= reader.NbShapes(); ++i) {
+    const TopoDS_Shape shape = reader.Shape(i);
+    if (shape.IsNull()) continue;
+    const TopAbs_ShapeEnum kind = shape.ShapeType();
+    if (kind == TopAbs_SOLID || kind == TopAbs_COMPOUND || kind == TopAbs_SHELL) {
+      made.make("Fem::FemPart", label, "IGES", shape, true);
+    } else {
+      builder.Add(rest, shape);
+      any = true;
+    }
+  }
+  if (any) made.make("Geom::ShapeFeature", label, nullptr, rest, false);
+  made.commit();
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress
+
+ProgressBarIndicator::ProgressBarIndicator(int steps)
+    : launcher(std::make_unique<Viraz::ProgressPassingLauncher>("", static_cast<std::uint64_t>(steps))) {}
+
+ProgressBarIndicator::~ProgressBarIndicator() = default;
+
+Standard_Boolean ProgressBarIndicator::UserBreak() { return launcher->is_canceled(); }
+
+void ProgressBarIndicator::Show(const Message_ProgressScope&, const Standard_Boolean) {
+  const double steps = static_cast<double>(launcher->get_number_steps());
+  const auto value = static_cast<std::int32_t>(steps * GetPosition());
+  launcher->set_progress(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+
+}  // namespace Geom

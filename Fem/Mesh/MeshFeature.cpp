@@ -1,0 +1,234 @@
+#include "MeshFeature.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Geom/GuiServices.h"
+#include "Geom/ShapeFolder.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "Hdf5Group.h"
+#include "MeshCore/MeshCurvature.h"
+#include "MeshCore/MeshOutput.h"
+#include "PersistenceHelpers.h"
+#include "Project.h"
+
+KV_PROPERTY_SOURCE(Mesh::MeshFeature, Obj::TopologyFeature)
+KV_PROPERTY_SOURCE(Mesh::Curvature, Obj::ProjectObject)
+
+namespace Mesh {
+
+const char* MeshFeature::TopologyEnums[] = {"3D STL", "Shell STL", nullptr};
+
+namespace {
+
+void writeOrThrow(hid_t group, const std::string& name, std::uint32_t value, const char* failure) {
+  if (group < 0 || !HdfUtilities::writeAttribute(group, name, value)) throw Viraz::ExceptionHandler(failure);
+}
+
+}  // namespace
+
+void initMesh() {
+  PropertyMeshKernel::init();
+  MeshObject::init();
+  MeshFeature::init();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mesh feature
+
+MeshFeature::MeshFeature() {
+  Mesh.set_container(this);
+  KV_ADD_PROPERTY(Mesh, "Mesh Data", "Geometry", Obj::Prop_NoRecompute, "The mesh kernel");
+  Material.set_container(this);
+  KV_ADD_PROPERTY(Material, "Material", "Definition", Obj::Prop_None, "Link to the corresponding material");
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  get_materials(ids, names);
+  Material.set_enums(ids, names);
+  if (!ids.empty()) Material.set_valueId(ids.front());
+  StructureType.set_enums(TopologyEnums);
+  StructureType.set_container(this);
+  KV_ADD_PROPERTY(StructureType, "Structure Type", "Definition", Obj::Prop_None, "Define geometry type");
+}
+
+MeshFeature::~MeshFeature() = default;
+
+std::string MeshFeature::storedMeshPath(const std::string& shapeFolder) const {
+  if (shapeFolder.empty()) return std::string();
+  return shapeFolder + "/Geom" + std::to_string(getObjectId()) + ".stl";
+}
+
+void MeshFeature::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "MeshFeature");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    writeOrThrow(*group, "StructureType", static_cast<std::uint32_t>(StructureType.get_value()),
+                 "Unable to write MeshFeature::StructureType.");
+  }
+  Obj::TopologyFeature::save(writer, own);
+
+  // The mesh goes beside the project file whatever its source, so that it comes back; an
+  // empty mesh leaves no file (nor one from an earlier save).
+  const std::string file = storedMeshPath(Geom::shapeFolderOf(writer));
+  if (file.empty()) return;
+  std::error_code ec;
+  if (Mesh.get_value().countFacets() == 0) {
+    std::filesystem::remove(file, ec);
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save project files to %s! Please save to another location by first.\n", folder.c_str());
+    return;
+  }
+  // Unplaced binary STL keeps the points bit for bit; the placement is the feature's own.
+  MeshCore::MeshOutput output(Mesh.get_value().getKernel(), nullptr);
+  output.SaveAny(file.c_str(), MeshCore::MeshIO::BinarySTL);
+}
+
+void MeshFeature::resume(Hdf5FileReader& reader, const std::string& path) {
+  if (!get_project()) return;
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  Obj::ApplicationDPImporter::resumeAttribute(group, "Source", Source, false);
+  Obj::ApplicationDPImporter::resumeAttribute(group, "StructureType", StructureType, false);
+  Obj::TopologyFeature::resume(reader, path);
+  reloadStoredMesh(storedMeshPath(Geom::shapeFolderOf(reader)));
+}
+
+void MeshFeature::reloadStoredMesh(const std::string& file) {
+  if (file.empty()) return;
+  std::error_code ec;
+  const bool internal = std::string(Source.get_value()) == "Internal";
+  if (!std::filesystem::exists(file, ec)) {
+    // An internal mesh of an older project has no file: it comes back empty.
+    if (!internal)
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh of %s is missing: %s\n", getObjectName(),
+                                                   file.c_str());
+    return;
+  }
+  MeshObject loaded;
+  loaded.set_tranformation(Placement.get_value().convert_to_matrix());
+  bool ok = false;
+  try {
+    ok = loaded.load(file.c_str());
+  } catch (const Viraz::ExceptionHandler& e) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read the mesh of %s: %s\n", getObjectName(), e.what());
+    return;
+  }
+  if (!ok) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read the mesh of %s from %s\n", getObjectName(),
+                                                 file.c_str());
+    return;
+  }
+  Mesh.swapMesh(loaded);
+}
+
+bool MeshFeature::importSTLFile(const QString& path) {
+  const QByteArray file = path.toUtf8();
+  MeshObject loaded;
+  MeshCore::Material material;
+  if (!loaded.load(file.constData(), &material) || loaded.countSegments() >= 2) return false;
+  Mesh.swapMesh(loaded);
+  Source.set_value_no_event(file.constData());
+  Geom::GuiServices& gui = Geom::GuiServices::instance();
+  if (gui.hasApplication()) gui.expandObject(*this, Geom::GuiServices::Expand);
+  return true;
+}
+
+void MeshFeature::exportSTLFile(const QString& path) {
+  Mesh.get_value().save(path.toUtf8().constData(), MeshCore::MeshIO::AsciiSTL, nullptr, getObjectName());
+}
+
+void MeshFeature::on_changed(const Obj::Property* property) {
+  if (property == &Placement) {
+    Mesh.get_value().set_tranformation(Placement.get_value().convert_to_matrix());
+  } else if (property == &Mesh) {
+    const Viraz::SpaceLocation placed(Mesh.get_value().get_tranformation());
+    if (placed != Placement.get_value()) Placement.set_value(placed);
+  }
+  Obj::TopologyFeature::on_changed(property);
+}
+
+void MeshFeature::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* feature = dynamic_cast<const MeshFeature*>(&other)) {
+    Mesh.set_value(feature->Mesh.get_value());
+    Source = feature->Source;
+    StructureType.set_value(feature->StructureType.get_value());
+  }
+  Obj::TopologyFeature::deepCopy(other);
+}
+
+Obj::ProjectObjectExecReturn* MeshFeature::execute() {
+  Mesh.poke();
+  return Obj::ProjectObject::StdReturn;
+}
+
+int MeshFeature::getStructureType() const {
+  switch (StructureType.get_value()) {
+    case 0: return 6;
+    case 1: return 12;
+    default: return 0;
+  }
+}
+
+std::vector<double> MeshFeature::getBoundingBox() const { return Mesh.get_bounding_box(); }
+
+void MeshFeature::getCenter(double& x, double& y, double& z) const { x = y = z = 0.0; }
+void MeshFeature::getMemberIds(std::vector<unsigned int>& ids) const { ids.clear(); }
+void MeshFeature::checkGeometry() {}
+
+void MeshFeature::get_materials(std::vector<unsigned int>& ids, std::vector<std::string>& names) {
+  ids.clear();
+  names.clear();
+  if (!Obj::Application::_pcSingleton) return;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects()) {
+    if (project->getDocTag() != kvCAE::DOC_MATERIAL) continue;
+    for (Obj::ProjectObject* object : project->get_objects()) {
+      ids.push_back(object->getObjectId());
+      names.emplace_back(object->getObjectName());
+    }
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curvature
+
+Curvature::Curvature() {
+  Source.set_container(this);
+  KV_ADD_PROPERTY(Source, "Source", nullptr, Obj::Prop_None, nullptr);
+  CurvInfo.set_container(this);
+  CurvInfo.set_size(1);
+  KV_ADD_PROPERTY(CurvInfo, "Curvatuer Info", nullptr, Obj::Prop_None, nullptr);
+}
+
+Curvature::~Curvature() = default;
+
+bool Curvature::always_run() const {
+  if (Source.isTouched()) return true;
+  const Obj::ProjectObject* linked = Source.get_value();
+  return linked && linked->isTouched();
+}
+
+Obj::ProjectObjectExecReturn* Curvature::execute() {
+  const auto* feature = dynamic_cast<const MeshFeature*>(Source.get_value());
+  if (!feature || feature->testStatus(Obj::ProjectObject::Error))
+    return new Obj::ProjectObjectExecReturn("No mesh object attached.");
+  MeshCore::MeshCurvature curvature(feature->Mesh.get_value().getKernel());
+  curvature.ComputePerVertex();
+  std::vector<CurvatureInfo> records;
+  records.reserve(curvature.GetCurvature().size());
+  for (const MeshCore::CurvatureInfo& c : curvature.GetCurvature())
+    records.push_back({c.maxCurvature, c.minCurvature, c.maxDirection, c.minDirection});
+  CurvInfo.set_values(records);
+  return Obj::ProjectObject::StdReturn;
+}
+
+}  // namespace Mesh

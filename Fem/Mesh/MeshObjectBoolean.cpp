@@ -1,0 +1,26 @@
+// Boolean set operations of two meshes, in placed coordinates, by the mesh library's set
+// operations.
+
+#include "Mesh/MeshObject.h"
+#include "MeshCore/SetOperations.h"
+
+namespace Mesh {
+
+MeshObject* MeshObject::booleanWith(const MeshObject& other, int type) const {
+  MeshCore::MeshKernel first(_kernel);
+  first.Transform(_Mtrx);
+  MeshCore::MeshKernel second(other._kernel);
+  second.Transform(other._Mtrx);
+  MeshCore::MeshKernel result;
+  MeshCore::SetOperations(first, second, result, static_cast<MeshCore::SetOperations::OperationType>(type), Epsilon)
+      .Do();
+  return new MeshObject(result);
+}
+
+MeshObject* MeshObject::unite(const MeshObject& other) const { return booleanWith(other, 0); }
+MeshObject* MeshObject::intersect(const MeshObject& other) const { return booleanWith(other, 1); }
+MeshObject* MeshObject::subtract(const MeshObject& other) const { return booleanWith(other, 2); }
+MeshObject* MeshObject::inner(const MeshObject& other) const { return booleanWith(other, 3); }
+MeshObject* MeshObject::outer(const MeshObject& other) const { return booleanWith(other, 4); }
+
+}  // namespace Mesh

@@ -1,0 +1,307 @@
+// STEP and IGES files into a project, and the colours and names of a STEP file.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QFile>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Message_ProgressRange.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TDataStd_Name.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Pln.hxx>
+
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "FemTestSupport.h"
+#include "Geom/GeometryShape.h"
+#include "Geom/GuiServices.h"
+#include "Geom/ImportStepIges.h"
+#include "Geom/PropertyTopoShape.h"
+#include "Geom/StepColorNames.h"
+#include "Project.h"
+#include "ProgressPassing.h"
+#include "PropertyCouple.h"
+#include "TopologyFeature.h"
+
+namespace femtest {
+
+/// The geometry part the imports create by name, as far as they use it: a shape, a source and
+/// a recompute that can be made to fail.
+class StandInPart : public Obj::TopologyFeature {
+  KV_PROPERTY_HEADER()
+
+ public:
+  StandInPart() {
+    Shape.set_container(this);
+    KV_ADD_PROPERTY(Shape, "Shape", "Geometry", Obj::Prop_None, "The shape");
+  }
+  Obj::ProjectObjectExecReturn* execute() override {
+    ++runs;
+    if (failAt > 0 && runs == failAt) throw Viraz::ExceptionHandler("the part cannot be computed");
+    return Obj::ProjectObject::StdReturn;
+  }
+  Geom::PropertyTopoShape Shape;
+  static int runs;
+  static int failAt;
+};
+
+/// The geometry group, as far as the imports use it.
+class StandInGroup : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  StandInGroup() {
+    Member.set_container(this);
+    KV_ADD_PROPERTY(Member, "Member", "Base", Obj::Prop_None, "All objects belonging to the geometry group");
+  }
+  Obj::PropertyCoupleArray Member;
+};
+
+/// The plain shape feature, as far as the IGES import uses it.
+class StandInFeature : public StandInPart {
+  KV_PROPERTY_HEADER()
+};
+
+int StandInPart::runs = 0;
+int StandInPart::failAt = 0;
+
+}  // namespace femtest
+
+// The stand-ins register under the names of the classes they stand for.
+#define KV_STAND_IN(cls, name, parent, parentClass)                                  \
+  KV_PROPERTY_COMMON_(cls)                                                            \
+  void* cls::create() { return static_cast<Viraz::RootClass*>(new cls()); }           \
+  void cls::init() {                                                                  \
+    Viraz::RootClass::initSubclass(classTypeId, name, parent, cls::create);           \
+    propertyData.parentPropertyData = parentClass::get_property_data_ref();           \
+  }
+KV_STAND_IN(femtest::StandInPart, "Fem::FemPart", "Obj::TopologyFeature", Obj::TopologyFeature)
+KV_STAND_IN(femtest::StandInGroup, "Fem::FemGeometryGroup", "Obj::ProjectObject", Obj::ProjectObject)
+KV_STAND_IN(femtest::StandInFeature, "Geom::ShapeFeature", "Obj::TopologyFeature", femtest::StandInPart)
+#undef KV_STAND_IN
+
+namespace {
+
+/// Registers the stand-ins under the names the imports use, unless real classes hold them.
+void registerStandIns() {
+  static const bool done = [] {
+    const auto missing = [](const char* name) { return Viraz::TypeInfo::get_type_from_name(name).is_bad(); };
+    if (missing("Fem::FemPart")) femtest::StandInPart::init();
+    if (missing("Fem::FemGeometryGroup")) femtest::StandInGroup::init();
+    if (missing("Geom::ShapeFeature")) femtest::StandInFeature::init();
+    return true;
+  }();
+  (void)done;
+}
+
+Obj::Application& app() { return *Obj::Application::_pcSingleton; }
+
+/// Two boxes and a free face in one compound.
+TopoDS_Shape twoSolidsAndAFace() {
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  builder.Add(compound, BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  builder.Add(compound, BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 1, 1, 1).Shape());
+  builder.Add(compound, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 9), gp::DZ()), 0, 1, 0, 1).Shape());
+  return compound;
+}
+
+class GeometryImport : public femtest::ModelTest {
+ protected:
+  void SetUp() override {
+    femtest::ModelTest::SetUp();
+    registerStandIns();
+    femtest::StandInPart::runs = 0;
+    femtest::StandInPart::failAt = 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(GeometryImport, AStepCompoundBecomesPartsInTheFirstGeometryGroup) {
+  const std::string folder = femtest::freshFolder("import-step");
+  const std::string path = folder + "/bracket.step";
+  BRep_Builder builder;
+  TopoDS_Compound withEdge;
+  builder.MakeCompound(withEdge);
+  builder.Add(withEdge, twoSolidsAndAFace());
+  builder.Add(withEdge, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 20), gp_Pnt(1, 0, 20)).Shape());
+  Geom::GeometryShape(withEdge).write(path.c_str());
+  Obj::Project* project = app().create_project("Model", nullptr);
+  auto* group = static_cast<femtest::StandInGroup*>(project->add_object("Fem::FemGeometryGroup", "Geometry"));
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(Geom::import_step_geom(project, path.c_str()), 0);
+  const std::vector<Obj::ProjectObject*> parts = project->get_objects_of_type_string("Fem::FemPart");
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(group->Member.get_values(), parts);
+  // STEP keeps a free face as a shell of one face: it becomes a part of its own, recomputed
+  // like the solids; the loose edge goes into a compound, which is not recomputed.
+  EXPECT_EQ(femtest::StandInPart::runs, 3);
+  EXPECT_EQ(femtest::countOf(static_cast<femtest::StandInPart*>(parts[3])->Shape.get_value(), TopAbs_EDGE), 1);
+  for (Obj::ProjectObject* part : parts) {
+    EXPECT_STREQ(static_cast<Obj::TopologyFeature*>(part)->Source.get_value(), "STEP");
+    EXPECT_EQ(part->getParent(), group);
+    EXPECT_EQ(std::string(part->getObjectName()).rfind("bracket", 0), 0u) << part->getObjectName();
+  }
+  EXPECT_EQ(static_cast<femtest::StandInPart*>(parts[0])->Shape.get_value().ShapeType(), TopAbs_SOLID);
+  const TopoDS_Shape& shell = static_cast<femtest::StandInPart*>(parts[2])->Shape.get_value();
+  EXPECT_EQ(shell.ShapeType(), TopAbs_SHELL);
+  EXPECT_EQ(femtest::countOf(shell, TopAbs_FACE), 1);
+  bool logged = false;
+  for (const std::string& line : console.logs) logged = logged || line == "STEP: Transferring Root 1\n";
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
+  const std::string folder = femtest::freshFolder("import-step-bad");
+  Obj::Project* project = app().create_project("Model", nullptr);
+  const std::string missing = folder + "/missing.step";
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, missing.c_str()); }),
+            "File '" + missing + "' does not exist!");
+  femtest::writeText(folder + "/garbage.step", "not a STEP file\n");
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, (folder + "/garbage.step").c_str()); }),
+            "-=*Error: cannot open STEP file");
+
+  // The second part fails to compute: the first one goes again.
+  const std::string path = folder + "/two.step";
+  Geom::GeometryShape(twoSolidsAndAFace()).write(path.c_str());
+  femtest::StandInPart::failAt = 2;
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_step_geom(project, path.c_str()); }), "the part cannot be computed");
+  EXPECT_TRUE(project->get_objects().empty());
+}
+
+TEST_F(GeometryImport, IgesSolidsBecomePartsAndTheRestOneShapeFeature) {
+  const std::string folder = femtest::freshFolder("import-iges");
+  IGESControl_Controller::Init();
+  IGESControl_Writer writer("MM", 1);
+  writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  writer.AddShape(BRepPrimAPI_MakeBox(gp_Pnt(3, 0, 0), 1, 1, 1).Shape());
+  for (int i = 0; i < 3; ++i) writer.AddShape(BRepBuilderAPI_MakeEdge(gp_Pnt(i, 9, 0), gp_Pnt(i, 9, 1)).Shape());
+  writer.ComputeModel();
+  const std::string path = folder + "/frame.igs";
+  ASSERT_TRUE(writer.Write(path.c_str()));
+
+  Obj::Project* project = app().create_project("Model", nullptr);
+  EXPECT_EQ(Geom::import_iges_geom(project, path.c_str()), 0);
+  const std::vector<Obj::ProjectObject*> parts = project->get_objects_of_type_string("Fem::FemPart");
+  EXPECT_EQ(parts.size(), 2u);
+  for (Obj::ProjectObject* part : parts) EXPECT_STREQ(static_cast<Obj::TopologyFeature*>(part)->Source.get_value(), "IGES");
+  const std::vector<Obj::ProjectObject*> rest = project->get_objects_of_type_string("Geom::ShapeFeature");
+  ASSERT_EQ(rest.size(), 1u);
+  const auto* feature = dynamic_cast<Obj::TopologyFeature*>(rest.front());
+  ASSERT_NE(feature, nullptr);
+  EXPECT_STREQ(feature->Source.get_value(), "Internal");
+  const auto* shape = dynamic_cast<Geom::PropertyTopoShape*>(rest.front()->get_property_by_name("Shape"));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(femtest::countOf(shape->get_value(), TopAbs_EDGE), 3);
+  EXPECT_EQ(femtest::errorOf([&] { Geom::import_iges_geom(project, (folder + "/missing.igs").c_str()); }),
+            "-=*Error: reading IGES file");
+}
+
+TEST_F(GeometryImport, ColoursAndNamesOfAStepFile) {
+  const std::string folder = femtest::freshFolder("step-colours");
+  const std::string path = folder + "/red.step";
+  {
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(document->Main());
+    const TDF_Label label = shapes->AddShape(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), false);
+    TDataStd_Name::Set(label, "RedBox");
+    colours->SetColor(label, Quantity_Color(1.0, 0.0, 0.0, Quantity_TOC_RGB), XCAFDoc_ColorSurf);
+    STEPCAFControl_Writer writer;
+    ASSERT_TRUE(writer.Transfer(document, STEPControl_AsIs));
+    ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+  }
+  STEPControl_Reader reader;
+  ASSERT_EQ(reader.ReadFile(path.c_str()), IFSelect_RetDone);
+  reader.TransferRoots(Message_ProgressRange());
+  femtest::ConsoleCapture console;
+  std::map<int, Quantity_Color> colours;
+  ASSERT_TRUE(Geom::ReadColors(reader.WS(), colours));
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_NEAR(colours.begin()->second.Red(), 1.0, 1e-6);
+  EXPECT_NEAR(colours.begin()->second.Green(), 0.0, 1e-6);
+  ASSERT_FALSE(console.messages.empty());
+  EXPECT_NE(console.messages.front().find(": (1.00,0.00,0.00)"), std::string::npos) << console.messages.front();
+  // Read again: the same map.
+  ASSERT_TRUE(Geom::ReadColors(reader.WS(), colours));
+  EXPECT_EQ(colours.size(), 1u);
+
+  console.messages.clear();
+  EXPECT_TRUE(Geom::ReadNames(reader.WS()));
+  bool named = false;
+  for (const std::string& line : console.messages) named = named || line == "Name: RedBox\n";
+  EXPECT_TRUE(named);
+
+  // A file without styles has no colours to load.
+  STEPControl_Reader plain;
+  const std::string bare = folder + "/plain.step";
+  Geom::GeometryShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape()).write(bare.c_str());
+  ASSERT_EQ(plain.ReadFile(bare.c_str()), IFSelect_RetDone);
+  plain.TransferRoots(Message_ProgressRange());
+  std::map<int, Quantity_Color> none{{7, Quantity_Color()}};
+  Geom::ReadColors(plain.WS(), none);
+  EXPECT_EQ(none.size(), 1u);
+}
+
+TEST_F(GeometryImport, TheProgressAdapterReportsItsOverallPosition) {
+  struct Sink : Viraz::ProgressPassingBase {
+    void set_progress(std::uint64_t value) override { values.push_back(value); }
+    std::vector<std::uint64_t> values;
+  } sink;
+  Handle(Geom::ProgressBarIndicator) indicator = new Geom::ProgressBarIndicator(100);
+  Message_ProgressScope scope(indicator->Start(), "import", 1000);
+  for (int i = 0; i < 257; ++i) scope.Next();
+  EXPECT_FALSE(indicator->UserBreak());
+  ASSERT_FALSE(sink.values.empty());
+  EXPECT_EQ(sink.values.back(), 25u);
+}
+
+TEST_F(GeometryImport, WithoutAGuiTheShapeFilesAreWrittenAndReadByTheModel) {
+  const std::string folder = femtest::freshFolder("gui-services");
+  Obj::Project* project = app().create_project("Model", nullptr);
+  auto* part = static_cast<femtest::StandInPart*>(project->add_object("Fem::FemPart", "Part"));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
+  Geom::GuiServices& gui = Geom::GuiServices::instance();
+  EXPECT_FALSE(gui.hasApplication());
+  ASSERT_TRUE(gui.exportShapeFile(Geom::GuiServices::StepFile, folder + "/Geom1", "Model", part->getObjectId()));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/Geom1.step")));
+  ASSERT_TRUE(gui.exportShapeFile(Geom::GuiServices::BrepFile, folder + "/Geom1.brep", "Model", part->getObjectId()));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/Geom1.brep.brep")));
+
+  auto* other = static_cast<femtest::StandInPart*>(project->add_object("Fem::FemPart", "Other"));
+  ASSERT_TRUE(gui.importShapeFile(folder + "/Geom1.brep", "Model", "brep", other->getObjectId()));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6.0, 1e-9);
+
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(gui.importShapeFile(folder + "/missing.brep", "Model", "brep", other->getObjectId()));
+  EXPECT_TRUE(console.anyErrorContains("Error: Cannot read the shape file"));
+  EXPECT_FALSE(gui.exportShapeFile(Geom::GuiServices::BrepFile, folder + "/x", "Nowhere", 1));
+  EXPECT_TRUE(console.anyErrorContains("holds no shape"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6.0, 1e-9);
+
+  // Installed services answer instead of the default.
+  struct Gui : Geom::GuiServices {
+    bool hasApplication() const override { return true; }
+  } installed;
+  Geom::GuiServices::install(&installed);
+  EXPECT_TRUE(Geom::GuiServices::instance().hasApplication());
+  Geom::GuiServices::install(nullptr);
+  EXPECT_FALSE(Geom::GuiServices::instance().hasApplication());
+}

@@ -1,0 +1,306 @@
+// The mesh properties, the mesh feature with its stored mesh, the curvature and the primitives.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include <QDir>
+#include <QFile>
+
+#include "Application.h"
+#include "ExceptionHandler.h"
+#include "FemTestSupport.h"
+#include "Mesh/MeshFeature.h"
+#include "Mesh/MeshPrimitives.h"
+#include "MeshTestSupport.h"
+#include "Project.h"
+
+using femtest::MeshRef;
+using Vector3d = Viraz::Vector3<double>;
+
+namespace {
+
+/// A container that counts the announcements and reports of its properties.
+class Recorder : public Obj::PropertyDS {
+ public:
+  void on_change_before(const Obj::Property*) override { ++before; }
+  void on_changed(const Obj::Property*) override { ++after; }
+  int before = 0;
+  int after = 0;
+};
+
+Obj::Application& app() { return *Obj::Application::_pcSingleton; }
+
+/// The stored triangles of a kernel as the raw bits of their corners, each turned to start at
+/// its smallest corner and all in a fixed order: an STL file keeps the triangles and their
+/// orientation, not the numbering of points and corners.
+std::vector<std::vector<std::uint32_t>> pointBits(const MeshCore::MeshKernel& kernel) {
+  std::vector<std::vector<std::uint32_t>> triangles;
+  for (unsigned long i = 0; i < kernel.CountFacets(); ++i) {
+    const MeshCore::MeshGeomFacet facet = kernel.GetFacet(i);
+    std::vector<std::uint32_t> bits;
+    for (const Viraz::Vector3<float>& p : facet.points) {
+      for (float f : {p.x, p.y, p.z}) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        bits.push_back(b);
+      }
+    }
+    std::vector<std::uint32_t> turned = bits;
+    for (int k = 1; k < 3; ++k) {
+      std::vector<std::uint32_t> candidate(bits.begin() + 3 * k, bits.end());
+      candidate.insert(candidate.end(), bits.begin(), bits.begin() + 3 * k);
+      turned = std::min(turned, candidate);
+    }
+    triangles.push_back(turned);
+  }
+  std::sort(triangles.begin(), triangles.end());
+  return triangles;
+}
+
+Viraz::SpaceLocation placementOf(double x, double y, double z, double angle) {
+  Viraz::Matrix4D turn = femtest::translation(x, y, z);
+  turn[0][0] = std::cos(angle);
+  turn[0][1] = -std::sin(angle);
+  turn[1][0] = std::sin(angle);
+  turn[1][1] = std::cos(angle);
+  return Viraz::SpaceLocation(turn);
+}
+
+class MeshFeatureTest : public femtest::ModelTest {};
+
+}  // namespace
+
+TEST(MeshProperties, TheMeshPropertySharesItsMeshAndCopiesOnlyWhenAsked) {
+  Recorder owner;
+  Mesh::PropertyMeshKernel property;
+  property.set_container(&owner);
+  EXPECT_EQ(property.get_value().countPoints(), 0u);
+  EXPECT_EQ(property.get_bounding_box()[0], 1.0000000150474662e30);
+  EXPECT_EQ(property.Copy(), nullptr);
+
+  Mesh::PropertyMeshKernel sharing(property);
+  Mesh::MeshObject* edited = property.startEditing();
+  EXPECT_THROW(edited->addFacets(std::vector<MeshCore::MeshFacet>{MeshCore::MeshFacet(0, 1, 2)}),
+               Viraz::ExceptionHandler);
+  MeshRef cube = femtest::unitCube();
+  *edited = *cube;
+  property.finishEditing();
+  EXPECT_EQ(owner.before, 1);
+  EXPECT_EQ(owner.after, 1);
+  EXPECT_EQ(sharing.get_value().countFacets(), 12u);
+
+  MeshRef source = femtest::unitCube();
+  Mesh::PropertyMeshKernel copied;
+  copied.set_value(*source);
+  source->clear();
+  EXPECT_EQ(copied.get_value().countFacets(), 12u);
+
+  copied.get_value().set_tranformation(femtest::translation(5, 0, 0));
+  copied.setPointIndices({{0, Viraz::Vector3<float>(1, 2, 3)}});
+  const Vector3d moved = copied.get_value().getPoint(0);
+  EXPECT_NEAR(moved.x, 6.0, 1e-6);
+  EXPECT_NEAR(moved.z, 3.0, 1e-6);
+  EXPECT_THROW(copied.setPointIndices({{8, Viraz::Vector3<float>()}}), Viraz::ExceptionHandler);
+  EXPECT_THROW(copied.set_valuePtr(nullptr), Viraz::ExceptionHandler);
+  EXPECT_EQ(copied.get_value().countFacets(), 12u);
+
+  Mesh::PropertyNormalList normals;
+  EXPECT_THROW(property.Paste(normals), std::bad_cast);
+  EXPECT_EQ(owner.before, 1);  // refused before any announcement
+  EXPECT_STREQ(property.get_editor_name(), "MeshGui::PropertyMeshKernelItem");
+}
+
+TEST(MeshProperties, NormalsAndCurvaturesTurnAndEvaluate) {
+  Mesh::PropertyNormalList normals;
+  normals.set_values({{1, 0, 0}, {0, 0, 1}});
+  Viraz::Matrix4D scale;
+  scale[0][0] = scale[1][1] = scale[2][2] = 2.0;
+  normals.transform(scale);
+  EXPECT_FLOAT_EQ(normals.get_values()[0].x, 1.0f);
+  Viraz::Matrix4D quarter;
+  quarter[0][0] = 0;
+  quarter[0][1] = -1;
+  quarter[1][0] = 1;
+  quarter[1][1] = 0;
+  normals.transform(quarter);
+  EXPECT_NEAR(normals.get_values()[0].y, 1.0f, 1e-7);
+  EXPECT_NEAR(normals.get_values()[0].x, 0.0f, 1e-7);
+  normals.set_size(5);
+  EXPECT_EQ(normals.get_size(), 5);
+
+  Mesh::PropertyCurvatureList curvatures;
+  Mesh::CurvatureInfo info;
+  info.fMaxCurvature = 2;
+  info.fMinCurvature = 4;
+  curvatures.set_value(info);
+  EXPECT_EQ(curvatures.getCurvature(0), std::vector<float>{3});
+  EXPECT_EQ(curvatures.getCurvature(1), std::vector<float>{8});
+  EXPECT_TRUE(curvatures.getCurvature(5).empty());
+  info.fMaxCurvature = -5;
+  curvatures.set_value(info);
+  EXPECT_EQ(curvatures.getCurvature(4), std::vector<float>{-5});
+  info.fMaxCurvature = 3;
+  info.fMinCurvature = -3;
+  curvatures.set_value(info);
+  EXPECT_EQ(curvatures.getCurvature(4), std::vector<float>{-3});
+  curvatures.Paste(normals);  // takes nothing
+  EXPECT_EQ(curvatures.get_size(), 1);
+  EXPECT_EQ(curvatures.Copy(), nullptr);
+}
+
+TEST_F(MeshFeatureTest, PlacementFollowsBothWays) {
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Mesh"));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_STREQ(feature->Source.get_value(), "Internal");
+  EXPECT_EQ(feature->getStructureType(), 6);
+  feature->StructureType.set_value(1L);
+  EXPECT_EQ(feature->getStructureType(), 12);
+
+  MeshRef cube = femtest::unitCube();
+  feature->Mesh.set_value(*cube);
+  feature->Placement.set_value(placementOf(10, 0, 0, 0));
+  EXPECT_NEAR(feature->Mesh.get_value().getPoint(0).x, 10.0, 1e-9);
+  // The bounding box is placed.
+  EXPECT_NEAR(feature->getBoundingBox()[0], 10.0, 1e-6);
+
+  MeshRef moved = femtest::unitCube();
+  moved->set_tranformation(femtest::translation(0, 4, 0));
+  feature->Mesh.swapMesh(*moved);
+  EXPECT_NEAR(feature->Placement.get_value().getPosition().y, 4.0, 1e-12);
+  EXPECT_EQ(feature->execute(), Obj::ProjectObject::StdReturn);
+}
+
+TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
+  const std::string folder = femtest::freshFolder("mesh-feature-reopen");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* imported = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Imported"));
+  auto* internal = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Internal"));
+  auto* empty = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Empty"));
+
+  // An imported mesh: a file of its own, made from a cube with odd coordinates.
+  MeshRef cube = femtest::unitCube();
+  Viraz::Matrix4D odd;
+  odd[0][0] = 0.1;
+  odd[1][1] = 1.0 / 3.0;
+  odd[2][2] = 7.0;
+  cube->transform_topology(odd);
+  const std::string source = folder + "/source.stl";
+  cube->save(source.c_str(), MeshCore::MeshIO::BinarySTL);
+  ASSERT_TRUE(imported->importSTLFile(QString::fromStdString(source)));
+  EXPECT_EQ(std::string(imported->Source.get_value()), source);
+  imported->Placement.set_value(placementOf(1.5, -2.25, 1e-5, 0.3));
+  internal->Mesh.set_value(*femtest::strip(5));
+  internal->Placement.set_value(placementOf(0, 0, 5.0e-5, 0));
+  const unsigned int importedId = imported->getObjectId(), internalId = internal->getObjectId();
+  const auto importedBits = pointBits(imported->Mesh.get_value().getKernel());
+  const auto internalBits = pointBits(internal->Mesh.get_value().getKernel());
+  const Viraz::Matrix4D importedPlacement = imported->Mesh.get_value().get_tranformation();
+
+  const std::string file = folder + "/meshes.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  const std::string stored = folder + "/meshes/SHAPE/Geom" + std::to_string(importedId) + ".stl";
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(stored)));
+  const std::string none = folder + "/meshes/SHAPE/Geom" + std::to_string(empty->getObjectId()) + ".stl";
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(none)));
+
+  // meshio reads the stored mesh: the unplaced points of the cube.
+  const QJsonObject read = femtest::runPythonJson("read_mesh.py", {QString::fromStdString(stored)});
+  EXPECT_EQ(read["points"].toInt(), 8);
+  EXPECT_EQ(read["triangles"].toInt(), 12);
+  EXPECT_NEAR(read["max_z"].toDouble(), 7.0, 1e-6);
+
+  app().close_all_projects();
+  app().setApplicationFile("");
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  Obj::Project* reopened = app().get_project("Meshes");
+  ASSERT_NE(reopened, nullptr);
+  auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(importedId));
+  auto* backInternal = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(internalId));
+  ASSERT_TRUE(back && backInternal);
+  EXPECT_EQ(pointBits(back->Mesh.get_value().getKernel()), importedBits);
+  EXPECT_EQ(pointBits(backInternal->Mesh.get_value().getKernel()), internalBits);
+  const Viraz::Matrix4D placed = back->Mesh.get_value().get_tranformation();
+  for (unsigned short r = 0; r < 3; ++r)
+    for (unsigned short c = 0; c < 4; ++c) EXPECT_DOUBLE_EQ(placed[r][c], importedPlacement[r][c]) << r << c;
+  EXPECT_NEAR(back->Placement.get_value().getPosition().z, 1e-5, 1e-18);
+  EXPECT_NEAR(backInternal->Placement.get_value().getPosition().z, 5.0e-5, 1e-18);
+  EXPECT_STREQ(backInternal->Source.get_value(), "Internal");
+
+  // A damaged stored mesh is reported and leaves the feature empty.
+  app().close_all_projects();
+  app().setApplicationFile("");
+  femtest::writeText(stored, "solid broken\nfacet normal 0 0\n");
+  femtest::ConsoleCapture damaged;
+  ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
+  EXPECT_TRUE(damaged.anyErrorContains("Error: Cannot read the mesh of Imported")) << damaged.errors.size();
+}
+
+TEST_F(MeshFeatureTest, ImportsThatCannotBeTakenChangeNothing) {
+  const std::string folder = femtest::freshFolder("mesh-feature-import");
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Mesh"));
+  const std::string parts = folder + "/parts.obj";
+  femtest::writeText(parts, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 1 0\nf 2 4 3\n");
+  EXPECT_FALSE(feature->importSTLFile(QString::fromStdString(parts)));
+  EXPECT_EQ(feature->Mesh.get_value().countFacets(), 0u);
+  EXPECT_STREQ(feature->Source.get_value(), "Internal");
+  EXPECT_THROW(feature->importSTLFile(QString::fromStdString(folder + "/missing.stl")), Viraz::ExceptionFiles);
+
+  feature->Mesh.set_value(*femtest::unitCube());
+  const std::string exported = folder + "/exported.stl";
+  feature->exportSTLFile(QString::fromStdString(exported));
+  EXPECT_NE(femtest::fileText(exported).find("solid Mesh"), std::string::npos);
+  std::vector<unsigned int> ids{1};
+  feature->getMemberIds(ids);
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(MeshFeatureTest, CurvatureOfAMeshFeature) {
+  Obj::Project* project = app().create_project("Meshes", nullptr);
+  auto* curvature = static_cast<Mesh::Curvature*>(project->add_object("Mesh::Curvature", "Curvature"));
+  if (!curvature) {
+    Mesh::Curvature::init();
+    curvature = static_cast<Mesh::Curvature*>(project->add_object("Mesh::Curvature", "Curvature"));
+  }
+  ASSERT_NE(curvature, nullptr);
+  std::unique_ptr<Obj::ProjectObjectExecReturn> failed(curvature->execute());
+  ASSERT_NE(failed.get(), Obj::ProjectObject::StdReturn);
+  EXPECT_EQ(failed->reason, "No mesh object attached.");
+  failed.release();
+
+  auto* feature = static_cast<Mesh::MeshFeature*>(project->add_object("Mesh::MeshFeature", "Mesh"));
+  feature->Mesh.set_value(*femtest::unitCube());
+  curvature->Source.set_value(feature);
+  EXPECT_TRUE(curvature->always_run());
+  EXPECT_EQ(curvature->execute(), Obj::ProjectObject::StdReturn);
+  EXPECT_EQ(curvature->CurvInfo.get_size(), 8);
+}
+
+TEST_F(MeshFeatureTest, PrimitivesFailWithTheirTextAndKeepTheirMesh) {
+  EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name("Mesh::Sphere").is_bad());
+  Mesh::Sphere sphere;
+  EXPECT_EQ(sphere.Radius.get_value(), 5.0);
+  EXPECT_EQ(sphere.Sampling.get_value(), 50);
+  EXPECT_EQ(sphere.Radius.get_ranges()->UpperBound, 1000.0);
+  sphere.Radius.set_value(2.0);
+  EXPECT_TRUE(sphere.always_run());
+  std::unique_ptr<Obj::ProjectObjectExecReturn> result(sphere.execute());
+  EXPECT_EQ(result->reason, "Cannot create sphere");
+  EXPECT_EQ(result->object, &sphere);
+  EXPECT_EQ(sphere.Mesh.get_value().countFacets(), 0u);
+
+  Mesh::Cube cube;
+  std::unique_ptr<Obj::ProjectObjectExecReturn> cubeResult(cube.execute());
+  EXPECT_EQ(cubeResult->reason, "Cannot create cube");
+  EXPECT_STREQ(cube.get_property_group("Width"), "Cube");
+  EXPECT_STREQ(cube.get_property_description("Height"), "The height of the cube");
+  Mesh::Cone cone;
+  EXPECT_TRUE(cone.Closed.get_value());
+  EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(cone.execute())->reason, "Cannot create cone");
+}

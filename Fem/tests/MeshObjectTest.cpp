@@ -1,0 +1,273 @@
+// The triangle mesh: placement, points, segments, selection, iterators, files and repairs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "ExceptionHandler.h"
+#include "FemTestSupport.h"
+#include "Mesh/MeshObject.h"
+#include "MeshCore/MeshAlgorithm.h"
+#include "MeshTestSupport.h"
+
+using femtest::MeshRef;
+using Vector3d = Viraz::Vector3<double>;
+
+namespace {
+
+}  // namespace
+
+TEST(MeshObject, AnEmptyMesh) {
+  MeshRef mesh(new Mesh::MeshObject());
+  EXPECT_EQ(mesh->countPoints(), 0u);
+  EXPECT_EQ(mesh->countFacets(), 0u);
+  EXPECT_EQ(mesh->get_number_of_subelements("Face"), 1u);
+  EXPECT_EQ(mesh->get_number_of_subelements("face"), 0u);
+  const Data::AdvancedTopoData::BoundingBox box = mesh->get_boundingbox();
+  EXPECT_EQ(box.minimum.x, 1.0000000150474662e30);
+  EXPECT_EQ(box.maximum.z, -1.0000000150474662e30);
+  std::vector<Vector3d> points;
+  std::vector<Data::AdvancedTopoData::Facet> facets;
+  mesh->get_faces(points, facets, 0.1f, 0);
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(mesh->get_memory_usage(), 1u);
+  EXPECT_EQ(mesh->get_subelement("Face", 0), nullptr);
+  EXPECT_EQ(Mesh::MeshObject::createSphere(1.0f, 10), nullptr);
+}
+
+TEST(MeshObject, PositionsLeaveThePlacedAndComeBackLocal) {
+  MeshRef mesh = femtest::unitCube();
+  mesh->set_tranformation(femtest::translation(10, 0, 0));
+  femtest::expectNear(mesh->getPoint(6), Vector3d(11, 1, 1));
+  EXPECT_EQ(mesh->getPoint(6).Index, 6u);
+  mesh->setPoint(6, Vector3d(12, 2, 2));
+  femtest::expectNear(mesh->getPoint(6), Vector3d(12, 2, 2));
+  femtest::expectNear(Vector3d(mesh->getKernel().GetPoint(6).x, 0, 0), Vector3d(2, 0, 0));
+  mesh->movePoint(6, Vector3d(1, 0, 0));
+  femtest::expectNear(mesh->getPoint(6), Vector3d(13, 2, 2));
+  EXPECT_EQ(femtest::errorOf([&] { mesh->getPoint(8); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->getFacet(12); }), "Index out of range");
+  EXPECT_EQ(femtest::errorOf([&] { mesh->setPoint(99, Vector3d()); }), "Index out of range");
+
+  const Mesh::Facet facet = mesh->getFacet(2);
+  EXPECT_EQ(facet.Index, 2u);
+  EXPECT_NEAR(facet.points[0].x, 10.0, 1e-6);
+  // A facet value without an index keeps the default corners.
+  const Mesh::Facet unbound(mesh->getKernel().GetFacetArray()[2], mesh.get(), MeshCore::InvalidIndex);
+  EXPECT_EQ(unbound.points[0].x, Mesh::Facet().points[0].x);
+
+  // transform_topology moves the stored points and keeps the placement.
+  MeshRef cube = femtest::unitCube();
+  cube->set_tranformation(femtest::translation(0, 0, 5));
+  Viraz::Matrix4D twice;
+  twice[0][0] = twice[1][1] = twice[2][2] = 2.0;
+  cube->addSegment(std::vector<unsigned long>{0, 1});
+  cube->transform_topology(twice);
+  EXPECT_NEAR(cube->getSurface(), 24.0, 1e-5);
+  femtest::expectNear(cube->getPoint(6), Vector3d(2, 2, 7));
+  EXPECT_EQ(cube->countSegments(), 0u);
+  cube->clear();
+  EXPECT_FALSE(Mesh::MeshObject::isPlaced(cube->get_tranformation()));
+}
+
+TEST(MeshObject, TheBoxOfARotatedCubeHoldsItsRotatedCorners) {
+  MeshRef cube = femtest::unitCube();
+  const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4);
+  Viraz::Matrix4D turn;
+  turn[0][0] = c;
+  turn[0][1] = -s;
+  turn[1][0] = s;
+  turn[1][1] = c;
+  cube->set_tranformation(turn);
+  const Data::AdvancedTopoData::BoundingBox box = cube->get_boundingbox();
+  EXPECT_NEAR(box.minimum.x, -s, 1e-6);
+  EXPECT_NEAR(box.maximum.x, c, 1e-6);
+  EXPECT_NEAR(box.minimum.y, 0.0, 1e-6);
+  EXPECT_NEAR(box.maximum.y, c + s, 1e-6);
+}
+
+TEST(MeshObject, SegmentsAreCheckedRenumberedAndOwned) {
+  MeshRef mesh = femtest::strip(10);
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addSegment(std::vector<unsigned long>{2, 10}); }), "Index out of range");
+  EXPECT_EQ(mesh->countSegments(), 0u);
+  mesh->addSegment(std::vector<unsigned long>{2, 5, 7});
+  std::vector<unsigned long> marked;
+  MeshCore::MeshAlgorithm(mesh->getKernel()).GetFacetsFlag(marked, MeshCore::MeshFacet::Segment);
+  EXPECT_EQ(marked, (std::vector<unsigned long>{2, 5, 7}));
+
+  MeshRef copy(new Mesh::MeshObject(*mesh));
+  mesh->deleteFacets({5});
+  EXPECT_EQ(mesh->getSegment(0).getIndices(), (std::vector<unsigned long>{2, 6}));
+  copy->deleteFacets({0, 2});
+  EXPECT_EQ(copy->getSegment(0).getIndices(), (std::vector<unsigned long>{3, 5}));
+  EXPECT_EQ(copy->getSegment(0).getMesh(), copy.get());
+  EXPECT_EQ(femtest::errorOf([&] { copy->getSegment(1); }), "Index out of range");
+
+  Mesh::Segment segment(mesh.get(), false);
+  segment.addIndices({7, 2, 7});
+  EXPECT_EQ(segment.getIndices(), (std::vector<unsigned long>{2, 7}));
+  segment.removeIndices({2});
+  EXPECT_EQ(segment.getIndices(), (std::vector<unsigned long>{7}));
+  EXPECT_EQ(femtest::errorOf([&] { segment.addIndices({100}); }), "Index out of range");
+
+  MeshRef piece(mesh->meshFromSegment({3, 4}));
+  EXPECT_EQ(piece->countFacets(), 2u);
+  EXPECT_EQ(piece->countPoints(), 4u);
+  EXPECT_EQ(piece->countSegments(), 0u);
+
+  // Planar regions come as new segments; the mesh keeps its own.
+  const std::vector<Mesh::Segment> planes = mesh->getSegmentsFromType(0, segment, 0.01f, 2);
+  EXPECT_EQ(mesh->countSegments(), 1u);
+  for (const Mesh::Segment& s : planes) {
+    EXPECT_FALSE(s.isModifyingKernel());
+    EXPECT_EQ(s.getMesh(), mesh.get());
+  }
+  EXPECT_TRUE(MeshRef(new Mesh::MeshObject())->getSegmentsFromType(0, segment, 0.01f, 2).empty());
+
+  // setFacets keeps only segment indices that still name facets.
+  MeshRef cube = femtest::unitCube();
+  cube->addSegment(std::vector<unsigned long>{1, 11});
+  cube->setFacets(std::vector<MeshCore::MeshGeomFacet>{cube->getKernel().GetFacet(0), cube->getKernel().GetFacet(1)});
+  EXPECT_EQ(cube->getSegment(0).getIndices(), (std::vector<unsigned long>{1}));
+}
+
+TEST(MeshObject, SelectionLivesInTheFlags) {
+  MeshRef mesh = femtest::strip(6);
+  mesh->addFacetsToSelection({3, 1});
+  std::vector<unsigned long> selected{99};
+  mesh->getFacetsFromSelection(selected);
+  EXPECT_EQ(selected, (std::vector<unsigned long>{99, 1, 3}));
+  EXPECT_TRUE(mesh->hasSelectedFacets());
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addFacetsToSelection({6}); }), "Index out of range");
+  mesh->deleteSelectedFacets();
+  EXPECT_EQ(mesh->countFacets(), 4u);
+  EXPECT_FALSE(mesh->hasSelectedFacets());
+  mesh->addPointsToSelection({0});
+  mesh->deleteSelectedPoints();
+  EXPECT_EQ(mesh->countFacets(), 3u);
+  EXPECT_EQ(femtest::errorOf([&] { mesh->addPointsToSelection({100}); }), "Index out of range");
+}
+
+TEST(MeshObject, IteratorsHandOutPlacedPositionsForAnyPlacement) {
+  MeshRef mesh = femtest::unitCube();
+  Viraz::Matrix4D nudge;
+  nudge[0][3] = 5.0e-5;  // a 50 µm move
+  mesh->set_tranformation(nudge);
+  auto point = mesh->points_begin();
+  ++point;
+  ++point;
+  EXPECT_NEAR(point->x, 1.0 + 5.0e-5, 1e-9);
+  EXPECT_EQ(point->Index, 2u);
+  unsigned long facets = 0;
+  for (auto f = mesh->facets_begin(); f != mesh->facets_end(); ++f, ++facets)
+    EXPECT_GE(f->points[0].x, 5.0e-5f - 1e-9f);
+  EXPECT_EQ(facets, 12u);
+  EXPECT_TRUE(Mesh::MeshObject::const_point_iterator(mesh.get(), 100) == mesh->points_end());
+
+  mesh->addSegment(std::vector<unsigned long>{4, 5});
+  const Mesh::Segment& segment = mesh->getSegment(0);
+  auto s = segment.facets_begin();
+  EXPECT_EQ(s->Index, 4u);
+  EXPECT_NEAR(s->points[0].x, 0.0f + 5.0e-5f, 1e-9);
+  ++s;
+  ++s;
+  EXPECT_TRUE(s == segment.facets_end());
+}
+
+TEST(MeshObject, FilesKeepThePlacementAndMakeSegmentsFromGroups) {
+  const std::string folder = femtest::freshFolder("mesh-files");
+  MeshRef cube = femtest::unitCube();
+  cube->set_tranformation(femtest::translation(3, 0, 0));
+  const std::string stl = folder + "/cube.stl";
+  cube->save(stl.c_str(), MeshCore::MeshIO::AsciiSTL, nullptr, "cube");
+  EXPECT_NE(femtest::fileText(stl).find("solid cube"), std::string::npos);
+
+  MeshRef read(new Mesh::MeshObject());
+  read->set_tranformation(femtest::translation(0, 7, 0));
+  ASSERT_TRUE(read->load(stl.c_str()));
+  EXPECT_EQ(read->countFacets(), 12u);
+  EXPECT_EQ(read->countSegments(), 0u);
+  // The file holds placed points; the mesh keeps the placement it had.
+  const Data::AdvancedTopoData::BoundingBox box = read->get_boundingbox();
+  EXPECT_NEAR(box.minimum.x, 3.0, 1e-6);
+  EXPECT_NEAR(box.minimum.y, 7.0, 1e-6);
+
+  // Three groups in facet order make three segments (the reader starts a group at every
+  // vertex block after faces).
+  const std::string obj = folder + "/groups.obj";
+  femtest::writeText(obj, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 1 1 0\nf 2 4 3\nv 2 0 0\nf 2 5 4\n");
+  ASSERT_TRUE(read->load(obj.c_str()));
+  EXPECT_EQ(read->countSegments(), 3u);
+  EXPECT_EQ(read->getSegment(2).getIndices(), (std::vector<unsigned long>{2}));
+  EXPECT_THROW(read->load((folder + "/missing.stl").c_str()), Viraz::ExceptionFiles);
+  EXPECT_EQ(read->countSegments(), 3u);
+
+  std::stringstream binary;
+  cube->save(binary);
+  MeshRef streamed(new Mesh::MeshObject());
+  streamed->load(binary);
+  EXPECT_EQ(streamed->countFacets(), 12u);
+  EXPECT_FALSE(Mesh::MeshObject::isPlaced(streamed->get_tranformation()));
+}
+
+TEST(MeshObject, EvaluationAndRepair) {
+  MeshRef cube = femtest::unitCube();
+  EXPECT_TRUE(cube->isSolid());
+  EXPECT_FALSE(cube->hasNonManifolds());
+  EXPECT_FALSE(cube->hasSelfIntersections());
+  EXPECT_EQ(cube->countComponents(), 1u);
+  EXPECT_EQ(cube->countNonUniformOrientedFacets(), 0u);
+  EXPECT_NEAR(cube->get_volume(), 1.0, 1e-6);
+
+  std::vector<unsigned long> degree;
+  EXPECT_EQ(cube->getPointDegree({}, degree), 0u);
+  ASSERT_EQ(degree.size(), 8u);
+  EXPECT_EQ(femtest::errorOf([&] { cube->getPointDegree({12}, degree); }), "Index out of range");
+
+  cube->addSegment(std::vector<unsigned long>{3, 4});
+  cube->validateDegenerations();
+  EXPECT_EQ(cube->countSegments(), 1u);
+  cube->removeSelfIntersections({4, 9, 2});
+  cube->removeSelfIntersections({4, cube->countFacets()});
+  EXPECT_EQ(cube->countFacets(), 12u);
+  EXPECT_EQ(cube->countSegments(), 1u);
+
+  MeshRef triangle = femtest::strip(1);
+  triangle->refine();
+  EXPECT_EQ(triangle->countFacets(), 3u);
+  MeshRef pair = femtest::strip(2);
+  pair->addSegment(std::vector<unsigned long>{0});
+  pair->splitEdges();
+  EXPECT_EQ(pair->countSegments(), 0u);
+  EXPECT_EQ(femtest::errorOf([&] { pair->collapseFacet(99); }), "Index out of range");
+
+  MeshRef ring = femtest::unitCube();
+  ring->offsetSpecial(1.0f, 0.75f, 0.25f);  // no point lies strictly between: all move along normals
+  EXPECT_GT(ring->get_volume(), 1.0);
+}
+
+TEST(MeshObject, BooleansWorkInPlacedCoordinates) {
+  // Two unit cubes, the second placed half a unit along x: they overlap in half a cube.
+  MeshRef first = femtest::unitCube();
+  MeshRef second = femtest::unitCube();
+  second->set_tranformation(femtest::translation(0.5, 0.25, 0.125));
+  struct Case {
+    const char* name;
+    Mesh::MeshObject* (Mesh::MeshObject::*operation)(const Mesh::MeshObject&) const;
+    double volume;
+  };
+  const double overlap = 0.5 * 0.75 * 0.875;
+  const Case cases[] = {{"unite", &Mesh::MeshObject::unite, 2.0 - overlap},
+                        {"intersect", &Mesh::MeshObject::intersect, overlap},
+                        {"subtract", &Mesh::MeshObject::subtract, 1.0 - overlap}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRef result(((*first).*(c.operation))(*second));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(Mesh::MeshObject::isPlaced(result->get_tranformation()));
+    EXPECT_EQ(result->countSegments(), 0u);
+    EXPECT_NEAR(result->get_volume(), c.volume, 1e-4);
+    EXPECT_TRUE(result->isSolid());
+  }
+}

@@ -1,0 +1,222 @@
+#include "DriverApdlKMDataWriteMesh.h"
+
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+
+#include <QByteArray>
+#include <QDir>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+using namespace KMDataNodeOrder;
+
+std::string DriverApdlKMDataWriteMesh::make_component_name(const std::string& name, std::set<std::string>& used) {
+  std::string c;
+  for (unsigned char ch : name) c += (std::isalnum(ch) && ch < 128) || ch == '_' ? char(ch) : '_';
+  if (c.empty()) c = "COMP";
+  if (std::isdigit((unsigned char)c[0])) c = "K" + c;
+  if (c.size() > 32) c.resize(32);
+  std::string candidate = c;
+  for (int k = 1; used.count(candidate); ++k) {
+    const std::string suffix = "_" + std::to_string(k);
+    candidate = c.substr(0, std::min(c.size(), 32 - suffix.size())) + suffix;
+  }
+  used.insert(candidate);
+  return candidate;
+}
+
+void DriverApdlKMDataWriteMesh::write_component(std::string& out, const std::string& select, const std::string& entity,
+                                                const std::string& name, std::vector<long long> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  if (ids.empty()) return;
+  bool first = true;
+  for (std::size_t k = 0; k < ids.size();) {
+    std::size_t e = k;
+    while (e + 1 < ids.size() && ids[e + 1] == ids[e] + 1) ++e;
+    out += select + "," + (first ? "S" : "A") + "," + entity + ",," + std::to_string(ids[k]) + "," + std::to_string(ids[e]) + "\n";
+    first = false;
+    k = e + 1;
+  }
+  out += "CM," + name + "," + entity + "\n";
+  out += select + ",ALL\n";
+}
+
+namespace {
+
+struct Part {
+  const KMESHDataGroupBase* group;
+  int type;
+  int material;
+  int section = 0;
+  std::string element;
+  std::string component;
+  std::vector<long long> ids;
+};
+
+std::vector<int> nodeIds(const KMDataMeshElem* e) {
+  std::vector<int> ids;
+  for (int k = 0; k < e->get_number_of_nodes(); ++k) ids.push_back(int(e->get_mesh_node(k)->get_id()));
+  return ids;
+}
+
+}  // namespace
+
+TransferFemMesh::Status DriverApdlKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("Apdl export: no mesh", true);
+  const QByteArray folder = myFolder.toUtf8();
+  if (!myFolder.isEmpty() && !QDir().mkpath(myFolder)) return TRANSFER_NO_FILE;
+  std::string name = myFile.empty() ? std::string("apdlmesh_korvan.dat") : myFile;
+  if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos && !myFolder.isEmpty())
+    name = folder.toStdString() + "/" + name;
+  MeshVaultUtils::SafeFile file(name);
+  std::ofstream out;
+  if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
+  if (!out.good()) return TRANSFER_NO_FILE;
+
+  try {
+    std::string text = "! APDL mesh written by Korvan\n"
+                       "! Linear elements: SOLID285 (tet), SOLID185 (hex, wedge), SHELL181 (tri, quad).\n"
+                       "! Units are the units of the model, as in the deck apdl_korvan.dat.\n/PREP7\n";
+    long long nodes = 0;
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      text += "N," + std::to_string(n->get_id()) + ",";
+      MeshVaultUtils::append_point(text, n->X(), n->Y(), n->Z(), ",");
+      text += '\n';
+      ++nodes;
+      if (text.size() > (1 << 16)) {
+        out << text;
+        text.clear();
+      }
+    }
+    text += "! " + std::to_string(nodes) + " nodes\n";
+
+    std::vector<Part> parts;
+    std::set<std::string> usedNames;
+    std::vector<std::string> shapeless;
+    for (const KMESHDataGroupBase* g : myMatGroups) {
+      if (!g) continue;
+      std::string element;
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more() && element.empty();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e || !e->isPrimary()) continue;
+        const int n = e->get_number_of_nodes();
+        const KMDataElemType t = e->get_element_type();
+        if (t == KMDataElem_Volume && n == 4 && !e->is_polyhedron()) element = "SOLID285";
+        else if (t == KMDataElem_Volume && (n == 6 || n == 8) && !e->is_polyhedron()) element = "SOLID185";
+        else if (t == KMDataElem_Face && (n == 3 || n == 4) && !e->is_polyhedron()) element = "SHELL181";
+      }
+      if (element.empty()) {
+        shapeless.push_back(g->get_internal_name());
+        continue;
+      }
+      Part p;
+      p.group = g;
+      p.type = int(parts.size()) + 1;
+      p.material = int(g->get_material_id()) >= 1 ? int(g->get_material_id()) : p.type;
+      p.element = element;
+      p.component = g->get_part_id() != 0 ? "PART_" + std::to_string(g->get_part_id())
+                                         : make_component_name(g->get_internal_name(), usedNames);
+      parts.push_back(p);
+    }
+    for (Part& p : parts) {
+      text += "ET," + std::to_string(p.type) + "," + p.element + "\n";
+      const kvMsh::MeshTopoType topo = p.group->getMeshTopoType();
+      if (topo == kvMsh::MeshTopoShell || topo == kvMsh::MeshTopoMlShell) {
+        int kind = 0;
+        unsigned points = 0;
+        std::vector<double> thickness;
+        p.group->get_shell_properties(kind, thickness, points);
+        const bool has = !thickness.empty() && thickness[0] > 0;
+        if (!has)
+          add_mesh_message("Apdl export: no thickness for part " + p.component + ", APDL takes the section thickness 1.0.", false);
+        p.section = p.type;
+        text += "SECTYPE," + std::to_string(p.section) + ",SHELL\nSECDATA," + MeshVaultUtils::real(has ? thickness[0] : 1.0) + "\n";
+      }
+    }
+    std::set<long long> written;
+    long long total = 0;
+    std::map<std::string, long long> wrongShape;
+    for (Part& p : parts) {
+      text += "! part " + p.component + ", " + p.element + ", material " + std::to_string(p.material) + "\n";
+      text += "TYPE," + std::to_string(p.type) + "\nMAT," + std::to_string(p.material) + "\n";
+      text += p.section >= 1 ? "SECNUM," + std::to_string(p.section) + "\n" : std::string("SECNUM,\n");
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(p.group); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e || !e->isPrimary() || written.count(e->get_id())) continue;
+        const Shape s = shape_of(e);
+        std::vector<int> n;
+        if (p.element == "SOLID285" && s == Tet4) {
+          n = file_node_ids(Apdl, e, s);
+        } else if (p.element == "SOLID185" && s == Hex8) {
+          n = file_node_ids(Apdl, e, s);
+        } else if (p.element == "SOLID185" && s == Penta6) {
+          const std::vector<int> w = file_node_ids(Apdl, e, s);
+          n = {w[0], w[1], w[2], w[2], w[3], w[4], w[5], w[5]};
+        } else if (p.element == "SHELL181" && s == Quad4) {
+          n = nodeIds(e);
+        } else if (p.element == "SHELL181" && s == Tri3) {
+          const std::vector<int> t = nodeIds(e);
+          n = {t[0], t[1], t[2], t[2]};
+        } else {
+          // An element of another shape than the part's element type: reported, not written.
+          wrongShape[p.component]++;
+          continue;
+        }
+        text += "EN," + std::to_string(e->get_id());
+        for (int id : n) text += "," + std::to_string(id);
+        text += '\n';
+        written.insert(e->get_id());
+        p.ids.push_back(e->get_id());
+        ++total;
+        if (text.size() > (1 << 16)) {
+          out << text;
+          text.clear();
+        }
+      }
+      write_component(text, "ESEL", "ELEM", p.component, p.ids);
+    }
+    text += "! " + std::to_string(total) + " elements\n";
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      if (!g) continue;
+      const std::string gname = "ID_" + std::to_string(g->get_id());
+      std::vector<long long> nodesOf, elems;
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        elems.push_back(e->get_id());
+        if (e->get_element_type() == KMDataElem_Node)
+          nodesOf.push_back(e->get_id());
+        else
+          for (int id : nodeIds(e)) nodesOf.push_back(id);
+      }
+      write_component(text, "NSEL", "NODE", gname, nodesOf);
+      if (g->get_type() == KMDataElem_Volume) write_component(text, "ESEL", "ELEM", gname + "_E", elems);
+    }
+    text += "FINISH\n";
+    out << text;
+    out.flush();
+    out.close();
+    if (out.fail() || !file.commit()) return TRANSFER_FAIL;
+    for (const auto& [component, count] : wrongShape)
+      add_mesh_message("Apdl export: " + std::to_string(count) + " element(s) of part " + component +
+                           " do not have the part's element shape and were not written.",
+                       false);
+    if (!shapeless.empty()) {
+      std::string list;
+      for (std::size_t k = 0; k < shapeless.size() && k < 8; ++k) list += (k ? ", " : "") + shapeless[k];
+      add_mesh_message("Apdl export: no supported element shape for part(s) " + list + ".", false);
+    }
+  } catch (const std::exception&) {
+    return TRANSFER_FAIL;
+  }
+  return TRANSFER_OK;
+}

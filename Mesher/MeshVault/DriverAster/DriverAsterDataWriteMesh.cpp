@@ -1,0 +1,232 @@
+#include "DriverAsterDataWriteMesh.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+struct Kind {
+  int code;
+  const char* name;
+  int dim;
+  int nodes;
+  Shape shape;
+};
+
+const Kind kKinds[] = {{1, "SEG2", 1, 2, Line2},      {2, "TRIA3", 2, 3, Tri3},      {3, "QUAD4", 2, 4, Quad4},
+                       {4, "TETRA4", 3, 4, Tet4},     {5, "HEXA8", 3, 8, Hex8},      {6, "PENTA6", 3, 6, Penta6},
+                       {7, "PYRAM5", 3, 5, Pyr5},     {8, "SEG3", 1, 3, Line3},      {9, "TRIA6", 2, 6, Tri6},
+                       {10, "QUAD8", 2, 8, Quad8},    {11, "TETRA10", 3, 10, Tet10}, {12, "HEXA27", 3, 27, Hex27},
+                       {13, "PENTA18", 3, 18, NoShape}, {14, "PYRAM13", 3, 13, Pyr13}, {17, "HEXA20", 3, 20, Hex20},
+                       {18, "PENTA15", 3, 15, Penta15}};
+
+const Kind* kindOf(int code) {
+  for (const Kind& k : kKinds)
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+// Lines of at most 80 columns: Code_Aster reads the file in free format and cuts longer lines.
+class Lines {
+public:
+  explicit Lines(std::string& text) : myText(text) {}
+  void word(const std::string& w) {
+    if (myColumn > 0 && myColumn + 1 + w.size() > 80) end();
+    if (myColumn > 0) {
+      myText += ' ';
+      ++myColumn;
+    }
+    myText += w;
+    myColumn += w.size();
+  }
+  void end() {
+    myText += '\n';
+    myColumn = 0;
+  }
+  void line(const std::string& l) {
+    if (myColumn > 0) end();
+    myText += l;
+    end();
+  }
+
+private:
+  std::string& myText;
+  std::size_t myColumn = 0;
+};
+
+std::string exp17(double v) {
+  char b[40];
+  std::snprintf(b, sizeof(b), "%.16E", v);
+  return b;
+}
+
+}  // namespace
+
+int DriverAsterDataWriteMesh::asterFamilyByNodes(int dim, int nodes) {
+  for (const Kind& k : kKinds)
+    if (k.dim == dim && k.nodes == nodes) return k.code;
+  return 0;
+}
+
+const char* DriverAsterDataWriteMesh::asterFamilyName(int code) {
+  const Kind* k = kindOf(code);
+  return k ? k->name : nullptr;
+}
+
+void DriverAsterDataWriteMesh::reorderToAsterOrder(int code, std::vector<int>& ids) {
+  const Kind* k = kindOf(code);
+  if (!k || k->shape == NoShape || int(ids.size()) != k->nodes) return;
+  std::vector<int> out;
+  for (int p : to_file(Aster, k->shape)) out.push_back(ids[std::size_t(p)]);
+  ids = out;
+}
+
+std::string DriverAsterDataWriteMesh::asterGroupName(int id) {
+  std::string name = "ID_" + std::to_string(id);
+  if (name.size() > 8) name = "G" + std::to_string(id);
+  return name.size() > 8 ? std::string() : name;
+}
+
+TransferFemMesh::Status DriverAsterDataWriteMesh::Execute(bool binary) {
+  if (binary) return TRANSFER_NO_FILE;
+  return executeMail();
+}
+
+TransferFemMesh::Status DriverAsterDataWriteMesh::executeMail() {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("Code_Aster export: no mesh", true);
+
+  // Names are at most 8 characters: N and M with up to 7 digits.
+  if (myMesh->get_number_of_nodes() > 9999999 || myMesh->get_num_elements() > 9999999)
+    return add_mesh_message("Code_Aster export: more than 9999999 nodes or elements cannot be named", true);
+  for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
+    for (const KMESHDataGroupBase* g : *list)
+      if (g && asterGroupName(g->get_id()).empty())
+        return add_mesh_message("Code_Aster export: the group id " + std::to_string(g->get_id()) +
+                                    " gives no name of 8 characters",
+                                true);
+
+  std::map<int, const KMDataMeshNode*> nodes;
+  for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    nodes[int(n->get_id())] = n;
+  }
+  std::unordered_map<int, int> nodeNumber;
+  {
+    int k = 0;
+    for (const auto& [id, n] : nodes) nodeNumber[id] = ++k;
+  }
+  struct Record {
+    int id;
+    int code;
+    std::vector<int> ids;
+  };
+  std::vector<Record> records;
+  auto add = [&](const KMDataMeshElem* e, bool needPrimary) {
+    if (needPrimary && !e->isPrimary()) return;
+    if (e->is_polyhedron()) return;
+    const int dim = e->get_element_type() == KMDataElem_Edge ? 1 : e->get_element_type() == KMDataElem_Face ? 2 : 3;
+    const int code = asterFamilyByNodes(dim, e->get_number_of_nodes());
+    if (code == 0) return;
+    Record r{int(e->get_id()), code, {}};
+    for (int i = 0; i < e->get_number_of_nodes(); ++i) r.ids.push_back(int(e->get_mesh_node(i)->get_id()));
+    reorderToAsterOrder(code, r.ids);
+    records.push_back(std::move(r));
+  };
+  if (myMesh->get_number_of_edges() > 0)
+    for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) add(it->next(), true);
+  if (myMesh->get_number_of_faces() > 0)
+    for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) add(it->next(), true);
+  if (myMesh->get_volumes_count() > 0)
+    for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) add(it->next(), false);
+  std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.code < b.code; });
+  std::unordered_map<int, int> elemNumber;
+  for (std::size_t k = 0; k < records.size(); ++k) elemNumber[records[k].id] = int(k + 1);
+
+  std::string text;
+  Lines out(text);
+  out.line(" TITRE");
+  out.line("KORVAN export 3.4");
+  out.line(" FINSF");
+  out.line(" %");
+  out.line(" COOR_3D");
+  for (const auto& [id, n] : nodes) {
+    out.word(" N" + std::to_string(nodeNumber[id]));
+    out.word(exp17(n->X()));
+    out.word(exp17(n->Y()));
+    out.word(exp17(n->Z()));
+    out.end();
+  }
+  out.line(" FINSF");
+  out.line(" %");
+  int current = -1;
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const Record& r = records[k];
+    if (r.code != current) {
+      if (current != -1) {
+        out.line(" FINSF");
+        out.line(" %");
+      }
+      out.line(std::string(" ") + asterFamilyName(r.code));
+      current = r.code;
+    }
+    out.word(" M" + std::to_string(k + 1));
+    for (int id : r.ids) {
+      const auto it = nodeNumber.find(id);
+      if (it != nodeNumber.end()) out.word("N" + std::to_string(it->second));
+    }
+    out.end();
+  }
+  if (current != -1) {
+    out.line(" FINSF");
+    out.line(" %");
+  }
+  for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myMatGroups, &myContactGroups})
+    for (const KMESHDataGroupBase* g : *list) {
+      if (!g) continue;
+      const bool nodeGroup = g->get_type() == KMDataElem_Node;
+      out.line(nodeGroup ? " GROUP_NO" : " GROUP_MA");
+      out.line(" " + asterGroupName(g->get_id()));
+      int inLine = 0;
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        const std::unordered_map<int, int>& numbers = nodeGroup ? nodeNumber : elemNumber;
+        const auto found = numbers.find(int(e->get_id()));
+        if (found == numbers.end()) continue;
+        out.word(std::string(nodeGroup ? " N" : " M") + std::to_string(found->second));
+        if (++inLine == 7) {
+          out.end();
+          inLine = 0;
+        }
+      }
+      if (inLine > 0) out.end();
+      out.line(" FINSF");
+      out.line(" %");
+    }
+  out.line(" FIN");
+
+  MeshVaultUtils::SafeFile file(myFile);
+  if (!file.valid()) return TRANSFER_NO_FILE;
+  std::ofstream stream(file.path(), std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!stream.good()) return TRANSFER_NO_FILE;
+  stream << text;
+  stream.close();
+  if (stream.fail() || !file.commit()) return add_mesh_message("Code_Aster export: cannot write " + myFile, true);
+  return TRANSFER_OK;
+}

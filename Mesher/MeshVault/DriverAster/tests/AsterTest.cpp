@@ -1,0 +1,152 @@
+#include "../../Driver/tests/DriverTestPrimary.h"
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "DriverAsterDataWriteMesh.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace DriverTest;
+
+namespace {
+std::string path(const std::string& name) { return scratch("aster", name); }
+
+// The file's tokens after a block keyword, up to FINSF.
+std::map<std::string, std::vector<std::vector<std::string>>> blocks(const std::string& text) {
+  std::map<std::string, std::vector<std::vector<std::string>>> r;
+  std::istringstream in(text);
+  std::string line, current;
+  std::vector<std::string> pending;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (ls >> w) words.push_back(w);
+    if (words.empty()) continue;
+    if (words[0] == "FINSF" || words[0] == "%" || words[0] == "FIN") {
+      if (!pending.empty()) r[current].push_back(pending);
+      pending.clear();
+      if (words[0] == "FINSF") current.clear();
+      continue;
+    }
+    if (current.empty()) {
+      current = words[0];
+      continue;
+    }
+    // A record starts with a name of its own kind: N (coordinates), M (elements).
+    if ((words[0][0] == 'N' && current == "COOR_3D") || (words[0][0] == 'M' && current != "GROUP_MA" && current != "GROUP_NO")) {
+      if (!pending.empty()) r[current].push_back(pending);
+      pending = words;
+    } else {
+      pending.insert(pending.end(), words.begin(), words.end());
+    }
+  }
+  return r;
+}
+}  // namespace
+
+TEST(AsterDriver, WorkedExampleAndGroupNames) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(1, 0, 0, 2);
+  mesh.add_node_and_id(0, 1, 0, 3);
+  mesh.add_node_and_id(0, 0, 1, 4);
+  const_cast<KMDataMeshElem*>(static_cast<const KMDataMeshElem*>(mesh.add_face_and_id(1, 2, 3, 1)))->setPrimary(true);
+  mesh.add_volume_and_id(1, 2, 3, 4, 2);
+  KMESHDataGroup bc(2, &mesh, KMDataElem_Face), mat(1, &mesh, KMDataElem_Volume);
+  bc.add_id(1);
+  mat.add_id(2);
+  DriverAsterDataWriteMesh writer;
+  writer.set_file_name(path("example.mail"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&bc);
+  writer.add_mesh_mat_group(&mat);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(readFile(path("example.mail")),
+            " TITRE\nKORVAN export 3.4\n FINSF\n %\n COOR_3D\n"
+            " N1 0.0000000000000000E+00 0.0000000000000000E+00 0.0000000000000000E+00\n"
+            " N2 1.0000000000000000E+00 0.0000000000000000E+00 0.0000000000000000E+00\n"
+            " N3 0.0000000000000000E+00 1.0000000000000000E+00 0.0000000000000000E+00\n"
+            " N4 0.0000000000000000E+00 0.0000000000000000E+00 1.0000000000000000E+00\n"
+            " FINSF\n %\n TRIA3\n M1 N1 N2 N3\n FINSF\n %\n TETRA4\n M2 N1 N3 N2 N4\n FINSF\n %\n"
+            " GROUP_MA\n ID_2\n M1\n FINSF\n %\n GROUP_MA\n ID_1\n M2\n FINSF\n %\n FIN\n");
+  EXPECT_EQ(writer.Execute(true), TRANSFER_NO_FILE);
+
+  for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{
+           {0, "ID_0"}, {99999, "ID_99999"}, {100000, "G100000"}, {-10000, "G-10000"}, {123456789, ""}})
+    EXPECT_EQ(DriverAsterDataWriteMesh::asterGroupName(id), name);
+  // Ids whose names would have to be cut (and could then name another group) are refused.
+  KMESHDataGroup big(123456789, &mesh, KMDataElem_Face);
+  DriverAsterDataWriteMesh refused;
+  refused.set_file_name(path("refused.mail"));
+  refused.set_mesh(&mesh);
+  refused.add_mesh_bc_group(&big);
+  EXPECT_EQ(refused.Execute(false), TRANSFER_FAIL);
+  EXPECT_FALSE(fileExists(path("refused.mail")));
+}
+
+TEST(AsterDriver, LinesFitEightyColumnsAndSolidsFollowCodeAstersLayout) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  makePrimary(mesh);
+  DriverAsterDataWriteMesh writer;
+  writer.set_file_name(path("all.mail"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string text = readFile(path("all.mail"));
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) EXPECT_LE(line.size(), 80u) << line;
+
+  // Independently of the writer's tables: Code_Aster's documented layout of each kind (corners
+  // right-handed, then the medium nodes of these edges, face centres, the centre).
+  const std::map<std::string, std::vector<std::vector<int>>> layout = {
+      {"TETRA10", {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}},
+      {"PYRAM13", {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+      {"PENTA15", {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {5, 3}}},
+      {"HEXA20", {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}}},
+      {"HEXA27", {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 1, 2, 3},
+                  {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {0, 3, 7, 4}, {4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}}}};
+  const auto b = blocks(text);
+  std::map<std::string, std::array<double, 3>> xyz;
+  for (const auto& rec : b.at("COOR_3D")) xyz[rec[0]] = {std::stod(rec[1]), std::stod(rec[2]), std::stod(rec[3])};
+  for (std::size_t k = 1; k <= std::size_t(mesh.get_number_of_nodes()); ++k) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(k));
+    const auto& p = xyz["N" + std::to_string(k)];
+    EXPECT_TRUE(p[0] == n->X() && p[1] == n->Y() && p[2] == n->Z()) << k;
+  }
+  int solids = 0;
+  for (const char* kind : {"TETRA4", "PYRAM5", "PENTA6", "HEXA8", "TETRA10", "PYRAM13", "PENTA15", "HEXA20", "HEXA27"}) {
+    ASSERT_TRUE(b.count(kind)) << kind;
+    const std::vector<std::string>& rec = b.at(kind).at(0);
+    std::vector<std::array<double, 3>> p;
+    for (std::size_t k = 1; k < rec.size(); ++k) p.push_back(xyz[rec[k]]);
+    auto sub = [](const std::array<double, 3>& a, const std::array<double, 3>& c) {
+      return std::array<double, 3>{a[0] - c[0], a[1] - c[1], a[2] - c[2]};
+    };
+    // The corners are right-handed: node 4 (or the top) lies above the base 1-2-3.
+    const std::array<double, 3> u = sub(p[1], p[0]), v = sub(p[2], p[0]);
+    const std::size_t apex = std::string(kind).rfind("PENTA", 0) == 0 ? 3 : std::string(kind).rfind("HEXA", 0) == 0 ? 4 : 3;
+    const std::array<double, 3> w = sub(p[std::string(kind).rfind("PYRAM", 0) == 0 ? 4 : apex], p[0]);
+    const double triple = (u[1] * v[2] - u[2] * v[1]) * w[0] + (u[2] * v[0] - u[0] * v[2]) * w[1] + (u[0] * v[1] - u[1] * v[0]) * w[2];
+    EXPECT_GT(triple, 0) << kind;
+    const auto l = layout.find(kind);
+    if (l != layout.end()) {
+      const std::size_t corners = p.size() - l->second.size();
+      for (std::size_t m = 0; m < l->second.size(); ++m) {
+        std::array<double, 3> c{0, 0, 0};
+        for (int i : l->second[m])
+          for (int d = 0; d < 3; ++d) c[std::size_t(d)] += p[std::size_t(i)][std::size_t(d)] / double(l->second[m].size());
+        const std::array<double, 3> dd = sub(p[corners + m], c);
+        EXPECT_LT(std::hypot(dd[0], dd[1], dd[2]), 1e-12) << kind << " node " << corners + m + 1;
+      }
+    }
+    ++solids;
+  }
+  EXPECT_EQ(solids, 9);
+}

@@ -1,0 +1,250 @@
+#include "DriverCGNS_Read.h"
+
+#include "DriverCGNS_ReadZone.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <climits>
+
+using namespace DriverCGNS;
+
+namespace DriverCGNS {
+
+int Zone::node(long long i, long long j, long long k) const {
+  if (cellDim < 2) j = 1;
+  if (cellDim < 3) k = 1;
+  const long long sx = sizeX, sy = sizeY > 0 ? sizeY : 1;
+  if (i < 1 || i > sx || j < 1 || j > sy || k < 1 || k > (sizeZ > 0 ? sizeZ : 1)) return 0;
+  const long long id = nodeShift + i + sx * (j - 1) + sx * sy * (k - 1);
+  return id > INT_MAX ? 0 : int(id);
+}
+
+void Run::message(const std::string& text) const { driver->add_mesh_message(text, false); }
+
+}  // namespace DriverCGNS
+
+DriverCGNS_Read::~DriverCGNS_Read() {
+  if (myIndex > 0) cg_close(myIndex);
+}
+
+TransferFemMesh::Status DriverCGNS_Read::open() {
+  if (myIndex > 0) return TRANSFER_OK;
+  int fn = -1;
+  if (cg_open(myFile.c_str(), CG_MODE_READ, &fn) != 0) {
+    add_mesh_message(cg_get_error(), true);
+    fn = -1;
+  }
+  myIndex = fn;
+  return myIndex < 0 ? TRANSFER_FAIL : TRANSFER_OK;
+}
+
+int DriverCGNS_Read::GetNbMeshes(Status& status) {
+  if (myIndex <= 0 && open() != TRANSFER_OK) {
+    status = TRANSFER_FAIL;
+    return 0;
+  }
+  status = TRANSFER_OK;
+  int n = 0;
+  if (cg_nbases(myIndex, &n) != 0) status = add_mesh_message(cg_get_error(), true);
+  return n;
+}
+
+namespace {
+
+// Sizes that the reading would add: refused before anything is changed when they cannot be
+// held (32-bit ids) or contradict each other.
+std::string checkSizes(int fn, int B, int cellDim, int nzones, long long nodes, long long elements) {
+  for (int z = 1; z <= nzones; ++z) {
+    char name[64];
+    cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    CGNS_ENUMT(ZoneType_t) type;
+    if (cg_zone_read(fn, B, z, name, sizes) != 0 || cg_zone_type(fn, B, z, &type) != 0) continue;
+    long long zoneNodes = sizes[0];
+    if (type == CGNS_ENUMV(Structured)) {
+      if (cellDim >= 2) zoneNodes *= sizes[1];
+      if (cellDim >= 3) zoneNodes *= sizes[2];
+      for (int k = 0; k < cellDim && k < 3; ++k)
+        if (sizes[k] < 1) return "zone " + std::to_string(z) + " has a size below 1";
+      long long cells = 1;
+      for (int k = 0; k < cellDim && k < 3; ++k) cells *= sizes[k] > 1 ? sizes[k] - 1 : 1;
+      elements += cells;
+    } else if (sizes[0] < 1) {
+      return "zone " + std::to_string(z) + " has no vertices";
+    }
+    nodes += zoneNodes;
+    if (nodes >= INT_MAX) return "more nodes than 32-bit ids can number";
+    if (type == CGNS_ENUMV(Unstructured)) {
+      int ns = 0;
+      if (cg_nsections(fn, B, z, &ns) != 0) continue;
+      for (int s = 1; s <= ns; ++s) {
+        char sname[64];
+        CGNS_ENUMT(ElementType_t) et;
+        cgsize_t start = 0, end = 0, size = 0;
+        int nb = 0, parent = 0;
+        if (cg_section_read(fn, B, z, s, sname, &et, &start, &end, &nb, &parent) != 0) continue;
+        if (start < 1 || end < start) return "section " + std::string(sname) + " of zone " + std::to_string(z) + " has no element range";
+        if (cg_ElementDataSize(fn, B, z, s, &size) == 0 && size < 0)
+          return "section " + std::string(sname) + " has a negative size";
+        if (elements + end >= INT_MAX) return "more elements than 32-bit ids can number";
+      }
+    }
+    if (elements >= INT_MAX) return "more elements than 32-bit ids can number";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
+  myMessages.clear();
+  const Status st = open();
+  if (st != TRANSFER_OK) return st;
+  if (!myMesh) return add_mesh_message("CGNS import: no mesh to fill", true);
+  Status local;
+  const int nbases = GetNbMeshes(local);
+  if (myMeshId < 0 || myMeshId >= nbases) return add_mesh_message(KMESH_Comment("Invalid mesh index :") << myMeshId, false);
+  const int B = myMeshId + 1;
+  char baseName[64];
+  int cellDim = 0, physDim = 0;
+  if (cg_base_read(myIndex, B, baseName, &cellDim, &physDim) != 0) return add_mesh_message(cg_get_error(), false);
+  if (physDim < 1 || physDim > 3)
+    return add_mesh_message(KMESH_Comment("Invalid space dimension: ") << physDim << " in mesh '" << baseName << "'", false);
+  myMeshName = baseName;
+  int nzones = 0;
+  if (cg_nzones(myIndex, B, &nzones) != 0) return add_mesh_message(cg_get_error(), false);
+  if (nzones < 1) return add_mesh_message(KMESH_Comment("Empty mesh: '") << baseName << "'", false);
+  {
+    const std::string bad = checkSizes(myIndex, B, cellDim, nzones, myMesh->get_number_of_nodes(),
+                                       myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
+    if (!bad.empty()) return add_mesh_message("CGNS import of " + myFile + ": " + bad, true);
+  }
+
+  Run run;
+  run.fn = myIndex;
+  run.base = B;
+  run.cellDim = cellDim;
+  run.mesh = myMesh;
+  run.driver = this;
+  run.groupId = int(myMesh->get_groups().size());
+  ZoneTable table;
+  bool stop = false;
+  for (int z = 1; z <= nzones && !stop; ++z) {
+    char zoneName[64];
+    cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (cg_zone_read(myIndex, B, z, zoneName, sizes) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    Zone& zone = table[zoneName];
+    zone.index = z;
+    zone.nodeShift = myMesh->get_number_of_nodes();
+    zone.elemShift = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
+    zone.cellDim = cellDim;
+    std::copy(sizes, sizes + 9, zone.sizes);
+    zone.sizeX = int(sizes[0]);
+    zone.sizeY = cellDim >= 2 ? int(sizes[1]) : 0;
+    zone.sizeZ = cellDim == 3 ? int(sizes[2]) : 0;
+    if (cg_zone_type(myIndex, B, z, &zone.type) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    if (zone.type == CGNS_ENUMV(ZoneTypeUserDefined)) {
+      run.message("Meshes with ZoneTypeUserDefined are not supported");
+      continue;
+    }
+    if (zone.type == CGNS_ENUMV(ZoneTypeNull)) {
+      run.message("Meshes with ZoneTypeNull are not supported");
+      continue;
+    }
+    if (zone.type != CGNS_ENUMV(Structured) && zone.type != CGNS_ENUMV(Unstructured)) {
+      run.message("Unknown ZoneType_t");
+      continue;
+    }
+    if (!zone.structured()) zone.sizeY = zone.sizeZ = 0;
+    int ncoords = 0;
+    if (cg_ncoords(myIndex, B, z, &ncoords) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    if (ncoords < 1) {
+      run.message(KMESH_Comment("No coordinates defined in zone ") << z << " of Mesh " << myMeshId);
+      continue;
+    }
+    cgsize_t rmin[3] = {1, 1, 1}, rmax[3] = {sizes[0], 1, 1};
+    if (zone.structured()) {
+      if (cellDim >= 2) rmax[1] = sizes[1];
+      if (cellDim == 3) rmax[2] = sizes[2];
+    }
+    const long long nbNodes = (long long)rmax[0] * rmax[1] * rmax[2];
+    std::vector<double> xyz[3];
+    const int read = ncoords < 3 ? ncoords : 3;
+    for (int c = 1; c <= read; ++c) {
+      std::vector<double>& a = xyz[c - 1];
+      a.resize(std::size_t(nbNodes));
+      CGNS_ENUMT(DataType_t) type;
+      char coordName[64];
+      if (cg_coord_info(myIndex, B, z, c, &type, coordName) != 0 ||
+          cg_coord_read(myIndex, B, z, coordName, CGNS_ENUMV(RealDouble), rmin, rmax, a.data()) != 0) {
+        run.message(cg_get_error());
+        a.clear();
+        break;
+      }
+    }
+    if (xyz[read - 1].empty()) continue;
+    for (std::vector<double>& a : xyz)
+      if (a.empty()) a.assign(std::size_t(nbNodes), 0.0);
+    try {
+      for (long long n = 0; n < nbNodes; ++n)
+        myMesh->add_node_and_id(xyz[0][std::size_t(n)], xyz[1][std::size_t(n)], xyz[2][std::size_t(n)], int(zone.nodeShift + n + 1));
+    } catch (const std::exception& e) {
+      run.message(e.what());
+      stop = true;
+    }
+    if (stop) break;
+    const std::string interfaceError = readInterfaces(run, z, zone, table);
+    if (!interfaceError.empty()) run.message(interfaceError);
+    if (zone.structured()) {
+      readStructuredCells(run, zone);
+    } else if (!readSections(run, z, zone)) {
+      continue;
+    }
+    zone.nbNodes = myMesh->get_number_of_nodes() - zone.nodeShift;
+    zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - zone.elemShift;
+    readBoundaryConditions(run, z, zone);
+    int n = 0;
+    if (cg_nsols(myIndex, B, z, &n) != 0) run.message(cg_get_error());
+    if (cg_ndiscrete(myIndex, B, z, &n) != 0) {
+      run.message(cg_get_error());
+    } else {
+      for (int d = 1; d <= n; ++d) {
+        char dname[64];
+        CGNS_ENUMT(PointSetType_t) pt;
+        cgsize_t np = 0;
+        if (cg_discrete_read(myIndex, B, z, d, dname) != 0 || cg_discrete_ptset_info(myIndex, B, z, d, &pt, &np) != 0)
+          run.message(cg_get_error());
+      }
+    }
+    if (cg_nsubregs(myIndex, B, z, &n) != 0) run.message(cg_get_error());
+  }
+  int families = 0;
+  if (cg_nfamilies(myIndex, B, &families) != 0) run.message(cg_get_error());
+
+  // One group per zone when the elements come from several zones.
+  const long long total = myMesh->get_mesh_info().get_elements_count(KMDataElem_All);
+  for (auto& [name, zone] : table) {
+    if (zone.nbElements == 0) continue;
+    if (zone.nbElements == total) break;
+    KMESHDataGroup* g = new KMESHDataGroup(run.groupId++, myMesh, myMesh->get_element_type(zone.elemShift + 1, true));
+    myMesh->add_group(g);
+    g->set_internal_name(name.c_str());
+    for (int id = zone.elemShift + 1; id <= zone.elemShift + zone.nbElements; ++id)
+      if (const KMDataMeshElem* e = myMesh->look_for_element(id)) g->get_element_group().add_elem(e);
+    for (const auto& [id, other] : zone.replace) {
+      (void)other;
+      const KMDataMeshNode* n = myMesh->look_for_node(id);
+      if (n && n->get_inverse_elem_count(KMDataElem_All) == 0) myMesh->RemoveFreeNode(n, nullptr, false);
+    }
+  }
+  return myMessages.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

@@ -1,0 +1,176 @@
+#include "DriverCGNS_ReadZone.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <array>
+#include <climits>
+
+namespace DriverCGNS {
+
+namespace {
+
+KMDataElemType kindOf(CGNS_ENUMT(GridLocation_t) location) {
+  switch (location) {
+    case CGNS_ENUMV(Vertex): return KMDataElem_Node;
+    case CGNS_ENUMV(FaceCenter): case CGNS_ENUMV(IFaceCenter): case CGNS_ENUMV(JFaceCenter): case CGNS_ENUMV(KFaceCenter):
+      return KMDataElem_Face;
+    case CGNS_ENUMV(EdgeCenter): return KMDataElem_Edge;
+    default: return KMDataElem_All;
+  }
+}
+
+std::vector<std::array<long long, 3>> points(const std::vector<cgsize_t>& data, int dim, bool range) {
+  std::vector<std::array<long long, 3>> pts;
+  if (range) {
+    if (data.size() < std::size_t(2 * dim)) return pts;
+    long long b[3] = {1, 1, 1}, e[3] = {1, 1, 1};
+    for (int c = 0; c < dim; ++c) {
+      b[c] = data[std::size_t(c)] < data[std::size_t(dim + c)] ? data[std::size_t(c)] : data[std::size_t(dim + c)];
+      e[c] = data[std::size_t(c)] < data[std::size_t(dim + c)] ? data[std::size_t(dim + c)] : data[std::size_t(c)];
+    }
+    if ((e[0] - b[0] + 1) * (e[1] - b[1] + 1) * (e[2] - b[2] + 1) > (1LL << 30)) return pts;
+    for (long long k = b[2]; k <= e[2]; ++k)
+      for (long long j = b[1]; j <= e[1]; ++j)
+        for (long long i = b[0]; i <= e[0]; ++i) pts.push_back({i, j, k});
+  } else {
+    for (std::size_t k = 0; k + std::size_t(dim) <= data.size(); k += std::size_t(dim))
+      pts.push_back({data[k], dim > 1 ? data[k + 1] : 1, dim > 2 ? data[k + 2] : 1});
+  }
+  return pts;
+}
+
+}  // namespace
+
+void readBoundaryConditions(Run& run, int z, Zone& zone) {
+  KMESHDataMesh* mesh = run.mesh;
+  int nbocos = 0;
+  if (cg_nbocos(run.fn, run.base, z, &nbocos) != 0) {
+    run.message(cg_get_error());
+    return;
+  }
+  for (int b = 1; b <= nbocos; ++b) {
+    char name[64];
+    CGNS_ENUMT(BCType_t) bcType;
+    CGNS_ENUMT(PointSetType_t) ptype;
+    cgsize_t npts = 0, normalSize = 0;
+    int normal[3] = {0, 0, 0}, ndataset = 0;
+    CGNS_ENUMT(DataType_t) normalType;
+    if (cg_boco_info(run.fn, run.base, z, b, name, &bcType, &ptype, &npts, normal, &normalSize, &normalType, &ndataset) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    const int dim = zone.structured() ? zone.cellDim : 1;
+    if (npts < 0 || npts > (1 << 28)) continue;
+    std::vector<cgsize_t> data(std::size_t(npts * dim) + 1, 0);
+    CGNS_ENUMT(GridLocation_t) location;
+    if (cg_boco_read(run.fn, run.base, z, b, data.data(), nullptr) != 0 ||
+        cg_boco_gridlocation_read(run.fn, run.base, z, b, &location) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    data.pop_back();
+    const KMDataElemType kind = kindOf(location);
+    KMESHDataGroup* group = new KMESHDataGroup(run.groupId++, mesh, kind);
+    mesh->add_group(group);
+    const char* typeName = cg_BCTypeName(bcType);
+    group->set_internal_name((std::string(name) + " " + (typeName ? typeName : "")).c_str());
+    KMDataMeshElemGroup& members = group->get_element_group();
+    const bool range = ptype == CGNS_ENUMV(PointRange) || ptype == CGNS_ENUMV(ElementRange);
+
+    if (kind == KMDataElem_Node) {
+      std::vector<int> ids;
+      if (zone.structured()) {
+        for (const auto& p : points(data, dim, ptype == CGNS_ENUMV(PointRange))) ids.push_back(zone.node(p[0], p[1], p[2]));
+      } else if (ptype == CGNS_ENUMV(PointRange) && data.size() >= 2) {
+        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(int(zone.nodeShift + v));
+      } else {
+        for (cgsize_t v : data) ids.push_back(int(zone.nodeShift + v));
+      }
+      for (int id : ids)
+        if (const KMDataMeshNode* n = mesh->look_for_node(zone.fix(id))) members.add_elem(n);
+    } else if (!zone.structured()) {
+      std::vector<long long> ids;
+      if (range && data.size() >= 2) {
+        for (long long v = data[0]; v <= data[1] && v - data[0] < (1 << 30); ++v) ids.push_back(v + zone.elemShift);
+      } else {
+        for (cgsize_t v : data) ids.push_back((long long)v + zone.elemShift);
+      }
+      for (long long id : ids)
+        if (id > 0 && id <= INT_MAX)
+          if (const KMDataMeshElem* e = mesh->look_for_element(int(id))) members.add_elem(e);
+    } else {
+      // Structured zone: the boundary faces (3-D) or edges (2-D) at the listed points.
+      const std::vector<std::array<long long, 3>> pts = points(data, dim, range);
+      int direction = -1;
+      if (pts.size() < 2) {
+        for (int c = 0; c < dim; ++c)
+          if (normal[c] != 0) {
+            direction = c;
+            break;
+          }
+      } else {
+        for (int c = 0; c < dim; ++c)
+          if (pts.front()[std::size_t(c)] == pts.back()[std::size_t(c)] &&
+              (range || pts[0][std::size_t(c)] == pts[1][std::size_t(c)])) {
+            direction = c;
+            break;
+          }
+      }
+      const bool faces = kind == KMDataElem_Face && zone.cellDim == 3;
+      const bool edges = kind == KMDataElem_Edge && zone.cellDim == 2 && (direction == 0 || direction == 1);
+      if (direction < 0) {
+        run.message(KMESH_Comment("Invalid NormalIndex in BC ") << name);
+      } else if (!faces && !edges) {
+        run.message(KMESH_Comment("Unsupported BC location in BC ") << name << " " << cg_GridLocationName(location) << " in "
+                                                                      << zone.cellDim << " mesh");
+      } else {
+        int counter = int(mesh->get_mesh_info().get_elements_count(KMDataElem_All));
+        const int sizes[3] = {zone.sizeX, zone.sizeY, zone.sizeZ};
+        for (const auto& p : pts) {
+          const long long i = p[0], j = p[1], k = p[2];
+          std::vector<int> n;
+          if (faces) {
+            const bool atEnd = p[std::size_t(direction)] == sizes[direction];
+            if (direction == 2)
+              n = atEnd ? std::vector<int>{zone.node(i, j, k), zone.node(i + 1, j, k), zone.node(i + 1, j + 1, k), zone.node(i, j + 1, k)}
+                        : std::vector<int>{zone.node(i, j, k), zone.node(i, j + 1, k), zone.node(i + 1, j + 1, k), zone.node(i + 1, j, k)};
+            else if (direction == 0)
+              n = atEnd ? std::vector<int>{zone.node(i, j, k), zone.node(i, j + 1, k), zone.node(i, j + 1, k + 1), zone.node(i, j, k + 1)}
+                        : std::vector<int>{zone.node(i, j, k), zone.node(i, j, k + 1), zone.node(i, j + 1, k + 1), zone.node(i, j + 1, k)};
+            else
+              n = atEnd ? std::vector<int>{zone.node(i, j, k), zone.node(i, j, k + 1), zone.node(i + 1, j, k + 1), zone.node(i + 1, j, k)}
+                        : std::vector<int>{zone.node(i, j, k), zone.node(i + 1, j, k), zone.node(i + 1, j, k + 1), zone.node(i, j, k + 1)};
+          } else {
+            n = direction == 1 ? std::vector<int>{zone.node(i, j), zone.node(i + 1, j)}
+                               : std::vector<int>{zone.node(i, j), zone.node(i, j + 1)};
+          }
+          std::vector<const KMDataMeshNode*> nodes;
+          for (int& id : n) {
+            id = zone.fix(id);
+            nodes.push_back(mesh->look_for_node(id));
+          }
+          const KMDataMeshElem* e = nullptr;
+          if (zone.index != 1 && nodes[0]) {
+            bool all = true;
+            for (const KMDataMeshNode* x : nodes) all = all && x;
+            if (all) e = KMDataMeshHub::look_for_element(nodes, faces ? KMDataElem_Face : KMDataElem_Edge, false);
+          }
+          if (!e) {
+            if (faces)
+              e = mesh->add_face_and_id(n[0], n[1], n[2], n[3], ++counter);
+            else
+              e = mesh->add_edge_and_id(n[0], n[1], ++counter);
+          }
+          if (e) members.add_elem(e);
+        }
+      }
+    }
+    group->set_type(members.get_type());
+  }
+}
+
+}  // namespace DriverCGNS

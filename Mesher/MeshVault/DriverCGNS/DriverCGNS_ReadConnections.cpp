@@ -1,0 +1,168 @@
+#include "DriverCGNS_ReadZone.h"
+
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+
+#include <array>
+#include <cmath>
+
+namespace DriverCGNS {
+
+namespace {
+
+double distance(const KMDataMeshNode* a, const KMDataMeshNode* b) {
+  return std::hypot(a->X() - b->X(), a->Y() - b->Y(), a->Z() - b->Z());
+}
+
+// Whether the first pairs of nodes coincide: one pair within 1e-7, two pairs within 1e-5 of
+// the distance between the first two own nodes.
+bool geometricCheck(const KMESHDataMesh* mesh, const std::vector<int>& own, const std::vector<int>& donor, std::size_t n) {
+  if (n == 0) return false;
+  const std::size_t used = n >= 2 ? 2 : 1;
+  std::vector<const KMDataMeshNode*> o, d;
+  for (std::size_t k = 0; k < used; ++k) {
+    o.push_back(mesh->look_for_node(own[k]));
+    d.push_back(mesh->look_for_node(donor[k]));
+    if (!o.back() || !d.back()) return false;
+  }
+  if (used == 1) return distance(o[0], d[0]) < 1e-7;
+  const double tol = 1e-5 * distance(o[0], o[1]);
+  return distance(o[0], d[0]) < tol && distance(o[1], d[1]) < tol;
+}
+
+// The points of an index range: each index from its begin to its end, the first fastest.
+std::vector<std::array<long long, 3>> rangePoints(const cgsize_t* range, int dim) {
+  long long b[3] = {1, 1, 1}, e[3] = {1, 1, 1};
+  for (int c = 0; c < dim && c < 3; ++c) {
+    b[c] = range[c];
+    e[c] = range[dim + c];
+  }
+  std::vector<std::array<long long, 3>> pts;
+  const long long d[3] = {e[0] < b[0] ? -1 : 1, e[1] < b[1] ? -1 : 1, e[2] < b[2] ? -1 : 1};
+  const long long n = (std::llabs(e[0] - b[0]) + 1) * (std::llabs(e[1] - b[1]) + 1) * (std::llabs(e[2] - b[2]) + 1);
+  if (n > (1LL << 31)) return pts;
+  for (long long k = b[2];; k += d[2]) {
+    for (long long j = b[1];; j += d[1]) {
+      for (long long i = b[0];; i += d[0]) {
+        pts.push_back({i, j, k});
+        if (i == e[0]) break;
+      }
+      if (j == e[1]) break;
+    }
+    if (k == e[2]) break;
+  }
+  return pts;
+}
+
+// Node ids of a point set of a zone (range or list, structured or not).
+std::vector<int> pointIds(const Zone& zone, CGNS_ENUMT(PointSetType_t) type, const std::vector<cgsize_t>& data, cgsize_t count) {
+  std::vector<int> ids;
+  const int dim = zone.structured() ? zone.cellDim : 1;
+  if (type == CGNS_ENUMV(PointRange)) {
+    if (data.size() < std::size_t(2 * dim)) return ids;
+    for (const auto& p : rangePoints(data.data(), dim))
+      ids.push_back(zone.structured() ? zone.node(p[0], p[1], p[2]) : int(zone.nodeShift + p[0]));
+  } else if (zone.structured()) {
+    for (cgsize_t k = 0; k + dim <= cgsize_t(data.size()) && k / dim < count; k += dim)
+      ids.push_back(zone.node(data[std::size_t(k)], dim > 1 ? data[std::size_t(k + 1)] : 1, dim > 2 ? data[std::size_t(k + 2)] : 1));
+  } else {
+    for (cgsize_t k = 0; k < count && k < cgsize_t(data.size()); ++k) ids.push_back(int(zone.nodeShift + data[std::size_t(k)]));
+  }
+  return ids;
+}
+
+}  // namespace
+
+std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) {
+  std::string error;
+  int n = 0;
+  if (zone.structured()) {
+    if (cg_n1to1(run.fn, run.base, z, &n) != 0) {
+      error = cg_get_error();
+      n = 0;
+    }
+    for (int c = 1; c <= n; ++c) {
+      char name[64], donorName[64];
+      cgsize_t range[6] = {0, 0, 0, 0, 0, 0}, donorRange[6] = {0, 0, 0, 0, 0, 0};
+      int transform[3] = {0, 0, 0};
+      if (cg_1to1_read(run.fn, run.base, z, c, name, donorName, range, donorRange, transform) != 0) {
+        error = cg_get_error();
+        continue;
+      }
+      const auto found = table.find(donorName);
+      if (found == table.end()) continue;
+      const Zone& donor = found->second;
+      const int dim = zone.cellDim;
+      int T[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+      bool bad = false;
+      for (int k = 0; k < dim && k < 3; ++k) {
+        if (transform[k] == 0) continue;
+        const int a = transform[k] < 0 ? -transform[k] : transform[k];
+        if (a > 3) {
+          bad = true;
+          break;
+        }
+        T[a - 1][k] = transform[k] > 0 ? 1 : -1;
+      }
+      if (bad) {
+        // The file names an index direction that does not exist: this interface is left out.
+        error = KMESH_Comment("Invalid transform of the interface ") << name << " in zone " << z;
+        continue;
+      }
+      std::vector<int> own, don;
+      for (const auto& p : rangePoints(range, dim)) {
+        long long x[3] = {p[0] - range[0], p[1] - (dim > 1 ? range[1] : 1), p[2] - (dim > 2 ? range[2] : 1)};
+        long long q[3];
+        for (int r = 0; r < 3; ++r) q[r] = T[r][0] * x[0] + T[r][1] * x[1] + T[r][2] * x[2] + (r < dim ? donorRange[r] : 1);
+        own.push_back(zone.node(p[0], p[1], p[2]));
+        don.push_back(donor.node(q[0], q[1], q[2]));
+      }
+      if (own.empty()) continue;
+      if (&donor == &zone) {
+        const auto mirror = zone.replace.find(don[0]);
+        if (mirror != zone.replace.end() && mirror->second == own[0]) continue;
+      }
+      if (!geometricCheck(run.mesh, own, don, own.size())) continue;
+      for (std::size_t k = 0; k < own.size(); ++k)
+        if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], don[k]);
+    }
+  }
+  if (cg_nconns(run.fn, run.base, z, &n) != 0) return cg_get_error();
+  for (int c = 1; c <= n; ++c) {
+    char name[64], donorName[64];
+    CGNS_ENUMT(GridLocation_t) location;
+    CGNS_ENUMT(GridConnectivityType_t) ctype;
+    CGNS_ENUMT(PointSetType_t) ptype, dptype;
+    CGNS_ENUMT(ZoneType_t) dztype;
+    CGNS_ENUMT(DataType_t) ddtype;
+    cgsize_t npts = 0, ndonor = 0;
+    if (cg_conn_info(run.fn, run.base, z, c, name, &location, &ctype, &ptype, &npts, donorName, &dztype, &dptype, &ddtype,
+                     &ndonor) != 0) {
+      error = cg_get_error();
+      continue;
+    }
+    auto setOk = [](CGNS_ENUMT(PointSetType_t) t) { return t == CGNS_ENUMV(PointList) || t == CGNS_ENUMV(PointRange); };
+    if (location != CGNS_ENUMV(Vertex) || !setOk(ptype) || !setOk(dptype)) continue;
+    const auto found = table.find(donorName);
+    if (found == table.end()) continue;
+    const Zone& donor = found->second;
+    if (npts < 0 || ndonor < 0 || npts > (1 << 28) || ndonor > (1 << 28)) continue;
+    std::vector<cgsize_t> ownPts(std::size_t(npts * (zone.structured() ? zone.cellDim : 1)) + 1);
+    std::vector<cgsize_t> donorPts(std::size_t(ndonor * (donor.structured() ? donor.cellDim : 1)) + 1);
+    if (cg_conn_read(run.fn, run.base, z, c, ownPts.data(), CGNS_ENUMV(Integer), donorPts.data()) != 0) {
+      error = cg_get_error();
+      continue;
+    }
+    ownPts.pop_back();
+    donorPts.pop_back();
+    const std::vector<int> don = pointIds(donor, dptype, donorPts, ndonor);
+    const std::vector<int> own = pointIds(zone, ptype, ownPts, npts);
+    const std::size_t m = own.size() < don.size() ? own.size() : don.size();
+    if (m == 0 || !geometricCheck(run.mesh, own, don, m)) continue;
+    for (std::size_t k = 0; k < m; ++k)
+      if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], don[k]);
+  }
+  return error;
+}
+
+}  // namespace DriverCGNS

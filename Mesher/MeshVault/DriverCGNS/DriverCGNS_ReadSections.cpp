@@ -1,0 +1,186 @@
+#include "DriverCGNS_ReadZone.h"
+
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
+#include "TransferFemMesh.h"
+
+#include <climits>
+
+using namespace KMDataNodeOrder;
+
+namespace DriverCGNS {
+
+namespace {
+
+// The data mesh's shape of a fixed-size CGNS type, and how many of its leading nodes make it.
+Shape shapeOfType(int type) {
+  switch (type) {
+    case CGNS_ENUMV(BAR_2): return Line2;
+    case CGNS_ENUMV(BAR_3): return Line3;
+    case CGNS_ENUMV(TRI_3): return Tri3;
+    case CGNS_ENUMV(TRI_6): return Tri6;
+    case CGNS_ENUMV(QUAD_4): return Quad4;
+    case CGNS_ENUMV(QUAD_8): case CGNS_ENUMV(QUAD_9): return Quad8;
+    case CGNS_ENUMV(TETRA_4): return Tet4;
+    case CGNS_ENUMV(TETRA_10): return Tet10;
+    case CGNS_ENUMV(PYRA_5): return Pyr5;
+    case CGNS_ENUMV(PYRA_13): case CGNS_ENUMV(PYRA_14): return Pyr13;
+    case CGNS_ENUMV(PENTA_6): return Penta6;
+    case CGNS_ENUMV(PENTA_15): case CGNS_ENUMV(PENTA_18): return Penta15;
+    case CGNS_ENUMV(HEXA_8): return Hex8;
+    case CGNS_ENUMV(HEXA_20): return Hex20;
+    case CGNS_ENUMV(HEXA_27): return Hex27;
+    default: return NoShape;
+  }
+}
+
+struct Section {
+  const Run& run;
+  Zone& zone;
+  int converted = 0;
+  bool polyhedraSkipped = false;
+
+  int nodeId(cgsize_t v) const {
+    const long long id = (long long)v + zone.nodeShift;
+    return id < 1 || id > INT_MAX ? 0 : zone.fix(int(id));
+  }
+
+  void fixed(int type, const cgsize_t* c, int npe, int id) {
+    const Shape s = shapeOfType(type);
+    if (s == NoShape) return;
+    std::vector<int> fileIds;
+    const int n = node_count(s);
+    for (int k = 0; k < n && k < npe; ++k) fileIds.push_back(nodeId(c[k]));
+    if (int(fileIds.size()) < n) return;
+    const std::vector<int> ids = mesh_node_ids(Cgns, s, fileIds);
+    const KMDataMeshElem* e = MeshVaultUtils::add_element(run.mesh, s, ids.data(), id);
+    if (e && e->get_number_of_nodes() != npe) ++converted;
+  }
+
+  void polygon(const cgsize_t* c, int m, int id) {
+    std::vector<int> ids;
+    for (int k = 0; k < m; ++k) ids.push_back(nodeId(c[k]));
+    run.mesh->add_poly_face_and_id(ids, id);
+  }
+
+  void polyhedron(const cgsize_t* f, int m, int id) {
+    if (m < 1) return;
+    std::vector<int> nodes, counts;
+    for (int k = 0; k < m; ++k) {
+      const long long ref = (long long)(f[k] < 0 ? -f[k] : f[k]) + zone.elemShift;
+      const KMDataMeshElem* face = ref > INT_MAX ? nullptr : run.mesh->look_for_element(int(ref));
+      if (!face || face->get_element_type() != KMDataElem_Face) {
+        polyhedraSkipped = true;
+        return;
+      }
+      const int q = face->get_number_of_nodes();
+      std::vector<int> fn;
+      for (int i = 0; i < q; ++i) fn.push_back(int(face->get_mesh_node(i)->get_id()));
+      if (f[k] < 0) {
+        if (face->is_quadratic_element())
+          std::reverse(fn.begin() + 1, fn.end());
+        else
+          std::reverse(fn.begin(), fn.end());
+      }
+      nodes.insert(nodes.end(), fn.begin(), fn.end());
+      counts.push_back(q);
+    }
+    run.mesh->add_poly_volume_and_id(nodes, counts, id);
+  }
+};
+
+}  // namespace
+
+bool readSections(const Run& run, int z, Zone& zone) {
+  int nsections = 0;
+  if (cg_nsections(run.fn, run.base, z, &nsections) != 0) {
+    run.message(cg_get_error());
+    return false;
+  }
+  Section sec{run, zone};
+  for (int s = 1; s <= nsections; ++s) {
+    char name[64];
+    CGNS_ENUMT(ElementType_t) type;
+    cgsize_t start = 0, end = 0, size = 0;
+    int nb = 0, parent = 0;
+    if (cg_section_read(run.fn, run.base, z, s, name, &type, &start, &end, &nb, &parent) != 0 ||
+        cg_ElementDataSize(run.fn, run.base, z, s, &size) != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    if (size < 0 || end < start) continue;
+    std::vector<cgsize_t> conn(std::size_t(size), 0);
+    std::vector<cgsize_t> offsets;
+    const bool poly = type == CGNS_ENUMV(MIXED) || type == CGNS_ENUMV(NGON_n) || type == CGNS_ENUMV(NFACE_n);
+    int rc;
+    if (poly) {
+      offsets.assign(std::size_t(end - start + 2), 0);
+      rc = cg_poly_elements_read(run.fn, run.base, z, s, conn.data(), offsets.data(), nullptr);
+    } else {
+      rc = cg_elements_read(run.fn, run.base, z, s, conn.data(), nullptr);
+    }
+    if (rc != 0) {
+      run.message(cg_get_error());
+      continue;
+    }
+    const long long count = (long long)end - start + 1;
+    for (long long k = 0; k < count; ++k) {
+      const long long id64 = (long long)start + k + zone.elemShift;
+      if (id64 > INT_MAX) break;
+      const int id = int(id64);
+      if (poly) {
+        const cgsize_t b = offsets[std::size_t(k)], e = offsets[std::size_t(k + 1)];
+        if (b < 0 || e < b || e > size) break;
+        const cgsize_t* c = conn.data() + b;
+        const int m = int(e - b);
+        if (type == CGNS_ENUMV(NGON_n)) {
+          sec.polygon(c, m, id);
+        } else if (type == CGNS_ENUMV(NFACE_n)) {
+          sec.polyhedron(c, m, id);
+        } else {
+          if (m < 1) break;
+          const int t = int(c[0]);
+          if (t < 0 || t > 56) break;
+          int npe = 0;
+          if (cg_npe(CGNS_ENUMT(ElementType_t)(t), &npe) != 0 || npe <= 0 || npe > m - 1) continue;
+          sec.fixed(t, c + 1, npe, id);
+        }
+      } else {
+        int npe = 0;
+        if (cg_npe(type, &npe) != 0 || npe <= 0) break;
+        if ((long long)(k + 1) * npe > size) break;
+        sec.fixed(int(type), conn.data() + k * npe, npe, id);
+      }
+    }
+  }
+  if (sec.converted > 0)
+    run.message(KMESH_Comment(sec.converted) << " elements of not supported types" << " have beem converted to close types");
+  if (sec.polyhedraSkipped) run.message("Some polyhedral elements have been skipped due to internal(?) errors");
+  return true;
+}
+
+void readStructuredCells(const Run& run, Zone& zone) {
+  KMESHDataMesh* mesh = run.mesh;
+  auto n = [&](long long i, long long j, long long k) { return zone.fix(zone.node(i, j, k)); };
+  auto nextId = [&]() { return int(mesh->get_mesh_info().get_elements_count(KMDataElem_All) + 1); };
+  if (zone.cellDim <= 0) return;
+  if (zone.cellDim == 3 && zone.sizeZ > 1) {
+    if (zone.sizeY < 2) return;
+    for (long long k = 1; k < zone.sizeZ; ++k)
+      for (long long j = 1; j < zone.sizeY; ++j)
+        for (long long i = 1; i < zone.sizeX; ++i)
+          mesh->add_volume_and_id(n(i, j, k), n(i, j + 1, k), n(i + 1, j + 1, k), n(i + 1, j, k), n(i, j, k + 1),
+                                  n(i, j + 1, k + 1), n(i + 1, j + 1, k + 1), n(i + 1, j, k + 1), nextId());
+  } else if (zone.cellDim >= 2 && zone.sizeY > 1) {
+    for (long long j = 1; j < zone.sizeY; ++j)
+      for (long long i = 1; i < zone.sizeX; ++i)
+        mesh->add_face_and_id(n(i, j, 1), n(i, j + 1, 1), n(i + 1, j + 1, 1), n(i + 1, j, 1), nextId());
+  } else {
+    for (long long i = 1; i < zone.sizeX; ++i) mesh->add_edge_and_id(n(i, 1, 1), n(i + 1, 1, 1), nextId());
+  }
+}
+
+}  // namespace DriverCGNS

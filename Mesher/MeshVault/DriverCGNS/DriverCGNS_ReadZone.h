@@ -1,0 +1,63 @@
+#pragma once
+
+// The reading steps of the CGNS reader and the zone table they share.
+
+#include "KMESH_Comment.h"
+
+#include <cgnslib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class KMESHDataMesh;
+class TransferFemMesh;
+
+namespace DriverCGNS {
+
+struct Zone {
+  int index = 0;
+  int nodeShift = 0;
+  int elemShift = 0;
+  int nbNodes = 0;
+  int nbElements = 0;
+  int cellDim = 0;
+  int sizeX = 0, sizeY = 0, sizeZ = 0;
+  cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  CGNS_ENUMT(ZoneType_t) type = CGNS_ENUMV(ZoneTypeNull);
+  std::map<int, int> replace;  ///< node id of this zone -> the node that stands in for it
+
+  bool structured() const { return type == CGNS_ENUMV(Structured); }
+  /// The node id of the structured indices (1-based; indices beyond the cell dimension count
+  /// as 1); 0 when it lies outside the zone.
+  int node(long long i, long long j = 1, long long k = 1) const;
+  int fix(int id) const {
+    if (replace.empty()) return id;
+    const auto it = replace.find(id);
+    return it == replace.end() ? id : it->second;
+  }
+};
+
+typedef std::map<std::string, Zone> ZoneTable;
+
+/// Shared state of one run.
+struct Run {
+  int fn = 0;
+  int base = 0;
+  int cellDim = 0;
+  KMESHDataMesh* mesh = nullptr;
+  TransferFemMesh* driver = nullptr;
+  int groupId = 0;
+  void message(const std::string& text) const;
+};
+
+/// Element sections of an unstructured zone; false when cg_nsections fails.
+bool readSections(const Run& run, int z, Zone& zone);
+/// Cells of a structured zone.
+void readStructuredCells(const Run& run, Zone& zone);
+/// Zone interfaces: entries of the zone's replacement map; the last library error, if any.
+std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table);
+/// Boundary conditions as groups.
+void readBoundaryConditions(Run& run, int z, Zone& zone);
+
+}  // namespace DriverCGNS

@@ -1,0 +1,322 @@
+#include "DriverCGNS_Write.h"
+
+#include "KMDataBall.h"
+#include "KMDataCellUtility.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshElem0D.h"
+#include "KMDataVolume.h"
+#include "KMDataMeshNode.h"
+#include "KMDataNodeOrder.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "MeshVaultUtils.h"
+
+#include <cgnslib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+CGNS_ENUMT(ElementType_t) cgnsType(const KMDataMeshElem* e, Shape& s) {
+  s = shape_of(e);
+  switch (s) {
+    case Line2: return CGNS_ENUMV(BAR_2);
+    case Line3: return CGNS_ENUMV(BAR_3);
+    case Tri3: return CGNS_ENUMV(TRI_3);
+    case Tri6: return CGNS_ENUMV(TRI_6);
+    case Quad4: return CGNS_ENUMV(QUAD_4);
+    case Quad8: return CGNS_ENUMV(QUAD_8);
+    case Tet4: return CGNS_ENUMV(TETRA_4);
+    case Tet10: return CGNS_ENUMV(TETRA_10);
+    case Pyr5: return CGNS_ENUMV(PYRA_5);
+    case Pyr13: return CGNS_ENUMV(PYRA_13);
+    case Penta6: return CGNS_ENUMV(PENTA_6);
+    case Penta15: return CGNS_ENUMV(PENTA_15);
+    case Hex8: return CGNS_ENUMV(HEXA_8);
+    case Hex20: return CGNS_ENUMV(HEXA_20);
+    case Hex27: return CGNS_ENUMV(HEXA_27);
+    default: break;
+  }
+  if (e->GetEntityType() == KMDataEntity_0D) return CGNS_ENUMV(NODE);
+  if (e->GetEntityType() == KMDataEntity_Polygon) return CGNS_ENUMV(NGON_n);
+  if (e->is_polyhedron() && e->get_element_type() == KMDataElem_Volume) return CGNS_ENUMV(NFACE_n);
+  return CGNS_ENUMV(ElementTypeNull);
+}
+
+// A face of a polyhedron: its three lowest node ids.
+struct FaceKey {
+  int a, b, c;
+  bool operator<(const FaceKey& o) const { return std::tie(a, b, c) < std::tie(o.a, o.b, o.c); }
+};
+
+}  // namespace
+
+DriverCGNS_Write::~DriverCGNS_Write() {
+  if (myIndex > 0) cg_close(myIndex);
+}
+
+TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
+  myMessages.clear();
+  if (!myMesh) return add_mesh_message("NULL mesh", true);
+  if (myMesh->get_num_elements() < 1) return add_mesh_message("Empty mesh (no elements)", true);
+  if (myMesh->get_number_of_nodes() >= INT_MAX || myMesh->get_num_elements() >= INT_MAX / 2)
+    return add_mesh_message("CGNS export: the mesh is too large for 32-bit CGNS sizes", true);
+  MeshVaultUtils::SafeFile file(myFile);
+  if (!file.valid()) return add_mesh_message("CGNS export: cannot write beside " + myFile, true);
+  {
+    // A file that is there already keeps its bases: the new base is added to a copy of it.
+    std::ifstream in(myFile, std::ios::binary);
+    if (in) {
+      std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
+      out << in.rdbuf();
+    }
+  }
+  const Status s = write(file.path());
+  if (myIndex > 0) {
+    if (cg_close(myIndex) != 0 && s != TRANSFER_FAIL) {
+      myIndex = 0;
+      return add_mesh_message(cg_get_error(), true);
+    }
+    myIndex = 0;
+  }
+  if (s == TRANSFER_FAIL) return s;
+  if (!file.commit()) return add_mesh_message("CGNS export: cannot replace " + myFile, true);
+  return s;
+}
+
+TransferFemMesh::Status DriverCGNS_Write::write(const std::string& path) {
+  int fn = 0;
+  bool fresh = false;
+  if (cg_open(path.c_str(), CG_MODE_MODIFY, &fn) != 0) {
+    fn = 0;
+    if (cg_open(path.c_str(), CG_MODE_WRITE, &fn) != 0) return add_mesh_message(cg_get_error(), true);
+    fresh = true;
+  }
+  myIndex = fn;
+  const int dim = myMesh->get_volumes_count() > 0 ? 3 : myMesh->get_number_of_faces() > 0 ? 2 : 1;
+  if (myMeshName.empty()) {
+    // A new file holds no base (the library counts none in a file opened for writing).
+    int n = 0;
+    if (fresh)
+      myMeshName = "Base_1";
+    else
+      myMeshName = cg_nbases(fn, &n) == 0 ? "Base_" + std::to_string(n + 1) : std::string("Base_0");
+  }
+  int B = 0, Z = 0, C = 0;
+  if (cg_base_write(fn, myMeshName.c_str(), dim, 3, &B) != 0) return add_mesh_message(cg_get_error(), true);
+  const int cells = dim == 3 ? myMesh->get_volumes_count() : dim == 2 ? myMesh->get_number_of_faces() : myMesh->get_number_of_edges();
+  cgsize_t size[9] = {cgsize_t(myMesh->get_number_of_nodes()), cgsize_t(cells), 0, 0, 0, 0, 0, 0, 0};
+  if (cg_zone_write(fn, B, "KMESH_Mesh", size, CGNS_ENUMV(Unstructured), &Z) != 0) return add_mesh_message(cg_get_error(), true);
+
+  const int nNodes = myMesh->get_number_of_nodes();
+  std::vector<double> coords(static_cast<std::size_t>(nNodes));
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int c = 0; c < 3; ++c) {
+    std::size_t i = 0;
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more() && i < coords.size();) {
+      const KMDataMeshNode* n = it->next();
+      coords[i++] = c == 0 ? n->X() : c == 1 ? n->Y() : n->Z();
+    }
+    if (cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), names[c], coords.data(), &C) != 0)
+      return add_mesh_message(cg_get_error(), true);
+  }
+  std::vector<double>().swap(coords);
+
+  // CGNS numbers: nodes by iteration rank, elements by their place in the sections.
+  std::unordered_map<const KMDataMeshElem*, int> number;
+  {
+    int i = 0;
+    for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      if (n->get_id() != ++i) number[n] = i;
+    }
+  }
+  auto cgnsNumber = [&](const KMDataMeshElem* e) -> cgsize_t {
+    const auto it = number.find(e);
+    return it == number.end() ? cgsize_t(e->get_id()) : cgsize_t(it->second);
+  };
+
+  int next = 1;
+  std::vector<cgsize_t> conn, offsets;
+  std::vector<const KMDataMeshElem*> polyhedra;
+  long long skipped = 0;
+  // The cells (the elements of the base's dimension) come first, numbered from 1 as the zone
+  // size counts them; faces, edges and 0D elements follow.
+  std::vector<const KMDataMeshElem*> order;
+  order.reserve(std::size_t(myMesh->get_num_elements()));
+  for (KMDataVolumeIteratorPtr v = myMesh->get_volumes_iterator(false); v->more();) order.push_back(v->next());
+  for (KMDataFaceIteratorPtr f = myMesh->get_faces_iterator(false); f->more();) order.push_back(f->next());
+  for (KMDataEdgeIteratorPtr d = myMesh->get_edges_iterator(false); d->more();) order.push_back(d->next());
+  for (KMData0DIteratorPtr z = myMesh->get_elem0d_iterator(false); z->more();) order.push_back(z->next());
+  for (KMDataBallIteratorPtr b = myMesh->get_ball_iterator(false); b->more();) order.push_back(b->next());
+  std::size_t at = 0;
+  const KMDataMeshElem* e = at < order.size() ? order[at++] : nullptr;
+  auto advance = [&]() { return at < order.size() ? order[at++] : nullptr; };
+  int S = 0;
+  while (e) {
+    Shape shape;
+    const CGNS_ENUMT(ElementType_t) type = cgnsType(e, shape);
+    if (type == CGNS_ENUMV(NFACE_n)) {
+      polyhedra.push_back(e);
+      e = advance();
+      continue;
+    }
+    if (type == CGNS_ENUMV(ElementTypeNull)) {
+      ++skipped;
+      e = advance();
+      continue;
+    }
+    conn.clear();
+    offsets.assign(1, 0);
+    const int first = next;
+    const int kind = int(e->GetEntityType());
+    const std::vector<int>& nodeOrder = to_file(Cgns, shape);
+    while (e) {
+      Shape s2;
+      if (cgnsType(e, s2) != type || s2 != shape || int(e->GetEntityType()) != kind) break;
+      if (type == CGNS_ENUMV(NODE)) {
+        conn.push_back(cgnsNumber(e->get_mesh_node(0)));
+      } else if (type == CGNS_ENUMV(NGON_n)) {
+        for (int k = 0; k < e->get_number_of_nodes(); ++k) conn.push_back(cgnsNumber(e->get_mesh_node(k)));
+        offsets.push_back(cgsize_t(conn.size()));
+      } else {
+        for (int k : nodeOrder) conn.push_back(cgnsNumber(e->get_mesh_node(k)));
+      }
+      if (e->get_id() != next) number[e] = next;
+      ++next;
+      e = advance();
+    }
+    char name[64];
+    std::snprintf(name, sizeof(name), "%s %d - %d", cg_ElementTypeName(type), first, next - 1);
+    // Polygons carry their node counts in the offsets of the section.
+    const int rc = type == CGNS_ENUMV(NGON_n)
+                       ? cg_poly_section_write(fn, B, Z, name, type, first, next - 1, 0, conn.data(), offsets.data(), &S)
+                       : cg_section_write(fn, B, Z, name, type, first, next - 1, 0, conn.data(), &S);
+    if (rc != 0) return add_mesh_message(cg_get_error(), true);
+  }
+
+  if (!polyhedra.empty()) {
+    KMDataCellUtility tool;
+    std::vector<cgsize_t> faces, cellsConn, faceOffsets(1, 0), cellOffsets(1, 0);
+    std::map<FaceKey, int> interior;
+    int faceCount = 0;
+    std::vector<std::pair<const KMDataMeshElem*, std::vector<cgsize_t>>> lists;
+    for (const KMDataMeshElem* p : polyhedra) {
+      if (!tool.set_cell(p, true)) continue;
+      tool.set_external_face_normal();
+      std::vector<cgsize_t> list;
+      for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+        const int nn = tool.get_facenodes_count(f);
+        const KMDataMeshNode** fn2 = tool.get_nodes_of_face(f);
+        std::vector<const KMDataMeshNode*> nodes(fn2, fn2 + nn);
+        if (const KMDataMeshElem* existing = KMDataMeshHub::look_for_element(nodes, KMDataElem_Face, false)) {
+          list.push_back(cgnsNumber(existing));
+          continue;
+        }
+        auto newFace = [&]() {
+          const int id = next++;
+          ++faceCount;
+          for (const KMDataMeshNode* n : nodes) faces.push_back(cgnsNumber(n));
+          faceOffsets.push_back(cgsize_t(faces.size()));
+          return id;
+        };
+        if (tool.is_border_face(f)) {
+          list.push_back(newFace());
+          continue;
+        }
+        std::vector<int> ids;
+        for (const KMDataMeshNode* n : nodes) ids.push_back(int(n->get_id()));
+        std::sort(ids.begin(), ids.end());
+        const FaceKey key{ids[0], ids.size() > 1 ? ids[1] : 0, ids.size() > 2 ? ids[2] : 0};
+        const auto found = interior.find(key);
+        if (found == interior.end()) {
+          const int id = newFace();
+          interior[key] = id;
+          list.push_back(id);
+        } else {
+          list.push_back(-found->second);
+          interior.erase(found);
+        }
+      }
+      lists.emplace_back(p, list);
+    }
+    if (faceCount > 0 && cg_poly_section_write(fn, B, Z, "Faces of Polyhedrons", CGNS_ENUMV(NGON_n), next - faceCount,
+                                               next - 1, 0, faces.data(), faceOffsets.data(), &S) != 0)
+      return add_mesh_message(cg_get_error(), true);
+    const int firstCell = next;
+    for (const auto& [p, list] : lists) {
+      cellsConn.insert(cellsConn.end(), list.begin(), list.end());
+      cellOffsets.push_back(cgsize_t(cellsConn.size()));
+      if (p->get_id() != next) number[p] = next;
+      ++next;
+    }
+    if (!lists.empty() && cg_poly_section_write(fn, B, Z, "Polyhedrons", CGNS_ENUMV(NFACE_n), firstCell, next - 1, 0,
+                                                cellsConn.data(), cellOffsets.data(), &S) != 0)
+      return add_mesh_message(cg_get_error(), true);
+  }
+
+  // One boundary condition per non-empty group, in ascending group id.
+  std::vector<KMESHDataGroupBase*> groups(myMesh->get_groups().begin(), myMesh->get_groups().end());
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const KMESHDataGroupBase* a, const KMESHDataGroupBase* b) { return a->get_id() < b->get_id(); });
+  std::set<std::string> used = {""};
+  for (const KMESHDataGroupBase* g : groups) {
+    const KMDataElemType t = g->get_type();
+    CGNS_ENUMT(GridLocation_t) location = CGNS_ENUMV(CellCenter);
+    bool writeLocation = true;
+    if (dim == 1) {
+      location = t == KMDataElem_Node ? CGNS_ENUMV(Vertex) : CGNS_ENUMV(CellCenter);
+    } else if (t == KMDataElem_Edge) {
+      location = CGNS_ENUMV(EdgeCenter);
+    } else if (t == KMDataElem_Face) {
+      location = dim == 3 ? CGNS_ENUMV(FaceCenter) : CGNS_ENUMV(CellCenter);
+    } else if (t == KMDataElem_Volume && dim == 3) {
+      location = CGNS_ENUMV(CellCenter);
+    } else {
+      writeLocation = false;
+    }
+    std::string name = g->get_internal_name();
+    CGNS_ENUMT(BCType_t) bcType = CGNS_ENUMV(BCGeneral);
+    const std::size_t p = name.find("BC");
+    if (p != std::string::npos) {
+      const std::string tail = name.substr(p);
+      for (int k = 0; k < NofValidBCTypes; ++k) {
+        const char* tn = cg_BCTypeName(CGNS_ENUMT(BCType_t)(k));
+        if (!tn) throw std::logic_error("CGNS has no name for a boundary-condition type");
+        if (tail == tn) {
+          bcType = CGNS_ENUMT(BCType_t)(k);
+          name = p == 0 ? std::string("Group") : name.substr(0, p - 1);
+          break;
+        }
+      }
+    }
+    if (!used.insert(name).second)
+      for (int j = 1;; ++j)
+        if (used.insert(name + "_" + std::to_string(j)).second) {
+          name += "_" + std::to_string(j);
+          break;
+        }
+    std::vector<cgsize_t> points;
+    for (KMDataElemIteratorPtr m = MeshVaultUtils::elements_by_id(g); m && m->more();)
+      if (const KMDataMeshElem* x = m->next()) points.push_back(cgnsNumber(x));
+    if (points.empty()) continue;
+    int BC = 0;
+    if (cg_boco_write(fn, B, Z, name.c_str(), bcType, CGNS_ENUMV(PointList), cgsize_t(points.size()), points.data(), &BC) != 0)
+      return add_mesh_message(cg_get_error(), true);
+    if (writeLocation && cg_boco_gridlocation_write(fn, B, Z, BC, location) != 0)
+      return add_mesh_message(cg_get_error(), false);
+  }
+  if (skipped > 0)
+    return add_mesh_message("CGNS export: " + std::to_string(skipped) + " element(s) without a CGNS type (balls) were not written",
+                            false);
+  return TRANSFER_OK;
+}

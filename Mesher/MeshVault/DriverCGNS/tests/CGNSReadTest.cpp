@@ -1,0 +1,257 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+
+#include "DriverCGNS_Read.h"
+#include "DriverCGNS_Write.h"
+#include "KMDataCellUtility.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <cgnslib.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace DriverTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("cgns", name); }
+
+// The groups a reader made belong to whoever reads them: the test frees them.
+struct OwnedGroups {
+  explicit OwnedGroups(KMESHDataMesh& m) : mesh(m) {}
+  ~OwnedGroups() {
+    for (KMESHDataGroupBase* g : std::set<KMESHDataGroupBase*>(mesh.get_groups())) {
+      mesh.remove_group(g);
+      delete g;
+    }
+  }
+  std::map<std::string, const KMESHDataGroupBase*> byName() const {
+    std::map<std::string, const KMESHDataGroupBase*> r;
+    for (const KMESHDataGroupBase* g : mesh.get_groups()) r[g->get_internal_name()] = g;
+    return r;
+  }
+  KMESHDataMesh& mesh;
+};
+
+TransferStatus readInto(KMESHDataMesh& mesh, const std::string& file, int base = 0, std::string* comment = nullptr) {
+  DriverCGNS_Read reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  reader.set_mesh_id(base);
+  const TransferStatus s = reader.Execute(false);
+  if (comment) *comment = reader.get_mesh_error()->comment;
+  return s;
+}
+
+// Two structured zones of 3 x 3 x 3 vertices; the second lies at x >= 2 (+ `gap`) and shares
+// the face x = 2 with the first through a pair of 1-to-1 interfaces. `transform` goes into
+// both interfaces.
+void writeStructured(const std::string& file, double gap, bool bc = false) {
+  ::unlink(file.c_str());
+  int fn = 0, B = 0, Z = 0, C = 0, I = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+  ASSERT_EQ(cg_base_write(fn, "Blocks", 3, 3, &B), 0);
+  for (int z = 0; z < 2; ++z) {
+    cgsize_t size[9] = {3, 3, 3, 2, 2, 2, 0, 0, 0};
+    ASSERT_EQ(cg_zone_write(fn, B, z == 0 ? "left block" : "right", size, CGNS_ENUMV(Structured), &Z), 0);
+    std::vector<double> x, y, zz;
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          x.push_back(z * (2 + gap) + i);
+          y.push_back(j);
+          zz.push_back(k);
+        }
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateX", x.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateY", y.data(), &C);
+    cg_coord_write(fn, B, Z, CGNS_ENUMV(RealDouble), "CoordinateZ", zz.data(), &C);
+    const cgsize_t own[6] = {z == 0 ? 3 : 1, 1, 1, z == 0 ? 3 : 1, 3, 3};
+    const cgsize_t donor[6] = {z == 0 ? 1 : 3, 1, 1, z == 0 ? 1 : 3, 3, 3};
+    const int t[3] = {1, 2, 3};
+    cg_1to1_write(fn, B, Z, "interface", z == 0 ? "right" : "left block", own, donor, t, &I);
+    if (bc && z == 0) {
+      const cgsize_t top[6] = {1, 1, 3, 2, 2, 3};
+      int BC = 0;
+      cg_boco_write(fn, B, Z, "lid", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, top, &BC);
+      cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(KFaceCenter));
+      const cgsize_t side[6] = {1, 1, 1, 1, 2, 2};
+      cg_boco_write(fn, B, Z, "side", CGNS_ENUMV(BCInflow), CGNS_ENUMV(PointRange), 2, side, &BC);
+      cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(IFaceCenter));
+      cg_boco_write(fn, B, Z, "cells", CGNS_ENUMV(BCWall), CGNS_ENUMV(PointRange), 2, side, &BC);
+      cg_boco_gridlocation_write(fn, B, Z, BC, CGNS_ENUMV(CellCenter));
+    }
+  }
+  cg_close(fn);
+}
+
+}  // namespace
+
+TEST(CGNSReader, OurFilesComeBackWithTheirKindsOrdersAndGroups) {
+  KMESHDataMesh mesh(7, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh);
+  KMESHDataGroup wall(2, &mesh, KMDataElem_Face), steel(1, &mesh, KMDataElem_Volume);
+  for (const FixtureElement& x : all) {
+    if (x.dim == 2) wall.add_id(x.id);
+    if (x.dim == 3) steel.add_id(x.id);
+  }
+  wall.set_internal_name("Wall BCWall");
+  steel.set_internal_name("Steel");
+  mesh.add_group(&wall);
+  mesh.add_group(&steel);
+  ::unlink(path("round.cgns").c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(path("round.cgns"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  mesh.remove_group(&wall);
+  mesh.remove_group(&steel);
+
+  KMESHDataMesh back(8, true);
+  OwnedGroups groups(back);
+  std::string comment;
+  ASSERT_EQ(readInto(back, path("round.cgns"), 0, &comment), TRANSFER_OK) << comment;
+  ASSERT_EQ(back.get_number_of_nodes(), mesh.get_number_of_nodes());
+  EXPECT_EQ(sameNodes(mesh, back), mesh.get_number_of_nodes());
+  // The faces that the polyhedron section refers to come back as polygons of their own.
+  ASSERT_EQ(back.get_num_elements(), mesh.get_num_elements() + 6);
+  // Elements are numbered cells first; each keeps its kind, nodes and size.
+  std::map<std::string, int> kinds;
+  for (KMDataElemIteratorPtr it = back.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* b = it->next();
+    bool found = b->GetEntityType() == KMDataEntity_Polygon && b->get_number_of_nodes() == 4;  // a face of the polyhedron
+    for (const FixtureElement& x : all) {
+      const KMDataMeshElem* a = mesh.look_for_element(x.id);
+      if (a->GetEntityType() != b->GetEntityType() || a->get_number_of_nodes() != b->get_number_of_nodes()) continue;
+      found = true;
+      if (x.kind != "polyhedron") {
+        for (int k = 0; k < a->get_number_of_nodes(); ++k)
+          EXPECT_EQ(b->get_mesh_node(k)->get_id(), a->get_mesh_node(k)->get_id()) << x.kind;
+      }
+      EXPECT_NEAR(measureOf(b), measureOf(a), 1e-12) << x.kind;
+      kinds[x.kind]++;
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(kinds.size(), all.size());
+  const auto named = groups.byName();
+  ASSERT_TRUE(named.count("Wall_BCWall"));
+  EXPECT_EQ(named.at("Wall_BCWall")->get_size(), 5);
+  EXPECT_EQ(named.at("Wall_BCWall")->get_type(), KMDataElem_Face);
+  ASSERT_TRUE(named.count("Steel_BCGeneral"));
+  EXPECT_EQ(named.at("Steel_BCGeneral")->get_size(), 10);
+  EXPECT_EQ(back.get_groups().size(), 2u);  // one zone: no zone group
+}
+
+TEST(CGNSReader, StructuredZonesShareTheirInterfaceNodes) {
+  writeStructured(path("blocks.cgns"), 0.0, true);
+  KMESHDataMesh mesh(1, true);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, path("blocks.cgns"), 0, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_NE(comment.find("Unsupported BC location in BC cells CellCenter in 3 mesh"), std::string::npos) << comment;
+  EXPECT_EQ(mesh.get_number_of_nodes(), 45);
+  EXPECT_EQ(mesh.get_volumes_count(), 16);
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) EXPECT_NEAR(measureOf(it->next()), 1.0, 1e-12);
+  const auto named = groups.byName();
+  ASSERT_TRUE(named.count("left_block") && named.count("right"));
+  EXPECT_EQ(named.at("left_block")->get_size(), 8);
+  // Boundary faces point out of the volumes they bound.
+  for (const char* bc : {"lid_BCWall", "side_BCInflow"}) {
+    ASSERT_TRUE(named.count(bc)) << bc;
+    const KMESHDataGroupBase* g = named.at(bc);
+    EXPECT_EQ(g->get_size(), 4) << bc;
+    for (KMDataElemIteratorPtr it = g->get_elements(); it->more();) {
+      const KMDataMeshElem* f = it->next();
+      double n[3] = {0, 0, 0}, c[3] = {0, 0, 0};
+      const KMDataMeshNode* p[4];
+      for (int k = 0; k < 4; ++k) p[k] = f->get_mesh_node(k);
+      const double u[3] = {p[1]->X() - p[0]->X(), p[1]->Y() - p[0]->Y(), p[1]->Z() - p[0]->Z()};
+      const double v[3] = {p[2]->X() - p[0]->X(), p[2]->Y() - p[0]->Y(), p[2]->Z() - p[0]->Z()};
+      n[0] = u[1] * v[2] - u[2] * v[1];
+      n[1] = u[2] * v[0] - u[0] * v[2];
+      n[2] = u[0] * v[1] - u[1] * v[0];
+      for (int k = 0; k < 4; ++k) {
+        c[0] += p[k]->X() / 4 - 1.0 / 4;  // the left block's centre is (1, 1, 1)
+        c[1] += p[k]->Y() / 4 - 1.0 / 4;
+        c[2] += p[k]->Z() / 4 - 1.0 / 4;
+      }
+      EXPECT_GT(n[0] * c[0] + n[1] * c[1] + n[2] * c[2], 0) << bc;
+    }
+  }
+
+  writeStructured(path("apart.cgns"), 1e-3);
+  KMESHDataMesh apart(2, true);
+  OwnedGroups g2(apart);
+  EXPECT_EQ(readInto(apart, path("apart.cgns")), TRANSFER_OK);
+  EXPECT_EQ(apart.get_number_of_nodes(), 54);
+
+}
+
+TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  ::unlink(path("two.cgns").c_str());
+  for (const char* name : {"", "Mesh_7"}) {
+    DriverCGNS_Write writer;
+    writer.set_file_name(path("two.cgns"));
+    writer.set_mesh(&source);
+    writer.set_mesh_name(name);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    EXPECT_EQ(writer.get_mesh_name(), std::string(*name ? name : "Base_1"));
+  }
+  {
+    DriverCGNS_Write writer;
+    writer.set_file_name(path("two.cgns"));
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    EXPECT_EQ(writer.get_mesh_name(), "Base_3");
+  }
+  KMESHDataMesh mesh(2, true);
+  mesh.add_node_and_id(5, 5, 5, 1);
+  std::string comment;
+  EXPECT_EQ(readInto(mesh, path("two.cgns"), -1, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_EQ(comment, "Invalid mesh index :-1");
+  EXPECT_EQ(readInto(mesh, path("two.cgns"), 3, &comment), TRANSFER_WARN_SKIPPED);
+  EXPECT_EQ(comment, "Invalid mesh index :3");
+  EXPECT_EQ(mesh.get_number_of_nodes(), 1);
+  {
+    DriverCGNS_Read reader;
+    reader.set_file_name(path("two.cgns"));
+    reader.set_mesh(&mesh);
+    reader.set_mesh_id(1);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_OK);
+    EXPECT_EQ(reader.get_mesh_name(), "Mesh_7");
+    // The new nodes follow the ones that were there.
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1 + source.get_number_of_nodes());
+    EXPECT_TRUE(mesh.look_for_node(2));
+  }
+
+  // Hostile files: the mesh stays as it was.
+  const std::string good = readFile(path("two.cgns"));
+  EXPECT_EQ(refusedAll({{"truncated", good.substr(0, good.size() / 2)}, {"not CGNS", "solid x\n"}, {"empty", ""}},
+                       path("hostile.cgns"), [&](KMESHDataMesh& m) { return readInto(m, path("hostile.cgns")); }),
+            "");
+  {
+    // Sizes that 32-bit ids cannot hold: refused before anything is added.
+    const std::string file = path("huge.cgns");
+    ::unlink(file.c_str());
+    int fn = 0, B = 0, Z = 0;
+    ASSERT_EQ(cg_open(file.c_str(), CG_MODE_WRITE, &fn), 0);
+    cg_base_write(fn, "b", 3, 3, &B);
+    cgsize_t size[9] = {2000000, 2000000, 2000, 1999999, 1999999, 1999, 0, 0, 0};
+    cg_zone_write(fn, B, "z", size, CGNS_ENUMV(Structured), &Z);
+    cg_close(fn);
+    KMESHDataMesh m(4, true);
+    m.add_node_and_id(1, 2, 3, 77);
+    std::string why;
+    EXPECT_EQ(readInto(m, file, 0, &why), TRANSFER_FAIL);
+    EXPECT_NE(why.find("32-bit"), std::string::npos) << why;
+    EXPECT_EQ(m.get_number_of_nodes(), 1);
+  }
+}

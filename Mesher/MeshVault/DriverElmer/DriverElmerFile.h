@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <fstream>
+#include <string>
+
+/// The output stream of one file of an Elmer mesh folder, in the C locale: opened on
+/// folder + name (throwing `error` when that fails) and closed by close(), which throws `error`
+/// when a write or the close failed.
+class DriverElmerFile {
+public:
+  DriverElmerFile(const QString& folder, const char* name, const std::string& error);
+  std::ofstream& stream() { return myOut; }
+  void close();
+
+private:
+  std::ofstream myOut;
+  std::string myError;
+};

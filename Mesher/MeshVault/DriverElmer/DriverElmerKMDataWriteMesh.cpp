@@ -1,0 +1,213 @@
+#include "DriverElmerKMDataWriteMesh.h"
+
+#include "DriverElmerRecords.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "MeshWriterHelpers.h"
+#include "SolverMeshTools.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+const char* kFiles[] = {"mesh.nodes", "mesh.elements", "mesh.contact", "mesh.boundary", "mesh.header"};
+
+// Elmer's element type of a shape; 0 when Elmer has none that this writer knows the layout of.
+int elmerType(Shape s) {
+  switch (s) {
+    case Line2: return 202;
+    case Line3: return 203;
+    case Tri3: return 303;
+    case Tri6: return 306;
+    case Quad4: return 404;
+    case Quad8: return 408;
+    case Tet4: return 504;
+    case Tet10: return 510;
+    case Pyr5: return 605;
+    case Penta6: return 706;
+    case Hex8: return 808;
+    case Hex20: return 820;
+    case Hex27: return 827;
+    default: return 0;
+  }
+}
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+// A fresh folder inside `folder` for the files of one export; removed with what it holds.
+class Stage {
+public:
+  explicit Stage(const std::string& folder) {
+    std::string tmpl = folder + "/.korvan-elmer-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data())) myPath = name.data();
+  }
+  ~Stage() {
+    if (myPath.empty()) return;
+    for (const char* f : kFiles) ::unlink((myPath + "/" + f).c_str());
+    ::rmdir(myPath.c_str());
+  }
+  const std::string& path() const { return myPath; }
+
+private:
+  std::string myPath;
+};
+
+}  // namespace
+
+void DriverElmerKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<std::uint64_t>& ids) {
+  if (!group) return;
+  for (KMDataElemIteratorPtr it = group->get_elements(); it && it->more();)
+    if (const KMDataMeshElem* e = it->next()) ids.push_back(std::uint64_t(e->get_id()));
+}
+
+TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("Elmer export: no mesh", true);
+  if (!QDir(myFolder).exists() && !QDir().mkpath(myFolder)) {
+    add_mesh_message("Elmer export: the folder " + myFolder.toStdString() + " cannot be made", true);
+    return TRANSFER_NO_FILE;
+  }
+  std::vector<std::string> warnings;
+  const std::string folder = myFolder.toUtf8().toStdString();
+  Stage stage(folder);
+  try {
+    if (stage.path().empty())
+      throw std::runtime_error(location() + "Error: Elmer export: no file can be written in the folder " + folder + ".");
+    const QString staged = QString::fromUtf8(stage.path().c_str());
+    std::map<unsigned, std::uint64_t> types;
+
+    std::vector<elmerMesh2411::ElmerRecordData> nodes;
+    {
+      const SolverMesh::NodeNumbering numbering(*myMesh);
+      nodes.reserve(numbering.size());
+      for (const KMDataMeshNode* n : numbering.nodes()) {
+        elmerMesh2411::ElmerRecordData r;
+        r.node_id = std::uint64_t(n->get_id());
+        r.x = n->X();
+        r.y = n->Y();
+        r.z = n->Z();
+        nodes.push_back(r);
+      }
+      elmerMesh2411::write_stream(staged, nodes);
+    }
+
+    std::size_t elementCount = 0;
+    {
+      const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh, true);
+      std::vector<elmerMesh2412::ElmerRecordData> elements;
+      SolverMesh::KindCounter missing;
+      long long withoutBody = 0;
+      for (int d = 1; d <= 3; ++d)
+        for (const KMDataMeshElem* e : all.of[d]) {
+          const Shape s = shape_of(e);
+          const int type = elmerType(s);
+          if (type == 0) {
+            missing.add(SolverMesh::kind_name(e));
+            continue;
+          }
+          elmerMesh2412::ElmerRecordData r;
+          r.elem_id = std::uint64_t(e->get_id());
+          r.body = e->get_component_id();
+          if (r.body < 1) {
+            r.body = 1;
+            ++withoutBody;
+          }
+          r.type = type;
+          r.node_ids = SolverMesh::file_ids(Elmer, e, s);
+          r.primary = true;
+          ++types[unsigned(type)];
+          elements.push_back(std::move(r));
+        }
+      if (!missing.empty())
+        throw std::runtime_error(location() + "Error: Elmer export: Elmer has no element for " + missing.text() + ".");
+      if (withoutBody > 0)
+        warnings.push_back("Elmer export: " + std::to_string(withoutBody) + " element(s) without a part are written in body 1");
+      elementCount = elements.size();
+      elmerMesh2412::write_stream(staged, elements);
+    }
+
+    {
+      std::map<int, elmerMeshContact::IstrRecordData> contacts;
+      for (const KMESHDataGroupBase* g : myContactGroups) {
+        if (!g || g->get_type() != KMDataElem_Face) continue;
+        if (g->get_group_type() != GUIGroupContactTarget && g->get_group_type() != GUIGroupContactMaster) continue;
+        if (!contacts.count(g->get_id())) contacts[g->get_id()].name = g->get_internal_name();
+      }
+      elmerMeshContact::write_stream(staged, contacts);
+    }
+
+    long long boundaryCount = 0;
+    {
+      std::map<unsigned, std::unique_ptr<elmerMesh2417::ElmerRecordData>> owned;
+      std::vector<std::unique_ptr<elmerMesh2417::ElmerBndEntry>> entries;
+      std::map<unsigned, elmerMesh2417::ElmerRecordData*> boundaries;
+      SolverMesh::KindCounter missing;
+      for (const KMESHDataGroupBase* g : myBCGroups) {
+        if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
+        SolverMesh::check_group_id(g, location(), "Elmer");
+        const int kind = int(g->get_type());
+        if (kind != KMDataElem_Edge && kind != KMDataElem_Face && kind != 7) {
+          warnings.push_back("Elmer export: boundary group " + g->get_internal_name() + " holds no edges, faces or points and is not written");
+          continue;
+        }
+        if (boundaries.count(unsigned(g->get_id()))) continue;
+        auto& record = owned[unsigned(g->get_id())];
+        record.reset(new elmerMesh2417::ElmerRecordData);
+        record->name = g->get_internal_name();
+        boundaries[unsigned(g->get_id())] = record.get();
+        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          const KMDataMeshElem* e = it->next();
+          if (!e) continue;
+          std::unique_ptr<elmerMesh2417::ElmerBndEntry> b(new elmerMesh2417::ElmerBndEntry);
+          if (kind == 7) {
+            b->type = unvMesh::getElmerElemType(KMDataElemType(kind), 1);
+            b->node_ids = {std::uint64_t(e->get_id())};
+          } else {
+            const Shape s = shape_of(e);
+            b->type = unvMesh::getElmerElemType(KMDataElemType(kind), e->get_number_of_nodes());
+            if (s != NoShape && elmerType(s) == b->type) {
+              b->node_ids = SolverMesh::file_ids(Elmer, e, s);
+            } else if (b->type == 409) {
+              for (int i = 0; i < 9; ++i) b->node_ids.push_back(std::uint64_t(e->get_mesh_node(i)->get_id()));
+            } else {
+              missing.add(SolverMesh::kind_name(e));
+              continue;
+            }
+            if (e->hasVolSurfPair()) b->parent1 = e->get_paired_volume();
+          }
+          b->id = std::uint64_t(++boundaryCount);
+          ++types[unsigned(b->type)];
+          record->entries.push_back(b.get());
+          entries.push_back(std::move(b));
+        }
+      }
+      if (!missing.empty())
+        throw std::runtime_error(location() + "Error: Elmer export: Elmer has no boundary element for " + missing.text() + ".");
+      elmerMesh2417::write_stream(staged, boundaries);
+    }
+
+    elmerMesh164::write_stream(staged, elmerMesh164::ElmerRecordData((long long)nodes.size(), (long long)elementCount,
+                                                                     boundaryCount, types));
+    for (const char* f : kFiles)
+      if (std::rename((stage.path() + "/" + f).c_str(), (folder + "/" + f).c_str()) != 0)
+        throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " cannot be replaced.");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    throw;
+  }
+  clearBCGroups();
+  clearContactGroups();
+  for (const std::string& w : warnings) add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

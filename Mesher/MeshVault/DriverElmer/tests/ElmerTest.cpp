@@ -1,0 +1,185 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+
+#include "DriverElmerKMDataWriteMesh.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+std::string folder(const std::string& name) { return scratch("elmer", name); }
+
+// Elmer's element layouts as its element definitions give them.
+const std::map<int, Layout>& elmerLayouts() {
+  static const std::vector<std::pair<int, int>> hex20 = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 6},
+                                                        {3, 7}, {4, 8}, {5, 6}, {6, 7}, {7, 8}, {8, 5}};
+  static const std::map<int, Layout> l = {
+      {202, {2, "rh", {}, false}},
+      {203, {2, "rh", {{1, 2}}, false}},
+      {303, {3, "rh", {}, false}},
+      {306, {3, "rh", {{1, 2}, {2, 3}, {3, 1}}, false}},
+      {404, {4, "rh", {}, false}},
+      {408, {4, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}}, false}},
+      {504, {4, "rh", {}}},
+      {510, {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}},
+      {605, {5, "rh", {}}},
+      {706, {6, "rh", {}}},
+      {808, {8, "rh", {}}},
+      {820, {8, "rh", hex20}},
+      {827, {8, "rh", hex20, true,
+             {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {1, 2, 3, 4, 5, 6, 7, 8}}}}};
+  return l;
+}
+
+std::vector<std::vector<long>> rows(const std::string& file) {
+  std::vector<std::vector<long>> r;
+  for (const std::string& line : lines(readFile(file))) {
+    std::vector<long> v;
+    for (const std::string& t : tokens(line, false)) v.push_back(std::stol(t));
+    r.push_back(v);
+  }
+  return r;
+}
+
+std::vector<P> points(const KMESHDataMesh& mesh, std::vector<long>::const_iterator b, std::vector<long>::const_iterator e) {
+  std::vector<P> p;
+  for (; b != e; ++b) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(*b));
+    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() != KMDataElem_Node) const_cast<KMDataMeshElem*>(e)->setPrimary(true);
+  }
+  const std::string dir = folder("all");
+  run({"/usr/bin/rm", "-rf", dir});
+  {
+    DriverElmerKMDataWriteMesh writer;
+    writer.set_folder(QString::fromStdString(dir));
+    writer.set_mesh(&mesh);
+    try {
+      writer.Execute(false);
+      ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("1 13-node pyramid(s), 1 15-node pentahedron(s)"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fileExists(dir + "/mesh.header"));
+  }
+  for (const FixtureElement& x : all)
+    if (x.shape == KMDataNodeOrder::Pyr13 || x.shape == KMDataNodeOrder::Penta15)
+      const_cast<KMDataMeshElem*>(mesh.look_for_element(x.id))->setPrimary(false);
+  mesh.look_for_element(all[0].id)->set_component_id(7);
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(dir));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // elements without a part go to body 1
+
+  const auto elements = rows(dir + "/mesh.elements");
+  std::map<long, long> perType;
+  std::set<long> bodies;
+  for (const std::vector<long>& r : elements) {
+    ASSERT_GE(r.size(), 3u);
+    ASSERT_TRUE(elmerLayouts().count(int(r[2]))) << r[2];
+    EXPECT_EQ(checkCell(points(mesh, r.begin() + 3, r.end()), elmerLayouts().at(int(r[2]))), "") << "type " << r[2];
+    ++perType[r[2]];
+    bodies.insert(r[1]);
+  }
+  EXPECT_EQ(elements.size(), all.size() - 2);
+  EXPECT_EQ(bodies, (std::set<long>{1, 7}));
+  const auto header = rows(dir + "/mesh.header");
+  ASSERT_GE(header.size(), 2u);
+  EXPECT_EQ(header[0], (std::vector<long>{mesh.get_number_of_nodes(), long(elements.size()), 0}));
+  EXPECT_EQ(header[1][0], long(perType.size()));
+  for (std::size_t k = 2; k < header.size(); ++k) EXPECT_EQ(perType[header[k][0]], header[k][1]) << header[k][0];
+  // Nodes: "id -1 x y z", coordinates bit for bit.
+  int exact = 0;
+  for (const std::string& line : lines(readFile(dir + "/mesh.nodes"))) {
+    const std::vector<std::string> t = tokens(line, false);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[1], "-1");
+    const KMDataMeshNode* n = mesh.look_for_node(std::stoi(t[0]));
+    if (n && std::stod(t[2]) == n->X() && std::stod(t[3]) == n->Y() && std::stod(t[4]) == n->Z()) ++exact;
+  }
+  EXPECT_EQ(exact, mesh.get_number_of_nodes());
+  EXPECT_EQ(readFile(dir + "/mesh.boundary"), "");
+  EXPECT_TRUE(fileExists(dir + "/mesh.contact"));
+}
+
+TEST(ElmerDriver, BoundaryOfABoxAndFilesOfAnEarlierExport) {
+  Box box = makeBox("tet", 2, true, "elmer-box");
+  ASSERT_TRUE(box.error.empty()) << box.error;
+  auto groups = sideGroups(box, 3);
+  for (KMDataElemIteratorPtr it = box.mesh->get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == KMDataElem_Volume) e->set_component_id(2);
+  }
+  const std::string dir = folder("box/nested");  // made by the writer
+  run({"/usr/bin/rm", "-rf", folder("box")});
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(dir));
+  writer.set_mesh(box.mesh.get());
+  for (auto& g : groups) writer.add_mesh_bc_group(g.get());
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+
+  std::map<long, std::set<long>> bulk;
+  for (const std::vector<long>& r : rows(dir + "/mesh.elements")) bulk[r[0]] = std::set<long>(r.begin() + 3, r.end());
+  std::map<long, long> perTag;
+  long expected = 0;
+  for (const std::vector<long>& r : rows(dir + "/mesh.boundary")) {
+    EXPECT_EQ(r[0], ++expected);
+    ++perTag[r[1]];
+    EXPECT_EQ(r[3], 0);
+    EXPECT_EQ(r[4], 306);
+    EXPECT_EQ(checkCell(points(*box.mesh, r.begin() + 5, r.end()), elmerLayouts().at(306)), "");
+    ASSERT_TRUE(bulk.count(r[2])) << "parent " << r[2];
+    for (auto n = r.begin() + 5; n != r.end(); ++n) EXPECT_TRUE(bulk[r[2]].count(*n)) << "node " << *n << " not in its parent";
+  }
+  for (const auto& [side, faces] : box.sideFaces) EXPECT_EQ(perTag[side + 2], long(faces.size())) << side;
+  EXPECT_EQ(rows(dir + "/mesh.header")[0][2], expected);
+
+  // A later export without groups leaves no boundary of the earlier one; a refused one changes
+  // nothing.
+  const std::string nodes = readFile(dir + "/mesh.nodes");
+  KMESHDataGroup zero(0, box.mesh.get(), KMDataElem_Face);
+  zero.set_group_type(GUIGroupBoundary);
+  DriverElmerKMDataWriteMesh refused;
+  refused.set_folder(QString::fromStdString(dir));
+  refused.set_mesh(box.mesh.get());
+  refused.add_mesh_bc_group(&zero);
+  EXPECT_THROW(refused.Execute(false), std::runtime_error);
+  EXPECT_EQ(rows(dir + "/mesh.header")[0][2], expected);
+  DriverElmerKMDataWriteMesh again;
+  again.set_folder(QString::fromStdString(dir));
+  again.set_mesh(box.mesh.get());
+  EXPECT_EQ(again.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(readFile(dir + "/mesh.boundary"), "");
+  EXPECT_EQ(rows(dir + "/mesh.header")[0][2], 0);
+  EXPECT_EQ(readFile(dir + "/mesh.nodes"), nodes);
+  // Nothing of the writer's own stays in the folder.
+  const DriverTest::Run ls = run({"/usr/bin/ls", "-A", dir});
+  EXPECT_EQ(ls.out, "mesh.boundary\nmesh.contact\nmesh.elements\nmesh.header\nmesh.nodes\n");
+
+  // A folder that cannot be made.
+  writeFile(folder("plain-file"), "x");
+  DriverElmerKMDataWriteMesh lost;
+  lost.set_folder(QString::fromStdString(folder("plain-file/sub")));
+  lost.set_mesh(box.mesh.get());
+  EXPECT_EQ(lost.Execute(false), TRANSFER_NO_FILE);
+}

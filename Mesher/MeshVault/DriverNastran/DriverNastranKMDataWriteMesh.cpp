@@ -1,0 +1,191 @@
+#include "DriverNastranKMDataWriteMesh.h"
+
+#include "DriverNastranRecords.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
+
+#include <algorithm>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+const char* kFormat = "Nastran";
+const std::uint64_t kLargestId = 99999999;  // eight digits: one small field
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+// The descriptor of the shape written and that shape (a 27-node hexahedron as a 20-node one);
+// 0 for none.
+int descriptorOf(const KMDataMeshElem* e, Shape& written) {
+  written = shape_of(e);
+  switch (written) {
+    case Tri3: return 41;
+    case Tri6: return 42;
+    case Quad4: return 44;
+    case Quad8: return 45;
+    case Tet4: return 111;
+    case Tet10: return 118;
+    case Penta6: return 112;
+    case Penta15: return 113;
+    case Pyr5: case Pyr13: return 114;
+    case Hex8: return 115;
+    case Hex20: return 116;
+    case Hex27: written = Hex20; return 116;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void DriverNastranKMDataWriteMesh::setRecordFaces(const KMESHDataGroupBase* group, std::vector<int>& elements,
+                                                  std::vector<int>& faces) {
+  MeshVaultUtils::SetRecordFaces(group, elements, faces, true);
+}
+
+TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("Nastran export: no mesh", true);
+  std::vector<std::string> warnings;
+  SolverMesh::OutputFile file(myFile);
+  try {
+    std::ofstream& out = file.stream();
+    {
+      const SolverMesh::NodeNumbering numbering(*myMesh);
+      std::vector<nasMesh2411::NasRecordData> nodes(numbering.size());
+      for (std::size_t k = 0; k < numbering.size(); ++k) {
+        const KMDataMeshNode* n = numbering.nodes()[k];
+        SolverMesh::check_id(std::uint64_t(n->get_id()), kLargestId, "node", kFormat);
+        nodes[k].label = int(n->get_id());
+        nodes[k].x = n->X();
+        nodes[k].y = n->Y();
+        nodes[k].z = n->Z();
+      }
+      nasMesh2411::write_stream(out, nodes);
+    }
+    nasMesh2412::write_stream(out, {});
+
+    if (!myMatGroups.empty()) {
+      std::map<int, nasMeshMat::NastranRecordData> materials;
+      std::map<unsigned, int> properties;  // property id -> group id
+      SolverMesh::KindCounter missing, reduced;
+      for (const KMESHDataGroupBase* g : myMatGroups) {
+        if (!g || g->get_group_type() != GUIGroupMaterial || materials.count(g->get_id())) continue;
+        nasMeshMat::NastranRecordData r;
+        r.name = g->get_internal_name();
+        r.prop_id = g->get_part_id();
+        r.mat_id = g->get_material_id();
+        const KMDataElemType kind = g->get_type();
+        r.type = kind == KMDataElem_Volume ? "SOLID" : kind == KMDataElem_Face ? "SHELL" : "";
+        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          const KMDataMeshElem* e = it->next();
+          if (!e) continue;
+          r.elem_ids.push_back(int(e->get_id()));
+          Shape written;
+          const int d = e->get_element_type() == kind ? descriptorOf(e, written) : 0;
+          if (d == 0 || r.type.empty()) {
+            missing.add(SolverMesh::kind_name(e));
+            continue;
+          }
+          if (written != shape_of(e)) reduced.add(SolverMesh::kind_name(e));
+          SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
+          nasMesh2412::NasRecordData c;
+          c.label = int(e->get_id());
+          c.descriptor = d;
+          c.prop_table = int(r.prop_id);
+          c.primary = true;
+          for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written)) c.node_ids.push_back(int(id));
+          r.elements.push_back(std::move(c));
+        }
+        if (r.elem_ids.empty()) continue;
+        if (r.prop_id < 1 || r.prop_id > kLargestId || r.mat_id < 1 || r.mat_id > kLargestId)
+          throw std::runtime_error(location() + "Error: Nastran export: part " + r.name + " has the property id " +
+                                   std::to_string(r.prop_id) + " and the material id " + std::to_string(r.mat_id) +
+                                   "; both must be 1 to 99999999.");
+        const auto [at, fresh] = properties.emplace(r.prop_id, g->get_id());
+        if (!fresh)
+          throw std::runtime_error(location() + "Error: Nastran export: parts " + materials[at->second].name + " and " + r.name +
+                                   " share the property id " + std::to_string(r.prop_id) + ".");
+        if (r.type == "SHELL") {
+          int shellKind = 0;
+          unsigned points = 0;
+          std::vector<double> thickness;
+          g->get_shell_properties(shellKind, thickness, points);
+          if (thickness.empty() || !(thickness[0] > 0))
+            throw std::runtime_error(location() + "Error: Nastran export: shell part " + r.name + " has no thickness.");
+          r.thickness = thickness[0];
+        }
+        materials.emplace(g->get_id(), std::move(r));
+      }
+      if (!missing.empty())
+        throw std::runtime_error(location() + "Error: Nastran export: Nastran has no solid or shell card for " + missing.text() + ".");
+      if (!reduced.empty()) warnings.push_back("Nastran export: " + reduced.text() + " written as 20-node hexahedra");
+      nasMeshMat::write_stream(out, materials);
+    }
+
+    if (!myBCGroups.empty()) {
+      std::map<int, nasMesh2417::NasRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBCGroups) {
+        if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
+        SolverMesh::check_group_id(g, location(), kFormat);
+        SolverMesh::check_id(std::uint64_t(g->get_id()), kLargestId, "group", kFormat);
+        if (groups.count(g->get_id())) continue;
+        nasMesh2417::NasRecordData r;
+        r.name = g->get_internal_name();
+        const KMDataElemType kind = g->get_type();
+        if (kind == KMDataElem_Node) {
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+            if (const KMDataMeshElem* e = it->next()) r.node_ids.push_back(int(e->get_id()));
+        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
+          MeshVaultUtils::SetRecordFaces(g, r.elem_ids, r.face_nos, true);
+          warnings.push_back("Nastran export: surface group " + r.name + " makes no constraint set");
+        } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+            const KMDataMeshElem* e = it->next();
+            if (!e) continue;
+            r.elem_ids.push_back(int(e->get_id()));
+            for (int i = 0; i < e->get_number_of_nodes(); ++i) r.node_ids.push_back(int(e->get_mesh_node(i)->get_id()));
+          }
+        } else {
+          warnings.push_back("Nastran export: boundary group " + r.name + " holds no nodes, edges or faces");
+        }
+        std::sort(r.node_ids.begin(), r.node_ids.end());
+        r.node_ids.erase(std::unique(r.node_ids.begin(), r.node_ids.end()), r.node_ids.end());
+        groups.emplace(g->get_id(), std::move(r));
+      }
+      nasMesh2417::write_stream(out, groups);
+    }
+
+    if (!myBodyCGroups.empty()) {
+      std::map<int, nasMeshBodyC::NastranRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBodyCGroups) {
+        if (!g || g->get_group_type() != GUIGroupBodyCondition) continue;
+        SolverMesh::check_group_id(g, location(), kFormat);
+        if (groups.count(g->get_id())) continue;
+        nasMeshBodyC::NastranRecordData r;
+        r.name = g->get_internal_name();
+        if (g->get_type() == KMDataElem_Volume)
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+            if (const KMDataMeshElem* e = it->next()) r.elem_ids.push_back(int(e->get_id()));
+        groups.emplace(g->get_id(), std::move(r));
+      }
+      nasMeshBodyC::write_stream(out, groups);
+    }
+    SolverMesh::check_stream(out, location(), "-=*Error: bad output file");
+    out << "$ Referenced Coordinate Frames\nENDDATA\n";
+    file.commit(location(), "Error: the Nastran file " + myFile + " could not be written.");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    file.discard();
+    throw;
+  }
+  clearMatGroups();
+  clearBCGroups();
+  clearBodyCGroups();
+  for (const std::string& w : warnings) add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

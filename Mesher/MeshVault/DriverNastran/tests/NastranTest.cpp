@@ -1,0 +1,148 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+
+#include "DriverNastranKMDataWriteMesh.h"
+#include "DriverNastranRecords.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("nastran", name); }
+
+std::unique_ptr<KMESHDataGroup> partOf(KMESHDataMesh& mesh, KMDataElemType kind, int id, unsigned pid) {
+  std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(id, &mesh, kind));
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == kind) g->add_id(int(e->get_id()));
+  }
+  g->setPartTopoMatInfo(GUIGroupMaterial, pid, kind, kind == KMDataElem_Volume ? kvMsh::MeshTopoSolid : kvMsh::MeshTopoShell, 3);
+  g->set_internal_name("Part one");
+  return g;
+}
+
+}  // namespace
+
+TEST(NastranDriver, GmshAndMeshioReadEveryBoxWithPositiveCellsAndItsProperty) {
+  const std::vector<std::tuple<std::string, int, bool>> boxes = {
+      {"tet", 1, true}, {"tet", 2, false}, {"hex", 1, false}, {"hex", 2, true}, {"prism", 1, false}, {"prism", 2, true}};
+  for (const auto& [kind, order, gaps] : boxes) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, gaps, "nastran-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto part = partOf(*box.mesh, KMDataElem_Volume, 1, 4);
+    KMESHDataGroup fixed(2, box.mesh.get(), KMDataElem_Node);
+    for (int n : box.sideNodes[1]) fixed.add_id(n);
+    fixed.set_group_type(GUIGroupBoundary);
+    const std::string name = kind + std::to_string(order);
+    DriverNastranKMDataWriteMesh writer;
+    writer.set_file_name(path(name + ".bdf"));
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_mat_group(part.get());
+    writer.add_mesh_bc_group(&fixed);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    const std::string text = readFile(path(name + ".bdf"));
+    EXPECT_NE(text.find("\nPSOLID         4       3       0\n"), std::string::npos);
+    EXPECT_EQ(text.find("//"), std::string::npos);
+    EXPECT_EQ(text.find("!"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 8), "ENDDATA\n");
+
+    // gmsh: every solid positive with a constant Jacobian (its mid-nodes in place), the box's volume.
+    const DriverTest::Run g = peer({"gmsh", path(name + ".bdf"), path(name + "-gmsh.msh")});
+    ASSERT_TRUE(g.ok) << g.err;
+    double total = 0;
+    int solids = 0;
+    for (const PeerElement& e : parsePeerElements(g.out)) {
+      if (e.dim != 3) continue;
+      ++solids;
+      total += e.measure;
+      EXPECT_GT(e.low, 0) << e.name;
+      EXPECT_LE(e.high - e.low, 1e-8 * e.high) << e.name;
+    }
+    EXPECT_EQ(solids, box.mesh->get_volumes_count());
+    EXPECT_NEAR(total, box.volume, 1e-9);
+
+    // meshio (the file is bulk data to include: meshio wants the "BEGIN BULK" before it); meshio
+    // 5 cannot hold 15-node wedges.
+    if (kind == "prism" && order == 2) continue;
+    writeFile(path(name + "-bulk.bdf"), "BEGIN BULK\n" + text);
+    bool ok = false;
+    std::string error;
+    const std::vector<PeerCell> cells = meshioCells(path(name + "-bulk.bdf"), "nastran", ok, error);
+    ASSERT_TRUE(ok) << error;
+    std::multiset<std::string> volumes = meshCornerKeys(*box.mesh, 3, false);
+    for (const PeerCell& c : cells) {
+      const int corners = c.type.rfind("tetra", 0) == 0 ? 4 : c.type.rfind("wedge", 0) == 0 ? 6 : 8;
+      EXPECT_GT(cornerVolume(c.points, corners, "rh"), 0) << c.type;
+      EXPECT_EQ(c.tag, 4);
+      const auto at = volumes.find(cornerKey(c.points, corners));
+      ASSERT_NE(at, volumes.end()) << c.type;
+      volumes.erase(at);
+    }
+    EXPECT_TRUE(volumes.empty());
+  }
+}
+
+TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0.5, -1, 2, 7);
+  mesh.add_node_and_id(1.0 / 3.0, 1e-300, -123456.789, 8);
+  mesh.add_node_and_id(0, 1, 0, 9);
+  mesh.add_node_and_id(1, 1, 0, 10);
+  mesh.add_face_and_id(7, 8, 9, 10, 3);
+  auto shell = partOf(mesh, KMDataElem_Face, 5, 2);
+  shell->set_shell_properties(0, {2.5}, 5);
+  KMESHDataGroup fixed(6, &mesh, KMDataElem_Face), body(8, &mesh, KMDataElem_Volume);
+  fixed.add_id(3);
+  fixed.set_group_type(GUIGroupBoundary);
+  body.set_group_type(GUIGroupBodyCondition);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("cards.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(shell.get());
+  writer.add_mesh_bc_group(&fixed);
+  writer.add_mesh_bodyc_group(&body);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(readFile(path("cards.bdf")),
+            "$ Nodes of the Entire Model\nGRID,7,,0.5,-1.,2.\nGRID,8,,0.3333333333333,1.E-300,-123456.789\nGRID,9,,0.,1.,0.\n"
+            "GRID,10,,1.,1.,0.\n$ Elements and Element Properties\n$ Elements and Element Properties for region : Part_one\n"
+            "PSHELL         2       3     2.5       3               3\n$ Pset : Part_one will be imported as : pshell.2\n"
+            "CQUAD4         3       2       7       8       9      10\n$ Loads for Load Case : ObjectID=6\n"
+            "SPC1           6  123456       7       8       9      10\n$ Referenced Coordinate Frames\nENDDATA\n");
+
+  std::string text;
+  std::vector<std::string> fields;
+  for (int k = 1; k <= 20; ++k) fields.push_back(std::to_string(k));
+  nasMesh::append_card(text, "CHEXA", fields);
+  EXPECT_EQ(text,
+            "CHEXA          1       2       3       4       5       6       7       8+\n"
+            "+              9      10      11      12      13      14      15      16+\n"
+            "+             17      18      19      20\n");
+
+  // Beams have no card here; a group id 0 is refused; no file either way.
+  mesh.add_edge_and_id(7, 8, 30);
+  auto beams = partOf(mesh, KMDataElem_Edge, 9, 3);
+  for (KMESHDataGroup* g : {beams.get(), static_cast<KMESHDataGroup*>(nullptr)}) {
+    KMESHDataGroup zero(0, &mesh, KMDataElem_Node);
+    zero.add_id(7);
+    zero.set_group_type(GUIGroupBoundary);
+    DriverNastranKMDataWriteMesh refused;
+    refused.set_file_name(path("refused.bdf"));
+    refused.set_mesh(&mesh);
+    if (g) refused.add_mesh_mat_group(g);
+    else refused.add_mesh_bc_group(&zero);
+    ::unlink(path("refused.bdf").c_str());
+    EXPECT_THROW(refused.Execute(false), std::runtime_error);
+    EXPECT_FALSE(fileExists(path("refused.bdf")));
+  }
+}

@@ -1,0 +1,223 @@
+#include "DriverOpenFoamDataWriteMesh.h"
+
+#include "DriverOpenFoamRecords.h"
+#include "KMDataCellUtility.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <memory>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+struct CellFace {
+  std::vector<int> key;    // the points, sorted
+  std::vector<int> nodes;  // the points, outward
+  int cell;
+};
+
+}  // namespace
+
+TransferFemMesh::Status DriverOpenFoamDataWriteMesh::Execute(bool binary) {
+  if (binary) return TRANSFER_NO_FILE;
+  return executeAscii();
+}
+
+TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("OpenFOAM export: no mesh", true);
+  std::vector<std::string> warnings;
+  const std::string folder = myFile + "/constant/polyMesh";
+  std::vector<std::unique_ptr<SolverMesh::OutputFile>> files;
+  try {
+    if (myFile.empty() || !QDir().mkpath(QString::fromUtf8(folder.c_str())))
+      throw std::runtime_error(location() + "Error: OpenFOAM export: the case folder " + folder + " cannot be made.");
+    const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+    const std::vector<const KMDataMeshElem*>& cells = all.of[3];
+    if (cells.empty()) throw std::runtime_error(location() + "Error: OpenFOAM export: the mesh has no volumes.");
+    if (cells.size() > std::size_t(INT_MAX)) throw std::runtime_error(location() + "Error: OpenFOAM export: too many cells.");
+
+    // The outward faces of every cell, by node.
+    std::vector<std::vector<std::vector<const KMDataMeshNode*>>> cellFaces(cells.size());
+    std::vector<const KMDataMeshNode*> used;
+    SolverMesh::KindCounter missing, cornered;
+    KMDataCellUtility tool;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const KMDataMeshElem* e = cells[c];
+      if (!tool.set_cell(e)) {
+        missing.add(SolverMesh::kind_name(e));
+        continue;
+      }
+      if (e->is_polyhedron()) {
+        tool.set_external_face_normal();
+        for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+          const int n = tool.get_facenodes_count(f);
+          const KMDataMeshNode** nodes = tool.get_nodes_of_face(f);
+          cellFaces[c].emplace_back(nodes, nodes + n);
+        }
+      } else {
+        const Shape s = shape_of(e);
+        const std::vector<std::vector<int>>& rows = face_corners(s);
+        if (rows.empty()) {
+          missing.add(SolverMesh::kind_name(e));
+          continue;
+        }
+        if (SolverMesh::linear_shape(s) != s) cornered.add(SolverMesh::kind_name(e));
+        for (const std::vector<int>& r : rows) {
+          std::vector<const KMDataMeshNode*> nodes;
+          for (int k : r) nodes.push_back(e->get_mesh_node(k));
+          if (!tool.is_forward()) std::reverse(nodes.begin(), nodes.end());
+          cellFaces[c].push_back(nodes);
+        }
+      }
+      for (const auto& f : cellFaces[c]) used.insert(used.end(), f.begin(), f.end());
+    }
+    if (!missing.empty())
+      throw std::runtime_error(location() + "Error: OpenFOAM export: no OpenFOAM cell for " + missing.text() + ".");
+    if (!cornered.empty()) warnings.push_back("OpenFOAM export: " + cornered.text() + " written by their corners");
+    const SolverMesh::NodeNumbering numbering(*myMesh, used);
+
+    std::vector<CellFace> faces;
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      for (const auto& f : cellFaces[c]) {
+        CellFace cf;
+        cf.cell = int(c);
+        for (const KMDataMeshNode* n : f) cf.nodes.push_back(int(numbering.index(n)));
+        cf.key = cf.nodes;
+        std::sort(cf.key.begin(), cf.key.end());
+        faces.push_back(std::move(cf));
+      }
+    std::vector<std::vector<std::vector<const KMDataMeshNode*>>>().swap(cellFaces);
+    std::sort(faces.begin(), faces.end(), [](const CellFace& a, const CellFace& b) {
+      return a.key != b.key ? a.key < b.key : a.cell < b.cell;
+    });
+
+    // Internal faces (two cells) and boundary faces (one).
+    std::vector<OpenFoamMesh2412::OpenFoamRecordData> internal, boundary;
+    for (std::size_t i = 0; i < faces.size();) {
+      std::size_t j = i + 1;
+      while (j < faces.size() && faces[j].key == faces[i].key) ++j;
+      OpenFoamMesh2412::OpenFoamRecordData r;
+      r.vertex_indices = faces[i].nodes;
+      r.owner = faces[i].cell;
+      if (j - i == 2) {
+        r.neighbour = faces[i + 1].cell;
+        internal.push_back(std::move(r));
+      } else if (j - i == 1) {
+        boundary.push_back(std::move(r));
+      } else {
+        throw std::runtime_error(location() + "Error: OpenFOAM export: a face of the mesh is shared by " + std::to_string(j - i) +
+                                 " cells.");
+      }
+      i = j;
+    }
+    std::sort(internal.begin(), internal.end(), [](const auto& a, const auto& b) {
+      return a.owner != b.owner ? a.owner < b.owner : a.neighbour < b.neighbour;
+    });
+
+    // Patches: boundary groups of faces, by ascending id; the first group of a face claims it.
+    std::map<std::vector<int>, std::size_t> boundaryByKey;
+    for (std::size_t k = 0; k < boundary.size(); ++k) {
+      std::vector<int> key = boundary[k].vertex_indices;
+      std::sort(key.begin(), key.end());
+      boundaryByKey[key] = k;
+    }
+    std::map<int, const KMESHDataGroupBase*> groups;
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      if (!g) continue;
+      if (g->get_id() == 0)
+        throw std::runtime_error(location() + "Error: OpenFOAM export: group " + g->get_internal_name() + " has the id 0.");
+      if (g->get_type() != KMDataElem_Face) {
+        warnings.push_back("OpenFOAM export: group " + g->get_internal_name() + " holds no faces and makes no patch");
+        continue;
+      }
+      groups.emplace(g->get_id(), g);
+    }
+    std::vector<int> patchOf(boundary.size(), -1);
+    std::vector<OpenFoamMesh2417::OpenFoamRecordData> patches;
+    long long offBoundary = 0, claimed = 0;
+    for (const auto& [id, g] : groups) {
+      const int p = int(patches.size());
+      patches.push_back({"ID_" + std::to_string(id), "patch", 0, 0});
+      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        std::vector<int> key;
+        for (unsigned n : e->getCornerNodeIds()) key.push_back(int(numbering.index(long(n))));
+        std::sort(key.begin(), key.end());
+        const auto at = boundaryByKey.find(key);
+        if (at == boundaryByKey.end()) {
+          ++offBoundary;
+          continue;
+        }
+        if (patchOf[at->second] >= 0) {
+          ++claimed;
+          continue;
+        }
+        patchOf[at->second] = p;
+      }
+    }
+    if (offBoundary > 0)
+      warnings.push_back("OpenFOAM export: " + std::to_string(offBoundary) + " face(s) of boundary groups lie on no boundary face of the cells");
+    if (claimed > 0)
+      warnings.push_back("OpenFOAM export: " + std::to_string(claimed) + " boundary face(s) lie in two groups and stay in the first");
+    const bool unclaimed = std::count(patchOf.begin(), patchOf.end(), -1) > 0;
+    if (unclaimed) {
+      for (int& p : patchOf)
+        if (p < 0) p = int(patches.size());
+      patches.push_back({"defaultFaces", "wall", 0, 0});
+    }
+
+    std::vector<OpenFoamMesh2412::OpenFoamRecordData> all_faces = std::move(internal);
+    std::vector<std::size_t> order(boundary.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return patchOf[a] != patchOf[b] ? patchOf[a] < patchOf[b] : boundary[a].owner < boundary[b].owner;
+    });
+    long long start = (long long)all_faces.size();
+    for (std::size_t p = 0; p < patches.size(); ++p) {
+      patches[p].start = start;
+      for (std::size_t k : order)
+        if (patchOf[k] == int(p)) {
+          all_faces.push_back(boundary[k]);
+          ++patches[p].faces;
+        }
+      start += patches[p].faces;
+    }
+
+    std::vector<OpenFoamMesh2411::OpenFoamRecordData> points(numbering.size());
+    for (std::size_t k = 0; k < numbering.size(); ++k) {
+      const KMDataMeshNode* n = numbering.nodes()[k];
+      points[k] = {n->X(), n->Y(), n->Z()};
+    }
+    auto open = [&](const char* name, const char* className) -> std::ofstream& {
+      files.emplace_back(new SolverMesh::OutputFile(folder + "/" + name));
+      return OpenFoamMesh164::write_stream(files.back()->stream(), className, name);
+    };
+    OpenFoamMesh2411::write_stream(open("points", "vectorField"), points);
+    OpenFoamMesh2412::write_faces(open("faces", "faceList"), all_faces);
+    OpenFoamMesh2412::write_owners(open("owner", "labelList"), all_faces);
+    OpenFoamMesh2412::write_neighbours(open("neighbour", "labelList"), all_faces);
+    OpenFoamMesh2417::write_stream(open("boundary", "polyBoundaryMesh"), patches);
+    for (auto& f : files) f->commit(location(), "Error: OpenFOAM export: the mesh files in " + folder + " could not be written.");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    for (auto& f : files) f->discard();
+    throw;
+  }
+  clearBCGroups();
+  for (const std::string& w : warnings) add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

@@ -1,0 +1,197 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+#include "../../tests/ProcessRunner.h"
+
+#include "DriverOpenFoamDataWriteMesh.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include <unistd.h>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+const char* kBashrc = "/usr/share/openfoam/etc/bashrc";
+
+std::string path(const std::string& name) { return scratch("openfoam", name); }
+
+bool haveFoam() { return fileExists(kBashrc) && fileExists("/usr/bin/checkMesh") && fileExists("/usr/bin/gmshToFoam"); }
+
+// Runs an OpenFOAM tool in the environment of OpenFOAM's bashrc (a fixed path); the tool and
+// its arguments pass as arguments, never through the command text.
+DriverTest::Run foam(const std::string& tool, const std::vector<std::string>& args) {
+  static int counter = 0;
+  const std::string out = path("run-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".out"), err = out + ".err";
+  std::vector<std::string> argv = {"/bin/bash", "-c", std::string("source ") + kBashrc + " >/dev/null 2>&1; exec \"$0\" \"$@\"",
+                                   tool};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(argv, {"HOME=" + path(""), "OMP_NUM_THREADS=1"}, out, err, 120);
+  DriverTest::Run result;
+  result.ok = r.finished && r.exitCode == 0;
+  result.out = readFile(out);
+  result.err = readFile(err);
+  return result;
+}
+
+void makeCase(const std::string& dir) {
+  run({"/usr/bin/rm", "-rf", dir});
+  run({"/usr/bin/mkdir", "-p", dir + "/system"});
+  const std::string head = "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class dictionary;\n    object ";
+  writeFile(dir + "/system/controlDict", head + "controlDict;\n}\napplication simpleFoam;\nstartFrom startTime;\nstartTime 0;\n"
+                                               "stopAt endTime;\nendTime 1;\ndeltaT 1;\nwriteControl timeStep;\nwriteInterval 1;\n");
+  writeFile(dir + "/system/fvSchemes", head + "fvSchemes;\n}\nddtSchemes { default steadyState; }\ngradSchemes { default Gauss linear; }\n"
+                                             "divSchemes { default none; }\nlaplacianSchemes { default Gauss linear corrected; }\n"
+                                             "interpolationSchemes { default linear; }\nsnGradSchemes { default corrected; }\n");
+  writeFile(dir + "/system/fvSolution", head + "fvSolution;\n}\n");
+}
+
+struct Check {
+  bool ok = false;
+  long cells = -1;
+  std::string volume;
+  std::map<std::string, long> patches;
+  std::string text;
+};
+
+Check checkMesh(const std::string& dir) {
+  Check c;
+  const DriverTest::Run r = foam("checkMesh", {"-case", dir});
+  c.text = r.out + r.err;
+  c.ok = r.ok && r.out.find("\nMesh OK.") != std::string::npos;
+  std::smatch m;
+  if (std::regex_search(r.out, m, std::regex("\\n\\s+cells:\\s+(\\d+)"))) c.cells = std::stol(m[1]);
+  if (std::regex_search(r.out, m, std::regex("Total volume = ([0-9.e+-]+)\\."))) c.volume = m[1];
+  const std::size_t table = r.out.find("Patch               Faces");
+  if (table != std::string::npos)
+    for (const std::string& line : lines(r.out.substr(r.out.find('\n', table) + 1))) {
+      const std::vector<std::string> t = tokens(line, false);
+      if (t.size() < 3) break;
+      c.patches[t[0]] = std::stol(t[1]);
+    }
+  return c;
+}
+
+// The box as an MSH 2.2 file with one physical surface "ID_<side>" per side, for gmshToFoam.
+const char* kBoxToMsh = R"PY(
+import sys
+nodes, vols, faces = [], [], []
+for line in open(sys.argv[1]):
+    t = line.split()
+    if t[0] == 'n':
+        nodes.append(t[1:])
+    elif t[1] == '3':
+        vols.append((t[2], t[3:]))
+    else:
+        faces.append((t[2], t[3:]))
+xyz = {n[0]: tuple(map(float, n[1:])) for n in nodes}
+def side(ns):
+    for s, (ax, v) in enumerate([(0, 0), (0, 2), (1, 0), (1, 1), (2, 0), (2, 1)]):
+        if all(abs(xyz[n][ax] - v) < 1e-12 for n in ns):
+            return s + 1
+out = ['$MeshFormat', '2.2 0 8', '$EndMeshFormat', '$PhysicalNames', '7']
+out += ['2 %d "ID_%d"' % (s, s) for s in range(1, 7)] + ['3 7 "fluid"', '$EndPhysicalNames', '$Nodes', str(len(nodes))]
+out += [' '.join(n) for n in nodes] + ['$EndNodes', '$Elements', str(len(vols) + len(faces))]
+k = 0
+for t, ns in faces:
+    k += 1
+    out.append('%d %s 2 %d %d %s' % (k, t, side(ns), side(ns), ' '.join(ns)))
+for t, ns in vols:
+    k += 1
+    out.append('%d %s 2 7 7 %s' % (k, t, ' '.join(ns)))
+out.append('$EndElements')
+open(sys.argv[2], 'w').write('\n'.join(out) + '\n')
+)PY";
+
+}  // namespace
+
+TEST(OpenFoamDriver, PolyMeshOfTwoHexahedraInUpperTriangularOrder) {
+  KMESHDataMesh mesh(1, true);
+  int id = 1;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) mesh.add_node_and_id(i, j, k, 10 * id++);
+  auto n = [](int i, int j, int k) { return 10 * (1 + 4 * i + 2 * j + k); };
+  // Forward hexahedra: bottom k = 0 clockwise seen from above.
+  for (int i = 0; i < 2; ++i)
+    mesh.add_volume_and_id(n(i, 0, 0), n(i, 1, 0), n(i + 1, 1, 0), n(i + 1, 0, 0), n(i, 0, 1), n(i, 1, 1), n(i + 1, 1, 1),
+                           n(i + 1, 0, 1), 7 - i);
+  mesh.add_face_and_id(n(0, 0, 0), n(0, 1, 0), n(0, 1, 1), n(0, 0, 1), 20);
+  KMESHDataGroup inlet(3, &mesh, KMDataElem_Face), points(4, &mesh, KMDataElem_Node);
+  inlet.add_id(20);
+  points.add_id(10);
+  const std::string dir = path("two-hex");
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&inlet);
+  writer.add_mesh_bc_group(&points);
+  EXPECT_EQ(writer.Execute(true), TRANSFER_NO_FILE);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the node group makes no patch
+  const std::string poly = dir + "/constant/polyMesh/";
+  const std::string boundary = readFile(poly + "boundary");
+  EXPECT_NE(boundary.find("FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"),
+            std::string::npos) << boundary;
+  EXPECT_NE(boundary.find("2\n(\n    ID_3\n    {\n        type            patch;\n        nFaces          1;\n        startFace       1;\n"
+                          "    }\n    defaultFaces\n    {\n        type            wall;\n        inGroups        1(wall);\n"
+                          "        nFaces          9;\n        startFace       2;\n    }\n)\n"),
+            std::string::npos) << boundary;
+  // Cells in ascending element id: element 6 is cell 0, the owner of the internal face.
+  const std::string neighbour = readFile(poly + "neighbour");
+  EXPECT_EQ(neighbour.substr(neighbour.find("\n1\n(")), "\n1\n(\n1\n)\n");
+  const std::string owner = readFile(poly + "owner");
+  EXPECT_NE(owner.find("\n11\n(\n0\n1\n"), std::string::npos) << owner;
+  // The inlet face lies on cell 1 (element 7); its normal points out of it (-x).
+  const std::string faces = readFile(poly + "faces");
+  EXPECT_NE(faces.find("\n11\n("), std::string::npos);
+  const std::string pts = readFile(poly + "points");
+  EXPECT_NE(pts.find("\n12\n(\n(0 0 0)\n(0 0 1)\n(0 1 0)\n"), std::string::npos) << pts;
+}
+
+TEST(OpenFoamDriver, CheckMeshPassesAndAgreesWithGmshToFoam) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh and gmshToFoam are not installed";
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 1}, {"prism", 1}, {"tet", 2}, {"hex", 2}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "openfoam-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto groups = sideGroups(box);
+    const std::string ours = path(kind + std::to_string(order) + "-ours");
+    makeCase(ours);
+    DriverOpenFoamPolyMeshWrite writer;
+    writer.set_file_name(ours);
+    writer.set_mesh(box.mesh.get());
+    for (auto& g : groups) writer.add_mesh_bc_group(g.get());
+    writer.Execute(false);
+    Check mine = checkMesh(ours);
+    EXPECT_TRUE(mine.ok) << mine.text;
+    EXPECT_EQ(mine.cells, box.mesh->get_volumes_count());
+    EXPECT_EQ(mine.volume, "2");
+    EXPECT_EQ(mine.patches.count("defaultFaces"), 0u);
+    for (const auto& [side, faces] : box.sideFaces) EXPECT_EQ(mine.patches["ID_" + std::to_string(side)], long(faces.size()));
+    if (order != 1) continue;
+
+    // gmshToFoam on the same mesh.
+    const std::string theirs = path(kind + "-gmshToFoam");
+    makeCase(theirs);
+    bool ok = false;
+    const std::string msg = python(kBoxToMsh, {box.file, path(kind + ".msh")}, ok);
+    ASSERT_TRUE(ok) << msg;
+    const DriverTest::Run g = foam("gmshToFoam", {"-case", theirs, path(kind + ".msh")});
+    ASSERT_TRUE(g.ok) << g.out << g.err;
+    const Check ref = checkMesh(theirs);
+    EXPECT_TRUE(ref.ok) << ref.text;
+    EXPECT_EQ(mine.cells, ref.cells);
+    EXPECT_EQ(mine.volume, ref.volume);
+    EXPECT_GE(ref.patches.size(), 6u);
+    for (const auto& [name, faces] : ref.patches) {
+      if (name == "defaultFaces") continue;
+      EXPECT_EQ(mine.patches[name], faces) << name;
+    }
+  }
+}

@@ -1,0 +1,268 @@
+#include "DriverRadiossDataWriteMesh.h"
+
+#include "DriverRadiossRecords.h"
+#include "InitialConditionGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+const char* kFormat = "OpenRadioss";
+const std::uint64_t kLargestId = 2147483647;
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+std::uint32_t idOf(const KMDataMeshNode* n) { return n ? std::uint32_t(n->get_id()) : 0; }
+
+// The keyword and row nodes of an element: prisms and pyramids as degenerate bricks, quadratic
+// kinds without a keyword by their corners (`cornered`). Empty keyword: none.
+std::string rowOf(const KMDataMeshElem* e, std::vector<std::uint32_t>& nodes, bool& cornered) {
+  cornered = false;
+  nodes.clear();
+  if (e->get_element_type() == KMDataElem_Ball) {
+    nodes.push_back(idOf(e->get_mesh_node(0)));
+    return "SPHCEL";
+  }
+  const Shape s = shape_of(e);
+  Shape written = s;
+  std::string keyword;
+  switch (s) {
+    case Line2: case Line3: written = Line2, keyword = "BEAM"; break;
+    case Tri3: case Tri6: written = Tri3, keyword = "SH3N"; break;
+    case Quad4: case Quad8: written = Quad4, keyword = "SHELL"; break;
+    case Tet4: keyword = "TETRA4"; break;
+    case Tet10: keyword = "TETRA10"; break;
+    case Pyr5: case Pyr13: written = Pyr5, keyword = "BRICK"; break;
+    case Penta6: case Penta15: written = Penta6, keyword = "BRICK"; break;
+    case Hex8: keyword = "BRICK"; break;
+    case Hex20: case Hex27: written = Hex20, keyword = "BRIC20"; break;
+    default: return "";
+  }
+  cornered = written != s;
+  for (std::uint64_t id : SolverMesh::file_ids(Radioss, e, written)) nodes.push_back(std::uint32_t(id));
+  if (written == Pyr5) nodes = {nodes[0], nodes[1], nodes[2], nodes[3], nodes[4], nodes[4], nodes[4], nodes[4]};
+  if (written == Penta6) nodes = {nodes[0], nodes[1], nodes[2], nodes[2], nodes[3], nodes[4], nodes[5], nodes[5]};
+  return keyword;
+}
+
+std::vector<std::uint32_t> cornerIds(const KMDataMeshElem* e) {
+  std::vector<std::uint32_t> ids;
+  for (unsigned id : e->getCornerNodeIds()) ids.push_back(id);
+  return ids;
+}
+
+std::vector<std::uint32_t> distinctNodes(const KMESHDataGroupBase* g) {
+  std::set<std::uint32_t> ids;
+  for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (!e) continue;
+    if (e->get_element_type() == KMDataElem_Node) ids.insert(std::uint32_t(e->get_id()));
+    else
+      for (int i = 0; i < e->get_number_of_nodes(); ++i) ids.insert(idOf(e->get_mesh_node(i)));
+  }
+  return std::vector<std::uint32_t>(ids.begin(), ids.end());
+}
+
+std::vector<int> memberIds(const KMESHDataGroupBase* g) {
+  std::vector<int> ids;
+  for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+    if (const KMDataMeshElem* e = it->next()) ids.push_back(int(e->get_id()));
+  return ids;
+}
+
+}  // namespace
+
+TransferFemMesh::Status DriverRadiossDataWriteMesh::Execute(bool binary) {
+  if (binary) return TRANSFER_NO_FILE;
+  return executeAscii();
+}
+
+TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("OpenRadioss export: no mesh", true);
+  std::vector<std::string> warnings;
+  SolverMesh::OutputFile file(myFile);
+  try {
+    std::ofstream& out = file.stream();
+    const int dimension = int(myMesh->get_dimension());
+    radiossMesh164::write_stream(out, radiossMesh164::RadiossRecordData(dimension));
+    {
+      const SolverMesh::NodeNumbering numbering(*myMesh);
+      std::vector<radiossMesh2411::RadiossRecordData> nodes(numbering.size());
+      for (std::size_t k = 0; k < numbering.size(); ++k) {
+        const KMDataMeshNode* n = numbering.nodes()[k];
+        nodes[k] = {std::uint64_t(n->get_id()), n->X(), n->Y(), n->Z()};
+      }
+      radiossMesh2411::write_stream(dimension, out, nodes);
+    }
+
+    if (!myBodyGroups.empty()) {
+      std::map<int, radiossMeshPart::radiossRecordData> parts;
+      SolverMesh::KindCounter missing, cornered;
+      for (const KMESHDataGroupBase* g : myBodyGroups) {
+        if (!g || g->get_group_type() != GUIGroupMaterial || g->get_num_elem_nodes() <= 0) continue;
+        SolverMesh::check_group_id(g, location(), kFormat);
+        if (parts.count(g->get_id())) continue;
+        radiossMeshPart::radiossRecordData& p = parts[g->get_id()];
+        p.title = g->get_internal_name();
+        p.material_id = g->get_material_id();
+        std::map<std::string, std::size_t> blockOf;
+        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+          const KMDataMeshElem* e = it->next();
+          if (!e) continue;
+          std::vector<std::uint32_t> nodes;
+          bool reduced = false;
+          const std::string keyword = rowOf(e, nodes, reduced);
+          if (keyword.empty()) {
+            missing.add(SolverMesh::kind_name(e));
+            continue;
+          }
+          if (reduced) cornered.add(SolverMesh::kind_name(e));
+          SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestId, "element", kFormat);
+          auto at = blockOf.find(keyword);
+          if (at == blockOf.end()) {
+            at = blockOf.emplace(keyword, p.blocks.size()).first;
+            p.blocks.push_back({keyword, {}, {}});
+          }
+          p.blocks[at->second].elem_ids.push_back(std::uint32_t(e->get_id()));
+          p.blocks[at->second].elem_nodes.push_back(nodes);
+        }
+        p.particle = blockOf.count("SPHCEL") > 0;
+        if (!p.blocks.empty()) p.keyword = p.blocks.front().keyword;
+      }
+      if (!missing.empty())
+        throw std::runtime_error(location() + "Error: OpenRadioss export: OpenRadioss has no element for " + missing.text() + ".");
+      if (!cornered.empty()) warnings.push_back("OpenRadioss export: " + cornered.text() + " written by their corners");
+      radiossMeshPart::write_stream(out, parts);
+    }
+
+    if (!myICGroups.empty()) {
+      std::map<int, radiossICMesh::RadiossRecordData> conditions;
+      for (const kvMsh::InitialConditionGroup* ic : myICGroups) {
+        if (!ic || conditions.count(ic->id)) continue;
+        if (ic->id < 1)
+          throw std::runtime_error(location() + "Error: OpenRadioss export: initial condition " + ic->name + " has the id " +
+                                   std::to_string(ic->id) + "; ids must be at least 1.");
+        conditions[ic->id] = {ic->id, ic->name, ic->first, ic->second};
+      }
+      radiossICMesh::write_stream(out, conditions);
+    }
+
+    if (!myBCGroups.empty()) {
+      std::map<int, radiossMesh2417::RadiossRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBCGroups) {
+        if (!g || (g->get_group_type() != GUIGroupBoundary && g->get_group_type() != GUIGroupBoundary2)) continue;
+        SolverMesh::check_group_id(g, location(), kFormat);
+        if (groups.count(g->get_id())) continue;
+        const KMDataElemType kind = g->get_type();
+        radiossMesh2417::RadiossRecordData r(g->get_id(), g->get_internal_name(), {});
+        if (kind == KMDataElem_Node || kind == KMDataElem_0D) {
+          r.ids = memberIds(g);
+        } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
+          r.kind = 1;
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+            if (const KMDataMeshElem* e = it->next()) {
+              r.elem_ids.push_back(std::uint32_t(e->get_id()));
+              r.segments.push_back(cornerIds(e));
+            }
+        } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
+          for (std::uint32_t n : distinctNodes(g)) r.ids.push_back(int(n));
+          if (g->main_node_id != 0) {
+            r.kind = 2;
+            r.main_node = g->main_node_id;
+          }
+        } else {
+          warnings.push_back("OpenRadioss export: boundary group " + r.name + " holds no nodes, edges or faces and is not written");
+          continue;
+        }
+        groups.emplace(g->get_id(), std::move(r));
+      }
+      radiossMesh2417::write_stream(out, groups);
+    }
+
+    if (!myBodyCGroups.empty()) {
+      std::map<int, radiossMeshBodyC::RadiossRecordData> groups;
+      for (const KMESHDataGroupBase* g : myBodyCGroups) {
+        if (!g) continue;
+        SolverMesh::check_group_id(g, location(), kFormat);
+        if (groups.count(g->get_id())) continue;
+        radiossMeshBodyC::RadiossRecordData r;
+        r.id = g->get_id();
+        r.name = g->get_internal_name();
+        for (int part : g->contact_part_ids) r.part_ids.push_back(std::uint32_t(part));
+        if (r.part_ids.empty()) {
+          const KMDataElemType kind = g->get_type();
+          if (kind == KMDataElem_Node || kind == KMDataElem_0D || kind == KMDataElem_Ball)
+            for (int id : memberIds(g)) r.node_ids.push_back(std::uint32_t(id));
+          else
+            r.node_ids = distinctNodes(g);
+        }
+        groups.emplace(g->get_id(), std::move(r));
+      }
+      radiossMeshBodyC::write_stream(out, groups);
+    }
+
+    if (!myContactGroups.empty()) {
+      std::map<int, radiossMeshContact::RadiossRecordData> contacts;
+      for (const KMESHDataGroupBase* g : myContactGroups) {
+        if (!g) continue;
+        const int type = g->get_group_type();
+        if (type != GUIGroupContactTarget && type != GUIGroupContactMaster && type != GUIGroupContact) continue;
+        if (g->get_id() == 0)
+          throw std::runtime_error(location() + "Error: OpenRadioss export: contact group " + g->get_internal_name() + " has the id 0.");
+        if (contacts.count(g->get_id())) continue;
+        radiossMeshContact::RadiossRecordData r;
+        r.id = g->get_id();
+        r.name = g->get_internal_name();
+        const KMDataElemType kind = g->get_type();
+        if (g->contact_by_parts) {
+          for (int part : g->contact_part_ids) r.part_ids.push_back(std::uint32_t(part));
+        } else if (kind == KMDataElem_Node || kind == KMDataElem_Edge || kind == KMDataElem_Face) {
+          if (type == GUIGroupContactTarget) {
+            std::vector<unsigned> ids;
+            g->getNodeIds(ids);
+            r.node_ids.assign(ids.begin(), ids.end());
+          } else if (kind != KMDataElem_Node) {
+            for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+              if (const KMDataMeshElem* e = it->next()) {
+                r.elem_ids.push_back(std::uint32_t(e->get_id()));
+                r.segments.push_back(cornerIds(e));
+              }
+          } else {
+            continue;
+          }
+        } else if (int(kind) == 8 && type == GUIGroupContact) {
+          for (int part : g->contact_part_ids) r.part_ids.push_back(std::uint32_t(part));
+        } else {
+          continue;
+        }
+        contacts.emplace(g->get_id(), std::move(r));
+      }
+      radiossMeshContact::write_stream(out, contacts);
+    }
+    SolverMesh::check_stream(out, location(), "Error: bad OpenRadioss mesh output file");
+    out << "#EndData\n";
+    file.commit(location(), "Error: the OpenRadioss mesh file " + myFile + " could not be written.");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    file.discard();
+    throw;
+  }
+  clearBodyGroups();
+  clearICGroups();
+  clearBCGroups();
+  clearBodyCGroups();
+  clearContactGroups();
+  for (const std::string& w : warnings) add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

@@ -1,0 +1,213 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+
+#include "DriverRadiossDataWriteMesh.h"
+#include "InitialConditionGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("radioss", name); }
+
+// An OpenRadioss include read by the starter's card layout: blocks opened by "/" keywords,
+// numbers in 10-column fields (reals in 20), "#" lines are comments.
+struct RadiossFile {
+  std::map<long, P> nodes;
+  // keyword (without the trailing id) -> rows of numbers
+  std::multimap<std::string, std::vector<long>> rows;
+  std::vector<std::string> keywords;
+  std::string error;
+};
+
+std::vector<long> fields(const std::string& line) {
+  std::vector<long> v;
+  for (std::size_t k = 0; k < line.size(); k += 10) v.push_back(std::stol(line.substr(k, 10)));
+  return v;
+}
+
+RadiossFile readRadioss(const std::string& file) {
+  RadiossFile r;
+  const std::vector<std::string> l = lines(readFile(file));
+  std::string block;
+  for (std::size_t k = 0; k < l.size(); ++k) {
+    const std::string& line = l[k];
+    if (line.empty() || line[0] == '#') {
+      block.clear();
+      continue;
+    }
+    if (line[0] == '/') {
+      r.keywords.push_back(line);
+      block = line.substr(1, line.rfind('/') - 1);
+      if (block == "NODE" && line == "/NODE") block = "NODE";
+      if (block.rfind("GRNOD", 0) == 0 || block.rfind("SURF", 0) == 0 || block == "PART") ++k;  // the title line
+      if (block == "PART") ++k;  // the part line
+      continue;
+    }
+    if (block == "NODE") {
+      if (line.size() != 70) r.error += "node line of " + std::to_string(line.size()) + " columns; ";
+      r.nodes[std::stol(line.substr(0, 10))] = {std::stod(line.substr(10, 20)), std::stod(line.substr(30, 20)),
+                                                std::stod(line.substr(50, 20))};
+    } else if (block == "TETRA10") {
+      std::vector<long> row = fields(line);
+      const std::vector<long> more = fields(l[++k]);
+      row.insert(row.end(), more.begin(), more.end());
+      r.rows.emplace(block, row);
+    } else if (block == "BRIC20") {
+      std::vector<long> row = fields(line);
+      for (int i = 0; i < 2; ++i) {
+        const std::vector<long> more = fields(l[++k]);
+        row.insert(row.end(), more.begin(), more.end());
+      }
+      r.rows.emplace(block, row);
+    } else if (!block.empty()) {
+      r.rows.emplace(block, fields(line));
+    }
+  }
+  return r;
+}
+
+std::vector<P> pointsOf(const RadiossFile& f, std::vector<long>::const_iterator b, std::vector<long>::const_iterator e) {
+  std::vector<P> p;
+  for (; b != e; ++b) {
+    const auto at = f.nodes.find(*b);
+    p.push_back(at == f.nodes.end() ? P{NAN, NAN, NAN} : at->second);
+  }
+  return p;
+}
+
+const Layout kTetra4 = {4, "rh", {}};
+const Layout kTetra10 = {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}};
+const Layout kBrick = {8, "rh", {}};
+const Layout kBric20 = {8, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 6}, {3, 7}, {4, 8}, {5, 6}, {6, 7}, {7, 8}, {8, 5}}};
+
+std::unique_ptr<KMESHDataGroup> bodyOf(KMESHDataMesh& mesh, int id, KMDataElemType kind) {
+  std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(id, &mesh, kind));
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == kind) g->add_id(int(e->get_id()));
+  }
+  g->setPartTopoMatInfo(GUIGroupMaterial, unsigned(id), kind, kvMsh::MeshTopoSolid, 12);
+  g->set_internal_name("Body");
+  return g;
+}
+
+}  // namespace
+
+TEST(RadiossDriver, BoxesWithPositiveSolidsTheirSurfacesAndContactSides) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "radioss-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto body = bodyOf(*box.mesh, 3, KMDataElem_Volume);
+    auto sides = sideGroups(box, 11);
+    sides[0]->set_group_type(GUIGroupContactTarget);
+    KMESHDataGroup master(-10, box.mesh.get(), KMDataElem_Face);
+    for (int f : box.sideFaces[2]) master.add_id(f);
+    master.set_group_type(GUIGroupContactMaster);
+    DriverRadiossDataWriteMesh writer;
+    writer.set_file_name(path(kind + std::to_string(order) + ".inc"));
+    writer.set_mesh(box.mesh.get());
+    writer.add_mesh_body_group(body.get());
+    for (std::size_t k = 1; k < sides.size(); ++k) writer.add_mesh_bc_group(sides[k].get());
+    writer.add_mesh_contact_group(sides[0].get());
+    writer.add_mesh_contact_group(&master);
+    EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+    const RadiossFile f = readRadioss(path(kind + std::to_string(order) + ".inc"));
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(long(f.nodes.size()), box.mesh->get_number_of_nodes());
+    double total = 0;
+    int solids = 0;
+    for (const auto& [keyword, row] : f.rows) {
+      const Layout* l = keyword == "TETRA4" ? &kTetra4 : keyword == "TETRA10" ? &kTetra10 : keyword == "BRICK" ? &kBrick
+                                                                              : keyword == "BRIC20" ? &kBric20 : nullptr;
+      if (!l) continue;
+      const std::vector<P> p = pointsOf(f, row.begin() + 1, row.end());
+      EXPECT_EQ(checkCell(p, *l), "") << keyword << " " << row[0];
+      total += cornerVolume(p, l->corners, "rh");
+      ++solids;
+    }
+    EXPECT_EQ(solids, box.mesh->get_volumes_count());
+    EXPECT_NEAR(total, box.volume, 1e-12);
+    // Surface segments by their corners, in their group.
+    std::map<long, long> segments;
+    for (const auto& [keyword, row] : f.rows) {
+      if (keyword != "SURF/SEG") continue;
+      EXPECT_TRUE(row.size() == 4 || row.size() == 5) << row.size();
+    }
+    for (const std::string& k : f.keywords)
+      if (k.rfind("/SURF/SEG/", 0) == 0) segments[std::stol(k.substr(10))] = 0;
+    for (int side = 3; side <= 6; ++side) EXPECT_TRUE(segments.count(10 + side)) << side;
+    EXPECT_TRUE(segments.count(10001));  // the master side of contact 10
+    EXPECT_NE(std::find(f.keywords.begin(), f.keywords.end(), "/GRNOD/NODE/11"), f.keywords.end());
+  }
+}
+
+TEST(RadiossDriver, EveryKindUnderItsKeywordAndGroupsOfTheConditions) {
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  std::vector<std::unique_ptr<KMESHDataGroup>> bodies;
+  for (KMDataElemType kind : {KMDataElem_Edge, KMDataElem_Face, KMDataElem_Volume})
+    bodies.push_back(bodyOf(mesh, int(kind), kind));
+  const int n = mesh.get_max_node_id();
+  mesh.add_node_and_id(0.5, 0.5, 0.5, n + 5);
+  mesh.add_ball_and_id(n + 5, mesh.get_max_elem_id() + 1);
+  bodies.push_back(bodyOf(mesh, 9, KMDataElem_Ball));
+  kvMsh::InitialConditionGroup both(7, "Velocity", false, {2, 3}, {1, 2});
+  const std::string file = path("all.inc");
+  DriverRadiossDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  for (auto& b : bodies) writer.add_mesh_body_group(b.get());
+  writer.set_mesh_ic_group({&both});
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // quadratic kinds without a keyword lose their mid-nodes
+  const std::string text = readFile(file);
+  EXPECT_EQ(text.find("Unknown"), std::string::npos);
+  EXPECT_EQ(text.find("SH6N"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 9), "#EndData\n");
+  EXPECT_NE(text.find("/GRNOD/GRNOD/7\nVelocity\n      7001      7002\n/GRNOD/NODE/7001\nVelocity_node_grp\n"), std::string::npos);
+  const RadiossFile f = readRadioss(file);
+  std::map<std::string, int> count;
+  for (const auto& [keyword, row] : f.rows) {
+    ++count[keyword];
+    if (keyword == "BRICK") {
+      EXPECT_GT(cornerVolume(pointsOf(f, row.begin() + 1, row.end()), 8, "rh"), 0);
+    }
+    if (keyword == "SPHCEL") {
+      EXPECT_EQ(row.size(), 1u);
+      EXPECT_EQ(row[0], n + 5);  // the particle's node, as it is numbered
+    }
+  }
+  // Pyramids, prisms and hexahedra (with their quadratic forms by corners) are bricks.
+  EXPECT_EQ(count["BRICK"], 5);
+  EXPECT_EQ(count["BRIC20"], 2);
+  EXPECT_EQ(count["TETRA4"], 1);
+  EXPECT_EQ(count["TETRA10"], 1);
+  EXPECT_EQ(count["SH3N"], 2);
+  EXPECT_EQ(count["SHELL"], 2);
+  EXPECT_EQ(count["BEAM"], 2);
+  EXPECT_EQ(count["SPHCEL"], 1);
+
+  // A boundary group of id 0 is refused, and no file is left; nor is one by the binary form.
+  KMESHDataGroup zero(0, &mesh, KMDataElem_Node);
+  zero.add_id(1);
+  zero.set_group_type(GUIGroupBoundary);
+  DriverRadiossDataWriteMesh refused;
+  refused.set_file_name(path("refused.inc"));
+  refused.set_mesh(&mesh);
+  refused.add_mesh_bc_group(&zero);
+  ::unlink(path("refused.inc").c_str());
+  EXPECT_THROW(refused.Execute(false), std::runtime_error);
+  EXPECT_FALSE(fileExists(path("refused.inc")));
+  EXPECT_EQ(refused.Execute(true), TRANSFER_NO_FILE);
+  EXPECT_FALSE(fileExists(path("refused.inc")));
+}

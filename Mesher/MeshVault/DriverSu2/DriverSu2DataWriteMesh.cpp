@@ -1,0 +1,158 @@
+#include "DriverSu2DataWriteMesh.h"
+
+#include "DriverSu2Records.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+const char* kFormat = "SU2";
+
+// VTK's cell type of the linear shape; 0 when SU2 has none.
+int su2Type(Shape linear) {
+  switch (linear) {
+    case Line2: return 3;
+    case Tri3: return 5;
+    case Quad4: return 9;
+    case Tet4: return 10;
+    case Hex8: return 12;
+    case Penta6: return 13;
+    case Pyr5: return 14;
+    default: return 0;
+  }
+}
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+const char* dimensionName(int d) { return d == 3 ? "volumes" : d == 2 ? "faces" : "edges"; }
+
+}  // namespace
+
+TransferFemMesh::Status DriverSu2DataWriteMesh::Execute(bool binary) {
+  if (binary) return TRANSFER_NO_FILE;
+  return executeAscii();
+}
+
+TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("SU2 export: no mesh", true);
+  std::vector<std::string> warnings;
+  SolverMesh::OutputFile file(myFile);
+  try {
+    std::ofstream& out = file.stream();
+    const SolverMesh::ElementsByDimension all = SolverMesh::collect_elements(*myMesh);
+    int dim = all.top();
+    if (dim == 0) dim = myMesh->get_dimension() == 2 ? 2 : 3;
+    for (int d = 1; d < dim; ++d)
+      if (!all.of[d].empty())
+        warnings.push_back("SU2 export: " + std::to_string(all.of[d].size()) + " primary " + dimensionName(d) +
+                           " are no cells of a " + std::to_string(dim) + "-D SU2 mesh and were not written");
+
+    // Elements of the top dimension, by their corners.
+    struct Cell {
+      const KMDataMeshElem* elem;
+      Shape linear;
+      int type;
+    };
+    std::vector<Cell> cells;
+    std::vector<const KMDataMeshNode*> used;
+    SolverMesh::KindCounter missing, cornered;
+    auto take = [&](const KMDataMeshElem* e, std::vector<Cell>* into, SolverMesh::KindCounter& reduced) {
+      const Shape s = shape_of(e);
+      const Shape linear = SolverMesh::linear_shape(s);
+      const int type = su2Type(linear);
+      if (type == 0) {
+        missing.add(SolverMesh::kind_name(e));
+        return false;
+      }
+      if (linear != s) reduced.add(SolverMesh::kind_name(e));
+      for (int k : to_file(Su2, linear)) used.push_back(e->get_mesh_node(k));
+      if (into) into->push_back({e, linear, type});
+      return true;
+    };
+    for (const KMDataMeshElem* e : all.of[dim]) {
+      SolverMesh::check_id(std::uint64_t(e->get_id()), INT_MAX, "element", kFormat);
+      take(e, &cells, cornered);
+    }
+    if (!missing.empty())
+      throw std::runtime_error(location() + "Error: SU2 export: SU2 has no cell for " + missing.text() + ".");
+
+    // Markers: the boundary groups of the dimension below, first of an id wins.
+    std::map<int, su2Mesh2417::Su2RecordData> markers;
+    std::map<int, std::vector<Cell>> markerCells;
+    SolverMesh::KindCounter markerCornered;
+    const KMDataElemType boundaryKind = dim == 3 ? KMDataElem_Face : dim == 2 ? KMDataElem_Edge : KMDataElem_Node;
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      if (!g) continue;
+      if (g->get_id() == 0)
+        throw std::runtime_error(location() + "Error: SU2 export: group " + g->get_internal_name() + " has the id 0.");
+      if (markers.count(g->get_id())) continue;
+      if (g->get_type() != boundaryKind || dim == 1) {
+        warnings.push_back("SU2 export: group " + g->get_internal_name() + " holds no " +
+                           (dim == 3 ? "faces" : "edges") + " and is no marker of the mesh");
+        continue;
+      }
+      markers[g->get_id()].name = g->get_internal_name();
+      std::vector<Cell>& list = markerCells[g->get_id()];
+      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+        if (const KMDataMeshElem* e = it->next()) take(e, &list, markerCornered);
+    }
+    if (!missing.empty())
+      throw std::runtime_error(location() + "Error: SU2 export: SU2 has no boundary element for " + missing.text() + ".");
+    if (!cornered.empty() || !markerCornered.empty())
+      warnings.push_back("SU2 export: " + (cornered.empty() ? markerCornered.text() : cornered.text()) +
+                         " written by their corners (SU2 meshes are linear)");
+
+    const SolverMesh::NodeNumbering numbering(*myMesh, used);
+    auto indices = [&](const Cell& c) {
+      std::vector<long long> r;
+      for (int k : to_file(Su2, c.linear)) r.push_back(numbering.index(c.elem->get_mesh_node(k)));
+      return r;
+    };
+
+    su2Mesh164::write_stream(out, su2Mesh164::Su2RecordData(dim));
+    {
+      std::vector<su2Mesh2412::Su2RecordData> elements(cells.size());
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        elements[k].elem_id = int(cells[k].elem->get_id());
+        elements[k].type_code = cells[k].type;
+        elements[k].node_indices = indices(cells[k]);
+      }
+      su2Mesh2412::write_stream(out, elements);
+    }
+    {
+      std::vector<su2Mesh2411::Su2RecordData> points(numbering.size());
+      for (std::size_t k = 0; k < numbering.size(); ++k) {
+        const KMDataMeshNode* n = numbering.nodes()[k];
+        points[k] = {n->X(), n->Y(), n->Z()};
+        if (dim == 2 && n->Z() != 0.0) {
+          warnings.push_back("SU2 export: the 2-D mesh has points off the plane z = 0; their z is not written");
+          dim = -2;  // warn once
+        }
+      }
+      su2Mesh2411::write_stream(dim < 0 ? -dim : dim, out, points);
+    }
+    if (!myBCGroups.empty()) {
+      for (auto& [id, m] : markers)
+        for (const Cell& c : markerCells[id]) m.elements.push_back({id, c.type, indices(c)});
+      su2Mesh2417::write_stream(out, markers);
+    }
+    file.commit(location(), "Error: the SU2 mesh file " + myFile + " could not be written.");
+  } catch (...) {
+    MeshVaultUtils::trace_exception(std::current_exception());
+    file.discard();
+    throw;
+  }
+  clearBCGroups();
+  for (const std::string& w : warnings) add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}

@@ -1,0 +1,161 @@
+#include "TransferDATKMDataMesh.h"
+
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+int typeCode(const KMDataMeshElem* e) {
+  const int n = e->get_number_of_nodes();
+  switch (e->get_element_type()) {
+    case KMDataElem_Edge: return 100 + n;
+    case KMDataElem_Face: return (e->is_polyhedron() ? 400 : 200) + n;
+    case KMDataElem_Volume: return (e->is_polyhedron() ? 500 : 300) + n;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TransferFemMesh::Status TransferDATKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("DAT export: no mesh", true);
+  MeshVaultUtils::SafeFile file(myFile);
+  std::ofstream out;
+  if (file.valid()) out.open(file.path(), std::ios::out | std::ios::trunc);
+  if (!out.good()) {
+    std::fprintf(stderr, ">> Error : open file %s \n", myFile.c_str());
+    return TRANSFER_FAIL;
+  }
+  const int nodes = myMesh->get_number_of_nodes();
+  const int elements = myMesh->get_number_of_edges() + myMesh->get_number_of_faces() + myMesh->get_volumes_count();
+  std::printf("%d %d\n", nodes, elements);
+  std::string text = std::to_string(nodes) + " " + std::to_string(elements) + "\n";
+  char b[128];
+  for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    const int k = std::snprintf(b, sizeof(b), "%d %.16e %.16e %.16e\n", int(n->get_id()), n->X(), n->Y(), n->Z());
+    text.append(b, std::size_t(k));
+    if (text.size() > (1 << 16)) {
+      out << text;
+      text.clear();
+    }
+  }
+  auto line = [&](const KMDataMeshElem* e) {
+    text += std::to_string(e->get_id()) + " " + std::to_string(typeCode(e)) + " ";
+    for (int k = 0; k < e->get_number_of_nodes(); ++k) text += std::to_string(e->get_mesh_node(k)->get_id()) + " ";
+    text += '\n';
+    if (text.size() > (1 << 16)) {
+      out << text;
+      text.clear();
+    }
+  };
+  for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) line(it->next());
+  for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) line(it->next());
+  for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) line(it->next());
+  out << text;
+  out.close();
+  if (out.fail() || !file.commit()) return add_mesh_message("DAT export: cannot write " + myFile, true);
+  return TRANSFER_OK;
+}
+
+TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) return add_mesh_message("DAT import: no mesh to fill", true);
+  std::ifstream in(myFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, ">> -=*Error: : open file %s \n", myFile.c_str());
+    return add_mesh_message("DAT import: cannot open " + myFile, true);
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  const char* p = text.c_str();
+  const char* end = p + text.size();
+  auto fail = [&](const std::string& what) { return add_mesh_message("DAT import of " + myFile + ": " + what, true); };
+  auto nextLong = [&](long long& v) {
+    while (p < end && std::isspace((unsigned char)*p)) ++p;
+    if (p >= end) return false;
+    char* q = nullptr;
+    errno = 0;
+    v = std::strtoll(p, &q, 10);
+    if (q == p || errno != 0 || (q < end && !std::isspace((unsigned char)*q))) return false;
+    p = q;
+    return true;
+  };
+  auto nextReal = [&](double& v) {
+    while (p < end && std::isspace((unsigned char)*p)) ++p;
+    if (p >= end) return false;
+    char* q = nullptr;
+    v = std::strtod(p, &q);
+    if (q == p || (q < end && !std::isspace((unsigned char)*q)) || !std::isfinite(v)) return false;
+    p = q;
+    return true;
+  };
+  long long nodes = 0, elements = 0;
+  if (!nextLong(nodes) || !nextLong(elements) || nodes < 0 || elements < 0) return fail("no count line");
+  struct Node {
+    int id;
+    double x, y, z;
+  };
+  std::vector<Node> nodeRecords;
+  for (long long k = 0; k < nodes; ++k) {
+    long long id;
+    Node n;
+    if (!nextLong(id) || !nextReal(n.x) || !nextReal(n.y) || !nextReal(n.z)) return fail("node record " + std::to_string(k + 1) + " is missing or malformed");
+    if (id < 1 || id > 2147483647LL) return fail("bad node id " + std::to_string(id));
+    n.id = int(id);
+    nodeRecords.push_back(n);
+  }
+  struct Element {
+    int id;
+    int code;
+    std::vector<int> nodes;
+  };
+  std::vector<Element> elementRecords;
+  for (long long k = 0; k < elements; ++k) {
+    long long id, code;
+    if (!nextLong(id) || !nextLong(code)) return fail("element record " + std::to_string(k + 1) + " is missing or malformed");
+    if (id < 1 || id > 2147483647LL) return fail("bad element id " + std::to_string(id));
+    Element e{int(id), int(code), {}};
+    const long long count = code >= 0 ? code % 100 : 0;
+    for (long long i = 0; i < count; ++i) {
+      long long n;
+      if (!nextLong(n) || n < 1 || n > 2147483647LL) return fail("element record " + std::to_string(k + 1) + " has a bad node id");
+      e.nodes.push_back(int(n));
+    }
+    elementRecords.push_back(std::move(e));
+  }
+
+  for (const Node& n : nodeRecords) myMesh->add_node_and_id(n.x, n.y, n.z, n.id);
+  std::printf("%d nodes\n", myMesh->get_number_of_nodes());
+  std::printf("\n(**************************)\n");
+  std::printf("(* MESH ELEMENTS : *)\n");
+  std::printf("(**************************)");
+  std::printf("%lld elements\n", elements);
+  for (const Element& e : elementRecords) {
+    const std::vector<int>& n = e.nodes;
+    // The writer puts every element's corners first: the corners are the leading nodes.
+    switch (e.code) {
+      case 102: case 103: myMesh->add_edge_and_id(n[0], n[1], e.id); break;
+      case 203: case 206: myMesh->add_face_and_id(n[0], n[1], n[2], e.id); break;
+      case 204: case 208: myMesh->add_face_and_id(n[0], n[1], n[2], n[3], e.id); break;
+      case 304: case 310: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], e.id); break;
+      case 306: case 315: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], e.id); break;
+      case 308: case 320: myMesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], e.id); break;
+      default: break;
+    }
+  }
+  return TRANSFER_OK;
+}

@@ -1,0 +1,289 @@
+#include "TransferSTLKMDataMesh.h"
+
+#include "KMDataCellUtility.h"
+#include "KMDataFace.h"
+#include "KMDataFaceByNodes.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+typedef std::array<double, 3> Point;
+
+struct PointHash {
+  std::size_t operator()(const Point& p) const {
+    std::size_t h = 0;
+    for (double c : p) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &c, sizeof bits);
+      h = h * 1000003u ^ std::hash<std::uint64_t>()(bits);
+    }
+    return h;
+  }
+};
+
+float readFloat(const unsigned char* b) {
+  std::uint32_t v = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+  float f;
+  std::memcpy(&f, &v, sizeof f);
+  return f;
+}
+
+void putFloat(std::string& out, float f) {
+  std::uint32_t v;
+  std::memcpy(&v, &f, sizeof v);
+  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xff);
+}
+
+// Triangles that cover a face given by its nodes in boundary order: quadratic faces (corners
+// and medium nodes alternating, `quadratic`) as a corner triangle at each corner and a fan over
+// the medium nodes; a face with a centre (`centre`, last) as a ring around it; others as a fan.
+void triangulate(const std::vector<const KMDataMeshNode*>& n, bool quadratic, bool centre,
+                 std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
+  if (centre) {
+    const std::size_t ring = n.size() - 1;
+    for (std::size_t k = 0; k < ring; ++k) out.push_back({n[ring], n[k], n[(k + 1) % ring]});
+    return;
+  }
+  if (quadratic && n.size() >= 6 && n.size() % 2 == 0) {
+    const std::size_t m = n.size();
+    std::vector<const KMDataMeshNode*> mids;
+    for (std::size_t k = 0; k < m; k += 2) {
+      out.push_back({n[(k + m - 1) % m], n[k], n[k + 1]});
+      mids.push_back(n[k + 1]);
+    }
+    for (std::size_t k = 1; k + 1 < mids.size(); ++k) out.push_back({mids[0], mids[k], mids[k + 1]});
+    return;
+  }
+  for (std::size_t k = 1; k + 1 < n.size(); ++k) out.push_back({n[0], n[k], n[k + 1]});
+}
+
+// The triangles of a face of the mesh.
+void triangulate(const KMDataMeshElem* f, std::vector<std::array<const KMDataMeshNode*, 3>>& out) {
+  std::vector<const KMDataMeshNode*> n;
+  if (f->is_quadratic_element()) {
+    for (KMDataNodeIteratorPtr it = f->overlapped_nodes_iter(); it->more();) n.push_back(it->next());
+    triangulate(n, true, false, out);
+    return;
+  }
+  for (int k = 0; k < f->get_number_of_nodes(); ++k) n.push_back(f->get_mesh_node(k));
+  triangulate(n, false, false, out);
+}
+
+}  // namespace
+
+TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (myFile.empty()) {
+    std::fprintf(stderr, ">> -=*Error : bad file name \n");
+    return add_mesh_message("STL import: no file name", true);
+  }
+  std::ifstream in(myFile, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, ">> -=*Error : cannot open file %s \n", myFile.c_str());
+    return add_mesh_message("STL import: cannot open " + myFile, true);
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string data = all.str();
+  if (!myMesh) {
+    std::fprintf(stderr, ">> -=*Error : cannot create mesh \n");
+    return add_mesh_message("STL import: no mesh to fill", true);
+  }
+  std::vector<Point> corners;
+  // Binary when the size is exactly that of the facet count in the header.
+  bool binary = false;
+  if (data.size() >= 84) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(data.data());
+    const std::uint64_t count = std::uint64_t(b[80]) | (std::uint64_t(b[81]) << 8) | (std::uint64_t(b[82]) << 16) |
+                                (std::uint64_t(b[83]) << 24);
+    binary = data.size() == 84 + 50 * count;
+    if (binary) {
+      for (std::uint64_t f = 0; f < count; ++f) {
+        const unsigned char* r = b + 84 + 50 * f + 12;
+        for (int v = 0; v < 3; ++v)
+          corners.push_back({double(readFloat(r + 12 * v)), double(readFloat(r + 12 * v + 4)), double(readFloat(r + 12 * v + 8))});
+      }
+    }
+  }
+  if (!binary) {
+    std::istringstream text(data);
+    text.imbue(std::locale::classic());
+    std::string w;
+    auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
+    if (!expect("solid")) return add_mesh_message("STL import of " + myFile + ": neither a binary STL file of its size nor an ASCII one", true);
+    std::getline(text, w);
+    for (;;) {
+      if (!(text >> w)) return add_mesh_message("STL import of " + myFile + ": the file ends without endsolid", true);
+      if (w == "endsolid") break;
+      double nrm[3];
+      if (w != "facet" || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
+        return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
+      for (int v = 0; v < 3; ++v) {
+        float x, y, z;
+        if (!expect("vertex") || !(text >> x >> y >> z)) return add_mesh_message("STL import of " + myFile + ": a malformed vertex", true);
+        corners.push_back({double(x), double(y), double(z)});
+      }
+      if (!expect("endloop") || !expect("endfacet")) return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
+    }
+  }
+  myAscii = !binary;
+  for (Point& p : corners)
+    for (double& c : p) {
+      if (!std::isfinite(c)) return add_mesh_message("STL import of " + myFile + ": a corner that is no finite point", true);
+      c += 0.0;  // -0 and 0 are one point
+    }
+  std::unordered_map<Point, const KMDataMeshNode*, PointHash> nodes;
+  std::vector<const KMDataMeshNode*> n(3);
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const KMDataMeshNode*& node = nodes[corners[k]];
+    if (!node) node = myMesh->add_node(corners[k][0], corners[k][1], corners[k][2]);
+    n[k % 3] = node;
+    if (k % 3 == 2 && myMakeFaces) myMesh->add_face(n[0], n[1], n[2]);
+  }
+  return TRANSFER_OK;
+}
+
+TransferSTLKMDataWriteMesh::~TransferSTLKMDataWriteMesh() {
+  for (const KMDataFaceByNodes* f : myBodyTriangles) delete f;
+}
+
+KMDataFaceIteratorPtr TransferSTLKMDataWriteMesh::get_faces() const {
+  std::vector<KMDataFaceIteratorPtr> its;
+  if (myMesh) its.push_back(myMesh->get_faces_iterator(false));
+  typedef std::list<const KMDataFaceByNodes*>::const_iterator It;
+  its.push_back(KMDataFaceIteratorPtr(new KMDataSetIterator<const KMDataFace*, It>(myBodyTriangles.begin(), myBodyTriangles.end())));
+  return KMDataFaceIteratorPtr(new KMDataIterOnIters<const KMDataFace*>(its));
+}
+
+void TransferSTLKMDataWriteMesh::find_body_triangles() {
+  for (const KMDataFaceByNodes* f : myBodyTriangles) delete f;
+  myBodyTriangles.clear();
+  KMDataCellUtility tool;
+  std::vector<std::array<const KMDataMeshNode*, 3>> tris;
+  for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    if (!tool.set_cell(v, false)) continue;
+    tool.set_external_face_normal();
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+      if (!tool.is_border_face(f)) continue;
+      const int count = tool.get_facenodes_count(f);
+      const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+      std::vector<const KMDataMeshNode*> nodes(fn, fn + count);
+      if (KMDataMeshHub::look_for_element(nodes, KMDataElem_Face, false)) continue;
+      tris.clear();
+      const bool quadratic = v->is_quadratic_element() && !v->is_polyhedron();
+      triangulate(nodes, quadratic && count % 2 == 0, quadratic && count == 9, tris);
+      for (const auto& t : tris) myBodyTriangles.push_back(new KMDataFaceByNodes(t[0], t[1], t[2]));
+    }
+  }
+}
+
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::Execute(bool) {
+  Kernel_Utils::CLocalizer locale;
+  if (!myMesh) {
+    std::fprintf(stderr, ">> -=*Error : null mesh \n");
+    return add_mesh_message("STL export: no mesh", true);
+  }
+  find_body_triangles();
+  return myAscii ? write_ascii_file() : write_bin_file();
+}
+
+namespace {
+
+template <typename FACET>
+void forEachFacet(const TransferSTLKMDataWriteMesh& w, FACET facet) {
+  std::vector<std::array<const KMDataMeshNode*, 3>> tris;
+  for (KMDataFaceIteratorPtr it = w.get_faces(); it->more();) {
+    tris.clear();
+    triangulate(it->next(), tris);
+    for (const auto& t : tris) facet(t);
+  }
+}
+
+void normalOf(const std::array<const KMDataMeshNode*, 3>& t, double n[3]) {
+  const double u[3] = {t[1]->X() - t[0]->X(), t[1]->Y() - t[0]->Y(), t[1]->Z() - t[0]->Z()};
+  const double v[3] = {t[2]->X() - t[0]->X(), t[2]->Y() - t[0]->Y(), t[2]->Z() - t[0]->Z()};
+  n[0] = u[1] * v[2] - u[2] * v[1];
+  n[1] = u[2] * v[0] - u[0] * v[2];
+  n[2] = u[0] * v[1] - u[1] * v[0];
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (int k = 0; k < 3; ++k) n[k] = l > 0 ? n[k] / l : 0.0;
+}
+
+}  // namespace
+
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
+  if (myFile.empty()) {
+    std::fprintf(stderr, ">> -=*Error : bad filename \n");
+    return TRANSFER_FAIL;
+  }
+  std::string body;
+  std::uint32_t count = 0;
+  forEachFacet(*this, [&](const std::array<const KMDataMeshNode*, 3>& t) {
+    double n[3];
+    normalOf(t, n);
+    for (double c : n) putFloat(body, float(c));
+    for (const KMDataMeshNode* p : t) {
+      putFloat(body, float(p->X()));
+      putFloat(body, float(p->Y()));
+      putFloat(body, float(p->Z()));
+    }
+    body += '\0';
+    body += '\0';
+    ++count;
+  });
+  std::string head(80, ' ');
+  for (int k = 0; k < 4; ++k) head += char((count >> (8 * k)) & 0xff);
+  MeshVaultUtils::SafeFile file(myFile);
+  std::ofstream out;
+  if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
+  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  out << head << body;
+  out.close();
+  if (out.fail() || !file.commit())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  return TRANSFER_OK;
+}
+
+TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
+  if (myFile.empty()) {
+    std::fprintf(stderr, ">> -=*Error : bad file name \n");
+    return TRANSFER_FAIL;
+  }
+  std::string text = "solid\n";
+  forEachFacet(*this, [&](const std::array<const KMDataMeshNode*, 3>& t) {
+    double n[3];
+    normalOf(t, n);
+    char b[160];
+    std::snprintf(b, sizeof(b), "  facet normal %.9g %.9g %.9g\n    outer loop\n", n[0], n[1], n[2]);
+    text += b;
+    for (const KMDataMeshNode* p : t) {
+      std::snprintf(b, sizeof(b), "      vertex %.9g %.9g %.9g\n", float(p->X()), float(p->Y()), float(p->Z()));
+      text += b;
+    }
+    text += "    endloop\n  endfacet\n";
+  });
+  text += "endsolid\n";
+  MeshVaultUtils::SafeFile file(myFile);
+  std::ofstream out;
+  if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
+  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  out << text;
+  out.close();
+  if (out.fail() || !file.commit())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  return TRANSFER_OK;
+}

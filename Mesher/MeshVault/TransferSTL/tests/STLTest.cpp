@@ -1,0 +1,140 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../tests/MeshVaultFixtures.h"
+
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "TransferSTLKMDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <regex>
+
+using namespace DriverTest;
+
+namespace {
+std::string path(const std::string& name) { return scratch("stl", name); }
+
+double admeshValue(const std::string& out, const std::string& label) {
+  const std::size_t p = out.find(label);
+  if (p == std::string::npos) return -1;
+  std::size_t q = out.find(':', p);
+  return std::stod(out.substr(q + 1));
+}
+
+std::string binaryStl(const std::vector<std::array<float, 9>>& facets, int extra = 0) {
+  std::string s(80, ' ');
+  const std::uint32_t n = std::uint32_t(facets.size());
+  s.append(reinterpret_cast<const char*>(&n), 4);
+  for (const auto& f : facets) {
+    const float normal[3] = {0, 0, 0};
+    s.append(reinterpret_cast<const char*>(normal), 12);
+    s.append(reinterpret_cast<const char*>(f.data()), 36);
+    s += std::string(2, '\0');
+  }
+  return s + std::string(std::size_t(extra), 'x');
+}
+}  // namespace
+
+TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
+  for (const MeshVaultTest::RefVolume& v : MeshVaultTest::referenceVolumes()) {
+    if (v.name == "hexagonal prism") continue;
+    KMESHDataMesh mesh(1, true);
+    std::vector<int> ids;
+    for (const MeshVaultTest::P& p : v.points) ids.push_back(int(mesh.add_node(p[0], p[1], p[2])->get_id()));
+    ASSERT_TRUE(mesh.add_volume_by_ids(ids, 1)) << v.name;
+    for (bool ascii : {true, false}) {
+      TransferSTLKMDataWriteMesh writer;
+      writer.set_file_name(path("volume.stl"));
+      writer.set_mesh(&mesh);
+      writer.set_is_ascii(ascii);
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+      // A second run does not write the triangles of the first again.
+      ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+      const DriverTest::Run r = run({"/usr/bin/admesh", path("volume.stl")});
+      ASSERT_TRUE(r.ok) << r.err;
+      EXPECT_NEAR(admeshValue(r.out, "Volume   "), v.volume, 1e-5) << v.name << "\n" << r.out;
+      EXPECT_EQ(admeshValue(r.out, "Degenerate facets"), 0) << v.name;
+      EXPECT_EQ(admeshValue(r.out, "Facets reversed"), 0) << v.name;
+      EXPECT_EQ(admeshValue(r.out, "Backwards edges"), 0) << v.name;
+      EXPECT_EQ(admeshValue(r.out, "Total disconnected facets"), 0) << v.name;
+    }
+  }
+}
+
+TEST(STLDriver, ReadsBothFormsAndMergesCorners) {
+  KMESHDataMesh source(1, true);
+  for (int k = 0; k < 4; ++k) source.add_node(k == 1, k == 2, k == 3);
+  source.add_volume_and_id(1, 2, 3, 4, 1);
+  for (bool ascii : {true, false}) {
+    TransferSTLKMDataWriteMesh writer;
+    writer.set_file_name(path("tet.stl"));
+    writer.set_mesh(&source);
+    writer.set_is_ascii(ascii);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+    KMESHDataMesh mesh(2, true);
+    TransferSTLKMDataReadMesh reader;
+    reader.set_file_name(path("tet.stl"));
+    reader.set_mesh(&mesh);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+    EXPECT_EQ(reader.is_ascii(), ascii);
+    EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+    EXPECT_EQ(mesh.get_number_of_faces(), 4);
+  }
+  // -0 and 0 are one corner; without faces only the nodes come.
+  writeFile(path("zeros.stl"), binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}, {-0.0f, 0, 0, 1, 0, 0, 0, 0, 1}}));
+  KMESHDataMesh mesh(3, true);
+  TransferSTLKMDataReadMesh reader;
+  reader.set_file_name(path("zeros.stl"));
+  reader.set_mesh(&mesh);
+  reader.set_make_faces(false);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 4);
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+
+  // A binary file whose header starts with "solid" is still binary by its size.
+  std::string solidHeader = binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}});
+  solidHeader.replace(0, 5, "solid");
+  writeFile(path("solidheader.stl"), solidHeader);
+  KMESHDataMesh m2(4, true);
+  TransferSTLKMDataReadMesh r2;
+  r2.set_file_name(path("solidheader.stl"));
+  r2.set_mesh(&m2);
+  EXPECT_EQ(r2.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(m2.get_number_of_faces(), 1);
+}
+
+TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wrong size", binaryStl({{0, 0, 0, 1, 0, 0, 0, 1, 0}}, 1)},
+      {"not a number", binaryStl({{0, 0, 0, nan, 0, 0, 0, 1, 0}})},
+      {"ascii without endsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"},
+      {"ascii with letters", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 x 0\n"},
+      {"empty", ""}};
+  EXPECT_EQ(refusedAll(cases, path("hostile.stl"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferSTLKMDataReadMesh reader;
+                         reader.set_file_name(path("hostile.stl"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node(0, 0, 0);
+  TransferSTLKMDataWriteMesh writer;
+  writer.set_file_name(path("no-dir/x.stl"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
+  KMESHDataMesh empty(2, true);
+  TransferSTLKMDataWriteMesh w2;
+  w2.set_file_name(path("empty.stl"));
+  w2.set_mesh(&empty);
+  EXPECT_EQ(w2.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(readFile(path("empty.stl")).size(), 84u);
+  w2.set_is_ascii(true);
+  EXPECT_EQ(w2.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(readFile(path("empty.stl")), "solid\nendsolid\n");
+}
