@@ -14,7 +14,14 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Console.h"
+#include "DocumentInfo.h"
 #include "ExceptionHandler.h"
+#include "FrontISTRMeshHelper.h"
+#include "FrontMeshInputData.h"
+#include "SAssemblyMeshHelper.h"
+#include <thread>
+#include <memory>
 #include "KMESHConditions.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
@@ -211,6 +218,145 @@ int MeshHub::writeSeperatedSMesh(unsigned int meshGrpId, const std::vector<unsig
   if (!rep) return FEM_MESH_WRITE_FAILED;
   return rep->writeMeshFiles(meshGrpId, format, binary, partIds, directory) ? FEM_MESH_OK
                                                                            : FEM_MESH_WRITE_FAILED;
+}
+
+// --- Solver meshes -------------------------------------------------------------------------
+
+namespace {
+
+bool reportFailure(const QString& path, const char* why) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh file %s is not written: %s\n",
+                                               path.toUtf8().constData(), why);
+  return false;
+}
+
+// Runs a writer of the mesh database; its failure is reported.
+template <class F>
+bool guarded(const QString& path, F&& write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    return reportFailure(path, e.what());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MeshHub::writeSingleFile(const KorvanMesh* mesh, MeshFileFormat format, bool binary,
+                              const QString& path) {
+  if (!mesh || !mesh->kmesh) return false;
+  KMESHMesh* m = mesh->kmesh;
+  const unsigned int pieces = std::thread::hardware_concurrency() / 2;
+  switch (int(format)) {
+    case 1: return guarded(path, [&] { m->write_unv_file(path, binary); });
+    case 3: return guarded(path, [&] { m->ExportISTRMesh(path); });
+    case 4: return guarded(path, [&] { m->write_cgns_mesh(path); });
+    case 6: return guarded(path, [&] { m->ExportNastranMesh(path); });
+    case 7: return guarded(path, [&] { m->ExportAbaqusMesh(path); });
+    case 10: return guarded(path, [&] { m->write_gmsh_mesh(path, false, nullptr, false); });
+    case 14: return guarded(path, [&] { m->write_pvtu_mesh(path, binary, pieces); });
+    case 15: return guarded(path, [&] { m->write_vtu_mesh(path, binary); });
+    case 17: return guarded(path, [&] { m->write_mfem_mesh(path, false); });
+    case 20: return guarded(path, [&] { m->write_su2_mesh(path, false); });
+    case 21: return guarded(path, [&] { m->write_radioss_mesh(path, false); });
+    case 22: return guarded(path, [&] { m->write_openfoam_mesh(path, false); });
+    case 23: return guarded(path, [&] { m->write_elmer_mesh(path); });
+    case 24: return guarded(path, [&] { m->ExportApdlMesh(path); });
+    case 25: return guarded(path, [&] { m->write_lsdyna_mesh(path, false); });
+    case 26: return guarded(path, [&] { m->write_gmsh_mesh(path, false, nullptr, true); });
+    case 27: return guarded(path, [&] { m->write_aster_mail_mesh(path); });
+    default: return false;
+  }
+}
+
+bool MeshHub::exportMesh(const MeshComponents* components, const FrontMeshInputData& input,
+                         MeshFileFormat format, bool binary, const QString& path) {
+  createPathIfNeed(path);
+  auto mesh = std::make_unique<KorvanMesh>();
+  SAssemblyMeshHelper helper;
+  if (!helper.consolidateMesh(input, components, mesh.get()))
+    return reportFailure(path, "the parts cannot be assembled");
+  return writeSingleFile(mesh.get(), format, binary, path);
+}
+
+bool MeshHub::writeAssemblySMesh(const MeshComponents* components, const QString& path,
+                                 const FrontMeshInputData& input, bool binary) {
+  createPathIfNeed(path);
+  auto mesh = std::make_unique<KorvanMesh>();
+  SAssemblyMeshHelper helper;
+  if (!helper.consolidateMesh(input, components, mesh.get()))
+    return reportFailure(path, "the parts cannot be assembled");
+  const Viraz::DocumentInfo info(path.toUtf8().toStdString());
+  const std::string name = info.document_name();
+  std::string ext = info.extension(false);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  KMESHMesh* m = mesh->kmesh;
+  if (!m) return false;
+  if (name == "mesh_korvan.su2") return guarded(path, [&] { m->write_su2_mesh(path, false); });
+  if (name == "radioss_korvan.inc")
+    return guarded(path, [&] { m->write_radioss_mesh(path, false); });
+  if (name == MeshTools::getMeshFileNameByType(MeshFileLsDyna))
+    return guarded(path, [&] { m->write_lsdyna_mesh(path, false); });
+  if (name == MeshTools::getMeshFileNameByType(MeshFileOpenFoam))
+    return guarded(path, [&] { m->write_openfoam_mesh(path, false); });
+  if (ext == "mmesh") return guarded(path, [&] { m->write_mfem_mesh(path, false); });
+  if (ext == "msh") return guarded(path, [&] { m->write_gmsh_mesh(path, false, nullptr, false); });
+  if (ext == "unv" || ext == "kmsh") return guarded(path, [&] { m->write_unv_file(path, binary); });
+  if (ext == "vtu" || ext == "pvtu") return guarded(path, [&] { m->write_vtu_mesh(path, binary); });
+  if (ext == "bdf" || ext == "nas") return guarded(path, [&] { m->ExportNastranMesh(path); });
+  if (ext == "cgns") return guarded(path, [&] { m->write_cgns_mesh(path); });
+  throw Viraz::ExceptionHandler(
+      ("Couldn't recognize the mesh file extension " + ext + "\n").c_str());
+}
+
+bool MeshHub::writeFrontFamily(FrontWriter writer, const MeshComponents* components,
+                               const QString& path, const FrontMeshInputData& input) {
+  auto mesh = std::make_unique<KorvanMesh>();
+  FrontISTRMeshHelper helper;
+  if (!helper.consolidateMesh(input, components, mesh.get()))
+    return reportFailure(path, "the parts cannot be assembled");
+  if (!mesh->kmesh) return false;
+  mesh->set_amp_group(mMeshBCs);
+  mesh->set_ic_group(mMeshICs);
+  mesh->set_bodyc_amp_group(mMeshBodyCs);
+  if (writer == FrontIstr || writer == FrontApdl) mesh->setTemperatureZero(input.getTemperatureZero());
+  KMESHMesh* m = mesh->kmesh;
+  bool ok = false;
+  switch (writer) {
+    case FrontIstr: {
+      std::string ext = Viraz::DocumentInfo(path.toUtf8().toStdString()).extension(false);
+      for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+      ok = ext == "inp" ? guarded(path, [&] { m->ExportAbaqusMesh(path); })
+                        : guarded(path, [&] { m->ExportISTRMesh(path); });
+      break;
+    }
+    case FrontNastran: ok = guarded(path, [&] { m->ExportNastranMesh(path); }); break;
+    case FrontAbaqus: ok = guarded(path, [&] { m->ExportAbaqusMesh(path); }); break;
+    case FrontElmer: ok = guarded(path, [&] { m->write_elmer_mesh(path); }); break;
+    case FrontApdl: ok = guarded(path, [&] { m->ExportApdlMesh(path); }); break;
+  }
+  // The lists stay the hub's.
+  mesh->set_amp_group(nullptr);
+  mesh->set_ic_group(nullptr);
+  mesh->set_bodyc_amp_group(nullptr);
+  return ok;
+}
+
+bool MeshHub::writeFrontMesh(const MeshComponents* c, const QString& p, const FrontMeshInputData& i) {
+  return writeFrontFamily(FrontIstr, c, p, i);
+}
+bool MeshHub::writeNasMesh(const MeshComponents* c, const QString& p, const FrontMeshInputData& i) {
+  return writeFrontFamily(FrontNastran, c, p, i);
+}
+bool MeshHub::writeAbaMesh(const MeshComponents* c, const QString& p, const FrontMeshInputData& i) {
+  return writeFrontFamily(FrontAbaqus, c, p, i);
+}
+bool MeshHub::writeElmerMesh(const MeshComponents* c, const QString& p, const FrontMeshInputData& i) {
+  return writeFrontFamily(FrontElmer, c, p, i);
+}
+bool MeshHub::writeApdlMesh(const MeshComponents* c, const QString& p, const FrontMeshInputData& i) {
+  return writeFrontFamily(FrontApdl, c, p, i);
 }
 
 // --- Shape-to-mesh connection ----------------------------------------------------------------

@@ -15,6 +15,7 @@ class KMESHMesh;
 namespace kvMsh {
 
 class FEDisplayMesh;
+class FrontMeshInputData;
 class IMesher;
 class KMESHBodyCondition;
 class KMESHBodyConditions;
@@ -106,6 +107,35 @@ class MeshHub {
   int writeSeperatedSMesh(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
                           MeshFileFormat format, bool binary, const std::string& directory);
 
+  // --- Solver meshes -----------------------------------------------------------------------
+  // Each writer assembles the listed parts of `components` into a temporary mesh and writes it.
+  // They return true when the file is written; an assembly that fails (a refused element,
+  // missing owner pairs, lists of the wrong length) or a writer that fails writes nothing and
+  // is reported on the console.
+  /// The general assembly written in `format`; the folder of path is made when missing.
+  bool exportMesh(const MeshComponents* components, const FrontMeshInputData& input,
+                  MeshFileFormat format, bool binary, const QString& path);
+  /// Writes `mesh` in `format`; false for no mesh, a format without writer or a failed write.
+  bool writeSingleFile(const KorvanMesh* mesh, MeshFileFormat format, bool binary,
+                       const QString& path);
+  /// The general assembly, the format by file name ("mesh_korvan.su2", "radioss_korvan.inc",
+  /// the LS-DYNA and OpenFOAM default names) or extension (mmesh, msh, unv, kmsh, vtu, pvtu,
+  /// bdf, nas, cgns). Throws Viraz::ExceptionHandler for another extension.
+  bool writeAssemblySMesh(const MeshComponents* components, const QString& path,
+                          const FrontMeshInputData& input, bool binary);
+  /// The structural assembly with the hub's condition lists: ".inp" (any case) as a CalculiX
+  /// deck, otherwise the FrontISTR mesh.
+  bool writeFrontMesh(const MeshComponents* components, const QString& path,
+                      const FrontMeshInputData& input);
+  bool writeNasMesh(const MeshComponents* components, const QString& path,
+                    const FrontMeshInputData& input);
+  bool writeAbaMesh(const MeshComponents* components, const QString& path,
+                    const FrontMeshInputData& input);
+  bool writeElmerMesh(const MeshComponents* components, const QString& path,
+                      const FrontMeshInputData& input);
+  bool writeApdlMesh(const MeshComponents* components, const QString& path,
+                     const FrontMeshInputData& input);
+
   // --- Shape-to-mesh connection ------------------------------------------------------------
   /// Builds the connection of the listed parts (partNames index-parallel) and writes it to
   /// path (".h5" or ".json"). False, with nothing written and an existing file untouched,
@@ -131,6 +161,9 @@ class MeshHub {
 
  private:
   MeshRepository* repository() const;
+  enum FrontWriter { FrontIstr, FrontNastran, FrontAbaqus, FrontElmer, FrontApdl };
+  bool writeFrontFamily(FrontWriter writer, const MeshComponents* components, const QString& path,
+                        const FrontMeshInputData& input);
 
   std::string mName;
   IMesher* mMesher = nullptr;

@@ -125,7 +125,8 @@ kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int n
                                           takeId(nextNode));
   std::map<std::pair<long, long>, const KMDataMeshNode*> mids;
   auto mid = [&](const KMDataMeshNode* a, const KMDataMeshNode* b) {
-    auto key = std::minmax(a->get_id(), b->get_id());
+    const long ia = a->get_id(), ib = b->get_id();
+    const std::pair<long, long> key(std::min(ia, ib), std::max(ia, ib));
     auto it = mids.find(key);
     if (it != mids.end()) return it->second;
     const KMDataMeshNode* m = dm->add_node_and_id((a->X() + b->X()) / 2, (a->Y() + b->Y()) / 2,
