@@ -44,11 +44,18 @@ Key keyOf(const gp_Pnt& p) {
 kvMsh::KorvanMesh* meshedBox(double x0, double y0, double z0, double dx, double dy, double dz,
                              double deflection, unsigned int partId, TopoDS_Shape* shapeOut) {
   TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(x0, y0, z0), dx, dy, dz).Shape();
+  kvMsh::KorvanMesh* part = meshedShape(box, deflection, partId, kvMsh::MeshTopoSolid);
+  part->boundingBox = {x0, y0, z0, x0 + dx, y0 + dy, z0 + dz};
+  if (shapeOut) *shapeOut = box;
+  return part;
+}
+
+kvMsh::KorvanMesh* meshedShape(TopoDS_Shape box, double deflection, unsigned int partId,
+                               kvMsh::MeshTopoType topo) {
   BRepMesh_IncrementalMesh mesher(box, deflection);
   auto* part = new kvMsh::KorvanMesh();
-  part->setPartInfo(partId, 1, "Box" + std::to_string(partId), "steel");
-  part->topoType = kvMsh::MeshTopoSolid;
-  part->boundingBox = {x0, y0, z0, x0 + dx, y0 + dy, z0 + dz};
+  part->setPartInfo(partId, 1, "Part" + std::to_string(partId), "steel");
+  part->topoType = topo;
   part->set_mesh_shape(box);
   KMESHDataMesh* dm = part->kmesh->get_data_mesh();
   std::map<Key, const KMDataMeshNode*> nodes;
@@ -97,7 +104,6 @@ kvMsh::KorvanMesh* meshedBox(double x0, double y0, double z0, double dx, double 
       }
     }
   }
-  if (shapeOut) *shapeOut = box;
   return part;
 }
 

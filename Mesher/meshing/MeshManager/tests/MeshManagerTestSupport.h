@@ -21,6 +21,10 @@ namespace mm_test {
 kvMsh::KorvanMesh* meshedBox(double x0, double y0, double z0, double dx, double dy, double dz,
                              double deflection, unsigned int partId, TopoDS_Shape* shape = nullptr);
 
+/// The same for any shape, of the given topology type.
+kvMsh::KorvanMesh* meshedShape(TopoDS_Shape shape, double deflection, unsigned int partId,
+                               kvMsh::MeshTopoType topo);
+
 /// A part mesh of the bar [0, lx] x [0, ly] x [0, lz] cut into nx x ny x nz cubes of six
 /// tetrahedra each (quadratic tetrahedra with mid-edge nodes when `quadratic`), with its
 /// boundary triangles; node ids start at `firstNode`, element ids at `firstElem`, and every
