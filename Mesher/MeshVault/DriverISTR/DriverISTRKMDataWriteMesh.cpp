@@ -588,9 +588,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
     out << "!END\n";
     file.commit(location(), "Error: the FrontISTR mesh file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearMatGroups();
   clearBCGroups();
@@ -599,6 +597,5 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
   clearCEGroups();
   clearICGroups();
   clearAmpGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

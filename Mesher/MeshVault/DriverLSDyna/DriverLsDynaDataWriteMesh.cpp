@@ -286,11 +286,8 @@ TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
     out << text;
     file.commit(location(), "Error: the LS-DYNA mesh file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

@@ -67,15 +67,6 @@ std::map<std::string, std::map<long, std::vector<long>>> elementSections(const s
   return cells;
 }
 
-std::vector<P> points(const KMESHDataMesh& mesh, const std::vector<long>& ids) {
-  std::vector<P> p;
-  for (long id : ids) {
-    const KMDataMeshNode* n = mesh.look_for_node(int(id));
-    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
-  }
-  return p;
-}
-
 void makePrimary(KMESHDataMesh& mesh, bool pyramids) {
   for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
     const KMDataMeshElem* e = it->next();
@@ -299,7 +290,7 @@ TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
     EXPECT_EQ(text.find("TYPE=" + type), text.rfind("TYPE=" + type)) << "two sections of " << type;
     ASSERT_TRUE(istrLayouts().count(type)) << type;
     for (const auto& [id, nodes] : byId) {
-      EXPECT_EQ(checkCell(points(mesh, nodes), istrLayouts().at(type)), "") << type << " element " << id;
+      EXPECT_EQ(checkCell(meshPoints(mesh, nodes), istrLayouts().at(type)), "") << type << " element " << id;
       written.insert(id);
     }
   }

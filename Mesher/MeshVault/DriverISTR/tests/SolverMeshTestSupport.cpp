@@ -299,6 +299,24 @@ std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bo
   return keys;
 }
 
+std::vector<P> pointsOf(const std::map<long, P>& nodes, const std::vector<long>& ids, std::size_t from) {
+  std::vector<P> p;
+  for (std::size_t k = from; k < ids.size(); ++k) {
+    const auto at = nodes.find(ids[k]);
+    p.push_back(at == nodes.end() ? P{NAN, NAN, NAN} : at->second);
+  }
+  return p;
+}
+
+std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& ids, std::size_t from) {
+  std::vector<P> p;
+  for (std::size_t k = from; k < ids.size(); ++k) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(ids[k]));
+    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
+  }
+  return p;
+}
+
 double cornerVolume(const std::vector<P>& p, int corners, const std::string& handed) {
   typedef std::vector<std::vector<int>> Faces;
   static const Faces tet = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};

@@ -77,6 +77,11 @@ std::string cornerKey(const std::vector<P>& pts, int corners);
 /// The keys of the data mesh's elements of one kind (volumes, faces or edges) by their corners.
 std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bool primaryOnly);
 
+/// The points of the node ids from position `from` on: from the nodes a file lists, or from the
+/// data mesh (NaN for an id that has no node).
+std::vector<P> pointsOf(const std::map<long, P>& nodes, const std::vector<long>& ids, std::size_t from = 0);
+std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& ids, std::size_t from = 0);
+
 /// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);
 

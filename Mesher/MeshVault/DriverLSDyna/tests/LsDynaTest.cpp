@@ -71,15 +71,6 @@ DynaFile readDyna(const std::string& file) {
   return f;
 }
 
-std::vector<P> pointsOf(const DynaFile& f, std::vector<long>::const_iterator b, std::vector<long>::const_iterator e) {
-  std::vector<P> p;
-  for (; b != e; ++b) {
-    const auto at = f.nodes.find(*b);
-    p.push_back(at == f.nodes.end() ? P{NAN, NAN, NAN} : at->second);
-  }
-  return p;
-}
-
 std::unique_ptr<KMESHDataGroup> partOf(KMESHDataMesh& mesh, int id, KMDataElemType kind, unsigned pid) {
   std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(id, &mesh, kind));
   for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
@@ -126,13 +117,13 @@ TEST(LsDynaDriver, BoxesAsPositiveSolidsInTwoCardsWithSegmentSets) {
       if (keyword == "*ELEMENT_SOLID") {
         ASSERT_EQ(v.size(), 10u);
         EXPECT_EQ(v[1], 2);
-        const double volume = cornerVolume(pointsOf(f, v.begin() + 2, v.end()), 8, "rh");
+        const double volume = cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh");
         EXPECT_GT(volume, 0);
         total += volume;
         ++solids;
       } else if (keyword == "*ELEMENT_SOLID_TET10") {
         ASSERT_EQ(v.size(), 12u);
-        const std::vector<P> p = pointsOf(f, v.begin() + 2, v.end());
+        const std::vector<P> p = pointsOf(f.nodes, v, 2);
         EXPECT_EQ(checkCell(p, {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}), "");
         total += cornerVolume(p, 4, "rh");
         ++solids;
@@ -181,7 +172,7 @@ TEST(LsDynaDriver, ShellsBeamsDegenerateSolidsAndSets) {
   for (const auto& [keyword, v] : f.rows) {
     ++count[keyword];
     if (keyword == "*ELEMENT_SOLID") {
-      EXPECT_GT(cornerVolume(pointsOf(f, v.begin() + 2, v.end()), 8, "rh"), 0);
+      EXPECT_GT(cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh"), 0);
     }
     if (keyword == "*ELEMENT_SHELL") {
       EXPECT_EQ(v.size(), 6u);
