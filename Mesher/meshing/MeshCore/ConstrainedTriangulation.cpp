@@ -25,6 +25,14 @@ using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Structure, CGAL::
 bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
                                            const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
                                            std::vector<std::array<unsigned long, 3>>& triangles) {
+  std::vector<std::array<bool, 3>> constrained;
+  return Triangulate(points, constraints, triangles, constrained);
+}
+
+bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
+                                           const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
+                                           std::vector<std::array<unsigned long, 3>>& triangles,
+                                           std::vector<std::array<bool, 3>>& constrained) {
   for (const Viraz::Vector2D& p : points)
     if (!std::isfinite(p.fX) || !std::isfinite(p.fY)) return false;
   CDT cdt;
@@ -51,8 +59,12 @@ bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
       points.emplace_back(CGAL::to_double(v->point().x()), CGAL::to_double(v->point().y()));
     }
   triangles.clear();
-  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+  constrained.clear();
+  for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
     triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+    // The edge from corner k to corner k + 1 is the one opposite corner k + 2.
+    constrained.push_back({f->is_constrained(2), f->is_constrained(0), f->is_constrained(1)});
+  }
   return true;
 }
 

@@ -19,6 +19,13 @@ class ConstrainedTriangulation {
   static bool Triangulate(std::vector<Viraz::Vector2D>& points,
                           const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
                           std::vector<std::array<unsigned long, 3>>& triangles);
+  /// As above; constrained[i][k] tells whether the edge of triangle i from its corner k to
+  /// corner (k + 1) mod 3 lies on a constraint (on a piece of one, where constraints cross or
+  /// pass through points).
+  static bool Triangulate(std::vector<Viraz::Vector2D>& points,
+                          const std::vector<std::pair<unsigned long, unsigned long>>& constraints,
+                          std::vector<std::array<unsigned long, 3>>& triangles,
+                          std::vector<std::array<bool, 3>>& constrained);
 };
 
 }  // namespace MeshCore

@@ -60,6 +60,22 @@ bool MeshAlgorithm::NearestFacetOnRay(const Vector3f& start, const Vector3f& dir
 
 namespace {
 
+// A cheap look at the line and the triangle: false only where the line clearly passes beside
+// it, so that the exact test runs on the few facets the line may meet.
+bool mayMeet(const Vector3f& start, const Vector3f& direction, const Vector3f& a, const Vector3f& b,
+             const Vector3f& c) {
+  const Vector3f e1 = b - a, e2 = c - a;
+  const Vector3f p = direction % e2;
+  const float det = e1 * p;
+  if (!(std::fabs(det) > 1e-12f * e1.Length() * e2.Length() * direction.Length())) return true;
+  const float inverse = 1.0f / det;
+  const Vector3f tv = start - a;
+  const float u = (tv * p) * inverse;
+  if (u < -1e-3f || u > 1.001f) return false;
+  const float v = (direction * (tv % e1)) * inverse;
+  return !(v < -1e-3f || u + v > 1.001f);
+}
+
 // The grid walk: the cells along the ray in the order the ray enters them. A cell's facets
 // count only with hits ahead of the start that lie in that cell (and within the distance
 // limit), so that the first cell with a hit holds the nearest hit ahead of the start.
@@ -76,7 +92,12 @@ bool walkRay(const MeshKernel& kernel, const MeshFacetGrid& grid, const Vector3f
     const float slack = 1e-4f * std::max({box.LengthX(), box.LengthY(), box.LengthZ()});
     bool found = false;
     float best = 0.0f;
+    const MeshPointArray& points = kernel.GetPointArray();
     for (unsigned long f : cell) {
+      const MeshFacet& record = kernel.GetFacetArray()[f];
+      if (!mayMeet(start, direction, points[record.pointIndices[0]], points[record.pointIndices[1]],
+                   points[record.pointIndices[2]]))
+        continue;
       Vector3f h;
       if (!kernel.GetFacet(f).Foraminate(start, direction, h, maxAngle)) continue;
       if ((h - start) * direction < 0.0f) continue;

@@ -424,7 +424,8 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
       plane.emplace_back(p.x, p.y);
     }
     std::vector<std::array<unsigned long, 3>> triangles;
-    if (!ConstrainedTriangulation::Triangulate(plane, constraints, triangles)) continue;
+    std::vector<std::array<bool, 3>> constrained;
+    if (!ConstrainedTriangulation::Triangulate(plane, constraints, triangles, constrained)) continue;
     // Where two segments of the facet cross, the crossing joins the points.
     Vector3f zAxis = xAxis % yAxis;
     zAxis.Normalize();
@@ -433,9 +434,13 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     for (size_t i = sequence.size(); i < plane.size(); ++i)
       sequence.push_back(origin + xAxis * static_cast<float>(plane[i].fX) + yUnit * static_cast<float>(plane[i].fY));
 
-    for (const auto& t : triangles) {
+    // The triangulation runs counter-clockwise in the plane's frame, whose normal is x times y:
+    // that decides the pieces' orientation, also for the thinnest, whose own normal is noise.
+    const bool turn = zAxis * G.GetNormal() < 0.0f;
+    for (size_t k = 0; k < triangles.size(); ++k) {
+      const auto& t = triangles[k];
       if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
-      Vector3f A = sequence[t[0]], B = sequence[t[1]], C = sequence[t[2]];
+      const Vector3f &A = sequence[t[0]], &B = sequence[t[1]], &C = sequence[t[2]];
       // A sliver along the facet's outline goes when its third corner is a cut point of the
       // neighbour across that edge too: the neighbour's pieces split the edge there. Other
       // slivers stay, or the surface would open.
@@ -443,19 +448,21 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
           outlineSliver(m, side, f, G, C, A, B))
         continue;
       MeshGeomFacet N(A, B, C);
-      Vector3f n = (B - A) % (C - A);
-      n.Normalize();
-      if (n * G.GetNormal() < 0.0f) {
-        std::swap(N.points[0], N.points[1]);
-        n = (N.points[1] - N.points[0]) % (N.points[2] - N.points[0]);
-        n.Normalize();
-      }
-      N.SetNormal(n);
+      if (turn) std::swap(N.points[0], N.points[1]);
+      N.SetNormal(G.GetNormal());
       N.flags = 0;
       N.property = 0;
       for (int i = 0; i < 3; ++i) {
-        auto it = edgeMap.find(Edge(MeshPoint(N.points[i]), MeshPoint(N.points[(i + 1) % 3])));
-        if (it == edgeMap.end() || it->second.pieceCount[side] >= 2) continue;
+        const Edge edge(MeshPoint(N.points[i]), MeshPoint(N.points[(i + 1) % 3]));
+        auto it = edgeMap.find(edge);
+        // A piece of a cut segment (split where segments cross or pass through a cut point) is
+        // a cut segment too, or the flooding would run across the cut curve there.
+        if (it == edgeMap.end()) {
+          // The piece's edge i in the triangulation's numbering (corners 0 and 1 swapped).
+          if (!constrained[k][turn ? (3 - i) % 3 : i]) continue;
+          it = edgeMap.emplace(edge, EdgeInfo()).first;
+        }
+        if (it->second.pieceCount[side] >= 2) continue;
         EdgeInfo& info = it->second;
         info.sourceFacet[side] = f;
         info.pieces[side][info.pieceCount[side]] = N;

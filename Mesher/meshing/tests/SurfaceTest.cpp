@@ -8,6 +8,9 @@
 
 #include "AlgoTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/MeshGrid.h"
+#include "MeshCore/MeshTopoAlgorithm.h"
+#include "MeshCore/Triangulation.h"
 #include "MeshCore/MeshCurvature.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshKernel.h"
@@ -336,4 +339,54 @@ TEST(MeshSearchNeighbours, RadiusMinimumAndSamples) {
   MeshSearchNeighbours few(small);
   few.NeighboursFromFacet(0, 0.01f, 50, points);
   EXPECT_EQ(points.size(), small.CountPoints());
+}
+
+TEST(MeshAlgorithms, EmptyDegenerateAndNaNInputNeitherCrashNorHang) {
+  // An empty kernel, a grid with a collapsed facet and a point that is not a number, a flat
+  // strip of collinear points.
+  MeshKernel broken = meshtest::plane(3);
+  MeshPoint p = broken.GetPoint(4);
+  p.z = std::nanf("");
+  broken.SetPoint(4, p);
+  MeshPoint q = broken.GetPoint(7);
+  q.Set(broken.GetPoint(8).x, broken.GetPoint(8).y, broken.GetPoint(8).z);
+  broken.SetPoint(7, q);
+  const MeshKernel line = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0)}});
+  const MeshKernel* sources[] = {nullptr, &broken, &line};
+  for (const MeshKernel* source : sources) {
+    MeshKernel k = source ? *source : MeshKernel();
+    const MeshAlgorithm alg(k);
+    std::list<std::vector<unsigned long>> borders;
+    alg.GetMeshBorders(borders);
+    std::list<std::vector<Vector3f>> lines;
+    if (k.CountFacets() > 0) {
+      const MeshFacetGrid grid(k);
+      alg.CutWithPlane(Vector3f(0.5f, 0.5f, 0), Vector3f(1, 1, 0), grid, lines, 1e-5f, true);
+      std::vector<unsigned long> found;
+      alg.SearchFacetsFromPolyline({Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(2, 0, 0)}, 0.2f, grid, found);
+      alg.GetFacetsFromToolMesh(meshtest::box(), Vector3f(0, 0, 1), grid, found);
+      Vector3f hit;
+      unsigned long facet = 0;
+      alg.NearestFacetOnRay(Vector3f(0.5f, 0.5f, 1), Vector3f(0, 0, -1), grid, hit, facet);
+    }
+    LaplaceSmoothing(k).Smooth(2);
+    PlaneFitSmoothing plane(k);
+    plane.SetMaximum(0.1f);
+    plane.Smooth(1);
+    MeshCurvature curvature(k);
+    curvature.ComputePerVertex();
+    curvature.ComputePerFace(false);
+    MeshDistancePlanarSegment flat(k, 1, 0.01f);
+    MeshSegmentAlgorithm(k).FindSegments({&flat});
+    if (k.CountFacets() > 0) {
+      MeshSearchNeighbours search(k);
+      std::vector<Vector3f> points;
+      search.NeighboursFromFacet(0, 0.5f, 5, points);
+      search.NeighboursFromSampledFacets(0, 0.5f, points);
+    }
+    QuasiDelaunayTriangulator triangulator;
+    std::list<std::vector<unsigned long>> failed;
+    MeshTopoAlgorithm(k).FillupHoles(100, 1, triangulator, failed);
+  }
+  SUCCEED();
 }
