@@ -247,10 +247,6 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: FrontISTR export: FrontISTR has no element for " + missing.text() + ".");
       if (!reducedKinds.empty())
         warnings.push_back("FrontISTR export: " + reducedKinds.text() + " written without their face and centre nodes");
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const istrMesh2412::ISTRRecordData& a, const istrMesh2412::ISTRRecordData& b) {
-                         return istrMesh2412::type_code(a.descriptor) < istrMesh2412::type_code(b.descriptor);
-                       });
       istrMesh2412::write_stream(out, elements);
     }
 

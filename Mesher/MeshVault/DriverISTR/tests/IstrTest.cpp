@@ -238,6 +238,27 @@ TEST(IstrRecords, SectionsAsWritten) {
     if (kind == 1) m[1].youngs = {1}, m[1].poissons = {0.3};
     EXPECT_THROW(istrMeshMaterial::write_stream(out, m), std::runtime_error) << kind;
   }
+  // Elements: one section per type whatever the order of the records; a type FrontISTR does not
+  // have is an error.
+  {
+    std::ofstream out(path("elements.msh"));
+    std::vector<istrMesh2412::ISTRRecordData> el(4);
+    const int codes[4] = {111, 41, 111, 22};
+    for (int k = 0; k < 4; ++k) {
+      el[std::size_t(k)].label = std::uint64_t(k + 1);
+      el[std::size_t(k)].descriptor = codes[k];
+      el[std::size_t(k)].node_ids = {1, 2};
+      el[std::size_t(k)].write = true;
+    }
+    istrMesh2412::write_stream(out, el);
+    el[1].descriptor = 44;
+    el[2].descriptor = 114;  // a pyramid
+    EXPECT_THROW(istrMesh2412::write_stream(out, el), std::runtime_error);
+  }
+  EXPECT_EQ(readFile(path("elements.msh")),
+            "!ELEMENT, TYPE=341\n1,          1,          2\n3,          1,          2\n!ELEMENT, TYPE=731\n2,          1,          2\n"
+            "!ELEMENT, TYPE=612\n4,          1,          2\n");
+  EXPECT_TRUE(istrMesh2412::is_beam_element(22) && istrMesh2412::is_face_element(44) && istrMesh2412::is_body_element(118));
   EXPECT_EQ(istrMeshMaterial::valid_name("9 bolts/ø"), "_9_bolts___");
   std::set<std::string> taken = {"ID_3"};
   EXPECT_EQ(istrMeshMaterial::valid_name("id_3", &taken), "id_3_2");
@@ -301,9 +322,11 @@ TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
 
 TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
   const double E = 210000.0, p = 5.0, L = 2.0, A = 1.0;
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 2}, {"prism", 2}}) {
+  for (const auto& [kind, order] :
+       std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 2}}) {
     SCOPED_TRACE(kind);
     Box box = makeBox(kind, order, true, "istr-box");
+    const std::string job = kind + std::to_string(order);
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
     mesh.temperature_zero = -273.15;
@@ -318,7 +341,7 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
       g->set_group_type(GUIGroupBoundary);
     }
     DriverISTRKMDataWriteMesh writer;
-    writer.set_file_name(path(kind + ".msh"));
+    writer.set_file_name(path(job + ".msh"));
     writer.set_mesh(&mesh);
     writer.add_mesh_mat_group(&part);
     writer.add_mesh_bc_group(&x0);
@@ -326,19 +349,19 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
     writer.add_mesh_bc_group(&z0);
     writer.add_mesh_bc_group(sides[1].get());  // x = L, id 101
     writer.Execute(false);
-    const std::string deck = readFile(path(kind + ".msh"));
+    const std::string deck = readFile(path(job + ".msh"));
     EXPECT_NE(deck.find("!SECTION, TYPE=SOLID, EGRP=Steel_bar__1_, MATERIAL=Steel_bar__1_\n"), std::string::npos);
     bool ok = false;
-    const std::string msg = python(kIstrToCcx, {path(kind + ".msh"), path(kind + "-mesh.inp")}, ok);
+    const std::string msg = python(kIstrToCcx, {path(job + ".msh"), path(job + "-mesh.inp")}, ok);
     ASSERT_TRUE(ok) << msg;
-    writeFile(path(kind + "-bar.inp"),
-              "*INCLUDE, INPUT=" + kind + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+    writeFile(path(job + "-bar.inp"),
+              "*INCLUDE, INPUT=" + job + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
               "*SOLID SECTION, ELSET=Steel_bar__1_, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1\nID_13, 2\nID_15, 3\n"
               "*DSLOAD\nID_101, P, -5.\n*NODE PRINT, NSET=ID_11, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
-    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", kind + "-bar"}, 120, scratch("istr", ""));
+    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", job + "-bar"}, 120, scratch("istr", ""));
     ASSERT_TRUE(r.ok) << r.out << r.err;
     EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
-    const std::string dat = readFile(path(kind + "-bar.dat"));
+    const std::string dat = readFile(path(job + "-bar.dat"));
     const auto u = datRows(dat, "displacements (vx,vy,vz)");
     ASSERT_EQ(u.size(), std::size_t(mesh.get_number_of_nodes()));
     int far = 0;

@@ -77,7 +77,7 @@ int corners(long geometry) {
 }  // namespace
 
 TEST(MfemDriver, BoxesAsRightHandedLinearElementsWithTheirBoundary) {
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 2}, {"prism", 1}}) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 1}}) {
     SCOPED_TRACE(kind + std::to_string(order));
     Box box = makeBox(kind, order, true, "mfem-box");
     ASSERT_TRUE(box.error.empty()) << box.error;
@@ -95,7 +95,7 @@ TEST(MfemDriver, BoxesAsRightHandedLinearElementsWithTheirBoundary) {
         writer.add_mesh_bc_group(groups[k].get());
       }
     }
-    EXPECT_EQ(writer.Execute(false), order == 1 ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    EXPECT_EQ(writer.Execute(false), order == 1 ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);  // corners of quadratic ones
     const MfemMesh m = readMfem(file);
     ASSERT_EQ(m.error, "");
     EXPECT_EQ(m.dimension, 3);
