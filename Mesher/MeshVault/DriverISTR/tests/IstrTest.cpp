@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <list>
 #include <set>
 #include <sstream>
 
@@ -507,10 +508,33 @@ TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
     writer.set_file_name(file);
     writer.set_mesh(&mesh);
     writer.add_mesh_bc_group(&zero);
+    std::list<kvMsh::AmplitudeGroup*> amps = {new kvMsh::AmplitudeGroup(1, 0, "Ramp", {0, 1}, {0, 1})};
+    writer.add_amp_group(amps);
     EXPECT_THROW(writer.Execute(false), std::runtime_error);
     EXPECT_EQ(writer.get_bc_group_count(), 1);
+    EXPECT_EQ(writer.get_amp_group_count(), 1);  // the destructor frees it
   }
   EXPECT_EQ(readFile(file), "previous\n");
+
+  // A complete run frees the amplitudes it was given; of two tables with one name the first is
+  // written, and a table without a name (a condition without amplitude) is not.
+  {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(path("amplitudes.msh"));
+    writer.set_mesh(&mesh);
+    std::list<kvMsh::AmplitudeGroup*> first = {new kvMsh::AmplitudeGroup(1, 0, "Ramp", {0, 2}, {0, 1}),
+                                               new kvMsh::AmplitudeGroup(2, 0, "", {}, {})};
+    std::list<kvMsh::AmplitudeGroup*> second = {new kvMsh::AmplitudeGroup(3, 0, "Ramp", {5, 5}, {0, 1})};
+    writer.add_amp_group(first);
+    writer.add_amp_group(second);
+    EXPECT_EQ(writer.get_amp_group_count(), 3);
+    writer.Execute(false);
+    EXPECT_EQ(writer.get_amp_group_count(), 0);
+    const std::string text = readFile(path("amplitudes.msh"));
+    EXPECT_NE(text.find("!AMPLITUDE, NAME=Ramp\n0, 0\n2, 1\n!END\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("!AMPLITUDE, NAME=\n"), std::string::npos);
+  }
 
   {
     DriverISTRKMDataWriteMesh writer;
