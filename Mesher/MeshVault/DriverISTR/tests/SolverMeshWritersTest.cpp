@@ -1,5 +1,5 @@
-// What every solver-mesh writer must hold to: numbers in the C form whatever the user's locale,
-// and a failed export (a group id below 1, a full device, a target that cannot be made) that
+// What every solver-mesh writer must hold to: of two groups with one id the first registered is
+// written, numbers come in the C form whatever the user's locale, and a failed export (a group id below 1, a full device, a target that cannot be made) that
 // throws or reports it and leaves the earlier export exactly as it was, with no temporary
 // beside it.
 
@@ -160,7 +160,7 @@ private:
 
 }  // namespace
 
-TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
+TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTheEarlierExport) {
   // 600 separate tetrahedra with coordinates that need a decimal point, as one part; a node
   // group as boundary condition (a group that some formats can only pass over, with a warning).
   KMESHDataMesh mesh(1, true);
@@ -177,8 +177,16 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
   for (int k = 1; k <= 600; ++k) part.add_id(k);
   part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
   part.set_internal_name("Block");
-  // The refused group: a face on a side of the first tetrahedron, so that every format writes it.
+  // Faces on sides of the first two tetrahedra, for groups that every format writes: the
+  // refused group and two groups of one id.
   mesh.add_face_and_id(1, 2, 3, 1001);
+  mesh.add_face_and_id(5, 6, 7, 1002);
+  KMESHDataGroup sideA(3, &mesh, KMDataElem_Face), sideB(3, &mesh, KMDataElem_Face);
+  sideA.add_id(1001);
+  sideB.add_id(1002);
+  sideA.set_internal_name("SideA");
+  sideB.set_internal_name("SideB");
+  for (KMESHDataGroup* g : {&sideA, &sideB}) g->set_group_type(GUIGroupBoundary);
   KMESHDataGroup fixed(2, &mesh, KMDataElem_Node), zero(0, &mesh, KMDataElem_Face);
   for (int n : {1, 2, 3}) fixed.add_id(n);
   zero.add_id(1001);
@@ -193,17 +201,24 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string target = dir + "/" + row.target;
-    auto exportTo = [&](const std::string& to, KMESHDataGroupBase* boundary) {
+    auto exportTo = [&](const std::string& to, const std::vector<KMESHDataGroupBase*>& boundary) {
       std::unique_ptr<TransferKMDataMesh> w = row.make(to);
       w->set_mesh(&mesh);
       row.addPart(*w, &part);
-      row.addBoundary(*w, boundary);
+      for (KMESHDataGroupBase* g : boundary) row.addBoundary(*w, g);
       return w->Execute(false);
     };
 
-    ASSERT_EQ(outcome([&] { return exportTo(target, &fixed); }), "ok");
+    // Of two groups with one id the first registered is written.
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed, &sideA}); }), "ok");
+    const std::map<std::string, std::string> firstOnly = snapshot(dir);
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed, &sideA, &sideB}); }), "ok");
+    EXPECT_EQ(differences(firstOnly, snapshot(dir)), "") << "a second group of the id 3 changed the export";
+
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed}); }), "ok");
     const std::map<std::string, std::string> written = snapshot(dir);
     ASSERT_FALSE(written.empty());
+    EXPECT_NE(differences(written, firstOnly), "") << "the face group of the id 3 is not in the export";
     std::size_t bytes = 0;
     for (const auto& [file, text] : written) bytes += text.size();
     ASSERT_GT(bytes, 20000u);  // so that the size limit below cuts the export short
@@ -212,7 +227,7 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
     {
       UserLocale german("de_DE.UTF-8");
       if (german.ok()) {
-        EXPECT_EQ(outcome([&] { return exportTo(target, &fixed); }), "ok");
+        EXPECT_EQ(outcome([&] { return exportTo(target, {&fixed}); }), "ok");
       } else {
         ADD_FAILURE() << "the locale de_DE.UTF-8 is not installed";
       }
@@ -220,7 +235,7 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "the export differs under de_DE.UTF-8";
 
     // A group id of 0 is refused; the earlier export stays.
-    EXPECT_EQ(outcome([&] { return exportTo(target, &zero); }).rfind("threw: ", 0), 0u);
+    EXPECT_EQ(outcome([&] { return exportTo(target, {&zero}); }).rfind("threw: ", 0), 0u);
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the refused group";
 
     // A full device.
@@ -228,7 +243,7 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
       std::string result;
       {
         FileSizeLimit limit(8192);
-        result = outcome([&] { return exportTo(target, &fixed); });
+        result = outcome([&] { return exportTo(target, {&fixed}); });
       }
       EXPECT_NE(result, "ok");
     }
@@ -236,7 +251,7 @@ TEST(SolverMeshWriters, LocaleFreeNumbersAndFailuresThatKeepTheEarlierExport) {
 
     // A target below a plain file cannot be made.
     writeFile(dir + "/plain", "x");
-    EXPECT_NE(outcome([&] { return exportTo(dir + "/plain/" + row.target, &fixed); }), "ok");
+    EXPECT_NE(outcome([&] { return exportTo(dir + "/plain/" + row.target, {&fixed}); }), "ok");
     fs::remove(dir + "/plain");
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the target that cannot be made";
   }
