@@ -1,7 +1,7 @@
 // What every solver-mesh writer must hold to: of two groups with one id the first registered is
-// written, numbers come in the C form whatever the user's locale, and a failed export (a group id below 1, a full device, a target that cannot be made) that
-// throws or reports it and leaves the earlier export exactly as it was, with no temporary
-// beside it.
+// written, numbers come in the C form whatever the user's locale, and a failed export (a group
+// id below 1, a full device, a target that cannot be made) throws or reports it and leaves the
+// earlier export exactly as it was, with no temporary beside it.
 
 #include "../../Driver/tests/DriverTestSupport.h"
 
