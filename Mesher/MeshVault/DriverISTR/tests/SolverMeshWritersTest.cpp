@@ -20,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <locale>
@@ -254,5 +257,66 @@ TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTh
     EXPECT_NE(outcome([&] { return exportTo(dir + "/plain/" + row.target, {&fixed}); }), "ok");
     fs::remove(dir + "/plain");
     EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the target that cannot be made";
+  }
+}
+
+// Every writer traces a failure once, in the form "- Trace Exception:", a line feed, a tab and
+// the message, and throws it on. The writers run in a child run of this test whose traces go to
+// a file.
+TEST(SolverMeshWriters, AFailureIsTracedOnceWithItsMessage) {
+  KMESHDataMesh mesh(1, true);
+  mesh.add_node_and_id(0, 0, 0, 1);
+  mesh.add_node_and_id(0, 1, 0, 2);
+  mesh.add_node_and_id(1, 0, 0, 3);
+  mesh.add_node_and_id(0, 0, 1, 4);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 2, 3, 4, 1))->setPrimary(true);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), zero(0, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  zero.add_id(2);
+  zero.set_group_type(GUIGroupBoundary);
+  zero.set_internal_name("Zero");
+
+  if (std::getenv("KORVAN_WRITER_TRACE_CHILD")) {
+    // The child: each writer's message on a line of its own.
+    for (const WriterRow& row : writers()) {
+      std::unique_ptr<TransferKMDataMesh> w = row.make(scratch("writers-trace", row.target));
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      row.addBoundary(*w, &zero);
+      try {
+        w->Execute(false);
+        std::printf("%s: no exception\n", row.name.c_str());
+      } catch (const std::exception& e) {
+        std::printf("%s: %s\n", row.name.c_str(), e.what());
+      }
+    }
+    return;
+  }
+
+  const std::string log = scratch("writers-trace", "trace.log");
+  ::unlink(log.c_str());
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const DriverTest::Run child = DriverTest::run({"/usr/bin/env", "KORVAN_trace=file:" + log, "KORVAN_WRITER_TRACE_CHILD=1", self,
+                         "--gtest_filter=SolverMeshWriters.AFailureIsTracedOnceWithItsMessage"},
+                        60);
+  ASSERT_TRUE(child.ok) << child.out << child.err;
+  const std::string traces = readFile(log);
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string key = row.name + ": ";
+    const std::size_t at = child.out.find("\n" + key);
+    ASSERT_NE(at, std::string::npos) << child.out;
+    const std::size_t from = at + 1 + key.size();
+    const std::string message = child.out.substr(from, child.out.find('\n', from) - from);
+    ASSERT_NE(message, "no exception");
+    EXPECT_NE(message.find("Zero"), std::string::npos) << message;  // names the refused group
+    const std::string entry = "- Trace Exception:\n\t" + message + "\n";
+    const std::size_t first = traces.find(entry);
+    EXPECT_NE(first, std::string::npos) << traces;
+    if (first != std::string::npos) {
+      EXPECT_EQ(traces.find(entry, first + 1), std::string::npos) << "traced twice";
+    }
   }
 }
