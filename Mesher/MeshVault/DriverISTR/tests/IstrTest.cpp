@@ -492,11 +492,7 @@ TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
 
 TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
   KMESHDataMesh mesh(1, true);
-  mesh.add_node_and_id(0, 0, 0, 1);
-  mesh.add_node_and_id(1, 0, 0, 2);
-  mesh.add_node_and_id(0, 1, 0, 3);
-  mesh.add_node_and_id(0, 0, 1, 4);
-  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 3, 2, 4, 1))->setPrimary(true);
+  addUnitTetrahedron(mesh);
   const std::string file = path("fail.msh");
   writeFile(file, "previous\n");
 

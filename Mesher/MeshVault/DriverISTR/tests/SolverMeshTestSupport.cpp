@@ -124,6 +124,15 @@ std::vector<std::string> tokens(const std::string& line, bool commas) {
   return r;
 }
 
+void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode, int id) {
+  mesh.add_node_and_id(0, 0, 0, firstNode);
+  mesh.add_node_and_id(1, 0, 0, firstNode + 1);
+  mesh.add_node_and_id(0, 1, 0, firstNode + 2);
+  mesh.add_node_and_id(0, 0, 1, firstNode + 3);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(firstNode, firstNode + 2, firstNode + 1, firstNode + 3, id))
+      ->setPrimary(true);
+}
+
 void pairFaces(KMESHDataMesh& mesh) {
   std::map<long, std::vector<const KMDataMeshElem*>> byNode;
   for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {

@@ -39,6 +39,10 @@ Box makeBox(const std::string& kind, int order, bool gaps = false, const std::st
 /// named "Side_<k>"; the groups belong to the caller.
 std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId = 1);
 
+/// Adds the tetrahedron of the corners (0, 0, 0), (1, 0, 0), (0, 1, 0) and (0, 0, 1) as nodes
+/// `firstNode` to `firstNode` + 3 and the primary volume `id`, forward.
+void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode = 1, int id = 1);
+
 /// Sets the owner pair of every face of the mesh that lies on a side of a volume (26.109's
 /// rule: the first owner in storage order, the lowest side).
 void pairFaces(KMESHDataMesh& mesh);

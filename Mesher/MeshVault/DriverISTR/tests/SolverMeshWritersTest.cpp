@@ -4,6 +4,7 @@
 // earlier export exactly as it was, with no temporary beside it.
 
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "SolverMeshTestSupport.h"
 
 #include "DriverElmerKMDataWriteMesh.h"
 #include "DriverISTRKMDataWriteMesh.h"
@@ -265,11 +266,7 @@ TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTh
 // a file.
 TEST(SolverMeshWriters, AFailureIsTracedOnceWithItsMessage) {
   KMESHDataMesh mesh(1, true);
-  mesh.add_node_and_id(0, 0, 0, 1);
-  mesh.add_node_and_id(0, 1, 0, 2);
-  mesh.add_node_and_id(1, 0, 0, 3);
-  mesh.add_node_and_id(0, 0, 1, 4);
-  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 2, 3, 4, 1))->setPrimary(true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
   mesh.add_face_and_id(1, 2, 3, 2);
   KMESHDataGroup part(1, &mesh, KMDataElem_Volume), zero(0, &mesh, KMDataElem_Face);
   part.add_id(1);
