@@ -8,11 +8,15 @@ class ProjectObject;
 
 namespace Geom {
 
-/// What the model asks of the GUI application: whether there is one, writing and reading the
-/// shape file of an object, and opening or closing an object's item in the project tree (the
-/// property view's reload is one of the model services, ModelServices). The GUI library installs its own at start-up; without it (the
-/// batch host, the tests) the default reads and writes the shape files itself and leaves the
-/// views alone, so headless hosts keep their shapes.
+class ShapeFeature;
+
+/// What the model asks of the GUI application: whether there is one, writing and reading a
+/// feature's shape file, opening or closing an object's item in the project tree and reloading
+/// the property view. The GUI library installs its own at start-up and calls the default's
+/// shape-file work from its own before it does its view work. Without it (the batch host, the
+/// tests) the default writes and reads the shape files itself and leaves the views alone, so
+/// headless hosts keep their shapes. What the model asks of the FEM, material and
+/// cross-section libraries is in ModelServices.
 class GuiServices {
  public:
   /// Item modes of the project tree.
@@ -27,21 +31,23 @@ class GuiServices {
 
   /// Whether a GUI application exists; false by default.
   virtual bool hasApplication() const;
-  /// Writes the "Shape" of object `objectId` of project `projectName` to `path`, with the
-  /// type's extension appended when the path's suffix differs. Failures are reported on the
-  /// console ("Error: ...") and answered false.
-  virtual bool exportShapeFile(ShapeFileType type, const std::string& path, const std::string& projectName,
-                               unsigned int objectId);
-  /// Loads `path` (of the given suffix) into the "Shape" of the object; false, reported on the
-  /// console, when the file cannot be read or the object holds no shape.
-  virtual bool importShapeFile(const std::string& path, const std::string& projectName, const std::string& format,
-                               unsigned int objectId);
+  /// Writes the feature's "Shape" to `path`, with the type's extension appended when the
+  /// path's suffix differs; the file is replaced only once it is complete. A failure throws
+  /// Viraz::ExceptionHandler, which fails the project save that asked for the file.
+  virtual void exportShapeFile(const ShapeFeature& feature, ShapeFileType type, const std::string& path);
+  /// Reads the shape file at `path` into the feature's "Shape" (the GUI then fits its views
+  /// and marks its project modified). A file that cannot be read is reported on the console
+  /// ("Error: ...") and answered false, with "Shape" as it was.
+  virtual bool importShapeFile(ShapeFeature& feature, const std::string& path);
   /// Opens, closes or toggles the object's item in the project tree; nothing by default.
   virtual void expandObject(const Obj::ProjectObject& object, TreeItemMode mode);
+  /// The property view reloads the object's properties; nothing by default.
+  virtual void reloadProperties(const Obj::ProjectObject& object);
 
   /// The services in use: the installed ones, or the default.
   static GuiServices& instance();
-  /// Installs services owned by the caller (null: back to the default).
+  /// Installs services owned by the caller (null: back to the default); services that are
+  /// destroyed while installed uninstall themselves.
   static void install(GuiServices* services);
 };
 

@@ -13,7 +13,9 @@ const ModelServices* installed = nullptr;
 
 }  // namespace
 
-ModelServices::~ModelServices() = default;
+ModelServices::~ModelServices() {
+  if (installed == this) installed = nullptr;
+}
 
 int ModelServices::analysisDimension(const Obj::Project&) const { return 3; }
 
@@ -29,10 +31,6 @@ bool ModelServices::crossSectionData(Obj::ProjectObject&, std::vector<double>& v
 }
 
 TopoDS_Face ModelServices::crossSectionFace(Obj::ProjectObject&) const { return TopoDS_Face(); }
-
-void ModelServices::reloadProperties(const Obj::ProjectObject&) const {}
-
-void ModelServices::shapeLoaded(const Obj::ProjectObject&) const {}
 
 const ModelServices& ModelServices::instance() {
   return installed != nullptr ? *installed : defaultServices();

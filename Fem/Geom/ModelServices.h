@@ -10,10 +10,11 @@ class ProjectObject;
 
 namespace Geom {
 
-/// What the shape features ask of the libraries above them: the FEM and molecular-dynamics
-/// model (analysis dimension, geometry groups), the material and cross-section objects and the
-/// GUI. Those libraries install an implementation at start-up; the default answers as a host
-/// without them (a 3-D analysis, no geometry group, no material data, no views).
+/// What the shape features ask of the model libraries above them: the FEM and
+/// molecular-dynamics model (analysis dimension, geometry groups), the material and the
+/// cross-section objects. Those libraries install an implementation at start-up; the default
+/// answers as a host without them (a 3-D analysis, no geometry group, no material data). What
+/// the model asks of the GUI application is in GuiServices.
 class ModelServices {
  public:
   virtual ~ModelServices();
@@ -34,14 +35,11 @@ class ModelServices {
   virtual bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const;
   /// The profile of a cross-section object as a face, or a null face.
   virtual TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const;
-  /// The property view reloads the object's properties.
-  virtual void reloadProperties(const Obj::ProjectObject& object) const;
-  /// The object's shape was loaded from its shape file: the views fit it.
-  virtual void shapeLoaded(const Obj::ProjectObject& object) const;
 
   /// The installed services (the default ones until an upper library installs its own).
   static const ModelServices& instance();
-  /// Installs `services` (not owned; null restores the default).
+  /// Installs `services` (not owned; null restores the default); services that are destroyed
+  /// while installed uninstall themselves.
   static void install(const ModelServices* services);
 };
 

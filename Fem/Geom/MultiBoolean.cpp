@@ -147,7 +147,7 @@ bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kin
 
 void MultiBoolean::saveAs(Hdf5FileWriter& writer, const std::string& path, const char* className,
                           bool scale) {
-  const std::string own = createOwnGroup(writer, path, className);
+  const std::string own = prepare_own_group(writer, path, className);
   if (scale) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeAttribute(*group, "Scale", 1.0, std::string(className) + "::Scale");

@@ -93,11 +93,6 @@ void PrimitiveShape::writeJsonHeader(Json::Value& value, bool origin) const {
   }
 }
 
-std::string PrimitiveShape::beginSave(Hdf5FileWriter& writer, const std::string& path,
-                                      const char* className) {
-  return createOwnGroup(writer, path, className);
-}
-
 double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
   const kvUnit::UnitType degree = kvUnit::UnitType(302);

@@ -20,6 +20,7 @@
 #include "EditorCoreTable.h"
 #include "ExceptionHandler.h"
 #include "MeshEnums.h"
+#include "GuiServices.h"
 #include "ModelServices.h"
 #include "Project.h"
 #include "UnitsHub.h"
@@ -332,7 +333,7 @@ void ShapeFeature::UpdatePropVisibility(bool notify) {
     show(SimulationBox, true);
     if (SimulationBox.get_value()) show(Mass, true);
   }
-  if (notify) ModelServices::instance().reloadProperties(*this);
+  if (notify) GuiServices::instance().reloadProperties(*this);
 }
 
 // --- beam display shape ------------------------------------------------------------------

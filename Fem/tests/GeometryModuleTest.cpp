@@ -47,19 +47,67 @@ bool hasTriangulation(const TopoDS_Shape& shape) {
 TEST(GeometryModule, RegistersItsTypesAndTheKernelVersion) {
   femtest::ensureApplication();
   EXPECT_EQ(Obj::Application::mConfig["OCC_VERSION"], "7.6.3");
+  // The shape types in their order of registration, each with its parent; the abstract ones
+  // cannot be made by name.
   struct Registered {
     const char* name;
     const char* parent;
+    bool abstract = false;
   };
-  for (const Registered& r : {Registered{"Geom::GeometryShape", "Data::AdvancedTopoData"},
-                              Registered{"Geom::PropertyTopoShape", "Obj::PropertyAdvancedTopoData"},
-                              Registered{"Geom::PropertyGeometryHistory", "Obj::PropertyLists"},
-                              Registered{"Geom::PropertyFilletSides", "Obj::PropertyLists"}}) {
+  const Registered table[] = {
+      {"Geom::GeometryShape", "Data::AdvancedTopoData"},
+      {"Geom::PropertyTopoShape", "Obj::PropertyAdvancedTopoData"},
+      {"Geom::PropertyGeometryHistory", "Obj::PropertyLists"},
+      {"Geom::PropertyFilletSides", "Obj::PropertyLists"},
+      {"Geom::ShapeFeature", "Obj::TopologyFeature"},
+      {"Geom::ShapeFeatureExtern", "Geom::ShapeFeature"},
+      {"Geom::PrimitiveShape", "Geom::ShapeFeature", true},
+      {"Geom::ShapeBox", "Geom::PrimitiveShape"},
+      {"Geom::Boolean", "Geom::ShapeFeature", true},
+      {"Geom::MultiBoolean", "Geom::ShapeFeature", true},
+      {"Geom::Intersec", "Geom::Boolean"},
+      {"Geom::MultiIntersec", "Geom::MultiBoolean"},
+      {"Geom::Diff", "Geom::Boolean"},
+      {"Geom::MultiDiff", "Geom::MultiBoolean"},
+      {"Geom::Union", "Geom::Boolean"},
+      {"Geom::MultiUnion", "Geom::MultiBoolean"},
+      {"Geom::Section", "Geom::Boolean"},
+      {"Geom::MultiSection", "Geom::MultiBoolean"},
+      {"Geom::MultiFragments", "Geom::MultiBoolean"},
+      {"Geom::ShapeVertex", "Geom::PrimitiveShape"},
+      {"Geom::ShapeLine", "Geom::PrimitiveShape"},
+      {"Geom::ShapePlane", "Geom::PrimitiveShape"},
+      {"Geom::ShapeCircle", "Geom::PrimitiveShape"},
+      {"Geom::ShapeSphere", "Geom::PrimitiveShape"},
+      {"Geom::ShapeCylinder", "Geom::PrimitiveShape"},
+      {"Geom::ShapeTorus", "Geom::PrimitiveShape"},
+      {"Geom::Shape2D", "Geom::ShapeFeature"},
+      {"Geom::ShapeSurface", "Geom::ShapeFeature"},
+  };
+  std::uint32_t previous = 0;
+  for (const Registered& r : table) {
     const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(r.name);
     ASSERT_FALSE(type.is_bad()) << r.name;
-    EXPECT_TRUE(type.is_inherited_from(Viraz::TypeInfo::get_type_from_name(r.parent))) << r.name;
-    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(type.build_instance()));
-    EXPECT_TRUE(made) << r.name;
+    EXPECT_GT(type.get_index(), previous) << r.name << " is registered out of order";
+    previous = type.get_index();
+    const Viraz::TypeInfo parent = type.get_predecessor();
+    EXPECT_STREQ(parent.get_name(), r.parent) << r.name;
+    EXPECT_LT(parent.get_index(), type.get_index()) << r.name << " is registered before its parent";
+    std::unique_ptr<Viraz::RootClass> made(
+        static_cast<Viraz::RootClass*>(Viraz::TypeInfo::build_instance_by_name(r.name)));
+    if (r.abstract) {
+      EXPECT_FALSE(made) << r.name;
+    } else {
+      ASSERT_TRUE(made) << r.name;
+      EXPECT_EQ(made->getTypeId(), type) << r.name;
+    }
+  }
+  // The surface's face makers are registered before the surface that makes them by name.
+  const Viraz::TypeInfo surface = Viraz::TypeInfo::get_type_from_name("Geom::ShapeSurface");
+  for (const char* maker : {"Geom::SurfaceMaker", "Geom::FaceMakerCheese"}) {
+    const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(maker);
+    ASSERT_FALSE(type.is_bad()) << maker;
+    EXPECT_LT(type.get_index(), surface.get_index()) << maker;
   }
   for (const char* absent : {"Geom::PropertyShapeList", "Geom::ShapeSegment", "Geom::GeomCircle", "Geom::Fragments"})
     EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name(absent).is_bad()) << absent;

@@ -15,6 +15,7 @@
 
 #include "EditorCoreData.h"
 #include "ExceptionHandler.h"
+#include "Geom/GuiServices.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileSave.h"
@@ -306,4 +307,71 @@ TEST_F(ShapeStorageTest, ImportedPartWithoutShapeSavesAndReopensQuietly) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->Shape.get_value().IsNull());
   EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+}
+
+TEST_F(ShapeStorageTest, ShapeFilesGoThroughTheGuiServices) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const unsigned int id = part->getObjectId();
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_EQ(shapetest::gui().exported, std::vector<std::string>{shapeFile(part, ".brep")});
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{shapeFile(part, ".brep")});
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+
+  // Without a GUI the default answers.
+  Geom::GuiServices::install(nullptr);
+  EXPECT_FALSE(Geom::GuiServices::instance().hasApplication());
+  {
+    struct Gui : Geom::GuiServices {
+      bool hasApplication() const override { return true; }
+    } installed;
+    Geom::GuiServices::install(&installed);
+    EXPECT_TRUE(Geom::GuiServices::instance().hasApplication());
+  }
+  // Services destroyed while installed are no longer asked.
+  EXPECT_FALSE(Geom::GuiServices::instance().hasApplication());
+}
+
+TEST_F(ShapeStorageTest, HeadlessGuiServicesWriteAndReadTheShapeFiles) {
+  Geom::ShapeFeature* part = addImportedPart();
+  Geom::GuiServices headless;
+  headless.exportShapeFile(*part, Geom::GuiServices::StepFile, folder + "/Geom1");
+  EXPECT_TRUE(exists(folder + "/Geom1.step"));
+  headless.exportShapeFile(*part, Geom::GuiServices::BrepFile, folder + "/Geom1.brep");
+  EXPECT_TRUE(exists(folder + "/Geom1.brep"));
+  EXPECT_FALSE(exists(folder + "/Geom1.brep.brep"));
+
+  auto* other = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Other"));
+  ASSERT_TRUE(headless.importShapeFile(*other, folder + "/Geom1.brep"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+  ASSERT_TRUE(headless.importShapeFile(*other, folder + "/Geom1.step"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+
+  // A file that cannot be read leaves the shape; one that cannot be written throws.
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(headless.importShapeFile(*other, folder + "/missing.brep"));
+  EXPECT_TRUE(console.anyErrorContains("Error: The shape file " + folder + "/missing.brep of Other cannot be read"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+  EXPECT_EQ(shapetest::errorOf([&] {
+              headless.exportShapeFile(*part, Geom::GuiServices::BrepFile, folder + "/no/such/folder/Geom1");
+            }),
+            "Error: cannot write brep file " + folder + "/no/such/folder/Geom1.brep");
+}
+
+TEST_F(ShapeStorageTest, AClassTypeThatCannotBeWrittenThrowsTheModelsException) {
+  Geom::ShapeFeature* part = addImportedPart();
+  auto* box = dynamic_cast<Geom::ShapeBox*>(fem->add_object("Geom::ShapeBox", "Box"));
+  ASSERT_TRUE(saveAs(file));
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+    EXPECT_EQ(shapetest::errorOf([&] { part->save(writer, "/Tree/Elsewhere"); }),
+              "Unable to write ShapeFeature::ClassType.");
+    EXPECT_EQ(shapetest::errorOf([&] { box->save(writer, "/Tree/Elsewhere"); }),
+              "Unable to write ShapeBox::ClassType.");
+  }
+  H5Fclose(handle);
 }

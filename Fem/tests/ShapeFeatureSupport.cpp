@@ -43,7 +43,24 @@ TopoDS_Face TestServices::crossSectionFace(Obj::ProjectObject&) const {
   return BRepBuilderAPI_MakeFace(gp_Pln(), -0.5, 0.5, -1.0, 1.0).Face();
 }
 
-void TestServices::reloadProperties(const Obj::ProjectObject&) const { ++reloads; }
+void TestGui::exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) {
+  exported.push_back(path);
+  Geom::GuiServices::exportShapeFile(feature, type, path);
+}
+
+bool TestGui::importShapeFile(Geom::ShapeFeature& feature, const std::string& path) {
+  const bool read = Geom::GuiServices::importShapeFile(feature, path);
+  if (read) imported.push_back(path);
+  return read;
+}
+
+void TestGui::reloadProperties(const Obj::ProjectObject&) { ++reloads; }
+
+void TestGui::reset() {
+  reloads = 0;
+  exported.clear();
+  imported.clear();
+}
 
 TestServices& services() {
   static TestServices* installed = [] {
@@ -61,14 +78,23 @@ TestServices& services() {
   return *installed;
 }
 
+TestGui& gui() {
+  static TestGui* installed = new TestGui();
+  return *installed;
+}
+
 void ShapeTest::SetUp() {
   femtest::ModelTest::SetUp();
   services() = TestServices();
+  gui().reset();
+  Geom::GuiServices::install(&gui());
 }
 
 void ShapeTest::TearDown() {
+  Geom::GuiServices::install(nullptr);
   femtest::ModelTest::TearDown();
   services() = TestServices();
+  gui().reset();
 }
 
 bool ShapeTest::saveAs(const std::string& file) {

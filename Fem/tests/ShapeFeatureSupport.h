@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "FemTestSupport.h"
+#include "Geom/GuiServices.h"
 #include "Geom/ModelServices.h"
 #include "Project.h"
 #include "ProjectObject.h"
@@ -59,7 +60,7 @@ class TestRecord : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 };
 
-/// Stand-ins of the FEM model, the materials, the cross sections and the GUI.
+/// Stand-ins of the FEM model, the materials and the cross sections.
 class TestServices : public Geom::ModelServices {
  public:
   int analysisDimension(const Obj::Project& project) const override;
@@ -68,18 +69,32 @@ class TestServices : public Geom::ModelServices {
   int materialHasProperty(const Obj::Project& project, unsigned int id, int type) const override;
   bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const override;
   TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const override;
-  void reloadProperties(const Obj::ProjectObject& object) const override;
 
   int dimension = 3;
   Obj::ProjectObject* group = nullptr;
   int fabricMaterial = 0;  // the material id that holds the fabric model
   mutable int meshStatusUpdates = 0;
-  mutable int reloads = 0;
+};
+
+/// A stand-in of the GUI: counts what the model asks of it and leaves the shape files to the
+/// default.
+class TestGui : public Geom::GuiServices {
+ public:
+  void exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) override;
+  bool importShapeFile(Geom::ShapeFeature& feature, const std::string& path) override;
+  void reloadProperties(const Obj::ProjectObject& object) override;
+  void reset();
+
+  int reloads = 0;
+  std::vector<std::string> exported;  // the paths asked for
+  std::vector<std::string> imported;  // the paths read
 };
 
 /// The application with the test classes registered and the stand-in services installed
 /// (reset to their defaults).
 TestServices& services();
+/// The stand-in GUI, installed and reset by the fixture.
+TestGui& gui();
 
 /// A fixture: a running application, no open project before and after, fresh services.
 class ShapeTest : public femtest::ModelTest {

@@ -137,13 +137,13 @@ TEST_F(ShapeTest, VisibilityFollowsProjectKindAndStructure) {
   EXPECT_TRUE(hidden(part->Thickness));
   EXPECT_TRUE(hidden(part->Shape));
 
-  const int reloads = shapetest::services().reloads;
+  const int reloads = shapetest::gui().reloads;
   part->StructureType.set_value(1);  // shell
   EXPECT_FALSE(hidden(part->Material));
   EXPECT_FALSE(hidden(part->Thickness));
   EXPECT_FALSE(hidden(part->IntegrationPoints));
   EXPECT_TRUE(hidden(part->CrossSection));
-  EXPECT_GT(shapetest::services().reloads, reloads);
+  EXPECT_GT(shapetest::gui().reloads, reloads);
 
   part->StructureType.set_value(2);  // multi-layer shell
   EXPECT_TRUE(hidden(part->Material));
