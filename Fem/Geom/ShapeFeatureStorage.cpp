@@ -12,7 +12,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
-#include "GuiServices.h"
+#include "HostServices.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
@@ -105,7 +105,7 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
                                     "! Please save to another location by first.");
     }
-    GuiServices::instance().exportShapeFile(*this, step ? GuiServices::StepFile : GuiServices::BrepFile,
+    HostServices::instance().exportShapeFile(*this, step ? HostServices::StepFile : HostServices::BrepFile,
                                             stem + (step ? ".step" : ".brep"));
   }
   // A file of the other format, or one left from a shape that is gone, would be read instead
@@ -181,7 +181,7 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
         stem.c_str());
     return;
   }
-  if (GuiServices::instance().importShapeFile(*this, found)) UpdatePseudoShapeByShape();
+  if (HostServices::instance().importShapeFile(*this, found)) UpdatePseudoShapeByShape();
 }
 
 void ShapeFeature::resumeMembers(Hdf5FileReader& reader, const std::string& path) {

@@ -25,7 +25,7 @@ int TestServices::analysisDimension(const Obj::Project&) const { return dimensio
 
 Obj::ProjectObject* TestServices::geometryGroup(const Obj::Project&) const { return group; }
 
-void TestServices::updateMeshGroupStatus(Obj::ProjectObject&) const { ++meshStatusUpdates; }
+void TestServices::updateMeshGroupStatus(Obj::ProjectObject&) { ++meshStatusUpdates; }
 
 int TestServices::materialHasProperty(const Obj::Project& project, unsigned int id,
                                       int type) const {
@@ -43,13 +43,20 @@ TopoDS_Face TestServices::crossSectionFace(Obj::ProjectObject&) const {
   return BRepBuilderAPI_MakeFace(gp_Pln(), -0.5, 0.5, -1.0, 1.0).Face();
 }
 
+void TestServices::reset() {
+  dimension = 3;
+  group = nullptr;
+  fabricMaterial = 0;
+  meshStatusUpdates = 0;
+}
+
 void TestGui::exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) {
   exported.push_back(path);
-  Geom::GuiServices::exportShapeFile(feature, type, path);
+  Geom::HostServices::exportShapeFile(feature, type, path);
 }
 
 bool TestGui::importShapeFile(Geom::ShapeFeature& feature, const std::string& path) {
-  const bool read = Geom::GuiServices::importShapeFile(feature, path);
+  const bool read = Geom::HostServices::importShapeFile(feature, path);
   if (read) imported.push_back(path);
   return read;
 }
@@ -72,7 +79,7 @@ TestServices& services() {
     TestGeometryGroup::init();
     TestRecord::init();
     auto* made = new TestServices();
-    Geom::ModelServices::install(made);
+    Geom::HostServices::install(made);
     return made;
   }();
   return *installed;
@@ -85,15 +92,15 @@ TestGui& gui() {
 
 void ShapeTest::SetUp() {
   femtest::ModelTest::SetUp();
-  services() = TestServices();
+  services().reset();
   gui().reset();
-  Geom::GuiServices::install(&gui());
+  Geom::HostServices::install(&gui());
 }
 
 void ShapeTest::TearDown() {
-  Geom::GuiServices::install(nullptr);
+  Geom::HostServices::uninstall(&gui());
   femtest::ModelTest::TearDown();
-  services() = TestServices();
+  services().reset();
   gui().reset();
 }
 

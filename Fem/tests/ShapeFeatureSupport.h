@@ -11,8 +11,7 @@
 
 #include "Application.h"
 #include "FemTestSupport.h"
-#include "Geom/GuiServices.h"
-#include "Geom/ModelServices.h"
+#include "Geom/HostServices.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyCouple.h"
@@ -60,25 +59,27 @@ class TestRecord : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 };
 
-/// Stand-ins of the FEM model, the materials and the cross sections.
-class TestServices : public Geom::ModelServices {
+/// Stand-ins of the FEM model, the materials and the cross sections, installed once for the
+/// whole program.
+class TestServices : public Geom::HostServices {
  public:
   int analysisDimension(const Obj::Project& project) const override;
   Obj::ProjectObject* geometryGroup(const Obj::Project& project) const override;
-  void updateMeshGroupStatus(Obj::ProjectObject& group) const override;
+  void updateMeshGroupStatus(Obj::ProjectObject& group) override;
   int materialHasProperty(const Obj::Project& project, unsigned int id, int type) const override;
   bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const override;
   TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const override;
+  void reset();
 
   int dimension = 3;
   Obj::ProjectObject* group = nullptr;
   int fabricMaterial = 0;  // the material id that holds the fabric model
-  mutable int meshStatusUpdates = 0;
+  int meshStatusUpdates = 0;
 };
 
-/// A stand-in of the GUI: counts what the model asks of it and leaves the shape files to the
-/// default.
-class TestGui : public Geom::GuiServices {
+/// A stand-in of the GUI, installed by the fixture on top of the model's stand-ins: counts
+/// what the model asks of it and passes the shape files on to the defaults.
+class TestGui : public Geom::HostServices {
  public:
   void exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) override;
   bool importShapeFile(Geom::ShapeFeature& feature, const std::string& path) override;
