@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -104,11 +107,25 @@ TEST(GeometryModule, RegistersItsTypesAndTheKernelVersion) {
   }
   // The surface's face makers are registered before the surface that makes them by name.
   const Viraz::TypeInfo surface = Viraz::TypeInfo::get_type_from_name("Geom::ShapeSurface");
-  for (const char* maker : {"Geom::SurfaceMaker", "Geom::FaceMakerCheese"}) {
-    const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(maker);
-    ASSERT_FALSE(type.is_bad()) << maker;
-    EXPECT_LT(type.get_index(), surface.get_index()) << maker;
+  const Viraz::TypeInfo cheese = Viraz::TypeInfo::get_type_from_name("Geom::FaceMakerCheese");
+  ASSERT_FALSE(cheese.is_bad());
+  EXPECT_STREQ(cheese.get_predecessor().get_name(), "Geom::SurfaceMaker");
+  EXPECT_LT(cheese.get_predecessor().get_index(), cheese.get_index());
+  EXPECT_LT(cheese.get_index(), surface.get_index());
+  std::unique_ptr<Viraz::RootClass> maker(
+      static_cast<Viraz::RootClass*>(Viraz::TypeInfo::build_instance_by_name("Geom::FaceMakerCheese")));
+  EXPECT_TRUE(maker);
+  // Each class has one record: a second registration would leave objects of the old record
+  // that the registry no longer recognises by name.
+  std::map<std::string, int> records;
+  for (const char* root : {"Data::AdvancedTopoData", "Obj::PropertyAdvancedTopoData", "Obj::PropertyLists",
+                           "Obj::TopologyFeature", "Geom::SurfaceMaker"}) {
+    std::vector<Viraz::TypeInfo> derived;
+    Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name(root), derived);
+    for (const Viraz::TypeInfo& type : derived) ++records[type.get_name()];
   }
+  for (const Registered& r : table) EXPECT_EQ(records[r.name], 1) << r.name;
+  EXPECT_EQ(records["Geom::FaceMakerCheese"], 1);
   for (const char* absent : {"Geom::PropertyShapeList", "Geom::ShapeSegment", "Geom::GeomCircle", "Geom::Fragments"})
     EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name(absent).is_bad()) << absent;
 }
