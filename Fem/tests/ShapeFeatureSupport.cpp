@@ -4,7 +4,6 @@
 #include <gp_Pln.hxx>
 
 #include "Application.h"
-#include "ExceptionHandler.h"
 
 KV_PROPERTY_SOURCE(shapetest::TestFemProject, Obj::Project)
 KV_PROPERTY_SOURCE(shapetest::TestMdProject, Obj::Project)
@@ -116,15 +115,6 @@ bool ShapeTest::reopen(const std::string& file) {
   // What a host does once a file is read.
   Obj::Application::_pcSingleton->ExecuteAfterResume();
   return true;
-}
-
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 QJsonObject measureFile(const std::string& file, const char* unit) {

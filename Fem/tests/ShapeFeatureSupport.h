@@ -117,7 +117,7 @@ class ShapeTest : public femtest::ModelTest {
 };
 
 /// The text of the model's exception that `call` raises, or "no error".
-std::string errorOf(const std::function<void()>& call);
+using femtest::errorOf;
 
 /// gmsh's measures of a BREP or STEP file: volumes, surfaces, volume, area, box.
 QJsonObject measureFile(const std::string& file, const char* unit = "");
