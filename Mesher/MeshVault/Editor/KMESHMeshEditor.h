@@ -1,8 +1,14 @@
 #pragma once
 
 #include <NCollection_Sequence.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +18,11 @@
 
 class KMESHDataMesh;
 class KMESHMesh;
+namespace KMESH {
+namespace CtrlProp {
+class MeshAlgorFuncPointer;
+}
+}  // namespace KMESH
 
 /// A link between two nodes: the node with the greater identifier first (on equal identifiers
 /// the first argument first). Pairs compare member by member, by address.
@@ -24,6 +35,7 @@ struct KMESHPairedNodes : public std::pair<const KMDataMeshNode*, const KMDataMe
 };
 
 typedef std::set<const KMDataMeshElem*, TIDCompare> TIDSortedElemSet;
+typedef std::set<const KMDataMeshNode*, TIDCompare> TIDSortedNodeSet;
 
 /// Changes an existing mesh: it creates and removes nodes and elements, keeps the standalone
 /// groups in step when elements are replaced, and tells which sub-shape holds an element. An
@@ -86,7 +98,43 @@ class KMESHMeshEditor {
   /// An iterator over an element set (not copied: the set must outlive it).
   static KMDataElemIteratorPtr elem_set_iterator(const TIDSortedElemSet& elements);
 
+  // ---- Orientation (KMESHMeshEditorOrientation.cpp)
+  /// Turns the element inside out in place (same id, sub-mesh and groups); false for nodes,
+  /// 0D elements, balls and when the data mesh refuses the new node list.
+  bool reverse_orientation(const KMDataMeshElem* element);
+  /// Makes `startFace` point along `direction` and spreads its orientation over the connected
+  /// faces of `faces` (all faces of the mesh when empty); the number of faces reversed.
+  int reverse_2D_orientation(TIDSortedElemSet& faces, const gp_Dir& direction,
+                             const KMDataMeshElem* startFace);
+  /// Orients each face (all faces when `faces` is empty) like the outward (`outward`) or inward
+  /// face of the volumes of `volumes` (any volume when empty) that bound it; the reversals.
+  int reorient_face_by_volume(TIDSortedElemSet& faces, TIDSortedElemSet& volumes, bool outward);
+  /// The signed angle from the plane (p1, p2, p4) to the plane (p1, p2, p3) about p1-p2; for a
+  /// degenerate frame, the larger of the distances from p1 to p3 and to p4.
+  double get_angle_of_orientation(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Pnt& p3,
+                                  const gp_Pnt& p4);
+
+  // ---- Transformations and groups of generated elements (KMESHMeshEditorTransform.cpp)
+  typedef std::unique_ptr<std::list<int>> PGroupIDs;
+  /// Moves the nodes of `elems` by `trsf`, or copies nodes and elements (`copy`), or copies
+  /// them into `targetMesh`. Elements turned inside out by the transformation are reversed.
+  /// The ids of the groups made when `make_groups` and something was copied, else null.
+  PGroupIDs transform_elem_nodes(TIDSortedElemSet& elems, const gp_Trsf& trsf, bool copy,
+                                 bool make_groups, KMESHMesh* targetMesh);
+  /// New groups, in `targetMesh` or this mesh, of what the last-generated lists hold that was
+  /// made from the members of each group; the sources pair with the lists entry by entry.
+  PGroupIDs create_elem_groups(const NCollection_Sequence<const KMDataMeshElem*>& nodeSources,
+                               const NCollection_Sequence<const KMDataMeshElem*>& elemSources,
+                               const std::string& postfix, KMESHMesh* targetMesh,
+                               bool topPresent);
+
  private:
+  /// Gives a polyhedron new nodes: in place when the data mesh takes them, otherwise by
+  /// re-creating it under its id, in its sub-mesh and standalone groups. Null when refused.
+  const KMDataMeshElem* set_polyhedron_nodes(const KMDataMeshElem* poly,
+                                             const std::vector<const KMDataMeshNode*>& nodes,
+                                             const std::vector<int>& quantities);
+
   KMESHMesh* myMesh;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;
