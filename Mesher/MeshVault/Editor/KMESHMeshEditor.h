@@ -128,7 +128,33 @@ class KMESHMeshEditor {
                                const std::string& postfix, KMESHMesh* targetMesh,
                                bool topPresent);
 
+  // ---- Merging coincident nodes and equal elements (KMESHMeshEditorMerge.cpp)
+  typedef std::list<std::list<const KMDataMeshNode*>> TListOfListOfNodes;
+  typedef std::list<std::list<int>> TListOfListOfElementsID;
+  /// Groups of nodes within `tolerance` of a seed node (all nodes when `nodes` is empty);
+  /// appended to `groups`; `nodes` is empty on return.
+  void look_for_coincided_nodes(TIDSortedNodeSet& nodes, double tolerance,
+                                TListOfListOfNodes& groups);
+  /// Merges every node of each group into the group's first node, rebuilding, splitting or
+  /// removing the elements whose nodes merge; volumes made keep their source's orientation.
+  void combine_nodes(TListOfListOfNodes& groups);
+  /// Groups (ids, ascending) of elements of one kind built on the same set of nodes (all
+  /// elements when `elems` is empty).
+  void get_elem_group_with_same_nodes(TIDSortedElemSet& elems, TListOfListOfElementsID& groups);
+  /// Keeps the element of smallest id of each group and removes the others.
+  void combine_elements(TListOfListOfElementsID& groups);
+  void combine_elements_with_same_nodes();
+  /// Cuts the closed node cycle into simple faces (appended to the outputs); their number.
+  int split_face_into_faces(const std::vector<const KMDataMeshNode*>& face_nodes,
+                            std::vector<const KMDataMeshNode*>& poly_nodes,
+                            std::vector<int>& quantities) const;
+
  private:
+  /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
+  /// re-creating it under its id, in its sub-mesh and standalone groups. Null when even that
+  /// fails (the element is then gone).
+  const KMDataMeshElem* set_elem_nodes(const KMDataMeshElem* elem,
+                                       const std::vector<const KMDataMeshNode*>& nodes);
   /// Gives a polyhedron new nodes: in place when the data mesh takes them, otherwise by
   /// re-creating it under its id, in its sub-mesh and standalone groups. Null when refused.
   const KMDataMeshElem* set_polyhedron_nodes(const KMDataMeshElem* poly,

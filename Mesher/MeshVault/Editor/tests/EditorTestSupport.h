@@ -77,8 +77,11 @@ inline std::vector<int> idsOf(const KMDataMeshElem* e) {
 
 inline std::vector<const KMDataMeshElem*> elements(const KMESHDataMesh* dm, KMDataElemType kind) {
   std::vector<const KMDataMeshElem*> v;
-  KMDataElemIteratorPtr it = dm->get_element_iterator(kind);
-  while (it->more()) v.push_back(it->next());
+  KMDataElemIteratorPtr it = dm->get_element_iterator(kind);  // every element, whatever kind
+  while (it->more()) {
+    const KMDataMeshElem* e = it->next();
+    if (kind == KMDataElem_All || e->get_element_type() == kind) v.push_back(e);
+  }
   return v;
 }
 
@@ -149,7 +152,8 @@ inline std::string soundness(const KMESHDataMesh* dm, bool requireClosedSkin = t
   if (requireClosedSkin)
     for (const auto& [edge, count] : skinEdges) {
       auto back = skinEdges.find({edge.second, edge.first});
-      if (count != 1 || back == skinEdges.end() || back->second != 1) {
+      // Each skin edge is run once each way (twice each way where the skin pinches).
+      if (back == skinEdges.end() || back->second != count) {
         why << "the skin is open or inconsistent at the edge " << edge.first->get_id() << "-"
             << edge.second->get_id();
         return why.str();
