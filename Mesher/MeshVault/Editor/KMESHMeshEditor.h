@@ -1,6 +1,7 @@
 #pragma once
 
 #include <NCollection_Sequence.hxx>
+#include <boost/shared_ptr.hpp>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
@@ -148,6 +149,26 @@ class KMESHMeshEditor {
   int split_face_into_faces(const std::vector<const KMDataMeshNode*>& face_nodes,
                             std::vector<const KMDataMeshNode*>& poly_nodes,
                             std::vector<int>& quantities) const;
+
+  // ---- Diagonals and quadrangle splits (KMESHMeshEditorDiagonals.cpp)
+  typedef boost::shared_ptr<KMESH::CtrlProp::MeshAlgorFuncPointer> TQualityFunctor;
+  /// Replaces the shared edge of two triangles by the edge joining their opposite nodes.
+  bool flip_triangle_diag(const KMDataMeshElem* tria1, const KMDataMeshElem* tria2);
+  bool flip_triangle_diag(const KMDataMeshNode* N1, const KMDataMeshNode* N2);
+  /// Turns the two triangles sharing N1-N2 into one quadrangle (the one of smaller id stays).
+  bool remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode* N2);
+  /// 1 when the split along corners 0-2 rates at least as well as along 1-3, 2 when worse, -1
+  /// for an element that is no quadrangle or an empty functor.
+  int better_diag_split(const KMDataMeshElem* quad, TQualityFunctor functor);
+  /// Splits each quadrangle along its better diagonal; false only for an empty functor.
+  bool split_quad_to_tri(TIDSortedElemSet& quads, TQualityFunctor functor);
+  /// Splits each quadrangle along 0-2 (`diagonal02`) or 1-3.
+  bool split_quad_to_tri(TIDSortedElemSet& quads, bool diagonal02);
+  /// Splits each quadrangle (all of the mesh when empty) into four triangles around its centre.
+  void split_quad_to_4tri(TIDSortedElemSet& quads);
+  /// Joins pairs of adjacent triangles whose normals differ by at most `maxAngle` into
+  /// quadrangles, the functor choosing between two neighbours; false for an empty functor.
+  bool merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFunctor functor, double maxAngle);
 
  private:
   /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
