@@ -145,15 +145,27 @@ void MeshCurvature::ComputePerVertex() {
     }
     if (reached.size() < minPoints || reached.size() < 6) return;
     std::sort(reached.begin(), reached.end());
+    // The fit runs on the neighbourhood scaled to about unit size: on a small part (a millimetre
+    // in metres) the squared terms fall under the fit's tolerances and every point comes out
+    // flat. The curvatures are scaled back.
+    float extent = 0.0f;
+    for (unsigned long p : reached) extent = std::max(extent, (kernel.GetPoint(p) - centre).Length());
+    if (!(extent > 0.0f) || !std::isfinite(extent)) return;
+    const float scale = 1.0f / extent;
     SurfaceFit fit;
-    for (unsigned long p : reached) fit.AddPoint(kernel.GetPoint(p) - centre);
+    for (unsigned long p : reached) fit.AddPoint((kernel.GetPoint(p) - centre) * scale);
     if (fit.Fit() == Approximation::NoResult) return;
     // The point itself in the fit's local frame.
     Viraz::Vector3<double> local(0, 0, 0);
     const Vector3f base = fit.GetBase(), u = fit.GetDirU(), v = fit.GetDirV();
     local.TransformToCoordinateSystem(Viraz::Vector3<double>(base.x, base.y, base.z),
                                       Viraz::Vector3<double>(u.x, u.y, u.z), Viraz::Vector3<double>(v.x, v.y, v.z));
-    results[i] = recordOf(fit, local.x, local.y, local.z, pointToFacets.GetNormal(i));
+    CurvatureInfo info = recordOf(fit, local.x, local.y, local.z, pointToFacets.GetNormal(i));
+    if (std::fabs(info.maxCurvature) < FLT_MAX && std::fabs(info.minCurvature) < FLT_MAX) {
+      info.maxCurvature *= scale;
+      info.minCurvature *= scale;
+    }
+    results[i] = info;
   });
 }
 
