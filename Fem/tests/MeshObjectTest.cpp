@@ -279,12 +279,7 @@ TEST(MeshObject, BooleansWorkInPlacedCoordinates) {
 TEST(MeshObject, ShapeChangesCutsAndHolesGoThroughTheMeshLibrary) {
   using Vector3f = Viraz::Vector3<float>;
   // Smoothing is the kernel's Laplace smoothing, whatever the distance; segments stay.
-  MeshCore::MeshKernel noisy = meshtest::sphere(3);
-  for (unsigned long i = 0; i < noisy.CountPoints(); ++i) {
-    MeshCore::MeshPoint p = noisy.GetPoint(i);
-    p *= 1.0f + meshtest::uniform(-0.05f, 0.05f);
-    noisy.SetPoint(i, p);
-  }
+  const MeshCore::MeshKernel noisy = meshtest::noisySphere(3, 0.05f);
   MeshCore::MeshKernel smoothed(noisy);
   smoothed.Smooth(2, 0.0f);
   for (float distance : {0.0f, 0.001f}) {

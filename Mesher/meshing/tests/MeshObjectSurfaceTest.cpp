@@ -127,12 +127,7 @@ TEST(KernelCutFacets, RemovesWhatThePolygonSelectsAndNothingElse) {
 }
 
 TEST(KernelSmooth, LaplaceSmoothingWhateverTheDistanceAndNothingForNoIterations) {
-  MeshCore::MeshKernel noisy = meshtest::sphere(3);
-  for (unsigned long i = 0; i < noisy.CountPoints(); ++i) {
-    MeshCore::MeshPoint p = noisy.GetPoint(i);
-    p *= 1.0f + meshtest::uniform(-0.05f, 0.05f);
-    noisy.SetPoint(i, p);
-  }
+  const MeshCore::MeshKernel noisy = meshtest::noisySphere(3, 0.05f);
   MeshCore::MeshKernel expected(noisy);
   MeshCore::LaplaceSmoothing(expected).Smooth(3);
   for (float distance : {0.0f, 0.01f, 1000.0f}) {
