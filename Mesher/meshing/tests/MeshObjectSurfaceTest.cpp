@@ -317,3 +317,37 @@ TEST(MeshObjectSurface, PolygonTrimAndCutKeepTheSurfaceJoinedAndTheSegmentsRight
     EXPECT_EQ(mesh->countFacets(), 32u);
   }
 }
+
+TEST(MeshObjectSurface, TrimmingACoarseSphereSeenAskew) {
+  // Polygon corners inside large facets and edges crossing them at every angle: the two sides
+  // of one polygon add up to the whole sphere, removing the inside leaves one piece with a hole
+  // in front and one behind, keeping it leaves the two caps, and nothing stays on the removed
+  // side.
+  Viraz::Matrix4D turn;
+  turn.rotX(0.3);
+  turn.rotY(0.2);
+  const Viraz::ViewProjectionTensor view{turn};
+  for (int levels : {1, 2, 4}) {
+    for (double s : {0.3, 0.5113}) {
+      SCOPED_TRACE(testing::Message() << "levels " << levels << " size " << s);
+      const Viraz::Polygon2D polygon = polygonOf({{-s, -0.9 * s}, {1.1 * s, -s}, {s, s}, {-0.8 * s, 1.05 * s}});
+      const MeshCore::MeshKernel sphere = meshtest::sphere(levels);
+      float kept[2];
+      for (int type : {MeshObject::INNER, MeshObject::OUTER}) {
+        auto mesh = object(sphere);
+        mesh->trim(polygon, view, static_cast<MeshObject::CutType>(type));
+        const MeshCore::MeshKernel& k = mesh->getKernel();
+        kept[type] = k.GetSurface();
+        EXPECT_EQ(mesh->countComponents(), type == MeshObject::INNER ? 1u : 2u);
+        EXPECT_EQ(borderCount(k), 2u);
+        EXPECT_TRUE(MeshCore::MeshEvalNeighbourhood(k).Evaluate());
+        EXPECT_EQ(MeshCore::MeshEvalOrientation(k).GetIndices().size(), 0u);
+        for (unsigned long f = 0; f < k.CountFacets(); ++f) {
+          const Vector3f c = view(k.GetFacet(f).GetGravityPoint());
+          ASSERT_EQ(polygon.include_line(Viraz::Vector2D(c.x, c.y)), type == MeshObject::OUTER) << f;
+        }
+      }
+      EXPECT_NEAR(kept[0] + kept[1], sphere.GetSurface(), 1e-5 * sphere.GetSurface());
+    }
+  }
+}
