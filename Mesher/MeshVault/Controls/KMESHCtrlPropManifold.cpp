@@ -3,6 +3,7 @@
 #include <gp_Dir.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -15,6 +16,13 @@ namespace KMESH {
 namespace CtrlProp {
 
 namespace {
+
+struct CoupleHash {
+  std::size_t operator()(const MeshManifoldBody::Couple& c) const {
+    const std::size_t a = std::hash<const void*>()(c.node1), b = std::hash<const void*>()(c.node2);
+    return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+  }
+};
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
@@ -86,7 +94,7 @@ bool MeshManifoldBody::process() {
   return !mySelected.empty();
 }
 
-bool MeshManifoldBody::is_faces_connected(const std::map<const KMDataFace*, int>& faceIndex,
+bool MeshManifoldBody::is_faces_connected(const MeshManifoldBody::TFaceIndex& faceIndex,
                                           const KMDataFace* face, TCoupleSet& nonManifold,
                                           TIdSet& region) {
   region.clear();
@@ -96,7 +104,8 @@ bool MeshManifoldBody::is_faces_connected(const std::map<const KMDataFace*, int>
     return false;
   }
   region.insert(int(face->get_id()));
-  TCoupleSet boundary, tried;
+  TCoupleSet boundary;
+  std::unordered_set<Couple, CoupleHash> tried;
   std::list<Couple> boundaryList;
   std::map<Couple, const KMDataFace*> linkFaces;
   dwell_border(boundary, boundaryList, linkFaces, nonManifold, face);
@@ -168,12 +177,14 @@ void MeshManifoldBody::dwell_border(TCoupleSet& boundary, std::list<Couple>& bou
 void MeshManifoldBody::get_faces_by_connection(const Couple& link,
                                                std::vector<const KMDataFace*>& faces) const {
   if (!link.node1 || !link.node2) return;
-  std::set<const KMDataMeshElem*> first;
+  // The faces around a node are few: a short list serves better than a tree.
+  std::vector<const KMDataMeshElem*> first;
   for (KMDataElemIteratorPtr it = link.node1->get_inverse_elem_iter(KMDataElem_Face); it->more();)
-    if (const KMDataMeshElem* e = it->next()) first.insert(e);
+    if (const KMDataMeshElem* e = it->next()) first.push_back(e);
   for (KMDataElemIteratorPtr it = link.node2->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
     const KMDataMeshElem* e = it->next();
-    if (e && first.count(e)) faces.push_back(static_cast<const KMDataFace*>(e));
+    if (e && std::find(first.begin(), first.end(), e) != first.end())
+      faces.push_back(static_cast<const KMDataFace*>(e));
   }
 }
 

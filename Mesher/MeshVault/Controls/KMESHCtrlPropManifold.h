@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +26,7 @@ class MeshManifoldBody : public virtual Predicate {
     const KMDataMeshNode* node2 = nullptr;
     Couple(const KMDataMeshNode* a, const KMDataMeshNode* b) : node1(a), node2(b) {}
     bool is_equal_to(const Couple& o) const { return is_equal_to(*this, o); }
+    bool operator==(const Couple& o) const { return node1 == o.node1 && node2 == o.node2; }
     bool operator<(const Couple& o) const {
       return node1 != o.node1 ? std::less<const KMDataMeshNode*>()(node1, o.node1)
                               : std::less<const KMDataMeshNode*>()(node2, o.node2);
@@ -36,6 +38,7 @@ class MeshManifoldBody : public virtual Predicate {
   };
   typedef std::set<Couple> TCoupleSet;
   typedef std::unordered_set<int> TIdSet;
+  typedef std::unordered_map<const KMDataFace*, int> TFaceIndex;
 
   void set_mesh(const KMDataMeshHub* mesh) override;
   KMDataElemType get_element_type() const override { return KMDataElem_Face; }
@@ -47,7 +50,7 @@ class MeshManifoldBody : public virtual Predicate {
   void set_begin_element(long id) { myStartElement = id; }
 
   bool process();
-  bool is_faces_connected(const std::map<const KMDataFace*, int>& faceIndex,
+  bool is_faces_connected(const TFaceIndex& faceIndex,
                           const KMDataFace* face, TCoupleSet& nonManifold, TIdSet& region);
   void dwell_border(TCoupleSet& boundary, std::list<Couple>& boundaryList,
                     std::map<Couple, const KMDataFace*>& linkFaces,
@@ -60,7 +63,7 @@ class MeshManifoldBody : public virtual Predicate {
   TIdSet mySelected;
   TIdSet myBadGeometry;
   std::vector<const KMDataFace*> myFaces;
-  std::map<const KMDataFace*, int> myFaceIndex;
+  TFaceIndex myFaceIndex;
   double myToleranceAngle = 1e-12;
   bool mySoleManifold = true;
   long myStartElement = 0;
