@@ -2,9 +2,8 @@
 // the data mesh, the groups its format uses (chosen by the kind of their data groups) and the
 // condition lists of the solver decks, runs it and discards it.
 //
-// The drivers of formats that this build does not hold yet are found by their headers: an
-// entry point whose driver is missing raises "<format> export is not built" (readers return
-// 0), and starts working as soon as the driver's folder is in the library.
+// The LS-DYNA keyword writer is found by its header: without it, write_lsdyna_mesh raises
+// "LS-DYNA export is not built".
 
 #include <list>
 #include <vector>
@@ -19,69 +18,27 @@
 #include "KORVANException.h"
 #include "AmplitudeGroup.h"
 
-#include "TransferUNVKMDataReadMesh.h"
-#include "TransferUNVKMDataWriteMesh.h"
-#include "DriverVTKUnstructuredGrid_Read.h"
-#include "DriverVTKUnstructuredGrid_Write.h"
 #include "DriverAbaqusKMDataWriteMesh.h"
-#include "DriverISTRKMDataWriteMesh.h"
-#if __has_include("TransferDATKMDataMesh.h")
-#include "TransferDATKMDataMesh.h"
-#define KMESH_HAS_DAT 1
-#endif
-#if __has_include("TransferSTLKMDataMesh.h")
-#include "TransferSTLKMDataMesh.h"
-#define KMESH_HAS_STL 1
-#endif
-#if __has_include("DriverGmshDataWriteMesh.h")
-#include "DriverGmshDataWriteMesh.h"
-#define KMESH_HAS_GMSH 1
-#endif
-#if __has_include("DriverAsterDataWriteMesh.h")
-#include "DriverAsterDataWriteMesh.h"
-#define KMESH_HAS_ASTER 1
-#endif
-#if __has_include("DriverApdlKMDataWriteMesh.h")
 #include "DriverApdlKMDataWriteMesh.h"
-#define KMESH_HAS_APDL 1
-#endif
-#if __has_include("DriverAvsKMDataWriter.h")
+#include "DriverAsterDataWriteMesh.h"
 #include "DriverAvsKMDataWriter.h"
-#define KMESH_HAS_AVS 1
-#endif
-#if __has_include("DriverCGNS_Write.h") && __has_include("DriverCGNS_Read.h")
 #include "DriverCGNS_Read.h"
 #include "DriverCGNS_Write.h"
-#define KMESH_HAS_CGNS 1
-#endif
-#if __has_include("DriverMFEMDataWriteMesh.h")
-#include "DriverMFEMDataWriteMesh.h"
-#define KMESH_HAS_MFEM 1
-#endif
-#if __has_include("DriverSu2DataWriteMesh.h")
-#include "DriverSu2DataWriteMesh.h"
-#define KMESH_HAS_SU2 1
-#endif
-#if __has_include("DriverOpenFoamDataWriteMesh.h")
-#include "DriverOpenFoamDataWriteMesh.h"  // with DriverOpenFoamPolyMeshWrite
-#define KMESH_HAS_FOAM 1
-#endif
-#if __has_include("DriverElmerKMDataWriteMesh.h")
 #include "DriverElmerKMDataWriteMesh.h"
-#define KMESH_HAS_ELMER 1
-#endif
-#if __has_include("DriverNastranKMDataWriteMesh.h")
-#include "DriverNastranKMDataWriteMesh.h"
-#define KMESH_HAS_NASTRAN 1
-#endif
-#if __has_include("DriverRadiossDataWriteMesh.h")
-#include "DriverRadiossDataWriteMesh.h"
-#define KMESH_HAS_RADIOSS 1
-#endif
-#if __has_include("DriverLsDynaDataWriteMesh.h")
+#include "DriverGmshDataWriteMesh.h"
+#include "DriverISTRKMDataWriteMesh.h"
 #include "DriverLsDynaDataWriteMesh.h"
-#define KMESH_HAS_LSDYNA 1
-#endif
+#include "DriverMFEMDataWriteMesh.h"
+#include "DriverNastranKMDataWriteMesh.h"
+#include "DriverOpenFoamDataWriteMesh.h"  // with DriverOpenFoamPolyMeshWrite
+#include "DriverRadiossDataWriteMesh.h"
+#include "DriverSu2DataWriteMesh.h"
+#include "DriverVTKUnstructuredGrid_Read.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
+#include "TransferDATKMDataMesh.h"
+#include "TransferSTLKMDataMesh.h"
+#include "TransferUNVKMDataReadMesh.h"
+#include "TransferUNVKMDataWriteMesh.h"
 
 namespace {
 
@@ -134,25 +91,27 @@ void hand(D& d, Role role, KMESHDataGroupBase* g) {
 /// A driver run: a status that is neither success nor a warning is a failure.
 bool failed(int status) { return status != TRANSFER_OK && status != TRANSFER_WARN_SKIPPED; }
 
-[[noreturn]] void notBuilt(const char* format) {
-  throw KORVANException((std::string("\"") + format + " export is not built\"").c_str());
-}
+/// How a writer names what it writes: by the mesh object's id, or by the mesh name.
+enum Naming { BY_ID, BY_NAME };
 
-}  // namespace
-
-std::string KMESHMesh::meshName() const { return "Mesh_" + std::to_string(myDataMesh->get_dp_id()); }
-
-namespace {
+/// No further setting.
+struct Nothing {
+  template <class D>
+  void operator()(D&) const {}
+};
 
 /// The settings every writer takes, and the groups of the mesh's own data mesh by the table.
 /// A writer with a table must take boundary groups: a driver whose group interface is
 /// misnamed fails to build here rather than silently receiving no group.
-template <const GroupTable* TABLE = nullptr, class D>
+template <const GroupTable* TABLE, class D>
 void prepare(D& d, KMESHMesh& mesh, const std::map<int, KMESHGroup*>& groups, const QString& file,
-             const KMESHDataMesh* given, bool meshId = true) {
+             const KMESHDataMesh* given, Naming naming, const std::string& meshName) {
   d.set_file_name(file.toStdString());
   d.set_mesh(const_cast<KMESHDataMesh*>(given ? given : mesh.get_data_mesh()));
-  if (meshId) d.set_mesh_id(mesh.get_id());
+  if (naming == BY_ID)
+    d.set_mesh_id(mesh.get_id());
+  else
+    d.set_mesh_name(meshName);
   if constexpr (TABLE != nullptr) {
     static_assert(requires(KMESHDataGroupBase* g) { d.add_mesh_bc_group(g); },
                   "a writer with a group table takes boundary groups");
@@ -167,142 +126,17 @@ void prepare(D& d, KMESHMesh& mesh, const std::map<int, KMESHGroup*>& groups, co
   }
 }
 
-template <class D>
-void run(D& d, bool binary) {
-  if (failed(int(d.Execute(binary)))) throw KORVANException("Export failed");
+/// One writer run: make the driver, set it up, hand the groups of the table, make the further
+/// settings, execute it with `argument`; a failed run raises "Export failed".
+template <class D, const GroupTable* TABLE = nullptr, class EXTRA = Nothing>
+void writeWith(KMESHMesh& mesh, const std::map<int, KMESHGroup*>& groups, const QString& file,
+               const KMESHDataMesh* given, bool argument, EXTRA extra = {}, Naming naming = BY_ID,
+               const std::string& meshName = std::string()) {
+  D d;
+  prepare<TABLE>(d, mesh, groups, file, given, naming, meshName);
+  extra(d);
+  if (failed(int(d.Execute(argument)))) throw KORVANException("Export failed");
 }
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Writers
-
-void KMESHMesh::write_dat_file(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_DAT
-  TransferDATKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh);
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("DAT");
-#endif
-}
-
-void KMESHMesh::write_unv_file(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-  TransferUNVKMDataWriteMesh d;
-  prepare<&tableU>(d, *this, myGroups, file, mesh);
-  run(d, binary);
-}
-
-void KMESHMesh::write_stl_file(const QString& file, bool ascii, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_STL
-  TransferSTLKMDataWriteMesh d;
-  prepare(d, *this, myGroups, file, mesh);
-  d.set_is_ascii(ascii);
-  run(d, !ascii);
-#else
-  (void)file, (void)ascii, (void)mesh;
-  notBuilt("STL");
-#endif
-}
-
-void KMESHMesh::write_vtu_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-  DriverVTKUnstructuredGrid_Write d;
-  prepare(d, *this, myGroups, file, mesh, false);
-  d.set_mesh_name(meshName());
-  run(d, binary);
-}
-
-void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned pieces,
-                                const KMESHDataMesh* mesh) {
-  DriverVTKUnstructuredGrid_Write d;
-  prepare(d, *this, myGroups, file, mesh, false);
-  d.set_mesh_name(meshName());
-  d.number_of_pieces = pieces;
-  run(d, binary);
-}
-
-void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_CGNS
-  DriverCGNS_Write d;
-  prepare<&tableC>(d, *this, myGroups, file, mesh);
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("CGNS");
-#endif
-}
-
-void KMESHMesh::ExportCGNS(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_CGNS
-  DriverCGNS_Write d;
-  prepare(d, *this, myGroups, file, mesh, false);
-  d.set_mesh_name(meshName());
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("CGNS");
-#endif
-}
-
-void KMESHMesh::write_gmsh_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh,
-                                bool asterNames) {
-#ifdef KMESH_HAS_GMSH
-  DriverGmshDataWriteMesh d;
-  if (asterNames)
-    prepare<&tableGAster>(d, *this, myGroups, file, mesh);
-  else
-    prepare<&tableG>(d, *this, myGroups, file, mesh);
-  d.asterNaming = asterNames;
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh, (void)asterNames;
-  notBuilt("Gmsh");
-#endif
-}
-
-void KMESHMesh::write_aster_mail_mesh(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_ASTER
-  DriverAsterDataWriteMesh d;
-  prepare<&tableA>(d, *this, myGroups, file, mesh);
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("Code_Aster");
-#endif
-}
-
-void KMESHMesh::ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_APDL
-  DriverApdlKMDataWriteMesh d;
-  prepare<&tableU>(d, *this, myGroups, file, mesh);
-  d.set_length_unit(myLengthUnit);
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("APDL");
-#endif
-}
-
-void KMESHMesh::ExportAbaqusMesh(const QString& file, const KMESHDataMesh* mesh) {
-  DriverAbaqusKMDataWriteMesh d;
-  prepare<&tableX>(d, *this, myGroups, file, mesh);
-  run(d, false);
-}
-
-void KMESHMesh::writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topology, bool flag,
-                                const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_AVS
-  DriverAvsKMDataWriter d(myId, const_cast<KMESHDataMesh*>(mesh ? mesh : myDataMesh), topology,
-                          file.toStdString());
-  run(d, flag);
-#else
-  (void)file, (void)topology, (void)flag, (void)mesh;
-  notBuilt("AVS");
-#endif
-}
-
-namespace {
 
 /// The amplitude tables of a condition list as new groups (the writer owns them then).
 template <class LIST, class GET>
@@ -319,122 +153,151 @@ std::list<kvMsh::AmplitudeGroup*> amplitudesOf(const LIST* list, GET get) {
   return groups;
 }
 
-std::vector<kvMsh::InitialConditionGroup*> initialConditionsOf(const kvMsh::KMESHInitialConditions* l) {
-  std::vector<kvMsh::InitialConditionGroup*> v;
-  if (l)
-    for (const auto& [id, g] : l->get_conditions()) v.push_back(g);
-  return v;
-}
+/// The condition lists of the solver decks: the amplitudes of the boundary and the body
+/// conditions when the driver takes them (FrontISTR), then the initial conditions.
+struct Conditions {
+  kvMsh::KMESHBoundaryConditions* amps;
+  kvMsh::KMESHBodyConditions* body;
+  kvMsh::KMESHInitialConditions* ics;
 
-template <class D>
-void handConditions(D& d, kvMsh::KMESHBoundaryConditions* amps, kvMsh::KMESHBodyConditions* body,
-                    kvMsh::KMESHInitialConditions* ics) {
-  if constexpr (requires(std::list<kvMsh::AmplitudeGroup*>& l) { d.add_amp_group(l); }) {
-    if (amps) {
-      std::list<kvMsh::AmplitudeGroup*> l = amplitudesOf(
-          amps, [](const kvMsh::KMESHBoundaryCondition& c, int& o, int& i, std::string& n,
-                   std::vector<double>& a, std::vector<double>& t) { c.getBCAmpData(o, i, n, a, t); });
-      d.add_amp_group(l);
+  template <class D>
+  void operator()(D& d) const {
+    if constexpr (requires(std::list<kvMsh::AmplitudeGroup*>& l) { d.add_amp_group(l); }) {
+      if (amps) {
+        std::list<kvMsh::AmplitudeGroup*> l = amplitudesOf(
+            amps, [](const kvMsh::KMESHBoundaryCondition& c, int& o, int& i, std::string& n,
+                     std::vector<double>& a, std::vector<double>& t) { c.getBCAmpData(o, i, n, a, t); });
+        d.add_amp_group(l);
+      }
+      if (body) {
+        std::list<kvMsh::AmplitudeGroup*> l = amplitudesOf(
+            body, [](const kvMsh::KMESHBodyCondition& c, int& o, int& i, std::string& n,
+                     std::vector<double>& a, std::vector<double>& t) { c.getBodyCAmpData(o, i, n, a, t); });
+        d.add_amp_group(l);
+      }
     }
-    if (body) {
-      std::list<kvMsh::AmplitudeGroup*> l = amplitudesOf(
-          body, [](const kvMsh::KMESHBodyCondition& c, int& o, int& i, std::string& n,
-                   std::vector<double>& a, std::vector<double>& t) { c.getBodyCAmpData(o, i, n, a, t); });
-      d.add_amp_group(l);
+    if (ics) {
+      std::vector<kvMsh::InitialConditionGroup*> v;
+      for (const auto& [id, g] : ics->get_conditions()) v.push_back(g);
+      d.set_mesh_ic_group(v);
     }
   }
-  if (ics) d.set_mesh_ic_group(initialConditionsOf(ics));
-}
+};
+
+/// The length unit, for the writers that take it.
+struct LengthUnit {
+  const std::string& unit;
+  template <class D>
+  void operator()(D& d) const {
+    d.set_length_unit(unit);
+  }
+};
 
 }  // namespace
 
+std::string KMESHMesh::meshName() const { return "Mesh_" + std::to_string(myDataMesh->get_dp_id()); }
+
+// ---------------------------------------------------------------------------------------------
+// Writers
+
+void KMESHMesh::write_dat_file(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<TransferDATKMDataWriteMesh>(*this, myGroups, file, mesh, false);
+}
+
+void KMESHMesh::write_unv_file(const QString& file, bool binary, const KMESHDataMesh* mesh) {
+  writeWith<TransferUNVKMDataWriteMesh, &tableU>(*this, myGroups, file, mesh, binary);
+}
+
+void KMESHMesh::write_stl_file(const QString& file, bool ascii, const KMESHDataMesh* mesh) {
+  writeWith<TransferSTLKMDataWriteMesh>(*this, myGroups, file, mesh, !ascii,
+                                        [ascii](auto& d) { d.set_is_ascii(ascii); });
+}
+
+void KMESHMesh::write_vtu_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
+  writeWith<DriverVTKUnstructuredGrid_Write>(*this, myGroups, file, mesh, binary, Nothing(), BY_NAME,
+                                             meshName());
+}
+
+void KMESHMesh::write_pvtu_mesh(const QString& file, bool binary, unsigned pieces,
+                                const KMESHDataMesh* mesh) {
+  writeWith<DriverVTKUnstructuredGrid_Write>(
+      *this, myGroups, file, mesh, binary, [pieces](auto& d) { d.number_of_pieces = pieces; },
+      BY_NAME, meshName());
+}
+
+void KMESHMesh::write_cgns_mesh(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<DriverCGNS_Write, &tableC>(*this, myGroups, file, mesh, false);
+}
+
+void KMESHMesh::ExportCGNS(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<DriverCGNS_Write>(*this, myGroups, file, mesh, false, Nothing(), BY_NAME, meshName());
+}
+
+void KMESHMesh::write_gmsh_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh,
+                                bool asterNames) {
+  auto naming = [asterNames](auto& d) { d.asterNaming = asterNames; };
+  if (asterNames)
+    writeWith<DriverGmshDataWriteMesh, &tableGAster>(*this, myGroups, file, mesh, binary, naming);
+  else
+    writeWith<DriverGmshDataWriteMesh, &tableG>(*this, myGroups, file, mesh, binary, naming);
+}
+
+void KMESHMesh::write_aster_mail_mesh(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<DriverAsterDataWriteMesh, &tableA>(*this, myGroups, file, mesh, false);
+}
+
+void KMESHMesh::ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<DriverApdlKMDataWriteMesh, &tableU>(*this, myGroups, file, mesh, false, LengthUnit{myLengthUnit});
+}
+
+void KMESHMesh::ExportAbaqusMesh(const QString& file, const KMESHDataMesh* mesh) {
+  writeWith<DriverAbaqusKMDataWriteMesh, &tableX>(*this, myGroups, file, mesh, false);
+}
+
+void KMESHMesh::writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topology, bool flag,
+                                const KMESHDataMesh* mesh) {
+  DriverAvsKMDataWriter d(myId, const_cast<KMESHDataMesh*>(mesh ? mesh : myDataMesh), topology,
+                          file.toStdString());
+  if (failed(int(d.Execute(flag)))) throw KORVANException("Export failed");
+}
+
 void KMESHMesh::ExportISTRMesh(const QString& file, const KMESHDataMesh* mesh) {
-  DriverISTRKMDataWriteMesh d;
-  prepare<&tableX>(d, *this, myGroups, file, mesh);
-  d.set_length_unit(myLengthUnit);
-  handConditions(d, myAmplitudes, myBodyConditions, myInitialConditions);
-  run(d, false);
+  writeWith<DriverISTRKMDataWriteMesh, &tableX>(
+      *this, myGroups, file, mesh, false, [this](auto& d) {
+        d.set_length_unit(myLengthUnit);
+        Conditions{myAmplitudes, myBodyConditions, myInitialConditions}(d);
+      });
 }
 
 void KMESHMesh::ExportNastranMesh(const QString& file, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_NASTRAN
-  DriverNastranKMDataWriteMesh d;
-  prepare<&tableX>(d, *this, myGroups, file, mesh);
-  run(d, false);
-#else
-  (void)file, (void)mesh;
-  notBuilt("Nastran");
-#endif
+  writeWith<DriverNastranKMDataWriteMesh, &tableX>(*this, myGroups, file, mesh, false);
 }
 
 void KMESHMesh::write_elmer_mesh(const QString& folder) {
-#ifdef KMESH_HAS_ELMER
-  DriverElmerKMDataWriteMesh d;
-  prepare<&tableX>(d, *this, myGroups, QString(), nullptr);
-  d.set_folder(folder);
-  run(d, false);
-#else
-  (void)folder;
-  notBuilt("Elmer");
-#endif
+  writeWith<DriverElmerKMDataWriteMesh, &tableX>(*this, myGroups, QString(), nullptr, false,
+                                                 [&folder](auto& d) { d.set_folder(folder); });
 }
 
 void KMESHMesh::write_mfem_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_MFEM
-  DriverMFEMDataWriteMesh d;
-  prepare<&tableM>(d, *this, myGroups, file, mesh);
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh;
-  notBuilt("MFEM");
-#endif
+  writeWith<DriverMFEMDataWriteMesh, &tableM>(*this, myGroups, file, mesh, binary);
 }
 
 void KMESHMesh::write_su2_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_SU2
-  DriverSu2DataWriteMesh d;
-  prepare<&tableS>(d, *this, myGroups, file, mesh);
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh;
-  notBuilt("SU2");
-#endif
+  writeWith<DriverSu2DataWriteMesh, &tableS>(*this, myGroups, file, mesh, binary);
 }
 
 void KMESHMesh::write_openfoam_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_FOAM
-  DriverOpenFoamPolyMeshWrite d;
-  prepare<&tableF>(d, *this, myGroups, file, mesh);
-  d.set_length_unit(myLengthUnit);
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh;
-  notBuilt("OpenFOAM");
-#endif
+  writeWith<DriverOpenFoamPolyMeshWrite, &tableF>(*this, myGroups, file, mesh, binary, LengthUnit{myLengthUnit});
 }
 
 void KMESHMesh::write_radioss_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_RADIOSS
-  DriverRadiossDataWriteMesh d;
-  prepare<&tableR>(d, *this, myGroups, file, mesh);
-  handConditions(d, nullptr, nullptr, myInitialConditions);
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh;
-  notBuilt("OpenRadioss");
-#endif
+  writeWith<DriverRadiossDataWriteMesh, &tableR>(*this, myGroups, file, mesh, binary,
+                                                 Conditions{nullptr, nullptr, myInitialConditions});
 }
 
 void KMESHMesh::write_lsdyna_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_LSDYNA
-  DriverLsDynaDataWriteMesh d;
-  prepare<&tableR>(d, *this, myGroups, file, mesh);
-  handConditions(d, nullptr, nullptr, myInitialConditions);
-  run(d, binary);
-#else
-  (void)file, (void)binary, (void)mesh;
-  notBuilt("LS-DYNA");
-#endif
+  writeWith<DriverLsDynaDataWriteMesh, &tableR>(*this, myGroups, file, mesh, binary,
+                                                Conditions{nullptr, nullptr, myInitialConditions});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -500,16 +363,11 @@ int KMESHMesh::read_vtu_mesh(const char* file, bool binary) {
 
 int KMESHMesh::read_stl_mesh(const char* file) {
   if (myShapeSet) throw KORVANException("\"-=*Error: shape to mesh is already defined\"");
-#ifdef KMESH_HAS_STL
   TransferSTLKMDataReadMesh r;
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
   r.set_mesh_id(-1);
   return failed(int(r.Execute(false))) ? 0 : 1;
-#else
-  (void)file;
-  return 0;
-#endif
 }
 
 int KMESHMesh::read_pvtu_mesh(const char*, bool) {
@@ -518,7 +376,6 @@ int KMESHMesh::read_pvtu_mesh(const char*, bool) {
 }
 
 int KMESHMesh::CGNSToMesh(const char* file, int meshIndex, std::string& meshName) {
-#ifdef KMESH_HAS_CGNS
   DriverCGNS_Read r;
   r.set_mesh(myDataMesh);
   r.set_file_name(file ? file : "");
@@ -527,8 +384,4 @@ int KMESHMesh::CGNSToMesh(const char* file, int meshIndex, std::string& meshName
   meshName = r.get_mesh_name();
   sync_mesh_groups();
   return status;
-#else
-  (void)file, (void)meshIndex, (void)meshName;
-  return int(TRANSFER_FAIL);
-#endif
 }

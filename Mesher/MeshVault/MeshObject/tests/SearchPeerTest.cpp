@@ -21,7 +21,10 @@
 #include "KMESHElementSeeker.h"
 #include "KMESHMeshSchemes.h"
 #include "KMESHOctreeNode.h"
+#include "SearchBruteForce.h"
 #include "tests/ProcessRunner.h"
+
+using namespace SearchBruteForce;
 
 namespace {
 
@@ -100,103 +103,6 @@ void writePoints(const std::string& path, const std::vector<gp_Pnt>& pts) {
   out.precision(17);
   for (const gp_Pnt& p : pts) out << p.X() << " " << p.Y() << " " << p.Z() << "\n";
 }
-
-// Independent geometry for the brute force.
-gp_XYZ closestOnTriangle(const gp_XYZ& p, const gp_XYZ& a, const gp_XYZ& b, const gp_XYZ& c) {
-  const gp_XYZ ab = b - a, ac = c - a, ap = p - a;
-  const double d1 = ab * ap, d2 = ac * ap;
-  if (d1 <= 0 && d2 <= 0) return a;
-  const gp_XYZ bp = p - b;
-  const double d3 = ab * bp, d4 = ac * bp;
-  if (d3 >= 0 && d4 <= d3) return b;
-  const double vc = d1 * d4 - d3 * d2;
-  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + (d1 / (d1 - d3)) * ab;
-  const gp_XYZ cp = p - c;
-  const double d5 = ab * cp, d6 = ac * cp;
-  if (d6 >= 0 && d5 <= d6) return c;
-  const double vb = d5 * d2 - d1 * d6;
-  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + (d2 / (d2 - d6)) * ac;
-  const double va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-    return b + ((d4 - d3) / ((d4 - d3) + (d5 - d6))) * (c - b);
-  const double denom = va + vb + vc;
-  if (!(std::fabs(denom) > 0)) {
-    // A degenerate triangle: its sides.
-    gp_XYZ best = a;
-    for (const auto& [s, t] : {std::make_pair(a, b), std::make_pair(b, c), std::make_pair(c, a)}) {
-      const gp_XYZ st = t - s;
-      const double l2 = st.SquareModulus();
-      const double u = l2 > 0 ? std::max(0.0, std::min(1.0, ((p - s) * st) / l2)) : 0.0;
-      const gp_XYZ q = s + u * st;
-      if ((q - p).SquareModulus() < (best - p).SquareModulus()) best = q;
-    }
-    return best;
-  }
-  const double v = vb / denom, w = vc / denom;
-  return a + v * ab + w * ac;
-}
-
-double triangleDistance(const gp_XYZ& p, const gp_XYZ& a, const gp_XYZ& b, const gp_XYZ& c) {
-  return (closestOnTriangle(p, a, b, c) - p).Modulus();
-}
-
-double tetDistance(const gp_XYZ& p, const gp_XYZ q[4]) {
-  // Inside when on the inner side of every face (by signed volumes against the fourth node).
-  static const int f[4][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 3, 1}, {1, 2, 3, 0}};
-  bool inside = true;
-  for (const auto& face : f) {
-    const gp_XYZ n = (q[face[1]] - q[face[0]]) ^ (q[face[2]] - q[face[0]]);
-    if ((n * (p - q[face[0]])) * (n * (q[face[3]] - q[face[0]])) < 0) inside = false;
-  }
-  if (inside) return 0.0;
-  double d = std::numeric_limits<double>::infinity();
-  for (const auto& face : f) d = std::min(d, triangleDistance(p, q[face[0]], q[face[1]], q[face[2]]));
-  return d;
-}
-
-gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
-
-/// An element's box as plain bounds.
-struct Box {
-  double lo[3] = {1e300, 1e300, 1e300};
-  double hi[3] = {-1e300, -1e300, -1e300};
-  void Add(const gp_XYZ& p) {
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = std::min(lo[k], p.Coord(k + 1));
-      hi[k] = std::max(hi[k], p.Coord(k + 1));
-    }
-  }
-};
-
-double boxDistance(const Box& b, const gp_XYZ& p) {
-  double d2 = 0;
-  const double c[3] = {p.X(), p.Y(), p.Z()};
-  for (int k = 0; k < 3; ++k) {
-    const double d = c[k] < b.lo[k] ? b.lo[k] - c[k] : (c[k] > b.hi[k] ? c[k] - b.hi[k] : 0.0);
-    d2 += d * d;
-  }
-  return std::sqrt(d2);
-}
-
-/// The element brute force picks: the nearest; among those within 1e-10 of it, the one whose
-/// node centre is nearest (the searcher's tie rule).
-const KMDataMeshElem* pickNearest(const std::vector<std::pair<double, const KMDataMeshElem*>>& ds,
-                                  const gp_XYZ& p) {
-  double m = std::numeric_limits<double>::infinity();
-  for (const auto& [d, e] : ds) m = std::min(m, d);
-  const KMDataMeshElem* best = nullptr;
-  double bestCentre = std::numeric_limits<double>::infinity();
-  for (const auto& [d, e] : ds) {
-    if (!(std::fabs(d - m) < 1e-10)) continue;
-    gp_XYZ c(0, 0, 0);
-    for (int i = 0; i < e->get_number_of_nodes(); ++i) c += xyz(e->get_mesh_node(i));
-    const double cd = (c / e->get_number_of_nodes() - p).SquareModulus();
-    if (cd < bestCentre) bestCentre = cd, best = e;
-  }
-  return best;
-}
-
-bool sameDistance(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::max(a, b)); }
 
 }  // namespace
 
@@ -281,9 +187,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
   std::vector<double> faceDist;
   std::vector<Box> faceBoxes;
   for (const KMDataMeshElem* f : faces) {
-    Box b;
-    for (int i = 0; i < 3; ++i) b.Add(xyz(f->get_mesh_node(i)));
-    faceBoxes.push_back(b);
+    faceBoxes.push_back(boxOf(f, 3));
   }
   int onFaces = 0;
   for (const gp_Pnt& p : pts) {
@@ -294,7 +198,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
     const double bound = MS::get_distance(found, p) + 1e-9;
     std::vector<std::pair<double, const KMDataMeshElem*>> ds;
     for (std::size_t i = 0; i < faces.size(); ++i)
-      if (boxDistance(faceBoxes[i], p.XYZ()) <= bound)
+      if (faceBoxes[i].distance(p.XYZ()) <= bound)
         ds.emplace_back(triangleDistance(p.XYZ(), xyz(faces[i]->get_mesh_node(0)),
                                          xyz(faces[i]->get_mesh_node(1)), xyz(faces[i]->get_mesh_node(2))),
                         faces[i]);
@@ -314,7 +218,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
     searcher.seek_elem_by_point(pts[k], KMDataElem_Face, found);
     std::vector<const KMDataMeshElem*> brute;
     for (std::size_t i = 0; i < faces.size(); ++i)
-      if (boxDistance(faceBoxes[i], pts[k].XYZ()) <= 1e3 * tol &&
+      if (faceBoxes[i].distance(pts[k].XYZ()) <= 1e3 * tol &&
           !MS::is_point_outside(faces[i], pts[k], tol))
         brute.push_back(faces[i]);
     auto idsOf = [](const std::vector<const KMDataMeshElem*>& v) {
@@ -342,7 +246,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
     std::vector<std::pair<double, const KMDataMeshElem*>> ds;
     double best = MS::get_distance(found, p) + 1e-9;  // nothing nearer is skipped
     for (std::size_t i = 0; i < volumes.size(); ++i) {
-      if (boxDistance(tetBoxes[i], p.XYZ()) > best + 1e-9) continue;
+      if (tetBoxes[i].distance(p.XYZ()) > best + 1e-9) continue;
       gp_XYZ q[4];
       for (int k = 0; k < 4; ++k) q[k] = xyz(volumes[i]->get_mesh_node(k));
       const double d = tetDistance(p.XYZ(), q);
@@ -368,7 +272,7 @@ TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
     searcher.seek_elem_by_point(pts[k], KMDataElem_Volume, found);
     std::vector<const KMDataMeshElem*> brute;
     for (std::size_t i = 0; i < volumes.size(); ++i)
-      if (boxDistance(tetBoxes[i], pts[k].XYZ()) <= 1e3 * tol &&
+      if (tetBoxes[i].distance(pts[k].XYZ()) <= 1e3 * tol &&
           !MS::is_point_outside(volumes[i], pts[k], tol))
         brute.push_back(volumes[i]);
     ASSERT_EQ(found, brute) << k;
@@ -430,15 +334,9 @@ TEST(SearchPeers, PointStatusOnClosedSurfaces) {
       if (MS::get_distance(near, p) < 1e-6) continue;  // the band where "on" may be said
       // The generalised winding number of the closed surface.
       double w = 0;
-      for (const auto& t : tris) {
-        const gp_XYZ a = t[0] - p.XYZ(), b = t[1] - p.XYZ(), c = t[2] - p.XYZ();
-        const double la = a.Modulus(), lb = b.Modulus(), lc = c.Modulus();
-        const double num = a * (b ^ c);
-        const double den = la * lb * lc + (a * b) * lc + (b * c) * la + (c * a) * lb;
-        w += 2 * std::atan2(num, den);
-      }
+      for (const auto& t : tris) w += windingPart(p.XYZ(), t[0], t[1], t[2]);
       pts.push_back(p);
-      winding.push_back(std::fabs(w) / (4 * M_PI) > 0.5 ? 0 : 1);
+      winding.push_back(std::fabs(w) > 0.5 ? 0 : 1);
       ours.push_back(searcher.get_point_status(p));
     }
     int in = 0;

@@ -1,4 +1,4 @@
-// Import and export entry points of the mesh object (Part 23.102): round trips through the
+// Import and export entry points of the mesh object: round trips through the
 // UNV and VTU drivers, the groups each writer is handed, the readers' shape check and the
 // failed reads that leave the mesh as it was.
 
@@ -21,6 +21,7 @@
 #include "KMESHGroup.h"
 #include "KORVANException.h"
 #include "TestSchemes.h"
+#include "tests/ProcessRunner.h"
 
 using namespace MeshObjectTest;
 
@@ -285,12 +286,10 @@ TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
   }
 }
 
-TEST_F(TransferFixture, WritersWithoutTheirDriverSaySo) {
+TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats) {
   build();
   // The material group has no property or material number (the Nastran writer refuses it).
   mesh->delete_group(material->get_group_database()->get_id());
-  // Formats whose driver is not in this build raise "<format> export is not built"; with the
-  // driver in the build they write a file.
   struct Case {
     const char* format;
     std::function<void()> write;
@@ -301,28 +300,42 @@ TEST_F(TransferFixture, WritersWithoutTheirDriverSaySo) {
       {"SU2", [&] { mesh->write_su2_mesh(file("m.su2")); }, "m.su2"},
       {"Nastran", [&] { mesh->ExportNastranMesh(file("m.bdf")); }, "m.bdf"},
       {"OpenRadioss", [&] { mesh->write_radioss_mesh(file("m_0000.rad")); }, "m_0000.rad"},
-      {"LS-DYNA", [&] { mesh->write_lsdyna_mesh(file("m.k")); }, "m.k"},
       {"DAT", [&] { mesh->write_dat_file(file("m.dat")); }, "m.dat"},
       {"STL", [&] { mesh->write_stl_file(file("m.stl")); }, "m.stl"},
       {"Gmsh", [&] { mesh->write_gmsh_mesh(file("m.msh")); }, "m.msh"},
       {"Gmsh", [&] { mesh->write_gmsh_mesh(file("aster.msh"), false, nullptr, true); }, "aster.msh"},
       {"Code_Aster", [&] { mesh->write_aster_mail_mesh(file("m.mail")); }, "m.mail"},
       {"APDL", [&] { mesh->ExportApdlMesh(file("m.cdb")); }, "m.cdb"},
-      {"AVS", [&] { mesh->writeAvsUcdFile(file("m.inp"), kvMsh::MeshTopoType(0), false); }, "m.inp"},
+      {"AVS", [&] { mesh->writeAvsUcdFile(file("m.avs"), kvMsh::MeshTopoType(0), false); }, "m.avs"},
+      {"Abaqus", [&] { mesh->ExportAbaqusMesh(file("m.inp")); }, "m.inp"},
       {"CGNS", [&] { mesh->write_cgns_mesh(file("m.cgns")); }, "m.cgns"},
       {"CGNS", [&] { mesh->ExportCGNS(file("named.cgns")); }, "named.cgns"},
       {"Elmer", [&] { mesh->write_elmer_mesh(file("elmer")); }, "elmer/mesh.header"},
       {"OpenFOAM", [&] { mesh->write_openfoam_mesh(file("foam")); }, "foam/constant/polyMesh/points"},
   };
   for (const Case& c : cases) {
-    try {
-      c.write();
-      EXPECT_TRUE(std::filesystem::exists(path(c.file))) << c.format;
-    } catch (const KORVANException& e) {
-      EXPECT_NE(std::string(e.what()).find(std::string(c.format) + " export is not built"), std::string::npos)
-          << e.what();
-    }
+    EXPECT_NO_THROW(c.write()) << c.format;
+    EXPECT_GT(std::filesystem::exists(path(c.file)) ? std::filesystem::file_size(path(c.file)) : 0u, 0u)
+        << c.format;
   }
+  EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
+  EXPECT_TRUE(std::filesystem::exists(path("m.k")));
+
+  // An independent reader finds the data mesh in the exchange formats it knows: 12 points and
+  // the two hexahedra.
+  const std::string script =
+      "import sys, meshio\n"
+      "with open(sys.argv[1], 'w') as out:\n"
+      "    for f in sys.argv[2:]:\n"
+      "        m = meshio.read(f)\n"
+      "        n = sum(len(b.data) for b in m.cells if b.type == 'hexahedron')\n"
+      "        out.write('%s %d %d\\n' % (f.rsplit('/', 1)[-1], len(m.points), n))\n";
+  const std::string out = path("meshio.txt");
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+      {KORVAN_PYTHON3, "-c", script, out, path("m.msh"), path("m.su2")},
+      {"PYTHONPATH="}, path("meshio.log"), path("meshio.err"), 120);
+  ASSERT_TRUE(r.finished && r.exitCode == 0) << readAll(path("meshio.err"));
+  EXPECT_EQ(readAll(out), "m.msh 12 2\nm.su2 12 2\n");
 }
 
 TEST_F(TransferFixture, FrontIstrHandsAmplitudesEvenWithADataMeshArgument) {
@@ -344,25 +357,22 @@ TEST_F(TransferFixture, FrontIstrHandsAmplitudesEvenWithADataMeshArgument) {
   mesh->set_bodyc_amp_group(nullptr);
 }
 
-TEST_F(TransferFixture, StlAndCgnsReadersWhenBuilt) {
+TEST_F(TransferFixture, StlAndCgnsReadersReadWhatTheWritersWrote) {
   build();
+  mesh->write_stl_file(file("m.stl"));
   std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
-  try {
-    mesh->write_stl_file(file("m.stl"));
-    EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 1);
-    EXPECT_GT(other->get_number_of_faces(), 0);
-  } catch (const KORVANException& e) {
-    EXPECT_NE(std::string(e.what()).find("STL export is not built"), std::string::npos) << e.what();
-    EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 0);
-  }
+  EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 1);
+  EXPECT_GT(other->get_number_of_faces(), 0);
+  // A file that is not there reads as 0 and leaves the mesh as it was.
+  const Counts before = countsOf(*other);
+  EXPECT_EQ(other->read_stl_mesh(path("missing.stl").c_str()), 0);
+  EXPECT_EQ(countsOf(*other), before);
+
   std::string name;
-  try {
-    mesh->write_cgns_mesh(file("m.cgns"));
-    std::unique_ptr<KMESHMesh> third{KMESHCreator::get()->generate_mesh(study, 0, true)};
-    EXPECT_EQ(third->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
-    EXPECT_EQ(third->get_hexas_count(), 2);
-  } catch (const KORVANException& e) {
-    EXPECT_NE(std::string(e.what()).find("CGNS export is not built"), std::string::npos) << e.what();
-    EXPECT_NE(other->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
-  }
+  mesh->ExportCGNS(file("m.cgns"));
+  std::unique_ptr<KMESHMesh> third{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  EXPECT_EQ(third->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
+  EXPECT_EQ(third->get_hexas_count(), 2);
+  EXPECT_EQ(name, "Mesh_" + std::to_string(dm->get_dp_id()));
+  EXPECT_NE(third->CGNSToMesh(path("missing.cgns").c_str(), 0, name), 0);
 }
