@@ -115,6 +115,8 @@ class FactorySlot {
 
 TEST(MesherFactory, RegistryOwnsOneBackEndPerType) {
   MesherFactory factory;
+  factory.RemoveAll();  // the built-in back ends
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), nullptr);
   std::vector<FakeMesher::Call> calls;
   bool firstDeleted = false, secondDeleted = false, thirdDeleted = false;
   auto* first = new FakeMesher(&calls);
