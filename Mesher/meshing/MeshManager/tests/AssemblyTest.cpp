@@ -322,3 +322,58 @@ TEST(SolverMeshAssembly, GroupsOfSeveralPartsMergeAndRemoteNodesSitAtTheirCentro
   EXPECT_NEAR(n->Z(), 1.0, 1e-12);
   EXPECT_EQ(general.extraNodeCoords.size(), 3u);
 }
+
+TEST(SolverMeshAssembly, WritersByFileNameAndExtensionReadBackInMeshio) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  components.add_smesh(5, mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 5));
+  const int volumes = components.get_kmesh(5)->kmesh->get_data_mesh()->get_volumes_count();
+  MeshHub hub;
+  struct Case {
+    std::string file;
+    bool meshio;  // meshio reads it back
+  };
+  for (const Case& c : {Case{"mesh_korvan.su2", true}, Case{"a.NAS", true}, Case{"b.bdf", true},
+                        Case{"c.kmsh", false}, Case{"d.MSH", true}, Case{"e.vtu", true},
+                        Case{"f.unv", false}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir + "/" + c.file;
+    ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(path), fullInput({5}), false));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!c.meshio) continue;
+    std::string format;
+    if (c.file == "a.NAS" || c.file == "b.bdf") format = "nastran";
+    if (c.file == "d.MSH") format = "gmsh";
+    const std::string code =
+        "import sys, meshio\n"
+        "path = sys.argv[1]\n"
+        "if sys.argv[2] == 'nastran':\n"
+        "    # The mesh is the bulk data of a deck: the test completes the deck.\n"
+        "    text = open(path).read()\n"
+        "    path = path + '.deck.nas'\n"
+        "    open(path, 'w').write('BEGIN BULK\\n' + text)\n"
+        "m = meshio.read(path, file_format=sys.argv[2] or None)\n"
+        "print(sum(len(b.data) for b in m.cells if b.type == 'tetra'))\n";
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", code, path, format});
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_EQ(std::stoi(out.output), volumes);
+  }
+  // Another file of the SU2 extension is not recognised.
+  EXPECT_THROW(hub.writeAssemblySMesh(&components, QString::fromStdString(dir + "/other.su2"),
+                                      fullInput({5}), false),
+               Viraz::ExceptionHandler);
+  // A format without writer makes the folder and writes nothing.
+  EXPECT_FALSE(hub.exportMesh(&components, fullInput({5}), MeshFileFormat(8), false,
+                              QString::fromStdString(dir + "/new/x.vtk")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/new/x.vtk"));
+  EXPECT_TRUE(hub.exportMesh(&components, fullInput({5}), MeshFileUnv, false,
+                             QString::fromStdString(dir + "/new/x.unv")));
+  // The structural writers: ".inp" in any case is the CalculiX deck, anything else FrontISTR's.
+  ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(dir + "/deck.Inp"), fullInput({5})));
+  EXPECT_NE(readFile(dir + "/deck.Inp").find("*ELEMENT"), std::string::npos);
+  ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(dir + "/mesh.msh"), fullInput({5})));
+  EXPECT_NE(readFile(dir + "/mesh.msh").find("!NODE"), std::string::npos);
+  EXPECT_TRUE(hub.writeNasMesh(&components, QString::fromStdString(dir + "/n.bdf"), fullInput({5})));
+  EXPECT_TRUE(hub.writeAbaMesh(&components, QString::fromStdString(dir + "/n.inp"), fullInput({5})));
+}
