@@ -377,3 +377,28 @@ TEST(SolverMeshAssembly, WritersByFileNameAndExtensionReadBackInMeshio) {
   EXPECT_TRUE(hub.writeNasMesh(&components, QString::fromStdString(dir + "/n.bdf"), fullInput({5})));
   EXPECT_TRUE(hub.writeAbaMesh(&components, QString::fromStdString(dir + "/n.inp"), fullInput({5})));
 }
+
+TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
+  MeshComponents components;
+  components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
+  components.add_smesh(6, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 6, 1, 1, 0, 3.0));
+  std::vector<unsigned int> ids{6};
+  ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+  const unsigned int particles = unsigned(components.getDisplayFEMesh(6)->getNodes().size());
+  FrontMeshInputData input = fullInput({2, 6});
+  input.particleTypes[1] = kvCAE::ParticleByType(1);  // set for the first time here
+  KorvanMesh out;
+  SAssemblyMeshHelper general;
+  ASSERT_TRUE(general.consolidateMesh(input, &components, &out));
+  const auto balls = groupElements(out, 6);
+  EXPECT_EQ(balls.size(), particles);
+  unsigned int node = 0, elem = 0;
+  components.get_kmesh(6)->getIncremental(node, elem);
+  EXPECT_EQ(node, components.get_kmesh(2)->getMaxNodeId());
+  for (const KMDataMeshElem* b : balls) {
+    EXPECT_EQ(b->get_element_type(), KMDataElem_Ball);
+    EXPECT_GE(b->get_mesh_node(0)->X(), 3.0);
+  }
+  EXPECT_EQ(out.getNumNodes(), components.get_kmesh(2)->getNumNodes() + particles);
+  EXPECT_EQ(general.nodeCount, out.getNumNodes());
+}
