@@ -44,10 +44,7 @@ FrontMeshInputData fullInput(const std::vector<unsigned int>& ids) {
   std::vector<std::string> names, matNames(n, "steel");
   for (unsigned int id : ids) names.push_back("Part" + std::to_string(id));
   return FrontMeshInputData(3, ids, mats, names, matNames, {}, std::vector<MeshTopoType>(n, MeshTopoSolid),
-                            std::vector<std::vector<double>>(n), std::vector<bool>(n, false),
-                            std::vector<kvCAE::ParticleByType>(n, kvCAE::ParticleByNone),
-                            std::vector<int>(n, 0), std::vector<double>(n, 0.0),
-                            std::vector<unsigned int>(n, 3), std::vector<std::vector<double>>(n));
+                            std::vector<std::vector<double>>(n), {}, {});
 }
 
 // The elements of the material group of a part in the assembled mesh.
@@ -401,4 +398,43 @@ TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
   }
   EXPECT_EQ(out.getNumNodes(), components.get_kmesh(2)->getNumNodes() + particles);
   EXPECT_EQ(general.nodeCount, out.getNumNodes());
+}
+
+TEST(SolverMeshInput, ConstructorsAcceptMatchingListsOnly) {
+  const FrontMeshInputData three = fullInput({1, 2, 3});
+  EXPECT_TRUE(three.hasMaterialInfo);
+  EXPECT_EQ(three.createParticles, std::vector<bool>(3, false));
+  EXPECT_EQ(three.particleTypes, std::vector<kvCAE::ParticleByType>(3, kvCAE::ParticleByNone));
+  EXPECT_EQ(three.shellThicknesses, std::vector<double>(3, 0.0));
+  EXPECT_EQ(three.beamCrossSections.size(), 3u);
+  FrontMeshInputData shells = three;
+  shells.setShellInfo(2, 0, 0.5, 5);
+  shells.setShellInfo(3, 0, 9.0, 9);
+  EXPECT_EQ(shells.shellThicknesses, (std::vector<double>{0, 0, 0.5}));
+  EXPECT_EQ(shells.shellIntegrationPoints, (std::vector<unsigned int>{0, 0, 5}));
+  shells.setBeamCrossSectionInfo(1, {1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(shells.beamCrossSections[1].size(), 7u);
+
+  const FrontMeshInputData short_(3, {1, 2}, {1, 1}, {"a"}, {"m", "m"}, {}, {MeshTopoSolid, MeshTopoSolid},
+                                  {{}, {}}, {}, {});
+  EXPECT_TRUE(short_.partIds.empty());
+  EXPECT_TRUE(short_.hasMaterialInfo);
+  const FrontMeshInputData particles(2, 0, {4}, {MeshTopoSolid, MeshTopoShell}, {}, {}, {});
+  EXPECT_TRUE(particles.partIds.empty());
+  EXPECT_EQ(particles.dimension, 3u);
+
+  struct Unit {
+    int unit;
+    double zero;
+  };
+  for (const Unit& u : {Unit{31, 0.0}, Unit{32, -273.15}, Unit{33, 0.0}, Unit{34, -459.67}}) {
+    FrontMeshInputData d;
+    d.temperatureUnit = u.unit;
+    EXPECT_EQ(d.getTemperatureZero(), u.zero) << u.unit;
+  }
+  const AbaMeshInputData twin({1, 2}, {"a", "b"}, {"m", "m"}, {nullptr, nullptr},
+                              {MeshTopoShell, MeshTopoShell});
+  EXPECT_EQ(twin.shellThicknesses.size(), 2u);
+  const NasMeshInputData refused({1, 2}, {"a", "b"}, {"m", "m"}, {}, {MeshTopoShell, MeshTopoShell});
+  EXPECT_TRUE(refused.partIds.empty());
 }
