@@ -1,6 +1,9 @@
 #pragma once
 
 #include <NCollection_Sequence.hxx>
+#include <TColStd_HSequenceOfReal.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Vec.hxx>
 #include <boost/shared_ptr.hpp>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -169,6 +172,49 @@ class KMESHMeshEditor {
   /// Joins pairs of adjacent triangles whose normals differ by at most `maxAngle` into
   /// quadrangles, the functor choosing between two neighbours; false for an empty functor.
   bool merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFunctor functor, double maxAngle);
+
+  // ---- Sweeps (KMESHMeshEditorSweep.cpp)
+  /// From each swept node to the nodes generated from it, in step order.
+  typedef std::map<const KMDataMeshNode*, std::list<const KMDataMeshNode*>> TNodeOfNodeListMap;
+  typedef TNodeOfNodeListMap::iterator TNodeOfNodeListMapItr;
+  typedef std::vector<TNodeOfNodeListMapItr> TVecOfNnlmiMap;
+  typedef std::map<const KMDataMeshElem*, TVecOfNnlmiMap> TElemOfVecOfNnlmiMap;
+  /// From each swept element to the elements generated from it.
+  typedef std::map<const KMDataMeshElem*, std::list<const KMDataMeshElem*>, TIDCompare>
+      TElemOfElemListMap;
+  /// Extrusion flags.
+  enum { EXTRUSION_FLAG_BOUNDARY = 1, EXTRUSION_FLAG_SEW = 2 };
+  struct ExtrusParam {
+    gp_Dir direction;
+    opencascade::handle<TColStd_HSequenceOfReal> steps;  ///< one length per step
+    NCollection_Sequence<const KMDataMeshNode*> nodes;  ///< nodes to reuse (empty: all)
+  };
+  /// Turns the edges and faces of `elems` about `axis` in `step_count` steps of `angle`,
+  /// filling the swept space; nodes within `tolerance` of the axis stay.
+  PGroupIDs sweep_elements_by_rotation(TIDSortedElemSet& elems, const gp_Ax1& axis, double angle,
+                                       int step_count, double tolerance, bool make_groups,
+                                       bool make_side_elements);
+  /// Extrudes along `vector`, `step_count` times; a zero vector makes nothing (null).
+  PGroupIDs create_elements_by_extrusion(TIDSortedElemSet& elems, const gp_Vec& vector,
+                                         int step_count, TElemOfElemListMap& result,
+                                         bool make_groups, int flags, double tolerance);
+  PGroupIDs create_elements_by_extrusion(TIDSortedElemSet& elems, ExtrusParam& param,
+                                         TElemOfElemListMap& result, bool make_groups, int flags,
+                                         double tolerance);
+  /// An existing node closer than `tolerance` to (x, y, z), the first in `nodes` (all nodes
+  /// of the mesh when empty), else a new node there.
+  const KMDataMeshNode* generate_node(double x, double y, double z, double tolerance,
+                                      const NCollection_Sequence<const KMDataMeshNode*>& nodes);
+  /// The elements swept from `elem` with the node columns `columns`, per step.
+  void generate_elements_by_sweep(const KMDataMeshElem* elem, const TVecOfNnlmiMap& columns,
+                                  std::list<const KMDataMeshElem*>& new_elems, int step_count,
+                                  NCollection_Sequence<const KMDataMeshElem*>& source_elems);
+  /// The edges and faces that bound what a sweep made.
+  void create_side_elem_around_sweep(TNodeOfNodeListMap& node_columns,
+                                     TElemOfElemListMap& results,
+                                     TElemOfVecOfNnlmiMap& element_columns,
+                                     const TIDSortedElemSet& elems, int step_count,
+                                     NCollection_Sequence<const KMDataMeshElem*>& source_elems);
 
  private:
   /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
