@@ -22,6 +22,8 @@
 
 class KMESHDataMesh;
 class KMESHMesh;
+class KMESHSubmesh;
+class TopoDS_Edge;
 namespace KMESH {
 namespace CtrlProp {
 class MeshAlgorFuncPointer;
@@ -215,6 +217,46 @@ class KMESHMeshEditor {
                                      TElemOfVecOfNnlmiMap& element_columns,
                                      const TIDSortedElemSet& elems, int step_count,
                                      NCollection_Sequence<const KMDataMeshElem*>& source_elems);
+
+  // ---- Extrusion along a path (KMESHMeshEditorTrack.cpp)
+  struct KMESHMeshEditorPathPoint {
+    gp_Pnt position;
+    gp_Dir tangent;
+    double angle = 0.0;
+    double parameter = 0.0;
+  };
+  typedef std::list<KMESHMeshEditorPathPoint> TPath;
+  /// Result codes of the extrusion along a path.
+  enum {
+    EXTR_OK = 0,
+    EXTR_NO_ELEMENTS = 1,
+    EXTR_PATH_NOT_EDGE = 2,
+    EXTR_BAD_PATH_SHAPE = 3,
+    EXTR_BAD_STARTING_NODE = 4,
+    EXTR_CANT_GET_TANGENT = 6
+  };
+  /// Sweeps the edges and faces of `elems` along the mesh edges of `path_mesh` from
+  /// `start_node`; a result code. A path without a tangent somewhere (a degenerate edge, a
+  /// U-turn) gives 6 and makes nothing.
+  int create_elements_by_track_extrusion(TIDSortedElemSet& elems, KMESHMesh* path_mesh,
+                                         const KMDataMeshNode* start_node, bool has_angles,
+                                         std::list<double>& angles, bool linear_variation,
+                                         bool has_ref_point, const gp_Pnt& ref_point,
+                                         bool make_groups);
+  int create_elements_by_track_extrusion(TIDSortedElemSet& elems, KMESHSubmesh* path_submesh,
+                                         const KMDataMeshNode* start_node, bool has_angles,
+                                         std::list<double>& angles, bool linear_variation,
+                                         bool has_ref_point, const gp_Pnt& ref_point,
+                                         bool make_groups);
+  int MakeExtrElements(TIDSortedElemSet& elems, TPath& path, bool has_angles,
+                       std::list<double>& angles, bool linear_variation, bool has_ref_point,
+                       const gp_Pnt& ref_point, bool make_groups);
+  /// Appends the path points of one edge at the parameters (with the ends added), from its
+  /// first vertex or its second; 6 when a tangent cannot be had.
+  int generate_edge_path_points(std::list<double>& parameters, const TopoDS_Edge& edge,
+                                bool from_first_vertex, TPath& path);
+  /// Spreads the rotation of `angles` over `n` steps.
+  void linear_variation_of_angle(int n, std::list<double>& angles);
 
  private:
   /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
