@@ -21,7 +21,9 @@
 #include "KMDataTypes.h"
 
 class KMESHDataMesh;
+class KMESHDataSubmesh;
 class KMESHMesh;
+class KMESHMesherHelper;
 class KMESHSubmesh;
 class TopoDS_Edge;
 namespace KMESH {
@@ -258,7 +260,31 @@ class KMESHMeshEditor {
   /// Spreads the rotation of `angles` over `n` steps.
   void linear_variation_of_angle(int n, std::list<double>& angles);
 
+  // ---- Conversion to and from quadratic elements (KMESHMeshEditorQuadratic.cpp)
+  /// Converts the whole mesh (medium nodes shared between neighbours; central nodes for
+  /// hexahedra with `toBiQuad`). Every element keeps its id, sub-mesh and groups; an element
+  /// that cannot be made quadratic is kept as it was.
+  void ConvertToQuadratic(bool force3d, bool toBiQuad);
+  /// Converts the given elements and the lower elements lying on them.
+  void ConvertToQuadratic(bool force3d, TIDSortedElemSet& elements, bool toBiQuad);
+  /// Converts the linear elements of one sub-mesh; the number of elements visited.
+  int convert_submesh_to_quad_elem(KMESHDataSubmesh* submesh, KMESHMesherHelper& helper,
+                                   bool force3d);
+  /// Converts the whole mesh to linear; 1.
+  int convert_meshes_from_quad();
+  /// Converts the given elements to linear, with the quadratic elements that only share their
+  /// medium nodes.
+  void convert_meshes_from_quad(TIDSortedElemSet& elements);
+  /// Converts every quadratic element of the iterator to linear; the number visited.
+  int delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemIteratorPtr elements, int shapeId);
+
  private:
+  /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
+  /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
+  /// on its nodes. The element now standing.
+  template <class Make>
+  const KMDataMeshElem* recreate(const KMDataMeshElem* old, KMESHDataSubmesh* submesh, Make make);
+
   /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
   /// re-creating it under its id, in its sub-mesh and standalone groups. Null when even that
   /// fails (the element is then gone).
