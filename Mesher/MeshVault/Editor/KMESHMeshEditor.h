@@ -22,6 +22,7 @@
 
 class KMESHDataMesh;
 class KMESHDataSubmesh;
+class KMESHGroup;
 class KMESHMesh;
 class KMESHMesherHelper;
 class KMESHSubmesh;
@@ -277,6 +278,18 @@ class KMESHMeshEditor {
   void convert_meshes_from_quad(TIDSortedElemSet& elements);
   /// Converts every quadratic element of the iterator to linear; the number visited.
   int delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemIteratorPtr elements, int shapeId);
+
+  // ---- Border and skin meshes (KMESHMeshEditorBorder.cpp)
+  enum Bnd_Dimension { FacesFromVolumes = 0, EdgesFromVolumes = 1, EdgesFromFaces = 2 };
+  /// Creates the missing border elements of `elements` (all elements of the source kind when
+  /// empty), in this mesh or in `targetMesh`; the number created. Throws KORVANException when
+  /// the first element is not of the source kind.
+  int create_border_mesh(const TIDSortedElemSet& elements, Bnd_Dimension dimension,
+                         KMESHGroup* group, KMESHMesh* targetMesh, bool copyElements,
+                         bool copyExistingBorder, bool groupExistingBorder,
+                         bool onlyAroundElements);
+  /// A face on every free face of every volume that has none; false without a data mesh.
+  bool create_skin_mesh_from_3D();
 
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
