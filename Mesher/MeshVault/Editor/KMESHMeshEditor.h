@@ -27,6 +27,7 @@ class KMESHMesh;
 class KMESHMesherHelper;
 class KMESHSubmesh;
 class TopoDS_Edge;
+class TopoDS_Shape;
 namespace KMESH {
 namespace CtrlProp {
 class MeshAlgorFuncPointer;
@@ -290,6 +291,28 @@ class KMESHMeshEditor {
                          bool onlyAroundElements);
   /// A face on every free face of every volume that has none; false without a data mesh.
   bool create_skin_mesh_from_3D();
+
+  // ---- Node duplication (KMESHMeshEditorDuplicate.cpp)
+  /// Doubles `elements` onto copies of their nodes (but those of `nodesNot`) and moves
+  /// `affected` onto the copies; whether an affected element changed.
+  bool duplicate_nodes(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                       const TIDSortedElemSet& affected);
+  /// Copies the listed nodes and moves the listed elements onto the copies.
+  bool duplicate_nodes(const std::list<int>& nodeIds, const std::list<int>& elementIds);
+  /// The same, the affected elements being those inside `area` (a solid or a face).
+  bool duplicate_nodes_on_area(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                               const TopoDS_Shape& area);
+  /// The elements a duplication would move: inside `area`, or without an area, on the side
+  /// the faces of `elements` look to.
+  bool get_elem_influenced_by_node_duplication(const TIDSortedElemSet& elements,
+                                               const TIDSortedElemSet& nodesNot,
+                                               const TopoDS_Shape& area,
+                                               TIDSortedElemSet& affected);
+  bool _duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemSet& elements,
+                        const TIDSortedElemSet& nodesNot,
+                        std::map<const KMDataMeshNode*, const KMDataMeshNode*>& nodeMap,
+                        bool isDoubleElem);
+  void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
 
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
