@@ -35,6 +35,7 @@
 #include "KMESHMesh.h"
 #include "KMESHMesherHelper.h"
 #include "MeshInputEntry.h"
+#include "NgProxySTLMesher.h"
 #include "TriangleMesh/MeshObject.h"
 
 namespace kvMsh {
@@ -729,8 +730,7 @@ bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, 
 
 int MesherStandard::runMeshSTLFileWS(const std::string& path) {
   std::cout << "Reading STL file: " << path << std::endl;
-  auto object = std::make_unique<MeshObject>();
-  if (!object->load(path.c_str(), nullptr)) return 7;
+  if (!NgSTLFeature::read_STL(path)) return 7;
   std::cout << "KorvanMesher: Meshing..." << std::endl;
   return 1;
 }

@@ -33,8 +33,11 @@
 namespace MesherTest {
 
 inline std::filesystem::path scratch() {
-  const char* s = std::getenv("KORVAN_TEST_SCRATCH");
-  std::filesystem::path p = s ? s : std::filesystem::temp_directory_path();
+#ifdef KORVAN_TEST_SCRATCH
+  std::filesystem::path p = KORVAN_TEST_SCRATCH;
+#else
+  std::filesystem::path p = std::filesystem::temp_directory_path();
+#endif
   p /= "meshers_" + std::to_string(getpid());
   std::filesystem::create_directories(p);
   return p;
