@@ -7,6 +7,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -174,8 +175,10 @@ int MesherNetgen::runMeshStepFileNgOCC(const std::string& path, MeshTopoType, bo
   }
   nglib::Ng_Meshing_Parameters mp;
   mp.uselocalh = 1;
-  mp.maxh = criteria->get_max_element_size();
-  mp.minh = criteria->get_min_element_size();
+  // netgen does not return from a size that is not positive.
+  const double maxSize = criteria->get_max_element_size();
+  mp.maxh = maxSize > 0 ? maxSize : NgProxyCriteria::get_initial_max_size();
+  mp.minh = std::max(0.0, criteria->get_min_element_size());
   mp.fineness = static_cast<double>(criteria->get_fineness());
   mp.closeedgeenable = 0;
   mp.closeedgefact = 1.0;

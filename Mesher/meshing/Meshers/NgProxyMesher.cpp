@@ -666,8 +666,9 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                                          : diameter;
     p.minh = GetDefaultMinSize(shape, p.maxh);
   } else {
-    if (p.maxh == 0) p.maxh = diameter;
-    if (p.minh == 0) p.minh = GetDefaultMinSize(shape, p.maxh);
+    // netgen does not return from sizes that are not positive.
+    if (!(p.maxh > 0)) p.maxh = diameter;
+    if (!(p.minh > 0)) p.minh = GetDefaultMinSize(shape, p.maxh);
   }
   auto toNetgen = [&](const NgParameters& q, nglib::Ng_Meshing_Parameters& mp) {
     mp.maxh = q.maxh;

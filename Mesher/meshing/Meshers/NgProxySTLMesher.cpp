@@ -113,7 +113,9 @@ bool NgProxySTLMesher::mesh_geometry(void* geometryPtr, bool fromKernel) {
   } release{ngMesh};
 
   nglib::Ng_Meshing_Parameters mp;
-  mp.maxh = criteria->get_max_element_size();
+  // netgen does not return from a size that is not positive.
+  const double maxSize = criteria->get_max_element_size();
+  mp.maxh = maxSize > 0 ? maxSize : NgProxyCriteria::get_initial_max_size();
   mp.second_order = 0;
   mp.optsurfmeshenable = 0;
   std::string sizeFile = outputPath("meshsize.msz");

@@ -378,3 +378,28 @@ TEST(NetgenDirectStep, StagesAndCodes) {
                                    false, 0, &criteria, nullptr),
             11);
 }
+
+// netgen never returns from a maximum size of 0: such sizes fall back to the body's diameter
+// (shapes) or the default size (STL surfaces), and the runs end.
+TEST(NetgenProxy, SizesThatAreNotPositiveStillEnd) {
+  writeTextStl("ngzero.stl", true);
+  for (double size : {0.0, -1.0}) {
+    NgProxyCriteria criteria(1, 9100, KMESHCreator::get());
+    criteria.set_max_element_size(size);
+    criteria.setQuadratic(false);
+    criteria.setOptimized(false);
+    MesherNetgen m;
+    std::unique_ptr<KMESHMesh> shapeMesh(newMesh());
+    EXPECT_EQ(m.runMeshStepMemoryWS(box(3, 3, 3), kvMsh::MeshTopoSolid, true, 0, &criteria,
+                                    shapeMesh.get()),
+              1)
+        << size;
+    EXPECT_GT(shapeMesh->get_volumes_count(), 0);
+    std::unique_ptr<KMESHMesh> stlMesh(newMesh());
+    EXPECT_EQ(m.runMeshSTLFileWS((scratch() / "ngzero.stl").string(), false, 0, &criteria,
+                                 stlMesh.get()),
+              1)
+        << size;
+    EXPECT_GT(stlMesh->get_volumes_count(), 0);
+  }
+}
