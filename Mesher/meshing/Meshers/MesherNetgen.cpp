@@ -17,7 +17,10 @@
 #include "ExceptionHandler.h"
 #include "KMESHCreator.h"
 #include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "MeshInputEntry.h"
+#include "MeshRepository.h"
+#include "MesherFactory.h"
 #include "NgProxyCriteria.h"
 #include "NgProxyMesher.h"
 #include "NgProxySTLMesher.h"
@@ -42,6 +45,11 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+const MesherFactory::Builtin registration(MesherType::MesherNetgen,
+                                          [] { return new class MesherNetgen; });
+}  // namespace
+
 MesherNetgen::MesherNetgen() = default;
 MesherNetgen::~MesherNetgen() = default;
 
@@ -51,6 +59,30 @@ void MesherNetgen::terminate_mesh() {
 
 void MesherNetgen::removeAllMeshData(int studyId) {
   KMESHCreator::get()->removeAllMeshData(static_cast<unsigned>(studyId));
+}
+
+int MesherNetgen::run_mesh(unsigned meshId, const std::string& directory, bool, int,
+                           MeshFileFormat, unsigned, const std::string&,
+                           const MeshInputEntry& entry, MeshRepBase* repository) {
+  auto* repo = dynamic_cast<MeshRepository*>(repository);
+  if (!repo) return 8;
+  const MeshHypSettings& s = entry.getSettings();
+  repo->remove_smesh(meshId, s.id);
+  KMESHMesh* mesh =
+      KMESHCreator::get()->generate_mesh(static_cast<int>(meshId), static_cast<int>(s.id), false);
+  if (!mesh) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
+    return 8;
+  }
+  const int result = meshEntry(meshId, directory, entry, mesh);
+  if (result == 1) {
+    auto* record = new KorvanMesh(mesh);
+    record->topoType = s.topoType;
+    record->particleType = s.particleType;
+    record->boundingBox = entry.getBoundingBox();
+    repo->add_mesh(MESH_DATA_SMESH, meshId, s.id, record);
+  }
+  return result;
 }
 
 int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "IMesher.h"
 #include "MeshEnums.h"
 
 class KMESHMesh;
@@ -24,17 +25,23 @@ class NgProxyMesher;
 
 enum eGeometryFormat { GeometryStep = 0, GeometryBrep = 1 };
 
-class MesherNetgen {
+class MesherNetgen : public IMesher {
  public:
   MesherNetgen();
-  virtual ~MesherNetgen();
+  ~MesherNetgen() override;
   MesherNetgen(const MesherNetgen&) = delete;
   MesherNetgen& operator=(const MesherNetgen&) = delete;
 
   virtual const char* getName() const { return "MesherNetgen"; }
   /// Stops a run of runMeshStepMemoryWS in progress; nothing otherwise.
-  virtual void terminate_mesh();
-  virtual void removeAllMeshData(int studyId);
+  void terminate_mesh() override;
+  void removeAllMeshData(int studyId) override;
+
+  /// Meshes the region of `entry`; on success its mesh is filed in `repository` (a
+  /// MeshRepository) as the part mesh of (meshId, part id). 8 without a repository.
+  int run_mesh(unsigned meshId, const std::string& directory, bool binary, int dim,
+               MeshFileFormat format, unsigned nThreads, const std::string& logFile,
+               const MeshInputEntry& entry, MeshRepBase* repository) override;
 
   /// One region into `mesh`: a criterion from the region's settings, then the STL mode for
   /// topologies 6 and 12 and the shape mode for the others. Result codes: 1 meshed, 0 meshing

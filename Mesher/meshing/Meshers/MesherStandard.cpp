@@ -34,7 +34,10 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMesherHelper.h"
+#include "KorvanMesh.h"
 #include "MeshInputEntry.h"
+#include "MeshRepository.h"
+#include "MesherFactory.h"
 #include "NgProxySTLMesher.h"
 #include "TriangleMesh/MeshObject.h"
 
@@ -296,6 +299,11 @@ struct MesherStandard::SavedEnvironment {
   std::string locale;
 };
 
+namespace {
+const MesherFactory::Builtin registration(MesherType::MesherStandard,
+                                          [] { return new class MesherStandard; });
+}  // namespace
+
 MesherStandard::MesherStandard() = default;
 
 MesherStandard::~MesherStandard() {
@@ -472,6 +480,27 @@ bool MesherStandard::setParametersFromInputScript(const std::string& directory, 
   gmshCall([&] { gmsh::model::setFileName(modelFileName); });
   topoType = s.topoType;
   return true;
+}
+
+int MesherStandard::run_mesh(unsigned id, const std::string& directory, bool binary, int dim,
+                             MeshFileFormat format, unsigned nThreads, const std::string& logFile,
+                             const MeshInputEntry& entry, MeshRepBase* repository) {
+  auto* repo = dynamic_cast<MeshRepository*>(repository);
+  if (!repo) return 8;
+  const MeshHypSettings& s = entry.getSettings();
+  meshId = id;
+  repo->remove_smesh(id, s.id);
+  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), false);
+  if (!mesh) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
+    return 8;
+  }
+  auto* record = new KorvanMesh(mesh);
+  record->topoType = s.topoType;
+  record->particleType = s.particleType;
+  record->boundingBox = entry.getBoundingBox();
+  repo->add_mesh(MESH_DATA_SMESH, id, s.id, record);
+  return meshEntry(id, directory, binary, dim, format, nThreads, logFile, entry, mesh);
 }
 
 int MesherStandard::meshEntry(unsigned id, const std::string& directory, bool binary, int dim,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "IMesher.h"
 #include "MeshEnums.h"
 
 class KMDataMeshNode;
@@ -23,17 +24,24 @@ namespace kvMsh {
 class MeshInputEntry;
 class MeshRepBase;
 
-class MesherStandard {
+class MesherStandard : public IMesher {
  public:
   MesherStandard();
-  virtual ~MesherStandard();
+  ~MesherStandard() override;
   MesherStandard(const MesherStandard&) = delete;
   MesherStandard& operator=(const MesherStandard&) = delete;
 
   virtual const char* getName() const { return "MesherStandard"; }
   /// A running batch cannot be stopped: does nothing.
-  virtual void terminate_mesh() {}
-  virtual void removeAllMeshData(int meshId);
+  void terminate_mesh() override {}
+  void removeAllMeshData(int meshId) override;
+
+  /// Meshes the region of `entry` as the part mesh of (meshId, part id) in `repository` (a
+  /// MeshRepository): 8 without one or when no mesh can be made, else the result of meshEntry.
+  /// The part's record stays in the repository whatever the result.
+  int run_mesh(unsigned meshId, const std::string& directory, bool binary, int dim,
+               MeshFileFormat format, unsigned nThreads, const std::string& logFile,
+               const MeshInputEntry& entry, MeshRepBase* repository) override;
 
   /// Meshes one region into `mesh` (a new, empty mesh of the mesh database): opens the
   /// library, sets the region's parameters, runs the batch and closes the library again.
