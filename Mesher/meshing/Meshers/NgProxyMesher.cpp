@@ -40,6 +40,7 @@
 #include "KMESHNumerics.h"
 #include "KMESHSubmesh.h"
 #include "NgLibWrapper.h"
+#include "NETGENPlugin_Internals.h"
 #include "NgProxyCriteria.h"
 
 namespace nglib {
@@ -577,6 +578,7 @@ namespace {
 
 // Records `error` on the sub-mesh of a sub-shape unless it already holds a serious one.
 void recordError(KMESHMesh& mesh, const TopoDS_Shape& sub, const KMESHDoMeshingErrorPtr& error) {
+  if (sub.IsNull()) return;
   KMESHSubmesh* sm = mesh.get_submesh(sub);
   if (!sm) return;
   KMESHDoMeshingErrorPtr& current = sm->get_meshing_error();
@@ -621,21 +623,23 @@ bool NgProxyMesher::run_meshing(const std::string& outputDirectory, int) {
                                          "Netgen cannot take sub-shapes that are already meshed"));
     return false;
   }
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
-    if (isVolume && ex.Current().Orientation() == TopAbs_INTERNAL) {
-      recordError(*mesh, shape,
-                  KMESHDoMeshingError::New(COMPERR_BAD_INPUT_MESH,
-                                           "Netgen cannot mesh faces internal to a solid"));
-      return false;
-    }
-  for (int kind = 0; kind < 2; ++kind)
-    for (TopExp_Explorer ex(shape, kind == 0 ? TopAbs_EDGE : TopAbs_VERTEX,
-                            kind == 0 ? TopAbs_SHAPE : TopAbs_EDGE);
-         ex.More(); ex.Next())
-      if (ex.Current().Orientation() == TopAbs_INTERNAL)
-        recordError(*mesh, ex.Current(),
-                    KMESHDoMeshingError::New(COMPERR_WARNING,
-                                             "Netgen leaves internal edges and vertices unmeshed"));
+  const NETGENPlugin_Internals internals(*mesh, shape, isVolume);
+  if (internals.hasInternalFaces()) {
+    recordError(*mesh, shape,
+                KMESHDoMeshingError::New(COMPERR_BAD_INPUT_MESH,
+                                         "Netgen cannot mesh faces internal to a solid"));
+    return false;
+  }
+  {
+    const KMESHDoMeshingErrorPtr warning = KMESHDoMeshingError::New(
+        COMPERR_WARNING, "Netgen leaves internal edges and vertices unmeshed");
+    TopTools_IndexedMapOfShape faces, edges, vertices;
+    internals.getInternalEdges(faces, edges, vertices, nullptr);
+    for (int i = 1; i <= edges.Extent(); ++i) recordError(*mesh, edges(i), warning);
+    for (const auto* table : {&internals.getFaceInternalVertices(), &internals.getSolidInternalVertices()})
+      for (const auto& [owner, list] : *table)
+        for (int v : list) recordError(*mesh, dm->get_shape_by_index(v), warning);
+  }
 
   // netgen reads the shape from a BREP file in a private folder.
   NgRunObjects run;
