@@ -350,3 +350,36 @@ TEST(MesherStandardPeer, MatchesTheGmshProgram) {
   EXPECT_EQ(r.mesh->get_number_of_nodes(), points);
   EXPECT_NEAR(ours.volume, volume, 1e-9 * volume);
 }
+
+// The writer of the library's current model: files meshio reads back with the model's
+// element count; nothing without an open library.
+TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
+  MesherStandard m;
+  EXPECT_FALSE(m.CreateOutputFile2((scratch() / "closed.msh").string(), 10, false));
+  m.GmshInitialize(true, true);
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::model::add("written");
+  gmsh::model::occ::addBox(0, 0, 0, 1, 2, 3);
+  gmsh::model::occ::synchronize();
+  gmsh::option::setNumber("Mesh.MeshSizeMax", 0.5);
+  gmsh::model::mesh::generate(3);
+  std::vector<std::size_t> tags, nodes;
+  gmsh::model::mesh::getElementsByType(4, tags, nodes);
+  const std::string msh = (scratch() / "written.msh").string();
+  const std::string vtk = (scratch() / "written.vtk").string();
+  EXPECT_TRUE(m.CreateOutputFile2(msh, 10, true));
+  EXPECT_TRUE(m.CreateOutputFile2(vtk, 16, false));
+  m.GmshFinalize();
+  const std::string script = (scratch() / "written.py").string();
+  std::ofstream(script) << "import meshio, sys\n"
+                           "for f in sys.argv[1:]:\n"
+                           "    print(len(meshio.read(f).cells_dict['tetra']))\n";
+  const std::string out = (scratch() / "written.out").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, msh, vtk}, {}, out,
+                                            (scratch() / "written.err").string(), 120);
+  ASSERT_TRUE(py.finished && py.exitCode == 0);
+  std::size_t fromMsh = 0, fromVtk = 0;
+  std::ifstream(out) >> fromMsh >> fromVtk;
+  EXPECT_EQ(fromMsh, tags.size());
+  EXPECT_EQ(fromVtk, tags.size());
+}
