@@ -78,13 +78,14 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("kvmesher_vs_gmsh_" + std::to_string(getpid()));
   fs::create_directories(dir);
 
-  // The body: 20 x 10 x 8 with a hole of radius 2.5; gmsh makes about 871 tetrahedra at size 4.
+  // The body: 20 x 10 x 8 with a hole of radius 2.5; gmsh makes about 123,000 tetrahedra at
+  // size 0.382, and the count grows with the inverse cube of the size in this range.
   const TopoDS_Shape block = BRepPrimAPI_MakeBox(20, 10, 8).Shape();
   const TopoDS_Shape hole =
       BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 5, -1), gp_Dir(0, 0, 1)), 2.5, 10).Shape();
   const std::string geometry = (dir / "Geom1.brep").string();
   BRepTools::Write(BRepAlgoAPI_Cut(block, hole).Shape(), geometry.c_str());
-  const double size = 4.0 * std::cbrt(871.0 / target);
+  const double size = 0.382 * std::cbrt(123136.0 / target);
   char sizeText[32];
   std::snprintf(sizeText, sizeof sizeText, "%.17g", size);
 
