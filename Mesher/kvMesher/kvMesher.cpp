@@ -15,6 +15,7 @@
 #include <boost/program_options.hpp>
 #include <unistd.h>
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +26,8 @@
 #include "ExceptionHandler.h"
 #include "MeshHub.h"
 #include "MeshInputData.h"
+#include "MeshInputEntry.h"
+#include "MeshSettingSizing.h"
 #include "MesherLengthUnit.h"
 #include "MesherTools.h"
 
@@ -117,6 +120,35 @@ class StagingFolder {
   bool mCreated = false;
 };
 
+// The first region whose element size (the maximum size or a local size, divided by the
+// refinement) is below a millionth of the diagonal of the region's bounding box (xmin, ymin,
+// zmin, xmax, ymax, zmax): such a size asks the mesher for an unbounded number of elements.
+// Regions without a box are not checked here. Returns false and names the region when one is
+// found.
+bool sizesFitTheirRegions(const kvMsh::MeshInputData& data, std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    if (!entry) continue;
+    const std::vector<double>& box = entry->getBoundingBox();
+    if (box.size() != 6) continue;
+    const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!std::isfinite(diagonal) || !(diagonal > 0)) continue;
+    const double limit = 1e-6 * diagonal, refinement = entry->getRefinement();
+    std::vector<double> sizes{entry->getMaxSize()};
+    for (const auto& sizing : entry->getSizings())
+      if (sizing.second && sizing.second->sizeMax > 0) sizes.push_back(sizing.second->sizeMax);
+    for (double size : sizes)
+      if (!(size / refinement >= limit)) {
+        std::ostringstream text;
+        text << "an element size of part " << id << " (" << size / refinement
+             << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
+        why = text.str();
+        return false;
+      }
+  }
+  return true;
+}
+
 // Gives the meshes of the run back before the program ends. The mesh database's own static
 // objects are made during meshing, after the hub, and so are destroyed before it at process
 // exit: part meshes still held by the hub then would be released against freed data.
@@ -162,6 +194,9 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (!setOCCTLengthUnit(unit))
     return stop(ExitLengthUnitRefused, "The length unit \"" + unit + "\" is not supported.");
 
+  if (std::string why; !sizesFitTheirRegions(data, why))
+    return stop(ExitMeshingFailed,
+                "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   const int meshed = hub.run_mesh(data);
   if (meshed != kvMsh::FEM_MESH_OK) return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
 

@@ -35,6 +35,13 @@ Json::Value readJson(const std::string& path) {
   return root;
 }
 
+// The box (xmin, ymin, zmin, xmax, ymax, zmax) of a body whose diagonal is 24.
+Json::Value box() {
+  Json::Value v(Json::arrayValue);
+  for (double x : {0.0, 0.0, 0.0, 8.0, 16.0, 16.0}) v.append(x);
+  return v;
+}
+
 void writeJson(const std::string& path, const Json::Value& root) {
   writeText(path, Json::StyledWriter().write(root));
 }
@@ -146,6 +153,43 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        "Error: The length unit \"yard\" is not supported.\n"},
       {"external gmsh", [](Json::Value& v) { v["mesher"] = 2; }, 2,
        "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
+      // Sizes that would ask for an unbounded number of elements: below a millionth of the
+      // region's diagonal (here 24 mm), also through the refinement or a local size.
+      {"size of a micrometre fraction",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["maxElemSize"] = 2e-5;
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(2e-05) is below a millionth of its bounding box diagonal (24).\n"},
+      {"refinement by ten million",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["refinement"] = 1e7;
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(4e-07) is below a millionth of its bounding box diagonal (24).\n"},
+      {"local size",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         Json::Value sizing;
+         sizing["objId"] = 5;
+         sizing["sizeMax"] = 1e-9;
+         v["regions"][0]["sizings"].append(sizing);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      // Just above the limit the script reaches the hub (which has no back end for type 2).
+      {"size above the limit",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["maxElemSize"] = 2.5e-5;
+         v["mesher"] = 2;
+       },
+       2, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
