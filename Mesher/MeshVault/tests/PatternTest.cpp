@@ -1,0 +1,309 @@
+// Mesh patterns: pattern text, the border analysis, application to a face and to a block, the
+// mesh made from the result, and learning a pattern back from that mesh.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "KMDataCellUtility.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHBlock.h"
+#include "KMESHCharacteristics.h"
+#include "KMESHCreator.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+
+typedef KMESHCharacteristics P;
+
+namespace {
+
+int newStudy() {
+  static int next = 520000;
+  return next++;
+}
+
+/// A 2 by 2 quadrangle pattern on the unit square, corners as key points.
+std::string grid2d() {
+  std::ostringstream s;
+  s << "9\n";
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) s << 0.5 * i << " " << 0.5 * j << "\n";
+  s << "0 2 8 6\n";
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const int a = 3 * j + i;
+      s << a << " " << a + 1 << " " << a + 4 << " " << a + 3 << "\n";
+    }
+  return s.str();
+}
+
+/// A 2 by 2 by 2 hexahedron pattern of the unit cube, in the data mesh's forward node order.
+std::string grid3d() {
+  std::ostringstream s;
+  s << "27\n";
+  for (int k = 0; k < 3; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) s << 0.5 * i << " " << 0.5 * j << " " << 0.5 * k << "\n";
+  auto id = [](int i, int j, int k) { return 9 * k + 3 * j + i; };
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        s << id(i, j, k) << " " << id(i, j + 1, k) << " " << id(i + 1, j + 1, k) << " "
+          << id(i + 1, j, k) << " " << id(i, j, k + 1) << " " << id(i, j + 1, k + 1) << " "
+          << id(i + 1, j + 1, k + 1) << " " << id(i + 1, j, k + 1) << "\n";
+  return s.str();
+}
+
+/// Every link of the faces is used by one face on the border and by two inside; every node is
+/// used.
+void expectConformingSurface(const KMESHDataMesh* dm, int borderLinks) {
+  std::map<std::pair<long, long>, int> links;
+  for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    const int n = f->get_corner_nodes_count();
+    for (int i = 0; i < n; ++i) {
+      long a = f->get_mesh_node(i)->get_id(), b = f->get_mesh_node((i + 1) % n)->get_id();
+      ++links[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  int border = 0;
+  for (const auto& [k, c] : links) {
+    EXPECT_LE(c, 2);
+    border += c == 1;
+  }
+  EXPECT_EQ(border, borderLinks);
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();)
+    EXPECT_FALSE(it->next()->is_inverse_elem_empty()) << "no dangling node";
+}
+
+}  // namespace
+
+TEST(Pattern, TextRoundTrip) {
+  for (const std::string& text : {grid2d(), grid3d()}) {
+    P pattern;
+    ASSERT_TRUE(pattern.Load(text.c_str())) << pattern.get_error_type();
+    std::ostringstream out;
+    ASSERT_TRUE(pattern.Save(out));
+    P back;
+    ASSERT_TRUE(back.Load(out.str().c_str())) << out.str();
+    EXPECT_EQ(back.is_2d_pattern(), pattern.is_2d_pattern());
+    ASSERT_EQ(back.get_points().size(), pattern.get_points().size());
+    for (std::size_t i = 0; i < back.get_points().size(); ++i)
+      EXPECT_TRUE(back.get_points()[i].init_xyz.IsEqual(pattern.get_points()[i].init_xyz, 1e-6));
+    EXPECT_EQ(back.get_key_point_ids(), pattern.get_key_point_ids());
+    EXPECT_EQ(back.get_element_point_ids(), pattern.get_element_point_ids());
+    std::list<const gp_XYZ*> projected;
+    EXPECT_FALSE(back.get_projected_points(projected));
+    EXPECT_TRUE(projected.empty());
+  }
+  P empty;
+  std::ostringstream nothing;
+  EXPECT_FALSE(empty.Save(nothing));
+  EXPECT_EQ(empty.get_error_type(), P::ET_SAVE_EMPTY);
+  EXPECT_TRUE(nothing.str().empty());
+}
+
+TEST(Pattern, HostileAndMalformedText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    P::EnumErrorType error;
+  } cases[] = {
+      {"two points", "2\n0 0\n1 0\n0 1\n0 1 1\n", P::ET_TEXT_POINT_COUNT},
+      {"three points, one triangle", "3\n0 0\n1 0\n0 1\n0 1 2\n0 1 2\n", P::ET_NONE},
+      {"CR LF line ends", "3\r\n0 0\r\n1 0\r\n0 1\r\n0 1 2\r\n0 1 2\r\n", P::ET_NONE},
+      {"count beyond int", "99999999999\n0 0\n1 0\n0 1\n0 1 2\n0 1 2\n", P::ET_TEXT_POINT_COUNT},
+      {"huge count, few lines", "2000000000\n0 0\n1 0\n0 1\n0 1 2\n", P::ET_TEXT_POINT_LINE},
+      {"negative count", "-5\n0 0\n1 0\n", P::ET_TEXT_POINT_COUNT},
+      {"no count line", "3 4\n0 0\n", P::ET_TEXT_POINT_COUNT_LINE},
+      {"empty text", "", P::ET_TEXT_POINT_COUNT_LINE},
+      {"point of four values", "3\n0 0 0 0\n", P::ET_TEXT_POINT_LINE},
+      {"mixed dimensions", "4\n0 0 0\n1 0\n", P::ET_TEXT_POINT_LINE},
+      {"3-D out of range", "4\n0 0 0\n1 0 0\n0 1 0\n0 0 1.0000001\n0 1 2 3\n", P::ET_TEXT_COORD_RANGE},
+      {"2-D needs no range", "3\n0 0\n10 0\n0 -7\n0 1 2\n0 1 2\n", P::ET_NONE},
+      {"no key points", "3\n0 0\n1 0\n0 1\n", P::ET_TEXT_KEY_POINTS},
+      {"key point out of range", "3\n0 0\n1 0\n0 1\n0 1 3\n0 1 2\n", P::ET_TEXT_INDEX},
+      {"index beyond int", "3\n0 0\n1 0\n0 1\n0 1 2\n0 1 4294967296\n", P::ET_TEXT_INDEX},
+      {"five-point face", "5\n0 0\n1 0\n1 1\n0 1\n.5 .5\n0 1 2 3\n0 1 2 3 4\n", P::ET_TEXT_ELEMENT_SIZE},
+      {"seven-point volume",
+       "8\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n0 1 2 3 4 5 6\n",
+       P::ET_TEXT_ELEMENT_SIZE},
+      {"no elements", "3\n0 0\n1 0\n0 1\n0 1 2\n", P::ET_TEXT_NO_ELEMENTS},
+      {"a letter ends the elements", "3\n0 0\n1 0\n0 1\n0 1 2\n0 1 2\nx 9 9\n", P::ET_NONE},
+      {"binary junk", std::string("3\n0 0\n\x01\x02\n0 1\n0 1 2\n0 1 2\n", 23), P::ET_TEXT_POINT_LINE},
+  };
+  for (const Case& c : cases) {
+    P pattern;
+    EXPECT_EQ(pattern.Load(c.text.c_str()), c.error == P::ET_NONE) << c.name;
+    EXPECT_EQ(pattern.get_error_type(), c.error) << c.name;
+    if (c.error != P::ET_NONE) {
+      EXPECT_TRUE(pattern.get_points().empty()) << c.name;
+      EXPECT_TRUE(pattern.get_element_point_ids().empty()) << c.name;
+    }
+  }
+  P repeated;
+  ASSERT_TRUE(repeated.Load("3\n0 0\n1 0\n0 1\n0 1 1 2\n0 1 2\n"));
+  EXPECT_EQ(repeated.get_key_point_ids(), (std::list<int>{0, 1, 2}));
+  EXPECT_EQ(repeated.get_element_point_ids().size(), 1u);
+}
+
+TEST(Pattern, BorderAnalysis) {
+  P square;
+  ASSERT_TRUE(square.Load(grid2d().c_str()));
+  EXPECT_EQ(square.get_key_points_per_boundary(), (std::list<int>{4}));
+  // Edge ids follow the four vertices; the middle of each side is at half its length.
+  for (int edge = 5; edge <= 8; ++edge) {
+    const P::TPointList& list = square.get_shape_points(edge);
+    ASSERT_EQ(list.size(), 3u) << edge;
+    EXPECT_NEAR((*std::next(list.begin()))->init_u, 0.5, 1e-12) << edge;
+  }
+  EXPECT_EQ(square.get_shape_points(9).size(), 1u) << "the centre is the face's point";
+
+  // A key point inside the pattern: the walk finds no border there.
+  std::string inner = grid2d();
+  inner.replace(inner.find("0 2 8 6"), 7, "4 2 8 6");
+  P bad;
+  ASSERT_TRUE(bad.Load(inner.c_str()));
+  std::list<int> ids;
+  EXPECT_FALSE(bad.find_border_points());
+  EXPECT_EQ(bad.get_error_type(), P::ET_BORDER_WALK);
+
+  // A square with a square hole: outer boundary counter-clockwise, inner clockwise.
+  const char* holed =
+      "8\n0 0\n3 0\n3 3\n0 3\n1 1\n2 1\n2 2\n1 2\n"
+      "0 1 2 3 4 5 6 7\n"
+      "0 1 5 4\n1 2 6 5\n2 3 7 6\n3 0 4 7\n";
+  P ring;
+  ASSERT_TRUE(ring.Load(holed));
+  EXPECT_EQ(ring.get_key_points_per_boundary(), (std::list<int>{4, 4}));
+  std::vector<int> keys(ring.get_key_point_ids().begin(), ring.get_key_point_ids().end());
+  ASSERT_EQ(keys.size(), 8u);
+  auto turn = [&](int a, int b, int c) {
+    const gp_XY p = ring.get_points()[std::size_t(a)].init_uv,
+                q = ring.get_points()[std::size_t(b)].init_uv,
+                r = ring.get_points()[std::size_t(c)].init_uv;
+    return (q - p) ^ (r - q);
+  };
+  EXPECT_GT(turn(keys[0], keys[1], keys[2]), 0) << "outer counter-clockwise";
+  EXPECT_LT(turn(keys[4], keys[5], keys[6]), 0) << "inner clockwise";
+  for (int k = 0; k < 4; ++k) EXPECT_LT(keys[std::size_t(k)], 4) << "outer key points first";
+}
+
+TEST(Pattern, AppliedToAFaceAndABlockAndLearntBack) {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 2., 2.).Shape();
+  mesh->set_mesh_shape(box);
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+
+  // The bottom face, z = 0.
+  TopoDS_Face bottom;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next()) {
+    BRepAdaptor_Surface s(TopoDS::Face(f.Current()));
+    if (std::fabs(s.Value(s.FirstUParameter(), s.FirstVParameter()).Z()) < 1e-12 &&
+        std::fabs(s.Value(s.LastUParameter(), s.LastVParameter()).Z()) < 1e-12)
+      bottom = TopoDS::Face(f.Current());
+  }
+  ASSERT_FALSE(bottom.IsNull());
+  P square;
+  ASSERT_TRUE(square.Load(grid2d().c_str()));
+  std::list<TopoDS_Edge> edges;
+  TopoDS_Vertex start;
+  {
+    TopoDS_Face f = bottom;
+    std::list<int> counts;
+    KMESHBlock::get_oriented_edges(f, edges, counts, TopoDS_Vertex());
+    start = TopExp::FirstVertex(edges.front(), Standard_True);
+  }
+  ASSERT_TRUE(square.apply_nodes_computation(bottom, start)) << square.get_error_type();
+  std::list<const gp_XYZ*> projected;
+  ASSERT_TRUE(square.get_projected_points(projected));
+  // The centre of the pattern lands on the centre of the face.
+  const gp_XYZ& centre = square.get_points()[4].xyz;
+  EXPECT_TRUE(centre.IsEqual(gp_XYZ(1, 1, 0), 1e-9)) << centre.X() << " " << centre.Y();
+  for (const gp_XYZ* p : projected) EXPECT_NEAR(p->Z(), 0, 1e-12);
+  ASSERT_TRUE(square.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_faces(), 4);
+  EXPECT_EQ(dm->get_number_of_nodes(), 9);
+  expectConformingSurface(dm, 8);
+  // Forward: the elements' normals follow the face's outward normal (-z for the bottom).
+  for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    auto xyz = [f](int i) {
+      const KMDataMeshNode* n = f->get_mesh_node(i);
+      return gp_XYZ(n->X(), n->Y(), n->Z());
+    };
+    EXPECT_LT(((xyz(1) - xyz(0)) ^ (xyz(2) - xyz(0))).Z(), 0) << f->get_id();
+  }
+  P noStart;
+  ASSERT_TRUE(noStart.Load(grid2d().c_str()));
+  TopoDS_Vertex elsewhere;
+  for (TopExp_Explorer v(box, TopAbs_VERTEX); v.More(); v.Next())
+    if (BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Z() > 1) elsewhere = TopoDS::Vertex(v.Current());
+  EXPECT_FALSE(noStart.apply_nodes_computation(bottom, elsewhere));
+  EXPECT_EQ(noStart.get_error_type(), P::ET_APPLY_START_VERTEX);
+  P triangle;
+  ASSERT_TRUE(triangle.Load("3\n0 0\n1 0\n0 1\n0 1 2\n0 1 2\n"));
+  EXPECT_FALSE(triangle.apply_nodes_computation(bottom, start));
+  EXPECT_EQ(triangle.get_error_type(), P::ET_APPLY_KEY_POINTS);
+  P notYet;
+  EXPECT_FALSE(notYet.build_mesh(mesh.get()));
+  EXPECT_EQ(notYet.get_error_type(), P::ET_APPLY_NOT_COMPUTED);
+
+  // The block, in a mesh of its own: eight hexahedra, forward, conforming, every node used.
+  mesh.reset(KMESHCreator::get()->generate_mesh(newStudy(), 0, true));
+  mesh->set_mesh_shape(box);
+  dm = mesh->get_data_mesh();
+  const TopoDS_Shell shell = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  P cube;
+  ASSERT_TRUE(cube.Load(grid3d().c_str()));
+  EXPECT_FALSE(cube.apply_nodes_computation(bottom, start)) << "a 3-D pattern needs a shell";
+  EXPECT_EQ(cube.get_error_type(), P::ET_APPLY_SHAPE_TYPE);
+  ASSERT_TRUE(cube.apply_nodes_computation(shell, TopoDS_Vertex(), TopoDS_Vertex()))
+      << cube.get_error_type();
+  ASSERT_TRUE(cube.build_mesh(mesh.get()));
+  int volumes = 0, borderFaces = 0;
+  for (KMDataVolumeIteratorPtr it = dm->get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    ++volumes;
+    KMDataCellUtility tool;
+    ASSERT_TRUE(tool.set_cell(v, true));
+    EXPECT_TRUE(tool.is_forward()) << v->get_id();
+
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) borderFaces += tool.is_border_face(f);
+  }
+  EXPECT_EQ(borderFaces, 24) << "the twelve inner faces are shared";
+  EXPECT_EQ(volumes, 8);
+  int used = 0, total = 0;
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more(); ++total)
+    used += it->next()->get_inverse_elem_count(KMDataElem_Volume) > 0;
+  EXPECT_EQ(used, 27);
+
+  // Learnt back from the block's mesh: 27 points, corners at 0 or 1, eight elements.
+  P learnt;
+  ASSERT_TRUE(learnt.Load(mesh.get(), shell)) << learnt.get_error_type();
+  EXPECT_FALSE(learnt.is_2d_pattern());
+  EXPECT_EQ(learnt.get_points().size(), 27u);
+  EXPECT_EQ(learnt.get_element_point_ids().size(), 8u);
+  for (int id : learnt.get_key_point_ids()) {
+    const gp_XYZ& p = learnt.get_points()[std::size_t(id)].init_xyz;
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_TRUE(std::fabs(p.Coord(k)) < 1e-9 || std::fabs(p.Coord(k) - 1) < 1e-9) << id;
+  }
+  for (const P::TPointData& p : learnt.get_points())
+    for (int k = 1; k <= 3; ++k) {
+      const double c = p.init_xyz.Coord(k) * 2;
+      EXPECT_NEAR(c, std::round(c), 1e-6) << "on the half grid";
+    }
+  P notBlock;
+  EXPECT_FALSE(notBlock.Load(mesh.get(), TopoDS_Shell()));
+}
