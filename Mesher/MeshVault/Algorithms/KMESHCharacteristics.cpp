@@ -113,6 +113,8 @@ void KMESHCharacteristics::Clear() {
   poly_elements.clear();
   poly_element_xyz_ids.clear();
   polyhedron_quantities.clear();
+  boundary_xyz_ids.clear();
+  xyz_id_users.clear();
   is_computed = false;
   border_points_found = false;
   shape.Nullify();

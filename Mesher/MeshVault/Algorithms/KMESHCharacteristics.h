@@ -15,8 +15,10 @@
 #include <set>
 #include <vector>
 
+class KMDataFace;
 class KMDataMeshElem;
 class KMDataMeshNode;
+class KMDataVolume;
 class KMESHDataSubmesh;
 class KMESHMesh;
 
@@ -105,7 +107,21 @@ class KMESHCharacteristics {
     return false;
   }
 
+  // Application to mesh elements. The sets are treated in element id order; quadratic
+  // elements are left alone (their medium nodes would be left without elements).
+  bool apply_nodes_computation(const KMDataFace* face, int nodeIndex, bool reverse);
+  bool apply_nodes_computation(KMESHMesh* mesh, const KMDataFace* face, const TopoDS_Shape& onFace,
+                               int nodeIndex, bool reverse);
+  bool apply_nodes_computation(KMESHMesh* mesh, std::set<const KMDataFace*>& faces, int nodeIndex,
+                               bool reverse);
+  bool apply_nodes_computation(const KMDataVolume* volume, int node000, int node001);
+  bool apply_nodes_computation(std::set<const KMDataVolume*>& volumes, int node000, int node001);
+  const std::vector<const KMDataMeshNode*>& get_ordered_nodes() const { return ordered_nodes; }
+  const std::vector<const KMDataMeshElem*>& get_mesh_elements() const { return mesh_elements; }
+
   // Building the mesh.
+  void consolidate_points(bool sortEdgePoints);
+  bool is_reversed(const KMDataMeshNode* node, const std::list<int>& ids) const;
   bool set_shape_to_mesh(const TopoDS_Shape& shape);
   bool build_mesh(KMESHMesh* mesh, bool createPolygons = false, bool createPolyhedra = false);
   void clear_mesh(KMESHMesh* mesh) const;
@@ -137,6 +153,14 @@ class KMESHCharacteristics {
   std::vector<const KMDataMeshElem*> poly_elements;
   std::list<std::list<int>> poly_element_xyz_ids;
   std::list<std::vector<int>> polyhedron_quantities;
+  std::map<std::set<const KMDataMeshNode*>, std::list<std::list<int>>> boundary_xyz_ids;
+  std::map<int, std::list<std::list<int>*>> xyz_id_users;
+
+  void orderFaceNodes(const KMDataFace* face, int nodeIndex, bool reverse, bool cornersOnly);
+  bool checkFacePattern(int corners);
+  void resetMeshApplication(std::size_t elements);
+  /// Copies the pattern's definitions for the element just treated, at slot base.
+  void recordElement(const KMDataMeshElem* element, int base);
 };
 
 std::ostream& operator<<(std::ostream& out, const KMESHCharacteristics::TPointData& point);

@@ -10,7 +10,10 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 
+#include <Bnd_Box.hxx>
+
 #include <algorithm>
+#include <map>
 #include <cfloat>
 #include <cmath>
 #include <set>
@@ -20,9 +23,12 @@
 #include "KMDataVolume.h"
 #include "KMESHBlock.h"
 #include "KMESHCharacteristics.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
+#include "KMESHMesherHelper.h"
 #include "KMESHNumerics.h"
 #include "KMESHSubmesh.h"
 
@@ -321,13 +327,86 @@ bool KMESHCharacteristics::look_for_nodes_on_shape(KMESHMesh* mesh, const TopoDS
   return false;
 }
 
+bool KMESHCharacteristics::is_reversed(const KMDataMeshNode* node, const std::list<int>& ids) const {
+  if (!node || ids.size() < 2) return false;
+  auto position = [this](int id) {
+    if (id >= 0 && std::size_t(id) < mesh_xyz.size()) return mesh_xyz[std::size_t(id)];
+    auto it = xyz_id_to_node.find(id);
+    const KMDataMeshNode* n = it == xyz_id_to_node.end() ? nullptr : it->second;
+    return n ? gp_XYZ(n->X(), n->Y(), n->Z()) : gp_XYZ(0, 0, 0);
+  };
+  const gp_XYZ p(node->X(), node->Y(), node->Z());
+  return (p - position(ids.front())).SquareModulus() >
+         (p - position(*std::next(ids.begin()))).SquareModulus();
+}
+
+void KMESHCharacteristics::consolidate_points(bool sortEdgePoints) {
+  for (auto& [key, lists] : boundary_xyz_ids) {
+    if (lists.size() < 2) continue;
+    double tol2 = 1e-10;
+    if (key.size() > 1) {
+      Bnd_Box box;
+      for (const KMDataMeshNode* n : key) box.Add(gp_Pnt(n->X(), n->Y(), n->Z()));
+      box.SetGap(0.);
+      tol2 = 1e-4 * box.SquareExtent();
+    }
+    const bool sorting = sortEdgePoints && key.size() == 2;
+    const KMDataMeshNode* first = *key.begin();
+    const gp_XYZ p0(first->X(), first->Y(), first->Z());
+    std::map<double, int> sorted;
+    for (auto li = lists.begin(); li != lists.end(); ++li) {
+      for (auto lj = std::next(li); lj != lists.end(); ++lj)
+        for (int a : *li)
+          for (auto b = lj->begin(); b != lj->end();) {
+            if ((mesh_xyz[std::size_t(a)] - mesh_xyz[std::size_t(*b)]).SquareModulus() > tol2) {
+              ++b;
+              continue;
+            }
+            auto users = xyz_id_users.find(*b);
+            if (users != xyz_id_users.end())
+              for (std::list<int>* def : users->second) {
+                mesh_xyz[std::size_t(*b)].SetX(1e100);
+                std::replace(def->begin(), def->end(), *b, a);
+              }
+            b = lj->erase(b);
+          }
+      if (sorting)
+        for (int id : *li) sorted.emplace((mesh_xyz[std::size_t(id)] - p0).SquareModulus(), id);
+    }
+    if (sorting) {
+      lists.front().clear();
+      for (const auto& [d, id] : sorted) lists.front().push_back(id);
+    }
+  }
+}
+
 void KMESHCharacteristics::make_elements(KMESHMesh* mesh,
                                          const std::vector<const KMDataMeshNode*>& nodes,
                                          const std::list<std::list<int>>& definitions,
                                          const std::vector<const KMDataMeshElem*>& replaced) {
   KMESHDataMesh* dm = mesh->get_data_mesh();
+  KMESHMeshEditor editor(mesh);
+  std::vector<int> shapeIndex;
+  std::vector<std::vector<KMESHDataGroup*>> groups;
+  std::set<const KMDataMeshNode*> shellNodes;
+  if (!replaced.empty()) {
+    for (const KMDataMeshElem* e : replaced) {
+      shapeIndex.push_back(editor.find_shape_index(e));
+      groups.emplace_back();
+      for (KMESHDataGroupBase* g : dm->get_groups())
+        if (auto* group = dynamic_cast<KMESHDataGroup*>(g))
+          if (group->contain_elem(e)) groups.back().push_back(group);
+    }
+    const TopoDS_Shape main = dm->mesh_shape();
+    if (!main.IsNull())
+      for (TopExp_Explorer sh(main, TopAbs_SHELL); sh.More(); sh.Next())
+        if (KMESHDataSubmesh* sm = dm->MeshElements(sh.Current()))
+          for (KMDataNodeIteratorPtr it = sm->get_volume_nodes(); it->more();) shellNodes.insert(it->next());
+  }
   const std::size_t perReplaced =
       replaced.empty() ? 1 : std::max<std::size_t>(1, definitions.size() / replaced.size());
+  std::vector<std::vector<const KMDataMeshElem*>> made(replaced.size());
+  std::vector<bool> complete(replaced.size(), true);
   auto quantity = polyhedron_quantities.begin();
   std::size_t j = 0;
   for (const std::list<int>& def : definitions) {
@@ -341,83 +420,162 @@ void KMESHCharacteristics::make_elements(KMESHMesh* mesh,
         n.push_back(it == xyz_id_to_node.end() ? nullptr : it->second);
       }
     }
-    if (std::find(n.begin(), n.end(), nullptr) != n.end()) continue;
     const bool face = !replaced.empty()
                           ? r < replaced.size() && replaced[r]->get_element_type() == KMDataElem_Face
                           : is_2d;
     const KMDataMeshElem* e = nullptr;
-    if (face) {
-      switch (n.size()) {
-        case 3:
-          e = dm->add_face(n[0], n[1], n[2]);
-          break;
-        case 4:
-          e = dm->add_face(n[0], n[1], n[2], n[3]);
-          break;
-        case 6:
-          e = replaced.empty() ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5]) : dm->add_poly_face(n);
-          break;
-        case 8:
-          e = replaced.empty() ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
-                               : dm->add_poly_face(n);
-          break;
-        default:
-          e = dm->add_poly_face(n);
-          break;
-      }
-    } else {
-      switch (n.size()) {
-        case 4:
-        case 5:
-        case 6:
-        case 8:
-          e = dm->add_volume_by_nodes(n, 0);
-          break;
-        default:
-          if (quantity != polyhedron_quantities.end())
-            e = dm->add_poly_volume(n, *quantity++);
-          break;
+    if (std::find(n.begin(), n.end(), nullptr) == n.end()) {
+      if (face) {
+        switch (n.size()) {
+          case 3:
+            e = dm->add_face(n[0], n[1], n[2]);
+            break;
+          case 4:
+            e = dm->add_face(n[0], n[1], n[2], n[3]);
+            break;
+          case 6:
+            e = replaced.empty() ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5])
+                                 : dm->add_poly_face(n);
+            break;
+          case 8:
+            e = replaced.empty() ? dm->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                                 : dm->add_poly_face(n);
+            break;
+          default:
+            e = dm->add_poly_face(n);
+            break;
+        }
+      } else if (n.size() == 4 || n.size() == 5 || n.size() == 6 || n.size() == 8) {
+        e = dm->add_volume_by_nodes(n, 0);
+      } else if (quantity != polyhedron_quantities.end()) {
+        e = dm->add_poly_volume(n, *quantity++);
       }
     }
-    if (e && !shape.IsNull()) dm->set_elem_to_shape(e, shape, -1);
+    if (r < replaced.size()) {
+      if (!e) {
+        complete[r] = false;
+        continue;
+      }
+      made[r].push_back(e);
+    }
+    if (!e) continue;
+    if (r < replaced.size() && shapeIndex[r] > 0) {
+      int s = shapeIndex[r];
+      dm->set_elem_to_shape(e, s);
+      const TopoDS_Shape& S = dm->get_shape_by_index(s);
+      if (!S.IsNull() && S.ShapeType() == TopAbs_SOLID) {
+        TopoDS_Iterator child(S);
+        if (child.More()) s = dm->get_index_by_shape(child.Value());
+      }
+      const bool onFace = !S.IsNull() && S.ShapeType() == TopAbs_FACE;
+      for (const KMDataMeshNode* node : n) {
+        if (node->get_shape_id() >= 1 || shellNodes.count(node)) continue;
+        if (onFace) {
+          dm->set_node_to_face(node, s, 2e100, 2e100);
+        } else {
+          dm->set_node_to_volume(node, s);
+          shellNodes.insert(node);
+        }
+      }
+    }
+    if (r < replaced.size())
+      for (KMESHDataGroup* g : groups[r]) g->add_id(int(e->get_id()));
+    if (!shape.IsNull()) dm->set_elem_to_shape(e, shape, -1);
   }
   if (!shape.IsNull())
     if (KMESHSubmesh* sm = mesh->get_submesh(shape)) sm->calculate_status_engine(9);
+  if (replaced.empty()) return;
+  std::list<int> ids;
+  for (std::size_t r = 0; r < replaced.size(); ++r) {
+    if (KMESHSubmesh* sm = mesh->GetSubMeshContaining(shapeIndex[r])) sm->calculate_status_engine(9);
+    if (complete[r]) {
+      ids.push_back(int(replaced[r]->get_id()));
+      continue;
+    }
+    // An element whose refinement was refused in part stays as it was: the new elements made
+    // for it go, so that it neither leaves a hole nor overlaps them.
+    for (const KMDataMeshElem* e : made[r]) dm->delete_element(e, false);
+  }
+  if (!ids.empty()) editor.remove(ids, false);
 }
 
-bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool, bool) {
-  if (!is_computed) return set_error_type(ET_APPLY_NOT_COMPUTED);
-  if (!mesh) return set_error_type(ET_APPLY_NOT_COMPUTED);
-  if (!mesh_elements.empty()) return set_error_type(ET_APPLY_NOT_COMPUTED);
+bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool) {
+  if (!is_computed || !mesh) return set_error_type(ET_APPLY_NOT_COMPUTED);
+  consolidate_points(createPolygons);
   clear_mesh(mesh);
   KMESHDataMesh* dm = mesh->get_data_mesh();
-  std::vector<const KMDataMeshNode*> nodes(points.size(), nullptr);
-  for (auto& [id, list] : shape_points) {
-    const TopoDS_Shape sub =
-        sub_shape_ids.IsEmpty() ? TopoDS_Shape() : sub_shape_ids.FindKey(id);
-    if (look_for_nodes_on_shape(mesh, sub, list, nodes)) continue;
-    for (TPointData* p : list) {
-      const std::size_t i = std::size_t(p - &points[0]);
-      if (nodes[i]) continue;
-      const KMDataMeshNode* node = dm->add_node(p->xyz.X(), p->xyz.Y(), p->xyz.Z());
-      nodes[i] = node;
-      if (sub.IsNull() || !node) continue;
-      switch (sub.ShapeType()) {
-        case TopAbs_VERTEX:
-          dm->set_node_to_vertex(node, TopoDS::Vertex(sub));
-          break;
-        case TopAbs_EDGE:
-          dm->set_node_to_edge(node, TopoDS::Edge(sub), p->u);
-          break;
-        case TopAbs_FACE:
-          dm->set_node_to_face(node, TopoDS::Face(sub), p->uv.X(), p->uv.Y());
-          break;
-        default:
-          dm->set_node_to_volume(node, TopoDS::Shell(sub));
-          break;
+  if (mesh_elements.empty()) {
+    std::vector<const KMDataMeshNode*> nodes(points.size(), nullptr);
+    for (auto& [id, list] : shape_points) {
+      const TopoDS_Shape sub =
+          sub_shape_ids.IsEmpty() ? TopoDS_Shape() : sub_shape_ids.FindKey(id);
+      if (look_for_nodes_on_shape(mesh, sub, list, nodes)) continue;
+      for (TPointData* p : list) {
+        const std::size_t i = std::size_t(p - &points[0]);
+        if (nodes[i]) continue;
+        const KMDataMeshNode* node = dm->add_node(p->xyz.X(), p->xyz.Y(), p->xyz.Z());
+        nodes[i] = node;
+        if (sub.IsNull() || !node) continue;
+        switch (sub.ShapeType()) {
+          case TopAbs_VERTEX:
+            dm->set_node_to_vertex(node, TopoDS::Vertex(sub));
+            break;
+          case TopAbs_EDGE:
+            dm->set_node_to_edge(node, TopoDS::Edge(sub), p->u);
+            break;
+          case TopAbs_FACE:
+            dm->set_node_to_face(node, TopoDS::Face(sub), p->uv.X(), p->uv.Y());
+            break;
+          default:
+            dm->set_node_to_volume(node, TopoDS::Shell(sub));
+            break;
+        }
       }
     }
+    make_elements(mesh, nodes, element_point_ids, mesh_elements);
+    return set_error_type(ET_NONE);
   }
-  make_elements(mesh, nodes, element_point_ids, mesh_elements);
+  std::size_t size = mesh_xyz.size();
+  if (!xyz_id_to_node.empty()) size = std::max(size, std::size_t(xyz_id_to_node.rbegin()->first + 1));
+  std::vector<const KMDataMeshNode*> nodes(size, nullptr);
+  for (const auto& [id, node] : xyz_id_to_node)
+    if (id >= 0) nodes[std::size_t(id)] = node;
+  for (std::size_t i = 0; i < mesh_xyz.size(); ++i)
+    if (!nodes[i] && mesh_xyz[i].X() < 1e100)
+      nodes[i] = dm->add_node(mesh_xyz[i].X(), mesh_xyz[i].Y(), mesh_xyz[i].Z());
+  if (mesh->has_shape_to_mesh()) {
+    KMESHMesherHelper helper(*mesh);
+    helper.ToFixNodeParameters(true);
+    for (const auto& [key, lists] : boundary_xyz_ids) {
+      if (key.size() != 2) continue;
+      const TopoDS_Shape sa = KMESHMesherHelper::get_subshape_by_node(*key.begin(), dm);
+      const TopoDS_Shape sb = KMESHMesherHelper::get_subshape_by_node(*key.rbegin(), dm);
+      if (sa.IsNull() || sb.IsNull()) continue;
+      auto edgeOrVertex = [](const TopoDS_Shape& s) {
+        return s.ShapeType() == TopAbs_EDGE || s.ShapeType() == TopAbs_VERTEX;
+      };
+      if (!edgeOrVertex(sa) || !edgeOrVertex(sb)) continue;
+      TopoDS_Shape edge;
+      if (sa.ShapeType() == TopAbs_EDGE && (sb.IsEqual(sa) || KMESHMesherHelper::is_subshape(sb, sa)))
+        edge = sa;
+      else if (sb.ShapeType() == TopAbs_EDGE && KMESHMesherHelper::is_subshape(sa, sb))
+        edge = sb;
+      else if (sa.ShapeType() != TopAbs_EDGE && sb.ShapeType() != TopAbs_EDGE)
+        edge = KMESHMesherHelper::get_shared_parent(sa, sb, *mesh, TopAbs_EDGE);
+      if (edge.IsNull() || edge.ShapeType() != TopAbs_EDGE) continue;
+      const TopoDS_Edge& E = TopoDS::Edge(edge);
+      helper.set_subshape(E);
+      for (const std::list<int>& ids : lists)
+        for (int id : ids) {
+          const KMDataMeshNode* node = std::size_t(id) < nodes.size() ? nodes[std::size_t(id)] : nullptr;
+          if (!node || node->get_shape_id() > 0) continue;
+          dm->set_node_to_edge(node, E, 1e100);
+          double u = 1e100;
+          helper.verify_node_u1(E, node, u, 1e-7, true);
+        }
+    }
+  }
+  make_elements(mesh, nodes, mesh_element_xyz_ids, mesh_elements);
+  if (!poly_elements.empty()) make_elements(mesh, nodes, poly_element_xyz_ids, poly_elements);
   return set_error_type(ET_NONE);
 }

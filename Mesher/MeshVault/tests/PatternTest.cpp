@@ -307,3 +307,96 @@ TEST(Pattern, AppliedToAFaceAndABlockAndLearntBack) {
   P notBlock;
   EXPECT_FALSE(notBlock.Load(mesh.get(), TopoDS_Shell()));
 }
+
+TEST(Pattern, AppliedToSetsOfMeshFacesAndHexahedra) {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  // Two quadrangles side by side and a quadratic one that the pattern leaves alone.
+  const KMDataMeshNode* n[6] = {dm->add_node(0, 0, 0), dm->add_node(1, 0, 0), dm->add_node(2, 0, 0),
+                                dm->add_node(0, 1, 0), dm->add_node(1, 1, 0), dm->add_node(2, 1, 0)};
+  const KMDataFace* q1 = dm->add_face(n[0], n[1], n[4], n[3]);
+  const KMDataFace* q2 = dm->add_face(n[1], n[2], n[5], n[4]);
+  std::vector<const KMDataMeshNode*> m;
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{5, 0}, {6, 0}, {6, 1}, {5, 1}, {5.5, 0}, {6, .5}, {5.5, 1}, {5, .5}})
+    m.push_back(dm->add_node(x, y, 0));
+  const KMDataFace* quadratic = dm->add_face(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7]);
+  ASSERT_NE(quadratic, nullptr);
+
+  P square;
+  ASSERT_TRUE(square.Load(grid2d().c_str()));
+  // Node order: index 2 starts the key points at the third node.
+  ASSERT_TRUE(square.apply_nodes_computation(q1, 2, false));
+  EXPECT_EQ(square.get_ordered_nodes(), (std::vector<const KMDataMeshNode*>{n[4], n[3], n[0], n[1]}));
+  ASSERT_TRUE(square.apply_nodes_computation(q1, 2, true));
+  EXPECT_EQ(square.get_ordered_nodes(), (std::vector<const KMDataMeshNode*>{n[4], n[1], n[0], n[3]}));
+  const KMDataFace* flat = dm->add_face(dm->add_node(0, 5, 0), dm->add_node(1, 5, 0),
+                                        dm->add_node(2, 5, 0), dm->add_node(3, 5, 0));
+  EXPECT_FALSE(square.apply_nodes_computation(flat, 0, false));
+  EXPECT_EQ(square.get_error_type(), P::ET_APPLY_FLAT_ELEMENT);
+  dm->delete_element(flat, true);
+
+  std::set<const KMDataFace*> faces = {q2, q1, quadratic};
+  ASSERT_TRUE(square.apply_nodes_computation(mesh.get(), faces, 0, false));
+  EXPECT_EQ(square.get_mesh_elements(), (std::vector<const KMDataMeshElem*>{q1, q2}))
+      << "in id order, the quadratic face left out";
+  ASSERT_TRUE(square.build_mesh(mesh.get()));
+  int linear = 0;
+  for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    if (f->is_quadratic_element()) continue;
+    ++linear;
+    auto xyz = [f](int i) {
+      const KMDataMeshNode* x = f->get_mesh_node(i);
+      return gp_XYZ(x->X(), x->Y(), x->Z());
+    };
+    EXPECT_GT(((xyz(1) - xyz(0)) ^ (xyz(2) - xyz(0))).Z(), 0) << "forward like the faces replaced";
+  }
+  EXPECT_EQ(linear, 8);
+  EXPECT_EQ(dm->get_number_of_nodes(), 15 + 8) << "the shared edge's points made once";
+  for (const KMDataMeshNode* x : n) EXPECT_GE(x->get_inverse_elem_count(KMDataElem_Face), 1);
+  // The quadratic face is untouched; the refined faces form a conforming 4 by 2 grid.
+  EXPECT_EQ(quadratic->get_number_of_nodes(), 8);
+  int border = 0;
+  std::map<std::pair<long, long>, int> links;
+  for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    if (f->is_quadratic_element()) continue;
+    for (int i = 0; i < 4; ++i) {
+      long a = f->get_mesh_node(i)->get_id(), b = f->get_mesh_node((i + 1) % 4)->get_id();
+      ++links[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  for (const auto& [k, c] : links) border += c == 1;
+  EXPECT_EQ(border, 12);
+
+  // Two hexahedra sharing a face, each cut into 2 x 2 x 2.
+  std::unique_ptr<KMESHMesh> solid{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  KMESHDataMesh* ds = solid->get_data_mesh();
+  std::vector<const KMDataMeshNode*> h;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) h.push_back(ds->add_node(i, j, k));
+  auto at = [&](int i, int j, int k) { return h[std::size_t(6 * k + 3 * j + i)]; };
+  std::set<const KMDataVolume*> volumes;
+  for (int i = 0; i < 2; ++i)
+    volumes.insert(ds->add_volume(at(i, 0, 0), at(i, 1, 0), at(i + 1, 1, 0), at(i + 1, 0, 0),
+                                  at(i, 0, 1), at(i, 1, 1), at(i + 1, 1, 1), at(i + 1, 0, 1)));
+  P cube;
+  ASSERT_TRUE(cube.Load(grid3d().c_str()));
+  ASSERT_TRUE(cube.apply_nodes_computation(volumes, 0, 4)) << cube.get_error_type();
+  ASSERT_TRUE(cube.build_mesh(solid.get()));
+  int hexes = 0, borderFaces = 0;
+  for (KMDataVolumeIteratorPtr it = ds->get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    ++hexes;
+    KMDataCellUtility tool;
+    ASSERT_TRUE(tool.set_cell(v, true));
+    EXPECT_TRUE(tool.is_forward()) << v->get_id();
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) borderFaces += tool.is_border_face(f);
+  }
+  EXPECT_EQ(hexes, 16);
+  EXPECT_EQ(borderFaces, 2 * 4 + 2 * 8 + 2 * 8) << "a 4 x 2 x 2 block: the other faces shared";
+  EXPECT_EQ(ds->get_number_of_nodes(), 45);
+  for (KMDataNodeIteratorPtr it = ds->get_nodes_iterator(); it->more();)
+    EXPECT_FALSE(it->next()->is_inverse_elem_empty()) << "no dangling node";
+}
