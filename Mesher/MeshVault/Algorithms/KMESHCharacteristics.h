@@ -121,6 +121,13 @@ class KMESHCharacteristics {
 
   // Building the mesh.
   void consolidate_points(bool sortEdgePoints);
+  /// Turns the faces and volumes next to the treated elements into polygons and polyhedra
+  /// that hold the pattern points on their shared edges and faces.
+  void build_poly_elements(const std::vector<const KMDataMeshNode*>& nodes, bool createPolygons,
+                           bool createPolyhedra);
+  bool get_faces_definition(const KMDataMeshNode** faceNodes, int faceNodeCount,
+                            const std::vector<const KMDataMeshNode*>& nodes,
+                            std::list<int>& definition, std::vector<int>& quantities);
   bool is_reversed(const KMDataMeshNode* node, const std::list<int>& ids) const;
   bool set_shape_to_mesh(const TopoDS_Shape& shape);
   bool build_mesh(KMESHMesh* mesh, bool createPolygons = false, bool createPolyhedra = false);

@@ -499,7 +499,7 @@ void KMESHCharacteristics::make_elements(KMESHMesh* mesh,
   if (!ids.empty()) editor.remove(ids, false);
 }
 
-bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool) {
+bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool createPolyhedra) {
   if (!is_computed || !mesh) return set_error_type(ET_APPLY_NOT_COMPUTED);
   consolidate_points(createPolygons);
   clear_mesh(mesh);
@@ -575,6 +575,7 @@ bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool
         }
     }
   }
+  build_poly_elements(nodes, createPolygons, createPolyhedra);
   make_elements(mesh, nodes, mesh_element_xyz_ids, mesh_elements);
   if (!poly_elements.empty()) make_elements(mesh, nodes, poly_element_xyz_ids, poly_elements);
   return set_error_type(ET_NONE);

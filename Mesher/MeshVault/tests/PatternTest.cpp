@@ -400,3 +400,98 @@ TEST(Pattern, AppliedToSetsOfMeshFacesAndHexahedra) {
   for (KMDataNodeIteratorPtr it = ds->get_nodes_iterator(); it->more();)
     EXPECT_FALSE(it->next()->is_inverse_elem_empty()) << "no dangling node";
 }
+
+TEST(Pattern, NeighboursBecomePolygonsAndPolyhedra) {
+  // A 3 by 3 quadrangle pattern: two points inside each side.
+  std::ostringstream text;
+  text << "16\n";
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) text << i / 3.0 << " " << j / 3.0 << "\n";
+  text << "0 3 15 12\n";
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const int a = 4 * j + i;
+      text << a << " " << a + 1 << " " << a + 5 << " " << a + 4 << "\n";
+    }
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  const KMDataMeshNode* n[6] = {dm->add_node(0, 0, 0), dm->add_node(1, 0, 0), dm->add_node(2, 0, 0),
+                                dm->add_node(0, 1, 0), dm->add_node(1, 1, 0), dm->add_node(2, 1, 0)};
+  const KMDataFace* treated = dm->add_face(n[0], n[1], n[4], n[3]);
+  const KMDataFace* neighbour = dm->add_face(n[1], n[2], n[5], n[4]);
+  // One more face shares the treated face's top edge, one only its corner node.
+  const KMDataFace* above = dm->add_face(n[4], n[3], dm->add_node(0.5, 2, 0));
+  const KMDataFace* corner = dm->add_face(n[0], dm->add_node(-1, 0, 0), dm->add_node(-1, -1, 0));
+  (void)above;
+  P pattern;
+  ASSERT_TRUE(pattern.Load(text.str().c_str()));
+  std::set<const KMDataFace*> faces = {treated};
+  ASSERT_TRUE(pattern.apply_nodes_computation(mesh.get(), faces, 0, false));
+  ASSERT_TRUE(pattern.build_mesh(mesh.get(), true, false));
+  int quads = 0, polygons = 0, triangles = 0;
+  const KMDataFace* polygon = nullptr;
+  for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    if (f->is_polyhedron()) {
+      ++polygons;
+      if (f->get_number_of_nodes() == 6) polygon = f;
+      EXPECT_TRUE(f->get_number_of_nodes() == 6 || f->get_number_of_nodes() == 5);
+    } else if (f->get_number_of_nodes() == 4) {
+      ++quads;
+    } else {
+      ++triangles;
+    }
+  }
+  EXPECT_EQ(quads, 9);
+  EXPECT_EQ(polygons, 2) << "the faces on the two shared edges";
+  EXPECT_EQ(triangles, 1) << "a face sharing only a corner node is left alone";
+  EXPECT_NE(dm->look_for_element(int(corner->get_id())), nullptr);
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_EQ(polygon->get_number_of_nodes(), 6);
+  // The polygon runs around the neighbour: after n4 come the shared edge's two points, from
+  // n4 towards n1.
+  int at4 = -1;
+  for (int i = 0; i < 6; ++i)
+    if (polygon->get_mesh_node(i) == n[4]) at4 = i;
+  ASSERT_GE(at4, 0);
+  const KMDataMeshNode* p1 = polygon->get_mesh_node((at4 + 1) % 6);
+  const KMDataMeshNode* p2 = polygon->get_mesh_node((at4 + 2) % 6);
+  EXPECT_NEAR(p1->X(), 1, 1e-12);
+  EXPECT_NEAR(p1->Y(), 2. / 3, 1e-6);
+  EXPECT_NEAR(p2->Y(), 1. / 3, 1e-6);
+  EXPECT_EQ(polygon->get_mesh_node((at4 + 3) % 6), n[1]);
+  (void)neighbour;
+
+  // A hexahedron next to a treated one becomes a polyhedron: its shared face is replaced by
+  // the four pattern faces on it.
+  std::unique_ptr<KMESHMesh> solid{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  KMESHDataMesh* ds = solid->get_data_mesh();
+  std::vector<const KMDataMeshNode*> h;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) h.push_back(ds->add_node(i, j, k));
+  auto at = [&](int i, int j, int k) { return h[std::size_t(6 * k + 3 * j + i)]; };
+  const KMDataVolume* hexes[2];
+  for (int i = 0; i < 2; ++i)
+    hexes[i] = ds->add_volume(at(i, 0, 0), at(i, 1, 0), at(i + 1, 1, 0), at(i + 1, 0, 0), at(i, 0, 1),
+                              at(i, 1, 1), at(i + 1, 1, 1), at(i + 1, 0, 1));
+  P cube;
+  ASSERT_TRUE(cube.Load(grid3d().c_str()));
+  std::set<const KMDataVolume*> one = {hexes[0]};
+  ASSERT_TRUE(cube.apply_nodes_computation(one, 0, 4));
+  ASSERT_TRUE(cube.build_mesh(solid.get(), false, true));
+  int hexCount = 0, polyhedra = 0;
+  for (KMDataVolumeIteratorPtr it = ds->get_volumes_iterator(false); it->more();) {
+    const KMDataVolume* v = it->next();
+    if (v->is_polyhedron()) {
+      ++polyhedra;
+      KMDataCellUtility tool;
+      ASSERT_TRUE(tool.set_cell(v, true));
+      EXPECT_EQ(tool.get_number_of_faces(), 9);
+    } else {
+      ++hexCount;
+    }
+  }
+  EXPECT_EQ(hexCount, 8);
+  EXPECT_EQ(polyhedra, 1);
+}
