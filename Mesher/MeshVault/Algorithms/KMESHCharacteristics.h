@@ -73,6 +73,9 @@ class KMESHCharacteristics {
   void Clear();
   /// Reads a pattern from pattern text (the text itself, not a file name).
   bool Load(const char* text);
+  /// Learns a 2-D pattern from the mesh of a face: the nodes' (u, v) parameters (found by
+  /// projection when asked or when the nodes are not bound to the face's sub-shapes).
+  bool Load(KMESHMesh* mesh, const TopoDS_Face& face, bool project, TopoDS_Vertex vertex);
   /// Learns a 3-D pattern from the mesh of a hexahedral block.
   bool Load(KMESHMesh* mesh, const TopoDS_Shell& shell);
   bool Save(std::ostream& out);

@@ -2,6 +2,7 @@
 // mesh made from the result, and learning a pattern back from that mesh.
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box2d.hxx>
 #include <BRep_Tool.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <TopExp.hxx>
@@ -21,6 +22,7 @@
 #include "KMESHCharacteristics.h"
 #include "KMESHCreator.h"
 #include "KMESHDataMesh.h"
+#include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
 
 typedef KMESHCharacteristics P;
@@ -244,6 +246,28 @@ TEST(Pattern, AppliedToAFaceAndABlockAndLearntBack) {
     };
     EXPECT_LT(((xyz(1) - xyz(0)) ^ (xyz(2) - xyz(0))).Z(), 0) << f->get_id();
   }
+  // Learnt back from the face's mesh: 9 points, the 4 corners as key points, 4 elements, the
+  // middle of each side at half its length.
+  P learntFace;
+  ASSERT_TRUE(learntFace.Load(mesh.get(), bottom, false, start)) << learntFace.get_error_type();
+  EXPECT_EQ(learntFace.get_points().size(), 9u);
+  EXPECT_EQ(learntFace.get_key_point_ids().size(), 4u);
+  EXPECT_EQ(learntFace.get_element_point_ids().size(), 4u);
+  EXPECT_EQ(learntFace.get_key_points_per_boundary(), (std::list<int>{4}));
+  for (const std::list<int>& e : learntFace.get_element_point_ids()) EXPECT_EQ(e.size(), 4u);
+  int halves = 0;
+  for (const P::TPointData& p : learntFace.get_points()) halves += std::fabs(p.init_u - 0.5) < 1e-12;
+  EXPECT_EQ(halves, 4);
+  std::ostringstream saved;
+  ASSERT_TRUE(learntFace.Save(saved));
+  P reread;
+  EXPECT_TRUE(reread.Load(saved.str().c_str())) << saved.str();
+  P nothing;
+  std::unique_ptr<KMESHMesh> bare{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  bare->set_mesh_shape(box);
+  EXPECT_FALSE(nothing.Load(bare.get(), bottom, false, start));
+  EXPECT_EQ(nothing.get_error_type(), P::ET_LOAD_NO_FACES);
+
   P noStart;
   ASSERT_TRUE(noStart.Load(grid2d().c_str()));
   TopoDS_Vertex elsewhere;
@@ -494,4 +518,51 @@ TEST(Pattern, NeighboursBecomePolygonsAndPolyhedra) {
   }
   EXPECT_EQ(hexCount, 8);
   EXPECT_EQ(polyhedra, 1);
+}
+
+TEST(Pattern, LearntFacesKeepAnAspectRatioOfAtMostThree) {
+  struct Case {
+    double dx, dy, uScale, vScale;
+  } cases[] = {{10, 1, 1, 10. / 3}, {1, 10, 30, 1}, {2, 1, 1, 1}};
+  for (const Case& c : cases) {
+    std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(c.dx, c.dy, 1.).Shape();
+    mesh->set_mesh_shape(box);
+    KMESHDataMesh* dm = mesh->get_data_mesh();
+    TopoDS_Face bottom;
+    for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next()) {
+      bool flat = true;
+      for (TopExp_Explorer v(f.Current(), TopAbs_VERTEX); v.More(); v.Next())
+        flat = flat && std::fabs(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Z()) < 1e-12;
+      if (flat) bottom = TopoDS::Face(f.Current());
+    }
+    std::vector<const KMDataMeshNode*> corners;
+    std::vector<gp_XY> uvs;
+    for (TopExp_Explorer v(bottom, TopAbs_VERTEX); v.More(); v.Next()) {
+      const TopoDS_Vertex& vx = TopoDS::Vertex(v.Current());
+      if (dm->MeshElements(vx) && dm->MeshElements(vx)->get_number_of_nodes() > 0) continue;
+      const gp_Pnt p = BRep_Tool::Pnt(vx);
+      const KMDataMeshNode* n = dm->add_node(p.X(), p.Y(), p.Z());
+      dm->set_node_to_vertex(n, vx);
+      corners.push_back(n);
+      uvs.push_back(BRep_Tool::Parameters(vx, bottom).XY());
+    }
+    ASSERT_EQ(corners.size(), 4u);
+    // The corners in turn around the face.
+    std::sort(corners.begin(), corners.end(), [](const KMDataMeshNode* a, const KMDataMeshNode* b) {
+      return std::atan2(a->Y() - 0.25, a->X() - 0.25) < std::atan2(b->Y() - 0.25, b->X() - 0.25);
+    });
+    dm->set_elem_to_shape(dm->add_face(corners[0], corners[1], corners[2], corners[3]),
+                          dm->get_index_by_shape(bottom));
+    P learnt;
+    ASSERT_TRUE(learnt.Load(mesh.get(), bottom, false, TopoDS_Vertex())) << learnt.get_error_type();
+    Bnd_Box2d original, scaled;
+    for (const gp_XY& uv : uvs) original.Add(gp_Pnt2d(uv));
+    for (const P::TPointData& p : learnt.get_points()) scaled.Add(gp_Pnt2d(p.init_uv));
+    double a0, b0, a1, b1, c0, d0, c1, d1;
+    original.Get(a0, b0, a1, b1);
+    scaled.Get(c0, d0, c1, d1);
+    EXPECT_NEAR((c1 - c0) / (a1 - a0), c.uScale, 1e-9) << c.dx << " x " << c.dy;
+    EXPECT_NEAR((d1 - d0) / (b1 - b0), c.vScale, 1e-9) << c.dx << " x " << c.dy;
+  }
 }
