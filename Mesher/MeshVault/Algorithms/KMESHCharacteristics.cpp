@@ -377,8 +377,10 @@ bool KMESHCharacteristics::find_border_points() {
       }
     }
   }
+  // The face has its list even when every point lies on a boundary.
+  TPointList& facePoints = shape_points[e];
   for (int id : elementPoints)
-    if (!onBoundary.count(&points[std::size_t(id)])) shape_points[e].push_back(&points[std::size_t(id)]);
+    if (!onBoundary.count(&points[std::size_t(id)])) facePoints.push_back(&points[std::size_t(id)]);
   border_points_found = true;
   return true;
 }

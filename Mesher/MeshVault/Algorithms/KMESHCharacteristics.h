@@ -106,6 +106,14 @@ class KMESHCharacteristics {
   void calculate_point_coord_on_edge(const TopoDS_Edge& edge, const TPointList& points);
   bool calculate_point_by_intersection(const std::list<TPointList>& boundaries,
                                        const gp_XY& patternUV, gp_XY& uv, bool& distorted);
+  /// Rotates an inner wire so that its first edge matches pattern edge firstEdgeId; returns
+  /// the smallest deviation found.
+  double set_first_edge_of_wire(std::list<TopoDS_Edge>& wire, int firstEdgeId);
+  /// Matches inner wires of one edge count to the pattern's inner boundaries of that count,
+  /// by the centres of their vertices; wires[i] then goes with boundary firstEdgeIds[i].
+  bool sort_wires_by_boundary(std::vector<std::list<TopoDS_Edge>>& wires,
+                              const std::vector<int>& firstEdgeIds,
+                              std::list<TPointList>& boundaries);
   bool calculate_point_by_isolines(const std::list<TPointList>&, const TPointList&) {
     return false;
   }

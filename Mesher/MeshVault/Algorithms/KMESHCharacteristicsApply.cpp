@@ -11,6 +11,7 @@
 #include <TopoDS_Iterator.hxx>
 
 #include <Bnd_Box.hxx>
+#include <Bnd_Box2d.hxx>
 
 #include <algorithm>
 #include <map>
@@ -146,19 +147,83 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& target,
   std::vector<int> theirs(counts.begin(), counts.end());
   std::sort(ours.begin(), ours.end());
   std::sort(theirs.begin(), theirs.end());
-  // Faces with holes need their inner wires matched to the pattern's inner boundaries.
-  if (ours != theirs || wires != 1) return set_error_type(ET_APPLY_KEY_POINTS);
+  if (ours != theirs) return set_error_type(ET_APPLY_KEY_POINTS);
   sub_shape_ids.Clear();
   const int vertices = map_face_sub_shapes(edges, sub_shape_ids);
   sub_shape_ids.Add(face);
   if (sub_shape_ids.Extent() != int(shape_points.size())) return set_error_type(ET_APPLY_SUB_SHAPES);
 
+  // The wires, outer one first, as lists of edges.
+  std::vector<std::list<TopoDS_Edge>> wireEdges;
+  {
+    auto e = edges.begin();
+    for (int count : counts) {
+      wireEdges.emplace_back();
+      for (int k = 0; k < count && e != edges.end(); ++k) wireEdges.back().push_back(*e++);
+    }
+  }
   std::list<TPointList> boundaries(1);
   int id = vertices + 1;
-  for (const TopoDS_Edge& e : edges) {
+  for (const TopoDS_Edge& e : wireEdges.front()) {
     const TPointList& list = shape_points[id++];
     calculate_point_coord_on_edge(e, list);
     boundaries.front().insert(boundaries.front().end(), list.begin(), list.end());
+  }
+  if (wires > 1) {
+    // First estimates of the inner boundaries' points from the outer boundary.
+    for (int e = id; e < vertices + 1 + int(edges.size()); ++e)
+      for (TPointData* p : shape_points[e]) {
+        bool distorted = false;
+        if (!calculate_point_by_intersection(boundaries, p->init_uv, p->uv, distorted)) return false;
+        p->xyz.SetCoord(p->uv.X(), p->uv.Y(), 0.);
+      }
+    // Each inner boundary of the pattern takes a wire with as many edges; wires of equal
+    // counts are told apart by where their vertices lie.
+    std::vector<int> firstIds;
+    std::vector<int> patternCounts(std::next(key_points_per_boundary.begin()), key_points_per_boundary.end());
+    for (int k = 0, e = id; k < int(patternCounts.size()); e += patternCounts[std::size_t(k)], ++k)
+      firstIds.push_back(e);
+    std::vector<std::list<TopoDS_Edge>> matched(patternCounts.size());
+    std::vector<bool> taken(wireEdges.size(), false);
+    std::set<int> done;
+    for (std::size_t b = 0; b < patternCounts.size(); ++b) {
+      const int count = patternCounts[b];
+      if (done.count(count)) continue;
+      done.insert(count);
+      std::vector<std::size_t> bs, ws;
+      for (std::size_t c = b; c < patternCounts.size(); ++c)
+        if (patternCounts[c] == count) bs.push_back(c);
+      for (std::size_t w = 1; w < wireEdges.size(); ++w)
+        if (!taken[w] && int(wireEdges[w].size()) == count) ws.push_back(w);
+      if (ws.size() != bs.size()) return set_error_type(ET_APPLY_KEY_POINTS);
+      std::vector<std::list<TopoDS_Edge>> group;
+      std::vector<int> ids;
+      for (std::size_t k = 0; k < ws.size(); ++k) {
+        taken[ws[k]] = true;
+        group.push_back(wireEdges[ws[k]]);
+        ids.push_back(firstIds[bs[k]]);
+      }
+      if (group.size() == 1) {
+        set_first_edge_of_wire(group.front(), ids.front());
+      } else if (!sort_wires_by_boundary(group, ids, boundaries)) {
+        return false;
+      }
+      for (std::size_t k = 0; k < bs.size(); ++k) matched[bs[k]] = group[k];
+    }
+    for (std::size_t b = 0; b < matched.size(); ++b) {
+      boundaries.emplace_back();
+      int e = firstIds[b];
+      for (const TopoDS_Edge& edge : matched[b]) {
+        const TPointList& list = shape_points[e++];
+        calculate_point_coord_on_edge(edge, list);
+        boundaries.back().insert(boundaries.back().end(), list.begin(), list.end());
+      }
+    }
+    edges = wireEdges.front();
+    for (const auto& w : matched) edges.insert(edges.end(), w.begin(), w.end());
+    sub_shape_ids.Clear();
+    map_face_sub_shapes(edges, sub_shape_ids);
+    sub_shape_ids.Add(face);
   }
   id = vertices + 1;
   for (const TopoDS_Edge& e : edges) {
@@ -187,6 +252,110 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& target,
   }
   is_computed = true;
   return set_error_type(ET_NONE);
+}
+
+double KMESHCharacteristics::set_first_edge_of_wire(std::list<TopoDS_Edge>& wire, int e0) {
+  const int n = int(wire.size());
+  if (n <= 1) return 0.;
+  const TopoDS_Face& face = TopoDS::Face(shape);
+  std::size_t m = 0;
+  Bnd_Box2d boxA, boxB;
+  for (int k = 0; k < n; ++k) {
+    m = std::max(m, shape_points[e0 + k].size());
+    for (const TPointData* p : shape_points[e0 + k]) boxA.Add(gp_Pnt2d(p->xyz.X(), p->xyz.Y()));
+  }
+  for (const TopoDS_Edge& e : wire) {
+    double f = 0., l = 0.;
+    Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(e, face, f, l);
+    if (c2.IsNull()) continue;
+    for (std::size_t i = 0; i < std::max<std::size_t>(m, 2); ++i)
+      boxB.Add(c2->Value(f + (l - f) * double(i) / double(std::max<std::size_t>(m, 2) - 1)));
+  }
+  double a0 = 0, b0 = 0, a1 = 0, b1 = 0, c0 = 0, d0 = 0, c1 = 0, d1 = 0;
+  if (!boxA.IsVoid()) boxA.Get(a0, b0, a1, b1);
+  if (!boxB.IsVoid()) boxB.Get(c0, d0, c1, d1);
+  auto map = [&](const gp_XYZ& p) {
+    const double tx = a1 > a0 ? (p.X() - a0) / (a1 - a0) : 0.5;
+    const double ty = b1 > b0 ? (p.Y() - b0) / (b1 - b0) : 0.5;
+    return gp_XY(c0 + tx * (c1 - c0), d0 + ty * (d1 - d0));
+  };
+  double best = DBL_MAX;
+  int bestRotation = 0;
+  for (int r = 0; r < n; ++r) {
+    double sum = 0;
+    int e = e0;
+    for (const TopoDS_Edge& edge : wire) {
+      calculate_point_coord_on_edge(edge, shape_points[e]);
+      for (const TPointData* p : shape_points[e]) sum += (p->uv - map(p->xyz)).SquareModulus();
+      ++e;
+    }
+    if (sum < best) {
+      best = sum;
+      bestRotation = r;
+    }
+    wire.push_front(wire.back());
+    wire.pop_back();
+  }
+  for (int r = 0; r < bestRotation; ++r) {
+    wire.push_front(wire.back());
+    wire.pop_back();
+  }
+  return best;
+}
+
+bool KMESHCharacteristics::sort_wires_by_boundary(std::vector<std::list<TopoDS_Edge>>& wires,
+                                                  const std::vector<int>& firstIds,
+                                                  std::list<TPointList>& boundaries) {
+  const TopoDS_Face& face = TopoDS::Face(shape);
+  const std::size_t k = wires.size();
+  std::vector<gp_XY> patternCentre(k, gp_XY(0, 0)), wireCentre(k, gp_XY(0, 0));
+  Bnd_Box2d boxA, boxB;
+  for (std::size_t i = 0; i < k; ++i) {
+    const int m = int(wires[i].size());
+    for (int e = 0; e < m; ++e) {
+      const TPointList& list = shape_points[firstIds[i] + e];
+      if (list.empty()) continue;
+      TPointData* p = list.front();
+      bool distorted = false;
+      if (!calculate_point_by_intersection(std::list<TPointList>(boundaries.begin(), std::next(boundaries.begin())),
+                                           p->init_uv, p->uv, distorted))
+        return false;
+      patternCentre[i] += p->uv;
+      boxA.Add(gp_Pnt2d(p->uv));
+      p->xyz.SetCoord(p->uv.X(), p->uv.Y(), 0.);
+    }
+    for (const TopoDS_Edge& e : wires[i]) {
+      const gp_XY uv = BRep_Tool::Parameters(TopExp::FirstVertex(e, Standard_True), face).XY();
+      wireCentre[i] += uv;
+      boxB.Add(gp_Pnt2d(uv));
+    }
+    patternCentre[i] /= double(std::max(m, 1));
+    wireCentre[i] /= double(std::max(m, 1));
+  }
+  double a0 = 0, b0 = 0, a1 = 0, b1 = 0, c0 = 0, d0 = 0, c1 = 0, d1 = 0;
+  boxA.Get(a0, b0, a1, b1);
+  boxB.Get(c0, d0, c1, d1);
+  for (gp_XY& c : patternCentre) {
+    if (std::fabs(a1 - a0) > DBL_MIN) c.SetX(c0 + (c.X() - a0) / (a1 - a0) * (c1 - c0));
+    if (std::fabs(b1 - b0) > DBL_MIN) c.SetY(d0 + (c.Y() - b0) / (b1 - b0) * (d1 - d0));
+  }
+  // Each wire, in turn, takes the nearest pattern boundary not yet taken.
+  std::vector<std::list<TopoDS_Edge>> sorted(k);
+  std::vector<bool> used(k, false);
+  for (std::size_t w = 0; w < k; ++w) {
+    std::size_t best = k;
+    double bestD = DBL_MAX;
+    for (std::size_t b = 0; b < k; ++b)
+      if (!used[b] && (wireCentre[w] - patternCentre[b]).SquareModulus() < bestD) {
+        bestD = (wireCentre[w] - patternCentre[b]).SquareModulus();
+        best = b;
+      }
+    used[best] = true;
+    sorted[best] = wires[w];
+  }
+  for (std::size_t b = 0; b < k; ++b) set_first_edge_of_wire(sorted[b], firstIds[b]);
+  wires = sorted;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Mesh patterns: pattern text, the border analysis, application to a face and to a block, the
 // mesh made from the result, and learning a pattern back from that mesh.
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Bnd_Box2d.hxx>
 #include <BRep_Tool.hxx>
@@ -565,4 +567,38 @@ TEST(Pattern, LearntFacesKeepAnAspectRatioOfAtMostThree) {
     EXPECT_NEAR((c1 - c0) / (a1 - a0), c.uScale, 1e-9) << c.dx << " x " << c.dy;
     EXPECT_NEAR((d1 - d0) / (b1 - b0), c.vScale, 1e-9) << c.dx << " x " << c.dy;
   }
+}
+
+TEST(Pattern, AppliedToAFaceWithAHole) {
+  BRepBuilderAPI_MakePolygon outer(gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0), gp_Pnt(3, 3, 0), gp_Pnt(0, 3, 0),
+                                   Standard_True);
+  BRepBuilderAPI_MakePolygon inner(gp_Pnt(1, 1, 0), gp_Pnt(1, 2, 0), gp_Pnt(2, 2, 0), gp_Pnt(2, 1, 0),
+                                   Standard_True);
+  BRepBuilderAPI_MakeFace maker(outer.Wire(), Standard_True);
+  maker.Add(inner.Wire());
+  ASSERT_TRUE(maker.IsDone());
+  const TopoDS_Face plate = maker.Face();
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  mesh->set_mesh_shape(plate);
+  TopoDS_Vertex origin;
+  for (TopExp_Explorer v(plate, TopAbs_VERTEX); v.More(); v.Next())
+    if (BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Distance(gp_Pnt(0, 0, 0)) < 1e-12)
+      origin = TopoDS::Vertex(v.Current());
+  ASSERT_FALSE(origin.IsNull());
+  const char* holed =
+      "8\n0 0\n3 0\n3 3\n0 3\n1 1\n2 1\n2 2\n1 2\n"
+      "0 1 2 3 4 5 6 7\n"
+      "0 1 5 4\n1 2 6 5\n2 3 7 6\n3 0 4 7\n";
+  P ring;
+  ASSERT_TRUE(ring.Load(holed));
+  ASSERT_TRUE(ring.apply_nodes_computation(plate, origin)) << ring.get_error_type();
+  // The plate is the pattern itself: every point lands where it is in the pattern.
+  for (const P::TPointData& p : ring.get_points())
+    EXPECT_TRUE(p.xyz.IsEqual(p.init_xyz, 1e-9))
+        << p.init_xyz.X() << " " << p.init_xyz.Y() << " -> " << p.xyz.X() << " " << p.xyz.Y();
+  ASSERT_TRUE(ring.build_mesh(mesh.get()));
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  EXPECT_EQ(dm->get_number_of_faces(), 4);
+  EXPECT_EQ(dm->get_number_of_nodes(), 8);
+  expectConformingSurface(dm, 8);
 }
