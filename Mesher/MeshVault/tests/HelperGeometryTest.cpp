@@ -307,6 +307,21 @@ TEST_F(CurvedFixture, SeamParametersAndVerification) {
   check = true;
   EXPECT_NO_THROW(helper.get_u1_of_node(other, atVertex, nullptr, &check));
   EXPECT_FALSE(check);
+
+  // A parameter beyond the range of a curve that is not periodic cannot be brought back: no
+  // exception, a refusal.
+  TopoDS_Edge line;
+  for (TopExp_Explorer e(cyl, TopAbs_EDGE); e.More(); e.Next())
+    if (BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType() == GeomAbs_Line) line = TopoDS::Edge(e.Current());
+  ASSERT_FALSE(line.IsNull());
+  const BRepAdaptor_Curve lc(line);
+  const double beyond = lc.LastParameter() + 5;
+  const gp_Pnt far = lc.Value(beyond);
+  const KMDataMeshNode* outside = dm->add_node(far.X(), far.Y(), far.Z());
+  double u = beyond;
+  bool ok = true;
+  EXPECT_NO_THROW(ok = helper.verify_node_u1(line, outside, u, 1e-7, true));
+  EXPECT_FALSE(ok);
 }
 
 TEST_F(CurvedFixture, ShapeQueries) {
