@@ -1,6 +1,7 @@
 #include "ProjectObject.h"
 
 #include "Application.h"
+#include "ExceptionHandler.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
@@ -235,8 +236,8 @@ std::string ProjectObject::prepare_own_group(Hdf5FileWriter& writer, const std::
     HdfUtilities::createGroups(own, writer.getFileHandle(), true);
   }
   Hdf5GroupResource group = persist::openGroup(writer, own);
-  persist::writeAttributeOrThrow(*group, "ClassType", std::string(getTypeId().get_name()),
-                                 std::string("Unable to write ") + failurePrefix + "::ClassType.");
+  if (*group < 0 || !HdfUtilities::writeAttribute(*group, "ClassType", std::string(getTypeId().get_name())))
+    throw Viraz::ExceptionHandler(std::string("Unable to write ") + failurePrefix + "::ClassType.");
   return own;
 }
 

@@ -172,8 +172,8 @@ class ProjectObject : public PropertyDS {
 
  protected:
   /// The object's own group path: when `path` is the parent's, the group is created and its
-  /// "ClassType" written (throws "Unable to write <failurePrefix>::ClassType." as a
-  /// std::string); when it is the object's own, it is returned as it is.
+  /// "ClassType" written (throws Viraz::ExceptionHandler "Unable to write
+  /// <failurePrefix>::ClassType."); when it is the object's own, it is returned as it is.
   std::string prepare_own_group(Hdf5FileWriter& writer, const std::string& path,
                                 const char* failurePrefix) const;
   /// The object's table: made with the object, copied by deepCopy, released with it.

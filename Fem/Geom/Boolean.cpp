@@ -63,7 +63,7 @@ Obj::ProjectObjectExecReturn* Boolean::execute() {
 }
 
 void Boolean::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = createOwnGroup(writer, path, shortName());
+  const std::string own = prepare_own_group(writer, path, shortName());
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const std::string prefix = std::string(shortName()) + "::";

@@ -12,7 +12,7 @@
 
 #include "Console.h"
 #include "Hdf5FileWriter.h"
-#include "ModelServices.h"
+#include "HostServices.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
 
@@ -71,7 +71,7 @@ void MultiBoolean::ExecuteAfterResume() {
 
 void MultiBoolean::revertBoolean() {
   if (!mProject || mProject->getDocTag() != kvCAE::DOC_FEM) return;
-  Obj::ProjectObject* group = ModelServices::instance().geometryGroup(*mProject);
+  Obj::ProjectObject* group = HostServices::instance().geometryGroup(*mProject);
   if (!group) return;
   auto* members = dynamic_cast<Obj::PropertyCoupleArray*>(group->get_property_by_name("Member"));
   if (!members) return;
@@ -147,7 +147,7 @@ bool MultiBoolean::fold(const std::vector<Obj::ProjectObject*>& objects, int kin
 
 void MultiBoolean::saveAs(Hdf5FileWriter& writer, const std::string& path, const char* className,
                           bool scale) {
-  const std::string own = createOwnGroup(writer, path, className);
+  const std::string own = prepare_own_group(writer, path, className);
   if (scale) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeAttribute(*group, "Scale", 1.0, std::string(className) + "::Scale");

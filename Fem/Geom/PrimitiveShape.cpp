@@ -10,7 +10,7 @@
 
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
-#include "ModelServices.h"
+#include "HostServices.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -76,7 +76,7 @@ void PrimitiveShape::suppressionChanged(const Obj::Property* property) {
   if (mProject && mParent) {
     const kvCAE::DocTag kind = mProject->getDocTag();
     if (kind == kvCAE::DOC_FEM || kind == kvCAE::DOC_MD)
-      ModelServices::instance().updateMeshGroupStatus(*mParent);
+      HostServices::instance().updateMeshGroupStatus(*mParent);
   }
   markObsolete();
   ShapeFeature::on_changed(property);
@@ -91,11 +91,6 @@ void PrimitiveShape::writeJsonHeader(Json::Value& value, bool origin) const {
     for (double coordinate : {position.x, position.y, position.z})
       value["origin"].append(coordinate);
   }
-}
-
-std::string PrimitiveShape::beginSave(Hdf5FileWriter& writer, const std::string& path,
-                                      const char* className) {
-  return createOwnGroup(writer, path, className);
 }
 
 double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {

@@ -50,8 +50,6 @@ class PrimitiveShape : public ShapeFeature {
   void markObsolete();
   /// "obj_id", "class", "label" and, with `origin`, the placement position.
   void writeJsonHeader(Json::Value& value, bool origin) const;
-  /// Builds the object's group under the parent path with "ClassType" and returns its path.
-  std::string beginSave(Hdf5FileWriter& writer, const std::string& path, const char* className);
 
   /// The angle in degrees, whatever unit the property holds it in.
   static double degrees(const Obj::PropertyQuantity& angle);

@@ -71,7 +71,7 @@ void ShapeBox::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeBox::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeBox");
+  const std::string own = prepare_own_group(writer, path, "ShapeBox");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& size = Length.get_value();

@@ -82,7 +82,7 @@ void ShapeCircle::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeCircle::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeCircle");
+  const std::string own = prepare_own_group(writer, path, "ShapeCircle");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeAttribute(*group, "Radius", Radius.get_value(), "ShapeCircle::Radius");

@@ -98,7 +98,7 @@ void ShapeCylinder::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeCylinder::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeCylinder");
+  const std::string own = prepare_own_group(writer, path, "ShapeCylinder");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& n = Normal.get_value();

@@ -19,8 +19,8 @@
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "ExceptionHandler.h"
+#include "HostServices.h"
 #include "MeshEnums.h"
-#include "ModelServices.h"
 #include "Project.h"
 #include "UnitsHub.h"
 
@@ -332,7 +332,7 @@ void ShapeFeature::UpdatePropVisibility(bool notify) {
     show(SimulationBox, true);
     if (SimulationBox.get_value()) show(Mass, true);
   }
-  if (notify) ModelServices::instance().reloadProperties(*this);
+  if (notify) HostServices::instance().reloadProperties(*this);
 }
 
 // --- beam display shape ------------------------------------------------------------------
@@ -358,7 +358,7 @@ void ShapeFeature::UpdatePseudoShapeByShape() {
   double last = 0.0;
   const opencascade::handle<Geom_Curve> curve = BRep_Tool::Curve(edge, first, last);
   if (curve.IsNull()) return;
-  const TopoDS_Face profile = ModelServices::instance().crossSectionFace(*section);
+  const TopoDS_Face profile = HostServices::instance().crossSectionFace(*section);
   if (profile.IsNull()) return;
   // The section (drawn in the plane z = 0 of its own frame) stands across the edge at its
   // start, its x axis along the reference vector where that is not along the edge.
@@ -393,7 +393,7 @@ int ShapeFeature::check_input() {
   if (structure == kvMsh::MeshTopoSolid || structure == kvMsh::MeshTopoFluid3d) {
     if (!mProject) return Interface::Error;
     if (mProject->getDocTag() == kvCAE::DOC_FEM &&
-        ModelServices::instance().analysisDimension(*mProject) == 2) {
+        HostServices::instance().analysisDimension(*mProject) == 2) {
       Viraz::MsgConsoleSingleton::Instance().Error(
           "Structure Type of %s is invalid for 2D Analysis.\n", Label.get_value());
       setObjectState(Interface::Error);
@@ -518,7 +518,7 @@ bool ShapeFeature::getCrossSectionData(std::vector<double>& values) const {
   Obj::ProjectObject* section = getCrossSectionObject();
   if (!section) return false;
   std::vector<double> data;
-  if (!ModelServices::instance().crossSectionData(*section, data) || data.size() != 8) return false;
+  if (!HostServices::instance().crossSectionData(*section, data) || data.size() != 8) return false;
   values = {0.0, 0.0, 1.0, data[0], data[1], data[2], data[7]};
   return true;
 }
@@ -568,7 +568,7 @@ bool ShapeFeature::hasMatProperty(int type) const {
   const std::vector<Obj::Project*> projects = application->get_projects(kvCAE::DOC_MATERIAL);
   if (projects.size() != 1) return false;
   const unsigned int id = Material.get_valueId();
-  const int answer = ModelServices::instance().materialHasProperty(*projects.front(), id, type);
+  const int answer = HostServices::instance().materialHasProperty(*projects.front(), id, type);
   if (answer < 0) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Invalid material object (ID=%i).\n",
                                                  static_cast<int>(id));

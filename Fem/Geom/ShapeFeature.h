@@ -155,10 +155,6 @@ class ShapeFeature : public Obj::TopologyFeature {
     if (group < 0 || !HdfUtilities::writeAttribute(group, name, value))
       throw Viraz::ExceptionHandler("Unable to write " + failure + ".");
   }
-  /// The object's own group path for `path` (the parent's or its own): made, with "ClassType"
-  /// written, when it did not exist yet; `className` names the class in failure texts.
-  std::string createOwnGroup(Hdf5FileWriter& writer, const std::string& path,
-                             const char* className) const;
 
   /// The placement's position follows a change of the length unit, as the shape's own
   /// lengths do.

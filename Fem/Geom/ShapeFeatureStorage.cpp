@@ -12,7 +12,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Group.h"
-#include "ModelServices.h"
+#include "HostServices.h"
 #include "PersistenceHelpers.h"
 #include "PreferenceManager.h"
 #include "Project.h"
@@ -32,22 +32,8 @@ bool stepPreferred() {
 
 }  // namespace
 
-std::string ShapeFeature::createOwnGroup(Hdf5FileWriter& writer, const std::string& path,
-                                         const char* className) const {
-  const std::string own = get_own_group_path(path);
-  if (own == path) return own;
-  {
-    Hdf5ErrorHandlerResource quiet;
-    HdfUtilities::createGroups(own, writer.getFileHandle(), true);
-  }
-  Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
-  writeAttribute(*group, "ClassType", std::string(getTypeId().get_name()),
-                 std::string(className) + "::ClassType");
-  return own;
-}
-
 void ShapeFeature::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = createOwnGroup(writer, path, "ShapeFeature");
+  const std::string own = prepare_own_group(writer, path, "ShapeFeature");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const hid_t g = *group;
@@ -119,7 +105,8 @@ void ShapeFeature::saveShapeFile(Hdf5FileWriter& writer, hid_t group) {
       throw Viraz::ExceptionHandler("Error: Cannot save project files to " + folder +
                                     "! Please save to another location by first.");
     }
-    Shape.get_shape().write((stem + (step ? ".step" : ".brep")).c_str());
+    HostServices::instance().exportShapeFile(*this, step ? HostServices::StepFile : HostServices::BrepFile,
+                                            stem + (step ? ".step" : ".brep"));
   }
   // A file of the other format, or one left from a shape that is gone, would be read instead
   // on reopening.
@@ -194,18 +181,7 @@ void ShapeFeature::resumeShapeFile(Hdf5FileReader& reader) {
         stem.c_str());
     return;
   }
-  GeometryShape loaded;
-  try {
-    loaded.read(found.c_str());
-  } catch (const Viraz::ExceptionHandler& error) {
-    Viraz::MsgConsoleSingleton::Instance().Error(
-        "Error: The shape file %s of %s cannot be read: %s\n", found.c_str(), Label.get_value(),
-        error.what());
-    return;
-  }
-  Shape.set_value(loaded.getShape());
-  ModelServices::instance().shapeLoaded(*this);
-  UpdatePseudoShapeByShape();
+  if (HostServices::instance().importShapeFile(*this, found)) UpdatePseudoShapeByShape();
 }
 
 void ShapeFeature::resumeMembers(Hdf5FileReader& reader, const std::string& path) {

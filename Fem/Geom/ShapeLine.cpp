@@ -81,7 +81,7 @@ void ShapeLine::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeLine::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeLine");
+  const std::string own = prepare_own_group(writer, path, "ShapeLine");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& p = StartPoint.get_value();

@@ -87,7 +87,7 @@ void ShapePlane::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapePlane::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapePlane");
+  const std::string own = prepare_own_group(writer, path, "ShapePlane");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& a = LengthVector.get_value();

@@ -68,7 +68,7 @@ void ShapeSphere::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeSphere::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeSphere");
+  const std::string own = prepare_own_group(writer, path, "ShapeSphere");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeAttribute(*group, "Radius", Radius.get_value(), "ShapeSphere::Radius");

@@ -81,7 +81,7 @@ void ShapeSurface::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void ShapeSurface::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = createOwnGroup(writer, path, "ShapeSurface");
+  const std::string own = prepare_own_group(writer, path, "ShapeSurface");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     std::vector<unsigned int> ids;

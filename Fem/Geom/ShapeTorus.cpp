@@ -116,7 +116,7 @@ void ShapeTorus::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeTorus::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeTorus");
+  const std::string own = prepare_own_group(writer, path, "ShapeTorus");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     writeAttribute(*group, "Radius1", Radius1.get_value(), "ShapeTorus::Radius1");

@@ -58,7 +58,7 @@ void ShapeVertex::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
 }
 
 void ShapeVertex::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = beginSave(writer, path, "ShapeVertex");
+  const std::string own = prepare_own_group(writer, path, "ShapeVertex");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const Viraz::Vector3<double>& p = PointPosition.get_value();

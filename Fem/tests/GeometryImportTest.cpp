@@ -4,8 +4,6 @@
 
 #include <map>
 
-#include <QFile>
-
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -28,7 +26,6 @@
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "Geom/GeometryShape.h"
-#include "Geom/GuiServices.h"
 #include "Geom/ImportStepIges.h"
 #include "Geom/PropertyTopoShape.h"
 #include "Geom/StepColorNames.h"
@@ -271,37 +268,4 @@ TEST_F(GeometryImport, TheProgressAdapterReportsItsOverallPosition) {
   EXPECT_FALSE(indicator->UserBreak());
   ASSERT_FALSE(sink.values.empty());
   EXPECT_EQ(sink.values.back(), 25u);
-}
-
-TEST_F(GeometryImport, WithoutAGuiTheShapeFilesAreWrittenAndReadByTheModel) {
-  const std::string folder = femtest::freshFolder("gui-services");
-  Obj::Project* project = app().create_project("Model", nullptr);
-  auto* part = static_cast<femtest::StandInPart*>(project->add_object("Fem::FemPart", "Part"));
-  part->Shape.set_value(BRepPrimAPI_MakeBox(1, 2, 3).Shape());
-  Geom::GuiServices& gui = Geom::GuiServices::instance();
-  EXPECT_FALSE(gui.hasApplication());
-  ASSERT_TRUE(gui.exportShapeFile(Geom::GuiServices::StepFile, folder + "/Geom1", "Model", part->getObjectId()));
-  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/Geom1.step")));
-  ASSERT_TRUE(gui.exportShapeFile(Geom::GuiServices::BrepFile, folder + "/Geom1.brep", "Model", part->getObjectId()));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/Geom1.brep.brep")));
-
-  auto* other = static_cast<femtest::StandInPart*>(project->add_object("Fem::FemPart", "Other"));
-  ASSERT_TRUE(gui.importShapeFile(folder + "/Geom1.brep", "Model", "brep", other->getObjectId()));
-  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6.0, 1e-9);
-
-  femtest::ConsoleCapture console;
-  EXPECT_FALSE(gui.importShapeFile(folder + "/missing.brep", "Model", "brep", other->getObjectId()));
-  EXPECT_TRUE(console.anyErrorContains("Error: Cannot read the shape file"));
-  EXPECT_FALSE(gui.exportShapeFile(Geom::GuiServices::BrepFile, folder + "/x", "Nowhere", 1));
-  EXPECT_TRUE(console.anyErrorContains("holds no shape"));
-  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6.0, 1e-9);
-
-  // Installed services answer instead of the default.
-  struct Gui : Geom::GuiServices {
-    bool hasApplication() const override { return true; }
-  } installed;
-  Geom::GuiServices::install(&installed);
-  EXPECT_TRUE(Geom::GuiServices::instance().hasApplication());
-  Geom::GuiServices::install(nullptr);
-  EXPECT_FALSE(Geom::GuiServices::instance().hasApplication());
 }

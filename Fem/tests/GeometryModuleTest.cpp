@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -47,20 +50,82 @@ bool hasTriangulation(const TopoDS_Shape& shape) {
 TEST(GeometryModule, RegistersItsTypesAndTheKernelVersion) {
   femtest::ensureApplication();
   EXPECT_EQ(Obj::Application::mConfig["OCC_VERSION"], "7.6.3");
+  // The shape types in their order of registration, each with its parent; the abstract ones
+  // cannot be made by name.
   struct Registered {
     const char* name;
     const char* parent;
+    bool abstract = false;
   };
-  for (const Registered& r : {Registered{"Geom::GeometryShape", "Data::AdvancedTopoData"},
-                              Registered{"Geom::PropertyTopoShape", "Obj::PropertyAdvancedTopoData"},
-                              Registered{"Geom::PropertyGeometryHistory", "Obj::PropertyLists"},
-                              Registered{"Geom::PropertyFilletSides", "Obj::PropertyLists"}}) {
+  const Registered table[] = {
+      {"Geom::GeometryShape", "Data::AdvancedTopoData"},
+      {"Geom::PropertyTopoShape", "Obj::PropertyAdvancedTopoData"},
+      {"Geom::PropertyGeometryHistory", "Obj::PropertyLists"},
+      {"Geom::PropertyFilletSides", "Obj::PropertyLists"},
+      {"Geom::ShapeFeature", "Obj::TopologyFeature"},
+      {"Geom::ShapeFeatureExtern", "Geom::ShapeFeature"},
+      {"Geom::PrimitiveShape", "Geom::ShapeFeature", true},
+      {"Geom::ShapeBox", "Geom::PrimitiveShape"},
+      {"Geom::Boolean", "Geom::ShapeFeature", true},
+      {"Geom::MultiBoolean", "Geom::ShapeFeature", true},
+      {"Geom::Intersec", "Geom::Boolean"},
+      {"Geom::MultiIntersec", "Geom::MultiBoolean"},
+      {"Geom::Diff", "Geom::Boolean"},
+      {"Geom::MultiDiff", "Geom::MultiBoolean"},
+      {"Geom::Union", "Geom::Boolean"},
+      {"Geom::MultiUnion", "Geom::MultiBoolean"},
+      {"Geom::Section", "Geom::Boolean"},
+      {"Geom::MultiSection", "Geom::MultiBoolean"},
+      {"Geom::MultiFragments", "Geom::MultiBoolean"},
+      {"Geom::ShapeVertex", "Geom::PrimitiveShape"},
+      {"Geom::ShapeLine", "Geom::PrimitiveShape"},
+      {"Geom::ShapePlane", "Geom::PrimitiveShape"},
+      {"Geom::ShapeCircle", "Geom::PrimitiveShape"},
+      {"Geom::ShapeSphere", "Geom::PrimitiveShape"},
+      {"Geom::ShapeCylinder", "Geom::PrimitiveShape"},
+      {"Geom::ShapeTorus", "Geom::PrimitiveShape"},
+      {"Geom::Shape2D", "Geom::ShapeFeature"},
+      {"Geom::ShapeSurface", "Geom::ShapeFeature"},
+  };
+  std::uint32_t previous = 0;
+  for (const Registered& r : table) {
     const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(r.name);
     ASSERT_FALSE(type.is_bad()) << r.name;
-    EXPECT_TRUE(type.is_inherited_from(Viraz::TypeInfo::get_type_from_name(r.parent))) << r.name;
-    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(type.build_instance()));
-    EXPECT_TRUE(made) << r.name;
+    EXPECT_GT(type.get_index(), previous) << r.name << " is registered out of order";
+    previous = type.get_index();
+    const Viraz::TypeInfo parent = type.get_predecessor();
+    EXPECT_STREQ(parent.get_name(), r.parent) << r.name;
+    EXPECT_LT(parent.get_index(), type.get_index()) << r.name << " is registered before its parent";
+    std::unique_ptr<Viraz::RootClass> made(
+        static_cast<Viraz::RootClass*>(Viraz::TypeInfo::build_instance_by_name(r.name)));
+    if (r.abstract) {
+      EXPECT_FALSE(made) << r.name;
+    } else {
+      ASSERT_TRUE(made) << r.name;
+      EXPECT_EQ(made->getTypeId(), type) << r.name;
+    }
   }
+  // The surface's face makers are registered before the surface that makes them by name.
+  const Viraz::TypeInfo surface = Viraz::TypeInfo::get_type_from_name("Geom::ShapeSurface");
+  const Viraz::TypeInfo cheese = Viraz::TypeInfo::get_type_from_name("Geom::FaceMakerCheese");
+  ASSERT_FALSE(cheese.is_bad());
+  EXPECT_STREQ(cheese.get_predecessor().get_name(), "Geom::SurfaceMaker");
+  EXPECT_LT(cheese.get_predecessor().get_index(), cheese.get_index());
+  EXPECT_LT(cheese.get_index(), surface.get_index());
+  std::unique_ptr<Viraz::RootClass> maker(
+      static_cast<Viraz::RootClass*>(Viraz::TypeInfo::build_instance_by_name("Geom::FaceMakerCheese")));
+  EXPECT_TRUE(maker);
+  // Each class has one record: a second registration would leave objects of the old record
+  // that the registry no longer recognises by name.
+  std::map<std::string, int> records;
+  for (const char* root : {"Data::AdvancedTopoData", "Obj::PropertyAdvancedTopoData", "Obj::PropertyLists",
+                           "Obj::TopologyFeature", "Geom::SurfaceMaker"}) {
+    std::vector<Viraz::TypeInfo> derived;
+    Viraz::TypeInfo::get_all_inherited_from(Viraz::TypeInfo::get_type_from_name(root), derived);
+    for (const Viraz::TypeInfo& type : derived) ++records[type.get_name()];
+  }
+  for (const Registered& r : table) EXPECT_EQ(records[r.name], 1) << r.name;
+  EXPECT_EQ(records["Geom::FaceMakerCheese"], 1);
   for (const char* absent : {"Geom::PropertyShapeList", "Geom::ShapeSegment", "Geom::GeomCircle", "Geom::Fragments"})
     EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name(absent).is_bad()) << absent;
 }

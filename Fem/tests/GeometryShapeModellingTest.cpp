@@ -168,6 +168,45 @@ TEST(GeometryShapeModelling, HelicesAndThreads) {
   EXPECT_STREQ(Geom::BRepBuilderAPI_FaceErrorText(BRepBuilderAPI_NotPlanar), "Not planar face");
 }
 
+TEST(GeometryShapeModelling, UnsuitableInputsAreRefusedWithTheirTexts) {
+  const Geom::GeometryShape none;
+  const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5));
+  const Geom::GeometryShape alongEdge(edge);
+  const Geom::GeometryShape box(unitBox());
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(
+      BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0), true).Wire());
+  NCollection_List<TopoDS_Shape> oneProfile;
+  oneProfile.Append(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0))).Wire());
+  const struct {
+    const char* text;
+    std::function<void()> call;
+  } refusals[] = {
+      {"-=*Error: too small helix height", [&] { none.create_helix(1.0, 0.0, 1.0, 0.0, false, false); }},
+      {"-=*Error: too small helix radius", [&] { none.create_helix(1.0, 1.0, 0.0, 0.0, false, false); }},
+      // An angle of a few millionths of a degree is below the tolerance once in radians.
+      {"-=*Error: too small helix angle", [&] { none.create_helix(1.0, 1.0, 1.0, 1e-6, false, false); }},
+      {"-=*Error: too small thread pitch", [&] { none.create_thread(0.0, 0.2, 3.0, 2.0); }},
+      {"-=*Error: too small thread height", [&] { none.create_thread(1.0, 0.2, 0.0, 2.0); }},
+      {"-=*Error: too small thread radius", [&] { none.create_thread(1.0, 0.2, 3.0, 0.0); }},
+      {"-=*Error: empty shape", [&] { none.revolve(gp_Ax1(gp::Origin(), gp::DZ()), M_PI, true); }},
+      {"-=*Error: empty spine", [&] { none.create_pipe(face); }},
+      {"-=*Error: not a wire shape", [&] { alongEdge.create_pipe(face); }},
+      {"-=*Error: empty profile",
+       [&] { Geom::GeometryShape(BRepBuilderAPI_MakeWire(edge).Wire()).create_pipe(TopoDS_Shape()); }},
+      {"-=*Error: empty spine", [&] { none.create_pipe_shell(oneProfile, false, false, 0); }},
+      {"-=*Error: not a wire shape", [&] { box.create_pipe_shell(oneProfile, false, false, 0); }},
+      {"-=*Error: not ready to build shape",
+       [&] {
+         Geom::GeometryShape(BRepBuilderAPI_MakeWire(edge).Wire())
+             .create_pipe_shell(NCollection_List<TopoDS_Shape>(), false, false, 0);
+       }},
+      {"-=*Error: empty spine", [&] { none.create_sweep(edge, 1e-6, 0); }},
+      {"-=*Error: empty profile sweep", [&] { alongEdge.create_sweep(TopoDS_Shape(), 1e-6, 0); }},
+      {"-=*Error: not an edge shape", [&] { alongEdge.create_sweep(face, 1e-6, 0); }},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(failureText(r.call), r.text);
+}
+
 TEST(GeometryShapeModelling, PrismsRevolutionsLoftsAndSweeps) {
   const TopoDS_Wire square =
       BRepBuilderAPI_MakePolygon(gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(2, 0, 1), gp_Pnt(1, 0, 1), true);

@@ -15,6 +15,7 @@
 
 #include "EditorCoreData.h"
 #include "ExceptionHandler.h"
+#include "Geom/HostServices.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileSave.h"
@@ -306,4 +307,104 @@ TEST_F(ShapeStorageTest, ImportedPartWithoutShapeSavesAndReopensQuietly) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->Shape.get_value().IsNull());
   EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+}
+
+TEST_F(ShapeStorageTest, ShapeFilesGoThroughTheHostServices) {
+  Geom::ShapeFeature* part = addImportedPart();
+  const unsigned int id = part->getObjectId();
+  const std::string shape = shapeFile(part, ".brep");
+  ASSERT_TRUE(saveAs(file));
+  EXPECT_EQ(shapetest::gui().exported, std::vector<std::string>{shape});
+  ASSERT_TRUE(reopen(file));
+  EXPECT_EQ(shapetest::gui().imported, std::vector<std::string>{shape});
+  auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NEAR(femtest::volumeOf(again->Shape.get_value()), 6000.0, 1e-6);
+}
+
+TEST_F(ShapeStorageTest, HostServicesPassOnWhatTheyDoNotAnswer) {
+  // The fixture's chain: the GUI stand-in on top of the model's stand-ins.
+  struct Gui : Geom::HostServices {
+    bool hasApplication() const override { return true; }
+  };
+  Geom::HostServices& chain = Geom::HostServices::instance();
+  shapetest::services().dimension = 2;
+  EXPECT_FALSE(chain.hasApplication());
+  EXPECT_EQ(chain.analysisDimension(*fem), 2);  // passed through the GUI stand-in
+  {
+    Gui top;
+    Geom::HostServices::install(&top);
+    Geom::HostServices::install(&top);  // installed once only
+    Geom::HostServices& services = Geom::HostServices::instance();
+    EXPECT_TRUE(services.hasApplication());
+    EXPECT_EQ(services.analysisDimension(*fem), 2);
+    services.reloadProperties(*fem->add_object("Geom::ShapeFeatureExtern", "Part"));
+    EXPECT_EQ(shapetest::gui().reloads, 1);
+    std::vector<double> values;
+    EXPECT_TRUE(services.crossSectionData(*fem->get_objects().front(), values));
+    EXPECT_EQ(values.size(), 8u);
+
+    // Services taken out from the middle of the chain are no longer asked.
+    Geom::HostServices::uninstall(&shapetest::gui());
+    services.reloadProperties(*fem->get_objects().front());
+    EXPECT_EQ(shapetest::gui().reloads, 1);
+    EXPECT_EQ(services.analysisDimension(*fem), 2);
+    Geom::HostServices::install(&shapetest::gui());
+  }
+  // Services destroyed while installed leave the chain.
+  EXPECT_EQ(&Geom::HostServices::instance(), &shapetest::gui());
+  EXPECT_FALSE(Geom::HostServices::instance().hasApplication());
+
+  // Services that are not installed answer as the defaults.
+  Geom::HostServices loose;
+  std::vector<double> values{1.0};
+  EXPECT_FALSE(loose.hasApplication());
+  EXPECT_EQ(loose.analysisDimension(*fem), 3);
+  EXPECT_EQ(loose.geometryGroup(*fem), nullptr);
+  EXPECT_FALSE(loose.crossSectionData(*fem->get_objects().front(), values));
+  EXPECT_TRUE(values.empty());
+  EXPECT_TRUE(loose.crossSectionFace(*fem->get_objects().front()).IsNull());
+  EXPECT_EQ(loose.materialHasProperty(*fem, 1, 632), -1);
+}
+
+TEST_F(ShapeStorageTest, HeadlessHostServicesWriteAndReadTheShapeFiles) {
+  Geom::ShapeFeature* part = addImportedPart();
+  Geom::HostServices headless;
+  headless.exportShapeFile(*part, Geom::HostServices::StepFile, folder + "/Geom1");
+  EXPECT_TRUE(exists(folder + "/Geom1.step"));
+  headless.exportShapeFile(*part, Geom::HostServices::BrepFile, folder + "/Geom1.brep");
+  EXPECT_TRUE(exists(folder + "/Geom1.brep"));
+  EXPECT_FALSE(exists(folder + "/Geom1.brep.brep"));
+
+  auto* other = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeFeatureExtern", "Other"));
+  ASSERT_TRUE(headless.importShapeFile(*other, folder + "/Geom1.brep"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+  ASSERT_TRUE(headless.importShapeFile(*other, folder + "/Geom1.step"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+
+  // A file that cannot be read leaves the shape; one that cannot be written throws.
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(headless.importShapeFile(*other, folder + "/missing.brep"));
+  EXPECT_TRUE(console.anyErrorContains("Error: The shape file " + folder + "/missing.brep of Other cannot be read"));
+  EXPECT_NEAR(femtest::volumeOf(other->Shape.get_value()), 6000.0, 1e-6);
+  EXPECT_EQ(shapetest::errorOf([&] {
+              headless.exportShapeFile(*part, Geom::HostServices::BrepFile, folder + "/no/such/folder/Geom1");
+            }),
+            "Error: cannot write brep file " + folder + "/no/such/folder/Geom1.brep");
+}
+
+TEST_F(ShapeStorageTest, AClassTypeThatCannotBeWrittenThrowsTheModelsException) {
+  Geom::ShapeFeature* part = addImportedPart();
+  auto* box = dynamic_cast<Geom::ShapeBox*>(fem->add_object("Geom::ShapeBox", "Box"));
+  ASSERT_TRUE(saveAs(file));
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+    EXPECT_EQ(shapetest::errorOf([&] { part->save(writer, "/Tree/Elsewhere"); }),
+              "Unable to write ShapeFeature::ClassType.");
+    EXPECT_EQ(shapetest::errorOf([&] { box->save(writer, "/Tree/Elsewhere"); }),
+              "Unable to write ShapeBox::ClassType.");
+  }
+  H5Fclose(handle);
 }

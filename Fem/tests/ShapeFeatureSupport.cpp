@@ -4,7 +4,6 @@
 #include <gp_Pln.hxx>
 
 #include "Application.h"
-#include "ExceptionHandler.h"
 
 KV_PROPERTY_SOURCE(shapetest::TestFemProject, Obj::Project)
 KV_PROPERTY_SOURCE(shapetest::TestMdProject, Obj::Project)
@@ -25,7 +24,7 @@ int TestServices::analysisDimension(const Obj::Project&) const { return dimensio
 
 Obj::ProjectObject* TestServices::geometryGroup(const Obj::Project&) const { return group; }
 
-void TestServices::updateMeshGroupStatus(Obj::ProjectObject&) const { ++meshStatusUpdates; }
+void TestServices::updateMeshGroupStatus(Obj::ProjectObject&) { ++meshStatusUpdates; }
 
 int TestServices::materialHasProperty(const Obj::Project& project, unsigned int id,
                                       int type) const {
@@ -43,7 +42,31 @@ TopoDS_Face TestServices::crossSectionFace(Obj::ProjectObject&) const {
   return BRepBuilderAPI_MakeFace(gp_Pln(), -0.5, 0.5, -1.0, 1.0).Face();
 }
 
-void TestServices::reloadProperties(const Obj::ProjectObject&) const { ++reloads; }
+void TestServices::reset() {
+  dimension = 3;
+  group = nullptr;
+  fabricMaterial = 0;
+  meshStatusUpdates = 0;
+}
+
+void TestGui::exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) {
+  exported.push_back(path);
+  Geom::HostServices::exportShapeFile(feature, type, path);
+}
+
+bool TestGui::importShapeFile(Geom::ShapeFeature& feature, const std::string& path) {
+  const bool read = Geom::HostServices::importShapeFile(feature, path);
+  if (read) imported.push_back(path);
+  return read;
+}
+
+void TestGui::reloadProperties(const Obj::ProjectObject&) { ++reloads; }
+
+void TestGui::reset() {
+  reloads = 0;
+  exported.clear();
+  imported.clear();
+}
 
 TestServices& services() {
   static TestServices* installed = [] {
@@ -55,20 +78,29 @@ TestServices& services() {
     TestGeometryGroup::init();
     TestRecord::init();
     auto* made = new TestServices();
-    Geom::ModelServices::install(made);
+    Geom::HostServices::install(made);
     return made;
   }();
   return *installed;
 }
 
+TestGui& gui() {
+  static TestGui* installed = new TestGui();
+  return *installed;
+}
+
 void ShapeTest::SetUp() {
   femtest::ModelTest::SetUp();
-  services() = TestServices();
+  services().reset();
+  gui().reset();
+  Geom::HostServices::install(&gui());
 }
 
 void ShapeTest::TearDown() {
+  Geom::HostServices::uninstall(&gui());
   femtest::ModelTest::TearDown();
-  services() = TestServices();
+  services().reset();
+  gui().reset();
 }
 
 bool ShapeTest::saveAs(const std::string& file) {
@@ -83,15 +115,6 @@ bool ShapeTest::reopen(const std::string& file) {
   // What a host does once a file is read.
   Obj::Application::_pcSingleton->ExecuteAfterResume();
   return true;
-}
-
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Viraz::ExceptionHandler& error) {
-    return error.what();
-  }
-  return "no error";
 }
 
 QJsonObject measureFile(const std::string& file, const char* unit) {

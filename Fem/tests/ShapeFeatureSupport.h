@@ -11,7 +11,7 @@
 
 #include "Application.h"
 #include "FemTestSupport.h"
-#include "Geom/ModelServices.h"
+#include "Geom/HostServices.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyCouple.h"
@@ -59,27 +59,43 @@ class TestRecord : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 };
 
-/// Stand-ins of the FEM model, the materials, the cross sections and the GUI.
-class TestServices : public Geom::ModelServices {
+/// Stand-ins of the FEM model, the materials and the cross sections, installed once for the
+/// whole program.
+class TestServices : public Geom::HostServices {
  public:
   int analysisDimension(const Obj::Project& project) const override;
   Obj::ProjectObject* geometryGroup(const Obj::Project& project) const override;
-  void updateMeshGroupStatus(Obj::ProjectObject& group) const override;
+  void updateMeshGroupStatus(Obj::ProjectObject& group) override;
   int materialHasProperty(const Obj::Project& project, unsigned int id, int type) const override;
   bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const override;
   TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const override;
-  void reloadProperties(const Obj::ProjectObject& object) const override;
+  void reset();
 
   int dimension = 3;
   Obj::ProjectObject* group = nullptr;
   int fabricMaterial = 0;  // the material id that holds the fabric model
-  mutable int meshStatusUpdates = 0;
-  mutable int reloads = 0;
+  int meshStatusUpdates = 0;
+};
+
+/// A stand-in of the GUI, installed by the fixture on top of the model's stand-ins: counts
+/// what the model asks of it and passes the shape files on to the defaults.
+class TestGui : public Geom::HostServices {
+ public:
+  void exportShapeFile(const Geom::ShapeFeature& feature, ShapeFileType type, const std::string& path) override;
+  bool importShapeFile(Geom::ShapeFeature& feature, const std::string& path) override;
+  void reloadProperties(const Obj::ProjectObject& object) override;
+  void reset();
+
+  int reloads = 0;
+  std::vector<std::string> exported;  // the paths asked for
+  std::vector<std::string> imported;  // the paths read
 };
 
 /// The application with the test classes registered and the stand-in services installed
 /// (reset to their defaults).
 TestServices& services();
+/// The stand-in GUI, installed and reset by the fixture.
+TestGui& gui();
 
 /// A fixture: a running application, no open project before and after, fresh services.
 class ShapeTest : public femtest::ModelTest {
@@ -101,7 +117,7 @@ class ShapeTest : public femtest::ModelTest {
 };
 
 /// The text of the model's exception that `call` raises, or "no error".
-std::string errorOf(const std::function<void()>& call);
+using femtest::errorOf;
 
 /// gmsh's measures of a BREP or STEP file: volumes, surfaces, volume, area, box.
 QJsonObject measureFile(const std::string& file, const char* unit = "");

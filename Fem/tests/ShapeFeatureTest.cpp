@@ -137,13 +137,13 @@ TEST_F(ShapeTest, VisibilityFollowsProjectKindAndStructure) {
   EXPECT_TRUE(hidden(part->Thickness));
   EXPECT_TRUE(hidden(part->Shape));
 
-  const int reloads = shapetest::services().reloads;
+  const int reloads = shapetest::gui().reloads;
   part->StructureType.set_value(1);  // shell
   EXPECT_FALSE(hidden(part->Material));
   EXPECT_FALSE(hidden(part->Thickness));
   EXPECT_FALSE(hidden(part->IntegrationPoints));
   EXPECT_TRUE(hidden(part->CrossSection));
-  EXPECT_GT(shapetest::services().reloads, reloads);
+  EXPECT_GT(shapetest::gui().reloads, reloads);
 
   part->StructureType.set_value(2);  // multi-layer shell
   EXPECT_TRUE(hidden(part->Material));
@@ -357,44 +357,4 @@ TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
   femtest::ConsoleCapture console;
   EXPECT_TRUE(feature.findOriginOf(top).IsNull());
   EXPECT_TRUE(console.anyErrorContains("Looking for origin of face in"));
-}
-
-TEST_F(ShapeTest, ModuleRegistersEveryShapeFeatureClass) {
-  const struct {
-    const char* name;
-    const char* parent;
-    bool abstract;
-  } classes[] = {{"Geom::ShapeFeature", "Obj::TopologyFeature", false},
-                 {"Geom::ShapeFeatureExtern", "Geom::ShapeFeature", false},
-                 {"Geom::PrimitiveShape", "Geom::ShapeFeature", true},
-                 {"Geom::ShapeBox", "Geom::PrimitiveShape", false},
-                 {"Geom::Boolean", "Geom::ShapeFeature", true},
-                 {"Geom::MultiBoolean", "Geom::ShapeFeature", true},
-                 {"Geom::Intersec", "Geom::Boolean", false},
-                 {"Geom::MultiIntersec", "Geom::MultiBoolean", false},
-                 {"Geom::Diff", "Geom::Boolean", false},
-                 {"Geom::MultiDiff", "Geom::MultiBoolean", false},
-                 {"Geom::Union", "Geom::Boolean", false},
-                 {"Geom::MultiUnion", "Geom::MultiBoolean", false},
-                 {"Geom::Section", "Geom::Boolean", false},
-                 {"Geom::MultiSection", "Geom::MultiBoolean", false},
-                 {"Geom::MultiFragments", "Geom::MultiBoolean", false},
-                 {"Geom::ShapeVertex", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapeLine", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapePlane", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapeCircle", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapeSphere", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapeCylinder", "Geom::PrimitiveShape", false},
-                 {"Geom::ShapeTorus", "Geom::PrimitiveShape", false},
-                 {"Geom::Shape2D", "Geom::ShapeFeature", false},
-                 {"Geom::ShapeSurface", "Geom::ShapeFeature", false},
-                 {"Geom::FaceMakerCheese", "Geom::SurfaceMaker", false}};
-  for (const auto& c : classes) {
-    const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(c.name);
-    ASSERT_FALSE(type.is_bad()) << c.name;
-    EXPECT_STREQ(type.get_predecessor().get_name(), c.parent) << c.name;
-    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(type.build_instance()));
-    EXPECT_EQ(made == nullptr, c.abstract) << c.name;
-  }
-  EXPECT_TRUE(Viraz::TypeInfo::get_type_from_name("Geom::Fragments").is_bad());
 }

@@ -14,6 +14,8 @@
 #include "EditorCoreData.h"
 #include "EditorCoreEntry.h"
 #include "EditorCoreTable.h"
+#include "ExceptionHandler.h"
+#include "Hdf5FileWriter.h"
 #include "ModelTestSupport.h"
 #include "Project.h"
 #include "ProjectObjectGroup.h"
@@ -296,6 +298,37 @@ TEST_F(ProjectFile, AFailedSaveLeavesTheOldFileByteForByte) {
   EXPECT_EQ(app().getApplicationFile(), file);
   EXPECT_FALSE(app().save_as_file(Obj::AppDPFileType(7), file.c_str()));
   EXPECT_EQ(fileBytes(file), bytes);
+}
+
+TEST_F(ProjectFile, AClassTypeThatCannotBeWrittenThrowsTheModelsException) {
+  buildModel();
+  folder = modeltest::freshFolder("project-file-class-type");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(app().save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+  Project* project = app().get_project("Model");
+  ASSERT_NE(project, nullptr);
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+    for (const auto& [label, text] :
+         {std::pair<const char*, const char*>{"Alpha", "Unable to write TestTypedObject::ClassType."},
+          {"Outer", "Unable to write ProjectObjectGroup::ClassType."},
+          {"Body", "Unable to write TopologyFeature::ClassType."}}) {
+      ProjectObject* object = nullptr;
+      for (ProjectObject* candidate : project->get_objects())
+        if (std::string(candidate->Label.get_value()) == label) object = candidate;
+      ASSERT_NE(object, nullptr) << label;
+      std::string thrown;
+      try {
+        object->save(writer, "/Tree/Elsewhere");
+      } catch (const Viraz::ExceptionHandler& error) {
+        thrown = error.what();
+      }
+      EXPECT_EQ(thrown, text) << label;
+    }
+  }
+  H5Fclose(handle);
 }
 
 TEST_F(ProjectFile, SavingElsewhereCopiesTheProjectFolders) {

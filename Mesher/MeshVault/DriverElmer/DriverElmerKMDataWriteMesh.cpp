@@ -203,11 +203,9 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
       if (std::rename((stage.path() + "/" + f).c_str(), (folder + "/" + f).c_str()) != 0)
         throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " cannot be replaced.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    throw;
+    SolverMesh::rethrow_traced(nullptr);
   }
   clearBCGroups();
   clearContactGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

@@ -247,10 +247,6 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         throw std::runtime_error(location() + "Error: FrontISTR export: FrontISTR has no element for " + missing.text() + ".");
       if (!reducedKinds.empty())
         warnings.push_back("FrontISTR export: " + reducedKinds.text() + " written without their face and centre nodes");
-      std::stable_sort(elements.begin(), elements.end(),
-                       [](const istrMesh2412::ISTRRecordData& a, const istrMesh2412::ISTRRecordData& b) {
-                         return istrMesh2412::type_code(a.descriptor) < istrMesh2412::type_code(b.descriptor);
-                       });
       istrMesh2412::write_stream(out, elements);
     }
 
@@ -588,9 +584,7 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
     out << "!END\n";
     file.commit(location(), "Error: the FrontISTR mesh file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearMatGroups();
   clearBCGroups();
@@ -599,6 +593,5 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
   clearCEGroups();
   clearICGroups();
   clearAmpGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

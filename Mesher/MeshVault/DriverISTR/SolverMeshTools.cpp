@@ -43,6 +43,18 @@ void OutputFile::discard() {
   myFile.discard();
 }
 
+void rethrow_traced(OutputFile* file) {
+  const std::exception_ptr e = std::current_exception();
+  MeshVaultUtils::trace_exception(e);
+  if (file) file->discard();
+  std::rethrow_exception(e);
+}
+
+TransferStatus finish(TransferFemMesh& driver, const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) driver.add_mesh_message(w, false);
+  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+}
+
 void check_stream(const std::ostream& out, const std::string& location, const std::string& message) {
   if (!out.good()) throw std::runtime_error(location + message);
 }

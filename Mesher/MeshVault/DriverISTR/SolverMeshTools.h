@@ -2,6 +2,7 @@
 
 #include "KMDataNodeOrder.h"
 #include "MeshVaultUtils.h"
+#include "TransferFemMesh.h"
 
 #include <cstdint>
 #include <fstream>
@@ -41,6 +42,14 @@ private:
   MeshVaultUtils::SafeFile myFile;
   std::ofstream myOut;
 };
+
+/// In a catch block: traces the exception being handled, removes the file's temporary (when
+/// given) and throws the exception on.
+[[noreturn]] void rethrow_traced(OutputFile* file);
+
+/// Ends a run that wrote its file: the warnings become the driver's messages; OK without
+/// warnings, else TRANSFER_WARN_SKIPPED.
+TransferStatus finish(TransferFemMesh& driver, const std::vector<std::string>& warnings);
 
 /// Throws std::runtime_error "<location><message>" when the stream is not good.
 void check_stream(const std::ostream& out, const std::string& location, const std::string& message);

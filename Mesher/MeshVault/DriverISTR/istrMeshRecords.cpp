@@ -2,6 +2,7 @@
 
 #include "MeshVaultUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace istrMesh2411 {
@@ -43,26 +44,32 @@ std::string type_code(int d) {
 
 void write_stream(std::ofstream& stream, const std::vector<ISTRRecordData>& records) {
   if (!stream.good()) MESHVAULT_THROW("-=*Error: bad output file");
-  std::string text;
-  std::string current;
-  char b[32];
+  // The types in the order they first come.
+  std::vector<std::string> types;
   for (const ISTRRecordData& r : records) {
     if (!r.write) continue;
     const std::string type = type_code(r.descriptor);
-    if (type.empty()) continue;
-    if (type != current) {
-      text += "!ELEMENT, TYPE=" + type + "\n";
-      current = type;
-    }
-    text += std::to_string(r.label);
-    for (std::uint64_t id : r.node_ids) {
-      std::snprintf(b, sizeof(b), ", %10llu", (unsigned long long)id);
-      text += b;
-    }
-    text += '\n';
-    if (text.size() > (1 << 16)) {
-      stream << text;
-      text.clear();
+    if (type.empty())
+      MESHVAULT_THROW("-=*Error: element " + std::to_string(r.label) + " has no HEC-MW type (descriptor " +
+                      std::to_string(r.descriptor) + ")");
+    if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
+  }
+  std::string text;
+  char b[32];
+  for (const std::string& type : types) {
+    text += "!ELEMENT, TYPE=" + type + "\n";
+    for (const ISTRRecordData& r : records) {
+      if (!r.write || type_code(r.descriptor) != type) continue;
+      text += std::to_string(r.label);
+      for (std::uint64_t id : r.node_ids) {
+        std::snprintf(b, sizeof(b), ", %10llu", (unsigned long long)id);
+        text += b;
+      }
+      text += '\n';
+      if (text.size() > (1 << 16)) {
+        stream << text;
+        text.clear();
+      }
     }
   }
   stream << text;

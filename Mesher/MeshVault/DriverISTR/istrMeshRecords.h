@@ -36,8 +36,13 @@ struct ISTRRecordData {
 };
 /// The HEC-MW element type of a descriptor ("611", "341" ...); empty when there is none.
 std::string type_code(int descriptor);
-/// The records whose write flag is set and whose descriptor has a type, one "!ELEMENT,
-/// TYPE=<type>" block per run of one type: the label, then ", " and each node id in 10 columns.
-/// Nothing when no record is written. Throws when the stream is not good.
+/// The records whose write flag is set, one "!ELEMENT, TYPE=<type>" block per type (in the order
+/// in which the types first come): the label, then ", " and each node id in 10 columns. Nothing
+/// when no record is written. Throws when the stream is not good, and for a written record
+/// whose descriptor has no HEC-MW type.
 void write_stream(std::ofstream& stream, const std::vector<ISTRRecordData>& records);
+/// The descriptors of beams (11, 21 to 25), faces (41 to 96) and solids (111 to 118).
+inline bool is_beam_element(int code) { return code == 11 || (code >= 21 && code <= 25); }
+inline bool is_face_element(int code) { return code >= 41 && code <= 96; }
+inline bool is_body_element(int code) { return code >= 111 && code <= 118; }
 }  // namespace istrMesh2412

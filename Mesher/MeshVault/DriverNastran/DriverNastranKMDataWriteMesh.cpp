@@ -179,13 +179,10 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
     out << "$ Referenced Coordinate Frames\nENDDATA\n";
     file.commit(location(), "Error: the Nastran file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearMatGroups();
   clearBCGroups();
   clearBodyCGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

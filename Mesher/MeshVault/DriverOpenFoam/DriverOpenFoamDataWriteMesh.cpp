@@ -218,6 +218,5 @@ TransferFemMesh::Status DriverOpenFoamDataWriteMesh::executeAscii() {
     throw;
   }
   clearBCGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

@@ -254,15 +254,12 @@ TransferFemMesh::Status DriverRadiossDataWriteMesh::executeAscii() {
     out << "#EndData\n";
     file.commit(location(), "Error: the OpenRadioss mesh file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearBodyGroups();
   clearICGroups();
   clearBCGroups();
   clearBodyCGroups();
   clearContactGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

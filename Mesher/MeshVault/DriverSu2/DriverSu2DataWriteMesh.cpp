@@ -148,11 +148,8 @@ TransferFemMesh::Status DriverSu2DataWriteMesh::executeAscii() {
     }
     file.commit(location(), "Error: the SU2 mesh file " + myFile + " could not be written.");
   } catch (...) {
-    MeshVaultUtils::trace_exception(std::current_exception());
-    file.discard();
-    throw;
+    SolverMesh::rethrow_traced(&file);
   }
   clearBCGroups();
-  for (const std::string& w : warnings) add_mesh_message(w, false);
-  return warnings.empty() ? TRANSFER_OK : TRANSFER_WARN_SKIPPED;
+  return SolverMesh::finish(*this, warnings);
 }

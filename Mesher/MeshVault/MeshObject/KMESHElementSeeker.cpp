@@ -19,6 +19,8 @@
 #include <limits>
 #include <map>
 #include <ostream>
+#include <queue>
+#include <unordered_set>
 
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
@@ -68,6 +70,17 @@ bool boxHolds(const Bnd_B3d& b, const gp_XYZ& p) {
   const gp_XYZ c = boxCentre(b), h = boxHalf(b);
   return std::fabs(p.X() - c.X()) <= h.X() && std::fabs(p.Y() - c.Y()) <= h.Y() &&
          std::fabs(p.Z() - c.Z()) <= h.Z();
+}
+
+double boxSquareDistance(const Bnd_B3d& b, const gp_XYZ& p) {
+  if (b.IsVoid()) return std::numeric_limits<double>::infinity();
+  const gp_XYZ c = boxCentre(b), h = boxHalf(b);
+  double d2 = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const double d = std::fabs(p.Coord(k) - c.Coord(k)) - h.Coord(k);
+    if (d > 0) d2 += d * d;
+  }
+  return d2;
 }
 
 }  // namespace
@@ -126,6 +139,49 @@ class ElementBndBoxTree : public KMESHOctree {
       static_cast<const ElementBndBoxTree*>(getChild(i))->collect_elems_on_line(line, found);
   }
   const Bnd_B3d* rootBox() const { return getBox(); }
+
+  /// Best first by box distance: the elements within `slack` of the nearest one, with their
+  /// distances (a distance that cannot be had counts as infinite). Exact: a box holds its
+  /// element, so an element is never nearer than its box.
+  template <class DIST>
+  void collect_nearest(const gp_XYZ& p, DIST distance, double slack,
+                       std::vector<std::pair<double, const KMDataMeshElem*>>& result) const {
+    typedef std::pair<double, const ElementBndBoxTree*> Entry;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    std::unordered_set<const KMDataMeshElem*> seen;
+    double best = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, const KMDataMeshElem*>> all;
+    if (getBox()) queue.push({boxSquareDistance(*getBox(), p), this});
+    auto limit2 = [&best, slack] {
+      const double l = best + slack;
+      return std::isfinite(l) ? l * l : std::numeric_limits<double>::infinity();
+    };
+    while (!queue.empty()) {
+      const Entry e = queue.top();
+      queue.pop();
+      if (e.first > limit2()) break;
+      const ElementBndBoxTree* t = e.second;
+      if (t->isLeaf()) {
+        for (const TElemBox* b : t->elements) {
+          if (boxSquareDistance(b->box, p) > limit2() || !seen.insert(b->element).second) continue;
+          double d = distance(b->element);
+          if (d < 0) d = std::numeric_limits<double>::infinity();
+          best = std::min(best, d);
+          all.emplace_back(d, b->element);
+        }
+        continue;
+      }
+      for (int i = 0; i < 8; ++i) {
+        const ElementBndBoxTree* c = static_cast<const ElementBndBoxTree*>(t->getChild(i));
+        if (!c->getBox()) continue;
+        const double d2 = boxSquareDistance(*c->getBox(), p);
+        if (d2 <= limit2()) queue.push({d2, c});
+      }
+    }
+    result.clear();
+    for (const auto& x : all)
+      if (x.first < best + slack || (!std::isfinite(best) && !std::isfinite(x.first))) result.push_back(x);
+  }
 
  protected:
   Bnd_B3d* create_entire_bndbox() const override {
@@ -244,9 +300,11 @@ int KMESH_ElementSearcherImpl::seek_elem_by_point(const gp_Pnt& point, KMDataEle
     return int(found.size());
   }
   ElementBndBoxTree* t = tree(type, tol);
-  if (!t->rootBox() || !boxHolds(*t->rootBox(), point.XYZ())) return 0;
+  if (!t->rootBox() || t->rootBox()->IsOut(point.XYZ(), tol, Standard_False)) return 0;
+  // The boxes within the tolerance: a tree built by another query has thinner boxes, and an
+  // element within the tolerance of the point may have its box that far.
   TElemSet candidates;
-  t->collect_elems_at_point(point.XYZ(), candidates);
+  t->collect_elems_in_sphere(point.XYZ(), tol, candidates);
   for (const KMDataMeshElem* e : candidates)
     if (!KMESHMeshSchemes::is_point_outside(e, point, tol)) found.push_back(e);
   return int(found.size());
@@ -265,46 +323,20 @@ const KMDataMeshElem* KMESH_ElementSearcherImpl::seek_closest_to(const gp_Pnt& p
   const gp_XYZ p = point.XYZ();
   if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return nullptr;
   ElementBndBoxTree* t = tree(type, 1e-9);
-  TElemSet candidates;
-  if (t->rootBox() && boxHolds(*t->rootBox(), p)) t->collect_elems_at_point(p, candidates);
-  const double S = t->get_size_max();
-  if (candidates.empty() && S > 0) {
-    const gp_XYZ c = boxCentre(*t->rootBox());
-    double radius = (p - c).Modulus() - 0.5 * S;
-    if (boxHolds(*t->rootBox(), p) || radius < 0)
-      radius = S / std::pow(2.0, t->get_tree_height(true)) / 2.0;
-    while (candidates.empty()) {
-      t->collect_elems_in_sphere(p, radius, candidates);
-      radius *= 1.1;
-    }
-  }
-  auto distance = [&point](const KMDataMeshElem* e) {
-    const double d = KMESHMeshSchemes::get_distance(e, point);
-    return d < 0 ? std::numeric_limits<double>::infinity() : d;  // cannot say: farthest
-  };
-  double best = std::numeric_limits<double>::infinity();
-  for (const KMDataMeshElem* e : candidates) best = std::min(best, distance(e));
-  // Every element closer than the best so far has its box within that distance: take them
-  // all and keep the nearest. Boxes hold their elements, so nothing closer is left.
-  {
-    const double radius =
-        std::isfinite(best) ? best * (1 + 1e-12) + 1e-300 : (p - boxCentre(*t->rootBox())).Modulus() + S;
-    TElemSet more;
-    t->collect_elems_in_sphere(p, radius, more);
-    candidates.insert(more.begin(), more.end());
-  }
-  // The nearest; among those within 1e-10 of it, the one whose centre is nearest.
+  // The nearest element and those within 1e-10 of it (the tie), found best first through the
+  // box tree; a distance that cannot be had counts as the farthest.
+  std::vector<std::pair<double, const KMDataMeshElem*>> near;
+  t->collect_nearest(
+      p, [&point](const KMDataMeshElem* e) { return KMESHMeshSchemes::get_distance(e, point); },
+      1e-10, near);
+  if (near.empty()) return nullptr;
+  // In identifier order, as the candidates come; on equal distances the later one first.
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+    return TIDPtrCompare()(a.second, b.second);
+  });
   std::multimap<double, const KMDataMeshElem*> byDistance;
-  double m = std::numeric_limits<double>::max();
-  for (const KMDataMeshElem* e : candidates) {
-    const double d = distance(e);
-    if (d < m + 1e-10) {
-      m = std::min(m, d);
-      byDistance.insert(byDistance.begin(), {d, e});
-    }
-  }
-  if (byDistance.empty()) return nullptr;
-  m = byDistance.begin()->first;
+  for (const auto& [d, e] : near) byDistance.insert(byDistance.lower_bound(d), {d, e});
+  const double m = byDistance.begin()->first;
   const KMDataMeshElem* answer = byDistance.begin()->second;
   auto centreDistance = [&p](const KMDataMeshElem* e) {
     gp_XYZ c(0, 0, 0);

@@ -178,6 +178,20 @@ class KMESHMesh {
   void write_aster_mail_mesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
   void ExportApdlMesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
   void ExportAbaqusMesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
+  void ExportNastranMesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
+  void ExportISTRMesh(const QString& file, const KMESHDataMesh* mesh = nullptr);
+  /// Writes the mesh object's own data mesh into an Elmer mesh folder.
+  void write_elmer_mesh(const QString& folder);
+  void write_mfem_mesh(const QString& file, bool binary = false,
+                       const KMESHDataMesh* mesh = nullptr);
+  void write_su2_mesh(const QString& file, bool binary = false,
+                      const KMESHDataMesh* mesh = nullptr);
+  void write_openfoam_mesh(const QString& file, bool binary = false,
+                           const KMESHDataMesh* mesh = nullptr);
+  void write_radioss_mesh(const QString& file, bool binary = false,
+                          const KMESHDataMesh* mesh = nullptr);
+  void write_lsdyna_mesh(const QString& file, bool binary = false,
+                         const KMESHDataMesh* mesh = nullptr);
   void writeAvsUcdFile(const QString& file, kvMsh::MeshTopoType topology, bool flag,
                        const KMESHDataMesh* mesh = nullptr);
   int read_unv_mesh(const char* file, bool binary = false);

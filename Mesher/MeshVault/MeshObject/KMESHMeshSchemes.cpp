@@ -290,7 +290,8 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
           continue;
         const gp_XYZ X = P[i] * (1 - t) + P[(i + 1) % n] * t;
         const gp_XYZ w = X - p;
-        if (w * r <= -tol) continue;
+        // Behind the point by more than the tolerance (a length: along the unit ray).
+        if (w * r / r.Modulus() <= -tol) continue;
         if (w.SquareModulus() < best) {
           best = w.SquareModulus();
           bi = i;
@@ -301,7 +302,9 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
       }
       if (!found) return true;
       const gp_XYZ e = P[(bi + 1) % n] - P[bi];
-      const gp_XYZ m = (e ^ Nh).Reversed();
+      // The side's outward unit normal in the face plane (a length compared with a length).
+      gp_XYZ m = (e ^ Nh).Reversed();
+      if (m.Modulus() > 0) m /= m.Modulus();
       const bool out1 = m * bw < -tol;
       if (bt > 0 && bt < 1) return out1;
       gp_XYZ a;
@@ -313,7 +316,8 @@ bool KMESHMeshSchemes::is_point_outside(const KMDataMeshElem* element, const gp_
         a = P[(bi + 2) % n] - P[(bi + 1) % n];
         s = 1;
       }
-      const gp_XYZ m2 = (a ^ Nh).Reversed();
+      gp_XYZ m2 = (a ^ Nh).Reversed();
+      if (m2.Modulus() > 0) m2 /= m2.Modulus();
       const bool out2 = m2 * bw < -tol;
       const bool convex = (m * a) * s < 0;
       return convex ? (out1 || out2) : (out1 && out2);

@@ -50,15 +50,6 @@ std::vector<std::vector<long>> rows(const std::string& file) {
   return r;
 }
 
-std::vector<P> points(const KMESHDataMesh& mesh, std::vector<long>::const_iterator b, std::vector<long>::const_iterator e) {
-  std::vector<P> p;
-  for (; b != e; ++b) {
-    const KMDataMeshNode* n = mesh.look_for_node(int(*b));
-    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
-  }
-  return p;
-}
-
 }  // namespace
 
 TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
@@ -97,7 +88,7 @@ TEST(ElmerDriver, EveryElementInElmersLayoutAndTheHeaderCountsThem) {
   for (const std::vector<long>& r : elements) {
     ASSERT_GE(r.size(), 3u);
     ASSERT_TRUE(elmerLayouts().count(int(r[2]))) << r[2];
-    EXPECT_EQ(checkCell(points(mesh, r.begin() + 3, r.end()), elmerLayouts().at(int(r[2]))), "") << "type " << r[2];
+    EXPECT_EQ(checkCell(meshPoints(mesh, r, 3), elmerLayouts().at(int(r[2]))), "") << "type " << r[2];
     ++perType[r[2]];
     bodies.insert(r[1]);
   }
@@ -147,7 +138,7 @@ TEST(ElmerDriver, BoundaryOfABoxAndFilesOfAnEarlierExport) {
     ++perTag[r[1]];
     EXPECT_EQ(r[3], 0);
     EXPECT_EQ(r[4], 306);
-    EXPECT_EQ(checkCell(points(*box.mesh, r.begin() + 5, r.end()), elmerLayouts().at(306)), "");
+    EXPECT_EQ(checkCell(meshPoints(*box.mesh, r, 5), elmerLayouts().at(306)), "");
     ASSERT_TRUE(bulk.count(r[2])) << "parent " << r[2];
     for (auto n = r.begin() + 5; n != r.end(); ++n) EXPECT_TRUE(bulk[r[2]].count(*n)) << "node " << *n << " not in its parent";
   }

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <list>
 #include <set>
 #include <sstream>
 
@@ -65,15 +66,6 @@ std::map<std::string, std::map<long, std::vector<long>>> elementSections(const s
     cells[type][std::stol(t[0])] = ids;
   }
   return cells;
-}
-
-std::vector<P> points(const KMESHDataMesh& mesh, const std::vector<long>& ids) {
-  std::vector<P> p;
-  for (long id : ids) {
-    const KMDataMeshNode* n = mesh.look_for_node(int(id));
-    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
-  }
-  return p;
 }
 
 void makePrimary(KMESHDataMesh& mesh, bool pyramids) {
@@ -247,6 +239,27 @@ TEST(IstrRecords, SectionsAsWritten) {
     if (kind == 1) m[1].youngs = {1}, m[1].poissons = {0.3};
     EXPECT_THROW(istrMeshMaterial::write_stream(out, m), std::runtime_error) << kind;
   }
+  // Elements: one section per type whatever the order of the records; a type FrontISTR does not
+  // have is an error.
+  {
+    std::ofstream out(path("elements.msh"));
+    std::vector<istrMesh2412::ISTRRecordData> el(4);
+    const int codes[4] = {111, 41, 111, 22};
+    for (int k = 0; k < 4; ++k) {
+      el[std::size_t(k)].label = std::uint64_t(k + 1);
+      el[std::size_t(k)].descriptor = codes[k];
+      el[std::size_t(k)].node_ids = {1, 2};
+      el[std::size_t(k)].write = true;
+    }
+    istrMesh2412::write_stream(out, el);
+    el[1].descriptor = 44;
+    el[2].descriptor = 114;  // a pyramid
+    EXPECT_THROW(istrMesh2412::write_stream(out, el), std::runtime_error);
+  }
+  EXPECT_EQ(readFile(path("elements.msh")),
+            "!ELEMENT, TYPE=341\n1,          1,          2\n3,          1,          2\n!ELEMENT, TYPE=731\n2,          1,          2\n"
+            "!ELEMENT, TYPE=612\n4,          1,          2\n");
+  EXPECT_TRUE(istrMesh2412::is_beam_element(22) && istrMesh2412::is_face_element(44) && istrMesh2412::is_body_element(118));
   EXPECT_EQ(istrMeshMaterial::valid_name("9 bolts/ø"), "_9_bolts___");
   std::set<std::string> taken = {"ID_3"};
   EXPECT_EQ(istrMeshMaterial::valid_name("id_3", &taken), "id_3_2");
@@ -299,7 +312,7 @@ TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
     EXPECT_EQ(text.find("TYPE=" + type), text.rfind("TYPE=" + type)) << "two sections of " << type;
     ASSERT_TRUE(istrLayouts().count(type)) << type;
     for (const auto& [id, nodes] : byId) {
-      EXPECT_EQ(checkCell(points(mesh, nodes), istrLayouts().at(type)), "") << type << " element " << id;
+      EXPECT_EQ(checkCell(meshPoints(mesh, nodes), istrLayouts().at(type)), "") << type << " element " << id;
       written.insert(id);
     }
   }
@@ -310,9 +323,11 @@ TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
 
 TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
   const double E = 210000.0, p = 5.0, L = 2.0, A = 1.0;
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 2}, {"prism", 2}}) {
+  for (const auto& [kind, order] :
+       std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 2}}) {
     SCOPED_TRACE(kind);
     Box box = makeBox(kind, order, true, "istr-box");
+    const std::string job = kind + std::to_string(order);
     ASSERT_TRUE(box.error.empty()) << box.error;
     KMESHDataMesh& mesh = *box.mesh;
     mesh.temperature_zero = -273.15;
@@ -327,7 +342,7 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
       g->set_group_type(GUIGroupBoundary);
     }
     DriverISTRKMDataWriteMesh writer;
-    writer.set_file_name(path(kind + ".msh"));
+    writer.set_file_name(path(job + ".msh"));
     writer.set_mesh(&mesh);
     writer.add_mesh_mat_group(&part);
     writer.add_mesh_bc_group(&x0);
@@ -335,19 +350,19 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
     writer.add_mesh_bc_group(&z0);
     writer.add_mesh_bc_group(sides[1].get());  // x = L, id 101
     writer.Execute(false);
-    const std::string deck = readFile(path(kind + ".msh"));
+    const std::string deck = readFile(path(job + ".msh"));
     EXPECT_NE(deck.find("!SECTION, TYPE=SOLID, EGRP=Steel_bar__1_, MATERIAL=Steel_bar__1_\n"), std::string::npos);
     bool ok = false;
-    const std::string msg = python(kIstrToCcx, {path(kind + ".msh"), path(kind + "-mesh.inp")}, ok);
+    const std::string msg = python(kIstrToCcx, {path(job + ".msh"), path(job + "-mesh.inp")}, ok);
     ASSERT_TRUE(ok) << msg;
-    writeFile(path(kind + "-bar.inp"),
-              "*INCLUDE, INPUT=" + kind + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+    writeFile(path(job + "-bar.inp"),
+              "*INCLUDE, INPUT=" + job + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
               "*SOLID SECTION, ELSET=Steel_bar__1_, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1\nID_13, 2\nID_15, 3\n"
               "*DSLOAD\nID_101, P, -5.\n*NODE PRINT, NSET=ID_11, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
-    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", kind + "-bar"}, 120, scratch("istr", ""));
+    const DriverTest::Run r = run({"/usr/bin/ccx", "-i", job + "-bar"}, 120, scratch("istr", ""));
     ASSERT_TRUE(r.ok) << r.out << r.err;
     EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
-    const std::string dat = readFile(path(kind + "-bar.dat"));
+    const std::string dat = readFile(path(job + "-bar.dat"));
     const auto u = datRows(dat, "displacements (vx,vy,vz)");
     ASSERT_EQ(u.size(), std::size_t(mesh.get_number_of_nodes()));
     int far = 0;
@@ -477,11 +492,7 @@ TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
 
 TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
   KMESHDataMesh mesh(1, true);
-  mesh.add_node_and_id(0, 0, 0, 1);
-  mesh.add_node_and_id(1, 0, 0, 2);
-  mesh.add_node_and_id(0, 1, 0, 3);
-  mesh.add_node_and_id(0, 0, 1, 4);
-  const_cast<KMDataVolume*>(mesh.add_volume_and_id(1, 3, 2, 4, 1))->setPrimary(true);
+  addUnitTetrahedron(mesh);
   const std::string file = path("fail.msh");
   writeFile(file, "previous\n");
 
@@ -493,10 +504,33 @@ TEST(IstrDriver, FailuresLeaveNoFileAndGroupsOfIdZeroAreRefused) {
     writer.set_file_name(file);
     writer.set_mesh(&mesh);
     writer.add_mesh_bc_group(&zero);
+    std::list<kvMsh::AmplitudeGroup*> amps = {new kvMsh::AmplitudeGroup(1, 0, "Ramp", {0, 1}, {0, 1})};
+    writer.add_amp_group(amps);
     EXPECT_THROW(writer.Execute(false), std::runtime_error);
     EXPECT_EQ(writer.get_bc_group_count(), 1);
+    EXPECT_EQ(writer.get_amp_group_count(), 1);  // the destructor frees it
   }
   EXPECT_EQ(readFile(file), "previous\n");
+
+  // A complete run frees the amplitudes it was given; of two tables with one name the first is
+  // written, and a table without a name (a condition without amplitude) is not.
+  {
+    DriverISTRKMDataWriteMesh writer;
+    writer.set_file_name(path("amplitudes.msh"));
+    writer.set_mesh(&mesh);
+    std::list<kvMsh::AmplitudeGroup*> first = {new kvMsh::AmplitudeGroup(1, 0, "Ramp", {0, 2}, {0, 1}),
+                                               new kvMsh::AmplitudeGroup(2, 0, "", {}, {})};
+    std::list<kvMsh::AmplitudeGroup*> second = {new kvMsh::AmplitudeGroup(3, 0, "Ramp", {5, 5}, {0, 1})};
+    writer.add_amp_group(first);
+    writer.add_amp_group(second);
+    EXPECT_EQ(writer.get_amp_group_count(), 3);
+    writer.Execute(false);
+    EXPECT_EQ(writer.get_amp_group_count(), 0);
+    const std::string text = readFile(path("amplitudes.msh"));
+    EXPECT_NE(text.find("!AMPLITUDE, NAME=Ramp\n0, 0\n2, 1\n!END\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("!AMPLITUDE, NAME=\n"), std::string::npos);
+  }
 
   {
     DriverISTRKMDataWriteMesh writer;

@@ -124,6 +124,15 @@ std::vector<std::string> tokens(const std::string& line, bool commas) {
   return r;
 }
 
+void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode, int id) {
+  mesh.add_node_and_id(0, 0, 0, firstNode);
+  mesh.add_node_and_id(1, 0, 0, firstNode + 1);
+  mesh.add_node_and_id(0, 1, 0, firstNode + 2);
+  mesh.add_node_and_id(0, 0, 1, firstNode + 3);
+  const_cast<KMDataVolume*>(mesh.add_volume_and_id(firstNode, firstNode + 2, firstNode + 1, firstNode + 3, id))
+      ->setPrimary(true);
+}
+
 void pairFaces(KMESHDataMesh& mesh) {
   std::map<long, std::vector<const KMDataMeshElem*>> byNode;
   for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) {
@@ -297,6 +306,24 @@ std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bo
     keys.insert(cornerKey(p, int(p.size())));
   }
   return keys;
+}
+
+std::vector<P> pointsOf(const std::map<long, P>& nodes, const std::vector<long>& ids, std::size_t from) {
+  std::vector<P> p;
+  for (std::size_t k = from; k < ids.size(); ++k) {
+    const auto at = nodes.find(ids[k]);
+    p.push_back(at == nodes.end() ? P{NAN, NAN, NAN} : at->second);
+  }
+  return p;
+}
+
+std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& ids, std::size_t from) {
+  std::vector<P> p;
+  for (std::size_t k = from; k < ids.size(); ++k) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(ids[k]));
+    p.push_back(n ? P{n->X(), n->Y(), n->Z()} : P{NAN, NAN, NAN});
+  }
+  return p;
 }
 
 double cornerVolume(const std::vector<P>& p, int corners, const std::string& handed) {

@@ -39,6 +39,10 @@ Box makeBox(const std::string& kind, int order, bool gaps = false, const std::st
 /// named "Side_<k>"; the groups belong to the caller.
 std::vector<std::unique_ptr<KMESHDataGroup>> sideGroups(Box& box, int firstId = 1);
 
+/// Adds the tetrahedron of the corners (0, 0, 0), (1, 0, 0), (0, 1, 0) and (0, 0, 1) as nodes
+/// `firstNode` to `firstNode` + 3 and the primary volume `id`, forward.
+void addUnitTetrahedron(KMESHDataMesh& mesh, int firstNode = 1, int id = 1);
+
 /// Sets the owner pair of every face of the mesh that lies on a side of a volume (26.109's
 /// rule: the first owner in storage order, the lowest side).
 void pairFaces(KMESHDataMesh& mesh);
@@ -76,6 +80,11 @@ std::vector<PeerCell> meshioCells(const std::string& file, const std::string& fo
 std::string cornerKey(const std::vector<P>& pts, int corners);
 /// The keys of the data mesh's elements of one kind (volumes, faces or edges) by their corners.
 std::multiset<std::string> meshCornerKeys(const KMESHDataMesh& mesh, int dim, bool primaryOnly);
+
+/// The points of the node ids from position `from` on: from the nodes a file lists, or from the
+/// data mesh (NaN for an id that has no node).
+std::vector<P> pointsOf(const std::map<long, P>& nodes, const std::vector<long>& ids, std::size_t from = 0);
+std::vector<P> meshPoints(const KMESHDataMesh& mesh, const std::vector<long>& ids, std::size_t from = 0);
 
 /// Runs a Python script (text) with Debian's Python, arguments after it; its standard output.
 std::string python(const std::string& script, const std::vector<std::string>& args, bool& ok, int timeout = 120);

@@ -77,7 +77,7 @@ int corners(long geometry) {
 }  // namespace
 
 TEST(MfemDriver, BoxesAsRightHandedLinearElementsWithTheirBoundary) {
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"hex", 2}, {"prism", 1}}) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 1}}) {
     SCOPED_TRACE(kind + std::to_string(order));
     Box box = makeBox(kind, order, true, "mfem-box");
     ASSERT_TRUE(box.error.empty()) << box.error;
@@ -95,7 +95,7 @@ TEST(MfemDriver, BoxesAsRightHandedLinearElementsWithTheirBoundary) {
         writer.add_mesh_bc_group(groups[k].get());
       }
     }
-    EXPECT_EQ(writer.Execute(false), order == 1 ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);
+    EXPECT_EQ(writer.Execute(false), order == 1 ? TRANSFER_OK : TRANSFER_WARN_SKIPPED);  // corners of quadratic ones
     const MfemMesh m = readMfem(file);
     ASSERT_EQ(m.error, "");
     EXPECT_EQ(m.dimension, 3);
@@ -165,4 +165,37 @@ TEST(MfemDriver, ShellMeshIsTwoDimensionalAndGroupIdsMustBePositive) {
   ::unlink(path("refused.mesh").c_str());
   EXPECT_THROW(refused.Execute(false), std::runtime_error);
   EXPECT_FALSE(fileExists(path("refused.mesh")));
+}
+
+TEST(MfemDriver, EveryVolumeKindRightHandedOnItsCorners) {
+  // One volume of every kind (pyramids and 27-node hexahedra included), each on nodes of its own
+  // and affinely distorted.
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  const std::string file = path("kinds.mesh");
+  DriverMFEMDataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // corners of the quadratic ones, attribute 1
+  const MfemMesh m = readMfem(file);
+  ASSERT_EQ(m.error, "");
+  EXPECT_EQ(m.dimension, 3);
+  std::multiset<std::string> volumes = meshCornerKeys(mesh, 3, false);
+  double total = 0, expected = 0;
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) expected += x.measure;
+  for (const std::vector<long>& e : m.elements) {
+    EXPECT_EQ(e[0], 1);
+    std::vector<P> p;
+    for (std::size_t i = 2; i < e.size(); ++i) p.push_back(m.vertices.at(std::size_t(e[i])));
+    ASSERT_EQ(int(p.size()), corners(e[1])) << "geometry " << e[1];
+    const double v = cornerVolume(p, int(p.size()), "rh");
+    EXPECT_GT(v, 0) << "geometry " << e[1];
+    total += v;
+    const auto at = volumes.find(cornerKey(p, int(p.size())));
+    ASSERT_NE(at, volumes.end()) << "geometry " << e[1];
+    volumes.erase(at);
+  }
+  EXPECT_TRUE(volumes.empty());
+  EXPECT_NEAR(total, expected, 1e-9 * expected);
 }

@@ -146,3 +146,55 @@ TEST(NastranDriver, CardsInSmallFieldsWithContinuations) {
     EXPECT_FALSE(fileExists(path("refused.bdf")));
   }
 }
+
+TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
+  // One volume of every kind (pyramids and 27-node hexahedra included), each on nodes of its own
+  // and affinely distorted, so that a wrong node order shows in the Jacobians.
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  auto part = partOf(mesh, KMDataElem_Volume, 1, 4);
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name(path("kinds.bdf"));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(part.get());
+  writer.Execute(false);
+  const DriverTest::Run g = peer({"gmsh", path("kinds.bdf"), path("kinds-gmsh.msh")});
+  ASSERT_TRUE(g.ok) << g.err;
+  double total = 0, expected = 0;
+  std::multiset<int> nodes, expectedNodes;
+  // CHEXA holds 20 nodes at most; gmsh reads the corners of a 13-node CPYRAM.
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) expected += x.measure, expectedNodes.insert(x.nodes == 27 ? 20 : x.nodes == 13 ? 5 : x.nodes);
+  for (const PeerElement& e : parsePeerElements(g.out)) {
+    if (e.dim != 3) continue;
+    nodes.insert(e.nodes);
+    total += e.measure;
+    EXPECT_GT(e.low, 0) << e.name;
+    EXPECT_LE(e.high - e.low, 1e-8 * e.high) << e.name;
+  }
+  EXPECT_EQ(nodes, expectedNodes);
+  EXPECT_NEAR(total, expected, 1e-9 * expected);
+
+  // The mid-nodes of the 13-node pyramid, which neither peer holds, read here by the card
+  // layout: GRID in free fields, CPYRAM in 8-column fields with "+" continuations; the base
+  // edges come first, then the edges to the apex.
+  std::map<long, P> grid;
+  std::vector<long> pyramid;
+  const std::vector<std::string> text = lines(readFile(path("kinds.bdf")));
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k].rfind("GRID,", 0) == 0) {
+      const std::vector<std::string> f = tokens(text[k]);  // GRID, id, x, y, z: the empty CP field drops
+      ASSERT_EQ(f.size(), 5u) << text[k];
+      grid[std::stol(f[1])] = {std::stod(f[2]), std::stod(f[3]), std::stod(f[4])};
+    }
+    if (text[k].rfind("CPYRAM", 0) != 0 || text[k].empty() || text[k].back() != '+') continue;
+    for (std::size_t line = k; line < text.size(); ++line) {
+      const std::string& t = text[line];
+      for (std::size_t at = 8; at + 8 <= t.size() && at < 72; at += 8) pyramid.push_back(std::stol(t.substr(at, 8)));
+      if (t.empty() || t.back() != '+') break;
+    }
+  }
+  ASSERT_EQ(pyramid.size(), 15u);  // id, property, 13 nodes
+  EXPECT_EQ(checkCell(pointsOf(grid, pyramid, 2), Layout{5, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}}),
+            "");
+}

@@ -195,3 +195,26 @@ TEST(OpenFoamDriver, CheckMeshPassesAndAgreesWithGmshToFoam) {
     }
   }
 }
+
+TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKind) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
+  // One volume of every kind (pyramids, quadratic ones and a polyhedron included), each on nodes
+  // of its own and affinely distorted: every cell closed, convex and of its own volume.
+  KMESHDataMesh mesh(1, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, true);
+  const std::string dir = path("kinds");
+  makeCase(dir);
+  DriverOpenFoamPolyMeshWrite writer;
+  writer.set_file_name(dir);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the quadratic ones by their corners
+  const Check c = checkMesh(dir);
+  long volumes = 0;
+  double expected = 0;
+  for (const FixtureElement& x : all)
+    if (x.dim == 3) ++volumes, expected += x.measure;
+  EXPECT_EQ(c.cells, volumes) << c.text;
+  ASSERT_FALSE(c.volume.empty()) << c.text;
+  EXPECT_NEAR(std::stod(c.volume), expected, 1e-6 * expected) << c.text;
+  EXPECT_EQ(c.text.find("***"), std::string::npos) << c.text;  // no failed check
+}

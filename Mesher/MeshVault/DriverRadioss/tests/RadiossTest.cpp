@@ -76,15 +76,6 @@ RadiossFile readRadioss(const std::string& file) {
   return r;
 }
 
-std::vector<P> pointsOf(const RadiossFile& f, std::vector<long>::const_iterator b, std::vector<long>::const_iterator e) {
-  std::vector<P> p;
-  for (; b != e; ++b) {
-    const auto at = f.nodes.find(*b);
-    p.push_back(at == f.nodes.end() ? P{NAN, NAN, NAN} : at->second);
-  }
-  return p;
-}
-
 const Layout kTetra4 = {4, "rh", {}};
 const Layout kTetra10 = {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}};
 const Layout kBrick = {8, "rh", {}};
@@ -131,7 +122,7 @@ TEST(RadiossDriver, BoxesWithPositiveSolidsTheirSurfacesAndContactSides) {
       const Layout* l = keyword == "TETRA4" ? &kTetra4 : keyword == "TETRA10" ? &kTetra10 : keyword == "BRICK" ? &kBrick
                                                                               : keyword == "BRIC20" ? &kBric20 : nullptr;
       if (!l) continue;
-      const std::vector<P> p = pointsOf(f, row.begin() + 1, row.end());
+      const std::vector<P> p = pointsOf(f.nodes, row, 1);
       EXPECT_EQ(checkCell(p, *l), "") << keyword << " " << row[0];
       total += cornerVolume(p, l->corners, "rh");
       ++solids;
@@ -180,7 +171,7 @@ TEST(RadiossDriver, EveryKindUnderItsKeywordAndGroupsOfTheConditions) {
   for (const auto& [keyword, row] : f.rows) {
     ++count[keyword];
     if (keyword == "BRICK") {
-      EXPECT_GT(cornerVolume(pointsOf(f, row.begin() + 1, row.end()), 8, "rh"), 0);
+      EXPECT_GT(cornerVolume(pointsOf(f.nodes, row, 1), 8, "rh"), 0);
     }
     if (keyword == "SPHCEL") {
       EXPECT_EQ(row.size(), 1u);

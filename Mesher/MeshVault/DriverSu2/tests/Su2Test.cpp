@@ -124,3 +124,28 @@ TEST(Su2Driver, SectionsReferToPointsByTheirPlaceInAscendingIds) {
   }
   EXPECT_FALSE(fileExists(path("poly.su2")));
 }
+
+TEST(Su2Driver, MeshioReadsEveryVolumeKindPositiveOnItsCorners) {
+  // One volume of every kind (pyramids and 27-node hexahedra included), each on nodes of its own
+  // and affinely distorted.
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  const std::string file = path("kinds.su2");
+  DriverSu2DataWriteMesh writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the quadratic ones by their corners
+  bool ok = false;
+  std::string error;
+  const std::vector<PeerCell> cells = meshioCells(file, "su2", ok, error);
+  ASSERT_TRUE(ok) << error;
+  std::multiset<std::string> volumes = meshCornerKeys(mesh, 3, false);
+  for (const PeerCell& c : cells) {
+    const int corners = int(c.points.size());
+    EXPECT_GT(cornerVolume(c.points, corners, "vtk"), 0) << c.type;
+    const auto at = volumes.find(cornerKey(c.points, corners));
+    ASSERT_NE(at, volumes.end()) << c.type << " on points the mesh has no volume on";
+    volumes.erase(at);
+  }
+  EXPECT_TRUE(volumes.empty()) << volumes.size() << " volumes not read";
+}

@@ -1,0 +1,101 @@
+#include "HostServices.h"
+
+#include "Console.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "Geom/ShapeFeature.h"
+
+namespace Geom {
+
+namespace {
+
+/// The top of the chain of installed services; null when only the defaults answer.
+HostServices* installed = nullptr;
+
+}  // namespace
+
+HostServices::~HostServices() { uninstall(this); }
+
+bool HostServices::hasApplication() const { return mNext ? mNext->hasApplication() : false; }
+
+void HostServices::exportShapeFile(const ShapeFeature& feature, ShapeFileType type, const std::string& path) {
+  if (mNext) return mNext->exportShapeFile(feature, type, path);
+  const char* extension = type == StepFile ? "step" : "brep";
+  std::string target = path;
+  if (!Viraz::DocumentInfo(path).has_extension(extension)) target += std::string(".") + extension;
+  feature.Shape.get_shape().write(target.c_str());
+}
+
+bool HostServices::importShapeFile(ShapeFeature& feature, const std::string& path) {
+  if (mNext) return mNext->importShapeFile(feature, path);
+  GeometryShape loaded;
+  try {
+    loaded.read(path.c_str());
+  } catch (const Viraz::ExceptionHandler& error) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The shape file %s of %s cannot be read: %s\n",
+                                                 path.c_str(), feature.Label.get_value(), error.what());
+    return false;
+  }
+  feature.Shape.set_value(loaded.getShape());
+  return true;
+}
+
+void HostServices::expandObject(const Obj::ProjectObject& object, TreeItemMode mode) {
+  if (mNext) mNext->expandObject(object, mode);
+}
+
+void HostServices::reloadProperties(const Obj::ProjectObject& object) {
+  if (mNext) mNext->reloadProperties(object);
+}
+
+int HostServices::analysisDimension(const Obj::Project& project) const {
+  return mNext ? mNext->analysisDimension(project) : 3;
+}
+
+Obj::ProjectObject* HostServices::geometryGroup(const Obj::Project& project) const {
+  return mNext ? mNext->geometryGroup(project) : nullptr;
+}
+
+void HostServices::updateMeshGroupStatus(Obj::ProjectObject& group) {
+  if (mNext) mNext->updateMeshGroupStatus(group);
+}
+
+int HostServices::materialHasProperty(const Obj::Project& materialProject, unsigned int materialId,
+                                      int propertyType) const {
+  return mNext ? mNext->materialHasProperty(materialProject, materialId, propertyType) : -1;
+}
+
+bool HostServices::crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const {
+  if (mNext) return mNext->crossSectionData(section, values);
+  values.clear();
+  return false;
+}
+
+TopoDS_Face HostServices::crossSectionFace(Obj::ProjectObject& section) const {
+  return mNext ? mNext->crossSectionFace(section) : TopoDS_Face();
+}
+
+HostServices& HostServices::instance() {
+  static HostServices defaults;
+  return installed ? *installed : defaults;
+}
+
+void HostServices::install(HostServices* services) {
+  if (!services) return;
+  uninstall(services);
+  services->mNext = installed;
+  installed = services;
+}
+
+void HostServices::uninstall(HostServices* services) {
+  if (!services) return;
+  for (HostServices** link = &installed; *link; link = &(*link)->mNext) {
+    if (*link == services) {
+      *link = services->mNext;
+      break;
+    }
+  }
+  services->mNext = nullptr;
+}
+
+}  // namespace Geom

@@ -1,0 +1,319 @@
+// What every solver-mesh writer must hold to: of two groups with one id the first registered is
+// written, numbers come in the C form whatever the user's locale, and a failed export (a group
+// id below 1, a full device, a target that cannot be made) throws or reports it and leaves the
+// earlier export exactly as it was, with no temporary beside it.
+
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "SolverMeshTestSupport.h"
+
+#include "DriverElmerKMDataWriteMesh.h"
+#include "DriverISTRKMDataWriteMesh.h"
+#include "DriverLsDynaDataWriteMesh.h"
+#include "DriverMFEMDataWriteMesh.h"
+#include "DriverNastranKMDataWriteMesh.h"
+#include "DriverOpenFoamDataWriteMesh.h"
+#include "DriverRadiossDataWriteMesh.h"
+#include "DriverSu2DataWriteMesh.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <locale>
+#include <memory>
+
+using namespace DriverTest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One writer of the table: its target below the row's folder, and how it takes its target and
+// its groups.
+struct WriterRow {
+  std::string name;
+  std::string target;  // relative to the row's folder
+  std::function<std::unique_ptr<TransferKMDataMesh>(const std::string& target)> make;
+  std::function<void(TransferKMDataMesh&, KMESHDataGroupBase*)> addPart;
+  std::function<void(TransferKMDataMesh&, KMESHDataGroupBase*)> addBoundary;
+};
+
+template <class W>
+WriterRow fileWriter(const std::string& name, const std::string& target, void (W::*part)(KMESHDataGroupBase*)) {
+  WriterRow r;
+  r.name = name;
+  r.target = target;
+  r.make = [](const std::string& t) {
+    auto w = std::make_unique<W>();
+    w->set_file_name(t);
+    return std::unique_ptr<TransferKMDataMesh>(std::move(w));
+  };
+  r.addPart = [part](TransferKMDataMesh& w, KMESHDataGroupBase* g) { (static_cast<W&>(w).*part)(g); };
+  r.addBoundary = [](TransferKMDataMesh& w, KMESHDataGroupBase* g) { static_cast<W&>(w).add_mesh_bc_group(g); };
+  return r;
+}
+
+std::vector<WriterRow> writers() {
+  std::vector<WriterRow> rows = {
+      fileWriter<DriverISTRKMDataWriteMesh>("istr", "mesh.msh", &DriverISTRKMDataWriteMesh::add_mesh_mat_group),
+      fileWriter<DriverSu2DataWriteMesh>("su2", "mesh.su2", &DriverSu2DataWriteMesh::add_mesh_mat_group),
+      fileWriter<DriverNastranKMDataWriteMesh>("nastran", "mesh.bdf", &DriverNastranKMDataWriteMesh::add_mesh_mat_group),
+      fileWriter<DriverOpenFoamPolyMeshWrite>("openfoam", "case", &DriverOpenFoamPolyMeshWrite::add_mesh_mat_group),
+      fileWriter<DriverRadiossDataWriteMesh>("radioss", "mesh_0000.rad", &DriverRadiossDataWriteMesh::add_mesh_body_group),
+      fileWriter<DriverLsDynaDataWriteMesh>("lsdyna", "mesh.k", &DriverLsDynaDataWriteMesh::add_mesh_body_group),
+      fileWriter<DriverMFEMDataWriteMesh>("mfem", "mesh.mesh", &DriverMFEMDataWriteMesh::add_mesh_mat_group),
+  };
+  WriterRow elmer = fileWriter<DriverElmerKMDataWriteMesh>("elmer", "mesh", &DriverElmerKMDataWriteMesh::add_mesh_mat_group);
+  elmer.make = [](const std::string& t) {
+    auto w = std::make_unique<DriverElmerKMDataWriteMesh>();
+    w->set_folder(QString::fromStdString(t));
+    return std::unique_ptr<TransferKMDataMesh>(std::move(w));
+  };
+  rows.push_back(elmer);
+  return rows;
+}
+
+// Every file below `dir` (relative path -> content).
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(dir)) return files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = readFile(e.path().string());
+  return files;
+}
+
+// How `now` differs from `before`: the files added, lost or changed, with the first line that
+// changed; empty when they are the same.
+std::string differences(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& now) {
+  std::string out;
+  for (const auto& [file, text] : now) {
+    const auto was = before.find(file);
+    if (was == before.end()) {
+      out += "new file " + file + "\n";
+      continue;
+    }
+    if (was->second == text) continue;
+    std::size_t at = 0;
+    while (at < text.size() && at < was->second.size() && text[at] == was->second[at]) ++at;
+    const std::size_t line = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    out += "changed " + file + " at: " + text.substr(line, text.find('\n', at) - line) + "\n";
+  }
+  for (const auto& [file, text] : before)
+    if (!now.count(file)) out += "lost file " + file + "\n";
+  return out;
+}
+
+// The outcome of one run: "ok", "failed" (an error status) or "threw: <message>".
+std::string outcome(const std::function<TransferStatus()>& run) {
+  try {
+    const TransferStatus s = run();
+    return (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) ? "ok" : "failed";
+  } catch (const std::exception& e) {
+    return std::string("threw: ") + e.what();
+  }
+}
+
+// Holds a process-wide locale (C and C++) for its scope.
+class UserLocale {
+public:
+  explicit UserLocale(const char* name) : myOld(std::setlocale(LC_ALL, nullptr)), myOldCpp(std::locale()) {
+    myOk = std::setlocale(LC_ALL, name) != nullptr;
+    if (myOk) std::locale::global(std::locale(name));
+  }
+  ~UserLocale() {
+    std::setlocale(LC_ALL, myOld.c_str());
+    std::locale::global(myOldCpp);
+  }
+  bool ok() const { return myOk; }
+
+private:
+  std::string myOld;
+  std::locale myOldCpp;
+  bool myOk = false;
+};
+
+// Writes beyond `bytes` fail (as on a full device) for its scope.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    myOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &myOld);
+    rlimit small = myOld;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &myOld);
+    std::signal(SIGXFSZ, myOldHandler);
+  }
+
+private:
+  rlimit myOld;
+  void (*myOldHandler)(int);
+};
+
+}  // namespace
+
+TEST(SolverMeshWriters, FirstGroupOfAnIdWinsNumbersIgnoreTheLocaleFailuresKeepTheEarlierExport) {
+  // 600 separate tetrahedra with coordinates that need a decimal point, as one part; a node
+  // group as boundary condition (a group that some formats can only pass over, with a warning).
+  KMESHDataMesh mesh(1, true);
+  for (int k = 0; k < 600; ++k) {
+    const double x = 0.25 * k, y = -1.5e-3 * k;
+    const int n = 4 * k + 1;
+    mesh.add_node_and_id(x, y, 0.5, n);
+    mesh.add_node_and_id(x, y + 0.75, 0.5, n + 1);
+    mesh.add_node_and_id(x + 0.125, y, 0.5, n + 2);
+    mesh.add_node_and_id(x, y, 1.5, n + 3);
+    const_cast<KMDataVolume*>(mesh.add_volume_and_id(n, n + 1, n + 2, n + 3, k + 1))->setPrimary(true);
+  }
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  for (int k = 1; k <= 600; ++k) part.add_id(k);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  // Faces on sides of the first two tetrahedra, for groups that every format writes: the
+  // refused group and two groups of one id.
+  mesh.add_face_and_id(1, 2, 3, 1001);
+  mesh.add_face_and_id(5, 6, 7, 1002);
+  KMESHDataGroup sideA(3, &mesh, KMDataElem_Face), sideB(3, &mesh, KMDataElem_Face);
+  sideA.add_id(1001);
+  sideB.add_id(1002);
+  sideA.set_internal_name("SideA");
+  sideB.set_internal_name("SideB");
+  for (KMESHDataGroup* g : {&sideA, &sideB}) g->set_group_type(GUIGroupBoundary);
+  KMESHDataGroup fixed(2, &mesh, KMDataElem_Node), zero(0, &mesh, KMDataElem_Face);
+  for (int n : {1, 2, 3}) fixed.add_id(n);
+  zero.add_id(1001);
+  fixed.set_group_type(GUIGroupBoundary);
+  zero.set_group_type(GUIGroupBoundary);
+  fixed.set_internal_name("Fixed");
+  zero.set_internal_name("Zero");
+
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("writers", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string target = dir + "/" + row.target;
+    auto exportTo = [&](const std::string& to, const std::vector<KMESHDataGroupBase*>& boundary) {
+      std::unique_ptr<TransferKMDataMesh> w = row.make(to);
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      for (KMESHDataGroupBase* g : boundary) row.addBoundary(*w, g);
+      return w->Execute(false);
+    };
+
+    // Of two groups with one id the first registered is written.
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed, &sideA}); }), "ok");
+    const std::map<std::string, std::string> firstOnly = snapshot(dir);
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed, &sideA, &sideB}); }), "ok");
+    EXPECT_EQ(differences(firstOnly, snapshot(dir)), "") << "a second group of the id 3 changed the export";
+
+    ASSERT_EQ(outcome([&] { return exportTo(target, {&fixed}); }), "ok");
+    const std::map<std::string, std::string> written = snapshot(dir);
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(differences(written, firstOnly), "") << "the face group of the id 3 is not in the export";
+    std::size_t bytes = 0;
+    for (const auto& [file, text] : written) bytes += text.size();
+    ASSERT_GT(bytes, 20000u);  // so that the size limit below cuts the export short
+
+    // The same bytes under a locale with a decimal comma and digit grouping.
+    {
+      UserLocale german("de_DE.UTF-8");
+      if (german.ok()) {
+        EXPECT_EQ(outcome([&] { return exportTo(target, {&fixed}); }), "ok");
+      } else {
+        ADD_FAILURE() << "the locale de_DE.UTF-8 is not installed";
+      }
+    }
+    EXPECT_EQ(differences(written, snapshot(dir)), "") << "the export differs under de_DE.UTF-8";
+
+    // A group id of 0 is refused; the earlier export stays.
+    EXPECT_EQ(outcome([&] { return exportTo(target, {&zero}); }).rfind("threw: ", 0), 0u);
+    EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the refused group";
+
+    // A full device.
+    {
+      std::string result;
+      {
+        FileSizeLimit limit(8192);
+        result = outcome([&] { return exportTo(target, {&fixed}); });
+      }
+      EXPECT_NE(result, "ok");
+    }
+    EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the full device";
+
+    // A target below a plain file cannot be made.
+    writeFile(dir + "/plain", "x");
+    EXPECT_NE(outcome([&] { return exportTo(dir + "/plain/" + row.target, {&fixed}); }), "ok");
+    fs::remove(dir + "/plain");
+    EXPECT_EQ(differences(written, snapshot(dir)), "") << "after the target that cannot be made";
+  }
+}
+
+// Every writer traces a failure once, in the form "- Trace Exception:", a line feed, a tab and
+// the message, and throws it on. The writers run in a child run of this test whose traces go to
+// a file.
+TEST(SolverMeshWriters, AFailureIsTracedOnceWithItsMessage) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  mesh.add_face_and_id(1, 2, 3, 2);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume), zero(0, &mesh, KMDataElem_Face);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  zero.add_id(2);
+  zero.set_group_type(GUIGroupBoundary);
+  zero.set_internal_name("Zero");
+
+  if (std::getenv("KORVAN_WRITER_TRACE_CHILD")) {
+    // The child: each writer's message on a line of its own.
+    for (const WriterRow& row : writers()) {
+      std::unique_ptr<TransferKMDataMesh> w = row.make(scratch("writers-trace", row.target));
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      row.addBoundary(*w, &zero);
+      try {
+        w->Execute(false);
+        std::printf("%s: no exception\n", row.name.c_str());
+      } catch (const std::exception& e) {
+        std::printf("%s: %s\n", row.name.c_str(), e.what());
+      }
+    }
+    return;
+  }
+
+  const std::string log = scratch("writers-trace", "trace.log");
+  ::unlink(log.c_str());
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const DriverTest::Run child = DriverTest::run({"/usr/bin/env", "KORVAN_trace=file:" + log, "KORVAN_WRITER_TRACE_CHILD=1", self,
+                         "--gtest_filter=SolverMeshWriters.AFailureIsTracedOnceWithItsMessage"},
+                        60);
+  ASSERT_TRUE(child.ok) << child.out << child.err;
+  const std::string traces = readFile(log);
+  for (const WriterRow& row : writers()) {
+    SCOPED_TRACE(row.name);
+    const std::string key = row.name + ": ";
+    const std::size_t at = child.out.find("\n" + key);
+    ASSERT_NE(at, std::string::npos) << child.out;
+    const std::size_t from = at + 1 + key.size();
+    const std::string message = child.out.substr(from, child.out.find('\n', from) - from);
+    ASSERT_NE(message, "no exception");
+    EXPECT_NE(message.find("Zero"), std::string::npos) << message;  // names the refused group
+    const std::string entry = "- Trace Exception:\n\t" + message + "\n";
+    const std::size_t first = traces.find(entry);
+    EXPECT_NE(first, std::string::npos) << traces;
+    if (first != std::string::npos) {
+      EXPECT_EQ(traces.find(entry, first + 1), std::string::npos) << "traced twice";
+    }
+  }
+}

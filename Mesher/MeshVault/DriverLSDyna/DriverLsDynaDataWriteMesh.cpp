@@ -1,0 +1,293 @@
+#include "DriverLsDynaDataWriteMesh.h"
+
+#include "InitialConditionGroup.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
+#include "KMESHDataMesh.h"
+#include "Kernel_Utils.h"
+#include "MeshVaultUtils.h"
+#include "SolverMeshTools.h"
+
+#include <set>
+
+using namespace KMDataNodeOrder;
+
+namespace {
+
+const char* kFormat = "LS-DYNA";
+const std::uint64_t kLargestI8 = 99999999;
+
+std::string location() { return MeshVaultUtils::location(__FILE__, __LINE__); }
+
+// A name for a comment line: line ends become blanks.
+std::string commentName(const std::string& name) {
+  std::string s = name;
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  return s;
+}
+
+void card(std::string& text, const std::vector<long long>& values, int width) {
+  for (long long v : values) SolverMesh::append_int(text, v, width);
+  text += '\n';
+}
+
+// Values of one list, `perCard` to a card.
+void cards(std::string& text, const std::vector<long long>& values, int width, std::size_t perCard) {
+  for (std::size_t k = 0; k < values.size(); k += perCard)
+    card(text, std::vector<long long>(values.begin() + long(k), values.begin() + long(std::min(values.size(), k + perCard))), width);
+}
+
+struct Row {
+  long long eid, pid;
+  std::vector<long long> nodes;
+};
+
+}  // namespace
+
+void DriverLsDynaDataWriteMesh::clearGroups() {
+  myBodyGroups.clear();
+  myBCGroups.clear();
+  myBodyCGroups.clear();
+  myContactGroups.clear();
+  myICGroups.clear();
+}
+
+TransferFemMesh::Status DriverLsDynaDataWriteMesh::Execute(bool binary) {
+  if (binary) return TRANSFER_FAIL;
+  return executeAscii();
+}
+
+TransferFemMesh::Status DriverLsDynaDataWriteMesh::executeAscii() {
+  Kernel_Utils::CLocalizer locale;
+  if (myFile.empty()) throw std::runtime_error("Error: no file name for the LS-DYNA mesh.");
+  if (!myMesh) return add_mesh_message("LS-DYNA export: no mesh", true);
+  SolverMesh::OutputFile file(myFile);
+  if (!file.stream().good())
+    throw std::runtime_error("Error: cannot output file \"" + myFile + "\". Korvan only supports ASCII file path and name.");
+  std::vector<std::string> warnings;
+  try {
+    std::ofstream& out = file.stream();
+    std::string text = "*KEYWORD\n$\n$ LS-DYNA mesh written by KORVAN, part id " + std::to_string(myMeshId) + "\n$\n";
+
+    const SolverMesh::NodeNumbering numbering(*myMesh);
+    text += "*NODE\n$    nodes: " + std::to_string(numbering.size()) +
+            "\n$...>....1....>....2....>....3....>....4....>....5....>....6....>....7....>....8\n"
+            "$    nid               x               y               z\n";
+    for (const KMDataMeshNode* n : numbering.nodes()) {
+      SolverMesh::check_id(std::uint64_t(n->get_id()), kLargestI8, "node", kFormat);
+      SolverMesh::append_int(text, n->get_id(), 8);
+      SolverMesh::append_real_fit(text, n->X(), 16);
+      SolverMesh::append_real_fit(text, n->Y(), 16);
+      SolverMesh::append_real_fit(text, n->Z(), 16);
+      text += '\n';
+      if (text.size() > (1u << 16)) {
+        out << text;
+        text.clear();
+      }
+    }
+    text += "$\n";
+
+    // Element rows of the part groups.
+    std::vector<Row> shells, solids, tet10s, beams;
+    std::vector<std::string> notes;
+    SolverMesh::KindCounter missing;
+    for (const KMESHDataGroupBase* g : myBodyGroups) {
+      if (!g || g->get_group_type() != GUIGroupMaterial) continue;
+      const long long pid = (long long)g->get_part_id();
+      const std::string name = commentName(g->get_internal_name());
+      bool any = false;
+      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e || e->get_element_type() == KMDataElem_Node) continue;
+        if (!any && (pid < 1 || std::uint64_t(pid) > kLargestI8))
+          throw std::runtime_error(location() + "Error: LS-DYNA export: part " + name + " has the part id " + std::to_string(pid) +
+                                   "; part ids must be 1 to 99999999.");
+        any = true;
+        SolverMesh::check_id(std::uint64_t(e->get_id()), kLargestI8, "element", kFormat);
+        const Shape s = shape_of(e);
+        const Shape linear = SolverMesh::linear_shape(s);
+        const std::string tail = std::to_string(e->get_id()) + " of part " + std::to_string(pid) + " (" + name;
+        std::vector<long long> n;
+        auto ids = [&](Shape shape) {
+          for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, shape)) n.push_back((long long)id);
+        };
+        Row row{e->get_id(), pid, {}};
+        switch (e->get_element_type()) {
+          case KMDataElem_Edge:
+            ids(Line2);
+            if (s != Line2) notes.push_back("$ Warning: quadratic beam " + tail + ") is written as a 2 node beam.");
+            row.nodes = n;
+            beams.push_back(row);
+            continue;
+          case KMDataElem_Face:
+            if (linear != Tri3 && linear != Quad4) break;
+            ids(linear);
+            if (linear == Tri3) n.push_back(n[2]);
+            if (linear != s) notes.push_back("$ Warning: quadratic shell " + tail + ") is written as a linear shell.");
+            row.nodes = n;
+            shells.push_back(row);
+            continue;
+          case KMDataElem_Volume:
+            if (s == Tet10) {
+              ids(Tet10);
+              row.nodes = n;
+              tet10s.push_back(row);
+              continue;
+            }
+            if (linear != Tet4 && linear != Pyr5 && linear != Penta6 && linear != Hex8) break;
+            ids(linear);
+            if (linear == Tet4) n = {n[0], n[1], n[2], n[3], n[3], n[3], n[3], n[3]};
+            if (linear == Pyr5) n = {n[0], n[1], n[2], n[3], n[4], n[4], n[4], n[4]};
+            // The manual's pentahedron N1 N2 N3 N4 N5 N5 N6 N6: a side quadrangle, then the
+            // opposite edge.
+            if (linear == Penta6) n = {n[1], n[0], n[3], n[4], n[2], n[2], n[5], n[5]};
+            if (linear != s) notes.push_back("$ Warning: quadratic solid " + tail + ") is written with its corner nodes.");
+            row.nodes = n;
+            solids.push_back(row);
+            continue;
+          default:
+            break;
+        }
+        missing.add(SolverMesh::kind_name(e));
+      }
+      if (!any) warnings.push_back("LS-DYNA export: part " + name + " has no elements");
+    }
+    if (!missing.empty())
+      throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no element for " + missing.text() + ".");
+    const char* ruler = "$--+-EID---+--PID---+--N1---+--N2---+--N3---+--N4---+--N5---+--N6---+--N7---+--N8\n";
+    if (!shells.empty()) {
+      text += std::string("*ELEMENT_SHELL\n") + ruler;
+      for (const Row& r : shells) {
+        std::vector<long long> v = {r.eid, r.pid};
+        v.insert(v.end(), r.nodes.begin(), r.nodes.end());
+        card(text, v, 8);
+      }
+      text += "$\n";
+    }
+    for (const auto* list : {&solids, &tet10s}) {
+      if (list->empty()) continue;
+      text += std::string(list == &solids ? "*ELEMENT_SOLID\n" : "*ELEMENT_SOLID_TET10\n") + ruler;
+      for (const Row& r : *list) {
+        card(text, {r.eid, r.pid}, 8);
+        card(text, r.nodes, 8);
+        if (text.size() > (1u << 16)) {
+          out << text;
+          text.clear();
+        }
+      }
+      text += "$\n";
+    }
+    if (!beams.empty()) {
+      text += std::string("*ELEMENT_BEAM\n") + ruler;
+      for (const Row& r : beams) card(text, {r.eid, r.pid, r.nodes[0], r.nodes[1]}, 8);
+      text += "$\n";
+    }
+    if (!notes.empty()) {
+      for (const std::string& w : notes) text += w + "\n";
+      text += "$\n";
+      warnings.push_back("LS-DYNA export: " + std::to_string(notes.size()) + " quadratic element(s) written by their corners");
+    }
+
+    // Sets.
+    std::set<long long> nodeSets, segmentSets;
+    auto nodeList = [&](long long sid, const std::string& name, const std::vector<long long>& ids) {
+      if (ids.empty() || !nodeSets.insert(sid).second) return;
+      text += "*SET_NODE_LIST\n";
+      if (!name.empty()) text += "$ " + commentName(name) + "\n";
+      text += "$      sid\n";
+      card(text, {sid}, 10);
+      cards(text, ids, 10, 8);
+      text += "$\n";
+    };
+    auto segmentSet = [&](long long sid, const std::string& name, const KMESHDataGroupBase* g) {
+      if (g->get_type() != KMDataElem_Face) return;
+      std::vector<std::vector<long long>> segments;
+      for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e) continue;
+        const Shape linear = SolverMesh::linear_shape(shape_of(e));
+        if (linear != Tri3 && linear != Quad4) {
+          missing.add(SolverMesh::kind_name(e));
+          continue;
+        }
+        std::vector<long long> n;
+        for (std::uint64_t id : SolverMesh::file_ids(LsDyna, e, linear)) n.push_back((long long)id);
+        if (linear == Tri3) n.push_back(n[2]);
+        segments.push_back(n);
+      }
+      if (segments.empty() || !segmentSets.insert(sid).second) return;
+      text += "*SET_SEGMENT\n";
+      if (!name.empty()) text += "$ " + commentName(name) + "\n";
+      text += "$#     sid\n";
+      card(text, {sid}, 10);
+      text += "$#      n1        n2        n3        n4\n";
+      for (const std::vector<long long>& s : segments) card(text, s, 10);
+      text += "$\n";
+    };
+    auto partSet = [&](long long sid, const std::string* name, const std::vector<int>& parts) {
+      text += "*SET_PART\n";
+      if (name) text += "$ " + commentName(*name) + "\n";
+      text += "$      sid\n";
+      card(text, {sid}, 10);
+      cards(text, std::vector<long long>(parts.begin(), parts.end()), 10, 8);
+      text += "$\n";
+    };
+    auto nodesOf = [&](const KMESHDataGroupBase* g) {
+      std::vector<unsigned> ids;
+      g->getNodeIds(ids);
+      if (ids.empty())
+        for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+          if (const KMDataMeshElem* e = it->next()) ids.push_back(unsigned(e->get_id()));
+      return std::vector<long long>(ids.begin(), ids.end());
+    };
+    auto checkSid = [&](long long sid, const std::string& name) {
+      if (sid < 1 || sid > 2147483647LL)
+        throw std::runtime_error(location() + "Error: LS-DYNA export: the set of " + name + " has the id " + std::to_string(sid) +
+                                 "; set ids must be 1 and more.");
+    };
+    for (const KMESHDataGroupBase* g : myBCGroups) {
+      if (!g) continue;
+      const int type = g->get_group_type();
+      if (type != GUIGroupBoundary && type != GUIGroupBoundary2 && type != GUIGroupBoundaryRegistered) continue;
+      checkSid(g->get_id(), g->get_internal_name());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
+      segmentSet(g->get_id(), g->get_internal_name(), g);
+    }
+    for (const KMESHDataGroupBase* g : myBodyCGroups) {
+      if (!g || g->get_group_type() != GUIGroupBodyCondition) continue;
+      checkSid(g->get_id(), g->get_internal_name());
+      nodeList(g->get_id(), g->get_internal_name(), nodesOf(g));
+      if (!g->contact_part_ids.empty()) partSet(g->get_id(), nullptr, g->contact_part_ids);
+    }
+    for (const KMESHDataGroupBase* g : myContactGroups) {
+      if (!g) continue;
+      const int type = g->get_group_type();
+      if (type != GUIGroupContactTarget && type != GUIGroupContactMaster && type != GUIGroupContact) continue;
+      // Master sides -k take the set id 1000 k + 1, as in the OpenRadioss mesh.
+      const long long sid = g->get_id() > 0 ? g->get_id() : 1 - 1000LL * g->get_id();
+      if (g->get_id() == 0) checkSid(0, g->get_internal_name());
+      checkSid(sid, g->get_internal_name());
+      if (g->contact_by_parts) {
+        partSet(sid, &g->get_internal_name(), g->contact_part_ids);
+        continue;
+      }
+      segmentSet(sid, g->get_internal_name(), g);
+      nodeList(sid, g->get_internal_name(), nodesOf(g));
+    }
+    for (const kvMsh::InitialConditionGroup* ic : myICGroups) {
+      if (!ic) continue;
+      checkSid(ic->id, ic->name);
+      nodeList(ic->id, ic->name, std::vector<long long>(ic->second.begin(), ic->second.end()));
+    }
+    if (!missing.empty())
+      throw std::runtime_error(location() + "Error: LS-DYNA export: LS-DYNA has no segment for " + missing.text() + ".");
+    text += "*END\n";
+    out << text;
+    file.commit(location(), "Error: the LS-DYNA mesh file " + myFile + " could not be written.");
+  } catch (...) {
+    SolverMesh::rethrow_traced(&file);
+  }
+  clearGroups();
+  return SolverMesh::finish(*this, warnings);
+}

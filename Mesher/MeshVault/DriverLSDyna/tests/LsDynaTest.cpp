@@ -1,0 +1,207 @@
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "../../DriverISTR/tests/SolverMeshTestSupport.h"
+
+#include "DriverLsDynaDataWriteMesh.h"
+#include "InitialConditionGroup.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <set>
+
+using namespace DriverTest;
+using namespace SolverMeshTest;
+
+namespace {
+
+std::string path(const std::string& name) { return scratch("lsdyna", name); }
+
+// A keyword file read by the manual's card formats: "*" keywords, "$" comments, I8 element and
+// node cards with E16 coordinates, I10 set cards.
+struct DynaFile {
+  std::map<long, P> nodes;
+  std::vector<std::pair<std::string, std::vector<long>>> rows;  // keyword, values of one element or set card
+  std::set<long> setIds;                                        // the first cards of the sets
+  std::string last;
+  std::string error;
+};
+
+std::vector<long> ints(const std::string& line, std::size_t width) {
+  std::vector<long> v;
+  for (std::size_t k = 0; k < line.size(); k += width) v.push_back(std::stol(line.substr(k, width)));
+  return v;
+}
+
+DynaFile readDyna(const std::string& file) {
+  DynaFile f;
+  const std::vector<std::string> l = lines(readFile(file));
+  std::string keyword;
+  for (std::size_t k = 0; k < l.size(); ++k) {
+    const std::string& line = l[k];
+    if (line.empty() || line[0] == '$') continue;
+    if (line[0] == '*') {
+      keyword = line;
+      f.last = line;
+      if (keyword.rfind("*SET", 0) == 0) {
+        std::size_t j = k + 1;
+        while (j < l.size() && l[j][0] == '$') ++j;
+        if (j < l.size()) f.setIds.insert(std::stol(l[j].substr(0, 10)));
+      }
+      continue;
+    }
+    if (keyword == "*NODE") {
+      if (line.size() != 56) f.error += "node card of " + std::to_string(line.size()) + " columns; ";
+      f.nodes[std::stol(line.substr(0, 8))] = {std::stod(line.substr(8, 16)), std::stod(line.substr(24, 16)), std::stod(line.substr(40, 16))};
+    } else if (keyword == "*ELEMENT_SOLID" || keyword == "*ELEMENT_SOLID_TET10") {
+      std::vector<long> v = ints(line, 8);
+      const std::vector<long> nodes = ints(l[++k], 8);
+      v.insert(v.end(), nodes.begin(), nodes.end());
+      f.rows.emplace_back(keyword, v);
+    } else if (keyword.rfind("*ELEMENT", 0) == 0) {
+      f.rows.emplace_back(keyword, ints(line, 8));
+    } else {
+      f.rows.emplace_back(keyword, ints(line, 10));
+    }
+  }
+  return f;
+}
+
+std::unique_ptr<KMESHDataGroup> partOf(KMESHDataMesh& mesh, int id, KMDataElemType kind, unsigned pid) {
+  std::unique_ptr<KMESHDataGroup> g(new KMESHDataGroup(id, &mesh, kind));
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == kind) g->add_id(int(e->get_id()));
+  }
+  g->setPartTopoMatInfo(GUIGroupMaterial, pid, kind, kvMsh::MeshTopoSolid, 1);
+  g->set_internal_name("Part\nwith a line feed");
+  return g;
+}
+
+}  // namespace
+
+TEST(LsDynaDriver, BoxesAsPositiveSolidsInTwoCardsWithSegmentSets) {
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 1}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    Box box = makeBox(kind, order, true, "lsdyna-box");
+    ASSERT_TRUE(box.error.empty()) << box.error;
+    auto part = partOf(*box.mesh, 1, KMDataElem_Volume, 2);
+    auto sides = sideGroups(box, 20);
+    const std::string file = path(kind + std::to_string(order) + ".k");
+    DriverLsDynaDataWriteMesh writer;
+    writer.set_file_name(file);
+    writer.set_mesh(box.mesh.get());
+    writer.set_mesh_id(5);
+    writer.add_mesh_body_group(part.get());
+    for (auto& s : sides) writer.add_mesh_bc_group(s.get());
+    EXPECT_EQ(writer.Execute(false), kind == "hex" && order == 2 ? TRANSFER_WARN_SKIPPED : TRANSFER_OK);
+    EXPECT_EQ(writer.get_group_count(), 0);
+    const std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("*KEYWORD\n$\n$ LS-DYNA mesh written by KORVAN, part id 5\n", 0), 0u);
+    const DynaFile f = readDyna(file);
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.last, "*END");
+    double total = 0;
+    int solids = 0;
+    std::map<long, long> segments;
+    long sid = 0;
+    for (const auto& [keyword, v] : f.rows) {
+      if (keyword == "*SET_SEGMENT" && v.size() == 1) {
+        sid = v[0];
+        continue;
+      }
+      if (keyword == "*ELEMENT_SOLID") {
+        ASSERT_EQ(v.size(), 10u);
+        EXPECT_EQ(v[1], 2);
+        const double volume = cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh");
+        EXPECT_GT(volume, 0);
+        total += volume;
+        ++solids;
+      } else if (keyword == "*ELEMENT_SOLID_TET10") {
+        ASSERT_EQ(v.size(), 12u);
+        const std::vector<P> p = pointsOf(f.nodes, v, 2);
+        EXPECT_EQ(checkCell(p, {4, "rh", {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}), "");
+        total += cornerVolume(p, 4, "rh");
+        ++solids;
+      } else if (keyword == "*SET_SEGMENT") {
+        ASSERT_EQ(v.size(), 4u);
+        ++segments[sid];
+      }
+    }
+    EXPECT_EQ(solids, box.mesh->get_volumes_count());
+    EXPECT_NEAR(total, box.volume, 1e-12);
+    for (const auto& [side, faces] : box.sideFaces) EXPECT_EQ(segments[19 + side], long(faces.size())) << side;
+  }
+}
+
+TEST(LsDynaDriver, ShellsBeamsDegenerateSolidsAndSets) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh, false);
+  auto beams = partOf(mesh, 1, KMDataElem_Edge, 1);
+  auto shells = partOf(mesh, 2, KMDataElem_Face, 2);
+  auto solids = partOf(mesh, 3, KMDataElem_Volume, 3);
+  KMESHDataGroup target(4, &mesh, KMDataElem_Face), master(-4, &mesh, KMDataElem_Face), byParts(5, &mesh, KMDataElem_Face);
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+    const int id = int(it->next()->get_id());
+    target.add_id(id);
+    master.add_id(id);
+  }
+  target.set_group_type(GUIGroupContactTarget);
+  master.set_group_type(GUIGroupContactMaster);
+  byParts.set_group_type(GUIGroupContactTarget);
+  byParts.contact_by_parts = true;
+  byParts.contact_part_ids = {2, 3};
+  kvMsh::InitialConditionGroup ic(8, "Spin", false, {3}, {1, 2, 3});
+  DriverLsDynaDataWriteMesh writer;
+  writer.set_file_name(path("all.k"));
+  writer.set_mesh(&mesh);
+  for (KMESHDataGroup* g : {beams.get(), shells.get(), solids.get()}) writer.add_mesh_body_group(g);
+  for (KMESHDataGroup* g : {&target, &master, &byParts}) writer.add_mesh_contact_group(g);
+  writer.set_mesh_ic_group({&ic});
+  EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);
+  const std::string text = readFile(path("all.k"));
+  EXPECT_NE(text.find("$ Warning: quadratic beam "), std::string::npos);
+  EXPECT_NE(text.find(" (Part with_a_line_feed) is written with its corner nodes.\n"), std::string::npos);
+  EXPECT_NE(text.find("*SET_PART\n$ \n$      sid\n         5\n         2         3\n$\n"), std::string::npos) << text;
+  const DynaFile f = readDyna(path("all.k"));
+  std::map<std::string, int> count;
+  for (const auto& [keyword, v] : f.rows) {
+    ++count[keyword];
+    if (keyword == "*ELEMENT_SOLID") {
+      EXPECT_GT(cornerVolume(pointsOf(f.nodes, v, 2), 8, "rh"), 0);
+    }
+    if (keyword == "*ELEMENT_SHELL") {
+      EXPECT_EQ(v.size(), 6u);
+    }
+    if (keyword == "*ELEMENT_BEAM") {
+      EXPECT_EQ(v.size(), 4u);
+    }
+  }
+  // Pyramids, prisms, hexahedra (quadratic ones by their corners) and the linear tetrahedron.
+  EXPECT_EQ(count["*ELEMENT_SOLID"], 8);
+  EXPECT_EQ(count["*ELEMENT_SOLID_TET10"], 1);
+  EXPECT_EQ(count["*ELEMENT_SHELL"], 4);
+  EXPECT_EQ(count["*ELEMENT_BEAM"], 2);
+  EXPECT_EQ(f.setIds, (std::set<long>{4, 4001, 5, 8}));  // 4001: the master side -4
+
+  // A set id 0 is refused; the binary form writes nothing.
+  KMESHDataGroup zero(0, &mesh, KMDataElem_Face);
+  zero.set_group_type(GUIGroupBoundary);
+  DriverLsDynaDataWriteMesh refused;
+  refused.set_file_name(path("refused.k"));
+  refused.set_mesh(&mesh);
+  refused.add_mesh_bc_group(&zero);
+  ::unlink(path("refused.k").c_str());
+  EXPECT_EQ(refused.Execute(true), TRANSFER_FAIL);
+  EXPECT_FALSE(fileExists(path("refused.k")));
+  EXPECT_THROW(refused.Execute(false), std::runtime_error);
+  EXPECT_FALSE(fileExists(path("refused.k")));
+  EXPECT_EQ(refused.get_group_count(), 1);
+  DriverLsDynaDataWriteMesh unnamed;
+  unnamed.set_mesh(&mesh);
+  EXPECT_THROW(unnamed.Execute(false), std::runtime_error);
+}

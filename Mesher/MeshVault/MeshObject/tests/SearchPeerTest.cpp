@@ -1,0 +1,358 @@
+// The searches against brute force and against VTK's locators on meshes that gmsh makes: a
+// box graded 1:1000 towards a corner (with coincident nodes and degenerate faces added), and
+// closed sphere, torus and box surfaces for the point classification.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KMDataFace.h"
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHElementSeeker.h"
+#include "KMESHMeshSchemes.h"
+#include "KMESHOctreeNode.h"
+#include "SearchBruteForce.h"
+#include "tests/ProcessRunner.h"
+
+using namespace SearchBruteForce;
+
+namespace {
+
+typedef KMESHMeshSchemes MS;
+typedef std::array<double, 3> V3;
+
+// KORVAN_TEST_DATA names the library's tests/data; this folder's scripts lie beside it.
+std::string scriptsDir() {
+  std::string d = KORVAN_TEST_DATA;
+  d.erase(d.size() - std::string("/tests/data").size());
+  return d + "/MeshObject/tests/data";
+}
+const std::string dataDir = scriptsDir();
+const std::string scratchDir = KORVAN_TEST_SCRATCH;
+
+/// A mesh in the scripts' text form.
+struct MeshText {
+  std::vector<int> ids;
+  std::vector<V3> xyz;
+  std::vector<std::array<int, 4>> tets;
+  std::vector<std::array<int, 3>> tris;
+
+  bool read(const std::string& path) {
+    std::ifstream in(path);
+    std::string tag;
+    std::size_t n = 0;
+    if (!(in >> tag >> n) || tag != "N") return false;
+    ids.resize(n);
+    xyz.resize(n);
+    for (std::size_t i = 0; i < n; ++i) in >> ids[i] >> xyz[i][0] >> xyz[i][1] >> xyz[i][2];
+    if (!(in >> tag >> n) || tag != "T") return false;
+    tets.resize(n);
+    for (auto& t : tets) in >> t[0] >> t[1] >> t[2] >> t[3];
+    if (!(in >> tag >> n) || tag != "F") return false;
+    tris.resize(n);
+    for (auto& t : tris) in >> t[0] >> t[1] >> t[2];
+    return bool(in);
+  }
+  void write(const std::string& path) const {
+    std::ofstream out(path);
+    out.precision(17);
+    out << "N " << ids.size() << "\n";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      out << ids[i] << " " << xyz[i][0] << " " << xyz[i][1] << " " << xyz[i][2] << "\n";
+    out << "T " << tets.size() << "\n";
+    for (const auto& t : tets) out << t[0] << " " << t[1] << " " << t[2] << " " << t[3] << "\n";
+    out << "F " << tris.size() << "\n";
+    for (const auto& t : tris) out << t[0] << " " << t[1] << " " << t[2] << "\n";
+  }
+};
+
+bool runPython(const std::vector<std::string>& args, int timeout = 120) {
+  std::vector<std::string> argv = {KORVAN_PYTHON3};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+      argv, {"PYTHONPATH=", "OMP_NUM_THREADS=1"}, scratchDir + "/py.out", scratchDir + "/py.err", timeout);
+  return r.finished && r.exitCode == 0;
+}
+
+std::vector<std::vector<double>> readColumns(const std::string& path) {
+  std::vector<std::vector<double>> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::vector<double> row;
+    double v;
+    while (s >> v) row.push_back(v);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+void writePoints(const std::string& path, const std::vector<gp_Pnt>& pts) {
+  std::ofstream out(path);
+  out.precision(17);
+  for (const gp_Pnt& p : pts) out << p.X() << " " << p.Y() << " " << p.Z() << "\n";
+}
+
+}  // namespace
+
+TEST(SearchPeers, GradedBoxAgainstBruteForceAndVtk) {
+  const std::string meshFile = scratchDir + "/graded.txt";
+  ASSERT_TRUE(runPython({dataDir + "/graded_box.py", meshFile, "0.0001", "0.1"})) << "gmsh";
+  MeshText text;
+  ASSERT_TRUE(text.read(meshFile));
+  ASSERT_GT(text.tets.size(), 10000u);
+
+  // Coincident nodes and degenerate faces beside gmsh's boundary.
+  std::mt19937_64 rng(20240611);
+  int nextId = *std::max_element(text.ids.begin(), text.ids.end()) + 1;
+  const std::size_t gmshTris = text.tris.size();
+  for (int k = 0; k < 60; ++k) {
+    const std::size_t i = rng() % text.ids.size();
+    text.ids.push_back(nextId++);
+    text.xyz.push_back(text.xyz[i]);
+    if (k < 30) {
+      const auto& t = text.tris[rng() % gmshTris];
+      // Two coincident corners (the copy of a corner) or three collinear ones.
+      text.tris.push_back({t[0], text.ids.back(), t[1]});
+    }
+  }
+  for (int k = 0; k < 20; ++k) {
+    const auto t = text.tris[rng() % gmshTris];
+    std::size_t a = 0, b = 0;
+    for (std::size_t i = 0; i < text.ids.size(); ++i) {
+      if (text.ids[i] == t[0]) a = i;
+      if (text.ids[i] == t[1]) b = i;
+    }
+    text.ids.push_back(nextId++);
+    text.xyz.push_back({0.5 * (text.xyz[a][0] + text.xyz[b][0]), 0.5 * (text.xyz[a][1] + text.xyz[b][1]),
+                        0.5 * (text.xyz[a][2] + text.xyz[b][2])});
+    text.tris.push_back({t[0], text.ids.back(), t[1]});
+  }
+  const std::string peerMesh = scratchDir + "/graded-peer.txt";
+  text.write(peerMesh);
+
+  KMDataMeshHub mesh;
+  std::map<int, const KMDataMeshNode*> byId;
+  for (std::size_t i = 0; i < text.ids.size(); ++i)
+    byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
+  std::vector<const KMDataMeshNode*> nodes;
+  for (const auto& [id, n] : byId) nodes.push_back(n);
+  std::vector<const KMDataMeshElem*> faces, volumes;
+  for (const auto& t : text.tris) faces.push_back(mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]));
+  for (const auto& t : text.tets)  // gmsh's order is the mirror of ours
+    volumes.push_back(mesh.add_volume(byId[t[0]], byId[t[2]], byId[t[1]], byId[t[3]]));
+
+  // Points in and around the box, a third of them near the finely meshed corner, and some on
+  // the boundary faces.
+  std::vector<gp_Pnt> pts;
+  std::uniform_real_distribution<double> u(0, 1);
+  while (pts.size() < 6000) pts.emplace_back(-0.2 + 1.4 * u(rng), -0.2 + 1.2 * u(rng), -0.2 + 1.0 * u(rng));
+  while (pts.size() < 9000) pts.emplace_back(-0.002 + 0.01 * u(rng), -0.002 + 0.01 * u(rng), -0.002 + 0.01 * u(rng));
+  while (pts.size() < 10000) {
+    const auto& t = text.tris[rng() % gmshTris];
+    double a = u(rng), b = u(rng);
+    if (a + b > 1) a = 1 - a, b = 1 - b;
+    const gp_XYZ p = xyz(byId[t[0]]) * (1 - a - b) + xyz(byId[t[1]]) * a + xyz(byId[t[2]]) * b;
+    pts.emplace_back(p);
+  }
+  const std::string pointsFile = scratchDir + "/graded-points.txt";
+  writePoints(pointsFile, pts);
+
+  // Nearest node.
+  std::unique_ptr<KMESHNodeSeeker> ns(MS::GetNodeSeeker(mesh));
+  std::vector<double> nodeDist;
+  for (const gp_Pnt& p : pts) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const KMDataMeshNode* n : nodes) best = std::min(best, (xyz(n) - p.XYZ()).SquareModulus());
+    const KMDataMeshNode* found = ns->seek_closest_to(p);
+    ASSERT_NE(found, nullptr);
+    const double d = (xyz(found) - p.XYZ()).Modulus();
+    ASSERT_TRUE(sameDistance(d, std::sqrt(best))) << d << " " << std::sqrt(best);
+    nodeDist.push_back(d);
+  }
+
+  // Closest face and the faces at a point.
+  KMESH_ElementSearcherImpl searcher(mesh, KMDataElemIteratorPtr());
+  std::vector<double> faceDist;
+  std::vector<Box> faceBoxes;
+  for (const KMDataMeshElem* f : faces) {
+    faceBoxes.push_back(boxOf(f, 3));
+  }
+  int onFaces = 0;
+  for (const gp_Pnt& p : pts) {
+    const KMDataMeshElem* found = searcher.seek_closest_to(p, KMDataElem_Face);
+    ASSERT_NE(found, nullptr);
+    // Every face, but those whose box is farther than the searcher's answer (they cannot be
+    // nearer than it).
+    const double bound = MS::get_distance(found, p) + 1e-9;
+    std::vector<std::pair<double, const KMDataMeshElem*>> ds;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      if (faceBoxes[i].distance(p.XYZ()) <= bound)
+        ds.emplace_back(triangleDistance(p.XYZ(), xyz(faces[i]->get_mesh_node(0)),
+                                         xyz(faces[i]->get_mesh_node(1)), xyz(faces[i]->get_mesh_node(2))),
+                        faces[i]);
+    double m = std::numeric_limits<double>::infinity();
+    for (const auto& x : ds) m = std::min(m, x.first);
+    const KMDataMeshElem* brute = pickNearest(ds, p.XYZ());
+    const double d = MS::get_distance(found, p);
+    const double independent = triangleDistance(p.XYZ(), xyz(found->get_mesh_node(0)),
+                                                xyz(found->get_mesh_node(1)), xyz(found->get_mesh_node(2)));
+    ASSERT_TRUE(sameDistance(d, independent)) << d << " " << independent;
+    ASSERT_TRUE(found == brute || sameDistance(independent, m)) << independent << " " << m;
+    faceDist.push_back(d);
+  }
+  const double tol = searcher.getTolerance();
+  for (std::size_t k = 9000; k < pts.size(); ++k) {
+    std::vector<const KMDataMeshElem*> found;
+    searcher.seek_elem_by_point(pts[k], KMDataElem_Face, found);
+    std::vector<const KMDataMeshElem*> brute;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      if (faceBoxes[i].distance(pts[k].XYZ()) <= 1e3 * tol &&
+          !MS::is_point_outside(faces[i], pts[k], tol))
+        brute.push_back(faces[i]);
+    auto idsOf = [](const std::vector<const KMDataMeshElem*>& v) {
+      std::string t;
+      for (const KMDataMeshElem* e : v) t += std::to_string(e->get_id()) + " ";
+      return t;
+    };
+    ASSERT_EQ(idsOf(found), idsOf(brute)) << k;
+    onFaces += !found.empty();
+  }
+  EXPECT_GT(onFaces, 990) << "points sampled on the faces are found on them";
+
+  // Closest volume and the volumes at a point.
+  std::vector<Box> tetBoxes;
+  for (const KMDataMeshElem* v : volumes) {
+    Box b;
+    for (int i = 0; i < 4; ++i) b.Add(xyz(v->get_mesh_node(i)));
+    tetBoxes.push_back(b);
+  }
+  std::vector<double> volumeDist, volumeSize;
+  int inside = 0;
+  for (const gp_Pnt& p : pts) {
+    const KMDataMeshElem* found = searcher.seek_closest_to(p, KMDataElem_Volume);
+    ASSERT_NE(found, nullptr);
+    std::vector<std::pair<double, const KMDataMeshElem*>> ds;
+    double best = MS::get_distance(found, p) + 1e-9;  // nothing nearer is skipped
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+      if (tetBoxes[i].distance(p.XYZ()) > best + 1e-9) continue;
+      gp_XYZ q[4];
+      for (int k = 0; k < 4; ++k) q[k] = xyz(volumes[i]->get_mesh_node(k));
+      const double d = tetDistance(p.XYZ(), q);
+      best = std::min(best, d);
+      ds.emplace_back(d, volumes[i]);
+    }
+    const KMDataMeshElem* brute = pickNearest(ds, p.XYZ());
+    const double d = MS::get_distance(found, p);
+    gp_XYZ q[4];
+    for (int k = 0; k < 4; ++k) q[k] = xyz(found->get_mesh_node(k));
+    ASSERT_TRUE(sameDistance(d, tetDistance(p.XYZ(), q)) || d < 1e-15) << d;
+    ASSERT_TRUE(found == brute || sameDistance(d, best) || std::fabs(d - best) < 1e-15) << d << " " << best;
+    volumeDist.push_back(d);
+    double size = 0;
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) size = std::max(size, (q[a] - q[b]).Modulus());
+    volumeSize.push_back(size);
+    inside += d == 0.0;
+  }
+  EXPECT_GT(inside, 3500);
+  for (std::size_t k = 0; k < pts.size(); k += 3) {
+    std::vector<const KMDataMeshElem*> found;
+    searcher.seek_elem_by_point(pts[k], KMDataElem_Volume, found);
+    std::vector<const KMDataMeshElem*> brute;
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+      if (tetBoxes[i].distance(pts[k].XYZ()) <= 1e3 * tol &&
+          !MS::is_point_outside(volumes[i], pts[k], tol))
+        brute.push_back(volumes[i]);
+    ASSERT_EQ(found, brute) << k;
+  }
+
+  // VTK's locators give the same distances.
+  const std::string out = scratchDir + "/vtk.txt";
+  ASSERT_TRUE(runPython({dataDir + "/vtk_search_peers.py", peerMesh, pointsFile, "points", out}));
+  std::vector<std::vector<double>> vtkNodes = readColumns(out);
+  ASSERT_EQ(vtkNodes.size(), pts.size());
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    EXPECT_NEAR(vtkNodes[k][0], nodeDist[k], 1e-12) << k;
+    EXPECT_NEAR(vtkNodes[k][1], nodeDist[k], 1e-12) << k;
+  }
+  ASSERT_TRUE(runPython({dataDir + "/vtk_search_peers.py", peerMesh, pointsFile, "faces", out}));
+  std::vector<std::vector<double>> vtkFaces = readColumns(out);
+  ASSERT_EQ(vtkFaces.size(), pts.size());
+  for (std::size_t k = 0; k < pts.size(); ++k) EXPECT_NEAR(vtkFaces[k][0], faceDist[k], 1e-9) << k;
+  ASSERT_TRUE(runPython({dataDir + "/vtk_search_peers.py", peerMesh, pointsFile, "volumes", out}));
+  std::vector<std::vector<double>> vtkVolumes = readColumns(out);
+  ASSERT_EQ(vtkVolumes.size(), pts.size());
+  // VTK takes a point within a thousandth of a cell's parametric range as inside it (distance
+  // 0): allow that band, relative to the size of our nearest cell.
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    if (vtkVolumes[k][0] == 0.0 && volumeDist[k] > 0)
+      EXPECT_LE(volumeDist[k], 1.01e-3 * volumeSize[k]) << k;
+    else
+      EXPECT_NEAR(vtkVolumes[k][0], volumeDist[k], 1e-9) << k;
+  }
+}
+
+TEST(SearchPeers, PointStatusOnClosedSurfaces) {
+  for (const char* kind : {"sphere", "torus", "box"}) {
+    SCOPED_TRACE(kind);
+    const std::string meshFile = scratchDir + "/" + kind + ".txt";
+    ASSERT_TRUE(runPython({dataDir + "/closed_surface.py", kind, meshFile, "0.15"}));
+    MeshText text;
+    ASSERT_TRUE(text.read(meshFile));
+    KMDataMeshHub mesh;
+    std::map<int, const KMDataMeshNode*> byId;
+    for (std::size_t i = 0; i < text.ids.size(); ++i)
+      byId[text.ids[i]] = mesh.add_node_and_id(text.xyz[i][0], text.xyz[i][1], text.xyz[i][2], text.ids[i]);
+    std::vector<std::array<gp_XYZ, 3>> tris;
+    for (const auto& t : text.tris) {
+      mesh.add_face(byId[t[0]], byId[t[1]], byId[t[2]]);
+      tris.push_back({xyz(byId[t[0]]), xyz(byId[t[1]]), xyz(byId[t[2]])});
+    }
+    KMESH_ElementSearcherImpl searcher(mesh, KMDataElemIteratorPtr());
+    searcher.seek_closest_to(gp_Pnt(0, 0, 0), KMDataElem_Face);  // the face tree sets the tolerance
+    ASSERT_LT(searcher.getTolerance(), 1e-7);
+
+    std::mt19937_64 rng(std::hash<std::string>()(kind));
+    std::uniform_real_distribution<double> u(-1.5, 1.5);
+    std::vector<gp_Pnt> pts;
+    std::vector<int> ours, winding;
+    while (pts.size() < 10000) {
+      const gp_Pnt p(u(rng), u(rng), 0.8 * u(rng));
+      const KMDataMeshElem* near = searcher.seek_closest_to(p, KMDataElem_Face);
+      if (MS::get_distance(near, p) < 1e-6) continue;  // the band where "on" may be said
+      // The generalised winding number of the closed surface.
+      double w = 0;
+      for (const auto& t : tris) w += windingPart(p.XYZ(), t[0], t[1], t[2]);
+      pts.push_back(p);
+      winding.push_back(std::fabs(w) > 0.5 ? 0 : 1);
+      ours.push_back(searcher.get_point_status(p));
+    }
+    int in = 0;
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      ASSERT_EQ(ours[k], winding[k]) << pts[k].X() << " " << pts[k].Y() << " " << pts[k].Z();
+      in += ours[k] == 0;
+    }
+    EXPECT_GT(in, 100);
+    const std::string pointsFile = scratchDir + "/" + kind + "-points.txt";
+    writePoints(pointsFile, pts);
+    const std::string out = scratchDir + "/" + kind + "-vtk.txt";
+    ASSERT_TRUE(runPython({dataDir + "/vtk_search_peers.py", meshFile, pointsFile, "enclosed", out}));
+    const std::vector<std::vector<double>> vtkIn = readColumns(out);
+    ASSERT_EQ(vtkIn.size(), pts.size());
+    int disagree = 0;
+    for (std::size_t k = 0; k < pts.size(); ++k) disagree += (vtkIn[k][0] == 1) != (ours[k] == 0);
+    EXPECT_EQ(disagree, 0);
+  }
+}

@@ -1,0 +1,378 @@
+// Import and export entry points of the mesh object: round trips through the
+// UNV and VTU drivers, the groups each writer is handed, the readers' shape check and the
+// failed reads that leave the mesh as it was.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "KMESHConditions.h"
+#include "KMESHDataGroup.h"
+#include "KMESHGroup.h"
+#include "KORVANException.h"
+#include "TestSchemes.h"
+#include "tests/ProcessRunner.h"
+
+using namespace MeshObjectTest;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct TransferFixture : public ::testing::Test {
+  int study = newStudy();
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  std::string dir;
+
+  void SetUp() override {
+    dir = (std::filesystem::current_path() /
+           ("transfer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+              .string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  QString file(const char* name) const { return QString::fromStdString(dir + "/" + name); }
+  std::string path(const char* name) const { return dir + "/" + name; }
+
+  /// Two hexahedra side by side, their ten outer faces of the left block and the right block
+  /// as quadrangles, and three groups: a material group of the left hexahedron, a boundary
+  /// group of the left end faces and a group of kind 4 on the right end.
+  void build() {
+    const KMDataMeshNode* n[12];
+    for (int i = 0; i < 12; ++i) n[i] = dm->add_node(i % 3, (i / 3) % 2, i / 6);
+    auto at = [&](int x, int y, int z) { return n[x + 3 * y + 6 * z]; };
+    left = dm->add_volume(at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1), at(1, 0, 1),
+                          at(1, 1, 1), at(0, 1, 1));
+    right = dm->add_volume(at(1, 0, 0), at(2, 0, 0), at(2, 1, 0), at(1, 1, 0), at(1, 0, 1), at(2, 0, 1),
+                           at(2, 1, 1), at(1, 1, 1));
+    leftEnd = dm->add_face(at(0, 0, 0), at(0, 1, 0), at(0, 1, 1), at(0, 0, 1));
+    rightEnd = dm->add_face(at(2, 0, 0), at(2, 0, 1), at(2, 1, 1), at(2, 1, 0));
+    ASSERT_TRUE(left && right && leftEnd && rightEnd);
+    material = addGroup(KMDataElem_Volume, "left block", GUIGroupMaterial, {left});
+    boundary = addGroup(KMDataElem_Face, "inlet face", GUIGroupBoundary, {leftEnd});
+    hidden = addGroup(KMDataElem_Face, "not written", GUIGroupNotWritten, {rightEnd});
+  }
+
+  KMESHGroup* addGroup(KMDataElemType type, const char* name, eGUIGroupType kind,
+                       std::initializer_list<const KMDataMeshElem*> elems) {
+    int id = 0;
+    KMESHGroup* g = mesh->add_mesh_group(type, name, id);
+    EXPECT_NE(g, nullptr);
+    auto* dg = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+    EXPECT_NE(dg, nullptr);
+    dg->set_group_type(kind);
+    for (const KMDataMeshElem* e : elems) dg->get_element_group().add_elem(e);
+    return g;
+  }
+
+  const KMDataMeshElem* left = nullptr;
+  const KMDataMeshElem* right = nullptr;
+  const KMDataMeshElem* leftEnd = nullptr;
+  const KMDataMeshElem* rightEnd = nullptr;
+  KMESHGroup* material = nullptr;
+  KMESHGroup* boundary = nullptr;
+  KMESHGroup* hidden = nullptr;
+};
+
+struct Counts {
+  int nodes, faces, volumes, hexas, groups;
+  bool operator==(const Counts&) const = default;
+};
+Counts countsOf(KMESHMesh& m) {
+  return {m.get_number_of_nodes(), m.get_number_of_faces(), m.get_volumes_count(), m.get_hexas_count(),
+          int(m.get_mesh_groupIds().size())};
+}
+
+/// The groups of a mesh by name: (element type, size).
+std::map<std::string, std::pair<int, int>> groupsOf(KMESHMesh& m) {
+  std::map<std::string, std::pair<int, int>> groups;
+  KMESHGroupIteratorPtr it = m.get_mesh_groups();
+  while (it->more()) {
+    KMESHGroup* g = it->next();
+    groups[g->get_name()] = {int(g->get_group_database()->get_type()), g->get_group_database()->get_size()};
+  }
+  return groups;
+}
+
+}  // namespace
+
+TEST_F(TransferFixture, UnvRoundTripKeepsCountsAndGroups) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  // Every group has its name with underscores, the one of kind 4 too, though no writer has it.
+  EXPECT_EQ(material->get_group_database()->get_internal_name(), "left_block");
+  EXPECT_EQ(boundary->get_group_database()->get_internal_name(), "inlet_face");
+  EXPECT_EQ(hidden->get_group_database()->get_internal_name(), "not_written");
+  const std::string text = readAll(path("two.unv"));
+  EXPECT_NE(text.find("left_block"), std::string::npos);
+  EXPECT_NE(text.find("inlet_face"), std::string::npos);
+  EXPECT_EQ(text.find("not_written"), std::string::npos);
+
+  std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  ASSERT_EQ(back->read_unv_mesh(path("two.unv").c_str()), 1);
+  EXPECT_EQ(back->get_number_of_nodes(), 12);
+  EXPECT_EQ(back->get_hexas_count(), 2);
+  EXPECT_EQ(back->get_number_of_faces(), 2);
+  const auto groups = groupsOf(*back);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups.at("left_block"), std::make_pair(int(KMDataElem_Volume), 1));
+  EXPECT_EQ(groups.at("inlet_face"), std::make_pair(int(KMDataElem_Face), 1));
+
+  // Read groups start with kind 4, which no writer is handed; given their kinds back they
+  // are written again and read as the same groups.
+  back->write_unv_file(file("kinds4.unv"));
+  EXPECT_EQ(readAll(path("kinds4.unv")).find("left_block"), std::string::npos);
+  KMESHGroupIteratorPtr it = back->get_mesh_groups();
+  while (it->more()) {
+    KMESHDataGroupBase* dg = it->next()->get_group_database();
+    EXPECT_EQ(dg->get_group_type(), GUIGroupNotWritten);
+    dg->set_group_type(dg->get_type() == KMDataElem_Volume ? GUIGroupMaterial : GUIGroupBoundary);
+  }
+  back->write_unv_file(file("again.unv"));
+  std::unique_ptr<KMESHMesh> third{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  ASSERT_EQ(third->read_unv_mesh(path("again.unv").c_str()), 1);
+  EXPECT_EQ(countsOf(*third), countsOf(*back));
+  EXPECT_EQ(groupsOf(*third), groups);
+}
+
+TEST_F(TransferFixture, UnvGroupsAfterABoundaryGroupTookTheirId) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  ASSERT_NE(back->AddBoundaryGroup(KMDataElem_Face, "taken", 0), nullptr);
+  ASSERT_EQ(back->read_unv_mesh(path("two.unv").c_str()), 1);
+  const auto groups = groupsOf(*back);
+  EXPECT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups.count("left_block"), 1u);
+  EXPECT_EQ(groups.count("inlet_face"), 1u);
+}
+
+TEST_F(TransferFixture, VtuRoundTripKeepsCounts) {
+  build();
+  left->set_subdomain_id(4);
+  for (bool binary : {false, true}) {
+    const QString name = file(binary ? "binary.vtu" : "ascii.vtu");
+    mesh->write_vtu_mesh(name, binary);
+    std::unique_ptr<KMESHMesh> back{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    ASSERT_EQ(back->read_vtu_mesh(name.toStdString().c_str(), binary), 1);
+    EXPECT_EQ(back->get_number_of_nodes(), 12);
+    EXPECT_EQ(back->get_hexas_count(), 2);
+    EXPECT_EQ(back->get_number_of_faces(), 2);
+    EXPECT_TRUE(back->get_mesh_groupIds().empty());  // a VTU file carries no groups
+    EXPECT_EQ(back->get_data_mesh()->look_for_element(1)->get_subdomain_id(), 4);
+  }
+}
+
+TEST_F(TransferFixture, TruncatedFilesReadAsZeroAndLeaveTheMeshAsItWas) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  mesh->write_vtu_mesh(file("two.vtu"));
+  for (const char* name : {"two.unv", "two.vtu"}) {
+    const std::string text = readAll(path(name));
+    const std::string cut = path((std::string("cut_") + name).c_str());
+    std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
+
+    std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+    KMESHDataMesh* odm = other->get_data_mesh();
+    const KMDataMeshNode* a = odm->add_node(0, 0, 0);
+    const KMDataMeshNode* b = odm->add_node(1, 0, 0);
+    const KMDataMeshNode* c = odm->add_node(0, 1, 0);
+    odm->add_face(a, b, c);
+    int id = 0;
+    other->add_mesh_group(KMDataElem_Face, "kept", id);
+    const Counts before = countsOf(*other);
+    const int result = std::string(name).ends_with(".unv") ? other->read_unv_mesh(cut.c_str())
+                                                           : other->read_vtu_mesh(cut.c_str());
+    EXPECT_EQ(result, 0) << name;
+    EXPECT_EQ(countsOf(*other), before) << name;
+    EXPECT_EQ(odm->look_for_node(1), a);
+    // A missing file too.
+    EXPECT_EQ(other->read_unv_mesh(path("missing.unv").c_str()), 0);
+    EXPECT_EQ(other->read_vtu_mesh(path("missing.vtu").c_str()), 0);
+    EXPECT_EQ(countsOf(*other), before);
+  }
+}
+
+TEST_F(TransferFixture, ReadersRefuseAMeshWithAShape) {
+  build();
+  mesh->write_unv_file(file("two.unv"));
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  EXPECT_EQ(other->read_pvtu_mesh(path("none.pvtu").c_str()), 0);
+  other->set_mesh_shape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+  auto message = [](auto call) {
+    try {
+      call();
+    } catch (const KORVANException& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(message([&] { other->read_unv_mesh(path("two.unv").c_str()); }).find("\"a shape to mesh has already been defined\""),
+            std::string::npos);
+  EXPECT_NE(message([&] { other->read_vtu_mesh(path("two.vtu").c_str()); }).find("\"a shape to mesh has already been defined\""),
+            std::string::npos);
+  EXPECT_NE(message([&] { other->read_pvtu_mesh(path("two.pvtu").c_str()); }).find("\"a shape to mesh has already been defined\""),
+            std::string::npos);
+  EXPECT_NE(message([&] { other->read_stl_mesh(path("two.stl").c_str()); }).find("\"-=*Error: shape to mesh is already defined\""),
+            std::string::npos);
+  EXPECT_EQ(other->get_number_of_nodes(), 0);
+  // With a null shape it reads again.
+  other->set_mesh_shape(TopoDS_Shape());
+  EXPECT_EQ(other->read_unv_mesh(path("two.unv").c_str()), 1);
+  EXPECT_EQ(other->get_number_of_nodes(), 12);
+}
+
+TEST_F(TransferFixture, ADataMeshArgumentHandsNoGroups) {
+  build();
+  mesh->ExportAbaqusMesh(file("own.inp"));
+  mesh->ExportAbaqusMesh(file("given.inp"), dm);
+  const std::string own = readAll(path("own.inp")), given = readAll(path("given.inp"));
+  EXPECT_NE(own.find("inlet_face"), std::string::npos);
+  EXPECT_NE(own.find("left_block"), std::string::npos);
+  EXPECT_EQ(own.find("not_written"), std::string::npos);
+  EXPECT_EQ(given.find("inlet_face"), std::string::npos);
+  EXPECT_EQ(given.find("left_block"), std::string::npos);
+  EXPECT_NE(given.find("*NODE"), std::string::npos);
+}
+
+TEST_F(TransferFixture, KindTenAndElevenReachTheirWriters) {
+  build();
+  boundary->get_group_database()->set_group_type(GUIGroupBoundaryRegistered);
+  mesh->write_unv_file(file("ten.unv"));
+  EXPECT_NE(readAll(path("ten.unv")).find("inlet_face"), std::string::npos);
+  // Kind 1 goes to no UNV table column.
+  boundary->get_group_database()->set_group_type(GUIGroupContactTarget);
+  mesh->write_unv_file(file("one.unv"));
+  EXPECT_EQ(readAll(path("one.unv")).find("inlet_face"), std::string::npos);
+}
+
+TEST_F(TransferFixture, FrontIstrWithoutConditionListsAndFailedWrites) {
+  build();
+  EXPECT_NO_THROW(mesh->ExportISTRMesh(file("mesh.msh")));
+  EXPECT_TRUE(QFile::exists(file("mesh.msh")));
+  const std::string text = readAll(path("mesh.msh"));
+  EXPECT_EQ(text.find("!AMPLITUDE"), std::string::npos);
+  EXPECT_EQ(text.find("!INITIAL"), std::string::npos);
+
+  // A file that cannot be made: the writers raise "Export failed", or pass on the driver's
+  // own exception (the UNV, Abaqus and FrontISTR writers raise std::runtime_error).
+  const QString nowhere = file("no/such/folder/mesh.x");
+  for (auto write : std::initializer_list<std::function<void()>>{
+           [&] { mesh->write_vtu_mesh(nowhere); }, [&] { mesh->write_unv_file(nowhere); },
+           [&] { mesh->ExportAbaqusMesh(nowhere); }, [&] { mesh->ExportISTRMesh(nowhere); }}) {
+    try {
+      write();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+      const std::string text = e.what();
+      EXPECT_TRUE(text.find("Export failed") != std::string::npos ||
+                  text.find("output file") != std::string::npos)
+          << text;
+    }
+  }
+}
+
+TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats) {
+  build();
+  // The material group has no property or material number (the Nastran writer refuses it).
+  mesh->delete_group(material->get_group_database()->get_id());
+  struct Case {
+    const char* format;
+    std::function<void()> write;
+    const char* file;
+  };
+  const std::vector<Case> cases = {
+      {"MFEM", [&] { mesh->write_mfem_mesh(file("m.mesh")); }, "m.mesh"},
+      {"SU2", [&] { mesh->write_su2_mesh(file("m.su2")); }, "m.su2"},
+      {"Nastran", [&] { mesh->ExportNastranMesh(file("m.bdf")); }, "m.bdf"},
+      {"OpenRadioss", [&] { mesh->write_radioss_mesh(file("m_0000.rad")); }, "m_0000.rad"},
+      {"DAT", [&] { mesh->write_dat_file(file("m.dat")); }, "m.dat"},
+      {"STL", [&] { mesh->write_stl_file(file("m.stl")); }, "m.stl"},
+      {"Gmsh", [&] { mesh->write_gmsh_mesh(file("m.msh")); }, "m.msh"},
+      {"Gmsh", [&] { mesh->write_gmsh_mesh(file("aster.msh"), false, nullptr, true); }, "aster.msh"},
+      {"Code_Aster", [&] { mesh->write_aster_mail_mesh(file("m.mail")); }, "m.mail"},
+      {"APDL", [&] { mesh->ExportApdlMesh(file("m.cdb")); }, "m.cdb"},
+      {"AVS", [&] { mesh->writeAvsUcdFile(file("m.avs"), kvMsh::MeshTopoType(0), false); }, "m.avs"},
+      {"Abaqus", [&] { mesh->ExportAbaqusMesh(file("m.inp")); }, "m.inp"},
+      {"CGNS", [&] { mesh->write_cgns_mesh(file("m.cgns")); }, "m.cgns"},
+      {"CGNS", [&] { mesh->ExportCGNS(file("named.cgns")); }, "named.cgns"},
+      {"Elmer", [&] { mesh->write_elmer_mesh(file("elmer")); }, "elmer/mesh.header"},
+      {"OpenFOAM", [&] { mesh->write_openfoam_mesh(file("foam")); }, "foam/constant/polyMesh/points"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(c.write()) << c.format;
+    EXPECT_GT(std::filesystem::exists(path(c.file)) ? std::filesystem::file_size(path(c.file)) : 0u, 0u)
+        << c.format;
+  }
+  EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
+  EXPECT_TRUE(std::filesystem::exists(path("m.k")));
+
+  // An independent reader finds the data mesh in the exchange formats it knows: 12 points and
+  // the two hexahedra.
+  const std::string script =
+      "import sys, meshio\n"
+      "with open(sys.argv[1], 'w') as out:\n"
+      "    for f in sys.argv[2:]:\n"
+      "        m = meshio.read(f)\n"
+      "        n = sum(len(b.data) for b in m.cells if b.type == 'hexahedron')\n"
+      "        out.write('%s %d %d\\n' % (f.rsplit('/', 1)[-1], len(m.points), n))\n";
+  const std::string out = path("meshio.txt");
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+      {KORVAN_PYTHON3, "-c", script, out, path("m.msh"), path("m.su2")},
+      {"PYTHONPATH="}, path("meshio.log"), path("meshio.err"), 120);
+  ASSERT_TRUE(r.finished && r.exitCode == 0) << readAll(path("meshio.err"));
+  EXPECT_EQ(readAll(out), "m.msh 12 2\nm.su2 12 2\n");
+}
+
+TEST_F(TransferFixture, FrontIstrHandsAmplitudesEvenWithADataMeshArgument) {
+  build();
+  kvMsh::KMESHBoundaryConditions amps;
+  amps.addBC(1, 0, "ramp", {0.0, 1.0}, {0.0, 2.0});
+  kvMsh::KMESHBodyConditions body;
+  body.addBodyC(2, 0, "gravity", {1.0, 1.0}, {0.0, 5.0});
+  mesh->set_amp_group(&amps);
+  mesh->set_bodyc_amp_group(&body);
+  mesh->ExportISTRMesh(file("given.msh"), dm);
+  const std::string text = readAll(path("given.msh"));
+  EXPECT_NE(text.find("!AMPLITUDE, NAME=ramp"), std::string::npos) << text;
+  EXPECT_NE(text.find("!AMPLITUDE, NAME=gravity"), std::string::npos);
+  EXPECT_EQ(text.find("inlet_face"), std::string::npos);
+  // The lists keep their conditions (the writer deleted only its copies).
+  EXPECT_EQ(amps.get_conditions().size(), 1u);
+  mesh->set_amp_group(nullptr);
+  mesh->set_bodyc_amp_group(nullptr);
+}
+
+TEST_F(TransferFixture, StlAndCgnsReadersReadWhatTheWritersWrote) {
+  build();
+  mesh->write_stl_file(file("m.stl"));
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  EXPECT_EQ(other->read_stl_mesh(path("m.stl").c_str()), 1);
+  EXPECT_GT(other->get_number_of_faces(), 0);
+  // A file that is not there reads as 0 and leaves the mesh as it was.
+  const Counts before = countsOf(*other);
+  EXPECT_EQ(other->read_stl_mesh(path("missing.stl").c_str()), 0);
+  EXPECT_EQ(countsOf(*other), before);
+
+  std::string name;
+  mesh->ExportCGNS(file("m.cgns"));
+  std::unique_ptr<KMESHMesh> third{KMESHCreator::get()->generate_mesh(study, 0, true)};
+  EXPECT_EQ(third->CGNSToMesh(path("m.cgns").c_str(), 0, name), 0);
+  EXPECT_EQ(third->get_hexas_count(), 2);
+  EXPECT_EQ(name, "Mesh_" + std::to_string(dm->get_dp_id()));
+  EXPECT_NE(third->CGNSToMesh(path("missing.cgns").c_str(), 0, name), 0);
+}
