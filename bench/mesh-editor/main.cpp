@@ -41,6 +41,20 @@ std::unique_ptr<KMESHMesh> newMesh() {
   return std::unique_ptr<KMESHMesh>(KMESHCreator::get()->generate_mesh(++id, 0, true));
 }
 
+// A gmsh model of one discrete entity of dimension `dim` holding the points as nodes 1, 2, ...
+std::vector<std::size_t> gmshModel(const char* name, int dim, const std::vector<std::array<double, 3>>& points) {
+  gmsh::model::add(name);
+  gmsh::model::addDiscreteEntity(dim, 1);
+  std::vector<std::size_t> tags(points.size());
+  std::vector<double> coords;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    tags[i] = i + 1;
+    coords.insert(coords.end(), points[i].begin(), points[i].end());
+  }
+  gmsh::model::mesh::addNodes(dim, 1, tags, coords);
+  return tags;
+}
+
 void merging(long wanted) {
   const int n = std::max(2, int(std::sqrt(double(wanted) / 2)));
   std::vector<std::array<double, 3>> points;
@@ -85,15 +99,7 @@ void merging(long wanted) {
   clean->Update();
   const double vtk = seconds(start);
 
-  gmsh::model::add("soup");
-  gmsh::model::addDiscreteEntity(2, 1);
-  std::vector<std::size_t> tags(points.size());
-  std::vector<double> coords;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    tags[i] = i + 1;
-    coords.insert(coords.end(), points[i].begin(), points[i].end());
-  }
-  gmsh::model::mesh::addNodes(2, 1, tags, coords);
+  const std::vector<std::size_t> tags = gmshModel("soup", 2, points);
   std::vector<std::size_t> et(triangles);
   for (std::size_t t = 0; t < triangles; ++t) et[t] = t + 1;
   gmsh::model::mesh::addElementsByType(1, 2, et, tags);
@@ -144,15 +150,7 @@ void quadratic(long wanted) {
   const double ours = seconds(start);
   const int ourNodes = dm->get_number_of_nodes();
 
-  gmsh::model::add("block");
-  gmsh::model::addDiscreteEntity(3, 1);
-  std::vector<std::size_t> tags(pts.size());
-  std::vector<double> coords;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    tags[i] = i + 1;
-    coords.insert(coords.end(), pts[i].begin(), pts[i].end());
-  }
-  gmsh::model::mesh::addNodes(3, 1, tags, coords);
+  gmshModel("block", 3, pts);
   std::vector<std::size_t> et(tets.size()), en;
   for (std::size_t t = 0; t < tets.size(); ++t) {
     et[t] = t + 1;

@@ -30,6 +30,17 @@ struct Smooth : MeshFixture {
       for (int j = 0; j < n; ++j) s.insert(dm->add_face(at[{i, j}], at[{i + 1, j}], at[{i + 1, j + 1}], at[{i, j + 1}]));
     return s;
   }
+  // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
+  TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
+    TIDSortedElemSet faces;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const KMDataMeshElem* f = dm->add_face(g[{i, j}], g[{i + 1, j}], g[{i + 1, j + 1}], g[{i, j + 1}]);
+        dm->set_elem_to_shape(f, fid);
+        faces.insert(f);
+      }
+    return faces;
+  }
 };
 
 }  // namespace
@@ -104,13 +115,7 @@ TEST_F(Smooth, NodesStayOnTheirCurvedFace) {
     }
   const KMDataMeshNode* inner = g[{2, 2}];
   dm->move_node(inner, 2 * std::cos(0.75), 2 * std::sin(0.75), 1.3);
-  TIDSortedElemSet faces;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const KMDataMeshElem* f = dm->add_face(g[{i, j}], g[{i + 1, j}], g[{i + 1, j + 1}], g[{i, j + 1}]);
-      dm->set_elem_to_shape(f, fid);
-      faces.insert(f);
-    }
+  TIDSortedElemSet faces = facesOn(g, fid);
   // The outer ring stands for nodes on the face's edges: held fixed.
   std::set<const KMDataMeshNode*> ring;
   for (const auto& [ij, n] : g)
@@ -147,13 +152,7 @@ TEST_F(Smooth, ParametricSmoothingOnAPlaneFace) {
       if (i == 0 || i == 4 || j == 0 || j == 4) ring.insert(n);
     }
   dm->move_node(g[{2, 2}], 2.6, 1.5, 1.0);
-  TIDSortedElemSet faces;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const KMDataMeshElem* f = dm->add_face(g[{i, j}], g[{i + 1, j}], g[{i + 1, j + 1}], g[{i, j + 1}]);
-      dm->set_elem_to_shape(f, fid);
-      faces.insert(f);
-    }
+  TIDSortedElemSet faces = facesOn(g, fid);
   editor.smooth_elements(faces, ring, KMESHMeshEditor::Centroidal, 50, 1.0, true);
   for (const auto& [ij, n] : g) EXPECT_NEAR(n->Z(), 1.0, 1e-12);
   const KMDataMeshNode* inner = g[{2, 2}];
