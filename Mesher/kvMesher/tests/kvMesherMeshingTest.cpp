@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <QString>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -182,6 +184,11 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
          writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
        },
        2, "Error: Meshing failed: "},
+      {"second geometry only a face",
+       [&](const std::string& f, Script&) {
+         writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");
+       },
+       2, "Error: Meshing failed: the mesh of part 2 has no volume elements."},
       {"part files in a deck format",
        [&](const std::string& f, Script& s) {
          writeStep(body, f + "/Geom2.step");
@@ -205,6 +212,12 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     script.partIds = {1, 2};
     writeStep(body, folder + "/Geom1.step");
     c.prepare(folder, script);
+    // A geometry written as BREP makes the script a BREP one (the body too).
+    if (fs::exists(folder + "/Geom2.brep")) {
+      script.shape = kvMsh::ShapeFileBrep;
+      writeBrep(body, folder + "/Geom1.brep");
+      fs::remove(folder + "/Geom1.step");
+    }
     writeScript(folder, script);
     const std::set<std::string> before = entriesOf(folder);
     const RunResult run = runMesher({"-d", folder}, 300);

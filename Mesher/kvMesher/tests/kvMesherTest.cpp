@@ -182,6 +182,19 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
        "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
+       "topology type 7.\n"},
+      {"no topology", [](Json::Value& v) { v["regions"][0]["topoType"] = 0; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
+       "topology type 0.\n"},
+      {"STL region of a STEP file", [](Json::Value& v) { v["regions"][0]["topoType"] = 6; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 is an STL region but "
+       "its geometry file is not an STL file.\n"},
+      {"solid of an STL file",
+       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom1.STL"; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has an STL file as "
+       "geometry but is no STL region.\n"},
       // Just above the limit the script reaches the hub (which has no back end for type 2).
       {"size above the limit",
        [](Json::Value& v) {
