@@ -10,11 +10,11 @@
 // both are written into a staging folder inside the working directory and moved beside the
 // script only when everything is written.
 
+#include <unistd.h>
+
 #include <STEPControl_Controller.hxx>
 #include <Standard_Failure.hxx>
 #include <boost/program_options.hpp>
-#include <unistd.h>
-
 #include <cctype>
 #include <cmath>
 #include <exception>
@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "ExceptionHandler.h"
-#include "MeshHub.h"
-#include "MeshInputData.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "MeshHub.h"
 #include "MeshHypSettings.h"
+#include "MeshInputData.h"
 #include "MeshInputEntry.h"
 #include "MeshSettingSizing.h"
 #include "MeshTools.h"
@@ -138,9 +138,15 @@ bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
     const std::string part = "part " + std::to_string(id);
     const int topology = int(entry->getSettings().topoType);
     switch (topology) {
-      case kvMsh::MeshTopoSolid: case kvMsh::MeshTopoShell: case kvMsh::MeshTopoBeam:
-      case kvMsh::MeshTopoTruss: case kvMsh::MeshTopoStl3d: case kvMsh::MeshTopoFluid3d:
-      case kvMsh::MeshTopoFluid2d: case kvMsh::MeshTopoFluid1d: case kvMsh::MeshTopoMlShell:
+      case kvMsh::MeshTopoSolid:
+      case kvMsh::MeshTopoShell:
+      case kvMsh::MeshTopoBeam:
+      case kvMsh::MeshTopoTruss:
+      case kvMsh::MeshTopoStl3d:
+      case kvMsh::MeshTopoFluid3d:
+      case kvMsh::MeshTopoFluid2d:
+      case kvMsh::MeshTopoFluid1d:
+      case kvMsh::MeshTopoMlShell:
       case kvMsh::MeshTopoStlShell:
         break;
       default:
@@ -254,7 +260,8 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   const int meshed = hub.run_mesh(data);
-  if (meshed != kvMsh::FEM_MESH_OK) return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
+  if (meshed != kvMsh::FEM_MESH_OK)
+    return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
 
   const std::vector<unsigned int> partIds = data.getPartIds();
   const std::vector<std::string> partNames = data.getPartNames();
