@@ -346,6 +346,20 @@ TEST(MeshObjectSurface, TrimmingACoarseSphereSeenAskew) {
           const Vector3f c = view(k.GetFacet(f).GetGravityPoint());
           ASSERT_EQ(polygon.include_line(Viraz::Vector2D(c.x, c.y)), type == MeshObject::OUTER) << f;
         }
+        if (levels == 2 && s > 0.5) {
+          // VTK and admesh, matching corners by position, find the same open edges.
+          const std::string dir = meshtest::scratch();
+          const std::string name = type == MeshObject::INNER ? "inner" : "outer";
+          const algotest::FeatureEdges edges = algotest::vtkFeatureEdges(k, dir, name);
+          EXPECT_EQ(edges.boundary, static_cast<long>(MeshCore::MeshAlgorithm(k).CountBorderEdges()));
+          EXPECT_EQ(edges.nonManifold, 0);
+          const algotest::Admesh checked = algotest::admesh(k, dir, name);
+          long open = 0;
+          for (const MeshCore::MeshFacet& f : k.GetFacetArray())
+            open += std::count(f.neighbourIndices, f.neighbourIndices + 3, MeshCore::InvalidIndex) > 0;
+          EXPECT_EQ(checked.disconnected, open);
+          EXPECT_EQ(checked.backwards, 0);
+        }
       }
       EXPECT_NEAR(kept[0] + kept[1], sphere.GetSurface(), 1e-5 * sphere.GetSurface());
     }
