@@ -273,7 +273,7 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (!staging.create(why))
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
   const int written =
-      hub.writeSeperatedSMesh(data.meshId, partIds, data.outputMesh, data.binary, staging.path());
+      hub.writeSeperatedSMesh(data.meshId, staging.path(), partIds, data.outputMesh, data.binary);
   if (written != kvMsh::FEM_MESH_OK)
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + codeText(written));
 

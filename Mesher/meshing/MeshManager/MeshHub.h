@@ -110,11 +110,6 @@ class MeshHub {
   int writeSeperatedSMesh(unsigned int meshGrpId, const std::string& directory,
                           const std::vector<unsigned int>& partIds, MeshFileFormat format,
                           bool binary);
-  /// The same with the folder last.
-  int writeSeperatedSMesh(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
-                          MeshFileFormat format, bool binary, const std::string& directory) {
-    return writeSeperatedSMesh(meshGrpId, directory, partIds, format, binary);
-  }
 
   // --- Solver meshes -----------------------------------------------------------------------
   // Each writer assembles the listed parts of `components` into a temporary mesh and writes it.
