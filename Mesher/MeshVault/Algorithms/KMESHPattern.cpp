@@ -371,8 +371,10 @@ bool KMESHCharacteristics::find_border_points() {
       }
     }
   }
+  // The face has its entry even without inner points, so that its sub-shapes count fully.
+  std::list<TPointData*>& facePoints = shape_points[e];
   for (int p : elementPoints)
-    if (!onBoundary.count(&points[p])) shape_points[e].push_back(&points[p]);
+    if (!onBoundary.count(&points[p])) facePoints.push_back(&points[p]);
   border_points_found = true;
   return true;
 }

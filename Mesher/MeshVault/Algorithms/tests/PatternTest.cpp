@@ -1,6 +1,7 @@
 // Mesh patterns: the pattern text, learning from meshed faces and blocks, applying to faces,
 // blocks, mesh faces and mesh volumes, and building a conforming mesh from the result.
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -645,4 +646,122 @@ TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   ASSERT_TRUE(r.build_mesh(pair.get()));
   EXPECT_EQ(pair->get_data_mesh()->get_number_of_nodes(), 45);
   EXPECT_EQ(vtkCheck(pair.get(), "pair.vtu", true), "cells=16 border=40 positive=1");
+}
+
+// ---------------------------------------------------------------------------------------------
+// More of applying and building
+
+TEST_F(PatternFixture, AFramePatternOnAFaceWithAHole) {
+  // A frame of 8 quadrangles around a square hole, on a 3 by 3 face with a 1 by 1 hole.
+  std::ostringstream s;
+  s << "16\n";
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) s << i << " " << j << "\n";
+  s << " 0 3 15 12 5 6 10 9\n";
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (i != 1 || j != 1)
+        s << 4 * j + i << " " << 4 * j + i + 1 << " " << 4 * (j + 1) + i + 1 << " "
+          << 4 * (j + 1) + i << "\n";
+  P p;
+  ASSERT_TRUE(p.Load(s.str().c_str()));
+  const TopoDS_Shape cut = BRepAlgoAPI_Cut(
+      rectangle(3, 3), BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 1, 2, 1, 2).Face());
+  const TopoDS_Face face = TopoDS::Face(TopExp_Explorer(cut, TopAbs_FACE).Current());
+  mesh->set_mesh_shape(face);
+  ASSERT_TRUE(p.apply_nodes_computation(face, vertexAt(face, gp_Pnt(0, 0, 0)), false)) << p.get_error_type();
+  std::list<const gp_XYZ*> pts;
+  ASSERT_TRUE(p.get_projected_points(pts));
+  std::set<std::pair<long, long>> want;
+  for (int i = 0; i <= 3; ++i)
+    for (int j = 0; j <= 3; ++j) want.insert({i, j});
+  EXPECT_EQ(planar(pts, 1), want);
+  for (std::size_t i = 0; i < p.get_points().size(); ++i)
+    EXPECT_TRUE(p.get_points()[i].xyz.IsEqual(p.get_points()[i].init_xyz, 1e-9)) << i;
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), 16);
+  EXPECT_EQ(vtkCheck(mesh.get(), "frame.vtu", false), "cells=8 border=16 positive=1");
+}
+
+TEST_F(PatternFixture, NodesAlreadyOnTheEdgesAreReused) {
+  const TopoDS_Face face = rectangle(2, 2);
+  mesh->set_mesh_shape(face);
+  // The boundary is meshed already: a node on each vertex and one in the middle of each edge.
+  meshRectangle(dm, face, 2, 2, 2, 2);
+  for (KMDataElemIteratorPtr it = dm->MeshElements(face)->get_elements(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    dm->delete_element(e);
+  }
+  for (KMDataNodeIteratorPtr it = dm->MeshElements(face)->get_volume_nodes(); it->more();)
+    dm->delete_node(it->next());
+  ASSERT_EQ(dm->get_number_of_nodes(), 8);
+  const std::set<std::array<long, 3>> before = nodeSet(dm);
+  P p;
+  ASSERT_TRUE(p.Load(kQuad2x2));
+  ASSERT_TRUE(p.apply_nodes_computation(face, vertexAt(face, gp_Pnt(0, 0, 0)), false)) << p.get_error_type();
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), 9) << "only the centre is new";
+  EXPECT_EQ(mesh->get_quads_count(), 4);
+  std::set<std::array<long, 3>> after = nodeSet(dm);
+  after.erase({1000000, 1000000, 0});
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(PatternFixture, PointsOfASharedEdgeMergeOnlyWhenClose) {
+  // Two quadrangles sharing the edge x = 1; the pattern puts one point on each edge, at a
+  // place along it that differs between the two faces when their node order differs.
+  const struct {
+    double along;  // the pattern's place of the point on its bottom and top edges
+    bool merged;
+  } cases[] = {{0.5, true}, {0.504, true}, {0.51, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.along);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    std::vector<const KMDataMeshNode*> n;
+    for (int j = 0; j <= 1; ++j)
+      for (int i = 0; i <= 2; ++i) n.push_back(d->add_node(i, j, 0));
+    // Left face from (0,0); right face from (2,1) so that its shared edge runs the other way.
+    const KMDataFace* left = d->add_face(n[0], n[1], n[4], n[3]);
+    const KMDataFace* right = d->add_face(n[5], n[4], n[1], n[2]);
+    std::ostringstream s;
+    s << "5\n0 0\n1 0\n1 1\n0 1\n1 " << c.along << "\n 0 1 2 3\n 0 1 4\n 4 2 3\n 0 4 3\n";
+    P p;
+    ASSERT_TRUE(p.Load(s.str().c_str())) << p.get_error_type();
+    P::TFaceSet set{left, right};
+    ASSERT_TRUE(p.apply_nodes_computation(m.get(), set, 0, false));
+    ASSERT_TRUE(p.build_mesh(m.get(), true, false));
+    EXPECT_EQ(d->get_number_of_nodes(), c.merged ? 7 : 8);
+    EXPECT_EQ(m->get_number_of_faces(), 6);
+    EXPECT_EQ(m->get_triangles_count(), c.merged ? 6 : 4) << "two take the other side's point";
+    if (!c.merged) {
+      // The shared edge's first list holds both points, in order from its first node.
+      const auto& lists = p.get_boundary_xyz_ids().at(P::TNodeSet{n[1], n[4]});
+      EXPECT_EQ(lists.front().size(), 2u);
+      EXPECT_EQ(lists.back().size(), 1u);
+      std::swap(mesh, m);
+      EXPECT_EQ(vtkCheck(mesh.get(), "merged.vtu", false), "cells=6 border=6 positive=1");
+      std::swap(mesh, m);
+    }
+  }
+}
+
+TEST_F(PatternFixture, AFaceOfTheSetThatFailsLeavesItsSlotsEmpty) {
+  const KMDataFace* quad = dm->add_face(node(0, 0), node(1, 0), node(1, 1), node(0, 1));
+  const KMDataFace* tri = dm->add_face(node(5, 0), node(6, 0), node(5, 1));
+  P p;
+  ASSERT_TRUE(p.Load(kQuad2x2));
+  P::TFaceSet set{quad, tri};
+  ASSERT_TRUE(p.apply_nodes_computation(mesh.get(), set, 0, false));
+  EXPECT_EQ(p.get_error_type(), P::ET_APPLY_KEY_POINTS) << "the triangle's code stays";
+  EXPECT_EQ(p.get_mesh_elements(), (std::vector<const KMDataMeshElem*>{quad}));
+  ASSERT_EQ(p.get_mesh_xyz().size(), 18u);
+  for (std::size_t i = 9; i < 18; ++i) EXPECT_GE(p.get_mesh_xyz()[i].X(), 1e100);
+  std::list<const gp_XYZ*> pts;
+  ASSERT_TRUE(p.get_projected_points(pts));
+  ASSERT_EQ(pts.size(), 18u) << "empty slots stand in for the first key point";
+  EXPECT_EQ(pts.back(), &p.get_points()[std::size_t(p.get_key_point_ids().front())].xyz);
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(mesh->get_quads_count(), 4);
+  EXPECT_EQ(mesh->get_triangles_count(), 1);
 }
