@@ -67,6 +67,25 @@ gp_XY nodeUVOnFace(KMESHDataMesh* dm, const TopoDS_Face& face, const KMDataMeshN
   return gp_XY(u, v);
 }
 
+/// The points of every block shape id up to lastId, at their places in the block; the
+/// parameters go with the edge and face points, for the nodes bound to the block's shapes.
+void placeBlockPoints(KMESHCharacteristics& pattern, const KMESHBlock& block, int lastId) {
+  for (int i = 1; i <= lastId; ++i)
+    for (KMESHCharacteristics::TPointData* p : pattern.get_shape_points(i)) {
+      if (KMESHBlock::is_vertex_id(i)) {
+        p->xyz = block.vertex_point(i);
+      } else if (KMESHBlock::is_edge_id(i)) {
+        p->xyz = KMESHPatternBlock::edge_point(block, i, p->init_xyz);
+        p->u = KMESHPatternBlock::edge_u(block, i, p->init_xyz);
+      } else if (KMESHBlock::is_face_id(i)) {
+        p->xyz = KMESHPatternBlock::face_point(block, i, p->init_xyz);
+        p->uv = KMESHPatternBlock::face_uv(block, i, p->init_xyz);
+      } else {
+        p->xyz = KMESHPatternBlock::shell_point(block, p->init_xyz);
+      }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -399,21 +418,7 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Shell& shell,
   KMESHBlock block;
   if (!block.restore_block_shapes(shell, vertex000, vertex001, sub_shape_ids))
     return set_error_type(ET_APPLY_NOT_BLOCK);
-  for (int i = 1; i <= sub_shape_ids.Extent(); ++i)
-    for (TPointData* p : get_shape_points(i)) {
-      if (KMESHBlock::is_vertex_id(i))
-        p->xyz = block.vertex_point(i);
-      else if (KMESHBlock::is_edge_id(i)) {
-        // The parameters go with the points, for the nodes bound to the block's shapes.
-        p->xyz = KMESHPatternBlock::edge_point(block, i, p->init_xyz);
-        p->u = KMESHPatternBlock::edge_u(block, i, p->init_xyz);
-      } else if (KMESHBlock::is_face_id(i)) {
-        p->xyz = KMESHPatternBlock::face_point(block, i, p->init_xyz);
-        p->uv = KMESHPatternBlock::face_uv(block, i, p->init_xyz);
-      }
-      else
-        p->xyz = KMESHPatternBlock::shell_point(block, p->init_xyz);
-    }
+  placeBlockPoints(*this, block, sub_shape_ids.Extent());
   is_computed = true;
   return set_error_type(ET_NONE);
 }
@@ -618,17 +623,7 @@ bool KMESHCharacteristics::apply_nodes_computation(const KMDataVolume* volume, i
   KMESHBlock block;
   if (!volume || !block.restore_mesh_block(volume, node000, node001, ordered_nodes))
     return set_error_type(ET_APPLY_NOT_BLOCK);
-  for (int id = 1; id <= KMESHBlock::ID_Shell; ++id)
-    for (TPointData* p : get_shape_points(id)) {
-      if (KMESHBlock::is_vertex_id(id))
-        p->xyz = block.vertex_point(id);
-      else if (KMESHBlock::is_edge_id(id))
-        p->xyz = KMESHPatternBlock::edge_point(block, id, p->init_xyz);
-      else if (KMESHBlock::is_face_id(id))
-        p->xyz = KMESHPatternBlock::face_point(block, id, p->init_xyz);
-      else
-        p->xyz = KMESHPatternBlock::shell_point(block, p->init_xyz);
-    }
+  placeBlockPoints(*this, block, KMESHBlock::ID_Shell);
   is_computed = true;
   return set_error_type(ET_NONE);
 }

@@ -89,13 +89,15 @@ TopoDS_Vertex vertexAt(const TopoDS_Shape& s, const gp_Pnt& p) {
 
 /// A structured nu by nv quadrangle mesh of a rectangular face in z = 0, every node bound to
 /// its vertex, edge (with its parameter) or the face (with its parameters).
-void meshRectangle(KMESHDataMesh* dm, const TopoDS_Face& face, double a, double b, int nu, int nv) {
+void meshRectangle(KMESHDataMesh* dm, const TopoDS_Face& face, double a, double b, int nu, int nv,
+                   bool bindNodes = true) {
   std::vector<const KMDataMeshNode*> grid;
   for (int j = 0; j <= nv; ++j)
     for (int i = 0; i <= nu; ++i) {
       const gp_Pnt p(a * i / nu, b * j / nv, 0);
       const KMDataMeshNode* n = dm->add_node(p.X(), p.Y(), p.Z());
       grid.push_back(n);
+      if (!bindNodes) continue;
       const TopoDS_Vertex v = vertexAt(face, p);
       if (!v.IsNull()) {
         dm->set_node_to_vertex(n, v);
@@ -404,6 +406,35 @@ TEST_F(PatternFixture, LearntFromAMeshedSquareAndAppliedToABiggerOne) {
   ASSERT_TRUE(again.Load(other.get(), big, false, vertexAt(big, gp_Pnt(0, 0, 0)))) << again.get_error_type();
   EXPECT_EQ(again.get_points().size(), 16u);
   EXPECT_EQ(again.get_element_point_ids().size(), 9u);
+}
+
+TEST_F(PatternFixture, LearntByParametersOrByProjectionTheSamePatternApplies) {
+  const struct {
+    const char* name;
+    bool bound;
+    bool project;
+  } cases[] = {{"stored parameters", true, false},
+               {"projected bound nodes", true, true},
+               {"nodes bound to nothing", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    const TopoDS_Face unit = rectangle(1, 1);
+    m->set_mesh_shape(unit);
+    meshRectangle(m->get_data_mesh(), unit, 1, 1, 2, 2, c.bound);
+    P p;
+    ASSERT_TRUE(p.Load(m.get(), unit, c.project, vertexAt(unit, gp_Pnt(0, 0, 0)))) << p.get_error_type();
+    EXPECT_EQ(p.get_points().size(), 9u);
+    EXPECT_EQ(p.get_key_point_ids().size(), 4u);
+    const TopoDS_Face big = rectangle(2, 2);
+    ASSERT_TRUE(p.apply_nodes_computation(big, vertexAt(big, gp_Pnt(0, 0, 0)), false)) << p.get_error_type();
+    std::list<const gp_XYZ*> pts;
+    ASSERT_TRUE(p.get_projected_points(pts));
+    std::set<std::pair<long, long>> want;
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 2; ++j) want.insert({i, j});
+    EXPECT_EQ(planar(pts, 1), want);
+  }
 }
 
 TEST_F(PatternFixture, LearningScalesLongFacesAndRefusesEmptyOnes) {
