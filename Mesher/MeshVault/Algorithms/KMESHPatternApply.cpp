@@ -22,7 +22,7 @@
 #include "KMESHMeshEditor.h"
 #include "KMESHMesherHelper.h"
 #include "KMESHPattern.h"
-#include "KMESHPatternBlock.h"
+#include "KMESHPatternFace.h"
 
 namespace {
 
@@ -30,41 +30,6 @@ typedef std::list<KMESHCharacteristics::TPointData*> TPointList;
 
 gp_XYZ nodeXYZ(const KMDataMeshNode* n) {
   return n ? gp_XYZ(n->X(), n->Y(), n->Z()) : gp_XYZ(0, 0, 0);
-}
-
-/// The parameters of a node on a face: those stored with it when it lies on the face, those of
-/// its vertex or of its edge's curve on the face, else its projection.
-gp_XY nodeUVOnFace(KMESHDataMesh* dm, const TopoDS_Face& face, const KMDataMeshNode* node) {
-  const KMDataPlacementPtr& pos = node->get_placement();
-  const int sid = node->get_shape_id();
-  if (pos && sid > 0 && sid <= dm->get_number_of_shapes()) {
-    const TopoDS_Shape& s = dm->get_shape_by_index(sid);
-    try {
-      if (pos->get_placement_type() == 2 && s.IsSame(face)) {
-        const auto* f = static_cast<const KMDataPlacementFace*>(pos.get());
-        return gp_XY(f->get_user_coefficient(), f->get_visitor_coefficient());
-      }
-      if (s.ShapeType() == TopAbs_VERTEX)
-        return BRep_Tool::Parameters(TopoDS::Vertex(s), face).XY();
-      if (pos->get_placement_type() == 1 && s.ShapeType() == TopAbs_EDGE) {
-        double f, l;
-        Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(s), face, f, l);
-        if (!c2.IsNull())
-          return c2->Value(static_cast<const KMDataPlacementEdge*>(pos.get())->get_user_coefficient())
-              .XY();
-      }
-    } catch (const Standard_Failure&) {
-      // not a sub-shape of the face: project
-    }
-  }
-  TopLoc_Location loc;
-  Handle(Geom_Surface) surface = BRep_Tool::Surface(face, loc);
-  gp_Pnt p(nodeXYZ(node));
-  if (!loc.IsIdentity()) p.Transform(loc.Transformation().Inverted());
-  GeomAPI_ProjectPointOnSurf proj(p, surface);
-  double u = 0, v = 0;
-  if (proj.NbPoints() > 0) proj.LowerDistanceParameters(u, v);
-  return gp_XY(u, v);
 }
 
 /// The points of every block shape id up to lastId, at their places in the block; the
@@ -75,13 +40,13 @@ void placeBlockPoints(KMESHCharacteristics& pattern, const KMESHBlock& block, in
       if (KMESHBlock::is_vertex_id(i)) {
         p->xyz = block.vertex_point(i);
       } else if (KMESHBlock::is_edge_id(i)) {
-        p->xyz = KMESHPatternBlock::edge_point(block, i, p->init_xyz);
-        p->u = KMESHPatternBlock::edge_u(block, i, p->init_xyz);
+        p->xyz = block.edge_ds(i).point(p->init_xyz);
+        p->u = block.edge_ds(i).get_u1(p->init_xyz);
       } else if (KMESHBlock::is_face_id(i)) {
-        p->xyz = KMESHPatternBlock::face_point(block, i, p->init_xyz);
-        p->uv = KMESHPatternBlock::face_uv(block, i, p->init_xyz);
+        p->xyz = block.face_ds(i).point(p->init_xyz);
+        if (block.face_ds(i).surface) p->uv = block.face_ds(i).get_u12(p->init_xyz);
       } else {
-        p->xyz = KMESHPatternBlock::shell_point(block, p->init_xyz);
+        block.get_shell_point(p->init_xyz, p->xyz);
       }
     }
 }
@@ -512,17 +477,23 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh* mesh, const KMData
 
   KMESHMesherHelper helper(*mesh);
   helper.set_subshape(geomFace);
-  if (!helper.get_seam_shape_ids().empty()) {
-    // Seam parameters would need a node inside the face to choose the side from.
+  // On a face with seams the parameters of a node depend on the side it is seen from: a node
+  // inside the face tells which.
+  const KMDataMeshNode* inFaceNode = nullptr;
+  if (helper.get_node_u12_in_face_node()) {
     KMESHMeshEditor editor(mesh);
-    for (const KMDataMeshNode* n : ordered_nodes)
-      if (editor.find_shape_index(n) == 0) return apply_nodes_computation(face, nodeIndex, reverse);
+    for (const KMDataMeshNode* n : ordered_nodes) {
+      const int index = editor.find_shape_index(n);
+      if (index == 0) return apply_nodes_computation(face, nodeIndex, reverse);
+      if (helper.get_seam_shape_ids().count(index)) continue;
+      inFaceNode = n;
+      break;
+    }
   }
-  KMESHDataMesh* dm = mesh->get_data_mesh();
   std::vector<gp_XY> UV(static_cast<std::size_t>(c));
   for (int k = 1; k <= c; ++k) {
     const KMDataMeshNode* n = ordered_nodes[std::size_t(k - 1)];
-    UV[std::size_t(k - 1)] = nodeUVOnFace(dm, geomFace, n);
+    UV[std::size_t(k - 1)] = helper.get_u12_of_node(geomFace, n, inFaceNode, nullptr);
     TPointList& pts = get_shape_points(k);
     if (pts.empty()) continue;
     pts.front()->uv = UV[std::size_t(k - 1)];

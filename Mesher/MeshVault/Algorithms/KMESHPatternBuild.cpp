@@ -54,14 +54,6 @@ bool clear_shape_mesh(KMESHMesh* mesh, const TopoDS_Shape& subShape) {
   return !elems.empty() || !nodes.empty();
 }
 
-/// The edge shared by two shapes among the edges above the first one.
-TopoDS_Shape sharedEdge(const TopoDS_Shape& a, const TopoDS_Shape& b, KMESHMesh* mesh) {
-  for (const TopoDS_Shape& parent : mesh->get_parents_of_subshape(a))
-    if (parent.ShapeType() == TopAbs_EDGE && KMESHMesherHelper::is_subshape(b, parent))
-      return parent;
-  return TopoDS_Shape();
-}
-
 }  // namespace
 
 bool KMESHCharacteristics::set_shape_to_mesh(const TopoDS_Shape& s) {
@@ -253,13 +245,13 @@ bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool
       nodes[i] = dm->add_node(mesh_xyz[i].X(), mesh_xyz[i].Y(), mesh_xyz[i].Z());
 
   if (mesh->has_shape_to_mesh()) {
-    // New nodes on the edges of the shape: bound to the edge at their projection.
+    // New nodes between two nodes of one edge of the shape go onto that edge.
+    KMESHMesherHelper helper(*mesh);
+    helper.ToFixNodeParameters(true);
     for (const auto& [key, lists] : boundary_xyz_ids) {
       if (key.size() != 2) continue;
-      const KMDataMeshNode* a = *key.begin();
-      const KMDataMeshNode* b = *std::next(key.begin());
-      const TopoDS_Shape sa = KMESHMesherHelper::get_subshape_by_node(a, dm);
-      const TopoDS_Shape sb = KMESHMesherHelper::get_subshape_by_node(b, dm);
+      const TopoDS_Shape sa = KMESHMesherHelper::get_subshape_by_node(*key.begin(), dm);
+      const TopoDS_Shape sb = KMESHMesherHelper::get_subshape_by_node(*std::next(key.begin()), dm);
       if (sa.IsNull() || sb.IsNull()) continue;
       auto linear = [](const TopoDS_Shape& s) {
         return s.ShapeType() == TopAbs_EDGE || s.ShapeType() == TopAbs_VERTEX;
@@ -271,23 +263,17 @@ bool KMESHCharacteristics::build_mesh(KMESHMesh* mesh, bool createPolygons, bool
       else if (sb.ShapeType() == TopAbs_EDGE && KMESHMesherHelper::is_subshape(sa, sb))
         E = sb;
       else if (sa.ShapeType() != TopAbs_EDGE && sb.ShapeType() != TopAbs_EDGE)
-        E = sharedEdge(sa, sb, mesh);
+        E = KMESHMesherHelper::get_shared_parent(sa, sb, *mesh, TopAbs_EDGE);
       if (E.IsNull()) continue;
       const TopoDS_Edge& edge = TopoDS::Edge(E);
-      BRepAdaptor_Curve curve(edge);
+      helper.set_subshape(edge);
       for (const std::list<int>& ids : lists)
         for (int id : ids) {
           const KMDataMeshNode* n = std::size_t(id) < nodes.size() ? nodes[std::size_t(id)] : nullptr;
           if (!n || n->get_shape_id() > 0) continue;
-          double u = curve.FirstParameter();
-          Extrema_ExtPC ext(gp_Pnt(nodeXYZ(n)), curve, 1e-7);
-          if (ext.IsDone() && ext.NbExt() > 0) {
-            int best = 1;
-            for (int i = 2; i <= ext.NbExt(); ++i)
-              if (ext.SquareDistance(i) < ext.SquareDistance(best)) best = i;
-            u = ext.Point(best).Parameter();
-          }
-          dm->set_node_to_edge(n, edge, u);
+          dm->set_node_to_edge(n, edge, 1e100);
+          double u = 1e100;
+          helper.verify_node_u1(edge, n, u, 1e-7, true);
         }
     }
   }

@@ -23,7 +23,7 @@
 #include "KMESHMesh.h"
 #include "KMESHMesherHelper.h"
 #include "KMESHPattern.h"
-#include "KMESHPatternBlock.h"
+#include "KMESHPatternFace.h"
 
 namespace {
 
@@ -312,10 +312,10 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Face& theFace, boo
             // A seam node: the side nearer to the element's inner nodes.
             for (int j = 0; j < elem->get_number_of_nodes(); ++j) {
               const KMDataMeshNode* ref = elem->get_mesh_node(j);
-              gp_XY refUV;
-              if (seams.count(ref->get_shape_id()) || !faceParams(ref, refUV)) continue;
-              if ((points[std::size_t(s2->second)].init_uv - refUV).SquareModulus() <
-                  (points[std::size_t(id)].init_uv - refUV).SquareModulus())
+              if (seams.count(ref->get_shape_id())) continue;
+              const gp_XY uv = helper.get_u12_of_node(face, node, ref);
+              if ((points[std::size_t(s2->second)].init_uv - uv).SquareModulus() <
+                  (points[std::size_t(id)].init_uv - uv).SquareModulus())
                 id = s2->second;
               break;
             }
@@ -444,7 +444,7 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Shell& shell) {
           const double t = l != f ? (u - f) / (l - f) : 0;
           p.init_xyz.SetCoord(KMESHBlock::get_coord_index(j), reversedEdge ? 1 - t : t);
         }
-      } else if (!KMESHPatternBlock::coefficients(block, p.xyz, j, p.init_xyz)) {
+      } else if (!block.calculate_coefficients(gp_Pnt(p.xyz), p.init_xyz, j, gp_XYZ(-1, -1, -1))) {
         return set_error_type(ET_LOAD_BLOCK_PARAMS);
       }
     }
