@@ -34,7 +34,7 @@
 #include "KMESHDataMesh.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
-#include "KMESHPattern.h"
+#include "KMESHCharacteristics.h"
 #include "tests/ProcessRunner.h"
 
 namespace {

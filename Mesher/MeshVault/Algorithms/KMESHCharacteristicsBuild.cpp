@@ -24,7 +24,7 @@
 #include "KMESHMeshSchemes.h"
 #include "KMESHMesherHelper.h"
 #include "KMESHNumerics.h"
-#include "KMESHPattern.h"
+#include "KMESHCharacteristics.h"
 #include "KMESHSubmesh.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
 #include "KMESHMesherHelper.h"
-#include "KMESHPattern.h"
-#include "KMESHPatternFace.h"
+#include "KMESHCharacteristics.h"
+#include "KMESHCharacteristicsFace.h"
 
 namespace {
 
@@ -283,7 +283,7 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
   if (a != b) return set_error_type(ET_APPLY_KEY_POINTS);
 
   sub_shape_ids.Clear();
-  const int nbVertices = KMESHPatternFace::map_face_sub_shapes(edges, sub_shape_ids);
+  const int nbVertices = KMESHCharacteristicsFace::map_face_sub_shapes(edges, sub_shape_ids);
   sub_shape_ids.Add(face);
   if (sub_shape_ids.Extent() != int(shape_points.size())) return set_error_type(ET_APPLY_SUB_SHAPES);
 
@@ -352,7 +352,7 @@ bool KMESHCharacteristics::apply_nodes_computation(const TopoDS_Face& theFace,
     }
     for (const std::list<TopoDS_Edge>& w : matched) ordered.insert(ordered.end(), w.begin(), w.end());
     sub_shape_ids.Clear();
-    KMESHPatternFace::map_face_sub_shapes(ordered, sub_shape_ids);
+    KMESHCharacteristicsFace::map_face_sub_shapes(ordered, sub_shape_ids);
     sub_shape_ids.Add(face);
   }
 

@@ -1,6 +1,6 @@
 // The mesh pattern's data, its text form and the analysis of its borders.
 
-#include "KMESHPattern.h"
+#include "KMESHCharacteristics.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -6,11 +6,11 @@
 
 #include <list>
 
-namespace KMESHPatternFace {
+namespace KMESHCharacteristicsFace {
 
 /// Numbers a face's sub-shapes for a pattern: the oriented first vertex of each edge (a vertex
 /// met twice is added again reversed), then the edges; returns the number of vertex entries.
 int map_face_sub_shapes(const std::list<TopoDS_Edge>& edges,
                         NCollection_IndexedMap<TopoDS_Shape, TopTools_OrientedShapeMapHasher>& ids);
 
-}  // namespace KMESHPatternFace
+}  // namespace KMESHCharacteristicsFace

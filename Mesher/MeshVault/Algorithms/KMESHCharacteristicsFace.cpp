@@ -1,11 +1,11 @@
 // The numbering of a face's sub-shapes that learning and applying a mesh pattern share.
 
-#include "KMESHPatternFace.h"
+#include "KMESHCharacteristicsFace.h"
 
 #include <TopExp.hxx>
 #include <TopoDS_Vertex.hxx>
 
-namespace KMESHPatternFace {
+namespace KMESHCharacteristicsFace {
 
 int map_face_sub_shapes(const std::list<TopoDS_Edge>& edges,
                         NCollection_IndexedMap<TopoDS_Shape, TopTools_OrientedShapeMapHasher>& ids) {
@@ -21,4 +21,4 @@ int map_face_sub_shapes(const std::list<TopoDS_Edge>& edges,
   return nbVertices;
 }
 
-}  // namespace KMESHPatternFace
+}  // namespace KMESHCharacteristicsFace

@@ -22,8 +22,8 @@
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMesherHelper.h"
-#include "KMESHPattern.h"
-#include "KMESHPatternFace.h"
+#include "KMESHCharacteristics.h"
+#include "KMESHCharacteristicsFace.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ bool KMESHCharacteristics::Load(KMESHMesh* mesh, const TopoDS_Face& theFace, boo
   if (projection && !surface.IsNull()) ext.Initialize(adaptor, 20, 20, 1e-5, 1e-5);
 
   if (!unbound) {
-    KMESHPatternFace::map_face_sub_shapes(edges, sub_shape_ids);
+    KMESHCharacteristicsFace::map_face_sub_shapes(edges, sub_shape_ids);
     sub_shape_ids.Add(face);
     // Room for every node the face and its boundary can give (a vertex may count twice).
     std::size_t room = submeshNodes(faceSm).size();
