@@ -369,8 +369,10 @@ void KMESHCharacteristics::make_elements(KMESHMesh* mesh, const std::vector<cons
           shellNodes.insert(node);
         }
       }
-      for (KMESHDataGroup* g : groups[r]) g->add_id(int(elem->get_id()));
     }
+    // The new elements take the replaced one's place in its groups, on a shape or not.
+    if (!replaced.empty())
+      for (KMESHDataGroup* g : groups[r]) g->add_id(int(elem->get_id()));
     if (!shape.IsNull()) dm->set_elem_to_shape(elem, shape, -1);
   }
   if (!shape.IsNull())

@@ -31,7 +31,9 @@
 #include "KMDataPlacement.h"
 #include "KMDataVolume.h"
 #include "KMESHCreator.h"
+#include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
 #include "KMESHCharacteristics.h"
@@ -577,7 +579,13 @@ TEST_F(PatternFixture, WithoutPolygonsTheNeighbourIsLeftAlone) {
   for (int i = 0; i <= 2; ++i) n.push_back(node(i, 0));
   for (int i = 0; i <= 2; ++i) n.push_back(node(i, 1));
   const KMDataFace* left = dm->add_face(n[0], n[1], n[4], n[3]);
-  dm->add_face(n[1], n[2], n[5], n[4]);
+  const KMDataFace* right = dm->add_face(n[1], n[2], n[5], n[4]);
+  // The refined face's group takes its new faces.
+  int gid = 0;
+  KMESHGroup* group = mesh->add_mesh_group(KMDataElem_Face, "left", gid);
+  auto* data = dynamic_cast<KMESHDataGroup*>(group->get_group_database());
+  ASSERT_NE(data, nullptr);
+  data->add_id(int(left->get_id()));
   P p;
   ASSERT_TRUE(p.Load(kQuad2x2));
   P::TFaceSet set{left};
@@ -586,6 +594,12 @@ TEST_F(PatternFixture, WithoutPolygonsTheNeighbourIsLeftAlone) {
   EXPECT_EQ(mesh->get_quads_count(), 5);
   EXPECT_EQ(mesh->get_polygons_count(), 0);
   EXPECT_TRUE(p.get_poly_elements().empty());
+  EXPECT_EQ(data->get_size(), 4);
+  EXPECT_FALSE(data->contain_elem(right));
+  for (KMDataElemIteratorPtr it = data->get_elements(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    for (int k = 0; k < 4; ++k) EXPECT_LE(e->get_mesh_node(k)->X(), 1.0);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -657,6 +671,12 @@ TEST_F(PatternFixture, RefiningMeshHexahedraKeepsThemConformingAndPositive) {
   const std::vector<const KMDataVolume*> hexes = row(dm, 3);
   P p;
   ASSERT_TRUE(p.Load(hexPattern2().c_str()));
+  // Node indices that are not joined by an edge restore no block.
+  EXPECT_FALSE(p.apply_nodes_computation(hexes[0], 0, 6));
+  EXPECT_EQ(p.get_error_type(), P::ET_APPLY_NOT_BLOCK);
+  P::TVolumeSet none{hexes[0]};
+  EXPECT_FALSE(p.apply_nodes_computation(none, 0, 6));
+  EXPECT_TRUE(p.get_mesh_elements().empty());
   P::TVolumeSet set{hexes[0], hexes[1]};
   ASSERT_TRUE(p.apply_nodes_computation(set, 0, 4)) << p.get_error_type();
   ASSERT_TRUE(p.build_mesh(mesh.get(), false, true));
