@@ -541,6 +541,22 @@ TEST_F(PatternFixture, NodeOrderOfAMeshFace) {
   EXPECT_FALSE(tri.get_is_computed());
   EXPECT_FALSE(tri.apply_nodes_computation(quad, 0, false));
   EXPECT_EQ(tri.get_error_type(), P::ET_APPLY_KEY_POINTS);
+  // A quadratic triangle counts its corners alone, but all six nodes on a geometric face.
+  const KMDataMeshNode* c[3] = {node(0, 0, 9), node(1, 0, 9), node(0, 1, 9)};
+  const KMDataFace* quadratic = dm->add_face(c[0], c[1], c[2], node(0.5, 0, 9), node(0.5, 0.5, 9),
+                                             node(0, 0.5, 9));
+  ASSERT_EQ(quadratic->get_number_of_nodes(), 6);
+  EXPECT_TRUE(tri.apply_nodes_computation(quadratic, 0, false)) << tri.get_error_type();
+  EXPECT_FALSE(tri.apply_nodes_computation(mesh.get(), quadratic, rectangle(1, 1), 0, false));
+  EXPECT_EQ(tri.get_error_type(), P::ET_APPLY_KEY_POINTS);
+
+  // One face alone is built as geometry: new nodes everywhere, the face stays.
+  const int nodesBefore = dm->get_number_of_nodes();
+  ASSERT_TRUE(p.apply_nodes_computation(quad, 0, false));
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), nodesBefore + 9);
+  EXPECT_EQ(mesh->get_quads_count(), 5);
+  EXPECT_FALSE(A->is_inverse_elem_empty());
 }
 
 TEST_F(PatternFixture, RefiningMeshFacesKeepsTheMeshConforming) {
