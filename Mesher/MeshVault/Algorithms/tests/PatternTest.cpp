@@ -4,7 +4,10 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Geom_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -831,4 +834,82 @@ TEST_F(PatternFixture, AFaceOfTheSetThatFailsLeavesItsSlotsEmpty) {
   ASSERT_TRUE(p.build_mesh(mesh.get()));
   EXPECT_EQ(mesh->get_quads_count(), 4);
   EXPECT_EQ(mesh->get_triangles_count(), 1);
+}
+
+namespace {
+
+/// A structured mesh of a cylinder's side (nu columns around, nv rows up), its nodes on the
+/// seam shared by the first and the last column and bound to what they lie on.
+TopoDS_Face meshCylinderSide(KMESHDataMesh* dm, const TopoDS_Shape& cylinder, int nu, int nv) {
+  TopoDS_Face side;
+  for (TopExp_Explorer f(cylinder, TopAbs_FACE); f.More(); f.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current()))->IsUPeriodic()) side = TopoDS::Face(f.Current());
+  const BRepAdaptor_Surface surface(side);
+  double lo = 1e300, hi = -1e300;  // the height range, from the side's vertices
+  for (TopExp_Explorer vx(side, TopAbs_VERTEX); vx.More(); vx.Next()) {
+    const double z = BRep_Tool::Pnt(TopoDS::Vertex(vx.Current())).Z();
+    lo = std::min(lo, z);
+    hi = std::max(hi, z);
+  }
+  std::vector<const KMDataMeshNode*> grid;
+  for (int j = 0; j <= nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      const double u = 2 * M_PI * i / nu;
+      const double v = lo + (hi - lo) * j / nv;
+      const gp_Pnt p = surface.Value(u, v);
+      const KMDataMeshNode* n = dm->add_node(p.X(), p.Y(), p.Z());
+      grid.push_back(n);
+      const TopoDS_Vertex vertex = vertexAt(side, p);
+      if (!vertex.IsNull()) {
+        dm->set_node_to_vertex(n, vertex);
+        continue;
+      }
+      bool onEdge = false;
+      for (TopExp_Explorer e(side, TopAbs_EDGE); e.More() && !onEdge; e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        double f, l;
+        GeomAPI_ProjectPointOnCurve proj(p, BRep_Tool::Curve(edge, f, l));
+        if (proj.NbPoints() > 0 && proj.LowerDistance() < 1e-9) {
+          dm->set_node_to_edge(n, edge, proj.LowerDistanceParameter());
+          onEdge = true;
+        }
+      }
+      if (!onEdge) dm->set_node_to_face(n, side, u, v);
+    }
+  for (int j = 0; j < nv; ++j)
+    for (int i = 0; i < nu; ++i) {
+      auto g = [&](int x, int y) { return grid[std::size_t(y * nu + x % nu)]; };
+      dm->set_elem_to_shape(dm->add_face(g(i, j), g(i + 1, j), g(i + 1, j + 1), g(i, j + 1)), side);
+    }
+  return side;
+}
+
+}  // namespace
+
+TEST_F(PatternFixture, ASeamedCylinderSideLearntAndAppliedStaysClosed) {
+  const TopoDS_Shape small = BRepPrimAPI_MakeCylinder(1., 2.).Shape();
+  mesh->set_mesh_shape(small);
+  const TopoDS_Face side = meshCylinderSide(dm, small, 6, 2);
+  P p;
+  ASSERT_TRUE(p.Load(mesh.get(), side, false, vertexAt(side, gp_Pnt(1, 0, 0)))) << p.get_error_type();
+  EXPECT_EQ(p.get_points().size(), 21u) << "the seam's nodes count on both of its sides";
+  EXPECT_EQ(p.get_element_point_ids().size(), 12u);
+  EXPECT_EQ(p.get_key_point_ids().size(), 4u);
+
+  std::unique_ptr<KMESHMesh> other{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+  const TopoDS_Shape big = BRepPrimAPI_MakeCylinder(2., 3.).Shape();
+  other->set_mesh_shape(big);
+  TopoDS_Face bigSide;
+  for (TopExp_Explorer f(big, TopAbs_FACE); f.More(); f.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(f.Current()))->IsUPeriodic()) bigSide = TopoDS::Face(f.Current());
+  ASSERT_TRUE(p.apply_nodes_computation(bigSide, vertexAt(bigSide, gp_Pnt(2, 0, 0)), false))
+      << p.get_error_type();
+  for (const P::TPointData& q : p.get_points())
+    EXPECT_NEAR(std::hypot(q.xyz.X(), q.xyz.Y()), 2.0, 1e-9);
+  ASSERT_TRUE(p.build_mesh(other.get()));
+  EXPECT_EQ(other->get_data_mesh()->get_number_of_nodes(), 18) << "one node per seam point";
+  EXPECT_EQ(other->get_quads_count(), 12);
+  // Closed around: only the two rims are free.
+  const std::string vtk = vtkCheck(other.get(), "tube.vtu", false);
+  EXPECT_EQ(vtk.substr(0, vtk.find(" positive")), "cells=12 border=12");
 }
