@@ -172,13 +172,14 @@ double KMESHCharacteristics::set_first_edge_of_wire(std::list<TopoDS_Edge>& wire
   double best = 1e300;
   int bestRotation = 0;
   for (int r = 0; r < n; ++r) {
-    double sum = 0;
+    // Every edge of the rotation is computed before the deviations are summed: the start
+    // point of an edge gets its place from the edge before it.
     int id = e0;
-    for (const TopoDS_Edge& e : wire) {
-      const TPointList& pts = get_shape_points(id++);
-      calculate_point_coord_on_edge(e, pts);
-      for (const TPointData* p : pts) sum += (p->uv - gp_XY(p->xyz.X(), p->xyz.Y())).SquareModulus();
-    }
+    for (const TopoDS_Edge& e : wire) calculate_point_coord_on_edge(e, get_shape_points(id++));
+    double sum = 0;
+    for (id = e0; id < e0 + n; ++id)
+      for (const TPointData* p : get_shape_points(id))
+        sum += (p->uv - gp_XY(p->xyz.X(), p->xyz.Y())).SquareModulus();
     if (sum < best) {
       best = sum;
       bestRotation = r;
