@@ -914,47 +914,58 @@ TEST_F(PatternFixture, ASeamedCylinderSideLearntAndAppliedStaysClosed) {
   EXPECT_EQ(vtk.substr(0, vtk.find(" positive")), "cells=12 border=12");
 }
 
-TEST_F(PatternFixture, HolesAreMatchedToTheWiresByTheirNumberOfEdges) {
-  // A 6 by 3 grid of unit cells with a triangular hole (the lower half of cell 1..2 x 1..2)
-  // and a square one (cell 4..5 x 1..2). The points are numbered from the right, so that the
-  // pattern meets the square hole first while the face lists the triangle's wire first.
-  std::ostringstream s;
-  s << "28\n";
-  auto id = [](int i, int j) { return (6 - i) + 7 * j; };
-  for (int k = 0; k < 28; ++k) s << 6 - k % 7 << " " << k / 7 << "\n";
-  for (const auto& [i, j] : std::vector<std::pair<int, int>>{
-           {0, 0}, {6, 0}, {6, 3}, {0, 3}, {1, 1}, {2, 1}, {1, 2}, {4, 1}, {5, 1}, {5, 2}, {4, 2}})
-    s << " " << id(i, j);
-  s << "\n";
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 6; ++i) {
-      if (j == 1 && i == 4) continue;
-      if (j == 1 && i == 1) {
-        s << id(2, 1) << " " << id(2, 2) << " " << id(1, 2) << "\n";
-        continue;
+TEST_F(PatternFixture, HolesAreMatchedToTheWiresByTheirEdgesAndPlaces) {
+  // A 6 by 3 grid of unit cells with a hole in cell 1..2 x 1..2 (its lower triangle, or all
+  // of it) and a square hole in cell 4..5 x 1..2. The points are numbered from the right, so
+  // that the pattern meets the right hole first while the face lists the left one first.
+  for (const bool leftTriangle : {true, false}) {
+    SCOPED_TRACE(leftTriangle ? "triangle and square" : "two squares");
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(newStudy(), 0, true)};
+    std::ostringstream s;
+    s << "28\n";
+    auto id = [](int i, int j) { return (6 - i) + 7 * j; };
+    for (int k = 0; k < 28; ++k) s << 6 - k % 7 << " " << k / 7 << "\n";
+    std::vector<std::pair<int, int>> keys = {{0, 0}, {6, 0}, {6, 3}, {0, 3}, {1, 1}, {2, 1}};
+    if (!leftTriangle) keys.emplace_back(2, 2);
+    for (const auto& k : std::vector<std::pair<int, int>>{{1, 2}, {4, 1}, {5, 1}, {5, 2}, {4, 2}})
+      keys.push_back(k);
+    for (const auto& [i, j] : keys) s << " " << id(i, j);
+    s << "\n";
+    int cells = 0;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 6; ++i) {
+        if (j == 1 && (i == 4 || (i == 1 && !leftTriangle))) continue;
+        ++cells;
+        if (j == 1 && i == 1)
+          s << id(2, 1) << " " << id(2, 2) << " " << id(1, 2) << "\n";
+        else
+          s << id(i, j) << " " << id(i + 1, j) << " " << id(i + 1, j + 1) << " " << id(i, j + 1) << "\n";
       }
-      s << id(i, j) << " " << id(i + 1, j) << " " << id(i + 1, j + 1) << " " << id(i, j + 1) << "\n";
-    }
-  P p;
-  ASSERT_TRUE(p.Load(s.str().c_str())) << p.get_error_type();
-  ASSERT_TRUE(p.find_border_points()) << p.get_error_type();
-  EXPECT_EQ(p.get_key_points_per_boundary(), (std::list<int>{4, 4, 3}));
+    P p;
+    ASSERT_TRUE(p.Load(s.str().c_str())) << p.get_error_type();
+    ASSERT_TRUE(p.find_border_points()) << p.get_error_type();
+    EXPECT_EQ(p.get_key_points_per_boundary(), (std::list<int>{4, 4, leftTriangle ? 3 : 4}));
 
-  const gp_Pln plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
-  const TopoDS_Shape square = BRepBuilderAPI_MakeFace(plane, 4, 5, 1, 2).Face();
-  const TopoDS_Shape triangle =
-      BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(1, 1, 0), gp_Pnt(2, 1, 0),
-                                                         gp_Pnt(1, 2, 0), Standard_True)
-                                  .Wire())
-          .Face();
-  const TopoDS_Shape cut = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(rectangle(6, 3), triangle).Shape(), square);
-  const TopoDS_Face face = TopoDS::Face(TopExp_Explorer(cut, TopAbs_FACE).Current());
-  mesh->set_mesh_shape(face);
-  ASSERT_TRUE(p.apply_nodes_computation(face, vertexAt(face, gp_Pnt(0, 0, 0)), false)) << p.get_error_type();
-  for (std::size_t i = 0; i < p.get_points().size(); ++i)
-    EXPECT_TRUE(p.get_points()[i].xyz.IsEqual(p.get_points()[i].init_xyz, 1e-9))
-        << i << ": " << p.get_points()[i].xyz.X() << " " << p.get_points()[i].xyz.Y();
-  ASSERT_TRUE(p.build_mesh(mesh.get()));
-  EXPECT_EQ(dm->get_number_of_nodes(), 28);
-  EXPECT_EQ(vtkCheck(mesh.get(), "holes.vtu", false), "cells=17 border=25 positive=1");
+    const gp_Pln plane(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    const TopoDS_Shape right = BRepBuilderAPI_MakeFace(plane, 4, 5, 1, 2).Face();
+    const TopoDS_Shape left =
+        leftTriangle ? TopoDS_Shape(BRepBuilderAPI_MakeFace(
+                                        BRepBuilderAPI_MakePolygon(gp_Pnt(1, 1, 0), gp_Pnt(2, 1, 0),
+                                                                   gp_Pnt(1, 2, 0), Standard_True)
+                                            .Wire())
+                                        .Face())
+                     : TopoDS_Shape(BRepBuilderAPI_MakeFace(plane, 1, 2, 1, 2).Face());
+    const TopoDS_Shape cut = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(rectangle(6, 3), right).Shape(), left);
+    const TopoDS_Face face = TopoDS::Face(TopExp_Explorer(cut, TopAbs_FACE).Current());
+    m->set_mesh_shape(face);
+    ASSERT_TRUE(p.apply_nodes_computation(face, vertexAt(face, gp_Pnt(0, 0, 0)), false)) << p.get_error_type();
+    for (std::size_t i = 0; i < p.get_points().size(); ++i)
+      EXPECT_TRUE(p.get_points()[i].xyz.IsEqual(p.get_points()[i].init_xyz, 1e-9))
+          << i << ": " << p.get_points()[i].xyz.X() << " " << p.get_points()[i].xyz.Y();
+    ASSERT_TRUE(p.build_mesh(m.get()));
+    EXPECT_EQ(m->get_data_mesh()->get_number_of_nodes(), 28);
+    EXPECT_EQ(vtkCheck(m.get(), leftTriangle ? "holes1.vtu" : "holes2.vtu", false),
+              "cells=" + std::to_string(cells) + " border=" + std::to_string(leftTriangle ? 25 : 26) +
+                  " positive=1");
+  }
 }
