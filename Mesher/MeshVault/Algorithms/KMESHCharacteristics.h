@@ -167,7 +167,8 @@ class KMESHCharacteristics {
  private:
   bool loadText(const char* text);
   bool mapMeshFace(const KMDataFace* face, int nodeIndex, bool reverse, bool allNodes);
-  void resetMeshApplication(std::size_t elementCount);
+  /// Checks the pattern for a set of elements and starts its bookkeeping afresh.
+  bool resetMeshApplication(std::size_t elementCount);
   void copyDefinitions(std::size_t base);
   bool clearBuiltMesh(KMESHMesh* mesh) const;
 

@@ -524,7 +524,10 @@ bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh* mesh, const KMData
   return set_error_type(ET_NONE);
 }
 
-void KMESHCharacteristics::resetMeshApplication(std::size_t elementCount) {
+bool KMESHCharacteristics::resetMeshApplication(std::size_t elementCount) {
+  if (points.empty() || element_point_ids.empty()) return set_error_type(ET_APPLY_EMPTY);
+  if (!find_border_points()) return false;
+  if (key_points_per_boundary.size() > 1) return set_error_type(ET_APPLY_KEY_POINTS);
   shape.Nullify();
   mesh_xyz.clear();
   mesh_element_xyz_ids.clear();
@@ -537,6 +540,7 @@ void KMESHCharacteristics::resetMeshApplication(std::size_t elementCount) {
   polyhedron_quantities.clear();
   mesh_xyz.assign(points.size() * elementCount, gp_XYZ(1e100, 0, 0));
   mesh_elements.reserve(elementCount);
+  return true;
 }
 
 void KMESHCharacteristics::copyDefinitions(std::size_t base) {
@@ -557,10 +561,7 @@ void KMESHCharacteristics::copyDefinitions(std::size_t base) {
 
 bool KMESHCharacteristics::apply_nodes_computation(KMESHMesh*, TFaceSet& faces, int nodeIndex,
                                                    bool reverse) {
-  if (points.empty() || element_point_ids.empty()) return set_error_type(ET_APPLY_EMPTY);
-  if (!find_border_points()) return false;
-  if (key_points_per_boundary.size() > 1) return set_error_type(ET_APPLY_KEY_POINTS);
-  resetMeshApplication(faces.size());
+  if (!resetMeshApplication(faces.size())) return false;
   std::size_t base = 0;
   const TPointData* first = points.data();
   for (const KMDataFace* face : faces) {
@@ -601,10 +602,7 @@ bool KMESHCharacteristics::apply_nodes_computation(const KMDataVolume* volume, i
 }
 
 bool KMESHCharacteristics::apply_nodes_computation(TVolumeSet& volumes, int node000, int node001) {
-  if (points.empty() || element_point_ids.empty()) return set_error_type(ET_APPLY_EMPTY);
-  if (!find_border_points()) return false;
-  if (key_points_per_boundary.size() > 1) return set_error_type(ET_APPLY_KEY_POINTS);
-  resetMeshApplication(volumes.size());
+  if (!resetMeshApplication(volumes.size())) return false;
   std::size_t base = 0;
   const TPointData* first = points.data();
   for (const KMDataVolume* volume : volumes) {
