@@ -405,6 +405,10 @@ TEST_F(PatternFixture, LearntFromAMeshedSquareAndAppliedToABiggerOne) {
   EXPECT_EQ(onFace, 4);
   EXPECT_EQ(odm->MeshElements(big)->get_elements_count(), 9);
   EXPECT_EQ(vtkCheck(other.get(), "big.vtu", false), "cells=9 border=12 positive=1");
+  // Building again replaces what was built on the face.
+  ASSERT_TRUE(p.build_mesh(other.get()));
+  EXPECT_EQ(odm->get_number_of_nodes(), 16);
+  EXPECT_EQ(other->get_quads_count(), 9);
 
   // Learning what was built gives the same pattern back.
   P again;
