@@ -176,23 +176,39 @@ bool KMESHCharacteristics::look_for_nodes_on_shape(KMESHMesh* mesh, const TopoDS
     return false;
   std::vector<std::pair<double, const KMDataMeshNode*>> inner(std::next(sorted.begin()),
                                                               std::prev(sorted.end()));
-  std::vector<TPointData*> walk(pts.begin(), pts.end());
-  if (walk.size() >= 2 && !(walk[walk.size() - 2]->u > walk[1]->u)) {
-    // walk from the second-last point backwards
-    std::reverse(walk.begin(), walk.end());
+  // The points to pair with the inner nodes. A 2-D pattern's edge list runs from vertex to
+  // vertex, walked from its second point forwards or from its second-last backwards; the edge
+  // list of a 3-D pattern holds its inner points only, taken in the order of their parameters.
+  std::vector<TPointData*> walk;
+  if (is_2d) {
+    std::vector<TPointData*> all(pts.begin(), pts.end());
+    if (all.size() < 2) return false;
+    const bool forward = all[all.size() - 2]->u > all[1]->u;
+    if (forward)
+      walk.assign(std::next(all.begin()), std::prev(all.end()));
+    else
+      walk.assign(std::next(all.rbegin()), std::prev(all.rend()));
+    if (sorted.size() == pts.size()) {
+      for (std::size_t k = 0; k < inner.size() && k < walk.size(); ++k)
+        nodes[std::size_t(walk[k] - first)] = inner[k].second;
+      return true;
+    }
+  } else {
+    walk.assign(pts.begin(), pts.end());
+    std::stable_sort(walk.begin(), walk.end(),
+                     [](const TPointData* a, const TPointData* b) { return a->u < b->u; });
+    if (inner.size() == walk.size()) {
+      for (std::size_t k = 0; k < inner.size(); ++k) nodes[std::size_t(walk[k] - first)] = inner[k].second;
+      return true;
+    }
   }
-  if (sorted.size() == pts.size()) {
-    for (std::size_t k = 0; k < inner.size() && k + 1 < walk.size(); ++k)
-      nodes[std::size_t(walk[k + 1] - first)] = inner[k].second;
-    return true;
-  }
-  if (inner.empty() || pts.size() == 1) return false;
-  std::size_t pi = 1;
-  for (std::size_t k = 0; k < inner.size() && pi + 1 < walk.size(); ++k) {
+  if (inner.empty() || walk.empty()) return false;
+  std::size_t pi = 0;
+  for (std::size_t k = 0; k < inner.size() && pi < walk.size(); ++k) {
     const double w = inner[k].first;
     const double wNext = k + 1 < inner.size() ? inner[k + 1].first : std::prev(sorted.end())->first;
     const double A = 0.05 * (wNext - w);
-    for (; pi + 1 < walk.size(); ++pi) {
+    for (; pi < walk.size(); ++pi) {
       const double u = walk[pi]->u;
       if (std::fabs(w - u) < std::fabs(A)) {
         nodes[std::size_t(walk[pi] - first)] = inner[k].second;

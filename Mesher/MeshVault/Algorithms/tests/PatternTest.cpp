@@ -14,6 +14,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 #include <gtest/gtest.h>
@@ -972,4 +973,32 @@ TEST_F(PatternFixture, HolesAreMatchedToTheWiresByTheirEdgesAndPlaces) {
               "cells=" + std::to_string(cells) + " border=" + std::to_string(leftTriangle ? 25 : 26) +
                   " positive=1");
   }
+}
+
+TEST_F(PatternFixture, ABlockReusesTheNodesAlreadyOnItsVerticesAndEdges) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2., 2., 2.).Shape();
+  const TopoDS_Shell shell = TopoDS::Shell(TopExp_Explorer(box, TopAbs_SHELL).Current());
+  mesh->set_mesh_shape(box);
+  // A node on each vertex and one in the middle of each edge, as a neighbouring block's mesh
+  // would have left them.
+  TopTools_IndexedMapOfShape vertices, edges;
+  TopExp::MapShapes(box, TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertices(i)));
+    dm->set_node_to_vertex(dm->add_node(p.X(), p.Y(), p.Z()), TopoDS::Vertex(vertices(i)));
+  }
+  for (int i = 1; i <= edges.Extent(); ++i) {
+    double f, l;
+    const gp_Pnt p = BRep_Tool::Curve(TopoDS::Edge(edges(i)), f, l)->Value((f + l) / 2);
+    dm->set_node_to_edge(dm->add_node(p.X(), p.Y(), p.Z()), TopoDS::Edge(edges(i)), (f + l) / 2);
+  }
+  ASSERT_EQ(dm->get_number_of_nodes(), 20);
+  P p;
+  ASSERT_TRUE(p.Load(hexPattern2().c_str()));
+  ASSERT_TRUE(p.apply_nodes_computation(shell, TopoDS_Vertex(), TopoDS_Vertex())) << p.get_error_type();
+  ASSERT_TRUE(p.build_mesh(mesh.get()));
+  EXPECT_EQ(dm->get_number_of_nodes(), 27) << "new nodes on the faces and inside only";
+  EXPECT_EQ(mesh->get_hexas_count(), 8);
+  EXPECT_EQ(vtkCheck(mesh.get(), "reused.vtu", true), "cells=8 border=24 positive=1");
 }
