@@ -314,6 +314,57 @@ class KMESHMeshEditor {
                         bool isDoubleElem);
   void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
 
+  // ---- Smoothing (KMESHMeshEditorSmooth.cpp)
+  enum SmoothMethod { Laplacian = 0, Centroidal = 1 };
+  /// Moves the free nodes of the faces of `elements` (all faces when empty) to the mean of
+  /// their neighbours or to the area-weighted mean of the face centres around them, in the
+  /// parameter space of their geometric face when asked. Nodes on vertices and edges, in
+  /// `fixedNodes` and on the border of the processed faces stay. Smoothed faces leave
+  /// `elements`.
+  void smooth_elements(TIDSortedElemSet& elements, std::set<const KMDataMeshNode*>& fixedNodes,
+                       SmoothMethod method, int iterations, double targetAspectRatio,
+                       bool inParametricSpace);
+  /// Adds to `linked` the nodes joined to `node` through its elements of `type`.
+  static void get_connected_nodes(const KMDataMeshNode* node, TIDSortedElemSet& linked,
+                                  KMDataElemType type);
+
+  // ---- Free borders and sewing (KMESHMeshEditorSew.cpp)
+  enum Sew_Error {
+    STITCH_OK = 0,
+    STITCH_BORDER1_NOT_FOUND = 1,
+    STITCH_BORDER2_NOT_FOUND = 2,
+    STITCH_BORDERS_NOT_FOUND = 3,
+    STITCH_SIDE_NOT_FOUND = 4,
+    STITCH_POLYHEDRA_NEEDED = 5,
+    STITCH_SIZES_DIFFER = 6,
+    STITCH_TOPOLOGY_DIFFERS = 7,
+    STITCH_BAD_SIDE1 = 8,
+    STITCH_BAD_SIDE2 = 9
+  };
+  /// Traces the free border that starts with the free edge (first, second) up to `last` (or
+  /// until it closes or ends when null): its nodes and the faces of its edges.
+  static bool find_open_boundary(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                 const KMDataMeshNode* last,
+                                 std::list<const KMDataMeshNode*>& nodes,
+                                 std::list<const KMDataMeshElem*>& faces);
+  static bool is_open_boundary_nodes(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                     const KMDataMeshNode* last);
+  /// Sews the free border first1-second1-last1 onto another free border, or onto the side
+  /// from first2 to second2; a Sew_Error. Nothing changes unless the result is STITCH_OK.
+  int stitch_open_boundary(const KMDataMeshNode* first1, const KMDataMeshNode* second1,
+                           const KMDataMeshNode* last1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second2, const KMDataMeshNode* last2,
+                           bool second_is_free_border, bool create_polygons,
+                           bool create_polyhedra);
+  /// Puts `nodes` (from a towards b) on the edge a-b of `face`.
+  void add_nodes_to_face_nodes(const KMDataMeshElem* face, const KMDataMeshNode* a,
+                               const KMDataMeshNode* b,
+                               const std::list<const KMDataMeshNode*>& nodes,
+                               bool create_polygons);
+  /// Puts `nodes` (from a towards b) on the edge a-b of every volume around a that has it.
+  void refresh_volumes(const KMDataMeshNode* a, const KMDataMeshNode* b,
+                       const std::list<const KMDataMeshNode*>& nodes);
+
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
   /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
