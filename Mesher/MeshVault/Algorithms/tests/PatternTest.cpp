@@ -40,6 +40,7 @@
 #include "KMESHGroup.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
 #include "KMESHCharacteristics.h"
 #include "tests/ProcessRunner.h"
 
@@ -445,6 +446,20 @@ TEST_F(PatternFixture, LearntByParametersOrByProjectionTheSamePatternApplies) {
       for (int j = 0; j <= 2; ++j) want.insert({i, j});
     EXPECT_EQ(planar(pts, 1), want);
   }
+}
+
+TEST_F(PatternFixture, LearningAQuadraticMeshTakesItsCornerNodesOnly) {
+  const TopoDS_Face unit = rectangle(1, 1);
+  mesh->set_mesh_shape(unit);
+  meshRectangle(dm, unit, 1, 1, 2, 2);
+  KMESHMeshEditor(mesh.get()).ConvertToQuadratic(false, false);
+  ASSERT_EQ(mesh->get_quads_count(KMDataOrder_Quadratic), 4);
+  P p;
+  ASSERT_TRUE(p.Load(mesh.get(), unit, false, vertexAt(unit, gp_Pnt(0, 0, 0)))) << p.get_error_type();
+  EXPECT_EQ(p.get_points().size(), 9u);
+  ASSERT_EQ(p.get_element_point_ids().size(), 4u);
+  for (const std::list<int>& e : p.get_element_point_ids()) EXPECT_EQ(e.size(), 4u);
+  for (int e = 5; e <= 8; ++e) EXPECT_EQ(p.get_all_shape_points().at(e).size(), 3u);
 }
 
 TEST_F(PatternFixture, LearningScalesLongFacesAndRefusesEmptyOnes) {
