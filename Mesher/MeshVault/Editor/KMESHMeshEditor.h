@@ -1,6 +1,8 @@
 #pragma once
 
 #include <NCollection_Sequence.hxx>
+#include <TopoDS_Shape.hxx>
+#include <map>
 #include <list>
 #include <set>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "KMDataTypes.h"
 
 class KMESHDataMesh;
+class KMESHGroup;
 class KMESHMesh;
 
 /// A link between two nodes: the node with the greater identifier first (on equal identifiers
@@ -90,4 +93,88 @@ class KMESHMeshEditor {
   KMESHMesh* myMesh;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;
+
+  // ---- Free borders, sewing, node duplication, border and skin meshes
+  //      (KMESHMeshEditorSew.cpp, KMESHMeshEditorDuplicate.cpp, KMESHMeshEditorSkin.cpp)
+ public:
+  /// Results of the sewing operations.
+  enum Sew_Error {
+    STITCH_OK = 0,
+    STITCH_BORDER1_NOT_FOUND = 1,
+    STITCH_BORDER2_NOT_FOUND = 2,
+    STITCH_BORDERS_NOT_FOUND = 3,
+    STITCH_SIDE_NOT_FOUND = 4,
+    STITCH_POLYHEDRA_NEEDED = 5,
+    STITCH_SIZES_DIFFER = 6,
+    STITCH_TOPOLOGY_DIFFERS = 7,
+    STITCH_BAD_SIDE1 = 8,
+    STITCH_BAD_SIDE2 = 9
+  };
+  typedef std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> TNodeNodeMap;
+
+  /// Traces the free border that starts with the free edge (first, second) up to `last` (null:
+  /// until it closes or ends), appending its nodes and the face of each link; whether found.
+  static bool find_open_boundary(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                 const KMDataMeshNode* last,
+                                 std::list<const KMDataMeshNode*>& nodes,
+                                 std::list<const KMDataMeshElem*>& faces);
+  static bool is_open_boundary_nodes(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                     const KMDataMeshNode* last);
+  /// Sews the free border (first1, second1, last1) onto a second free border or onto the side
+  /// from first2 to second2; a Sew_Error. On any result but STITCH_OK the mesh is unchanged.
+  int stitch_open_boundary(const KMDataMeshNode* first1, const KMDataMeshNode* second1,
+                           const KMDataMeshNode* last1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second2, const KMDataMeshNode* last2,
+                           bool second_is_free_border, bool create_polygons,
+                           bool create_polyhedra);
+  /// Puts `nodes` (ordered from a towards b) on the edge a-b of the face.
+  void add_nodes_to_face_nodes(const KMDataMeshElem* face, const KMDataMeshNode* a,
+                               const KMDataMeshNode* b,
+                               const std::list<const KMDataMeshNode*>& nodes,
+                               bool create_polygons);
+  /// Puts `nodes` (ordered from a towards b) on the edge a-b of every volume around a.
+  void refresh_volumes(const KMDataMeshNode* a, const KMDataMeshNode* b,
+                       const std::list<const KMDataMeshNode*>& nodes);
+
+  /// Sews side 1 (elements1 with the link first1-second1) onto side 2 of the same topology.
+  int stitch_side_elements(TIDSortedElemSet& elements1, TIDSortedElemSet& elements2,
+                           const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second1, const KMDataMeshNode* second2);
+  /// Matches two face sets from corresponding links; fills `node_map` (side 1 to side 2).
+  int query_nodes_with_conditions(std::set<const KMDataMeshElem*>& faces1,
+                                  std::set<const KMDataMeshElem*>& faces2,
+                                  const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                                  const KMDataMeshNode* second1, const KMDataMeshNode* second2,
+                                  TNodeNodeMap& node_map);
+
+  /// Doubles `elements` onto copies of their nodes (but those of `nodesNot`) and moves
+  /// `affected` onto the copies; whether an affected element changed.
+  bool duplicate_nodes(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                       const TIDSortedElemSet& affected);
+  /// Copies the listed nodes and moves the listed elements onto the copies.
+  bool duplicate_nodes(const std::list<int>& nodeIds, const std::list<int>& elementIds);
+  /// duplicate_nodes with the elements next to `elements` that lie in `area` (solid or face).
+  bool duplicate_nodes_on_area(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                               const TopoDS_Shape& area);
+  /// Adds to `affected` what the duplication would move: elements in `area`, or with a null
+  /// area those on the side the faces of `elements` point to.
+  bool get_elem_influenced_by_node_duplication(const TIDSortedElemSet& elements,
+                                               const TIDSortedElemSet& nodesNot,
+                                               const TopoDS_Shape& area,
+                                               TIDSortedElemSet& affected);
+  bool _duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemSet& elements,
+                        const TIDSortedElemSet& nodesNot,
+                        std::map<const KMDataMeshNode*, const KMDataMeshNode*>& nodeMap,
+                        bool isDoubleElem);
+  void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
+
+  enum Bnd_Dimension { FacesFromVolumes = 0, EdgesFromVolumes = 1, EdgesFromFaces = 2 };
+  /// Creates the missing border elements of `elements` (all of the source kind when empty) in
+  /// this mesh or `targetMesh`; the number of creations asked for.
+  int create_border_mesh(const TIDSortedElemSet& elements, Bnd_Dimension dimension,
+                         KMESHGroup* group, KMESHMesh* targetMesh, bool copyElements,
+                         bool copyExistingBorder, bool groupExistingBorder,
+                         bool onlyAroundElements);
+  /// A face on every free face of every volume that has none; false without a data mesh.
+  bool create_skin_mesh_from_3D();
 };

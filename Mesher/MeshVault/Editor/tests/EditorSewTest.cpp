@@ -1,0 +1,625 @@
+// Sewing free borders and sides, node duplication, border and skin meshes on small meshes
+// built in the tests, each checked for conformity and orientation after the edit.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "KMDataCellUtility.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHCreator.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
+#include "KORVANException.h"
+
+namespace {
+
+typedef std::vector<const KMDataMeshNode*> Nodes;
+typedef std::array<double, 3> P;
+
+int nextMeshId() {
+  static int id = 810000;
+  return ++id;
+}
+
+std::vector<const KMDataMeshElem*> all(const KMESHDataMesh* dm, KMDataElemType kind) {
+  std::vector<const KMDataMeshElem*> v;
+  for (KMDataElemIteratorPtr it = dm->get_element_iterator(kind); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    if (e->get_element_type() == kind) v.push_back(e);
+  }
+  return v;
+}
+
+Nodes nodesOf(const KMDataMeshElem* e) {
+  Nodes v;
+  for (int i = 0; i < e->get_number_of_nodes(); ++i) v.push_back(e->get_mesh_node(i));
+  return v;
+}
+
+// Links of linear faces used by one face only, as node-id pairs (smaller first).
+std::set<std::pair<long, long>> freeLinks(const KMESHDataMesh* dm) {
+  std::map<std::pair<long, long>, int> uses;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
+    const int n = f->get_number_of_nodes();
+    for (int i = 0; i < n; ++i) {
+      long a = f->get_mesh_node(i)->get_id(), b = f->get_mesh_node((i + 1) % n)->get_id();
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  std::set<std::pair<long, long>> free;
+  for (const auto& [link, count] : uses)
+    if (count == 1) free.insert(link);
+  return free;
+}
+
+// Signed area of a planar face in the xy plane (positive counter-clockwise).
+double signedArea(const KMDataMeshElem* f) {
+  double a = 0;
+  const int n = f->get_number_of_nodes();
+  for (int i = 0; i < n; ++i) {
+    const KMDataMeshNode* p = f->get_mesh_node(i);
+    const KMDataMeshNode* q = f->get_mesh_node((i + 1) % n);
+    a += p->X() * q->Y() - q->X() * p->Y();
+  }
+  return a / 2;
+}
+
+// Every node used, no face used twice by equal node sets, every face counter-clockwise.
+void expectSoundPlanar(const KMESHDataMesh* dm, double area) {
+  double total = 0;
+  std::set<std::set<const KMDataMeshNode*>> seen;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
+    EXPECT_GT(signedArea(f), 1e-12) << "face " << f->get_id();
+    total += signedArea(f);
+    const Nodes n = nodesOf(f);
+    EXPECT_TRUE(seen.insert(std::set<const KMDataMeshNode*>(n.begin(), n.end())).second);
+  }
+  EXPECT_NEAR(total, area, 1e-9);
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();)
+    EXPECT_GT(it->next()->get_inverse_elem_count(KMDataElem_All), 0);
+}
+
+struct SewFixture : public ::testing::Test {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  KMESHMeshEditor editor{mesh.get()};
+
+  const KMDataMeshNode* node(double x, double y, double z = 0) { return dm->add_node(x, y, z); }
+  // A row of quadrangles over x = xs[i] between y0 and y1, counter-clockwise; returns the
+  // bottom and top node rows.
+  std::pair<Nodes, Nodes> strip(const std::vector<double>& xs, double y0, double y1) {
+    Nodes bottom, top;
+    for (double x : xs) bottom.push_back(node(x, y0));
+    for (double x : xs) top.push_back(node(x, y1));
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+      dm->add_face(bottom[i], bottom[i + 1], top[i + 1], top[i]);
+    return {bottom, top};
+  }
+  // A block of nx x ny x nz unit hexahedra.
+  std::vector<const KMDataMeshElem*> block(int nx, int ny, int nz, double z0 = 0) {
+    std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+    auto N = [&](int i, int j, int k) {
+      auto& n = at[{i, j, k}];
+      if (!n) n = node(i, j, z0 + k);
+      return n;
+    };
+    std::vector<const KMDataMeshElem*> v;
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j)
+        for (int k = 0; k < nz; ++k)
+          v.push_back(dm->add_volume_by_nodes({N(i, j, k), N(i, j + 1, k), N(i + 1, j + 1, k),
+                                               N(i + 1, j, k), N(i, j, k + 1), N(i, j + 1, k + 1),
+                                               N(i + 1, j + 1, k + 1), N(i + 1, j, k + 1)}));
+    return v;
+  }
+  int nodeCount() const { return dm->get_number_of_nodes(); }
+  int faceCount() const { return dm->get_number_of_faces(); }
+};
+
+double volumeSum(const KMESHDataMesh* dm) {
+  double sum = 0;
+  KMDataCellUtility tool;
+  for (const KMDataMeshElem* v : all(dm, KMDataElem_Volume)) {
+    tool.set_cell(v, true);
+    EXPECT_GT(tool.get_volume_size(), 0.0) << "volume " << v->get_id();
+    sum += tool.get_volume_size();
+  }
+  return sum;
+}
+
+// The outward test of a face of the skin: its normal points away from its volume's centre.
+bool outward(const KMDataMeshElem* face) {
+  const Nodes n = nodesOf(face);
+  const int c = face->get_corner_nodes_count();
+  gp_XYZ nrm(0, 0, 0), centre(0, 0, 0);
+  for (int i = 0; i < c; ++i) {
+    gp_XYZ p(n[i]->X(), n[i]->Y(), n[i]->Z()), q(n[(i + 1) % c]->X(), n[(i + 1) % c]->Y(), n[(i + 1) % c]->Z());
+    nrm += p ^ q;
+    centre += p;
+  }
+  centre /= c;
+  KMDataElemIteratorPtr vit = n[0]->get_inverse_elem_iter(KMDataElem_Volume);
+  while (vit->more()) {
+    const KMDataMeshElem* v = vit->next();
+    bool holds = true;
+    for (int i = 0; i < c; ++i) holds = holds && v->get_mesh_node_index(n[i]) >= 0;
+    if (!holds) continue;
+    gp_XYZ vc(0, 0, 0);
+    for (const KMDataMeshNode* x : nodesOf(v)) vc += gp_XYZ(x->X(), x->Y(), x->Z());
+    vc /= v->get_number_of_nodes();
+    return nrm.Dot(centre - vc) > 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Free borders
+
+TEST_F(SewFixture, FreeBorderTracing) {
+  // A 2 x 1 strip: its free border is the closed loop of its six outer nodes.
+  auto [b, t] = strip({0, 1, 2}, 0, 1);
+  std::list<const KMDataMeshNode*> nodes;
+  std::list<const KMDataMeshElem*> faces;
+  ASSERT_TRUE(KMESHMeshEditor::find_open_boundary(b[0], b[1], nullptr, nodes, faces));
+  EXPECT_EQ(nodes.size(), 7u);  // closed: the first node again at the end
+  EXPECT_EQ(nodes.front(), nodes.back());
+  EXPECT_EQ(faces.size(), nodes.size() - 1);
+  nodes.clear();
+  faces.clear();
+  ASSERT_TRUE(KMESHMeshEditor::find_open_boundary(b[0], b[1], b[2], nodes, faces));
+  EXPECT_EQ(std::vector<const KMDataMeshNode*>(nodes.begin(), nodes.end()), (Nodes{b[0], b[1], b[2]}));
+  // A last node off the border, or a first link of no face.
+  const KMDataMeshNode* off = node(5, 5);
+  EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], b[1], off));
+  EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(b[0], t[2], nullptr));
+  EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(nullptr, b[1], nullptr));
+}
+
+TEST_F(SewFixture, SewingTwoFreeBordersLeavesNoInnerBorder) {
+  struct Case {
+    std::vector<double> lower, upper;  // node rows of the two strips
+    int nodesAfter;
+  };
+  // Equal counts pair index by index; different counts insert the unpaired nodes into the
+  // faces across (a quadrangle receiving a node becomes a triangle and a quadrangle).
+  const Case cases[] = {{{0, 1, 2}, {0, 1, 2}, 9},
+                        {{0, 1, 2}, {0, 0.5, 1.5, 2}, 12},
+                        {{0, 1, 2}, {0, 0.5, 1.0, 2}, 11},
+                        {{0, 2}, {0, 0.5, 1.5, 2}, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.upper.size());
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    auto row = [&](const std::vector<double>& xs, double y) {
+      Nodes v;
+      for (double x : xs) v.push_back(d->add_node(x, y, 0));
+      return v;
+    };
+    Nodes l0 = row(c.lower, 0), l1 = row(c.lower, 1), u1 = row(c.upper, 1), u2 = row(c.upper, 2);
+    for (std::size_t i = 0; i + 1 < l0.size(); ++i) d->add_face(l0[i], l0[i + 1], l1[i + 1], l1[i]);
+    for (std::size_t i = 0; i + 1 < u1.size(); ++i) d->add_face(u1[i], u1[i + 1], u2[i + 1], u2[i]);
+    const std::vector<long> keptIds = [&] {
+      std::vector<long> v;
+      for (const KMDataMeshNode* n : u1) v.push_back(n->get_id());
+      return v;
+    }();
+    ASSERT_EQ(ed.stitch_open_boundary(l1[0], l1[1], l1.back(), u1[0], u1[1], u1.back(), true,
+                                      false, false),
+              KMESHMeshEditor::STITCH_OK);
+    EXPECT_EQ(d->get_number_of_nodes(), c.nodesAfter);
+    // The second border's nodes stay; nothing is free but the outline of the 2 x 2 square.
+    for (long id : keptIds) EXPECT_NE(d->look_for_node(int(id)), nullptr);
+    std::size_t outline = (c.lower.size() - 1) + (c.upper.size() - 1) + 4;
+    EXPECT_EQ(freeLinks(d).size(), outline);
+    expectSoundPlanar(d, 4.0);
+  }
+}
+
+TEST_F(SewFixture, SewingABorderOntoASide) {
+  // The side runs over the edges of faces that continue beyond it (not a free border).
+  auto [lb, lt] = strip({0, 1, 2}, 0, 1);
+  Nodes mid, top;
+  for (double x : {0.0, 0.5, 1.0, 1.5, 2.0}) mid.push_back(node(x, 1.0));
+  for (double x : {0.0, 0.5, 1.0, 1.5, 2.0}) top.push_back(node(x, 2.0));
+  Nodes high;
+  for (double x : {0.0, 0.5, 1.0, 1.5, 2.0}) high.push_back(node(x, 3.0));
+  for (int i = 0; i < 4; ++i) {
+    dm->add_face(mid[i], mid[i + 1], top[i + 1], top[i]);
+    dm->add_face(top[i], top[i + 1], high[i + 1], high[i]);
+  }
+  ASSERT_EQ(editor.stitch_open_boundary(lt[0], lt[1], lt[2], mid[0], mid[4], nullptr, false,
+                                        false, false),
+            KMESHMeshEditor::STITCH_OK);
+  EXPECT_EQ(nodeCount(), 6 + 15 - 3);
+  EXPECT_EQ(freeLinks(dm).size(), 2u + 2 + 4 + 4);  // the outline of the 2 x 3 rectangle
+  expectSoundPlanar(dm, 6.0);
+}
+
+TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
+  auto [lb, lt] = strip({0, 1, 2}, 0, 1);
+  auto [ub, ut] = strip({0, 1, 2}, 1, 2);
+  const KMDataMeshNode* lone = node(7, 7);
+  const int nodes = nodeCount(), faces = faceCount();
+  struct Case {
+    const KMDataMeshNode *f1, *s1, *l1, *f2, *s2, *l2;
+    bool free;
+    int result;
+  };
+  const Case cases[] = {
+      {lt[0], lone, lt[2], ub[0], ub[1], ub[2], true, KMESHMeshEditor::STITCH_BORDER1_NOT_FOUND},
+      {lt[0], lone, lt[2], ub[0], ub[1], ub[2], false, KMESHMeshEditor::STITCH_BORDER1_NOT_FOUND},
+      {lt[0], lone, lt[2], ub[0], lone, ub[2], true, KMESHMeshEditor::STITCH_BORDERS_NOT_FOUND},
+      {lt[0], lt[1], lt[2], ub[0], lone, ub[2], true, KMESHMeshEditor::STITCH_BORDER2_NOT_FOUND},
+      // A side from a node to itself far from the border: no frame to map the border with.
+      {lt[0], lt[1], lt[2], ut[0], ut[0], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
+      // A side whose last node cannot be reached.
+      {lt[0], lt[1], lt[2], ub[0], lone, nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(editor.stitch_open_boundary(c.f1, c.s1, c.l1, c.f2, c.s2, c.l2, c.free, false, false),
+              c.result);
+    EXPECT_EQ(nodeCount(), nodes);
+    EXPECT_EQ(faceCount(), faces);
+    EXPECT_EQ(ub[1]->X(), 1.0);
+  }
+}
+
+TEST_F(SewFixture, SideThroughVolumesWithOtherCountsNeedsPolyhedra) {
+  // A border of two segments against a side of three segments along hexahedron edges.
+  auto [lb, lt] = strip({0, 1, 2}, 0, 1);
+  Nodes row0, row1, row0z, row1z;
+  for (double x : {0.0, 2.0 / 3, 4.0 / 3, 2.0}) row0.push_back(node(x, 1, 0));
+  for (double x : {0.0, 2.0 / 3, 4.0 / 3, 2.0}) row1.push_back(node(x, 2, 0));
+  for (double x : {0.0, 2.0 / 3, 4.0 / 3, 2.0}) row0z.push_back(node(x, 1, -1));
+  for (double x : {0.0, 2.0 / 3, 4.0 / 3, 2.0}) row1z.push_back(node(x, 2, -1));
+  for (int i = 0; i < 3; ++i)
+    dm->add_volume_by_nodes({row0z[i], row1z[i], row1z[i + 1], row0z[i + 1], row0[i], row1[i],
+                             row1[i + 1], row0[i + 1]});
+  const int nodes = nodeCount();
+  EXPECT_EQ(editor.stitch_open_boundary(lt[0], lt[1], lt[2], row0[0], row0[3], nullptr, false,
+                                        false, false),
+            KMESHMeshEditor::STITCH_POLYHEDRA_NEEDED);
+  EXPECT_EQ(nodeCount(), nodes);
+  EXPECT_EQ(editor.stitch_open_boundary(lt[0], lt[1], lt[2], row0[0], row0[3], nullptr, false,
+                                        false, true),
+            KMESHMeshEditor::STITCH_OK);
+  EXPECT_EQ(nodeCount(), nodes - 2);  // the border's ends merged, its middle node inserted
+  // The volumes along the side took the inserted node: they became polyhedra.
+  int polyhedra = 0;
+  for (const KMDataMeshElem* v : all(dm, KMDataElem_Volume)) polyhedra += v->is_polyhedron();
+  EXPECT_GT(polyhedra, 0);
+  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-9);
+}
+
+TEST_F(SewFixture, InsertingNodesIntoFaces) {
+  struct Case {
+    int corners;
+    int inserted;
+    bool polygons;
+    int faces;  // what the face became
+  };
+  const Case cases[] = {{3, 2, false, 3}, {4, 1, false, 2}, {4, 2, false, 3}, {4, 2, true, 1},
+                        {3, 1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.corners << " " << c.inserted << " " << c.polygons);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    Nodes corner{d->add_node(0, 0, 0), d->add_node(1, 0, 0), d->add_node(1, 1, 0)};
+    if (c.corners == 4) corner.push_back(d->add_node(0, 1, 0));
+    const KMDataMeshElem* face = c.corners == 4 ? d->add_face(corner[0], corner[1], corner[2], corner[3])
+                                                : d->add_face(corner[0], corner[1], corner[2]);
+    std::list<const KMDataMeshNode*> ins;
+    for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(double(i) / (c.inserted + 1), 0, 0));
+    // Given from b to a: the nodes are taken in reverse.
+    std::list<const KMDataMeshNode*> back(ins.rbegin(), ins.rend());
+    ed.add_nodes_to_face_nodes(face, corner[1], corner[0], back, c.polygons);
+    EXPECT_EQ(d->get_number_of_faces(), c.faces);
+    EXPECT_EQ(ed.get_last_generated_elements().Length(), c.faces);
+    expectSoundPlanar(d, c.corners == 4 ? 1.0 : 0.5);
+    EXPECT_TRUE(freeLinks(d).count({corner[0]->get_id(), ins.front()->get_id()}));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side elements
+
+TEST_F(SewFixture, SewingSideElementsOfTwoStrips) {
+  // Two coincident strips of two quadrangles sharing no node.
+  auto [b1, t1] = strip({0, 1, 2}, 0, 1);
+  auto [b2, t2] = strip({0, 1, 2}, 0, 1);
+  TIDSortedElemSet s1, s2;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face))
+    (f->get_mesh_node_index(b1[0]) >= 0 || f->get_mesh_node_index(b1[2]) >= 0 ? s1 : s2).insert(f);
+  ASSERT_EQ(s1.size(), 2u);
+  const std::vector<long> ids2 = {b2[0]->get_id(), b2[1]->get_id(), b2[2]->get_id(),
+                                  t2[0]->get_id(), t2[1]->get_id(), t2[2]->get_id()};
+  EXPECT_EQ(editor.stitch_side_elements(s1, s2, b1[0], b2[0], b1[1], b2[1]),
+            KMESHMeshEditor::STITCH_OK);
+  EXPECT_EQ(nodeCount(), 6);
+  for (long id : ids2) EXPECT_NE(dm->look_for_node(int(id)), nullptr);
+  EXPECT_EQ(faceCount(), 4);  // side 1 rebuilt on the nodes of side 2
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_GT(signedArea(f), 0.0);
+}
+
+TEST_F(SewFixture, SewingSideElementsFailures) {
+  auto [qb, qt] = strip({0, 1, 2}, 0, 1);
+  Nodes tb{node(0, 0, 1), node(1, 0, 1), node(2, 0, 1)}, tt{node(0, 1, 1), node(1, 1, 1), node(2, 1, 1)};
+  const KMDataMeshElem* tri1 = dm->add_face(tb[0], tb[1], tt[0]);
+  const KMDataMeshElem* tri2 = dm->add_face(tb[1], tt[1], tt[0]);
+  auto [ob, ot] = strip({0, 1, 2}, 0, 1);
+  TIDSortedElemSet quads, tris{tri1, tri2}, other, one, none;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
+    if (f->get_mesh_node_index(qb[0]) >= 0 || f->get_mesh_node_index(qb[2]) >= 0) quads.insert(f);
+    if (f->get_mesh_node_index(ob[0]) >= 0 || f->get_mesh_node_index(ob[2]) >= 0) other.insert(f);
+  }
+  one.insert(*quads.begin());
+  const KMDataMeshNode* lone = node(9, 9);
+  const int nodes = nodeCount(), faces = faceCount();
+  struct Case {
+    TIDSortedElemSet *a, *b;
+    const KMDataMeshNode *f1, *f2, *s1, *s2;
+    int result;
+  };
+  const Case cases[] = {
+      {&quads, &one, qb[0], ob[0], qb[1], ob[1], KMESHMeshEditor::STITCH_SIZES_DIFFER},
+      {&none, &none, qb[0], ob[0], qb[1], ob[1], KMESHMeshEditor::STITCH_BAD_SIDE1},
+      {&quads, &other, qb[0], ob[0], lone, ob[1], KMESHMeshEditor::STITCH_BAD_SIDE1},
+      {&quads, &other, qb[0], ob[0], qb[1], lone, KMESHMeshEditor::STITCH_BAD_SIDE2},
+      {&quads, &tris, qb[0], tb[0], qb[1], tb[1], KMESHMeshEditor::STITCH_TOPOLOGY_DIFFERS},
+      // Side 1 has a face on its first link, side 2 none.
+      {&quads, &other, qb[0], ob[0], qb[1], ot[2], KMESHMeshEditor::STITCH_BAD_SIDE2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(editor.stitch_side_elements(*c.a, *c.b, c.f1, c.f2, c.s1, c.s2), c.result);
+    EXPECT_EQ(nodeCount(), nodes);
+    EXPECT_EQ(faceCount(), faces);
+  }
+}
+
+TEST_F(SewFixture, SewingVolumeSidesLeavesOneConformingBlock) {
+  // Two hexahedra one above the other, with separate nodes on the touching faces.
+  std::vector<const KMDataMeshElem*> lower = block(1, 1, 1, 0.0);
+  std::vector<const KMDataMeshElem*> upper = block(1, 1, 1, 1.0);
+  TIDSortedElemSet s1{upper[0]}, s2{lower[0]};
+  const KMDataMeshNode* u0 = upper[0]->get_mesh_node(0);
+  const KMDataMeshNode* u1 = upper[0]->get_mesh_node(1);
+  const KMDataMeshNode* l0 = lower[0]->get_mesh_node(4);
+  const KMDataMeshNode* l1 = lower[0]->get_mesh_node(5);
+  EXPECT_EQ(editor.stitch_side_elements(s1, s2, u0, l0, u1, l1), KMESHMeshEditor::STITCH_OK);
+  EXPECT_EQ(nodeCount(), 12);
+  EXPECT_EQ(faceCount(), 0);  // the faces made to match the sides are gone
+  ASSERT_EQ(dm->get_volumes_count(), 2);
+  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
+  // The touching faces are now one interior face.
+  KMDataCellUtility tool;
+  int border = 0;
+  for (const KMDataMeshElem* v : all(dm, KMDataElem_Volume)) {
+    tool.set_cell(v, true);
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) border += tool.is_border_face(f);
+  }
+  EXPECT_EQ(border, 10);
+}
+
+TEST_F(SewFixture, MatchingTwoFaceSets) {
+  auto [b1, t1] = strip({0, 1, 2}, 0, 1);
+  auto [b2, t2] = strip({0, 1, 2}, 0, 1);
+  std::set<const KMDataMeshElem*> f1, f2;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face))
+    (f->get_mesh_node_index(b1[0]) >= 0 || f->get_mesh_node_index(b1[2]) >= 0 ? f1 : f2).insert(f);
+  KMESHMeshEditor::TNodeNodeMap map;
+  EXPECT_EQ(editor.query_nodes_with_conditions(f1, f2, b1[0], b2[0], b1[1], b2[1], map),
+            KMESHMeshEditor::STITCH_OK);
+  EXPECT_TRUE(f1.empty());
+  EXPECT_TRUE(f2.empty());
+  ASSERT_EQ(map.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(map[b1[i]], b2[i]);
+    EXPECT_EQ(map[t1[i]], t2[i]);
+  }
+  EXPECT_EQ(nodeCount(), 12);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node duplication
+
+TEST_F(SewFixture, DuplicatingNodesAlongACrack) {
+  // Two hexahedra side by side and the quadrangle between them (normal towards +x).
+  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
+  const KMDataMeshElem* left = hexes[0];
+  const KMDataMeshElem* right = hexes[1];
+  Nodes wall;
+  for (int i : {3, 2, 6, 7}) wall.push_back(left->get_mesh_node(i));
+  const KMDataMeshElem* crack = dm->add_face(wall[0], wall[1], wall[2], wall[3]);
+  TIDSortedElemSet elems{crack}, nodesNot, affected;
+  ASSERT_TRUE(editor.get_elem_influenced_by_node_duplication(elems, nodesNot, TopoDS_Shape(), affected));
+  ASSERT_EQ(affected, (TIDSortedElemSet{right}));
+  EXPECT_TRUE(editor.duplicate_nodes(elems, nodesNot, affected));
+  EXPECT_EQ(nodeCount(), 16);
+  EXPECT_EQ(editor.get_last_generated_nodes().Length(), 4);
+  EXPECT_EQ(faceCount(), 2);
+  // The crack keeps its nodes and stays with the left block; its double and the right block
+  // sit on the copies; the blocks no longer share a node; the volumes are unchanged.
+  EXPECT_EQ(nodesOf(crack), wall);
+  for (const KMDataMeshNode* n : nodesOf(left)) EXPECT_LT(right->get_mesh_node_index(n), 0);
+  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
+
+  // Keeping every node of the set copies nothing.
+  const int nodes = nodeCount();
+  TIDSortedElemSet all4(wall.begin(), wall.end());
+  TIDSortedElemSet again{crack};
+  EXPECT_FALSE(editor.duplicate_nodes(again, all4, TIDSortedElemSet{left}));
+  EXPECT_EQ(nodeCount(), nodes);
+  EXPECT_FALSE(editor.duplicate_nodes(TIDSortedElemSet{}, nodesNot, affected));
+}
+
+TEST_F(SewFixture, DuplicatingNodesInsideASolidArea) {
+  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
+  Nodes wall;
+  for (int i : {3, 2, 6, 7}) wall.push_back(hexes[0]->get_mesh_node(i));
+  const KMDataMeshElem* crack = dm->add_face(wall[0], wall[1], wall[2], wall[3]);
+  // A box around the left hexahedron's centre only.
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-0.5, -0.5, -0.5), gp_Pnt(0.9, 1.5, 1.5)).Shape();
+  TIDSortedElemSet elems{crack}, nodesNot{wall[0]}, affected;
+  editor.get_elem_influenced_by_node_duplication(elems, nodesNot, box, affected);
+  EXPECT_EQ(affected, (TIDSortedElemSet{hexes[0]}));
+  EXPECT_FALSE(editor.duplicate_nodes_on_area(elems, nodesNot, TopoDS_Shape()));
+  EXPECT_TRUE(editor.duplicate_nodes_on_area(elems, nodesNot, box));
+  EXPECT_EQ(nodeCount(), 12 + 3);  // one node kept shared
+  EXPECT_GE(hexes[0]->get_mesh_node_index(wall[0]), 0);
+  EXPECT_GE(hexes[1]->get_mesh_node_index(wall[0]), 0);
+  EXPECT_LT(hexes[0]->get_mesh_node_index(wall[1]), 0);
+  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
+}
+
+TEST_F(SewFixture, DuplicatingListedNodes) {
+  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
+  const KMDataMeshNode* shared = hexes[0]->get_mesh_node(3);
+  const int id = int(shared->get_id());
+  // Listed twice: two copies, the elements take the second; a missing id is skipped.
+  EXPECT_TRUE(editor.duplicate_nodes(std::list<int>{id, id, 999999},
+                                     std::list<int>{int(hexes[1]->get_id()), 888888}));
+  EXPECT_EQ(nodeCount(), 14);
+  ASSERT_EQ(editor.get_last_generated_nodes().Length(), 2);
+  const KMDataMeshElem* second = editor.get_last_generated_nodes().Value(2);
+  EXPECT_GE(hexes[1]->get_mesh_node_index(static_cast<const KMDataMeshNode*>(second)), 0);
+  EXPECT_LT(hexes[1]->get_mesh_node_index(shared), 0);
+  EXPECT_GE(hexes[0]->get_mesh_node_index(shared), 0);
+  EXPECT_FALSE(editor.duplicate_nodes(std::list<int>{}, std::list<int>{1}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Border and skin meshes
+
+TEST_F(SewFixture, SkinOfVolumeMeshes) {
+  struct Case {
+    int nx, ny, nz;
+    int faces;
+  };
+  for (const Case& c : {Case{1, 1, 1, 6}, Case{2, 2, 2, 24}, Case{3, 1, 2, 22}}) {
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    SewFixture* self = this;
+    std::swap(self->mesh, m);
+    dm = mesh->get_data_mesh();
+    KMESHMeshEditor ed(mesh.get());
+    block(c.nx, c.ny, c.nz);
+    ASSERT_TRUE(ed.create_skin_mesh_from_3D());
+    EXPECT_EQ(faceCount(), c.faces);
+    for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f)) << f->get_id();
+    // A skin that exists is found, not made again.
+    ASSERT_TRUE(ed.create_skin_mesh_from_3D());
+    EXPECT_EQ(faceCount(), c.faces);
+    std::swap(self->mesh, m);
+    dm = mesh->get_data_mesh();
+  }
+}
+
+TEST_F(SewFixture, SkinOfQuadraticVolumes) {
+  // A 20-node hexahedron and a 10-node tetrahedron: corners, then medium nodes.
+  Nodes c{node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
+          node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
+  auto mid = [&](int a, int b) {
+    return node((c[a]->X() + c[b]->X()) / 2, (c[a]->Y() + c[b]->Y()) / 2, (c[a]->Z() + c[b]->Z()) / 2);
+  };
+  Nodes hex = c;
+  for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                      {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}})
+    hex.push_back(mid(a, b));
+  ASSERT_NE(dm->add_volume_by_nodes(hex), nullptr);
+  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
+  ASSERT_EQ(faceCount(), 6);
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
+    EXPECT_EQ(f->get_number_of_nodes(), 8);
+    EXPECT_TRUE(f->is_quadratic_element());
+    for (int i = 0; i < 4; ++i) EXPECT_LT(f->get_mesh_node(i)->get_id(), c[7]->get_id() + 1);
+    for (int i = 4; i < 8; ++i) EXPECT_TRUE(f->is_middle_node(f->get_mesh_node(i)));
+    EXPECT_TRUE(outward(f));
+  }
+}
+
+TEST_F(SewFixture, BorderMeshes) {
+  std::vector<const KMDataMeshElem*> hexes = block(2, 2, 1);
+  struct Case {
+    KMESHMeshEditor::Bnd_Dimension dim;
+    bool subset, around;
+    int created;
+  };
+  // The whole block: 16 free faces or their 16 + ... edges; the first hexahedron alone with
+  // its cut faces: 6 faces.
+  const Case cases[] = {{KMESHMeshEditor::FacesFromVolumes, false, false, 16},
+                        {KMESHMeshEditor::FacesFromVolumes, true, true, 6},
+                        {KMESHMeshEditor::FacesFromVolumes, true, false, 4}};
+  for (const Case& c : cases) {
+    std::unique_ptr<KMESHMesh> target{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    TIDSortedElemSet elems;
+    if (c.subset) elems.insert(hexes[0]);
+    EXPECT_EQ(editor.create_border_mesh(elems, c.dim, nullptr, target.get(), false, false, false,
+                                        c.around),
+              c.created);
+    KMESHDataMesh* t = target->get_data_mesh();
+    EXPECT_EQ(t->get_number_of_faces(), c.created);
+    // The target keeps the source's node ids and coordinates.
+    for (KMDataNodeIteratorPtr it = t->get_nodes_iterator(); it->more();) {
+      const KMDataMeshNode* n = it->next();
+      const KMDataMeshNode* s = dm->look_for_node(int(n->get_id()));
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->X(), n->X());
+      EXPECT_EQ(s->Z(), n->Z());
+    }
+  }
+  EXPECT_EQ(faceCount(), 0);  // the source is untouched
+
+  // In the editor's own mesh, into a group: made once, found after, grouped when asked.
+  int gid = 0;
+  KMESHGroup* group = mesh->add_mesh_group(KMDataElem_Face, "skin", gid);
+  auto* data = dynamic_cast<KMESHDataGroup*>(group->get_group_database());
+  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, group, nullptr, true,
+                                      true, false, false),
+            16);
+  EXPECT_EQ(faceCount(), 16);
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(data->get_element_group().has_elem(f));
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f));
+  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, group, mesh.get(),
+                                      true, true, true, false),
+            0);
+  EXPECT_EQ(faceCount(), 16);
+
+  // Edges of the faces of the skin: every link of the closed skin has two faces.
+  TIDSortedElemSet skin;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) skin.insert(f);
+  EXPECT_EQ(editor.create_border_mesh(skin, KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
+                                      false, false, false, false),
+            0);
+  // The top faces alone have the 8 edges of their outline; the source kind is checked.
+  TIDSortedElemSet top;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face))
+    if (f->get_mesh_node(0)->Z() == 1.0 && f->get_mesh_node(1)->Z() == 1.0 && f->get_mesh_node(2)->Z() == 1.0)
+      top.insert(f);
+  ASSERT_EQ(top.size(), 4u);
+  EXPECT_EQ(editor.create_border_mesh(top, KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
+                                      false, false, false, true),
+            8);
+  EXPECT_EQ(dm->get_number_of_edges(), 8);
+  const int faces = faceCount();
+  EXPECT_THROW(editor.create_border_mesh(top, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
+                                         false, false, false, false),
+               KORVANException);
+  EXPECT_EQ(faceCount(), faces);
+}
