@@ -42,7 +42,7 @@ endif()
 
 find_package(VTK 9.1 REQUIRED COMPONENTS CommonCore CommonDataModel CommonExecutionModel
              CommonMisc FiltersCore FiltersGeneral FiltersGeometry FiltersExtraction IOCore
-             IOLegacy IOXML IOGeometry IOParallelXML FiltersParallel)
+             IOLegacy IOXML IOGeometry IOParallelXML FiltersParallel FiltersVerdict)
 
 # gmsh and nglib ship only their public C/C++ interfaces (gmsh.h, nglib.h); CGNS has no CMake
 # package in Debian.

@@ -1,5 +1,6 @@
 #include "MeshFeature.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -201,6 +202,20 @@ void MeshFeature::get_materials(std::vector<unsigned int>& ids, std::vector<std:
 // ---------------------------------------------------------------------------------------------
 // Curvature
 
+namespace {
+
+float meanEdgeLength(const MeshCore::MeshKernel& kernel) {
+  double sum = 0.0;
+  for (unsigned long f = 0; f < kernel.CountFacets(); ++f) {
+    const MeshCore::MeshGeomFacet t = kernel.GetFacet(f);
+    for (int i = 0; i < 3; ++i) sum += (t.points[(i + 1) % 3] - t.points[i]).Length();
+  }
+  const double mean = kernel.CountFacets() ? sum / (3.0 * kernel.CountFacets()) : 0.0;
+  return std::isfinite(mean) ? static_cast<float>(mean) : 0.0f;
+}
+
+}  // namespace
+
 Curvature::Curvature() {
   Source.set_container(this);
   KV_ADD_PROPERTY(Source, "Source", nullptr, Obj::Prop_None, nullptr);
@@ -221,7 +236,12 @@ Obj::ProjectObjectExecReturn* Curvature::execute() {
   const auto* feature = dynamic_cast<const MeshFeature*>(Source.get_value());
   if (!feature || feature->testStatus(Obj::ProjectObject::Error))
     return new Obj::ProjectObjectExecReturn("No mesh object attached.");
-  MeshCore::MeshCurvature curvature(feature->Mesh.get_value().getKernel());
+  const MeshCore::MeshKernel& kernel = feature->Mesh.get_value().getKernel();
+  MeshCore::MeshCurvature curvature(kernel);
+  // The neighbourhood of each fit follows the mesh's own size, twice its mean edge length (it
+  // widens where that holds too few points): a fixed radius takes in the whole of a small part.
+  const float edge = meanEdgeLength(kernel);
+  if (edge > 0.0f) curvature.SetRadius(2.0f * edge);
   curvature.ComputePerVertex();
   std::vector<CurvatureInfo> records;
   records.reserve(curvature.GetCurvature().size());

@@ -9,7 +9,6 @@
 #include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshInfo.h"
 #include "MeshCore/MeshOutput.h"
-#include "MeshCore/MeshSegmentation.h"
 #include "TriangleMesh/MeshObject.h"
 
 KV_TYPESYSTEM_SOURCE(Mesh::MeshObject, Data::AdvancedTopoData)
@@ -460,11 +459,12 @@ void MeshObject::addSegment(const Segment& segment) { addSegment(segment.getIndi
 std::vector<Segment> MeshObject::getSegmentsFromType(int, const Segment&, float deviation,
                                                      unsigned long minFacets) const {
   std::vector<Segment> result;
-  if (countFacets() == 0) return result;
-  MeshCore::MeshDistancePlanarSegment planar(_kernel, minFacets, deviation);
-  MeshCore::MeshSegmentAlgorithm(_kernel).FindSegments({&planar});
-  for (const std::vector<unsigned long>& found : planar.GetSegments())
-    result.emplace_back(const_cast<MeshObject*>(this), found, false);
+  edit([&](kvMsh::MeshObject& engine) {
+    const kvMsh::MeshSegment none(&engine, false);
+    for (const kvMsh::MeshSegment& found :
+         engine.getSegmentsFromType(kvMsh::MeshObject::PLANE, none, deviation, minFacets))
+      result.emplace_back(const_cast<MeshObject*>(this), found.getIndices(), false);
+  });
   return result;
 }
 

@@ -57,7 +57,7 @@ class MeshObject : public Data::AdvancedTopoData {
   KV_TYPESYSTEM_HEADER()
 
  public:
-  enum CutType { INNER = 0, OUTER = 1 };
+  enum CutType : int { INNER = 0, OUTER = 1 };
   /// The minimum distance given to the boolean set operations.
   static const float Epsilon;
 

@@ -2,18 +2,13 @@
 // operations.
 
 #include "Mesh/MeshObject.h"
-#include "MeshCore/SetOperations.h"
+#include "TriangleMesh/MeshObject.h"
 
 namespace Mesh {
 
 MeshObject* MeshObject::booleanWith(const MeshObject& other, int type) const {
-  MeshCore::MeshKernel first(_kernel);
-  first.Transform(_Mtrx);
-  MeshCore::MeshKernel second(other._kernel);
-  second.Transform(other._Mtrx);
   MeshCore::MeshKernel result;
-  MeshCore::SetOperations(first, second, result, static_cast<MeshCore::SetOperations::OperationType>(type), Epsilon)
-      .Do();
+  kvMsh::MeshObject::setOperation(_kernel, _Mtrx, other._kernel, other._Mtrx, type, Epsilon, result);
   return new MeshObject(result);
 }
 

@@ -6,17 +6,13 @@
 
 #include "ExceptionHandler.h"
 #include "Mesh/MeshObject.h"
-#include "MeshCore/MeshAlgorithm.h"
 #include "MeshCore/MeshComponents.h"
 #include "MeshCore/MeshEigensystem.h"
 #include "MeshCore/MeshEvalOrientation.h"
 #include "MeshCore/MeshEvalSelfIntersection.h"
 #include "MeshCore/MeshEvalTopology.h"
 #include "MeshCore/MeshEvaluation.h"
-#include "MeshCore/MeshGrid.h"
-#include "MeshCore/MeshSmoothing.h"
 #include "MeshCore/MeshTopoAlgorithm.h"
-#include "MeshCore/MeshTrimming.h"
 #include "Polygon2D.h"
 #include "SceneViewProjection.h"
 #include "TriangleMesh/MeshObject.h"
@@ -177,11 +173,7 @@ void MeshObject::splitEdges() {
 // ---------------------------------------------------------------------------------------------
 // Shape changes
 
-void MeshObject::smooth(int iterations, float maxDistance) {
-  MeshCore::PlaneFitSmoothing smoother(_kernel);
-  smoother.SetMaximum(maxDistance);
-  smoother.Smooth(iterations < 0 ? 0u : static_cast<unsigned int>(iterations));
-}
+void MeshObject::smooth(int iterations, float maxDistance) { _kernel.Smooth(iterations, maxDistance); }
 
 void MeshObject::offset(float distance) {
   edit([=](kvMsh::MeshObject& engine) { engine.offset(distance); });
@@ -196,37 +188,21 @@ void MeshObject::offsetSpecial2(float distance) {
 }
 
 void MeshObject::trim(const Viraz::Polygon2D& polygon, const Viraz::SceneViewProjection& projection, CutType type) {
-  MeshCore::MeshTrimming trimming(_kernel, &projection, polygon);
-  if (type == INNER)
-    trimming.SetInnerOrOuter(MeshCore::MeshTrimming::REMOVE_INSIDE);
-  else if (type == OUTER)
-    trimming.SetInnerOrOuter(MeshCore::MeshTrimming::REMOVE_OUTSIDE);
-  const MeshCore::MeshFacetGrid grid(_kernel);
-  std::vector<unsigned long> facets;
-  std::vector<MeshCore::MeshGeomFacet> triangles;
-  trimming.CheckFacets(grid, facets);
-  trimming.TrimFacets(facets, triangles);
-  if (!facets.empty()) deleteFacets(facets);
-  if (!triangles.empty()) _kernel.AddFacets(triangles);
+  edit([&](kvMsh::MeshObject& engine) {
+    engine.trim(polygon, projection, static_cast<kvMsh::MeshObject::CutType>(type));
+  });
 }
 
 void MeshObject::cut(const Viraz::Polygon2D& polygon, const Viraz::SceneViewProjection& projection, CutType type) {
-  const MeshCore::MeshFacetGrid grid(_kernel);
-  std::vector<unsigned long> facets;
-  MeshCore::MeshAlgorithm(_kernel).CheckFacets(grid, &projection, polygon, type != OUTER, facets);
-  if (!facets.empty()) deleteFacets(facets);
+  edit([&](kvMsh::MeshObject& engine) {
+    engine.cut(polygon, projection, static_cast<kvMsh::MeshObject::CutType>(type));
+  });
 }
 
 void MeshObject::crossSections(const std::vector<std::pair<Vector3f, Vector3f>>& planes,
                                std::vector<std::list<std::vector<Vector3f>>>& sections, float minDistance,
                                bool connectPolygons) const {
-  const MeshCore::MeshFacetGrid grid(_kernel);
-  const MeshCore::MeshAlgorithm algorithm(_kernel);
-  for (const auto& [base, normal] : planes) {
-    std::list<std::vector<Vector3f>> polylines;
-    algorithm.CutWithPlane(base, normal, grid, polylines, minDistance, connectPolygons);
-    sections.push_back(std::move(polylines));
-  }
+  edit([&](kvMsh::MeshObject& engine) { engine.crossSections(planes, sections, minDistance, connectPolygons); });
 }
 
 }  // namespace Mesh

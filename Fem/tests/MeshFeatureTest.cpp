@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "ExceptionHandler.h"
+#include "../../Mesher/meshing/tests/MeshTestSupport.h"
 #include "FemTestSupport.h"
 #include "Mesh/MeshFeature.h"
 #include "Mesh/MeshPrimitives.h"
@@ -280,6 +281,20 @@ TEST_F(MeshFeatureTest, CurvatureOfAMeshFeature) {
   EXPECT_TRUE(curvature->always_run());
   EXPECT_EQ(curvature->execute(), Obj::ProjectObject::StdReturn);
   EXPECT_EQ(curvature->CurvInfo.get_size(), 8);
+
+  // A sphere gives -1/R at every point (its facets face out), at the size of a small part in
+  // metres as well as in millimetres.
+  for (float R : {0.005f, 5.0f}) {
+    SCOPED_TRACE(R);
+    feature->Mesh.set_value(Mesh::MeshObject(meshtest::sphere(4, R)));
+    EXPECT_EQ(curvature->execute(), Obj::ProjectObject::StdReturn);
+    const std::vector<Mesh::CurvatureInfo>& records = curvature->CurvInfo.get_values();
+    ASSERT_EQ(records.size(), feature->Mesh.get_value().countPoints());
+    for (const Mesh::CurvatureInfo& c : records) {
+      ASSERT_NEAR(c.fMaxCurvature * R, -1.0f, 0.05f);
+      ASSERT_NEAR(c.fMinCurvature * R, -1.0f, 0.05f);
+    }
+  }
 }
 
 TEST_F(MeshFeatureTest, PrimitivesFailWithTheirTextAndKeepTheirMesh) {

@@ -8,8 +8,12 @@
 #include "ExceptionHandler.h"
 #include "FemTestSupport.h"
 #include "Mesh/MeshObject.h"
+#include "../../Mesher/meshing/tests/MeshTestSupport.h"
 #include "MeshCore/MeshAlgorithm.h"
+#include "MeshCore/Triangulation.h"
 #include "MeshTestSupport.h"
+#include "Polygon2D.h"
+#include "ViewProjectionTensor.h"
 
 using femtest::MeshRef;
 using Vector3d = Viraz::Vector3<double>;
@@ -270,4 +274,67 @@ TEST(MeshObject, BooleansWorkInPlacedCoordinates) {
     EXPECT_NEAR(result->get_volume(), c.volume, 1e-4);
     EXPECT_TRUE(result->isSolid());
   }
+}
+
+TEST(MeshObject, ShapeChangesCutsAndHolesGoThroughTheMeshLibrary) {
+  using Vector3f = Viraz::Vector3<float>;
+  // Smoothing is the kernel's Laplace smoothing, whatever the distance; segments stay.
+  const MeshCore::MeshKernel noisy = meshtest::noisySphere(3, 0.05f);
+  MeshCore::MeshKernel smoothed(noisy);
+  smoothed.Smooth(2, 0.0f);
+  for (float distance : {0.0f, 0.001f}) {
+    MeshRef mesh(new Mesh::MeshObject(noisy));
+    mesh->addSegment(std::vector<unsigned long>{1, 2});
+    mesh->smooth(2, distance);
+    EXPECT_TRUE(meshtest::sameTriangles(mesh->getKernel(), smoothed));
+    EXPECT_EQ(mesh->countSegments(), 1u);
+  }
+
+  // Trimming a placed plane in its stored coordinates: the replacement triangles join the rest
+  // and the segment on the far corner still names its two triangles.
+  Viraz::Polygon2D polygon;
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{2.3, 2.6}, {7.4, 2.2}, {7.7, 7.3}, {2.2, 7.6}})
+    polygon.add(Viraz::Vector2D(x, y));
+  const Viraz::ViewProjectionTensor top{Viraz::Matrix4D()};
+  for (int type : {int(Mesh::MeshObject::INNER), 2}) {
+    SCOPED_TRACE(type);
+    MeshRef plane(new Mesh::MeshObject(meshtest::plane(10), femtest::translation(0, 0, 5)));
+    plane->addSegment(std::vector<unsigned long>{0, 1});
+    plane->trim(polygon, top, static_cast<Mesh::MeshObject::CutType>(type));
+    EXPECT_LT(plane->getSurface(), 80.0);
+    EXPECT_EQ(plane->countComponents(), 1u);
+    EXPECT_EQ(plane->countNonUniformOrientedFacets(), 0u);
+    ASSERT_EQ(plane->countSegments(), 1u);
+    ASSERT_EQ(plane->getSegment(0).getIndices().size(), 2u);
+    const MeshCore::MeshGeomFacet first = plane->getKernel().GetFacet(plane->getSegment(0).getIndices()[0]);
+    EXPECT_EQ(first.points[0], Vector3f(0, 0, 0));
+    EXPECT_EQ(first.points[2], Vector3f(1, 1, 0));
+
+    MeshRef cut(new Mesh::MeshObject(meshtest::plane(10)));
+    cut->cut(polygon, top, static_cast<Mesh::MeshObject::CutType>(type));
+    EXPECT_LT(cut->countFacets(), 200u);
+    EXPECT_EQ(cut->countComponents(), 1u);
+  }
+
+  // Cross sections are appended, one list per plane.
+  MeshRef sphere(new Mesh::MeshObject(meshtest::sphere(4)));
+  std::vector<std::list<std::vector<Vector3f>>> sections(1);
+  sphere->crossSections({{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, {Vector3f(0, 0, 0.5f), Vector3f(0, 0, 1)}},
+                        sections, 1e-4f, true);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[1].size(), 1u);
+  EXPECT_EQ(sections[2].size(), 1u);
+
+  // A cube without its lid is closed again; its segments stay.
+  MeshRef open = femtest::unitCube();
+  open->deleteFacets({2, 3});
+  open->addSegment(std::vector<unsigned long>{0, 1});
+  ASSERT_FALSE(open->isSolid());
+  MeshCore::QuasiDelaunayTriangulator triangulator;
+  open->fillupHoles(4, 0, triangulator);
+  EXPECT_TRUE(open->isSolid());
+  EXPECT_NEAR(open->get_volume(), 1.0, 1e-6);
+  EXPECT_EQ(open->countNonUniformOrientedFacets(), 0u);
+  ASSERT_EQ(open->countSegments(), 1u);
+  EXPECT_EQ(open->getSegment(0).getIndices(), (std::vector<unsigned long>{0, 1}));
 }

@@ -56,6 +56,7 @@ FEDisplayElement::FEDisplayElement(const FEDisplayElement& other)
       _partition(other._partition),
       _boundingBox(new BoundingBox(*other._boundingBox)),
       _subdomainId(other._subdomainId),
+      _geomEntity(other._geomEntity),
       _metrics(other._metrics) {}
 
 FEDisplayElement& FEDisplayElement::operator=(const FEDisplayElement& other) {
@@ -64,6 +65,7 @@ FEDisplayElement& FEDisplayElement::operator=(const FEDisplayElement& other) {
   _id = other._id;
   _partition = other._partition;
   _subdomainId = other._subdomainId;
+  _geomEntity = other._geomEntity;
   _metrics = other._metrics;
   *_boundingBox = *other._boundingBox;
   return *this;

@@ -97,6 +97,10 @@ class FEDisplayElement {
   unsigned int getPartition() const { return _partition; }
   unsigned int getSubdomainId() const { return _subdomainId; }
   void setSubdomainId(unsigned int id) { _subdomainId = id; }
+  /// The tag of the geometric entity (edge, face or region) the element was generated on;
+  /// 0 when not known.
+  int getGeomEntity() const { return _geomEntity; }
+  void setGeomEntity(int tag) { _geomEntity = tag; }
   ElementMetricsData& getMetrics() { return _metrics; }
   const ElementMetricsData& getMetrics() const { return _metrics; }
 
@@ -172,6 +176,7 @@ class FEDisplayElement {
   unsigned int _partition = 0;
   BoundingBox* _boundingBox = nullptr;
   unsigned int _subdomainId = 0;
+  int _geomEntity = 0;
   ElementMetricsData _metrics;
 };
 

@@ -21,43 +21,244 @@ constexpr double kW1 = 0.054975871827661;
 constexpr double kW2 = 0.1116907948390055;
 
 struct Vec {
-  double x, y, z;
+  double x = 0, y = 0, z = 0;
 };
-
-Vec at(const KMDataMeshNode* n) { return {n->X(), n->Y(), n->Z()}; }
-Vec sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(double s, const Vec& a) { return {s * a.x, s * a.y, s * a.z}; }
 Vec cross(const Vec& a, const Vec& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double norm(const Vec& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+std::vector<double> xyz(const Vec& a) { return {a.x, a.y, a.z}; }
 
-double triangleArea(const Vec& a, const Vec& b, const Vec& c) {
-  return 0.5 * norm(cross(sub(b, a), sub(c, a)));
+Vec at(const KMDataMeshNode* n) { return {n->X(), n->Y(), n->Z()}; }
+template <class... T>
+auto pts(T... n) {
+  return std::array<Vec, sizeof...(T)>{at(n)...};
 }
 
-// Six-node triangle: corners P1 (0,0), P2 (1,0), P3 (0,1); P4 on P1-P2, P5 on P2-P3, P6 on P3-P1.
-double triangle6JNorm(const std::array<Vec, 6>& p, double xi, double eta) {
+// A centroid with its measure, and the weighted mean of several.
+struct Part {
+  Vec g;
+  double m = 0;
+};
+Part weighted(std::initializer_list<Part> parts) {
+  Part r;
+  Vec s;
+  for (const Part& p : parts) {
+    s = s + p.m * p.g;
+    r.m += p.m;
+  }
+  r.g = (1.0 / r.m) * s;
+  return r;
+}
+
+// Straight when every middle node is within eps of its edge's midpoint in each coordinate.
+bool straight(const Vec* p, std::initializer_list<std::array<int, 3>> mids) {
+  for (const auto& [a, b, m] : mids) {
+    const Vec d = 0.5 * (p[a] + p[b]) - p[m];
+    if (!(std::fabs(d.x) < GeometryTools::eps && std::fabs(d.y) < GeometryTools::eps &&
+          std::fabs(d.z) < GeometryTools::eps))
+      return false;
+  }
+  return true;
+}
+
+// The 8-node serendipity quadrangle's value at its centre.
+Vec quadCentre(const Vec& c1, const Vec& c2, const Vec& c3, const Vec& c4, const Vec& m1,
+               const Vec& m2, const Vec& m3, const Vec& m4) {
+  return -0.25 * (c1 + c2 + c3 + c4) + 0.5 * (m1 + m2 + m3 + m4);
+}
+
+// ---- edges
+Vec beamDX(const std::array<Vec, 3>& p, double xi) {
+  return (xi - 0.5) * p[0] + (xi + 0.5) * p[1] + (-2.0 * xi) * p[2];
+}
+Vec beamX(const std::array<Vec, 3>& p, double xi) {
+  return (0.5 * xi * (xi - 1)) * p[0] + (0.5 * xi * (xi + 1)) * p[1] + (1 - xi * xi) * p[2];
+}
+Part beamCG(const std::array<Vec, 3>& p) {
+  if (straight(p.data(), {{0, 1, 2}})) return {0.5 * (p[0] + p[1]), norm(p[1] - p[0])};
+  Part r;
+  Vec s;
+  for (std::size_t k = 0; k < GeometryTools::e_xi.size(); ++k) {
+    const double wj = GeometryTools::e_w[k] * norm(beamDX(p, GeometryTools::e_xi[k]));
+    r.m += wj;
+    s = s + wj * beamX(p, GeometryTools::e_xi[k]);
+  }
+  r.g = (1.0 / r.m) * s;
+  return r;
+}
+
+// ---- triangles
+double tri3Area(const Vec& a, const Vec& b, const Vec& c) {
+  return 0.5 * norm(cross(b - a, c - a));
+}
+Part tri3CG(const Vec& a, const Vec& b, const Vec& c) {
+  return {(1.0 / 3.0) * (a + b + c), tri3Area(a, b, c)};
+}
+Vec tri6X(const std::array<Vec, 6>& p, double xi, double eta) {
+  const double l = 1.0 - xi - eta;
+  const double n[6] = {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1),
+                       4 * xi * l,      4 * xi * eta,      4 * eta * l};
+  Vec r;
+  for (int i = 0; i < 6; ++i) r = r + n[i] * p[std::size_t(i)];
+  return r;
+}
+double tri6J(const std::array<Vec, 6>& p, double xi, double eta) {
   const double l = 1.0 - xi - eta;
   const double dxi[6] = {-(4 * l - 1), 4 * xi - 1, 0.0, 4 * l - 4 * xi, 4 * eta, -4 * eta};
   const double deta[6] = {-(4 * l - 1), 0.0, 4 * eta - 1, -4 * xi, 4 * xi, 4 * l - 4 * eta};
-  Vec gx{0, 0, 0}, ge{0, 0, 0};
+  Vec gx, ge;
   for (int i = 0; i < 6; ++i) {
-    gx.x += dxi[i] * p[std::size_t(i)].x;
-    gx.y += dxi[i] * p[std::size_t(i)].y;
-    gx.z += dxi[i] * p[std::size_t(i)].z;
-    ge.x += deta[i] * p[std::size_t(i)].x;
-    ge.y += deta[i] * p[std::size_t(i)].y;
-    ge.z += deta[i] * p[std::size_t(i)].z;
+    gx = gx + dxi[i] * p[std::size_t(i)];
+    ge = ge + deta[i] * p[std::size_t(i)];
   }
   return norm(cross(gx, ge));
 }
-
-double triangle6Area(const std::array<Vec, 6>& p) {
+double tri6Area(const std::array<Vec, 6>& p) {
   double a = 0.0;
   for (std::size_t k = 0; k < GeometryTools::t_w.size(); ++k)
-    a += GeometryTools::t_w[k] * triangle6JNorm(p, GeometryTools::t_xi[k], GeometryTools::t_eta[k]);
+    a += GeometryTools::t_w[k] * tri6J(p, GeometryTools::t_xi[k], GeometryTools::t_eta[k]);
   return a;
 }
+Part tri6CG(const std::array<Vec, 6>& p) {
+  if (straight(p.data(), {{0, 1, 3}, {1, 2, 4}, {2, 0, 5}})) return tri3CG(p[0], p[1], p[2]);
+  Part r;
+  Vec s;
+  for (std::size_t k = 0; k < GeometryTools::t_w.size(); ++k) {
+    const double xi = GeometryTools::t_xi[k], eta = GeometryTools::t_eta[k];
+    const double wj = GeometryTools::t_w[k] * tri6J(p, xi, eta);
+    r.m += wj;
+    s = s + wj * tri6X(p, xi, eta);
+  }
+  r.g = (1.0 / r.m) * s;
+  return r;
+}
+// The eight-node quadrangle as two six-node triangles sharing its centre.
+std::array<std::array<Vec, 6>, 2> quad8Split(const std::array<Vec, 8>& p) {
+  const Vec c = quadCentre(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+  return {{{p[0], p[1], p[2], p[4], p[5], c}, {p[0], p[2], p[3], c, p[6], p[7]}}};
+}
+
+// ---- tetrahedra
+double tet4(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  return dot(b - a, cross(c - a, d - a)) / 6.0;
+}
+Part tet4CG(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  return {0.25 * (a + b + c + d), tet4(a, b, c, d)};
+}
+typedef std::array<Vec, 10> Tet10;
+Vec tet10X(const Tet10& p, double xi, double eta, double zeta) {
+  const double l = 1.0 - xi - eta - zeta;
+  const double n[10] = {l * (2 * l - 1), xi * (2 * xi - 1),     eta * (2 * eta - 1),
+                        zeta * (2 * zeta - 1), 4 * xi * l,      4 * xi * eta,
+                        4 * eta * l,     4 * l * zeta,          4 * xi * zeta,
+                        4 * eta * zeta};
+  Vec r;
+  for (int i = 0; i < 10; ++i) r = r + n[i] * p[std::size_t(i)];
+  return r;
+}
+double tet10J(const Tet10& p, double xi, double eta, double zeta) {
+  const double l = 1.0 - xi - eta - zeta;
+  const double d1 = -(4 * l - 1);
+  const double dxi[10] = {d1, 4 * xi - 1, 0, 0, 4 * (l - xi), 4 * eta, -4 * eta, -4 * zeta,
+                          4 * zeta, 0};
+  const double deta[10] = {d1, 0, 4 * eta - 1, 0, -4 * xi, 4 * xi, 4 * (l - eta), -4 * zeta,
+                           0, 4 * zeta};
+  const double dzeta[10] = {d1, 0, 0, 4 * zeta - 1, -4 * xi, 0, -4 * eta, 4 * (l - zeta),
+                            4 * xi, 4 * eta};
+  Vec gx, ge, gz;
+  for (int i = 0; i < 10; ++i) {
+    gx = gx + dxi[i] * p[std::size_t(i)];
+    ge = ge + deta[i] * p[std::size_t(i)];
+    gz = gz + dzeta[i] * p[std::size_t(i)];
+  }
+  return dot(gx, cross(ge, gz));
+}
+bool tet10Straight(const Tet10& p) {
+  return straight(p.data(), {{0, 1, 4}, {1, 2, 5}, {2, 0, 6}, {0, 3, 7}, {1, 3, 8}, {2, 3, 9}});
+}
+double tet10Volume(const Tet10& p) {
+  if (tet10Straight(p)) return tet4(p[0], p[1], p[2], p[3]);
+  double v = 0.0;
+  for (std::size_t k = 0; k < GeometryTools::te_w.size(); ++k)
+    v += GeometryTools::te_w[k] *
+         tet10J(p, GeometryTools::te_xi[k], GeometryTools::te_eta[k], GeometryTools::te_zeta[k]);
+  return v;
+}
+Part tet10CG(const Tet10& p) {
+  if (tet10Straight(p)) return tet4CG(p[0], p[1], p[2], p[3]);
+  Part r;
+  Vec s;
+  for (std::size_t k = 0; k < GeometryTools::te_w.size(); ++k) {
+    const double xi = GeometryTools::te_xi[k], eta = GeometryTools::te_eta[k],
+                 zeta = GeometryTools::te_zeta[k];
+    const double wj = GeometryTools::te_w[k] * tet10J(p, xi, eta, zeta);
+    r.m += wj;
+    s = s + wj * tet10X(p, xi, eta, zeta);
+  }
+  r.g = (1.0 / r.m) * s;
+  return r;
+}
+
+// ---- composites, as lists of parts. P is 0-based here: P[0] is the first node.
+typedef std::array<Vec, 13> Pyr13;
+typedef std::array<Vec, 15> Wedge15;
+typedef std::array<Vec, 20> Hex20;
+
+std::array<Tet10, 2> pyr13Split(const Pyr13& P) {
+  const Vec c = quadCentre(P[0], P[1], P[2], P[3], P[5], P[6], P[7], P[8]);
+  return {{{P[0], P[1], P[2], P[4], P[5], P[6], c, P[9], P[10], P[11]},
+           {P[0], P[2], P[3], P[4], c, P[7], P[8], P[9], P[11], P[12]}}};
+}
+std::array<Vec, 3> wedge15Centres(const Wedge15& P) {
+  return {quadCentre(P[0], P[1], P[4], P[3], P[6], P[13], P[9], P[12]),
+          quadCentre(P[1], P[2], P[5], P[4], P[7], P[14], P[10], P[13]),
+          quadCentre(P[2], P[0], P[3], P[5], P[8], P[12], P[11], P[14])};
+}
+std::array<Tet10, 3> wedge15Split(const Wedge15& P) {
+  const auto [f1, f2, f3] = wedge15Centres(P);
+  return {{{P[1], P[3], P[4], P[2], f1, P[9], P[13], P[7], f3, f2},
+           {P[2], P[5], P[3], P[4], P[14], P[11], f3, f2, P[10], P[9]},
+           {P[2], P[3], P[0], P[1], f3, P[12], P[8], P[7], f1, P[6]}}};
+}
+std::array<Vec, 2> hex20Centres(const Hex20& P) {
+  return {quadCentre(P[0], P[1], P[2], P[3], P[8], P[9], P[10], P[11]),
+          quadCentre(P[4], P[5], P[6], P[7], P[12], P[13], P[14], P[15])};
+}
+std::array<Wedge15, 2> hex20Split(const Hex20& P) {
+  const auto [cb, ct] = hex20Centres(P);
+  return {{{P[0], P[1], P[2], P[4], P[5], P[6], P[8], P[9], cb, P[12], P[13], ct, P[16], P[17],
+            P[18]},
+           {P[0], P[2], P[3], P[4], P[6], P[7], cb, P[10], P[11], ct, P[14], P[15], P[16], P[18],
+            P[19]}}};
+}
+
+double wedge6(const std::array<Vec, 6>& P) {
+  return tet4(P[1], P[3], P[4], P[2]) + tet4(P[2], P[5], P[3], P[4]) +
+         tet4(P[2], P[3], P[0], P[1]);
+}
+Part wedge6CG(const std::array<Vec, 6>& P) {
+  return weighted({tet4CG(P[1], P[3], P[4], P[2]), tet4CG(P[2], P[5], P[3], P[4]),
+                   tet4CG(P[2], P[3], P[0], P[1])});
+}
+std::array<std::array<Vec, 6>, 2> hex8Split(const std::array<Vec, 8>& P) {
+  return {{{P[0], P[1], P[2], P[4], P[5], P[6]}, {P[0], P[2], P[3], P[4], P[6], P[7]}}};
+}
+double wedge15Volume(const Wedge15& P) {
+  double v = 0;
+  for (const Tet10& t : wedge15Split(P)) v += tet10Volume(t);
+  return v;
+}
+Part wedge15CG(const Wedge15& P) {
+  const auto t = wedge15Split(P);
+  return weighted({tet10CG(t[0]), tet10CG(t[1]), tet10CG(t[2])});
+}
+
+KMDataMeshNode* newNode(const Vec& p) { return new KMDataMeshNode(p.x, p.y, p.z); }
 
 }  // namespace
 
@@ -65,55 +266,282 @@ const std::vector<double> GeometryTools::t_xi = {kP, kQ, kP, kR, kS, kR};
 const std::vector<double> GeometryTools::t_eta = {kP, kP, kQ, kR, kR, kS};
 const std::vector<double> GeometryTools::t_w = {kW1, kW1, kW1, kW2, kW2, kW2};
 
-double GeometryTools::BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b) {
-  return norm(sub(at(b), at(a)));
-}
+// ---- lengths and areas
 
-double GeometryTools::BeamLength(const KMDataMeshNode* a, const KMDataMeshNode* b,
-                                 const KMDataMeshNode* m) {
-  const Vec p1 = at(a), p2 = at(b), p3 = at(m);
+double GeometryTools::BeamLength(N a, N b) { return norm(at(b) - at(a)); }
+
+double GeometryTools::BeamLength(N a, N b, N m) {
+  const auto p = pts(a, b, m);
   double length = 0.0;
-  for (std::size_t k = 0; k < e_xi.size(); ++k) {
-    const double xi = e_xi[k];
-    const double d1 = xi - 0.5, d2 = xi + 0.5, d3 = -2.0 * xi;
-    const Vec j{d1 * p1.x + d2 * p2.x + d3 * p3.x, d1 * p1.y + d2 * p2.y + d3 * p3.y,
-                d1 * p1.z + d2 * p2.z + d3 * p3.z};
-    length += e_w[k] * norm(j);
-  }
+  for (std::size_t k = 0; k < e_xi.size(); ++k) length += e_w[k] * norm(beamDX(p, e_xi[k]));
   return length;
 }
 
-double GeometryTools::TriangleArea(const KMDataMeshNode* a, const KMDataMeshNode* b,
-                                   const KMDataMeshNode* c) {
-  return triangleArea(at(a), at(b), at(c));
+double GeometryTools::TriangleArea(N a, N b, N c) { return tri3Area(at(a), at(b), at(c)); }
+
+double GeometryTools::TriangleArea(N c0, N c1, N c2, N m01, N m12, N m20) {
+  return tri6Area(pts(c0, c1, c2, m01, m12, m20));
 }
 
-double GeometryTools::TriangleArea(const KMDataMeshNode* c0, const KMDataMeshNode* c1,
-                                   const KMDataMeshNode* c2, const KMDataMeshNode* m01,
-                                   const KMDataMeshNode* m12, const KMDataMeshNode* m20) {
-  return triangle6Area({at(c0), at(c1), at(c2), at(m01), at(m12), at(m20)});
-}
-
-double GeometryTools::RectangleArea(const KMDataMeshNode* a, const KMDataMeshNode* b,
-                                    const KMDataMeshNode* c, const KMDataMeshNode* d) {
+double GeometryTools::RectangleArea(N a, N b, N c, N d) {
   return TriangleArea(a, b, c) + TriangleArea(a, c, d);
 }
 
-double GeometryTools::RectangleArea(const KMDataMeshNode* c0, const KMDataMeshNode* c1,
-                                    const KMDataMeshNode* c2, const KMDataMeshNode* c3,
-                                    const KMDataMeshNode* m01, const KMDataMeshNode* m12,
-                                    const KMDataMeshNode* m23, const KMDataMeshNode* m30) {
-  const Vec p[8] = {at(c0), at(c1), at(c2), at(c3), at(m01), at(m12), at(m23), at(m30)};
-  // The face centre: the eight-node quadrangle's value at its centre.
-  Vec centre{0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    const double w = i < 4 ? -0.25 : 0.5;
-    centre.x += w * p[i].x;
-    centre.y += w * p[i].y;
-    centre.z += w * p[i].z;
+double GeometryTools::RectangleArea(N c0, N c1, N c2, N c3, N m01, N m12, N m23, N m30) {
+  const auto t = quad8Split(pts(c0, c1, c2, c3, m01, m12, m23, m30));
+  return tri6Area(t[0]) + tri6Area(t[1]);
+}
+
+// ---- volumes
+
+double GeometryTools::TetrahedronVolume(N p1, N p2, N p3, N p4) {
+  return tet4(at(p1), at(p2), at(p3), at(p4));
+}
+
+double GeometryTools::TetrahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
+                                        N p10) {
+  return tet10Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10));
+}
+
+double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5) {
+  const auto P = pts(p1, p2, p3, p4, p5);
+  return tet4(P[0], P[1], P[2], P[4]) + tet4(P[0], P[2], P[3], P[4]);
+}
+
+double GeometryTools::PyramidVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
+                                    N p11, N p12, N p13) {
+  const auto t = pyr13Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
+  return tet10Volume(t[0]) + tet10Volume(t[1]);
+}
+
+double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6) {
+  return wedge6(pts(p1, p2, p3, p4, p5, p6));
+}
+
+double GeometryTools::WedgeVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10,
+                                  N p11, N p12, N p13, N p14, N p15) {
+  return wedge15Volume(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15));
+}
+
+double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8) {
+  const auto w = hex8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
+  return wedge6(w[0]) + wedge6(w[1]);
+}
+
+double GeometryTools::HexahedronVolume(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
+                                       N p10, N p11, N p12, N p13, N p14, N p15, N p16, N p17,
+                                       N p18, N p19, N p20) {
+  const auto w = hex20Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15,
+                                p16, p17, p18, p19, p20));
+  return wedge15Volume(w[0]) + wedge15Volume(w[1]);
+}
+
+// ---- centroids
+
+namespace {
+std::vector<double> out(const Part& p, double& measure) {
+  measure = p.m;
+  return xyz(p.g);
+}
+}  // namespace
+
+std::vector<double> GeometryTools::BeamCG(N p1, N p2, double& length) {
+  const Vec a = at(p1), b = at(p2);
+  return out({0.5 * (a + b), norm(b - a)}, length);
+}
+
+std::vector<double> GeometryTools::BeamCG(N p1, N p2, N p3, double& length) {
+  return out(beamCG(pts(p1, p2, p3)), length);
+}
+
+std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, double& area) {
+  return out(tri3CG(at(p1), at(p2), at(p3)), area);
+}
+
+std::vector<double> GeometryTools::TriangleCG(N p1, N p2, N p3, N p4, N p5, N p6, double& area) {
+  return out(tri6CG(pts(p1, p2, p3, p4, p5, p6)), area);
+}
+
+std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, double& area) {
+  const auto P = pts(p1, p2, p3, p4);
+  return out(weighted({tri3CG(P[0], P[1], P[2]), tri3CG(P[0], P[2], P[3])}), area);
+}
+
+std::vector<double> GeometryTools::QuadrilateralCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7,
+                                                   N p8, double& area) {
+  const auto t = quad8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
+  return out(weighted({tri6CG(t[0]), tri6CG(t[1])}), area);
+}
+
+std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, double& volume) {
+  return out(tet4CG(at(p1), at(p2), at(p3), at(p4)), volume);
+}
+
+std::vector<double> GeometryTools::TetrahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
+                                                 N p9, N p10, double& volume) {
+  return out(tet10CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10)), volume);
+}
+
+std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, double& volume) {
+  const auto P = pts(p1, p2, p3, p4, p5);
+  return out(weighted({tet4CG(P[0], P[1], P[2], P[4]), tet4CG(P[0], P[2], P[3], P[4])}), volume);
+}
+
+std::vector<double> GeometryTools::PyramidCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
+                                             N p9, N p10, N p11, N p12, N p13, double& volume) {
+  const auto t = pyr13Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13));
+  return out(weighted({tet10CG(t[0]), tet10CG(t[1])}), volume);
+}
+
+std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, double& volume) {
+  return out(wedge6CG(pts(p1, p2, p3, p4, p5, p6)), volume);
+}
+
+std::vector<double> GeometryTools::WedgeCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
+                                           N p10, N p11, N p12, N p13, N p14, N p15,
+                                           double& volume) {
+  return out(wedge15CG(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15)),
+             volume);
+}
+
+std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
+                                                double& volume) {
+  const auto w = hex8Split(pts(p1, p2, p3, p4, p5, p6, p7, p8));
+  return out(weighted({wedge6CG(w[0]), wedge6CG(w[1])}), volume);
+}
+
+std::vector<double> GeometryTools::HexahedronCG(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8,
+                                                N p9, N p10, N p11, N p12, N p13, N p14, N p15,
+                                                N p16, N p17, N p18, N p19, N p20,
+                                                double& volume) {
+  const auto w = hex20Split(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15,
+                                p16, p17, p18, p19, p20));
+  return out(weighted({wedge15CG(w[0]), wedge15CG(w[1])}), volume);
+}
+
+// ---- Jacobians
+
+double GeometryTools::BeamJNorm(N p1, N p2, N p3, double xi) {
+  return norm(beamDX(pts(p1, p2, p3), xi));
+}
+
+double GeometryTools::TriangleJNorm(N p1, N p2, N p3, N p4, N p5, N p6, double xi, double eta) {
+  return tri6J(pts(p1, p2, p3, p4, p5, p6), xi, eta);
+}
+
+double GeometryTools::TetrahedronJNorm(N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9,
+                                       N p10, double xi, double eta, double zeta) {
+  return tet10J(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10), xi, eta, zeta);
+}
+
+// ---- interpolation
+
+double GeometryTools::QuadMidPoint(double c1, double c2, double c3, double c4, double m1,
+                                   double m2, double m3, double m4) {
+  return -0.25 * (c1 + c2 + c3 + c4) + 0.5 * (m1 + m2 + m3 + m4);
+}
+
+double GeometryTools::InterpolateInBeam(double y1, double y2, double y3, double xi) {
+  return 0.5 * xi * (xi - 1) * y1 + 0.5 * xi * (xi + 1) * y2 + (1 - xi * xi) * y3;
+}
+
+double GeometryTools::InterpolateInTriangle(double y1, double y2, double y3, double y4,
+                                            double y5, double y6, double xi, double eta) {
+  const double l = 1.0 - xi - eta;
+  return l * (2 * l - 1) * y1 + xi * (2 * xi - 1) * y2 + eta * (2 * eta - 1) * y3 +
+         4 * xi * l * y4 + 4 * xi * eta * y5 + 4 * eta * l * y6;
+}
+
+double GeometryTools::InterpolateInQuad(double y1, double y2, double y3, double y4, double y5,
+                                        double y6, double y7, double y8, double xi, double eta) {
+  const double cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
+  const double yc[4] = {y1, y2, y3, y4};
+  double r = 0.0;
+  for (int i = 0; i < 4; ++i)
+    r += 0.25 * (1 + xi * cx[i]) * (1 + eta * cy[i]) * (xi * cx[i] + eta * cy[i] - 1) * yc[i];
+  r += 0.5 * (1 - xi * xi) * (1 - eta) * y5 + 0.5 * (1 + xi) * (1 - eta * eta) * y6 +
+       0.5 * (1 - xi * xi) * (1 + eta) * y7 + 0.5 * (1 - xi) * (1 - eta * eta) * y8;
+  return r;
+}
+
+double GeometryTools::InterpolateInTetrahedron(const double y[10], double xi, double eta,
+                                               double zeta) {
+  const double l = 1.0 - xi - eta - zeta;
+  const double n[10] = {l * (2 * l - 1), xi * (2 * xi - 1),     eta * (2 * eta - 1),
+                        zeta * (2 * zeta - 1), 4 * xi * l,      4 * xi * eta,
+                        4 * eta * l,     4 * l * zeta,          4 * xi * zeta,
+                        4 * eta * zeta};
+  double r = 0.0;
+  for (int i = 0; i < 10; ++i) r += n[i] * y[i];
+  return r;
+}
+
+double GeometryTools::InterpolateInWedge(const double y[15], double xi, double eta, double zeta) {
+  const double t[3] = {1.0 - xi - eta, xi, eta};
+  const double lo = 1 - zeta, hi = 1 + zeta, mid = 1 - zeta * zeta;
+  double r = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    r += (0.5 * t[i] * (2 * t[i] - 1) * lo - 0.5 * t[i] * mid) * y[i];
+    r += (0.5 * t[i] * (2 * t[i] - 1) * hi - 0.5 * t[i] * mid) * y[i + 3];
+    const double edge = 2 * t[i] * t[(i + 1) % 3];
+    r += edge * lo * y[6 + i] + edge * hi * y[9 + i];
+    r += t[i] * mid * y[12 + i];
   }
-  return triangle6Area({p[0], p[1], p[2], p[4], p[5], centre}) +
-         triangle6Area({p[0], p[2], p[3], centre, p[6], p[7]});
+  return r;
+}
+
+double GeometryTools::InterpolateInHexahedron(const double y[20], double xi, double eta,
+                                              double zeta) {
+  static const int corner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                   {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  // Middle nodes in the element's order: bottom sides 1-2, 2-3, 3-4, 4-1, top sides, verticals.
+  static const int middle[12][3] = {{0, -1, -1}, {1, 0, -1}, {0, 1, -1}, {-1, 0, -1},
+                                    {0, -1, 1},  {1, 0, 1},  {0, 1, 1},  {-1, 0, 1},
+                                    {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},  {-1, 1, 0}};
+  const double q[3] = {xi, eta, zeta};
+  double r = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    const double a = q[0] * corner[i][0], b = q[1] * corner[i][1], c = q[2] * corner[i][2];
+    r += 0.125 * (1 + a) * (1 + b) * (1 + c) * (a + b + c - 2) * y[i];
+  }
+  for (int i = 0; i < 12; ++i) {
+    double n = 0.25;
+    for (int k = 0; k < 3; ++k)
+      n *= middle[i][k] == 0 ? (1 - q[k] * q[k]) : (1 + q[k] * middle[i][k]);
+    r += n * y[8 + i];
+  }
+  return r;
+}
+
+// ---- interpolated face centres
+
+std::vector<KMDataMeshNode*> GeometryTools::GetInterpolatedMidNodeOnQuad(N p1, N p2, N p3, N p4,
+                                                                         N p5, N p6, N p7,
+                                                                         N p8) {
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8);
+  return {newNode(quadCentre(P[0], P[1], P[2], P[3], P[4], P[5], P[6], P[7]))};
+}
+
+std::vector<KMDataMeshNode*> GeometryTools::GetInterpolatedMidNodesOnPyramid(
+    N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10, N p11, N p12, N p13) {
+  const auto P = pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13);
+  return {newNode(quadCentre(P[0], P[1], P[2], P[3], P[5], P[6], P[7], P[8]))};
+}
+
+std::vector<KMDataMeshNode*> GeometryTools::GetInterpolatedMidNodesOnWedge(
+    N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10, N p11, N p12, N p13, N p14,
+    N p15) {
+  const auto c = wedge15Centres(
+      pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15));
+  return {newNode(c[0]), newNode(c[1]), newNode(c[2])};
+}
+
+std::vector<KMDataMeshNode*> GeometryTools::GetInterpolatedMidNodesOnHexahedron(
+    N p1, N p2, N p3, N p4, N p5, N p6, N p7, N p8, N p9, N p10, N p11, N p12, N p13, N p14,
+    N p15, N p16, N p17, N p18, N p19, N p20) {
+  const auto c = hex20Centres(pts(p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14,
+                                  p15, p16, p17, p18, p19, p20));
+  return {newNode(c[0]), newNode(c[1])};
 }
 
 }  // namespace kvMsh

@@ -10,3 +10,16 @@ list(APPEND MESHHUB_PRIVATE_LIBS Eigen3::Eigen CGAL::CGAL)
 file(GLOB _meshing_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshing_tests})
 list(APPEND MESHHUB_TEST_DEFINITIONS MESHING_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
+
+# The mesh manager (MeshManager/): the mesh hub, the mesh repository, the part meshes of a mesh
+# group, the solver-mesh assembly, the mesh file reader and the contact search.
+file(GLOB _meshmanager_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/MeshManager/*.cpp)
+list(APPEND MESHHUB_SOURCES ${_meshmanager_sources})
+list(APPEND MESHHUB_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/MeshManager)
+list(APPEND MESHHUB_PUBLIC_LIBS Qt6::Core)
+list(APPEND MESHHUB_PRIVATE_LIBS VTK::CommonCore VTK::CommonDataModel)
+file(GLOB _meshmanager_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/MeshManager/tests/*.cpp)
+list(APPEND MESHHUB_TEST_SOURCES ${_meshmanager_tests})
+list(APPEND MESHHUB_TEST_LIBS VTK::CommonCore VTK::CommonDataModel)
+list(APPEND MESHHUB_TEST_DEFINITIONS
+  MESHMANAGER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/MeshManager/tests/data")

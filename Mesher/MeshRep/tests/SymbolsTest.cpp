@@ -29,9 +29,16 @@ std::set<std::string> definedSymbols(const std::string& library) {
 }
 
 // Instantiations of the templates of the C++ standard library and of Eigen (header-only),
-// which every C++ library of the process that uses them defines alike.
+// which every C++ library of the process that uses them defines alike; likewise the template
+// instances, type information and virtual tables that the Open CASCADE headers put into every
+// library using them (the Open CASCADE libraries define them too).
 bool standardLibrary(const std::string& mangled) {
-  static const std::regex pattern("^_Z(Z|GVZ|GV|TI|TS|TV)?N?K?(St|9__gnu_cxx|5Eigen)");
+  // The section bounds that the linker defines in every library.
+  if (mangled == "__bss_start" || mangled == "_edata" || mangled == "_end") return true;
+  static const std::regex pattern(
+      "^_Z(Z|GVZ|GV|TI|TS|TV)?N?K?(St|9__gnu_cxx|5Eigen|11opencascade|"
+      "[0-9]+(Standard|NCollection|TopoDS|TopTools|TopLoc|TColStd|TCollection|gp|Geom|Poly|"
+      "BRep|Bnd|Message|XSControl|STEPControl|IFSelect|Interface|TopExp)_)");
   return std::regex_search(mangled, pattern);
 }
 

@@ -136,13 +136,6 @@ KMESHBlock::KMESHBlock() : grid_samples(1000) {
   for (gp_XYZ& p : vertex_points) p.SetCoord(0, 0, 0);
 }
 
-Standard_Boolean KMESHBlock::Value(const math_Vector&, math_Vector&) { return Standard_False; }
-Standard_Boolean KMESHBlock::Derivatives(const math_Vector&, math_Matrix&) {
-  return Standard_False;
-}
-Standard_Boolean KMESHBlock::Values(const math_Vector&, math_Vector&, math_Matrix&) {
-  return Standard_False;
-}
 
 std::ostream& KMESHBlock::write_shapeId(int id, std::ostream& out) {
   out << (id >= 1 && id <= 27 ? shapeIdTexts[id - 1] : "ID_INVALID");

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cmath>
+
 #include <NCollection_IndexedMap.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_XY.hxx>
 #include <gp_XYZ.hxx>
 #include <iosfwd>
@@ -68,6 +71,10 @@ class KMESHBlock : public math_FunctionSetWithDerivatives {
     /// Takes the curve over.
     void set(int edgeId, Adaptor3d_Curve* curve, bool isForward);
     void set(int edgeId, const gp_XYZ& start, const gp_XYZ& end);
+    /// The edge's point at the block parameters (its own axis is read).
+    gp_XYZ point(const gp_XYZ& params) const;
+    /// The curve parameter there (the block parameter itself for a straight edge).
+    double get_u1(const gp_XYZ& params) const;
     int coord_index = 0;
     double first = 0.0;
     double last = 0.0;
@@ -87,6 +94,17 @@ class KMESHBlock : public math_FunctionSetWithDerivatives {
     void set(int faceId, Adaptor3d_Surface* surface, Adaptor2d_Curve2d* pcurves[4],
              const bool isForward[4]);
     void set(int faceId, const CEdgeDS& edge1, const CEdgeDS& edge2);
+    gp_XYZ point(const gp_XYZ& params) const;
+    /// The face-parametric point of the block parameters (a Coons blend of the p-curves).
+    gp_XY get_u12(const gp_XYZ& params) const;
+    /// The weights of edge i and of its corner in the blend; untouched for another i.
+    void get_param(int edgeIndex, const gp_XYZ& params, double& edgeWeight,
+                   double& cornerWeight) const;
+    /// Whether uv lies in exactly one of the two triangles of the quadrilateral that the four
+    /// parameter triples map to.
+    bool is_u12_on_quad(const gp_XY& uv, const gp_XYZ& p0, const gp_XYZ& p1, const gp_XYZ& p2,
+                        const gp_XYZ& p3) const;
+    gp_XY get_u12_bound() const;
     int coord_index[4] = {0, 0, 0, 0};
     double first[4] = {0, 0, 0, 0};
     double last[4] = {0, 0, 0, 0};
@@ -121,6 +139,32 @@ class KMESHBlock : public math_FunctionSetWithDerivatives {
   static bool is_edge_id(int id) { return id >= ID_Ex00 && id <= ID_E11z; }
   static bool is_face_id(int id) { return id >= ID_Fxy0 && id <= ID_F1yz; }
 
+  // Points of the block and their parameters.
+  bool get_shell_point(const gp_XYZ& params, gp_XYZ& point) const;
+  /// The same blend of given sub-shape points (index = shape id; at least 27 entries).
+  static bool get_shell_point(const gp_XYZ& params, const std::vector<gp_XYZ>& points,
+                              gp_XYZ& point);
+  static bool get_vertex_coeff(int vertexId, gp_XYZ& params);
+  bool get_edge_coeff(int edgeId, double U, gp_XYZ& params) const;
+  /// The block parameters of a point taken to lie on sub-shape shapeId; a guess with a
+  /// component outside [0, 1] means none. Judge the result with is_tol_satisfied().
+  bool calculate_coefficients(const gp_Pnt& point, gp_XYZ& params, int shapeId,
+                              const gp_XYZ& guess = gp_XYZ(-1, -1, -1));
+  bool calculate_coeff(const gp_Pnt& point, gp_XYZ& params, const gp_XYZ& start, int shapeId);
+  void refine_coeff_on_face(const gp_Pnt& point, gp_XYZ& params, int faceId);
+  bool calculate_u12_by_division(const gp_Pnt& point, const gp_XY& uv, const CFaceDS& face,
+                                 gp_XYZ& params);
+  bool find_u12_surrounding(const gp_Pnt& point, const gp_XY& uv, const CFaceDS& face,
+                            gp_XYZ& params, int nbTries);
+  bool store_better_result(const gp_XYZ& params, gp_XYZ& out, double squareDistance);
+  void set_tolerance_value(double value) {
+    if (value > 0) tolerance = value;
+  }
+  double get_tolerance_value() const { return tolerance; }
+  double get_best_square_distance() const { return best_square_distance; }
+  bool is_tol_satisfied() const { return std::sqrt(best_square_distance) < tolerance; }
+  void initialize() { grid_ready = false; }
+
   // Shapes.
   static bool add_shape(const TopoDS_Shape& shape, int id, TShapeMap& map);
   static bool is_upwind_edge(const TopoDS_Edge& edge, const TShapeMap& map);
@@ -144,6 +188,12 @@ class KMESHBlock : public math_FunctionSetWithDerivatives {
 
  protected:
   bool restoreBlockShapes(const TShapeMap& map);
+  void buildGrid();
+  /// The face point of params with the face's two local parameters replaced by (a, b).
+  gp_XYZ facePointAt(const CFaceDS& face, const gp_XYZ& params, double a, double b) const;
+  /// Evaluates a sample of the face: stores it when nearer; true when within the tolerance.
+  bool tryFaceSample(const gp_Pnt& point, const CFaceDS& face, gp_XYZ& params, double a,
+                     double b);
 
   gp_XYZ vertex_points[8];
   CEdgeDS edge_data[12];

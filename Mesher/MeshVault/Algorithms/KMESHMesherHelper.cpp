@@ -271,40 +271,6 @@ void KMESHMesherHelper::add_data_link(const KMDataMeshNode* n1, const KMDataMesh
   links.insert({KMESHPairedNodes(n1, n2), medium});
 }
 
-const KMDataMeshNode* KMESHMesherHelper::get_middle_node(const KMDataMeshNode* n1,
-                                                         const KMDataMeshNode* n2, bool,
-                                                         TopAbs_ShapeEnum) {
-  const KMESHPairedNodes key(n1, n2);
-  auto it = links.find(key);
-  if (it != links.end()) return it->second;
-  if (!n1 || !n2) return nullptr;
-  KMDataMeshNode* node = get_data_mesh()->add_node(0.5 * (n1->X() + n2->X()),
-                                                   0.5 * (n1->Y() + n2->Y()),
-                                                   0.5 * (n1->Z() + n2->Z()));
-  if (!node) return nullptr;
-  if (set_elem_on_shape && subshape_id > 0) get_data_mesh()->set_elem_to_shape(node, subshape_id);
-  links.insert({key, node});
-  return node;
-}
-
-const KMDataMeshNode* KMESHMesherHelper::get_central_node(
-    const KMDataMeshNode* c1, const KMDataMeshNode* c2, const KMDataMeshNode* c3,
-    const KMDataMeshNode* c4, const KMDataMeshNode* m12, const KMDataMeshNode* m23,
-    const KMDataMeshNode* m34, const KMDataMeshNode* m41, bool) {
-  const BiQuadStruct key(int(c1->get_id()), int(c2->get_id()), int(c3->get_id()),
-                         int(c4->get_id()));
-  auto it = central_nodes.find(key);
-  if (it != central_nodes.end()) return it->second;
-  auto xyz = [](const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); };
-  const gp_XYZ p = 0.5 * (xyz(m12) + xyz(m23) + xyz(m34) + xyz(m41)) -
-                   0.25 * (xyz(c1) + xyz(c2) + xyz(c3) + xyz(c4));
-  KMDataMeshNode* node = get_data_mesh()->add_node(p.X(), p.Y(), p.Z());
-  if (!node) return nullptr;
-  if (set_elem_on_shape && subshape_id > 0) get_data_mesh()->set_elem_to_shape(node, subshape_id);
-  central_nodes[key] = node;
-  return node;
-}
-
 bool KMESHMesherHelper::add_elem_links(const KMDataEdge* edge) {
   if (!edge || !edge->is_quadratic_element()) return false;
   add_data_link(edge->get_mesh_node(0), edge->get_mesh_node(1), edge->get_mesh_node(2));

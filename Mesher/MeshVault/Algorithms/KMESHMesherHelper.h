@@ -1,12 +1,23 @@
 #pragma once
 
+#include <Geom_Surface.hxx>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <boost/shared_ptr.hpp>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec.hxx>
 #include <gp_XY.hxx>
+#include <gp_XYZ.hxx>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "KMDataIterator.h"
 #include "KMDataTypes.h"
 #include "KMESHMeshEditor.h"
 
@@ -18,7 +29,22 @@ class KMDataMeshElem;
 class KMDataMeshNode;
 class KMDataVolume;
 class KMESHDataMesh;
+class KMESHDataSubmesh;
 class KMESHMesh;
+class KMESHSubmesh;
+
+/// The ancestors of one shape that have one shape type, each once.
+typedef KMDataIterInterface<const TopoDS_Shape*> KMESHShapeIterator;
+typedef boost::shared_ptr<KMESHShapeIterator> PShapeIteratorPtr;
+
+/// A point made from a node, remembering the node ((0, 0, 0) and no node for a null node).
+struct KMESHNodePoint : public gp_XYZ {
+  const KMDataMeshNode* node = nullptr;
+  KMESHNodePoint(const KMDataMeshElem* element = nullptr);
+};
+
+/// Node columns of a structured face mesh: base parameter in [0, 1] -> nodes upwards.
+typedef std::map<double, std::vector<const KMDataMeshNode*>> TParam2ColumnMap;
 
 /// What meshing algorithms put their nodes and elements into a mesh through: it follows the
 /// sub-shape being meshed (its index, the periodic directions, seam and degenerated edges of
@@ -105,12 +131,30 @@ class KMESHMesherHelper {
                                         const std::vector<int>& quantities, int id = 0,
                                         bool force3d = true);
 
-  // Medium and central nodes. The nodes of a link are made on the straight middle and bound
-  // like any node of the helper; the placement on curved edges and faces comes with the node
-  // parameter queries.
+  // Medium and central nodes: shared by neighbouring elements through the link maps, placed
+  // on the curve or surface they belong to unless force3d asks for the straight middle.
   const KMDataMeshNode* get_middle_node(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                         bool force3d,
                                         TopAbs_ShapeEnum expectedSupport = TopAbs_SHAPE);
+  /// The support (shape id, shape type) of the medium node of n1-n2; (-1, TopAbs_SHAPE) for
+  /// no particular shape.
+  std::pair<int, TopAbs_ShapeEnum> get_middle_node_index(const KMDataMeshNode* n1,
+                                                         const KMDataMeshNode* n2,
+                                                         bool useCurrent,
+                                                         TopAbs_ShapeEnum expectedSupport);
+  /// The medium node of a link whose ends lie on different edges or vertices: put on the
+  /// nearest of their edges.
+  const KMDataMeshNode* get_middle_node_on_wire(const KMDataMeshNode* n1,
+                                                const KMDataMeshNode* n2, bool force3d);
+  const KMDataMeshNode* get_central_node(const KMDataMeshNode* c1, const KMDataMeshNode* c2,
+                                         const KMDataMeshNode* c3, const KMDataMeshNode* m12,
+                                         const KMDataMeshNode* m23, const KMDataMeshNode* m31,
+                                         bool force3d);
+  /// The parametric centre of a biquadratic triangle; `bad` tells that it had to be moved
+  /// because a medium node lies far outside.
+  static gp_XY get_center_u12_of_biquad(const gp_XY& uv1, const gp_XY& uv2, const gp_XY& uv3,
+                                        const gp_XY& uv12, const gp_XY& uv23, const gp_XY& uv31,
+                                        bool* bad = nullptr);
   const KMDataMeshNode* get_central_node(const KMDataMeshNode* c1, const KMDataMeshNode* c2,
                                          const KMDataMeshNode* c3, const KMDataMeshNode* c4,
                                          const KMDataMeshNode* m12, const KMDataMeshNode* m23,
@@ -123,11 +167,61 @@ class KMESHMesherHelper {
   bool add_elem_links(const KMDataVolume* volume);
   const std::map<KMESHPairedNodes, const KMDataMeshNode*>& get_links() const { return links; }
 
+  // Node parameters on edges and faces. 2e+100 in a parameter means none; check flags are
+  // cleared (never set) by the face query and set by the edge query.
+  gp_XY get_u12_of_node(const TopoDS_Face& face, const KMDataMeshNode* node,
+                        const KMDataMeshNode* inFaceNode = nullptr, bool* check = nullptr) const;
+  double get_u1_of_node(const TopoDS_Edge& edge, const KMDataMeshNode* node,
+                        const KMDataMeshNode* inEdgeNode = nullptr, bool* check = nullptr) const;
+  /// True when uv puts the node within tol of the face (uv may be replaced by a projection);
+  /// distPoint, when given, receives the distance and the point (x, y, z) used.
+  bool verify_node_u12(const TopoDS_Face& face, const KMDataMeshNode* node, gp_XY& uv, double tol,
+                       bool force = false, double* distPoint = nullptr) const;
+  bool verify_node_u1(const TopoDS_Edge& edge, const KMDataMeshNode* node, double& u, double tol,
+                      bool force = false, double* distPoint = nullptr) const;
+  GeomAPI_ProjectPointOnSurf& get_projector_of_face(const TopoDS_Face& face, TopLoc_Location& loc,
+                                                    double tol = 0.) const;
+  static gp_XY get_middle_u12(const Handle(Geom_Surface)& surface, const gp_XY& uv1,
+                              const gp_XY& uv2);
+  static gp_XY perform_2d_points(const Handle(Geom_Surface)& surface, const gp_XY& uv1,
+                                 const gp_XY& uv2, gp_XY (*fn)(const gp_XY&, const gp_XY&),
+                                 bool resolvePeriod = true);
+  gp_Pnt2d get_u12_on_stitch(const gp_Pnt2d& uv, const gp_Pnt2d& uvRef) const;
+  double get_alter_param(double param) const;
+  bool get_node_u12_in_face_node(const TopoDS_Face& face = TopoDS_Face()) const;
+  double get_max_tol_of_face(const TopoDS_Shape& face) const;
+  static double get_tol_max(const TopoDS_Shape& shape);
+
   // Shape topology queries.
   static TopoDS_Shape get_subshape_by_node(const KMDataMeshNode* node,
                                            const KMESHDataMesh* dataMesh);
   static bool is_subshape(const TopoDS_Shape& shape, const TopoDS_Shape& mainShape);
   static bool is_subshape(const TopoDS_Shape& shape, KMESHMesh* mesh);
+  static int get_number_of_subshapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type,
+                                     bool unique = false);
+  /// The TopAbs_Orientation of sub's first occurrence in shape; -1 when absent.
+  static int get_orientation_of_subshape(const TopoDS_Shape& shape, const TopoDS_Shape& sub);
+  static bool is_closed_edge(const TopoDS_Edge& edge);
+  static int get_parents_count(const TopoDS_Shape& shape, const KMESHMesh& mesh,
+                               TopAbs_ShapeEnum type = TopAbs_SHAPE);
+  static PShapeIteratorPtr get_parents_of_subshape(const TopoDS_Shape& shape,
+                                                   const KMESHMesh& mesh, TopAbs_ShapeEnum type);
+  static TopAbs_ShapeEnum GetGroupType(const TopoDS_Shape& shape, bool recursive = false);
+  static TopoDS_Shape get_shared_parent(const TopoDS_Shape& s1, const TopoDS_Shape& s2,
+                                        const KMESHMesh& mesh, TopAbs_ShapeEnum type);
+  static TopoDS_Vertex get_edge_vertex(bool last, TopoDS_Edge edge, bool cumOrientation = true);
+  static bool is_block_shape(const TopoDS_Shape& shape);
+  /// The signed angle at vertex between two edges on the face; 1e+100 on failure.
+  static double get_angle_of_edges(const TopoDS_Edge& e1, const TopoDS_Edge& e2,
+                                   const TopoDS_Face& face, const TopoDS_Vertex& vertex,
+                                   gp_Vec* faceNormal = nullptr);
+  /// True when every element of sm has the geometry type; ifNoSubmesh without a sub-mesh.
+  static bool is_all_elem_same_shape(const KMESHDataSubmesh* sm, KMDataGeometryType type,
+                                     bool ifNoSubmesh);
+  static bool restore_node_columns(TParam2ColumnMap& columns, const TopoDS_Face& face,
+                                   const TopoDS_Edge& baseEdge, KMESHDataMesh* dataMesh);
+  /// Whether the face mesh of sm holds elements of opposite orientation in parameter space.
+  static bool is_2d_mesh_distorted(KMESHSubmesh* sm, bool checkUV = false);
 
  private:
   /// Binds a new element, or a node at (u, v), to the current sub-shape when binding is on.
@@ -138,6 +232,8 @@ class KMESHMesherHelper {
   std::vector<const KMDataMeshNode*> mediums(
       const std::vector<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>>& pairs,
       bool force3d, TopAbs_ShapeEnum support, std::vector<KMESHPairedNodes>& made);
+  /// The node's validity record says its stored position was confirmed.
+  bool isValidRecorded(const KMDataMeshNode* node) const;
   const KMDataMeshElem* finish(const KMDataMeshElem* elem,
                                const std::vector<KMESHPairedNodes>& made,
                                const std::vector<const KMDataMeshNode*>& extraNodes = {});
@@ -149,9 +245,9 @@ class KMESHMesherHelper {
   gp_XY period_first{0., 0.};
   gp_XY period_last{0., 0.};
   int period_flags = 0;
-  std::map<int, double> face_tolerances;
-  std::map<int, GeomAPI_ProjectPointOnSurf*> face_projectors;
-  std::map<int, GeomAPI_ProjectPointOnCurve*> edge_projectors;
+  mutable std::map<int, double> face_tolerances;
+  mutable std::map<int, GeomAPI_ProjectPointOnSurf*> face_projectors;
+  mutable std::map<int, GeomAPI_ProjectPointOnCurve*> edge_projectors;
   TopoDS_Shape subshape;
   KMESHMesh* mesh;
   int subshape_id = 0;

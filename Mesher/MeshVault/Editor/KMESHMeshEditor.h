@@ -2,9 +2,15 @@
 
 #include <NCollection_Sequence.hxx>
 #include <TopoDS_Shape.hxx>
-#include <map>
+#include <boost/shared_ptr.hpp>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +21,11 @@
 class KMESHDataMesh;
 class KMESHGroup;
 class KMESHMesh;
+namespace KMESH {
+namespace CtrlProp {
+class MeshAlgorFuncPointer;
+}
+}  // namespace KMESH
 
 /// A link between two nodes: the node with the greater identifier first (on equal identifiers
 /// the first argument first). Pairs compare member by member, by address.
@@ -27,6 +38,7 @@ struct KMESHPairedNodes : public std::pair<const KMDataMeshNode*, const KMDataMe
 };
 
 typedef std::set<const KMDataMeshElem*, TIDCompare> TIDSortedElemSet;
+typedef std::set<const KMDataMeshNode*, TIDCompare> TIDSortedNodeSet;
 
 /// Changes an existing mesh: it creates and removes nodes and elements, keeps the standalone
 /// groups in step when elements are replaced, and tells which sub-shape holds an element. An
@@ -89,7 +101,89 @@ class KMESHMeshEditor {
   /// An iterator over an element set (not copied: the set must outlive it).
   static KMDataElemIteratorPtr elem_set_iterator(const TIDSortedElemSet& elements);
 
+  // ---- Orientation (KMESHMeshEditorOrientation.cpp)
+  /// Turns the element inside out in place (same id, sub-mesh and groups); false for nodes,
+  /// 0D elements, balls and when the data mesh refuses the new node list.
+  bool reverse_orientation(const KMDataMeshElem* element);
+  /// Makes `startFace` point along `direction` and spreads its orientation over the connected
+  /// faces of `faces` (all faces of the mesh when empty); the number of faces reversed.
+  int reverse_2D_orientation(TIDSortedElemSet& faces, const gp_Dir& direction,
+                             const KMDataMeshElem* startFace);
+  /// Orients each face (all faces when `faces` is empty) like the outward (`outward`) or inward
+  /// face of the volumes of `volumes` (any volume when empty) that bound it; the reversals.
+  int reorient_face_by_volume(TIDSortedElemSet& faces, TIDSortedElemSet& volumes, bool outward);
+  /// The signed angle from the plane (p1, p2, p4) to the plane (p1, p2, p3) about p1-p2; for a
+  /// degenerate frame, the larger of the distances from p1 to p3 and to p4.
+  double get_angle_of_orientation(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Pnt& p3,
+                                  const gp_Pnt& p4);
+
+  // ---- Transformations and groups of generated elements (KMESHMeshEditorTransform.cpp)
+  typedef std::unique_ptr<std::list<int>> PGroupIDs;
+  /// Moves the nodes of `elems` by `trsf`, or copies nodes and elements (`copy`), or copies
+  /// them into `targetMesh`. Elements turned inside out by the transformation are reversed.
+  /// The ids of the groups made when `make_groups` and something was copied, else null.
+  PGroupIDs transform_elem_nodes(TIDSortedElemSet& elems, const gp_Trsf& trsf, bool copy,
+                                 bool make_groups, KMESHMesh* targetMesh);
+  /// New groups, in `targetMesh` or this mesh, of what the last-generated lists hold that was
+  /// made from the members of each group; the sources pair with the lists entry by entry.
+  PGroupIDs create_elem_groups(const NCollection_Sequence<const KMDataMeshElem*>& nodeSources,
+                               const NCollection_Sequence<const KMDataMeshElem*>& elemSources,
+                               const std::string& postfix, KMESHMesh* targetMesh,
+                               bool topPresent);
+
+  // ---- Merging coincident nodes and equal elements (KMESHMeshEditorMerge.cpp)
+  typedef std::list<std::list<const KMDataMeshNode*>> TListOfListOfNodes;
+  typedef std::list<std::list<int>> TListOfListOfElementsID;
+  /// Groups of nodes within `tolerance` of a seed node (all nodes when `nodes` is empty);
+  /// appended to `groups`; `nodes` is empty on return.
+  void look_for_coincided_nodes(TIDSortedNodeSet& nodes, double tolerance,
+                                TListOfListOfNodes& groups);
+  /// Merges every node of each group into the group's first node, rebuilding, splitting or
+  /// removing the elements whose nodes merge; volumes made keep their source's orientation.
+  void combine_nodes(TListOfListOfNodes& groups);
+  /// Groups (ids, ascending) of elements of one kind built on the same set of nodes (all
+  /// elements when `elems` is empty).
+  void get_elem_group_with_same_nodes(TIDSortedElemSet& elems, TListOfListOfElementsID& groups);
+  /// Keeps the element of smallest id of each group and removes the others.
+  void combine_elements(TListOfListOfElementsID& groups);
+  void combine_elements_with_same_nodes();
+  /// Cuts the closed node cycle into simple faces (appended to the outputs); their number.
+  int split_face_into_faces(const std::vector<const KMDataMeshNode*>& face_nodes,
+                            std::vector<const KMDataMeshNode*>& poly_nodes,
+                            std::vector<int>& quantities) const;
+
+  // ---- Diagonals and quadrangle splits (KMESHMeshEditorDiagonals.cpp)
+  typedef boost::shared_ptr<KMESH::CtrlProp::MeshAlgorFuncPointer> TQualityFunctor;
+  /// Replaces the shared edge of two triangles by the edge joining their opposite nodes.
+  bool flip_triangle_diag(const KMDataMeshElem* tria1, const KMDataMeshElem* tria2);
+  bool flip_triangle_diag(const KMDataMeshNode* N1, const KMDataMeshNode* N2);
+  /// Turns the two triangles sharing N1-N2 into one quadrangle (the one of smaller id stays).
+  bool remove_diag(const KMDataMeshNode* N1, const KMDataMeshNode* N2);
+  /// 1 when the split along corners 0-2 rates at least as well as along 1-3, 2 when worse, -1
+  /// for an element that is no quadrangle or an empty functor.
+  int better_diag_split(const KMDataMeshElem* quad, TQualityFunctor functor);
+  /// Splits each quadrangle along its better diagonal; false only for an empty functor.
+  bool split_quad_to_tri(TIDSortedElemSet& quads, TQualityFunctor functor);
+  /// Splits each quadrangle along 0-2 (`diagonal02`) or 1-3.
+  bool split_quad_to_tri(TIDSortedElemSet& quads, bool diagonal02);
+  /// Splits each quadrangle (all of the mesh when empty) into four triangles around its centre.
+  void split_quad_to_4tri(TIDSortedElemSet& quads);
+  /// Joins pairs of adjacent triangles whose normals differ by at most `maxAngle` into
+  /// quadrangles, the functor choosing between two neighbours; false for an empty functor.
+  bool merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFunctor functor, double maxAngle);
+
  private:
+  /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
+  /// re-creating it under its id, in its sub-mesh and standalone groups. Null when even that
+  /// fails (the element is then gone).
+  const KMDataMeshElem* set_elem_nodes(const KMDataMeshElem* elem,
+                                       const std::vector<const KMDataMeshNode*>& nodes);
+  /// Gives a polyhedron new nodes: in place when the data mesh takes them, otherwise by
+  /// re-creating it under its id, in its sub-mesh and standalone groups. Null when refused.
+  const KMDataMeshElem* set_polyhedron_nodes(const KMDataMeshElem* poly,
+                                             const std::vector<const KMDataMeshNode*>& nodes,
+                                             const std::vector<int>& quantities);
+
   KMESHMesh* myMesh;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;

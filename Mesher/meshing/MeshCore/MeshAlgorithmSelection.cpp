@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "BoundingBox2D.h"
 #include "MeshAlgorithm.h"
@@ -35,15 +36,18 @@ Viraz::Vector2D projected(const Viraz::SceneViewProjection& projection, const Ve
   return Viraz::Vector2D(static_cast<double>(q.x), static_cast<double>(q.y));
 }
 
-// The plane cuts the cell: its centre lies closer to the plane than the cell's diagonal, and
-// two of its corners lie strictly on opposite sides.
+// The plane meets the cell: its centre lies closer to the plane than the cell's diagonal, and
+// its corners are not all on one side. A plane on a cell face meets the cells on both sides (a
+// plane through the middle of a symmetric part often lies on one).
 bool cellCrossesPlane(const BoundBox3f& cell, const Vector3f& base, const Vector3f& normal) {
   if (std::fabs(cell.GetCenter().DistanceToPlane(base, normal)) >= cell.CalcDiagonalLength()) return false;
-  const std::array<Vector3f, 8> corners = cellCorners(cell);
-  const float first = corners[0].DistanceToPlane(base, normal);
-  for (int i = 1; i < 8; ++i)
-    if (first * corners[i].DistanceToPlane(base, normal) < 0.0f) return true;
-  return false;
+  bool below = false, above = false;
+  for (const Vector3f& c : cellCorners(cell)) {
+    const float d = c.DistanceToPlane(base, normal);
+    below = below || d <= 0.0f;
+    above = above || d >= 0.0f;
+  }
+  return below && above;
 }
 
 void sortUnique(std::vector<unsigned long>& list) {
@@ -214,10 +218,16 @@ bool MeshAlgorithm::CutWithPlane(const Vector3f& base, const Vector3f& normal, c
                                  std::list<Polyline>& polylines, float minDistance, bool connectPolygons) const {
   std::vector<unsigned long> candidates = facetsOfCrossedCells(grid, base, normal);
   sortUnique(candidates);
+  // An edge lying in the plane is the section of both facets along it: it is taken once, else
+  // the chain runs round twice or stops at it.
   std::list<Segment> segments;
+  std::set<std::array<float, 6>> taken;
   for (unsigned long f : candidates) {
     Vector3f a, b;
-    if (kernel.GetFacet(f).IntersectWithPlane(base, normal, a, b)) segments.emplace_back(a, b);
+    if (!kernel.GetFacet(f).IntersectWithPlane(base, normal, a, b)) continue;
+    std::array<float, 6> key{a.x, a.y, a.z, b.x, b.y, b.z};
+    if (std::make_tuple(b.x, b.y, b.z) < std::make_tuple(a.x, a.y, a.z)) key = {b.x, b.y, b.z, a.x, a.y, a.z};
+    if (taken.insert(key).second) segments.emplace_back(a, b);
   }
   if (!connectPolygons) return ConnectLines(segments, polylines, minDistance);
   std::list<Segment> copy = segments;

@@ -68,6 +68,28 @@ void forEach(unsigned long n, bool parallel, Body body) {
   for (std::thread& th : pool) th.join();
 }
 
+// Fills the fit with the points around the centre scaled to about unit size: on a small part (a
+// millimetre in metres) the squared terms fall under the fit's tolerances and every place comes
+// out flat. Returns the scale, 0 when the points give none.
+template <class Indices>
+float addScaled(SurfaceFit& fit, const MeshKernel& kernel, const Indices& indices, const Vector3f& centre) {
+  float extent = 0.0f;
+  for (unsigned long p : indices) extent = std::max(extent, (kernel.GetPoint(p) - centre).Length());
+  if (!(extent > 0.0f) || !std::isfinite(extent)) return 0.0f;
+  const float scale = 1.0f / extent;
+  for (unsigned long p : indices) fit.AddPoint((kernel.GetPoint(p) - centre) * scale);
+  return scale;
+}
+
+// A record of the scaled fit in the mesh's own size; records without a result stay as they are.
+CurvatureInfo scaledBack(CurvatureInfo info, float scale) {
+  if (std::fabs(info.maxCurvature) < FLT_MAX && std::fabs(info.minCurvature) < FLT_MAX) {
+    info.maxCurvature *= scale;
+    info.minCurvature *= scale;
+  }
+  return info;
+}
+
 }  // namespace
 
 FitPointCollector::~FitPointCollector() = default;
@@ -100,9 +122,10 @@ CurvatureInfo FacetCurvature::Compute(unsigned long facet) const {
   }
   if (indices.size() < minPoints) return noResult();
   SurfaceFit fit;
-  for (unsigned long p : indices) fit.AddPoint(kernel.GetPoint(p) - centre);
+  const float scale = addScaled(fit, kernel, indices, centre);
+  if (scale == 0.0f) return noResult();
   fit.Fit();
-  return recordOf(fit, 0.0, 0.0, 0.0, normal);
+  return scaledBack(recordOf(fit, 0.0, 0.0, 0.0, normal), scale);
 }
 
 MeshCurvature::MeshCurvature(const MeshKernel& k) : kernel(k), facets(k.CountFacets()) {
@@ -146,14 +169,14 @@ void MeshCurvature::ComputePerVertex() {
     if (reached.size() < minPoints || reached.size() < 6) return;
     std::sort(reached.begin(), reached.end());
     SurfaceFit fit;
-    for (unsigned long p : reached) fit.AddPoint(kernel.GetPoint(p) - centre);
-    if (fit.Fit() == Approximation::NoResult) return;
+    const float scale = addScaled(fit, kernel, reached, centre);
+    if (scale == 0.0f || fit.Fit() == Approximation::NoResult) return;
     // The point itself in the fit's local frame.
     Viraz::Vector3<double> local(0, 0, 0);
     const Vector3f base = fit.GetBase(), u = fit.GetDirU(), v = fit.GetDirV();
     local.TransformToCoordinateSystem(Viraz::Vector3<double>(base.x, base.y, base.z),
                                       Viraz::Vector3<double>(u.x, u.y, u.z), Viraz::Vector3<double>(v.x, v.y, v.z));
-    results[i] = recordOf(fit, local.x, local.y, local.z, pointToFacets.GetNormal(i));
+    results[i] = scaledBack(recordOf(fit, local.x, local.y, local.z, pointToFacets.GetNormal(i)), scale);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "MeshAlgorithm.h"
 #include "MeshBuilder.h"
 #include "MeshEvalNeighbourhood.h"
 #include "MeshEvalSelfIntersection.h"
@@ -11,7 +12,9 @@
 #include "MeshEvalOrientation.h"
 #include "MeshIterators.h"
 #include "MeshRefTables.h"
+#include "MeshSmoothing.h"
 #include "MeshVisitor.h"
+#include "Polygon2D.h"
 
 namespace MeshCore {
 
@@ -327,6 +330,36 @@ void MeshKernel::DeleteFacets(const std::vector<unsigned long>& facets) {
   RecalcBoundBox();
 }
 
+namespace {
+
+// The facets a polygon in a view selects; nothing for a polygon that encloses no area.
+std::vector<unsigned long> polygonFacets(const MeshKernel& kernel, const MeshFacetGrid& grid,
+                                         const Viraz::SceneViewProjection* projection,
+                                         const Viraz::Polygon2D& polygon, bool inner) {
+  std::vector<unsigned long> selected;
+  if (polygon.size() < 3) return selected;
+  MeshAlgorithm(kernel).CheckFacets(grid, projection, polygon, inner, selected);
+  return selected;
+}
+
+}  // namespace
+
+void MeshKernel::CutFacets(const MeshFacetGrid& grid, const Viraz::SceneViewProjection* projection,
+                           const Viraz::Polygon2D& polygon, bool inner, std::vector<unsigned long>& removed) {
+  // Only the facets selected here are removed, whatever the caller's list held before.
+  const std::vector<unsigned long> selected = polygonFacets(*this, grid, projection, polygon, inner);
+  removed.insert(removed.end(), selected.begin(), selected.end());
+  DeleteFacets(selected);
+}
+
+void MeshKernel::CutFacets(const MeshFacetGrid& grid, const Viraz::SceneViewProjection* projection,
+                           const Viraz::Polygon2D& polygon, bool inner, std::vector<MeshGeomFacet>& removed) {
+  const std::vector<unsigned long> selected = polygonFacets(*this, grid, projection, polygon, inner);
+  removed.reserve(removed.size() + selected.size());
+  for (unsigned long f : selected) removed.push_back(GetFacet(f));
+  DeleteFacets(selected);
+}
+
 void MeshKernel::DeletePoints(const std::vector<unsigned long>& points) {
   pointArray.ResetInvalid();
   for (unsigned long p : points) pointArray[p].SetInvalid();
@@ -499,6 +532,11 @@ void MeshKernel::Transform(const Viraz::Matrix4D& matrix) {
 MeshKernel& MeshKernel::operator*=(const Viraz::Matrix4D& matrix) {
   Transform(matrix);
   return *this;
+}
+
+void MeshKernel::Smooth(int iterations, float) {
+  if (iterations <= 0) return;
+  LaplaceSmoothing(*this).Smooth(static_cast<unsigned int>(iterations));
 }
 
 // ---------------------------------------------------------------------------------------------

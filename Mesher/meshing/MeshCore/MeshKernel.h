@@ -10,8 +10,14 @@
 #include "MeshGeomFacet.h"
 #include "MeshPoint.h"
 
+namespace Viraz {
+class Polygon2D;
+class SceneViewProjection;
+}  // namespace Viraz
+
 namespace MeshCore {
 
+class MeshFacetGrid;
 class MeshFacetIterator;
 class MeshPointIterator;
 class MeshFacetVisitor;
@@ -87,6 +93,14 @@ class MeshKernel {
   void DeletePoints(const std::vector<unsigned long>& points);
   /// Compacts the arrays by dropping every record flagged Invalid; the box is kept.
   void RemoveInvalids();
+  /// Removes the facets whose projection lies inside (or, with inner false, outside) the
+  /// polygon, appending their indices to removed; a polygon of fewer than three vertices
+  /// selects nothing.
+  void CutFacets(const MeshFacetGrid& grid, const Viraz::SceneViewProjection* projection,
+                 const Viraz::Polygon2D& polygon, bool inner, std::vector<unsigned long>& removed);
+  /// The same, appending a geometric copy of each removed facet.
+  void CutFacets(const MeshFacetGrid& grid, const Viraz::SceneViewProjection* projection,
+                 const Viraz::Polygon2D& polygon, bool inner, std::vector<MeshGeomFacet>& removed);
 
   // Measures and checks.
   float GetSurface() const;
@@ -103,6 +117,9 @@ class MeshKernel {
   std::vector<MeshFacet> GetFacets(const std::vector<unsigned long>& facets) const;
   void Transform(const Viraz::Matrix4D& matrix);
   MeshKernel& operator*=(const Viraz::Matrix4D& matrix);
+  /// Laplace smoothing with the smoother's own step factor; border points stay. The distance
+  /// is accepted and not used; a negative count smooths nothing.
+  void Smooth(int iterations, float distance);
 
   // Binary stream.
   void Write(std::ostream& out) const;

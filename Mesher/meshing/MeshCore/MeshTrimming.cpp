@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "BoundingBox2D.h"
+#include "ConstrainedTriangulation.h"
 #include "MeshGrid.h"
 #include "MeshKernel.h"
 #include "ProgressPassing.h"
@@ -367,18 +369,133 @@ bool MeshTrimming::CreateFacets(unsigned long facet, int side, const std::vector
   return true;
 }
 
+namespace {
+
+using Vector3d = Viraz::Vector3<double>;
+
+double cross(const Vector2D& u, const Vector2D& v) { return u.fX * v.fY - u.fY * v.fX; }
+
+Vector3d widen(const Vector3f& p) { return Vector3d(p.x, p.y, p.z); }
+
+Vector3f narrow(const Vector3d& p) {
+  return Vector3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+}  // namespace
+
+void MeshTrimming::clipFacet(unsigned long facet, std::vector<MeshGeomFacet>& out) const {
+  const MeshFacet& record = kernel.GetFacetArray()[facet];
+  MeshGeomFacet geometry = kernel.GetFacet(facet);
+  geometry.flags = record.flags;
+  geometry.property = record.property;
+  const Vector3f* corners = geometry.points;
+  Vector2D a[3];
+  for (int i = 0; i < 3; ++i) a[i] = project(corners[i]);
+  const double twiceArea = cross(a[1] - a[0], a[2] - a[0]);
+  auto keepWhole = [&] {
+    if (!onRemovedSide(geometry.GetGravityPoint())) out.push_back(carrying(geometry, corners[0], corners[1], corners[2]));
+  };
+  // A facet seen edge-on covers no area of the view: its centre decides.
+  if (!(std::fabs(twiceArea) > 0.0) || !std::isfinite(twiceArea)) return keepWhole();
+
+  std::vector<Vector2D> flat(a, a + 3);
+  std::vector<Vector3f> lifted(corners, corners + 3);
+  auto lift = [&](const Vector2D& p) {
+    const double l0 = cross(a[1] - p, a[2] - p) / twiceArea, l1 = cross(a[2] - p, a[0] - p) / twiceArea;
+    return narrow(widen(corners[0]) * l0 + widen(corners[1]) * l1 + widen(corners[2]) * (1.0 - l0 - l1));
+  };
+  const size_t n = polygon.size();
+  // The places on each facet edge (from corner k to corner k + 1, by parameter) and on each
+  // polygon edge where the two meet, as indices into the points.
+  std::vector<std::vector<std::pair<double, unsigned long>>> onEdge(3), onPolygon(n);
+  const double cornerShare = 1e-9;
+  for (int k = 0; k < 3; ++k) {
+    const int i = k, j = (k + 1) % 3;
+    // Computed from the lower point index, so that the facet across the edge finds the same.
+    const bool forward = record.pointIndices[i] < record.pointIndices[j];
+    const int from = forward ? i : j, to = forward ? j : i;
+    const Vector2D A = a[from], AB = a[to] - a[from];
+    for (size_t e = 0; e < n; ++e) {
+      const Vector2D V = polygon[e], VW = polygon[(e + 1) % n] - polygon[e];
+      const double denominator = cross(AB, VW);
+      if (!(std::fabs(denominator) > 0.0)) continue;  // parallel: the edge itself bounds the pieces
+      const double t = cross(V - A, VW) / denominator, u = cross(V - A, AB) / denominator;
+      if (!(u >= 0.0 && u <= 1.0 && t >= 0.0 && t <= 1.0)) continue;
+      const double along = forward ? t : 1.0 - t;
+      unsigned long index;
+      if (along <= cornerShare) {
+        index = i;
+      } else if (along >= 1.0 - cornerShare) {
+        index = j;
+      } else {
+        index = flat.size();
+        for (const auto& [s, known] : onEdge[k])
+          if (std::fabs(s - along) <= cornerShare) index = known;
+        if (index == flat.size()) {
+          flat.emplace_back(A.fX + t * AB.fX, A.fY + t * AB.fY);
+          lifted.push_back(narrow(widen(corners[from]) + (widen(corners[to]) - widen(corners[from])) * t));
+          onEdge[k].emplace_back(along, index);
+        }
+      }
+      onPolygon[e].emplace_back(u, index);
+    }
+  }
+  // Polygon vertices inside the facet end two polygon edges there.
+  for (size_t e = 0; e < n; ++e) {
+    const Vector2D& V = polygon[e];
+    const double l0 = cross(a[1] - V, a[2] - V) / twiceArea, l1 = cross(a[2] - V, a[0] - V) / twiceArea;
+    if (!(l0 > cornerShare && l1 > cornerShare && 1.0 - l0 - l1 > cornerShare)) continue;
+    const unsigned long index = flat.size();
+    flat.push_back(V);
+    lifted.push_back(lift(V));
+    onPolygon[e].emplace_back(0.0, index);
+    onPolygon[(e + n - 1) % n].emplace_back(1.0, index);
+  }
+
+  // Met by no polygon edge, the facet lies wholly on one side.
+  if (std::all_of(onPolygon.begin(), onPolygon.end(), [](const auto& places) { return places.empty(); }))
+    return keepWhole();
+
+  std::vector<std::pair<unsigned long, unsigned long>> constraints;
+  auto chain = [&](std::vector<std::pair<double, unsigned long>>& places) {
+    std::sort(places.begin(), places.end());
+    for (size_t q = 0; q + 1 < places.size(); ++q)
+      if (places[q].second != places[q + 1].second) constraints.emplace_back(places[q].second, places[q + 1].second);
+  };
+  for (int k = 0; k < 3; ++k) {
+    onEdge[k].emplace_back(0.0, k);
+    onEdge[k].emplace_back(1.0, (k + 1) % 3);
+    chain(onEdge[k]);
+  }
+  // Every stretch of a polygon edge between two such places lies in the facet (it is convex).
+  for (size_t e = 0; e < n; ++e) chain(onPolygon[e]);
+
+  std::vector<std::array<unsigned long, 3>> triangles;
+  if (!ConstrainedTriangulation::Triangulate(flat, constraints, triangles)) return keepWhole();
+  while (lifted.size() < flat.size()) lifted.push_back(lift(flat[lifted.size()]));  // crossings of constraints
+  // Which facet edges each point lies on, one bit per edge: a triangle of three points on one
+  // edge is a sliver outside the facet, where a computed point lies a hair beyond the edge.
+  std::vector<unsigned char> edgesOf(flat.size(), 0);
+  for (int k = 0; k < 3; ++k)
+    for (const auto& place : onEdge[k]) edgesOf[place.second] |= static_cast<unsigned char>(1u << k);
+  for (const auto& t : triangles) {
+    if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) continue;
+    if (edgesOf[t[0]] & edgesOf[t[1]] & edgesOf[t[2]]) continue;
+    const Vector2D centre((flat[t[0]].fX + flat[t[1]].fX + flat[t[2]].fX) / 3.0,
+                          (flat[t[0]].fY + flat[t[1]].fY + flat[t[2]].fY) / 3.0);
+    if (polygon.include_line(centre) == removeInside) continue;
+    // The triangulation turns counter-clockwise in the view; the facet may turn the other way.
+    if (twiceArea > 0.0)
+      out.push_back(carrying(geometry, lifted[t[0]], lifted[t[1]], lifted[t[2]]));
+    else
+      out.push_back(carrying(geometry, lifted[t[0]], lifted[t[2]], lifted[t[1]]));
+  }
+}
+
 void MeshTrimming::TrimFacets(const std::vector<unsigned long>& facets, std::vector<MeshGeomFacet>& newFacets) {
   Viraz::ProgressPassingLauncher progress("trimming facets...", facets.size());
-  std::vector<Vector3f> points;
   for (unsigned long f : facets) {
-    points.clear();
-    int side = -1;
-    Vector3f P;
-    if (IsPolygonPointInFacet(f, P)) {
-      if (GetIntersectionPointsOfPolygonAndFacet(f, side, points)) CreateFacets(f, side, points, P, replacements);
-    } else if (!PolygonContainsCompleteFacet(removeInside, f)) {
-      if (GetIntersectionPointsOfPolygonAndFacet(f, side, points)) CreateFacets(f, side, points, replacements);
-    }
+    clipFacet(f, replacements);
     progress.next();
   }
   if (&newFacets != &replacements) newFacets = replacements;

@@ -33,7 +33,9 @@ class MeshTrimming {
   /// Appends every facet that the polygon concerns.
   void CheckFacets(const MeshFacetGrid& grid, std::vector<unsigned long>& facets) const;
   /// Computes the replacements of the listed facets (appending to those of earlier calls) and
-  /// hands all of them out.
+  /// hands all of them out: each facet's projection is split along the polygon, and the pieces
+  /// on the kept side go back onto the facet. Neighbouring facets get the same points where the
+  /// polygon crosses their common edge.
   void TrimFacets(const std::vector<unsigned long>& facets, std::vector<MeshGeomFacet>& newFacets);
 
   bool HasIntersection(const MeshGeomFacet& facet) const;
@@ -53,6 +55,8 @@ class MeshTrimming {
   void AdjustFacet(MeshFacet& facet, int side);
 
  private:
+  /// Appends the kept part of one listed facet as triangles.
+  void clipFacet(unsigned long facet, std::vector<MeshGeomFacet>& out) const;
   Viraz::Vector2D project(const Vector3f& p) const;
   bool onRemovedSide(const Vector3f& p) const;
   /// The facet's triangle with its corners turned by side.

@@ -20,6 +20,8 @@
 
 namespace Viraz {
 class FileWriter;
+class Polygon2D;
+class SceneViewProjection;
 class XMLFileReader;
 }  // namespace Viraz
 
@@ -31,7 +33,9 @@ namespace kvMsh {
 /// on the heap and is held through a Viraz::ReferenceCount.
 class MeshObject : public Viraz::ReferenceHandled {
  public:
-  enum CutType { INNER = 0, OUTER = 1 };
+  enum CutType : int { INNER = 0, OUTER = 1 };
+  /// The kind of surface asked of getSegmentsFromType, which finds planes whatever is asked.
+  enum GeometryType : int { PLANE = 0, CYLINDER = 1, SPHERE = 2 };
   /// The distance handed to the set operations.
   static float Epsilon;
 
@@ -106,6 +110,11 @@ class MeshObject : public Viraz::ReferenceHandled {
   void addSegment(const MeshSegment& segment);
   void updateMesh(const std::vector<unsigned long>& facets);
   void updateMesh();
+  /// Planar regions of at least minimumFacets facets whose corners lie within the deviation of
+  /// their plane, as non-marking segments of this object (not added to its list); the type and
+  /// the segment are not looked at.
+  std::vector<MeshSegment> getSegmentsFromType(GeometryType type, const MeshSegment& segment, float deviation,
+                                               unsigned long minimumFacets) const;
   MeshObject* meshFromSegment(const std::vector<unsigned long>& facets) const;
 
   // Selection.
@@ -164,6 +173,8 @@ class MeshObject : public Viraz::ReferenceHandled {
   void removeComponents(unsigned long maxFacets);
   void transformToEigenSystem();
   Viraz::Matrix4D getEigenSystem(Viraz::Vector3<double>& extent) const;
+  /// Laplace smoothing of the kernel (the step size is not used); segments kept.
+  void smooth(int iterations, float stepSize);
 
   // Topology.
   void splitEdge(unsigned long facet, unsigned long neighbour, const Viraz::Vector3<float>& point);
@@ -180,6 +191,30 @@ class MeshObject : public Viraz::ReferenceHandled {
   void optimizeEdges();
   void refine();
   void splitEdges();
+
+  // Set operations in world coordinates: a new object with identity placement and no segments,
+  // owned by the caller.
+  MeshObject* unite(const MeshObject& other) const;
+  MeshObject* intersect(const MeshObject& other) const;
+  MeshObject* subtract(const MeshObject& other) const;
+  MeshObject* inner(const MeshObject& other) const;
+  MeshObject* outer(const MeshObject& other) const;
+  /// The set operation of two placed kernels (types as MeshCore::SetOperations::OperationType)
+  /// into result, in world coordinates; the operands are not changed.
+  static void setOperation(const MeshCore::MeshKernel& first, const Viraz::Matrix4D& firstPlacement,
+                           const MeshCore::MeshKernel& second, const Viraz::Matrix4D& secondPlacement, int type,
+                           float distance, MeshCore::MeshKernel& result);
+
+  // Cuts in kernel coordinates.
+  /// One list of polylines per plane (base point, normal), appended to sections in plane order.
+  void crossSections(const std::vector<std::pair<Viraz::Vector3<float>, Viraz::Vector3<float>>>& planes,
+                     std::vector<std::list<std::vector<Viraz::Vector3<float>>>>& sections, float minimumDistance,
+                     bool connectPolygons) const;
+  /// Removes the surface whose projection lies inside (INNER) or outside (OUTER) the polygon,
+  /// cutting the facets it crosses; removed facets leave the segments.
+  void trim(const Viraz::Polygon2D& polygon, const Viraz::SceneViewProjection& projection, CutType type);
+  /// Removes whole facets selected by the polygon (inside for every type but OUTER).
+  void cut(const Viraz::Polygon2D& polygon, const Viraz::SceneViewProjection& projection, CutType type);
 
   // Offsets, normals and reports.
   void offset(float distance);

@@ -238,4 +238,15 @@ inline std::mt19937& rng() {
 
 inline float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng()); }
 
+// The sphere of sphere(), every point moved along its radius by up to the given share.
+inline MeshCore::MeshKernel noisySphere(int levels, float share) {
+  MeshCore::MeshKernel k = sphere(levels);
+  for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+    MeshCore::MeshPoint p = k.GetPoint(i);
+    p *= 1.0f + uniform(-share, share);
+    k.SetPoint(i, p);
+  }
+  return k;
+}
+
 }  // namespace meshtest

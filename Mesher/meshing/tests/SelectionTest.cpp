@@ -265,6 +265,36 @@ TEST(MeshSelection, ToolMeshesAndBoxes) {
   EXPECT_TRUE(nothing.empty());
 }
 
+TEST(MeshSelection, CrossSectionsThroughCornersEdgesAndCellFaces) {
+  // Planes through mesh corners and along mesh edges, some on a face of the grid's cells: one
+  // closed line round the section, each edge once.
+  const MeshKernel ball = meshtest::sphere(4), cube = meshtest::box();
+  const struct {
+    const char* name;
+    const MeshKernel& mesh;
+    Vector3f base, normal;
+    double length;
+  } cases[] = {{"equator along edges", ball, Vector3f(0, 0, 0), Vector3f(0, 0, 1), 64 * 2 * std::sin(M_PI / 64)},
+               {"meridian through corners", ball, Vector3f(0, 0, 0), Vector3f(1, 0, 0), 64 * 2 * std::sin(M_PI / 64)},
+               {"cube bottom face", cube, Vector3f(0, 0, 0), Vector3f(0, 0, 1), 4},
+               {"cube middle", cube, Vector3f(0, 0, 0.5f), Vector3f(0, 0, 1), 4},
+               {"cube diagonal", cube, Vector3f(0, 0, 0), Vector3f(1, -1, 0), 2 + 2 * std::sqrt(2.0)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshFacetGrid grid(c.mesh);
+    for (bool connect : {false, true}) {
+      std::list<std::vector<Vector3f>> lines;
+      ASSERT_TRUE(MeshAlgorithm(c.mesh).CutWithPlane(c.base, c.normal, grid, lines, 1e-5f, connect));
+      ASSERT_EQ(lines.size(), 1u);
+      const std::vector<Vector3f>& line = lines.front();
+      EXPECT_LT((line.front() - line.back()).Length(), 1e-5f);
+      double length = 0;
+      for (size_t i = 0; i + 1 < line.size(); ++i) length += (line[i + 1] - line[i]).Length();
+      EXPECT_NEAR(length, c.length, 1e-5 * c.length);
+    }
+  }
+}
+
 TEST(MeshSelection, CrossSectionsAsLongAsVtkCutters) {
   const std::string dir = meshtest::scratch();
   const MeshKernel sphere = algotest::gmshSurface(dir, "sphere", "gmsh.model.occ.addSphere(0, 0, 0, 1)", 0.1);

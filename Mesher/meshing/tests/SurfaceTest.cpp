@@ -225,6 +225,29 @@ TEST(MeshCurvature, SpheresAndCylindersMeshedByGmsh) {
   EXPECT_GE(planar.GetSegments().size(), 2u);  // the two caps
 }
 
+TEST(MeshCurvature, RecordsDoNotDependOnTheScale) {
+  // One sphere at the size of a millimetre part in metres, of a metre and of a large part, each
+  // with a neighbourhood of the same share of its size: k times R is the same everywhere.
+  for (float R : {0.001f, 1.0f, 1000.0f}) {
+    SCOPED_TRACE(R);
+    const MeshKernel sphere = meshtest::sphere(5, R);
+    MeshCurvature curvature(sphere);
+    curvature.SetRadius(0.2f * R);
+    curvature.ComputePerVertex();
+    ASSERT_EQ(curvature.GetCurvature().size(), sphere.CountPoints());
+    for (const CurvatureInfo& c : curvature.GetCurvature()) {
+      ASSERT_NEAR(c.maxCurvature * R, -1.0f, 0.03f);
+      ASSERT_NEAR(c.minCurvature * R, -1.0f, 0.03f);
+    }
+    curvature.ComputePerFace(false);
+    ASSERT_EQ(curvature.GetCurvature().size(), sphere.CountFacets());
+    for (const CurvatureInfo& c : curvature.GetCurvature()) {
+      ASSERT_NEAR(c.maxCurvature * R, -1.0f, 0.03f);
+      ASSERT_NEAR(c.minCurvature * R, -1.0f, 0.03f);
+    }
+  }
+}
+
 TEST(MeshCurvature, TooFewPointsAndEmptyMeshes) {
   const MeshKernel two = meshtest::plane(1);
   MeshCurvature curvature(two);

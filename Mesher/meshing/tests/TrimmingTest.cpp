@@ -93,12 +93,18 @@ TEST(MeshTrimming, PolygonsAroundTheWholeMesh) {
   trim(kept, all, MeshTrimming::REMOVE_OUTSIDE, &listed, &added);
   EXPECT_TRUE(listed.empty());
   EXPECT_EQ(kept.CountFacets(), 32u);
-  // A polygon wholly inside one facet: the facet is listed and goes without replacement.
+  // A polygon wholly inside one facet: the facet is listed and replaced by the triangles round
+  // the hole (the rest of the facet stays), or, on the outer side, by the polygon's piece.
+  const Viraz::Polygon2D small = polygonOf({{0.6, 0.2}, {0.8, 0.2}, {0.8, 0.3}});
   MeshKernel one = meshtest::plane(4);
-  trim(one, polygonOf({{0.6, 0.2}, {0.8, 0.2}, {0.8, 0.3}}), MeshTrimming::REMOVE_INSIDE, &listed, &added);
+  trim(one, small, MeshTrimming::REMOVE_INSIDE, &listed, &added);
   EXPECT_EQ(listed.size(), 1u);
-  EXPECT_TRUE(added.empty());
-  EXPECT_EQ(one.CountFacets(), 31u);
+  EXPECT_FALSE(added.empty());
+  EXPECT_NEAR(one.GetSurface(), 16 - 0.01, 1e-5);
+  EXPECT_TRUE(MeshEvalNeighbourhood(one).Evaluate());
+  MeshKernel piece = meshtest::plane(4);
+  trim(piece, small, MeshTrimming::REMOVE_OUTSIDE, &listed, &added);
+  EXPECT_NEAR(piece.GetSurface(), 0.01, 1e-6);
 }
 
 TEST(MeshTrimming, CutsKeepTheAreaTheOrientationAndTheNeighbours) {
@@ -132,12 +138,17 @@ TEST(MeshTrimming, CutsKeepTheAreaTheOrientationAndTheNeighbours) {
 }
 
 TEST(MeshTrimming, VerticesOnFacetEdgesBreakNothing) {
-  // Vertices exactly on the facets' diagonals: the replacements of those facets may be missing,
-  // but the mesh stays sound and nothing is left on the removed side.
+  // Vertices exactly on the facets' diagonals, and a polygon running along facet edges: the
+  // kept area is exact, the mesh stays sound and nothing is left on the removed side.
   const Viraz::Polygon2D onDiagonals = polygonOf({{0.5, 0.5}, {3.5, 0.5}, {3.5, 3.5}, {0.5, 3.5}});
+  const Viraz::Polygon2D alongEdges = polygonOf({{1, 1}, {4, 1}, {4, 3}, {1, 3}});
   for (MeshTrimming::TMode mode : {MeshTrimming::REMOVE_INSIDE, MeshTrimming::REMOVE_OUTSIDE}) {
+    MeshKernel along = meshtest::plane(6);
+    trim(along, alongEdges, mode);
+    EXPECT_NEAR(along.GetSurface(), mode == MeshTrimming::REMOVE_INSIDE ? 30 : 6, 1e-4);
     MeshKernel k = meshtest::plane(6);
     trim(k, onDiagonals, mode);
+    EXPECT_NEAR(k.GetSurface(), mode == MeshTrimming::REMOVE_INSIDE ? 27 : 9, 1e-4);
     EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
     for (unsigned long f = 0; f < k.CountFacets(); ++f) {
       const Vector3f c = k.GetFacet(f).GetGravityPoint();

@@ -1,0 +1,431 @@
+// Merging coincident nodes (with the rules that rebuild the elements whose nodes merge) and
+// elements built on the same nodes.
+
+#include <algorithm>
+#include <map>
+
+#include "GeometryTools.h"
+#include "KMDataBall.h"
+#include "KMDataCellUtility.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMDataVolumePolyByNodes.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
+#include "KMESHOctreeNode.h"
+
+namespace {
+
+typedef std::vector<const KMDataMeshNode*> TNodes;
+
+TNodes nodesOf(const KMDataMeshElem* e) {
+  TNodes v;
+  for (int i = 0; i < e->get_number_of_nodes(); ++i) v.push_back(e->get_mesh_node(i));
+  return v;
+}
+
+// The signed size of a tetrahedron or prism as the cell utility counts it (forward > 0): the
+// opposite of the right-handed volume.
+double cellSize(const TNodes& n) {
+  using kvMsh::GeometryTools;
+  if (n.size() == 4) return -GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3]);
+  if (n.size() == 6) return -GeometryTools::WedgeVolume(n[0], n[1], n[2], n[3], n[4], n[5]);
+  return 0.0;
+}
+
+// Gives a tetrahedron or prism made from a source volume the source's orientation.
+void orientLike(double sourceSize, TNodes& n) {
+  const double size = cellSize(n);
+  if (sourceSize == 0.0 || size == 0.0 || (size > 0.0) == (sourceSize > 0.0)) return;
+  std::swap(n[1], n[2]);
+  if (n.size() == 6) std::swap(n[4], n[5]);
+}
+
+}  // namespace
+
+const KMDataMeshElem* KMESHMeshEditor::set_elem_nodes(const KMDataMeshElem* elem,
+                                                      const std::vector<const KMDataMeshNode*>& nodes) {
+  KMESHDataMesh* dm = get_data_mesh();
+  if (!dm || !elem) return nullptr;
+  if (dm->modify_elem_nodes(elem, const_cast<const KMDataMeshNode**>(nodes.data()), int(nodes.size())))
+    return elem;
+  // The element's class does not take this node list: make the element anew under its id,
+  // rather than leave it on nodes that are about to go.
+  const int id = int(elem->get_id());
+  const int shape = elem->get_shape_id();
+  const KMDataElemType kind = elem->get_element_type();
+  const bool poly = elem->is_polyhedron();
+  std::vector<KMESHDataGroup*> holders;
+  for (KMESHDataGroupBase* g : dm->get_groups())
+    if (auto* sg = dynamic_cast<KMESHDataGroup*>(g))
+      if (sg->contain_elem(elem)) holders.push_back(sg);
+  dm->delete_element(elem);
+  const int listed = last_generated_elements.Length();
+  const KMDataMeshElem* made = nullptr;
+  if (kind == KMDataElem_Ball) {
+    if (nodes.size() == 1) made = dm->add_ball_and_id(nodes[0], id);
+  } else {
+    made = add_element(nodes, kind, poly, id);
+    if (!made) made = add_element(nodes, kind, poly, 0);
+  }
+  if (last_generated_elements.Length() > listed) last_generated_elements.Remove(listed + 1);
+  if (!made) return nullptr;
+  if (shape > 0) dm->set_elem_to_shape(made, shape);
+  for (KMESHDataGroup* g : holders) g->get_element_group().add_elem(made);
+  return made;
+}
+
+void KMESHMeshEditor::look_for_coincided_nodes(TIDSortedNodeSet& nodes, double tolerance,
+                                               TListOfListOfNodes& groups) {
+  clear_last_generated();
+  KMESHDataMesh* dm = get_data_mesh();
+  if (!dm) return;
+  if (nodes.empty()) {
+    KMDataNodeIteratorPtr it = dm->get_nodes_iterator();
+    while (it->more()) nodes.insert(it->next());
+  }
+  KMESHOctreeNode::look_for_coincided_nodes(nodes, &groups, tolerance, -1, 5);
+}
+
+int KMESHMeshEditor::split_face_into_faces(const std::vector<const KMDataMeshNode*>& face_nodes,
+                                           std::vector<const KMDataMeshNode*>& poly_nodes,
+                                           std::vector<int>& quantities) const {
+  if (face_nodes.size() <= 2) return 0;
+  TNodes s;
+  for (const KMDataMeshNode* n : face_nodes)
+    if (s.empty() || s.back() != n) s.push_back(n);
+  if (s.size() > 1 && s.back() == s.front()) s.pop_back();
+  if (std::set<const KMDataMeshNode*>(s.begin(), s.end()).size() < 3) return 0;
+  int made = 0;
+  for (;;) {
+    std::size_t j = 0, t = 0;
+    bool repeat = false;
+    for (t = 1; t < s.size() && !repeat; ++t)
+      for (j = 0; j < t; ++j)
+        if (s[j] == s[t]) {
+          repeat = true;
+          break;
+        }
+    if (!repeat) break;
+    --t;  // the loop above stepped past the repeated position
+    if (t - j > 2) {
+      poly_nodes.insert(poly_nodes.end(), s.begin() + long(j), s.begin() + long(t));
+      quantities.push_back(int(t - j));
+      ++made;
+    }
+    s.erase(s.begin() + long(j + 1), s.begin() + long(t + 1));
+  }
+  if (s.size() > 2) {
+    poly_nodes.insert(poly_nodes.end(), s.begin(), s.end());
+    quantities.push_back(int(s.size()));
+    ++made;
+  }
+  return made;
+}
+
+void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
+  clear_last_generated();
+  KMESHDataMesh* dm = get_data_mesh();
+  if (!dm) return;
+  std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> replace;
+  std::list<int> nodesToRemove, elemsToRemove;
+  std::set<int> nodesNoted;
+  TIDSortedElemSet affected;
+  const bool haveGroups = !dm->get_groups().empty();
+  for (const std::list<const KMDataMeshNode*>& g : groups) {
+    if (g.empty()) continue;
+    const KMDataMeshNode* keep = g.front();
+    for (const KMDataMeshNode* n : g) {
+      if (!n) continue;
+      replace.emplace(n, keep);
+      if (n != keep) {
+        if (nodesNoted.insert(int(n->get_id())).second) nodesToRemove.push_back(int(n->get_id()));
+        if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
+      }
+      KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_All);
+      while (it->more()) affected.insert(it->next());
+    }
+  }
+  auto image = [&](const KMDataMeshNode* n) {
+    // Follow the chain of replacements, stopping when a node comes back.
+    std::set<const KMDataMeshNode*> visited{n};
+    for (auto it = replace.find(n); it != replace.end() && it->second != n; it = replace.find(n)) {
+      n = it->second;
+      if (!visited.insert(n).second) break;
+    }
+    return n;
+  };
+  auto oneStep = [&](const KMDataMeshNode* n) {
+    auto it = replace.find(n);
+    return it == replace.end() ? n : it->second;
+  };
+
+  const std::vector<const KMDataMeshElem*> work(affected.begin(), affected.end());
+  for (const KMDataMeshElem* elem : work) {
+    const int nb = elem->get_number_of_nodes();
+    const int shapeIndex = find_shape_index(elem);
+    const KMDataElemType kind = elem->get_element_type();
+    const TNodes before = nodesOf(elem);
+    TNodes c(before.size());
+    for (int i = 0; i < nb; ++i) c[std::size_t(i)] = image(before[std::size_t(i)]);
+    TNodes u;
+    for (const KMDataMeshNode* n : c)
+      if (std::find(u.begin(), u.end(), n) == u.end()) u.push_back(n);
+    const int nu = int(u.size());
+    // Positions whose node another position holds too.
+    std::vector<int> r;
+    for (int i = 0; i < nb; ++i)
+      if (std::count(c.begin(), c.end(), c[std::size_t(i)]) > 1) r.push_back(i);
+    const int nr = int(r.size());
+    double sourceSize = 0.0;
+    if (kind == KMDataElem_Volume && !elem->is_polyhedron()) {
+      KMDataCellUtility tool;
+      if (tool.set_cell(elem, true)) sourceSize = tool.get_volume_size();
+    }
+    TNodes result;            // the element's new nodes; empty: remove it
+    std::vector<TNodes> extra;  // further volumes to make
+    bool keepAsIs = false;
+
+    auto polyhedronFaces = [&](TNodes& pn, std::vector<int>& counts) {
+      const auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(elem);
+      if (!poly) return 0;
+      int faces = 0;
+      for (int f = 1; f <= poly->get_number_of_faces(); ++f) {
+        TNodes fn;
+        for (int k = 1; k <= poly->get_facenodes_count(f); ++k) fn.push_back(oneStep(poly->get_face_node(f, k)));
+        faces += split_face_into_faces(fn, pn, counts);
+      }
+      return faces;
+    };
+
+    if (nu == nb) {
+      if (elem->is_polyhedron() && kind == KMDataElem_Volume) {
+        TNodes pn;
+        std::vector<int> counts;
+        polyhedronFaces(pn, counts);
+        set_polyhedron_nodes(elem, pn, counts);
+      } else {
+        set_elem_nodes(elem, c);
+      }
+      continue;
+    }
+    if (elem->is_polyhedron() && kind == KMDataElem_Face) {
+      TNodes pn;
+      std::vector<int> counts;
+      const int k = split_face_into_faces(c, pn, counts);
+      if (k > 0) {
+        std::size_t at = 0;
+        for (int f = 0; f < k; ++f) {
+          TNodes fn(pn.begin() + long(at), pn.begin() + long(at) + counts[std::size_t(f)]);
+          at += std::size_t(counts[std::size_t(f)]);
+          if (f + 1 < k) {
+            const KMDataMeshElem* made = dm->add_poly_face(fn);
+            if (made && shapeIndex) dm->set_elem_to_shape(made, shapeIndex);
+          } else {
+            result = fn;
+          }
+        }
+      }
+    } else if (elem->is_polyhedron() && kind == KMDataElem_Volume) {
+      if (nu >= 4) {
+        TNodes pn;
+        std::vector<int> counts;
+        if (polyhedronFaces(pn, counts) > 3) {
+          set_polyhedron_nodes(elem, pn, counts);
+          continue;
+        }
+      }
+    } else if (elem->is_polyhedron()) {
+      keepAsIs = true;
+    } else if (nb == 4) {
+      if (kind != KMDataElem_Volume && nu > 2 && !(nr == 2 && r[1] - r[0] == 2))
+        result = {u[0], u[1], u[2]};
+    } else if (nb == 6 && kind == KMDataElem_Volume) {
+      if (nu == 4 && nr == 3 && r[2] <= 2) {
+        result = {c[3], c[4], c[5], u[0]};
+      } else if (nu == 4 && nr == 3 && r[0] >= 3) {
+        result = {c[1], c[0], u[2], u[3]};
+      } else if (nu == 4 && nr == 4 && r[2] - r[0] == 3 && r[3] - r[1] == 3) {
+        result = {c[1], c[0], u[2], u[3]};
+      } else if (nu == 5 && nr == 2 && r[1] - r[0] == 3) {
+        extra.push_back({c[3], c[4], c[5], r[0] == 2 ? c[1] : c[2]});
+        result = {c[1], c[0], u[2], u[3]};
+      }
+    } else if (nb == 8 && elem->is_quadratic_element()) {
+      static const std::map<std::array<int, 3>, std::array<int, 6>> rows = {
+          {{0, 1, 4}, {0, 2, 3, 5, 6, 7}}, {{1, 2, 5}, {0, 1, 3, 4, 6, 7}},
+          {{2, 3, 6}, {0, 1, 2, 4, 5, 7}}, {{0, 3, 7}, {0, 1, 2, 4, 5, 6}},
+          {{0, 4, 7}, {1, 2, 3, 5, 6, 0}}, {{1, 4, 5}, {0, 2, 3, 1, 6, 7}},
+          {{2, 5, 6}, {0, 1, 3, 4, 2, 7}}, {{3, 6, 7}, {0, 1, 2, 4, 5, 3}}};
+      if (nr == 3) {
+        auto it = rows.find({r[0], r[1], r[2]});
+        if (it != rows.end())
+          for (int p : it->second) result.push_back(c[std::size_t(p)]);
+      }
+    } else if (nb == 8 && kind == KMDataElem_Volume) {
+      KMDataCellUtility tool;
+      tool.set_cell(elem, true);
+      tool.set_external_face_normal();
+      auto face = [&](int f) {
+        const int* idx = tool.get_facenodes_indices(f);
+        return std::array<int, 4>{idx[0], idx[1], idx[2], idx[3]};
+      };
+      auto distinct = [&](const std::array<int, 4>& f) {
+        std::set<const KMDataMeshNode*> s;
+        for (int p : f) s.insert(c[std::size_t(p)]);
+        return int(s.size());
+      };
+      auto C = [&](int p) { return c[std::size_t(p)]; };
+      int collapsed = -1;
+      for (int f = 0; f < 6 && collapsed < 0; ++f)
+        if (distinct(face(f)) == 1) collapsed = f;
+      if (nu == 4 && nr == 6 && collapsed >= 0) {
+        const auto B = face(KMDataCellUtility::get_hex_opposite_face_index(collapsed));
+        const KMDataMeshNode* apex = C(face(collapsed)[0]);
+        const KMDataMeshNode* place[3] = {nullptr, nullptr, nullptr};
+        int free = 2, collapsedEdges = 0;
+        for (int i = 1; i <= 4 && collapsedEdges < 2; ++i) {
+          const KMDataMeshNode* a = C(B[std::size_t(i - 1)]);
+          const KMDataMeshNode* b = C(B[std::size_t(i % 4)]);
+          if (a == b) ++collapsedEdges;
+          else if (free >= 0) place[free--] = a;
+        }
+        if (collapsedEdges == 1 && place[0] && place[1] && place[2])
+          result = {place[0], place[1], place[2], apex};
+      } else if (nu == 5 && nr == 4 && collapsed >= 0) {
+        const auto B = face(KMDataCellUtility::get_hex_opposite_face_index(collapsed));
+        const KMDataMeshNode* apex = C(face(collapsed)[0]);
+        bool edgeCollapsed = false;
+        for (int i = 0; i < 4; ++i) edgeCollapsed |= C(B[std::size_t(i)]) == C(B[std::size_t((i + 1) % 4)]);
+        if (!edgeCollapsed) {
+          result = {C(B[2]), C(B[1]), C(B[0]), apex};
+          extra.push_back({C(B[0]), C(B[3]), C(B[2]), apex});
+        }
+      } else if (nu == 6 && nr == 4) {
+        std::vector<int> tri, quad;
+        for (int f = 0; f < 6; ++f) {
+          const int d = distinct(face(f));
+          if (d == 3) tri.push_back(f);
+          else if (d == 4) quad.push_back(f);
+        }
+        if (quad.size() == 2 && tri.size() == 4 &&
+            KMDataCellUtility::get_hex_opposite_face_index(quad[0]) == quad[1]) {
+          const auto A = face(quad[0]), B = face(quad[1]);
+          if (C(A[0]) == C(B[0]) && C(A[2]) == C(B[2])) {
+            result = {C(A[3]), C(A[0]), C(A[2]), C(B[1])};
+            extra.push_back({C(A[0]), C(A[1]), C(A[2]), C(B[3])});
+          } else if (C(A[1]) == C(B[3]) && C(A[3]) == C(B[1])) {
+            result = {C(A[0]), C(A[1]), C(A[3]), C(B[0])};
+            extra.push_back({C(A[1]), C(A[2]), C(A[3]), C(B[2])});
+          }
+        } else if ((quad.size() == 3 && tri.size() == 2) || (quad.size() == 2 && tri.size() == 4)) {
+          int F = -1, G = -1;
+          for (std::size_t j = 0; j + 1 < tri.size() && F < 0; ++j)
+            if (KMDataCellUtility::get_hex_opposite_face_index(tri[j]) == tri[j + 1]) {
+              F = tri[j];
+              G = tri[j + 1];
+            }
+          if (F >= 0) {
+            const auto Ff = face(F), Gf = face(G);
+            const int partner[4] = {Gf[0], Gf[3], Gf[2], Gf[1]};
+            TNodes p(u.begin(), u.begin() + 6);
+            int m = 0;
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) {
+              const int fp = Ff[std::size_t(i)];
+              if (C(fp) != before[std::size_t(fp)]) continue;
+              if (!tool.is_coupled(fp, partner[i], true) || m > 2) {
+                ok = false;
+                break;
+              }
+              p[std::size_t(m)] = C(fp);
+              p[std::size_t(m + 3)] = C(partner[i]);
+              ++m;
+            }
+            if (ok) result = p;
+          }
+        }
+      }
+    }
+    if (keepAsIs) continue;
+    if (result.empty()) {
+      elemsToRemove.push_back(int(elem->get_id()));
+      continue;
+    }
+    if (kind == KMDataElem_Volume) orientLike(sourceSize, result);
+    for (TNodes& x : extra) {
+      orientLike(sourceSize, x);
+      const KMDataMeshElem* made = dm->add_volume_by_nodes(x);
+      if (made && shapeIndex) dm->set_elem_to_shape(made, shapeIndex);
+      if (made) add_elem_to_identical_groups(made, elem, dm);
+    }
+    set_elem_nodes(elem, result);
+  }
+  remove(nodesToRemove, true);
+  remove(elemsToRemove, false);
+}
+
+void KMESHMeshEditor::get_elem_group_with_same_nodes(TIDSortedElemSet& elems,
+                                                     TListOfListOfElementsID& groups) {
+  clear_last_generated();
+  KMESHDataMesh* dm = get_data_mesh();
+  if (!dm) return;
+  if (elems.empty()) {
+    KMDataElemIteratorPtr it = dm->get_element_iterator(KMDataElem_All);
+    while (it->more()) elems.insert(it->next());
+  }
+  // Keyed by the element kind and the set of its nodes: a face never merges with the volume
+  // whose side it is.
+  typedef std::pair<int, std::set<const KMDataMeshNode*>> TKey;
+  std::map<TKey, std::size_t> index;
+  std::vector<std::list<int>> found;
+  for (const KMDataMeshElem* e : elems) {
+    if (!e || e->get_element_type() == KMDataElem_Node) continue;
+    TNodes n = nodesOf(e);
+    TKey key(int(e->get_element_type()), std::set<const KMDataMeshNode*>(n.begin(), n.end()));
+    auto it = index.find(key);
+    if (it == index.end()) {
+      index.emplace(key, found.size());
+      found.push_back({int(e->get_id())});
+    } else {
+      found[it->second].push_back(int(e->get_id()));
+    }
+  }
+  for (std::list<int>& g : found)
+    if (g.size() > 1) {
+      g.sort();
+      groups.push_back(g);
+    }
+}
+
+void KMESHMeshEditor::combine_elements(TListOfListOfElementsID& groups) {
+  clear_last_generated();
+  KMESHDataMesh* dm = get_data_mesh();
+  if (!dm) return;
+  std::list<int> toRemove;
+  const bool haveGroups = !dm->get_groups().empty();
+  for (std::list<int>& g : groups) {
+    if (g.empty()) continue;
+    g.sort();
+    const int keepId = g.front();
+    g.pop_front();
+    const KMDataMeshElem* keep = dm->look_for_element(keepId);
+    for (int id : g) {
+      const KMDataMeshElem* e = dm->look_for_element(id);
+      if (!e) continue;
+      if (haveGroups && keep) add_elem_to_identical_groups(keep, e, dm);
+      toRemove.push_back(id);
+    }
+  }
+  remove(toRemove, false);
+}
+
+void KMESHMeshEditor::combine_elements_with_same_nodes() {
+  TIDSortedElemSet all;
+  TListOfListOfElementsID groups;
+  get_elem_group_with_same_nodes(all, groups);
+  combine_elements(groups);
+}

@@ -1,0 +1,245 @@
+// Merging coincident nodes and equal elements: collapsed volumes become forward tetrahedra and
+// prisms, two blocks with coincident interface nodes merge watertight, and hostile inputs
+// (NaN coordinates, a tolerance that merges everything) leave a sound mesh.
+
+#include <cmath>
+#include <limits>
+
+#include "../../tests/MeshVaultFixtures.h"
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace {
+
+struct Merge : MeshFixture {
+  double cellSize(const KMDataMeshElem* v) {
+    KMDataCellUtility tool;
+    return tool.set_cell(v, true) ? tool.get_volume_size() : NAN;
+  }
+  double totalVolume() {
+    double s = 0;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) s += cellSize(v);
+    return s;
+  }
+  // A structured block of nx x ny x nz unit cells from `origin`, as hexahedra or as prisms
+  // (each cell split along its xy diagonal), with nodes of its own.
+  void block(int nx, int ny, int nz, double ox, bool prisms) {
+    std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+    for (int i = 0; i <= nx; ++i)
+      for (int j = 0; j <= ny; ++j)
+        for (int k = 0; k <= nz; ++k) at[{i, j, k}] = node(ox + i, j, k);
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j)
+        for (int k = 0; k < nz; ++k) {
+          auto N = [&](int a, int b, int c) { return at[{i + a, j + b, k + c}]; };
+          // Forward: bottom face clockwise seen from +z (as the reference cells).
+          if (!prisms) {
+            dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1),
+                                     N(0, 1, 1), N(1, 1, 1), N(1, 0, 1)});
+          } else {
+            dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1), N(1, 0, 1)});
+            dm->add_volume_by_nodes({N(1, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 1), N(0, 1, 1), N(1, 1, 1)});
+          }
+        }
+  }
+};
+
+}  // namespace
+
+// Each collapse of a prism or hexahedron whose merged nodes coincide: the volumes it becomes
+// are forward and fill the collapsed cell.
+TEST_F(Merge, CollapsedVolumesBecomeForwardCells) {
+  struct Case {
+    const char* name;
+    std::vector<P> points;
+    std::vector<std::vector<int>> merge;  // groups of positions, the first kept
+    int volumes;                          // after the merge
+    int corners;                          // of each volume left
+  };
+  const std::vector<P> pr = MeshVaultTest::pentaCorners(), hx = MeshVaultTest::hexCorners();
+  auto with = [](std::vector<P> p, std::initializer_list<std::pair<int, int>> same) {
+    for (auto [to, from] : same) p[std::size_t(from)] = p[std::size_t(to)];
+    return p;
+  };
+  const P apex{0.5, 0.5, 1};
+  const std::vector<Case> cases = {
+      {"prism vertical edge", with(pr, {{0, 3}}), {{0, 3}}, 2, 4},
+      {"prism other vertical edge", with(pr, {{2, 5}}), {{5, 2}}, 2, 4},
+      {"prism top face", with(pr, {{3, 4}, {3, 5}}), {{3, 4, 5}}, 1, 4},
+      {"prism bottom face", with(pr, {{0, 1}, {0, 2}}), {{1, 0, 2}}, 1, 4},
+      {"prism two vertical edges", with(pr, {{0, 3}, {1, 4}}), {{0, 3}, {4, 1}}, 1, 4},
+      {"hexahedron top face (H2)",
+       {hx[0], hx[1], hx[2], hx[3], apex, apex, apex, apex}, {{4, 5, 6, 7}}, 2, 4},
+      {"hexahedron top face and bottom edge (H1)",
+       with({hx[0], hx[1], hx[2], hx[3], apex, apex, apex, apex}, {{0, 1}}), {{4, 5, 6, 7}, {0, 1}}, 1, 4},
+      {"hexahedron opposite vertical edges (H3)", with(hx, {{0, 4}, {2, 6}}), {{0, 4}, {6, 2}}, 2, 4},
+      {"hexahedron adjacent vertical edges (H3)", with(hx, {{0, 4}, {1, 5}}), {{0, 4}, {5, 1}}, 1, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    std::vector<const KMDataMeshNode*> n;
+    for (const P& p : c.points) n.push_back(d->add_node(p[0], p[1], p[2]));
+    const KMDataMeshElem* v = d->add_volume_by_nodes(n);
+    KMDataCellUtility tool;
+    ASSERT_TRUE(tool.set_cell(v, true));
+    const double size = tool.get_volume_size();
+    ASSERT_GT(size, 0.0);
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    for (const std::vector<int>& g : c.merge) {
+      groups.emplace_back();
+      for (int i : g) groups.back().push_back(n[std::size_t(i)]);
+    }
+    ed.combine_nodes(groups);
+    EXPECT_EQ(d->get_volumes_count(), c.volumes);
+    double total = 0;
+    for (const KMDataMeshElem* e : elements(d, KMDataElem_Volume)) {
+      EXPECT_EQ(e->get_number_of_nodes(), c.corners);
+      ASSERT_TRUE(tool.set_cell(e, true));
+      EXPECT_GT(tool.get_volume_size(), 0.0) << e->get_id();
+      total += tool.get_volume_size();
+    }
+    EXPECT_NEAR(total, size, 1e-12);
+    EXPECT_EQ(soundness(d), "");
+    EXPECT_EQ(ed.get_last_generated_elements().Length(), 0);
+  }
+}
+
+// Faces: a quadrangle losing a corner becomes a triangle, one whose opposite corners merge is
+// removed (also when another group keeps one of its nodes), a quadratic quadrangle with a
+// collapsed side becomes a six-node triangle, a pinched polygon two polygons; a ball on a
+// merged node moves to the kept node under its id.
+TEST_F(Merge, FacesPolygonsAndBalls) {
+  const std::vector<const KMDataMeshNode*> n =
+      nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}, {0, 0, 0}});
+  const KMDataMeshElem* q1 = dm->add_face(n[0], n[1], n[2], n[3]);
+  const KMDataMeshElem* q2 = dm->add_face(n[5], n[1], n[2], n[3]);
+  const KMDataMeshNode* x = node(9, 9, 9);
+  const KMDataMeshElem* q3 = dm->add_face(n[0], n[1], n[2], x);
+  KMDataBall* ball = dm->add_ball_and_id(n[5], 777);
+  ASSERT_NE(ball, nullptr);
+  const int q1id = int(q1->get_id()), q2id = int(q2->get_id()), q3id = int(q3->get_id());
+  // n5 merges into n0: q2 becomes q1's double and the ball moves to n0.
+  KMESHMeshEditor::TListOfListOfNodes groups = {{n[0], n[5]}};
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->look_for_node(int(n[5]->get_id())), nullptr);
+  ASSERT_NE(dm->look_for_element(777), nullptr);
+  EXPECT_EQ(dm->look_for_element(777)->get_mesh_node(0), n[0]);
+  EXPECT_EQ(dm->look_for_element(q2id)->get_mesh_node(0), n[0]);
+  // Opposite corners of q1 and q3 merge while n1 is the kept node of another group.
+  groups = {{n[0], n[2]}, {n[1], n[4]}};
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->look_for_element(q1id), nullptr);
+  EXPECT_EQ(dm->look_for_element(q2id), nullptr);
+  EXPECT_EQ(dm->look_for_element(q3id), nullptr);
+
+  // Adjacent corners: a triangle keeping the order of the others.
+  const std::vector<const KMDataMeshNode*> m = nodes({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+  const KMDataMeshElem* q = dm->add_face(m[0], m[1], m[2], m[3]);
+  groups = {{m[0], m[1]}};
+  editor.combine_nodes(groups);
+  ASSERT_EQ(q->get_number_of_nodes(), 3);
+  EXPECT_EQ(idsOf(q), (std::vector<int>{int(m[0]->get_id()), int(m[2]->get_id()), int(m[3]->get_id())}));
+
+  // A quadratic quadrangle whose side 0-1 collapses with its medium node.
+  const std::vector<const KMDataMeshNode*> k =
+      nodes({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}, {0.5, 0, 2}, {1, 0.5, 2}, {0.5, 1, 2}, {0, 0.5, 2}});
+  const KMDataMeshElem* q8 = dm->add_face(k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7]);
+  groups = {{k[0], k[1], k[4]}};
+  editor.combine_nodes(groups);
+  ASSERT_EQ(q8->get_number_of_nodes(), 6);
+  EXPECT_EQ(q8->get_mesh_node(0), k[0]);
+  EXPECT_EQ(q8->get_mesh_node(1), k[2]);
+  EXPECT_EQ(q8->get_mesh_node(3), k[5]);
+
+  // A polygon passing a node twice after the merge: two polygons.
+  const std::vector<const KMDataMeshNode*> p =
+      nodes({{0, 0, 3}, {1, 0, 3}, {1, 1, 3}, {2, 0, 3}, {3, 0, 3}, {2, 1, 3}, {2, 1, 3}});
+  const KMDataMeshElem* poly = dm->add_poly_face({p[0], p[1], p[2], p[3], p[4], p[5]});
+  const int faces = dm->get_number_of_faces();
+  groups = {{p[0], p[3]}};
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_faces(), faces + 1);
+  EXPECT_EQ(poly->get_number_of_nodes(), 3);
+}
+
+TEST_F(Merge, SplitFaceIntoFaces) {
+  const std::vector<const KMDataMeshNode*> n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}});
+  const auto a = n[0], b = n[1], c = n[2], d = n[3], e = n[4];
+  struct Case {
+    std::vector<const KMDataMeshNode*> cycle;
+    std::vector<int> sizes;
+  };
+  const std::vector<Case> cases = {{{a, b, c, a}, {3}},
+                                   {{a, b, a}, {}},
+                                   {{a, a, b}, {}},
+                                   {{a, b, c, a, d, e}, {3, 3}},
+                                   {{a, b, a, c, d, e}, {4}},
+                                   {{a, b, c, d}, {4}}};
+  for (const Case& cs : cases) {
+    std::vector<const KMDataMeshNode*> out;
+    std::vector<int> sizes;
+    EXPECT_EQ(editor.split_face_into_faces(cs.cycle, out, sizes), int(cs.sizes.size()));
+    EXPECT_EQ(sizes, cs.sizes);
+  }
+}
+
+// Two blocks, hexahedra and prisms, with their own nodes on the common plane: merging the
+// coincident nodes makes one watertight block; merging equal elements keys on the kind.
+TEST_F(Merge, TwoBlocksMergeWatertight) {
+  block(2, 2, 2, 0.0, false);
+  block(2, 2, 2, 2.0, true);
+  const int before = dm->get_number_of_nodes();
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-6, groups);
+  EXPECT_TRUE(all.empty());
+  EXPECT_EQ(groups.size(), 9u);
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_number_of_nodes(), before - 9);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalVolume(), 16.0, 1e-12);
+  // A face on the nodes of a volume's side and a copy of the face: only the copies merge.
+  const KMDataMeshElem* v = elements(dm, KMDataElem_Volume).front();
+  KMDataCellUtility tool;
+  tool.set_cell(v, true);
+  const KMDataMeshNode** f = tool.get_nodes_of_face(0);
+  const KMDataMeshElem* f1 = dm->add_face(f[0], f[1], f[2], f[3]);
+  const KMDataMeshElem* f2 = dm->add_face(f[3], f[2], f[1], f[0]);
+  const KMDataMeshElem* tet = dm->add_volume_by_nodes({f[0], f[1], f[2], f[3]});
+  TIDSortedElemSet set{f1, f2, tet};
+  KMESHMeshEditor::TListOfListOfElementsID same;
+  editor.get_elem_group_with_same_nodes(set, same);
+  ASSERT_EQ(same.size(), 1u);
+  EXPECT_EQ(same.front(), (std::list<int>{int(f1->get_id()), int(f2->get_id())}));
+  const int f2id = int(f2->get_id());
+  editor.combine_elements(same);
+  EXPECT_EQ(dm->look_for_element(f2id), nullptr);
+  EXPECT_NE(dm->look_for_element(int(tet->get_id())), nullptr);
+}
+
+// NaN coordinates group with nothing; a tolerance larger than the mesh merges every node into
+// one and leaves no element and no orphan.
+TEST_F(Merge, HostileInputs) {
+  block(1, 1, 1, 0.0, false);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const KMDataMeshNode* a = node(nan, 0, 0);
+  const KMDataMeshNode* b = node(nan, 0, 0);
+  dm->add_edge(a, b);
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-6, groups);
+  EXPECT_TRUE(groups.empty());
+  groups.clear();
+  TIDSortedNodeSet cube;
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+    for (int i = 0; i < 8; ++i) cube.insert(v->get_mesh_node(i));
+  editor.look_for_coincided_nodes(cube, 1e6, groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups.front().size(), 8u);
+  editor.combine_nodes(groups);
+  EXPECT_EQ(dm->get_volumes_count(), 0);
+  EXPECT_EQ(dm->get_number_of_nodes(), 3);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// Meshes for the editor tests and an independent check of a mesh's soundness.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KMDataBall.h"
+#include "KMDataCellUtility.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMDataMeshNode.h"
+#include "KMESHCreator.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "KMESHMeshEditor.h"
+
+namespace EditorTest {
+
+typedef std::array<double, 3> P;
+
+inline int nextMeshId() {
+  static int id = 700000;
+  return ++id;
+}
+
+struct MeshFixture : public ::testing::Test {
+  std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+  KMESHDataMesh* dm = mesh->get_data_mesh();
+  KMESHMeshEditor editor{mesh.get()};
+
+  const KMDataMeshNode* node(double x, double y, double z) { return dm->add_node(x, y, z); }
+  std::vector<const KMDataMeshNode*> nodes(const std::vector<P>& ps) {
+    std::vector<const KMDataMeshNode*> v;
+    for (const P& p : ps) v.push_back(dm->add_node(p[0], p[1], p[2]));
+    return v;
+  }
+  // A standalone group of the mesh holding the given elements.
+  KMESHDataGroup* group(const char* name, KMDataElemType kind,
+                        const std::vector<const KMDataMeshElem*>& members) {
+    int id = 0;
+    KMESHGroup* g = mesh->add_mesh_group(kind, name, id);
+    auto* d = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+    for (const KMDataMeshElem* e : members) d->get_element_group().add_elem(e);
+    return d;
+  }
+  KMESHGroup* groupNamed(const std::string& name) const {
+    for (KMESHGroupIteratorPtr it = mesh->get_mesh_groups(); it->more();) {
+      KMESHGroup* g = it->next();
+      if (name == g->get_name()) return g;
+    }
+    return nullptr;
+  }
+};
+
+inline std::vector<const KMDataMeshNode*> nodesOf(const KMDataMeshElem* e) {
+  std::vector<const KMDataMeshNode*> v;
+  for (int i = 0; i < e->get_number_of_nodes(); ++i) v.push_back(e->get_mesh_node(i));
+  return v;
+}
+
+inline std::vector<int> idsOf(const KMDataMeshElem* e) {
+  std::vector<int> v;
+  for (int i = 0; i < e->get_number_of_nodes(); ++i) v.push_back(int(e->get_mesh_node(i)->get_id()));
+  return v;
+}
+
+inline std::vector<const KMDataMeshElem*> elements(const KMESHDataMesh* dm, KMDataElemType kind) {
+  std::vector<const KMDataMeshElem*> v;
+  KMDataElemIteratorPtr it = dm->get_element_iterator(kind);  // every element, whatever kind
+  while (it->more()) {
+    const KMDataMeshElem* e = it->next();
+    if (kind == KMDataElem_All || e->get_element_type() == kind) v.push_back(e);
+  }
+  return v;
+}
+
+/// Soundness of a mesh, independent of the editor: every volume forward with a positive size
+/// (the cell utility's sign), every node used by an element and every element node in the
+/// mesh, every volume facet shared by at most two volumes and then in opposite directions,
+/// and, when there are volumes, a closed and consistently oriented skin. Empty when sound,
+/// else the first fault found.
+inline std::string soundness(const KMESHDataMesh* dm, bool requireClosedSkin = true) {
+  std::ostringstream why;
+  KMDataNodeIteratorPtr nit = dm->get_nodes_iterator();
+  while (nit->more()) {
+    const KMDataMeshNode* n = nit->next();
+    if (n->get_inverse_elem_count(KMDataElem_All) == 0) {
+      why << "node " << n->get_id() << " is used by no element";
+      return why.str();
+    }
+  }
+  for (const KMDataMeshElem* e : elements(dm, KMDataElem_All))
+    for (int i = 0; i < e->get_number_of_nodes(); ++i)
+      if (!e->get_mesh_node(i) || dm->look_for_node(int(e->get_mesh_node(i)->get_id())) != e->get_mesh_node(i)) {
+        why << "element " << e->get_id() << " has a node outside the mesh";
+        return why.str();
+      }
+  // Facets as corner cycles, oriented outward.
+  std::map<std::set<const KMDataMeshNode*>, std::vector<std::vector<const KMDataMeshNode*>>> facets;
+  KMDataCellUtility tool;
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+    if (!tool.set_cell(v, true)) {
+      why << "volume " << v->get_id() << " is not accepted by the cell utility";
+      return why.str();
+    }
+    if (!(tool.get_volume_size() > 0.0)) {
+      why << "volume " << v->get_id() << " has size " << tool.get_volume_size();
+      return why.str();
+    }
+    tool.set_external_face_normal();
+    for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+      const int c = tool.get_facenodes_count(f);
+      const KMDataMeshNode** fn = tool.get_nodes_of_face(f);
+      std::vector<const KMDataMeshNode*> cycle;
+      const int step = v->is_quadratic_element() && !v->is_polyhedron() ? 2 : 1;
+      for (int k = 0; k < c; k += step) cycle.push_back(fn[k]);
+      facets[std::set<const KMDataMeshNode*>(cycle.begin(), cycle.end())].push_back(cycle);
+    }
+  }
+  std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, int> skinEdges;
+  for (const auto& [key, uses] : facets) {
+    if (uses.size() > 2) {
+      why << "a facet is shared by " << uses.size() << " volumes";
+      return why.str();
+    }
+    const std::vector<const KMDataMeshNode*>& a = uses[0];
+    if (uses.size() == 2) {
+      // Opposite: the edge a0 -> a1 runs a1 -> a0 in the other.
+      const std::vector<const KMDataMeshNode*>& b = uses[1];
+      bool opposite = false;
+      for (std::size_t k = 0; k < b.size(); ++k)
+        if (b[k] == a[1] && b[(k + 1) % b.size()] == a[0]) opposite = true;
+      if (!opposite) {
+        why << "an interior facet has the same direction in both its volumes";
+        return why.str();
+      }
+      continue;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) ++skinEdges[{a[k], a[(k + 1) % a.size()]}];
+  }
+  if (requireClosedSkin)
+    for (const auto& [edge, count] : skinEdges) {
+      auto back = skinEdges.find({edge.second, edge.first});
+      // Each skin edge is run once each way (twice each way where the skin pinches).
+      if (back == skinEdges.end() || back->second != count) {
+        why << "the skin is open or inconsistent at the edge " << edge.first->get_id() << "-"
+            << edge.second->get_id();
+        return why.str();
+      }
+    }
+  return "";
+}
+
+/// Adds a volume of the given points in element node order.
+inline const KMDataMeshElem* volume(KMESHDataMesh* dm, const std::vector<P>& ps) {
+  std::vector<const KMDataMeshNode*> v;
+  for (const P& p : ps) v.push_back(dm->add_node(p[0], p[1], p[2]));
+  return dm->add_volume_by_nodes(v);
+}
+
+}  // namespace EditorTest

@@ -1,0 +1,344 @@
+// Element geometry formulas: volumes, centroids, Jacobians, interpolation and face centres,
+// checked against closed forms and, for the Jacobians and curved volumes, against gmsh.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GeometryTools.h"
+#include "KMDataMeshNode.h"
+#include "ProcessRunner.h"
+
+using kvMsh::GeometryTools;
+
+namespace {
+
+typedef std::array<double, 3> P;
+
+// Owns standalone nodes at the given points.
+struct Nodes {
+  std::vector<std::unique_ptr<KMDataMeshNode>> owned;
+  std::vector<const KMDataMeshNode*> n;
+  explicit Nodes(const std::vector<P>& ps) {
+    for (const P& p : ps) {
+      owned.emplace_back(new KMDataMeshNode(p[0], p[1], p[2]));
+      n.push_back(owned.back().get());
+    }
+  }
+  const KMDataMeshNode* operator[](std::size_t i) const { return n[i]; }
+};
+
+P mid(const P& a, const P& b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; }
+
+// Corners followed by the straight midpoints of the given edges (0-based corner pairs).
+std::vector<P> quadratic(std::vector<P> c, const std::vector<std::pair<int, int>>& edges) {
+  for (auto [a, b] : edges) c.push_back(mid(c[std::size_t(a)], c[std::size_t(b)]));
+  return c;
+}
+
+const std::vector<std::pair<int, int>> kTetEdges = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+const std::vector<std::pair<int, int>> kPyrEdges = {{0, 1}, {1, 2}, {2, 3}, {3, 0},
+                                                    {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+const std::vector<std::pair<int, int>> kWedgeEdges = {{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 5},
+                                                      {5, 3}, {0, 3}, {1, 4}, {2, 5}};
+const std::vector<std::pair<int, int>> kHexEdges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                    {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+
+// A skewed affine image of the reference cells, so that centroids and volumes are not trivial.
+P affine(const P& p) {
+  return {2.0 * p[0] + 0.3 * p[1] + 1.0, 0.2 * p[0] + 1.5 * p[1] - 0.4 * p[2] - 2.0,
+          0.1 * p[0] + 0.2 * p[1] + 1.1 * p[2] + 0.5};
+}
+const double kAffineDet =
+    2.0 * (1.5 * 1.1 + 0.4 * 0.2) - 0.3 * (0.2 * 1.1 + 0.4 * 0.1);  // of the matrix above
+
+std::vector<P> mapped(std::vector<P> ps) {
+  for (P& p : ps) p = affine(p);
+  return ps;
+}
+
+struct VolumeCase {
+  const char* name;
+  std::vector<P> corners;
+  std::vector<std::pair<int, int>> edges;
+  double referenceVolume;  // of the unmapped corners
+  P referenceCentroid;
+};
+
+double volumeOf(const Nodes& n, std::size_t count, double& cgVolume, std::vector<double>& cg) {
+  switch (count) {
+    case 4:
+      cg = GeometryTools::TetrahedronCG(n[0], n[1], n[2], n[3], cgVolume);
+      return GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3]);
+    case 10:
+      cg = GeometryTools::TetrahedronCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                        cgVolume);
+      return GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8],
+                                              n[9]);
+    case 5:
+      cg = GeometryTools::PyramidCG(n[0], n[1], n[2], n[3], n[4], cgVolume);
+      return GeometryTools::PyramidVolume(n[0], n[1], n[2], n[3], n[4]);
+    case 13:
+      cg = GeometryTools::PyramidCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                    n[10], n[11], n[12], cgVolume);
+      return GeometryTools::PyramidVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8],
+                                          n[9], n[10], n[11], n[12]);
+    case 6:
+      cg = GeometryTools::WedgeCG(n[0], n[1], n[2], n[3], n[4], n[5], cgVolume);
+      return GeometryTools::WedgeVolume(n[0], n[1], n[2], n[3], n[4], n[5]);
+    case 15:
+      cg = GeometryTools::WedgeCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                  n[10], n[11], n[12], n[13], n[14], cgVolume);
+      return GeometryTools::WedgeVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                        n[10], n[11], n[12], n[13], n[14]);
+    case 8:
+      cg = GeometryTools::HexahedronCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], cgVolume);
+      return GeometryTools::HexahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
+    case 20:
+      cg = GeometryTools::HexahedronCG(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                       n[10], n[11], n[12], n[13], n[14], n[15], n[16], n[17],
+                                       n[18], n[19], cgVolume);
+      return GeometryTools::HexahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8],
+                                             n[9], n[10], n[11], n[12], n[13], n[14], n[15], n[16],
+                                             n[17], n[18], n[19]);
+  }
+  return NAN;
+}
+
+std::string scratch(const std::string& name) {
+  const std::string dir = std::string(KORVAN_TEST_SCRATCH) + "/geometrytools";
+  ::mkdir(KORVAN_TEST_SCRATCH, 0755);
+  ::mkdir(dir.c_str(), 0755);
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+// Every cell kind, linear and with straight middle nodes, as the right-handed reference cell
+// and as its skewed affine image: the signed volume and the centroid follow the closed forms,
+// a mirrored node order flips the sign, and the quadratic forms equal the linear ones exactly.
+TEST(GeometryTools, VolumesAndCentroidsOfEveryCell) {
+  const std::vector<VolumeCase> cases = {
+      {"tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, kTetEdges, 1.0 / 6, {0.25, 0.25, 0.25}},
+      {"pyramid", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}}, kPyrEdges, 1.0 / 3,
+       {0.5, 0.5, 0.25}},
+      {"wedge", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, kWedgeEdges, 0.5,
+       {1.0 / 3, 1.0 / 3, 0.5}},
+      {"hexahedron",
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       kHexEdges, 1.0, {0.5, 0.5, 0.5}}};
+  for (const VolumeCase& c : cases)
+    for (bool skew : {false, true})
+      for (bool curvedOrder : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (skew ? " skewed" : "") + (curvedOrder ? " quadratic" : ""));
+        std::vector<P> ps = curvedOrder ? quadratic(c.corners, c.edges) : c.corners;
+        if (skew) ps = mapped(ps);
+        const Nodes n(ps);
+        double cgVolume = 0;
+        std::vector<double> cg;
+        const double v = volumeOf(n, ps.size(), cgVolume, cg);
+        const double expected = c.referenceVolume * (skew ? kAffineDet : 1.0);
+        EXPECT_NEAR(v, expected, 1e-13);
+        EXPECT_NEAR(cgVolume, expected, 1e-13);
+        const P g = skew ? affine(c.referenceCentroid) : c.referenceCentroid;
+        ASSERT_EQ(cg.size(), 3u);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(cg[std::size_t(k)], g[std::size_t(k)], 1e-13);
+        // The mirror image (x negated) has the opposite sign and the mirrored centroid.
+        std::vector<P> m = ps;
+        for (P& p : m) p[0] = -p[0];
+        const Nodes mn(m);
+        double mirroredVolume = 0;
+        std::vector<double> mcg;
+        EXPECT_NEAR(volumeOf(mn, m.size(), mirroredVolume, mcg), -expected, 1e-13);
+        EXPECT_NEAR(mcg[0], -g[0], 1e-13);
+      }
+}
+
+// Straight quadratic elements take the linear shortcut exactly; a middle node moved by more
+// than the tolerance switches to integration.
+TEST(GeometryTools, StraightTestAndCurvedEdgesAndFaces) {
+  std::vector<P> t = quadratic({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, kTetEdges);
+  {
+    const Nodes n(t);
+    double v;
+    const std::vector<double> g = GeometryTools::TetrahedronCG(n[0], n[1], n[2], n[3], n[4], n[5],
+                                                               n[6], n[7], n[8], n[9], v);
+    EXPECT_EQ(v, GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3]));
+    EXPECT_EQ(g[0], 0.25);
+  }
+  t[4][2] += 3e-10;
+  {
+    const Nodes n(t);
+    const double v = GeometryTools::TetrahedronVolume(n[0], n[1], n[2], n[3], n[4], n[5], n[6],
+                                                      n[7], n[8], n[9]);
+    EXPECT_NE(v, 1.0 / 6);
+    EXPECT_NEAR(v, 1.0 / 6, 1e-9);
+  }
+  // The bent edge of the reference values: length by the two-point rule, centroid weighted.
+  const Nodes e({{0, 0, 0}, {2, 0, 0}, {1, 0.3, 0.1}});
+  double len = 0;
+  const std::vector<double> g = GeometryTools::BeamCG(e[0], e[1], e[2], len);
+  EXPECT_NEAR(len, 2.129162589689508, 1e-12);
+  EXPECT_NEAR(GeometryTools::BeamLength(e[0], e[1], e[2]), len, 1e-15);
+  EXPECT_NEAR(g[0], 1.0, 1e-12);
+  EXPECT_NEAR(g[1], 0.2, 1e-12);
+  EXPECT_NEAR(g[2], 0.1 * 2 / 3, 1e-12);
+  const Nodes s({{0, 0, 0}, {2, 0, 0}, {1, 0, 0}});
+  EXPECT_EQ(GeometryTools::BeamCG(s[0], s[1], s[2], len)[0], 1.0);
+  EXPECT_EQ(len, 2.0);
+  // A quadrangle with straight sides: the eight-node centre is the corner mean, its area the
+  // linear one; the centroid of the linear square is its centre whatever the node order.
+  const Nodes q(quadratic({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
+                          {{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+  std::vector<KMDataMeshNode*> c =
+      GeometryTools::GetInterpolatedMidNodeOnQuad(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_NEAR(c[0]->X(), 1.0, 1e-15);
+  EXPECT_NEAR(c[0]->Y(), 0.5, 1e-15);
+  delete c[0];
+  double area = 0;
+  const std::vector<double> qg =
+      GeometryTools::QuadrilateralCG(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], area);
+  EXPECT_NEAR(area, 2.0, 1e-14);
+  EXPECT_NEAR(qg[0], 1.0, 1e-14);
+  EXPECT_NEAR(GeometryTools::RectangleArea(q[3], q[2], q[1], q[0]), 2.0, 1e-15);
+}
+
+// Nearly collinear triangles: the area stays finite and non-negative (a half cross product,
+// where the side-length formula loses its radicand to rounding).
+TEST(GeometryTools, SliverTrianglesHaveFiniteArea) {
+  const std::vector<std::array<P, 3>> slivers = {
+      {{{0, 0, 0}, {1, 0, 0}, {0.5, 1e-17, 0}}},
+      {{{1e8, 1e8, 0}, {1e8 + 1, 1e8 + 1, 0}, {1e8 + 0.3, 1e8 + 0.3, 1e-12}}},
+      {{{0.1, 0.2, 0.3}, {0.7, 1.4, 2.1}, {0.4, 0.8, 1.2}}}};
+  for (const auto& s : slivers) {
+    const Nodes n({s[0], s[1], s[2]});
+    const double a = GeometryTools::TriangleArea(n[0], n[1], n[2]);
+    EXPECT_TRUE(std::isfinite(a));
+    EXPECT_GE(a, 0.0);
+    EXPECT_LT(a, 1e-3);
+    double cgArea = -1;
+    GeometryTools::TriangleCG(n[0], n[1], n[2], cgArea);
+    EXPECT_TRUE(std::isfinite(cgArea));
+  }
+}
+
+// Interpolation reproduces nodal values at the nodes and quadratic fields everywhere.
+TEST(GeometryTools, InterpolationReproducesNodesAndQuadratics) {
+  auto f = [](double x, double y, double z) { return 1 + 2 * x - y + 3 * z + x * y - z * z + 0.5 * x * z; };
+  // Hexahedron in the element order, node coordinates in [-1, 1].
+  std::vector<P> hex = quadratic({{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}},
+                                 kHexEdges);
+  double yh[20];
+  for (int i = 0; i < 20; ++i) yh[i] = f(hex[std::size_t(i)][0], hex[std::size_t(i)][1], hex[std::size_t(i)][2]);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_NEAR(GeometryTools::InterpolateInHexahedron(yh, hex[std::size_t(i)][0], hex[std::size_t(i)][1],
+                                                       hex[std::size_t(i)][2]),
+                yh[i], 1e-14)
+        << i;
+  EXPECT_NEAR(GeometryTools::InterpolateInHexahedron(yh, 0.3, -0.2, 0.7), f(0.3, -0.2, 0.7), 1e-13);
+  // Tetrahedron and wedge (wedge: triangle coordinates with zeta in [-1, 1]).
+  std::vector<P> tet = quadratic({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, kTetEdges);
+  double yt[10];
+  for (int i = 0; i < 10; ++i) yt[i] = f(tet[std::size_t(i)][0], tet[std::size_t(i)][1], tet[std::size_t(i)][2]);
+  EXPECT_NEAR(GeometryTools::InterpolateInTetrahedron(yt, 0.2, 0.3, 0.1), f(0.2, 0.3, 0.1), 1e-13);
+  std::vector<P> wedge = quadratic({{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+                                   kWedgeEdges);
+  double yw[15];
+  for (int i = 0; i < 15; ++i) yw[i] = f(wedge[std::size_t(i)][0], wedge[std::size_t(i)][1], wedge[std::size_t(i)][2]);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_NEAR(GeometryTools::InterpolateInWedge(yw, wedge[std::size_t(i)][0], wedge[std::size_t(i)][1],
+                                                  wedge[std::size_t(i)][2]),
+                yw[i], 1e-14)
+        << i;
+  EXPECT_NEAR(GeometryTools::InterpolateInWedge(yw, 0.2, 0.5, -0.4), f(0.2, 0.5, -0.4), 1e-13);
+  // Triangle, quadrangle and edge; corners 1 and mid values 0 give -1 at the quadrangle centre.
+  EXPECT_NEAR(GeometryTools::InterpolateInTriangle(f(0, 0, 0), f(1, 0, 0), f(0, 1, 0), f(0.5, 0, 0),
+                                                   f(0.5, 0.5, 0), f(0, 0.5, 0), 0.3, 0.4),
+              f(0.3, 0.4, 0), 1e-13);
+  EXPECT_DOUBLE_EQ(GeometryTools::InterpolateInQuad(1, 1, 1, 1, 0, 0, 0, 0, 0, 0), -1.0);
+  EXPECT_DOUBLE_EQ(GeometryTools::QuadMidPoint(1, 1, 1, 1, 0, 0, 0, 0), -1.0);
+  EXPECT_NEAR(GeometryTools::InterpolateInBeam(f(-1, 0, 0), f(1, 0, 0), f(0, 0, 0), 0.4),
+              f(0.4, 0, 0), 1e-14);
+}
+
+// Jacobians of curved quadratic elements and the volume of a curved tetrahedron, against
+// gmsh's own shape functions at the same points (gmsh's 10-node tetrahedron lists the last
+// two middle nodes the other way round).
+TEST(GeometryTools, JacobiansAndCurvedVolumeMatchGmsh) {
+  const std::vector<P> edge = {{0, 0, 0}, {2, 0, 0}, {1, 0.3, 0.1}};
+  const std::vector<P> tri = {{0, 0, 0},      {1, 0, 0},       {0, 1, 0.2},
+                              {0.5, -0.1, 0.05}, {0.55, 0.5, 0.15}, {-0.05, 0.45, 0.1}};
+  const std::vector<P> tet = {{0, 0, 0},       {1, 0, 0},         {0, 1, 0},
+                              {0, 0, 1},       {0.5, -0.1, 0.02}, {0.6, 0.55, 0.05},
+                              {-0.04, 0.5, 0}, {0.05, 0.03, 0.5}, {0.55, 0.05, 0.6},
+                              {0.02, 0.58, 0.55}};
+  const std::vector<std::array<double, 3>> at = {{0.2, 0.3, 0.1}, {0.05, 0.6, 0.25}, {0.7, 0.1, 0.15}};
+
+  const std::string in = scratch("jac.txt"), script = scratch("jac.py"), out = scratch("jac.out");
+  {
+    std::ofstream f(in);
+    f.precision(17);
+    auto line = [&](int dim, int type, std::vector<P> ps) {
+      if (type == 11) std::swap(ps[8], ps[9]);
+      f << dim << " " << type << " " << ps.size();
+      for (const P& p : ps) f << " " << p[0] << " " << p[1] << " " << p[2];
+      f << "\n";
+    };
+    line(1, 8, edge);
+    line(2, 9, tri);
+    line(3, 11, tet);
+  }
+  {
+    std::ofstream s(script);
+    s << "import sys, gmsh\n"
+         "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+         "pts = [0.2, 0.3, 0.1, 0.05, 0.6, 0.25, 0.7, 0.1, 0.15]\n"
+         "out = open(sys.argv[2], 'w')\n"
+         "for k, l in enumerate(open(sys.argv[1])):\n"
+         "    v = l.split(); dim, typ, n = int(v[0]), int(v[1]), int(v[2])\n"
+         "    c = [float(x) for x in v[3:]]\n"
+         "    gmsh.model.add('m%d' % k); gmsh.model.addDiscreteEntity(dim, 1)\n"
+         "    gmsh.model.mesh.addNodes(dim, 1, list(range(1, n + 1)), c)\n"
+         "    gmsh.model.mesh.addElementsByType(1, typ, [1], list(range(1, n + 1)))\n"
+         "    j, d, x = gmsh.model.mesh.getJacobians(typ, pts, 1)\n"
+         "    lc, w = gmsh.model.mesh.getIntegrationPoints(typ, 'Gauss8')\n"
+         "    j2, d2, x2 = gmsh.model.mesh.getJacobians(typ, lc, 1)\n"
+         "    out.write(' '.join('%.17g' % y for y in list(d) + [sum(a * b for a, b in zip(w, d2))]) + '\\n')\n"
+         "gmsh.finalize()\n";
+  }
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess({KORVAN_PYTHON3, script, in, out}, {"OMP_NUM_THREADS=1"},
+                                scratch("jac.stdout"), scratch("jac.stderr"), 120);
+  ASSERT_TRUE(r.finished);
+  ASSERT_EQ(r.exitCode, 0);
+  std::ifstream res(out);
+  std::vector<std::vector<double>> rows;
+  for (std::string l; std::getline(res, l);) {
+    std::istringstream is(l);
+    rows.emplace_back();
+    for (double v; is >> v;) rows.back().push_back(v);
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  const Nodes e(edge), t(tri), v(tet);
+  for (std::size_t k = 0; k < at.size(); ++k) {
+    const auto [x, y, z] = at[k];
+    EXPECT_NEAR(GeometryTools::BeamJNorm(e[0], e[1], e[2], x), rows[0][k], 1e-12);
+    EXPECT_NEAR(GeometryTools::TriangleJNorm(t[0], t[1], t[2], t[3], t[4], t[5], x, y), rows[1][k], 1e-12);
+    EXPECT_NEAR(GeometryTools::TetrahedronJNorm(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                                v[9], x, y, z),
+                rows[2][k], 1e-12);
+  }
+  // The determinant of a 10-node tetrahedron is cubic: the degree-5 rule integrates it exactly.
+  EXPECT_NEAR(GeometryTools::TetrahedronVolume(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                               v[9]),
+              rows[2][3], 1e-12);
+}

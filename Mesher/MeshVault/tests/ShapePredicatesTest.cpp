@@ -1,0 +1,188 @@
+// Shape predicates (geometric and through the sub-meshes) and the planar region predicate.
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KMDataFace.h"
+#include "KMDataMeshHub.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHCtrlPropManifold.h"
+#include "KMESHCtrlPropShapePredicates.h"
+#include "KMESHDataMesh.h"
+#include "KMESHDataSubmesh.h"
+
+using namespace KMESH::CtrlProp;
+
+TEST(ShapePredicates, GeometricClassification) {
+  KMDataMeshHub mesh;
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  MeshShapeElements onBox;
+  onBox.set_mesh(&mesh);
+  onBox.set_shape_and_type(box, KMDataElem_Node);
+  EXPECT_EQ(onBox.get_classifier_count(), 1u);
+  struct Case {
+    double x;
+    bool inside;
+  } cases[] = {{1 + 0.5e-7, true}, {1 + 2e-7, false}, {0.5, true}, {-0.5e-7, true}, {-3e-7, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(onBox.is_element_satisfied(mesh.add_node(c.x, 0.5, 0.5)->get_id()), c.inside) << c.x;
+
+  // Three nodes on the boundary of a sphere and one outside: one node is enough without the
+  // all-nodes flag, with it the element is out.
+  const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(1.).Shape();
+  const KMDataVolume* tet = mesh.add_volume(mesh.add_node(1, 0, 0), mesh.add_node(0, 1, 0),
+                                            mesh.add_node(0, 0, 1), mesh.add_node(3, 3, 3));
+  MeshShapeElements onSphere;
+  onSphere.set_mesh(&mesh);
+  onSphere.set_shape_and_type(sphere, KMDataElem_Volume);
+  EXPECT_TRUE(onSphere.is_element_satisfied(tet->get_id()));
+  onSphere.set_total_nodes_flag(true);
+  EXPECT_FALSE(onSphere.is_element_satisfied(tet->get_id()));
+
+  // Every node on the boundary of a box with a notch, the centre in the notch: not inside.
+  const TopoDS_Shape notched =
+      BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(4., 4., 1.).Shape(),
+                      BRepPrimAPI_MakeBox(gp_Pnt(1, 1, -1), gp_Pnt(3, 5, 2)).Shape())
+          .Shape();
+  const KMDataVolume* bridge = mesh.add_volume(mesh.add_node(0.5, 3, 0), mesh.add_node(3.5, 3, 0),
+                                               mesh.add_node(0.5, 3, 1), mesh.add_node(3.5, 3.2, 1));
+  MeshShapeElements onNotched;
+  onNotched.set_mesh(&mesh);
+  onNotched.set_total_nodes_flag(true);
+  onNotched.set_shape_and_type(notched, KMDataElem_Volume);
+  EXPECT_FALSE(onNotched.is_element_satisfied(bridge->get_id()));
+
+  // A solid and a free face: two classifiers.
+  TopoDS_Compound both;
+  BRep_Builder builder;
+  builder.MakeCompound(both);
+  builder.Add(both, box);
+  builder.Add(both, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1)), 0, 1, 0, 1).Shape());
+  MeshShapeElements mixed;
+  mixed.set_shape_and_type(both, KMDataElem_Node);
+  EXPECT_EQ(mixed.get_classifier_count(), 2u);
+  mixed.set_mesh(&mesh);
+  EXPECT_TRUE(mixed.is_element_satisfied(mesh.add_node(0.5, 0.5, 5)->get_id()));
+  EXPECT_FALSE(mixed.is_element_satisfied(mesh.add_node(0.5, 0.5, 4)->get_id()));
+  EXPECT_FALSE(mixed.is_element_satisfied(4294967297L)) << "no id beyond 32 bits";
+}
+
+TEST(ShapePredicates, ThroughTheSubMeshes) {
+  KMESHDataMesh mesh(1, false);
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh.mesh_shape(box);
+  TopTools_IndexedMapOfShape faces, edges;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  TopExp::MapShapes(box, TopAbs_EDGE, edges);
+  const TopoDS_Face& face = TopoDS::Face(faces(1));
+  const TopoDS_Edge edge = TopoDS::Edge(TopExp_Explorer(face, TopAbs_EDGE).Current());
+  TopoDS_Vertex v1, v2;
+  TopExp::Vertices(edge, v1, v2);
+  const gp_Pnt p1 = BRep_Tool::Pnt(v1), p2 = BRep_Tool::Pnt(v2);
+  const KMDataMeshNode* a = mesh.add_node(p1.X(), p1.Y(), p1.Z());
+  const KMDataMeshNode* b = mesh.add_node(p2.X(), p2.Y(), p2.Z());
+  mesh.set_node_to_edge(a, mesh.get_index_by_shape(edge), 0.);
+  // A third corner inside the face (the face is not planar in z, any of its points serves).
+  BRepAdaptor_Surface s(face);
+  const gp_Pnt p3 = s.Value(0.5 * (s.FirstUParameter() + s.LastUParameter()),
+                            0.5 * (s.FirstVParameter() + s.LastVParameter()));
+  const KMDataMeshNode* c = mesh.add_node(p3.X(), p3.Y(), p3.Z());
+  const KMDataFace* onFace = mesh.add_face(a, b, c);
+  mesh.set_elem_to_shape(onFace, mesh.get_index_by_shape(face));
+  const KMDataFace* unassigned = mesh.add_face(c, b, a);
+
+  MeshEntityPartOfGeom part;
+  part.set_element_type(KMDataElem_Face);
+  part.set_geometry(face);
+  part.set_mesh(&mesh);
+  EXPECT_TRUE(part.is_subshape_of_main());
+  EXPECT_TRUE(part.is_element_satisfied(onFace->get_id()));
+  EXPECT_TRUE(part.is_element_satisfied(unassigned->get_id())) << "judged geometrically";
+
+  MeshStayOnShape stay;
+  stay.set_mesh(&mesh);
+  stay.set_element_type(KMDataElem_Face);
+  stay.set_geometry_shape(edge);
+  EXPECT_TRUE(stay.is_subshape_of_main());
+  EXPECT_TRUE(stay.is_element_satisfied(onFace->get_id())) << "it uses a node of the edge";
+  EXPECT_TRUE(stay.is_element_satisfied(unassigned->get_id()));
+  stay.set_geometry_shape(TopoDS::Edge(edges(edges.Extent())));
+  EXPECT_FALSE(stay.is_element_satisfied(onFace->get_id()));
+
+  // Compounds: two faces of the main shape count as a part of it, a foreign face does not.
+  BRep_Builder builder;
+  TopoDS_Compound ours, foreign;
+  builder.MakeCompound(ours);
+  builder.Add(ours, faces(1));
+  builder.Add(ours, faces(2));
+  builder.MakeCompound(foreign);
+  builder.Add(foreign, BRepPrimAPI_MakeBox(1., 1., 1.).Shape());
+  part.set_geometry(ours);
+  EXPECT_TRUE(part.is_subshape_of_main());
+  part.set_geometry(foreign);
+  EXPECT_FALSE(part.is_subshape_of_main());
+  EXPECT_TRUE(part.is_element_satisfied(onFace->get_id())) << "all nodes on the foreign box";
+}
+
+TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
+  KMDataMeshHub mesh;
+  auto n = [&](double x, double y, double z) { return mesh.add_node(x, y, z); };
+  const KMDataMeshNode* a = n(0, 0, 0);
+  const KMDataMeshNode* b = n(1, 0, 0);
+  const KMDataMeshNode* c = n(1, 1, 0);
+  const KMDataMeshNode* d = n(0, 1, 0);
+  const KMDataFace* t1 = mesh.add_face(a, b, c);
+  const KMDataFace* t2 = mesh.add_face(a, c, d);
+  const KMDataFace* wall = mesh.add_face(b, a, n(0.5, 0, 1));
+  const KMDataFace* flat = mesh.add_face(n(5, 0, 0), n(6, 0, 0), n(7, 0, 0));
+  const KMDataFace* quad = mesh.add_face(n(0, 0, 3), n(1, 0, 3), n(1, 1, 3), n(0, 1, 3));
+  const KMDataMeshNode* q[6] = {n(0, 0, 7), n(2, 0, 7), n(0, 2, 7), n(1, 0, 7), n(1, 1, 7), n(0, 1, 7)};
+  const KMDataFace* quadratic = mesh.add_face(q[0], q[1], q[2], q[3], q[4], q[5]);
+  const KMDataVolume* vol = mesh.add_volume(a, b, c, n(0, 0, -1));
+
+  for (bool sole : {true, false})
+    for (long start : {long(t1->get_id()), long(vol->get_id()), long(wall->get_id())}) {
+      MeshManifoldBody body;
+      body.set_if_sole_manifold(sole);
+      body.set_begin_element(start);
+      body.set_mesh(&mesh);
+      for (const KMDataFace* f : {t1, t2, wall, quad, quadratic})
+        EXPECT_TRUE(body.is_element_satisfied(f->get_id())) << sole << " " << start;
+      EXPECT_FALSE(body.is_element_satisfied(flat->get_id())) << "collinear corners";
+    }
+  MeshManifoldBody none;
+  none.set_mesh(&mesh);
+  EXPECT_FALSE(none.is_element_satisfied(t1->get_id())) << "no start element";
+  EXPECT_FALSE(none.process());
+
+  MeshManifoldBody body;
+  EXPECT_TRUE(body.are_faces_on_plane(t1, t2));
+  EXPECT_FALSE(body.are_faces_on_plane(t1, wall));
+  EXPECT_TRUE(body.are_faces_on_plane(t1, quadratic)) << "a quadratic face's normal is its corners'";
+  EXPECT_FALSE(body.are_faces_on_plane(t1, flat));
+  const KMDataFace* tilted = mesh.add_face(n(0, 0, 9), n(1, 0, 9), n(0, 1, 9 + std::tan(0.05)));
+  EXPECT_FALSE(body.are_faces_on_plane(t1, tilted));
+  body.set_tol_angle(0.1);
+  EXPECT_TRUE(body.are_faces_on_plane(t1, tilted));
+  std::vector<const KMDataFace*> around;
+  body.get_faces_by_connection(MeshManifoldBody::Couple(a, b), around);
+  EXPECT_EQ(around.size(), 2u);
+  body.get_faces_by_connection(MeshManifoldBody::Couple(a, c), around);
+  EXPECT_EQ(around.size(), 4u) << "appended";
+  EXPECT_TRUE(MeshManifoldBody::Couple(a, b).is_equal_to(MeshManifoldBody::Couple(b, a)));
+}

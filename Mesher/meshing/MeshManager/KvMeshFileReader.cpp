@@ -1,0 +1,100 @@
+#include "KvMeshFileReader.h"
+
+#include <QFileInfo>
+
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshComponents.h"
+#include "Message_ProgressBarIndicator.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshRegion.h"
+
+namespace kvMsh {
+
+KvMeshFileReader::KvMeshFileReader() : s2mAssembly(new Shape2MeshAssembly()) {}
+
+KvMeshFileReader::~KvMeshFileReader() {
+  delete s2mAssembly;
+  for (auto& [id, mesh] : partMeshes) delete mesh;
+  partMeshes.clear();
+}
+
+void KvMeshFileReader::report(double value) const {
+  if (progress) progress->set_value(value);
+}
+
+int KvMeshFileReader::ReadMeshFiles(const QString& dir, const QString& s2mFileName) {
+  const QString s2mPath = dir + "/" + s2mFileName;
+  const std::string s2m = s2mPath.toUtf8().toStdString();
+  std::ifstream probe(s2m, std::ios::binary);
+  if (!probe || QFileInfo(s2mPath).isDir()) return 16;
+  report(10);
+  if (!s2mAssembly->Read(s2m.c_str())) return 16;
+  meshGroupId = s2mAssembly->idMeshGrp;
+  if (meshGroupId == 0) return 17;
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  s2mAssembly->getRegionIdsNames(ids, names);
+  if (ids.empty()) return 18;
+  report(20);
+  const std::string format = s2mAssembly->getMeshFormat();
+  const bool binary = s2mAssembly->getBinary();
+  const unsigned int step = 60u / unsigned(ids.size());
+  unsigned int running = 20 + step;
+  for (std::size_t i = 0; i < ids.size(); ++i, running += step) {
+    const unsigned int id = ids[i];
+    const QString path = dir + "/Mesh" + QString::number(id) + "." + QString::fromStdString(format);
+    if (!QFileInfo(path).isFile()) continue;
+    if (format != "unv" && format != "vtu" && format != "pvtu") continue;
+    const Shape2MeshRegion* region = s2mAssembly->getRegion(id);
+    auto* mesh = new KorvanMesh();
+    mesh->setPartInfo(id, 0, names[i], "unknownMatName");
+    if (region) {
+      mesh->particleType = region->particleType;
+      mesh->topoType = region->topoType;
+      mesh->boundingBox = region->boundingBox;
+    }
+    const std::string file = path.toUtf8().toStdString();
+    int read = 0;
+    try {
+      if (!mesh->kmesh)
+        read = 0;
+      else if (format == "unv")
+        read = mesh->kmesh->read_unv_mesh(file.c_str(), false);  // part UNV files are text
+      else if (format == "vtu")
+        read = mesh->kmesh->read_vtu_mesh(file.c_str(), binary);
+      else
+        read = mesh->kmesh->read_pvtu_mesh(file.c_str(), binary);
+    } catch (const std::exception&) {
+      read = 0;
+    }
+    auto old = partMeshes.find(id);
+    if (old != partMeshes.end() && old->second != mesh) delete old->second;
+    partMeshes[id] = mesh;
+    report(running);
+    if (read != 1) return 6;
+  }
+  report(80);
+  return 1;
+}
+
+int KvMeshFileReader::TransferMeshData(unsigned int groupId, std::vector<unsigned int>& partIds,
+                                       MeshComponents* components) {
+  partIds.clear();
+  if (!components) return 23;
+  if (groupId != meshGroupId) return 20;
+  components->addS2MAssembly(s2mAssembly);
+  for (auto& [id, mesh] : partMeshes) {
+    partIds.push_back(id);
+    components->add_smesh(id, mesh);
+  }
+  partMeshes.clear();
+  report(100);
+  return 1;
+}
+
+}  // namespace kvMsh

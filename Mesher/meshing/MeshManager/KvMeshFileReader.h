@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+namespace kvMsg {
+class Message_ProgressBarIndicator;
+}
+
+namespace kvMsh {
+
+class KorvanMesh;
+class MeshComponents;
+class Shape2MeshAssembly;
+
+/// Reads back what a meshing run left in its folder: the shape-to-mesh file (the parts with
+/// their topology, particles and boxes, and the format of the part files) and one mesh file
+/// "Mesh<id>.<format>" per part, and hands the part meshes to a group's mesh components.
+class KvMeshFileReader {
+ public:
+  KvMeshFileReader();
+  ~KvMeshFileReader();
+  KvMeshFileReader(const KvMeshFileReader&) = delete;
+  KvMeshFileReader& operator=(const KvMeshFileReader&) = delete;
+
+  void SetProgress(kvMsg::Message_ProgressBarIndicator* indicator) { progress = indicator; }
+  /// 1; 16 for a shape-to-mesh file that does not read, 17 when it names no mesh group, 18
+  /// when it lists no part, 6 for a part file that exists but does not read (reading stops).
+  /// Parts whose file is missing or in a format other than "unv", "vtu", "pvtu" are skipped.
+  int ReadMeshFiles(const QString& dir, const QString& s2mFileName);
+  /// Hands the assembly and the part meshes read to `components`, the part ids (ascending)
+  /// into partIds: 1; 23 for null components, 20 for another mesh group than the file's.
+  int TransferMeshData(unsigned int meshGroupId, std::vector<unsigned int>& partIds,
+                       MeshComponents* components);
+
+  unsigned int getMeshGroupId() const { return meshGroupId; }
+  const std::map<unsigned int, KorvanMesh*>& getPartMeshes() const { return partMeshes; }
+
+ private:
+  void report(double value) const;
+
+  kvMsg::Message_ProgressBarIndicator* progress = nullptr;
+  unsigned int meshGroupId = 0;
+  Shape2MeshAssembly* s2mAssembly = nullptr;
+  std::map<unsigned int, KorvanMesh*> partMeshes;
+};
+
+}  // namespace kvMsh

@@ -1,0 +1,32 @@
+#pragma once
+
+class KMESHGroup;
+
+namespace kvMsh {
+
+class FEDisplayMesh;
+class KorvanMesh;
+
+/// How a part is appended to an assembled solver mesh.
+struct PartAppendOptions {
+  /// Edges of another node count than 2 or 3 become the linear edge of their first two nodes
+  /// (else they are not copied).
+  bool edgesOfAnyCount = false;
+  /// The beam material group carries the part's cross-section.
+  bool beamSections = false;
+};
+
+/// Appends the nodes and elements of `part` to `out` under ids shifted by the highest node
+/// and element ids that `out` holds so far (written into the part's offsets), in the data
+/// mesh's own node order, with one material group per part id that collects the elements of
+/// the part's own kind (volumes, faces or edges by its topology), marked primary with the
+/// part id and element group number. Returns false when an element or node is refused (its
+/// id is taken): the assembly is then incomplete. A part without nodes, of no topology class
+/// or without elements of its class is left out (true).
+bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options);
+
+/// Appends the particles of a particle part (the nodes of its display mesh) as ball elements
+/// in one material group of balls; false when a node or ball is refused.
+bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out);
+
+}  // namespace kvMsh

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+namespace kvMsh {
+
+class FEDisplayMesh;
+class FrontMeshInputData;
+class KorvanMesh;
+class MeshComponents;
+
+/// Merges the listed part meshes of a mesh group into one solver mesh for the general
+/// writers: particle parts become ball elements, other parts are appended with their ids
+/// shifted past the ids taken so far, one material group per part. Serves one assembly.
+class SAssemblyMeshHelper {
+ public:
+  /// False for null arguments, per-part lists of the wrong length or a refused element.
+  bool consolidateMesh(const FrontMeshInputData& input, const MeshComponents* components,
+                       KorvanMesh* out);
+  bool add_to_kmesh(KorvanMesh* part, KorvanMesh* out);
+  bool add_particles_to_kmesh(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out);
+
+  std::vector<double> extraNodeCoords;
+  unsigned int nodeCount = 0;
+};
+
+}  // namespace kvMsh

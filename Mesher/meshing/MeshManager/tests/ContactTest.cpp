@@ -1,0 +1,498 @@
+// The contact search: its geometric kernel, the surfaces, items and graph, and whole searches
+// checked against a brute-force reference.
+
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Dir.hxx>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../../../Base/tests/TestScratch.h"
+#include "BoundingBox.h"
+#include "ContactGraph.h"
+#include "ContactSearch.h"
+#include "ContactSurface.h"
+#include "ContactTools.h"
+#include "FEDisplayMesh.h"
+#include "KorvanMesh.h"
+#include "MeshComponents.h"
+#include "MeshHub.h"
+#include "MeshManagerTestSupport.h"
+#include "MeshRepository.h"
+
+using namespace kvMsh;
+using P3 = std::vector<double>;
+using Tri = std::vector<P3>;
+
+namespace {
+
+constexpr double kDeg = 3.141592653589793 / 180.0;
+
+void expectPoint(const P3& p, const P3& expected, const char* what) {
+  ASSERT_EQ(p.size(), 3u) << what;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[std::size_t(k)], expected[std::size_t(k)], 1e-12) << what << " " << k;
+}
+
+// A meshed group: the parts in a hub's repository, their shape-to-mesh regions read back into
+// the group's components and their display meshes made.
+struct Group {
+  explicit Group(const std::vector<KorvanMesh*>& parts) {
+    dir = freshScratch();
+    auto& rep = *dynamic_cast<MeshRepository*>(hub.getRepository());
+    for (KorvanMesh* p : parts) {
+      ids.push_back(p->partObjId);
+      names.push_back("Part" + std::to_string(p->partObjId));
+      rep.add_mesh(MESH_DATA_SMESH, 1, p->partObjId, p);
+    }
+    const std::string path = dir + "/s2m.json";
+    EXPECT_TRUE(hub.writeShape2MeshConnection(3, 1, path, ids, names, MeshFileVtu, false));
+    components = hub.getMeshComponents(1);
+    EXPECT_TRUE(components->ReadS2MFile(path.c_str()));
+    EXPECT_TRUE(components->createDisplayFEMeshes(ids));
+  }
+  MeshHub hub;
+  std::string dir;
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  MeshComponents* components = nullptr;
+};
+
+KorvanMesh* plate(double x0, double y0, double z, double dx, double dy, unsigned int id) {
+  TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, z), gp_Dir(0, 0, 1)), x0, x0 + dx,
+                                              y0, y0 + dy)
+                          .Shape();
+  KorvanMesh* p = mm_test::meshedShape(face, 0.3, id, MeshTopoShell);
+  p->boundingBox = {x0, y0, z, x0 + dx, y0 + dy, z};
+  return p;
+}
+
+// --- Independent reference: closest points of triangles from point-triangle and
+// segment-segment distances, and a crossing test.
+
+P3 sub(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+P3 add(const P3& a, const P3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+P3 mul(const P3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+P3 crs(const P3& a, const P3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+P3 closestOnTriangle(const P3& p, const Tri& t) {
+  const P3 &a = t[0], &b = t[1], &c = t[2];
+  const P3 ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
+  const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const P3 bp = sub(p, b);
+  const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const double vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return add(a, mul(ab, d1 / (d1 - d3)));
+  const P3 cp = sub(p, c);
+  const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const double vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return add(a, mul(ac, d2 / (d2 - d6)));
+  const double va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    return add(b, mul(sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+  const double denom = 1.0 / (va + vb + vc);
+  return add(a, add(mul(ab, vb * denom), mul(ac, vc * denom)));
+}
+
+void closestOnSegments(const P3& p1, const P3& q1, const P3& p2, const P3& q2, P3& c1, P3& c2) {
+  const P3 d1 = sub(q1, p1), d2 = sub(q2, p2), r = sub(p1, p2);
+  const double a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  double s = 0, t = 0;
+  if (a <= 1e-300 && e <= 1e-300) {
+  } else if (a <= 1e-300) {
+    t = std::clamp(f / e, 0.0, 1.0);
+  } else {
+    const double c = dot(d1, r);
+    if (e <= 1e-300) {
+      s = std::clamp(-c / a, 0.0, 1.0);
+    } else {
+      const double b = dot(d1, d2), denom = a * e - b * b;
+      s = denom != 0 ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = std::clamp(-c / a, 0.0, 1.0);
+      } else if (t > 1) {
+        t = 1;
+        s = std::clamp((b - c) / a, 0.0, 1.0);
+      }
+    }
+  }
+  c1 = add(p1, mul(d1, s));
+  c2 = add(p2, mul(d2, t));
+}
+
+bool segmentCrossesTriangle(const P3& p, const P3& q, const Tri& t) {
+  const P3 n = crs(sub(t[1], t[0]), sub(t[2], t[0]));
+  const double dp = dot(sub(p, t[0]), n), dq = dot(sub(q, t[0]), n);
+  if ((dp > 0 && dq > 0) || (dp < 0 && dq < 0) || dp == dq) return false;
+  const P3 x = add(p, mul(sub(q, p), dp / (dp - dq)));
+  for (int k = 0; k < 3; ++k)
+    if (dot(crs(sub(t[std::size_t((k + 1) % 3)], t[std::size_t(k)]), sub(x, t[std::size_t(k)])), n) < 0)
+      return false;
+  return true;
+}
+
+// The distance of two triangles with a closest pair.
+double referenceDistance(const Tri& s, const Tri& t, P3& ps, P3& pt) {
+  for (int k = 0; k < 3; ++k)
+    if (segmentCrossesTriangle(s[std::size_t(k)], s[std::size_t((k + 1) % 3)], t) ||
+        segmentCrossesTriangle(t[std::size_t(k)], t[std::size_t((k + 1) % 3)], s)) {
+      ps = pt = s[0];
+      return 0.0;
+    }
+  double best = 1e300;
+  auto take = [&](const P3& a, const P3& b) {
+    const double d = std::sqrt(dot(sub(a, b), sub(a, b)));
+    if (d < best) {
+      best = d;
+      ps = a;
+      pt = b;
+    }
+  };
+  for (const P3& v : s) take(v, closestOnTriangle(v, t));
+  for (const P3& v : t) take(closestOnTriangle(v, s), v);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      P3 a, b;
+      closestOnSegments(s[std::size_t(i)], s[std::size_t((i + 1) % 3)], t[std::size_t(j)],
+                        t[std::size_t((j + 1) % 3)], a, b);
+      take(a, b);
+    }
+  return best;
+}
+
+bool referenceContact(const Tri& s, const Tri& t, double distance, double angle, bool sameKind) {
+  P3 ns = crs(sub(s[1], s[0]), sub(s[2], s[0])), nt = crs(sub(t[1], t[0]), sub(t[2], t[0]));
+  ns = mul(ns, 1 / std::sqrt(dot(ns, ns)));
+  nt = mul(nt, 1 / std::sqrt(dot(nt, nt)));
+  if (!(angle > 3.141592653589793 - std::acos(std::clamp(dot(ns, nt), -1.0, 1.0)))) return false;
+  P3 a, b;
+  const double d = referenceDistance(s, t, a, b);
+  if (!(d < distance)) return false;
+  if (d <= 1e-12) return true;
+  const P3 v = mul(sub(b, a), 1 / d);
+  const double x = dot(v, ns), y = dot(v, nt);
+  if (sameKind) return std::abs(x) >= 0.995 || std::abs(y) >= 0.995;
+  if (x < 0 || y > 0) return false;
+  return x >= 0.995 || -y >= 0.995;
+}
+
+using PairSet = std::set<std::pair<GeometryId, GeometryId>>;
+
+PairSet searchPairs(Group& g, double distance, double angleDegrees) {
+  ContactSearch search(g.ids, g.names, g.components);
+  search.groupMode = 0;
+  PairSet found;
+  for (MasterSlaveItem* item : search.FindContactPairs(distance, angleDegrees, true)) {
+    const GeometryId a = *item->masterIds.begin(), b = *item->slaveIds.begin();
+    found.insert({std::min(a, b), std::max(a, b)});
+  }
+  return found;
+}
+
+// Every surface pair of different parts, every cell pair, every triangle pair; no boxes.
+PairSet bruteForcePairs(Group& g, double distance, double angleDegrees) {
+  ContactSearch search(g.ids, g.names, g.components);
+  std::vector<ContactSurface*> surfaces = search.GetAllContactSurfaces(distance);
+  PairSet found;
+  for (std::size_t i = 0; i < surfaces.size(); ++i)
+    for (std::size_t j = i + 1; j < surfaces.size(); ++j) {
+      const ContactSurface &a = *surfaces[i], &b = *surfaces[j];
+      if (a.partId == b.partId) continue;
+      const bool same = (a.geometryType == GT_SOLID_FACE && b.geometryType == GT_SOLID_FACE) ||
+                        (a.geometryType == GT_SHELL_EDGE && b.geometryType == GT_SHELL_EDGE);
+      bool hit = false;
+      for (unsigned int ca : a.cellIds) {
+        for (unsigned int cb : b.cellIds) {
+          for (const Tri& ta : search.cellTriangles(a, ca, distance))
+            for (const Tri& tb : search.cellTriangles(b, cb, distance))
+              if (referenceContact(ta, tb, distance, angleDegrees * kDeg, same)) hit = true;
+          if (hit) break;
+        }
+        if (hit) break;
+      }
+      if (hit) {
+        const GeometryId x = a.GetGeometryId(), y = b.GetGeometryId();
+        found.insert({std::min(x, y), std::max(x, y)});
+      }
+    }
+  for (ContactSurface* s : surfaces) delete s;
+  return found;
+}
+
+}  // namespace
+
+TEST(ContactKernel, SegmentsAndTriangles) {
+  P3 vec, x, y;
+  ContactSearch::SegPoints(vec, x, y, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0});
+  expectPoint(x, {0, 0, 0}, "parallel X");
+  expectPoint(y, {0, 1, 0}, "parallel Y");
+  expectPoint(vec, {0, 1, 0}, "parallel VEC");
+  ContactSearch::SegPoints(vec, x, y, {0, 0, 0}, {2, 0, 0}, {1, -1, 1}, {0, 2, 0});
+  expectPoint(x, {1, 0, 0}, "crossing X");
+  expectPoint(y, {1, 0, 1}, "crossing Y");
+  expectPoint(vec, {0, 0, 4}, "crossing VEC");
+
+  const Tri base{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  struct Case {
+    const char* what;
+    Tri other;
+    double distance;
+    P3 p, q;
+  };
+  for (const Case& c : {Case{"lifted", {{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}, 2.0, {0, 0, 0}, {0, 0, 2}},
+                        Case{"beside", {{2, 0, 1}, {2, 1, 1}, {3, 0, 1}}, std::sqrt(2.0), {1, 0, 0}, {2, 0, 1}},
+                        Case{"crossing", {{0.2, 0.2, -1}, {0.2, 0.2, 1}, {0.3, -1, 0}}, 0.0, {}, {}}}) {
+    P3 p, q;
+    EXPECT_NEAR(ContactSearch::TriDist(p, q, base, c.other), c.distance, 1e-12) << c.what;
+    if (!c.p.empty()) {
+      expectPoint(p, c.p, c.what);
+      expectPoint(q, c.q, c.what);
+    }
+  }
+
+  ContactSearch search({}, {}, nullptr);
+  const Tri down{{0, 0, 0.5}, {0, 1, 0.5}, {1, 0, 0.5}}, up{{0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}};
+  struct Check {
+    const char* what;
+    Tri s, t;
+    double distance, angleDeg;
+    bool sameKind, expected;
+  };
+  const Tri flat{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const Tri nearlyOpposite{{0, 0, 0.5}, {0, 1, 0.5}, {1, 0, 0.5 + 1e-17}};
+  for (const Check& c : {Check{"facing", base, down, 1.0, 10, false, true},
+                         Check{"facing same kind", base, down, 1.0, 10, true, true},
+                         Check{"too far", base, down, 0.4, 10, false, false},
+                         Check{"same direction", base, up, 1.0, 10, false, false},
+                         Check{"angle zero", base, down, 1.0, 0, false, false},
+                         Check{"distance zero", base, down, 0.0, 10, false, false},
+                         Check{"behind", base, {{0, 0, -0.5}, {0, 1, -0.5}, {1, 0, -0.5}}, 1.0, 10, false, false},
+                         Check{"degenerate", base, {{0, 0, 0.5}, {1, 0, 0.5}, {2, 0, 0.5}}, 1.0, 10, false, false},
+                         Check{"dot beyond -1 by rounding", flat, nearlyOpposite, 1.0, 10, false, true}}) {
+    EXPECT_EQ(search.CheckTriangleToTriangleDistance(c.s, c.t, c.distance, c.angleDeg * kDeg, c.sameKind),
+              c.expected)
+        << c.what;
+  }
+}
+
+TEST(ContactItems, GeometryIdsNamesAndKeys) {
+  struct Case {
+    unsigned int item, kind, part;
+    const char* name;
+  };
+  // Part ids are the application's object ids: they pass 10000.
+  for (const Case& c : {Case{12, 3, 42, "Face12"}, Case{0, 9, 7, "Body1"}, Case{0, 0, 5, ""},
+                        Case{42949, 6, 7295, "Edge42949"}, Case{3, 4, 123456, "Face3"},
+                        Case{99999999, 1, 4000000000u, "Vert99999999"}, Case{7, 2, 10000, "Edge7"}}) {
+    const GeometryId id = ContactTools::MakeGeometryId(c.item, c.kind, c.part);
+    EXPECT_EQ(ContactTools::GetPartIdFromGeometryId(id), c.part);
+    EXPECT_EQ(ContactTools::GetItemTypePartIdsFromGeometryId(id),
+              (std::vector<std::uint64_t>{c.item, c.kind, c.part}));
+    MasterSlaveItem item("", "", {id}, {});
+    std::vector<unsigned int> parts{1, 2};
+    std::vector<std::string> names{"x"};
+    EXPECT_TRUE(item.getMasterSlaveGeometries(0, parts, names));
+    EXPECT_EQ(parts, std::vector<unsigned int>{c.part});
+    EXPECT_EQ(names, std::vector<std::string>{c.name});
+    EXPECT_TRUE(item.getMasterSlaveGeometries(1, parts, names));
+    EXPECT_TRUE(parts.empty() && names.empty());
+    EXPECT_EQ(item.getName(), "_to_");
+  }
+  auto ids = [](std::initializer_list<unsigned int> kinds) {
+    std::set<GeometryId> s;
+    unsigned int n = 1;
+    for (unsigned int k : kinds) s.insert(ContactTools::MakeGeometryId(n++, k, 1));
+    return s;
+  };
+  struct Word {
+    std::set<GeometryId> master, slave;
+    const char* expected;
+  };
+  for (const Word& w : {Word{ids({3}), ids({4}), "Solid-Shell"}, Word{ids({3}), ids({1}), "Solid-"},
+                        Word{ids({1}), ids({6}), "Edge"}, Word{ids({3, 6}), {}, ""},
+                        Word{ids({3, 4, 6}), {}, "Mixed"}, Word{ids({4, 5}), {}, "Shell"}})
+    EXPECT_EQ(MasterSlaveItem("a", "b", w.master, w.slave).getGeometryTypeName(), w.expected);
+  MasterSlaveItem swap("A", "B", ids({3}), ids({4}));
+  EXPECT_EQ(swap.getName(), "A_to_B");
+  swap.SwapMasterSlave();
+  EXPECT_EQ(swap.getName(), "B_to_A");
+  swap.SwapMasterSlave();
+  EXPECT_EQ(swap.masterIds, ids({3}));
+  EXPECT_EQ(ContactTools::GetNextNumberedKey({"Merged-1", "Merged-3"}, "Merged", ""), "Merged-2");
+  EXPECT_EQ(ContactTools::GetNextNumberedKey({}, "Merged", ""), "Merged-1");
+  EXPECT_EQ(ContactTools::GetNextNumberedKey({"Other-1"}, "Merged", ".x"), "Merged-1.x");
+}
+
+TEST(ContactSurfaces, NamesBoxesCellsAndEdgeNormals) {
+  FEDisplayMesh mesh(1, "m");
+  FEDisplayNode* a = mesh.addNode(0, 0, 0, 0);
+  FEDisplayNode* b = mesh.addNode(1, 1, 0, 0);
+  FEDisplayNode* c = mesh.addNode(2, 0, 1, 0);
+  std::vector<FEDisplayNode*> six{a, b, c, mesh.addNode(3, 0.5, 0, 0), mesh.addNode(4, 0.5, 0.5, 0),
+                                  mesh.addNode(5, 0, 0.5, 0)};
+  mesh.addElement(9, 10, six, 0);
+  mesh.addElement(1, 20, std::vector<FEDisplayNode*>{a, b}, 0);
+  mesh.addElement(1, 21, std::vector<FEDisplayNode*>{b, a}, 0);
+
+  ContactSurface solid(GT_SOLID_FACE, 7, 12, "Plate", {10}, &mesh, 0.05);
+  EXPECT_EQ(solid.surfaceName, "Plate_Sub12");
+  EXPECT_EQ(solid.GetGeometryId(), ContactTools::MakeGeometryId(12, 3, 7));
+  EXPECT_NEAR(solid.boundingBox->getMin()[0], -0.05, 1e-12);
+  EXPECT_NEAR(solid.boundingBox->getMax()[0], 1.05, 1e-12);
+  EXPECT_NEAR(solid.boundingBox->getMax()[2], 0.05, 1e-12);
+  ContactSurface front(GT_SHELL_FACE, 7, 12, "Plate", {10}, &mesh, 0.05);
+  ContactSurface back(front);
+  back.geometryType = GT_SHELL_FACE_BACK;
+  EXPECT_EQ(back.GetGeometryId(), front.GetGeometryId());
+  EXPECT_TRUE(back.surfaceName.empty() && back.partName.empty());
+  EXPECT_NE(back.boundingBox, front.boundingBox);
+  EXPECT_EQ(front.GetCell(10), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(back.GetCell(10), (std::vector<unsigned int>{0, 2, 1, 5, 4, 3}));
+  expectPoint(front.GetCellNormal(10), {0, 0, 1}, "cell normal");
+
+  ContactSurface edge(GT_SHELL_EDGE, 7, 1, "Part7", {20, 21}, &mesh, 0.0);
+  std::vector<double> plane, outward;
+  edge.GetEdgeCellNormal(20, 10, plane, outward);
+  expectPoint(plane, {0, 0, 1}, "plane normal a-b");
+  expectPoint(outward, {0, -1, 0}, "outward a-b");
+  edge.GetEdgeCellNormal(21, 10, plane, outward);
+  expectPoint(plane, {0, 0, -1}, "plane normal b-a");
+  expectPoint(outward, {0, -1, 0}, "outward b-a");
+
+  ContactSurface none(GT_SOLID_FACE, 1, 0, "Plate", {10}, nullptr, 0.05);
+  EXPECT_EQ(none.surfaceName, "Plate_Sub0");
+  EXPECT_FALSE(none.boundingBox->IsValid());
+  EXPECT_EQ(none.getElement(10), nullptr);
+  EXPECT_TRUE(none.GetCell(10).empty());
+}
+
+TEST(ContactSearch, FacingCubesAndTheDetectionDistance) {
+  Group g({mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.3, 3), mm_test::meshedBox(1.5, 0, 0, 1, 1, 1, 0.3, 8)});
+  ContactSearch search(g.ids, g.names, g.components);
+  std::vector<MasterSlaveItem*> items = search.FindContactPairs(1.0, 10.0, true);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]->getName(), "Part3_to_Part8");
+  ASSERT_EQ(items[0]->masterIds.size(), 1u);
+  ASSERT_EQ(items[0]->slaveIds.size(), 1u);
+  std::vector<unsigned int> parts;
+  std::vector<std::string> names;
+  items[0]->getMasterSlaveGeometries(0, parts, names);
+  EXPECT_EQ(parts, std::vector<unsigned int>{3});
+  // The face x = 1 of the first box and x = 0 of the second: faces 2 and 1 of a box.
+  EXPECT_EQ(names, std::vector<std::string>{"Face2"});
+  items[0]->getMasterSlaveGeometries(1, parts, names);
+  EXPECT_EQ(parts, std::vector<unsigned int>{8});
+  EXPECT_EQ(names, std::vector<std::string>{"Face1"});
+  EXPECT_TRUE(search.FindContactPairs(0.4, 10.0, true).empty());
+  search.groupMode = 1;
+  EXPECT_TRUE(search.FindContactPairs(1.0, 10.0, true).empty());
+}
+
+TEST(ContactSearch, IdenticalBlocksSideBySideBothTouchThePlate) {
+  // Two blocks meshed alike stand on a plate (a solid slab) with a gap of 0.1; each must find
+  // its contact with the slab although the blocks' faces have the same cells.
+  Group g({mm_test::meshedBox(0, 0, 0, 4, 2, 0.5, 0.4, 2), mm_test::meshedBox(0.5, 0.5, 0.6, 1, 1, 1, 0.3, 5),
+           mm_test::meshedBox(2.5, 0.5, 0.6, 1, 1, 1, 0.3, 6)});
+  ContactSearch search(g.ids, g.names, g.components);
+  std::set<std::string> names;
+  for (MasterSlaveItem* item : search.FindContactPairs(0.2, 10.0, true)) names.insert(item->getName());
+  EXPECT_EQ(names, (std::set<std::string>{"Part2_to_Part5", "Part2_to_Part6"}));
+}
+
+TEST(ContactSearch, ShellEdgeFacingABlock) {
+  Group g({plate(0, 0, 0.5, 1, 1, 4), mm_test::meshedBox(1.2, -0.5, 0, 1, 2, 1, 0.3, 9)});
+  ContactSearch search(g.ids, g.names, g.components);
+  std::vector<MasterSlaveItem*> items = search.FindContactPairs(1.0, 10.0, true);
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(items[0]->masterIds.size(), 1u);
+  EXPECT_EQ(ContactTools::GetItemTypePartIdsFromGeometryId(*items[0]->masterIds.begin())[1], 6u);
+  EXPECT_EQ(items[0]->masterName, "Part4");
+  std::vector<unsigned int> parts;
+  std::vector<std::string> names;
+  items[0]->getMasterSlaveGeometries(1, parts, names);
+  EXPECT_EQ(names, std::vector<std::string>{"Face1"});
+}
+
+TEST(ContactSearch, ShellFacesFindBlocksOnBothSides) {
+  // A plate between two blocks: the block above faces its front, the one below its back.
+  Group g({plate(0, 0, 0.5, 2, 2, 4), mm_test::meshedBox(0.5, 0.5, 0.7, 1, 1, 1, 0.3, 7),
+           mm_test::meshedBox(0.5, 0.5, -0.7, 1, 1, 1, 0.3, 9)});
+  ContactSearch search(g.ids, g.names, g.components);
+  std::set<std::string> names;
+  for (MasterSlaveItem* item : search.FindContactPairs(0.3, 10.0, true)) names.insert(item->getName());
+  EXPECT_EQ(names, (std::set<std::string>{"Part4_to_Part7", "Part4_to_Part9"}));
+  // Each side of the plate in its own item, both named after the plate.
+  search.groupMode = 0;
+  std::set<std::string> surfaces;
+  for (MasterSlaveItem* item : search.FindContactPairs(0.3, 10.0, true)) surfaces.insert(item->masterName);
+  EXPECT_EQ(surfaces, std::set<std::string>{"Part4_Sub1"});
+}
+
+TEST(ContactSearch, EqualsBruteForceOnRandomAssemblies) {
+  for (unsigned int seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](std::vector<double> values) {
+      return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+    };
+    std::vector<KorvanMesh*> parts;
+    double x = 0;
+    for (unsigned int id = 1; id <= 5; ++id) {
+      const double size = pick({1.0, 1.5});
+      parts.push_back(mm_test::meshedBox(x, pick({0.0, 0.4, 1.5}), pick({0.0, 0.4, 1.5}), size,
+                                         pick({1.0, 1.5}), pick({1.0, 1.5}), 0.4, id * 11));
+      x += size + pick({0.3, 0.7, 1.6});
+    }
+    Group g(parts);
+    const PairSet fast = searchPairs(g, 1.0, 10.0);
+    const PairSet reference = bruteForcePairs(g, 1.0, 10.0);
+    EXPECT_EQ(fast, reference);
+    EXPECT_FALSE(reference.empty());
+  }
+}
+
+TEST(ContactGraphs, GroupsNamesAndEdges) {
+  const GeometryId a = ContactTools::MakeGeometryId(1, 3, 1), b = ContactTools::MakeGeometryId(2, 3, 2),
+                   c = ContactTools::MakeGeometryId(3, 3, 2), d = ContactTools::MakeGeometryId(4, 3, 3),
+                   c3 = ContactTools::MakeGeometryId(3, 3, 5);
+  MasterSlaveItem one("x", "y", {a}, {b}), two("x", "y", {b, c}, {d});
+  ContactGraph graph;
+  graph.AddMasterSlaveItems({&one, &two});
+  ASSERT_EQ(boost::num_vertices(graph.graph), 3u);
+  EXPECT_EQ(boost::num_edges(graph.graph), 2u);
+  EXPECT_EQ(graph.graph[0].itemIds, (std::set<GeometryId>{a}));
+  EXPECT_EQ(graph.graph[1].itemIds, (std::set<GeometryId>{b, c}));
+  EXPECT_EQ(graph.graph[2].id, 3u);
+  EXPECT_EQ(graph.graph[0].name, "Part1");
+  EXPECT_EQ(graph.graph[1].name, "Part2");
+  EXPECT_EQ(graph.graph[2].name, "Part3");
+  EXPECT_TRUE(boost::edge(0, 1, graph.graph).second);
+  EXPECT_TRUE(boost::edge(1, 2, graph.graph).second);
+
+  MasterSlaveItem mixed("x", "y", {a}, {b, c3});
+  graph.AddMasterSlaveItems({&mixed, &mixed, &mixed});
+  ASSERT_EQ(boost::num_vertices(graph.graph), 2u);
+  EXPECT_EQ(graph.graph[1].name, "Merged-1");
+  EXPECT_EQ(boost::num_edges(graph.graph), 3u);
+
+  graph.AddMasterSlaveItems({});
+  EXPECT_EQ(boost::num_vertices(graph.graph), 0u);
+  EXPECT_EQ(boost::num_edges(graph.graph), 0u);
+}

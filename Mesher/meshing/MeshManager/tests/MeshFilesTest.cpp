@@ -1,0 +1,347 @@
+// The shape-to-mesh file and the per-part mesh files of a meshed group, and reading them back.
+
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <sys/stat.h>
+
+#include <QString>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../../../MeshRep/tests/MeshRepTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "KvMeshFileReader.h"
+#include "MeshComponents.h"
+#include "MeshHub.h"
+#include "MeshManagerTestSupport.h"
+#include "MeshRepository.h"
+#include "Message_ProgressBarIndicator.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshEntry.h"
+#include "Shape2MeshRegion.h"
+
+using namespace kvMsh;
+using meshrep_test::runPeer;
+
+namespace {
+
+MeshRepository& repositoryOf(MeshHub& hub) {
+  return *dynamic_cast<MeshRepository*>(hub.getRepository());
+}
+
+double distanceTo(const TopoDS_Shape& shape, double x, double y, double z) {
+  BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(gp_Pnt(x, y, z)).Vertex(), shape);
+  return d.IsDone() ? d.Value() : 1e30;
+}
+
+int count(const std::string& text, const std::string& pattern) {
+  const std::regex re(pattern);
+  return int(std::distance(std::sregex_iterator(text.begin(), text.end(), re),
+                           std::sregex_iterator()));
+}
+
+}  // namespace
+
+TEST(ShapeToMesh, MeshedBoxMapsEverySubShape) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  TopoDS_Shape box;
+  KorvanMesh* part = mm_test::meshedBox(0, 0, 0, 2.0, 1.0, 0.5, 0.2, 7, &box);
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 3, 7, part);
+  const std::string path = dir + "/s2m.h5";
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 3, path, {7}, {"Box"}, MeshFileUnv, false));
+
+  // The file as an independent reader sees it.
+  const auto dump = runPeer({"/usr/bin/h5dump", "-n", path});
+  ASSERT_EQ(dump.exitCode, 0) << dump.output;
+  EXPECT_EQ(count(dump.output, "region_7/faces/face_[0-9]+\\s"), 6);
+  EXPECT_EQ(count(dump.output, "region_7/edges/edge_[0-9]+\\s"), 12);
+  const auto vertices = runPeer({"/usr/bin/h5dump", "-d", "/S2M_DB/region_7/vertices/indices", path});
+  EXPECT_NE(vertices.output.find("DATASPACE  SIMPLE { ( 8 )"), std::string::npos) << vertices.output;
+  EXPECT_EQ(count(dump.output, "subdomains"), 0);
+
+  // Every entity of an entry lies on the sub-shape of the entry's index.
+  Shape2MeshAssembly read;
+  ASSERT_TRUE(hub.readShape2MeshConnection(QString::fromStdString(path), read));
+  const Shape2MeshRegion* region = read.getRegion(7);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->topoType, MeshTopoSolid);
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  struct Kind {
+    kvShapeType kind;
+    TopAbs_ShapeEnum occ;
+    int expected;
+  };
+  for (const Kind& k : {Kind{kvShapeFace, TopAbs_FACE, 6}, Kind{kvShapeEdge, TopAbs_EDGE, 12},
+                        Kind{kvShapeVertex, TopAbs_VERTEX, 8}}) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(box, k.occ, map);
+    std::map<unsigned int, Shape2MeshEntry*> entries;
+    ASSERT_TRUE(region->getS2mEntriesByType(k.kind, entries) || k.kind == kvShapeVertex);
+    if (k.kind == kvShapeVertex) {
+      std::vector<unsigned int> ids;
+      ASSERT_TRUE(region->getElemsOnEntity(kvShapeVertex, ids));
+      ASSERT_EQ(int(ids.size()), k.expected);
+      for (unsigned int v = 1; v <= 8; ++v) {
+        std::vector<unsigned int> one;
+        ASSERT_TRUE(region->getElemIdsBySubshapeIdx(kvShapeVertex, v, one));
+        ASSERT_EQ(one.size(), 1u);
+        const KMDataMeshNode* n = dm->look_for_node(int(one[0]));
+        ASSERT_NE(n, nullptr);
+        EXPECT_LT(distanceTo(map(int(v)), n->X(), n->Y(), n->Z()), 1e-9);
+      }
+      continue;
+    }
+    ASSERT_EQ(int(entries.size()), k.expected);
+    for (const auto& [index, entry] : entries) {
+      ASSERT_GE(index, 1u);
+      ASSERT_LE(int(index), map.Extent());
+      EXPECT_NE(entry->shapeId, 0u);
+      for (unsigned int id : entry->getElemIds()) {
+        const KMDataMeshElem* e = dm->look_for_element(int(id));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->get_element_type(), k.kind == kvShapeFace ? KMDataElem_Face : KMDataElem_Edge);
+        for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* n = e->get_mesh_node(i);
+          EXPECT_LT(distanceTo(map(int(index)), n->X(), n->Y(), n->Z()), 1e-9);
+        }
+      }
+    }
+  }
+}
+
+TEST(ShapeToMesh, BeamsSkipFacesAndStlRegionsStayEmpty) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  KorvanMesh* beam = mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.5, 4);
+  beam->topoType = MeshTopoBeam;
+  KorvanMesh* stl = mm_test::meshedBox(3, 0, 0, 1, 1, 1, 0.5, 9);
+  stl->topoType = MeshTopoStlShell;
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 1, 4, beam);
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 1, 9, stl);
+  const std::string path = dir + "/s2m.json";
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 1, path, {9, 4, 12}, {"S", "B", "none"},
+                                            MeshFileVtu, true));
+  Shape2MeshAssembly read;
+  ASSERT_TRUE(read.Read(path.c_str()));
+  EXPECT_EQ(read.getMeshFormat(), "vtu");
+  EXPECT_TRUE(read.getBinary());
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  read.getRegionIdsNames(ids, names);
+  EXPECT_EQ(ids, (std::vector<unsigned int>{4, 9}));
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "S"}));
+  std::map<unsigned int, Shape2MeshEntry*> faces, edges;
+  read.getRegion(4)->getS2mEntriesByType(kvShapeFace, faces);
+  read.getRegion(4)->getS2mEntriesByType(kvShapeEdge, edges);
+  EXPECT_TRUE(faces.empty());
+  EXPECT_EQ(edges.size(), 12u);
+  read.getRegion(9)->getS2mEntriesByType(kvShapeFace, faces);
+  read.getRegion(9)->getS2mEntriesByType(kvShapeEdge, edges);
+  EXPECT_TRUE(faces.empty() && edges.empty());
+}
+
+TEST(ShapeToMesh, FailedSaveKeepsTheOldFile) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 1, 2, mm_test::meshedBox(0, 0, 0, 1, 1, 1, 0.5, 2));
+  const std::string path = dir + "/s2m.h5";
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 1, path, {2}, {"Box"}, MeshFileUnv, false));
+  const std::string before = readFile(path);
+  ASSERT_FALSE(before.empty());
+
+  // A suffix that names no format and a folder that takes no new file both fail.
+  EXPECT_FALSE(hub.writeShape2MeshConnection(3, 1, dir + "/s2m.txt", {2}, {"Box"}, MeshFileUnv,
+                                             false));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/s2m.txt"));
+  ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+  const int child = runUnprivileged([&] {
+    return hub.writeShape2MeshConnection(3, 1, path, {2}, {"Other"}, MeshFileVtu, true) ? 1 : 0;
+  });
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(child, 0) << "the save must report its failure";
+  EXPECT_EQ(readFile(path), before);
+}
+
+TEST(PartMeshFiles, WrittenFilesReadBack) {
+  struct Case {
+    MeshFileFormat format;
+    bool binary;
+  };
+  for (const Case& c : {Case{MeshFileUnv, true}, Case{MeshFileUnv, false}, Case{MeshFileVtu, true},
+                        Case{MeshFileVtu, false}}) {
+    SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text"));
+    const std::string dir = freshScratch() + "/run" + std::to_string(int(c.format)) +
+                            (c.binary ? "b" : "t");
+    std::filesystem::create_directories(dir);
+    MeshHub hub;
+    const unsigned int group = 31;
+    KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, false, 12);
+    KorvanMesh* box = mm_test::meshedBox(5, 0, 0, 1, 1, 1, 0.3, 4);
+    const int barNodes = bar->kmesh->get_data_mesh()->get_number_of_nodes();
+    const int barElems = bar->kmesh->get_data_mesh()->get_num_elements();
+    const int boxFaces = box->kmesh->get_data_mesh()->get_number_of_faces();
+    repositoryOf(hub).add_mesh(MESH_DATA_SMESH, group, 12, bar);
+    repositoryOf(hub).add_mesh(MESH_DATA_SMESH, group, 4, box);
+    ASSERT_EQ(hub.writeSeperatedSMesh(group, {12, 4, 99}, c.format, c.binary, dir), FEM_MESH_OK);
+    ASSERT_TRUE(hub.writeShape2MeshConnection(3, group, dir + "/s2m.h5", {12, 4}, {"Bar", "Box"},
+                                              c.format, c.binary));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh99." + std::string(c.format == MeshFileUnv ? "unv" : "vtu")));
+
+    kvMsg::Message_ProgressBarIndicator progress;
+    std::vector<double> shown;
+    progress.setDisplay([&](double v) { shown.push_back(v); });
+    KvMeshFileReader reader;
+    reader.SetProgress(&progress);
+    ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1);
+    // Two regions: 10, 20, then 50 and 80 (step 30); the closing 80 does not move the bar.
+    ASSERT_EQ(shown.size(), 4u);
+    const double expected[4] = {0.1, 0.2, 0.5, 0.8};
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(shown[std::size_t(i)], expected[i]);
+    MeshComponents components;
+    std::vector<unsigned int> ids{77};
+    EXPECT_EQ(reader.TransferMeshData(group + 1, ids, &components), 20);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(reader.TransferMeshData(group, ids, nullptr), 23);
+    ASSERT_EQ(reader.TransferMeshData(group, ids, &components), 1);
+    EXPECT_EQ(ids, (std::vector<unsigned int>{4, 12}));
+    KorvanMesh* readBar = components.get_kmesh(12);
+    KorvanMesh* readBox = components.get_kmesh(4);
+    ASSERT_TRUE(readBar && readBox);
+    EXPECT_EQ(readBar->partName, "Bar");
+    EXPECT_EQ(readBar->materialName, "unknownMatName");
+    EXPECT_EQ(readBar->matObjId, 0u);
+    EXPECT_EQ(readBar->topoType, MeshTopoSolid);
+    EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_number_of_nodes(), barNodes);
+    EXPECT_EQ(readBar->kmesh->get_data_mesh()->get_num_elements(), barElems);
+    EXPECT_EQ(readBox->kmesh->get_data_mesh()->get_number_of_faces(), boxFaces);
+    EXPECT_EQ(components.getMeshTopoByRegionId(12), MeshTopoSolid);
+
+    if (c.format == MeshFileVtu) {
+      // VTK's own reader and meshio see the same cells.
+      const std::string file = dir + "/Mesh12.vtu";
+      const std::string code =
+          "import sys, vtk, meshio\n"
+          "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+          "g = r.GetOutput()\n"
+          "m = meshio.read(sys.argv[1])\n"
+          "print(g.GetNumberOfPoints(), g.GetNumberOfCells(), len(m.points),"
+          " sum(len(b.data) for b in m.cells))\n";
+      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file});
+      ASSERT_EQ(out.exitCode, 0) << out.output;
+      std::istringstream in(out.output);
+      int vp = 0, vc = 0, mp = 0, mc = 0;
+      in >> vp >> vc >> mp >> mc;
+      EXPECT_EQ(vp, barNodes);
+      EXPECT_EQ(vc, barElems);
+      EXPECT_EQ(mp, barNodes);
+      EXPECT_EQ(mc, barElems);
+    }
+  }
+}
+
+TEST(PartMeshFiles, ReaderStatuses) {
+  const std::string dir = freshScratch();
+  MeshHub hub;
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 1, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 1));
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
+  repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 3, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3));
+  ASSERT_EQ(hub.writeSeperatedSMesh(5, {1, 3}, MeshFileUnv, false, dir), FEM_MESH_OK);
+  ASSERT_TRUE(hub.writeShape2MeshConnection(3, 5, dir + "/s2m.h5", {1, 2, 3}, {"a", "b", "c"},
+                                            MeshFileUnv, false));
+  // Three regions, the second without file: 10, 20, 40, (60 skipped), 80, 80.
+  {
+    kvMsg::Message_ProgressBarIndicator progress;
+    std::vector<double> shown;
+    progress.setDisplay([&](double v) { shown.push_back(v); });
+    KvMeshFileReader reader;
+    reader.SetProgress(&progress);
+    ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 1);
+    EXPECT_EQ(reader.getPartMeshes().size(), 2u);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_DOUBLE_EQ(shown[0], 0.1);
+    EXPECT_DOUBLE_EQ(shown[1], 0.2);
+    EXPECT_DOUBLE_EQ(shown[2], 0.4);
+    EXPECT_DOUBLE_EQ(shown[3], 0.8);
+  }
+  // Broken, empty or foreign shape-to-mesh files, and part files that do not read.
+  Shape2MeshAssembly noGroup(3, 0, "unv", false), noRegion(3, 5, "unv", false),
+      upper(3, 5, "UNV", false), pvtu(3, 5, "pvtu", false);
+  for (Shape2MeshAssembly* a : {&upper, &pvtu, &noGroup}) {
+    a->AddRegion(1, new Shape2MeshRegion(1, "a", {0, 0, 0, 1, 1, 1}, kvCAE::ParticleByNone));
+    a->getRegion(1)->topoType = MeshTopoSolid;
+  }
+  ASSERT_TRUE(noGroup.Write((dir + "/nogroup.json").c_str()));
+  ASSERT_TRUE(noRegion.Write((dir + "/noregion.json").c_str()));
+  ASSERT_TRUE(upper.Write((dir + "/upper.json").c_str()));
+  ASSERT_TRUE(pvtu.Write((dir + "/pvtu.json").c_str()));
+  writeFile(dir + "/Mesh1.UNV", readFile(dir + "/Mesh1.unv"));
+  writeFile(dir + "/Mesh1.pvtu", "<VTKFile/>");
+  writeFile(dir + "/broken.h5", "not a file of ours");
+  struct Case {
+    const char* file;
+    int expected;
+    std::size_t parts;
+  };
+  for (const Case& c : {Case{"missing.h5", 16, 0}, Case{"broken.h5", 16, 0},
+                        Case{"s2m.txt", 16, 0}, Case{"nogroup.json", 17, 0},
+                        Case{"noregion.json", 18, 0}, Case{"upper.json", 1, 0},
+                        Case{"pvtu.json", 6, 1}}) {
+    KvMeshFileReader reader;
+    EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), c.file), c.expected) << c.file;
+    EXPECT_EQ(reader.getPartMeshes().size(), c.parts) << c.file;
+  }
+  // A part file that is not a universal file stops the reading.
+  writeFile(dir + "/Mesh3.unv", "garbage\n");
+  KvMeshFileReader reader;
+  EXPECT_EQ(reader.ReadMeshFiles(QString::fromStdString(dir), "s2m.h5"), 6);
+}
+
+TEST(PartMeshFiles, WritesAndReadsThroughTheComponents) {
+  const std::string dir = freshScratch();
+  MeshComponents c;
+  c.add_smesh(4, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 4));
+  c.add_smesh(12, mm_test::tetBar(1, 1, 1, 2, 1, 1, false, 12));
+  auto* empty = new KorvanMesh();
+  c.add_smesh(20, empty);
+  EXPECT_FALSE(c.writeMeshFiles(MeshFileUnv, false, {}, dir));
+  for (int bad : {0, 2, 13, 16})
+    EXPECT_FALSE(c.writeMeshFiles(MeshFileFormat(bad), false, {4}, dir)) << bad;
+  EXPECT_TRUE(c.writeMeshFiles(MeshFileUnv, true, {12, 4, 8}, dir));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/Mesh12.unv"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh8.unv"));
+  // An empty mesh cannot be written as VTU: reported, not success.
+  EXPECT_FALSE(c.writeMeshFiles(MeshFileVtu, false, {20}, dir));
+
+  Shape2MeshAssembly a(3, 1, "unv", false);
+  a.AddRegion(4, new Shape2MeshRegion(4, "a", {}, kvCAE::ParticleByNone));
+  a.getRegion(4)->topoType = MeshTopoShell;
+  MeshComponents back;
+  back.setS2mAssembly(a);
+  KorvanMesh* before = new KorvanMesh();
+  back.add_smesh(7, before);
+  EXPECT_TRUE(back.readMeshFiles(MeshFileUnv, true, dir, {4, 12}));
+  ASSERT_NE(back.get_kmesh(4), nullptr);
+  EXPECT_EQ(back.get_kmesh(4)->partName, "unknownMeshName");
+  EXPECT_EQ(back.get_kmesh(4)->topoType, MeshTopoShell);
+  EXPECT_EQ(back.get_kmesh(4)->getNumNodes(), 8u);
+  // A missing file is reported and the part keeps what it had.
+  EXPECT_FALSE(back.readMeshFiles(MeshFileUnv, false, dir, {7}));
+  EXPECT_EQ(back.get_kmesh(7), before);
+  EXPECT_TRUE(back.readMeshFiles(MeshFileVtu, false, dir, {7}));
+  EXPECT_FALSE(back.readMeshFiles(MeshFilePvtu, false, dir, {7}));
+}

@@ -1,0 +1,345 @@
+// The mesh hub's meshing run over the mesher factory, its condition lists, its repository
+// forwards and its mesh input scripts.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../../../Base/tests/TestScratch.h"
+#include "IMesher.h"
+#include "KMESHConditions.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshHub.h"
+#include "MeshHypSettings.h"
+#include "MeshInputData.h"
+#include "MeshInputEntry.h"
+#include "MeshRepository.h"
+#include "MesherFactory.h"
+
+using namespace kvMsh;
+
+namespace {
+
+// A back end that records its calls, adds a one-node part mesh for every region it meshes and
+// fails on one chosen part.
+class FakeMesher : public IMesher {
+ public:
+  struct Call {
+    unsigned int meshId;
+    unsigned int partId;
+    std::string directory;
+    std::string meshName;
+  };
+  explicit FakeMesher(std::vector<Call>* calls, unsigned int failOn = 0, int failure = 7)
+      : _calls(calls), _failOn(failOn), _failure(failure) {}
+  ~FakeMesher() override {
+    if (_deleted) *_deleted = true;
+  }
+
+  int run_mesh(unsigned int meshId, const std::string& directory, bool, int, MeshFileFormat,
+               unsigned int, const std::string& meshName, const MeshInputEntry& entry,
+               MeshRepBase* repository) override {
+    const unsigned int partId = entry.getSettings().id;
+    _calls->push_back({meshId, partId, directory, meshName});
+    if (partId == _failOn) return _failure;
+    auto* rep = dynamic_cast<MeshRepository*>(repository);
+    if (!rep) return FEM_MESH_NOT_IMPLEMENTED;
+    rep->remove_smesh(meshId, partId);
+    auto* mesh = new KorvanMesh();
+    mesh->kmesh->get_data_mesh()->add_node(0.0, 0.0, double(partId));
+    mesh->setPartInfo(partId, 0, entry.getSettings().name, "steel");
+    rep->add_mesh(MESH_DATA_SMESH, meshId, partId, mesh);
+    return FEM_MESH_OK;
+  }
+  void terminate_mesh() override { ++terminated; }
+  void removeAllMeshData(int id) override { removedIds.push_back(id); }
+
+  int terminated = 0;
+  std::vector<int> removedIds;
+  bool* _deleted = nullptr;
+
+ private:
+  std::vector<Call>* _calls;
+  unsigned int _failOn;
+  int _failure;
+};
+
+MeshInputData inputWithRegions(unsigned int meshId, const std::vector<unsigned int>& partIds,
+                               MesherType mesher = MesherStandard) {
+  MeshInputData input;
+  input.meshId = meshId;
+  input.mesher = mesher;
+  input.directory = "/some/dir";
+  for (unsigned int id : partIds) {
+    MeshHypSettings s;
+    s.id = id;
+    s.name = "Part" + std::to_string(id);
+    input.regions[id] = new MeshInputEntry(&s);
+  }
+  return input;
+}
+
+// Puts a fake back end under a type of the process's factory for one test and puts back what
+// was registered there before.
+class FactorySlot {
+ public:
+  FactorySlot(MesherType type, IMesher* mesher)
+      : _type(type), _mesher(mesher), _keep(MesherFactory::Get().CreateMesher(type)) {
+    MesherFactory::Get().Register(type, mesher);
+  }
+  ~FactorySlot() {
+    if (_keep) {
+      MesherFactory::Get().Register(_type, _keep);
+      delete _mesher;
+    } else {
+      MesherFactory::Get().Remove(_type);
+    }
+  }
+
+ private:
+  MesherType _type;
+  IMesher* _mesher;
+  IMesher* _keep;
+};
+
+}  // namespace
+
+TEST(MesherFactory, RegistryOwnsOneBackEndPerType) {
+  MesherFactory factory;
+  std::vector<FakeMesher::Call> calls;
+  bool firstDeleted = false, secondDeleted = false, thirdDeleted = false;
+  auto* first = new FakeMesher(&calls);
+  first->_deleted = &firstDeleted;
+  auto* second = new FakeMesher(&calls);
+  second->_deleted = &secondDeleted;
+  auto* third = new FakeMesher(&calls);
+  third->_deleted = &thirdDeleted;
+
+  factory.Register(MesherStandard, first);
+  factory.Register(MesherNetgen, second);
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), first);
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), first) << "the same object on every call";
+  EXPECT_EQ(factory.CreateMesher(MesherNetgen), second);
+  EXPECT_EQ(factory.CreateMesher(MesherGmsh), nullptr);
+  EXPECT_EQ(factory.CreateMesher(MesherType(42)), nullptr);
+
+  // Registering the same object again keeps it; a replaced back end is handed back.
+  factory.Register(MesherStandard, first);
+  EXPECT_FALSE(firstDeleted);
+  factory.Register(MesherStandard, third);
+  EXPECT_FALSE(firstDeleted);
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), third);
+  delete first;
+  EXPECT_TRUE(firstDeleted);
+
+  factory.Remove(MesherNetgen);
+  EXPECT_TRUE(secondDeleted);
+  EXPECT_EQ(factory.CreateMesher(MesherNetgen), nullptr);
+  factory.Remove(MesherNetgen);  // absent: nothing
+  factory.RemoveAll();
+  EXPECT_TRUE(thirdDeleted);
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), nullptr);
+  factory.RemoveAll();
+}
+
+TEST(MesherFactory, BuiltinMakersFillEveryNewFactory) {
+  static int made = 0;
+  static std::vector<FakeMesher::Call> calls;
+  static const MesherFactory::Builtin builtin(MesherType(7), [] {
+    ++made;
+    return new FakeMesher(&calls);
+  });
+  MesherFactory a;
+  MesherFactory b;
+  EXPECT_EQ(made, 2);
+  ASSERT_NE(a.CreateMesher(MesherType(7)), nullptr);
+  EXPECT_NE(a.CreateMesher(MesherType(7)), b.CreateMesher(MesherType(7)));
+}
+
+TEST(MeshHub, OneHubPerProcess) {
+  EXPECT_EQ(GetMeshHub(), GetMeshHub());
+  EXPECT_NE(GetMeshHub()->getRepository(), nullptr);
+  EXPECT_EQ(&MesherFactory::Get(), &MesherFactory::Get());
+}
+
+TEST(MeshHub, RunsRegionsInAscendingIdAndStopsAtTheFirstFailure) {
+  struct Case {
+    const char* what;
+    std::vector<unsigned int> regions;
+    unsigned int failOn;
+    int expected;
+    std::vector<unsigned int> called;
+    std::vector<unsigned int> meshed;
+  };
+  const std::vector<Case> cases = {
+      {"all succeed", {9, 3, 5}, 0, 1, {3, 5, 9}, {3, 5, 9}},
+      {"middle fails", {9, 3, 5}, 5, 7, {3, 5}, {3}},
+      {"first fails", {9, 3, 5}, 3, 7, {3}, {}},
+      {"no regions", {}, 0, 1, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FakeMesher::Call> calls;
+    auto* fake = new FakeMesher(&calls, c.failOn, 7);
+    FactorySlot slot(MesherStandard, fake);
+    MeshHub hub;
+    const unsigned int group = 40;
+    EXPECT_EQ(hub.run_mesh(inputWithRegions(group, c.regions)), c.expected);
+    EXPECT_EQ(hub.getCurrentMesher(), fake);
+    std::vector<unsigned int> called;
+    for (const auto& call : calls) {
+      called.push_back(call.partId);
+      EXPECT_EQ(call.meshId, group);
+      EXPECT_EQ(call.directory, "/some/dir");
+      EXPECT_EQ(call.meshName, "korvan_mesh");
+    }
+    EXPECT_EQ(called, c.called);
+    std::vector<unsigned int> meshed;
+    hub.getMeshedPartIds(group, meshed);
+    EXPECT_EQ(meshed, c.meshed);
+    for (unsigned int id : c.meshed) {
+      ASSERT_NE(hub.getInternalKMesh(group, id), nullptr);
+      EXPECT_EQ(hub.getKorvanMesh(group, id)->getNumNodes(), 1u);
+    }
+  }
+}
+
+TEST(MeshHub, MissingBackEndsAndTermination) {
+  std::vector<FakeMesher::Call> calls;
+  auto* netgen = new FakeMesher(&calls);
+  FactorySlot slot(MesherNetgen, netgen);
+  MeshHub hub;
+  EXPECT_EQ(hub.run_mesh(inputWithRegions(1, {1}, MesherGmsh)), FEM_MESH_NOT_IMPLEMENTED);
+  EXPECT_EQ(hub.getCurrentMesher(), nullptr);
+  hub.terminate_mesh();  // no back end: nothing
+  hub.removeAllMeshData(3);
+  EXPECT_TRUE(netgen->removedIds.empty());
+
+  hub.terminate_netgen();
+  EXPECT_EQ(hub.getCurrentMesher(), netgen);
+  EXPECT_EQ(netgen->terminated, 1);
+  hub.terminate_mesh();
+  EXPECT_EQ(netgen->terminated, 2);
+
+  ASSERT_EQ(hub.run_mesh(inputWithRegions(2, {4}, MesherNetgen)), FEM_MESH_OK);
+  EXPECT_NE(hub.getKorvanMesh(2, 4), nullptr);
+  hub.removeAllMeshData(2);
+  EXPECT_EQ(hub.getKorvanMesh(2, 4), nullptr);
+  EXPECT_EQ(netgen->removedIds, std::vector<int>{2});
+  EXPECT_TRUE(calls.size() == 1);
+  EXPECT_EQ(hub.getInternalKMesh(2, 99), nullptr);
+}
+
+TEST(MeshHub, ConditionListsAndOutputFlag) {
+  MeshHub hub;
+  std::vector<double> a{0.0, 1.0}, b{1.0, 2.0};
+  hub.addMeshBC(5, 0, "load", a, b);
+  ASSERT_NE(hub.getBoundaryCondition(5, 0), nullptr);
+  EXPECT_EQ(hub.getBoundaryCondition(5, 1), nullptr);
+  hub.addMeshBodyC(6, 2, "gravity", a, b);
+  EXPECT_NE(hub.getBodyCondition(6, 2), nullptr);
+  EXPECT_EQ(hub.getMeshBCs(), hub.getMeshBCs());
+
+  struct Case {
+    bool bcs, bodies, expected;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{true, false, true},
+                        Case{false, true, true}, Case{true, true, true}}) {
+    hub.getMeshBCs()->doOutput(c.bcs);
+    hub.getMeshBodyCs()->doOutput(c.bodies);
+    EXPECT_EQ(hub.isAmpOutput(), c.expected) << c.bcs << c.bodies;
+  }
+  hub.setAmpOutput(false);
+  EXPECT_FALSE(hub.getMeshBCs()->isDoOutput());
+  EXPECT_FALSE(hub.getMeshBodyCs()->isDoOutput());
+  hub.removeMeshIC(77);  // absent: nothing
+}
+
+TEST(MeshHub, CreatesFoldersOfFilePaths) {
+  const std::string dir = freshScratch();
+  const QString deep = QString::fromStdString(dir + "/a/b/c/file.inp");
+  EXPECT_TRUE(MeshHub::createPathIfNeed(deep));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/a/b/c"));
+  EXPECT_TRUE(MeshHub::createPathIfNeed(deep)) << "existing folder";
+  EXPECT_TRUE(MeshHub::createPathIfNeed("bare.inp")) << "the working folder";
+  writeFile(dir + "/plain", "x");
+  EXPECT_FALSE(MeshHub::createPathIfNeed(QString::fromStdString(dir + "/plain/sub/file.inp")));
+}
+
+TEST(MeshHub, MeshInputScriptsRoundTrip) {
+  const std::string dir = freshScratch() + "/new/project";
+  MeshHub hub;
+  MeshHypSettings s9, s2, s5;
+  s9.id = 9;
+  s2.id = 2;
+  s5.id = 5;
+  s2.maxElemSize = 0.25;
+  s5.secondOrder = true;
+  std::map<unsigned int, MeshHypSettings*> settings{{9, &s9}, {2, &s2}, {5, &s5}};
+
+  EXPECT_FALSE(hub.writeMeshInputScript(3, 17, QString::fromStdString(dir), "s2m.h5",
+                                        MesherNetgen, ShapeFileStep, MeshFileUnv, false, "mm", 6,
+                                        {}));
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "nothing made for empty settings";
+
+  ASSERT_TRUE(hub.writeMeshInputScript(3, 17, QString::fromStdString(dir), "s2m.h5",
+                                       MesherNetgen, ShapeFileStep, MeshFileUnv, true, "mm", 6,
+                                       settings));
+  ASSERT_TRUE(std::filesystem::exists(dir + "/minput.json"));
+
+  MeshInputData data;
+  ASSERT_EQ(hub.readMeshInputScript(dir, "minput.json", data), FEM_MESH_OK);
+  EXPECT_EQ(data.dim, 3u);
+  EXPECT_EQ(data.meshId, 17u);
+  EXPECT_EQ(data.mesher, MesherNetgen);
+  EXPECT_EQ(data.nThreads, 6u);
+  EXPECT_EQ(data.inputShape, ShapeFileStep);
+  EXPECT_EQ(data.outputMesh, MeshFileUnv);
+  EXPECT_TRUE(data.binary);
+  EXPECT_EQ(data.s2mfile, "s2m.h5");
+  EXPECT_EQ(data.lengthUnit, "mm");
+  EXPECT_EQ(data.getPartIds(), (std::vector<unsigned int>{2, 5, 9}));
+  EXPECT_DOUBLE_EQ(data.getMaxSize(2), 0.25);
+  EXPECT_TRUE(data.regions.at(5)->IsSecondOrder());
+}
+
+TEST(MeshHub, UnreadableScriptsLeaveTheDataAlone) {
+  const std::string dir = freshScratch();
+  writeFile(dir + "/broken.json", "{\"info\": \"Korvan mesh input script\", \"regions\": [");
+  writeFile(dir + "/counts.json",
+            "{\"info\": \"Korvan mesh input script\", \"ver\": \"3.4\", \"nRegions\": 2, "
+            "\"regions\": [{}]}");
+  writeFile(dir + "/escape.json",
+            "{\"info\": \"Korvan mesh input script\", \"ver\": \"3.4\", \"nRegions\": 1, "
+            "\"regions\": [{\"id\": 1, \"shapeFile\": \"../../etc/passwd\"}]}");
+  MeshHub hub;
+  struct Case {
+    std::string directory, file;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"", "minput.json", FEM_MESH_NO_SCRIPT},  {dir, "", FEM_MESH_NO_SCRIPT},
+      {dir, "missing.json", FEM_MESH_READ_SCRIPT_FAILED},
+      {dir, "broken.json", FEM_MESH_READ_SCRIPT_FAILED},
+      {dir, "counts.json", FEM_MESH_READ_SCRIPT_FAILED},
+      {dir, "escape.json", FEM_MESH_READ_SCRIPT_FAILED},
+      {dir, "../../../../etc/passwd", FEM_MESH_READ_SCRIPT_FAILED},
+  };
+  for (const Case& c : cases) {
+    MeshInputData data = inputWithRegions(8, {1});
+    data.dim = 2;
+    EXPECT_EQ(hub.readMeshInputScript(c.directory, c.file, data), c.expected) << c.file;
+    EXPECT_EQ(data.meshId, 8u);
+    EXPECT_EQ(data.dim, 2u);
+    EXPECT_EQ(data.regions.size(), 1u);
+  }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+#include <vector>
+
+#include "MeshEnums.h"
+
+class KMESHMesh;
+
+namespace kvMsh {
+class KorvanMesh;
+}
+
+namespace mm_test {
+
+/// A part mesh of a box from (x0, y0, z0) with sides (dx, dy, dz), triangulated face by face
+/// with Open CASCADE's mesher: triangles on their faces, segments on their edges, one node
+/// per vertex, every entity bound to its sub-shape. `shape` receives the box.
+kvMsh::KorvanMesh* meshedBox(double x0, double y0, double z0, double dx, double dy, double dz,
+                             double deflection, unsigned int partId, TopoDS_Shape* shape = nullptr);
+
+/// The same for any shape, of the given topology type.
+kvMsh::KorvanMesh* meshedShape(TopoDS_Shape shape, double deflection, unsigned int partId,
+                               kvMsh::MeshTopoType topo);
+
+/// A part mesh of the bar [0, lx] x [0, ly] x [0, lz] cut into nx x ny x nz cubes of six
+/// tetrahedra each (quadratic tetrahedra with mid-edge nodes when `quadratic`), with its
+/// boundary triangles; node ids start at `firstNode`, element ids at `firstElem`, and every
+/// `gap`-th id is skipped when gap > 0, so that ids have holes.
+kvMsh::KorvanMesh* tetBar(double lx, double ly, double lz, int nx, int ny, int nz,
+                          bool quadratic, unsigned int partId, int firstNode = 1,
+                          int firstElem = 1, int gap = 0, double x0 = 0.0);
+
+}  // namespace mm_test
