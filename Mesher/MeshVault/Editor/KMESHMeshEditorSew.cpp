@@ -15,6 +15,7 @@
 #include "KMDataMeshNode.h"
 #include "KMDataVolumePolyByNodes.h"
 #include "KMESHCtrlPropMeasures.h"
+#include "KMESHCtrlPropTopoPredicates.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
@@ -42,15 +43,6 @@ TNodes nodeCycle(const KMDataMeshElem* face) {
   return v;
 }
 
-/// No face but the one of `faceId` uses both nodes.
-bool isFreeLink(const KMDataMeshNode* a, const KMDataMeshNode* b, long faceId) {
-  for (KMDataElemIteratorPtr it = a->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
-    const KMDataMeshElem* f = it->next();
-    if (f->get_id() != faceId && f->get_mesh_node_index(b) >= 0) return false;
-  }
-  return true;
-}
-
 const KMDataMeshElem* faceWithLink(const KMDataMeshNode* a, const KMDataMeshNode* b,
                                    const KMDataMeshElem* avoid = nullptr) {
   TIDSortedElemSet none, avoidSet;
@@ -61,32 +53,6 @@ const KMDataMeshElem* faceWithLink(const KMDataMeshNode* a, const KMDataMeshNode
 std::int64_t linkKey(const KMDataMeshNode* a, const KMDataMeshNode* b, std::int64_t maxId) {
   const std::int64_t i = a->get_id(), j = b->get_id();
   return std::min(i, j) * (maxId + 1) + std::max(i, j);
-}
-
-/// Puts each node group's second node onto its first: the elements that use it take the
-/// first node instead and the node, then unused, leaves the mesh.
-void mergeNodePairs(KMESHDataMesh* dm, const std::list<std::pair<const KMDataMeshNode*,
-                                                                  const KMDataMeshNode*>>& pairs) {
-  for (const auto& [keep, gone] : pairs) {
-    if (!keep || !gone || keep == gone) continue;
-    std::vector<const KMDataMeshElem*> users;
-    for (KMDataElemIteratorPtr it = gone->get_inverse_elem_iter(KMDataElem_All); it->more();)
-      users.push_back(it->next());
-    for (const KMDataMeshElem* e : users) {
-      TNodes nodes = nodesOf(e);
-      for (const KMDataMeshNode*& n : nodes)
-        if (n == gone) n = keep;
-      if (e->get_element_type() == KMDataElem_Volume && e->is_polyhedron()) {
-        if (auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(e))
-          dm->modify_polyhedron_nodes(e, nodes, poly->get_quantities());
-      } else if (e->get_element_type() == KMDataElem_Face && e->is_polyhedron()) {
-        dm->modify_polygon_nodes(e, nodes);
-      } else {
-        dm->modify_elem_nodes(e, nodes.data(), int(nodes.size()));
-      }
-    }
-    if (gone->get_inverse_elem_count(KMDataElem_All) == 0) dm->delete_node(gone);
-  }
 }
 
 bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
@@ -123,7 +89,9 @@ bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
           other = y;
         else if (y == cur && x != prev)
           other = x;
-        if (other && isFreeLink(x, y, f->get_id())) candidates.emplace_back(other, f);
+        const KMDataMeshNode* link[2] = {x, y};
+        if (other && KMESH::CtrlProp::MeshOpenEdges::is_open_edge(link, int(f->get_id())))
+          candidates.emplace_back(other, f);
       }
     }
     if (candidates.empty()) return last == nullptr;
@@ -524,9 +492,10 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
   }
 
   // Pair the nodes.
-  std::list<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>> groups;
+  TListOfListOfNodes groups;
   if (N1.size() == N2.size() || (second_is_free_border && !last2)) {
-    for (std::size_t i = 0; i < N1.size() && i < N2.size(); ++i) groups.emplace_back(N2[i], N1[i]);
+    for (std::size_t i = 0; i < N1.size() && i < N2.size(); ++i)
+      if (N1[i] != N2[i]) groups.push_back({N2[i], N1[i]});
   } else {
     auto relative = [](const TNodes& N) {
       std::vector<double> p(N.size(), 0.0);
@@ -607,7 +576,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
       const double u1 = p1[i1], u2 = p2[i2], diff = u2 - u1;
       const double tol = 0.2 * std::min(next - std::min(u1, u2), std::max(u1, u2) - previous);
       if (std::fabs(diff) <= tol) {
-        groups.emplace_back(N2[i2], N1[i1]);
+        if (N1[i1] != N2[i2]) groups.push_back({N2[i2], N1[i1]});
         p1[i1] = u2;
         const_cast<KMDataMeshNode*>(N1[i1])->set_coord_xyz(N2[i2]->X(), N2[i2]->Y(), N2[i2]->Z());
         ++i1;
@@ -632,8 +601,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
       flush(id, entry);
     }
   }
-  mergeNodePairs(dm, groups);
-  clear_last_generated();
+  combine_nodes(groups);
   return STITCH_OK;
 }
 

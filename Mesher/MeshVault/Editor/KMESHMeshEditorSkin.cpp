@@ -1,6 +1,8 @@
 // Border and skin meshes: the free faces of volumes and the free edges of volumes and faces
 // made into elements of this mesh or of another one.
 
+#include <TopAbs_ShapeEnum.hxx>
+
 #include <memory>
 
 #include "KMDataCellUtility.h"
@@ -14,6 +16,7 @@
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
+#include "KMESHMesherHelper.h"
 #include "KMESHMeshSchemes.h"
 #include "KORVANException.h"
 
@@ -112,6 +115,34 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
     editor.add_element(mapped, e->get_element_type(), e->is_polyhedron());
   };
 
+  // A border element made in this mesh goes to the face or edge that all its links lie on.
+  KMESHMesherHelper helper(*myMesh);
+  const TopAbs_ShapeEnum borderShape = borderType == KMDataElem_Face ? TopAbs_FACE : TopAbs_EDGE;
+  auto bindToShape = [&](const KMDataMeshElem* e) {
+    const int corners = e->is_quadratic_element() ? e->get_corner_nodes_count()
+                                                  : e->get_number_of_nodes();
+    std::set<std::pair<TopAbs_ShapeEnum, int>> supports;
+    for (int i = 0; i < corners; ++i) {
+      if (corners == 2 && i == 1) break;  // an edge has one link
+      const std::pair<int, TopAbs_ShapeEnum> s = helper.get_middle_node_index(
+          e->get_mesh_node(i), e->get_mesh_node((i + 1) % corners), false, TopAbs_SHAPE);
+      if (s.first <= 0 || s.second == TopAbs_SOLID || s.second == TopAbs_SHELL ||
+          s.second == TopAbs_COMPOUND || s.second == TopAbs_COMPSOLID)
+        return;
+      supports.insert({s.second, s.first});
+    }
+    if (supports.empty()) return;
+    const auto first = *supports.begin();
+    if (supports.size() > 1) {
+      const TopoDS_Shape& main = dm->get_shape_by_index(first.second);
+      for (auto it = std::next(supports.begin()); it != supports.end(); ++it)
+        if (it->first == first.first ||
+            !KMESHMesherHelper::is_subshape(dm->get_shape_by_index(it->second), main))
+          return;
+    }
+    if (first.first == borderShape) dm->set_elem_to_shape(e, first.second);
+  };
+
   std::set<const KMDataMeshElem*> takenEdges;
   int created = 0;
   std::vector<const KMDataMeshElem*> sources;
@@ -196,8 +227,10 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
           borderType == KMDataElem_Edge ? mapped.size() == 2 : (mapped.size() <= 4 ||
                                                                 src->is_polyhedron() ||
                                                                 !src->is_quadratic_element());
-      tgtEditor.add_element(mapped, borderType, linear && mapped.size() > 4);
+      const KMDataMeshElem* made =
+          tgtEditor.add_element(mapped, borderType, linear && mapped.size() > 4);
       ++created;
+      if (made && !otherMesh && myMesh->has_shape_to_mesh()) bindToShape(made);
     }
     for (const KMDataMeshElem* e : found) {
       if (copyExistingBorder)

@@ -2,6 +2,10 @@
 // built in the tests, each checked for conformity and orientation after the edit.
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +16,9 @@
 #include <set>
 #include <vector>
 
+#include "../../Driver/tests/DriverTestSupport.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
+#include "EditorTestSupport.h"
 #include "KMDataCellUtility.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
@@ -20,6 +27,7 @@
 #include "KMESHCreator.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "KMESHDataSubmesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
@@ -166,6 +174,62 @@ bool outward(const KMDataMeshElem* face) {
   return false;
 }
 
+// VTK reads the faces of the written mesh: its boundary and non-manifold edges, whether the
+// faces are consistently oriented, and the volume they enclose (positive when outward).
+const char* const kSurfaceCheck = R"(
+import sys, vtk
+r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()
+g = r.GetOutput()
+faces = vtk.vtkUnstructuredGrid(); faces.SetPoints(g.GetPoints())
+for i in range(g.GetNumberOfCells()):
+    c = g.GetCell(i)
+    if c.GetCellDimension() == 2: faces.InsertNextCell(c.GetCellType(), c.GetPointIds())
+s = vtk.vtkGeometryFilter(); s.SetInputData(faces); s.Update()
+f = vtk.vtkFeatureEdges(); f.SetInputData(s.GetOutput())
+f.BoundaryEdgesOn(); f.NonManifoldEdgesOn(); f.FeatureEdgesOff(); f.ManifoldEdgesOff(); f.Update()
+pd = s.GetOutput(); edges = {}; vol = 0.0
+for i in range(pd.GetNumberOfCells()):
+    ids = [pd.GetCell(i).GetPointId(k) for k in range(pd.GetCell(i).GetNumberOfPoints())]
+    for k in range(len(ids)): edges[(ids[k], ids[(k + 1) % len(ids)])] = edges.get((ids[k], ids[(k + 1) % len(ids)]), 0) + 1
+    p = [pd.GetPoint(j) for j in ids]
+    for k in range(1, len(p) - 1):
+        a, b, c = p[0], p[k], p[k + 1]
+        vol += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
+consistent = all(n == 1 and edges.get((e[1], e[0])) == 1 for e, n in edges.items())
+print(f.GetOutput().GetNumberOfCells(), int(consistent), round(vol, 9))
+)";
+
+std::string vtkSurfaceCheck(KMESHDataMesh* dm, const std::string& name) {
+  const std::string file = DriverTest::scratch("editor-sew", name);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(dm);
+  if (writer.Execute(false) != TRANSFER_OK) return "not written";
+  const DriverTest::Run r = DriverTest::run({KORVAN_PYTHON3, "-c", kSurfaceCheck, file});
+  if (!r.ok) return "vtk failed: " + r.err;
+  std::string out = r.out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// The faces of the unit square [0,1]^2 x [z0, z1] box, outward, on nodes of their own
+// except for the rim at z0 or z1 that is left open (`openBottom`, `openTop`).
+std::vector<Nodes> openBox(KMESHDataMesh* dm, double z0, double z1, bool openBottom, bool openTop,
+                           Nodes& bottomRim, Nodes& topRim) {
+  const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  bottomRim.clear();
+  topRim.clear();
+  for (auto& p : xy) bottomRim.push_back(dm->add_node(p[0], p[1], z0));
+  for (auto& p : xy) topRim.push_back(dm->add_node(p[0], p[1], z1));
+  std::vector<Nodes> faces;
+  if (!openBottom) faces.push_back({bottomRim[0], bottomRim[3], bottomRim[2], bottomRim[1]});
+  if (!openTop) faces.push_back({topRim[0], topRim[1], topRim[2], topRim[3]});
+  for (int i = 0; i < 4; ++i)
+    faces.push_back({bottomRim[i], bottomRim[(i + 1) % 4], topRim[(i + 1) % 4], topRim[i]});
+  for (const Nodes& f : faces) dm->add_face(f[0], f[1], f[2], f[3]);
+  return faces;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +294,24 @@ TEST_F(SewFixture, SewingTwoFreeBordersLeavesNoInnerBorder) {
     EXPECT_EQ(freeLinks(d).size(), outline);
     expectSoundPlanar(d, 4.0);
   }
+}
+
+TEST_F(SewFixture, SewingTwoOpenBoxesAlongTheirRimsClosesTheSurface) {
+  // Two box surfaces, each open where they touch: their rims are closed free borders.
+  Nodes lowBottom, lowTop, highBottom, highTop;
+  openBox(dm, 0, 1, false, true, lowBottom, lowTop);
+  openBox(dm, 1, 2, true, false, highBottom, highTop);
+  ASSERT_EQ(freeLinks(dm).size(), 8u);
+  std::vector<long> kept;
+  for (const KMDataMeshNode* n : highBottom) kept.push_back(n->get_id());
+  ASSERT_EQ(editor.stitch_open_boundary(lowTop[0], lowTop[1], nullptr, highBottom[0],
+                                        highBottom[1], nullptr, true, false, false),
+            KMESHMeshEditor::STITCH_OK);
+  EXPECT_EQ(nodeCount(), 12);
+  EXPECT_EQ(faceCount(), 10);
+  for (long id : kept) EXPECT_NE(dm->look_for_node(int(id)), nullptr);
+  EXPECT_TRUE(freeLinks(dm).empty());
+  EXPECT_EQ(vtkSurfaceCheck(dm, "two-boxes.vtu"), "0 1 2.0");
 }
 
 TEST_F(SewFixture, SewingABorderOntoASide) {
@@ -306,6 +388,7 @@ TEST_F(SewFixture, SideThroughVolumesWithOtherCountsNeedsPolyhedra) {
   for (const KMDataMeshElem* v : all(dm, KMDataElem_Volume)) polyhedra += v->is_polyhedron();
   EXPECT_GT(polyhedra, 0);
   EXPECT_NEAR(volumeSum(dm), 2.0, 1e-9);
+  EXPECT_EQ(EditorTest::soundness(dm), "");
 }
 
 TEST_F(SewFixture, InsertingNodesIntoFaces) {
@@ -416,6 +499,7 @@ TEST_F(SewFixture, SewingVolumeSidesLeavesOneConformingBlock) {
     for (int f = 0; f < tool.get_number_of_faces(); ++f) border += tool.is_border_face(f);
   }
   EXPECT_EQ(border, 10);
+  EXPECT_EQ(EditorTest::soundness(dm), "");
 }
 
 TEST_F(SewFixture, MatchingTwoFaceSets) {
@@ -460,6 +544,7 @@ TEST_F(SewFixture, DuplicatingNodesAlongACrack) {
   EXPECT_EQ(nodesOf(crack), wall);
   for (const KMDataMeshNode* n : nodesOf(left)) EXPECT_LT(right->get_mesh_node_index(n), 0);
   EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
+  EXPECT_EQ(EditorTest::soundness(dm), "");
 
   // Keeping every node of the set copies nothing.
   const int nodes = nodeCount();
@@ -505,8 +590,81 @@ TEST_F(SewFixture, DuplicatingListedNodes) {
   EXPECT_FALSE(editor.duplicate_nodes(std::list<int>{}, std::list<int>{1}));
 }
 
+TEST_F(SewFixture, InsertingNodesIntoQuadraticFaces) {
+  struct Case {
+    int nodes;
+    bool fromMedium;  // the edge a-b runs from a medium node to a corner
+    int inserted;
+    int pieces;
+  };
+  const Case cases[] = {{8, true, 1, 6}, {8, false, 2, 7}, {6, true, 2, 5}, {6, false, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nodes << " " << c.fromMedium);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    std::vector<P> corners = c.nodes == 8 ? std::vector<P>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}
+                                          : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    Nodes n;
+    for (const P& p : corners) n.push_back(d->add_node(p[0], p[1], p[2]));
+    const std::size_t k = corners.size();
+    for (std::size_t i = 0; i < k; ++i) {
+      const P& a = corners[i];
+      const P& b = corners[(i + 1) % k];
+      n.push_back(d->add_node((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0));
+    }
+    const KMDataMeshElem* face = c.nodes == 8 ? d->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                                              : d->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+    ASSERT_NE(face, nullptr);
+    // Edge 0-1 of the face: corner 0, medium node, corner 1.
+    const KMDataMeshNode* a = c.fromMedium ? n[k] : n[0];
+    const KMDataMeshNode* b = c.fromMedium ? n[1] : n[k];
+    const double x0 = c.fromMedium ? 1.0 : 0.0;
+    std::list<const KMDataMeshNode*> ins;
+    for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(x0 + double(i) / (c.inserted + 1), 0, 0));
+    ed.add_nodes_to_face_nodes(face, a, b, ins, false);
+    EXPECT_EQ(d->get_number_of_faces(), c.pieces);
+    expectSoundPlanar(d, c.nodes == 8 ? 4.0 : 2.0);
+    for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) EXPECT_FALSE(f->is_quadratic_element());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Border and skin meshes
+
+TEST_F(SewFixture, BorderFacesMadeInThisMeshGoToTheFaceTheyLieOn) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  TopTools_IndexedMapOfShape faces, solids;
+  TopExp::MapShapes(box, TopAbs_FACE, faces);
+  TopExp::MapShapes(box, TopAbs_SOLID, solids);
+  int bottom = 0;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    TopTools_IndexedMapOfShape v;
+    TopExp::MapShapes(faces(i), TopAbs_VERTEX, v);
+    bool low = true;
+    for (int j = 1; j <= v.Extent(); ++j) low = low && BRep_Tool::Pnt(TopoDS::Vertex(v(j))).Z() < 1e-9;
+    if (low) bottom = dm->get_index_by_shape(faces(i));
+  }
+  ASSERT_GT(bottom, 0);
+  // A hexahedron standing on the bottom face, its upper nodes inside the solid.
+  Nodes n{node(0.25, 0.25, 0), node(0.25, 0.75, 0), node(0.75, 0.75, 0), node(0.75, 0.25, 0),
+          node(0.25, 0.25, 0.5), node(0.25, 0.75, 0.5), node(0.75, 0.75, 0.5), node(0.75, 0.25, 0.5)};
+  for (int i = 0; i < 4; ++i) dm->set_node_to_face(n[i], bottom, n[i]->X(), n[i]->Y());
+  for (int i = 4; i < 8; ++i) dm->set_node_to_volume(n[i], dm->get_index_by_shape(solids(1)));
+  ASSERT_NE(dm->add_volume_by_nodes(n), nullptr);
+  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
+                                      false, false, false, false),
+            6);
+  int bound = 0;
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
+    const bool onBottom = f->get_mesh_node(0)->Z() == 0 && f->get_mesh_node(1)->Z() == 0 &&
+                          f->get_mesh_node(2)->Z() == 0;
+    EXPECT_EQ(dm->MeshElements(bottom)->contain_elem(f), onBottom);
+    bound += onBottom;
+  }
+  EXPECT_EQ(bound, 1);
+}
 
 TEST_F(SewFixture, SkinOfVolumeMeshes) {
   struct Case {
@@ -529,6 +687,10 @@ TEST_F(SewFixture, SkinOfVolumeMeshes) {
     std::swap(self->mesh, m);
     dm = mesh->get_data_mesh();
   }
+  // VTK sees the skin of a block closed and outward.
+  block(2, 2, 2);
+  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(vtkSurfaceCheck(dm, "skin.vtu"), "0 1 8.0");
 }
 
 TEST_F(SewFixture, SkinOfQuadraticVolumes) {
