@@ -271,4 +271,9 @@ class KMESHMeshEditor {
                          bool onlyAroundElements);
   /// A face on every free face of every volume that has none; false without a data mesh.
   bool create_skin_mesh_from_3D();
+
+ private:
+  /// Gives an element (a polyhedron too) new nodes, in place or re-created under its id.
+  const KMDataMeshElem* renode(const KMDataMeshElem* e,
+                               const std::vector<const KMDataMeshNode*>& nodes);
 };

@@ -125,6 +125,15 @@ void KMESHMeshEditor::_copy_placement(const KMDataMeshNode* from, const KMDataMe
   }
 }
 
+const KMDataMeshElem* KMESHMeshEditor::renode(const KMDataMeshElem* e,
+                                             const std::vector<const KMDataMeshNode*>& nodes) {
+  if (e->get_element_type() == KMDataElem_Volume && e->is_polyhedron()) {
+    auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(e);
+    return poly ? set_polyhedron_nodes(e, nodes, poly->get_quantities()) : nullptr;
+  }
+  return set_elem_nodes(e, nodes);
+}
+
 bool KMESHMeshEditor::_duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemSet& elements,
                                        const TIDSortedElemSet& nodesNot,
                                        std::map<const KMDataMeshNode*, const KMDataMeshNode*>& nodeMap,
@@ -162,13 +171,8 @@ bool KMESHMeshEditor::_duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemS
       } else {
         add_element(nodes, e->get_element_type(), e->is_polyhedron());
       }
-    } else if (e->get_element_type() == KMDataElem_Volume && e->is_polyhedron()) {
-      if (auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(e))
-        mesh->modify_polyhedron_nodes(e, nodes, poly->get_quantities());
-    } else if (e->get_element_type() == KMDataElem_Face && e->is_polyhedron()) {
-      mesh->modify_polygon_nodes(e, nodes);
     } else {
-      mesh->modify_elem_nodes(e, nodes.data(), int(nodes.size()));
+      renode(e, nodes);
     }
   }
   return changed;
@@ -211,16 +215,7 @@ bool KMESHMeshEditor::duplicate_nodes(const std::list<int>& nodeIds,
     }
     noted.emplace_back(e, std::move(nodes));
   }
-  for (auto& [e, nodes] : noted) {
-    if (e->get_element_type() == KMDataElem_Volume && e->is_polyhedron()) {
-      if (auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(e))
-        dm->modify_polyhedron_nodes(e, nodes, poly->get_quantities());
-    } else if (e->get_element_type() == KMDataElem_Face && e->is_polyhedron()) {
-      dm->modify_polygon_nodes(e, nodes);
-    } else {
-      dm->modify_elem_nodes(e, nodes.data(), int(nodes.size()));
-    }
-  }
+  for (auto& [e, nodes] : noted) renode(e, nodes);
   return true;
 }
 

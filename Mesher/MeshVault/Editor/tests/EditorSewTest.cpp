@@ -255,6 +255,29 @@ TEST_F(SewFixture, FreeBorderTracing) {
   EXPECT_FALSE(KMESHMeshEditor::is_open_boundary_nodes(nullptr, b[1], nullptr));
 }
 
+TEST_F(SewFixture, FreeBorderBranchingAtASharedCorner) {
+  // Two quadrangles touching at one corner x: the border branches there into x-a3 (back
+  // round the first quadrangle) and the two ways round the second one.
+  const KMDataMeshNode *a0 = node(0, 0), *a1 = node(1, 0), *x = node(1, 1), *a3 = node(0, 1);
+  const KMDataMeshNode *b1 = node(2, 1), *b2 = node(2, 2), *b3 = node(1, 2);
+  dm->add_face(a0, a1, x, a3);
+  dm->add_face(x, b1, b2, b3);
+  struct Case {
+    const KMDataMeshNode* last;
+    Nodes expected;
+  };
+  // Without a last node the shorter closed trace stays (the later one of equal length); with
+  // one, the longer successful trace (the earlier one of equal length).
+  const Case cases[] = {{nullptr, {a0, a1, x, b3, b2, b1, x}}, {b2, {a0, a1, x, b1, b2}}};
+  for (const Case& c : cases) {
+    std::list<const KMDataMeshNode*> nodes;
+    std::list<const KMDataMeshElem*> faces;
+    ASSERT_TRUE(KMESHMeshEditor::find_open_boundary(a0, a1, c.last, nodes, faces));
+    EXPECT_EQ(Nodes(nodes.begin(), nodes.end()), c.expected);
+    EXPECT_EQ(faces.size() + 1, nodes.size());
+  }
+}
+
 TEST_F(SewFixture, SewingTwoFreeBordersLeavesNoInnerBorder) {
   struct Case {
     std::vector<double> lower, upper;  // node rows of the two strips
