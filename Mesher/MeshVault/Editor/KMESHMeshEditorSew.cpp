@@ -383,12 +383,20 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
                                                                : STITCH_BORDERS_NOT_FOUND;
   }
   TNodes N1(l1.begin(), l1.end()), N2;
+  // A border with a node at no finite place cannot be measured or mapped.
+  auto unplaced = [](const TNodes& N) {
+    return std::any_of(N.begin(), N.end(), [](const KMDataMeshNode* n) {
+      return !std::isfinite(n->X()) || !std::isfinite(n->Y()) || !std::isfinite(n->Z());
+    });
+  };
+  if (unplaced(N1)) return STITCH_BORDER1_NOT_FOUND;
   std::vector<const KMDataMeshElem*> F1(e1.begin(), e1.end()), F2;
   bool metVolume = false;
   if (second_is_free_border) {
     if (!find_open_boundary(first2, second2, last2, l2, e2)) return STITCH_BORDER2_NOT_FOUND;
     N2.assign(l2.begin(), l2.end());
     F2.assign(e2.begin(), e2.end());
+    if (unplaced(N2)) return STITCH_BORDER2_NOT_FOUND;
   } else {
     // Trace the side from first2 to second2 along the image of the first border.
     if (!first2 || !second2 || N1.size() < 2) return STITCH_SIDE_NOT_FOUND;
@@ -487,6 +495,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
       if (winner == second2) break;
       s = winner;
     }
+    if (unplaced(N2)) return STITCH_SIDE_NOT_FOUND;
     if (metVolume && N1.size() != N2.size() && !create_polyhedra)
       return STITCH_POLYHEDRA_NEEDED;
   }
@@ -575,7 +584,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
       if (i2 > 0) previous = std::max(previous, p2[i2 - 1]);
       const double u1 = p1[i1], u2 = p2[i2], diff = u2 - u1;
       const double tol = 0.2 * std::min(next - std::min(u1, u2), std::max(u1, u2) - previous);
-      if (std::fabs(diff) <= tol) {
+      if (std::fabs(diff) <= tol || (diff > 0 && i2 == 0) || (diff < 0 && i1 == 0)) {
         if (N1[i1] != N2[i2]) groups.push_back({N2[i2], N1[i1]});
         p1[i1] = u2;
         const_cast<KMDataMeshNode*>(N1[i1])->set_coord_xyz(N2[i2]->X(), N2[i2]->Y(), N2[i2]->Z());
@@ -583,7 +592,8 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
         ++i2;
       } else if (diff >= 0) {
         const KMDataMeshNode* P = N2[i2 - 1];
-        const double t = diff / (u2 - p2[i2 - 1]);
+        const double span = u2 - p2[i2 - 1];
+        const double t = span > 0.0 ? diff / span : 0.0;
         const gp_XYZ to = (1 - t) * xyz(N2[i2]) + t * xyz(P);
         dm->move_node(N1[i1], to.X(), to.Y(), to.Z());
         note(N1[i1], F2[i2 - 1], P, N2[i2]);
@@ -602,6 +612,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1,
     }
   }
   combine_nodes(groups);
+  clear_last_generated();
   return STITCH_OK;
 }
 
@@ -864,7 +875,11 @@ int KMESHMeshEditor::stitch_side_elements(TIDSortedElemSet& elements1,
         made = add_element(nodes, old->get_element_type(),
                            old->get_element_type() == KMDataElem_Face && old->is_polyhedron());
       }
-      if (!made) continue;
+      if (!made) {
+        // A kind the creation does not rebuild (a 0D element, a ball) moves in place.
+        renode(old, nodes);
+        continue;
+      }
       if (!dm->get_groups().empty()) add_elem_to_identical_groups(made, old, dm);
       if (shapeIndex != 0) dm->set_elem_to_shape(made, shapeIndex);
       dm->delete_element(old);

@@ -116,15 +116,16 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
   };
 
   // A border element made in this mesh goes to the face or edge that all its links lie on.
-  KMESHMesherHelper helper(*myMesh);
+  std::unique_ptr<KMESHMesherHelper> helper;
   const TopAbs_ShapeEnum borderShape = borderType == KMDataElem_Face ? TopAbs_FACE : TopAbs_EDGE;
   auto bindToShape = [&](const KMDataMeshElem* e) {
     const int corners = e->is_quadratic_element() ? e->get_corner_nodes_count()
                                                   : e->get_number_of_nodes();
+    if (!helper) helper = std::make_unique<KMESHMesherHelper>(*myMesh);
     std::set<std::pair<TopAbs_ShapeEnum, int>> supports;
     for (int i = 0; i < corners; ++i) {
       if (corners == 2 && i == 1) break;  // an edge has one link
-      const std::pair<int, TopAbs_ShapeEnum> s = helper.get_middle_node_index(
+      const std::pair<int, TopAbs_ShapeEnum> s = helper->get_middle_node_index(
           e->get_mesh_node(i), e->get_mesh_node((i + 1) % corners), false, TopAbs_SHAPE);
       if (s.first <= 0 || s.second == TopAbs_SOLID || s.second == TopAbs_SHELL ||
           s.second == TopAbs_COMPOUND || s.second == TopAbs_COMPSOLID)
@@ -220,8 +221,7 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
         ++created;  // asked for, though the target refused its nodes
         continue;
       }
-      if (onlyAroundElements && otherMesh &&
-          KMDataMeshHub::look_for_element(mapped, borderType, false))
+      if (onlyAroundElements && KMDataMeshHub::look_for_element(mapped, borderType, false))
         continue;
       const bool linear =
           borderType == KMDataElem_Edge ? mapped.size() == 2 : (mapped.size() <= 4 ||

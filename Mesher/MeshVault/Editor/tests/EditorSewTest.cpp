@@ -361,6 +361,10 @@ TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
   auto [lb, lt] = strip({0, 1, 2}, 0, 1);
   auto [ub, ut] = strip({0, 1, 2}, 1, 2);
   const KMDataMeshNode* lone = node(7, 7);
+  // Two more strips, one with a node at no finite place on its free border.
+  auto [nb, nt] = strip({0, 1, 2}, 5, 6);
+  auto [mb, mt] = strip({0, 0.5, 1.5, 2}, 6, 7);
+  dm->move_node(nt[1], std::nan(""), 6, 0);
   const int nodes = nodeCount(), faces = faceCount();
   struct Case {
     const KMDataMeshNode *f1, *s1, *l1, *f2, *s2, *l2;
@@ -376,6 +380,10 @@ TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
       {lt[0], lt[1], lt[2], ut[0], ut[0], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
       // A side whose last node cannot be reached.
       {lt[0], lt[1], lt[2], ub[0], lone, nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
+      // Not a number on the first border, on the second one, on the side.
+      {nt[0], nt[1], nt[2], mb[0], mb[1], mb[3], true, KMESHMeshEditor::STITCH_BORDER1_NOT_FOUND},
+      {mb[0], mb[1], mb[3], nt[0], nt[1], nt[2], true, KMESHMeshEditor::STITCH_BORDER2_NOT_FOUND},
+      {mb[0], mb[1], mb[3], nt[0], nt[2], nullptr, false, KMESHMeshEditor::STITCH_SIDE_NOT_FOUND},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(editor.stitch_open_boundary(c.f1, c.s1, c.l1, c.f2, c.s2, c.l2, c.free, false, false),
@@ -383,6 +391,7 @@ TEST_F(SewFixture, SewingFailuresLeaveTheMeshAlone) {
     EXPECT_EQ(nodeCount(), nodes);
     EXPECT_EQ(faceCount(), faces);
     EXPECT_EQ(ub[1]->X(), 1.0);
+    EXPECT_EQ(mb[1]->X(), 0.5);
   }
 }
 
