@@ -28,11 +28,7 @@ typedef std::list<const KMDataMeshNode*> TNodeList;
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
-TNodes nodesOf(const KMDataMeshElem* e) {
-  TNodes v;
-  for (int i = 0; i < e->get_number_of_nodes(); ++i) v.push_back(e->get_mesh_node(i));
-  return v;
-}
+TNodes nodesOf(const KMDataMeshElem* e) { return TNodes(e->get_start_nodes(), KMDataStdIterator()); }
 
 /// The nodes along a face's boundary: stored order, interlaced for a quadratic face.
 TNodes nodeCycle(const KMDataMeshElem* face) {

@@ -441,6 +441,9 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
     if (c.corners == 4) corner.push_back(d->add_node(0, 1, 0));
     const KMDataMeshElem* face = c.corners == 4 ? d->add_face(corner[0], corner[1], corner[2], corner[3])
                                                 : d->add_face(corner[0], corner[1], corner[2]);
+    int gid = 0;
+    auto* group = dynamic_cast<KMESHDataGroup*>(m->add_mesh_group(KMDataElem_Face, "g", gid)->get_group_database());
+    group->get_element_group().add_elem(face);
     std::list<const KMDataMeshNode*> ins;
     for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(double(i) / (c.inserted + 1), 0, 0));
     // Given from b to a: the nodes are taken in reverse.
@@ -448,6 +451,8 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
     ed.add_nodes_to_face_nodes(face, corner[1], corner[0], back, c.polygons);
     EXPECT_EQ(d->get_number_of_faces(), c.faces);
     EXPECT_EQ(ed.get_last_generated_elements().Length(), c.faces);
+    // The pieces take the face's place in its group.
+    for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) EXPECT_TRUE(group->contain_elem(f));
     expectSoundPlanar(d, c.corners == 4 ? 1.0 : 0.5);
     EXPECT_TRUE(freeLinks(d).count({corner[0]->get_id(), ins.front()->get_id()}));
   }
@@ -455,6 +460,17 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
 
 // ---------------------------------------------------------------------------------------------
 // Side elements
+
+TEST_F(SewFixture, NodeRangeOfAnElement) {
+  auto [b, t] = strip({0, 1}, 0, 1);
+  const KMDataMeshElem* quad = all(dm, KMDataElem_Face).front();
+  EXPECT_EQ(Nodes(quad->get_start_nodes(), KMDataStdIterator()), (Nodes{b[0], b[1], t[1], t[0]}));
+  // A node's range is the node itself; advancing past the end stays at the end.
+  KMDataStdIterator it = b[0]->get_start_nodes();
+  EXPECT_EQ(*it++, b[0]);
+  EXPECT_TRUE(it == KMDataStdIterator());
+  EXPECT_TRUE(++it == KMDataStdIterator());
+}
 
 TEST_F(SewFixture, SewingSideElementsOfTwoStrips) {
   // Two coincident strips of two quadrangles sharing no node.
@@ -466,9 +482,12 @@ TEST_F(SewFixture, SewingSideElementsOfTwoStrips) {
   ASSERT_EQ(s1.size(), 2u);
   const std::vector<long> ids2 = {b2[0]->get_id(), b2[1]->get_id(), b2[2]->get_id(),
                                   t2[0]->get_id(), t2[1]->get_id(), t2[2]->get_id()};
+  // A ball on a node of side 1 goes over to the partner node.
+  ASSERT_NE(dm->add_ball_and_id(t1[2], dm->get_max_elem_id() + 1), nullptr);
   EXPECT_EQ(editor.stitch_side_elements(s1, s2, b1[0], b2[0], b1[1], b2[1]),
             KMESHMeshEditor::STITCH_OK);
   EXPECT_EQ(nodeCount(), 6);
+  EXPECT_EQ(t2[2]->get_inverse_elem_count(KMDataElem_Ball), 1);
   for (long id : ids2) EXPECT_NE(dm->look_for_node(int(id)), nullptr);
   EXPECT_EQ(faceCount(), 4);  // side 1 rebuilt on the nodes of side 2
   for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_GT(signedArea(f), 0.0);
@@ -622,6 +641,17 @@ TEST_F(SewFixture, DuplicatingListedNodes) {
   EXPECT_FALSE(editor.duplicate_nodes(std::list<int>{}, std::list<int>{1}));
 }
 
+TEST_F(SewFixture, QuadrangleSplitWithoutARatingStillCoversTheFace) {
+  // An inserted node at no finite place leaves no rating to compare: every corner of the
+  // quadrangle must still belong to a piece.
+  const KMDataMeshNode *a = node(0, 0), *b = node(1, 0), *c = node(1, 1), *d = node(0, 1);
+  const KMDataMeshElem* quad = dm->add_face(a, b, c, d);
+  const KMDataMeshNode* lost = node(std::nan(""), 0);
+  editor.add_nodes_to_face_nodes(quad, a, b, {lost}, false);
+  EXPECT_EQ(faceCount(), 2);
+  for (const KMDataMeshNode* n : {a, b, c, d}) EXPECT_GT(n->get_inverse_elem_count(KMDataElem_Face), 0);
+}
+
 TEST_F(SewFixture, InsertingNodesIntoQuadraticFaces) {
   struct Case {
     int nodes;
@@ -746,6 +776,32 @@ TEST_F(SewFixture, SkinOfQuadraticVolumes) {
     for (int i = 4; i < 8; ++i) EXPECT_TRUE(f->is_middle_node(f->get_mesh_node(i)));
     EXPECT_TRUE(outward(f));
   }
+}
+
+TEST_F(SewFixture, SkinOfATriquadraticHexahedronIsMadeOnce) {
+  // The 27 nodes of the unit cube at the corners, edge middles, face centres and the centre.
+  Nodes c{node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
+          node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
+  Nodes hex = c;
+  auto mean = [&](std::initializer_list<int> ids) {
+    gp_XYZ p(0, 0, 0);
+    for (int i : ids) p += gp_XYZ(c[i]->X(), c[i]->Y(), c[i]->Z());
+    p /= double(ids.size());
+    return node(p.X(), p.Y(), p.Z());
+  };
+  for (auto e : std::vector<std::initializer_list<int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}})
+    hex.push_back(mean(e));
+  for (auto f : std::vector<std::initializer_list<int>>{{0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5},
+                                                        {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}})
+    hex.push_back(mean(f));
+  hex.push_back(mean({0, 1, 2, 3, 4, 5, 6, 7}));
+  ASSERT_NE(dm->add_volume_by_nodes(hex), nullptr);
+  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(faceCount(), 6);
+  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f));
+  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(faceCount(), 6);
 }
 
 TEST_F(SewFixture, BorderMeshes) {
