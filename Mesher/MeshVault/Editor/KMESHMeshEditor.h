@@ -188,8 +188,7 @@ class KMESHMeshEditor {
   NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;
 
-  // ---- Free borders, sewing, node duplication, border and skin meshes
-  //      (KMESHMeshEditorSew.cpp, KMESHMeshEditorDuplicate.cpp, KMESHMeshEditorSkin.cpp)
+  // ---- Free borders and sewing (KMESHMeshEditorSew.cpp)
  public:
   /// Results of the sewing operations.
   enum Sew_Error {
@@ -240,37 +239,6 @@ class KMESHMeshEditor {
                                   const KMDataMeshNode* first1, const KMDataMeshNode* first2,
                                   const KMDataMeshNode* second1, const KMDataMeshNode* second2,
                                   TNodeNodeMap& node_map);
-
-  /// Doubles `elements` onto copies of their nodes (but those of `nodesNot`) and moves
-  /// `affected` onto the copies; whether an affected element changed.
-  bool duplicate_nodes(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
-                       const TIDSortedElemSet& affected);
-  /// Copies the listed nodes and moves the listed elements onto the copies.
-  bool duplicate_nodes(const std::list<int>& nodeIds, const std::list<int>& elementIds);
-  /// duplicate_nodes with the elements next to `elements` that lie in `area` (solid or face).
-  bool duplicate_nodes_on_area(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
-                               const TopoDS_Shape& area);
-  /// Adds to `affected` what the duplication would move: elements in `area`, or with a null
-  /// area those on the side the faces of `elements` point to.
-  bool get_elem_influenced_by_node_duplication(const TIDSortedElemSet& elements,
-                                               const TIDSortedElemSet& nodesNot,
-                                               const TopoDS_Shape& area,
-                                               TIDSortedElemSet& affected);
-  bool _duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemSet& elements,
-                        const TIDSortedElemSet& nodesNot,
-                        std::map<const KMDataMeshNode*, const KMDataMeshNode*>& nodeMap,
-                        bool isDoubleElem);
-  void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
-
-  enum Bnd_Dimension { FacesFromVolumes = 0, EdgesFromVolumes = 1, EdgesFromFaces = 2 };
-  /// Creates the missing border elements of `elements` (all of the source kind when empty) in
-  /// this mesh or `targetMesh`; the number of creations asked for.
-  int create_border_mesh(const TIDSortedElemSet& elements, Bnd_Dimension dimension,
-                         KMESHGroup* group, KMESHMesh* targetMesh, bool copyElements,
-                         bool copyExistingBorder, bool groupExistingBorder,
-                         bool onlyAroundElements);
-  /// A face on every free face of every volume that has none; false without a data mesh.
-  bool create_skin_mesh_from_3D();
 
  private:
   /// Gives an element (a polyhedron too) new nodes, in place or re-created under its id.

@@ -141,6 +141,15 @@ bool traceFreeBorder(const KMDataMeshNode* first, const KMDataMeshNode* second,
 
 }  // namespace
 
+const KMDataMeshElem* KMESHMeshEditor::renode(const KMDataMeshElem* e,
+                                             const std::vector<const KMDataMeshNode*>& nodes) {
+  if (e->get_element_type() == KMDataElem_Volume && e->is_polyhedron()) {
+    auto* poly = dynamic_cast<const KMDataVolumePolyByNodes*>(e);
+    return poly ? set_polyhedron_nodes(e, nodes, poly->get_quantities()) : nullptr;
+  }
+  return set_elem_nodes(e, nodes);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Free borders
 

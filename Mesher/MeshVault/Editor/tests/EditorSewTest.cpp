@@ -1,11 +1,6 @@
-// Sewing free borders and sides, node duplication, border and skin meshes on small meshes
-// built in the tests, each checked for conformity and orientation after the edit.
+// Free borders, sewing a border onto a border or a side, and sewing side elements, on small
+// meshes built in the tests, each checked for conformity and orientation after the edit.
 
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Tool.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,11 +22,9 @@
 #include "KMESHCreator.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
-#include "KMESHDataSubmesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
-#include "KORVANException.h"
 
 namespace {
 
@@ -147,31 +140,6 @@ double volumeSum(const KMESHDataMesh* dm) {
     sum += tool.get_volume_size();
   }
   return sum;
-}
-
-// The outward test of a face of the skin: its normal points away from its volume's centre.
-bool outward(const KMDataMeshElem* face) {
-  const Nodes n = nodesOf(face);
-  const int c = face->get_corner_nodes_count();
-  gp_XYZ nrm(0, 0, 0), centre(0, 0, 0);
-  for (int i = 0; i < c; ++i) {
-    gp_XYZ p(n[i]->X(), n[i]->Y(), n[i]->Z()), q(n[(i + 1) % c]->X(), n[(i + 1) % c]->Y(), n[(i + 1) % c]->Z());
-    nrm += p ^ q;
-    centre += p;
-  }
-  centre /= c;
-  KMDataElemIteratorPtr vit = n[0]->get_inverse_elem_iter(KMDataElem_Volume);
-  while (vit->more()) {
-    const KMDataMeshElem* v = vit->next();
-    bool holds = true;
-    for (int i = 0; i < c; ++i) holds = holds && v->get_mesh_node_index(n[i]) >= 0;
-    if (!holds) continue;
-    gp_XYZ vc(0, 0, 0);
-    for (const KMDataMeshNode* x : nodesOf(v)) vc += gp_XYZ(x->X(), x->Y(), x->Z());
-    vc /= v->get_number_of_nodes();
-    return nrm.Dot(centre - vc) > 0;
-  }
-  return false;
 }
 
 // VTK reads the faces of the written mesh: its boundary and non-manifold edges, whether the
@@ -458,6 +426,56 @@ TEST_F(SewFixture, InsertingNodesIntoFaces) {
   }
 }
 
+TEST_F(SewFixture, QuadrangleSplitWithoutARatingStillCoversTheFace) {
+  // An inserted node at no finite place leaves no rating to compare: every corner of the
+  // quadrangle must still belong to a piece.
+  const KMDataMeshNode *a = node(0, 0), *b = node(1, 0), *c = node(1, 1), *d = node(0, 1);
+  const KMDataMeshElem* quad = dm->add_face(a, b, c, d);
+  const KMDataMeshNode* lost = node(std::nan(""), 0);
+  editor.add_nodes_to_face_nodes(quad, a, b, {lost}, false);
+  EXPECT_EQ(faceCount(), 2);
+  for (const KMDataMeshNode* n : {a, b, c, d}) EXPECT_GT(n->get_inverse_elem_count(KMDataElem_Face), 0);
+}
+
+TEST_F(SewFixture, InsertingNodesIntoQuadraticFaces) {
+  struct Case {
+    int nodes;
+    bool fromMedium;  // the edge a-b runs from a medium node to a corner
+    int inserted;
+    int pieces;
+  };
+  const Case cases[] = {{8, true, 1, 6}, {8, false, 2, 7}, {6, true, 2, 5}, {6, false, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nodes << " " << c.fromMedium);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    std::vector<P> corners = c.nodes == 8 ? std::vector<P>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}
+                                          : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+    Nodes n;
+    for (const P& p : corners) n.push_back(d->add_node(p[0], p[1], p[2]));
+    const std::size_t k = corners.size();
+    for (std::size_t i = 0; i < k; ++i) {
+      const P& a = corners[i];
+      const P& b = corners[(i + 1) % k];
+      n.push_back(d->add_node((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0));
+    }
+    const KMDataMeshElem* face = c.nodes == 8 ? d->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
+                                              : d->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
+    ASSERT_NE(face, nullptr);
+    // Edge 0-1 of the face: corner 0, medium node, corner 1.
+    const KMDataMeshNode* a = c.fromMedium ? n[k] : n[0];
+    const KMDataMeshNode* b = c.fromMedium ? n[1] : n[k];
+    const double x0 = c.fromMedium ? 1.0 : 0.0;
+    std::list<const KMDataMeshNode*> ins;
+    for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(x0 + double(i) / (c.inserted + 1), 0, 0));
+    ed.add_nodes_to_face_nodes(face, a, b, ins, false);
+    EXPECT_EQ(d->get_number_of_faces(), c.pieces);
+    expectSoundPlanar(d, c.nodes == 8 ? 4.0 : 2.0);
+    for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) EXPECT_FALSE(f->is_quadratic_element());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Side elements
 
@@ -570,306 +588,4 @@ TEST_F(SewFixture, MatchingTwoFaceSets) {
     EXPECT_EQ(map[t1[i]], t2[i]);
   }
   EXPECT_EQ(nodeCount(), 12);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Node duplication
-
-TEST_F(SewFixture, DuplicatingNodesAlongACrack) {
-  // Two hexahedra side by side and the quadrangle between them (normal towards +x).
-  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
-  const KMDataMeshElem* left = hexes[0];
-  const KMDataMeshElem* right = hexes[1];
-  Nodes wall;
-  for (int i : {3, 2, 6, 7}) wall.push_back(left->get_mesh_node(i));
-  const KMDataMeshElem* crack = dm->add_face(wall[0], wall[1], wall[2], wall[3]);
-  TIDSortedElemSet elems{crack}, nodesNot, affected;
-  ASSERT_TRUE(editor.get_elem_influenced_by_node_duplication(elems, nodesNot, TopoDS_Shape(), affected));
-  ASSERT_EQ(affected, (TIDSortedElemSet{right}));
-  EXPECT_TRUE(editor.duplicate_nodes(elems, nodesNot, affected));
-  EXPECT_EQ(nodeCount(), 16);
-  EXPECT_EQ(editor.get_last_generated_nodes().Length(), 4);
-  EXPECT_EQ(faceCount(), 2);
-  // The crack keeps its nodes and stays with the left block; its double and the right block
-  // sit on the copies; the blocks no longer share a node; the volumes are unchanged.
-  EXPECT_EQ(nodesOf(crack), wall);
-  for (const KMDataMeshNode* n : nodesOf(left)) EXPECT_LT(right->get_mesh_node_index(n), 0);
-  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
-  EXPECT_EQ(EditorTest::soundness(dm), "");
-
-  // Keeping every node of the set copies nothing.
-  const int nodes = nodeCount();
-  TIDSortedElemSet all4(wall.begin(), wall.end());
-  TIDSortedElemSet again{crack};
-  EXPECT_FALSE(editor.duplicate_nodes(again, all4, TIDSortedElemSet{left}));
-  EXPECT_EQ(nodeCount(), nodes);
-  EXPECT_FALSE(editor.duplicate_nodes(TIDSortedElemSet{}, nodesNot, affected));
-}
-
-TEST_F(SewFixture, DuplicatingNodesInsideASolidArea) {
-  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
-  Nodes wall;
-  for (int i : {3, 2, 6, 7}) wall.push_back(hexes[0]->get_mesh_node(i));
-  const KMDataMeshElem* crack = dm->add_face(wall[0], wall[1], wall[2], wall[3]);
-  // A box around the left hexahedron's centre only.
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-0.5, -0.5, -0.5), gp_Pnt(0.9, 1.5, 1.5)).Shape();
-  TIDSortedElemSet elems{crack}, nodesNot{wall[0]}, affected;
-  editor.get_elem_influenced_by_node_duplication(elems, nodesNot, box, affected);
-  EXPECT_EQ(affected, (TIDSortedElemSet{hexes[0]}));
-  EXPECT_FALSE(editor.duplicate_nodes_on_area(elems, nodesNot, TopoDS_Shape()));
-  EXPECT_TRUE(editor.duplicate_nodes_on_area(elems, nodesNot, box));
-  EXPECT_EQ(nodeCount(), 12 + 3);  // one node kept shared
-  EXPECT_GE(hexes[0]->get_mesh_node_index(wall[0]), 0);
-  EXPECT_GE(hexes[1]->get_mesh_node_index(wall[0]), 0);
-  EXPECT_LT(hexes[0]->get_mesh_node_index(wall[1]), 0);
-  EXPECT_NEAR(volumeSum(dm), 2.0, 1e-12);
-}
-
-TEST_F(SewFixture, DuplicatingListedNodes) {
-  std::vector<const KMDataMeshElem*> hexes = block(2, 1, 1);
-  const KMDataMeshNode* shared = hexes[0]->get_mesh_node(3);
-  const int id = int(shared->get_id());
-  // Listed twice: two copies, the elements take the second; a missing id is skipped.
-  EXPECT_TRUE(editor.duplicate_nodes(std::list<int>{id, id, 999999},
-                                     std::list<int>{int(hexes[1]->get_id()), 888888}));
-  EXPECT_EQ(nodeCount(), 14);
-  ASSERT_EQ(editor.get_last_generated_nodes().Length(), 2);
-  const KMDataMeshElem* second = editor.get_last_generated_nodes().Value(2);
-  EXPECT_GE(hexes[1]->get_mesh_node_index(static_cast<const KMDataMeshNode*>(second)), 0);
-  EXPECT_LT(hexes[1]->get_mesh_node_index(shared), 0);
-  EXPECT_GE(hexes[0]->get_mesh_node_index(shared), 0);
-  EXPECT_FALSE(editor.duplicate_nodes(std::list<int>{}, std::list<int>{1}));
-}
-
-TEST_F(SewFixture, QuadrangleSplitWithoutARatingStillCoversTheFace) {
-  // An inserted node at no finite place leaves no rating to compare: every corner of the
-  // quadrangle must still belong to a piece.
-  const KMDataMeshNode *a = node(0, 0), *b = node(1, 0), *c = node(1, 1), *d = node(0, 1);
-  const KMDataMeshElem* quad = dm->add_face(a, b, c, d);
-  const KMDataMeshNode* lost = node(std::nan(""), 0);
-  editor.add_nodes_to_face_nodes(quad, a, b, {lost}, false);
-  EXPECT_EQ(faceCount(), 2);
-  for (const KMDataMeshNode* n : {a, b, c, d}) EXPECT_GT(n->get_inverse_elem_count(KMDataElem_Face), 0);
-}
-
-TEST_F(SewFixture, InsertingNodesIntoQuadraticFaces) {
-  struct Case {
-    int nodes;
-    bool fromMedium;  // the edge a-b runs from a medium node to a corner
-    int inserted;
-    int pieces;
-  };
-  const Case cases[] = {{8, true, 1, 6}, {8, false, 2, 7}, {6, true, 2, 5}, {6, false, 1, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.nodes << " " << c.fromMedium);
-    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
-    KMESHDataMesh* d = m->get_data_mesh();
-    KMESHMeshEditor ed(m.get());
-    std::vector<P> corners = c.nodes == 8 ? std::vector<P>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}
-                                          : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
-    Nodes n;
-    for (const P& p : corners) n.push_back(d->add_node(p[0], p[1], p[2]));
-    const std::size_t k = corners.size();
-    for (std::size_t i = 0; i < k; ++i) {
-      const P& a = corners[i];
-      const P& b = corners[(i + 1) % k];
-      n.push_back(d->add_node((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0));
-    }
-    const KMDataMeshElem* face = c.nodes == 8 ? d->add_face(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7])
-                                              : d->add_face(n[0], n[1], n[2], n[3], n[4], n[5]);
-    ASSERT_NE(face, nullptr);
-    // Edge 0-1 of the face: corner 0, medium node, corner 1.
-    const KMDataMeshNode* a = c.fromMedium ? n[k] : n[0];
-    const KMDataMeshNode* b = c.fromMedium ? n[1] : n[k];
-    const double x0 = c.fromMedium ? 1.0 : 0.0;
-    std::list<const KMDataMeshNode*> ins;
-    for (int i = 1; i <= c.inserted; ++i) ins.push_back(d->add_node(x0 + double(i) / (c.inserted + 1), 0, 0));
-    ed.add_nodes_to_face_nodes(face, a, b, ins, false);
-    EXPECT_EQ(d->get_number_of_faces(), c.pieces);
-    expectSoundPlanar(d, c.nodes == 8 ? 4.0 : 2.0);
-    for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) EXPECT_FALSE(f->is_quadratic_element());
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Border and skin meshes
-
-TEST_F(SewFixture, BorderFacesMadeInThisMeshGoToTheFaceTheyLieOn) {
-  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
-  mesh->set_mesh_shape(box);
-  TopTools_IndexedMapOfShape faces, solids;
-  TopExp::MapShapes(box, TopAbs_FACE, faces);
-  TopExp::MapShapes(box, TopAbs_SOLID, solids);
-  int bottom = 0;
-  for (int i = 1; i <= faces.Extent(); ++i) {
-    TopTools_IndexedMapOfShape v;
-    TopExp::MapShapes(faces(i), TopAbs_VERTEX, v);
-    bool low = true;
-    for (int j = 1; j <= v.Extent(); ++j) low = low && BRep_Tool::Pnt(TopoDS::Vertex(v(j))).Z() < 1e-9;
-    if (low) bottom = dm->get_index_by_shape(faces(i));
-  }
-  ASSERT_GT(bottom, 0);
-  // A hexahedron standing on the bottom face, its upper nodes inside the solid.
-  Nodes n{node(0.25, 0.25, 0), node(0.25, 0.75, 0), node(0.75, 0.75, 0), node(0.75, 0.25, 0),
-          node(0.25, 0.25, 0.5), node(0.25, 0.75, 0.5), node(0.75, 0.75, 0.5), node(0.75, 0.25, 0.5)};
-  for (int i = 0; i < 4; ++i) dm->set_node_to_face(n[i], bottom, n[i]->X(), n[i]->Y());
-  for (int i = 4; i < 8; ++i) dm->set_node_to_volume(n[i], dm->get_index_by_shape(solids(1)));
-  ASSERT_NE(dm->add_volume_by_nodes(n), nullptr);
-  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
-                                      false, false, false, false),
-            6);
-  int bound = 0;
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
-    const bool onBottom = f->get_mesh_node(0)->Z() == 0 && f->get_mesh_node(1)->Z() == 0 &&
-                          f->get_mesh_node(2)->Z() == 0;
-    EXPECT_EQ(dm->MeshElements(bottom)->contain_elem(f), onBottom);
-    bound += onBottom;
-  }
-  EXPECT_EQ(bound, 1);
-}
-
-TEST_F(SewFixture, SkinOfVolumeMeshes) {
-  struct Case {
-    int nx, ny, nz;
-    int faces;
-  };
-  for (const Case& c : {Case{1, 1, 1, 6}, Case{2, 2, 2, 24}, Case{3, 1, 2, 22}}) {
-    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
-    SewFixture* self = this;
-    std::swap(self->mesh, m);
-    dm = mesh->get_data_mesh();
-    KMESHMeshEditor ed(mesh.get());
-    block(c.nx, c.ny, c.nz);
-    ASSERT_TRUE(ed.create_skin_mesh_from_3D());
-    EXPECT_EQ(faceCount(), c.faces);
-    for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f)) << f->get_id();
-    // A skin that exists is found, not made again.
-    ASSERT_TRUE(ed.create_skin_mesh_from_3D());
-    EXPECT_EQ(faceCount(), c.faces);
-    std::swap(self->mesh, m);
-    dm = mesh->get_data_mesh();
-  }
-  // VTK sees the skin of a block closed and outward.
-  block(2, 2, 2);
-  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
-  EXPECT_EQ(vtkSurfaceCheck(dm, "skin.vtu"), "0 1 8.0");
-}
-
-TEST_F(SewFixture, SkinOfQuadraticVolumes) {
-  // A 20-node hexahedron and a 10-node tetrahedron: corners, then medium nodes.
-  Nodes c{node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
-          node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
-  auto mid = [&](int a, int b) {
-    return node((c[a]->X() + c[b]->X()) / 2, (c[a]->Y() + c[b]->Y()) / 2, (c[a]->Z() + c[b]->Z()) / 2);
-  };
-  Nodes hex = c;
-  for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                                      {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}})
-    hex.push_back(mid(a, b));
-  ASSERT_NE(dm->add_volume_by_nodes(hex), nullptr);
-  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
-  ASSERT_EQ(faceCount(), 6);
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) {
-    EXPECT_EQ(f->get_number_of_nodes(), 8);
-    EXPECT_TRUE(f->is_quadratic_element());
-    for (int i = 0; i < 4; ++i) EXPECT_LT(f->get_mesh_node(i)->get_id(), c[7]->get_id() + 1);
-    for (int i = 4; i < 8; ++i) EXPECT_TRUE(f->is_middle_node(f->get_mesh_node(i)));
-    EXPECT_TRUE(outward(f));
-  }
-}
-
-TEST_F(SewFixture, SkinOfATriquadraticHexahedronIsMadeOnce) {
-  // The 27 nodes of the unit cube at the corners, edge middles, face centres and the centre.
-  Nodes c{node(0, 0, 0), node(1, 0, 0), node(1, 1, 0), node(0, 1, 0),
-          node(0, 0, 1), node(1, 0, 1), node(1, 1, 1), node(0, 1, 1)};
-  Nodes hex = c;
-  auto mean = [&](std::initializer_list<int> ids) {
-    gp_XYZ p(0, 0, 0);
-    for (int i : ids) p += gp_XYZ(c[i]->X(), c[i]->Y(), c[i]->Z());
-    p /= double(ids.size());
-    return node(p.X(), p.Y(), p.Z());
-  };
-  for (auto e : std::vector<std::initializer_list<int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}})
-    hex.push_back(mean(e));
-  for (auto f : std::vector<std::initializer_list<int>>{{0, 1, 2, 3}, {0, 1, 5, 4}, {1, 2, 6, 5},
-                                                        {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}})
-    hex.push_back(mean(f));
-  hex.push_back(mean({0, 1, 2, 3, 4, 5, 6, 7}));
-  ASSERT_NE(dm->add_volume_by_nodes(hex), nullptr);
-  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
-  EXPECT_EQ(faceCount(), 6);
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f));
-  ASSERT_TRUE(editor.create_skin_mesh_from_3D());
-  EXPECT_EQ(faceCount(), 6);
-}
-
-TEST_F(SewFixture, BorderMeshes) {
-  std::vector<const KMDataMeshElem*> hexes = block(2, 2, 1);
-  struct Case {
-    KMESHMeshEditor::Bnd_Dimension dim;
-    bool subset, around;
-    int created;
-  };
-  // The whole block: 16 free faces or their 16 + ... edges; the first hexahedron alone with
-  // its cut faces: 6 faces.
-  const Case cases[] = {{KMESHMeshEditor::FacesFromVolumes, false, false, 16},
-                        {KMESHMeshEditor::FacesFromVolumes, true, true, 6},
-                        {KMESHMeshEditor::FacesFromVolumes, true, false, 4}};
-  for (const Case& c : cases) {
-    std::unique_ptr<KMESHMesh> target{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
-    TIDSortedElemSet elems;
-    if (c.subset) elems.insert(hexes[0]);
-    EXPECT_EQ(editor.create_border_mesh(elems, c.dim, nullptr, target.get(), false, false, false,
-                                        c.around),
-              c.created);
-    KMESHDataMesh* t = target->get_data_mesh();
-    EXPECT_EQ(t->get_number_of_faces(), c.created);
-    // The target keeps the source's node ids and coordinates.
-    for (KMDataNodeIteratorPtr it = t->get_nodes_iterator(); it->more();) {
-      const KMDataMeshNode* n = it->next();
-      const KMDataMeshNode* s = dm->look_for_node(int(n->get_id()));
-      ASSERT_NE(s, nullptr);
-      EXPECT_EQ(s->X(), n->X());
-      EXPECT_EQ(s->Z(), n->Z());
-    }
-  }
-  EXPECT_EQ(faceCount(), 0);  // the source is untouched
-
-  // In the editor's own mesh, into a group: made once, found after, grouped when asked.
-  int gid = 0;
-  KMESHGroup* group = mesh->add_mesh_group(KMDataElem_Face, "skin", gid);
-  auto* data = dynamic_cast<KMESHDataGroup*>(group->get_group_database());
-  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, group, nullptr, true,
-                                      true, false, false),
-            16);
-  EXPECT_EQ(faceCount(), 16);
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(data->get_element_group().has_elem(f));
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_TRUE(outward(f));
-  EXPECT_EQ(editor.create_border_mesh({}, KMESHMeshEditor::FacesFromVolumes, group, mesh.get(),
-                                      true, true, true, false),
-            0);
-  EXPECT_EQ(faceCount(), 16);
-
-  // Edges of the faces of the skin: every link of the closed skin has two faces.
-  TIDSortedElemSet skin;
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) skin.insert(f);
-  EXPECT_EQ(editor.create_border_mesh(skin, KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
-                                      false, false, false, false),
-            0);
-  // The top faces alone have the 8 edges of their outline; the source kind is checked.
-  TIDSortedElemSet top;
-  for (const KMDataMeshElem* f : all(dm, KMDataElem_Face))
-    if (f->get_mesh_node(0)->Z() == 1.0 && f->get_mesh_node(1)->Z() == 1.0 && f->get_mesh_node(2)->Z() == 1.0)
-      top.insert(f);
-  ASSERT_EQ(top.size(), 4u);
-  EXPECT_EQ(editor.create_border_mesh(top, KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr,
-                                      false, false, false, true),
-            8);
-  EXPECT_EQ(dm->get_number_of_edges(), 8);
-  const int faces = faceCount();
-  EXPECT_THROW(editor.create_border_mesh(top, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr,
-                                         false, false, false, false),
-               KORVANException);
-  EXPECT_EQ(faceCount(), faces);
 }
