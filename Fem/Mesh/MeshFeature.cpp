@@ -8,7 +8,7 @@
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "ExceptionHandler.h"
-#include "Geom/GuiServices.h"
+#include "Geom/HostServices.h"
 #include "Geom/ShapeFolder.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -137,8 +137,8 @@ bool MeshFeature::importSTLFile(const QString& path) {
   if (!loaded.load(file.constData(), &material) || loaded.countSegments() >= 2) return false;
   Mesh.swapMesh(loaded);
   Source.set_value_no_event(file.constData());
-  Geom::GuiServices& gui = Geom::GuiServices::instance();
-  if (gui.hasApplication()) gui.expandObject(*this, Geom::GuiServices::Expand);
+  Geom::HostServices& gui = Geom::HostServices::instance();
+  if (gui.hasApplication()) gui.expandObject(*this, Geom::HostServices::Expand);
   return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <NCollection_Sequence.hxx>
+#include <TColStd_HSequenceOfReal.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Vec.hxx>
 #include <boost/shared_ptr.hpp>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -19,8 +22,13 @@
 #include "KMDataTypes.h"
 
 class KMESHDataMesh;
+class KMESHDataSubmesh;
 class KMESHGroup;
 class KMESHMesh;
+class KMESHMesherHelper;
+class KMESHSubmesh;
+class TopoDS_Edge;
+class TopoDS_Shape;
 namespace KMESH {
 namespace CtrlProp {
 class MeshAlgorFuncPointer;
@@ -172,7 +180,148 @@ class KMESHMeshEditor {
   /// quadrangles, the functor choosing between two neighbours; false for an empty functor.
   bool merge_tri_to_quad(TIDSortedElemSet& triangles, TQualityFunctor functor, double maxAngle);
 
+  // ---- Sweeps (KMESHMeshEditorSweep.cpp)
+  /// From each swept node to the nodes generated from it, in step order.
+  typedef std::map<const KMDataMeshNode*, std::list<const KMDataMeshNode*>> TNodeOfNodeListMap;
+  typedef TNodeOfNodeListMap::iterator TNodeOfNodeListMapItr;
+  typedef std::vector<TNodeOfNodeListMapItr> TVecOfNnlmiMap;
+  typedef std::map<const KMDataMeshElem*, TVecOfNnlmiMap> TElemOfVecOfNnlmiMap;
+  /// From each swept element to the elements generated from it.
+  typedef std::map<const KMDataMeshElem*, std::list<const KMDataMeshElem*>, TIDCompare>
+      TElemOfElemListMap;
+  /// Extrusion flags.
+  enum { EXTRUSION_FLAG_BOUNDARY = 1, EXTRUSION_FLAG_SEW = 2 };
+  struct ExtrusParam {
+    gp_Dir direction;
+    opencascade::handle<TColStd_HSequenceOfReal> steps;  ///< one length per step
+    NCollection_Sequence<const KMDataMeshNode*> nodes;  ///< nodes to reuse (empty: all)
+  };
+  /// Turns the edges and faces of `elems` about `axis` in `step_count` steps of `angle`,
+  /// filling the swept space; nodes within `tolerance` of the axis stay.
+  PGroupIDs sweep_elements_by_rotation(TIDSortedElemSet& elems, const gp_Ax1& axis, double angle,
+                                       int step_count, double tolerance, bool make_groups,
+                                       bool make_side_elements);
+  /// Extrudes along `vector`, `step_count` times; a zero vector makes nothing (null).
+  PGroupIDs create_elements_by_extrusion(TIDSortedElemSet& elems, const gp_Vec& vector,
+                                         int step_count, TElemOfElemListMap& result,
+                                         bool make_groups, int flags, double tolerance);
+  PGroupIDs create_elements_by_extrusion(TIDSortedElemSet& elems, ExtrusParam& param,
+                                         TElemOfElemListMap& result, bool make_groups, int flags,
+                                         double tolerance);
+  /// An existing node closer than `tolerance` to (x, y, z), the first in `nodes` (all nodes
+  /// of the mesh when empty), else a new node there.
+  const KMDataMeshNode* generate_node(double x, double y, double z, double tolerance,
+                                      const NCollection_Sequence<const KMDataMeshNode*>& nodes);
+  /// The elements swept from `elem` with the node columns `columns`, per step.
+  void generate_elements_by_sweep(const KMDataMeshElem* elem, const TVecOfNnlmiMap& columns,
+                                  std::list<const KMDataMeshElem*>& new_elems, int step_count,
+                                  NCollection_Sequence<const KMDataMeshElem*>& source_elems);
+  /// The edges and faces that bound what a sweep made.
+  void create_side_elem_around_sweep(TNodeOfNodeListMap& node_columns,
+                                     TElemOfElemListMap& results,
+                                     TElemOfVecOfNnlmiMap& element_columns,
+                                     const TIDSortedElemSet& elems, int step_count,
+                                     NCollection_Sequence<const KMDataMeshElem*>& source_elems);
+
+  // ---- Extrusion along a path (KMESHMeshEditorTrack.cpp)
+  struct KMESHMeshEditorPathPoint {
+    gp_Pnt position;
+    gp_Dir tangent;
+    double angle = 0.0;
+    double parameter = 0.0;
+  };
+  typedef std::list<KMESHMeshEditorPathPoint> TPath;
+  /// Result codes of the extrusion along a path.
+  enum {
+    EXTR_OK = 0,
+    EXTR_NO_ELEMENTS = 1,
+    EXTR_PATH_NOT_EDGE = 2,
+    EXTR_BAD_PATH_SHAPE = 3,
+    EXTR_BAD_STARTING_NODE = 4,
+    EXTR_CANT_GET_TANGENT = 6
+  };
+  /// Sweeps the edges and faces of `elems` along the mesh edges of `path_mesh` from
+  /// `start_node`; a result code. A path without a tangent somewhere (a degenerate edge, a
+  /// U-turn) gives 6 and makes nothing.
+  int create_elements_by_track_extrusion(TIDSortedElemSet& elems, KMESHMesh* path_mesh,
+                                         const KMDataMeshNode* start_node, bool has_angles,
+                                         std::list<double>& angles, bool linear_variation,
+                                         bool has_ref_point, const gp_Pnt& ref_point,
+                                         bool make_groups);
+  int create_elements_by_track_extrusion(TIDSortedElemSet& elems, KMESHSubmesh* path_submesh,
+                                         const KMDataMeshNode* start_node, bool has_angles,
+                                         std::list<double>& angles, bool linear_variation,
+                                         bool has_ref_point, const gp_Pnt& ref_point,
+                                         bool make_groups);
+  int MakeExtrElements(TIDSortedElemSet& elems, TPath& path, bool has_angles,
+                       std::list<double>& angles, bool linear_variation, bool has_ref_point,
+                       const gp_Pnt& ref_point, bool make_groups);
+  /// Appends the path points of one edge at the parameters (with the ends added), from its
+  /// first vertex or its second; 6 when a tangent cannot be had.
+  int generate_edge_path_points(std::list<double>& parameters, const TopoDS_Edge& edge,
+                                bool from_first_vertex, TPath& path);
+  /// Spreads the rotation of `angles` over `n` steps.
+  void linear_variation_of_angle(int n, std::list<double>& angles);
+
+  // ---- Conversion to and from quadratic elements (KMESHMeshEditorQuadratic.cpp)
+  /// Converts the whole mesh (medium nodes shared between neighbours; central nodes for
+  /// hexahedra with `toBiQuad`). Every element keeps its id, sub-mesh and groups; an element
+  /// that cannot be made quadratic is kept as it was.
+  void ConvertToQuadratic(bool force3d, bool toBiQuad);
+  /// Converts the given elements and the lower elements lying on them.
+  void ConvertToQuadratic(bool force3d, TIDSortedElemSet& elements, bool toBiQuad);
+  /// Converts the linear elements of one sub-mesh; the number of elements visited.
+  int convert_submesh_to_quad_elem(KMESHDataSubmesh* submesh, KMESHMesherHelper& helper,
+                                   bool force3d);
+  /// Converts the whole mesh to linear; 1.
+  int convert_meshes_from_quad();
+  /// Converts the given elements to linear, with the quadratic elements that only share their
+  /// medium nodes.
+  void convert_meshes_from_quad(TIDSortedElemSet& elements);
+  /// Converts every quadratic element of the iterator to linear; the number visited.
+  int delete_quad_elem(KMESHDataSubmesh* submesh, KMDataElemIteratorPtr elements, int shapeId);
+
+  // ---- Border and skin meshes (KMESHMeshEditorBorder.cpp)
+  enum Bnd_Dimension { FacesFromVolumes = 0, EdgesFromVolumes = 1, EdgesFromFaces = 2 };
+  /// Creates the missing border elements of `elements` (all elements of the source kind when
+  /// empty), in this mesh or in `targetMesh`; the number created. Throws KORVANException when
+  /// the first element is not of the source kind.
+  int create_border_mesh(const TIDSortedElemSet& elements, Bnd_Dimension dimension,
+                         KMESHGroup* group, KMESHMesh* targetMesh, bool copyElements,
+                         bool copyExistingBorder, bool groupExistingBorder,
+                         bool onlyAroundElements);
+  /// A face on every free face of every volume that has none; false without a data mesh.
+  bool create_skin_mesh_from_3D();
+
+  // ---- Node duplication (KMESHMeshEditorDuplicate.cpp)
+  /// Doubles `elements` onto copies of their nodes (but those of `nodesNot`) and moves
+  /// `affected` onto the copies; whether an affected element changed.
+  bool duplicate_nodes(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                       const TIDSortedElemSet& affected);
+  /// Copies the listed nodes and moves the listed elements onto the copies.
+  bool duplicate_nodes(const std::list<int>& nodeIds, const std::list<int>& elementIds);
+  /// The same, the affected elements being those inside `area` (a solid or a face).
+  bool duplicate_nodes_on_area(const TIDSortedElemSet& elements, const TIDSortedElemSet& nodesNot,
+                               const TopoDS_Shape& area);
+  /// The elements a duplication would move: inside `area`, or without an area, on the side
+  /// the faces of `elements` look to.
+  bool get_elem_influenced_by_node_duplication(const TIDSortedElemSet& elements,
+                                               const TIDSortedElemSet& nodesNot,
+                                               const TopoDS_Shape& area,
+                                               TIDSortedElemSet& affected);
+  bool _duplicate_nodes(KMESHDataMesh* mesh, const TIDSortedElemSet& elements,
+                        const TIDSortedElemSet& nodesNot,
+                        std::map<const KMDataMeshNode*, const KMDataMeshNode*>& nodeMap,
+                        bool isDoubleElem);
+  void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
+
  private:
+  /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
+  /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
+  /// on its nodes. The element now standing.
+  template <class Make>
+  const KMDataMeshElem* recreate(const KMDataMeshElem* old, KMESHDataSubmesh* submesh, Make make);
+
   /// Gives an element new nodes: in place when the data mesh takes them, otherwise by
   /// re-creating it under its id, in its sub-mesh and standalone groups. Null when even that
   /// fails (the element is then gone).

@@ -27,6 +27,7 @@
 #include "DriverElmerKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
 #include "DriverISTRKMDataWriteMesh.h"
+#include "DriverLsDynaDataWriteMesh.h"
 #include "DriverMFEMDataWriteMesh.h"
 #include "DriverNastranKMDataWriteMesh.h"
 #include "DriverOpenFoamDataWriteMesh.h"  // with DriverOpenFoamPolyMeshWrite
@@ -38,10 +39,6 @@
 #include "TransferSTLKMDataMesh.h"
 #include "TransferUNVKMDataReadMesh.h"
 #include "TransferUNVKMDataWriteMesh.h"
-#if __has_include("DriverLsDynaDataWriteMesh.h")
-#include "DriverLsDynaDataWriteMesh.h"
-#define KMESH_HAS_LSDYNA 1
-#endif
 
 namespace {
 
@@ -93,12 +90,6 @@ void hand(D& d, Role role, KMESHDataGroupBase* g) {
 
 /// A driver run: a status that is neither success nor a warning is a failure.
 bool failed(int status) { return status != TRANSFER_OK && status != TRANSFER_WARN_SKIPPED; }
-
-/// The entry point of a format whose driver this build does not hold.
-template <class... ARGS>
-[[noreturn]] void notBuilt(const char* format, const ARGS&...) {
-  throw KORVANException((std::string("\"") + format + " export is not built\"").c_str());
-}
 
 /// How a writer names what it writes: by the mesh object's id, or by the mesh name.
 enum Naming { BY_ID, BY_NAME };
@@ -305,12 +296,8 @@ void KMESHMesh::write_radioss_mesh(const QString& file, bool binary, const KMESH
 }
 
 void KMESHMesh::write_lsdyna_mesh(const QString& file, bool binary, const KMESHDataMesh* mesh) {
-#ifdef KMESH_HAS_LSDYNA
   writeWith<DriverLsDynaDataWriteMesh, &tableR>(*this, myGroups, file, mesh, binary,
                                                 Conditions{nullptr, nullptr, myInitialConditions});
-#else
-  notBuilt("LS-DYNA", file, binary, mesh);
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -318,18 +318,8 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
     EXPECT_GT(std::filesystem::exists(path(c.file)) ? std::filesystem::file_size(path(c.file)) : 0u, 0u)
         << c.format;
   }
-  // The LS-DYNA writer is found by its header: without it the entry point says so.
-#if __has_include("DriverLsDynaDataWriteMesh.h")
   EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
   EXPECT_TRUE(std::filesystem::exists(path("m.k")));
-#else
-  try {
-    mesh->write_lsdyna_mesh(file("m.k"));
-    ADD_FAILURE() << "no exception";
-  } catch (const KORVANException& e) {
-    EXPECT_NE(std::string(e.what()).find("LS-DYNA export is not built"), std::string::npos) << e.what();
-  }
-#endif
 
   // An independent reader finds the data mesh in the exchange formats it knows: 12 points and
   // the two hexahedra.

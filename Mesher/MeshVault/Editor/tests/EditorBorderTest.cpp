@@ -1,0 +1,166 @@
+// Border and skin meshes: faces on the free faces of volumes (outward, never twice), edges on
+// the free links of faces, borders in another mesh under the source node ids.
+
+#include <gp_Vec.hxx>
+#include <gp_XYZ.hxx>
+
+#include "../../tests/MeshVaultFixtures.h"
+#include "EditorTestSupport.h"
+#include "KMESHMeshSchemes.h"
+#include "KORVANException.h"
+
+using namespace EditorTest;
+
+namespace {
+
+struct Border : MeshFixture {
+  std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+  // n x n x n forward hexahedra in the unit cells from the origin.
+  std::vector<const KMDataMeshElem*> cube(int n) {
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j)
+        for (int k = 0; k <= n; ++k) at[{i, j, k}] = node(i, j, k);
+    std::vector<const KMDataMeshElem*> v;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) {
+          auto N = [&](int a, int b, int c) { return at[{i + a, j + b, k + c}]; };
+          v.push_back(dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1),
+                                               N(0, 1, 1), N(1, 1, 1), N(1, 0, 1)}));
+        }
+    return v;
+  }
+  // Every face looks away from the centre of the cube [0, n]^3.
+  int inwardFaces(double n) {
+    int bad = 0;
+    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) {
+      gp_XYZ normal, c(0, 0, 0);
+      KMESHMeshSchemes::get_face_normal(f, normal, true);
+      const int k = f->get_corner_nodes_count();
+      for (int i = 0; i < k; ++i) c += gp_XYZ(f->get_mesh_node(i)->X(), f->get_mesh_node(i)->Y(), f->get_mesh_node(i)->Z());
+      c /= k;
+      if (normal * (c - gp_XYZ(n / 2, n / 2, n / 2)) <= 0) ++bad;
+    }
+    return bad;
+  }
+};
+
+}  // namespace
+
+TEST_F(Border, SkinOfAVolumeMesh) {
+  cube(2);
+  EXPECT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(dm->get_number_of_faces(), 24);
+  EXPECT_EQ(inwardFaces(2), 0);
+  EXPECT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(dm->get_number_of_faces(), 24);
+  // Quadratic: the skin faces have their corners first and their medium nodes after.
+  std::unique_ptr<KMESHMesh> q(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHMeshEditor qe(q.get());
+  volume(q->get_data_mesh(), MeshVaultTest::withMediums(MeshVaultTest::hexCorners(), MeshVaultTest::hexEdges()));
+  qe.create_skin_mesh_from_3D();
+  const std::vector<const KMDataMeshElem*> faces = elements(q->get_data_mesh(), KMDataElem_Face);
+  ASSERT_EQ(faces.size(), 6u);
+  for (const KMDataMeshElem* f : faces) {
+    ASSERT_EQ(f->get_number_of_nodes(), 8);
+    for (int i = 0; i < 4; ++i) {
+      const KMDataMeshNode* a = f->get_mesh_node(i);
+      const KMDataMeshNode* b = f->get_mesh_node((i + 1) % 4);
+      const KMDataMeshNode* m = f->get_mesh_node(4 + i);
+      EXPECT_NEAR(m->X(), (a->X() + b->X()) / 2, 1e-15);
+      EXPECT_NEAR(m->Y(), (a->Y() + b->Y()) / 2, 1e-15);
+      EXPECT_NEAR(m->Z(), (a->Z() + b->Z()) / 2, 1e-15);
+    }
+  }
+}
+
+// After an extrusion with side elements the skin has nothing left to create.
+TEST_F(Border, ExtrusionWithSideElementsLeavesNoSkinToCreate) {
+  std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 2; ++j) g[{i, j}] = node(i, j, 0);
+  TIDSortedElemSet faces;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) faces.insert(dm->add_face(g[{i, j}], g[{i + 1, j}], g[{i + 1, j + 1}], g[{i, j + 1}]));
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 2, result, false,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+  const int before = dm->get_number_of_faces();
+  const int listed = editor.get_last_generated_elements().Length();
+  EXPECT_TRUE(editor.create_skin_mesh_from_3D());
+  EXPECT_EQ(dm->get_number_of_faces(), before);
+  EXPECT_EQ(editor.get_last_generated_elements().Length(), listed);
+}
+
+// A part of a volume mesh gets faces on its cut with onlyAroundElements; faces that exist are
+// found, not made again, and go into the group only when asked; another mesh receives the
+// border on the source node ids.
+TEST_F(Border, BorderMeshOfVolumesAndFaces) {
+  const std::vector<const KMDataMeshElem*> v = cube(2);
+  const TIDSortedElemSet half(v.begin(), v.begin() + 4);  // the cells with i = 0
+  int gid = 0;
+  KMESHGroup* g = mesh->add_mesh_group(KMDataElem_Face, "Cut", gid);
+  // The whole skin: 24 faces; one existing face is found.
+  editor.create_skin_mesh_from_3D();
+  const KMDataMeshElem* existing = elements(dm, KMDataElem_Face).front();
+  std::vector<const KMDataMeshElem*> skin = elements(dm, KMDataElem_Face);
+  for (const KMDataMeshElem* f : skin)
+    if (f != existing) dm->delete_element(f);
+  EXPECT_EQ(editor.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::FacesFromVolumes, g, nullptr, false,
+                                      false, false, false),
+            23);
+  EXPECT_EQ(dm->get_number_of_faces(), 24);
+  EXPECT_EQ(g->get_group_database()->get_size(), 23);
+  EXPECT_FALSE(g->get_group_database()->contain_elem(existing));
+  EXPECT_EQ(inwardFaces(2), 0);
+  // Around the half: its 12 outer faces exist, its 4 faces on the cut are new.
+  EXPECT_EQ(editor.create_border_mesh(half, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr, false, false,
+                                      false, true),
+            4);
+  EXPECT_EQ(dm->get_number_of_faces(), 28);
+  // Into another mesh: the node ids are the source's; each border edge is made once.
+  std::set<std::pair<int, int>> borderEdges;
+  KMDataCellUtility tool;
+  for (const KMDataMeshElem* x : half) {
+    tool.set_cell(x, true);
+    for (int f = 0; f < 6; ++f) {
+      if (!tool.is_border_face(f)) continue;
+      const KMDataMeshNode** n = tool.get_nodes_of_face(f);
+      for (int k = 0; k < 4; ++k) {
+        const int a = int(n[k]->get_id()), b = int(n[(k + 1) % 4]->get_id());
+        borderEdges.insert({std::min(a, b), std::max(a, b)});
+      }
+    }
+  }
+  std::unique_ptr<KMESHMesh> target(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  EXPECT_EQ(editor.create_border_mesh(half, KMESHMeshEditor::EdgesFromVolumes, nullptr, target.get(), true,
+                                      false, false, false),
+            int(borderEdges.size()));
+  EXPECT_EQ(target->get_data_mesh()->get_number_of_edges(), int(borderEdges.size()));
+  EXPECT_EQ(target->get_data_mesh()->get_volumes_count(), 4);
+  for (const KMDataMeshElem* x : elements(target->get_data_mesh(), KMDataElem_Volume))
+    for (int i = 0; i < 8; ++i) {
+      const KMDataMeshNode* n = x->get_mesh_node(i);
+      const KMDataMeshNode* s = dm->look_for_node(int(n->get_id()));
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->X(), n->X());
+    }
+  // Free edges of faces: a 2 x 2 grid of quadrangles has 8.
+  std::unique_ptr<KMESHMesh> flat(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHMeshEditor fe(flat.get());
+  KMESHDataMesh* fd = flat->get_data_mesh();
+  std::map<std::pair<int, int>, const KMDataMeshNode*> p;
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 2; ++j) p[{i, j}] = fd->add_node(i, j, 0);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) fd->add_face(p[{i, j}], p[{i + 1, j}], p[{i + 1, j + 1}], p[{i, j + 1}]);
+  EXPECT_EQ(fe.create_border_mesh(TIDSortedElemSet(), KMESHMeshEditor::EdgesFromFaces, nullptr, nullptr, false, false,
+                                  false, false),
+            8);
+  EXPECT_EQ(fd->get_number_of_edges(), 8);
+  // The first element must be of the source kind.
+  TIDSortedElemSet wrong{elements(fd, KMDataElem_Face).front()};
+  EXPECT_THROW(fe.create_border_mesh(wrong, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr, false, false, false,
+                                     false),
+               KORVANException);
+}

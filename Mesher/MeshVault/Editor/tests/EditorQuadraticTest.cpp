@@ -1,0 +1,214 @@
+// Conversion to and from quadratic elements on a gmsh mesh of an annulus: ids, groups and
+// sub-meshes survive, medium nodes are shared, gmsh finds every converted element valid, and
+// converting back restores the mesh.
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS_Shape.hxx>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../../tests/MeshVaultFixtures.h"
+#include "../../tests/ProcessRunner.h"
+#include "DriverGmshDataWriteMesh.h"
+#include "EditorTestSupport.h"
+#include "KMESHDataSubmesh.h"
+#include "KMESHSubmesh.h"
+
+using namespace EditorTest;
+
+namespace {
+
+std::string scratch(const std::string& name) {
+  const std::string dir = std::string(KORVAN_TEST_SCRATCH) + "/editor-quadratic";
+  ::mkdir(KORVAN_TEST_SCRATCH, 0755);
+  ::mkdir(dir.c_str(), 0755);
+  return dir + "/" + name;
+}
+
+bool python(const std::string& script, const std::vector<std::string>& args, const std::string& tag) {
+  std::vector<std::string> argv = {KORVAN_PYTHON3, script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
+      argv, {"OMP_NUM_THREADS=1"}, scratch(tag + ".out"), scratch(tag + ".err"), 120);
+  return r.finished && r.exitCode == 0;
+}
+
+struct Quadratic : MeshFixture {
+  // The tetrahedra of gmsh's mesh of the annulus 1 < r < 2, 0 < z < 1, under gmsh's ids, in the
+  // data mesh's orientation.
+  bool annulus() {
+    const std::string script = scratch("annulus.py"), out = scratch("annulus.txt");
+    std::ofstream(script) << "import sys, gmsh\n"
+                             "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+                             "o = gmsh.model.occ\n"
+                             "a = o.addCylinder(0, 0, 0, 0, 0, 1, 2); b = o.addCylinder(0, 0, 0, 0, 0, 1, 1)\n"
+                             "o.cut([(3, a)], [(3, b)]); o.synchronize()\n"
+                             "gmsh.option.setNumber('Mesh.MeshSizeMax', 0.45)\n"
+                             "gmsh.model.mesh.generate(3)\n"
+                             "f = open(sys.argv[1], 'w')\n"
+                             "t, c, _ = gmsh.model.mesh.getNodes()\n"
+                             "for i, n in enumerate(t): f.write('n %d %.17g %.17g %.17g\\n' % (n, c[3*i], c[3*i+1], c[3*i+2]))\n"
+                             "e, en = gmsh.model.mesh.getElementsByType(4)\n"
+                             "for i, x in enumerate(e): f.write('t %d %d %d %d %d\\n' % ((x,) + tuple(en[4*i:4*i+4])))\n"
+                             "gmsh.finalize()\n";
+    if (!python(script, {out}, "annulus")) return false;
+    std::ifstream in(out);
+    std::string kind;
+    int tets = 0;
+    while (in >> kind) {
+      if (kind == "n") {
+        int id;
+        double x, y, z;
+        in >> id >> x >> y >> z;
+        dm->add_node_and_id(x, y, z, id);
+      } else {
+        int id, a, b, c, d;
+        in >> id >> a >> b >> c >> d;
+        // gmsh's tetrahedra are right-handed: the data mesh's forward order swaps two corners.
+        dm->add_volume_and_id(a, c, b, d, ++tets);
+      }
+    }
+    return tets > 50;
+  }
+  // gmsh's smallest and largest Jacobian determinant, over all elements, at the nodes and the
+  // centre of each, as min/max per element: the smallest such ratio.
+  double gmshMinJacobianRatio() {
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) const_cast<KMDataMeshElem*>(v)->setPrimary(true);
+    DriverGmshDataWriteMesh writer;
+    writer.set_file_name(scratch("converted.msh"));
+    writer.set_mesh(dm);
+    if (writer.Execute(false) != TRANSFER_OK) return -2;
+    const std::string script = scratch("quality.py"), out = scratch("quality.txt");
+    std::ofstream(script) << "import sys, gmsh\n"
+                             "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
+                             "gmsh.open(sys.argv[1])\n"
+                             "worst = 1e300\n"
+                             "for t in gmsh.model.mesh.getElementTypes(3):\n"
+                             "    name, dim, order, nn, loc, nprim = gmsh.model.mesh.getElementProperties(t)\n"
+                             "    pts = list(loc) + [0.25, 0.25, 0.25]\n"
+                             "    tags, _ = gmsh.model.mesh.getElementsByType(t)\n"
+                             "    j, d, x = gmsh.model.mesh.getJacobians(t, pts)\n"
+                             "    k = len(pts) // 3\n"
+                             "    for e in range(len(tags)):\n"
+                             "        s = d[e*k:(e+1)*k]\n"
+                             "        worst = min(worst, min(s) / max(s) if max(s) > 0 else -1)\n"
+                             "open(sys.argv[2], 'w').write('%.17g\\n' % worst)\n"
+                             "gmsh.finalize()\n";
+    if (!python(script, {scratch("converted.msh"), out}, "quality")) return -3;
+    double worst = -4;
+    std::ifstream(out) >> worst;
+    return worst;
+  }
+};
+
+}  // namespace
+
+TEST_F(Quadratic, AnnulusToQuadraticAndBack) {
+  ASSERT_TRUE(annulus());
+  ASSERT_EQ(soundness(dm), "");
+  const int nodes = dm->get_number_of_nodes(), volumes = dm->get_volumes_count();
+  std::vector<const KMDataMeshElem*> some;
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+    if (v->get_id() % 3 == 0) some.push_back(v);
+  KMESHDataGroup* g = group("Some", KMDataElem_Volume, some);
+  const int inGroup = g->get_size();
+
+  editor.ConvertToQuadratic(true, false);
+  EXPECT_EQ(dm->get_volumes_count(), volumes);
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) EXPECT_EQ(v->get_number_of_nodes(), 10);
+  for (int id = 3; id <= volumes; id += 3) EXPECT_TRUE(g->contain_elem(dm->look_for_element(id))) << id;
+  EXPECT_EQ(g->get_size(), inGroup);
+  EXPECT_EQ(soundness(dm), "");
+  // One medium node per mesh edge, shared by all the tetrahedra around it.
+  std::set<std::pair<int, int>> edges;
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+    for (const auto& [a, b] : MeshVaultTest::tetEdges()) {
+      int x = int(v->get_mesh_node(a)->get_id()), y = int(v->get_mesh_node(b)->get_id());
+      edges.insert({std::min(x, y), std::max(x, y)});
+    }
+  EXPECT_EQ(dm->get_number_of_nodes(), nodes + int(edges.size()));
+  const double ratio = gmshMinJacobianRatio();
+  EXPECT_GT(ratio, 0.0);
+
+  // Back to linear: the ids and counts of the original.
+  EXPECT_EQ(editor.convert_meshes_from_quad(), 1);
+  EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+  EXPECT_EQ(dm->get_volumes_count(), volumes);
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+    EXPECT_EQ(v->get_number_of_nodes(), 4);
+    EXPECT_LE(v->get_id(), volumes);
+  }
+  EXPECT_EQ(g->get_size(), inGroup);
+  EXPECT_EQ(soundness(dm), "");
+}
+
+// A given set of faces converts with the edges lying on them; back to linear, a face that a
+// remaining quadratic volume still uses keeps its medium nodes.
+TEST_F(Quadratic, GivenElementsAndTheirEdges) {
+  const std::vector<const KMDataMeshNode*> n = nodes(MeshVaultTest::tetCorners());
+  const int tet = int(dm->add_volume_by_nodes(n)->get_id());
+  const int f = int(dm->add_face(n[0], n[1], n[3])->get_id());
+  const int e = int(dm->add_edge(n[0], n[1])->get_id());
+  const int outside = int(dm->add_edge(n[2], node(5, 5, 5))->get_id());
+  auto nodesOfId = [&](int id) { return dm->look_for_element(id)->get_number_of_nodes(); };
+  TIDSortedElemSet faces{dm->look_for_element(f)};
+  editor.ConvertToQuadratic(false, faces, false);
+  EXPECT_EQ(nodesOfId(f), 6);
+  EXPECT_EQ(nodesOfId(e), 3);
+  EXPECT_EQ(nodesOfId(outside), 2);
+  EXPECT_EQ(nodesOfId(tet), 4);
+  // The whole tetrahedron now, sharing the face's medium nodes.
+  TIDSortedElemSet vol{dm->look_for_element(tet)};
+  const int before = dm->get_number_of_nodes();
+  editor.ConvertToQuadratic(false, vol, false);
+  EXPECT_EQ(nodesOfId(tet), 10);
+  EXPECT_EQ(dm->get_number_of_nodes(), before + 3);
+  // Back to linear for the face alone: the volume still holds its medium nodes.
+  TIDSortedElemSet face{dm->look_for_element(f)};
+  editor.convert_meshes_from_quad(face);
+  EXPECT_EQ(nodesOfId(f), 3);
+  EXPECT_EQ(nodesOfId(tet), 10);
+  // The volume back to linear takes the edge along (it used only the volume's medium node).
+  TIDSortedElemSet v2{dm->look_for_element(tet)};
+  editor.convert_meshes_from_quad(v2);
+  EXPECT_EQ(nodesOfId(e), 2);
+  EXPECT_EQ(nodesOfId(tet), 4);
+  EXPECT_EQ(dm->get_number_of_nodes(), 5);
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
+// Sub-meshes: a pyramid in a solid's sub-mesh becomes quadratic with its neighbours, so that
+// the mesh stays conforming; elements keep their sub-mesh.
+TEST_F(Quadratic, SubMeshesConvertPyramidsToo) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1, 1, 1).Shape();
+  mesh->set_mesh_shape(box);
+  mesh->get_submesh(box);
+  const int solid = dm->get_index_by_shape(box);
+  ASSERT_GT(solid, 0);
+  const std::vector<P> pc = MeshVaultTest::pyramidCorners();
+  const std::vector<const KMDataMeshNode*> n = nodes(pc);
+  const KMDataMeshElem* pyr = dm->add_volume_by_nodes(n);
+  // A tetrahedron on the pyramid's side face 0-1-4 (its outward side), beyond it.
+  const KMDataMeshNode* far = node(-1, 0.5, 0.3);
+  const KMDataMeshElem* tet = dm->add_volume_by_nodes({n[0], n[1], n[4], far});
+  KMDataCellUtility tool;
+  ASSERT_TRUE(tool.set_cell(tet, true));
+  ASSERT_GT(tool.get_volume_size(), 0.0);
+  dm->set_elem_to_shape(pyr, solid);
+  dm->set_elem_to_shape(tet, solid);
+  const int pyrId = int(pyr->get_id()), tetId = int(tet->get_id());
+  editor.ConvertToQuadratic(true, false);
+  const KMDataMeshElem* p2 = dm->look_for_element(pyrId);
+  const KMDataMeshElem* t2 = dm->look_for_element(tetId);
+  ASSERT_NE(p2, nullptr);
+  ASSERT_NE(t2, nullptr);
+  EXPECT_EQ(p2->get_number_of_nodes(), 13);
+  EXPECT_EQ(t2->get_number_of_nodes(), 10);
+  EXPECT_TRUE(dm->MeshElements(solid)->contain_elem(p2));
+  EXPECT_TRUE(dm->MeshElements(solid)->contain_elem(t2));
+  EXPECT_EQ(soundness(dm), "");
+  // 8 pyramid edges and 6 tetrahedron edges, 3 shared.
+  EXPECT_EQ(dm->get_number_of_nodes(), 6 + 8 + 6 - 3);
+}

@@ -1,0 +1,233 @@
+// Sweeps by rotation and extrusion: every volume made is forward, a merged full revolution
+// closes, side elements cover the skin of what was swept, and hostile inputs make nothing.
+
+#include <gp_Ax1.hxx>
+#include <gp_Vec.hxx>
+
+#include <cmath>
+
+#include "EditorTestSupport.h"
+#include "KMESHMeshSchemes.h"
+
+using namespace EditorTest;
+
+namespace {
+
+struct Sweep : MeshFixture {
+  // An nx x ny grid of quadrangles in the plane z = 0, normals +z.
+  TIDSortedElemSet grid(int nx, int ny, double x0 = 0, double y0 = 0) {
+    std::map<std::pair<int, int>, const KMDataMeshNode*> at;
+    for (int i = 0; i <= nx; ++i)
+      for (int j = 0; j <= ny; ++j) at[{i, j}] = node(x0 + i, y0 + j, 0);
+    TIDSortedElemSet s;
+    for (int i = 0; i < nx; ++i)
+      for (int j = 0; j < ny; ++j)
+        s.insert(dm->add_face(at[{i, j}], at[{i + 1, j}], at[{i + 1, j + 1}], at[{i, j + 1}]));
+    return s;
+  }
+  // Every outer facet of the volumes has a face on it, looking out of its volume, and no two
+  // faces stand on one set of nodes.
+  std::string skinCovered() {
+    std::map<std::set<const KMDataMeshNode*>, std::vector<std::vector<const KMDataMeshNode*>>> facets;
+    KMDataCellUtility tool;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+      tool.set_cell(v, true);
+      tool.set_external_face_normal();
+      for (int f = 0; f < tool.get_number_of_faces(); ++f) {
+        const KMDataMeshNode** n = tool.get_nodes_of_face(f);
+        std::vector<const KMDataMeshNode*> cyc(n, n + tool.get_facenodes_count(f));
+        facets[std::set<const KMDataMeshNode*>(cyc.begin(), cyc.end())].push_back(cyc);
+      }
+    }
+    std::map<std::set<const KMDataMeshNode*>, const KMDataMeshElem*> faces;
+    for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) {
+      std::vector<const KMDataMeshNode*> n = nodesOf(f);
+      if (!faces.emplace(std::set<const KMDataMeshNode*>(n.begin(), n.end()), f).second)
+        return "two faces on the nodes of face " + std::to_string(f->get_id());
+    }
+    for (const auto& [key, uses] : facets) {
+      if (uses.size() != 1) continue;
+      auto it = faces.find(key);
+      if (it == faces.end()) return "an outer facet has no face";
+    }
+    return "";
+  }
+  double totalSize() {
+    double s = 0;
+    KMDataCellUtility tool;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+      if (tool.set_cell(v, true)) s += tool.get_volume_size();
+    return s;
+  }
+};
+
+}  // namespace
+
+// A grid extruded in three steps with side elements: forward hexahedra, a closed skin, every
+// outer facet covered by a face; twice the height with the half step lengths is the same.
+TEST_F(Sweep, ExtrusionWithSideElementsCoversTheSkin) {
+  TIDSortedElemSet faces = grid(2, 2);
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 0.5), 3, result, false,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+  EXPECT_EQ(dm->get_volumes_count(), 12);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_NEAR(totalSize(), 6.0, 1e-12);
+  // Side quadrangles: 8 free links x 3 steps; top faces: 4; the source faces are the bottom.
+  EXPECT_EQ(dm->get_number_of_faces(), 4 + 24 + 4);
+  EXPECT_EQ(skinCovered(), "");
+  for (const auto& [e, made] : result) EXPECT_EQ(made.size(), 3u);
+  // Extruding the same faces downwards (normals now along the sweep's opposite).
+  std::unique_ptr<KMESHMesh> m2(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  mesh.swap(m2);
+  dm = mesh->get_data_mesh();
+  KMESHMeshEditor ed(mesh.get());
+  TIDSortedElemSet down = grid(2, 1);
+  KMESHMeshEditor::TElemOfElemListMap r2;
+  ed.create_elements_by_extrusion(down, gp_Vec(0, 0, -1), 2, r2, false, KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_EQ(skinCovered(), "");
+  mesh.swap(m2);
+  dm = mesh->get_data_mesh();
+}
+
+// Orientation is judged on the whole face: a quadrangle with a reflex corner (listed last, so
+// that it is the corner a single-corner rule looks at) still gives a forward hexahedron; a
+// counter-clockwise triangle gives prisms starting 2, 1, 0 upwards and 0, 1, 2 downwards.
+TEST_F(Sweep, OrientationOfSweptFaces) {
+  for (int way = 0; way < 2; ++way) {
+    const double x = 3 * way;
+    const KMDataMeshNode* a = node(x, 0, 0);
+    const KMDataMeshNode* b = node(x + 2, 1, 0);
+    const KMDataMeshNode* c = node(x, 2, 0);
+    const KMDataMeshNode* r = node(x + 0.5, 1, 0);  // reflex
+    const std::vector<const KMDataMeshNode*> f =
+        way == 0 ? std::vector<const KMDataMeshNode*>{a, b, c, r} : std::vector<const KMDataMeshNode*>{b, a, r, c};
+    TIDSortedElemSet set{dm->add_face(f[0], f[1], f[2], f[3])};
+    KMESHMeshEditor::TElemOfElemListMap result;
+    editor.create_elements_by_extrusion(set, gp_Vec(0, 0, 1), 1, result, false, 0, 1e-6);
+  }
+  EXPECT_EQ(dm->get_volumes_count(), 2);
+  EXPECT_EQ(soundness(dm, false), "");
+  const std::vector<const KMDataMeshNode*> t = nodes({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+  TIDSortedElemSet tri{dm->add_face(t[0], t[1], t[2])};
+  KMESHMeshEditor::TElemOfElemListMap up, downward;
+  editor.create_elements_by_extrusion(tri, gp_Vec(0, 0, 1), 1, up, false, 0, 1e-6);
+  auto firstThree = [](const KMDataMeshElem* v) {
+    const std::vector<int> ids = idsOf(v);
+    return std::vector<int>(ids.begin(), ids.begin() + 3);
+  };
+  auto id = [](const KMDataMeshNode* n) { return int(n->get_id()); };
+  EXPECT_EQ(firstThree(up.begin()->second.front()), (std::vector<int>{id(t[2]), id(t[1]), id(t[0])}));
+  editor.create_elements_by_extrusion(tri, gp_Vec(0, 0, -1), 1, downward, false, 0, 1e-6);
+  EXPECT_EQ(firstThree(downward.begin()->second.front()), (std::vector<int>{id(t[0]), id(t[1]), id(t[2])}));
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
+// Rotation about an axis through some nodes: an edge touching the axis makes triangles, a
+// quadrangle touching it a pyramid and a prism per step, both listed; all forward. A full
+// revolution of a profile, merged at the seam, is one closed ring.
+TEST_F(Sweep, RotationAndAClosedRevolution) {
+  const gp_Ax1 z(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+  const KMDataMeshNode* o = node(0, 0, 0);
+  const KMDataMeshNode* p = node(1, 0, 0);
+  TIDSortedElemSet edge{dm->add_edge(o, p)};
+  editor.sweep_elements_by_rotation(edge, z, M_PI / 4, 2, 1e-9, false, false);
+  ASSERT_EQ(editor.get_last_generated_elements().Length(), 2);
+  EXPECT_EQ(editor.get_last_generated_elements()(1)->get_number_of_nodes(), 3);
+  EXPECT_EQ(editor.get_last_generated_elements()(1)->get_mesh_node(0), o);
+
+  const KMDataMeshNode* q1 = node(0, 0, 1);
+  TIDSortedElemSet quad{dm->add_face(q1, node(1, 0, 1), node(1, 0, 2), node(0, 0, 2))};
+  editor.sweep_elements_by_rotation(quad, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 6, 3, 1e-9,
+                                    true, false);
+  // q1 lies on the axis and the node above it too: two nodes unmoved, a prism per step.
+  EXPECT_EQ(editor.get_last_generated_elements().Length(), 3);
+
+  const KMDataMeshNode* onAxis = node(0, 0, 5);
+  TIDSortedElemSet one{dm->add_face(onAxis, node(1, 0, 5), node(1, 0, 6), node(0.5, 0, 6))};
+  editor.sweep_elements_by_rotation(one, z, M_PI / 6, 2, 1e-9, false, false);
+  ASSERT_EQ(editor.get_last_generated_elements().Length(), 4);  // pyramid and prism, twice
+  int pyramids = 0;
+  for (int i = 1; i <= 4; ++i) pyramids += editor.get_last_generated_elements()(i)->get_number_of_nodes() == 5;
+  EXPECT_EQ(pyramids, 2);
+  EXPECT_EQ(soundness(dm, false), "");
+
+  // A full revolution of a 2 x 1 profile in the xz plane, off the axis, in 12 steps.
+  std::unique_ptr<KMESHMesh> ring(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHDataMesh* rd = ring->get_data_mesh();
+  KMESHMeshEditor re(ring.get());
+  std::map<std::pair<int, int>, const KMDataMeshNode*> at;
+  for (int i = 0; i <= 2; ++i)
+    for (int k = 0; k <= 1; ++k) at[{i, k}] = rd->add_node(2 + i, 0, k);
+  TIDSortedElemSet profile;
+  for (int i = 0; i < 2; ++i)
+    profile.insert(rd->add_face(at[{i, 0}], at[{i + 1, 0}], at[{i + 1, 1}], at[{i, 1}]));
+  re.sweep_elements_by_rotation(profile, z, 2 * M_PI / 12, 12, 1e-9, false, false);
+  EXPECT_EQ(rd->get_volumes_count(), 24);
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  re.look_for_coincided_nodes(all, 1e-7, groups);
+  EXPECT_EQ(groups.size(), 6u);
+  re.combine_nodes(groups);
+  // The profile's faces are not part of the ring: drop them for the check.
+  for (const KMDataMeshElem* f : profile) rd->delete_element(f);
+  EXPECT_EQ(soundness(rd), "");
+  EXPECT_EQ(rd->get_number_of_nodes(), 6 * 12);
+}
+
+// Quadratic faces sweep into 15- and 20-node volumes, the corners' columns holding a medium
+// node at the half step; a polygon sweeps into polyhedra whose faces look out.
+TEST_F(Sweep, QuadraticFacesAndPolygons) {
+  const std::vector<const KMDataMeshNode*> t =
+      nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0, 0}, {0.5, 0.5, 0}, {0, 0.5, 0}});
+  TIDSortedElemSet tri{dm->add_face(t[0], t[1], t[2], t[3], t[4], t[5])};
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(tri, gp_Vec(0, 0, 1), 2, result, false, 0, 1e-6);
+  ASSERT_EQ(result.begin()->second.size(), 2u);
+  for (const KMDataMeshElem* v : result.begin()->second) EXPECT_EQ(v->get_number_of_nodes(), 15);
+  const KMDataMeshElem* first = result.begin()->second.front();
+  // The vertical medium nodes of the first prism sit at half height.
+  for (int i = 12; i < 15; ++i) EXPECT_NEAR(first->get_mesh_node(i)->Z(), 0.5, 1e-12);
+  const std::vector<const KMDataMeshNode*> q = nodes({{3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0},
+                                                      {3.5, 0, 0}, {4, 0.5, 0}, {3.5, 1, 0}, {3, 0.5, 0}});
+  TIDSortedElemSet quad{dm->add_face(q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7])};
+  editor.sweep_elements_by_rotation(quad, gp_Ax1(gp_Pnt(0, -5, 0), gp_Dir(1, 0, 0)), 0.2, 2, 1e-9, false,
+                                    false);
+  EXPECT_EQ(editor.get_last_generated_elements().Length(), 2);
+  EXPECT_EQ(editor.get_last_generated_elements()(1)->get_number_of_nodes(), 20);
+  const std::vector<const KMDataMeshNode*> p =
+      nodes({{10, 0, 0}, {11, 0, 0}, {11.5, 1, 0}, {10.5, 1.5, 0}, {9.5, 1, 0}});
+  TIDSortedElemSet poly{dm->add_poly_face(p)};
+  KMESHMeshEditor::TElemOfElemListMap pr;
+  editor.create_elements_by_extrusion(poly, gp_Vec(0, 0, 1), 2, pr, false, 0, 1e-6);
+  ASSERT_EQ(pr.begin()->second.size(), 2u);
+  for (const KMDataMeshElem* v : pr.begin()->second) EXPECT_EQ(v->get_number_of_faces(), 7);
+  EXPECT_EQ(soundness(dm, false), "");
+}
+
+// Node reuse: a second extrusion over the first reuses its nodes; a node at exactly the
+// tolerance is not reused. A zero vector or no steps make nothing.
+TEST_F(Sweep, NodeReuseAndHostileInputs) {
+  TIDSortedElemSet faces = grid(1, 1);
+  KMESHMeshEditor::TElemOfElemListMap r1, r2;
+  editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 2, r1, false, 0, 1e-6);
+  const int nodes = dm->get_number_of_nodes();
+  editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 2, r2, false,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_SEW, 1e-6);
+  EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+  EXPECT_EQ(editor.get_last_generated_nodes().Length(), 0);
+  NCollection_Sequence<const KMDataMeshNode*> none;
+  const KMDataMeshNode* n0 = dm->look_for_node(1);
+  EXPECT_EQ(editor.generate_node(n0->X() + 0.5, n0->Y(), n0->Z(), 0.6, none), n0);
+  const KMDataMeshNode* fresh = editor.generate_node(n0->X() + 0.5, n0->Y(), n0->Z(), 0.5, none);
+  EXPECT_NE(fresh, n0);
+  dm->delete_node(fresh);
+
+  const int volumes = dm->get_volumes_count();
+  KMESHMeshEditor::TElemOfElemListMap r3;
+  EXPECT_EQ(editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 0), 3, r3, true, 1, 1e-6), nullptr);
+  EXPECT_EQ(editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 0, r3, false, 1, 1e-6), nullptr);
+  EXPECT_EQ(dm->get_volumes_count(), volumes);
+  EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+}

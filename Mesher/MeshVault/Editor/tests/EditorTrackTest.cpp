@@ -1,0 +1,178 @@
+// Extrusion along a path of mesh edges: result codes, turns that follow the path, angle
+// resampling, and paths with no usable tangent (a zero-length segment, a U-turn) that make
+// nothing.
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <cmath>
+
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace {
+
+struct Track : MeshFixture {
+  // A path mesh of straight edges through the given points, with no shape.
+  std::unique_ptr<KMESHMesh> path(const std::vector<P>& ps, std::vector<const KMDataMeshNode*>& n) {
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    n.clear();
+    for (const P& p : ps) n.push_back(m->get_data_mesh()->add_node(p[0], p[1], p[2]));
+    for (std::size_t i = 0; i + 1 < n.size(); ++i) m->get_data_mesh()->add_edge(n[i], n[i + 1]);
+    return m;
+  }
+  int run(TIDSortedElemSet& elems, KMESHMesh* p, const KMDataMeshNode* start,
+          std::list<double> angles = {}, bool linear = false) {
+    return editor.create_elements_by_track_extrusion(elems, p, start, !angles.empty(), angles, linear,
+                                                     false, gp_Pnt(), false);
+  }
+};
+
+}  // namespace
+
+TEST_F(Track, ResultCodes) {
+  std::vector<const KMDataMeshNode*> pn;
+  auto p = path({{0, 0, 0}, {0, 0, 1}}, pn);
+  TIDSortedElemSet none;
+  EXPECT_EQ(run(none, nullptr, nullptr), 1);
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* b = node(1, 0, 0);
+  TIDSortedElemSet edge{dm->add_edge(a, b)};
+  // A path holding a triangle; a start node outside the path; a branching path.
+  std::vector<const KMDataMeshNode*> tn;
+  auto withTriangle = path({{0, 0, 0}, {0, 0, 1}}, tn);
+  withTriangle->get_data_mesh()->add_face(tn[0], tn[1], withTriangle->get_data_mesh()->add_node(1, 1, 1));
+  EXPECT_EQ(run(edge, withTriangle.get(), tn[0]), 2);
+  EXPECT_EQ(run(edge, p.get(), a), 4);
+  std::vector<const KMDataMeshNode*> bn;
+  auto branching = path({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, bn);
+  branching->get_data_mesh()->add_edge(bn[1], branching->get_data_mesh()->add_node(1, 0, 1));
+  EXPECT_EQ(run(edge, branching.get(), bn[0]), 2);
+  // On a shape: an edge whose end nodes sit on its vertices; a start in its middle is refused.
+  std::unique_ptr<KMESHMesh> onShape(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  const TopoDS_Edge e = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 2)).Edge();
+  onShape->set_mesh_shape(e);
+  KMESHDataMesh* sd = onShape->get_data_mesh();
+  TopoDS_Vertex v1, v2;
+  TopExp::Vertices(e, v1, v2);
+  const KMDataMeshNode* s0 = sd->add_node(0, 0, 0);
+  const KMDataMeshNode* s1 = sd->add_node(0, 0, 1);
+  const KMDataMeshNode* s2 = sd->add_node(0, 0, 2);
+  sd->set_node_to_vertex(s0, v1);
+  sd->set_node_to_edge(s1, e, 1.0);
+  sd->set_node_to_vertex(s2, v2);
+  sd->add_edge(s0, s1);
+  sd->add_edge(s1, s2);
+  EXPECT_EQ(run(edge, onShape.get(), s1), 4);
+  EXPECT_EQ(editor.get_last_generated_nodes().Length(), 0);
+  EXPECT_EQ(run(edge, onShape.get(), s0), 0);
+  EXPECT_EQ(dm->get_number_of_faces(), 2);
+  EXPECT_NEAR(static_cast<const KMDataMeshNode*>(editor.get_last_generated_nodes()(editor.get_last_generated_nodes().Length()))->Z(), 2.0, 1e-12);
+}
+
+// A quadrangle along a path that turns by 90 degrees in two segments: the section turns with
+// the path about the base point, every hexahedron is forward and the skin closed.
+TEST_F(Track, SectionFollowsTheTurns) {
+  const KMDataMeshNode* c[4] = {node(-0.5, -0.5, 0), node(0.5, -0.5, 0), node(0.5, 0.5, 0), node(-0.5, 0.5, 0)};
+  TIDSortedElemSet quad{dm->add_face(c[0], c[1], c[2], c[3])};
+  std::vector<const KMDataMeshNode*> pn;
+  auto p = path({{0, 0, 0}, {0, 0, 4}, {4, 0, 4}}, pn);
+  ASSERT_EQ(run(quad, p.get(), pn[0]), 0);
+  EXPECT_EQ(dm->get_volumes_count(), 2);
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+    KMDataCellUtility tool;
+    ASSERT_TRUE(tool.set_cell(v, true));
+    EXPECT_GT(tool.get_volume_size(), 0.0);
+  }
+  // The last four nodes made are the section at the end: in the plane x = 4.
+  const int n = editor.get_last_generated_nodes().Length();
+  ASSERT_GE(n, 8);
+  int atEnd = 0;
+  for (int i = 1; i <= n; ++i) {
+    const KMDataMeshNode* x = static_cast<const KMDataMeshNode*>(editor.get_last_generated_nodes()(i));
+    if (std::fabs(x->X() - 4.0) < 1e-9) ++atEnd;
+  }
+  EXPECT_EQ(atEnd, 4);
+}
+
+TEST_F(Track, AnglesSpreadOverTheSteps) {
+  struct Case {
+    std::list<double> in;
+    int steps;
+    std::vector<double> out;
+  };
+  const std::vector<Case> cases = {{{0.4}, 4, {0.1, 0.1, 0.1, 0.1}},
+                                   {{0.1, 0.2}, 4, {0.05, 0.05, 0.1, 0.1}},
+                                   {{0.3, 0.6, 0.9}, 2, {0.3, 0.6, 0.9}},
+                                   {{0.1, 0.2, 0.3}, 3, {0.1, 0.2, 0.3}},
+                                   {{0.1, 0.2, 0.3, 0.4}, 2, {0.1, 0.2, 0.3, 0.4}}};
+  for (const Case& c : cases) {
+    std::list<double> a = c.in;
+    editor.linear_variation_of_angle(c.steps, a);
+    ASSERT_EQ(a.size(), c.out.size());
+    std::size_t k = 0;
+    double total = 0, expected = 0;
+    for (double v : a) {
+      EXPECT_NEAR(v, c.out[k++], 1e-15);
+      total += v;
+    }
+    for (double v : c.in) expected += v;
+    EXPECT_NEAR(total, expected, 1e-15);
+  }
+  // The cases with fewer values than steps above: the turn about the tangent follows them.
+  const KMDataMeshNode* a = node(1, 0, 0);
+  const KMDataMeshNode* b = node(2, 0, 0);
+  TIDSortedElemSet edge{dm->add_edge(a, b)};
+  std::vector<const KMDataMeshNode*> pn;
+  auto p = path({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, pn);
+  ASSERT_EQ(run(edge, p.get(), pn[0], {0.1, 0.2}), 0);
+  // Base point (1.5, 0, 0): the end of b turned by 0.3 about the z axis through it.
+  const KMDataMeshNode* last = static_cast<const KMDataMeshNode*>(
+      editor.get_last_generated_nodes()(editor.get_last_generated_nodes().Length()));
+  EXPECT_NEAR(last->X(), 1.5 + 0.5 * std::cos(0.3), 1e-12);
+  EXPECT_NEAR(last->Y(), 0.5 * std::sin(0.3), 1e-12);
+  EXPECT_NEAR(last->Z(), 2.0, 1e-12);
+}
+
+// Paths with no tangent somewhere: a segment of zero length, or a path that doubles back.
+// Both give code 6 and leave the mesh as it was.
+TEST_F(Track, PathsWithoutATangentMakeNothing) {
+  const KMDataMeshNode* a = node(1, 0, 0);
+  const KMDataMeshNode* b = node(2, 0, 0);
+  TIDSortedElemSet edge{dm->add_edge(a, b)};
+  const int nodes = dm->get_number_of_nodes(), faces = dm->get_number_of_faces();
+  for (const std::vector<P>& ps : {std::vector<P>{{0, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 2}},
+                                   std::vector<P>{{0, 0, 0}, {0, 0, 2}, {0, 0, 1}}}) {
+    std::vector<const KMDataMeshNode*> pn;
+    auto p = path(ps, pn);
+    EXPECT_EQ(run(edge, p.get(), pn[0]), 6);
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    EXPECT_EQ(dm->get_number_of_faces(), faces);
+  }
+}
+
+// A quadratic edge: each corner gets a medium node per step at the straight middle.
+TEST_F(Track, QuadraticEdge) {
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* b = node(2, 0, 0);
+  TIDSortedElemSet edge{dm->add_edge(a, b, node(1, 0, 0))};
+  std::vector<const KMDataMeshNode*> pn;
+  auto p = path({{5, 5, 0}, {5, 5, 1}, {5, 5, 3}}, pn);
+  ASSERT_EQ(run(edge, p.get(), pn[0]), 0);
+  std::vector<const KMDataMeshElem*> f = elements(dm, KMDataElem_Face);
+  ASSERT_EQ(f.size(), 2u);
+  for (const KMDataMeshElem* q : f) {
+    ASSERT_EQ(q->get_number_of_nodes(), 8);
+    for (int i = 0; i < 4; ++i) {
+      const KMDataMeshNode* c0 = q->get_mesh_node(i);
+      const KMDataMeshNode* c1 = q->get_mesh_node((i + 1) % 4);
+      const KMDataMeshNode* m = q->get_mesh_node(4 + i);
+      EXPECT_NEAR(m->X(), (c0->X() + c1->X()) / 2, 1e-12);
+      EXPECT_NEAR(m->Z(), (c0->Z() + c1->Z()) / 2, 1e-12);
+    }
+  }
+}
