@@ -511,6 +511,47 @@ TEST_F(SewFixture, SewingSideElementsOfTwoStrips) {
   for (const KMDataMeshElem* f : all(dm, KMDataElem_Face)) EXPECT_GT(signedArea(f), 0.0);
 }
 
+TEST_F(SewFixture, SewingQuadraticSideElements) {
+  // Two coincident strips of two 8-node quadrangles, started on a side between corners or on
+  // the half side from a corner to its medium node.
+  for (bool half : {false, true}) {
+    SCOPED_TRACE(half);
+    std::unique_ptr<KMESHMesh> m{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
+    KMESHDataMesh* d = m->get_data_mesh();
+    KMESHMeshEditor ed(m.get());
+    struct Strip {
+      Nodes b, t, mb, mt, mv;  // corners below and above, medium nodes below, above, upright
+      TIDSortedElemSet faces;
+    } strips[2];
+    for (Strip& st : strips) {
+      for (int i = 0; i < 3; ++i) st.b.push_back(d->add_node(i, 0, 0));
+      for (int i = 0; i < 3; ++i) st.t.push_back(d->add_node(i, 1, 0));
+      for (int i = 0; i < 2; ++i) st.mb.push_back(d->add_node(i + 0.5, 0, 0));
+      for (int i = 0; i < 2; ++i) st.mt.push_back(d->add_node(i + 0.5, 1, 0));
+      for (int i = 0; i < 3; ++i) st.mv.push_back(d->add_node(i, 0.5, 0));
+      for (int i = 0; i < 2; ++i)
+        st.faces.insert(d->add_face(st.b[i], st.b[i + 1], st.t[i + 1], st.t[i], st.mb[i],
+                                    st.mv[i + 1], st.mt[i], st.mv[i]));
+    }
+    const Strip &s1 = strips[0], &s2 = strips[1];
+    TIDSortedElemSet e1 = s1.faces, e2 = s2.faces;
+    const KMDataMeshNode* second1 = half ? s1.mb[0] : s1.b[1];
+    const KMDataMeshNode* second2 = half ? s2.mb[0] : s2.b[1];
+    ASSERT_EQ(ed.stitch_side_elements(e1, e2, s1.b[0], s2.b[0], second1, second2),
+              KMESHMeshEditor::STITCH_OK);
+    EXPECT_EQ(d->get_number_of_nodes(), 13);
+    EXPECT_EQ(d->get_number_of_faces(), 4);
+    // Every face lies on the second strip's nodes, each node in its own place.
+    for (const KMDataMeshElem* f : all(d, KMDataElem_Face)) {
+      ASSERT_EQ(f->get_number_of_nodes(), 8);
+      for (const KMDataMeshNode* n : nodesOf(f)) EXPECT_NE(d->look_for_node(int(n->get_id())), nullptr);
+      EXPECT_TRUE(f->is_middle_node(f->get_mesh_node(4)));
+      EXPECT_NEAR(f->get_mesh_node(4)->X(), (f->get_mesh_node(0)->X() + f->get_mesh_node(1)->X()) / 2, 1e-12);
+      EXPECT_NEAR(f->get_mesh_node(6)->Y(), 1.0, 1e-12);
+    }
+  }
+}
+
 TEST_F(SewFixture, SewingSideElementsFailures) {
   auto [qb, qt] = strip({0, 1, 2}, 0, 1);
   Nodes tb{node(0, 0, 1), node(1, 0, 1), node(2, 0, 1)}, tt{node(0, 1, 1), node(1, 1, 1), node(2, 1, 1)};
