@@ -315,6 +315,20 @@ class KMESHMeshEditor {
                         bool isDoubleElem);
   void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
 
+  // ---- Smoothing (KMESHMeshEditorSmooth.cpp)
+  enum SmoothMethod { Laplacian = 0, Centroidal = 1 };
+  /// Moves the free nodes of the faces of `elements` (all faces when empty) to the mean of
+  /// their neighbours or to the area-weighted mean of the face centres around them, in the
+  /// parameter space of their geometric face when asked. Nodes on vertices and edges, in
+  /// `fixedNodes` and on the border of the processed faces stay. Smoothed faces leave
+  /// `elements`.
+  void smooth_elements(TIDSortedElemSet& elements, std::set<const KMDataMeshNode*>& fixedNodes,
+                       SmoothMethod method, int iterations, double targetAspectRatio,
+                       bool inParametricSpace);
+  /// Adds to `linked` the nodes joined to `node` through its elements of `type`.
+  static void get_connected_nodes(const KMDataMeshNode* node, TIDSortedElemSet& linked,
+                                  KMDataElemType type);
+
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
   /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
