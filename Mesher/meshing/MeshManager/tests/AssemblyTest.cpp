@@ -438,3 +438,21 @@ TEST(SolverMeshInput, ConstructorsAcceptMatchingListsOnly) {
   const NasMeshInputData refused({1, 2}, {"a", "b"}, {"m", "m"}, {}, {MeshTopoShell, MeshTopoShell});
   EXPECT_TRUE(refused.partIds.empty());
 }
+
+TEST(SolverMeshAssembly, EveryVolumeKindIsCopied) {
+  MeshComponents components;
+  auto* hex = new KorvanMesh();
+  hex->topoType = MeshTopoSolid;
+  KMESHDataMesh* dm = hex->kmesh->get_data_mesh();
+  for (int k = 0; k < 8; ++k) dm->add_node_and_id(k & 1, (k >> 1) & 1, (k >> 2) & 1, k + 1);
+  dm->add_node_and_id(0.5, 0.5, 2, 9);
+  dm->add_volume_and_id(1, 2, 4, 3, 5, 6, 8, 7, 1);
+  dm->add_volume_and_id(5, 6, 8, 7, 9, 2);  // a pyramid on top
+  components.add_smesh(1, hex);
+  components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2, 1, 1, 0, 3.0));
+  KorvanMesh out;
+  ASSERT_TRUE(FrontISTRMeshHelper().consolidateMesh(fullInput({1, 2}), &components, &out));
+  EXPECT_EQ(groupElements(out, 1).size(), 2u);
+  EXPECT_EQ(out.kmesh->get_data_mesh()->get_volumes_count(),
+            2 + components.get_kmesh(2)->kmesh->get_data_mesh()->get_volumes_count());
+}
