@@ -365,6 +365,21 @@ class KMESHMeshEditor {
   void refresh_volumes(const KMDataMeshNode* a, const KMDataMeshNode* b,
                        const std::list<const KMDataMeshNode*>& nodes);
 
+  // ---- Sewing side elements (KMESHMeshEditorSewSides.cpp)
+  /// Sews side 1 (faces, or volumes whose border faces form it) onto side 2 of the same
+  /// topology, starting from the corresponding links first1-second1 and first2-second2; a
+  /// Sew_Error. Nothing changes unless the result is STITCH_OK.
+  int stitch_side_elements(TIDSortedElemSet& elements1, TIDSortedElemSet& elements2,
+                           const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second1, const KMDataMeshNode* second2);
+  /// Matches the faces of two face sets from the corresponding links and fills `node_map`
+  /// (side 1 node to side 2 node); 0, 7, 8 or 9. Matched faces leave their sets.
+  int query_nodes_with_conditions(std::set<const KMDataMeshElem*>& faces1,
+                                  std::set<const KMDataMeshElem*>& faces2,
+                                  const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                                  const KMDataMeshNode* second1, const KMDataMeshNode* second2,
+                                  std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare>& node_map);
+
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
   /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
