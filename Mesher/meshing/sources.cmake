@@ -23,3 +23,4 @@ list(APPEND MESHHUB_TEST_SOURCES ${_meshmanager_tests})
 list(APPEND MESHHUB_TEST_LIBS VTK::CommonCore VTK::CommonDataModel)
 list(APPEND MESHHUB_TEST_DEFINITIONS
   MESHMANAGER_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/MeshManager/tests/data")
+include(${CMAKE_CURRENT_LIST_DIR}/Meshers/sources.cmake)

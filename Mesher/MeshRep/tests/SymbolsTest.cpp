@@ -38,7 +38,7 @@ bool standardLibrary(const std::string& mangled) {
   static const std::regex pattern(
       "^_Z(Z|GVZ|GV|TI|TS|TV)?N?K?(St|9__gnu_cxx|5Eigen|11opencascade|"
       "[0-9]+(Standard|NCollection|TopoDS|TopTools|TopLoc|TColStd|TCollection|gp|Geom|Poly|"
-      "BRep|Bnd|Message|XSControl|STEPControl|IFSelect|Interface|TopExp)_)");
+      "BRep[A-Za-z]*|Bnd|Message|XSControl|STEPControl|IFSelect|Interface|TopExp)_)");
   return std::regex_search(mangled, pattern);
 }
 

@@ -307,6 +307,21 @@ TEST_F(CurvedFixture, SeamParametersAndVerification) {
   check = true;
   EXPECT_NO_THROW(helper.get_u1_of_node(other, atVertex, nullptr, &check));
   EXPECT_FALSE(check);
+
+  // A parameter beyond the range of a curve that is not periodic cannot be brought back: no
+  // exception, a refusal.
+  TopoDS_Edge line;
+  for (TopExp_Explorer e(cyl, TopAbs_EDGE); e.More(); e.Next())
+    if (BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType() == GeomAbs_Line) line = TopoDS::Edge(e.Current());
+  ASSERT_FALSE(line.IsNull());
+  const BRepAdaptor_Curve lc(line);
+  const double beyond = lc.LastParameter() + 5;
+  const gp_Pnt far = lc.Value(beyond);
+  const KMDataMeshNode* outside = dm->add_node(far.X(), far.Y(), far.Z());
+  double u = beyond;
+  bool ok = true;
+  EXPECT_NO_THROW(ok = helper.verify_node_u1(line, outside, u, 1e-7, true));
+  EXPECT_FALSE(ok);
 }
 
 TEST_F(CurvedFixture, ShapeQueries) {
@@ -408,4 +423,74 @@ TEST_F(CurvedFixture, ElementKindsAndFoldsOfAFaceMesh) {
   TopoDS_Edge anEdge = TopoDS::Edge(TopExp_Explorer(box, TopAbs_EDGE).Current());
   EXPECT_FALSE(KMESHMesherHelper::is_2d_mesh_distorted(mesh->get_submesh(anEdge)));
   EXPECT_FALSE(KMESHMesherHelper::is_2d_mesh_distorted(nullptr));
+}
+
+TEST_F(CurvedFixture, NodeColumnsOfAStructuredFaceMesh) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(3., 4., 1.).Shape();
+  mesh->set_mesh_shape(box);
+  TopoDS_Face bottom;
+  for (TopExp_Explorer f(box, TopAbs_FACE); f.More(); f.Next()) {
+    bool flat = true;
+    for (TopExp_Explorer v(f.Current(), TopAbs_VERTEX); v.More(); v.Next())
+      flat = flat && std::fabs(BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Z()) < 1e-12;
+    if (flat) bottom = TopoDS::Face(f.Current());
+  }
+  ASSERT_FALSE(bottom.IsNull());
+  TopoDS_Edge base;
+  for (TopExp_Explorer e(bottom, TopAbs_EDGE); e.More(); e.Next()) {
+    TopoDS_Vertex a, b;
+    TopExp::Vertices(TopoDS::Edge(e.Current()), a, b);
+    if (std::fabs(BRep_Tool::Pnt(a).Y()) < 1e-12 && std::fabs(BRep_Tool::Pnt(b).Y()) < 1e-12)
+      base = TopoDS::Edge(e.Current());
+  }
+  ASSERT_FALSE(base.IsNull());
+  KMESHMesherHelper helper(*mesh);
+  TParam2ColumnMap columns;
+  EXPECT_FALSE(KMESHMesherHelper::restore_node_columns(columns, bottom, base, dm)) << "no mesh";
+
+  // 4 x 5 quadrangles: 3 inner nodes on the base and the top, 4 on the sides.
+  const int I = 4, J = 5;
+  std::vector<std::vector<const KMDataMeshNode*>> grid(I + 1, std::vector<const KMDataMeshNode*>(J + 1));
+  const int fid = dm->get_index_by_shape(bottom);
+  for (int i = 0; i <= I; ++i)
+    for (int j = 0; j <= J; ++j) {
+      const gp_Pnt p(3.0 * i / I, 4.0 * j / J, 0);
+      const KMDataMeshNode* n = dm->add_node(p.X(), p.Y(), p.Z());
+      grid[std::size_t(i)][std::size_t(j)] = n;
+      const bool iEnd = i == 0 || i == I, jEnd = j == 0 || j == J;
+      if (iEnd && jEnd) {
+        for (TopExp_Explorer v(bottom, TopAbs_VERTEX); v.More(); v.Next())
+          if (BRep_Tool::Pnt(TopoDS::Vertex(v.Current())).Distance(p) < 1e-12)
+            dm->set_node_to_vertex(n, dm->get_index_by_shape(v.Current()));
+      } else if (iEnd || jEnd) {
+        for (TopExp_Explorer e(bottom, TopAbs_EDGE); e.More(); e.Next()) {
+          const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+          double u = 0;
+          double dist[4];
+          if (helper.verify_node_u1(edge, n, u, 1e-9, true, dist))
+            dm->set_node_to_edge(n, dm->get_index_by_shape(edge), u);
+        }
+      } else {
+        dm->set_node_to_face(n, fid, p.X(), p.Y());
+      }
+    }
+  for (int i = 0; i < I; ++i)
+    for (int j = 0; j < J; ++j)
+      dm->set_elem_to_shape(dm->add_face(grid[std::size_t(i)][std::size_t(j)], grid[std::size_t(i + 1)][std::size_t(j)],
+                                         grid[std::size_t(i + 1)][std::size_t(j + 1)], grid[std::size_t(i)][std::size_t(j + 1)]),
+                            fid);
+  ASSERT_TRUE(KMESHMesherHelper::restore_node_columns(columns, bottom, base, dm));
+  ASSERT_EQ(columns.size(), std::size_t(I + 1));
+  std::vector<double> keys;
+  for (const auto& [key, column] : columns) {
+    keys.push_back(key);
+    ASSERT_EQ(column.size(), std::size_t(J + 1)) << key;
+    for (std::size_t k = 0; k < column.size(); ++k) {
+      EXPECT_NEAR(column[k]->X(), column.front()->X(), 1e-12) << key;
+      EXPECT_NEAR(column[k]->Y(), 4.0 * double(k) / J, 1e-12) << key;
+    }
+  }
+  EXPECT_EQ(keys.front(), 0.0);
+  EXPECT_EQ(keys.back(), 1.0);
+  EXPECT_NEAR(keys[2], 0.5, 1e-12);
 }

@@ -11,6 +11,7 @@ bool FrontISTRMeshHelper::add_to_kmesh(KorvanMesh* part, KorvanMesh* out) {
   PartAppendOptions options;
   options.edgesOfAnyCount = true;
   options.beamSections = true;
+  options.flavour = AssemblyGroups::Structural;
   return appendPartMesh(part, out, options);
 }
 

@@ -122,10 +122,22 @@ bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& 
   if (cls == ClassSolid && !(g = materialGroup(*part, *out, KMDataElem_Volume, options))) return false;
   for (KMDataVolumeIteratorPtr it = src->get_volumes_iterator(false); it->more();)
     copy(it->next(), cls == ClassSolid, g);
+  appendGroups(part, out, options);
   return complete;
 }
 
-bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out) {
+void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options) {
+  using namespace AssemblyGroups;
+  unsigned int node = 0, elem = 0;
+  part->getIncremental(node, elem);
+  copyContactGroups(options.flavour, part->kmesh, out->kmesh, node, elem);
+  if (options.flavour == Structural) copyConstraintGroups(part, out->kmesh, elem);
+  copyBoundaryGroups(options.flavour, part->kmesh, out->kmesh, node, elem, options.remoteNodes);
+  copyBodyGroups(options.flavour, part->kmesh, out->kmesh, node, elem);
+}
+
+bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,
+                     const PartAppendOptions& options) {
   if (!part || !out || !part->kmesh || !part->isCreateParticles() || !part->particleMesh ||
       !out->kmesh || !out->kmesh->get_data_mesh())
     return true;
@@ -146,6 +158,7 @@ bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMes
     ball->set_component_id(int(part->partObjId));
     g->get_element_group().add_elem(ball);
   }
+  appendGroups(part, out, options);
   return true;
 }
 

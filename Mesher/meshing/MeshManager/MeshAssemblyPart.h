@@ -1,5 +1,10 @@
 #pragma once
 
+#include <map>
+#include <set>
+
+#include "MeshAssemblyGroups.h"
+
 class KMESHGroup;
 
 namespace kvMsh {
@@ -14,6 +19,10 @@ struct PartAppendOptions {
   bool edgesOfAnyCount = false;
   /// The beam material group carries the part's cross-section.
   bool beamSections = false;
+  /// Which copies of the condition groups run.
+  AssemblyGroups::Flavour flavour = AssemblyGroups::General;
+  /// The general assembly's collection of the nodes of remote-displacement groups.
+  std::map<int, std::set<long>>* remoteNodes = nullptr;
 };
 
 /// Appends the nodes and elements of `part` to `out` under ids shifted by the highest node
@@ -27,6 +36,10 @@ bool appendPartMesh(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& 
 
 /// Appends the particles of a particle part (the nodes of its display mesh) as ball elements
 /// in one material group of balls; false when a node or ball is refused.
-bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out);
+bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out,
+                     const PartAppendOptions& options);
+
+/// The condition groups of a part after its entities, by the options' flavour.
+void appendGroups(KorvanMesh* part, KorvanMesh* out, const PartAppendOptions& options);
 
 }  // namespace kvMsh

@@ -28,7 +28,6 @@ const KMDataMeshElem* addElementLike(KMDataMeshHub& target, const KMDataMeshElem
       if (n.size() == 3) return target.add_edge_and_id(n[0], n[1], n[2], id);
       return nullptr;
     case KMDataElem_Face:
-      if (source.is_polyhedron()) return nullptr;
       if (n.size() == 3 && source.GetEntityType() == KMDataEntity_Triangle)
         return target.add_face_and_id(n[0], n[1], n[2], id);
       if (n.size() == 4 && source.GetEntityType() == KMDataEntity_Quadrangle)

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "FemMeshErrorType.h"
+#include "FemMesh.h"
 #include "MeshEnums.h"
+#include "ResultReorderType.h"
 
 class KMESHMesh;
+class vtkPolyData;
 
 namespace kvMsh {
 
@@ -149,6 +152,23 @@ class MeshHub {
                                const std::vector<std::string>& partNames, MeshFileFormat format,
                                bool binary);
   bool readShape2MeshConnection(const QString& path, Shape2MeshAssembly& assembly);
+
+  // --- Post meshes, mesh information, VTK extraction --------------------------------------
+  /// The whole-group mesh's primary elements as a display mesh "post_assembly_mesh" under
+  /// postMeshId: nodes numbered by position, elements by the mesh database's id minus one,
+  /// subdomain 1; elements naming a node the mesh does not hold are left out.
+  void create_post_mesh(unsigned int meshGrpId, unsigned int postMeshId,
+                        kvRst::ResultReorderType reorder);
+  /// The post mesh, built first when missing; false when there is none.
+  bool get_post_mesh(unsigned int postMeshId, FEDisplayMesh** out, kvRst::ResultReorderType reorder,
+                     int meshGrpId);
+  void getMeshInfo(unsigned int meshGrpId, unsigned int partId, FemMesh::FemMeshInfo& info);
+  void getMeshInfo(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
+                   FemMesh::FemMeshInfo& info);
+  /// The surface of each listed part (its shape-to-mesh faces, their edges and nodes) as
+  /// points, lines and triangles; the output holds the last part. False without repository.
+  bool extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
+                               bool flag, vtkPolyData* out);
 
   // --- Utilities ---------------------------------------------------------------------------
   /// Makes the folder of filePath (with its parents) when missing; false for no folder or one

@@ -1,7 +1,10 @@
 #include "SAssemblyMeshHelper.h"
 
 #include "FrontMeshInputData.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
 #include "MeshAssemblyPart.h"
@@ -9,13 +12,24 @@
 
 namespace kvMsh {
 
+namespace {
+
+PartAppendOptions generalOptions(std::map<int, std::set<long>>* remoteNodes) {
+  PartAppendOptions options;
+  options.flavour = AssemblyGroups::General;
+  options.remoteNodes = remoteNodes;
+  return options;
+}
+
+}  // namespace
+
 bool SAssemblyMeshHelper::add_to_kmesh(KorvanMesh* part, KorvanMesh* out) {
-  return appendPartMesh(part, out, PartAppendOptions());
+  return appendPartMesh(part, out, generalOptions(&remoteNodes));
 }
 
 bool SAssemblyMeshHelper::add_particles_to_kmesh(const FEDisplayMesh* particles,
                                                  KorvanMesh* part, KorvanMesh* out) {
-  return appendParticles(particles, part, out);
+  return appendParticles(particles, part, out, generalOptions(&remoteNodes));
 }
 
 bool SAssemblyMeshHelper::consolidateMesh(const FrontMeshInputData& input,
@@ -61,15 +75,34 @@ bool SAssemblyMeshHelper::consolidateMesh(const FrontMeshInputData& input,
                         : add_to_kmesh(part, out);
     if (!ok) complete = false;
   }
-  const std::size_t extra = extraNodeCoords.size() / 3;
-  if (extra == 0) return complete;
+  // One extra node per remote-displacement group, at the centroid of its distinct nodes over
+  // all parts, under the id it really gets.
+  if (remoteNodes.empty()) return complete;
   if (!out->kmesh || !out->kmesh->get_data_mesh()) return false;
   KMESHDataMesh* dm = out->kmesh->get_data_mesh();
-  const int first = dm->get_number_of_nodes() > 0 ? dm->get_max_node_id() + 1 : 1;
-  for (std::size_t j = 0; j < extra; ++j)
-    if (!dm->add_node_and_id(extraNodeCoords[3 * j], extraNodeCoords[3 * j + 1],
-                             extraNodeCoords[3 * j + 2], first + int(j)))
+  for (const auto& [groupId, nodes] : remoteNodes) {
+    double c[3] = {0.0, 0.0, 0.0};
+    std::size_t count = 0;
+    for (long id : nodes)
+      if (const KMDataMeshNode* n = dm->look_for_node(int(id))) {
+        c[0] += n->X();
+        c[1] += n->Y();
+        c[2] += n->Z();
+        ++count;
+      }
+    if (count == 0) continue;
+    for (double& v : c) v /= double(count);
+    extraNodeCoords.insert(extraNodeCoords.end(), {c[0], c[1], c[2]});
+    ++nodeCount;
+    const int id = dm->get_number_of_nodes() > 0 ? dm->get_max_node_id() + 1 : 1;
+    if (!dm->add_node_and_id(c[0], c[1], c[2], id)) {
       complete = false;
+      continue;
+    }
+    if (KMESHGroup* g = out->kmesh->get_mesh_group(groupId))
+      if (KMESHDataGroupBase* data = g->get_group_database()) data->main_node_id = id;
+  }
+  remoteNodes.clear();
   return complete;
 }
 

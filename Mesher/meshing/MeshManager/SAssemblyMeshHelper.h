@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <vector>
 
 namespace kvMsh {
@@ -20,8 +22,13 @@ class SAssemblyMeshHelper {
   bool add_to_kmesh(KorvanMesh* part, KorvanMesh* out);
   bool add_particles_to_kmesh(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out);
 
+  /// x, y, z of the extra nodes of the remote-displacement groups, one per group id at the
+  /// centroid of all its distinct nodes over every part, made after the last part.
   std::vector<double> extraNodeCoords;
   unsigned int nodeCount = 0;
+
+ private:
+  std::map<int, std::set<long>> remoteNodes;
 };
 
 }  // namespace kvMsh

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -17,12 +18,15 @@
 #include "ExceptionHandler.h"
 #include "FrontISTRMeshHelper.h"
 #include "FrontMeshInputData.h"
+#include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshRegion.h"
 #include "KorvanMesh.h"
 #include "MeshComponents.h"
 #include "MeshHub.h"
@@ -174,4 +178,147 @@ TEST(SolverMeshAssembly, CalculixDeckGivesTheExactUniaxialReaction) {
     EXPECT_NEAR(reaction, exact, 1e-6 * exact);
     EXPECT_NEAR(std::stod(m[2].str()), 0.0, 1e-6 * exact);
   }
+}
+
+namespace {
+
+// The boundary triangles of a part whose corners all satisfy `on`.
+std::vector<const KMDataMeshElem*> facesWhere(KorvanMesh& part,
+                                              const std::function<bool(const KMDataMeshNode*)>& on) {
+  std::vector<const KMDataMeshElem*> faces;
+  for (auto it = part.kmesh->get_data_mesh()->get_faces_iterator(false); it->more();) {
+    const KMDataMeshElem* f = it->next();
+    bool all = true;
+    for (int i = 0; i < f->get_corner_nodes_count(); ++i) all = all && on(f->get_mesh_node(i));
+    if (all) faces.push_back(f);
+  }
+  return faces;
+}
+
+KMESHDataGroup* groupOn(KorvanMesh& part, eGUIGroupType kind, KMDataElemType type, int id,
+                        const std::vector<const KMDataMeshElem*>& members) {
+  KMESHGroup* g = kind == GUIGroupBoundary || kind == GUIGroupBoundaryRegistered
+                      ? part.kmesh->AddBoundaryGroup(type, "Group", id)
+                      : part.kmesh->AddContactGroup(kind, type, "Group", id);
+  g->set_kind(kind);
+  auto* data = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+  data->setMeshTopoType(MeshTopoSolid);
+  for (const KMDataMeshElem* m : members) data->get_element_group().add_elem(m);
+  return data;
+}
+
+// The shape-to-mesh regions that list every boundary triangle of the parts as one face.
+void faceRegions(MeshComponents& components) {
+  Shape2MeshAssembly a(3, 1, "unv", false);
+  for (const auto& [id, part] : components.get_kmeshes()) {
+    std::vector<unsigned int> faces;
+    for (auto it = part->kmesh->get_data_mesh()->get_faces_iterator(false); it->more();)
+      faces.push_back(unsigned(it->next()->get_id()));
+    auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
+    r->topoType = MeshTopoSolid;
+    r->addShape2MeshData(kvShapeFace, 1, 1, faces);
+    a.AddRegion(id, r);
+  }
+  components.setS2mAssembly(a);
+}
+
+// The structural solver's surfaces of the tetrahedra (341 and 342) as corner positions of
+// the data mesh's node order.
+std::set<int> solverFace(int nodes, int surface) {
+  static const std::map<int, std::set<int>> tet4{{1, {0, 1, 3}}, {2, {0, 1, 2}}, {3, {1, 2, 3}}, {4, {0, 2, 3}}};
+  static const std::map<int, std::set<int>> tet10{{1, {0, 1, 2}}, {2, {0, 2, 3}}, {3, {1, 2, 3}}, {4, {0, 1, 3}}};
+  return (nodes == 4 ? tet4 : tet10).at(surface);
+}
+
+}  // namespace
+
+TEST(SolverMeshAssembly, ContactSurfacesNameEveryMemberFaceOverTwoParts) {
+  for (bool quadratic : {false, true}) {
+    SCOPED_TRACE(quadratic ? "quadratic" : "linear");
+    MeshComponents components;
+    KorvanMesh* a = mm_test::tetBar(1, 1, 1, 2, 2, 2, quadratic, 3);
+    KorvanMesh* b = mm_test::tetBar(1, 1, 1, 2, 2, 2, quadratic, 8, 1, 1, 0, 3.0);
+    // The contact side: the faces x = 1 of the first bar and the faces y = 0 of both (a
+    // tetrahedron at the edge x = 1, y = 0 has two of them).
+    auto onA = [](const KMDataMeshNode* n) { return std::abs(n->X() - 1) < 1e-12 || std::abs(n->Y()) < 1e-12; };
+    std::vector<const KMDataMeshElem*> membersA;
+    for (const auto* f : facesWhere(*a, [](const KMDataMeshNode* n) { return std::abs(n->X() - 1) < 1e-12; }))
+      membersA.push_back(f);
+    for (const auto* f : facesWhere(*a, [](const KMDataMeshNode* n) { return std::abs(n->Y()) < 1e-12; }))
+      membersA.push_back(f);
+    const auto membersB = facesWhere(*b, [](const KMDataMeshNode* n) { return std::abs(n->Y()) < 1e-12; });
+    (void)onA;
+    groupOn(*a, GUIGroupContactTarget, KMDataElem_Face, 40, membersA);
+    groupOn(*b, GUIGroupContactTarget, KMDataElem_Face, 40, membersB);
+    components.add_smesh(3, a);
+    components.add_smesh(8, b);
+    faceRegions(components);
+    KorvanMesh out;
+    ASSERT_TRUE(FrontISTRMeshHelper().consolidateMesh(fullInput({3, 8}), &components, &out));
+    KMESHGroup* g = out.kmesh->get_mesh_group(40);
+    ASSERT_NE(g, nullptr);
+    const auto& pairs = g->get_group_database()->getContactSurfaceData();
+    ASSERT_EQ(pairs.size(), membersA.size() + membersB.size());
+    // Each pair names a member face: its owner's solver surface holds exactly the face's corners.
+    std::set<std::set<long>> expected, named;
+    unsigned int node = 0, elem = 0;
+    b->getIncremental(node, elem);
+    for (const auto* f : membersA) {
+      std::set<long> c;
+      for (int i = 0; i < 3; ++i) c.insert(f->get_mesh_node(i)->get_id());
+      expected.insert(c);
+    }
+    for (const auto* f : membersB) {
+      std::set<long> c;
+      for (int i = 0; i < 3; ++i) c.insert(f->get_mesh_node(i)->get_id() + long(node));
+      expected.insert(c);
+    }
+    for (const auto& [volume, surface] : pairs) {
+      const KMDataMeshElem* v = out.kmesh->get_data_mesh()->look_for_element(int(volume));
+      ASSERT_NE(v, nullptr);
+      ASSERT_EQ(v->get_number_of_nodes(), quadratic ? 10 : 4);
+      std::set<long> c;
+      for (int k : solverFace(v->get_number_of_nodes(), surface)) c.insert(v->get_mesh_node(k)->get_id());
+      named.insert(c);
+    }
+    EXPECT_EQ(named, expected);
+  }
+}
+
+TEST(SolverMeshAssembly, GroupsOfSeveralPartsMergeAndRemoteNodesSitAtTheirCentroid) {
+  MeshComponents components;
+  KorvanMesh* a = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+  KorvanMesh* b = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 8, 1, 1, 0, 3.0);
+  auto top = [](const KMDataMeshNode* n) { return std::abs(n->Z() - 1) < 1e-12; };
+  groupOn(*a, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*a, top));
+  groupOn(*b, GUIGroupBoundaryRegistered, KMDataElem_Face, 50, facesWhere(*b, top));
+  // A node boundary group with one id in both parts.
+  const KMDataMeshElem* nodeA = a->kmesh->get_data_mesh()->look_for_node(7);
+  const KMDataMeshElem* nodeB = b->kmesh->get_data_mesh()->look_for_node(2);
+  groupOn(*a, GUIGroupBoundary, KMDataElem_Node, 5, {nodeA});
+  groupOn(*b, GUIGroupBoundary, KMDataElem_Node, 5, {nodeB});
+  components.add_smesh(3, a);
+  components.add_smesh(8, b);
+  KorvanMesh out;
+  SAssemblyMeshHelper general;
+  FrontMeshInputData input = fullInput({3, 8});
+  ASSERT_TRUE(general.consolidateMesh(input, &components, &out));
+  unsigned int node = 0, elem = 0;
+  b->getIncremental(node, elem);
+  std::set<long> members;
+  for (auto it = out.kmesh->get_mesh_group(5)->get_group_database()->get_elements(); it->more();)
+    members.insert(it->next()->get_id());
+  EXPECT_EQ(members, (std::set<long>{7, 2 + long(node)}));
+
+  // One extra node for the group over both parts, at the centroid of its eight distinct
+  // nodes: (0.5, 0.5, 1) and (3.5, 0.5, 1) averaged.
+  KMESHDataMesh* dm = out.kmesh->get_data_mesh();
+  EXPECT_EQ(dm->get_number_of_nodes(), int(a->getNumNodes() + b->getNumNodes() + 1));
+  const int remote = out.kmesh->get_mesh_group(50)->get_group_database()->main_node_id;
+  const KMDataMeshNode* n = dm->look_for_node(remote);
+  ASSERT_NE(n, nullptr);
+  EXPECT_NEAR(n->X(), 2.0, 1e-12);
+  EXPECT_NEAR(n->Y(), 0.5, 1e-12);
+  EXPECT_NEAR(n->Z(), 1.0, 1e-12);
+  EXPECT_EQ(general.extraNodeCoords.size(), 3u);
 }

@@ -1,0 +1,289 @@
+// kvMesher: runs one mesh input script. It reads the script from the working directory, has
+// the mesh hub mesh every region with the script's mesher, and writes one mesh file per part
+// and the shape-to-mesh file into the working directory.
+//
+// Exit codes: 0 after the help and after a completed run; 1 when the options or the script
+// cannot be read; 2 when meshing fails; 3 when the mesh files are not written; 4 when the
+// shape-to-mesh file is not written; 5 when the length unit is refused; 6 when an exception
+// ends the run. Every stop other than 0 and the option errors writes one line "Error: ..." on
+// standard error. A run that fails leaves none of its mesh files and no shape-to-mesh file:
+// both are written into a staging folder inside the working directory and moved beside the
+// script only when everything is written.
+
+#include <STEPControl_Controller.hxx>
+#include <Standard_Failure.hxx>
+#include <boost/program_options.hpp>
+#include <unistd.h>
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExceptionHandler.h"
+#include "MeshHub.h"
+#include "MeshInputData.h"
+#include "MeshInputEntry.h"
+#include "MeshSettingSizing.h"
+#include "MesherLengthUnit.h"
+#include "MesherTools.h"
+
+namespace po = boost::program_options;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum ExitCode {
+  ExitOk = 0,
+  ExitBadInput = 1,
+  ExitMeshingFailed = 2,
+  ExitMeshFilesNotWritten = 3,
+  ExitShape2MeshNotWritten = 4,
+  ExitLengthUnitRefused = 5,
+  ExitException = 6
+};
+
+int stop(ExitCode code, const std::string& message) {
+  std::cout.flush();
+  std::cerr << "Error: " << message << std::endl;
+  return code;
+}
+
+std::string codeText(int code) {
+  return kvMsh::MesherTools::GetMessageByErrorType(kvMsh::FemMeshErrorType(code)) + " (code " +
+         std::to_string(code) + ")";
+}
+
+// The folder that holds the running program.
+std::string executableDirectory() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
+
+// A folder of our own inside the working directory that receives the files of the run; they
+// are moved beside the script by commit(). Whatever is left is removed with the folder.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& directory)
+      : mTarget(directory),
+        mPath(fs::path(directory) / (".kvMesher-" + std::to_string(::getpid()) + ".tmp")) {}
+  ~StagingFolder() {
+    std::error_code error;
+    if (mCreated) fs::remove_all(mPath, error);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  bool create(std::string& why) {
+    std::error_code error;
+    fs::remove_all(mPath, error);
+    if (!fs::create_directory(mPath, error)) {
+      why = "cannot create " + mPath.string() + (error ? ": " + error.message() : std::string());
+      return false;
+    }
+    mCreated = true;
+    return true;
+  }
+  std::string path() const { return mPath.string(); }
+
+  // Moves every entry of the folder into the working directory, replacing entries of the
+  // same name.
+  bool commit(std::string& why) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(mPath, error))
+      entries.push_back(entry.path());
+    if (error) {
+      why = error.message();
+      return false;
+    }
+    for (const fs::path& from : entries) {
+      const fs::path to = mTarget / from.filename();
+      if (fs::is_directory(from) && fs::exists(to)) fs::remove_all(to, error);
+      fs::rename(from, to, error);
+      if (error) {
+        why = "cannot move " + from.filename().string() + " into " + mTarget.string() + ": " +
+              error.message();
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  fs::path mTarget;
+  fs::path mPath;
+  bool mCreated = false;
+};
+
+// The first region whose element size (the maximum size or a local size, divided by the
+// refinement) is below a millionth of the diagonal of the region's bounding box (xmin, ymin,
+// zmin, xmax, ymax, zmax): such a size asks the mesher for an unbounded number of elements.
+// Regions without a box are not checked here. Returns false and names the region when one is
+// found.
+bool sizesFitTheirRegions(const kvMsh::MeshInputData& data, std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    if (!entry) continue;
+    const std::vector<double>& box = entry->getBoundingBox();
+    if (box.size() != 6) continue;
+    const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!std::isfinite(diagonal) || !(diagonal > 0)) continue;
+    const double limit = 1e-6 * diagonal, refinement = entry->getRefinement();
+    std::vector<double> sizes{entry->getMaxSize()};
+    for (const auto& sizing : entry->getSizings())
+      if (sizing.second && sizing.second->sizeMax > 0) sizes.push_back(sizing.second->sizeMax);
+    for (double size : sizes)
+      if (!(size / refinement >= limit)) {
+        std::ostringstream text;
+        text << "an element size of part " << id << " (" << size / refinement
+             << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
+        why = text.str();
+        return false;
+      }
+  }
+  return true;
+}
+
+// Gives the meshes of the run back before the program ends. The mesh database's own static
+// objects are made during meshing, after the hub, and so are destroyed before it at process
+// exit: part meshes still held by the hub then would be released against freed data.
+class ReleaseMeshes {
+ public:
+  explicit ReleaseMeshes(kvMsh::MeshHub& hub) : mHub(hub) {}
+  ~ReleaseMeshes() {
+    try {
+      mHub.removeAllMeshData(int(mMeshId));
+    } catch (...) {
+    }
+  }
+  ReleaseMeshes(const ReleaseMeshes&) = delete;
+  ReleaseMeshes& operator=(const ReleaseMeshes&) = delete;
+  void setMeshId(unsigned int id) { mMeshId = id; }
+
+ private:
+  kvMsh::MeshHub& mHub;
+  unsigned int mMeshId = 0;
+};
+
+// Steps after the options: read the script, set the length unit, mesh, write.
+int runScript(const std::string& workingDirectory, const std::string& inputFileName) {
+  kvMsh::MeshHub& hub = *kvMsh::GetMeshHub();
+  kvMsh::MeshInputData data;
+  ReleaseMeshes release(hub);
+
+  std::cout << "Reading mesh input scripts..." << std::endl;
+  const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data);
+  if (read != kvMsh::FEM_MESH_OK) {
+    std::cout << kvMsh::MesherTools::GetMessageByErrorType(kvMsh::FemMeshErrorType(read))
+              << std::endl;
+    return stop(ExitBadInput, codeText(read));
+  }
+  release.setMeshId(data.meshId);
+
+  STEPControl_Controller::Init();
+  std::string unit = data.lengthUnit;
+  if (unit.empty()) {
+    std::cout << "No input length unit, use the default MM instead." << std::endl;
+    unit = "MM";
+  }
+  if (!setOCCTLengthUnit(unit))
+    return stop(ExitLengthUnitRefused, "The length unit \"" + unit + "\" is not supported.");
+
+  if (std::string why; !sizesFitTheirRegions(data, why))
+    return stop(ExitMeshingFailed,
+                "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
+  const int meshed = hub.run_mesh(data);
+  if (meshed != kvMsh::FEM_MESH_OK) return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
+
+  const std::vector<unsigned int> partIds = data.getPartIds();
+  const std::vector<std::string> partNames = data.getPartNames();
+  for (unsigned int id : partIds)
+    if (!hub.getKorvanMesh(data.meshId, id))
+      return stop(ExitMeshFilesNotWritten,
+                  "The mesher gave no mesh for part " + std::to_string(id) + ".");
+
+  StagingFolder staging(workingDirectory);
+  std::string why;
+  if (!staging.create(why))
+    return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
+  const int written =
+      hub.writeSeperatedSMesh(data.meshId, partIds, data.outputMesh, data.binary, staging.path());
+  if (written != kvMsh::FEM_MESH_OK)
+    return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + codeText(written));
+
+  const std::string s2mPath = staging.path() + "/" + data.s2mfile;
+  if (!hub.writeShape2MeshConnection(data.dim, data.meshId, s2mPath, partIds, partNames,
+                                     data.outputMesh, data.binary))
+    return stop(ExitShape2MeshNotWritten,
+                "The shape-to-mesh file " + data.s2mfile + " is not written.");
+  if (!staging.commit(why))
+    return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
+
+  std::cout << "Meshing completed." << std::endl;
+  return ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::string inputFileName = "minput.json";
+  std::string workingDirectory;
+
+  po::options_description description("Allowed options",
+                                      po::options_description::m_default_line_length,
+                                      po::options_description::m_default_line_length / 2);
+  description.add_options()("help,h", "produce help message")(
+      "directory,d", po::value<std::string>(), "set working directory")(
+      "input,i", po::value<std::string>(), "set input script file name");
+  try {
+    po::variables_map options;
+    po::store(po::parse_command_line(argc, argv, description), options);
+    po::notify(options);
+
+    if (options.count("help")) {
+      std::cout << description << "\n";
+      return ExitOk;
+    }
+    if (!options.count("input")) {
+      std::cout << "\nInput script file was not set. Using " << inputFileName << " instead."
+                << std::endl;
+    } else {
+      inputFileName = options["input"].as<std::string>();
+    }
+    if (!options.count("directory")) {
+      workingDirectory = executableDirectory();
+      std::cout << "Working directory was not set. Using the current executable file "
+                << workingDirectory << " directory instead." << std::endl;
+    } else {
+      workingDirectory = options["directory"].as<std::string>();
+      std::cout << "Working directory was set to " << workingDirectory << std::endl;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return ExitBadInput;
+  } catch (...) {
+    std::cerr << "Exception of unknown type!\n";
+    return ExitBadInput;
+  }
+
+  try {
+    return runScript(workingDirectory, inputFileName);
+  } catch (const Viraz::ExceptionHandler& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+  } catch (const Standard_Failure& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.GetMessageString());
+  } catch (const std::exception& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+  } catch (const std::string& e) {
+    return stop(ExitException, "The run was stopped: " + e);
+  } catch (const char* e) {
+    return stop(ExitException, std::string("The run was stopped: ") + (e ? e : ""));
+  } catch (...) {
+    return stop(ExitException, "The run was stopped by an exception of unknown type.");
+  }
+}

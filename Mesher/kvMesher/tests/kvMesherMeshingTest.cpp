@@ -1,0 +1,273 @@
+// Bodies meshed end to end by the mesher program: the part files read back by gmsh and
+// meshio (volume, orientation, quality) and by our mesh file reader, the shape-to-mesh file
+// by h5dump; runs that fail leave none of their files.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "KvMeshFileReader.h"
+#include "MeshEnums.h"
+#include "MesherFactory.h"
+#include "Shape2MeshAssembly.h"
+#include "kvMesherTestSupport.h"
+
+using namespace kvmesher_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The volume a mesh of the block may have: the hole is approximated by chords, so the mesh is
+// at most a few percent larger; it is never smaller than the body.
+constexpr double kChordTolerance = 0.02;
+
+bool hasBackEnd(kvMsh::MesherType type) {
+  return kvMsh::MesherFactory::Get().CreateMesher(type) != nullptr;
+}
+
+Json::Value parseJson(const std::string& text) {
+  Json::Value root;
+  EXPECT_TRUE(Json::Reader().parse(text, root)) << text;
+  return root;
+}
+
+// What mesh_check.py measures of each file.
+Json::Value checkMeshes(const std::vector<std::string>& files) {
+  const RunResult run = runScript("mesh_check.py", files);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  return parseJson(run.out);
+}
+
+std::string suffixOf(kvMsh::MeshFileFormat format) {
+  return format == kvMsh::MeshFileUnv ? "unv" : "vtu";
+}
+
+std::string shapeSuffix(kvMsh::ShapeFileType shape) {
+  return shape == kvMsh::ShapeFileStep ? "step" : "brep";
+}
+
+}  // namespace
+
+TEST(kvMesherMeshing, BlockWithHoleThroughEveryMesherAndFormat) {
+  const TopoDS_Shape body = blockWithHole();
+  const double cadVolume = volumeOf(body);
+  struct Case {
+    kvMsh::MesherType mesher;
+    kvMsh::ShapeFileType shape;
+    kvMsh::MeshFileFormat format;
+  };
+  std::vector<Case> cases;
+  for (kvMsh::MesherType mesher : {kvMsh::MesherStandard, kvMsh::MesherNetgen})
+    for (kvMsh::ShapeFileType shape : {kvMsh::ShapeFileStep, kvMsh::ShapeFileBrep})
+      for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileUnv, kvMsh::MeshFileVtu})
+        cases.push_back({mesher, shape, format});
+  int ran = 0;
+  for (const Case& c : cases) {
+    if (!hasBackEnd(c.mesher)) continue;
+    ++ran;
+    const std::string name = "mesher" + std::to_string(int(c.mesher)) + "-" +
+                             shapeSuffix(c.shape) + "-" + suffixOf(c.format);
+    SCOPED_TRACE(name);
+    const std::string folder = freshFolder(name);
+    Script script;
+    script.mesher = c.mesher;
+    script.shape = c.shape;
+    script.format = c.format;
+    script.partIds = {3, 8};
+    writeScript(folder, script);
+    for (unsigned int id : script.partIds) {
+      const std::string geometry = folder + "/Geom" + std::to_string(id) + "." + shapeSuffix(c.shape);
+      c.shape == kvMsh::ShapeFileStep ? writeStep(body, geometry) : writeBrep(body, geometry);
+    }
+    const RunResult run = runMesher({"-d", folder, "-i", "minput.json"}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(run.out.ends_with("Meshing completed.\n")) << run.out;
+
+    // One file per part, the shape-to-mesh file, and nothing of the staging left.
+    std::vector<std::string> files;
+    for (unsigned int id : script.partIds) {
+      files.push_back(folder + "/Mesh" + std::to_string(id) + "." + suffixOf(c.format));
+      EXPECT_TRUE(fs::exists(files.back())) << files.back();
+    }
+    for (const std::string& entry : entriesOf(folder))
+      EXPECT_FALSE(entry.starts_with(".kvMesher")) << entry;
+
+    const Json::Value measured = checkMeshes(files);
+    ASSERT_EQ(measured.size(), files.size());
+    for (const Json::Value& m : measured) {
+      EXPECT_GT(m["tets"].asInt(), 100);
+      EXPECT_EQ(m["inverted"].asInt(), 0);
+      EXPECT_GT(m["minQuality"].asDouble(), 0.05);
+      EXPECT_GE(m["volume"].asDouble(), cadVolume * (1 - 1e-9));
+      EXPECT_LE(m["volume"].asDouble(), cadVolume * (1 + kChordTolerance));
+    }
+
+    // h5dump reads the shape-to-mesh file; our reader finds both parts with their meshes.
+    const RunResult dump = runProgram(KORVAN_H5DUMP, {"-H", folder + "/s2m.h5"}, 60);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    kvMsh::Shape2MeshAssembly assembly;
+    ASSERT_TRUE(assembly.Read((folder + "/s2m.h5").c_str()));
+    EXPECT_EQ(assembly.getMeshFileNames(), (std::vector<std::string>{"Mesh3", "Mesh8"}));
+    kvMsh::KvMeshFileReader reader;
+    ASSERT_EQ(reader.ReadMeshFiles(QString::fromStdString(folder), "s2m.h5"), 1);
+    EXPECT_EQ(reader.getMeshGroupId(), script.meshId);
+    ASSERT_EQ(reader.getPartMeshes().size(), 2u);
+    std::size_t i = 0;
+    for (const auto& [id, part] : reader.getPartMeshes()) {
+      ASSERT_TRUE(part && part->kmesh && part->kmesh->get_data_mesh()) << id;
+      EXPECT_EQ(part->kmesh->get_data_mesh()->get_volumes_count(), measured[int(i++)]["tets"].asInt());
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "MeshHub has no mesher back end yet";
+}
+
+// STEP lengths are read in the script's unit: a body written in millimetres is meshed in
+// metres or inches when the script says so, in millimetres when it names no unit.
+TEST(kvMesherMeshing, StepLengthsAreReadInTheScriptsUnit) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = blockWithHole();
+  const double cadVolume = volumeOf(body);
+  struct Case {
+    const char* unit;
+    double scale;  // of lengths
+  };
+  for (const Case& c : {Case{"", 1.0}, Case{"M", 0.001}, Case{"in", 1 / 25.4}}) {
+    SCOPED_TRACE(c.unit);
+    const std::string folder = freshFolder("unit");
+    Script script;
+    script.lengthUnit = c.unit;
+    script.maxSize = 4.0 * c.scale;
+    writeScript(folder, script);
+    writeStep(body, folder + "/Geom1.step");
+    const RunResult run = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Json::Value measured = checkMeshes({folder + "/Mesh1.vtu"});
+    const double expected = cadVolume * c.scale * c.scale * c.scale;
+    EXPECT_GE(measured[0]["volume"].asDouble(), expected * (1 - 1e-6));
+    EXPECT_LE(measured[0]["volume"].asDouble(), expected * (1 + kChordTolerance));
+  }
+}
+
+// Runs that fail: the mesher refuses a geometry, a part file cannot be written in the asked
+// format, or the shape-to-mesh file cannot be written. Each ends with its code, and the folder
+// holds afterwards what it held before (the mesher's log files aside), even where an earlier
+// part was meshed.
+TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = blockWithHole();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder, Script&)> prepare;
+    int exitCode;
+    std::string errorStart;
+  };
+  const std::vector<Case> cases{
+      {"second geometry missing",
+       [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
+      {"second geometry empty",
+       [](const std::string& f, Script&) { writeText(f + "/Geom2.step", ""); }, 2,
+       "Error: Meshing failed: "},
+      {"second geometry not STEP",
+       [](const std::string& f, Script&) {
+         writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
+       },
+       2, "Error: Meshing failed: "},
+      {"part files in a deck format",
+       [&](const std::string& f, Script& s) {
+         writeStep(body, f + "/Geom2.step");
+         s.format = kvMsh::MeshFileNastran;
+       },
+       3, "Error: The mesh files are not written: "},
+      {"shape-to-mesh file as XML",
+       [&](const std::string& f, Script& s) {
+         writeStep(body, f + "/Geom2.step");
+         s.s2mFile = "s2m.xml";
+       },
+       4, "Error: The shape-to-mesh file s2m.xml is not written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = freshFolder("failed");
+    // Files of an earlier run stay as they were.
+    writeText(folder + "/Mesh1.vtu", "earlier run");
+    writeText(folder + "/s2m.h5", "earlier run");
+    Script script;
+    script.partIds = {1, 2};
+    writeStep(body, folder + "/Geom1.step");
+    c.prepare(folder, script);
+    writeScript(folder, script);
+    const std::set<std::string> before = entriesOf(folder);
+    const RunResult run = runMesher({"-d", folder}, 300);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    // The last line of standard error is the program's own.
+    const std::string last = run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1);
+    EXPECT_TRUE(last.starts_with(c.errorStart)) << run.err;
+    EXPECT_FALSE(run.out.ends_with("Meshing completed.\n"));
+    std::set<std::string> after = entriesOf(folder);
+    std::erase_if(after, [](const std::string& e) { return e.ends_with(".log"); });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(readText(folder + "/Mesh1.vtu"), "earlier run");
+    EXPECT_EQ(readText(folder + "/s2m.h5"), "earlier run");
+  }
+}
+
+// The standard mesher runs the gmsh library with the region's size options: on one thread the
+// gmsh program given the same options makes the same mesh of the BREP body, and nearly the same
+// of the STEP body (the program reads STEP files its own way).
+TEST(kvMesherMeshing, SameMeshAsTheGmshProgram) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = blockWithHole();
+  for (kvMsh::ShapeFileType shape : {kvMsh::ShapeFileBrep, kvMsh::ShapeFileStep}) {
+    const bool exact = shape == kvMsh::ShapeFileBrep;
+    SCOPED_TRACE(shapeSuffix(shape));
+    const std::string folder = freshFolder("peer-" + shapeSuffix(shape));
+    Script script;
+    script.shape = shape;
+    script.threads = 1;
+    writeScript(folder, script);
+    const std::string geometry = folder + "/Geom1." + shapeSuffix(shape);
+    exact ? writeBrep(body, geometry) : writeStep(body, geometry);
+    const RunResult ours = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(ours.exitCode, 0) << ours.out << ours.err;
+
+    // The region's options as the gmsh program's: the maximum size, refinement 1, one segment
+    // per curvature radius, five refinement steps, optimisation on.
+    const std::string reference = freshFolder("peer-" + shapeSuffix(shape) + "-gmsh") + "/ref.msh";
+    const RunResult peer = runProgram(
+        KORVAN_GMSH_PROGRAM,
+        {geometry, "-3", "-nt", "1", "-clmax", std::to_string(script.maxSize), "-clscale", "1",
+         "-setnumber", "Mesh.MeshSizeFromCurvature", "1", "-setnumber", "Mesh.RefineSteps", "5",
+         "-setnumber", "Mesh.Optimize", "1", "-format", "msh", "-o", reference},
+        300);
+    ASSERT_EQ(peer.exitCode, 0) << peer.err;
+    ASSERT_TRUE(fs::exists(reference));
+
+    const Json::Value m = checkMeshes({folder + "/Mesh1.vtu", reference});
+    ASSERT_EQ(m.size(), 2u);
+    const Json::Value &a = m[0], &b = m[1];
+    const double volume = volumeOf(body);
+    for (const Json::Value& x : {a, b}) {
+      EXPECT_GE(x["volume"].asDouble(), volume * (1 - 1e-9));
+      EXPECT_LE(x["volume"].asDouble(), volume * (1 + kChordTolerance));
+    }
+    if (exact) {
+      EXPECT_EQ(a["tets"], b["tets"]);
+      EXPECT_DOUBLE_EQ(a["volume"].asDouble(), b["volume"].asDouble());
+      EXPECT_EQ(a["histogram"], b["histogram"]);
+    } else {
+      EXPECT_NEAR(a["tets"].asDouble(), b["tets"].asDouble(), 0.05 * b["tets"].asDouble());
+      EXPECT_NEAR(a["volume"].asDouble(), b["volume"].asDouble(), 1e-3 * volume);
+      EXPECT_NEAR(a["meanQuality"].asDouble(), b["meanQuality"].asDouble(), 0.02);
+    }
+  }
+}

@@ -1,0 +1,223 @@
+// The mesher program run as the GUI runs it: command lines, refused scripts and units, and
+// bodies meshed end to end, with the files checked by gmsh, meshio and h5dump.
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MeshEnums.h"
+#include "MesherFactory.h"
+#include "kvMesherTestSupport.h"
+
+using namespace kvmesher_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHelp =
+    "Allowed options:\n"
+    "  -h [ --help ]          produce help message\n"
+    "  -d [ --directory ] arg set working directory\n"
+    "  -i [ --input ] arg     set input script file name\n"
+    "\n";
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+Json::Value readJson(const std::string& path) {
+  Json::Value root;
+  EXPECT_TRUE(Json::Reader().parse(readText(path), root)) << path;
+  return root;
+}
+
+// The box (xmin, ymin, zmin, xmax, ymax, zmax) of a body whose diagonal is 24.
+Json::Value box() {
+  Json::Value v(Json::arrayValue);
+  for (double x : {0.0, 0.0, 0.0, 8.0, 16.0, 16.0}) v.append(x);
+  return v;
+}
+
+void writeJson(const std::string& path, const Json::Value& root) {
+  writeText(path, Json::StyledWriter().write(root));
+}
+
+}  // namespace
+
+TEST(kvMesherCommandLine, OptionsAndTheirErrors) {
+  const std::string empty = freshFolder("options-empty");
+  const std::string noScript = freshFolder("options-no-script");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> out;  // parts of standard output, in order
+    std::string err;               // standard error, exactly
+  };
+  const std::vector<Case> cases{
+      // The help alone, whatever else is given; no hub and no script read.
+      {{"-h", "-d", noScript, "-i", "x.json"}, 0, {kHelp}, ""},
+      {{"--help"}, 0, {kHelp}, ""},
+      {{"-x"}, 1, {}, "error: unrecognised option '-x'\n"},
+      {{"-i", "a.json", "-i", "b.json"},
+       1,
+       {},
+       "error: option '--input' cannot be specified more than once\n"},
+      {{"-d"}, 1, {}, "error: the required argument for option '--directory' is missing\n"},
+      {{"-d", "", "-i", "minput.json"},
+       1,
+       {"Working directory was set to \n", "Reading mesh input scripts...\n",
+        "Cannot find the mesh input script.\n"},
+       "Error: Cannot find the mesh input script. (code 10)\n"},
+      {{"-d", empty, "-i", ""},
+       1,
+       {"Reading mesh input scripts...\n", "Cannot find the mesh input script.\n"},
+       "Error: Cannot find the mesh input script. (code 10)\n"},
+      {{"-d", noScript},
+       1,
+       {"\nInput script file was not set. Using minput.json instead.\n",
+        "Working directory was set to " + noScript + "\n", "Reading mesh input scripts...\n",
+        "Failed to read mesh input script.\n"},
+       "Error: Failed to read mesh input script. (code 6)\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "] ";
+    SCOPED_TRACE(line);
+    const RunResult run = runMesher(c.args, 30);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.out, c.out.front());
+    } else {
+      std::size_t at = 0;
+      for (const std::string& part : c.out) {
+        const std::size_t found = run.out.find(part, at);
+        EXPECT_NE(found, std::string::npos) << "missing: " << part << "\nin:\n" << run.out;
+        if (found != std::string::npos) at = found + part.size();
+      }
+      EXPECT_FALSE(contains(run.out, "Meshing completed."));
+    }
+  }
+  EXPECT_TRUE(entriesOf(empty).empty());
+  EXPECT_TRUE(entriesOf(noScript).empty());
+}
+
+TEST(kvMesherCommandLine, WithoutOptionsTheProgramFolderIsTheWorkingDirectory) {
+  // A copy of the program in a folder of its own, beside a script that does not read.
+  const std::string folder = freshFolder("program-folder");
+  const std::string program = folder + "/kvMesher";
+  fs::copy_file(KVMESHER_PROGRAM, program);
+  writeText(folder + "/minput.json", "{ not a script");
+  const RunResult run = runProgram(program, {}, 30);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "\nInput script file was not set. Using minput.json instead.\n"
+            "Working directory was not set. Using the current executable file " +
+                fs::canonical(folder).string() +
+                " directory instead.\n"
+                "Reading mesh input scripts...\n"
+                "Failed to read mesh input script.\n");
+  EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"kvMesher", "minput.json"}));
+}
+
+// Scripts that the reader or the hub refuse, and units the geometry kernel cannot read STEP
+// lengths in: each stops with its code and message before anything is meshed or written.
+TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
+  struct Case {
+    const char* name;
+    std::function<void(Json::Value&)> change;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases{
+      {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"absolute geometry",
+       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "/etc/passwd"; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"log outside", [](Json::Value& v) { v["logFile"] = "../log"; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"negative size", [](Json::Value& v) { v["regions"][0]["maxElemSize"] = -1.0; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"no threads", [](Json::Value& v) { v["nThreads"] = 0; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"dimension 7", [](Json::Value& v) { v["dim"] = 7; }, 1,
+       "Error: Failed to read mesh input script. (code 6)\n"},
+      {"unit furlong", [](Json::Value& v) { v["lengthUnit"] = "furlong"; }, 5,
+       "Error: The length unit \"furlong\" is not supported.\n"},
+      {"unit yard", [](Json::Value& v) { v["lengthUnit"] = "yard"; }, 5,
+       "Error: The length unit \"yard\" is not supported.\n"},
+      {"external gmsh", [](Json::Value& v) { v["mesher"] = 2; }, 2,
+       "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
+      // Sizes that would ask for an unbounded number of elements: below a millionth of the
+      // region's diagonal (here 24 mm), also through the refinement or a local size.
+      {"size of a micrometre fraction",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["maxElemSize"] = 2e-5;
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(2e-05) is below a millionth of its bounding box diagonal (24).\n"},
+      {"refinement by ten million",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["refinement"] = 1e7;
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(4e-07) is below a millionth of its bounding box diagonal (24).\n"},
+      {"local size",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         Json::Value sizing;
+         sizing["objId"] = 5;
+         sizing["sizeMax"] = 1e-9;
+         v["regions"][0]["sizings"].append(sizing);
+       },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
+       "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      // Just above the limit the script reaches the hub (which has no back end for type 2).
+      {"size above the limit",
+       [](Json::Value& v) {
+         v["regions"][0]["boundingBox"] = box();
+         v["regions"][0]["maxElemSize"] = 2.5e-5;
+         v["mesher"] = 2;
+       },
+       2, "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = freshFolder("refused");
+    Script script;
+    writeScript(folder, script);
+    writeStep(blockWithHole(), folder + "/Geom1.step");
+    Json::Value root = readJson(folder + "/minput.json");
+    c.change(root);
+    writeJson(folder + "/minput.json", root);
+    const std::set<std::string> before = entriesOf(folder);
+    const RunResult run = runMesher({"-d", folder, "-i", "minput.json"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(contains(run.out, "Meshing completed."));
+    EXPECT_EQ(entriesOf(folder), before);
+  }
+}
+
+TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
+  const std::string folder = freshFolder("empty-unit");
+  Script script;
+  script.lengthUnit = "";
+  script.mesher = kvMsh::MesherGmsh;  // no back end: the run stops right after the unit
+  writeScript(folder, script);
+  const RunResult run = runMesher({"-d", folder});
+  EXPECT_TRUE(contains(run.out, "Reading mesh input scripts...\n"
+                                "No input length unit, use the default MM instead.\n"))
+      << run.out;
+  EXPECT_EQ(run.exitCode, 2);
+}

@@ -1,0 +1,202 @@
+// The mesh hub's post meshes, mesh statistics and VTK extraction.
+
+#include <vtkCellArray.h>
+#include <vtkIdList.h>
+#include <vtkLine.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkTriangle.h>
+
+#include <iostream>
+#include <map>
+#include <unordered_map>
+
+#include "FEDisplayMesh.h"
+#include "FEDisplayNode.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshHub.h"
+#include "MeshRepository.h"
+
+namespace kvMsh {
+
+void MeshHub::create_post_mesh(unsigned int meshGrpId, unsigned int postMeshId,
+                               kvRst::ResultReorderType reorder) {
+  MeshRepository* rep = repository();
+  KorvanMesh* whole = nullptr;
+  if (!rep || !rep->get_mesh(meshGrpId, &whole) || !whole || !whole->kmesh ||
+      !whole->kmesh->get_data_mesh())
+    return;
+  const KMESHDataMesh* dm = whole->kmesh->get_data_mesh();
+  auto* post = new FEDisplayMesh(postMeshId, "post_assembly_mesh");
+  // Display nodes are numbered by position; elements find them by the mesh database's ids,
+  // which may have gaps.
+  std::unordered_map<long, FEDisplayNode*> nodes;
+  unsigned int position = 0;
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    nodes[n->get_id()] = post->addNode(position++, n->X(), n->Y(), n->Z());
+  }
+  auto add = [&](const KMDataMeshElem* e, int msh) {
+    if (msh == 0) return;
+    std::vector<FEDisplayNode*> list;
+    for (int i = 0; i < e->get_number_of_nodes(); ++i) {
+      const KMDataMeshNode* n = e->get_mesh_node(i);
+      auto found = n ? nodes.find(n->get_id()) : nodes.end();
+      if (found == nodes.end()) return;
+      list.push_back(found->second);
+    }
+    post->addElement(msh, unsigned(e->get_id() - 1), list, 1);
+  };
+  if (dm->get_number_of_edges() != 0)
+    for (KMDataEdgeIteratorPtr it = dm->get_edges_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      if (e->isPrimary()) add(e, 1);
+    }
+  if (dm->get_number_of_faces() != 0)
+    for (KMDataFaceIteratorPtr it = dm->get_faces_iterator(false); it->more();) {
+      const KMDataMeshElem* f = it->next();
+      if (f->is_polyhedron() || !f->isPrimary()) continue;
+      switch (f->get_number_of_nodes()) {
+        case 3: add(f, 2); break;
+        case 4: add(f, 3); break;
+        case 6: add(f, 9); break;
+        case 8: add(f, 16); break;
+        case 9: add(f, 10); break;
+        default: break;
+      }
+    }
+  const bool ordered = reorder == kvRst::ResultReorderByElement || reorder == kvRst::ResultReorderByNode;
+  if (dm->get_volumes_count() != 0)
+    for (KMDataVolumeIteratorPtr it = dm->get_volumes_iterator(false); it->more();) {
+      const KMDataMeshElem* v = it->next();
+      if (v->is_polyhedron() || !v->isPrimary()) continue;
+      switch (v->get_number_of_nodes()) {
+        case 4: if (ordered) add(v, 4); break;
+        case 10: if (ordered) add(v, 11); break;
+        case 8: add(v, 5); break;
+        case 20: add(v, 17); break;
+        default: break;
+      }
+    }
+  rep->addPostMesh(postMeshId, post);
+}
+
+bool MeshHub::get_post_mesh(unsigned int postMeshId, FEDisplayMesh** out,
+                            kvRst::ResultReorderType reorder, int meshGrpId) {
+  MeshRepository* rep = repository();
+  if (!rep) return false;
+  if (!rep->has_mesh_data(MESH_DATA_POSTMESH, postMeshId, 0))
+    create_post_mesh(unsigned(meshGrpId), postMeshId, reorder);
+  return rep->getPostMesh(postMeshId, out);
+}
+
+namespace {
+
+void addCounts(FemMesh::FemMeshInfo& r, const KMDataMeshInfo& i, int faces, MeshTopoType topo) {
+  if (faces <= 0) return;
+  r.faceCount += faces;
+  r.nodeCount += i.nbNodes;
+  r.triangleCount += i.nbTriangles + i.nbQuadTriangles + i.nbBiQuadTriangles;
+  r.quadrangleCount += i.nbQuadrangles + i.nbQuadQuadrangles + i.nbBiQuadQuadrangles;
+  r.polygonCount += i.nbPolygons;
+  r.tetrahedronCount += i.nbTetras + i.nbQuadTetras;
+  r.hexahedronCount += i.nbHexas + i.nbQuadHexas + i.nbTriQuadHexas;
+  r.pyramidCount += i.nbPyramids + i.nbQuadPyramids;
+  r.prismCount += i.nbPrisms + i.nbQuadPrisms;
+  r.polyhedronCount += i.nbPolyhedrons;
+  switch (int(topo)) {
+    case 2: case 9: case 11: case 12: r.elementCount += faces; break;
+    case 3: case 4: case 10: r.elementCount += i.nbEdges + i.nbQuadEdges; break;
+    case 1: case 6: case 8:
+      r.elementCount += i.nbTetras + i.nbQuadTetras + i.nbHexas + i.nbQuadHexas + i.nbTriQuadHexas +
+                        i.nbPyramids + i.nbQuadPyramids + i.nbPrisms + i.nbQuadPrisms +
+                        i.nbHexPrisms + i.nbPolyhedrons;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void MeshHub::getMeshInfo(unsigned int meshGrpId, unsigned int partId, FemMesh::FemMeshInfo& info) {
+  getMeshInfo(meshGrpId, std::vector<unsigned int>{partId}, info);
+}
+
+void MeshHub::getMeshInfo(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
+                          FemMesh::FemMeshInfo& info) {
+  info = FemMesh::FemMeshInfo();
+  MeshRepository* rep = repository();
+  if (!rep) return;
+  for (unsigned int id : partIds) {
+    if (!rep->has_mesh_data(MESH_DATA_SMESH, meshGrpId, id)) continue;
+    unsigned int dim = 3;
+    MeshTopoType topo = MeshTopoNone;
+    KMDataMeshInfo counts;
+    rep->getMeshInfo(MESH_DATA_SMESH, meshGrpId, id, dim, topo, counts);
+    addCounts(info, counts, rep->getNumFaces(MESH_DATA_SMESH, meshGrpId, id), topo);
+  }
+}
+
+bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
+                                      bool, vtkPolyData* out) {
+  MeshRepository* rep = repository();
+  if (!rep) return false;
+  for (unsigned int id : partIds) {
+    KorvanMesh* part = rep->get_smesh(meshGrpId, id);
+    if (!part) continue;
+    std::vector<unsigned int> edgeIds, faceIds;
+    if (!rep->getS2mConnectionByPartId(meshGrpId, id, edgeIds, faceIds) || !part->kmesh ||
+        !part->kmesh->get_data_mesh() || !out)
+      continue;
+    const KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+    std::map<long, const KMDataMeshElem*> faces, edges;
+    std::map<long, const KMDataMeshNode*> nodes;
+    for (unsigned int e : faceIds) {
+      const KMDataMeshElem* f = dm->get_elem_by_id(e);
+      if (!f) continue;
+      faces[f->get_id()] = f;
+      for (KMDataElemIteratorPtr it = f->get_edges_iterator(); it && it->more();)
+        if (const KMDataMeshElem* edge = it->next()) edges[edge->get_id()] = edge;
+      for (int i = 0; i < f->get_number_of_nodes(); ++i)
+        if (const KMDataMeshNode* n = f->get_mesh_node(i)) nodes[n->get_id()] = n;
+    }
+    vtkNew<vtkPoints> points;
+    std::map<long, vtkIdType> index;
+    for (const auto& [nid, n] : nodes) index[nid] = points->InsertNextPoint(n->X(), n->Y(), n->Z());
+    // A cell naming a node without point is left out.
+    auto pointsOf = [&](const KMDataMeshElem* e, int count, vtkIdType* ids) {
+      for (int k = 0; k < count; ++k) {
+        const KMDataMeshNode* n = e->get_mesh_node(k);
+        auto it = n ? index.find(n->get_id()) : index.end();
+        if (it == index.end()) return false;
+        ids[k] = it->second;
+      }
+      return true;
+    };
+    vtkNew<vtkCellArray> lines, polys;
+    for (const auto& [eid, e] : edges) {
+      vtkIdType ids[2];
+      if (e->get_number_of_nodes() > 1 && pointsOf(e, 2, ids)) lines->InsertNextCell(2, ids);
+    }
+    for (const auto& [fid, f] : faces) {
+      vtkIdType ids[3];
+      if (f->get_number_of_nodes() > 2 && pointsOf(f, 3, ids)) polys->InsertNextCell(3, ids);
+    }
+    out->SetPoints(points);
+    out->SetLines(lines);
+    out->SetPolys(polys);
+    std::cout << "Lines in part " << id << ":   " << out->GetNumberOfLines() << std::endl;
+    std::cout << "Polygons in part " << id << ": " << out->GetNumberOfPolys() << std::endl;
+  }
+  return true;
+}
+
+}  // namespace kvMsh

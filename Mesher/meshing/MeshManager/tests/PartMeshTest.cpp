@@ -1,0 +1,222 @@
+// Part meshes, the mesh components of a group and the mesh repository.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FEDisplayElement.h"
+#include "FEDisplayMesh.h"
+#include "FEDisplayNode.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMaterial.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshComponents.h"
+#include "MeshManagerTestSupport.h"
+#include "MeshRepository.h"
+
+using namespace kvMsh;
+
+namespace {
+
+// A mesh of one quadrangle and one triangle with their boundary edges, node ids with gaps.
+KorvanMesh* plateWithGaps(MeshTopoType topo) {
+  auto* m = new KorvanMesh();
+  m->topoType = topo;
+  m->setPartInfo(21, 2, "Plate", "steel");
+  KMESHDataMesh* dm = m->kmesh->get_data_mesh();
+  dm->add_node_and_id(0, 0, 0, 4);
+  dm->add_node_and_id(1, 0, 0, 9);
+  dm->add_node_and_id(1, 1, 0, 17);
+  dm->add_node_and_id(0, 1, 0, 30);
+  dm->add_node_and_id(2, 0, 0, 31);
+  dm->add_face_and_id(4, 9, 17, 30, 5);
+  dm->add_face_and_id(9, 31, 17, 8);
+  dm->add_edge_and_id(4, 9, 20);
+  dm->add_edge_and_id(9, 31, 21);
+  return m;
+}
+
+}  // namespace
+
+TEST(PartMesh, DefaultsCountersAndIdMaps) {
+  KorvanMesh first;
+  KorvanMesh second;
+  EXPECT_EQ(second.kmesh->get_id(), first.kmesh->get_id() + 1);
+  EXPECT_EQ(first.partName, "undefined");
+  EXPECT_EQ(first.shellIntegrationPoints, 3u);
+  EXPECT_EQ(first.getNumParticles(), 0u);
+  first.setPartInfo(3, MeshTopoSolid, true, {}, kvCAE::ParticleByNone);
+  EXPECT_FALSE(first.isCreateParticles()) << "the flag alone makes no particles";
+  first.setPartInfo(3, MeshTopoSolid, false, {}, kvCAE::ParticleByType(2));
+  EXPECT_TRUE(first.isCreateParticles());
+
+  first.set_kmeshId_to_lmeshId(ENTITY_NODE, 5, 50);
+  first.set_kmeshId_to_lmeshId(ENTITY_NODE, 5, 51);
+  first.set_kmeshId_to_lmeshId(ENTITY_ELEMENT, 6, 60);
+  first.set_kmeshId_to_lmeshId(EntityType(2), 7, 70);
+  EXPECT_EQ(first.nodeIdMap, (std::map<long long, long long>{{5, 51}}));
+  EXPECT_EQ(first.elemIdMap, (std::map<long long, long long>{{6, 60}}));
+
+  // clear empties the material items without deleting them; the attributes stay.
+  KMESHDataMaterial items;
+  first.setMaterialItems(&items);
+  first.addRigidBodyNode(1, 2, 3);
+  first.clear();
+  EXPECT_EQ(first.getNumNodes(), 0u);
+  EXPECT_TRUE(first.nodeIdMap.empty());
+  EXPECT_EQ(first.partObjId, 3u);
+  EXPECT_EQ(first.getMaterialItems(), &items);
+}
+
+TEST(PartMesh, CopiesOwnTheirMeshes) {
+  auto* source = mm_test::tetBar(1, 1, 1, 1, 1, 1, true, 4);
+  source->addRigidBodyNode(5, 5, 5);
+  const unsigned int nodes = source->getNumNodes();
+  const int elements = source->kmesh->get_data_mesh()->get_num_elements();
+  auto* copy = new KorvanMesh(*source);
+  EXPECT_NE(copy->kmesh, source->kmesh);
+  EXPECT_NE(copy->particleMesh, source->particleMesh);
+  delete source;
+  EXPECT_EQ(copy->getNumNodes(), nodes);
+  EXPECT_EQ(copy->kmesh->get_data_mesh()->get_num_elements(), elements);
+  EXPECT_EQ(copy->partName, "Bar4");
+  const KMDataMeshElem* tet = copy->kmesh->get_data_mesh()->look_for_element(1);
+  ASSERT_NE(tet, nullptr);
+  EXPECT_EQ(tet->get_number_of_nodes(), 10);
+  delete copy;
+}
+
+TEST(PartMesh, DisplayMeshesByTopologyWithNodeIdGaps) {
+  struct Case {
+    MeshTopoType topo;
+    unsigned int interiorFaces, exteriorFaces, interiorLines, exteriorLines;
+  };
+  for (const Case& c : {Case{MeshTopoShell, 2, 0, 0, 2}, Case{MeshTopoBeam, 0, 2, 2, 0},
+                        Case{MeshTopoSolid, 2, 0, 0, 2}, Case{MeshTopoNone, 0, 2, 0, 2}}) {
+    SCOPED_TRACE(int(c.topo));
+    std::unique_ptr<KorvanMesh> part(plateWithGaps(c.topo));
+    FEDisplayMesh display;
+    ASSERT_TRUE(part->extractDisplayFEMesh(&display));
+    EXPECT_EQ(display.getId(), 21u);
+    EXPECT_EQ(display.getNodes().size(), 5u);
+    VecFEDisplayElems faces, lines, xfaces, xlines;
+    display.getElementsByType(kvElemFace, faces);
+    display.getElementsByType(kvElemLine, lines);
+    display.getExteriorElements(kvElemFace, xfaces);
+    display.getExteriorElements(kvElemLine, xlines);
+    std::erase(faces, nullptr);
+    std::erase(lines, nullptr);
+    std::erase(xfaces, nullptr);
+    std::erase(xlines, nullptr);
+    EXPECT_EQ(faces.size(), c.interiorFaces);
+    EXPECT_EQ(xfaces.size(), c.exteriorFaces);
+    EXPECT_EQ(lines.size(), c.interiorLines);
+    EXPECT_EQ(xlines.size(), c.exteriorLines);
+    // Every display element lies on the nodes of its source.
+    for (const auto* list : {&faces, &xfaces, &lines, &xlines})
+      for (const FEDisplayElement* e : *list) {
+        const KMDataMeshElem* src = part->kmesh->get_data_mesh()->look_for_element(int(e->getId() + 1));
+        ASSERT_NE(src, nullptr);
+        const auto nodes = e->getNodes();
+        ASSERT_EQ(int(nodes.size()), src->get_number_of_nodes());
+        for (std::size_t k = 0; k < nodes.size(); ++k) {
+          EXPECT_EQ(nodes[k]->x(), src->get_mesh_node(int(k))->X());
+          EXPECT_EQ(nodes[k]->y(), src->get_mesh_node(int(k))->Y());
+        }
+      }
+  }
+  KorvanMesh empty;
+  FEDisplayMesh display;
+  EXPECT_FALSE(empty.extractDisplayFEMesh(&display));
+  EXPECT_FALSE(empty.extractDisplayFEMesh(nullptr));
+}
+
+TEST(MeshComponentsOfAGroup, PartsDisplayMeshesAndCopies) {
+  MeshComponents c;
+  EXPECT_FALSE(c.add_smesh(1, nullptr));
+  c.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2, 1, 1, 3));
+  c.add_smesh(7, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 7));
+  c.add_smesh(9, plateWithGaps(MeshTopoShell));
+  // Offsets follow the highest node ids of the parts before.
+  EXPECT_EQ(c.getNodeIdIncremental(2), 0u);
+  EXPECT_EQ(c.getNodeIdIncremental(7), c.get_kmesh(2)->getMaxNodeId());
+  EXPECT_GT(c.get_kmesh(2)->getMaxNodeId(), c.get_kmesh(2)->getNumNodes());
+  EXPECT_EQ(c.getNodeIdIncremental(9), c.get_kmesh(2)->getMaxNodeId() + c.get_kmesh(7)->getMaxNodeId());
+  EXPECT_EQ(c.getNodeIdIncremental(5), 0u);
+
+  std::vector<unsigned int> ids{2, 9};
+  ASSERT_TRUE(c.createDisplayFEMeshes(ids));
+  std::vector<unsigned int> listed;
+  // The caller's own display mesh stays the caller's.
+  FEDisplayMesh mine;
+  std::vector<FEDisplayMesh*> meshes{&mine};
+  ASSERT_TRUE(c.getDisplayFEMeshes(listed, meshes));
+  EXPECT_EQ(listed, (std::vector<unsigned int>{2, 7, 9}));
+  EXPECT_EQ(meshes.size(), 2u);
+  mine.addNode(0, 1, 2, 3);
+  EXPECT_EQ(mine.getNodes().size(), 1u);
+
+  ASSERT_TRUE(c.consolidateDisplayFEMeshes(ids));
+  ASSERT_NE(c.consolidatedMesh, nullptr);
+  EXPECT_EQ(c.getDisplayElementsCount(),
+            c.getDisplayFEMesh(2)->getNumAllElems() + c.getDisplayFEMesh(9)->getNumAllElems());
+  std::vector<FEDisplayMesh*> out;
+  EXPECT_FALSE(c.getConsolidatedDisplayFEMesh(out));
+
+  MeshComponents copy(c);
+  EXPECT_EQ(copy.consolidatedMesh, nullptr);
+  ASSERT_NE(copy.get_kmesh(2), nullptr);
+  EXPECT_NE(copy.get_kmesh(2), c.get_kmesh(2));
+  EXPECT_NE(copy.getDisplayFEMesh(9), c.getDisplayFEMesh(9));
+  copy = copy;
+  EXPECT_EQ(copy.get_kmeshes().size(), 3u);
+
+  c.remove_smesh(42);
+  EXPECT_EQ(c.consolidatedMesh, nullptr) << "any removal drops the consolidation";
+  c.remove_mesh({2, 7});
+  EXPECT_FALSE(c.has_mesh_data(2));
+  EXPECT_TRUE(c.has_mesh_data(std::vector<unsigned int>{}));
+  EXPECT_FALSE(c.has_mesh_data(std::vector<unsigned int>{9, 2}));
+  EXPECT_EQ(copy.get_kmesh(2)->getNumNodes(), 8u) << "the copy keeps its own";
+}
+
+TEST(MeshRepositoryStores, PartWholeGroupAndPostMeshes) {
+  MeshRepository rep(5);
+  EXPECT_EQ(rep.getCurrentMeshId(), 5u);
+  auto* part = mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3);
+  rep.add_mesh(MESH_DATA_SMESH, 1, 3, part);
+  rep.add_mesh(MESH_DATA_LMESH, 1, 0, new KorvanMesh());
+  rep.add_mesh(MESH_DATA_LMESH, 1, 0, new KorvanMesh());  // replaces (the first is deleted)
+  KorvanMesh stray;
+  rep.add_mesh(MESH_DATA_POSTMESH, 1, 0, &stray);  // not stored: stays the caller's
+  EXPECT_EQ(rep.get_smesh(1, 3), part);
+  EXPECT_EQ(rep.get_smesh(2, 3), nullptr);
+  EXPECT_EQ(rep.getMeshComponents(2), nullptr) << "queries make no group";
+  KorvanMesh* whole = nullptr;
+  EXPECT_TRUE(rep.get_mesh(1, &whole));
+  EXPECT_NE(whole, nullptr);
+  rep.addPostMesh(4, new FEDisplayMesh(4, "a"));
+  rep.addPostMesh(4, new FEDisplayMesh(4, "b"));
+  FEDisplayMesh* post = nullptr;
+  ASSERT_TRUE(rep.getPostMesh(4, &post));
+  EXPECT_EQ(post->getName(), "b");
+  EXPECT_TRUE(rep.has_mesh_data(MESH_DATA_POSTMESH, 4, 0));
+  rep.remove_mesh_data(MESH_DATA_SMESH, 1);  // only post meshes are removed this way
+  EXPECT_NE(rep.get_smesh(1, 3), nullptr);
+  rep.remove_mesh_data(MESH_DATA_POSTMESH, 4);
+  EXPECT_FALSE(rep.getPostMesh(4, &post));
+  std::vector<unsigned int> ids{99};
+  EXPECT_FALSE(rep.getPartIdsByMeshGrpId(1, ids));
+  EXPECT_EQ(ids, std::vector<unsigned int>{99});
+  EXPECT_TRUE(rep.getMeshedPartIds(1, ids));
+  EXPECT_EQ(ids, std::vector<unsigned int>{3});
+  rep.removeMeshData(1);
+  EXPECT_EQ(rep.get_smesh(1, 3), nullptr);
+  EXPECT_FALSE(rep.get_mesh(1, &whole));
+}

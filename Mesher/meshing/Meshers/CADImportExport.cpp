@@ -1,0 +1,323 @@
+#include "CADImportExport.h"
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Message_ProgressRange.hxx>
+#include <OSD_Exception.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TDF_ChildIterator.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TDF_TagSource.hxx>
+#include <TDataStd_Name.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_Location.hxx>
+
+#include <iostream>
+#include <memory>
+
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+
+namespace kvMsh {
+
+namespace {
+
+const Handle(XCAFApp_Application) & application() {
+  static Handle(XCAFApp_Application) app = XCAFApp_Application::GetApplication();
+  return app;
+}
+
+// The label's own name, or the inherited one when it has none or only blanks.
+std::string labelName(const TDF_Label& label, const std::string& inherited) {
+  Handle(TDataStd_Name) attr;
+  if (!label.FindAttribute(TDataStd_Name::GetID(), attr)) return inherited;
+  const TCollection_ExtendedString& text = attr->Get();
+  const int length = text.LengthOfCString();
+  std::string utf8(static_cast<std::size_t>(length) + 1, '\0');
+  Standard_PCharacter buffer = utf8.data();
+  text.ToUTF8CString(buffer);
+  utf8.resize(std::char_traits<char>::length(utf8.c_str()));
+  if (utf8.find_first_not_of(" \t\r\n") == std::string::npos) return inherited;
+  return utf8;
+}
+
+// Reads and transfers a STEP file into a fresh "STEP-XCAF" document. Returns false when the
+// file is not readable; OSD_Exception and Standard_Failure pass through.
+bool readStep(const char* fileName, bool attributes, Handle(TDocStd_Document) & document) {
+  application()->NewDocument("STEP-XCAF", document);
+  STEPCAFControl_Reader reader;
+  reader.SetColorMode(attributes);
+  reader.SetNameMode(attributes);
+  reader.SetLayerMode(attributes);
+  if (reader.ReadFile(fileName) != IFSelect_RetDone) return false;
+  return reader.Transfer(document, Message_ProgressRange());
+}
+
+void closeDocument(Handle(TDocStd_Document) & document) {
+  if (!document.IsNull() && document->IsOpened()) application()->Close(document);
+  document.Nullify();
+}
+
+}  // namespace
+
+int shapeKey(const TopoDS_Shape& shape) {
+  if (shape.IsNull()) return 0;
+  return shape.HashCode(2147483647);
+}
+
+void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes) {
+  shapes.clear();
+  const Viraz::DocumentInfo info(fileName);
+  const Handle(XCAFApp_Application)& app = application();
+  if (app->NbDocuments() > 0) {
+    Handle(TDocStd_Document) previous;
+    app->GetDocument(1, previous);
+    closeDocument(previous);
+  }
+
+  const bool isStep = info.has_extension("stp") || info.has_extension("step");
+  const bool isBrep = info.has_extension("brp") || info.has_extension("brep");
+  if (!isStep && !isBrep) {
+    const std::string ext = info.extension();
+    const std::string message = "Unsupported file format '" + ext + "'";
+    throw Viraz::ExceptionFiles(message.c_str(), ext.c_str());
+  }
+
+  Handle(TDocStd_Document) document;
+  try {
+    if (isStep) {
+      bool read = false;
+      try {
+        read = readStep(fileName, true, document);
+      } catch (const OSD_Exception& e) {
+        // A signal inside the reader, mostly in the colour and name records: read the file
+        // once more without them.
+        std::cerr << e.GetMessageString() << std::endl;
+        std::cout << "Try to load STEP file without colors...\n" << std::endl;
+        closeDocument(document);
+        try {
+          read = readStep(fileName, false, document);
+        } catch (const OSD_Exception& again) {
+          closeDocument(document);
+          throw Viraz::ExceptionHandler(std::string("Couldn't load OCC geometry: ") +
+                                        again.GetMessageString());
+        }
+      }
+      if (!read) throw Viraz::ExceptionHandler("Couldn't load OCC geometry");
+      ImportOCCExt walker(document, info.document_name_pure(), info.document_name());
+      walker.loadShapes(shapes);
+    } else {
+      app->NewDocument("BREP-XCAF", document);
+      auto shape = std::make_unique<TopoDS_Shape>();
+      BRep_Builder builder;
+      bool read = false;
+      try {
+        read = BRepTools::Read(*shape, fileName, builder, Message_ProgressRange());
+      } catch (const Standard_Failure& e) {
+        std::cerr << e.GetMessageString();
+      }
+      if (!read || shape->IsNull())
+        throw Viraz::ExceptionFiles("Cannot read the BREP file", info);
+      shapes.push_back(shape.release());
+    }
+  } catch (const Viraz::ExceptionHandler&) {
+    throw;
+  } catch (const Standard_Failure& e) {
+    throw Viraz::ExceptionHandler(e.GetMessageString());
+  }
+}
+
+void exporter(const char*, const char*, const std::vector<std::string>&) {}
+
+// ---------------------------------------------------------------------------------------------
+
+ImportFileOCC::ImportFileOCC(opencascade::handle<TDocStd_Document> doc,
+                             const std::string& name, const std::string&)
+    : document(std::move(doc)), defaultName(name) {
+  shapeTool = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  colorTool = XCAFDoc_DocumentTool::ColorTool(document->Main());
+}
+
+ImportFileOCC::~ImportFileOCC() = default;
+
+void ImportFileOCC::loadShapes(std::vector<TopoDS_Shape*>& shapes) {
+  refShapeKeys.clear();
+  loadShapes(document->Main(), TopLoc_Location(), defaultName, std::string(), false, shapes);
+}
+
+void ImportFileOCC::loadShapes(const TDF_Label& label, const TopLoc_Location& location,
+                               const std::string& name, const std::string& assembly,
+                               bool isRef, std::vector<TopoDS_Shape*>& shapes) {
+  TopoDS_Shape shape;
+  const bool hasShape = XCAFDoc_ShapeTool::GetShape(label, shape);
+  const int key = hasShape ? shapeKey(shape) : 0;
+
+  TopLoc_Location partLoc = location;
+  Handle(XCAFDoc_Location) locAttr;
+  if (label.FindAttribute(XCAFDoc_Location::GetID(), locAttr))
+    partLoc = isRef ? location.Multiplied(locAttr->Get()) : locAttr->Get();
+
+  std::string ownName = labelName(label, name);
+  std::string assemblyName = assembly;
+  if (XCAFDoc_ShapeTool::IsAssembly(label)) assemblyName = ownName;
+
+  TDF_Label referred;
+  if (XCAFDoc_ShapeTool::IsReference(label) &&
+      XCAFDoc_ShapeTool::GetReferredShape(label, referred)) {
+    loadShapes(referred, partLoc, ownName, assemblyName, true, shapes);
+    return;
+  }
+
+  const bool simple = XCAFDoc_ShapeTool::IsSimpleShape(label);
+  if (simple && !assemblyName.empty()) ownName = assemblyName;
+  if (isRef) {
+    if (hasShape) refShapeKeys.insert(key);
+    if (simple) {
+      createShape(label, location, ownName, shapes, merge);
+      return;
+    }
+  } else {
+    if (hasShape && refShapeKeys.count(key)) return;
+    if (simple) {
+      if (XCAFDoc_ShapeTool::IsFree(label)) createShape(label, partLoc, ownName, shapes, merge);
+      return;
+    }
+  }
+  std::vector<TopoDS_Shape*> local;
+  for (TDF_ChildIterator it(label); it.More(); it.Next())
+    loadShapes(it.Value(), partLoc, ownName, assemblyName, false, local);
+  shapes.insert(shapes.end(), local.begin(), local.end());
+}
+
+void ImportFileOCC::createShape(const TDF_Label& label, const TopLoc_Location& location,
+                                const std::string& name, std::vector<TopoDS_Shape*>& shapes,
+                                bool mergeCompound) {
+  const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(label);
+  if (shape.IsNull()) return;
+  if (shape.ShapeType() != TopAbs_COMPOUND) {
+    createShape(shape, location, name, shapes);
+    return;
+  }
+  if (mergeCompound) {
+    auto compound = std::make_unique<TopoDS_Shape>();
+    TopoDS_Builder builder;
+    TopoDS_Compound c;
+    builder.MakeCompound(c);
+    bool any = false;
+    auto add = [&](TopAbs_ShapeEnum what, TopAbs_ShapeEnum avoid) {
+      for (TopExp_Explorer ex(shape, what, avoid); ex.More(); ex.Next()) {
+        if (ex.Current().IsNull()) continue;
+        builder.Add(c, ex.Current());
+        any = true;
+      }
+    };
+    add(TopAbs_SOLID, TopAbs_SHAPE);
+    add(TopAbs_SHELL, TopAbs_SOLID);
+    add(TopAbs_EDGE, TopAbs_SHAPE);
+    add(TopAbs_VERTEX, TopAbs_SHAPE);
+    if (!any) return;
+    *compound = c;
+    compound->Location(location);
+    shapes.push_back(compound.release());
+    return;
+  }
+  std::vector<TopoDS_Shape*> local;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    createShape(ex.Current(), location, name, local);
+  for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next())
+    createShape(ex.Current(), location, name, local);
+  shapes.insert(shapes.end(), local.begin(), local.end());
+}
+
+void ImportFileOCC::createShape(const TopoDS_Shape& shape, const TopLoc_Location& location,
+                                const std::string&, std::vector<TopoDS_Shape*>& shapes) {
+  auto copy = std::make_unique<TopoDS_Shape>(shape);
+  copy->Location(location.Multiplied(shape.Location()));
+  shapes.push_back(copy.release());
+}
+
+ImportOCCExt::ImportOCCExt(opencascade::handle<TDocStd_Document> doc, const std::string& name,
+                           const std::string& fileName)
+    : ImportFileOCC(std::move(doc), name, fileName) {}
+
+ImportOCCExt::~ImportOCCExt() = default;
+
+// ---------------------------------------------------------------------------------------------
+
+ImportFileX::ImportFileX(opencascade::handle<TDocStd_Document> doc, const std::string& name)
+    : document(std::move(doc)), defaultName(name) {
+  shapeTool = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  colorTool = XCAFDoc_DocumentTool::ColorTool(document->Main());
+}
+
+ImportFileX::~ImportFileX() = default;
+
+void ImportFileX::loadShapes() {
+  TDF_LabelSequence free;
+  shapeTool->GetFreeShapes(free);
+  TDF_LabelSequence colorLabels;
+  colorTool->GetColors(colorLabels);
+  for (Standard_Integer i = 1; i <= free.Length(); ++i) loadShapes(free.Value(i));
+}
+
+bool ImportFileX::findColor(const TopoDS_Shape& shape, const TDF_Label* label,
+                            Quantity_Color& color) const {
+  for (XCAFDoc_ColorType type : {XCAFDoc_ColorGen, XCAFDoc_ColorSurf, XCAFDoc_ColorCurv}) {
+    if (label ? colorTool->GetColor(*label, type, color) : colorTool->GetColor(shape, type, color))
+      return true;
+  }
+  return false;
+}
+
+void ImportFileX::loadShapes(const TDF_Label& label) {
+  TopoDS_Shape shape;
+  if (!XCAFDoc_ShapeTool::GetShape(label, shape)) return;
+  if (shapeTool->IsTopLevel(label)) {
+    bool found = false;
+    for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next(), found = true)
+      solids[shapeKey(ex.Current())] = ex.Current();
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next(), found = true)
+      shells[shapeKey(ex.Current())] = ex.Current();
+    if (!found) {
+      bool anyCompound = false;
+      for (TopExp_Explorer ex(shape, TopAbs_COMPOUND); ex.More(); ex.Next(), anyCompound = true)
+        compounds[shapeKey(ex.Current())] = ex.Current();
+      if (!anyCompound) {
+        const std::pair<TopAbs_ShapeEnum, TopAbs_ShapeEnum> loose[] = {
+            {TopAbs_FACE, TopAbs_SHELL},
+            {TopAbs_WIRE, TopAbs_FACE},
+            {TopAbs_EDGE, TopAbs_WIRE},
+            {TopAbs_VERTEX, TopAbs_EDGE}};
+        for (const auto& [what, avoid] : loose)
+          for (TopExp_Explorer ex(shape, what, avoid); ex.More(); ex.Next())
+            looseShapes[shapeKey(ex.Current())] = ex.Current();
+      }
+    }
+  }
+  Quantity_Color color;
+  if (findColor(shape, &label, color)) {
+    colors[shapeKey(shape)] = color;
+  } else {
+    for (TopoDS_Iterator it(shape, true, true); it.More(); it.Next())
+      if (findColor(it.Value(), nullptr, color)) colors[shapeKey(it.Value())] = color;
+  }
+  const std::string name = labelName(label, std::string());
+  if (!name.empty()) names[shapeKey(shape)] = name;
+  for (TDF_ChildIterator it(label); it.More(); it.Next()) loadShapes(it.Value());
+}
+
+ExportFileOCC::ExportFileOCC(opencascade::handle<TDocStd_Document> doc)
+    : document(std::move(doc)) {
+  shapeTool = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+  colorTool = XCAFDoc_DocumentTool::ColorTool(document->Main());
+  rootLabel = TDF_TagSource::NewChild(document->Main());
+}
+
+}  // namespace kvMsh

@@ -1,0 +1,116 @@
+#pragma once
+
+// Reading STEP and BREP files into Open CASCADE shapes for the mesher drivers. STEP files go
+// through an XCAF document whose label tree is resolved into plain located shapes
+// (assemblies, component references and placements); BREP files are read into one shape.
+
+#include <Quantity_Color.hxx>
+#include <TDF_Label.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS_Shape.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kvMsh {
+
+/// The key of a located shape: Open CASCADE's hash of the shape (TShape and location, not the
+/// orientation) in 1 .. 2147483647; 0 for a null shape.
+int shapeKey(const TopoDS_Shape& shape);
+
+/// Reads the STEP (".stp", ".step") or BREP (".brp", ".brep") file `fileName` and replaces the
+/// contents of `shapes` by the shapes read; each is a heap object that the caller deletes.
+/// The former pointers of the list are dropped, not deleted. Throws Viraz::ExceptionFiles for
+/// an unsupported extension or a BREP file that cannot be read, Viraz::ExceptionHandler for a
+/// STEP file that cannot be read or transferred.
+void importer(const char* fileName, std::vector<TopoDS_Shape*>& shapes);
+
+/// Writes nothing: the system exports no CAD file through this library.
+void exporter(const char* fileName, const char* format, const std::vector<std::string>& names);
+
+/// Walks the label tree of an XCAF document into located shapes.
+class ImportFileOCC {
+ public:
+  ImportFileOCC(opencascade::handle<TDocStd_Document> document, const std::string& defaultName,
+                const std::string& fileName);
+  virtual ~ImportFileOCC();
+
+  void setMerge(bool on) { merge = on; }
+  /// Appends the shapes of the whole document to `shapes` (which is not emptied).
+  void loadShapes(std::vector<TopoDS_Shape*>& shapes);
+  void loadShapes(const TDF_Label& label, const TopLoc_Location& location,
+                  const std::string& name, const std::string& assembly, bool isRef,
+                  std::vector<TopoDS_Shape*>& shapes);
+  void createShape(const TDF_Label& label, const TopLoc_Location& location,
+                   const std::string& name, std::vector<TopoDS_Shape*>& shapes, bool merge);
+  void createShape(const TopoDS_Shape& shape, const TopLoc_Location& location,
+                   const std::string& name, std::vector<TopoDS_Shape*>& shapes);
+
+ protected:
+  opencascade::handle<TDocStd_Document> document;
+  opencascade::handle<XCAFDoc_ShapeTool> shapeTool;
+  opencascade::handle<XCAFDoc_ColorTool> colorTool;
+  bool merge = true;
+  std::string defaultName;
+  std::set<int> refShapeKeys;
+};
+
+/// The walker the importer uses.
+class ImportOCCExt : public ImportFileOCC {
+ public:
+  ImportOCCExt(opencascade::handle<TDocStd_Document> document, const std::string& defaultName,
+               const std::string& fileName);
+  ~ImportOCCExt() override;
+};
+
+/// Collects the top-level shapes, colours and names of an XCAF document, keyed by shape key.
+class ImportFileX {
+ public:
+  ImportFileX(opencascade::handle<TDocStd_Document> document, const std::string& defaultName);
+  virtual ~ImportFileX();
+
+  void loadShapes();
+  void loadShapes(const TDF_Label& label);
+
+  const std::map<int, TopoDS_Shape>& getSolids() const { return solids; }
+  const std::map<int, TopoDS_Shape>& getShells() const { return shells; }
+  const std::map<int, TopoDS_Shape>& getCompounds() const { return compounds; }
+  const std::map<int, TopoDS_Shape>& getLooseShapes() const { return looseShapes; }
+  const std::map<int, Quantity_Color>& getColors() const { return colors; }
+  const std::map<int, std::string>& getNames() const { return names; }
+
+ private:
+  bool findColor(const TopoDS_Shape& shape, const TDF_Label* label, Quantity_Color& color) const;
+
+  opencascade::handle<TDocStd_Document> document;
+  opencascade::handle<XCAFDoc_ShapeTool> shapeTool;
+  opencascade::handle<XCAFDoc_ColorTool> colorTool;
+  std::string defaultName;
+  std::map<int, TopoDS_Shape> solids;
+  std::map<int, TopoDS_Shape> shells;
+  std::map<int, TopoDS_Shape> compounds;
+  std::map<int, TopoDS_Shape> looseShapes;
+  std::map<int, Quantity_Color> colors;
+  std::map<int, std::string> names;
+};
+
+/// Prepares a document for writing: its tools and a new root label below the main label.
+class ExportFileOCC {
+ public:
+  explicit ExportFileOCC(opencascade::handle<TDocStd_Document> document);
+
+  const TDF_Label& getRootLabel() const { return rootLabel; }
+
+ private:
+  opencascade::handle<TDocStd_Document> document;
+  opencascade::handle<XCAFDoc_ShapeTool> shapeTool;
+  opencascade::handle<XCAFDoc_ColorTool> colorTool;
+  TDF_Label rootLabel;
+};
+
+}  // namespace kvMsh

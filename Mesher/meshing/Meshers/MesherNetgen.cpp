@@ -1,0 +1,320 @@
+#include "MesherNetgen.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "CADImportExport.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "KMESHCreator.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshInputEntry.h"
+#include "MeshRepository.h"
+#include "MesherFactory.h"
+#include "NgProxyCriteria.h"
+#include "NgProxyMesher.h"
+#include "NgProxySTLMesher.h"
+#include "TriangleMesh/MeshObject.h"
+
+namespace nglib {
+#define OCCGEOMETRY
+#include <nglib.h>
+}  // namespace nglib
+
+namespace kvMsh {
+
+namespace {
+
+bool isVolumeTopology(MeshTopoType topo) { return topo == MeshTopoSolid || topo == MeshTopoFluid3d; }
+
+std::string folderOf(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
+  return p.parent_path().string();
+}
+
+}  // namespace
+
+namespace {
+const MesherFactory::Builtin registration(MesherType::MesherNetgen,
+                                          [] { return new class MesherNetgen; });
+}  // namespace
+
+MesherNetgen::MesherNetgen() = default;
+MesherNetgen::~MesherNetgen() = default;
+
+void MesherNetgen::terminate_mesh() {
+  if (currentProxy) currentProxy->terminate();
+}
+
+void MesherNetgen::removeAllMeshData(int studyId) {
+  KMESHCreator::get()->removeAllMeshData(static_cast<unsigned>(studyId));
+}
+
+int MesherNetgen::run_mesh(unsigned meshId, const std::string& directory, bool, int,
+                           MeshFileFormat, unsigned, const std::string&,
+                           const MeshInputEntry& entry, MeshRepBase* repository) {
+  auto* repo = dynamic_cast<MeshRepository*>(repository);
+  if (!repo) return 8;
+  const MeshHypSettings& s = entry.getSettings();
+  repo->remove_smesh(meshId, s.id);
+  KMESHMesh* mesh =
+      KMESHCreator::get()->generate_mesh(static_cast<int>(meshId), static_cast<int>(s.id), false);
+  if (!mesh) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
+    return 8;
+  }
+  const int result = meshEntry(meshId, directory, entry, mesh);
+  if (result == 1) {
+    auto* record = new KorvanMesh(mesh);
+    record->topoType = s.topoType;
+    record->particleType = s.particleType;
+    record->boundingBox = entry.getBoundingBox();
+    repo->add_mesh(MESH_DATA_SMESH, meshId, s.id, record);
+  }
+  return result;
+}
+
+int MesherNetgen::meshEntry(unsigned meshId, const std::string& directory,
+                            const MeshInputEntry& entry, KMESHMesh* mesh) {
+  if (!mesh || !mesh->get_data_mesh()) return 8;
+  const MeshHypSettings& s = entry.getSettings();
+  NgProxyCriteria criteria(static_cast<int>(s.id), static_cast<int>(meshId), KMESHCreator::get());
+  criteria.set_max_element_size(entry.getMaxSize());
+  criteria.setQuadratic(entry.IsSecondOrder());
+  criteria.setOptimized(entry.IsOptimized());
+  criteria.set_fineness(static_cast<NgProxyCriteria::Fineness>(s.fineness));
+  if (s.fineness == 5) {
+    double growth = 0;
+    unsigned perEdge = 0, perRadius = 0;
+    entry.getMeshGrowthData(growth, perEdge, perRadius);
+    criteria.set_growth_rate_data(growth, perEdge, perRadius);
+  }
+  const std::string path = directory + "/" + entry.getGeomFileName();
+  if (s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell)
+    return runMeshSTLFileWS(path, true, 0, &criteria, mesh, s.topoType == MeshTopoStl3d);
+  return runMeshStepFileWS(path, s.topoType, true, 0, &criteria, mesh);
+}
+
+int MesherNetgen::runProxy(const TopoDS_Shape& shape, MeshTopoType topo, int count,
+                           NgProxyCriteria* criteria, KMESHMesh* mesh,
+                           const std::string& directory, bool track) {
+  if (!mesh) return 8;
+  mesh->set_mesh_shape(shape);
+  NgProxyMesher proxy(mesh, shape, isVolumeTopology(topo));
+  proxy.set_criteria(criteria);
+  if (track) currentProxy = &proxy;
+  bool ok = false;
+  try {
+    ok = proxy.run_meshing(directory, count);
+  } catch (...) {
+    currentProxy = nullptr;
+    throw;
+  }
+  currentProxy = nullptr;
+  return ok ? 1 : 0;
+}
+
+int MesherNetgen::runMeshStepFileWS(const std::string& path, MeshTopoType topo, bool, int count,
+                                    NgProxyCriteria* criteria, KMESHMesh* mesh) {
+  std::cout << "Reading Shape file: " << path << std::endl;
+  std::vector<TopoDS_Shape*> shapes;
+  try {
+    importer(path.c_str(), shapes);
+  } catch (const Viraz::ExceptionHandler& e) {
+    for (TopoDS_Shape* s : shapes) delete s;
+    std::cout << "Error: " << e.what() << std::endl;
+    return 7;
+  }
+  std::unique_ptr<TopoDS_Shape> shape;
+  if (shapes.size() == 1) shape.reset(shapes.front());
+  else
+    for (TopoDS_Shape* s : shapes) delete s;
+  if (!shape || shape->IsNull()) return 11;
+  std::cout << "kvMesher: Meshing..." << std::endl;
+  const int result = runProxy(*shape, topo, count, criteria, mesh, folderOf(path), false);
+  if (result != 1) std::cout << "Mesher: Meshing failed!" << std::endl;
+  return result;
+}
+
+int MesherNetgen::runMeshStepMemoryWS(const TopoDS_Shape& shape, MeshTopoType topo, bool,
+                                      int count, NgProxyCriteria* criteria, KMESHMesh* mesh) {
+  if (shape.IsNull()) return 11;
+  return runProxy(shape, topo, count, criteria, mesh, std::string(), true);
+}
+
+int MesherNetgen::runMeshStepFileDealII(const std::string& path, MeshTopoType topo, bool,
+                                        int count, NgProxyCriteria* criteria, KMESHMesh* mesh) {
+  std::cout << "Reading STEP file: " << path << std::endl;
+  TopoDS_Shape shape;
+  try {
+    STEPControl_Reader reader;
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return 7;
+    reader.TransferRoots();
+    shape = reader.OneShape();
+  } catch (const Standard_Failure& e) {
+    std::cout << "Error: " << e.GetMessageString() << std::endl;
+    return 7;
+  }
+  if (shape.IsNull()) return 11;
+  std::cout << "Start to mesh ..." << std::endl;
+  return runProxy(shape, topo, count, criteria, mesh, folderOf(path), false);
+}
+
+int MesherNetgen::runMeshStepFileNgOCC(const std::string& path, MeshTopoType, bool saveFiles, int,
+                                       NgProxyCriteria* criteria, KMESHMesh*) {
+  Viraz::MsgConsoleSingleton::Instance().Log("Reading STEP file: %s\n", path.c_str());
+  if (!criteria || !std::filesystem::exists(path)) return 11;
+  nglib::Ng_Init();
+  nglib::Ng_OCC_Geometry* geometry = nglib::Ng_OCC_Load_STEP(path.c_str());
+  if (!geometry) {
+    nglib::Ng_Exit();
+    return 11;
+  }
+  nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
+  struct Release {
+    nglib::Ng_OCC_Geometry* g;
+    nglib::Ng_Mesh* m;
+    ~Release() {
+      if (m) nglib::Ng_DeleteMesh(m);
+      nglib::Ng_OCC_DeleteGeometry(g);
+      nglib::Ng_Exit();
+    }
+  } release{geometry, m};
+  TopTools_IndexedMapOfShape faceMap;
+  const int r = nglib::Ng_OCC_GetFMap(geometry, reinterpret_cast<void**>(&faceMap));
+  std::cout << "ng_res = " << r << std::endl;
+  if (faceMap.Extent() == 0) {
+    std::cout << "Error retrieving Face map...." << std::endl;
+    return 15;
+  }
+  std::cout << "Successfully extracted the Face Map....:" << faceMap.Extent() << std::endl;
+  for (int i = 1; i <= faceMap.Extent(); ++i) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(faceMap(i), props);
+    std::cout << "Index: " << i << " :: Area: " << props.Mass()
+              << " :: Hash: " << faceMap(i).HashCode(1000000) << std::endl;
+  }
+  nglib::Ng_Meshing_Parameters mp;
+  mp.uselocalh = 1;
+  // netgen does not return from a size that is not positive.
+  const double maxSize = criteria->get_max_element_size();
+  mp.maxh = maxSize > 0 ? maxSize : NgProxyCriteria::get_initial_max_size();
+  mp.minh = std::max(0.0, criteria->get_min_element_size());
+  mp.fineness = static_cast<double>(criteria->get_fineness());
+  mp.closeedgeenable = 0;
+  mp.closeedgefact = 1.0;
+  mp.second_order = criteria->isQuadratic() ? 1 : 0;
+  // Surface optimisation stays off: with it this netgen build corrupts the mesh it frees.
+  mp.optsurfmeshenable = 0;
+  std::cout << "Setting Local Mesh size....." << std::endl;
+  nglib::Ng_OCC_SetLocalMeshSize(geometry, m, &mp);
+  std::cout << "Local Mesh size successfully set....." << std::endl;
+  std::cout << "Start Edge Meshing ..." << std::endl;
+  if (nglib::Ng_OCC_GenerateEdgeMesh(geometry, m, &mp) != nglib::NG_OK) {
+    std::cout << "Error in Edge Meshing ... Aborting!!" << std::endl;
+    return 12;
+  }
+  std::cout << "Start Surface Meshing ..." << std::endl;
+  // The library reports a failure when the surfaces needed no point beyond those of the edge
+  // mesh: the stage succeeded when it made surface elements.
+  nglib::Ng_OCC_GenerateSurfaceMesh(geometry, m, &mp);
+  if (nglib::Ng_GetNSE(m) == 0) {
+    std::cout << "Error in Surface Meshing ... Aborting!!" << std::endl;
+    return 13;
+  }
+  std::cout << "Start Volume Meshing ... " << std::endl;
+  if (nglib::Ng_GenerateVolumeMesh(m, &mp) != nglib::NG_OK) {
+    std::cout << "Error in Volume Meshing ... Aborting!!" << std::endl;
+    return 14;
+  }
+  std::cout << "Meshing successfully completed!!" << std::endl;
+  std::cout << "Points: " << nglib::Ng_GetNP(m) << std::endl;
+  std::cout << "Elements: " << nglib::Ng_GetNE(m) << std::endl;
+  std::cout << "Saving Mesh in VOL Format ..." << std::endl;
+  const std::string folder = folderOf(path);
+  if (saveFiles) nglib::Ng_SaveMesh(m, (folder + "/ngtest.vol").c_str());
+  nglib::Ng_OCC_Uniform_Refinement(geometry, m);
+  std::cout << "elements after refinement: " << nglib::Ng_GetNE(m) << std::endl;
+  std::cout << "points   after refinement: " << nglib::Ng_GetNP(m) << std::endl;
+  if (saveFiles) nglib::Ng_SaveMesh(m, (folder + "/ngtest_refined.vol").c_str());
+  return 1;
+}
+
+void MesherNetgen::ngLoadOCCGeometry(eGeometryFormat format, const char* path, void* ngMesh) {
+  if (!path || !ngMesh) return;
+  nglib::Ng_OCC_Geometry* g = nullptr;
+  if (format == GeometryStep)
+    g = nglib::Ng_OCC_Load_STEP(path);
+  else if (format == GeometryBrep)
+    g = nglib::Ng_OCC_Load_BREP(path);
+  if (!g) return;
+  auto* m = static_cast<nglib::Ng_Mesh*>(ngMesh);
+  nglib::Ng_Meshing_Parameters mp;
+  mp.maxh = 1000.0;
+  mp.minh = 1.0;
+  mp.fineness = 2.0;
+  mp.second_order = 1;
+  mp.optsurfmeshenable = 0;
+  // The local-size tree and the edge mesh come first: the surface stage needs both.
+  nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp);
+  if (nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp) == nglib::NG_OK) {
+    nglib::Ng_OCC_GenerateSurfaceMesh(g, m, &mp);
+    if (nglib::Ng_GetNSE(m) > 0) {
+      nglib::Ng_OCC_Uniform_Refinement(g, m);
+      nglib::Ng_GenerateVolumeMesh(m, &mp);
+    }
+  }
+  nglib::Ng_OCC_DeleteGeometry(g);
+}
+
+int MesherNetgen::runSTL(MeshCore::MeshKernel* kernel, bool outputMesh, int count,
+                         NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume,
+                         const std::string& folder) {
+  if (!kernel || !mesh) return 0;
+  NgProxySTLMesher mesher(mesh, kernel, volume);
+  mesher.set_criteria(criteria);
+  mesher.setOutputMesh(outputMesh);
+  mesher.setOutputFolder(folder);
+  return mesher.run_stl_mesh(count) ? 1 : 0;
+}
+
+int MesherNetgen::runMeshSTLFileWS(const std::string& path, bool outputMesh, int count,
+                                   NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume) {
+  std::cout << "Reading STL file: " << path << std::endl;
+  std::unique_ptr<MeshObject> object = NgSTLFeature::read_STL(path);
+  if (!object) return 7;
+  currentProxy = nullptr;
+  std::cout << "KorvanMesher: Meshing..." << std::endl;
+  MeshCore::MeshKernel kernel = object->getKernel();
+  const int result = runSTL(&kernel, outputMesh, count, criteria, mesh, volume, folderOf(path));
+  if (result != 1) std::cout << "KorvanMesher: Meshing failed!" << std::endl;
+  return result;
+}
+
+int MesherNetgen::runMeshSTLMemoryWS(MeshCore::MeshKernel* kernel, bool outputMesh, int count,
+                                     NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume) {
+  return runSTL(kernel, outputMesh, count, criteria, mesh, volume, std::string());
+}
+
+int MesherNetgen::runMeshSTLFileNetgen(const std::string& path, bool outputMesh, int count,
+                                       NgProxyCriteria* criteria, KMESHMesh* mesh, bool volume) {
+  Viraz::MsgConsoleSingleton::Instance().Log("Reading STL file: %s\n", path.c_str());
+  std::unique_ptr<MeshObject> object = NgSTLFeature::read_STL(path);
+  if (!object) return 7;
+  Viraz::MsgConsoleSingleton::Instance().Log("Starting to mesh STL file...\n");
+  MeshCore::MeshKernel kernel = object->getKernel();
+  return runSTL(&kernel, outputMesh, count, criteria, mesh, volume, folderOf(path));
+}
+
+}  // namespace kvMsh

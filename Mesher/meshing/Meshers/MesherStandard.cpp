@@ -1,0 +1,767 @@
+#include "MesherStandard.h"
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <BRep_Builder.hxx>
+#include <gmsh.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "CADImportExport.h"
+#include "Console.h"
+#include "DocumentInfo.h"
+#include "ExceptionHandler.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHCreator.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KMESHMesherHelper.h"
+#include "KorvanMesh.h"
+#include "MeshInputEntry.h"
+#include "MeshRepository.h"
+#include "MesherFactory.h"
+#include "NgProxySTLMesher.h"
+#include "TriangleMesh/MeshObject.h"
+
+namespace kvMsh {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Runs a library call; the library reports errors by throwing its last error text.
+template <class F>
+bool gmshCall(F&& f, std::string* error = nullptr) {
+  try {
+    f();
+    return true;
+  } catch (const std::string& e) {
+    if (error) *error = e;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  } catch (...) {
+    if (error) *error = "unknown error of the gmsh library";
+  }
+  return false;
+}
+
+void setNumber(const char* name, double value) {
+  std::string error;
+  if (!gmshCall([&] { gmsh::option::setNumber(name, value); }, &error))
+    std::cerr << "Warning: gmsh option " << name << ": " << error << std::endl;
+}
+
+std::optional<std::string> getEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+void restoreEnv(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+// The mesh database's tetrahedra and hexahedra have their forward faces pointing outwards;
+// gmsh's are mirrored, and its 10-node tetrahedron puts nodes 8 and 9 on edges 2-3 and 1-3.
+const int kTet4[] = {0, 2, 1, 3};
+const int kTet10[] = {0, 2, 1, 3, 6, 5, 4, 7, 8, 9};
+const int kHex8[] = {0, 3, 2, 1, 4, 7, 6, 5};
+const int kHex20[] = {0, 3, 2, 1, 4, 7, 6, 5, 9, 13, 11, 8, 17, 19, 18, 16, 10, 15, 14, 12};
+
+// Nodes of an element in the order the mesh database takes them.
+const KMDataMeshElem* addElement(KMESHDataMesh& dm, int type,
+                                 const std::vector<const KMDataMeshNode*>& n) {
+  auto p = [&](int i) { return n[static_cast<std::size_t>(i)]; };
+  switch (type) {
+    case 1:  // 2-node line
+      return dm.add_edge(p(0), p(1));
+    case 8:  // 3-node line
+      return dm.add_edge(p(0), p(1), p(2));
+    case 2:
+      return dm.add_face(p(0), p(1), p(2));
+    case 3:
+      return dm.add_face(p(0), p(1), p(2), p(3));
+    case 9:
+      return dm.add_face(p(0), p(1), p(2), p(3), p(4), p(5));
+    case 16:
+    case 10:  // 9-node quadrangle: the centre node is dropped
+      return dm.add_face(p(0), p(1), p(2), p(3), p(4), p(5), p(6), p(7));
+    case 4: {
+      const int* m = kTet4;
+      return dm.add_volume(p(m[0]), p(m[1]), p(m[2]), p(m[3]));
+    }
+    case 11: {
+      const int* m = kTet10;
+      return dm.add_volume(p(m[0]), p(m[1]), p(m[2]), p(m[3]), p(m[4]), p(m[5]), p(m[6]),
+                           p(m[7]), p(m[8]), p(m[9]));
+    }
+    case 5: {
+      const int* m = kHex8;
+      return dm.add_volume(p(m[0]), p(m[1]), p(m[2]), p(m[3]), p(m[4]), p(m[5]), p(m[6]),
+                           p(m[7]));
+    }
+    case 17: {
+      const int* m = kHex20;
+      return dm.add_volume(p(m[0]), p(m[1]), p(m[2]), p(m[3]), p(m[4]), p(m[5]), p(m[6]),
+                           p(m[7]), p(m[8]), p(m[9]), p(m[10]), p(m[11]), p(m[12]), p(m[13]),
+                           p(m[14]), p(m[15]), p(m[16]), p(m[17]), p(m[18]), p(m[19]));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool typeOfDimension(int type, int dim) {
+  switch (dim) {
+    case 1:
+      return type == 1 || type == 8;
+    case 2:
+      return type == 2 || type == 3 || type == 9 || type == 16 || type == 10;
+    case 3:
+      return type == 4 || type == 11 || type == 5 || type == 17;
+    default:
+      return false;
+  }
+}
+
+int nodesOfType(int type) {
+  switch (type) {
+    case 1: return 2;
+    case 8: return 3;
+    case 2: return 3;
+    case 3: return 4;
+    case 9: return 6;
+    case 16: return 8;
+    case 10: return 9;
+    case 4: return 4;
+    case 11: return 10;
+    case 5: return 8;
+    case 17: return 20;
+    default: return 0;
+  }
+}
+
+const TopAbs_ShapeEnum kKindOfDim[] = {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID};
+
+// Copies nodes and elements of the current model. With `shape` the entities of dimension d
+// and tag t are the t-th sub-shapes of the shape's map of that kind.
+int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
+                  std::vector<const KMDataMeshNode*>& nodes) {
+  KMESHDataMesh* dm = mesh.get_data_mesh();
+  if (!dm) return -1;
+  std::array<TopTools_IndexedMapOfShape, 4> maps;
+  if (shape)
+    for (int d = 0; d < 4; ++d) TopExp::MapShapes(*shape, kKindOfDim[d], maps[d]);
+  auto subShape = [&](int d, int tag) -> TopoDS_Shape {
+    if (!shape || tag < 1 || tag > maps[d].Extent()) return TopoDS_Shape();
+    return maps[d](tag);
+  };
+
+  gmsh::vectorpair entities;
+  gmsh::model::getEntities(entities);
+
+  // Nodes, entity by entity.
+  struct EntityNodes {
+    std::vector<std::size_t> tags;
+    std::vector<double> coord, param;
+  };
+  std::vector<EntityNodes> perEntity(entities.size());
+  std::size_t maxTag = 0;
+  for (std::size_t e = 0; e < entities.size(); ++e) {
+    EntityNodes& en = perEntity[e];
+    gmsh::model::mesh::getNodes(en.tags, en.coord, en.param, entities[e].first,
+                                entities[e].second, false, shape != nullptr);
+    for (std::size_t t : en.tags) maxTag = std::max(maxTag, t);
+  }
+  nodes.assign(maxTag + 1, nullptr);
+  for (std::size_t e = 0; e < entities.size(); ++e) {
+    const int d = entities[e].first;
+    const TopoDS_Shape sub = subShape(d, entities[e].second);
+    const EntityNodes& en = perEntity[e];
+    const std::size_t np = en.tags.empty() ? 0 : en.param.size() / en.tags.size();
+    for (std::size_t i = 0; i < en.tags.size(); ++i) {
+      const KMDataMeshNode* node =
+          dm->add_node(en.coord[3 * i], en.coord[3 * i + 1], en.coord[3 * i + 2]);
+      if (!node) return -1;
+      nodes[en.tags[i]] = node;
+      if (sub.IsNull()) continue;
+      const double u = np > 0 ? en.param[np * i] : 0.0;
+      const double v = np > 1 ? en.param[np * i + 1] : 0.0;
+      switch (d) {
+        case 0: dm->set_node_to_vertex(node, TopoDS::Vertex(sub)); break;
+        case 1: dm->set_node_to_edge(node, TopoDS::Edge(sub), u); break;
+        case 2: dm->set_node_to_face(node, TopoDS::Face(sub), u, v); break;
+        default: dm->set_node_to_volume(node, TopoDS::Solid(sub)); break;
+      }
+    }
+  }
+
+  // Elements of the curves, surfaces and volumes.
+  std::vector<const KMDataMeshNode*> en;
+  for (const auto& [d, tag] : entities) {
+    if (d < 1) continue;
+    const TopoDS_Shape sub = subShape(d, tag);
+    std::vector<int> types;
+    std::vector<std::vector<std::size_t>> elemTags, nodeTags;
+    gmsh::model::mesh::getElements(types, elemTags, nodeTags, d, tag);
+    for (std::size_t k = 0; k < types.size(); ++k) {
+      const int type = types[k];
+      if (!typeOfDimension(type, d)) {
+        if (d == 2)
+          std::cerr << "Error: Cannot create an unsupported face element in surface " << tag
+                    << std::endl;
+        else
+          std::cerr << "Error: Cannot transfer elements of gmsh type " << type
+                    << (d == 1 ? " in curve " : " in volume ") << tag << std::endl;
+        return -1;
+      }
+      const std::size_t nn = static_cast<std::size_t>(nodesOfType(type));
+      const std::vector<std::size_t>& nt = nodeTags[k];
+      for (std::size_t i = 0; i + nn <= nt.size(); i += nn) {
+        en.assign(nn, nullptr);
+        for (std::size_t j = 0; j < nn; ++j) {
+          const std::size_t t = nt[i + j];
+          if (t >= nodes.size() || !nodes[t]) return -1;
+          en[j] = nodes[t];
+        }
+        const KMDataMeshElem* elem = addElement(*dm, type, en);
+        if (!elem) {
+          std::cerr << "Error: the mesh database refused an element of entity (" << d << ", "
+                    << tag << ")" << std::endl;
+          return -1;
+        }
+        if (!sub.IsNull()) dm->set_elem_to_shape(elem, sub, -1);
+      }
+    }
+  }
+  dm->setComponentIdToAllElements(static_cast<unsigned>(mesh.get_id()));
+  return 0;
+}
+
+// Whether every OpenCASCADE entity of the model is the sub-shape of the same tag in the
+// shape's maps (compared by bounding box).
+bool entitiesMatchShape(const TopoDS_Shape& shape) {
+  Bnd_Box whole;
+  BRepBndLib::Add(shape, whole, false);
+  if (whole.IsVoid()) return false;
+  const double tol = 1e-3 * std::sqrt(whole.SquareExtent()) + 1e-7;
+  for (int d = 0; d < 4; ++d) {
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kKindOfDim[d], map);
+    gmsh::vectorpair ents;
+    gmsh::model::getEntities(ents, d);
+    if (static_cast<int>(ents.size()) != map.Extent()) return false;
+    for (const auto& [dim, tag] : ents) {
+      if (tag < 1 || tag > map.Extent()) return false;
+      double x0, y0, z0, x1, y1, z1;
+      gmsh::model::getBoundingBox(dim, tag, x0, y0, z0, x1, y1, z1);
+      Bnd_Box b;
+      BRepBndLib::Add(map(tag), b, false);
+      if (b.IsVoid()) continue;
+      double a0, b0, c0, a1, b1, c1;
+      b.Get(a0, b0, c0, a1, b1, c1);
+      const double gap = b.GetGap();
+      const double dc = std::abs((x0 + x1) - (a0 + a1)) + std::abs((y0 + y1) - (b0 + b1)) +
+                        std::abs((z0 + z1) - (c0 + c1));
+      if (dc > 2 * (tol + 2 * gap)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct MesherStandard::SavedEnvironment {
+  std::optional<std::string> path, pythonPath;
+  std::string locale;
+};
+
+namespace {
+const MesherFactory::Builtin registration(MesherType::MesherStandard,
+                                          [] { return new class MesherStandard; });
+}  // namespace
+
+MesherStandard::MesherStandard() = default;
+
+MesherStandard::~MesherStandard() {
+  if (initialised) GmshFinalize();
+}
+
+void MesherStandard::removeAllMeshData(int id) {
+  KMESHCreator::get()->removeAllMeshData(static_cast<unsigned>(id));
+}
+
+int MesherStandard::GmshInitialize(bool, bool) {
+  if (initialised) return 1;
+  initialised = true;
+  saved = new SavedEnvironment;
+  saved->path = getEnv("PATH");
+  saved->pythonPath = getEnv("PYTHONPATH");
+  const char* loc = std::setlocale(LC_ALL, nullptr);
+  saved->locale = loc ? loc : "C";
+  // No arguments: the library's argument parser would end the process on options it does not
+  // know. Configuration files are never read.
+  gmshCall([] { gmsh::initialize(0, nullptr, false); });
+  // The library adds its program folder to PATH and PYTHONPATH: give them back now. Numbers
+  // are read and written by the library in the C locale while it is open.
+  restoreEnv("PATH", saved->path);
+  restoreEnv("PYTHONPATH", saved->pythonPath);
+  std::setlocale(LC_NUMERIC, "C");
+  gmshCall([] { gmsh::logger::start(); });
+  gmshCall([] { gmsh::option::setNumber("General.AbortOnError", 0); });
+  return 1;
+}
+
+int MesherStandard::GmshFinalize() {
+  if (!initialised) return 1;
+  std::vector<std::string> log;
+  gmshCall([&] { gmsh::logger::get(log); });
+  gmshCall([] { gmsh::logger::stop(); });
+  gmshCall([] { gmsh::finalize(); });
+  if (!logFileName.empty()) {
+    std::ofstream out(logFileName, std::ios::trunc);
+    for (const std::string& line : log) out << line << '\n';
+    logFileName.clear();
+  }
+  if (saved) {
+    restoreEnv("PATH", saved->path);
+    restoreEnv("PYTHONPATH", saved->pythonPath);
+    std::setlocale(LC_ALL, saved->locale.c_str());
+    delete saved;
+    saved = nullptr;
+  }
+  initialised = false;
+  return 1;
+}
+
+void MesherStandard::GoodbyeMessage() {}
+
+std::string MesherStandard::startupMessage() const {
+  double n = 0;
+  if (initialised) gmshCall([&] { gmsh::option::getNumber("General.NumThreads", n); });
+  int threads = static_cast<int>(n);
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  char text[128];
+  std::snprintf(text, sizeof text, "Running kvMesher %s(%d) [max. %d thread%s]", "3.4", 10330,
+                threads, threads >= 2 ? "s" : "");
+  return text;
+}
+
+int MesherStandard::getGmshFormatByType(MeshFileFormat format) {
+  switch (static_cast<int>(format)) {
+    case 1: return 2;
+    case 8: return 16;
+    case 14: return 45;
+    case 15: return 58;
+    default: return 10;
+  }
+}
+
+int MesherStandard::getGmshFormatByType(const std::string& suffix) {
+  if (suffix.size() != 3) return 10;
+  if (suffix == "unv") return 2;
+  if (suffix == "vtk") return 16;
+  if (suffix == "vtu") return 58;
+  return 10;
+}
+
+std::vector<std::string> MesherStandard::SplitFileName(const std::string& path) {
+  std::vector<std::string> parts(3);
+  if (path.empty()) return parts;
+  std::size_t end = path.size();
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t sep = path.find_last_of("/\\");
+  if (dot != std::string::npos && dot != 0 && (sep == std::string::npos || dot > sep)) {
+    parts[2] = path.substr(dot);
+    end = dot;
+  }
+  std::size_t start = 0;
+  if (sep != std::string::npos && sep != 0) {
+    parts[0] = path.substr(0, sep + 1);
+    start = sep + 1;
+  }
+  if (start <= end) parts[1] = path.substr(start, end - start);
+  return parts;
+}
+
+bool MesherStandard::isTriFaceOfTet(const std::size_t tet[4], const std::size_t tri[3],
+                                    unsigned& face) {
+  static const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  for (unsigned f = 0; f < 4; ++f) {
+    bool all = true;
+    for (int i = 0; i < 3 && all; ++i) {
+      bool found = false;
+      for (int j = 0; j < 3; ++j) found = found || tet[faces[f][j]] == tri[i];
+      all = found;
+    }
+    if (all) {
+      face = f;
+      return true;
+    }
+  }
+  face = static_cast<unsigned>(-1);
+  return false;
+}
+
+bool MesherStandard::isQuadFaceOfHex(const std::size_t hex[8], const std::size_t quad[4],
+                                     unsigned& face) {
+  static const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 7, 3},
+                                  {1, 5, 6, 2}, {0, 1, 5, 4}, {3, 2, 6, 7}};
+  for (unsigned f = 0; f < 6; ++f) {
+    bool all = true;
+    for (int i = 0; i < 4 && all; ++i) {
+      bool found = false;
+      for (int j = 0; j < 4; ++j) found = found || hex[faces[f][j]] == quad[i];
+      all = found;
+    }
+    if (all) {
+      face = f;
+      return true;
+    }
+  }
+  face = static_cast<unsigned>(-1);
+  return false;
+}
+
+bool MesherStandard::setParametersFromInputScript(const std::string& directory, bool binary,
+                                                  int dim, MeshFileFormat format,
+                                                  unsigned nThreads,
+                                                  const MeshInputEntry& entry) {
+  const MeshHypSettings& s = entry.getSettings();
+  const double refinement = entry.getRefinement();
+  if (!(refinement > 0.0) || !std::isfinite(refinement)) {
+    std::cerr << "Error: the refinement of part " << s.id << " must be a positive number"
+              << std::endl;
+    return false;
+  }
+  setNumber("General.NumThreads", nThreads);
+  const bool stl = s.topoType == MeshTopoStl3d || s.topoType == MeshTopoStlShell;
+  batchMode = stl ? 10 : dim;
+  batchArgument = stl ? s.angleTolFacetOverlap : 0.0;
+  homeDirectory = directory;
+  fileList.assign(1, directory + "/" + entry.getGeomFileName());
+  outputFile = directory + "/" + entry.getMeshFileName();
+  setNumber("Mesh.Binary", binary ? 1 : 0);
+  setNumber("Mesh.Format", getGmshFormatByType(format));
+  setNumber("Mesh.ElementOrder", entry.IsSecondOrder() ? 2 : 1);
+  setNumber("Mesh.MeshSizeFactor", 1.0 / refinement);
+  setNumber("Mesh.MeshSizeMax", entry.getMaxSize());
+  double growth = 0;
+  unsigned perEdge = 0, perRadius = 0;
+  entry.getMeshGrowthData(growth, perEdge, perRadius);
+  setNumber("Mesh.MeshSizeFromCurvature", perEdge);
+  setNumber("Mesh.Optimize", entry.IsOptimized() ? 1 : 0);
+  setNumber("Mesh.RefineSteps", 5);
+  setNumber("Mesh.AngleToleranceFacetOverlap", s.angleTolFacetOverlap);
+  modelFileName = fileList.front();
+  gmshCall([&] { gmsh::model::setFileName(modelFileName); });
+  topoType = s.topoType;
+  return true;
+}
+
+int MesherStandard::run_mesh(unsigned id, const std::string& directory, bool binary, int dim,
+                             MeshFileFormat format, unsigned nThreads, const std::string& logFile,
+                             const MeshInputEntry& entry, MeshRepBase* repository) {
+  auto* repo = dynamic_cast<MeshRepository*>(repository);
+  if (!repo) return 8;
+  const MeshHypSettings& s = entry.getSettings();
+  meshId = id;
+  repo->remove_smesh(id, s.id);
+  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), false);
+  if (!mesh) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
+    return 8;
+  }
+  auto* record = new KorvanMesh(mesh);
+  record->topoType = s.topoType;
+  record->particleType = s.particleType;
+  record->boundingBox = entry.getBoundingBox();
+  repo->add_mesh(MESH_DATA_SMESH, id, s.id, record);
+  return meshEntry(id, directory, binary, dim, format, nThreads, logFile, entry, mesh);
+}
+
+int MesherStandard::meshEntry(unsigned id, const std::string& directory, bool binary, int dim,
+                              MeshFileFormat format, unsigned nThreads,
+                              const std::string& logFile, const MeshInputEntry& entry,
+                              KMESHMesh* mesh) {
+  if (!mesh || !mesh->get_data_mesh()) return 8;
+  meshId = id;
+  GmshInitialize(true, true);
+  if (!logFile.empty())
+    logFileName = directory + "/" + logFile + "_" + std::to_string(entry.getSettings().id) +
+                  ".log";
+  int result = 9;
+  if (setParametersFromInputScript(directory, binary, dim, format, nThreads, entry)) {
+    setNumber("General.Terminal", 1);
+    setNumber("General.NoPopup", 1);
+    result = GmshBatch(entry, mesh);
+  }
+  GmshFinalize();
+  return result;
+}
+
+int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
+  std::cout << startupMessage() << std::endl;
+  if (!mesh || !mesh->get_data_mesh()) return 8;
+  const bool stl = batchMode == 10;
+  std::string error;
+  TopoDS_Shape shape;
+
+  // Geometry.
+  if (!gmshCall([] { gmsh::model::add(""); }, &error)) return 0;
+  gmshCall([&] { gmsh::model::setFileName(modelFileName); });
+  if (stl) {
+    if (!gmshCall([&] { gmsh::merge(modelFileName); }, &error)) {
+      std::cerr << "Error: cannot read " << modelFileName << ": " << error << std::endl;
+      return 0;
+    }
+    gmsh::vectorpair tris;
+    gmsh::model::getEntities(tris, 2);
+    if (tris.empty()) {
+      std::cerr << "Error: no surface read from " << modelFileName << std::endl;
+      return 0;
+    }
+  } else {
+    std::vector<TopoDS_Shape*> shapes;
+    try {
+      importer(modelFileName.c_str(), shapes);
+    } catch (const Viraz::ExceptionHandler& e) {
+      for (TopoDS_Shape* s : shapes) delete s;
+      std::cerr << "Error: " << e.what() << std::endl;
+      return 0;
+    }
+    if (shapes.size() == 1) {
+      shape = *shapes.front();
+    } else if (!shapes.empty()) {
+      TopoDS_Compound c;
+      BRep_Builder b;
+      b.MakeCompound(c);
+      for (TopoDS_Shape* s : shapes) b.Add(c, *s);
+      shape = c;
+    }
+    for (TopoDS_Shape* s : shapes) delete s;
+    if (shape.IsNull()) {
+      std::cerr << "Error: no shape in " << modelFileName << std::endl;
+      return 0;
+    }
+    gmsh::vectorpair out;
+    if (!gmshCall([&] { gmsh::model::occ::importShapesNativePointer(&shape, out, false); },
+                  &error) ||
+        !gmshCall([] { gmsh::model::occ::synchronize(); }, &error)) {
+      std::cerr << "Error: " << error << std::endl;
+      return 0;
+    }
+    if (!entitiesMatchShape(shape)) {
+      std::cerr << "Error: the gmsh model does not match the shape of " << modelFileName
+                << std::endl;
+      return 0;
+    }
+  }
+
+  // Local size controls.
+  std::vector<int> thresholds;
+  std::set<int> usedFields;
+  const double maxSize = entry.getMaxSize();
+  for (const auto& [key, sizing] : entry.getSizings()) {
+    if (!sizing) continue;
+    if (sizing->entityType == "Body") {
+      setNumber("Mesh.MeshSizeMax", sizing->sizeMax);
+      continue;
+    }
+    const char* list = sizing->entityType == "Face"   ? "SurfacesList"
+                       : sizing->entityType == "Edge" ? "CurvesList"
+                       : sizing->entityType == "Vert" ? "PointsList"
+                                                      : nullptr;
+    int distance = -1;
+    if (!gmshCall([&] { distance = gmsh::model::mesh::field::add("Distance"); }, &error))
+      return 0;
+    usedFields.insert(distance);
+    if (!list) continue;
+    std::vector<double> tags(sizing->getEntityTags().begin(), sizing->getEntityTags().end());
+    int threshold = -1;
+    const double size = sizing->sizeMax;
+    const double distMin = 3.0 * size;
+    // Beyond DistMax the size is the region's maximum, reached at a growth of about one
+    // half per unit length; the library's own defaults (10 and 1) are in model units and would
+    // turn everything farther than 10 into elements of size 1.
+    const double sizeMax = std::max(maxSize, size);
+    const double distMax = distMin + 2.0 * (sizeMax - size);
+    if (!gmshCall(
+            [&] {
+              gmsh::model::mesh::field::setNumbers(distance, list, tags);
+              threshold = gmsh::model::mesh::field::add("Threshold");
+              gmsh::model::mesh::field::setNumber(threshold, "InField", distance);
+              gmsh::model::mesh::field::setNumber(threshold, "DistMin", distMin);
+              gmsh::model::mesh::field::setNumber(threshold, "SizeMin", size);
+              gmsh::model::mesh::field::setNumber(threshold, "DistMax", distMax);
+              gmsh::model::mesh::field::setNumber(threshold, "SizeMax", sizeMax);
+            },
+            &error)) {
+      std::cerr << "Error: " << error << std::endl;
+      return 0;
+    }
+    usedFields.insert(threshold);
+    thresholds.push_back(threshold);
+  }
+  if (!thresholds.empty()) {
+    if (!gmshCall(
+            [&] {
+              const int minField = gmsh::model::mesh::field::add("Min");
+              usedFields.insert(minField);
+              gmsh::model::mesh::field::setNumbers(
+                  minField, "FieldsList", std::vector<double>(thresholds.begin(), thresholds.end()));
+              gmsh::model::mesh::field::setAsBackgroundMesh(minField);
+            },
+            &error))
+      return 0;
+  }
+
+  // Boundary layers.
+  for (const auto& [key, inf] : entry.getInflations()) {
+    if (!inf) continue;
+    const int id = static_cast<int>(inf->objId);
+    if (id < 1 || usedFields.count(id)) {
+      std::cerr << "Error: boundary-layer control " << id << " has the id of another field"
+                << std::endl;
+      return 0;
+    }
+    const double n = inf->maxLayers, r = inf->growthRate;
+    double h = inf->firstLayerHeight;
+    double thickness = -1, far = -1;
+    if (inf->option == 0) {
+      thickness = inf->maxHeightOverBase;
+      h = r == 1.0 ? thickness / n : (r - 1.0) * thickness / (std::pow(r, n) - 1.0);
+    } else if (inf->option == 2) {
+      far = maxSize * inf->transitionRatio;
+      h = far / std::pow(r, n - 1.0);
+    }
+    const std::vector<int> edges = inf->getEdgeTags();
+    if (!gmshCall(
+            [&] {
+              const int f = gmsh::model::mesh::field::add("BoundaryLayer", id);
+              if (thickness >= 0) gmsh::model::mesh::field::setNumber(f, "Thickness", thickness);
+              if (far >= 0) gmsh::model::mesh::field::setNumber(f, "SizeFar", far);
+              gmsh::model::mesh::field::setNumbers(f, "CurvesList",
+                                                   std::vector<double>(edges.begin(), edges.end()));
+              gmsh::model::mesh::field::setNumber(f, "Size", h);
+              gmsh::model::mesh::field::setNumber(f, "Ratio", r);
+              gmsh::model::mesh::field::setNumber(f, "Quads", inf->quad ? 1 : 0);
+              gmsh::model::mesh::field::setNumber(f, "NbLayers", n);
+              gmsh::model::mesh::field::setAsBoundaryLayer(f);
+            },
+            &error)) {
+      std::cerr << "Error: " << error << std::endl;
+      return 0;
+    }
+    usedFields.insert(id);
+  }
+
+  // Meshing.
+  bool meshed = false;
+  if (batchMode >= 1 && batchMode <= 3) {
+    meshed = gmshCall([&] { gmsh::model::mesh::generate(batchMode); }, &error);
+  } else if (batchMode == 10) {
+    meshed = gmshCall(
+        [&] {
+          gmsh::model::mesh::classifySurfaces(batchArgument * kPi / 180.0, true, false, kPi);
+          gmsh::model::mesh::createGeometry();
+        },
+        &error);
+    if (meshed) {
+      gmsh::vectorpair surfaces;
+      gmsh::model::getEntities(surfaces, 2);
+      std::vector<int> tags;
+      for (const auto& dt : surfaces) tags.push_back(dt.second);
+      if (!gmshCall(
+              [&] {
+                const int loop = gmsh::model::geo::addSurfaceLoop(tags, -1);
+                gmsh::model::geo::addVolume({loop}, -1);
+                gmsh::model::geo::synchronize();
+              },
+              &error)) {
+        std::cerr << "Error: " << error << std::endl;
+        return 8;
+      }
+      meshed = gmshCall(
+          [&] { gmsh::model::mesh::generate(topoType == MeshTopoStlShell ? 2 : 3); }, &error);
+    }
+  } else {
+    std::cerr << "Error: batch mode " << batchMode << " is not supported" << std::endl;
+    return 0;
+  }
+  if (!meshed) {
+    std::cerr << "Error: meshing failed: " << error << std::endl;
+    return 0;
+  }
+
+  // Transfer.
+  KMESHMesherHelper helper(*mesh);
+  std::vector<const KMDataMeshNode*> nodes;
+  int transferred = 0;
+  if (stl) {
+    transferred = FillSMesh_STL(*mesh, nodes, &helper);
+  } else {
+    transferred = FillSMesh(shape, *mesh, nodes, &helper);
+  }
+  GoodbyeMessage();
+  return transferred == 0 ? 1 : 0;
+}
+
+int MesherStandard::FillSMesh(const TopoDS_Shape& shape, KMESHMesh& mesh,
+                              std::vector<const KMDataMeshNode*>& nodes, KMESHMesherHelper*) {
+  if (shape.IsNull() || !mesh.get_data_mesh()) return -1;
+  mesh.set_mesh_shape(shape);
+  return fillFromModel(mesh, &shape, nodes);
+}
+
+int MesherStandard::FillSMesh_STL(KMESHMesh& mesh, std::vector<const KMDataMeshNode*>& nodes,
+                                  KMESHMesherHelper*) {
+  if (!mesh.get_data_mesh()) return -1;
+  return fillFromModel(mesh, nullptr, nodes);
+}
+
+bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, bool status) {
+  if (!initialised) return false;
+  if (status) std::cout << "Writing '" << fileName << "'..." << std::endl;
+  std::string error;
+  double previous = 10;
+  gmshCall([&] { gmsh::option::getNumber("Mesh.Format", previous); });
+  setNumber("Mesh.Format", format);
+  const bool ok = gmshCall([&] { gmsh::write(fileName); }, &error);
+  setNumber("Mesh.Format", previous);
+  if (!ok) std::cerr << "Error: " << error << std::endl;
+  if (status && ok) std::cout << "Completed writing '" << fileName << "'" << std::endl;
+  return ok;
+}
+
+int MesherStandard::runMeshSTLFileWS(const std::string& path) {
+  std::cout << "Reading STL file: " << path << std::endl;
+  if (!NgSTLFeature::read_STL(path)) return 7;
+  std::cout << "KorvanMesher: Meshing..." << std::endl;
+  return 1;
+}
+
+}  // namespace kvMsh

@@ -1,0 +1,197 @@
+// The CAD import: readers chosen by extension, STEP label trees (free solids, compounds,
+// assemblies with placed instances) resolved into located shapes, BREP files, and errors.
+
+#include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <STEPCAFControl_Writer.hxx>
+#include <TDocStd_Document.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Trsf.hxx>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CADImportExport.h"
+#include "ExceptionHandler.h"
+#include "MesherTestSupport.h"
+
+using namespace MesherTest;
+
+namespace {
+
+struct Shapes {
+  std::vector<TopoDS_Shape*> list;
+  ~Shapes() { clear(); }
+  void clear() {
+    for (TopoDS_Shape* s : list) delete s;
+    list.clear();
+  }
+};
+
+// Writes a STEP file from an XCAF document filled by `fill`.
+template <class F>
+std::string writeStep(const std::string& name, F&& fill) {
+  Handle(TDocStd_Document) doc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTFXCAF", doc);
+  Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+  fill(tool);
+  STEPCAFControl_Writer writer;
+  writer.Transfer(doc, STEPControl_AsIs);
+  const std::string path = (scratch() / name).string();
+  EXPECT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+  XCAFApp_Application::GetApplication()->Close(doc);
+  return path;
+}
+
+gp_Pnt centre(const TopoDS_Shape& s) {
+  Bnd_Box b;
+  BRepBndLib::Add(s, b);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  return gp_Pnt((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+}
+
+int count(const TopoDS_Shape& s, TopAbs_ShapeEnum kind) {
+  TopTools_IndexedMapOfShape m;
+  TopExp::MapShapes(s, kind, m);
+  return m.Extent();
+}
+
+}  // namespace
+
+TEST(CADImport, ExtensionsChooseTheReaderWithoutRegardToCase) {
+  const TopoDS_Shape b = box(1, 2, 3);
+  const std::string step = writeStep("one.step", [&](auto& tool) { tool->AddShape(b); });
+  const std::string brep = writeBrep(b, "one.brep");
+  struct Case {
+    const char* name;
+    const std::string* source;
+  } cases[] = {{"a.STEP", &step}, {"a.Stp", &step}, {"a.step", &step},
+               {"a.BRP", &brep},  {"a.brep", &brep}};
+  for (const Case& c : cases) {
+    const std::string path = (scratch() / c.name).string();
+    std::filesystem::copy_file(*c.source, path, std::filesystem::copy_options::overwrite_existing);
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u) << c.name;
+    EXPECT_NEAR(volumeOf(*s.list[0]), 6.0, 1e-9) << c.name;
+  }
+}
+
+TEST(CADImport, UnsupportedExtensionsThrowWithTheExtension) {
+  struct Case {
+    const char* path;
+    const char* text;
+  } cases[] = {{"/x/part.igs", "Unsupported file format 'igs': igs"},
+               {"/x/part", "Unsupported file format '': "},
+               {"/data/old.files/part", "Unsupported file format '': "}};
+  for (const Case& c : cases) {
+    Shapes s;
+    try {
+      kvMsh::importer(c.path, s.list);
+      ADD_FAILURE() << c.path;
+    } catch (const Viraz::ExceptionFiles& e) {
+      EXPECT_STREQ(e.what(), c.text);
+    }
+    EXPECT_TRUE(s.list.empty());
+  }
+}
+
+TEST(CADImport, UnreadableFilesAreErrors) {
+  std::ofstream(scratch() / "bad.step") << "ISO-10303-21;\nHEADER;\ngarbage\n";
+  std::ofstream(scratch() / "bad.brep") << "not a brep\n";
+  for (const char* name : {"bad.step", "bad.brep", "missing.brep", "missing.step"}) {
+    Shapes s;
+    const std::string path = (scratch() / name).string();
+    EXPECT_THROW(kvMsh::importer(path.c_str(), s.list), Viraz::ExceptionHandler) << name;
+    EXPECT_TRUE(s.list.empty()) << name;
+  }
+}
+
+TEST(CADImport, StepLabelTreesGiveLocatedShapes) {
+  const TopoDS_Shape a = box(1, 1, 1);
+  TopoDS_Shape b = box(2, 1, 1);
+  gp_Trsf shift;
+  shift.SetTranslation(gp_Vec(10, 0, 0));
+  b.Move(TopLoc_Location(shift));
+
+  // One free solid.
+  {
+    const std::string path = writeStep("solid.stp", [&](auto& tool) { tool->AddShape(b); });
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u);
+    EXPECT_NEAR(centre(*s.list[0]).X(), 11.0, 1e-6);
+  }
+  // A compound of two solids: merged into one compound with the solids, edges and vertices.
+  {
+    TopoDS_Compound c;
+    BRep_Builder builder;
+    builder.MakeCompound(c);
+    builder.Add(c, a);
+    builder.Add(c, b);
+    const std::string path =
+        writeStep("compound.stp", [&](auto& tool) { tool->AddShape(c, false); });
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 1u);
+    EXPECT_EQ(s.list[0]->ShapeType(), TopAbs_COMPOUND);
+    EXPECT_EQ(count(*s.list[0], TopAbs_SOLID), 2);
+    EXPECT_NEAR(volumeOf(*s.list[0]), 3.0, 1e-9);
+  }
+  // An assembly with two placed instances of one part: one shape per instance.
+  {
+    const std::string path = writeStep("assembly.stp", [&](auto& tool) {
+      const TDF_Label part = tool->AddShape(a, false);
+      const TDF_Label assembly = tool->NewShape();
+      gp_Trsf t1, t2;
+      t1.SetTranslation(gp_Vec(5, 0, 0));
+      t2.SetTranslation(gp_Vec(0, 7, 0));
+      tool->AddComponent(assembly, part, TopLoc_Location(t1));
+      tool->AddComponent(assembly, part, TopLoc_Location(t2));
+      tool->UpdateAssemblies();
+    });
+    Shapes s;
+    kvMsh::importer(path.c_str(), s.list);
+    ASSERT_EQ(s.list.size(), 2u);
+    std::vector<gp_Pnt> c = {centre(*s.list[0]), centre(*s.list[1])};
+    std::sort(c.begin(), c.end(), [](const gp_Pnt& p, const gp_Pnt& q) { return p.X() > q.X(); });
+    EXPECT_NEAR(c[0].X(), 5.5, 1e-6);
+    EXPECT_NEAR(c[1].Y(), 7.5, 1e-6);
+  }
+}
+
+TEST(CADImport, ListIsEmptiedAndDocumentsDoNotPileUp) {
+  const std::string brep = writeBrep(box(), "list.brep");
+  TopoDS_Shape outside;
+  Shapes s;
+  s.list.push_back(&outside);  // the caller's: dropped, not deleted
+  kvMsh::importer(brep.c_str(), s.list);
+  ASSERT_EQ(s.list.size(), 1u);
+  EXPECT_NE(s.list[0], &outside);
+  s.clear();
+  for (int i = 0; i < 3; ++i) {
+    kvMsh::importer(brep.c_str(), s.list);
+    s.clear();
+  }
+  EXPECT_LE(XCAFApp_Application::GetApplication()->NbDocuments(), 1);
+  kvMsh::exporter("/nonexistent/x.step", "STEP", {"a"});
+  EXPECT_FALSE(std::filesystem::exists("/nonexistent/x.step"));
+}
+
+TEST(CADImport, ShapeKeysIgnoreOrientationButNotLocation) {
+  const TopoDS_Shape b = box();
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(1, 0, 0));
+  const int key = kvMsh::shapeKey(b);
+  EXPECT_GE(key, 1);
+  EXPECT_EQ(kvMsh::shapeKey(b.Reversed()), key);
+  EXPECT_NE(kvMsh::shapeKey(b.Moved(TopLoc_Location(t))), key);
+  EXPECT_EQ(kvMsh::shapeKey(TopoDS_Shape()), 0);
+}

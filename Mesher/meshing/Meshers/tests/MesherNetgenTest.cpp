@@ -1,0 +1,405 @@
+// The netgen mesher: bodies from BREP and STEP files through the CAD import and the proxy
+// mesher, the same run by nglib alone, STL surfaces, the log folder and hostile input.
+
+#include <STEPCAFControl_Writer.hxx>
+#include <TDocStd_Document.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopoDS.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <XCAFApp_Application.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "KMDataEdge.h"
+#include "KMESHDataSubmesh.h"
+#include "KMESHDoMeshingError.h"
+#include "KMESHSubmesh.h"
+#include "MeshInputEntry.h"
+#include "MesherNetgen.h"
+#include "MesherTestSupport.h"
+#include "NgLibWrapper.h"
+#include "NgProxyCriteria.h"
+#include "NgProxyMesher.h"
+
+namespace nglib {
+#define OCCGEOMETRY
+#include <nglib.h>
+}  // namespace nglib
+
+using namespace MesherTest;
+// The mesher type enumerator of the same name hides the class: name it by its class key.
+using MesherNetgen = class kvMsh::MesherNetgen;
+
+namespace {
+
+kvMsh::MeshInputEntry ngEntry(const std::string& file, kvMsh::MeshTopoType topo, double maxSize,
+                              bool quadratic = false, bool optimize = true) {
+  kvMsh::MeshHypSettings s;
+  s.id = 4;
+  s.topoType = topo;
+  s.shapeFile = file;
+  s.maxElemSize = maxSize;
+  s.secondOrder = quadratic;
+  s.optimize = optimize;
+  return kvMsh::MeshInputEntry(&s);
+}
+
+struct NgRun {
+  std::unique_ptr<KMESHMesh> mesh{newMesh(4)};
+  int result = -1;
+};
+
+NgRun meshFile(const std::string& name, kvMsh::MeshTopoType topo, double size,
+               bool quadratic = false, bool optimize = true) {
+  NgRun r;
+  MesherNetgen m;
+  r.result = m.meshEntry(2, scratch().string(), ngEntry(name, topo, size, quadratic, optimize),
+                         r.mesh.get());
+  return r;
+}
+
+// Sum over the surface triangles of (centroid . normal) * area / 3: the enclosed volume when
+// every triangle faces outwards.
+double enclosedVolume(const KMESHMesh& mesh) {
+  double v = 0;
+  auto it = mesh.get_data_mesh()->get_faces_iterator();
+  while (it->more()) {
+    const KMDataFace* f = it->next();
+    const gp_Pnt a = pnt(f->get_mesh_node(0)), b = pnt(f->get_mesh_node(1)),
+                 c = pnt(f->get_mesh_node(2));
+    v += gp_Vec(a.XYZ()).Dot(gp_Vec(b.XYZ()).Crossed(gp_Vec(c.XYZ()))) / 6.0;
+  }
+  return v;
+}
+
+std::string writeTextStl(const std::string& name, bool closed) {
+  // A unit cube as 12 outward triangles, or the bottom face only when open.
+  const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+  const std::string path = (scratch() / name).string();
+  std::ofstream out(path);
+  out << "solid cube\n";
+  for (int i = 0; i < (closed ? 12 : 2); ++i) {
+    out << "facet normal 0 0 0\nouter loop\n";
+    for (int k = 0; k < 3; ++k)
+      out << "vertex " << p[t[i][k]][0] * 10 << ' ' << p[t[i][k]][1] * 10 << ' '
+          << p[t[i][k]][2] * 10 << '\n';
+    out << "endloop\nendfacet\n";
+  }
+  out << "endsolid cube\n";
+  return path;
+}
+
+}  // namespace
+
+TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    double size;
+    bool quadratic;
+    double tolerance;
+  } cases[] = {{"ngbox.brep", box(10, 20, 30), 6, false, 1e-9},
+               {"ngboxq.brep", box(10, 20, 30), 8, true, 1e-9},
+               {"ngcyl.brep", cylinder(5, 12), 3, false, 0.03},
+               {"ngcylq.brep", cylinder(5, 12), 3, true, 0.03}};
+  for (const Case& c : cases) {
+    writeBrep(c.shape, c.name);
+    NgRun r = meshFile(c.name, kvMsh::MeshTopoSolid, c.size, c.quadratic);
+    ASSERT_EQ(r.result, 1) << c.name;
+    const VolumeStats s = volumeStats(*r.mesh);
+    EXPECT_GT(s.tets, 20) << c.name;
+    EXPECT_GT(s.minVolume, 0.0) << c.name << ": a tetrahedron points inwards";
+    EXPECT_NEAR(s.volume, volumeOf(c.shape), c.tolerance * volumeOf(c.shape)) << c.name;
+    EXPECT_NEAR(enclosedVolume(*r.mesh), volumeOf(c.shape), c.tolerance * volumeOf(c.shape))
+        << c.name << ": surface triangles face outwards";
+    EXPECT_EQ(r.mesh->get_tetras_count(c.quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear),
+              s.tets)
+        << c.name;
+    if (c.quadratic && c.tolerance < 1e-6) {
+      EXPECT_LT(s.maxMidGap, 1e-9) << c.name;
+    }
+    const double off = faceElementsOffTheirFaces(*r.mesh);
+    EXPECT_GE(off, 0.0) << c.name << ": a face element is bound to no face";
+    EXPECT_LT(off, 1e-6) << c.name;
+
+    // Every edge of the body carries mesh edges; every vertex its node.
+    KMESHDataMesh* dm = r.mesh->get_data_mesh();
+    TopTools_IndexedMapOfShape edges, vertices;
+    TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_EDGE, edges);
+    TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_VERTEX, vertices);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      KMESHDataSubmesh* sm = dm->MeshElements(edges(i));
+      ASSERT_NE(sm, nullptr) << c.name << " edge " << i << " of " << edges.Extent()
+                             << (BRep_Tool::Degenerated(TopoDS::Edge(edges(i))) ? " degenerated" : "");
+      EXPECT_GT(sm->get_elements_count(), 0) << c.name << " edge " << i;
+    }
+    for (int i = 1; i <= vertices.Extent(); ++i) {
+      KMESHDataSubmesh* sm = dm->MeshElements(vertices(i));
+      ASSERT_NE(sm, nullptr) << c.name << " vertex " << i;
+      EXPECT_EQ(sm->get_number_of_nodes(), 1) << c.name;
+    }
+    EXPECT_EQ(r.mesh->get_number_of_edges(),
+              [&] {
+                int n = 0;
+                for (int i = 1; i <= edges.Extent(); ++i)
+                  n += dm->MeshElements(edges(i))->get_elements_count();
+                return n;
+              }())
+        << c.name;
+  }
+}
+
+// The proxy mesher's run equals nglib's own run of the same file and parameters. netgen keeps
+// state inside the library that survives Ng_Exit: the first run of a process differs from
+// the later ones, so both runs compared here follow a first one.
+TEST(NetgenProxy, MatchesAPlainNglibRun) {
+  const TopoDS_Shape c = cylinder(4, 10);
+  const std::string brep = writeBrep(c, "ngpeer.brep");
+  struct Counts {
+    int np = 0, nse = 0, ne = 0;
+  };
+  auto plain = [&] {
+    kvMsh::NETGENPlugin_NetgenLibWrapper wrapper;  // opens the library, quiet output
+    nglib::Ng_OCC_Geometry* g = nglib::Ng_OCC_Load_BREP(brep.c_str());
+    nglib::Ng_Mesh* m = nglib::Ng_NewMesh();
+    nglib::Ng_Meshing_Parameters mp;
+    mp.maxh = 2.0;
+    mp.minh = kvMsh::NgProxyMesher::GetDefaultMinSize(c, 2.0);
+    mp.grading = 0.3;
+    mp.elementsperedge = 1.0;
+    mp.elementspercurve = 3.0;  // a new criterion's radius density
+    mp.optsurfmeshenable = 0;
+    mp.optvolmeshenable = 1;
+    mp.second_order = 0;
+    EXPECT_EQ(nglib::Ng_OCC_SetLocalMeshSize(g, m, &mp), nglib::NG_OK);
+    EXPECT_EQ(nglib::Ng_OCC_GenerateEdgeMesh(g, m, &mp), nglib::NG_OK);
+    EXPECT_EQ(nglib::Ng_OCC_GenerateSurfaceMesh(g, m, &mp), nglib::NG_OK);
+    EXPECT_EQ(nglib::Ng_GenerateVolumeMesh(m, &mp), nglib::NG_OK);
+    const Counts counts{nglib::Ng_GetNP(m), nglib::Ng_GetNSE(m), nglib::Ng_GetNE(m)};
+    nglib::Ng_DeleteMesh(m);
+    nglib::Ng_OCC_DeleteGeometry(g);
+    return counts;
+  };
+  plain();
+  NgRun r = meshFile("ngpeer.brep", kvMsh::MeshTopoSolid, 2.0, false);
+  ASSERT_EQ(r.result, 1);
+  const Counts peer = plain();
+  EXPECT_EQ(r.mesh->get_volumes_count(), peer.ne);
+  EXPECT_EQ(r.mesh->get_number_of_faces(), peer.nse);
+  EXPECT_EQ(r.mesh->get_number_of_nodes(), peer.np);
+}
+
+TEST(NetgenProxy, ShellTopologyGivesASurfaceMesh) {
+  writeBrep(box(10, 10, 10), "ngshell.brep");
+  NgRun r = meshFile("ngshell.brep", kvMsh::MeshTopoShell, 4);
+  ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(r.mesh->get_volumes_count(), 0);
+  EXPECT_GT(r.mesh->get_number_of_faces(), 12);
+  EXPECT_NEAR(enclosedVolume(*r.mesh), 1000, 1e-6);
+}
+
+TEST(NetgenProxy, StepFilesAreMeshedAndSeveralShapesAreRefused) {
+  auto writeStep = [](const std::string& name, std::initializer_list<TopoDS_Shape> shapes) {
+    Handle(TDocStd_Document) doc;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTFXCAF", doc);
+    Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(doc->Main());
+    for (const TopoDS_Shape& s : shapes) tool->AddShape(s);
+    STEPCAFControl_Writer writer;
+    writer.Transfer(doc, STEPControl_AsIs);
+    writer.Write((scratch() / name).string().c_str());
+    XCAFApp_Application::GetApplication()->Close(doc);
+  };
+  writeStep("ngone.step", {box(5, 5, 5)});
+  NgRun one = meshFile("ngone.step", kvMsh::MeshTopoSolid, 2);
+  EXPECT_EQ(one.result, 1);
+  EXPECT_NEAR(volumeStats(*one.mesh).volume, 125, 1e-6);
+
+  TopoDS_Shape far = box(1, 1, 1);
+  gp_Trsf t;
+  t.SetTranslation(gp_Vec(20, 0, 0));
+  far.Move(TopLoc_Location(t));
+  writeStep("ngtwo.step", {box(1, 1, 1), far});
+  EXPECT_EQ(meshFile("ngtwo.step", kvMsh::MeshTopoSolid, 2).result, 11);
+}
+
+TEST(NetgenProxy, HostileGeometryGivesACode) {
+  std::ofstream(scratch() / "ngempty.brep") << "";
+  std::ofstream(scratch() / "ngbad.step") << "ISO-10303-21;\n";
+  std::ofstream(scratch() / "ngbad.stl") << "solid x\nfacet nonsense\n";
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int code;
+  } cases[] = {{"ngempty.brep", kvMsh::MeshTopoSolid, 7},
+               {"ngbad.step", kvMsh::MeshTopoSolid, 7},
+               {"missing.brep", kvMsh::MeshTopoSolid, 7},
+               {"part.stl", kvMsh::MeshTopoSolid, 7},
+               {"ngbad.stl", kvMsh::MeshTopoStl3d, 7},
+               {"missing.stl", kvMsh::MeshTopoStlShell, 7}};
+  for (const Case& c : cases) {
+    NgRun r = meshFile(c.file, c.topo, 2);
+    EXPECT_EQ(r.result, c.code) << c.file;
+    EXPECT_EQ(r.mesh->get_number_of_nodes(), 0) << c.file;
+  }
+  // A face only, meshed as a solid: netgen has nothing to fill.
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(box(), TopAbs_FACE, faces);
+  writeBrep(faces(1), "ngface.brep");
+  NgRun face = meshFile("ngface.brep", kvMsh::MeshTopoSolid, 3);
+  EXPECT_EQ(face.result, 0);
+  KMESHSubmesh* sm = face.mesh->GetSubMeshContaining(face.mesh->get_shape_of_mesh());
+  ASSERT_NE(sm, nullptr);
+  ASSERT_TRUE(sm->get_meshing_error());
+  EXPECT_EQ(sm->get_meshing_error()->code, COMPERR_ALGO_FAILED);
+}
+
+TEST(NetgenProxy, LogFolderLivesForTheRunOnly) {
+  const std::filesystem::path folder = scratch() / "ngrun";
+  std::filesystem::create_directories(folder);
+  unsetenv("KEEP_NETGEN_OUTPUT");
+  std::streambuf* before = std::cout.rdbuf();
+  std::string logName;
+  {
+    kvMsh::NETGENPlugin_NetgenLibWrapper w(folder.string());
+    logName = w.getOutputFileName();
+    ASSERT_FALSE(logName.empty());
+    EXPECT_EQ(std::filesystem::path(logName).filename().string(),
+              "NETGEN_LOG_" + std::to_string(getpid()) + ".out");
+    EXPECT_NE(std::filesystem::path(logName).parent_path(), folder);  // a private folder
+    const auto perms = std::filesystem::status(logName).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::cout << "into the log" << std::endl;
+    EXPECT_NE(std::cout.rdbuf(), before);
+  }
+  EXPECT_EQ(std::cout.rdbuf(), before);
+  EXPECT_FALSE(std::filesystem::exists(logName));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(logName).parent_path()));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  setenv("KEEP_NETGEN_OUTPUT", "", 1);
+  {
+    kvMsh::NETGENPlugin_NetgenLibWrapper w(folder.string());
+    EXPECT_TRUE(w.getOutputFileName().empty());
+    EXPECT_EQ(std::cout.rdbuf(), before);
+  }
+  unsetenv("KEEP_NETGEN_OUTPUT");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  kvMsh::NETGENPlugin_ngMeshInfo none(nullptr);
+  EXPECT_EQ(none.nodeCount + none.segmentCount + none.faceCount + none.volumeCount, 0);
+}
+
+TEST(NetgenProxy, CancelStopsTheRunWithoutErrors) {
+  const TopoDS_Shape b = box(10, 10, 10);
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  mesh->set_mesh_shape(b);
+  kvMsh::NgProxyMesher proxy(mesh.get(), b, true);
+  proxy.terminate();
+  EXPECT_FALSE(proxy.run_meshing("", 0));
+  kvMsh::NgProxyMesher::terminateRequest().store(false);
+  KMESHSubmesh* sm = mesh->GetSubMeshContaining(b);
+  EXPECT_TRUE(!sm || !sm->get_meshing_error() || sm->get_meshing_error()->IsOK());
+}
+
+TEST(NetgenStl, ClosedSurfacesGiveTetrahedraAndShellsStaySurfaces) {
+  writeTextStl("ngcube.stl", true);
+  writeTextStl("ngopen.stl", false);
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::remove(cwd / "test.vol");
+  NgRun closed = meshFile("ngcube.stl", kvMsh::MeshTopoStl3d, 3, false, false);
+  ASSERT_EQ(closed.result, 1);
+  const VolumeStats s = volumeStats(*closed.mesh);
+  EXPECT_GT(s.tets, 10);
+  EXPECT_GT(s.minVolume, 0.0);
+  EXPECT_NEAR(s.volume, 1000, 1e-3);
+  EXPECT_TRUE(std::filesystem::exists(scratch() / "test.vol"));
+  EXPECT_FALSE(std::filesystem::exists(cwd / "test.vol"));
+
+  // A shell region is re-meshed as a surface and gets no volume elements; netgen's STL
+  // geometry refuses an open surface, which fails the run without a crash.
+  NgRun shell = meshFile("ngcube.stl", kvMsh::MeshTopoStlShell, 3, false, false);
+  EXPECT_EQ(shell.result, 1);
+  EXPECT_EQ(shell.mesh->get_volumes_count(), 0);
+  EXPECT_GT(shell.mesh->get_number_of_faces(), 12);
+  NgRun open = meshFile("ngopen.stl", kvMsh::MeshTopoStlShell, 3, false, false);
+  EXPECT_EQ(open.result, 0);
+}
+
+TEST(NetgenStl, OptimiseRefinesAndQuadraticGivesSecondOrder) {
+  writeTextStl("ngcube2.stl", true);
+  NgRun plain = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, false, false);
+  NgRun refined = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, false, true);
+  ASSERT_EQ(plain.result, 1);
+  ASSERT_EQ(refined.result, 1);
+  EXPECT_EQ(refined.mesh->get_volumes_count(), 8 * plain.mesh->get_volumes_count());
+  EXPECT_TRUE(std::filesystem::exists(scratch() / "test_ref.vol"));
+  NgRun quadratic = meshFile("ngcube2.stl", kvMsh::MeshTopoStl3d, 4, true, false);
+  ASSERT_EQ(quadratic.result, 1);
+  const VolumeStats q = volumeStats(*quadratic.mesh);
+  EXPECT_EQ(quadratic.mesh->get_tetras_count(KMDataOrder_Quadratic), q.tets);
+  EXPECT_LT(q.maxMidGap, 1e-6);
+}
+
+TEST(NetgenDirectStep, StagesAndCodes) {
+  Handle(TDocStd_Document) doc;
+  XCAFApp_Application::GetApplication()->NewDocument("MDTFXCAF", doc);
+  XCAFDoc_DocumentTool::ShapeTool(doc->Main())->AddShape(box(4, 4, 4));
+  STEPCAFControl_Writer writer;
+  writer.Transfer(doc, STEPControl_AsIs);
+  const std::string step = (scratch() / "direct.step").string();
+  writer.Write(step.c_str());
+  XCAFApp_Application::GetApplication()->Close(doc);
+
+  NgProxyCriteria criteria(1, 9001, KMESHCreator::get());
+  criteria.set_max_element_size(2);
+  MesherNetgen m;
+  std::ostringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  const int ok = m.runMeshStepFileNgOCC(step, kvMsh::MeshTopoSolid, true, 0, &criteria, nullptr);
+  std::cout.rdbuf(old);
+  EXPECT_EQ(ok, 1) << captured.str();
+  int faceLines = 0;
+  std::istringstream lines(captured.str());
+  for (std::string line; std::getline(lines, line);) faceLines += line.rfind("Index: ", 0) == 0;
+  EXPECT_EQ(faceLines, 6);
+  EXPECT_TRUE(std::filesystem::exists(scratch() / "ngtest.vol"));
+  EXPECT_TRUE(std::filesystem::exists(scratch() / "ngtest_refined.vol"));
+  EXPECT_EQ(m.runMeshStepFileNgOCC((scratch() / "none.step").string(), kvMsh::MeshTopoSolid,
+                                   false, 0, &criteria, nullptr),
+            11);
+}
+
+// netgen never returns from a maximum size of 0: such sizes fall back to the body's diameter
+// (shapes) or the default size (STL surfaces), and the runs end.
+TEST(NetgenProxy, SizesThatAreNotPositiveStillEnd) {
+  writeTextStl("ngzero.stl", true);
+  for (double size : {0.0, -1.0}) {
+    NgProxyCriteria criteria(1, 9100, KMESHCreator::get());
+    criteria.set_max_element_size(size);
+    criteria.setQuadratic(false);
+    criteria.setOptimized(false);
+    MesherNetgen m;
+    std::unique_ptr<KMESHMesh> shapeMesh(newMesh());
+    EXPECT_EQ(m.runMeshStepMemoryWS(box(3, 3, 3), kvMsh::MeshTopoSolid, true, 0, &criteria,
+                                    shapeMesh.get()),
+              1)
+        << size;
+    EXPECT_GT(shapeMesh->get_volumes_count(), 0);
+    std::unique_ptr<KMESHMesh> stlMesh(newMesh());
+    EXPECT_EQ(m.runMeshSTLFileWS((scratch() / "ngzero.stl").string(), false, 0, &criteria,
+                                 stlMesh.get()),
+              1)
+        << size;
+    EXPECT_GT(stlMesh->get_volumes_count(), 0);
+  }
+}

@@ -1,0 +1,385 @@
+// The standard mesher: library set-up and parameters, the batch on OCCT bodies with size
+// fields, the transfer into the mesh database (orientation, kinds, binding) and a comparison
+// with the gmsh program on the same BREP file.
+
+#include <gmsh.h>
+#include <gtest/gtest.h>
+
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "../../../MeshVault/tests/ProcessRunner.h"
+#include "KMESHSubmesh.h"
+#include "KMESHDataSubmesh.h"
+#include "MeshInputEntry.h"
+#include "MesherStandard.h"
+#include "MesherTestSupport.h"
+
+using namespace MesherTest;
+// The mesher type enumerator of the same name hides the class: name it by its class key.
+using MesherStandard = class kvMsh::MesherStandard;
+
+namespace {
+
+kvMsh::MeshInputEntry entryFor(const std::string& file, double maxSize, bool quadratic = false,
+                               unsigned id = 1) {
+  kvMsh::MeshHypSettings s;
+  s.id = id;
+  s.topoType = kvMsh::MeshTopoSolid;
+  s.shapeFile = file;
+  s.meshFile = "part.vtu";
+  s.maxElemSize = maxSize;
+  s.secondOrder = quadratic;
+  s.optimize = true;
+  return kvMsh::MeshInputEntry(&s);
+}
+
+double option(const char* name) {
+  double v = 0;
+  gmsh::option::getNumber(name, v);
+  return v;
+}
+
+struct MeshRun {
+  std::unique_ptr<KMESHMesh> mesh;
+  int result = -1;
+};
+
+MeshRun meshShape(const TopoDS_Shape& shape, const std::string& name, double maxSize,
+              bool quadratic = false, const std::string& log = std::string(),
+              kvMsh::MeshInputEntry* custom = nullptr) {
+  const std::string path = writeBrep(shape, name);
+  kvMsh::MeshInputEntry entry = custom ? *custom : entryFor(name, maxSize, quadratic);
+  if (custom) entry.getSettings().shapeFile = name;
+  MeshRun r;
+  r.mesh.reset(newMesh());
+  MesherStandard mesher;
+  r.result = mesher.meshEntry(3, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, log, entry,
+                              r.mesh.get());
+  return r;
+}
+
+}  // namespace
+
+TEST(MesherStandardSetup, NameInitialisationAndStartupMessage) {
+  MesherStandard m;
+  EXPECT_STREQ(m.getName(), "MesherStandard");
+  m.terminate_mesh();
+  EXPECT_EQ(m.GmshInitialize(true, true), 1);
+  EXPECT_EQ(m.GmshInitialize(true, true), 1);  // no second opening
+  EXPECT_TRUE(m.isInitialised());
+  struct Case {
+    int threads;
+    const char* text;
+  } cases[] = {{1, "Running kvMesher 3.4(10330) [max. 1 thread]"},
+               {4, "Running kvMesher 3.4(10330) [max. 4 threads]"}};
+  for (const Case& c : cases) {
+    gmsh::option::setNumber("General.NumThreads", c.threads);
+    EXPECT_EQ(m.startupMessage(), c.text);
+  }
+  EXPECT_EQ(m.GmshFinalize(), 1);
+  EXPECT_FALSE(m.isInitialised());
+}
+
+TEST(MesherStandardSetup, EnvironmentAndLocaleAreGivenBack) {
+  setenv("PYTHONPATH", "/nowhere/python", 1);
+  const std::string path = std::getenv("PATH");
+  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_COLLATE, "C.UTF-8");
+  const std::string locale = std::setlocale(LC_ALL, nullptr);
+  {
+    MesherStandard m;
+    m.GmshInitialize(true, true);
+    EXPECT_EQ(std::string(std::getenv("PATH")), path);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::ostringstream os;
+    os << 1.5;
+    EXPECT_EQ(os.str(), "1.5");
+    m.GmshFinalize();
+  }
+  EXPECT_EQ(std::string(std::getenv("PATH")), path);
+  EXPECT_STREQ(std::getenv("PYTHONPATH"), "/nowhere/python");
+  EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), locale);
+  unsetenv("PYTHONPATH");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(MesherStandardParameters, RegionSettingsReachTheLibrary) {
+  struct Case {
+    double refinement;
+    kvMsh::MeshTopoType topo;
+    kvMsh::MeshFileFormat format;
+    bool quadratic;
+    const char* geom;
+    double factor;
+    int batch;
+    int gmshFormat;
+    const char* fileListEntry;
+  } cases[] = {
+      {2.0, kvMsh::MeshTopoSolid, kvMsh::MeshFileVtu, true, "a.brep", 0.5, 3, 58, "/d/a.brep"},
+      {1.0, kvMsh::MeshTopoStlShell, kvMsh::MeshFileCgns, false, "s.stl", 1.0, 10, 10,
+       "/d/s.stl"},
+      {1.0, kvMsh::MeshTopoShell, kvMsh::MeshFileUnv, false, "", 1.0, 3, 2, "/d/"},
+      {4.0, kvMsh::MeshTopoStl3d, kvMsh::MeshFileVtk, false, "v.stl", 0.25, 10, 16, "/d/v.stl"},
+  };
+  for (const Case& c : cases) {
+    kvMsh::MeshHypSettings s;
+    s.refinement = c.refinement;
+    s.topoType = c.topo;
+    s.shapeFile = c.geom;
+    s.secondOrder = c.quadratic;
+    s.angleTolFacetOverlap = 0.2;
+    s.maxElemSize = 7;
+    kvMsh::MeshInputEntry e(&s);
+    MesherStandard m;
+    m.GmshInitialize(true, true);
+    ASSERT_TRUE(m.setParametersFromInputScript("/d", true, 3, c.format, 2, e));
+    EXPECT_DOUBLE_EQ(option("Mesh.MeshSizeFactor"), c.factor) << c.geom;
+    EXPECT_EQ(m.getBatchMode(), c.batch) << c.geom;
+    EXPECT_EQ(option("Mesh.Format"), c.gmshFormat) << c.geom;
+    EXPECT_EQ(option("Mesh.ElementOrder"), c.quadratic ? 2 : 1) << c.geom;
+    EXPECT_EQ(option("Mesh.MeshSizeMax"), 7);
+    EXPECT_EQ(option("Mesh.Binary"), 1);
+    EXPECT_EQ(option("General.NumThreads"), 2);
+    ASSERT_EQ(m.getFileList().size(), 1u);
+    EXPECT_EQ(m.getFileList()[0], c.fileListEntry);
+    EXPECT_DOUBLE_EQ(m.getBatchArgument(), c.batch == 10 ? 0.2 : 0.0);
+    m.GmshFinalize();
+  }
+}
+
+TEST(MesherStandardParameters, RefinementThatIsNotPositiveIsRefused) {
+  for (double refinement : {0.0, -1.0}) {
+    kvMsh::MeshHypSettings s;
+    s.refinement = refinement;
+    kvMsh::MeshInputEntry e(&s);
+    MesherStandard m;
+    m.GmshInitialize(true, true);
+    EXPECT_FALSE(m.setParametersFromInputScript("/d", false, 3, kvMsh::MeshFileVtu, 1, e));
+    m.GmshFinalize();
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    EXPECT_EQ(m.meshEntry(1, "/d", false, 3, kvMsh::MeshFileVtu, 1, "", e, mesh.get()), 9);
+  }
+}
+
+TEST(MesherStandardBatch, BodiesGiveForwardTetrahedraFillingTheBody) {
+  struct Case {
+    const char* name;
+    TopoDS_Shape shape;
+    double size;
+    bool quadratic;
+    double volumeTolerance;  // relative
+  } cases[] = {
+      {"box.brep", box(10, 20, 30), 6, false, 1e-9},
+      {"boxq.brep", box(10, 20, 30), 8, true, 1e-9},
+      {"cyl.brep", cylinder(5, 12), 3, false, 0.02},
+      {"cylq.brep", cylinder(5, 12), 3, true, 0.02},  // corner volumes: the mid-nodes curve
+  };
+  for (const Case& c : cases) {
+    MeshRun r = meshShape(c.shape, c.name, c.size, c.quadratic);
+    ASSERT_EQ(r.result, 1) << c.name;
+    const VolumeStats s = volumeStats(*r.mesh);
+    EXPECT_GT(s.tets, 20) << c.name;
+    EXPECT_EQ(s.others, 0) << c.name;
+    EXPECT_GT(s.minVolume, 0.0) << c.name << ": a tetrahedron points inwards";
+    EXPECT_NEAR(s.volume, volumeOf(c.shape), c.volumeTolerance * volumeOf(c.shape)) << c.name;
+    EXPECT_EQ(r.mesh->get_tetras_count(c.quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear),
+              s.tets)
+        << c.name;
+    EXPECT_EQ(r.mesh->get_triangles_count(c.quadratic ? KMDataOrder_Quadratic : KMDataOrder_Linear),
+              r.mesh->get_triangles_count())
+        << c.name;
+    if (c.quadratic && c.volumeTolerance < 1e-6) {
+      EXPECT_LT(s.maxMidGap, 1e-9) << c.name;
+    }
+    const double off = faceElementsOffTheirFaces(*r.mesh);
+    EXPECT_GE(off, 0.0) << c.name << ": a face element is bound to no face";
+    EXPECT_LT(off, 1e-6 * 30) << c.name;
+  }
+}
+
+TEST(MesherStandardBatch, SubShapesHoldTheirElementsAndVertexNodes) {
+  const TopoDS_Shape b = box(10, 10, 10);
+  MeshRun r = meshShape(b, "bind.brep", 4);
+  ASSERT_EQ(r.result, 1);
+  KMESHDataMesh* dm = r.mesh->get_data_mesh();
+  TopTools_IndexedMapOfShape vertices, faces, solids;
+  TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_VERTEX, vertices);
+  TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_FACE, faces);
+  TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_SOLID, solids);
+  for (int i = 1; i <= vertices.Extent(); ++i) {
+    KMESHDataSubmesh* sm = dm->MeshElements(vertices(i));
+    ASSERT_NE(sm, nullptr);
+    EXPECT_EQ(sm->get_number_of_nodes(), 1);
+  }
+  int onFaces = 0;
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    KMESHDataSubmesh* sm = dm->MeshElements(faces(i));
+    ASSERT_NE(sm, nullptr);
+    EXPECT_GT(sm->get_elements_count(), 0);
+    onFaces += sm->get_elements_count();
+  }
+  EXPECT_EQ(onFaces, r.mesh->get_number_of_faces());
+  ASSERT_NE(dm->MeshElements(solids(1)), nullptr);
+  EXPECT_EQ(dm->MeshElements(solids(1))->get_elements_count(), r.mesh->get_volumes_count());
+}
+
+TEST(MesherStandardBatch, FaceSizingRefinesItsFaceWithoutFloodingTheBody) {
+  // A 100 block at size 10 with one face at 2: gmsh's default threshold (size 1 beyond 10)
+  // would give close to a million tetrahedra.
+  const TopoDS_Shape b = box(100, 100, 100);
+  kvMsh::MeshInputEntry e = entryFor("", 10);
+  kvMsh::MeshSettingSizing sizing(5);
+  sizing.entityType = "Face";
+  sizing.entityTags = {1};
+  sizing.sizeMax = 2;
+  e.getSettings().setSizing(5, sizing);
+  MeshRun r = meshShape(b, "sized.brep", 10, false, "", &e);
+  ASSERT_EQ(r.result, 1);
+  const VolumeStats s = volumeStats(*r.mesh);
+  EXPECT_LT(s.tets, 150000);
+  EXPECT_NEAR(s.volume, 1e6, 1e-6);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(r.mesh->get_shape_of_mesh(), TopAbs_FACE, faces);
+  const int fine = r.mesh->get_data_mesh()->MeshElements(faces(1))->get_elements_count();
+  const int coarse = r.mesh->get_data_mesh()->MeshElements(faces(2))->get_elements_count();
+  EXPECT_GT(fine, 10 * coarse);
+}
+
+TEST(MesherStandardBatch, LogFileIsNamedAfterThePart) {
+  const std::string logPath = (scratch() / "korvan_mesh_1.log").string();
+  std::filesystem::remove(logPath);
+  MeshRun r = meshShape(box(), "logged.brep", 10, false, "korvan_mesh");
+  ASSERT_EQ(r.result, 1);
+  std::ifstream in(logPath);
+  ASSERT_TRUE(in.good());
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("Meshing 3D"), std::string::npos);
+}
+
+TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
+  struct Case {
+    const char* file;
+    const char* content;
+  } cases[] = {{"missing.brep", nullptr}, {"garbage.brep", "not a brep file\n"},
+               {"garbage.step", "ISO-10303-21;\nnonsense\n"}, {"part.igs", "x"}};
+  for (const Case& c : cases) {
+    if (c.content) std::ofstream(scratch() / c.file) << c.content;
+    kvMsh::MeshInputEntry e = entryFor(c.file, 5);
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    EXPECT_EQ(m.meshEntry(1, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, "", e,
+                          mesh.get()),
+              0)
+        << c.file;
+    EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.file;
+    EXPECT_FALSE(m.isInitialised());
+  }
+}
+
+TEST(MesherStandardUtilities, FileNamesFormatsAndFaceMatching) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(MesherStandard::SplitFileName("/a/b/part.step"), (V{"/a/b/", "part", ".step"}));
+  EXPECT_EQ(MesherStandard::SplitFileName(".hidden"), (V{"", ".hidden", ""}));
+  EXPECT_EQ(MesherStandard::SplitFileName(""), (V{"", "", ""}));
+  EXPECT_EQ(MesherStandard::SplitFileName("c:\\x\\m.unv"), (V{"c:\\x\\", "m", ".unv"}));
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(std::string("unv")), 2);
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(std::string("vtu")), 58);
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(std::string("VTK")), 10);
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(std::string("stl")), 10);
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(kvMsh::MeshFilePvtu), 45);
+  EXPECT_EQ(MesherStandard::getGmshFormatByType(kvMsh::MeshFileCgns), 10);
+
+  const std::size_t tet[4] = {10, 11, 12, 13};
+  struct TriCase {
+    std::size_t tri[3];
+    bool found;
+    unsigned face;
+  } tris[] = {{{12, 11, 10}, true, 0}, {{13, 10, 11}, true, 1}, {{13, 12, 10}, true, 2},
+              {{11, 13, 12}, true, 3}, {{10, 11, 99}, false, static_cast<unsigned>(-1)}};
+  for (const TriCase& c : tris) {
+    unsigned f = 7;
+    EXPECT_EQ(MesherStandard::isTriFaceOfTet(tet, c.tri, f), c.found);
+    EXPECT_EQ(f, c.face);
+  }
+  const std::size_t hex[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  const std::size_t quad[4] = {7, 6, 2, 3};
+  unsigned f = 0;
+  EXPECT_TRUE(MesherStandard::isQuadFaceOfHex(hex, quad, f));
+  EXPECT_EQ(f, 5u);
+}
+
+// The same BREP file and options through the gmsh program at one thread: the counts and the
+// volume of the two meshes agree.
+TEST(MesherStandardPeer, MatchesTheGmshProgram) {
+  const TopoDS_Shape c = cylinder(5, 12);
+  const std::string brep = writeBrep(c, "peer.brep");
+  MeshRun r = meshShape(c, "peer.brep", 2.5);
+  ASSERT_EQ(r.result, 1);
+  const VolumeStats ours = volumeStats(*r.mesh);
+
+  const std::string msh = (scratch() / "peer.msh").string();
+  const auto run = MeshVaultTest::runProcess(
+      {"/usr/bin/gmsh", brep, "-3", "-nt", "1", "-format", "msh22", "-o", msh, "-setnumber",
+       "Mesh.MeshSizeMax", "2.5", "-setnumber", "Mesh.MeshSizeFromCurvature", "1", "-setnumber",
+       "Mesh.Optimize", "1", "-setnumber", "Mesh.RefineSteps", "5"},
+      {}, (scratch() / "peer.out").string(), (scratch() / "peer.err").string(), 120);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string script = (scratch() / "peer.py").string();
+  std::ofstream(script) << "import meshio, sys, numpy as np\n"
+                           "m = meshio.read(sys.argv[1])\n"
+                           "t = m.cells_dict['tetra']\n"
+                           "p = m.points\n"
+                           "a, b, c, d = (p[t[:, i]] for i in range(4))\n"
+                           "v = np.einsum('ij,ij->i', b - a, np.cross(c - a, d - a)) / 6\n"
+                           "print(len(t), len(m.points), abs(v).sum())\n";
+  const std::string out = (scratch() / "peer.counts").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, msh}, {}, out,
+                                            (scratch() / "peer.pyerr").string(), 120);
+  ASSERT_TRUE(py.finished && py.exitCode == 0);
+  int tets = 0, points = 0;
+  double volume = 0;
+  std::ifstream(out) >> tets >> points >> volume;
+  EXPECT_EQ(ours.tets, tets);
+  EXPECT_EQ(r.mesh->get_number_of_nodes(), points);
+  EXPECT_NEAR(ours.volume, volume, 1e-9 * volume);
+}
+
+// The writer of the library's current model: files meshio reads back with the model's
+// element count; nothing without an open library.
+TEST(MesherStandardUtilities, CurrentModelIsWrittenThroughTheLibrary) {
+  MesherStandard m;
+  EXPECT_FALSE(m.CreateOutputFile2((scratch() / "closed.msh").string(), 10, false));
+  m.GmshInitialize(true, true);
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::model::add("written");
+  gmsh::model::occ::addBox(0, 0, 0, 1, 2, 3);
+  gmsh::model::occ::synchronize();
+  gmsh::option::setNumber("Mesh.MeshSizeMax", 0.5);
+  gmsh::model::mesh::generate(3);
+  std::vector<std::size_t> tags, nodes;
+  gmsh::model::mesh::getElementsByType(4, tags, nodes);
+  const std::string msh = (scratch() / "written.msh").string();
+  const std::string vtk = (scratch() / "written.vtk").string();
+  EXPECT_TRUE(m.CreateOutputFile2(msh, 10, true));
+  EXPECT_TRUE(m.CreateOutputFile2(vtk, 16, false));
+  m.GmshFinalize();
+  const std::string script = (scratch() / "written.py").string();
+  std::ofstream(script) << "import meshio, sys\n"
+                           "for f in sys.argv[1:]:\n"
+                           "    print(len(meshio.read(f).cells_dict['tetra']))\n";
+  const std::string out = (scratch() / "written.out").string();
+  const auto py = MeshVaultTest::runProcess({KORVAN_PYTHON3, script, msh, vtk}, {}, out,
+                                            (scratch() / "written.err").string(), 120);
+  ASSERT_TRUE(py.finished && py.exitCode == 0);
+  std::size_t fromMsh = 0, fromVtk = 0;
+  std::ifstream(out) >> fromMsh >> fromVtk;
+  EXPECT_EQ(fromMsh, tags.size());
+  EXPECT_EQ(fromVtk, tags.size());
+}

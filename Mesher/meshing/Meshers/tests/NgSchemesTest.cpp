@@ -1,0 +1,142 @@
+// The netgen meshing schemes: names, shapes and criteria they take, their checks, a solid
+// meshed face first and then filled with tetrahedra, and a mesh without geometry filled.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+
+#include "KMESHDataMesh.h"
+#include "KMESHMesherHelper.h"
+#include "MeshInputEntry.h"
+#include "MesherNetgen.h"
+#include "MesherTestSupport.h"
+#include "NgProxyCriteria.h"
+#include "NgProxyMeshGeneration.h"
+
+using namespace MesherTest;
+
+namespace {
+
+int newStudy() {
+  static std::atomic<int> s{8600};
+  return ++s;
+}
+
+template <class Base>
+struct Concrete : Base {
+  using Base::Base;
+  bool evaluate_mesh(KMESHMesh&, const TopoDS_Shape&,
+                     std::map<KMESHSubmesh*, std::vector<int>>&) override {
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(NgSchemes, NamesShapesAndCriteria) {
+  const int st = newStudy();
+  Concrete<NgProxyMeshGeneration23D> s23(1, st, KMESHCreator::get());
+  Concrete<NgProxyMeshGeneration2D> s2(2, st, KMESHCreator::get());
+  NgProxyMeshGeneration2DAbs abs(3, st, KMESHCreator::get());
+  Concrete<NgProxyMeshGeneration3D> s3(4, st, KMESHCreator::get());
+  struct Case {
+    KMESHNumerics* scheme;
+    const char* name;
+    int shapes;
+    std::vector<std::string> accepted;
+  } cases[] = {{&s23, "Ng23D", 12, {"NgCriterion", "NgSimpleCriterion3D"}},
+               {&s2, "Ng2D", 16, {"NgCriterion2D", "NgSimpleCriterion2D"}},
+               {&abs, "Ng2DAbs", 16,
+                {"MaxElemArea", "length_from_edges", "QuadPreference", "NgCriterion2D",
+                 "FlexLayers2D"}},
+               {&s3, "NETGEN_3D", 12, {"MaxElementVolume"}}};
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.scheme->get_name(), c.name);
+    EXPECT_EQ(c.scheme->get_shape_type(), c.shapes) << c.name;
+    EXPECT_EQ(c.scheme->get_hamonic_criterion(), c.accepted) << c.name;
+  }
+  EXPECT_FALSE(s23.only_unary_input());
+  EXPECT_TRUE(s23.supports_submeshes());
+  EXPECT_FALSE(s3.needs_shape());
+  EXPECT_EQ(abs.get_progress(), -1.0);
+}
+
+TEST(NgSchemes, Checks) {
+  const int st = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(st, 1, false));
+  const TopoDS_Shape b = box();
+  mesh->set_mesh_shape(b);
+  Concrete<NgProxyMeshGeneration2D> s2(2, st, KMESHCreator::get());
+  for (auto status : {KMESHCriteria::CRITERION_INCOMPATIBLE, KMESHCriteria::CRITERION_OK}) {
+    KMESHCriteria::CriterionStatus s = status;
+    EXPECT_EQ(s2.check_criteria(*mesh, b, s), status == KMESHCriteria::CRITERION_OK);
+    EXPECT_EQ(s, status);
+  }
+  Concrete<NgProxyMeshGeneration3D> s3(4, st, KMESHCreator::get());
+  KMESHCriteria::CriterionStatus s = KMESHCriteria::CRITERION_MISSING;
+  EXPECT_TRUE(s3.check_criteria(*mesh, b, s));
+  EXPECT_EQ(s, KMESHCriteria::CRITERION_OK);
+  EXPECT_EQ(s3.get_max_volume(), std::numeric_limits<double>::max());
+
+  Concrete<NgProxyMeshGeneration23D> s23(5, st, KMESHCreator::get());
+  NgProxySimpleCriterion3D simple(6, st, KMESHCreator::get());
+  mesh->get_data_mesh()->add_criterion(b, &simple);
+  EXPECT_TRUE(s23.check_criteria(*mesh, b, s));
+  EXPECT_EQ(s23.get_selected_criterion(), &simple);
+}
+
+TEST(NgSchemes, SurfaceFirstThenVolume) {
+  const int st = newStudy();
+  std::unique_ptr<KMESHMesh> mesh(KMESHCreator::get()->generate_mesh(st, 1, false));
+  const TopoDS_Shape b = box(10, 10, 10);
+  mesh->set_mesh_shape(b);
+  Concrete<NgProxyMeshGeneration2D> surface(1, st, KMESHCreator::get());
+  ASSERT_TRUE(surface.run_meshing(*mesh, b));
+  EXPECT_EQ(mesh->get_volumes_count(), 0);
+  ASSERT_GE(mesh->get_number_of_faces(), 12);  // the proxy mesher's default size: coarse
+  Concrete<NgProxyMeshGeneration3D> volume(2, st, KMESHCreator::get());
+  KMESHCriteria::CriterionStatus s = KMESHCriteria::CRITERION_OK;
+  ASSERT_TRUE(volume.check_criteria(*mesh, b, s));
+  ASSERT_TRUE(volume.run_meshing(*mesh, b));
+  const VolumeStats v = volumeStats(*mesh);
+  EXPECT_GE(v.tets, 5);
+  EXPECT_GT(v.minVolume, 0.0);
+  EXPECT_NEAR(v.volume, 1000, 1e-6);
+}
+
+TEST(NgSchemes, VolumeOfAMeshWithoutGeometry) {
+  // The closed surface of an STL cube, meshed as a shell: no shape behind it.
+  const std::string stl = (scratch() / "scheme_cube.stl").string();
+  {
+    const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                            {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                          {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    std::ofstream out(stl);
+    out << "solid c\n";
+    for (const auto& tri : t) {
+      out << "facet normal 0 0 0\nouter loop\n";
+      for (int k : tri) out << "vertex " << p[k][0] * 4 << ' ' << p[k][1] * 4 << ' ' << p[k][2] * 4 << '\n';
+      out << "endloop\nendfacet\n";
+    }
+    out << "endsolid c\n";
+  }
+  std::unique_ptr<KMESHMesh> mesh(newMesh());
+  NgProxyCriteria criteria(1, newStudy(), KMESHCreator::get());
+  criteria.set_max_element_size(1.5);
+  criteria.setQuadratic(false);
+  criteria.setOptimized(false);
+  class kvMsh::MesherNetgen driver;
+  ASSERT_EQ(driver.runMeshSTLFileWS(stl, false, 0, &criteria, mesh.get(), false), 1);
+  ASSERT_EQ(mesh->get_volumes_count(), 0);
+  // Run without a check first: the size limit must not be 0 (netgen would never return).
+  Concrete<NgProxyMeshGeneration3D> volume(2, newStudy(), KMESHCreator::get());
+  EXPECT_GT(volume.get_size_limit(), 1e100);
+  KMESHMesherHelper helper(*mesh);
+  ASSERT_TRUE(volume.run_meshing(*mesh, &helper));
+  const VolumeStats v = volumeStats(*mesh);
+  EXPECT_GT(v.tets, 12);
+  EXPECT_GT(v.minVolume, 0.0);
+  EXPECT_NEAR(v.volume, 64, 1e-6);
+}
