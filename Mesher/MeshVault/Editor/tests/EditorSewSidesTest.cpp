@@ -8,7 +8,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct SewSides : MeshFixture {
+struct SewSides : EditorMeshFixture {
   // Two quadrangles along x at height z, with nodes of their own: the 6 nodes and the faces.
   std::pair<std::vector<const KMDataMeshNode*>, TIDSortedElemSet> strip(double z, bool triangles = false) {
     std::vector<const KMDataMeshNode*> n;

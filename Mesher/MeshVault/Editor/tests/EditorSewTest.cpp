@@ -11,7 +11,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Sew : MeshFixture {
+struct Sew : EditorMeshFixture {
   // A strip of n quadrangles over [0, 2] x [y0, y0 + 1], normals +z: its bottom and top nodes.
   std::pair<std::vector<const KMDataMeshNode*>, std::vector<const KMDataMeshNode*>> strip(int n, double y0) {
     std::vector<const KMDataMeshNode*> lo, hi;

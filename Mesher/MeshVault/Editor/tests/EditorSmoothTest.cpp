@@ -19,7 +19,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Smooth : MeshFixture {
+struct Smooth : EditorMeshFixture {
   std::map<std::pair<int, int>, const KMDataMeshNode*> at;
   // An n x n grid of quadrangles, nodes (i, j, 0).
   TIDSortedElemSet grid(int n) {

@@ -13,7 +13,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Sweep : MeshFixture {
+struct Sweep : EditorMeshFixture {
   // An nx x ny grid of quadrangles in the plane z = 0, normals +z.
   TIDSortedElemSet grid(int nx, int ny, double x0 = 0, double y0 = 0) {
     std::map<std::pair<int, int>, const KMDataMeshNode*> at;
