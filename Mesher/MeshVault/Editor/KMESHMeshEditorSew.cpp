@@ -152,7 +152,7 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face, const 
   int ia = at(a), ib = at(b);
   if (ia < 0 || ib < 0) return;
   TNodeList ins = nodesIn;
-  // The inserted nodes follow the face's own cycle, so that the pieces keep its orientation.
+  // The inserted nodes follow the face's own cycle, so that the new faces keep its orientation.
   if ((ib + 1) % n == ia) {
     std::swap(a, b);
     std::swap(ia, ib);
@@ -183,10 +183,10 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face, const 
   w.insert(w.end(), ins.begin(), ins.end());
   w.push_back(b);
   const int m = int(ins.size());
-  std::vector<TNodes> pieces;
+  std::vector<TNodes> subfaces;
   if (!face->is_quadratic_element() && n == 3) {
     const KMDataMeshNode* o1 = cyc[std::size_t((ib + 1) % n)];
-    for (int j = 0; j <= m; ++j) pieces.push_back({w[std::size_t(j)], w[std::size_t(j + 1)], o1});
+    for (int j = 0; j <= m; ++j) subfaces.push_back({w[std::size_t(j)], w[std::size_t(j + 1)], o1});
   } else if (!face->is_quadratic_element() && n == 4) {
     const KMDataMeshNode* o1 = cyc[std::size_t((ib + 1) % n)];
     const KMDataMeshNode* o2 = cyc[std::size_t((ib + 2) % n)];
@@ -215,7 +215,7 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face, const 
         bestK = k;
       }
     }
-    pieces = split(bestK);
+    subfaces = split(bestK);
   } else if (face->is_quadratic_element() && (n == 6 || n == 8)) {
     // Rotate the interlaced cycle so that a stands at q[e] (e = 1 for a medium node).
     const int e = face->is_middle_node(a) ? 1 : 0;
@@ -224,32 +224,32 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face, const 
     for (int i = 0; i < n; ++i) q[std::size_t(i)] = cyc[std::size_t((shift + i) % n)];
     const KMDataMeshNode *fanStart, *fanEnd, *apex;
     if (n == 8) {
-      pieces = {{q[3], q[4], q[5]}, {q[5], q[6], q[7]}, {q[5], q[7], q[3]}};
+      subfaces = {{q[3], q[4], q[5]}, {q[5], q[6], q[7]}, {q[5], q[7], q[3]}};
       if (e == 1) {
-        pieces.push_back({q[0], q[1], q[3], q[7]});
+        subfaces.push_back({q[0], q[1], q[3], q[7]});
         fanStart = q[1], fanEnd = q[2], apex = q[3];
       } else {
-        pieces.push_back({q[1], q[2], q[3], q[7]});
+        subfaces.push_back({q[1], q[2], q[3], q[7]});
         fanStart = q[0], fanEnd = q[1], apex = q[7];
       }
     } else {
-      pieces = {{q[3], q[4], q[5]}};
+      subfaces = {{q[3], q[4], q[5]}};
       if (e == 1) {
-        pieces.push_back({q[0], q[1], q[3], q[5]});
+        subfaces.push_back({q[0], q[1], q[3], q[5]});
         fanStart = q[1], fanEnd = q[2], apex = q[3];
       } else {
-        pieces.push_back({q[1], q[2], q[3], q[5]});
+        subfaces.push_back({q[1], q[2], q[3], q[5]});
         fanStart = q[0], fanEnd = q[1], apex = q[5];
       }
     }
     TNodes f = {fanStart};
     f.insert(f.end(), ins.begin(), ins.end());
     f.push_back(fanEnd);
-    for (std::size_t j = 0; j + 1 < f.size(); ++j) pieces.push_back({f[j], f[j + 1], apex});
+    for (std::size_t j = 0; j + 1 < f.size(); ++j) subfaces.push_back({f[j], f[j + 1], apex});
   } else {
     return;
   }
-  for (const TNodes& p : pieces)
+  for (const TNodes& p : subfaces)
     finish(p.size() == 3 ? dm->add_face(p[0], p[1], p[2]) : dm->add_face(p[0], p[1], p[2], p[3]));
   dm->delete_element(face);
 }
