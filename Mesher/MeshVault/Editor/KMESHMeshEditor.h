@@ -381,6 +381,9 @@ class KMESHMeshEditor {
                                   std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare>& node_map);
 
  private:
+  /// The nodes along a face's boundary (corner, medium, corner... for quadratic faces), not
+  /// closed.
+  static std::vector<const KMDataMeshNode*> boundary_nodes(const KMDataMeshElem* face);
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
   /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
   /// on its nodes. The element now standing.

@@ -29,18 +29,6 @@ typedef std::list<const KMDataMeshNode*> TNodeList;
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
-// The closed node cycle of a face: corner, medium, corner... for quadratic faces.
-TNodes cycleOf(const KMDataMeshElem* f) {
-  TNodes c;
-  if (f->is_quadratic_element()) {
-    for (KMDataElemIteratorPtr it = f->get_overlapped_nodes_elem_iter(); it->more();)
-      c.push_back(static_cast<const KMDataMeshNode*>(it->next()));
-  } else {
-    for (int i = 0; i < f->get_number_of_nodes(); ++i) c.push_back(f->get_mesh_node(i));
-  }
-  return c;
-}
-
 // No face but `face` uses both nodes.
 bool isFree(const KMDataMeshNode* a, const KMDataMeshNode* b, const KMDataMeshElem* face) {
   for (KMDataElemIteratorPtr it = a->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
@@ -58,6 +46,17 @@ const KMDataMeshElem* faceWithLink(const KMDataMeshNode* a, const KMDataMeshNode
 }
 
 }  // namespace
+
+std::vector<const KMDataMeshNode*> KMESHMeshEditor::boundary_nodes(const KMDataMeshElem* f) {
+  TNodes c;
+  if (f->is_quadratic_element()) {
+    for (KMDataElemIteratorPtr it = f->get_overlapped_nodes_elem_iter(); it->more();)
+      c.push_back(static_cast<const KMDataMeshNode*>(it->next()));
+  } else {
+    for (int i = 0; i < f->get_number_of_nodes(); ++i) c.push_back(f->get_mesh_node(i));
+  }
+  return c;
+}
 
 bool KMESHMeshEditor::find_open_boundary(const KMDataMeshNode* first, const KMDataMeshNode* second,
                                          const KMDataMeshNode* last, TNodeList& nodes,
@@ -82,7 +81,7 @@ bool KMESHMeshEditor::find_open_boundary(const KMDataMeshNode* first, const KMDa
         if (visited.count(f)) continue;
         visited.insert(f);
       }
-      const TNodes c = cycleOf(f);
+      const TNodes c = boundary_nodes(f);
       for (std::size_t k = 0; k < c.size(); ++k) {
         const KMDataMeshNode* x = c[k];
         const KMDataMeshNode* y = c[(k + 1) % c.size()];
@@ -142,7 +141,7 @@ void KMESHMeshEditor::add_nodes_to_face_nodes(const KMDataMeshElem* face, const 
                                               bool create_polygons) {
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm || !face || face->get_element_type() != KMDataElem_Face || nodesIn.empty()) return;
-  TNodes cyc = cycleOf(face);
+  TNodes cyc = boundary_nodes(face);
   const int n = int(cyc.size());
   auto at = [&](const KMDataMeshNode* x) {
     for (int i = 0; i < n; ++i)
@@ -389,7 +388,7 @@ int KMESHMeshEditor::stitch_open_boundary(const KMDataMeshNode* first1, const KM
           for (int i = 0; i < e->get_number_of_nodes(); ++i)
             if (tool.is_coupled(s, e->get_mesh_node(i), true)) judge(e->get_mesh_node(i), e);
         } else if (e->get_element_type() == KMDataElem_Face) {
-          const TNodes cyc = cycleOf(e);
+          const TNodes cyc = boundary_nodes(e);
           for (std::size_t k = 0; k < cyc.size(); ++k)
             if (cyc[k] == s) {
               judge(cyc[(k + 1) % cyc.size()], e);

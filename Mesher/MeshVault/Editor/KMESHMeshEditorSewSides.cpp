@@ -26,18 +26,6 @@ typedef std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> TNode
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
-// The nodes along a face's boundary (interlaced for quadratic faces), not closed.
-TNodes walkOf(const KMDataMeshElem* f) {
-  TNodes c;
-  if (f->is_quadratic_element()) {
-    for (KMDataElemIteratorPtr it = f->get_overlapped_nodes_elem_iter(); it->more();)
-      c.push_back(static_cast<const KMDataMeshNode*>(it->next()));
-  } else {
-    for (int i = 0; i < f->get_number_of_nodes(); ++i) c.push_back(f->get_mesh_node(i));
-  }
-  return c;
-}
-
 int positionIn(const TNodes& c, const KMDataMeshNode* n) {
   for (std::size_t i = 0; i < c.size(); ++i)
     if (c[i] == n) return int(i);
@@ -98,7 +86,7 @@ int KMESHMeshEditor::stitch_side_elements(TIDSortedElemSet& elements1, TIDSorted
     for (const KMDataMeshElem* e : set) {
       if (e->get_element_type() == KMDataElem_Face) {
         S.faces.insert(e);
-        const TNodes n = walkOf(e);
+        const TNodes n = boundary_nodes(e);
         S.nodes.insert(n.begin(), n.end());
         S.faceNodeSets.insert(std::set<const KMDataMeshNode*>(n.begin(), n.end()));
       } else if (e->get_element_type() == KMDataElem_Volume) {
@@ -109,7 +97,7 @@ int KMESHMeshEditor::stitch_side_elements(TIDSortedElemSet& elements1, TIDSorted
       for (KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_Face); it->more();) {
         const KMDataMeshElem* f = it->next();
         if (S.faces.count(f)) continue;
-        const TNodes fn = walkOf(f);
+        const TNodes fn = boundary_nodes(f);
         bool inside = true;
         for (const KMDataMeshNode* x : fn) inside = inside && S.nodes.count(x);
         if (!inside) continue;
@@ -213,7 +201,7 @@ int KMESHMeshEditor::stitch_side_elements(TIDSortedElemSet& elements1, TIDSorted
       return map.size() == 2 ? STITCH_BAD_SIDE1 : STITCH_TOPOLOGY_DIFFERS;
     }
     if (f1 && f2) {
-      const TNodes s1 = walkOf(f1), s2 = walkOf(f2);
+      const TNodes s1 = boundary_nodes(f1), s2 = boundary_nodes(f2);
       if (s1.size() != s2.size()) {
         dropTemporary();
         return STITCH_TOPOLOGY_DIFFERS;

@@ -30,6 +30,16 @@ struct Smooth : EditorMeshFixture {
       for (int j = 0; j < n; ++j) s.insert(dm->add_face(at[{i, j}], at[{i + 1, j}], at[{i + 1, j + 1}], at[{i, j + 1}]));
     return s;
   }
+  // The mesh's shape: a cylinder of radius 2 and height 3; its side face.
+  TopoDS_Face cylinderSide() {
+    const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
+    mesh->set_mesh_shape(cyl);
+    TopoDS_Face side;
+    for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
+      if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
+        side = TopoDS::Face(ex.Current());
+    return side;
+  }
   // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
   TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
     TIDSortedElemSet faces;
@@ -97,12 +107,7 @@ TEST_F(Smooth, FacesWithoutAreaLeaveTheNode) {
 
 // Nodes of faces bound to the side of a cylinder stay on it and keep a place on the face.
 TEST_F(Smooth, NodesStayOnTheirCurvedFace) {
-  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
-  mesh->set_mesh_shape(cyl);
-  TopoDS_Face side;
-  for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
-      side = TopoDS::Face(ex.Current());
+  const TopoDS_Face side = cylinderSide();
   ASSERT_FALSE(side.IsNull());
   const int fid = dm->get_index_by_shape(side);
   std::map<std::pair<int, int>, const KMDataMeshNode*> g;
@@ -168,12 +173,7 @@ TEST_F(Smooth, ParametricSmoothingOnAPlaneFace) {
 // Across the seam of a cylinder (u = 0 and u = 2 pi are one line): a displaced node beside the
 // seam comes back to its place on its own side, and every node stays on the surface.
 TEST_F(Smooth, AcrossTheSeamOfACylinder) {
-  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
-  mesh->set_mesh_shape(cyl);
-  TopoDS_Face side;
-  for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
-      side = TopoDS::Face(ex.Current());
+  const TopoDS_Face side = cylinderSide();
   const int fid = dm->get_index_by_shape(side);
   std::map<std::pair<int, int>, const KMDataMeshNode*> g;
   std::set<const KMDataMeshNode*> ring;
