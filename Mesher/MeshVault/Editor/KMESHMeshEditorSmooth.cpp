@@ -261,6 +261,7 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
         }
     }
     if (movable.empty()) continue;
+    std::map<const KMDataMeshNode*, gp_XY> projected;  // parameters of nodes put back on the surface
     for (int iter = 0; iter < iterations; ++iter) {
       double moved = 0;
       for (const KMDataMeshNode* n : movable) {
@@ -272,6 +273,9 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
           if (proj.IsDone() && proj.NbPoints() > 0) {
             const gp_Pnt q = proj.NearestPoint();
             setXYZ(n, q.X(), q.Y(), q.Z());
+            double u, v;
+            proj.LowerDistanceParameters(u, v);
+            projected[n] = gp_XY(u, v);
           }
         }
         moved = std::max(moved, (xyz(n) - before).SquareModulus());
@@ -289,6 +293,8 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
       dm->move_node(n, n->X(), n->Y(), n->Z());
       auto r = uvMap.find(n);
       if (r != uvMap.end()) n->set_placement(boost::make_shared<KMDataPlacementFace>(id, r->second->X(), r->second->Y()));
+      auto q = projected.find(n);
+      if (q != projected.end()) n->set_placement(boost::make_shared<KMDataPlacementFace>(id, q->second.X(), q->second.Y()));
     }
     if (!quadratic) continue;
     // Medium nodes back at the middle of their corners (on the surface when there is one).

@@ -30,6 +30,16 @@ struct Smooth : EditorMeshFixture {
       for (int j = 0; j < n; ++j) s.insert(dm->add_face(at[{i, j}], at[{i + 1, j}], at[{i + 1, j + 1}], at[{i, j + 1}]));
     return s;
   }
+  // The mesh's shape: a cylinder of radius 2 and height 3; its side face.
+  TopoDS_Face cylinderSide() {
+    const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
+    mesh->set_mesh_shape(cyl);
+    TopoDS_Face side;
+    for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
+      if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
+        side = TopoDS::Face(ex.Current());
+    return side;
+  }
   // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
   TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
     TIDSortedElemSet faces;
@@ -97,12 +107,7 @@ TEST_F(Smooth, FacesWithoutAreaLeaveTheNode) {
 
 // Nodes of faces bound to the side of a cylinder stay on it and keep a place on the face.
 TEST_F(Smooth, NodesStayOnTheirCurvedFace) {
-  const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
-  mesh->set_mesh_shape(cyl);
-  TopoDS_Face side;
-  for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
-    if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
-      side = TopoDS::Face(ex.Current());
+  const TopoDS_Face side = cylinderSide();
   ASSERT_FALSE(side.IsNull());
   const int fid = dm->get_index_by_shape(side);
   std::map<std::pair<int, int>, const KMDataMeshNode*> g;
@@ -163,4 +168,33 @@ TEST_F(Smooth, ParametricSmoothingOnAPlaneFace) {
   const gp_Pnt back = BRepAdaptor_Surface(top).Value(place->get_user_coefficient(), place->get_visitor_coefficient());
   EXPECT_NEAR(back.X(), inner->X(), 1e-9);
   EXPECT_NEAR(back.Y(), inner->Y(), 1e-9);
+}
+
+// Across the seam of a cylinder (u = 0 and u = 2 pi are one line): a displaced node beside the
+// seam comes back to its place on its own side, and every node stays on the surface.
+TEST_F(Smooth, AcrossTheSeamOfACylinder) {
+  const TopoDS_Face side = cylinderSide();
+  const int fid = dm->get_index_by_shape(side);
+  std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+  std::set<const KMDataMeshNode*> ring;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double a = 0.3 * (i - 2), z = 0.5 + 0.5 * j;
+      const KMDataMeshNode* n = node(2 * std::cos(a), 2 * std::sin(a), z);
+      dm->set_node_to_face(n, fid, a < 0 ? a + 2 * M_PI : a, z);
+      g[{i, j}] = n;
+      if (i == 0 || i == 4 || j == 0 || j == 4) ring.insert(n);
+    }
+  const KMDataMeshNode* inner = g[{1, 2}];  // at angle -0.3
+  dm->move_node(inner, 2 * std::cos(-0.45), 2 * std::sin(-0.45), 1.7);
+  TIDSortedElemSet faces = facesOn(g, fid);
+  editor.smooth_elements(faces, ring, KMESHMeshEditor::Laplacian, 40, 1.0, true);
+  for (const auto& [ij, n] : g) EXPECT_NEAR(std::hypot(n->X(), n->Y()), 2.0, 1e-9);
+  EXPECT_NEAR(std::atan2(inner->Y(), inner->X()), -0.3, 1e-3);
+  EXPECT_NEAR(inner->Z(), 1.5, 1e-3);
+  // Its place on the face is on its own side of the seam, and agrees with its position.
+  const auto* place = dynamic_cast<const KMDataPlacementFace*>(inner->get_placement().get());
+  ASSERT_NE(place, nullptr);
+  EXPECT_NEAR(place->get_user_coefficient(), 2 * M_PI - 0.3, 1e-3);
+  EXPECT_NEAR(place->get_visitor_coefficient(), inner->Z(), 1e-9);
 }

@@ -23,9 +23,11 @@ std::string scratch(const std::string& name) {
   return dir + "/" + name;
 }
 
+struct EditedVtu : EditorMeshFixture {};
+
 }  // namespace
 
-TEST_F(EditorMeshFixture, EditedMeshReadsSoundInVtk) {
+TEST_F(EditedVtu, EditedMeshReadsSoundInVtk) {
   // Block of 2 x 2 x 1 hexahedra on [0, 2] x [0, 2] x [0, 1] and a block of prisms on
   // [2, 4] x [0, 2] x [0, 1], each with nodes of its own.
   auto block = [&](double ox, bool prisms) {
