@@ -50,6 +50,7 @@ class TAncestorsIterator : public KMESHShapeIterator {
   }
   bool more() override { return current != end; }
   const TopoDS_Shape* next() override {
+    if (current == end) return nullptr;  // past the last ancestor
     previous = current;
     advance();
     return &*previous;

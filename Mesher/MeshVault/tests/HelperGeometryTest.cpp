@@ -335,10 +335,11 @@ TEST_F(CurvedFixture, ShapeQueries) {
   EXPECT_GT(KMESHMesherHelper::get_parents_count(e, *mesh, TopAbs_SHAPE), 2);
   EXPECT_FALSE(KMESHMesherHelper::get_parents_of_subshape(e, *mesh, TopAbs_SHAPE)->more());
   int faceParents = 0;
-  for (PShapeIteratorPtr it = KMESHMesherHelper::get_parents_of_subshape(e, *mesh, TopAbs_FACE);
-       it->more(); it->next())
-    ++faceParents;
+  PShapeIteratorPtr it = KMESHMesherHelper::get_parents_of_subshape(e, *mesh, TopAbs_FACE);
+  for (; it->more(); it->next()) ++faceParents;
   EXPECT_EQ(faceParents, 2);
+  // Asked once more past the last ancestor, the iterator has nothing to give.
+  EXPECT_EQ(it->next(), nullptr);
   EXPECT_EQ(KMESHMesherHelper::get_number_of_subshapes(box, TopAbs_EDGE, true), 12);
   EXPECT_EQ(KMESHMesherHelper::get_number_of_subshapes(box, TopAbs_EDGE, false), 24);
   EXPECT_EQ(KMESHMesherHelper::get_orientation_of_subshape(box, faces(2)),
