@@ -250,7 +250,8 @@ bool KMESHMeshEditor::create_skin_mesh_from_3D() {
         for (int k = 0; k < count; k += 2)
           if (!(count == 9 && k == 8)) face.push_back(c[k]);
         for (int k = 1; k < count; k += 2) face.push_back(c[k]);
-        if (count == 9) face.push_back(c[8]);
+        // The data mesh holds no 9-node faces: it keeps a bi-quadratic face as its 8-node
+        // face, so that is the face to look for (and the one made).
       }
       if (KMDataMeshHub::look_for_element(face, KMDataElem_Face, false)) continue;
       add_element(face, KMDataElem_Face, !quadratic && face.size() > 4);

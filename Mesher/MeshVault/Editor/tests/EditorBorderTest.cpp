@@ -72,6 +72,15 @@ TEST_F(Border, SkinOfAVolumeMesh) {
       EXPECT_NEAR(m->Z(), (a->Z() + b->Z()) / 2, 1e-15);
     }
   }
+  // A 27-node hexahedron: the data mesh keeps its skin faces as 8-node faces, and a second
+  // skin finds them instead of making them again.
+  std::unique_ptr<KMESHMesh> t(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+  KMESHMeshEditor te(t.get());
+  volume(t->get_data_mesh(), MeshVaultTest::hex27());
+  EXPECT_TRUE(te.create_skin_mesh_from_3D());
+  EXPECT_EQ(t->get_data_mesh()->get_number_of_faces(), 6);
+  EXPECT_TRUE(te.create_skin_mesh_from_3D());
+  EXPECT_EQ(t->get_data_mesh()->get_number_of_faces(), 6);
 }
 
 // After an extrusion with side elements the skin has nothing left to create.
