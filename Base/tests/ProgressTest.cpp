@@ -223,8 +223,9 @@ TEST(Progress, SeveralThreadsReportWhileOneReads) {
   CountingSink sink;
   std::atomic<bool> stop{false};
   std::atomic<long> reads{0};
+  // The reader reads at least once, even when the workers are done before it first runs.
   std::thread reader([&] {
-    while (!stop) {
+    do {
       const int percent = sink.get_progress_percent();
       EXPECT_GE(percent, -1);
       EXPECT_LE(percent, 1000);
@@ -233,7 +234,7 @@ TEST(Progress, SeveralThreadsReportWhileOneReads) {
       (void)sink.is_canceled();
       (void)sink.is_locked();
       ++reads;
-    }
+    } while (!stop);
   });
   std::vector<std::thread> workers;
   for (int t = 0; t < 4; ++t) {
