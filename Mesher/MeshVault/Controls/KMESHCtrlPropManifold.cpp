@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "KMDataFace.h"
 #include "KMDataMeshHub.h"
@@ -16,13 +17,6 @@ namespace KMESH {
 namespace CtrlProp {
 
 namespace {
-
-struct CoupleHash {
-  std::size_t operator()(const MeshManifoldBody::Couple& c) const {
-    const std::size_t a = std::hash<const void*>()(c.node1), b = std::hash<const void*>()(c.node2);
-    return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-  }
-};
 
 gp_XYZ xyz(const KMDataMeshNode* n) { return gp_XYZ(n->X(), n->Y(), n->Z()); }
 
@@ -50,7 +44,303 @@ std::vector<MeshManifoldBody::Couple> linksOf(const KMDataFace* face) {
   return links;
 }
 
+std::uint64_t mixBits(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+/// An open-addressing table from a key of one or two addresses to a 32-bit index. `clear`
+/// costs nothing: cells of an earlier generation count as empty.
+class AddressIndex {
+ public:
+  static constexpr std::uint32_t npos = 0xffffffffu;
+
+  std::uint32_t find(const void* a, const void* b) const {
+    if (myCells.empty()) return npos;
+    for (std::size_t i = hashOf(a, b) & myMask;; i = (i + 1) & myMask) {
+      const Cell& c = myCells[i];
+      if (c.generation != myGeneration) return npos;
+      if (c.a == a && c.b == b) return c.value;
+    }
+  }
+  /// The index stored for the key; `value`, stored, when the key is new (`added` tells).
+  std::uint32_t insert(const void* a, const void* b, std::uint32_t value, bool& added) {
+    if ((mySize + 1) * 4 > myCells.size() * 3) grow();
+    for (std::size_t i = hashOf(a, b) & myMask;; i = (i + 1) & myMask) {
+      Cell& c = myCells[i];
+      if (c.generation != myGeneration) {
+        c = Cell{a, b, value, myGeneration};
+        ++mySize;
+        added = true;
+        return value;
+      }
+      if (c.a == a && c.b == b) {
+        added = false;
+        return c.value;
+      }
+    }
+  }
+  void clear() {
+    mySize = 0;
+    if (++myGeneration == 0) {  // wrapped: really empty the cells once
+      std::fill(myCells.begin(), myCells.end(), Cell{});
+      myGeneration = 1;
+    }
+  }
+  void reserve(std::size_t n) {
+    while (myCells.size() * 3 < n * 4) grow();
+  }
+
+ private:
+  struct Cell {
+    const void* a = nullptr;
+    const void* b = nullptr;
+    std::uint32_t value = npos;
+    std::uint32_t generation = 0;
+  };
+  static std::size_t hashOf(const void* a, const void* b) {
+    return std::size_t(mixBits(reinterpret_cast<std::uintptr_t>(a) ^
+                               mixBits(reinterpret_cast<std::uintptr_t>(b) + 0x9e3779b97f4a7c15ULL)));
+  }
+  void grow() {
+    std::vector<Cell> old;
+    old.swap(myCells);
+    myCells.assign(std::max<std::size_t>(64, old.size() * 2), Cell{});
+    myMask = myCells.size() - 1;
+    const std::uint32_t oldGeneration = myGeneration;
+    myGeneration = 1;
+    mySize = 0;
+    for (const Cell& c : old)
+      if (c.generation == oldGeneration) {
+        bool added = false;
+        insert(c.a, c.b, c.value, added);
+      }
+  }
+
+  std::vector<Cell> myCells;
+  std::size_t myMask = 0;
+  std::size_t mySize = 0;
+  std::uint32_t myGeneration = 1;
+};
+
 }  // namespace
+
+/// The region growth over flat tables: faces get dense slots (their normals computed once),
+/// links get dense indices, and the boundary list is a vector whose removed entries are
+/// marked; each link keeps the queue of its live list entries, so "the first couple equal in
+/// either order" is the earlier head of the link's and its reverse's queues.
+///
+/// A pass that restarts from the beginning of the list after a growth or a removal skips
+/// every entry before the current one (all tried; new entries only go to the end), so the
+/// walk goes on from the next entry instead.
+class MeshManifoldBody::Growth {
+ public:
+  Growth(MeshManifoldBody& body, const TFaceIndex& faceIndex)
+      : myBody(body), myFaceIndex(faceIndex) {}
+
+  /// Gives the faces slots 0..n-1 in order, all of them in the face index and none of them
+  /// set aside yet (the walk of `process`).
+  void add_index_faces(const std::vector<const KMDataFace*>& faces) {
+    mySlots.reserve(faces.size());
+    myFaces.reserve(faces.size());
+    for (const KMDataFace* f : faces) {
+      bool added = false;
+      mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
+      if (added) myFaces.push_back(makeFace(f, true, false));
+    }
+  }
+
+  std::uint32_t slot_of(const KMDataFace* f) {
+    bool added = false;
+    const std::uint32_t s = mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
+    if (added)
+      myFaces.push_back(makeFace(f, myFaceIndex.count(f) != 0,
+                                 myBody.myBadGeometry.count(int(f->get_id())) != 0));
+    return s;
+  }
+  int id(std::uint32_t s) const { return myFaces[s].id; }
+
+  /// Grows the region of the face in slot `start`; `region` receives its slots.
+  bool grow(std::uint32_t start, TCoupleSet& nonManifold, std::vector<std::uint32_t>& region) {
+    region.clear();
+    if (myFaceIndex.empty()) return false;
+    if (++myStamp == 0) {
+      for (Face& f : myFaces) f.stamp = 0;
+      myStamp = 1;
+    }
+    if (myFaces[start].degenerate) {
+      setAside(start);
+      return false;
+    }
+    myLinkIndex.clear();
+    myLinks.clear();
+    myEntries.clear();
+    myBoundary = 0;
+    enter(start, region);
+    dwell(start, nonManifold);
+    const bool sole = myBody.mySoleManifold;
+    for (std::size_t pos = 0; myBoundary > 0 && pos < myEntries.size(); ++pos) {
+      if (!myEntries[pos].alive) continue;
+      const std::uint32_t li = myEntries[pos].link;
+      if (myLinks[li].tried) continue;
+      myLinks[li].tried = true;
+      const Couple link = myLinks[li].couple;
+      if (sole && !nonManifold.empty() && nonManifold.count(link)) continue;
+      facesAround(link);
+      if (myKept.size() < 2) continue;
+      if (sole && myKept.size() > 2) {
+        nonManifold.insert(link);
+        continue;
+      }
+      const std::uint32_t previous = myLinks[li].face;
+      for (std::size_t k = 0; k < myKept.size(); ++k) {
+        const std::uint32_t s = myKept[k];
+        if (s == previous) continue;
+        if (sole && myFaces[s].stamp == myStamp) continue;
+        if (myFaces[s].bad) continue;
+        if (!onPlane(previous, s)) continue;
+        enter(s, region);
+        dwell(s, nonManifold);
+      }
+    }
+    return !region.empty();
+  }
+
+ private:
+  struct Face {
+    const KMDataFace* face;
+    gp_Dir direction;
+    int id;
+    std::uint32_t stamp;
+    bool inIndex;
+    bool degenerate;
+    bool bad;
+  };
+  struct Link {
+    Couple couple;
+    std::uint32_t face = 0;
+    std::int32_t head = -1, tail = -1;
+    bool inBoundary = false;
+    bool tried = false;
+  };
+  struct Entry {
+    std::uint32_t link;
+    std::int32_t next;
+    bool alive;
+  };
+
+  static Face makeFace(const KMDataFace* f, bool inIndex, bool bad) {
+    const gp_XYZ n = normalOf(f);
+    const bool flat = degenerate(n);
+    return Face{f, flat ? gp_Dir() : gp_Dir(n), int(f->get_id()), 0, inIndex, flat, bad};
+  }
+
+  void setAside(std::uint32_t s) {
+    myFaces[s].bad = true;
+    myBody.myBadGeometry.insert(myFaces[s].id);
+  }
+
+  void enter(std::uint32_t s, std::vector<std::uint32_t>& region) {
+    if (myFaces[s].stamp == myStamp) return;
+    myFaces[s].stamp = myStamp;
+    region.push_back(s);
+  }
+
+  bool onPlane(std::uint32_t first, std::uint32_t second) {
+    if (myFaces[second].degenerate) {
+      setAside(second);
+      return false;
+    }
+    const double a = myFaces[first].direction.Angle(myFaces[second].direction);
+    const double tolerance = myBody.myToleranceAngle;
+    return a <= tolerance || M_PI - a <= tolerance;
+  }
+
+  /// The faces holding both nodes of the link, in the second node's order, that the face
+  /// index holds.
+  void facesAround(const Couple& link) {
+    myKept.clear();
+    if (!link.node1 || !link.node2) return;
+    myAround.clear();
+    for (NCollection_List<const KMDataMeshElem*>::Iterator it(link.node1->get_inverse_elements());
+         it.More(); it.Next())
+      if (it.Value()->get_element_type() == KMDataElem_Face) myAround.push_back(it.Value());
+    for (NCollection_List<const KMDataMeshElem*>::Iterator it(link.node2->get_inverse_elements());
+         it.More(); it.Next()) {
+      const KMDataMeshElem* e = it.Value();
+      if (e->get_element_type() != KMDataElem_Face ||
+          std::find(myAround.begin(), myAround.end(), e) == myAround.end())
+        continue;
+      const std::uint32_t s = slot_of(static_cast<const KMDataFace*>(e));
+      if (myFaces[s].inIndex) myKept.push_back(s);
+    }
+  }
+
+  void dwell(std::uint32_t s, const TCoupleSet& nonManifold) {
+    const KMDataFace* f = myFaces[s].face;
+    const bool sole = myBody.mySoleManifold;
+    const int n = f->get_corner_nodes_count();
+    for (int i = 0; i < n; ++i) {
+      const Couple link(f->get_mesh_node(i), f->get_mesh_node((i + 1) % n));
+      if (sole && !nonManifold.empty() && nonManifold.count(link)) continue;
+      bool added = false;
+      const std::uint32_t li =
+          myLinkIndex.insert(link.node1, link.node2, std::uint32_t(myLinks.size()), added);
+      if (added) myLinks.push_back(Link{link});
+      if (myLinks[li].inBoundary) {
+        if (sole) {
+          myLinks[li].inBoundary = false;
+          --myBoundary;
+          removeFirstEqual(li);
+        }
+        continue;
+      }
+      Link& l = myLinks[li];
+      l.inBoundary = true;
+      ++myBoundary;
+      l.face = s;
+      const std::int32_t pos = std::int32_t(myEntries.size());
+      myEntries.push_back(Entry{li, -1, true});
+      if (l.tail >= 0)
+        myEntries[std::size_t(l.tail)].next = pos;
+      else
+        l.head = pos;
+      l.tail = pos;
+    }
+  }
+
+  /// Takes out of the boundary list the first entry holding the link in either order.
+  void removeFirstEqual(std::uint32_t li) {
+    const Couple c = myLinks[li].couple;
+    const std::uint32_t ri = myLinkIndex.find(c.node2, c.node1);
+    std::uint32_t from = li;
+    if (ri != AddressIndex::npos && myLinks[ri].head >= 0 &&
+        (myLinks[li].head < 0 || myLinks[ri].head < myLinks[li].head))
+      from = ri;
+    Link& l = myLinks[from];
+    if (l.head < 0) return;
+    Entry& e = myEntries[std::size_t(l.head)];
+    e.alive = false;
+    l.head = e.next;
+    if (l.head < 0) l.tail = -1;
+  }
+
+  MeshManifoldBody& myBody;
+  const TFaceIndex& myFaceIndex;
+  AddressIndex mySlots;
+  std::vector<Face> myFaces;
+  AddressIndex myLinkIndex;
+  std::vector<Link> myLinks;
+  std::vector<Entry> myEntries;
+  std::size_t myBoundary = 0;
+  std::uint32_t myStamp = 0;
+  std::vector<const KMDataMeshElem*> myAround;
+  std::vector<std::uint32_t> myKept;
+};
 
 void MeshManifoldBody::set_mesh(const KMDataMeshHub* mesh) {
   myMesh = mesh;
@@ -78,17 +368,21 @@ bool MeshManifoldBody::process() {
   int startPos = 0;
   for (std::size_t i = 0; i < myFaces.size(); ++i)
     if (myFaces[i] == start) startPos = int(i);
-  TIdSet treated;
-  TCoupleSet nonManifold;
   const std::size_t n = myFaces.size();
+  Growth growth(*this, myFaceIndex);
+  growth.add_index_faces(myFaces);
+  std::vector<char> treated(n, 0);
+  std::vector<std::uint32_t> region;
+  TCoupleSet nonManifold;
+  mySelected.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const KMDataFace* face = myFaces[(std::size_t(startPos) + k) % n];
-    if (!treated.insert(int(face->get_id())).second) continue;
-    TIdSet region;
-    if (!is_faces_connected(myFaceIndex, face, nonManifold, region)) continue;
-    for (int id : region) {
-      treated.insert(id);
-      mySelected.insert(id);
+    const std::size_t pos = (std::size_t(startPos) + k) % n;
+    if (treated[pos]) continue;
+    treated[pos] = 1;
+    if (!growth.grow(std::uint32_t(pos), nonManifold, region)) continue;
+    for (std::uint32_t s : region) {
+      if (s < n) treated[s] = 1;
+      mySelected.insert(growth.id(s));
     }
   }
   return !mySelected.empty();
@@ -98,55 +392,10 @@ bool MeshManifoldBody::is_faces_connected(const MeshManifoldBody::TFaceIndex& fa
                                           const KMDataFace* face, TCoupleSet& nonManifold,
                                           TIdSet& region) {
   region.clear();
-  if (faceIndex.empty()) return false;
-  if (degenerate(normalOf(face))) {
-    myBadGeometry.insert(int(face->get_id()));
-    return false;
-  }
-  region.insert(int(face->get_id()));
-  TCoupleSet boundary;
-  std::unordered_set<Couple, CoupleHash> tried;
-  std::list<Couple> boundaryList;
-  std::map<Couple, const KMDataFace*> linkFaces;
-  dwell_border(boundary, boundaryList, linkFaces, nonManifold, face);
-  // Every link before the walk's position has been tried, so a pass that restarts from the
-  // beginning after a growth skips them all: the walk goes on from the next link instead
-  // (from the beginning again when the growth took links out of the list).
-  auto it = boundaryList.begin();
-  while (!boundary.empty() && it != boundaryList.end()) {
-    const Couple link = *it;
-    if (!tried.insert(link).second || (mySoleManifold && nonManifold.count(link))) {
-      ++it;
-      continue;
-    }
-    std::vector<const KMDataFace*> around, kept;
-    get_faces_by_connection(link, around);
-    for (const KMDataFace* f : around)
-      if (faceIndex.count(f)) kept.push_back(f);
-    if (kept.size() < 2) {
-      ++it;
-      continue;
-    }
-    if (mySoleManifold && kept.size() > 2) {
-      nonManifold.insert(link);
-      ++it;
-      continue;
-    }
-    const KMDataFace* previous = linkFaces[link];
-    const std::size_t removalsBefore = myRemovals;
-    for (const KMDataFace* f : kept) {
-      if (f == previous) continue;
-      if (mySoleManifold && region.count(int(f->get_id()))) continue;
-      if (myBadGeometry.count(int(f->get_id()))) continue;
-      if (!are_faces_on_plane(previous, f)) continue;
-      region.insert(int(f->get_id()));
-      dwell_border(boundary, boundaryList, linkFaces, nonManifold, f);
-    }
-    if (myRemovals != removalsBefore)
-      it = boundaryList.begin();
-    else
-      ++it;
-  }
+  Growth growth(*this, faceIndex);
+  std::vector<std::uint32_t> slots;
+  growth.grow(growth.slot_of(face), nonManifold, slots);
+  for (std::uint32_t s : slots) region.insert(growth.id(s));
   return !region.empty();
 }
 
@@ -162,7 +411,6 @@ void MeshManifoldBody::dwell_border(TCoupleSet& boundary, std::list<Couple>& bou
         for (auto it = boundaryList.begin(); it != boundaryList.end(); ++it)
           if (it->is_equal_to(link)) {
             boundaryList.erase(it);
-            ++myRemovals;
             break;
           }
       }
