@@ -147,19 +147,31 @@ class MeshManifoldBody::Growth {
   void add_index_faces(const std::vector<const KMDataFace*>& faces) {
     mySlots.reserve(faces.size());
     myFaces.reserve(faces.size());
+    // Ids of a mesh's faces are usually dense: a table by id finds a slot without hashing.
+    long top = -1;
+    for (const KMDataFace* f : faces) top = std::max(top, f->get_id());
+    if (top >= 0 && std::size_t(top) <= 4 * faces.size() + 1024)
+      myIdSlots.assign(std::size_t(top) + 1, AddressIndex::npos);
     for (const KMDataFace* f : faces) {
       bool added = false;
-      mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
+      const std::uint32_t s = mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
       if (added) myFaces.push_back(makeFace(f, true, false));
+      noteId(f, s);
     }
   }
 
   std::uint32_t slot_of(const KMDataFace* f) {
+    const long id = f->get_id();
+    if (id >= 0 && std::size_t(id) < myIdSlots.size()) {
+      const std::uint32_t s = myIdSlots[std::size_t(id)];
+      if (s != AddressIndex::npos && myFaces[s].face == f) return s;
+    }
     bool added = false;
     const std::uint32_t s = mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
     if (added)
       myFaces.push_back(makeFace(f, myFaceIndex.count(f) != 0,
                                  myBody.myBadGeometry.count(int(f->get_id())) != 0));
+    noteId(f, s);
     return s;
   }
   int id(std::uint32_t s) const { return myFaces[s].id; }
@@ -237,6 +249,12 @@ class MeshManifoldBody::Growth {
     const gp_XYZ n = normalOf(f);
     const bool flat = degenerate(n);
     return Face{f, flat ? gp_Dir() : gp_Dir(n), int(f->get_id()), 0, inIndex, flat, bad};
+  }
+
+  void noteId(const KMDataFace* f, std::uint32_t s) {
+    const long id = f->get_id();
+    if (id >= 0 && std::size_t(id) < myIdSlots.size() && myIdSlots[std::size_t(id)] == AddressIndex::npos)
+      myIdSlots[std::size_t(id)] = s;
   }
 
   void setAside(std::uint32_t s) {
@@ -332,6 +350,7 @@ class MeshManifoldBody::Growth {
   MeshManifoldBody& myBody;
   const TFaceIndex& myFaceIndex;
   AddressIndex mySlots;
+  std::vector<std::uint32_t> myIdSlots;
   std::vector<Face> myFaces;
   AddressIndex myLinkIndex;
   std::vector<Link> myLinks;

@@ -1,7 +1,7 @@
 #include "KMESHCtrlPropFunctors.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "KMDataEdge.h"
 #include "KMDataFaceQuadByNodes.h"
@@ -14,8 +14,9 @@ namespace CtrlProp {
 
 double MeshAlgorFuncPointer::get_element_value(long id) {
   myCurrentElement = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
+  if (!myCurrentElement || myCurrentElement->get_element_type() != get_element_type()) return 0.0;
   TMeshVector3D points;
-  if (!get_element_points(int(id), points)) return 0.0;
+  if (!get_element_points(myCurrentElement, points)) return 0.0;
   return compute_round(get_points_value(points));
 }
 
@@ -68,10 +69,12 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   // Every count starts at 0 (a reused vector keeps nothing of earlier runs).
   counts.assign(std::size_t(intervals), 0);
   bounds.assign(std::size_t(intervals) + 1, 0.0);
-  std::multiset<double> values;
+  // The values sorted in one go: the same ascending sequence an ordered multiset would hold.
+  std::vector<double> values;
+  values.reserve(ids.empty() ? std::size_t(typed_elements_count(myMesh, type)) : ids.size());
   auto gather = [&](long id) {
     const double v = get_element_value(id);
-    if (!std::isnan(v)) values.insert(v);
+    if (!std::isnan(v)) values.push_back(v);
   };
   if (ids.empty()) {
     for (KMDataElemIteratorPtr it = typed_elements(myMesh, type); it->more();)
@@ -80,10 +83,11 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
     for (int id : ids) gather(id);
   }
   if (values.empty()) return;
+  std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   const std::size_t last = std::size_t(intervals);
-  bounds[0] = min_max ? min_max[0] : *values.begin();
-  bounds[last] = min_max ? min_max[1] : *values.rbegin();
+  bounds[0] = min_max ? min_max[0] : values.front();
+  bounds[last] = min_max ? min_max[1] : values.back();
   if (intervals == 1) {
     counts[0] = int(n);
     return;
@@ -101,7 +105,7 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
     bounds[i] = useLog ? std::pow(10.0, std::log10(lo) + (std::log10(hi) - std::log10(lo)) * r)
                        : lo * (1.0 - r) + hi * r;
     if (cursor != values.end() && *cursor <= bounds[i]) {
-      auto upper = values.upper_bound(bounds[i]);
+      auto upper = std::upper_bound(cursor, values.end(), bounds[i]);
       counts[i - 1] = int(std::distance(cursor, upper));
       cursor = upper;
     }
