@@ -145,7 +145,6 @@ class MeshManifoldBody::Growth {
   /// Gives the faces slots 0..n-1 in order, all of them in the face index and none of them
   /// set aside yet (the walk of `process`).
   void add_index_faces(const std::vector<const KMDataFace*>& faces) {
-    mySlots.reserve(faces.size());
     myFaces.reserve(faces.size());
     // Ids of a mesh's faces are usually dense: a table by id finds a slot without hashing.
     long top = -1;
@@ -153,12 +152,21 @@ class MeshManifoldBody::Growth {
     if (top >= 0 && std::size_t(top) <= 4 * faces.size() + 1024)
       myIdSlots.assign(std::size_t(top) + 1, AddressIndex::npos);
     for (const KMDataFace* f : faces) {
+      const long id = f->get_id();
+      if (id >= 0 && std::size_t(id) < myIdSlots.size() &&
+          myIdSlots[std::size_t(id)] == AddressIndex::npos) {
+        myIdSlots[std::size_t(id)] = std::uint32_t(myFaces.size());
+        myFaces.push_back(makeFace(f, true, false));
+        continue;
+      }
       bool added = false;
-      const std::uint32_t s = mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
+      mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
       if (added) myFaces.push_back(makeFace(f, true, false));
-      noteId(f, s);
     }
   }
+
+  /// Room for the nodes of ids 0 to `count` - 1 found without hashing.
+  void expect_nodes(std::size_t count) { myNodeRows.assign(count, AddressIndex::npos); }
 
   std::uint32_t slot_of(const KMDataFace* f) {
     const long id = f->get_id();
@@ -283,19 +291,45 @@ class MeshManifoldBody::Growth {
   void facesAround(const Couple& link) {
     myKept.clear();
     if (!link.node1 || !link.node2) return;
-    myAround.clear();
-    for (NCollection_List<const KMDataMeshElem*>::Iterator it(link.node1->get_inverse_elements());
-         it.More(); it.Next())
-      if (it.Value()->get_element_type() == KMDataElem_Face) myAround.push_back(it.Value());
-    for (NCollection_List<const KMDataMeshElem*>::Iterator it(link.node2->get_inverse_elements());
-         it.More(); it.Next()) {
-      const KMDataMeshElem* e = it.Value();
-      if (e->get_element_type() != KMDataElem_Face ||
-          std::find(myAround.begin(), myAround.end(), e) == myAround.end())
-        continue;
-      const std::uint32_t s = slot_of(static_cast<const KMDataFace*>(e));
-      if (myFaces[s].inIndex) myKept.push_back(s);
+    const Row first = rowOf(link.node1);
+    const Row second = rowOf(link.node2);
+    const std::uint32_t* begin = myPool.data() + first.begin;
+    const std::uint32_t* end = begin + first.count;
+    for (std::uint32_t k = 0; k < second.count; ++k) {
+      const std::uint32_t s = myPool[second.begin + k];
+      if (myFaces[s].inIndex && std::find(begin, end, s) != end) myKept.push_back(s);
     }
+  }
+
+  /// The slots of the faces around a node, in the order of its inverse list; read from the
+  /// node once and kept.
+  struct Row {
+    std::uint32_t begin;
+    std::uint32_t count;
+  };
+  Row rowOf(const KMDataMeshNode* node) {
+    const long id = node->get_id();
+    const bool byId = id >= 0 && std::size_t(id) < myNodeRows.size();
+    std::uint32_t r = AddressIndex::npos;
+    if (byId) {
+      r = myNodeRows[std::size_t(id)];
+      if (r != AddressIndex::npos && myRowNodes[r] != node) r = AddressIndex::npos;
+    }
+    if (r == AddressIndex::npos) {
+      bool added = false;
+      r = myNodeIndex.insert(node, nullptr, std::uint32_t(myRows.size()), added);
+      if (added) {
+        const std::uint32_t begin = std::uint32_t(myPool.size());
+        for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
+             it.More(); it.Next())
+          if (it.Value()->get_element_type() == KMDataElem_Face)
+            myPool.push_back(slot_of(static_cast<const KMDataFace*>(it.Value())));
+        myRows.push_back(Row{begin, std::uint32_t(myPool.size()) - begin});
+        myRowNodes.push_back(node);
+      }
+      if (byId && myNodeRows[std::size_t(id)] == AddressIndex::npos) myNodeRows[std::size_t(id)] = r;
+    }
+    return myRows[r];
   }
 
   void dwell(std::uint32_t s, const TCoupleSet& nonManifold) {
@@ -357,7 +391,11 @@ class MeshManifoldBody::Growth {
   std::vector<Entry> myEntries;
   std::size_t myBoundary = 0;
   std::uint32_t myStamp = 0;
-  std::vector<const KMDataMeshElem*> myAround;
+  std::vector<std::uint32_t> myNodeRows;
+  AddressIndex myNodeIndex;
+  std::vector<Row> myRows;
+  std::vector<const KMDataMeshNode*> myRowNodes;
+  std::vector<std::uint32_t> myPool;
   std::vector<std::uint32_t> myKept;
 };
 
@@ -376,6 +414,7 @@ bool MeshManifoldBody::process() {
   myFaces.clear();
   myFaceIndex.clear();
   if (!myMesh) return false;
+  myFaceIndex.reserve(std::size_t(std::max(0, myMesh->get_number_of_faces())));
   for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) {
     const KMDataFace* f = it->next();
     myFaceIndex[f] = int(myFaces.size());
@@ -390,6 +429,7 @@ bool MeshManifoldBody::process() {
   const std::size_t n = myFaces.size();
   Growth growth(*this, myFaceIndex);
   growth.add_index_faces(myFaces);
+  growth.expect_nodes(4 * std::size_t(std::max(0, myMesh->get_number_of_nodes())) + 1024);
   std::vector<char> treated(n, 0);
   std::vector<std::uint32_t> region;
   TCoupleSet nonManifold;
