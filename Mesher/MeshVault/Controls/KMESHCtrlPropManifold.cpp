@@ -53,32 +53,37 @@ std::uint64_t mixBits(std::uint64_t x) {
   return x;
 }
 
-/// An open-addressing table from a key of one or two addresses to a 32-bit index. `clear`
-/// costs nothing: cells of an earlier generation count as empty.
-class AddressIndex {
+/// An open-addressing table from a 64-bit key to a 32-bit index. `clear` costs nothing:
+/// cells of an earlier generation count as empty.
+class KeyIndex {
  public:
   static constexpr std::uint32_t npos = 0xffffffffu;
 
-  std::uint32_t find(const void* a, const void* b) const {
+  static std::uint64_t key_of(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+  static std::uint64_t key_of(std::uint32_t high, std::uint32_t low) {
+    return (std::uint64_t(high) << 32) | low;
+  }
+
+  std::uint32_t find(std::uint64_t key) const {
     if (myCells.empty()) return npos;
-    for (std::size_t i = hashOf(a, b) & myMask;; i = (i + 1) & myMask) {
+    for (std::size_t i = std::size_t(mixBits(key)) & myMask;; i = (i + 1) & myMask) {
       const Cell& c = myCells[i];
       if (c.generation != myGeneration) return npos;
-      if (c.a == a && c.b == b) return c.value;
+      if (c.key == key) return c.value;
     }
   }
   /// The index stored for the key; `value`, stored, when the key is new (`added` tells).
-  std::uint32_t insert(const void* a, const void* b, std::uint32_t value, bool& added) {
+  std::uint32_t insert(std::uint64_t key, std::uint32_t value, bool& added) {
     if ((mySize + 1) * 4 > myCells.size() * 3) grow();
-    for (std::size_t i = hashOf(a, b) & myMask;; i = (i + 1) & myMask) {
+    for (std::size_t i = std::size_t(mixBits(key)) & myMask;; i = (i + 1) & myMask) {
       Cell& c = myCells[i];
       if (c.generation != myGeneration) {
-        c = Cell{a, b, value, myGeneration};
+        c = Cell{key, value, myGeneration};
         ++mySize;
         added = true;
         return value;
       }
-      if (c.a == a && c.b == b) {
+      if (c.key == key) {
         added = false;
         return c.value;
       }
@@ -91,21 +96,13 @@ class AddressIndex {
       myGeneration = 1;
     }
   }
-  void reserve(std::size_t n) {
-    while (myCells.size() * 3 < n * 4) grow();
-  }
 
  private:
   struct Cell {
-    const void* a = nullptr;
-    const void* b = nullptr;
+    std::uint64_t key = 0;
     std::uint32_t value = npos;
     std::uint32_t generation = 0;
   };
-  static std::size_t hashOf(const void* a, const void* b) {
-    return std::size_t(mixBits(reinterpret_cast<std::uintptr_t>(a) ^
-                               mixBits(reinterpret_cast<std::uintptr_t>(b) + 0x9e3779b97f4a7c15ULL)));
-  }
   void grow() {
     std::vector<Cell> old;
     old.swap(myCells);
@@ -117,7 +114,7 @@ class AddressIndex {
     for (const Cell& c : old)
       if (c.generation == oldGeneration) {
         bool added = false;
-        insert(c.a, c.b, c.value, added);
+        insert(c.key, c.value, added);
       }
   }
 
@@ -146,36 +143,51 @@ class MeshManifoldBody::Growth {
   /// set aside yet (the walk of `process`).
   void add_index_faces(const std::vector<const KMDataFace*>& faces) {
     myFaces.reserve(faces.size());
-    // Ids of a mesh's faces are usually dense: a table by id finds a slot without hashing.
+    mySlotAt.assign(faces.size(), KeyIndex::npos);
+    // Ids of a mesh's faces are usually dense: a table by id finds a slot without hashing,
+    // and slots in id order keep neighbouring faces close in memory.
     long top = -1;
     for (const KMDataFace* f : faces) top = std::max(top, f->get_id());
-    if (top >= 0 && std::size_t(top) <= 4 * faces.size() + 1024)
-      myIdSlots.assign(std::size_t(top) + 1, AddressIndex::npos);
-    for (const KMDataFace* f : faces) {
-      const long id = f->get_id();
-      if (id >= 0 && std::size_t(id) < myIdSlots.size() &&
-          myIdSlots[std::size_t(id)] == AddressIndex::npos) {
-        myIdSlots[std::size_t(id)] = std::uint32_t(myFaces.size());
-        myFaces.push_back(makeFace(f, true, false));
-        continue;
-      }
+    std::vector<std::uint32_t> positionOfId;
+    if (top >= 0 && std::size_t(top) <= 4 * faces.size() + 1024) {
+      myIdSlots.assign(std::size_t(top) + 1, KeyIndex::npos);
+      positionOfId.assign(std::size_t(top) + 1, KeyIndex::npos);
+    }
+    std::vector<std::size_t> others;
+    for (std::size_t pos = 0; pos < faces.size(); ++pos) {
+      const long id = faces[pos]->get_id();
+      if (id >= 0 && std::size_t(id) < positionOfId.size() &&
+          positionOfId[std::size_t(id)] == KeyIndex::npos)
+        positionOfId[std::size_t(id)] = std::uint32_t(pos);
+      else
+        others.push_back(pos);
+    }
+    for (std::size_t id = 0; id < positionOfId.size(); ++id) {
+      const std::uint32_t pos = positionOfId[id];
+      if (pos == KeyIndex::npos) continue;
+      myIdSlots[id] = mySlotAt[pos] = std::uint32_t(myFaces.size());
+      myFaces.push_back(makeFace(faces[pos], true, false));
+    }
+    for (std::size_t pos : others) {
       bool added = false;
-      mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
-      if (added) myFaces.push_back(makeFace(f, true, false));
+      mySlotAt[pos] = mySlots.insert(KeyIndex::key_of(faces[pos]), std::uint32_t(myFaces.size()), added);
+      if (added) myFaces.push_back(makeFace(faces[pos], true, false));
     }
   }
+  /// The slot of the face at a position of the list given to add_index_faces.
+  std::uint32_t slot_at(std::size_t position) const { return mySlotAt[position]; }
 
   /// Room for the nodes of ids 0 to `count` - 1 found without hashing.
-  void expect_nodes(std::size_t count) { myNodeRows.assign(count, AddressIndex::npos); }
+  void expect_nodes(std::size_t count) { myNodeRows.assign(count, KeyIndex::npos); }
 
   std::uint32_t slot_of(const KMDataFace* f) {
     const long id = f->get_id();
     if (id >= 0 && std::size_t(id) < myIdSlots.size()) {
       const std::uint32_t s = myIdSlots[std::size_t(id)];
-      if (s != AddressIndex::npos && myFaces[s].face == f) return s;
+      if (s != KeyIndex::npos && myFaces[s].face == f) return s;
     }
     bool added = false;
-    const std::uint32_t s = mySlots.insert(f, nullptr, std::uint32_t(myFaces.size()), added);
+    const std::uint32_t s = mySlots.insert(KeyIndex::key_of(f), std::uint32_t(myFaces.size()), added);
     if (added)
       myFaces.push_back(makeFace(f, myFaceIndex.count(f) != 0,
                                  myBody.myBadGeometry.count(int(f->get_id())) != 0));
@@ -197,6 +209,10 @@ class MeshManifoldBody::Growth {
       return false;
     }
     myLinkIndex.clear();
+    if (++myLinkGeneration == 0) {
+      for (OutLink& o : myOut) o.generation = 0;
+      myLinkGeneration = 1;
+    }
     myLinks.clear();
     myEntries.clear();
     myBoundary = 0;
@@ -210,7 +226,7 @@ class MeshManifoldBody::Growth {
       myLinks[li].tried = true;
       const Couple link = myLinks[li].couple;
       if (sole && !nonManifold.empty() && nonManifold.count(link)) continue;
-      facesAround(link);
+      facesAround(myLinks[li]);
       if (myKept.size() < 2) continue;
       if (sole && myKept.size() > 2) {
         nonManifold.insert(link);
@@ -232,6 +248,7 @@ class MeshManifoldBody::Growth {
 
  private:
   struct Face {
+    static constexpr std::uint8_t unread = 0xff;
     const KMDataFace* face;
     gp_Dir direction;
     int id;
@@ -239,9 +256,12 @@ class MeshManifoldBody::Growth {
     bool inIndex;
     bool degenerate;
     bool bad;
+    std::uint8_t corners;  // `unread` until the corner rows below are known
+    std::uint32_t corner[4];
   };
   struct Link {
     Couple couple;
+    std::uint32_t row1 = 0, row2 = 0;  // the nodes' rows (npos for a missing node)
     std::uint32_t face = 0;
     std::int32_t head = -1, tail = -1;
     bool inBoundary = false;
@@ -256,12 +276,13 @@ class MeshManifoldBody::Growth {
   static Face makeFace(const KMDataFace* f, bool inIndex, bool bad) {
     const gp_XYZ n = normalOf(f);
     const bool flat = degenerate(n);
-    return Face{f, flat ? gp_Dir() : gp_Dir(n), int(f->get_id()), 0, inIndex, flat, bad};
+    return Face{f, flat ? gp_Dir() : gp_Dir(n), int(f->get_id()), 0, inIndex, flat, bad,
+                Face::unread, {0, 0, 0, 0}};
   }
 
   void noteId(const KMDataFace* f, std::uint32_t s) {
     const long id = f->get_id();
-    if (id >= 0 && std::size_t(id) < myIdSlots.size() && myIdSlots[std::size_t(id)] == AddressIndex::npos)
+    if (id >= 0 && std::size_t(id) < myIdSlots.size() && myIdSlots[std::size_t(id)] == KeyIndex::npos)
       myIdSlots[std::size_t(id)] = s;
   }
 
@@ -288,11 +309,11 @@ class MeshManifoldBody::Growth {
 
   /// The faces holding both nodes of the link, in the second node's order, that the face
   /// index holds.
-  void facesAround(const Couple& link) {
+  void facesAround(const Link& link) {
     myKept.clear();
-    if (!link.node1 || !link.node2) return;
-    const Row first = rowOf(link.node1);
-    const Row second = rowOf(link.node2);
+    if (link.row1 == KeyIndex::npos || link.row2 == KeyIndex::npos) return;
+    const Row first = myRows[link.row1];
+    const Row second = myRows[link.row2];
     const std::uint32_t* begin = myPool.data() + first.begin;
     const std::uint32_t* end = begin + first.count;
     for (std::uint32_t k = 0; k < second.count; ++k) {
@@ -301,48 +322,95 @@ class MeshManifoldBody::Growth {
     }
   }
 
+  const KMDataMeshNode* nodeOf(std::uint32_t row) const {
+    return row == KeyIndex::npos ? nullptr : myRows[row].node;
+  }
+
   /// The slots of the faces around a node, in the order of its inverse list; read from the
   /// node once and kept.
   struct Row {
+    const KMDataMeshNode* node;
     std::uint32_t begin;
     std::uint32_t count;
   };
-  Row rowOf(const KMDataMeshNode* node) {
+  std::uint32_t rowOf(const KMDataMeshNode* node) {
     const long id = node->get_id();
     const bool byId = id >= 0 && std::size_t(id) < myNodeRows.size();
-    std::uint32_t r = AddressIndex::npos;
+    std::uint32_t r = KeyIndex::npos;
     if (byId) {
       r = myNodeRows[std::size_t(id)];
-      if (r != AddressIndex::npos && myRowNodes[r] != node) r = AddressIndex::npos;
+      if (r != KeyIndex::npos && myRows[r].node != node) r = KeyIndex::npos;
     }
-    if (r == AddressIndex::npos) {
+    if (r == KeyIndex::npos) {
       bool added = false;
-      r = myNodeIndex.insert(node, nullptr, std::uint32_t(myRows.size()), added);
+      r = myNodeIndex.insert(KeyIndex::key_of(node), std::uint32_t(myRows.size()), added);
       if (added) {
         const std::uint32_t begin = std::uint32_t(myPool.size());
         for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
              it.More(); it.Next())
-          if (it.Value()->get_element_type() == KMDataElem_Face)
+          if (it.Value()->get_element_type() == KMDataElem_Face) {
             myPool.push_back(slot_of(static_cast<const KMDataFace*>(it.Value())));
-        myRows.push_back(Row{begin, std::uint32_t(myPool.size()) - begin});
-        myRowNodes.push_back(node);
+            myOut.push_back(OutLink{0, 0, 0});
+          }
+        myRows.push_back(Row{node, begin, std::uint32_t(myPool.size()) - begin});
       }
-      if (byId && myNodeRows[std::size_t(id)] == AddressIndex::npos) myNodeRows[std::size_t(id)] = r;
+      if (byId && myNodeRows[std::size_t(id)] == KeyIndex::npos) myNodeRows[std::size_t(id)] = r;
     }
-    return myRows[r];
+    return r;
+  }
+
+  /// The index of the link from row `ra` to row `rb` in this region; with `added`, `value`
+  /// becomes the index of a new link. The links leaving a node sit in the node's own slab
+  /// (as many places as faces around it); a slab that is full sends the rest to the table.
+  std::uint32_t linkOf(std::uint32_t ra, std::uint32_t rb, std::uint32_t value, bool* added) {
+    if (added) *added = false;
+    if (ra != KeyIndex::npos) {
+      const Row& row = myRows[ra];
+      OutLink* slab = myOut.data() + row.begin;
+      for (std::uint32_t k = 0; k < row.count; ++k) {
+        if (slab[k].generation != myLinkGeneration) {
+          if (!added) return KeyIndex::npos;
+          slab[k] = OutLink{rb, value, myLinkGeneration};
+          *added = true;
+          return value;
+        }
+        if (slab[k].row == rb) return slab[k].link;
+      }
+    }
+    if (!added) return myLinkIndex.find(KeyIndex::key_of(ra, rb));
+    return myLinkIndex.insert(KeyIndex::key_of(ra, rb), value, *added);
+  }
+
+  /// The rows of the face's corners, read once (for up to four corners).
+  void cornerRows(std::uint32_t s, std::vector<std::uint32_t>& rows) {
+    rows.clear();
+    if (myFaces[s].corners != Face::unread) {
+      rows.assign(myFaces[s].corner, myFaces[s].corner + myFaces[s].corners);
+      return;
+    }
+    const KMDataFace* f = myFaces[s].face;
+    const int n = f->get_corner_nodes_count();
+    for (int i = 0; i < n; ++i) {
+      const KMDataMeshNode* node = f->get_mesh_node(i);
+      rows.push_back(node ? rowOf(node) : KeyIndex::npos);
+    }
+    if (n <= 4) {
+      std::copy(rows.begin(), rows.end(), myFaces[s].corner);
+      myFaces[s].corners = std::uint8_t(n);
+    }
   }
 
   void dwell(std::uint32_t s, const TCoupleSet& nonManifold) {
-    const KMDataFace* f = myFaces[s].face;
     const bool sole = myBody.mySoleManifold;
-    const int n = f->get_corner_nodes_count();
-    for (int i = 0; i < n; ++i) {
-      const Couple link(f->get_mesh_node(i), f->get_mesh_node((i + 1) % n));
+    cornerRows(s, myCorners);
+    const std::size_t n = myCorners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t ra = myCorners[i], rb = myCorners[(i + 1) % n];
+      const Couple link(nodeOf(ra), nodeOf(rb));
       if (sole && !nonManifold.empty() && nonManifold.count(link)) continue;
       bool added = false;
-      const std::uint32_t li =
-          myLinkIndex.insert(link.node1, link.node2, std::uint32_t(myLinks.size()), added);
-      if (added) myLinks.push_back(Link{link});
+      const std::uint32_t li = linkOf(ra, rb, std::uint32_t(myLinks.size()), &added);
+      if (added) myLinks.push_back(Link{link, ra, rb});
       if (myLinks[li].inBoundary) {
         if (sole) {
           myLinks[li].inBoundary = false;
@@ -367,10 +435,9 @@ class MeshManifoldBody::Growth {
 
   /// Takes out of the boundary list the first entry holding the link in either order.
   void removeFirstEqual(std::uint32_t li) {
-    const Couple c = myLinks[li].couple;
-    const std::uint32_t ri = myLinkIndex.find(c.node2, c.node1);
+    const std::uint32_t ri = linkOf(myLinks[li].row2, myLinks[li].row1, KeyIndex::npos, nullptr);
     std::uint32_t from = li;
-    if (ri != AddressIndex::npos && myLinks[ri].head >= 0 &&
+    if (ri != KeyIndex::npos && myLinks[ri].head >= 0 &&
         (myLinks[li].head < 0 || myLinks[ri].head < myLinks[li].head))
       from = ri;
     Link& l = myLinks[from];
@@ -383,19 +450,27 @@ class MeshManifoldBody::Growth {
 
   MeshManifoldBody& myBody;
   const TFaceIndex& myFaceIndex;
-  AddressIndex mySlots;
+  KeyIndex mySlots;
+  std::vector<std::uint32_t> mySlotAt;
   std::vector<std::uint32_t> myIdSlots;
   std::vector<Face> myFaces;
-  AddressIndex myLinkIndex;
+  KeyIndex myLinkIndex;
   std::vector<Link> myLinks;
   std::vector<Entry> myEntries;
   std::size_t myBoundary = 0;
   std::uint32_t myStamp = 0;
   std::vector<std::uint32_t> myNodeRows;
-  AddressIndex myNodeIndex;
+  KeyIndex myNodeIndex;
   std::vector<Row> myRows;
-  std::vector<const KMDataMeshNode*> myRowNodes;
+  std::vector<std::uint32_t> myCorners;
   std::vector<std::uint32_t> myPool;
+  struct OutLink {
+    std::uint32_t row;
+    std::uint32_t link;
+    std::uint32_t generation;
+  };
+  std::vector<OutLink> myOut;  // beside myPool: the links leaving each row's node
+  std::uint32_t myLinkGeneration = 0;
   std::vector<std::uint32_t> myKept;
 };
 
@@ -435,10 +510,10 @@ bool MeshManifoldBody::process() {
   TCoupleSet nonManifold;
   mySelected.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t pos = (std::size_t(startPos) + k) % n;
-    if (treated[pos]) continue;
-    treated[pos] = 1;
-    if (!growth.grow(std::uint32_t(pos), nonManifold, region)) continue;
+    const std::uint32_t slot = growth.slot_at((std::size_t(startPos) + k) % n);
+    if (treated[slot]) continue;
+    treated[slot] = 1;
+    if (!growth.grow(slot, nonManifold, region)) continue;
     for (std::uint32_t s : region) {
       if (s < n) treated[s] = 1;
       mySelected.insert(growth.id(s));

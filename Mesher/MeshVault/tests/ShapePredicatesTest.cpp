@@ -286,6 +286,14 @@ void buildSurface(KMDataMeshHub& mesh, const SurfaceCase& c, unsigned seed) {
     }
   // A face with collinear corners on one link of the grid.
   mesh.add_face(at(0, 0), at(1, 0), mesh.add_node(2, 0, 0));
+  // A polygon that passes twice through one node (more links leave it than faces hold it),
+  // with a neighbour across one of its links.
+  const double h = c.n + 2;
+  const KMDataMeshNode* e = mesh.add_node(h, h, 0);
+  const KMDataMeshNode* x = mesh.add_node(h + 1, h, 0);
+  const KMDataMeshNode* y = mesh.add_node(h + 1, h + 1, 0);
+  mesh.add_poly_face({e, x, y, e, mesh.add_node(h, h + 1, 0)});
+  mesh.add_face(y, x, mesh.add_node(h + 2, h, 0));
 }
 
 }  // namespace
