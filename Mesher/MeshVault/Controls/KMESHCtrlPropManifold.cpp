@@ -136,7 +136,8 @@ class KeyIndex {
 /// walk goes on from the next entry instead.
 class MeshManifoldBody::Growth {
  public:
-  Growth(MeshManifoldBody& body, const TFaceIndex& faceIndex)
+  /// Over the faces of `faceIndex`, or (null) over the faces given to add_index_faces alone.
+  Growth(MeshManifoldBody& body, const TFaceIndex* faceIndex)
       : myBody(body), myFaceIndex(faceIndex) {}
 
   /// Gives the faces slots 0..n-1 in order, all of them in the face index and none of them
@@ -189,7 +190,7 @@ class MeshManifoldBody::Growth {
     bool added = false;
     const std::uint32_t s = mySlots.insert(KeyIndex::key_of(f), std::uint32_t(myFaces.size()), added);
     if (added)
-      myFaces.push_back(makeFace(f, myFaceIndex.count(f) != 0,
+      myFaces.push_back(makeFace(f, myFaceIndex && myFaceIndex->count(f) != 0,
                                  myBody.myBadGeometry.count(int(f->get_id())) != 0));
     noteId(f, s);
     return s;
@@ -199,7 +200,7 @@ class MeshManifoldBody::Growth {
   /// Grows the region of the face in slot `start`; `region` receives its slots.
   bool grow(std::uint32_t start, TCoupleSet& nonManifold, std::vector<std::uint32_t>& region) {
     region.clear();
-    if (myFaceIndex.empty()) return false;
+    if (myFaceIndex ? myFaceIndex->empty() : mySlotAt.empty()) return false;
     if (++myStamp == 0) {
       for (Face& f : myFaces) f.stamp = 0;
       myStamp = 1;
@@ -449,7 +450,7 @@ class MeshManifoldBody::Growth {
   }
 
   MeshManifoldBody& myBody;
-  const TFaceIndex& myFaceIndex;
+  const TFaceIndex* myFaceIndex;
   KeyIndex mySlots;
   std::vector<std::uint32_t> mySlotAt;
   std::vector<std::uint32_t> myIdSlots;
@@ -487,12 +488,10 @@ bool MeshManifoldBody::process() {
   mySelected.clear();
   myBadGeometry.clear();
   myFaces.clear();
-  myFaceIndex.clear();
   if (!myMesh) return false;
-  myFaceIndex.reserve(std::size_t(std::max(0, myMesh->get_number_of_faces())));
+  myFaces.reserve(std::size_t(std::max(0, myMesh->get_number_of_faces())));
   for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) {
     const KMDataFace* f = it->next();
-    myFaceIndex[f] = int(myFaces.size());
     myFaces.push_back(f);
   }
   if (myStartElement < INT_MIN || myStartElement > INT_MAX) return false;
@@ -502,7 +501,8 @@ bool MeshManifoldBody::process() {
   for (std::size_t i = 0; i < myFaces.size(); ++i)
     if (myFaces[i] == start) startPos = int(i);
   const std::size_t n = myFaces.size();
-  Growth growth(*this, myFaceIndex);
+  // The growth indexes the faces itself (slots by id), so no map of positions is kept here.
+  Growth growth(*this, nullptr);
   growth.add_index_faces(myFaces);
   growth.expect_nodes(4 * std::size_t(std::max(0, myMesh->get_number_of_nodes())) + 1024);
   std::vector<char> treated(n, 0);
@@ -526,7 +526,7 @@ bool MeshManifoldBody::is_faces_connected(const MeshManifoldBody::TFaceIndex& fa
                                           const KMDataFace* face, TCoupleSet& nonManifold,
                                           TIdSet& region) {
   region.clear();
-  Growth growth(*this, faceIndex);
+  Growth growth(*this, &faceIndex);
   std::vector<std::uint32_t> slots;
   growth.grow(growth.slot_of(face), nonManifold, slots);
   for (std::uint32_t s : slots) region.insert(growth.id(s));

@@ -65,7 +65,6 @@ class MeshManifoldBody : public virtual Predicate {
   TIdSet mySelected;
   TIdSet myBadGeometry;
   std::vector<const KMDataFace*> myFaces;
-  TFaceIndex myFaceIndex;
   double myToleranceAngle = 1e-12;
   bool mySoleManifold = true;
   long myStartElement = 0;
