@@ -7,6 +7,7 @@
 #include "KMDataElementPool.h"
 #include "KMDataIterator.h"
 #include "KMDataMeshObject.h"
+#include "KMDataStdIterator.h"
 #include "KMDataTypes.h"
 
 class KMDataMeshNode;
@@ -66,6 +67,9 @@ class KMDataMeshElem : public KMDataMeshObject {
   virtual void output_stream(std::ostream& os) const;
 
   KMDataElemIteratorPtr get_nodes_iterator() const { return get_element_iterator(KMDataElem_Node); }
+  /// The element's first node; with a default KMDataStdIterator the range of its nodes in
+  /// stored order.
+  KMDataStdIterator get_start_nodes() const;
   KMDataElemIteratorPtr get_edges_iterator() const { return get_element_iterator(KMDataElem_Edge); }
   KMDataElemIteratorPtr get_faces_iterator() const { return get_element_iterator(KMDataElem_Face); }
 

@@ -1,7 +1,6 @@
 #include "MesherEnvironment.h"
 
 #include <boost/program_options.hpp>
-
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -25,8 +24,8 @@ void readEnvironmentOptions() {
             vm);
   po::notify(vm);
   if (vm.count("path"))
-    std::cout << "First 75 chars of the system path: "
-              << vm["path"].as<std::string>().substr(0, 75) << "\n";
+    std::cout << "First 75 chars of the system path: " << vm["path"].as<std::string>().substr(0, 75)
+              << "\n";
   std::cout << "Verbosity: " << vm["verbosity"].as<std::string>() << std::endl;
 }
 

@@ -1,7 +1,6 @@
 #include "MesherLengthUnit.h"
 
 #include <Interface_Static.hxx>
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -11,9 +10,9 @@ std::optional<std::string> occtLengthUnitName(const std::string& unit) {
   std::string key;
   for (unsigned char c : unit) key += char(std::tolower(c));
   static const std::pair<std::string_view, std::string_view> names[] = {
-      {"mm", "MM"},   {"m", "M"},        {"cm", "CM"},   {"um", "UM"},  {"\xC2\xB5m", "UM"},
-      {"inch", "INCH"}, {"in", "INCH"},  {"ft", "FT"},   {"mi", "MI"},  {"mile", "MI"},
-      {"km", "KM"},   {"mil", "MIL"},    {"uin", "UIN"}};
+      {"mm", "MM"},     {"m", "M"},     {"cm", "CM"},  {"um", "UM"}, {"\xC2\xB5m", "UM"},
+      {"inch", "INCH"}, {"in", "INCH"}, {"ft", "FT"},  {"mi", "MI"}, {"mile", "MI"},
+      {"km", "KM"},     {"mil", "MIL"}, {"uin", "UIN"}};
   for (const auto& [name, occt] : names)
     if (key == name) return std::string(occt);
   return std::nullopt;

@@ -10,11 +10,12 @@
 // both are written into a staging folder inside the working directory and moved beside the
 // script only when everything is written.
 
+#include <unistd.h>
+
 #include <STEPControl_Controller.hxx>
 #include <Standard_Failure.hxx>
 #include <boost/program_options.hpp>
-#include <unistd.h>
-
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -24,10 +25,15 @@
 #include <vector>
 
 #include "ExceptionHandler.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
 #include "MeshHub.h"
+#include "MeshHypSettings.h"
 #include "MeshInputData.h"
 #include "MeshInputEntry.h"
 #include "MeshSettingSizing.h"
+#include "MeshTools.h"
 #include "MesherLengthUnit.h"
 #include "MesherTools.h"
 
@@ -120,14 +126,43 @@ class StagingFolder {
   bool mCreated = false;
 };
 
-// The first region whose element size (the maximum size or a local size, divided by the
-// refinement) is below a millionth of the diagonal of the region's bounding box (xmin, ymin,
-// zmin, xmax, ymax, zmax): such a size asks the mesher for an unbounded number of elements.
-// Regions without a box are not checked here. Returns false and names the region when one is
-// found.
-bool sizesFitTheirRegions(const kvMsh::MeshInputData& data, std::string& why) {
+// Whether a region can be given to a mesher at all: its topology is one the meshers know, its
+// geometry file is an STL file exactly when the topology is an STL one, and no element size
+// (the maximum size or a local size, divided by the refinement) is below a millionth of the
+// diagonal of the region's bounding box (xmin, ymin, zmin, xmax, ymax, zmax), which would ask
+// for an unbounded number of elements. Regions without a box are not checked for sizes.
+// Returns false with the reason for the first region that cannot.
+bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
   for (const auto& [id, entry] : data.regions) {
     if (!entry) continue;
+    const std::string part = "part " + std::to_string(id);
+    const int topology = int(entry->getSettings().topoType);
+    switch (topology) {
+      case kvMsh::MeshTopoSolid:
+      case kvMsh::MeshTopoShell:
+      case kvMsh::MeshTopoBeam:
+      case kvMsh::MeshTopoTruss:
+      case kvMsh::MeshTopoStl3d:
+      case kvMsh::MeshTopoFluid3d:
+      case kvMsh::MeshTopoFluid2d:
+      case kvMsh::MeshTopoFluid1d:
+      case kvMsh::MeshTopoMlShell:
+      case kvMsh::MeshTopoStlShell:
+        break;
+      default:
+        why = part + " has the unknown topology type " + std::to_string(topology);
+        return false;
+    }
+    std::string suffix = fs::path(entry->getGeomFileName()).extension().string();
+    for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool stlTopology =
+        topology == kvMsh::MeshTopoStl3d || topology == kvMsh::MeshTopoStlShell;
+    if (stlTopology != (suffix == ".stl")) {
+      why = part + (stlTopology ? " is an STL region but its geometry file is not an STL file"
+                                : " has an STL file as geometry but is no STL region");
+      return false;
+    }
+
     const std::vector<double>& box = entry->getBoundingBox();
     if (box.size() != 6) continue;
     const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
@@ -140,11 +175,38 @@ bool sizesFitTheirRegions(const kvMsh::MeshInputData& data, std::string& why) {
     for (double size : sizes)
       if (!(size / refinement >= limit)) {
         std::ostringstream text;
-        text << "an element size of part " << id << " (" << size / refinement
+        text << "an element size of " << part << " (" << size / refinement
              << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
         why = text.str();
         return false;
       }
+  }
+  return true;
+}
+
+// Whether every part got a mesh with elements of its topology's kind (volumes for solids, faces
+// for shells, lines for beams): a mesher that reports success with nothing of that kind (a
+// solid region whose geometry holds only a face) made no usable mesh.
+bool partsHaveTheirElements(kvMsh::MeshHub& hub, const kvMsh::MeshInputData& data,
+                            std::string& why) {
+  for (const auto& [id, entry] : data.regions) {
+    const kvMsh::KorvanMesh* part = hub.getKorvanMesh(data.meshId, id);
+    const KMESHDataMesh* mesh = part && part->kmesh ? part->kmesh->get_data_mesh() : nullptr;
+    if (!mesh) {
+      why = "the mesher gave no mesh for part " + std::to_string(id);
+      return false;
+    }
+    bool volume = false, face = false, line = false;
+    kvMsh::MeshTools::getPrimaryElementType(entry->getSettings().topoType, int(data.dim), volume,
+                                            face, line);
+    const char* kind = volume ? "volume" : face ? "face" : "line";
+    const int count = volume ? mesh->get_volumes_count()
+                      : face ? mesh->get_number_of_faces()
+                             : mesh->get_number_of_edges();
+    if ((volume || face || line) && count == 0) {
+      why = "the mesh of part " + std::to_string(id) + " has no " + kind + " elements";
+      return false;
+    }
   }
   return true;
 }
@@ -194,25 +256,24 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   if (!setOCCTLengthUnit(unit))
     return stop(ExitLengthUnitRefused, "The length unit \"" + unit + "\" is not supported.");
 
-  if (std::string why; !sizesFitTheirRegions(data, why))
+  if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
                 "Meshing failed: " + codeText(kvMsh::FEM_MESH_INVALID_INPUT) + ": " + why + ".");
   const int meshed = hub.run_mesh(data);
-  if (meshed != kvMsh::FEM_MESH_OK) return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
+  if (meshed != kvMsh::FEM_MESH_OK)
+    return stop(ExitMeshingFailed, "Meshing failed: " + codeText(meshed));
 
   const std::vector<unsigned int> partIds = data.getPartIds();
   const std::vector<std::string> partNames = data.getPartNames();
-  for (unsigned int id : partIds)
-    if (!hub.getKorvanMesh(data.meshId, id))
-      return stop(ExitMeshFilesNotWritten,
-                  "The mesher gave no mesh for part " + std::to_string(id) + ".");
+  if (std::string why; !partsHaveTheirElements(hub, data, why))
+    return stop(ExitMeshingFailed, "Meshing failed: " + why + ".");
 
   StagingFolder staging(workingDirectory);
   std::string why;
   if (!staging.create(why))
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
   const int written =
-      hub.writeSeperatedSMesh(data.meshId, partIds, data.outputMesh, data.binary, staging.path());
+      hub.writeSeperatedSMesh(data.meshId, staging.path(), partIds, data.outputMesh, data.binary);
   if (written != kvMsh::FEM_MESH_OK)
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + codeText(written));
 

@@ -4,22 +4,22 @@
 //
 //   kvmesher_vs_gmsh [tetrahedra] [threads]     (defaults 1000000 and 1)
 
+#include <fcntl.h>
+#include <gmsh.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
-#include <gmsh.h>
-#include <gp_Ax2.hxx>
-#include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <gp_Ax2.hxx>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,14 +105,33 @@ int main(int argc, char** argv) {
   }
 
   auto t0 = Clock::now();
-  const int ours = run({mesher, "-d", dir.string(), "-i", "minput.json"}, (dir / "kvMesher.out").string());
+  const int ours =
+      run({mesher, "-d", dir.string(), "-i", "minput.json"}, (dir / "kvMesher.out").string());
   const double oursSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
   const std::string reference = (dir / "ref.msh").string();
   t0 = Clock::now();
-  const int peer = run({"/usr/bin/gmsh", geometry, "-3", "-nt", std::to_string(threads), "-clmax",
-                        sizeText, "-clscale", "1", "-setnumber",
-                        "Mesh.MeshSizeFromCurvature", "1", "-setnumber", "Mesh.RefineSteps", "5",
-                        "-setnumber", "Mesh.Optimize", "1", "-format", "msh", "-o", reference},
+  const int peer = run({"/usr/bin/gmsh",
+                        geometry,
+                        "-3",
+                        "-nt",
+                        std::to_string(threads),
+                        "-clmax",
+                        sizeText,
+                        "-clscale",
+                        "1",
+                        "-setnumber",
+                        "Mesh.MeshSizeFromCurvature",
+                        "1",
+                        "-setnumber",
+                        "Mesh.RefineSteps",
+                        "5",
+                        "-setnumber",
+                        "Mesh.Optimize",
+                        "1",
+                        "-format",
+                        "msh",
+                        "-o",
+                        reference},
                        (dir / "gmsh.out").string());
   const double peerSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
   if (ours != 0 || peer != 0) {

@@ -2,6 +2,7 @@
 
 #include <NCollection_Sequence.hxx>
 #include <TColStd_HSequenceOfReal.hxx>
+#include <TopoDS_Shape.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Vec.hxx>
 #include <boost/shared_ptr.hpp>
@@ -314,6 +315,20 @@ class KMESHMeshEditor {
                         bool isDoubleElem);
   void _copy_placement(const KMDataMeshNode* from, const KMDataMeshNode* to);
 
+  // ---- Smoothing (KMESHMeshEditorSmooth.cpp)
+  enum SmoothMethod { Laplacian = 0, Centroidal = 1 };
+  /// Moves the free nodes of the faces of `elements` (all faces when empty) to the mean of
+  /// their neighbours or to the area-weighted mean of the face centres around them, in the
+  /// parameter space of their geometric face when asked. Nodes on vertices and edges, in
+  /// `fixedNodes` and on the border of the processed faces stay. Smoothed faces leave
+  /// `elements`.
+  void smooth_elements(TIDSortedElemSet& elements, std::set<const KMDataMeshNode*>& fixedNodes,
+                       SmoothMethod method, int iterations, double targetAspectRatio,
+                       bool inParametricSpace);
+  /// Adds to `linked` the nodes joined to `node` through its elements of `type`.
+  static void get_connected_nodes(const KMDataMeshNode* node, TIDSortedElemSet& linked,
+                                  KMDataElemType type);
+
  private:
   /// Replaces `old` by the element `make` creates once `old` is gone (under the same id), in
   /// `submesh` and in the standalone groups; when `make` yields nothing, `old` is made again
@@ -335,4 +350,61 @@ class KMESHMeshEditor {
   KMESHMesh* myMesh;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_nodes;
   NCollection_Sequence<const KMDataMeshElem*> last_generated_elements;
+
+  // ---- Free borders and sewing (KMESHMeshEditorSew.cpp)
+ public:
+  /// Results of the sewing operations.
+  enum Sew_Error {
+    STITCH_OK = 0,
+    STITCH_BORDER1_NOT_FOUND = 1,
+    STITCH_BORDER2_NOT_FOUND = 2,
+    STITCH_BORDERS_NOT_FOUND = 3,
+    STITCH_SIDE_NOT_FOUND = 4,
+    STITCH_POLYHEDRA_NEEDED = 5,
+    STITCH_SIZES_DIFFER = 6,
+    STITCH_TOPOLOGY_DIFFERS = 7,
+    STITCH_BAD_SIDE1 = 8,
+    STITCH_BAD_SIDE2 = 9
+  };
+  typedef std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> TNodeNodeMap;
+
+  /// Traces the free border that starts with the free edge (first, second) up to `last` (null:
+  /// until it closes or ends), appending its nodes and the face of each link; whether found.
+  static bool find_open_boundary(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                 const KMDataMeshNode* last,
+                                 std::list<const KMDataMeshNode*>& nodes,
+                                 std::list<const KMDataMeshElem*>& faces);
+  static bool is_open_boundary_nodes(const KMDataMeshNode* first, const KMDataMeshNode* second,
+                                     const KMDataMeshNode* last);
+  /// Sews the free border (first1, second1, last1) onto a second free border or onto the side
+  /// from first2 to second2; a Sew_Error. On any result but STITCH_OK the mesh is unchanged.
+  int stitch_open_boundary(const KMDataMeshNode* first1, const KMDataMeshNode* second1,
+                           const KMDataMeshNode* last1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second2, const KMDataMeshNode* last2,
+                           bool second_is_free_border, bool create_polygons,
+                           bool create_polyhedra);
+  /// Puts `nodes` (ordered from a towards b) on the edge a-b of the face.
+  void add_nodes_to_face_nodes(const KMDataMeshElem* face, const KMDataMeshNode* a,
+                               const KMDataMeshNode* b,
+                               const std::list<const KMDataMeshNode*>& nodes,
+                               bool create_polygons);
+  /// Puts `nodes` (ordered from a towards b) on the edge a-b of every volume around a.
+  void refresh_volumes(const KMDataMeshNode* a, const KMDataMeshNode* b,
+                       const std::list<const KMDataMeshNode*>& nodes);
+
+  /// Sews side 1 (elements1 with the link first1-second1) onto side 2 of the same topology.
+  int stitch_side_elements(TIDSortedElemSet& elements1, TIDSortedElemSet& elements2,
+                           const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                           const KMDataMeshNode* second1, const KMDataMeshNode* second2);
+  /// Matches two face sets from corresponding links; fills `node_map` (side 1 to side 2).
+  int query_nodes_with_conditions(std::set<const KMDataMeshElem*>& faces1,
+                                  std::set<const KMDataMeshElem*>& faces2,
+                                  const KMDataMeshNode* first1, const KMDataMeshNode* first2,
+                                  const KMDataMeshNode* second1, const KMDataMeshNode* second2,
+                                  TNodeNodeMap& node_map);
+
+ private:
+  /// Gives an element (a polyhedron too) new nodes, in place or re-created under its id.
+  const KMDataMeshElem* renode(const KMDataMeshElem* e,
+                               const std::vector<const KMDataMeshNode*>& nodes);
 };

@@ -150,12 +150,11 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
     }
   }
   auto image = [&](const KMDataMeshNode* n) {
-    // Follow the chain of replacements, stopping when a node comes back.
-    std::set<const KMDataMeshNode*> visited{n};
-    for (auto it = replace.find(n); it != replace.end() && it->second != n; it = replace.find(n)) {
+    // Follow the chain of replacements; a chain longer than the map has come round a cycle.
+    std::size_t steps = 0;
+    for (auto it = replace.find(n); it != replace.end() && it->second != n && steps <= replace.size();
+         it = replace.find(n), ++steps)
       n = it->second;
-      if (!visited.insert(n).second) break;
-    }
     return n;
   };
   auto oneStep = [&](const KMDataMeshNode* n) {

@@ -5,7 +5,6 @@
 
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
-
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -22,13 +21,12 @@ TEST(MesherLengthUnit, ScriptUnitsMapToTheKernelsNames) {
     const char* unit;
     std::optional<std::string> occt;
   };
-  for (const Case& c : {Case{"mm", "MM"}, Case{"MM", "MM"}, Case{"m", "M"}, Case{"cm", "CM"},
-                        Case{"\xC2\xB5m", "UM"}, Case{"um", "UM"}, Case{"in", "INCH"},
-                        Case{"IN", "INCH"}, Case{"Inch", "INCH"}, Case{"ft", "FT"},
-                        Case{"mile", "MI"}, Case{"km", "KM"}, Case{"mil", "MIL"},
-                        Case{"yard", std::nullopt}, Case{"nm", std::nullopt},
-                        Case{"", std::nullopt}, Case{"mm ", std::nullopt},
-                        Case{"millimetre", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"mm", "MM"}, Case{"MM", "MM"}, Case{"m", "M"}, Case{"cm", "CM"},
+        Case{"\xC2\xB5m", "UM"}, Case{"um", "UM"}, Case{"in", "INCH"}, Case{"IN", "INCH"},
+        Case{"Inch", "INCH"}, Case{"ft", "FT"}, Case{"mile", "MI"}, Case{"km", "KM"},
+        Case{"mil", "MIL"}, Case{"yard", std::nullopt}, Case{"nm", std::nullopt},
+        Case{"", std::nullopt}, Case{"mm ", std::nullopt}, Case{"millimetre", std::nullopt}}) {
     SCOPED_TRACE(c.unit);
     EXPECT_EQ(occtLengthUnitName(c.unit), c.occt);
     ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", "KM"));
@@ -46,16 +44,12 @@ TEST(MesherTools, MessagesOfTheResultCodes) {
     int code;
     const char* text;
   };
-  for (const Case& c : {Case{6, "Failed to read mesh input script."},
-                        Case{7, "Failed to read shape files."},
-                        Case{8, "RunMesh() is not implemeted."},
-                        Case{9, "Invalid mesh input data."},
-                        Case{10, "Cannot find the mesh input script."},
-                        Case{23, "Failed to write mesh files."},
-                        Case{0, "Meshing failed."},
-                        Case{11, "The geometry file does not hold exactly one shape."},
-                        Case{-3, "Unknown meshing error -3."},
-                        Case{99, "Unknown meshing error 99."}})
+  for (const Case& c :
+       {Case{6, "Failed to read mesh input script."}, Case{7, "Failed to read shape files."},
+        Case{8, "RunMesh() is not implemeted."}, Case{9, "Invalid mesh input data."},
+        Case{10, "Cannot find the mesh input script."}, Case{23, "Failed to write mesh files."},
+        Case{0, "Meshing failed."}, Case{11, "The geometry file does not hold exactly one shape."},
+        Case{-3, "Unknown meshing error -3."}, Case{99, "Unknown meshing error 99."}})
     EXPECT_EQ(kvMsh::MesherTools::GetMessageByErrorType(FemMeshErrorType(c.code)), c.text)
         << c.code;
 }
@@ -73,9 +67,9 @@ TEST(MesherEnvironment, EnvironmentOptionsAndProgramName) {
   readEnvironmentOptions();
   std::cout.rdbuf(old);
   ::setenv("PATH", savedPath.c_str(), 1);
-  EXPECT_EQ(captured.str(), "First 75 chars of the system path: " + path.substr(0, 75) +
-                                "\nVerbosity: WARN\n" + "First 75 chars of the system path: " +
-                                path.substr(0, 75) + "\nVerbosity: INFO\n");
+  EXPECT_EQ(captured.str(),
+            "First 75 chars of the system path: " + path.substr(0, 75) + "\nVerbosity: WARN\n" +
+                "First 75 chars of the system path: " + path.substr(0, 75) + "\nVerbosity: INFO\n");
 
   struct Case {
     const char* argv0;

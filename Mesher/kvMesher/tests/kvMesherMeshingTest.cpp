@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <QString>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <QString>
 
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -75,8 +76,8 @@ TEST(kvMesherMeshing, BlockWithHoleThroughEveryMesherAndFormat) {
   for (const Case& c : cases) {
     if (!hasBackEnd(c.mesher)) continue;
     ++ran;
-    const std::string name = "mesher" + std::to_string(int(c.mesher)) + "-" +
-                             shapeSuffix(c.shape) + "-" + suffixOf(c.format);
+    const std::string name = "mesher" + std::to_string(int(c.mesher)) + "-" + shapeSuffix(c.shape) +
+                             "-" + suffixOf(c.format);
     SCOPED_TRACE(name);
     const std::string folder = freshFolder(name);
     Script script;
@@ -86,7 +87,8 @@ TEST(kvMesherMeshing, BlockWithHoleThroughEveryMesherAndFormat) {
     script.partIds = {3, 8};
     writeScript(folder, script);
     for (unsigned int id : script.partIds) {
-      const std::string geometry = folder + "/Geom" + std::to_string(id) + "." + shapeSuffix(c.shape);
+      const std::string geometry =
+          folder + "/Geom" + std::to_string(id) + "." + shapeSuffix(c.shape);
       c.shape == kvMsh::ShapeFileStep ? writeStep(body, geometry) : writeBrep(body, geometry);
     }
     const RunResult run = runMesher({"-d", folder, "-i", "minput.json"}, 300);
@@ -125,7 +127,8 @@ TEST(kvMesherMeshing, BlockWithHoleThroughEveryMesherAndFormat) {
     std::size_t i = 0;
     for (const auto& [id, part] : reader.getPartMeshes()) {
       ASSERT_TRUE(part && part->kmesh && part->kmesh->get_data_mesh()) << id;
-      EXPECT_EQ(part->kmesh->get_data_mesh()->get_volumes_count(), measured[int(i++)]["tets"].asInt());
+      EXPECT_EQ(part->kmesh->get_data_mesh()->get_volumes_count(),
+                measured[int(i++)]["tets"].asInt());
     }
   }
   if (ran == 0) GTEST_SKIP() << "MeshHub has no mesher back end yet";
@@ -172,8 +175,7 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     std::string errorStart;
   };
   const std::vector<Case> cases{
-      {"second geometry missing",
-       [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
+      {"second geometry missing", [](const std::string&, Script&) {}, 2, "Error: Meshing failed: "},
       {"second geometry empty",
        [](const std::string& f, Script&) { writeText(f + "/Geom2.step", ""); }, 2,
        "Error: Meshing failed: "},
@@ -182,6 +184,11 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
          writeText(f + "/Geom2.step", "ISO-10303-21;\nHEADER;\nthis is no step file\n");
        },
        2, "Error: Meshing failed: "},
+      {"second geometry only a face",
+       [&](const std::string& f, Script&) {
+         writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");
+       },
+       2, "Error: Meshing failed: the mesh of part 2 has no volume elements."},
       {"part files in a deck format",
        [&](const std::string& f, Script& s) {
          writeStep(body, f + "/Geom2.step");
@@ -205,6 +212,12 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
     script.partIds = {1, 2};
     writeStep(body, folder + "/Geom1.step");
     c.prepare(folder, script);
+    // A geometry written as BREP makes the script a BREP one (the body too).
+    if (fs::exists(folder + "/Geom2.brep")) {
+      script.shape = kvMsh::ShapeFileBrep;
+      writeBrep(body, folder + "/Geom1.brep");
+      fs::remove(folder + "/Geom1.step");
+    }
     writeScript(folder, script);
     const std::set<std::string> before = entriesOf(folder);
     const RunResult run = runMesher({"-d", folder}, 300);
@@ -243,12 +256,29 @@ TEST(kvMesherMeshing, SameMeshAsTheGmshProgram) {
     // The region's options as the gmsh program's: the maximum size, refinement 1, one segment
     // per curvature radius, five refinement steps, optimisation on.
     const std::string reference = freshFolder("peer-" + shapeSuffix(shape) + "-gmsh") + "/ref.msh";
-    const RunResult peer = runProgram(
-        KORVAN_GMSH_PROGRAM,
-        {geometry, "-3", "-nt", "1", "-clmax", std::to_string(script.maxSize), "-clscale", "1",
-         "-setnumber", "Mesh.MeshSizeFromCurvature", "1", "-setnumber", "Mesh.RefineSteps", "5",
-         "-setnumber", "Mesh.Optimize", "1", "-format", "msh", "-o", reference},
-        300);
+    const RunResult peer = runProgram(KORVAN_GMSH_PROGRAM,
+                                      {geometry,
+                                       "-3",
+                                       "-nt",
+                                       "1",
+                                       "-clmax",
+                                       std::to_string(script.maxSize),
+                                       "-clscale",
+                                       "1",
+                                       "-setnumber",
+                                       "Mesh.MeshSizeFromCurvature",
+                                       "1",
+                                       "-setnumber",
+                                       "Mesh.RefineSteps",
+                                       "5",
+                                       "-setnumber",
+                                       "Mesh.Optimize",
+                                       "1",
+                                       "-format",
+                                       "msh",
+                                       "-o",
+                                       reference},
+                                      300);
     ASSERT_EQ(peer.exitCode, 0) << peer.err;
     ASSERT_TRUE(fs::exists(reference));
 

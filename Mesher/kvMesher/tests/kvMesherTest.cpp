@@ -136,8 +136,7 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
   const std::vector<Case> cases{
       {"s2m outside", [](Json::Value& v) { v["s2mfile"] = "../../s2m.h5"; }, 1,
        "Error: Failed to read mesh input script. (code 6)\n"},
-      {"absolute geometry",
-       [](Json::Value& v) { v["regions"][0]["shapeFile"] = "/etc/passwd"; }, 1,
+      {"absolute geometry", [](Json::Value& v) { v["regions"][0]["shapeFile"] = "/etc/passwd"; }, 1,
        "Error: Failed to read mesh input script. (code 6)\n"},
       {"log outside", [](Json::Value& v) { v["logFile"] = "../log"; }, 1,
        "Error: Failed to read mesh input script. (code 6)\n"},
@@ -182,6 +181,19 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        2,
        "Error: Meshing failed: Invalid mesh input data. (code 9): an element size of part 1 "
        "(1e-09) is below a millionth of its bounding box diagonal (24).\n"},
+      {"topology 7", [](Json::Value& v) { v["regions"][0]["topoType"] = 7; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
+       "topology type 7.\n"},
+      {"no topology", [](Json::Value& v) { v["regions"][0]["topoType"] = 0; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has the unknown "
+       "topology type 0.\n"},
+      {"STL region of a STEP file", [](Json::Value& v) { v["regions"][0]["topoType"] = 6; }, 2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 is an STL region but "
+       "its geometry file is not an STL file.\n"},
+      {"solid of an STL file", [](Json::Value& v) { v["regions"][0]["shapeFile"] = "Geom1.STL"; },
+       2,
+       "Error: Meshing failed: Invalid mesh input data. (code 9): part 1 has an STL file as "
+       "geometry but is no STL region.\n"},
       // Just above the limit the script reaches the hub (which has no back end for type 2).
       {"size above the limit",
        [](Json::Value& v) {
@@ -216,8 +228,9 @@ TEST(kvMesherScripts, EmptyUnitMeansMillimetres) {
   script.mesher = kvMsh::MesherGmsh;  // no back end: the run stops right after the unit
   writeScript(folder, script);
   const RunResult run = runMesher({"-d", folder});
-  EXPECT_TRUE(contains(run.out, "Reading mesh input scripts...\n"
-                                "No input length unit, use the default MM instead.\n"))
+  EXPECT_TRUE(contains(run.out,
+                       "Reading mesh input scripts...\n"
+                       "No input length unit, use the default MM instead.\n"))
       << run.out;
   EXPECT_EQ(run.exitCode, 2);
 }

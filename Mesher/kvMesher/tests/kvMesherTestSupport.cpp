@@ -8,15 +8,13 @@
 #include <GProp_GProps.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
-#include <STEPControl_Controller.hxx>
-#include <STEPControl_Writer.hxx>
-#include <gp_Ax2.hxx>
-
 #include <QProcess>
 #include <QStringList>
-
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Writer.hxx>
 #include <filesystem>
 #include <fstream>
+#include <gp_Ax2.hxx>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -29,7 +27,7 @@ namespace fs = std::filesystem;
 namespace kvmesher_test {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               int timeoutSeconds, const std::string& workingDirectory) {
+                     int timeoutSeconds, const std::string& workingDirectory) {
   RunResult run;
   QProcess process;
   QStringList list;
@@ -37,7 +35,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   process.setProgram(QString::fromStdString(program));
   process.setArguments(list);
   process.setStandardInputFile(QProcess::nullDevice());
-  if (!workingDirectory.empty()) process.setWorkingDirectory(QString::fromStdString(workingDirectory));
+  if (!workingDirectory.empty())
+    process.setWorkingDirectory(QString::fromStdString(workingDirectory));
   process.start();
   if (!process.waitForStarted(10000)) {
     run.err = "not started: " + process.errorString().toStdString();

@@ -4,7 +4,6 @@
 // folders, mesh input scripts and small bodies made with the geometry kernel.
 
 #include <TopoDS_Shape.hxx>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +21,7 @@ struct RunResult {
 /// Runs program with arguments (no shell), in workingDirectory when given, and kills it
 /// after timeoutSeconds.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-               int timeoutSeconds = 120, const std::string& workingDirectory = std::string());
+                     int timeoutSeconds = 120, const std::string& workingDirectory = std::string());
 /// Runs the built kvMesher.
 RunResult runMesher(const std::vector<std::string>& arguments, int timeoutSeconds = 120);
 /// Runs one of the checker scripts with Debian's python3.

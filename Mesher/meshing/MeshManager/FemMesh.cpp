@@ -11,6 +11,7 @@
 #include "KMESHCriteria.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
+#include "MeshDataExtractor.h"
 #include "MeshElementCopy.h"
 
 namespace kvMsh {
@@ -92,13 +93,7 @@ bool FemMesh::compute(const TopoDS_Shape& shape) {
 }
 
 std::list<int> FemMesh::getElementNodes(int elemId) const {
-  std::list<int> ids;
-  const KMESHDataMesh* dm = kmesh ? kmesh->get_data_mesh() : nullptr;
-  const KMDataMeshElem* e = dm ? dm->look_for_element(elemId) : nullptr;
-  if (!e) return ids;
-  for (int i = 0; i < e->get_number_of_nodes(); ++i)
-    if (const KMDataMeshNode* n = e->get_mesh_node(i)) ids.push_back(int(n->get_id()));
-  return ids;
+  return MeshDataExtractor(kmesh).get_element_nodes(elemId);
 }
 
 FemMesh::FemMeshInfo FemMesh::getInfo(const KMESHMesh* mesh) const {

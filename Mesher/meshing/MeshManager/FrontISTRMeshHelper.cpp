@@ -2,6 +2,7 @@
 
 #include "FrontMeshInputData.h"
 #include "KorvanMesh.h"
+#include "MeshAssemblyGroups.h"
 #include "MeshAssemblyPart.h"
 #include "MeshComponents.h"
 
@@ -43,6 +44,27 @@ bool FrontISTRMeshHelper::consolidateMesh(const FrontMeshInputData& input,
     if (!add_to_kmesh(part, out)) complete = false;
   }
   return complete;
+}
+
+void FrontISTRMeshHelper::AddContactGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                                 unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyContactGroups(AssemblyGroups::Structural, part, out, nodeOffset, elemOffset);
+}
+
+void FrontISTRMeshHelper::AddCEGroupPerMesh(KorvanMesh* part, KMESHMesh* out, unsigned int,
+                                            unsigned int elemOffset) {
+  AssemblyGroups::copyConstraintGroups(part, out, elemOffset);
+}
+
+void FrontISTRMeshHelper::AddBCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                            unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyBoundaryGroups(AssemblyGroups::Structural, part, out, nodeOffset, elemOffset,
+                                     nullptr);
+}
+
+void FrontISTRMeshHelper::AddBodyCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                               unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyBodyGroups(AssemblyGroups::Structural, part, out, nodeOffset, elemOffset);
 }
 
 }  // namespace kvMsh

@@ -1,5 +1,7 @@
 #pragma once
 
+class KMESHMesh;
+
 namespace kvMsh {
 
 class FrontMeshInputData;
@@ -17,6 +19,16 @@ class FrontISTRMeshHelper {
   bool consolidateMesh(const FrontMeshInputData& input, const MeshComponents* components,
                        KorvanMesh* out);
   bool add_to_kmesh(KorvanMesh* part, KorvanMesh* out);
+  // The copies of the condition groups of one part (called by add_to_kmesh).
+  void AddContactGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                              unsigned int elemOffset);
+  void AddCEGroupPerMesh(KorvanMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                         unsigned int elemOffset);
+  void AddBCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                         unsigned int elemOffset);
+  void AddBodyCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                            unsigned int elemOffset);
+  void AddMaterialGroupPerMesh(const KMESHMesh*, KMESHMesh*, unsigned int, unsigned int) {}
 };
 
 }  // namespace kvMsh

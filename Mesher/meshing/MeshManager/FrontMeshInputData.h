@@ -16,7 +16,17 @@ class KMESHDataMaterial;
 class FrontMeshInputData {
  public:
   FrontMeshInputData() = default;
-  /// The full description: every list one entry per part (materialItems may be empty).
+  /// Parts by topology and particle settings only; accepted when the topologies match the
+  /// parts one to one (otherwise the object holds no part). The second argument is not used.
+  FrontMeshInputData(unsigned int dimension, unsigned int unused,
+                     const std::vector<unsigned int>& partIds,
+                     const std::vector<MeshTopoType>& topoTypes,
+                     const std::vector<std::vector<double>>& boundingBoxes,
+                     const std::vector<bool>& createParticles,
+                     const std::vector<kvCAE::ParticleByType>& particleTypes);
+  /// The full description; accepted when material ids, names, topologies and boxes match the
+  /// parts one to one (otherwise the object holds no part). Missing particle flags and kinds
+  /// are none; the shell lists start at zero for every part, the cross-sections empty.
   FrontMeshInputData(unsigned int dimension, const std::vector<unsigned int>& partIds,
                      const std::vector<unsigned int>& materialIds,
                      const std::vector<std::string>& partNames,
@@ -25,20 +35,14 @@ class FrontMeshInputData {
                      const std::vector<MeshTopoType>& topoTypes,
                      const std::vector<std::vector<double>>& boundingBoxes,
                      const std::vector<bool>& createParticles,
-                     const std::vector<kvCAE::ParticleByType>& particleTypes,
-                     const std::vector<int>& shellLayerTypes,
-                     const std::vector<double>& shellThicknesses,
-                     const std::vector<unsigned int>& shellIntegrationPoints,
-                     const std::vector<std::vector<double>>& beamCrossSections);
-  /// Parts by topology and particle settings only (no material information).
-  FrontMeshInputData(unsigned int dimension, const std::vector<unsigned int>& partIds,
-                     const std::vector<MeshTopoType>& topoTypes,
-                     const std::vector<std::vector<double>>& boundingBoxes,
-                     const std::vector<bool>& createParticles,
                      const std::vector<kvCAE::ParticleByType>& particleTypes);
 
-  /// Absolute zero in the temperature unit: 0 for kelvin (31) and degrees Rankine (33),
-  /// -273.15 for degrees Celsius (32), -459.67 for degrees Fahrenheit (34), 0 otherwise.
+  /// The shell settings of the part at `index`; nothing for an index outside the lists.
+  void setShellInfo(unsigned int index, int layerType, double thickness,
+                    unsigned int integrationPoints);
+  void setBeamCrossSectionInfo(unsigned int index, const std::vector<double>& values);
+  /// Absolute zero in the temperature unit: -273.15 for degrees Celsius (32), -459.67 for
+  /// degrees Fahrenheit (34), 0 otherwise.
   double getTemperatureZero() const;
 
   unsigned int dimension = 3;
@@ -57,6 +61,31 @@ class FrontMeshInputData {
   std::vector<unsigned int> shellIntegrationPoints;
   std::vector<std::vector<double>> beamCrossSections;
   int temperatureUnit = 32;
+};
+
+/// The reduced descriptions of the Abaqus and Nastran meshes: parts, names, material items,
+/// topologies and shell data.
+class AbaMeshInputData {
+ public:
+  AbaMeshInputData() = default;
+  AbaMeshInputData(const std::vector<unsigned int>& partIds, const std::vector<std::string>& partNames,
+                   const std::vector<std::string>& materialNames,
+                   const std::vector<KMESHDataMaterial*>& materialItems,
+                   const std::vector<MeshTopoType>& topoTypes);
+  void setShellInfo(unsigned int index, double thickness, unsigned int integrationPoints);
+
+  std::vector<unsigned int> partIds;
+  std::vector<std::string> partNames;
+  std::vector<std::string> materialNames;
+  std::vector<KMESHDataMaterial*> materialItems;
+  std::vector<MeshTopoType> topoTypes;
+  std::vector<double> shellThicknesses;
+  std::vector<unsigned int> shellIntegrationPoints;
+};
+
+class NasMeshInputData : public AbaMeshInputData {
+ public:
+  using AbaMeshInputData::AbaMeshInputData;
 };
 
 }  // namespace kvMsh

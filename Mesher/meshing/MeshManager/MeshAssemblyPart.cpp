@@ -149,10 +149,11 @@ bool appendParticles(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMes
   PartAppendOptions none;
   KMESHDataGroup* g = materialGroup(*part, *out, KMDataElem_Ball, none);
   if (!g) return false;
+  // Display node ids count from 0: the particles take the ids after the offsets.
   for (const FEDisplayNode* n : particles->getNodes()) {
-    const int nodeId = int(nodeOffset + n->getId());
+    const int nodeId = int(nodeOffset + n->getId() + 1);
     if (!dst->add_node_and_id(n->x(), n->y(), n->z(), nodeId)) return false;
-    const KMDataMeshElem* ball = dst->add_ball_and_id(nodeId, int(elemOffset + n->getId()));
+    const KMDataMeshElem* ball = dst->add_ball_and_id(nodeId, int(elemOffset + n->getId() + 1));
     if (!ball) return false;
     const_cast<KMDataMeshElem*>(ball)->setPrimary(true);
     ball->set_component_id(int(part->partObjId));

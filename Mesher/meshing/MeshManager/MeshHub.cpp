@@ -212,10 +212,11 @@ int MeshHub::readMeshInputScript(const std::string& directory, const std::string
 
 // --- Per-part mesh files ---------------------------------------------------------------------
 
-int MeshHub::writeSeperatedSMesh(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
-                                 MeshFileFormat format, bool binary, const std::string& directory) {
+int MeshHub::writeSeperatedSMesh(unsigned int meshGrpId, const std::string& directory,
+                                 const std::vector<unsigned int>& partIds, MeshFileFormat format,
+                                 bool binary) {
   MeshRepository* rep = repository();
-  if (!rep) return FEM_MESH_WRITE_FAILED;
+  if (!rep) return FEM_MESH_NOT_IMPLEMENTED;
   return rep->writeMeshFiles(meshGrpId, format, binary, partIds, directory) ? FEM_MESH_OK
                                                                            : FEM_MESH_WRITE_FAILED;
 }

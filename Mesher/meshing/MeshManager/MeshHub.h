@@ -106,9 +106,10 @@ class MeshHub {
 
   // --- Per-part mesh files -----------------------------------------------------------------
   /// The part meshes of the listed parts, one file "<directory>/Mesh<id>.<suffix>" each; 1
-  /// when all are written, 23 otherwise.
-  int writeSeperatedSMesh(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
-                          MeshFileFormat format, bool binary, const std::string& directory);
+  /// when all are written, 23 otherwise, 8 without repository.
+  int writeSeperatedSMesh(unsigned int meshGrpId, const std::string& directory,
+                          const std::vector<unsigned int>& partIds, MeshFileFormat format,
+                          bool binary);
 
   // --- Solver meshes -----------------------------------------------------------------------
   // Each writer assembles the listed parts of `components` into a temporary mesh and writes it.

@@ -7,6 +7,7 @@
 #include "KMESHGroup.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "MeshAssemblyGroups.h"
 #include "MeshAssemblyPart.h"
 #include "MeshComponents.h"
 
@@ -104,6 +105,25 @@ bool SAssemblyMeshHelper::consolidateMesh(const FrontMeshInputData& input,
   }
   remoteNodes.clear();
   return complete;
+}
+
+void SAssemblyMeshHelper::AddContactGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                                 unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyContactGroups(AssemblyGroups::General, part, out, nodeOffset, elemOffset);
+}
+
+void SAssemblyMeshHelper::AddCEGroupPerMesh(const KMESHMesh*, KMESHMesh*, unsigned int,
+                                            unsigned int) {}
+
+void SAssemblyMeshHelper::AddBCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                            unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyBoundaryGroups(AssemblyGroups::General, part, out, nodeOffset, elemOffset,
+                                     &remoteNodes);
+}
+
+void SAssemblyMeshHelper::AddBodyCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out,
+                                               unsigned int nodeOffset, unsigned int elemOffset) {
+  AssemblyGroups::copyBodyGroups(AssemblyGroups::General, part, out, nodeOffset, elemOffset);
 }
 
 }  // namespace kvMsh

@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+class KMESHMesh;
+
 namespace kvMsh {
 
 class FEDisplayMesh;
@@ -20,6 +22,16 @@ class SAssemblyMeshHelper {
   bool consolidateMesh(const FrontMeshInputData& input, const MeshComponents* components,
                        KorvanMesh* out);
   bool add_to_kmesh(KorvanMesh* part, KorvanMesh* out);
+  // The copies of the condition groups of one part (called by add_to_kmesh).
+  void AddContactGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                              unsigned int elemOffset);
+  void AddCEGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                         unsigned int elemOffset);
+  void AddBCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                         unsigned int elemOffset);
+  void AddBodyCGroupPerMesh(const KMESHMesh* part, KMESHMesh* out, unsigned int nodeOffset,
+                            unsigned int elemOffset);
+  void AddMaterialGroupPerMesh(const KMESHMesh*, KMESHMesh*, unsigned int, unsigned int) {}
   bool add_particles_to_kmesh(const FEDisplayMesh* particles, KorvanMesh* part, KorvanMesh* out);
 
   /// x, y, z of the extra nodes of the remote-displacement groups, one per group id at the

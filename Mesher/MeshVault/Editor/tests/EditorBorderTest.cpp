@@ -13,7 +13,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Border : MeshFixture {
+struct Border : EditorMeshFixture {
   std::map<std::array<int, 3>, const KMDataMeshNode*> at;
   // n x n x n forward hexahedra in the unit cells from the origin.
   std::vector<const KMDataMeshElem*> cube(int n) {

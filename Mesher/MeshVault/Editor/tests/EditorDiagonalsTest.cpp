@@ -13,7 +13,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Diagonals : MeshFixture {
+struct Diagonals : EditorMeshFixture {
   KMESHMeshEditor::TQualityFunctor aspect{new KMESH::CtrlProp::MeshAspectRatio};
   double faceArea() {
     double a = 0;

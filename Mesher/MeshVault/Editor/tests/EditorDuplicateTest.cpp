@@ -12,7 +12,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Duplicate : MeshFixture {
+struct Duplicate : EditorMeshFixture {
   const KMDataMeshElem* left = nullptr;
   const KMDataMeshElem* right = nullptr;
   const KMDataMeshElem* interface = nullptr;

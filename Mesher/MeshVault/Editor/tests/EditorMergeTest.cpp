@@ -12,7 +12,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Merge : MeshFixture {
+struct Merge : EditorMeshFixture {
   double cellSize(const KMDataMeshElem* v) {
     KMDataCellUtility tool;
     return tool.set_cell(v, true) ? tool.get_volume_size() : NAN;

@@ -17,7 +17,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Orientation : MeshFixture {
+struct Orientation : EditorMeshFixture {
   gp_XYZ normal(const KMDataMeshElem* f) {
     gp_XYZ n;
     KMESHMeshSchemes::get_face_normal(f, n, true);

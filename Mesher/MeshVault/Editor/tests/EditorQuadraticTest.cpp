@@ -35,7 +35,7 @@ bool python(const std::string& script, const std::vector<std::string>& args, con
   return r.finished && r.exitCode == 0;
 }
 
-struct Quadratic : MeshFixture {
+struct Quadratic : EditorMeshFixture {
   // The tetrahedra of gmsh's mesh of the annulus 1 < r < 2, 0 < z < 1, under gmsh's ids, in the
   // data mesh's orientation.
   bool annulus() {

@@ -13,7 +13,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Sweep : MeshFixture {
+struct Sweep : EditorMeshFixture {
   // An nx x ny grid of quadrangles in the plane z = 0, normals +z.
   TIDSortedElemSet grid(int nx, int ny, double x0 = 0, double y0 = 0) {
     std::map<std::pair<int, int>, const KMDataMeshNode*> at;
@@ -230,4 +230,26 @@ TEST_F(Sweep, NodeReuseAndHostileInputs) {
   EXPECT_EQ(editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 0, r3, false, 1, 1e-6), nullptr);
   EXPECT_EQ(dm->get_volumes_count(), volumes);
   EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+}
+
+// Quadratic faces swept with side elements: forward 20-node hexahedra and a covered skin of
+// quadratic faces, the medium nodes shared.
+TEST_F(Sweep, QuadraticExtrusionWithSideElements) {
+  std::map<std::pair<int, int>, const KMDataMeshNode*> at;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 2; ++j)
+      if ((i % 2 == 0) || (j % 2 == 0)) at[{i, j}] = node(0.5 * i, 0.5 * j, 0);
+  TIDSortedElemSet faces;
+  for (int i = 0; i < 4; i += 2)
+    faces.insert(dm->add_face(at[{i, 0}], at[{i + 2, 0}], at[{i + 2, 2}], at[{i, 2}], at[{i + 1, 0}],
+                              at[{i + 2, 1}], at[{i + 1, 2}], at[{i, 1}]));
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(faces, gp_Vec(0, 0, 1), 2, result, false,
+                                      KMESHMeshEditor::EXTRUSION_FLAG_BOUNDARY, 1e-6);
+  EXPECT_EQ(dm->get_volumes_count(), 4);
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) EXPECT_EQ(v->get_number_of_nodes(), 20);
+  EXPECT_EQ(soundness(dm), "");
+  EXPECT_EQ(skinCovered(), "");
+  // 13 corner and medium nodes per level on 3 levels, and 6 vertical medium nodes per layer.
+  EXPECT_EQ(dm->get_number_of_nodes(), 13 * 3 + 6 * 2);
 }

@@ -34,7 +34,7 @@ inline int nextMeshId() {
   return ++id;
 }
 
-struct MeshFixture : public ::testing::Test {
+struct EditorMeshFixture : public ::testing::Test {
   std::unique_ptr<KMESHMesh> mesh{KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true)};
   KMESHDataMesh* dm = mesh->get_data_mesh();
   KMESHMeshEditor editor{mesh.get()};

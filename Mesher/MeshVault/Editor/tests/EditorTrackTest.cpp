@@ -16,7 +16,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Track : MeshFixture {
+struct Track : EditorMeshFixture {
   // A path mesh of straight edges through the given points, with no shape.
   std::unique_ptr<KMESHMesh> path(const std::vector<P>& ps, std::vector<const KMDataMeshNode*>& n) {
     std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));

@@ -15,7 +15,7 @@ using namespace EditorTest;
 
 namespace {
 
-struct Transform : MeshFixture {
+struct Transform : EditorMeshFixture {
   // One volume of every kind the data mesh makes, side by side and each forward.
   std::vector<const KMDataMeshElem*> zoo() {
     std::vector<const KMDataMeshElem*> v;

@@ -44,10 +44,7 @@ FrontMeshInputData fullInput(const std::vector<unsigned int>& ids) {
   std::vector<std::string> names, matNames(n, "steel");
   for (unsigned int id : ids) names.push_back("Part" + std::to_string(id));
   return FrontMeshInputData(3, ids, mats, names, matNames, {}, std::vector<MeshTopoType>(n, MeshTopoSolid),
-                            std::vector<std::vector<double>>(n), std::vector<bool>(n, false),
-                            std::vector<kvCAE::ParticleByType>(n, kvCAE::ParticleByNone),
-                            std::vector<int>(n, 0), std::vector<double>(n, 0.0),
-                            std::vector<unsigned int>(n, 3), std::vector<std::vector<double>>(n));
+                            std::vector<std::vector<double>>(n), {}, {});
 }
 
 // The elements of the material group of a part in the assembled mesh.
@@ -321,4 +318,141 @@ TEST(SolverMeshAssembly, GroupsOfSeveralPartsMergeAndRemoteNodesSitAtTheirCentro
   EXPECT_NEAR(n->Y(), 0.5, 1e-12);
   EXPECT_NEAR(n->Z(), 1.0, 1e-12);
   EXPECT_EQ(general.extraNodeCoords.size(), 3u);
+}
+
+TEST(SolverMeshAssembly, WritersByFileNameAndExtensionReadBackInMeshio) {
+  const std::string dir = freshScratch();
+  MeshComponents components;
+  components.add_smesh(5, mm_test::tetBar(2, 1, 1, 2, 1, 1, false, 5));
+  const int volumes = components.get_kmesh(5)->kmesh->get_data_mesh()->get_volumes_count();
+  MeshHub hub;
+  struct Case {
+    std::string file;
+    bool meshio;  // meshio reads it back
+  };
+  for (const Case& c : {Case{"mesh_korvan.su2", true}, Case{"a.NAS", true}, Case{"b.bdf", true},
+                        Case{"c.kmsh", false}, Case{"d.MSH", true}, Case{"e.vtu", true},
+                        Case{"f.unv", false}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir + "/" + c.file;
+    ASSERT_TRUE(hub.writeAssemblySMesh(&components, QString::fromStdString(path), fullInput({5}), false));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!c.meshio) continue;
+    std::string format;
+    if (c.file == "a.NAS" || c.file == "b.bdf") format = "nastran";
+    if (c.file == "d.MSH") format = "gmsh";
+    const std::string code =
+        "import sys, meshio\n"
+        "path = sys.argv[1]\n"
+        "if sys.argv[2] == 'nastran':\n"
+        "    # The mesh is the bulk data of a deck: the test completes the deck.\n"
+        "    text = open(path).read()\n"
+        "    path = path + '.deck.nas'\n"
+        "    open(path, 'w').write('BEGIN BULK\\n' + text)\n"
+        "m = meshio.read(path, file_format=sys.argv[2] or None)\n"
+        "print(sum(len(b.data) for b in m.cells if b.type == 'tetra'))\n";
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", code, path, format});
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    EXPECT_EQ(std::stoi(out.output), volumes);
+  }
+  // Another file of the SU2 extension is not recognised.
+  EXPECT_THROW(hub.writeAssemblySMesh(&components, QString::fromStdString(dir + "/other.su2"),
+                                      fullInput({5}), false),
+               Viraz::ExceptionHandler);
+  // A format without writer makes the folder and writes nothing.
+  EXPECT_FALSE(hub.exportMesh(&components, fullInput({5}), MeshFileFormat(8), false,
+                              QString::fromStdString(dir + "/new/x.vtk")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/new/x.vtk"));
+  EXPECT_TRUE(hub.exportMesh(&components, fullInput({5}), MeshFileUnv, false,
+                             QString::fromStdString(dir + "/new/x.unv")));
+  // The structural writers: ".inp" in any case is the CalculiX deck, anything else FrontISTR's.
+  ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(dir + "/deck.Inp"), fullInput({5})));
+  EXPECT_NE(readFile(dir + "/deck.Inp").find("*ELEMENT"), std::string::npos);
+  ASSERT_TRUE(hub.writeFrontMesh(&components, QString::fromStdString(dir + "/mesh.msh"), fullInput({5})));
+  EXPECT_NE(readFile(dir + "/mesh.msh").find("!NODE"), std::string::npos);
+  EXPECT_TRUE(hub.writeNasMesh(&components, QString::fromStdString(dir + "/n.bdf"), fullInput({5})));
+  EXPECT_TRUE(hub.writeAbaMesh(&components, QString::fromStdString(dir + "/n.inp"), fullInput({5})));
+}
+
+TEST(SolverMeshAssembly, ParticlePartsBecomeBalls) {
+  MeshComponents components;
+  components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
+  components.add_smesh(6, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 6, 1, 1, 0, 3.0));
+  std::vector<unsigned int> ids{6};
+  ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+  const unsigned int particles = unsigned(components.getDisplayFEMesh(6)->getNodes().size());
+  FrontMeshInputData input = fullInput({2, 6});
+  input.particleTypes[1] = kvCAE::ParticleByType(1);  // set for the first time here
+  KorvanMesh out;
+  SAssemblyMeshHelper general;
+  ASSERT_TRUE(general.consolidateMesh(input, &components, &out));
+  const auto balls = groupElements(out, 6);
+  EXPECT_EQ(balls.size(), particles);
+  unsigned int node = 0, elem = 0;
+  components.get_kmesh(6)->getIncremental(node, elem);
+  EXPECT_EQ(node, components.get_kmesh(2)->getMaxNodeId());
+  for (const KMDataMeshElem* b : balls) {
+    EXPECT_EQ(b->get_element_type(), KMDataElem_Ball);
+    EXPECT_GE(b->get_mesh_node(0)->X(), 3.0);
+  }
+  EXPECT_EQ(out.getNumNodes(), components.get_kmesh(2)->getNumNodes() + particles);
+  EXPECT_EQ(general.nodeCount, out.getNumNodes());
+}
+
+TEST(SolverMeshInput, ConstructorsAcceptMatchingListsOnly) {
+  const FrontMeshInputData three = fullInput({1, 2, 3});
+  EXPECT_TRUE(three.hasMaterialInfo);
+  EXPECT_EQ(three.createParticles, std::vector<bool>(3, false));
+  EXPECT_EQ(three.particleTypes, std::vector<kvCAE::ParticleByType>(3, kvCAE::ParticleByNone));
+  EXPECT_EQ(three.shellThicknesses, std::vector<double>(3, 0.0));
+  EXPECT_EQ(three.beamCrossSections.size(), 3u);
+  FrontMeshInputData shells = three;
+  shells.setShellInfo(2, 0, 0.5, 5);
+  shells.setShellInfo(3, 0, 9.0, 9);
+  EXPECT_EQ(shells.shellThicknesses, (std::vector<double>{0, 0, 0.5}));
+  EXPECT_EQ(shells.shellIntegrationPoints, (std::vector<unsigned int>{0, 0, 5}));
+  shells.setBeamCrossSectionInfo(1, {1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(shells.beamCrossSections[1].size(), 7u);
+
+  const FrontMeshInputData short_(3, {1, 2}, {1, 1}, {"a"}, {"m", "m"}, {}, {MeshTopoSolid, MeshTopoSolid},
+                                  {{}, {}}, {}, {});
+  EXPECT_TRUE(short_.partIds.empty());
+  EXPECT_TRUE(short_.hasMaterialInfo);
+  const FrontMeshInputData particles(2, 0, {4}, {MeshTopoSolid, MeshTopoShell}, {}, {}, {});
+  EXPECT_TRUE(particles.partIds.empty());
+  EXPECT_EQ(particles.dimension, 3u);
+
+  struct Unit {
+    int unit;
+    double zero;
+  };
+  for (const Unit& u : {Unit{31, 0.0}, Unit{32, -273.15}, Unit{33, 0.0}, Unit{34, -459.67}}) {
+    FrontMeshInputData d;
+    d.temperatureUnit = u.unit;
+    EXPECT_EQ(d.getTemperatureZero(), u.zero) << u.unit;
+  }
+  const AbaMeshInputData twin({1, 2}, {"a", "b"}, {"m", "m"}, {nullptr, nullptr},
+                              {MeshTopoShell, MeshTopoShell});
+  EXPECT_EQ(twin.shellThicknesses.size(), 2u);
+  const NasMeshInputData refused({1, 2}, {"a", "b"}, {"m", "m"}, {}, {MeshTopoShell, MeshTopoShell});
+  EXPECT_TRUE(refused.partIds.empty());
+}
+
+TEST(SolverMeshAssembly, EveryVolumeKindIsCopied) {
+  MeshComponents components;
+  auto* hex = new KorvanMesh();
+  hex->topoType = MeshTopoSolid;
+  KMESHDataMesh* dm = hex->kmesh->get_data_mesh();
+  for (int k = 0; k < 8; ++k) dm->add_node_and_id(k & 1, (k >> 1) & 1, (k >> 2) & 1, k + 1);
+  dm->add_node_and_id(0.5, 0.5, 2, 9);
+  dm->add_volume_and_id(1, 2, 4, 3, 5, 6, 8, 7, 1);
+  dm->add_volume_and_id(5, 6, 8, 7, 9, 2);  // a pyramid on top
+  components.add_smesh(1, hex);
+  components.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2, 1, 1, 0, 3.0));
+  KorvanMesh out;
+  ASSERT_TRUE(FrontISTRMeshHelper().consolidateMesh(fullInput({1, 2}), &components, &out));
+  EXPECT_EQ(groupElements(out, 1).size(), 2u);
+  EXPECT_EQ(out.kmesh->get_data_mesh()->get_volumes_count(),
+            2 + components.get_kmesh(2)->kmesh->get_data_mesh()->get_volumes_count());
 }

@@ -29,6 +29,10 @@
 #include "MeshHub.h"
 #include "MeshManagerTestSupport.h"
 #include "MeshRepository.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshRegion.h"
 
 using namespace kvMsh;
 using P3 = std::vector<double>;
@@ -495,4 +499,41 @@ TEST(ContactGraphs, GroupsNamesAndEdges) {
   graph.AddMasterSlaveItems({});
   EXPECT_EQ(boost::num_vertices(graph.graph), 0u);
   EXPECT_EQ(boost::num_edges(graph.graph), 0u);
+}
+
+TEST(ContactSearch, BothHalvesOfAQuadrilateralAreTested) {
+  // A unit quadrilateral facing up and a small triangle facing down just above its second
+  // half (corners 0, 2, 3): only that half reaches it.
+  MeshComponents components;
+  auto* quad = new KorvanMesh();
+  quad->topoType = MeshTopoSolid;
+  KMESHDataMesh* q = quad->kmesh->get_data_mesh();
+  q->add_node_and_id(0, 0, 0, 1);
+  q->add_node_and_id(1, 0, 0, 2);
+  q->add_node_and_id(1, 1, 0, 3);
+  q->add_node_and_id(0, 1, 0, 4);
+  q->add_face_and_id(1, 2, 3, 4, 1);
+  auto* tri = new KorvanMesh();
+  tri->topoType = MeshTopoSolid;
+  KMESHDataMesh* t = tri->kmesh->get_data_mesh();
+  t->add_node_and_id(0.1, 0.8, 0.1, 1);
+  t->add_node_and_id(0.1, 0.9, 0.1, 2);
+  t->add_node_and_id(0.2, 0.9, 0.1, 3);
+  t->add_face_and_id(1, 2, 3, 1);
+  components.add_smesh(1, quad);
+  components.add_smesh(2, tri);
+  Shape2MeshAssembly a(3, 1, "vtu", false);
+  for (unsigned int id : {1u, 2u}) {
+    auto* r = new Shape2MeshRegion(id, "p", {}, kvCAE::ParticleByNone);
+    r->topoType = MeshTopoSolid;
+    r->addShape2MeshData(kvShapeFace, 1, 1, {1});
+    a.AddRegion(id, r);
+  }
+  components.setS2mAssembly(a);
+  std::vector<unsigned int> ids{1, 2};
+  ASSERT_TRUE(components.createDisplayFEMeshes(ids));
+  ContactSearch search(ids, {"Q", "T"}, &components);
+  const auto items = search.FindContactPairs(0.2, 10.0, true);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]->getName(), "Q_to_T");
 }

@@ -197,7 +197,7 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
     const int boxFaces = box->kmesh->get_data_mesh()->get_number_of_faces();
     repositoryOf(hub).add_mesh(MESH_DATA_SMESH, group, 12, bar);
     repositoryOf(hub).add_mesh(MESH_DATA_SMESH, group, 4, box);
-    ASSERT_EQ(hub.writeSeperatedSMesh(group, {12, 4, 99}, c.format, c.binary, dir), FEM_MESH_OK);
+    ASSERT_EQ(hub.writeSeperatedSMesh(group, dir, {12, 4, 99}, c.format, c.binary), FEM_MESH_OK);
     ASSERT_TRUE(hub.writeShape2MeshConnection(3, group, dir + "/s2m.h5", {12, 4}, {"Bar", "Box"},
                                               c.format, c.binary));
     EXPECT_FALSE(std::filesystem::exists(dir + "/Mesh99." + std::string(c.format == MeshFileUnv ? "unv" : "vtu")));
@@ -260,7 +260,8 @@ TEST(PartMeshFiles, ReaderStatuses) {
   repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 1, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 1));
   repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
   repositoryOf(hub).add_mesh(MESH_DATA_SMESH, 5, 3, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 3));
-  ASSERT_EQ(hub.writeSeperatedSMesh(5, {1, 3}, MeshFileUnv, false, dir), FEM_MESH_OK);
+  ASSERT_EQ(hub.writeSeperatedSMesh(5, dir, {1, 3}, MeshFileUnv, false), FEM_MESH_OK);
+  EXPECT_EQ(hub.writeSeperatedSMesh(5, dir, {1}, MeshFileFormat(2), false), FEM_MESH_WRITE_FAILED);
   ASSERT_TRUE(hub.writeShape2MeshConnection(3, 5, dir + "/s2m.h5", {1, 2, 3}, {"a", "b", "c"},
                                             MeshFileUnv, false));
   // Three regions, the second without file: 10, 20, 40, (60 skipped), 80, 80.

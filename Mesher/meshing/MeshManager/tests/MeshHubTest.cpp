@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <Bnd_Box.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <QDir>
 #include <QString>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -115,6 +124,8 @@ class FactorySlot {
 
 TEST(MesherFactory, RegistryOwnsOneBackEndPerType) {
   MesherFactory factory;
+  factory.RemoveAll();  // the built-in back ends
+  EXPECT_EQ(factory.CreateMesher(MesherStandard), nullptr);
   std::vector<FakeMesher::Call> calls;
   bool firstDeleted = false, secondDeleted = false, thirdDeleted = false;
   auto* first = new FakeMesher(&calls);
@@ -342,4 +353,45 @@ TEST(MeshHub, UnreadableScriptsLeaveTheDataAlone) {
     EXPECT_EQ(data.dim, 2u);
     EXPECT_EQ(data.regions.size(), 1u);
   }
+}
+
+TEST(MeshHub, StepFilesReadInMetres) {
+  const std::string dir = freshScratch();
+  // The same 10 mm cube written with lengths in millimetres and in inches.
+  // Whatever unit the process's reader setting names: the shape comes in metres, and the
+  // setting is left as it was.
+  struct Case {
+    const char* fileUnit;
+    const char* readerUnit;
+  };
+  for (const Case& c : {Case{"MM", "MM"}, Case{"INCH", "MM"}, Case{"MM", "CM"}, Case{"INCH", "M"}}) {
+    const char* unit = c.fileUnit;
+    SCOPED_TRACE(std::string(unit) + " read with " + c.readerUnit);
+    const std::string path = dir + "/cube_" + unit + "_" + c.readerUnit + ".step";
+    {
+      const std::string keep = Interface_Static::CVal("write.step.unit");
+      Interface_Static::SetCVal("write.step.unit", unit);
+      STEPControl_Writer writer;
+      writer.Transfer(BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape(), STEPControl_AsIs);
+      ASSERT_EQ(writer.Write(path.c_str()), IFSelect_RetDone);
+      Interface_Static::SetCVal("write.step.unit", keep.c_str());
+    }
+    const std::string before = Interface_Static::CVal("xstep.cascade.unit");
+    Interface_Static::SetCVal("xstep.cascade.unit", c.readerUnit);
+    TopoDS_Shape shape;
+    MeshHub::read_STEP(path.c_str(), shape);
+    EXPECT_EQ(std::string(Interface_Static::CVal("xstep.cascade.unit")), c.readerUnit);
+    Interface_Static::SetCVal("xstep.cascade.unit", before.c_str());
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    EXPECT_NEAR(x1 - x0, 0.01, 1e-6);
+    EXPECT_NEAR(z1 - z0, 0.01, 1e-6);
+  }
+  TopoDS_Shape untouched;
+  EXPECT_THROW(MeshHub::read_STEP(nullptr, untouched), std::logic_error);
+  writeFile(dir + "/broken.step", "ISO-10303-21;\nnot a step file\n");
+  EXPECT_ANY_THROW(MeshHub::read_STEP((dir + "/broken.step").c_str(), untouched));
+  EXPECT_TRUE(untouched.IsNull());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "MeshComponents.h"
 #include "MeshManagerTestSupport.h"
 #include "MeshRepository.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshRegion.h"
 
 using namespace kvMsh;
 
@@ -219,4 +222,59 @@ TEST(MeshRepositoryStores, PartWholeGroupAndPostMeshes) {
   rep.removeMeshData(1);
   EXPECT_EQ(rep.get_smesh(1, 3), nullptr);
   EXPECT_FALSE(rep.get_mesh(1, &whole));
+}
+
+TEST(MeshComponentsOfAGroup, OwnerPairsOfBoundaryElementsAndEdgeCells) {
+  MeshComponents c;
+  auto* tet = new KorvanMesh();
+  tet->topoType = MeshTopoSolid;
+  KMESHDataMesh* dm = tet->kmesh->get_data_mesh();
+  dm->add_node_and_id(0, 0, 0, 1);
+  dm->add_node_and_id(1, 0, 0, 2);
+  dm->add_node_and_id(0, 1, 0, 3);
+  dm->add_node_and_id(0, 0, 1, 4);
+  dm->add_volume_and_id(1, 3, 2, 4, 10);
+  const int faces[4][3] = {{1, 2, 3}, {1, 2, 4}, {2, 3, 4}, {1, 3, 4}};
+  std::vector<unsigned int> ids;
+  for (int k = 0; k < 4; ++k) {
+    dm->add_face_and_id(faces[k][0], faces[k][1], faces[k][2], 20 + k);
+    ids.push_back(unsigned(20 + k));
+  }
+  c.add_smesh(1, tet);
+  c.add_smesh(2, mm_test::tetBar(1, 1, 1, 1, 1, 1, false, 2));
+  c.get_kmesh(2)->topoType = MeshTopoBeam;
+  Shape2MeshAssembly a(3, 1, "unv", false);
+  for (unsigned int part : {1u, 2u}) {
+    auto* r = new Shape2MeshRegion(part, "p", {}, kvCAE::ParticleByNone);
+    r->topoType = c.get_kmesh(part)->topoType;
+    r->addShape2MeshData(kvShapeFace, 1, 1, ids);
+    a.AddRegion(part, r);
+  }
+  c.setS2mAssembly(a);
+  EXPECT_TRUE(c.genSurfaceElementData({}));
+  ASSERT_TRUE(c.genSurfaceElementData({1, 2, 7}));
+  const KMDataMeshElem* owner = dm->look_for_element(10);
+  const auto sides = owner->getSubmeshCornerNodes();
+  for (unsigned int id : ids) {
+    const KMDataMeshElem* f = dm->look_for_element(int(id));
+    ASSERT_TRUE(f->hasVolSurfPair());
+    EXPECT_EQ(f->get_paired_volume(), 10u);
+    std::vector<unsigned> corners = f->getCornerNodeIds();
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(sides[std::size_t(f->get_paired_face() - 1)], corners);
+  }
+  ASSERT_TRUE(c.genSurfaceElementData({1}));  // a second call changes nothing
+  EXPECT_EQ(dm->look_for_element(20)->get_paired_volume(), 10u);
+
+  // The carrier faces of the line cells of a display mesh.
+  std::unique_ptr<KorvanMesh> shell(plateWithGaps(MeshTopoShell));
+  MeshComponents s;
+  s.add_smesh(21, shell.release());
+  std::vector<unsigned int> part{21};
+  s.createDisplayFEMeshes(part);
+  std::map<unsigned int, std::map<unsigned int, unsigned int>> cells;
+  s.GetAllEdgeCellBaseCellIds(cells);
+  // Line 20 (nodes 4, 9) lies on the quadrangle 5, line 21 (9, 31) on the triangle 8; display
+  // ids are one less.
+  EXPECT_EQ(cells[21], (std::map<unsigned int, unsigned int>{{19, 4}, {20, 7}}));
 }

@@ -88,7 +88,7 @@ TEST(PostMesh, WholeGroupMeshWithIdGapsKeepsEveryElementOnItsNodes) {
   MeshComponents components;
   components.add_smesh(3, mm_test::tetBar(1, 1, 1, 2, 1, 1, false, 3, 1, 1, 3));
   components.add_smesh(4, mm_test::tetBar(1, 1, 1, 1, 1, 1, true, 4, 5, 9, 4, 2.0));
-  FrontMeshInputData input(3, {3, 4}, {MeshTopoSolid, MeshTopoSolid}, {{}, {}}, {false, false},
+  FrontMeshInputData input(3, 0, {3, 4}, {MeshTopoSolid, MeshTopoSolid}, {{}, {}}, {false, false},
                            {kvCAE::ParticleByNone, kvCAE::ParticleByNone});
   auto* whole = new KorvanMesh();
   ASSERT_TRUE(SAssemblyMeshHelper().consolidateMesh(input, &components, whole));

@@ -80,7 +80,7 @@ TEST(MesherHubRun, RegionsAreMeshedIntoTheRepositoryAndWritten) {
 
     const std::string folder = (scratch() / ("hub" + std::to_string(c.meshId))).string();
     std::filesystem::create_directories(folder);
-    ASSERT_EQ(hub.writeSeperatedSMesh(c.meshId, {part}, kvMsh::MeshFileVtu, false, folder), 1);
+    ASSERT_EQ(hub.writeSeperatedSMesh(c.meshId, folder, {part}, kvMsh::MeshFileVtu, false), 1);
     std::string written;
     for (const auto& f : std::filesystem::directory_iterator(folder))
       if (f.path().extension() == ".vtu") written = f.path().string();

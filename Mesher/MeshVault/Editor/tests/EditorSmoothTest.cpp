@@ -1,0 +1,200 @@
+// Smoothing: a displaced inner node comes back, border and fixed nodes stay, faces of no area
+// leave the node where it is, and nodes of a curved face stay on it.
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <cmath>
+
+#include "EditorTestSupport.h"
+#include "KMDataPlacement.h"
+
+using namespace EditorTest;
+
+namespace {
+
+struct Smooth : EditorMeshFixture {
+  std::map<std::pair<int, int>, const KMDataMeshNode*> at;
+  // An n x n grid of quadrangles, nodes (i, j, 0).
+  TIDSortedElemSet grid(int n) {
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) at[{i, j}] = node(i, j, 0);
+    TIDSortedElemSet s;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) s.insert(dm->add_face(at[{i, j}], at[{i + 1, j}], at[{i + 1, j + 1}], at[{i, j + 1}]));
+    return s;
+  }
+  // The mesh's shape: a cylinder of radius 2 and height 3; its side face.
+  TopoDS_Face cylinderSide() {
+    const TopoDS_Shape cyl = BRepPrimAPI_MakeCylinder(2.0, 3.0).Shape();
+    mesh->set_mesh_shape(cyl);
+    TopoDS_Face side;
+    for (TopExp_Explorer ex(cyl, TopAbs_FACE); ex.More(); ex.Next())
+      if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
+        side = TopoDS::Face(ex.Current());
+    return side;
+  }
+  // The 4 x 4 quadrangles of a 5 x 5 node grid, bound to the geometric face `fid`.
+  TIDSortedElemSet facesOn(std::map<std::pair<int, int>, const KMDataMeshNode*>& g, int fid) {
+    TIDSortedElemSet faces;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const KMDataMeshElem* f = dm->add_face(g[{i, j}], g[{i + 1, j}], g[{i + 1, j + 1}], g[{i, j + 1}]);
+        dm->set_elem_to_shape(f, fid);
+        faces.insert(f);
+      }
+    return faces;
+  }
+};
+
+}  // namespace
+
+TEST_F(Smooth, DisplacedNodesComeBack) {
+  for (KMESHMeshEditor::SmoothMethod method : {KMESHMeshEditor::Laplacian, KMESHMeshEditor::Centroidal}) {
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+    at.clear();
+    KMESHMeshEditor ed(mesh.get());
+    TIDSortedElemSet faces = grid(2);
+    const KMDataMeshNode* inner = at[{1, 1}];
+    dm->move_node(inner, 1.4, 0.7, 0);
+    const KMDataMeshElem* edge = dm->add_edge(at[{0, 0}], at[{1, 0}]);
+    faces.insert(edge);
+    std::set<const KMDataMeshNode*> fixed;
+    ed.smooth_elements(faces, fixed, method, 20, 1.0, false);
+    EXPECT_NEAR(inner->X(), 1.0, 1e-3) << method;
+    EXPECT_NEAR(inner->Y(), 1.0, 1e-3) << method;
+    EXPECT_EQ((at[{2, 1}]->X()), 2.0);  // border
+    EXPECT_EQ(faces, (TIDSortedElemSet{edge}));
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+  }
+  // A fixed inner node, or no iterations: nothing moves.
+  TIDSortedElemSet faces = grid(2);
+  const KMDataMeshNode* inner = at[{1, 1}];
+  dm->move_node(inner, 1.4, 0.7, 0);
+  std::set<const KMDataMeshNode*> fixed{inner};
+  editor.smooth_elements(faces, fixed, KMESHMeshEditor::Laplacian, 20, 1.0, false);
+  EXPECT_EQ(inner->X(), 1.4);
+  TIDSortedElemSet again;
+  std::set<const KMDataMeshNode*> none;
+  editor.smooth_elements(again, none, KMESHMeshEditor::Laplacian, 0, 1.0, false);
+  EXPECT_EQ(inner->X(), 1.4);
+}
+
+// Faces of no area around the node: the centroidal rule has no place for it, and it stays.
+TEST_F(Smooth, FacesWithoutAreaLeaveTheNode) {
+  const KMDataMeshNode* a = node(0, 0, 0);
+  const KMDataMeshNode* b = node(1, 0, 0);
+  const KMDataMeshNode* c = node(2, 0, 0);
+  const KMDataMeshNode* d = node(3, 0, 0);
+  const KMDataMeshNode* m = node(1.5, 0, 0);
+  // The moving node m sits inside a ring of flat triangles, so that it is not on the border.
+  TIDSortedElemSet faces{dm->add_face(a, b, m), dm->add_face(b, c, m), dm->add_face(c, d, m),
+                         dm->add_face(d, a, m)};
+  std::set<const KMDataMeshNode*> none;
+  editor.smooth_elements(faces, none, KMESHMeshEditor::Centroidal, 5, 1.0, false);
+  EXPECT_TRUE(std::isfinite(m->X()) && std::isfinite(m->Y()) && std::isfinite(m->Z()));
+  EXPECT_EQ(m->X(), 1.5);
+}
+
+// Nodes of faces bound to the side of a cylinder stay on it and keep a place on the face.
+TEST_F(Smooth, NodesStayOnTheirCurvedFace) {
+  const TopoDS_Face side = cylinderSide();
+  ASSERT_FALSE(side.IsNull());
+  const int fid = dm->get_index_by_shape(side);
+  std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double a = 0.3 * i, z = 0.5 + 0.5 * j;
+      const KMDataMeshNode* n = node(2 * std::cos(a), 2 * std::sin(a), z);
+      dm->set_node_to_face(n, fid, a, z);
+      g[{i, j}] = n;
+    }
+  const KMDataMeshNode* inner = g[{2, 2}];
+  dm->move_node(inner, 2 * std::cos(0.75), 2 * std::sin(0.75), 1.3);
+  TIDSortedElemSet faces = facesOn(g, fid);
+  // The outer ring stands for nodes on the face's edges: held fixed.
+  std::set<const KMDataMeshNode*> ring;
+  for (const auto& [ij, n] : g)
+    if (ij.first == 0 || ij.first == 4 || ij.second == 0 || ij.second == 4) ring.insert(n);
+  editor.smooth_elements(faces, ring, KMESHMeshEditor::Laplacian, 30, 1.0, true);
+  EXPECT_TRUE(faces.empty());
+  for (const auto& [ij, n] : g) EXPECT_NEAR(std::hypot(n->X(), n->Y()), 2.0, 1e-9);
+  EXPECT_NEAR(std::atan2(inner->Y(), inner->X()), 0.6, 1e-3);
+  EXPECT_NEAR(inner->Z(), 1.5, 1e-3);
+  ASSERT_TRUE(inner->get_placement());
+  EXPECT_EQ(inner->get_placement()->get_placement_type(), 2);
+}
+
+// On a plane face the smoothing runs in the face's parameters: nodes whose recorded (u, v) are
+// wrong are projected first, and all end on the plane with their face place.
+TEST_F(Smooth, ParametricSmoothingOnAPlaneFace) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(4.0, 4.0, 1.0).Shape();
+  mesh->set_mesh_shape(box);
+  TopoDS_Face top;
+  for (TopExp_Explorer ex(box, TopAbs_FACE); ex.More(); ex.Next()) {
+    BRepAdaptor_Surface s(TopoDS::Face(ex.Current()));
+    if (s.GetType() == GeomAbs_Plane && std::fabs(s.Value(s.FirstUParameter(), s.FirstVParameter()).Z() - 1.0) < 1e-12)
+      top = TopoDS::Face(ex.Current());
+  }
+  ASSERT_FALSE(top.IsNull());
+  const int fid = dm->get_index_by_shape(top);
+  std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+  std::set<const KMDataMeshNode*> ring;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const KMDataMeshNode* n = node(i, j, 1.0);
+      dm->set_node_to_face(n, fid, 0.0, 0.0);  // parameters to be found
+      g[{i, j}] = n;
+      if (i == 0 || i == 4 || j == 0 || j == 4) ring.insert(n);
+    }
+  dm->move_node(g[{2, 2}], 2.6, 1.5, 1.0);
+  TIDSortedElemSet faces = facesOn(g, fid);
+  editor.smooth_elements(faces, ring, KMESHMeshEditor::Centroidal, 50, 1.0, true);
+  for (const auto& [ij, n] : g) EXPECT_NEAR(n->Z(), 1.0, 1e-12);
+  const KMDataMeshNode* inner = g[{2, 2}];
+  EXPECT_NEAR(inner->X(), 2.0, 1e-3);
+  EXPECT_NEAR(inner->Y(), 2.0, 1e-3);
+  const auto* place = dynamic_cast<const KMDataPlacementFace*>(inner->get_placement().get());
+  ASSERT_NE(place, nullptr);
+  const gp_Pnt back = BRepAdaptor_Surface(top).Value(place->get_user_coefficient(), place->get_visitor_coefficient());
+  EXPECT_NEAR(back.X(), inner->X(), 1e-9);
+  EXPECT_NEAR(back.Y(), inner->Y(), 1e-9);
+}
+
+// Across the seam of a cylinder (u = 0 and u = 2 pi are one line): a displaced node beside the
+// seam comes back to its place on its own side, and every node stays on the surface.
+TEST_F(Smooth, AcrossTheSeamOfACylinder) {
+  const TopoDS_Face side = cylinderSide();
+  const int fid = dm->get_index_by_shape(side);
+  std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+  std::set<const KMDataMeshNode*> ring;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      const double a = 0.3 * (i - 2), z = 0.5 + 0.5 * j;
+      const KMDataMeshNode* n = node(2 * std::cos(a), 2 * std::sin(a), z);
+      dm->set_node_to_face(n, fid, a < 0 ? a + 2 * M_PI : a, z);
+      g[{i, j}] = n;
+      if (i == 0 || i == 4 || j == 0 || j == 4) ring.insert(n);
+    }
+  const KMDataMeshNode* inner = g[{1, 2}];  // at angle -0.3
+  dm->move_node(inner, 2 * std::cos(-0.45), 2 * std::sin(-0.45), 1.7);
+  TIDSortedElemSet faces = facesOn(g, fid);
+  editor.smooth_elements(faces, ring, KMESHMeshEditor::Laplacian, 40, 1.0, true);
+  for (const auto& [ij, n] : g) EXPECT_NEAR(std::hypot(n->X(), n->Y()), 2.0, 1e-9);
+  EXPECT_NEAR(std::atan2(inner->Y(), inner->X()), -0.3, 1e-3);
+  EXPECT_NEAR(inner->Z(), 1.5, 1e-3);
+  // Its place on the face is on its own side of the seam, and agrees with its position.
+  const auto* place = dynamic_cast<const KMDataPlacementFace*>(inner->get_placement().get());
+  ASSERT_NE(place, nullptr);
+  EXPECT_NEAR(place->get_user_coefficient(), 2 * M_PI - 0.3, 1e-3);
+  EXPECT_NEAR(place->get_visitor_coefficient(), inner->Z(), 1e-9);
+}

@@ -1,0 +1,107 @@
+// What the editor makes, read back by VTK from the data mesh's VTU: two blocks merged, a
+// mirrored copy beside them and an extrusion of their top; every cell of positive volume in
+// VTK's own measure and a surface without boundary or non-manifold edges.
+
+#include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "../../tests/ProcessRunner.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace {
+
+std::string scratch(const std::string& name) {
+  const std::string dir = std::string(KORVAN_TEST_SCRATCH) + "/editor-vtu";
+  ::mkdir(KORVAN_TEST_SCRATCH, 0755);
+  ::mkdir(dir.c_str(), 0755);
+  return dir + "/" + name;
+}
+
+struct EditedVtu : EditorMeshFixture {};
+
+}  // namespace
+
+TEST_F(EditedVtu, EditedMeshReadsSoundInVtk) {
+  // Block of 2 x 2 x 1 hexahedra on [0, 2] x [0, 2] x [0, 1] and a block of prisms on
+  // [2, 4] x [0, 2] x [0, 1], each with nodes of its own.
+  auto block = [&](double ox, bool prisms) {
+    std::map<std::array<int, 3>, const KMDataMeshNode*> at;
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 2; ++j)
+        for (int k = 0; k <= 1; ++k) at[{i, j, k}] = node(ox + i, j, k);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        auto N = [&](int a, int b, int c) { return at[{i + a, j + b, c}]; };
+        if (!prisms) {
+          dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1),
+                                   N(1, 1, 1), N(1, 0, 1)});
+        } else {
+          dm->add_volume_by_nodes({N(0, 0, 0), N(0, 1, 0), N(1, 0, 0), N(0, 0, 1), N(0, 1, 1), N(1, 0, 1)});
+          dm->add_volume_by_nodes({N(1, 0, 0), N(0, 1, 0), N(1, 1, 0), N(1, 0, 1), N(0, 1, 1), N(1, 1, 1)});
+        }
+      }
+  };
+  block(0, false);
+  block(2, true);
+  TIDSortedNodeSet all;
+  KMESHMeshEditor::TListOfListOfNodes groups;
+  editor.look_for_coincided_nodes(all, 1e-7, groups);
+  editor.combine_nodes(groups);
+  // A mirrored copy below the plane z = -1.
+  TIDSortedElemSet vols;
+  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) vols.insert(v);
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, -1), gp_Dir(0, 0, 1)));
+  editor.transform_elem_nodes(vols, mirror, true, false, nullptr);
+  // The skin, then its faces at z = 1 (the blocks' top) extruded upwards.
+  editor.create_skin_mesh_from_3D();
+  TIDSortedElemSet top;
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) {
+    bool up = true;
+    for (int i = 0; i < f->get_number_of_nodes(); ++i) up = up && f->get_mesh_node(i)->Z() == 1.0;
+    if (up) top.insert(f);
+  }
+  ASSERT_EQ(top.size(), 12u);
+  KMESHMeshEditor::TElemOfElemListMap result;
+  editor.create_elements_by_extrusion(top, gp_Vec(0, 0, 0.5), 2, result, false, 0, 1e-6);
+  // Only volumes go to VTK.
+  for (const KMDataMeshElem* f : elements(dm, KMDataElem_Face)) dm->delete_element(f);
+  ASSERT_EQ(soundness(dm), "");
+
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(scratch("edited.vtu"));
+  writer.set_mesh(dm);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string script = scratch("check.py"), out = scratch("check.txt");
+  std::ofstream(script) << "import sys, vtk\n"
+                           "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+                           "g = r.GetOutput()\n"
+                           "s = vtk.vtkCellSizeFilter(); s.SetInputData(g); s.Update()\n"
+                           "v = s.GetOutput().GetCellData().GetArray('Volume')\n"
+                           "vols = [v.GetValue(i) for i in range(v.GetNumberOfTuples())]\n"
+                           "surf = vtk.vtkDataSetSurfaceFilter(); surf.SetInputData(g); surf.Update()\n"
+                           "fe = vtk.vtkFeatureEdges(); fe.SetInputConnection(surf.GetOutputPort())\n"
+                           "fe.BoundaryEdgesOn(); fe.NonManifoldEdgesOn(); fe.FeatureEdgesOff(); fe.ManifoldEdgesOff()\n"
+                           "fe.Update()\n"
+                           "open(sys.argv[2], 'w').write('%d %.17g %.17g %d\\n' % (g.GetNumberOfCells(), min(vols), sum(vols),"
+                           " fe.GetOutput().GetNumberOfCells()))\n";
+  const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
+      {KORVAN_PYTHON3, script, scratch("edited.vtu"), out}, {"OMP_NUM_THREADS=1"}, scratch("check.out"),
+      scratch("check.err"), 120);
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.exitCode, 0);
+  int cells = 0, open = -1;
+  double smallest = 0, total = 0;
+  std::ifstream(out) >> cells >> smallest >> total >> open;
+  EXPECT_EQ(cells, dm->get_volumes_count());
+  EXPECT_GT(smallest, 0.0);
+  // Two blocks of volume 4 each and their mirror image (16), and the top of area 8 raised by 1.
+  EXPECT_NEAR(total, 16.0 + 8.0, 1e-9);
+  EXPECT_EQ(open, 0);
+}
