@@ -178,6 +178,9 @@ class MeshManifoldBody::Growth {
   /// The slot of the face at a position of the list given to add_index_faces.
   std::uint32_t slot_at(std::size_t position) const { return mySlotAt[position]; }
 
+  /// Reads the faces around the node now.
+  void read_node(const KMDataMeshNode* node) { rowOf(node); }
+
   /// Room for the nodes of ids 0 to `count` - 1 found without hashing.
   void expect_nodes(std::size_t count) { myNodeRows.assign(count, KeyIndex::npos); }
 
@@ -505,6 +508,10 @@ bool MeshManifoldBody::process() {
   Growth growth(*this, nullptr);
   growth.add_index_faces(myFaces);
   growth.expect_nodes(4 * std::size_t(std::max(0, myMesh->get_number_of_nodes())) + 1024);
+  // The faces around every node, read in the storage's node order (close in memory) rather
+  // than in the order the growth reaches them.
+  for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();)
+    if (const KMDataMeshNode* node = it->next()) growth.read_node(node);
   std::vector<char> treated(n, 0);
   std::vector<std::uint32_t> region;
   TCoupleSet nonManifold;
