@@ -69,7 +69,6 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   // Every count starts at 0 (a reused vector keeps nothing of earlier runs).
   counts.assign(std::size_t(intervals), 0);
   bounds.assign(std::size_t(intervals) + 1, 0.0);
-  // The values sorted in one go: the same ascending sequence an ordered multiset would hold.
   std::vector<double> values;
   values.reserve(ids.empty() ? std::size_t(typed_elements_count(myMesh, type)) : ids.size());
   auto gather = [&](long id) {
@@ -83,11 +82,17 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
     for (int id : ids) gather(id);
   }
   if (values.empty()) return;
-  std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   const std::size_t last = std::size_t(intervals);
-  bounds[0] = min_max ? min_max[0] : values.front();
-  bounds[last] = min_max ? min_max[1] : values.back();
+  // The extremes as an ascending multiset holds them: the first of the smallest equal values
+  // and the last of the largest (they differ only for 0 and -0).
+  double smallest = values.front(), largest = values.front();
+  for (double v : values) {
+    if (v < smallest) smallest = v;
+    if (v >= largest) largest = v;
+  }
+  bounds[0] = min_max ? min_max[0] : smallest;
+  bounds[last] = min_max ? min_max[1] : largest;
   if (intervals == 1) {
     counts[0] = int(n);
     return;
@@ -99,15 +104,31 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   }
   const double lo = bounds[0], hi = bounds[last];
   const bool useLog = logarithmic && lo > 1e-7 && hi > 1e-7;
-  auto cursor = values.begin();
+  bool ascending = true;
   for (std::size_t i = 1; i <= last; ++i) {
     const double r = double(i) / double(intervals);
     bounds[i] = useLog ? std::pow(10.0, std::log10(lo) + (std::log10(hi) - std::log10(lo)) * r)
                        : lo * (1.0 - r) + hi * r;
+    ascending = ascending && bounds[i - 1] <= bounds[i];
+  }
+  if (ascending) {
+    // Each value goes to the first interval whose upper bound it does not exceed (the last
+    // for values above the top): what one walk over the sorted values counts, without the sort.
+    const auto upper = bounds.begin() + 1, end = bounds.begin() + std::ptrdiff_t(last) + 1;
+    for (double v : values) {
+      const std::size_t k = std::size_t(std::lower_bound(upper, end, v) - upper);
+      counts[std::min(k, last - 1)]++;
+    }
+    return;
+  }
+  // Bounds out of order (given extremes reversed): walk the sorted values interval by interval.
+  std::sort(values.begin(), values.end());
+  auto cursor = values.begin();
+  for (std::size_t i = 1; i <= last; ++i) {
     if (cursor != values.end() && *cursor <= bounds[i]) {
-      auto upper = std::upper_bound(cursor, values.end(), bounds[i]);
-      counts[i - 1] = int(std::distance(cursor, upper));
-      cursor = upper;
+      auto above = std::upper_bound(cursor, values.end(), bounds[i]);
+      counts[i - 1] = int(std::distance(cursor, above));
+      cursor = above;
     }
   }
   counts[last - 1] += int(std::distance(cursor, values.end()));
