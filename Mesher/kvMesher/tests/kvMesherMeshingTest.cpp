@@ -188,7 +188,8 @@ TEST(kvMesherMeshing, FailedRunsLeaveNoFilesOfTheirOwn) {
        [&](const std::string& f, Script&) {
          writeBrep(TopExp_Explorer(body, TopAbs_FACE).Current(), f + "/Geom2.brep");
        },
-       2, "Error: Meshing failed: the mesh of part 2 has no volume elements."},
+       // The mesher itself fails the region now (its own line names the missing volumes).
+       2, "Error: Meshing failed: "},
       {"part files in a deck format",
        [&](const std::string& f, Script& s) {
          writeStep(body, f + "/Geom2.step");

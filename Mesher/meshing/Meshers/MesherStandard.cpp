@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -37,8 +38,12 @@
 #include "KorvanMesh.h"
 #include "MeshInputEntry.h"
 #include "MeshRepository.h"
+#include "FemMeshErrorType.h"
+#include "MeshTools.h"
 #include "MesherFactory.h"
 #include "NgProxySTLMesher.h"
+#include "MeshCore/MeshInput.h"
+#include "MeshCore/MeshKernel.h"
 #include "TriangleMesh/MeshObject.h"
 
 namespace kvMsh {
@@ -290,6 +295,52 @@ bool entitiesMatchShape(const TopoDS_Shape& shape) {
   return true;
 }
 
+// Whether the file holds STL triangles (ASCII or binary); `why` says what it holds otherwise.
+// The library picks its reader by the file's suffix and takes any model it can read, so the
+// STL path checks the content itself before handing the file over.
+bool isStlFile(const std::string& path, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot be opened";
+    return false;
+  }
+  MeshCore::MeshKernel kernel;
+  MeshCore::MeshInput reader(kernel);
+  bool read = false;
+  try {
+    read = reader.LoadSTL(in);
+  } catch (...) {
+    read = false;
+  }
+  if (!read || kernel.CountFacets() == 0) {
+    why = "is not an STL file";
+    if (!reader.GetError().empty()) why += " (" + reader.GetError() + ")";
+    return false;
+  }
+  std::string suffix = std::filesystem::path(path).extension().string();
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (suffix != ".stl") {
+    why = "holds STL triangles but its name does not end in \".stl\"";
+    return false;
+  }
+  return true;
+}
+
+// The elements of the kind the region's topology is made of; an empty text when the mesh has
+// some (or the topology names no kind).
+std::string missingPrimaryElements(MeshTopoType topology, int dim, const KMESHMesh& mesh) {
+  bool volume = false, face = false, line = false;
+  try {
+    MeshTools::getPrimaryElementType(topology, dim, volume, face, line);
+  } catch (const Viraz::ExceptionHandler&) {
+    return std::string();
+  }
+  if (volume && mesh.get_volumes_count() == 0) return "volume";
+  if (face && mesh.get_number_of_faces() == 0) return "face";
+  if (line && mesh.get_number_of_edges() == 0) return "line";
+  return std::string();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -534,6 +585,10 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
   if (!gmshCall([] { gmsh::model::add(""); }, &error)) return 0;
   gmshCall([&] { gmsh::model::setFileName(modelFileName); });
   if (stl) {
+    if (std::string why; !isStlFile(modelFileName, why)) {
+      std::cerr << "Error: " << modelFileName << " " << why << std::endl;
+      return FEM_MESH_READ_SHAPE_FAILED;
+    }
     if (!gmshCall([&] { gmsh::merge(modelFileName); }, &error)) {
       std::cerr << "Error: cannot read " << modelFileName << ": " << error << std::endl;
       return 0;
@@ -727,7 +782,18 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     transferred = FillSMesh(shape, *mesh, nodes, &helper);
   }
   GoodbyeMessage();
-  return transferred == 0 ? 1 : 0;
+  if (transferred != 0) return 0;
+  // The library meshes what the geometry holds: a single face as a solid gives triangles and
+  // no volume, which is a failed run for that region.
+  const std::string missing =
+      missingPrimaryElements(MeshTopoType(topoType), stl ? (topoType == MeshTopoStlShell ? 2 : 3) : batchMode,
+                             *mesh);
+  if (!missing.empty()) {
+    std::cerr << "Error: meshing failed: the mesh of part " << entry.getSettings().id
+              << " has no " << missing << " elements (" << modelFileName << ")" << std::endl;
+    return 0;
+  }
+  return 1;
 }
 
 int MesherStandard::FillSMesh(const TopoDS_Shape& shape, KMESHMesh& mesh,

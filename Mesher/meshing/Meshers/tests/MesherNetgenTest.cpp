@@ -79,26 +79,6 @@ double enclosedVolume(const KMESHMesh& mesh) {
   return v;
 }
 
-std::string writeTextStl(const std::string& name, bool closed) {
-  // A unit cube as 12 outward triangles, or the bottom face only when open.
-  const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  const int t[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                        {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-  const std::string path = (scratch() / name).string();
-  std::ofstream out(path);
-  out << "solid cube\n";
-  for (int i = 0; i < (closed ? 12 : 2); ++i) {
-    out << "facet normal 0 0 0\nouter loop\n";
-    for (int k = 0; k < 3; ++k)
-      out << "vertex " << p[t[i][k]][0] * 10 << ' ' << p[t[i][k]][1] * 10 << ' '
-          << p[t[i][k]][2] * 10 << '\n';
-    out << "endloop\nendfacet\n";
-  }
-  out << "endsolid cube\n";
-  return path;
-}
-
 }  // namespace
 
 TEST(NetgenProxy, BodiesGiveForwardTetrahedraBoundToTheirShapes) {

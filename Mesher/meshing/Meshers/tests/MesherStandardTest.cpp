@@ -5,7 +5,9 @@
 #include <gmsh.h>
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopExp.hxx>
+#include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <clocale>
 #include <cstdlib>
@@ -279,6 +281,89 @@ TEST(MesherStandardBatch, UnreadableGeometryFailsAndLeavesTheMeshEmpty) {
         << c.file;
     EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.file;
     EXPECT_FALSE(m.isInitialised());
+  }
+}
+
+TEST(MesherStandardBatch, StlRegionsTakeOnlyStlFiles) {
+  // The STL path reads triangles and closes them into a volume; any other file (a BREP body
+  // above all, which the library would read as a model by its suffix) is refused.
+  writeTextStl("cube.stl", true);
+  writeBrep(box(8, 6, 4), "stlbody.brep");
+  writeBrep(box(8, 6, 4), "brepbody.stl");
+  std::ofstream(scratch() / "empty.stl").flush();
+  std::ofstream(scratch() / "step.stl") << "ISO-10303-21;\nHEADER;\nENDSEC;\n";
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int result;
+    bool volumes;
+  } cases[] = {{"cube.stl", kvMsh::MeshTopoStl3d, 1, true},
+               {"cube.stl", kvMsh::MeshTopoStlShell, 1, false},
+               {"stlbody.brep", kvMsh::MeshTopoStl3d, 7, false},
+               {"stlbody.brep", kvMsh::MeshTopoStlShell, 7, false},
+               {"brepbody.stl", kvMsh::MeshTopoStl3d, 7, false},
+               {"empty.stl", kvMsh::MeshTopoStl3d, 7, false},
+               {"step.stl", kvMsh::MeshTopoStlShell, 7, false},
+               {"missing.stl", kvMsh::MeshTopoStl3d, 7, false}};
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
+    e.getSettings().topoType = c.topo;
+    e.getSettings().angleTolFacetOverlap = 40;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result =
+        m.meshEntry(1, scratch().string(), false, 3, kvMsh::MeshFileVtu, 1, "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.file << " " << c.topo;
+    EXPECT_FALSE(m.isInitialised()) << c.file;
+    if (c.result != 1) {
+      EXPECT_NE(err.find(std::string("Error: ") + (scratch() / c.file).string()),
+                std::string::npos)
+          << c.file << ": " << err;
+      EXPECT_EQ(mesh->get_number_of_nodes(), 0) << c.file;
+      continue;
+    }
+    EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
+    EXPECT_EQ(mesh->get_volumes_count() > 0, c.volumes) << c.file << " " << c.topo;
+    if (c.volumes) {
+      const VolumeStats s = volumeStats(*mesh);
+      EXPECT_GT(s.minVolume, 0.0) << c.file;
+      EXPECT_NEAR(s.volume, 1000, 1e-6) << c.file;
+    }
+  }
+}
+
+TEST(MesherStandardBatch, RegionsWithoutTheirElementKindFail) {
+  // A single face meshed as a solid gives triangles but no volume: a failed run, not success.
+  // The same face as a shell, and a body as a solid in a two-dimensional run, are fine.
+  const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(), 0, 10, 0, 10).Face();
+  writeBrep(face, "onlyface.brep");
+  writeBrep(box(8, 6, 4), "flatbody.brep");
+  struct Case {
+    const char* file;
+    kvMsh::MeshTopoType topo;
+    int dim;
+    int result;
+  } cases[] = {{"onlyface.brep", kvMsh::MeshTopoSolid, 3, 0},
+               {"onlyface.brep", kvMsh::MeshTopoFluid3d, 3, 0},
+               {"onlyface.brep", kvMsh::MeshTopoShell, 3, 1},
+               {"onlyface.brep", kvMsh::MeshTopoSolid, 2, 1},
+               {"flatbody.brep", kvMsh::MeshTopoSolid, 3, 1}};
+  for (const Case& c : cases) {
+    kvMsh::MeshInputEntry e = entryFor(c.file, 3);
+    e.getSettings().topoType = c.topo;
+    std::unique_ptr<KMESHMesh> mesh(newMesh());
+    MesherStandard m;
+    testing::internal::CaptureStderr();
+    const int result = m.meshEntry(1, scratch().string(), false, c.dim, kvMsh::MeshFileVtu, 1,
+                                   "", e, mesh.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.result) << c.file << " topology " << c.topo << " dim " << c.dim;
+    EXPECT_GT(mesh->get_number_of_faces(), 0) << c.file;
+    if (c.result == 0) {
+      EXPECT_NE(err.find("no volume elements"), std::string::npos) << c.file << ": " << err;
+    }
   }
 }
 
