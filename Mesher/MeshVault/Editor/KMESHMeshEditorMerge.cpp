@@ -2,7 +2,12 @@
 // elements built on the same nodes.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "GeometryTools.h"
 #include "KMDataBall.h"
@@ -44,6 +49,101 @@ void orientLike(double sourceSize, TNodes& n) {
   if (n.size() == 6) std::swap(n[4], n[5]);
 }
 
+// Groups the nodes within `tolerance` of each other as the node octree's search does (the
+// remaining node of smallest identifier is the seed and gathers every remaining node within the
+// tolerance; a group is made when it gathered one), on a grid of cells at least the tolerance
+// wide: one sort and a few cell look-ups per seed instead of a tree walk with set erasures.
+// Nodes with a coordinate that is not finite lie within no distance of anything. Returns false
+// (nothing done) where the grid does not apply: a tolerance that is negative or not finite, or
+// an extent that is not finite.
+bool groupOnGrid(const std::vector<const KMDataMeshNode*>& nodes, double tolerance,
+                 KMESHMeshEditor::TListOfListOfNodes& groups) {
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return false;
+  struct Item {
+    std::uint64_t cell;
+    std::uint32_t rank;  // position in identifier order
+  };
+  std::vector<const KMDataMeshNode*> byId;
+  std::vector<std::array<double, 3>> xyz;
+  byId.reserve(nodes.size());
+  xyz.reserve(nodes.size());
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const KMDataMeshNode* n : nodes) {
+    const std::array<double, 3> p{n->X(), n->Y(), n->Z()};
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[std::size_t(k)]);
+      hi[k] = std::max(hi[k], p[std::size_t(k)]);
+    }
+    byId.push_back(n);
+    xyz.push_back(p);
+  }
+  if (byId.size() < 2) return true;
+  if (byId.size() > UINT32_MAX) return false;
+  double extent = 0.0;
+  for (int k = 0; k < 3; ++k) extent = std::max(extent, hi[k] - lo[k]);
+  if (!std::isfinite(extent)) return false;
+  // At most 2^20 cells along an axis: 21 bits of the key each.
+  const double maxCell = double(1 << 20);
+  double h = std::max(tolerance, extent / maxCell);
+  if (!(h > 0.0)) h = 1.0;
+  auto cellOf = [&](double v, int k) { return std::min(maxCell, std::max(0.0, std::floor((v - lo[k]) / h))); };
+  auto key = [](double i, double j, double k) {
+    return std::uint64_t(i) | (std::uint64_t(j) << 21) | (std::uint64_t(k) << 42);
+  };
+  std::vector<Item> items(byId.size());
+  for (std::size_t r = 0; r < byId.size(); ++r) {
+    const auto& p = xyz[r];
+    items[r] = {key(cellOf(p[0], 0), cellOf(p[1], 1), cellOf(p[2], 2)), std::uint32_t(r)};
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.cell != b.cell ? a.cell < b.cell : a.rank < b.rank; });
+  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> cells;
+  cells.reserve(items.size());
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].cell == items[i].cell) ++j;
+    cells.emplace(items[i].cell, std::make_pair(std::uint32_t(i), std::uint32_t(j)));
+    i = j;
+  }
+  const double tol2 = tolerance * tolerance;
+  std::vector<char> taken(byId.size(), 0);
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t s = 0; s < byId.size(); ++s) {
+    if (taken[s]) continue;
+    taken[s] = 1;
+    const auto& p = xyz[s];
+    double from[3], to[3];
+    for (int k = 0; k < 3; ++k) {
+      from[k] = cellOf(p[std::size_t(k)] - tolerance, k);
+      to[k] = cellOf(p[std::size_t(k)] + tolerance, k);
+    }
+    found.clear();
+    for (double i = from[0]; i <= to[0]; ++i)
+      for (double j = from[1]; j <= to[1]; ++j)
+        for (double k = from[2]; k <= to[2]; ++k) {
+          const auto c = cells.find(key(i, j, k));
+          if (c == cells.end()) continue;
+          for (std::uint32_t at = c->second.first; at < c->second.second; ++at) {
+            const std::uint32_t o = items[at].rank;
+            if (taken[o]) continue;
+            const auto& q = xyz[o];
+            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+            if (dx * dx + dy * dy + dz * dz <= tol2) {
+              taken[o] = 1;
+              found.push_back(o);
+            }
+          }
+        }
+    if (found.empty()) continue;
+    std::sort(found.begin(), found.end());
+    std::list<const KMDataMeshNode*> g{byId[s]};
+    for (std::uint32_t o : found) g.push_back(byId[o]);
+    groups.push_back(std::move(g));
+  }
+  return true;
+}
+
 }  // namespace
 
 const KMDataMeshElem* KMESHMeshEditor::set_elem_nodes(const KMDataMeshElem* elem,
@@ -83,10 +183,22 @@ void KMESHMeshEditor::look_for_coincided_nodes(TIDSortedNodeSet& nodes, double t
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return;
+  // The set comes back empty: the nodes of the mesh go straight to a vector in identifier order.
+  std::vector<const KMDataMeshNode*> byId;
   if (nodes.empty()) {
+    byId.reserve(std::size_t(std::max(0, dm->get_number_of_nodes())));
     KMDataNodeIteratorPtr it = dm->get_nodes_iterator();
-    while (it->more()) nodes.insert(it->next());
+    while (it->more()) byId.push_back(it->next());
+    if (!std::is_sorted(byId.begin(), byId.end(), TIDCompare()))
+      std::sort(byId.begin(), byId.end(), TIDCompare());
+  } else {
+    byId.assign(nodes.begin(), nodes.end());
   }
+  if (groupOnGrid(byId, tolerance, groups)) {
+    nodes.clear();
+    return;
+  }
+  if (nodes.empty()) nodes.insert(byId.begin(), byId.end());
   KMESHOctreeNode::look_for_coincided_nodes(nodes, &groups, tolerance, -1, 5);
 }
 
@@ -130,10 +242,17 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return;
-  std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> replace;
+  // The first entry made for a node stays; the map's order plays no part.
+  std::unordered_map<const KMDataMeshNode*, const KMDataMeshNode*> replace;
   std::list<int> nodesToRemove, elemsToRemove;
-  std::set<int> nodesNoted;
-  TIDSortedElemSet affected;
+  std::unordered_set<int> nodesNoted;
+  // The elements to rebuild, each once, taken in identifier order.
+  std::vector<std::pair<long, const KMDataMeshElem*>> affected;
+  std::size_t listed = 0;
+  for (const std::list<const KMDataMeshNode*>& g : groups) listed += g.size();
+  replace.reserve(listed);
+  nodesNoted.reserve(listed);
+  affected.reserve(2 * listed);
   const bool haveGroups = !dm->get_groups().empty();
   for (const std::list<const KMDataMeshNode*>& g : groups) {
     if (g.empty()) continue;
@@ -146,9 +265,17 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
         if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
       }
       KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_All);
-      while (it->more()) affected.insert(it->next());
+      while (it->more()) {
+        const KMDataMeshElem* e = it->next();
+        affected.emplace_back(e->get_id(), e);
+      }
     }
   }
+  std::sort(affected.begin(), affected.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  affected.erase(std::unique(affected.begin(), affected.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 affected.end());
   auto image = [&](const KMDataMeshNode* n) {
     // Follow the chain of replacements; a chain longer than the map has come round a cycle.
     std::size_t steps = 0;
@@ -162,8 +289,8 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
     return it == replace.end() ? n : it->second;
   };
 
-  const std::vector<const KMDataMeshElem*> work(affected.begin(), affected.end());
-  for (const KMDataMeshElem* elem : work) {
+  for (const auto& entry : affected) {
+    const KMDataMeshElem* elem = entry.second;
     const int nb = elem->get_number_of_nodes();
     const int shapeIndex = find_shape_index(elem);
     const KMDataElemType kind = elem->get_element_type();
