@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "GeometryTools.h"
 #include "KMDataBall.h"
@@ -144,6 +143,50 @@ bool groupOnGrid(const std::vector<const KMDataMeshNode*>& nodes, double toleran
   return true;
 }
 
+// The replacement of merged nodes: each node of the groups to the kept node of the first group
+// that listed it, and whether it was noted for removal. Open addressing over node addresses,
+// sized once for every listed node.
+class TReplacement {
+ public:
+  struct Slot {
+    const KMDataMeshNode* node = nullptr;
+    const KMDataMeshNode* keep = nullptr;
+    bool noted = false;
+  };
+  explicit TReplacement(std::size_t listed) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * listed) capacity <<= 1;
+    table.resize(capacity);
+    mask = capacity - 1;
+  }
+  /// The slot of a node (not null), made on first sight with `keep` as its kept node.
+  Slot& enter(const KMDataMeshNode* n, const KMDataMeshNode* keep) {
+    std::size_t i = slotOf(n);
+    while (table[i].node && table[i].node != n) i = (i + 1) & mask;
+    if (!table[i].node) {
+      table[i].node = n;
+      table[i].keep = keep;
+      ++entries;
+    }
+    return table[i];
+  }
+  const Slot* find(const KMDataMeshNode* n) const {
+    if (!n) return nullptr;
+    for (std::size_t i = slotOf(n);; i = (i + 1) & mask) {
+      if (table[i].node == n) return &table[i];
+      if (!table[i].node) return nullptr;
+    }
+  }
+  std::size_t size() const { return entries; }
+
+ private:
+  std::size_t slotOf(const KMDataMeshNode* n) const {
+    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+  }
+  std::vector<Slot> table;
+  std::size_t mask = 0, entries = 0;
+};
+
 }  // namespace
 
 const KMDataMeshElem* KMESHMeshEditor::set_elem_nodes(const KMDataMeshElem* elem,
@@ -242,16 +285,13 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return;
-  // The first entry made for a node stays; the map's order plays no part.
-  std::unordered_map<const KMDataMeshNode*, const KMDataMeshNode*> replace;
-  std::list<int> nodesToRemove, elemsToRemove;
-  std::unordered_set<int> nodesNoted;
-  // The elements to rebuild, each once, taken in identifier order.
-  std::vector<std::pair<long, const KMDataMeshElem*>> affected;
   std::size_t listed = 0;
   for (const std::list<const KMDataMeshNode*>& g : groups) listed += g.size();
-  replace.reserve(listed);
-  nodesNoted.reserve(listed);
+  // The first entry made for a node stays.
+  TReplacement replace(listed);
+  std::list<int> nodesToRemove, elemsToRemove;
+  // The elements to rebuild, each once, taken in identifier order.
+  std::vector<std::pair<long, const KMDataMeshElem*>> affected;
   affected.reserve(2 * listed);
   const bool haveGroups = !dm->get_groups().empty();
   for (const std::list<const KMDataMeshNode*>& g : groups) {
@@ -259,16 +299,17 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
     const KMDataMeshNode* keep = g.front();
     for (const KMDataMeshNode* n : g) {
       if (!n) continue;
-      replace.emplace(n, keep);
+      TReplacement::Slot& entry = replace.enter(n, keep);
       if (n != keep) {
-        if (nodesNoted.insert(int(n->get_id())).second) nodesToRemove.push_back(int(n->get_id()));
+        // A node listed by several groups is noted once.
+        if (!entry.noted) {
+          entry.noted = true;
+          nodesToRemove.push_back(int(n->get_id()));
+        }
         if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
       }
-      KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_All);
-      while (it->more()) {
-        const KMDataMeshElem* e = it->next();
-        affected.emplace_back(e->get_id(), e);
-      }
+      for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
+        affected.emplace_back(it.Value()->get_id(), it.Value());
     }
   }
   std::sort(affected.begin(), affected.end(),
@@ -279,30 +320,37 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   auto image = [&](const KMDataMeshNode* n) {
     // Follow the chain of replacements; a chain longer than the map has come round a cycle.
     std::size_t steps = 0;
-    for (auto it = replace.find(n); it != replace.end() && it->second != n && steps <= replace.size();
+    for (const TReplacement::Slot* it = replace.find(n); it && it->keep != n && steps <= replace.size();
          it = replace.find(n), ++steps)
-      n = it->second;
+      n = it->keep;
     return n;
   };
   auto oneStep = [&](const KMDataMeshNode* n) {
-    auto it = replace.find(n);
-    return it == replace.end() ? n : it->second;
+    const TReplacement::Slot* it = replace.find(n);
+    return it ? it->keep : n;
   };
 
+  // Reused from element to element: the nodes before and after replacement, the distinct
+  // ones, and the positions whose node another position holds.
+  TNodes before, c, u;
+  std::vector<int> r;
   for (const auto& entry : affected) {
     const KMDataMeshElem* elem = entry.second;
     const int nb = elem->get_number_of_nodes();
     const int shapeIndex = find_shape_index(elem);
     const KMDataElemType kind = elem->get_element_type();
-    const TNodes before = nodesOf(elem);
-    TNodes c(before.size());
-    for (int i = 0; i < nb; ++i) c[std::size_t(i)] = image(before[std::size_t(i)]);
-    TNodes u;
+    before.clear();
+    c.clear();
+    u.clear();
+    r.clear();
+    for (int i = 0; i < nb; ++i) {
+      before.push_back(elem->get_mesh_node(i));
+      c.push_back(image(before.back()));
+    }
     for (const KMDataMeshNode* n : c)
       if (std::find(u.begin(), u.end(), n) == u.end()) u.push_back(n);
     const int nu = int(u.size());
     // Positions whose node another position holds too.
-    std::vector<int> r;
     for (int i = 0; i < nb; ++i)
       if (std::count(c.begin(), c.end(), c[std::size_t(i)]) > 1) r.push_back(i);
     const int nr = int(r.size());
