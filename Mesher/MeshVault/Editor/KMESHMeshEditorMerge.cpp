@@ -144,8 +144,9 @@ bool groupOnGrid(const std::vector<const KMDataMeshNode*>& nodes, double toleran
 }
 
 // The replacement of merged nodes: each node of the groups to the kept node of the first group
-// that listed it, and whether it was noted for removal. Open addressing over node addresses,
-// sized once for every listed node.
+// that listed it, and whether it was noted for removal. Indexed by node identifier where the
+// identifiers of the listed nodes are dense (the usual case), else open addressing over node
+// addresses; sized once for every listed node.
 class TReplacement {
  public:
   struct Slot {
@@ -153,7 +154,22 @@ class TReplacement {
     const KMDataMeshNode* keep = nullptr;
     bool noted = false;
   };
-  explicit TReplacement(std::size_t listed) {
+  explicit TReplacement(const KMESHMeshEditor::TListOfListOfNodes& groups) {
+    std::size_t listed = 0;
+    long maxId = 0;
+    bool positive = true;
+    for (const auto& g : groups)
+      for (const KMDataMeshNode* n : g)
+        if (n) {
+          ++listed;
+          maxId = std::max(maxId, n->get_id());
+          positive = positive && n->get_id() > 0;
+        }
+    byId = positive && maxId <= long(4 * listed + 1024);
+    if (byId) {
+      table.resize(std::size_t(maxId) + 1);
+      return;
+    }
     std::size_t capacity = 16;
     while (capacity < 2 * listed) capacity <<= 1;
     table.resize(capacity);
@@ -161,8 +177,9 @@ class TReplacement {
   }
   /// The slot of a node (not null), made on first sight with `keep` as its kept node.
   Slot& enter(const KMDataMeshNode* n, const KMDataMeshNode* keep) {
-    std::size_t i = slotOf(n);
-    while (table[i].node && table[i].node != n) i = (i + 1) & mask;
+    std::size_t i = byId ? std::size_t(n->get_id()) : slotOf(n);
+    if (!byId)
+      while (table[i].node && table[i].node != n) i = (i + 1) & mask;
     if (!table[i].node) {
       table[i].node = n;
       table[i].keep = keep;
@@ -172,6 +189,11 @@ class TReplacement {
   }
   const Slot* find(const KMDataMeshNode* n) const {
     if (!n) return nullptr;
+    if (byId) {
+      const long id = n->get_id();
+      if (id <= 0 || std::size_t(id) >= table.size() || table[std::size_t(id)].node != n) return nullptr;
+      return &table[std::size_t(id)];
+    }
     for (std::size_t i = slotOf(n);; i = (i + 1) & mask) {
       if (table[i].node == n) return &table[i];
       if (!table[i].node) return nullptr;
@@ -184,6 +206,7 @@ class TReplacement {
     return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
   }
   std::vector<Slot> table;
+  bool byId = false;
   std::size_t mask = 0, entries = 0;
 };
 
@@ -288,7 +311,7 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   std::size_t listed = 0;
   for (const std::list<const KMDataMeshNode*>& g : groups) listed += g.size();
   // The first entry made for a node stays.
-  TReplacement replace(listed);
+  TReplacement replace(groups);
   std::list<int> nodesToRemove, elemsToRemove;
   // The elements to rebuild, each once, taken in identifier order.
   std::vector<std::pair<long, const KMDataMeshElem*>> affected;

@@ -285,13 +285,14 @@ std::vector<std::vector<int>> idGroups(const KMESHMeshEditor::TListOfListOfNodes
 
 // A random triangle soup around lattice points, jittered about the tolerance so that groups are
 // not transitive and chains cross cell borders, with stray nodes far off and nodes that are not
-// finite: the search gives the brute-force grouping (and the octree's, on finite nodes), and
-// merging leaves every triangle on the kept nodes of its corners, or removes it when two
-// corners merged.
+// finite, with dense and with sparse node identifiers: the search gives the brute-force
+// grouping (and the octree's, on finite nodes), and merging leaves every triangle on the kept
+// nodes of its corners, or removes it when two corners merged.
 TEST_F(Merge, RandomSoupMatchesBruteForce) {
   struct Case {
     const char* name;
     double tolerance, jitter, spacing;
+    bool sparseIds = false;  // node identifiers 1000 apart
   };
   const Case cases[] = {
       {"exact duplicates", 0.0, 0.0, 1.0},
@@ -299,6 +300,7 @@ TEST_F(Merge, RandomSoupMatchesBruteForce) {
       {"chains", 0.1, 0.12, 0.25},
       {"cell border", 0.5, 0.3, 0.5},
       {"wide", 2.5, 0.5, 1.0},
+      {"sparse identifiers", 0.1, 0.12, 0.25, true},
   };
   const double inf = std::numeric_limits<double>::infinity();
   for (const Case& cs : cases) {
@@ -308,9 +310,11 @@ TEST_F(Merge, RandomSoupMatchesBruteForce) {
     std::mt19937 rng(42);
     std::uniform_int_distribution<int> lattice(0, 7);
     std::uniform_real_distribution<double> jit(-cs.jitter, cs.jitter);
+    int lastId = 0;
     auto corner = [&] {
-      return d->add_node(cs.spacing * lattice(rng) + jit(rng), cs.spacing * lattice(rng) + jit(rng),
-                         cs.spacing * lattice(rng) + jit(rng));
+      const double x = cs.spacing * lattice(rng) + jit(rng), y = cs.spacing * lattice(rng) + jit(rng),
+                   z = cs.spacing * lattice(rng) + jit(rng);
+      return cs.sparseIds ? d->add_node_and_id(x, y, z, lastId += 1000) : d->add_node(x, y, z);
     };
     std::map<int, std::array<int, 3>> triangles;
     for (int t = 0; t < 400; ++t) {
