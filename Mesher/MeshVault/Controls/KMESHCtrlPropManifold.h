@@ -59,15 +59,15 @@ class MeshManifoldBody : public virtual Predicate {
   bool are_faces_on_plane(const KMDataFace* first, const KMDataFace* second);
 
  private:
+  class Growth;
+
   const KMDataMeshHub* myMesh = nullptr;
   TIdSet mySelected;
   TIdSet myBadGeometry;
   std::vector<const KMDataFace*> myFaces;
-  TFaceIndex myFaceIndex;
   double myToleranceAngle = 1e-12;
   bool mySoleManifold = true;
   long myStartElement = 0;
-  mutable std::size_t myRemovals = 0;
 };
 
 }  // namespace CtrlProp

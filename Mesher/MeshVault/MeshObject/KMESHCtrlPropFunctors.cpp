@@ -1,7 +1,7 @@
 #include "KMESHCtrlPropFunctors.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "KMDataEdge.h"
 #include "KMDataFaceQuadByNodes.h"
@@ -14,8 +14,9 @@ namespace CtrlProp {
 
 double MeshAlgorFuncPointer::get_element_value(long id) {
   myCurrentElement = myMesh ? myMesh->look_for_element(int(id)) : nullptr;
+  if (!myCurrentElement || myCurrentElement->get_element_type() != get_element_type()) return 0.0;
   TMeshVector3D points;
-  if (!get_element_points(int(id), points)) return 0.0;
+  if (!get_element_points(myCurrentElement, points)) return 0.0;
   return compute_round(get_points_value(points));
 }
 
@@ -68,10 +69,11 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   // Every count starts at 0 (a reused vector keeps nothing of earlier runs).
   counts.assign(std::size_t(intervals), 0);
   bounds.assign(std::size_t(intervals) + 1, 0.0);
-  std::multiset<double> values;
+  std::vector<double> values;
+  values.reserve(ids.empty() ? std::size_t(typed_elements_count(myMesh, type)) : ids.size());
   auto gather = [&](long id) {
     const double v = get_element_value(id);
-    if (!std::isnan(v)) values.insert(v);
+    if (!std::isnan(v)) values.push_back(v);
   };
   if (ids.empty()) {
     for (KMDataElemIteratorPtr it = typed_elements(myMesh, type); it->more();)
@@ -82,8 +84,15 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   if (values.empty()) return;
   const std::size_t n = values.size();
   const std::size_t last = std::size_t(intervals);
-  bounds[0] = min_max ? min_max[0] : *values.begin();
-  bounds[last] = min_max ? min_max[1] : *values.rbegin();
+  // The extremes as an ascending multiset holds them: the first of the smallest equal values
+  // and the last of the largest (they differ only for 0 and -0).
+  double smallest = values.front(), largest = values.front();
+  for (double v : values) {
+    if (v < smallest) smallest = v;
+    if (v >= largest) largest = v;
+  }
+  bounds[0] = min_max ? min_max[0] : smallest;
+  bounds[last] = min_max ? min_max[1] : largest;
   if (intervals == 1) {
     counts[0] = int(n);
     return;
@@ -95,15 +104,31 @@ void MeshAlgorFuncPointer::get_statistic_data(int intervals, std::vector<int>& c
   }
   const double lo = bounds[0], hi = bounds[last];
   const bool useLog = logarithmic && lo > 1e-7 && hi > 1e-7;
-  auto cursor = values.begin();
+  bool ascending = true;
   for (std::size_t i = 1; i <= last; ++i) {
     const double r = double(i) / double(intervals);
     bounds[i] = useLog ? std::pow(10.0, std::log10(lo) + (std::log10(hi) - std::log10(lo)) * r)
                        : lo * (1.0 - r) + hi * r;
+    ascending = ascending && bounds[i - 1] <= bounds[i];
+  }
+  if (ascending) {
+    // Each value goes to the first interval whose upper bound it does not exceed (the last
+    // for values above the top): what one walk over the sorted values counts, without the sort.
+    const auto upper = bounds.begin() + 1, end = bounds.begin() + std::ptrdiff_t(last) + 1;
+    for (double v : values) {
+      const std::size_t k = std::size_t(std::lower_bound(upper, end, v) - upper);
+      counts[std::min(k, last - 1)]++;
+    }
+    return;
+  }
+  // Bounds out of order (given extremes reversed): walk the sorted values interval by interval.
+  std::sort(values.begin(), values.end());
+  auto cursor = values.begin();
+  for (std::size_t i = 1; i <= last; ++i) {
     if (cursor != values.end() && *cursor <= bounds[i]) {
-      auto upper = values.upper_bound(bounds[i]);
-      counts[i - 1] = int(std::distance(cursor, upper));
-      cursor = upper;
+      auto above = std::upper_bound(cursor, values.end(), bounds[i]);
+      counts[i - 1] = int(std::distance(cursor, above));
+      cursor = above;
     }
   }
   counts[last - 1] += int(std::distance(cursor, values.end()));

@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <list>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "KMDataFace.h"
 #include "KMDataMeshHub.h"
@@ -185,4 +190,153 @@ TEST(ManifoldPredicate, RegionsOfPlanarFaces) {
   body.get_faces_by_connection(MeshManifoldBody::Couple(a, c), around);
   EXPECT_EQ(around.size(), 4u) << "appended";
   EXPECT_TRUE(MeshManifoldBody::Couple(a, b).is_equal_to(MeshManifoldBody::Couple(b, a)));
+}
+
+namespace {
+
+using Couple = MeshManifoldBody::Couple;
+
+bool flatFace(const KMDataFace* f) {
+  auto p = [f](int i) {
+    const KMDataMeshNode* n = f->get_mesh_node(i);
+    return gp_XYZ(n->X(), n->Y(), n->Z());
+  };
+  gp_XYZ n = (p(1) - p(0)) ^ (p(2) - p(0));
+  if (f->get_corner_nodes_count() > 3) n += (p(2) - p(0)) ^ (p(3) - p(0));
+  return n.SquareModulus() <= 2.2250738585072014e-308;
+}
+
+/// The region growth written out pass by pass, each pass from the start of the boundary list,
+/// over the predicate's own boundary, link and normal operations.
+MeshManifoldBody::TIdSet referenceRegion(MeshManifoldBody& body, bool sole,
+                                         const MeshManifoldBody::TFaceIndex& index,
+                                         const KMDataFace* face,
+                                         MeshManifoldBody::TCoupleSet& nonManifold) {
+  MeshManifoldBody::TIdSet region;
+  if (index.empty() || flatFace(face)) return region;
+  region.insert(int(face->get_id()));
+  MeshManifoldBody::TCoupleSet boundary, tried;
+  std::list<Couple> list;
+  std::map<Couple, const KMDataFace*> linkFaces;
+  body.dwell_border(boundary, list, linkFaces, nonManifold, face);
+  for (bool grew = true; grew && !boundary.empty();) {
+    grew = false;
+    for (auto it = list.begin(); it != list.end() && !grew; ++it) {
+      const Couple link = *it;
+      if (!tried.insert(link).second || (sole && nonManifold.count(link))) continue;
+      std::vector<const KMDataFace*> around, kept;
+      body.get_faces_by_connection(link, around);
+      for (const KMDataFace* f : around)
+        if (index.count(f)) kept.push_back(f);
+      if (kept.size() < 2) continue;
+      if (sole && kept.size() > 2) {
+        nonManifold.insert(link);
+        continue;
+      }
+      const KMDataFace* previous = linkFaces[link];
+      for (const KMDataFace* f : kept) {
+        if (f == previous || (sole && region.count(int(f->get_id()))) || flatFace(f) ||
+            !body.are_faces_on_plane(previous, f))
+          continue;
+        region.insert(int(f->get_id()));
+        body.dwell_border(boundary, list, linkFaces, nonManifold, f);
+        grew = true;
+      }
+    }
+  }
+  return region;
+}
+
+struct SurfaceCase {
+  const char* name;
+  int n;             // squares per side
+  double noise;      // random height of the inner nodes
+  double fold;       // slope of the half x > n/2
+  bool flips;        // some faces reversed
+  bool fins;         // extra faces on some links (three faces on one link)
+  bool quads;        // every third square kept whole
+  double tolerance;  // radians
+};
+
+/// A grid of squares (split in two or kept whole) with the faces the case asks for.
+void buildSurface(KMDataMeshHub& mesh, const SurfaceCase& c, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<const KMDataMeshNode*> nodes;
+  for (int j = 0; j <= c.n; ++j)
+    for (int i = 0; i <= c.n; ++i) {
+      const bool inner = i > 0 && j > 0 && i < c.n && j < c.n;
+      const double z = (inner ? c.noise * unit(random) : 0) +
+                       (2 * i > c.n ? c.fold * (i - c.n / 2.0) : 0);
+      nodes.push_back(mesh.add_node(i, j, z));
+    }
+  auto at = [&](int i, int j) { return nodes[std::size_t(j * (c.n + 1) + i)]; };
+  int k = 0;
+  for (int j = 0; j < c.n; ++j)
+    for (int i = 0; i < c.n; ++i, ++k) {
+      const KMDataMeshNode *a = at(i, j), *b = at(i + 1, j), *d = at(i, j + 1), *e = at(i + 1, j + 1);
+      const bool flip = c.flips && random() % 3 == 0;
+      if (c.quads && k % 3 == 0) {
+        flip ? mesh.add_face(a, d, e, b) : mesh.add_face(a, b, e, d);
+        continue;
+      }
+      flip ? mesh.add_face(a, e, b) : mesh.add_face(a, b, e);
+      (c.flips && random() % 3 == 0) ? mesh.add_face(a, d, e) : mesh.add_face(a, e, d);
+      if (c.fins && k % 5 == 2) mesh.add_face(a, b, mesh.add_node(i + 0.5, j, 1.0));
+    }
+  // A face with collinear corners on one link of the grid.
+  mesh.add_face(at(0, 0), at(1, 0), mesh.add_node(2, 0, 0));
+  // A polygon that passes twice through one node (more links leave it than faces hold it),
+  // with a neighbour across one of its links.
+  const double h = c.n + 2;
+  const KMDataMeshNode* e = mesh.add_node(h, h, 0);
+  const KMDataMeshNode* x = mesh.add_node(h + 1, h, 0);
+  const KMDataMeshNode* y = mesh.add_node(h + 1, h + 1, 0);
+  mesh.add_poly_face({e, x, y, e, mesh.add_node(h, h + 1, 0)});
+  mesh.add_face(y, x, mesh.add_node(h + 2, h, 0));
+}
+
+}  // namespace
+
+TEST(ManifoldPredicate, RegionsMatchThePassByPassGrowth) {
+  const SurfaceCase cases[] = {
+      {"plane", 6, 0, 0, false, false, false, 1e-12},
+      {"fold", 6, 0, 0.7, false, false, false, 1e-12},
+      {"reversed faces", 7, 0, 0.7, true, false, false, 1e-12},
+      {"non-manifold links", 7, 0, 0, true, true, false, 1e-12},
+      {"bumpy, tolerant", 8, 0.05, 0, true, false, false, 0.08},
+      {"bumpy with quadrangles and fins", 8, 0.04, 0.5, true, true, true, 0.06},
+  };
+  for (const SurfaceCase& c : cases)
+    for (bool sole : {true, false})
+      for (bool partial : {false, true}) {
+        KMDataMeshHub mesh;
+        buildSurface(mesh, c, 11);
+        std::vector<const KMDataFace*> faces;
+        for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();)
+          faces.push_back(it->next());
+        MeshManifoldBody::TFaceIndex index;
+        for (std::size_t i = 0; i < faces.size(); ++i)
+          if (!partial || i % 4 != 1) index[faces[i]] = int(i);
+        MeshManifoldBody body, reference;
+        for (MeshManifoldBody* b : {&body, &reference}) {
+          b->set_if_sole_manifold(sole);
+          b->set_tol_angle(c.tolerance);
+        }
+        MeshManifoldBody::TCoupleSet nonManifold, referenceNonManifold;
+        for (const KMDataFace* f : faces) {
+          MeshManifoldBody::TIdSet region;
+          body.is_faces_connected(index, f, nonManifold, region);
+          const MeshManifoldBody::TIdSet expected =
+              referenceRegion(reference, sole, index, f, referenceNonManifold);
+          ASSERT_EQ(std::set<int>(region.begin(), region.end()),
+                    std::set<int>(expected.begin(), expected.end()))
+              << c.name << " sole " << sole << " partial " << partial << " from face "
+              << f->get_id();
+          ASSERT_EQ(nonManifold, referenceNonManifold) << c.name << " sole " << sole;
+        }
+        if (c.fins && sole) {
+          EXPECT_FALSE(nonManifold.empty()) << c.name;
+        }
+      }
 }

@@ -1,11 +1,17 @@
 // Conversion to and from quadratic elements on a gmsh mesh of an annulus: ids, groups and
-// sub-meshes survive, medium nodes are shared, gmsh finds every converted element valid, and
-// converting back restores the mesh.
+// sub-meshes survive, medium nodes are shared and lie on the cylinders, gmsh finds every
+// converted element valid, and converting back restores the mesh.
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +19,7 @@
 #include "../../tests/ProcessRunner.h"
 #include "DriverGmshDataWriteMesh.h"
 #include "EditorTestSupport.h"
+#include "KMDataPlacement.h"
 #include "KMESHDataSubmesh.h"
 #include "KMESHSubmesh.h"
 
@@ -37,8 +44,10 @@ bool python(const std::string& script, const std::vector<std::string>& args, con
 
 struct Quadratic : EditorMeshFixture {
   // The tetrahedra of gmsh's mesh of the annulus 1 < r < 2, 0 < z < 1, under gmsh's ids, in the
-  // data mesh's orientation.
-  bool annulus() {
+  // data mesh's orientation. With `onShape`, the mesh's shape is the same annulus made here,
+  // and every node is bound to the vertex, edge or face it lies on (with its parameters), or
+  // else to the solid, as a mesher leaves them; the tetrahedra are in the solid's sub-mesh.
+  bool annulus(bool onShape = false) {
     const std::string script = scratch("annulus.py"), out = scratch("annulus.txt");
     std::ofstream(script) << "import sys, gmsh\n"
                              "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
@@ -54,6 +63,18 @@ struct Quadratic : EditorMeshFixture {
                              "for i, x in enumerate(e): f.write('t %d %d %d %d %d\\n' % ((x,) + tuple(en[4*i:4*i+4])))\n"
                              "gmsh.finalize()\n";
     if (!python(script, {out}, "annulus")) return false;
+    TopoDS_Shape shape;
+    int solid = 0;
+    if (onShape) {
+      BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeCylinder(2, 1).Shape(), BRepPrimAPI_MakeCylinder(1, 1).Shape());
+      if (!cut.IsDone()) return false;
+      shape = cut.Shape();
+      mesh->set_mesh_shape(shape);
+      TopTools_IndexedMapOfShape solids;
+      TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+      if (solids.Extent() != 1) return false;
+      solid = dm->get_index_by_shape(solids(1));
+    }
     std::ifstream in(out);
     std::string kind;
     int tets = 0;
@@ -62,24 +83,27 @@ struct Quadratic : EditorMeshFixture {
         int id;
         double x, y, z;
         in >> id >> x >> y >> z;
-        dm->add_node_and_id(x, y, z, id);
+        const KMDataMeshNode* n = dm->add_node_and_id(x, y, z, id);
+        if (onShape) bindToShape(dm, n, shape);
       } else {
         int id, a, b, c, d;
         in >> id >> a >> b >> c >> d;
         // gmsh's tetrahedra are right-handed: the data mesh's forward order swaps two corners.
-        dm->add_volume_and_id(a, c, b, d, ++tets);
+        const KMDataMeshElem* t = dm->add_volume_and_id(a, c, b, d, ++tets);
+        if (onShape && t) dm->set_elem_to_shape(t, solid);
       }
     }
     return tets > 50;
   }
-  // gmsh's smallest and largest Jacobian determinant, over all elements, at the nodes and the
-  // centre of each, as min/max per element: the smallest such ratio.
-  double gmshMinJacobianRatio() {
+  // gmsh's judgement of the volumes: the smallest ratio of smallest to largest Jacobian
+  // determinant of an element, at its nodes and centre by getJacobians, and the smallest
+  // minJ/maxJ of Plugin(AnalyseMeshQuality). Negative values below -1 tell a failed run.
+  std::pair<double, double> gmshMinJacobianRatios() {
     for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) const_cast<KMDataMeshElem*>(v)->setPrimary(true);
     DriverGmshDataWriteMesh writer;
     writer.set_file_name(scratch("converted.msh"));
     writer.set_mesh(dm);
-    if (writer.Execute(false) != TRANSFER_OK) return -2;
+    if (writer.Execute(false) != TRANSFER_OK) return {-2, -2};
     const std::string script = scratch("quality.py"), out = scratch("quality.txt");
     std::ofstream(script) << "import sys, gmsh\n"
                              "gmsh.initialize()\ngmsh.option.setNumber('General.Terminal', 0)\n"
@@ -94,55 +118,112 @@ struct Quadratic : EditorMeshFixture {
                              "    for e in range(len(tags)):\n"
                              "        s = d[e*k:(e+1)*k]\n"
                              "        worst = min(worst, min(s) / max(s) if max(s) > 0 else -1)\n"
-                             "open(sys.argv[2], 'w').write('%.17g\\n' % worst)\n"
+                             "name = 'AnalyseMeshQuality'\n"
+                             "gmsh.plugin.setNumber(name, 'JacobianDeterminant', 1)\n"
+                             "gmsh.plugin.setNumber(name, 'CreateView', 1)\n"
+                             "gmsh.plugin.setNumber(name, 'DimensionOfElements', 3)\n"
+                             "gmsh.plugin.run(name)\n"
+                             "plugin = -5\n"
+                             "for tag in gmsh.view.getTags():\n"
+                             "    view = gmsh.option.getString('View[%d].Name' % gmsh.view.getIndex(tag))\n"
+                             "    if 'minJ/maxJ' in view:\n"
+                             "        _, tags, data, _, _ = gmsh.view.getModelData(tag, 0)\n"
+                             "        plugin = min(float(d[0]) for d in data)\n"
+                             "open(sys.argv[2], 'w').write('%.17g %.17g\\n' % (worst, plugin))\n"
                              "gmsh.finalize()\n";
-    if (!python(script, {scratch("converted.msh"), out}, "quality")) return -3;
-    double worst = -4;
-    std::ifstream(out) >> worst;
+    if (!python(script, {scratch("converted.msh"), out}, "quality")) return {-3, -3};
+    std::pair<double, double> worst(-4, -4);
+    std::ifstream(out) >> worst.first >> worst.second;
     return worst;
+  }
+
+  // The annulus to quadratic and back. `curved`: the mesh lies on its shape and the medium
+  // nodes go onto the geometry (force3d off); else no shape and straight medium nodes.
+  void roundTrip(bool curved) {
+    ASSERT_TRUE(annulus(curved));
+    ASSERT_EQ(soundness(dm), "");
+    const int nodes = dm->get_number_of_nodes(), volumes = dm->get_volumes_count();
+    std::set<int> nodeIds;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) nodeIds.insert(int(it->next()->get_id()));
+    std::vector<const KMDataMeshElem*> some;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+      if (v->get_id() % 3 == 0) some.push_back(v);
+    KMESHDataGroup* g = group("Some", KMDataElem_Volume, some);
+    const int inGroup = g->get_size();
+    const int solid = curved ? dm->get_index_by_shape(TopExp_Explorer(mesh->get_shape_of_mesh(), TopAbs_SOLID).Current()) : 0;
+
+    editor.ConvertToQuadratic(!curved, false);
+    EXPECT_EQ(dm->get_volumes_count(), volumes);
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+      EXPECT_EQ(v->get_number_of_nodes(), 10);
+      if (curved) {
+        EXPECT_TRUE(dm->MeshElements(solid)->contain_elem(v)) << v->get_id();
+      }
+    }
+    for (int id = 3; id <= volumes; id += 3) EXPECT_TRUE(g->contain_elem(dm->look_for_element(id))) << id;
+    EXPECT_EQ(g->get_size(), inGroup);
+    EXPECT_EQ(soundness(dm), "");
+    // One medium node per mesh edge, shared by all the tetrahedra around it; on a cylinder
+    // when both its ends are (and the mesh lies on its shape).
+    std::set<std::pair<int, int>> edges;
+    int onCylinder = 0;
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
+      for (const auto& [a, b] : MeshVaultTest::tetEdges()) {
+        const KMDataMeshNode *na = v->get_mesh_node(a), *nb = v->get_mesh_node(b);
+        int x = int(na->get_id()), y = int(nb->get_id());
+        if (!edges.insert({std::min(x, y), std::max(x, y)}).second || !curved) continue;
+        // The medium node of corners a-b: the one nearest their middle.
+        const KMDataMeshNode* m = v->get_mesh_node(4);
+        for (int i = 5; i < 10; ++i)
+          if (bestDistance(v->get_mesh_node(i), na, nb) < bestDistance(m, na, nb)) m = v->get_mesh_node(i);
+        for (const double R : {1.0, 2.0})
+          if (std::fabs(std::hypot(na->X(), na->Y()) - R) < 1e-9 && std::fabs(std::hypot(nb->X(), nb->Y()) - R) < 1e-9) {
+            ++onCylinder;
+            ASSERT_NE(m, nullptr);
+            EXPECT_NEAR(std::hypot(m->X(), m->Y()), R, 1e-9 * R) << x << "-" << y;
+            ASSERT_TRUE(m->get_placement());
+            EXPECT_LE(m->get_placement()->get_placement_type(), 2) << x << "-" << y;
+          }
+      }
+    if (curved) {
+      EXPECT_GT(onCylinder, 50);
+    }
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes + int(edges.size()));
+    const auto [jacobians, plugin] = gmshMinJacobianRatios();
+    EXPECT_GT(jacobians, 0.0);
+    EXPECT_GT(plugin, 0.0) << "gmsh's AnalyseMeshQuality minJ/maxJ";
+
+    // Back to linear: the ids and counts of the original.
+    EXPECT_EQ(editor.convert_meshes_from_quad(), 1);
+    EXPECT_EQ(dm->get_number_of_nodes(), nodes);
+    std::set<int> idsAfter;
+    for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) idsAfter.insert(int(it->next()->get_id()));
+    EXPECT_EQ(idsAfter, nodeIds);
+    EXPECT_EQ(dm->get_volumes_count(), volumes);
+    for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
+      EXPECT_EQ(v->get_number_of_nodes(), 4);
+      EXPECT_LE(v->get_id(), volumes);
+      if (curved) {
+        EXPECT_TRUE(dm->MeshElements(solid)->contain_elem(v)) << v->get_id();
+      }
+    }
+    EXPECT_EQ(g->get_size(), inGroup);
+    EXPECT_EQ(soundness(dm), "");
+  }
+  static double bestDistance(const KMDataMeshNode* c, const KMDataMeshNode* a, const KMDataMeshNode* b) {
+    const double dx = c->X() - 0.5 * (a->X() + b->X()), dy = c->Y() - 0.5 * (a->Y() + b->Y()),
+                 dz = c->Z() - 0.5 * (a->Z() + b->Z());
+    return dx * dx + dy * dy + dz * dz;
   }
 };
 
 }  // namespace
 
-TEST_F(Quadratic, AnnulusToQuadraticAndBack) {
-  ASSERT_TRUE(annulus());
-  ASSERT_EQ(soundness(dm), "");
-  const int nodes = dm->get_number_of_nodes(), volumes = dm->get_volumes_count();
-  std::vector<const KMDataMeshElem*> some;
-  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
-    if (v->get_id() % 3 == 0) some.push_back(v);
-  KMESHDataGroup* g = group("Some", KMDataElem_Volume, some);
-  const int inGroup = g->get_size();
+TEST_F(Quadratic, AnnulusToQuadraticAndBack) { roundTrip(false); }
 
-  editor.ConvertToQuadratic(true, false);
-  EXPECT_EQ(dm->get_volumes_count(), volumes);
-  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) EXPECT_EQ(v->get_number_of_nodes(), 10);
-  for (int id = 3; id <= volumes; id += 3) EXPECT_TRUE(g->contain_elem(dm->look_for_element(id))) << id;
-  EXPECT_EQ(g->get_size(), inGroup);
-  EXPECT_EQ(soundness(dm), "");
-  // One medium node per mesh edge, shared by all the tetrahedra around it.
-  std::set<std::pair<int, int>> edges;
-  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume))
-    for (const auto& [a, b] : MeshVaultTest::tetEdges()) {
-      int x = int(v->get_mesh_node(a)->get_id()), y = int(v->get_mesh_node(b)->get_id());
-      edges.insert({std::min(x, y), std::max(x, y)});
-    }
-  EXPECT_EQ(dm->get_number_of_nodes(), nodes + int(edges.size()));
-  const double ratio = gmshMinJacobianRatio();
-  EXPECT_GT(ratio, 0.0);
-
-  // Back to linear: the ids and counts of the original.
-  EXPECT_EQ(editor.convert_meshes_from_quad(), 1);
-  EXPECT_EQ(dm->get_number_of_nodes(), nodes);
-  EXPECT_EQ(dm->get_volumes_count(), volumes);
-  for (const KMDataMeshElem* v : elements(dm, KMDataElem_Volume)) {
-    EXPECT_EQ(v->get_number_of_nodes(), 4);
-    EXPECT_LE(v->get_id(), volumes);
-  }
-  EXPECT_EQ(g->get_size(), inGroup);
-  EXPECT_EQ(soundness(dm), "");
-}
+// On its shape, the medium nodes of links along the cylinders lie on them, and gmsh finds
+// the curved elements valid.
+TEST_F(Quadratic, CurvedAnnulusMediumNodesOnTheCylinders) { roundTrip(true); }
 
 // A given set of faces converts with the edges lying on them; back to linear, a face that a
 // remaining quadratic volume still uses keeps its medium nodes.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "KMDataCellUtility.h"
@@ -109,6 +111,95 @@ TEST(Functors, Histogram) {
   f.get_statistic_data(2, counts, bounds, {}, nullptr, true);
   EXPECT_EQ(counts[0] + counts[1], 3);
   EXPECT_EQ(bounds, (std::vector<double>{0, 2.5, 5})) << "logarithmic from 0 spaces linearly";
+}
+
+TEST(Functors, HistogramMatchesTheOrderedWalk) {
+  // The histogram rule written out over an ordered multiset: bounds from the extremes (or the
+  // given ones), then one walk that counts each interval up to its upper bound.
+  auto reference = [](const std::vector<double>& raw, int intervals, const double* mm, bool lg,
+                      std::vector<int>& counts, std::vector<double>& bounds) {
+    std::multiset<double> values;
+    for (double v : raw)
+      if (!std::isnan(v)) values.insert(v);
+    counts.assign(std::size_t(intervals), 0);
+    bounds.assign(std::size_t(intervals) + 1, 0.0);
+    if (values.empty()) return;
+    const std::size_t last = std::size_t(intervals);
+    bounds[0] = mm ? mm[0] : *values.begin();
+    bounds[last] = mm ? mm[1] : *values.rbegin();
+    if (intervals == 1) {
+      counts[0] = int(values.size());
+      return;
+    }
+    if (bounds[0] == bounds[last]) {
+      counts = {int(values.size())};
+      bounds = {bounds[0], bounds[last]};
+      return;
+    }
+    const double lo = bounds[0], hi = bounds[last];
+    const bool useLog = lg && lo > 1e-7 && hi > 1e-7;
+    auto cursor = values.begin();
+    for (std::size_t i = 1; i <= last; ++i) {
+      const double r = double(i) / intervals;
+      bounds[i] = useLog ? std::pow(10.0, std::log10(lo) + (std::log10(hi) - std::log10(lo)) * r)
+                         : lo * (1.0 - r) + hi * r;
+      if (cursor != values.end() && *cursor <= bounds[i]) {
+        auto upper = values.upper_bound(bounds[i]);
+        counts[i - 1] = int(std::distance(cursor, upper));
+        cursor = upper;
+      }
+    }
+    counts[last - 1] += int(std::distance(cursor, values.end()));
+  };
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> spread(-3, 7);
+  std::vector<double> noisy;
+  for (int i = 0; i < 400; ++i) noisy.push_back(i % 7 == 0 ? double(i % 5) : spread(random));
+  noisy.push_back(std::nan(""));
+  std::vector<double> steps;  // values on the bounds of 0..10 in 10 or 5 intervals
+  for (int i = 0; i <= 40; ++i) steps.push_back(i / 4.0);
+  const std::vector<double> signedZeros = {0.0, -0.0, 1.0, -0.0, 0.0};
+  const double inside[2] = {-1, 4}, reversed[2] = {5, 0}, wide[2] = {-10, 20},
+               positive[2] = {0.5, 8}, infinite[2] = {0, INFINITY};
+  struct Case {
+    const char* name;
+    const std::vector<double>* values;
+    int intervals;
+    const double* minMax;
+    bool logarithmic;
+  };
+  const Case cases[] = {
+      {"extremes", &noisy, 20, nullptr, false},     {"given inside", &noisy, 7, inside, false},
+      {"given reversed", &noisy, 6, reversed, false}, {"given wide", &noisy, 3, wide, false},
+      {"logarithmic", &noisy, 9, positive, true},   {"on the bounds", &steps, 10, nullptr, false},
+      {"on the bounds, 5", &steps, 5, nullptr, false}, {"one interval", &noisy, 1, inside, false},
+      {"signed zeros", &signedZeros, 4, nullptr, false}, {"infinite top", &steps, 4, infinite, false},
+  };
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* a = mesh.add_node(0, 0, 0);
+  const KMDataMeshNode* b = mesh.add_node(1, 0, 0);
+  const KMDataMeshNode* c = mesh.add_node(0, 1, 0);
+  std::vector<long> faceIds;
+  for (std::size_t i = 0; i < noisy.size(); ++i) faceIds.push_back(mesh.add_face(a, b, c)->get_id());
+  for (const Case& k : cases) {
+    TableFunctor f;
+    std::vector<int> ids;
+    for (std::size_t i = 0; i < k.values->size(); ++i) {
+      f.values[faceIds[i]] = (*k.values)[i];
+      ids.push_back(int(faceIds[i]));
+    }
+    f.set_mesh(&mesh);
+    std::vector<int> counts, expectedCounts;
+    std::vector<double> bounds, expectedBounds;
+    f.get_statistic_data(k.intervals, counts, bounds, ids, k.minMax, k.logarithmic);
+    reference(*k.values, k.intervals, k.minMax, k.logarithmic, expectedCounts, expectedBounds);
+    EXPECT_EQ(counts, expectedCounts) << k.name;
+    ASSERT_EQ(bounds.size(), expectedBounds.size()) << k.name;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      EXPECT_EQ(bounds[i], expectedBounds[i]) << k.name << " bound " << i;
+      EXPECT_EQ(std::signbit(bounds[i]), std::signbit(expectedBounds[i])) << k.name << " bound " << i;
+    }
+  }
 }
 
 TEST(Measures, FaceAspectRatio) {
