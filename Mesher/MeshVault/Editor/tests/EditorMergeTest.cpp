@@ -285,8 +285,9 @@ std::vector<std::vector<int>> idGroups(const KMESHMeshEditor::TListOfListOfNodes
 
 // A random triangle soup around lattice points, jittered about the tolerance so that groups are
 // not transitive and chains cross cell borders, with stray nodes far off and nodes that are not
-// finite, with dense and with sparse node identifiers: the search gives the brute-force
-// grouping (and the octree's, on finite nodes), and merging leaves every triangle on the kept
+// finite, with dense and with sparse node identifiers: the search and the octree's give the
+// brute-force grouping of the finite nodes (a node at infinity no longer leaves the octree's
+// boxes infinite and its coincident nodes apart), and merging leaves every triangle on the kept
 // nodes of its corners, or removes it when two corners merged.
 TEST_F(Merge, RandomSoupMatchesBruteForce) {
   struct Case {
@@ -335,9 +336,10 @@ TEST_F(Merge, RandomSoupMatchesBruteForce) {
     const std::vector<std::vector<int>> expected = bruteGroups(finite, cs.tolerance);
     ASSERT_FALSE(expected.empty());
 
-    TIDSortedNodeSet finiteSet(finite.begin(), finite.end());
+    TIDSortedNodeSet allSet(all.begin(), all.end());
     KMESHMeshEditor::TListOfListOfNodes byTree;
-    KMESHOctreeNode::look_for_coincided_nodes(finiteSet, &byTree, cs.tolerance, -1, 5);
+    KMESHOctreeNode::look_for_coincided_nodes(allSet, &byTree, cs.tolerance, -1, 5);
+    EXPECT_TRUE(allSet.empty());
     EXPECT_EQ(idGroups(byTree), expected);
 
     KMESHMeshEditor ed(m.get());
