@@ -97,8 +97,10 @@ void KMESHMesh::clear_submesh(int index) {
 // Main shape and ancestors
 
 const TopoDS_Shape& KMESHMesh::get_pseudo_Shape() {
-  static const TopoDS_Shape pseudo = BRepPrimAPI_MakeBox(1., 1., 1.).Solid();
-  return pseudo;
+  // Never destroyed: meshes held by objects of static lifetime that were made before the first
+  // mesh (the process-wide mesh hub) still refer to it when they are destroyed at exit.
+  static const TopoDS_Shape* pseudo = new TopoDS_Shape(BRepPrimAPI_MakeBox(1., 1., 1.).Solid());
+  return *pseudo;
 }
 
 void KMESHMesh::set_mesh_shape(const TopoDS_Shape& shape) {
