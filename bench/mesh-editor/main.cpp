@@ -76,6 +76,7 @@ void merging(long wanted) {
   TIDSortedNodeSet all;
   KMESHMeshEditor::TListOfListOfNodes groups;
   editor.look_for_coincided_nodes(all, 1e-6, groups);
+  const double search = seconds(start);
   editor.combine_nodes(groups);
   const double ours = seconds(start);
   const int ourNodes = dm->get_number_of_nodes();
@@ -112,9 +113,9 @@ void merging(long wanted) {
   gmsh::model::mesh::getNodes(left, lc, lp);
   gmsh::model::remove();
 
-  std::printf("node merging of %zu triangles: ours %.3f s (%d nodes), vtkCleanPolyData %.3f s (%lld points), "
+  std::printf("node merging of %zu triangles: ours %.3f s (search %.3f s, %zu groups; merge %.3f s; %d nodes), vtkCleanPolyData %.3f s (%lld points), "
               "gmsh %.3f s (%zu nodes); ratio to VTK %.2f, to gmsh %.2f\n",
-              triangles, ours, ourNodes, vtk, (long long)clean->GetOutput()->GetNumberOfPoints(), gm, left.size(),
+              triangles, ours, search, groups.size(), ours - search, ourNodes, vtk, (long long)clean->GetOutput()->GetNumberOfPoints(), gm, left.size(),
               ours / vtk, ours / gm);
 }
 

@@ -1,10 +1,11 @@
 // Border meshes: the free faces and edges of volumes and the free edges of faces, made
 // explicit in this mesh or another; the skin of a volume mesh.
 
-#include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "KMDataCellUtility.h"
 #include "KMDataEdge.h"
@@ -18,6 +19,7 @@
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
 #include "KMESHMeshSchemes.h"
+#include "KMESHMesherHelper.h"
 #include "KORVANException.h"
 
 namespace {
@@ -104,44 +106,30 @@ int KMESHMeshEditor::create_border_mesh(const TIDSortedElemSet& elements, Bnd_Di
     }
     return out;
   };
-  // The shape a new border element of this mesh lies on, 0 for none.
+  // The shape a new border element of this mesh lies on, 0 for none: each link of its
+  // corners has the support the mesher helper would give its medium node; the element lies
+  // on the one face (or edge) that the other supports bound.
+  KMESHMesherHelper helper(*myMesh);
   auto shapeOf = [&](const TNodes& corners) {
     if (!myMesh->has_shape_to_mesh()) return 0;
-    std::vector<std::pair<int, int>> links;  // (type, id)
+    std::set<std::pair<int, int>> links;  // (type, id)
     const int k = int(corners.size());
     for (int i = 0; i < k; ++i) {
-      const KMDataMeshNode* a = corners[std::size_t(i)];
-      const KMDataMeshNode* b = corners[std::size_t((i + 1) % k)];
-      const int sa = a->get_shape_id(), sb = b->get_shape_id();
-      if (sa <= 0 || sb <= 0 || sa > dm->get_number_of_shapes() || sb > dm->get_number_of_shapes()) return 0;
-      int id = 0;
-      if (sa == sb) {
-        id = sa;
-      } else {
-        const TopoDS_Shape& A = dm->get_shape_by_index(sa);
-        const TopoDS_Shape& B = dm->get_shape_by_index(sb);
-        TopTools_IndexedMapOfShape subs;
-        TopExp::MapShapes(B, subs);
-        if (subs.Contains(A)) id = sb;
-        subs.Clear();
-        TopExp::MapShapes(A, subs);
-        if (!id && subs.Contains(B)) id = sa;
-      }
-      if (id <= 0) return 0;
-      const TopAbs_ShapeEnum t = dm->get_shape_by_index(id).ShapeType();
-      if (t == TopAbs_SOLID || t == TopAbs_SHELL || t == TopAbs_COMPOUND || t == TopAbs_COMPSOLID) return 0;
-      links.emplace_back(int(t), id);
+      const std::pair<int, TopAbs_ShapeEnum> support = helper.get_middle_node_index(
+          corners[std::size_t(i)], corners[std::size_t((i + 1) % k)], false, TopAbs_SHAPE);
+      const TopAbs_ShapeEnum t = support.second;
+      if (support.first <= 0 || support.first > dm->get_number_of_shapes() || t == TopAbs_SOLID ||
+          t == TopAbs_SHELL || t == TopAbs_COMPOUND || t == TopAbs_COMPSOLID)
+        return 0;
+      links.insert({int(t), support.first});
     }
-    std::sort(links.begin(), links.end());
-    links.erase(std::unique(links.begin(), links.end()), links.end());
     if (links.empty()) return 0;
-    const TopoDS_Shape& first = dm->get_shape_by_index(links[0].second);
-    TopTools_IndexedMapOfShape subs;
-    TopExp::MapShapes(first, subs);
-    for (std::size_t i = 1; i < links.size(); ++i)
-      if (links[i].first == links[0].first || !subs.Contains(dm->get_shape_by_index(links[i].second))) return 0;
+    const std::pair<int, int> first = *links.begin();
+    const TopoDS_Shape& main = dm->get_shape_by_index(first.second);
+    for (auto it = std::next(links.begin()); it != links.end(); ++it)
+      if (it->first == first.first || !KMESHMesherHelper::is_subshape(dm->get_shape_by_index(it->second), main)) return 0;
     const TopAbs_ShapeEnum want = borderType == KMDataElem_Face ? TopAbs_FACE : TopAbs_EDGE;
-    return TopAbs_ShapeEnum(links[0].first) == want ? links[0].second : 0;
+    return TopAbs_ShapeEnum(first.first) == want ? first.second : 0;
   };
 
   int created = 0;

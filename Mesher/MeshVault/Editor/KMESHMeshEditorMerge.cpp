@@ -2,7 +2,11 @@
 // elements built on the same nodes.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "GeometryTools.h"
 #include "KMDataBall.h"
@@ -44,6 +48,168 @@ void orientLike(double sourceSize, TNodes& n) {
   if (n.size() == 6) std::swap(n[4], n[5]);
 }
 
+// Groups the nodes within `tolerance` of each other as the node octree's search does (the
+// remaining node of smallest identifier is the seed and gathers every remaining node within the
+// tolerance; a group is made when it gathered one), on a grid of cells at least the tolerance
+// wide: one sort and a few cell look-ups per seed instead of a tree walk with set erasures.
+// Nodes with a coordinate that is not finite lie within no distance of anything. Returns false
+// (nothing done) where the grid does not apply: a tolerance that is negative or not finite, or
+// an extent that is not finite.
+bool groupOnGrid(const std::vector<const KMDataMeshNode*>& nodes, double tolerance,
+                 KMESHMeshEditor::TListOfListOfNodes& groups) {
+  if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) return false;
+  struct Item {
+    std::uint64_t cell;
+    std::uint32_t rank;  // position in identifier order
+  };
+  std::vector<const KMDataMeshNode*> byId;
+  std::vector<std::array<double, 3>> xyz;
+  byId.reserve(nodes.size());
+  xyz.reserve(nodes.size());
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const KMDataMeshNode* n : nodes) {
+    const std::array<double, 3> p{n->X(), n->Y(), n->Z()};
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[std::size_t(k)]);
+      hi[k] = std::max(hi[k], p[std::size_t(k)]);
+    }
+    byId.push_back(n);
+    xyz.push_back(p);
+  }
+  if (byId.size() < 2) return true;
+  if (byId.size() > UINT32_MAX) return false;
+  double extent = 0.0;
+  for (int k = 0; k < 3; ++k) extent = std::max(extent, hi[k] - lo[k]);
+  if (!std::isfinite(extent)) return false;
+  // At most 2^20 cells along an axis: 21 bits of the key each.
+  const double maxCell = double(1 << 20);
+  double h = std::max(tolerance, extent / maxCell);
+  if (!(h > 0.0)) h = 1.0;
+  auto cellOf = [&](double v, int k) { return std::min(maxCell, std::max(0.0, std::floor((v - lo[k]) / h))); };
+  auto key = [](double i, double j, double k) {
+    return std::uint64_t(i) | (std::uint64_t(j) << 21) | (std::uint64_t(k) << 42);
+  };
+  std::vector<Item> items(byId.size());
+  for (std::size_t r = 0; r < byId.size(); ++r) {
+    const auto& p = xyz[r];
+    items[r] = {key(cellOf(p[0], 0), cellOf(p[1], 1), cellOf(p[2], 2)), std::uint32_t(r)};
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.cell != b.cell ? a.cell < b.cell : a.rank < b.rank; });
+  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> cells;
+  cells.reserve(items.size());
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].cell == items[i].cell) ++j;
+    cells.emplace(items[i].cell, std::make_pair(std::uint32_t(i), std::uint32_t(j)));
+    i = j;
+  }
+  const double tol2 = tolerance * tolerance;
+  std::vector<char> taken(byId.size(), 0);
+  std::vector<std::uint32_t> found;
+  for (std::uint32_t s = 0; s < byId.size(); ++s) {
+    if (taken[s]) continue;
+    taken[s] = 1;
+    const auto& p = xyz[s];
+    double from[3], to[3];
+    for (int k = 0; k < 3; ++k) {
+      from[k] = cellOf(p[std::size_t(k)] - tolerance, k);
+      to[k] = cellOf(p[std::size_t(k)] + tolerance, k);
+    }
+    found.clear();
+    for (double i = from[0]; i <= to[0]; ++i)
+      for (double j = from[1]; j <= to[1]; ++j)
+        for (double k = from[2]; k <= to[2]; ++k) {
+          const auto c = cells.find(key(i, j, k));
+          if (c == cells.end()) continue;
+          for (std::uint32_t at = c->second.first; at < c->second.second; ++at) {
+            const std::uint32_t o = items[at].rank;
+            if (taken[o]) continue;
+            const auto& q = xyz[o];
+            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+            if (dx * dx + dy * dy + dz * dz <= tol2) {
+              taken[o] = 1;
+              found.push_back(o);
+            }
+          }
+        }
+    if (found.empty()) continue;
+    std::sort(found.begin(), found.end());
+    std::list<const KMDataMeshNode*> g{byId[s]};
+    for (std::uint32_t o : found) g.push_back(byId[o]);
+    groups.push_back(std::move(g));
+  }
+  return true;
+}
+
+// The replacement of merged nodes: each node of the groups to the kept node of the first group
+// that listed it, and whether it was noted for removal. Indexed by node identifier where the
+// identifiers of the listed nodes are dense (the usual case), else open addressing over node
+// addresses; sized once for every listed node.
+class TReplacement {
+ public:
+  struct Slot {
+    const KMDataMeshNode* node = nullptr;
+    const KMDataMeshNode* keep = nullptr;
+    bool noted = false;
+  };
+  explicit TReplacement(const KMESHMeshEditor::TListOfListOfNodes& groups) {
+    std::size_t listed = 0;
+    long maxId = 0;
+    bool positive = true;
+    for (const auto& g : groups)
+      for (const KMDataMeshNode* n : g)
+        if (n) {
+          ++listed;
+          maxId = std::max(maxId, n->get_id());
+          positive = positive && n->get_id() > 0;
+        }
+    byId = positive && maxId <= long(4 * listed + 1024);
+    if (byId) {
+      table.resize(std::size_t(maxId) + 1);
+      return;
+    }
+    std::size_t capacity = 16;
+    while (capacity < 2 * listed) capacity <<= 1;
+    table.resize(capacity);
+    mask = capacity - 1;
+  }
+  /// The slot of a node (not null), made on first sight with `keep` as its kept node.
+  Slot& enter(const KMDataMeshNode* n, const KMDataMeshNode* keep) {
+    std::size_t i = byId ? std::size_t(n->get_id()) : slotOf(n);
+    if (!byId)
+      while (table[i].node && table[i].node != n) i = (i + 1) & mask;
+    if (!table[i].node) {
+      table[i].node = n;
+      table[i].keep = keep;
+      ++entries;
+    }
+    return table[i];
+  }
+  const Slot* find(const KMDataMeshNode* n) const {
+    if (!n) return nullptr;
+    if (byId) {
+      const long id = n->get_id();
+      if (id <= 0 || std::size_t(id) >= table.size() || table[std::size_t(id)].node != n) return nullptr;
+      return &table[std::size_t(id)];
+    }
+    for (std::size_t i = slotOf(n);; i = (i + 1) & mask) {
+      if (table[i].node == n) return &table[i];
+      if (!table[i].node) return nullptr;
+    }
+  }
+  std::size_t size() const { return entries; }
+
+ private:
+  std::size_t slotOf(const KMDataMeshNode* n) const {
+    return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(n)) >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+  }
+  std::vector<Slot> table;
+  bool byId = false;
+  std::size_t mask = 0, entries = 0;
+};
+
 }  // namespace
 
 const KMDataMeshElem* KMESHMeshEditor::set_elem_nodes(const KMDataMeshElem* elem,
@@ -83,10 +249,22 @@ void KMESHMeshEditor::look_for_coincided_nodes(TIDSortedNodeSet& nodes, double t
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return;
+  // The set comes back empty: the nodes of the mesh go straight to a vector in identifier order.
+  std::vector<const KMDataMeshNode*> byId;
   if (nodes.empty()) {
+    byId.reserve(std::size_t(std::max(0, dm->get_number_of_nodes())));
     KMDataNodeIteratorPtr it = dm->get_nodes_iterator();
-    while (it->more()) nodes.insert(it->next());
+    while (it->more()) byId.push_back(it->next());
+    if (!std::is_sorted(byId.begin(), byId.end(), TIDCompare()))
+      std::sort(byId.begin(), byId.end(), TIDCompare());
+  } else {
+    byId.assign(nodes.begin(), nodes.end());
   }
+  if (groupOnGrid(byId, tolerance, groups)) {
+    nodes.clear();
+    return;
+  }
+  if (nodes.empty()) nodes.insert(byId.begin(), byId.end());
   KMESHOctreeNode::look_for_coincided_nodes(nodes, &groups, tolerance, -1, 5);
 }
 
@@ -130,52 +308,72 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
   clear_last_generated();
   KMESHDataMesh* dm = get_data_mesh();
   if (!dm) return;
-  std::map<const KMDataMeshNode*, const KMDataMeshNode*, TIDCompare> replace;
+  std::size_t listed = 0;
+  for (const std::list<const KMDataMeshNode*>& g : groups) listed += g.size();
+  // The first entry made for a node stays.
+  TReplacement replace(groups);
   std::list<int> nodesToRemove, elemsToRemove;
-  std::set<int> nodesNoted;
-  TIDSortedElemSet affected;
+  // The elements to rebuild, each once, taken in identifier order.
+  std::vector<std::pair<long, const KMDataMeshElem*>> affected;
+  affected.reserve(2 * listed);
   const bool haveGroups = !dm->get_groups().empty();
   for (const std::list<const KMDataMeshNode*>& g : groups) {
     if (g.empty()) continue;
     const KMDataMeshNode* keep = g.front();
     for (const KMDataMeshNode* n : g) {
       if (!n) continue;
-      replace.emplace(n, keep);
+      TReplacement::Slot& entry = replace.enter(n, keep);
       if (n != keep) {
-        if (nodesNoted.insert(int(n->get_id())).second) nodesToRemove.push_back(int(n->get_id()));
+        // A node listed by several groups is noted once.
+        if (!entry.noted) {
+          entry.noted = true;
+          nodesToRemove.push_back(int(n->get_id()));
+        }
         if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
       }
-      KMDataElemIteratorPtr it = n->get_inverse_elem_iter(KMDataElem_All);
-      while (it->more()) affected.insert(it->next());
+      for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
+        affected.emplace_back(it.Value()->get_id(), it.Value());
     }
   }
+  std::sort(affected.begin(), affected.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  affected.erase(std::unique(affected.begin(), affected.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 affected.end());
   auto image = [&](const KMDataMeshNode* n) {
     // Follow the chain of replacements; a chain longer than the map has come round a cycle.
     std::size_t steps = 0;
-    for (auto it = replace.find(n); it != replace.end() && it->second != n && steps <= replace.size();
+    for (const TReplacement::Slot* it = replace.find(n); it && it->keep != n && steps <= replace.size();
          it = replace.find(n), ++steps)
-      n = it->second;
+      n = it->keep;
     return n;
   };
   auto oneStep = [&](const KMDataMeshNode* n) {
-    auto it = replace.find(n);
-    return it == replace.end() ? n : it->second;
+    const TReplacement::Slot* it = replace.find(n);
+    return it ? it->keep : n;
   };
 
-  const std::vector<const KMDataMeshElem*> work(affected.begin(), affected.end());
-  for (const KMDataMeshElem* elem : work) {
+  // Reused from element to element: the nodes before and after replacement, the distinct
+  // ones, and the positions whose node another position holds.
+  TNodes before, c, u;
+  std::vector<int> r;
+  for (const auto& entry : affected) {
+    const KMDataMeshElem* elem = entry.second;
     const int nb = elem->get_number_of_nodes();
     const int shapeIndex = find_shape_index(elem);
     const KMDataElemType kind = elem->get_element_type();
-    const TNodes before = nodesOf(elem);
-    TNodes c(before.size());
-    for (int i = 0; i < nb; ++i) c[std::size_t(i)] = image(before[std::size_t(i)]);
-    TNodes u;
+    before.clear();
+    c.clear();
+    u.clear();
+    r.clear();
+    for (int i = 0; i < nb; ++i) {
+      before.push_back(elem->get_mesh_node(i));
+      c.push_back(image(before.back()));
+    }
     for (const KMDataMeshNode* n : c)
       if (std::find(u.begin(), u.end(), n) == u.end()) u.push_back(n);
     const int nu = int(u.size());
     // Positions whose node another position holds too.
-    std::vector<int> r;
     for (int i = 0; i < nb; ++i)
       if (std::count(c.begin(), c.end(), c[std::size_t(i)]) > 1) r.push_back(i);
     const int nr = int(r.size());

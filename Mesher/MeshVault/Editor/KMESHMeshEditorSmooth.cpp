@@ -5,6 +5,7 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -29,6 +30,7 @@
 #include "KMESHDataSubmesh.h"
 #include "KMESHMesh.h"
 #include "KMESHMeshEditor.h"
+#include "KMESHMesherHelper.h"
 
 namespace {
 
@@ -297,17 +299,29 @@ void KMESHMeshEditor::smooth_elements(TIDSortedElemSet& elements,
       if (q != projected.end()) n->set_placement(boost::make_shared<KMDataPlacementFace>(id, q->second.X(), q->second.Y()));
     }
     if (!quadratic) continue;
-    // Medium nodes back at the middle of their corners (on the surface when there is one).
-    const Handle(Geom_Surface)& onto = !surface.IsNull() ? surface : projectOn;
+    // Medium nodes back at the middle of their corners: on a geometric face at the middle of
+    // the corners' parameters (across a period), found by the mesher helper; else in space.
+    KMESHMesherHelper helper(*myMesh);
+    helper.set_subshape(face);
+    TopLoc_Location faceLoc;
+    const Handle(Geom_Surface) faceSurface = face.IsNull() ? Handle(Geom_Surface)() : BRep_Tool::Surface(face, faceLoc);
     for (const KMDataMeshElem* e : taken) {
       if (!e->is_quadratic_element()) continue;
       const int k = e->get_corner_nodes_count();
       for (int i = 0; i < k && k + i < e->get_number_of_nodes(); ++i) {
         const KMDataMeshNode* m = e->get_mesh_node(k + i);
-        gp_XYZ p = (xyz(e->get_mesh_node(i)) + xyz(e->get_mesh_node((i + 1) % k))) * 0.5;
-        if (!onto.IsNull()) {
-          GeomAPI_ProjectPointOnSurf proj(gp_Pnt(p), onto);
-          if (proj.IsDone() && proj.NbPoints() > 0) p = proj.NearestPoint().XYZ();
+        const KMDataMeshNode* a = e->get_mesh_node(i);
+        const KMDataMeshNode* b = e->get_mesh_node((i + 1) % k);
+        gp_XYZ p = (xyz(a) + xyz(b)) * 0.5;
+        if (!faceSurface.IsNull()) {
+          const gp_XY uvA = helper.get_u12_of_node(face, a, b);
+          const gp_XY uvB = helper.get_u12_of_node(face, b, a);
+          // A corner the helper finds no parameters for leaves the straight middle.
+          if (std::fabs(uvA.X()) < 1e100 && std::fabs(uvA.Y()) < 1e100 && std::fabs(uvB.X()) < 1e100 &&
+              std::fabs(uvB.Y()) < 1e100) {
+            const gp_XY uv = KMESHMesherHelper::get_middle_u12(faceSurface, uvA, uvB);
+            p = faceSurface->Value(uv.X(), uv.Y()).Transformed(faceLoc.Transformation()).XYZ();
+          }
         }
         if ((p - xyz(m)).SquareModulus() > 1e-16) dm->move_node(m, p.X(), p.Y(), p.Z());
       }

@@ -184,8 +184,14 @@ void KMESHOctreeNode::look_for_coincided_nodes(TIDSortedNodeSet& nodeSet,
                                                std::list<std::list<const KMDataMeshNode*>>* groups,
                                                double tolerance, int maxLevel, int maxNbNodes) {
   if (maxLevel < 0) maxLevel = 10;
-  KMESHOctreeNode tree(nodeSet, maxLevel, maxNbNodes, tolerance);
-  tree.look_for_coincided_nodes(&nodeSet, tolerance, groups);
+  // A node off at infinity (or NaN) lies within no distance of anything, and in the tree's box
+  // it would leave every box infinite: the tree holds the finite nodes only.
+  TIDSortedNodeSet finite;
+  for (const KMDataMeshNode* n : nodeSet)
+    if (std::isfinite(n->X()) && std::isfinite(n->Y()) && std::isfinite(n->Z())) finite.insert(finite.end(), n);
+  nodeSet.clear();
+  KMESHOctreeNode tree(finite, maxLevel, maxNbNodes, tolerance);
+  tree.look_for_coincided_nodes(&finite, tolerance, groups);
 }
 
 void KMESHOctreeNode::refresh_with_node_move(const KMDataMeshNode* node, const gp_Pnt& target) {

@@ -1,11 +1,14 @@
 // Border and skin meshes: faces on the free faces of volumes (outward, never twice), edges on
 // the free links of faces, borders in another mesh under the source node ids.
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gp_Vec.hxx>
 #include <gp_XYZ.hxx>
 
 #include "../../tests/MeshVaultFixtures.h"
 #include "EditorTestSupport.h"
+#include "KMESHDataSubmesh.h"
 #include "KMESHMeshSchemes.h"
 #include "KORVANException.h"
 
@@ -172,4 +175,56 @@ TEST_F(Border, BorderMeshOfVolumesAndFaces) {
   EXPECT_THROW(fe.create_border_mesh(wrong, KMESHMeshEditor::FacesFromVolumes, nullptr, nullptr, false, false, false,
                                      false),
                KORVANException);
+}
+
+// On a mesh bound to its shape (a box meshed by n x n x n hexahedra), each new border element
+// is bound to the geometric face or edge it lies on, and to nothing when it lies on no shape
+// of its own kind (an edge across a box face); a box edge meshed by one segment between two
+// vertex nodes is found through the edge shared by those vertices.
+TEST_F(Border, NewBorderElementsBoundToTheShapeTheyLieOn) {
+  struct Case {
+    int n;
+    KMESHMeshEditor::Bnd_Dimension dimension;
+    int created, bound;
+  };
+  for (const Case& c : {Case{1, KMESHMeshEditor::EdgesFromVolumes, 12, 12},
+                        Case{2, KMESHMeshEditor::EdgesFromVolumes, 48, 24},
+                        Case{2, KMESHMeshEditor::FacesFromVolumes, 24, 24}}) {
+    SCOPED_TRACE(std::to_string(c.n) + (c.dimension == KMESHMeshEditor::FacesFromVolumes ? " faces" : " edges"));
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+    at.clear();
+    KMESHMeshEditor ed(mesh.get());
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(c.n, c.n, c.n).Shape();
+    mesh->set_mesh_shape(box);
+    const std::vector<const KMDataMeshElem*> hexes = cube(c.n);
+    for (const auto& [ijk, n] : at) bindToShape(dm, n, box);
+    const int solid = dm->get_index_by_shape(TopExp_Explorer(box, TopAbs_SOLID).Current());
+    for (const KMDataMeshElem* h : hexes) dm->set_elem_to_shape(h, solid);
+    EXPECT_EQ(ed.create_border_mesh(TIDSortedElemSet(hexes.begin(), hexes.end()), c.dimension, nullptr, nullptr,
+                                    false, false, false, false),
+              c.created);
+    const KMDataElemType kind = c.dimension == KMESHMeshEditor::FacesFromVolumes ? KMDataElem_Face : KMDataElem_Edge;
+    const TopAbs_ShapeEnum want = kind == KMDataElem_Face ? TopAbs_FACE : TopAbs_EDGE;
+    int bound = 0;
+    for (const KMDataMeshElem* e : elements(dm, kind)) {
+      // Where it should be: the shape its centre lies on, when of the element's own kind.
+      gp_XYZ centre(0, 0, 0);
+      for (int i = 0; i < e->get_number_of_nodes(); ++i)
+        centre += gp_XYZ(e->get_mesh_node(i)->X(), e->get_mesh_node(i)->Y(), e->get_mesh_node(i)->Z());
+      centre /= e->get_number_of_nodes();
+      double u, v;
+      const TopoDS_Shape on = shapeAt(box, gp_Pnt(centre), u, v);
+      const int expected = !on.IsNull() && on.ShapeType() == want ? dm->get_index_by_shape(on) : 0;
+      EXPECT_EQ(std::max(0, e->get_shape_id()), expected) << e->get_id();
+      if (expected > 0) {
+        ++bound;
+        EXPECT_TRUE(dm->MeshElements(expected) && dm->MeshElements(expected)->contain_elem(e)) << e->get_id();
+      }
+    }
+    EXPECT_EQ(bound, c.bound);
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+  }
 }

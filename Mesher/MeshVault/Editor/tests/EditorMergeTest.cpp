@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+
+#include "KMESHOctreeNode.h"
 
 #include "../../tests/MeshVaultFixtures.h"
 #include "EditorTestSupport.h"
@@ -242,4 +245,136 @@ TEST_F(Merge, HostileInputs) {
   editor.combine_nodes(groups);
   EXPECT_EQ(dm->get_volumes_count(), 0);
   EXPECT_EQ(dm->get_number_of_nodes(), 3);
+}
+
+namespace {
+
+// The grouping the search must give, by brute force over every pair: the remaining node of
+// smallest identifier gathers every remaining node within the tolerance.
+std::vector<std::vector<int>> bruteGroups(const std::vector<const KMDataMeshNode*>& byId, double tol) {
+  std::vector<std::vector<int>> out;
+  std::vector<bool> taken(byId.size(), false);
+  for (std::size_t s = 0; s < byId.size(); ++s) {
+    if (taken[s]) continue;
+    taken[s] = true;
+    std::vector<int> g{int(byId[s]->get_id())};
+    for (std::size_t o = s + 1; o < byId.size(); ++o) {
+      if (taken[o]) continue;
+      const double dx = byId[o]->X() - byId[s]->X(), dy = byId[o]->Y() - byId[s]->Y(),
+                   dz = byId[o]->Z() - byId[s]->Z();
+      if (dx * dx + dy * dy + dz * dz <= tol * tol) {
+        taken[o] = true;
+        g.push_back(int(byId[o]->get_id()));
+      }
+    }
+    if (g.size() > 1) out.push_back(g);
+  }
+  return out;
+}
+
+std::vector<std::vector<int>> idGroups(const KMESHMeshEditor::TListOfListOfNodes& groups) {
+  std::vector<std::vector<int>> out;
+  for (const auto& g : groups) {
+    out.emplace_back();
+    for (const KMDataMeshNode* n : g) out.back().push_back(int(n->get_id()));
+  }
+  return out;
+}
+
+}  // namespace
+
+// A random triangle soup around lattice points, jittered about the tolerance so that groups are
+// not transitive and chains cross cell borders, with stray nodes far off and nodes that are not
+// finite, with dense and with sparse node identifiers: the search and the octree's give the
+// brute-force grouping of the finite nodes (a node at infinity no longer leaves the octree's
+// boxes infinite and its coincident nodes apart), and merging leaves every triangle on the kept
+// nodes of its corners, or removes it when two corners merged.
+TEST_F(Merge, RandomSoupMatchesBruteForce) {
+  struct Case {
+    const char* name;
+    double tolerance, jitter, spacing;
+    bool sparseIds = false;  // node identifiers 1000 apart
+  };
+  const Case cases[] = {
+      {"exact duplicates", 0.0, 0.0, 1.0},
+      {"well apart", 1e-6, 1e-7, 1.0},
+      {"chains", 0.1, 0.12, 0.25},
+      {"cell border", 0.5, 0.3, 0.5},
+      {"wide", 2.5, 0.5, 1.0},
+      {"sparse identifiers", 0.1, 0.12, 0.25, true},
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    KMESHDataMesh* d = m->get_data_mesh();
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<int> lattice(0, 7);
+    std::uniform_real_distribution<double> jit(-cs.jitter, cs.jitter);
+    int lastId = 0;
+    auto corner = [&] {
+      const double x = cs.spacing * lattice(rng) + jit(rng), y = cs.spacing * lattice(rng) + jit(rng),
+                   z = cs.spacing * lattice(rng) + jit(rng);
+      return cs.sparseIds ? d->add_node_and_id(x, y, z, lastId += 1000) : d->add_node(x, y, z);
+    };
+    std::map<int, std::array<int, 3>> triangles;
+    for (int t = 0; t < 400; ++t) {
+      const KMDataMeshElem* f = d->add_face(corner(), corner(), corner());
+      triangles[int(f->get_id())] = {int(f->get_mesh_node(0)->get_id()), int(f->get_mesh_node(1)->get_id()),
+                                     int(f->get_mesh_node(2)->get_id())};
+    }
+    d->add_node(1e5, -1e5, 3e4);
+    d->add_node(std::numeric_limits<double>::quiet_NaN(), 0, 0);
+    d->add_node(inf, 0, 0);
+    d->add_node(inf, 0, 0);
+    d->add_node(0, -inf, 0);
+    std::vector<const KMDataMeshNode*> all, finite;
+    for (KMDataNodeIteratorPtr it = d->get_nodes_iterator(); it->more();) all.push_back(it->next());
+    std::sort(all.begin(), all.end(), TIDCompare());
+    for (const KMDataMeshNode* n : all)
+      if (std::isfinite(n->X()) && std::isfinite(n->Y()) && std::isfinite(n->Z())) finite.push_back(n);
+    const std::vector<std::vector<int>> expected = bruteGroups(finite, cs.tolerance);
+    ASSERT_FALSE(expected.empty());
+
+    TIDSortedNodeSet allSet(all.begin(), all.end());
+    KMESHMeshEditor::TListOfListOfNodes byTree;
+    KMESHOctreeNode::look_for_coincided_nodes(allSet, &byTree, cs.tolerance, -1, 5);
+    EXPECT_TRUE(allSet.empty());
+    EXPECT_EQ(idGroups(byTree), expected);
+
+    KMESHMeshEditor ed(m.get());
+    TIDSortedNodeSet given;
+    KMESHMeshEditor::TListOfListOfNodes groups;
+    ed.look_for_coincided_nodes(given, cs.tolerance, groups);
+    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(idGroups(groups), expected);
+    // A given set: the same groups among its nodes only.
+    TIDSortedNodeSet part(finite.begin(), finite.begin() + long(finite.size() / 2));
+    KMESHMeshEditor::TListOfListOfNodes partGroups;
+    ed.look_for_coincided_nodes(part, cs.tolerance, partGroups);
+    EXPECT_TRUE(part.empty());
+    EXPECT_EQ(idGroups(partGroups),
+              bruteGroups({finite.begin(), finite.begin() + long(finite.size() / 2)}, cs.tolerance));
+
+    std::map<int, int> kept;
+    for (const auto& g : expected)
+      for (int id : g) kept[id] = g.front();
+    std::size_t removedNodes = 0;
+    for (const auto& g : expected) removedNodes += g.size() - 1;
+    const int nodesBefore = d->get_number_of_nodes();
+    ed.combine_nodes(groups);
+    EXPECT_EQ(d->get_number_of_nodes(), nodesBefore - int(removedNodes));
+    for (const auto& [id, corners] : triangles) {
+      std::vector<int> want;
+      for (int c : corners) want.push_back(kept.count(c) ? kept[c] : c);
+      const bool degenerate = want[0] == want[1] || want[1] == want[2] || want[0] == want[2];
+      const KMDataMeshElem* f = d->look_for_element(id);
+      if (degenerate) {
+        EXPECT_EQ(f, nullptr) << "triangle " << id;
+      } else {
+        ASSERT_NE(f, nullptr) << "triangle " << id;
+        EXPECT_EQ(idsOf(f), want) << "triangle " << id;
+      }
+    }
+  }
 }

@@ -5,15 +5,9 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Tool.hxx>
-#include <GeomAPI_ProjectPointOnCurve.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <Geom_Curve.hxx>
-#include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 #include <sys/stat.h>
 
@@ -90,7 +84,7 @@ struct Quadratic : EditorMeshFixture {
         double x, y, z;
         in >> id >> x >> y >> z;
         const KMDataMeshNode* n = dm->add_node_and_id(x, y, z, id);
-        if (onShape) bind(n, shape, solid);
+        if (onShape) bindToShape(dm, n, shape);
       } else {
         int id, a, b, c, d;
         in >> id >> a >> b >> c >> d;
@@ -100,41 +94,6 @@ struct Quadratic : EditorMeshFixture {
       }
     }
     return tets > 50;
-  }
-  // Binds n to the sub-shape of lowest dimension it lies on, found by projection.
-  void bind(const KMDataMeshNode* n, const TopoDS_Shape& shape, int solid) {
-    const double tol = 1e-7;
-    const gp_Pnt p(n->X(), n->Y(), n->Z());
-    TopTools_IndexedMapOfShape subs;
-    TopExp::MapShapes(shape, TopAbs_VERTEX, subs);
-    for (int i = 1; i <= subs.Extent(); ++i)
-      if (BRep_Tool::Pnt(TopoDS::Vertex(subs(i))).Distance(p) < tol) {
-        dm->set_node_to_vertex(n, dm->get_index_by_shape(subs(i)));
-        return;
-      }
-    subs.Clear();
-    TopExp::MapShapes(shape, TopAbs_EDGE, subs);
-    for (int i = 1; i <= subs.Extent(); ++i) {
-      double f, l;
-      Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(subs(i)), f, l);
-      GeomAPI_ProjectPointOnCurve proj(p, c, f, l);
-      if (proj.NbPoints() > 0 && proj.LowerDistance() < tol) {
-        dm->set_node_to_edge(n, dm->get_index_by_shape(subs(i)), proj.LowerDistanceParameter());
-        return;
-      }
-    }
-    subs.Clear();
-    TopExp::MapShapes(shape, TopAbs_FACE, subs);
-    for (int i = 1; i <= subs.Extent(); ++i) {
-      GeomAPI_ProjectPointOnSurf proj(p, BRep_Tool::Surface(TopoDS::Face(subs(i))));
-      if (proj.IsDone() && proj.NbPoints() > 0 && proj.LowerDistance() < tol) {
-        double u, v;
-        proj.LowerDistanceParameters(u, v);
-        dm->set_node_to_face(n, dm->get_index_by_shape(subs(i)), u, v);
-        return;
-      }
-    }
-    dm->set_node_to_volume(n, solid);
   }
   // gmsh's judgement of the volumes: the smallest ratio of smallest to largest Jacobian
   // determinant of an element, at its nodes and centre by getJacobians, and the smallest

@@ -4,6 +4,7 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <TopExp_Explorer.hxx>
@@ -197,4 +198,85 @@ TEST_F(Smooth, AcrossTheSeamOfACylinder) {
   ASSERT_NE(place, nullptr);
   EXPECT_NEAR(place->get_user_coefficient(), 2 * M_PI - 0.3, 1e-3);
   EXPECT_NEAR(place->get_visitor_coefficient(), inner->Z(), 1e-9);
+}
+
+// Medium nodes of quadratic faces come back to the middle of their corners after smoothing:
+// on a geometric face at the middle of the corners' parameters (here on a sphere, across its
+// seam, where the middle of the parameters is not the point of the sphere nearest the middle
+// of the chord), in space at the middle of the chord.
+TEST_F(Smooth, MediumNodesBackAtTheMiddleOfTheirCorners) {
+  for (const bool parametric : {true, false}) {
+    SCOPED_TRACE(parametric ? "in the face's parameters" : "in space");
+    std::unique_ptr<KMESHMesh> m(KMESHCreator::get()->generate_mesh(nextMeshId(), 0, true));
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+    KMESHMeshEditor ed(mesh.get());
+    const double R = 2.0;
+    const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(R).Shape();
+    mesh->set_mesh_shape(sphere);
+    const TopoDS_Face face = TopoDS::Face(TopExp_Explorer(sphere, TopAbs_FACE).Current());
+    const int fid = dm->get_index_by_shape(face);
+    auto onSphere = [&](double u, double v) {
+      return gp_Pnt(R * std::cos(v) * std::cos(u), R * std::cos(v) * std::sin(u), R * std::sin(v));
+    };
+    // 4 x 4 eight-node quadrangles over u in [-0.6, 0.6] (the seam at u = 0), v in [0.2, 1.2].
+    std::map<std::pair<int, int>, const KMDataMeshNode*> g;
+    std::set<const KMDataMeshNode*> ring;
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = 0.3 * (i - 2), v = 0.2 + 0.25 * j;
+        const gp_Pnt p = onSphere(u, v);
+        const KMDataMeshNode* n = node(p.X(), p.Y(), p.Z());
+        dm->set_node_to_face(n, fid, u < 0 ? u + 2 * M_PI : u, v);
+        g[{i, j}] = n;
+        if (i == 0 || i == 4 || j == 0 || j == 4) ring.insert(n);
+      }
+    std::map<std::pair<const KMDataMeshNode*, const KMDataMeshNode*>, const KMDataMeshNode*> middle;
+    auto medium = [&](const KMDataMeshNode* a, const KMDataMeshNode* b) {
+      auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+      if (!middle.count(key)) middle[key] = node(0.5 * (a->X() + b->X()), 0.5 * (a->Y() + b->Y()), 0.5 * (a->Z() + b->Z()));
+      return middle[key];
+    };
+    TIDSortedElemSet faces;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const KMDataMeshNode *a = g[{i, j}], *b = g[{i + 1, j}], *c = g[{i + 1, j + 1}], *d = g[{i, j + 1}];
+        const KMDataMeshElem* f =
+            dm->add_face(a, b, c, d, medium(a, b), medium(b, c), medium(c, d), medium(d, a));
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->is_quadratic_element());
+        dm->set_elem_to_shape(f, fid);
+        faces.insert(f);
+      }
+    // Two inner corners displaced, one on each side of the seam.
+    for (const auto& [ij, uv] : {std::make_pair(std::make_pair(1, 2), std::make_pair(-0.4, 0.75)),
+                                 std::make_pair(std::make_pair(3, 1), std::make_pair(0.45, 0.6))}) {
+      const gp_Pnt p = onSphere(uv.first, uv.second);
+      dm->move_node(g[ij], p.X(), p.Y(), p.Z());
+    }
+    ed.smooth_elements(faces, ring, KMESHMeshEditor::Laplacian, 40, 1.0, parametric);
+    EXPECT_TRUE(faces.empty());
+    auto uvOf = [&](const KMDataMeshNode* n) {
+      const auto* place = dynamic_cast<const KMDataPlacementFace*>(n->get_placement().get());
+      EXPECT_NE(place, nullptr) << n->get_id();
+      return place ? std::make_pair(place->get_user_coefficient(), place->get_visitor_coefficient())
+                   : std::make_pair(0.0, 0.0);
+    };
+    for (const auto& [link, mid] : middle) {
+      const KMDataMeshNode *a = link.first, *b = link.second;
+      gp_Pnt want(0.5 * (a->X() + b->X()), 0.5 * (a->Y() + b->Y()), 0.5 * (a->Z() + b->Z()));
+      if (parametric) {
+        auto [ua, va] = uvOf(a);
+        auto [ub, vb] = uvOf(b);
+        if (ub - ua > M_PI) ub -= 2 * M_PI;
+        if (ua - ub > M_PI) ub += 2 * M_PI;
+        want = onSphere(0.5 * (ua + ub), 0.5 * (va + vb));
+      }
+      EXPECT_NEAR(mid->X(), want.X(), 1e-9) << a->get_id() << "-" << b->get_id();
+      EXPECT_NEAR(mid->Y(), want.Y(), 1e-9) << a->get_id() << "-" << b->get_id();
+      EXPECT_NEAR(mid->Z(), want.Z(), 1e-9) << a->get_id() << "-" << b->get_id();
+    }
+    mesh.swap(m);
+    dm = mesh->get_data_mesh();
+  }
 }

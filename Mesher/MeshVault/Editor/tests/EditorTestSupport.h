@@ -2,6 +2,17 @@
 
 // Meshes for the editor tests and an independent check of a mesh's soundness.
 
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -160,6 +171,59 @@ inline std::string soundness(const KMESHDataMesh* dm, bool requireClosedSkin = t
       }
     }
   return "";
+}
+
+/// The sub-shape of `shape` of lowest dimension that p lies on (within 1e-7), found by
+/// projection, with p's parameters on it (u on an edge, (u, v) on a face); else its solid,
+/// else a null shape.
+inline TopoDS_Shape shapeAt(const TopoDS_Shape& shape, const gp_Pnt& p, double& u, double& v) {
+  const double tol = 1e-7;
+  TopTools_IndexedMapOfShape subs;
+  TopExp::MapShapes(shape, TopAbs_VERTEX, subs);
+  for (int i = 1; i <= subs.Extent(); ++i)
+    if (BRep_Tool::Pnt(TopoDS::Vertex(subs(i))).Distance(p) < tol) return subs(i);
+  subs.Clear();
+  TopExp::MapShapes(shape, TopAbs_EDGE, subs);
+  for (int i = 1; i <= subs.Extent(); ++i) {
+    double f, l;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(subs(i)), f, l);
+    if (c.IsNull()) continue;
+    GeomAPI_ProjectPointOnCurve proj(p, c, f, l);
+    if (proj.NbPoints() > 0 && proj.LowerDistance() < tol) {
+      u = proj.LowerDistanceParameter();
+      return subs(i);
+    }
+  }
+  subs.Clear();
+  TopExp::MapShapes(shape, TopAbs_FACE, subs);
+  for (int i = 1; i <= subs.Extent(); ++i) {
+    // Bounded to the face's own parameter range: the surfaces of planes are unbounded.
+    const TopoDS_Face& face = TopoDS::Face(subs(i));
+    double u1, u2, v1, v2;
+    BRepTools::UVBounds(face, u1, u2, v1, v2);
+    GeomAPI_ProjectPointOnSurf proj(p, BRep_Tool::Surface(face), u1, u2, v1, v2);
+    if (proj.IsDone() && proj.NbPoints() > 0 && proj.LowerDistance() < tol) {
+      proj.LowerDistanceParameters(u, v);
+      return subs(i);
+    }
+  }
+  subs.Clear();
+  TopExp::MapShapes(shape, TopAbs_SOLID, subs);
+  return subs.Extent() ? subs(1) : TopoDS_Shape();
+}
+
+/// Binds n to the sub-shape of `shape` (the mesh's shape) it lies on, as a mesher leaves it.
+inline void bindToShape(KMESHDataMesh* dm, const KMDataMeshNode* n, const TopoDS_Shape& shape) {
+  double u = 0, v = 0;
+  const TopoDS_Shape s = shapeAt(shape, gp_Pnt(n->X(), n->Y(), n->Z()), u, v);
+  if (s.IsNull()) return;
+  const int id = dm->get_index_by_shape(s);
+  switch (s.ShapeType()) {
+    case TopAbs_VERTEX: dm->set_node_to_vertex(n, id); break;
+    case TopAbs_EDGE: dm->set_node_to_edge(n, id, u); break;
+    case TopAbs_FACE: dm->set_node_to_face(n, id, u, v); break;
+    default: dm->set_node_to_volume(n, id); break;
+  }
 }
 
 /// Adds a volume of the given points in element node order.
