@@ -211,32 +211,10 @@ bool partsHaveTheirElements(kvMsh::MeshHub& hub, const kvMsh::MeshInputData& dat
   return true;
 }
 
-// Gives the meshes of the run back before the program ends. The mesh database's own static
-// objects are made during meshing, after the hub, and so are destroyed before it at process
-// exit: part meshes still held by the hub then would be released against freed data.
-class ReleaseMeshes {
- public:
-  explicit ReleaseMeshes(kvMsh::MeshHub& hub) : mHub(hub) {}
-  ~ReleaseMeshes() {
-    try {
-      mHub.removeAllMeshData(int(mMeshId));
-    } catch (...) {
-    }
-  }
-  ReleaseMeshes(const ReleaseMeshes&) = delete;
-  ReleaseMeshes& operator=(const ReleaseMeshes&) = delete;
-  void setMeshId(unsigned int id) { mMeshId = id; }
-
- private:
-  kvMsh::MeshHub& mHub;
-  unsigned int mMeshId = 0;
-};
-
 // Steps after the options: read the script, set the length unit, mesh, write.
 int runScript(const std::string& workingDirectory, const std::string& inputFileName) {
   kvMsh::MeshHub& hub = *kvMsh::GetMeshHub();
   kvMsh::MeshInputData data;
-  ReleaseMeshes release(hub);
 
   std::cout << "Reading mesh input scripts..." << std::endl;
   const int read = hub.readMeshInputScript(workingDirectory, inputFileName, data);
@@ -245,7 +223,6 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
               << std::endl;
     return stop(ExitBadInput, codeText(read));
   }
-  release.setMeshId(data.meshId);
 
   STEPControl_Controller::Init();
   std::string unit = data.lengthUnit;
