@@ -65,6 +65,27 @@ struct InputTriangle {
   bool reversed;
 };
 
+// A new netgen mesh holding the triangles: their nodes are added in the order of the map and
+// numbered from one (the number goes into the map, the node into nodeOf at that index).
+nglib::Ng_Mesh* surfaceForNetgen(const std::vector<InputTriangle>& triangles,
+                                 std::map<const KMDataMeshNode*, long>& order,
+                                 std::vector<const KMDataMeshNode*>& nodeOf) {
+  nglib::Ng_Mesh* ngMesh = nglib::Ng_NewMesh();
+  for (auto& [node, number] : order) {
+    double x[3] = {node->X(), node->Y(), node->Z()};
+    nglib::Ng_AddPoint(ngMesh, x);
+    nodeOf.push_back(node);
+    number = static_cast<long>(nodeOf.size() - 1);
+  }
+  for (const InputTriangle& t : triangles) {
+    int pi[3] = {static_cast<int>(order[t.n[0]]), static_cast<int>(order[t.n[1]]),
+                 static_cast<int>(order[t.n[2]])};
+    if (t.reversed) std::swap(pi[0], pi[2]);
+    nglib::Ng_AddSurfaceElement(ngMesh, nglib::NG_TRIG, pi);
+  }
+  return ngMesh;
+}
+
 }  // namespace
 
 // --- Ng23D ------------------------------------------------------------------------------------
@@ -240,20 +261,8 @@ bool NgProxyMeshGeneration3D::run_meshing(KMESHMesh& mesh, const TopoDS_Shape& s
   }
 
   kvMsh::NETGENPlugin_NetgenLibWrapper wrapper;
-  nglib::Ng_Mesh* ngMesh = nglib::Ng_NewMesh();
   std::vector<const KMDataMeshNode*> nodeOf(1, nullptr);
-  for (auto& [node, number] : order) {
-    double x[3] = {node->X(), node->Y(), node->Z()};
-    nglib::Ng_AddPoint(ngMesh, x);
-    nodeOf.push_back(node);
-    number = static_cast<long>(nodeOf.size() - 1);
-  }
-  for (const InputTriangle& t : triangles) {
-    int pi[3] = {static_cast<int>(order[t.n[0]]), static_cast<int>(order[t.n[1]]),
-                 static_cast<int>(order[t.n[2]])};
-    if (t.reversed) std::swap(pi[0], pi[2]);
-    nglib::Ng_AddSurfaceElement(ngMesh, nglib::NG_TRIG, pi);
-  }
+  nglib::Ng_Mesh* ngMesh = surfaceForNetgen(triangles, order, nodeOf);
   nglib::Ng_Meshing_Parameters mp;
   mp.maxh = get_size_limit();
   mp.fineness = 1.0;
@@ -331,19 +340,8 @@ bool NgProxyMeshGeneration3D::run_meshing(KMESHMesh& mesh, KMESHMesherHelper* he
   }
 
   kvMsh::NETGENPlugin_NetgenLibWrapper wrapper;
-  nglib::Ng_Mesh* ngMesh = nglib::Ng_NewMesh();
   std::vector<const KMDataMeshNode*> nodeOf(1, nullptr);
-  for (auto& [node, number] : order) {
-    double x[3] = {node->X(), node->Y(), node->Z()};
-    nglib::Ng_AddPoint(ngMesh, x);
-    nodeOf.push_back(node);
-    number = static_cast<long>(nodeOf.size() - 1);
-  }
-  for (const InputTriangle& t : triangles) {
-    int pi[3] = {static_cast<int>(order[t.n[0]]), static_cast<int>(order[t.n[1]]),
-                 static_cast<int>(order[t.n[2]])};
-    nglib::Ng_AddSurfaceElement(ngMesh, nglib::NG_TRIG, pi);
-  }
+  nglib::Ng_Mesh* ngMesh = surfaceForNetgen(triangles, order, nodeOf);
   nglib::Ng_Meshing_Parameters mp;
   mp.maxh = get_size_limit();
   mp.fineness = 1.0;
