@@ -362,13 +362,16 @@ bool MeshHub::writeApdlMesh(const MeshComponents* c, const QString& p, const Fro
 
 // --- Shape-to-mesh connection ----------------------------------------------------------------
 
-bool MeshHub::writeShape2MeshConnection(unsigned int dim, unsigned int meshGrpId,
-                                        const std::string& path,
-                                        const std::vector<unsigned int>& partIds,
-                                        const std::vector<std::string>& partNames,
-                                        MeshFileFormat format, bool binary) {
+namespace {
+
+// Writes the connection file of the meshed parts among partIds; fill gives each part's region
+// its kind and elements. With needsData, a part whose mesh holds no data fails the write.
+template <class Fill>
+bool writeConnectionFile(MeshRepository* rep, unsigned int dim, unsigned int meshGrpId,
+                         const std::string& path, const std::vector<unsigned int>& partIds,
+                         const std::vector<std::string>& partNames, MeshFileFormat format,
+                         bool binary, bool needsData, Fill fill) {
   std::cout << "Writing shape-mesh connectivity file: " << path << std::endl;
-  MeshRepository* rep = repository();
   if (!rep) return false;
   Shape2MeshAssembly assembly(dim, meshGrpId, MeshTools::getSuffixByMeshFileFormat(format), binary);
   for (std::size_t i = 0; i < partIds.size(); ++i) {
@@ -381,35 +384,49 @@ bool MeshHub::writeShape2MeshConnection(unsigned int dim, unsigned int meshGrpId
       continue;
     KorvanMesh* part = rep->get_smesh(meshGrpId, p);
     if (!part || !part->kmesh) continue;
-    if (!part->kmesh->get_data_mesh()) return false;
+    if (needsData && !part->kmesh->get_data_mesh()) return false;
     auto* region = new Shape2MeshRegion(p, i < partNames.size() ? partNames[i] : std::string(),
                                         box, particles);
-    region->topoType = topo;
-    switch (static_cast<int>(topo)) {
-      case MeshTopoSolid:
-      case MeshTopoShell:
-      case MeshTopoFluid3d:
-      case MeshTopoFluid2d:
-      case MeshTopoMlShell:
-        mHelper->addShapeElems2Region(shape, TopAbs_FACE, part->kmesh, region);
-        mHelper->addShapeElems2Region(shape, TopAbs_EDGE, part->kmesh, region);
-        mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, part->kmesh, region);
-        break;
-      case MeshTopoBeam:
-      case MeshTopoTruss:
-      case MeshTopoFluid1d:
-        mHelper->addShapeElems2Region(shape, TopAbs_EDGE, part->kmesh, region);
-        mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, part->kmesh, region);
-        break;
-      case 7:  // a single vertex
-        mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, part->kmesh, region);
-        break;
-      default:
-        break;
-    }
+    fill(shape, topo, part->kmesh, region);
     assembly.AddRegion(p, region);
   }
   return assembly.Write(path.c_str());
+}
+
+}  // namespace
+
+bool MeshHub::writeShape2MeshConnection(unsigned int dim, unsigned int meshGrpId,
+                                        const std::string& path,
+                                        const std::vector<unsigned int>& partIds,
+                                        const std::vector<std::string>& partNames,
+                                        MeshFileFormat format, bool binary) {
+  return writeConnectionFile(
+      repository(), dim, meshGrpId, path, partIds, partNames, format, binary, true,
+      [this](const TopoDS_Shape& shape, MeshTopoType topo, auto* mesh, Shape2MeshRegion* region) {
+        region->topoType = topo;
+        switch (static_cast<int>(topo)) {
+          case MeshTopoSolid:
+          case MeshTopoShell:
+          case MeshTopoFluid3d:
+          case MeshTopoFluid2d:
+          case MeshTopoMlShell:
+            mHelper->addShapeElems2Region(shape, TopAbs_FACE, mesh, region);
+            mHelper->addShapeElems2Region(shape, TopAbs_EDGE, mesh, region);
+            mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, mesh, region);
+            break;
+          case MeshTopoBeam:
+          case MeshTopoTruss:
+          case MeshTopoFluid1d:
+            mHelper->addShapeElems2Region(shape, TopAbs_EDGE, mesh, region);
+            mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, mesh, region);
+            break;
+          case 7:  // a single vertex
+            mHelper->addShapeElems2Region(shape, TopAbs_VERTEX, mesh, region);
+            break;
+          default:
+            break;
+        }
+      });
 }
 
 bool MeshHub::writeSTL2MeshConnection(unsigned int dim, unsigned int meshGrpId,
@@ -417,38 +434,23 @@ bool MeshHub::writeSTL2MeshConnection(unsigned int dim, unsigned int meshGrpId,
                                       const std::vector<unsigned int>& partIds,
                                       const std::vector<std::string>& partNames,
                                       MeshFileFormat format, bool binary) {
-  std::cout << "Writing shape-mesh connectivity file: " << path << std::endl;
-  MeshRepository* rep = repository();
-  if (!rep) return false;
-  Shape2MeshAssembly assembly(dim, meshGrpId, MeshTools::getSuffixByMeshFileFormat(format), binary);
-  for (std::size_t i = 0; i < partIds.size(); ++i) {
-    const unsigned int p = partIds[i];
-    TopoDS_Shape shape;
-    MeshTopoType topo = MeshTopoNone;
-    std::vector<double> box;
-    kvCAE::ParticleByType particles = kvCAE::ParticleByNone;
-    if (!rep->GetMeshedShapeById(MESH_DATA_SMESH, meshGrpId, p, shape, topo, box, particles))
-      continue;
-    KorvanMesh* part = rep->get_smesh(meshGrpId, p);
-    if (!part || !part->kmesh) continue;
-    auto* region = new Shape2MeshRegion(p, i < partNames.size() ? partNames[i] : std::string(),
-                                        box, particles);
-    MeshTopoType own = MeshTopoNone;
-    if (!shape.IsNull()) {
-      switch (shape.ShapeType()) {
-        case TopAbs_SOLID: own = MeshTopoSolid; break;
-        case TopAbs_SHELL: own = MeshTopoShell; break;
-        case TopAbs_WIRE: own = MeshTopoBeam; break;
-        case TopAbs_VERTEX: own = MeshTopoType(7); break;
-        default: break;
-      }
-    }
-    region->topoType = own;
-    if (own == MeshTopoSolid || own == MeshTopoShell)
-      mHelper->addSTLElems2Region(shape, TopAbs_FACE, part->kmesh, region);
-    assembly.AddRegion(p, region);
-  }
-  return assembly.Write(path.c_str());
+  return writeConnectionFile(
+      repository(), dim, meshGrpId, path, partIds, partNames, format, binary, false,
+      [this](const TopoDS_Shape& shape, MeshTopoType, auto* mesh, Shape2MeshRegion* region) {
+        MeshTopoType own = MeshTopoNone;
+        if (!shape.IsNull()) {
+          switch (shape.ShapeType()) {
+            case TopAbs_SOLID: own = MeshTopoSolid; break;
+            case TopAbs_SHELL: own = MeshTopoShell; break;
+            case TopAbs_WIRE: own = MeshTopoBeam; break;
+            case TopAbs_VERTEX: own = MeshTopoType(7); break;
+            default: break;
+          }
+        }
+        region->topoType = own;
+        if (own == MeshTopoSolid || own == MeshTopoShell)
+          mHelper->addSTLElems2Region(shape, TopAbs_FACE, mesh, region);
+      });
 }
 
 bool MeshHub::readShape2MeshConnection(const QString& path, Shape2MeshAssembly& assembly) {
