@@ -80,6 +80,20 @@ FEDisplayElement* createElement(int type, unsigned int id, unsigned int partitio
   }
 }
 
+// The element of a type the mesh takes, its vertices beyond the corners tagged as of second
+// order; refused when the node list cannot make it.
+FEDisplayElement* createElementOrRefuse(const char* signature, int mshType, unsigned int id,
+                                        unsigned int partition, const VecFEDisplayNodes& nodes) {
+  bool known = false;
+  FEDisplayElement* e = createElement(mshType, id, partition, nodes, known);
+  if (!e)
+    refuse(signature, "MSH type " + std::to_string(mshType) + " needs more nodes than the " +
+                          std::to_string(nodes.size()) + " given, or a node is null");
+  for (int i = e->getNumPrimaryShapeFunctions(); i < e->getNumVertices(); ++i)
+    e->getVertex(i)->setOrderTag(2);
+  return e;
+}
+
 // The MSH types that the mesh creates, and the exterior ones.
 bool isMeshType(int type) {
   return (type >= 1 && type <= 5) || (type >= 8 && type <= 11) || (type >= 15 && type <= 17);
@@ -428,13 +442,7 @@ FEDisplayElement* FEDisplayMesh::addElement(int mshType, unsigned int id,
       "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::addElement(int, unsigned int, const "
       "VecFEDisplayNodes&, unsigned int)";
   if (!isMeshType(mshType)) return nullptr;
-  bool known = false;
-  FEDisplayElement* e = createElement(mshType, id, partition, nodes, known);
-  if (!e)
-    refuse(signature, "MSH type " + std::to_string(mshType) + " needs more nodes than the " +
-                          std::to_string(nodes.size()) + " given, or a node is null");
-  for (int i = e->getNumPrimaryShapeFunctions(); i < e->getNumVertices(); ++i)
-    e->getVertex(i)->setOrderTag(2);
+  FEDisplayElement* e = createElementOrRefuse(signature, mshType, id, partition, nodes);
   const auto tag = static_cast<ListTag>(listOfType(mshType));
   VecFEDisplayElems& list = listOf(tag);
   list.push_back(e);
@@ -469,13 +477,7 @@ FEDisplayElement* FEDisplayMesh::addExteriorElement(int mshType, unsigned int id
       "kvMsh::FEDisplayElement* kvMsh::FEDisplayMesh::addExteriorElement(int, unsigned int, "
       "const VecFEDisplayNodes&, unsigned int)";
   if (!isExteriorType(mshType)) return nullptr;
-  bool known = false;
-  FEDisplayElement* e = createElement(mshType, id, partition, nodes, known);
-  if (!e)
-    refuse(signature, "MSH type " + std::to_string(mshType) + " needs more nodes than the " +
-                          std::to_string(nodes.size()) + " given, or a node is null");
-  for (int i = e->getNumPrimaryShapeFunctions(); i < e->getNumVertices(); ++i)
-    e->getVertex(i)->setOrderTag(2);
+  FEDisplayElement* e = createElementOrRefuse(signature, mshType, id, partition, nodes);
   (listOfType(mshType) == LineList ? _exteriorEdges : _exteriorFaces).push_back(e);
   return e;
 }
