@@ -39,6 +39,22 @@ void MeshSearchNeighbours::clearMarks(const std::vector<unsigned long>& facetsMa
   for (unsigned long p : reached) points[p].ResetFlag(MeshPoint::Marked);
 }
 
+bool MeshSearchNeighbours::markFacet(unsigned long facet, std::vector<unsigned long>& marked) {
+  bool found = false;
+  for (unsigned long p : facets[facet].pointIndices) {
+    if (points[p].IsFlag(MeshPoint::Marked)) continue;
+    if (inside(p)) {
+      reached.insert(p);
+      points[p].SetFlag(MeshPoint::Marked);
+      found = true;
+    }
+    front.insert(p);
+  }
+  facets[facet].SetFlag(MeshFacet::Marked);
+  marked.push_back(facet);
+  return found;
+}
+
 std::vector<Vector3f> MeshSearchNeighbours::reachedPositions() const {
   std::vector<Vector3f> out;
   out.reserve(reached.size());
@@ -62,18 +78,7 @@ unsigned long MeshSearchNeighbours::NeighboursFromFacet(unsigned long facet, flo
   unsigned long count = 1;
   bool expanded = false;
   std::vector<unsigned long> marked;
-  bool found = false;
-  for (unsigned long p : facets[facet].pointIndices) {
-    if (points[p].IsFlag(MeshPoint::Marked)) continue;
-    if (inside(p)) {
-      reached.insert(p);
-      points[p].SetFlag(MeshPoint::Marked);
-      found = true;
-    }
-    front.insert(p);
-  }
-  facets[facet].SetFlag(MeshFacet::Marked);
-  marked.push_back(facet);
+  bool found = markFacet(facet, marked);
 
   bool grow = true;
   if (!found) {
@@ -95,17 +100,7 @@ unsigned long MeshSearchNeighbours::NeighboursFromFacet(unsigned long facet, flo
       count += around.size();
       for (unsigned long f : around) {
         if (facets[f].IsFlag(MeshFacet::Marked)) continue;
-        for (unsigned long q : facets[f].pointIndices) {
-          if (points[q].IsFlag(MeshPoint::Marked)) continue;
-          if (inside(q)) {
-            reached.insert(q);
-            points[q].SetFlag(MeshPoint::Marked);
-            found = true;
-          }
-          front.insert(q);
-        }
-        facets[f].SetFlag(MeshFacet::Marked);
-        marked.push_back(f);
+        if (markFacet(f, marked)) found = true;
       }
     }
     if (found) {
@@ -135,18 +130,7 @@ unsigned long MeshSearchNeighbours::NeighboursFacetFromFacet(unsigned long facet
   unsigned long count = 1;
   std::vector<unsigned long> marked;
   std::set<unsigned long> touched{facet};
-  bool found = false;
-  for (unsigned long p : facets[facet].pointIndices) {
-    if (points[p].IsFlag(MeshPoint::Marked)) continue;
-    if (inside(p)) {
-      reached.insert(p);
-      points[p].SetFlag(MeshPoint::Marked);
-      found = true;
-    }
-    front.insert(p);
-  }
-  facets[facet].SetFlag(MeshFacet::Marked);
-  marked.push_back(facet);
+  bool found = markFacet(facet, marked);
   while (found) {
     std::set<unsigned long> current;
     current.swap(front);
@@ -159,17 +143,7 @@ unsigned long MeshSearchNeighbours::NeighboursFacetFromFacet(unsigned long facet
         if (inside(candidate.pointIndices[0]) || inside(candidate.pointIndices[1]) || inside(candidate.pointIndices[2]))
           touched.insert(f);
         if (candidate.IsFlag(MeshFacet::Marked)) continue;
-        for (unsigned long q : candidate.pointIndices) {
-          if (points[q].IsFlag(MeshPoint::Marked)) continue;
-          if (inside(q)) {
-            reached.insert(q);
-            points[q].SetFlag(MeshPoint::Marked);
-            found = true;
-          }
-          front.insert(q);
-        }
-        candidate.SetFlag(MeshFacet::Marked);
-        marked.push_back(f);
+        if (markFacet(f, marked)) found = true;
       }
     }
   }

@@ -51,6 +51,9 @@ class MeshSearchNeighbours {
   bool inside(unsigned long point) const { return (points[point] - centre).Sqr() < squaredRadius; }
   void start(unsigned long facet, float distance);
   void clearMarks(const std::vector<unsigned long>& facetsMarked);
+  /// Marks the facet (recorded in marked) and its unmarked corners, which join the front; the
+  /// corners inside the radius are reached. True when one was.
+  bool markFacet(unsigned long facet, std::vector<unsigned long>& marked);
   std::vector<Vector3f> reachedPositions() const;
 
   const MeshKernel& kernel;
