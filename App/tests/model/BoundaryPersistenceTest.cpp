@@ -105,27 +105,6 @@ class BoundaryPersistence : public modeltest::ModelTest {
     return file;
   }
 
-  static void edit(const std::string& file, const std::function<void(hid_t)>& change) {
-    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-    ASSERT_GE(handle, 0);
-    change(handle);
-    H5Fclose(handle);
-  }
-
-  template <typename T>
-  static void replace(hid_t file, const char* object, const char* name, const T& value, bool dataset = false) {
-    const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
-    ASSERT_GE(location, 0) << object;
-    if (dataset) {
-      H5Ldelete(location, name, H5P_DEFAULT);
-      EXPECT_TRUE(HdfUtilities::writeDataset(location, name, value)) << object << " " << name;
-    } else {
-      H5Adelete(location, name);
-      EXPECT_TRUE(HdfUtilities::writeAttribute(location, name, value)) << object << " " << name;
-    }
-    H5Oclose(location);
-  }
-
   std::string folder;
   std::unique_ptr<modeltest::TransientDirectories> transients;
   const std::string document = std::string("line one\n\0\xff binary tail", 21);
@@ -187,16 +166,16 @@ TEST_F(BoundaryPersistence, AttributesOfAnotherTypeOrLengthKeepTheDefaults) {
   const std::string file = saveAndClose();
   const char* alpha = "/Tree/Proj1/Obj2";
   const char* beta = "/Tree/Proj1/Obj3";
-  edit(file, [&](hid_t handle) {
-    replace(handle, alpha, "Force", std::string("twelve"));
-    replace(handle, alpha, "PressureKind", 2.5);
-    replace(handle, alpha, "Material", std::string("Steel"));
-    replace(handle, alpha, "Nodes", std::vector<double>{1.5});
-    replace(handle, alpha, "Weights", std::vector<double>{});
-    replace(handle, alpha, "Scale", std::vector<double>{1, 2});
-    replace(handle, alpha, "Displacement", std::vector<double>{1, 2, 3, 4});
-    replace(handle, alpha, "VelocityStates", std::vector<char>{1});
-    replace(handle, alpha, "FileData", std::vector<int>{1, 2, 3}, true);
+  modeltest::editHdf5(file, [&](hid_t handle) {
+    modeltest::replaceStored(handle, alpha, "Force", std::string("twelve"));
+    modeltest::replaceStored(handle, alpha, "PressureKind", 2.5);
+    modeltest::replaceStored(handle, alpha, "Material", std::string("Steel"));
+    modeltest::replaceStored(handle, alpha, "Nodes", std::vector<double>{1.5});
+    modeltest::replaceStored(handle, alpha, "Weights", std::vector<double>{});
+    modeltest::replaceStored(handle, alpha, "Scale", std::vector<double>{1, 2});
+    modeltest::replaceStored(handle, alpha, "Displacement", std::vector<double>{1, 2, 3, 4});
+    modeltest::replaceStored(handle, alpha, "VelocityStates", std::vector<char>{1});
+    modeltest::replaceStored(handle, alpha, "FileData", std::vector<int>{1, 2, 3}, true);
     // A name that would escape the transient directory, with good bytes.
     const hid_t location = H5Oopen(handle, beta, H5P_DEFAULT);
     HdfUtilities::writeAttribute(location, "FileName", std::string("../escaped.txt"));

@@ -35,22 +35,6 @@ class HostileFile : public modeltest::ModelTest {
     return file;
   }
 
-  static void edit(const std::string& file, const std::function<void(hid_t)>& change) {
-    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
-    ASSERT_GE(handle, 0);
-    change(handle);
-    H5Fclose(handle);
-  }
-
-  template <typename T>
-  static void replaceAttribute(hid_t file, const char* object, const char* name, const T& value) {
-    const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
-    ASSERT_GE(location, 0) << object;
-    H5Adelete(location, name);
-    EXPECT_TRUE(HdfUtilities::writeAttribute(location, name, value)) << object << " " << name;
-    H5Oclose(location);
-  }
-
   static void removeAttribute(hid_t file, const char* object, const char* name) {
     const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
     ASSERT_GE(location, 0) << object;
@@ -77,32 +61,32 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
          std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
        },
        "Error: "},
-      {"no tree", [](const std::string& f) { edit(f, [](hid_t h) { H5Ldelete(h, "/Tree", H5P_DEFAULT); }); },
+      {"no tree", [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { H5Ldelete(h, "/Tree", H5P_DEFAULT); }); },
        "no Tree information"},
-      {"tree without message", [](const std::string& f) { edit(f, [](hid_t h) { removeAttribute(h, "/Tree", "Msg"); }); },
+      {"tree without message", [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { removeAttribute(h, "/Tree", "Msg"); }); },
        "no Tree information"},
       {"newer format",
        [](const std::string& f) {
-         edit(f, [](hid_t h) { replaceAttribute(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99u); });
+         modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/KVDBFormatDescriptor", "FormatMajorVersion", 99u); });
        },
        "newer than this program can read"},
       {"zero project id",
-       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1", "ID", 0u); }); },
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 0u); }); },
        "stores an id 0"},
       {"id as text",
        [](const std::string& f) {
-         edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj2", "ID", std::string("2")); });
+         modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ID", std::string("2")); });
        },
        "stores an id 0"},
       {"duplicate ids",
-       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj3", "ID", 2u); }); },
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj3", "ID", 2u); }); },
        "stores the id 2 twice"},
       {"project id repeated by an object",
-       [](const std::string& f) { edit(f, [](hid_t h) { replaceAttribute(h, "/Tree/Proj1/Obj3", "ID", 1u); }); },
+       [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj3", "ID", 1u); }); },
        "stores the id 1 twice"},
       {"loop of groups",
        [](const std::string& f) {
-         edit(f, [](hid_t h) {
+         modeltest::editHdf5(f, [](hid_t h) {
            EXPECT_GE(H5Lcreate_hard(h, "/Tree", h, "/Tree/Proj1/Obj2/Loop", H5P_DEFAULT, H5P_DEFAULT), 0);
          });
        },
@@ -142,8 +126,8 @@ TEST_F(HostileFile, NamesAndIdsInUseAreRefusedAndTheOpenProjectsStay) {
 
 TEST_F(HostileFile, UnusableGroupsAreSkippedWithAWarning) {
   const std::string file = goodFile("skipped");
-  edit(file, [](hid_t h) {
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "ClassType", std::string("No::SuchClass"));
+  modeltest::editHdf5(file, [](hid_t h) {
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "ClassType", std::string("No::SuchClass"));
     // A project object group that names a project class.
     EXPECT_GE(H5Gclose(H5Gcreate2(h, "/Tree/Proj1/Obj9", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT)), 0);
     const hid_t group = H5Gopen2(h, "/Tree/Proj1/Obj9", H5P_DEFAULT);
@@ -179,16 +163,16 @@ TEST_F(HostileFile, UnusableGroupsAreSkippedWithAWarning) {
 
 TEST_F(HostileFile, AttributesOfTheWrongTypeKeepTheirDefaults) {
   const std::string file = goodFile("wrong-types");
-  edit(file, [](hid_t h) {
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "Label", 4.5);
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "Suppressed", std::string("yes"));
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "Count", std::string("many"));
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "Flag", 1.0);
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "PropertyVector", std::vector<double>{1, 2, 3, 4});
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "SpaceLocation", std::vector<double>{1, 2, 3, 4, 5, 6});
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "PropertyVectorBool", std::vector<int>{1, 1});
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "Mode", 77u);
-    replaceAttribute(h, "/Tree/Proj1/Obj2", "FaceIds", std::vector<unsigned int>{2, 3});
+  modeltest::editHdf5(file, [](hid_t h) {
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "Label", 4.5);
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "Suppressed", std::string("yes"));
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "Count", std::string("many"));
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "Flag", 1.0);
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "PropertyVector", std::vector<double>{1, 2, 3, 4});
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "SpaceLocation", std::vector<double>{1, 2, 3, 4, 5, 6});
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "PropertyVectorBool", std::vector<int>{1, 1});
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "Mode", 77u);
+    modeltest::replaceStored(h, "/Tree/Proj1/Obj2", "FaceIds", std::vector<unsigned int>{2, 3});
     removeAttribute(h, "/Tree/Proj1/Obj3", "IsChild");
   });
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));

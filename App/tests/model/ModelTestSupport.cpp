@@ -43,6 +43,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+void editHdf5(const std::string& file, const std::function<void(hid_t)>& change) {
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  change(handle);
+  H5Fclose(handle);
+}
+
 TransientDirectories::TransientDirectories(const std::string& folder) : mFolder(folder) {
   Obj::Application& application = *Obj::Application::_pcSingleton;
   mNewProjects = application.signal_new_project.connect([this, &application](const Obj::Project& project) {

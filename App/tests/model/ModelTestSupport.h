@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "Console.h"
+#include "Hdf5Utilities.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
@@ -41,6 +42,26 @@ std::string freshFolder(const std::string& name);
 std::string fileBytes(const std::string& path);
 /// Writes the bytes into a file, replacing it.
 void writeFile(const std::string& path, const std::string& bytes);
+
+/// Opens an HDF5 file for writing, hands its handle to change and closes it again.
+void editHdf5(const std::string& file, const std::function<void(hid_t)>& change);
+
+/// Replaces the attribute `name` of the object at path `object` (its dataset `name` with
+/// `dataset`) by one holding value.
+template <typename T>
+void replaceStored(hid_t file, const char* object, const char* name, const T& value,
+                   bool dataset = false) {
+  const hid_t location = H5Oopen(file, object, H5P_DEFAULT);
+  ASSERT_GE(location, 0) << object;
+  if (dataset) {
+    H5Ldelete(location, name, H5P_DEFAULT);
+    EXPECT_TRUE(HdfUtilities::writeDataset(location, name, value)) << object << " " << name;
+  } else {
+    H5Adelete(location, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(location, name, value)) << object << " " << name;
+  }
+  H5Oclose(location);
+}
 
 /// While it lives, every project the application opens gets a new transient directory
 /// `folder` + "/transient-" + n (n = 1, 2, ...), as the host gives one.

@@ -24,6 +24,29 @@
 namespace KMESH {
 namespace CtrlProp {
 
+namespace {
+
+// Whether an element of the wanted type (any type for KMDataElem_All) lies in a sub-shape of
+// its dimension, as on(shape type) tells for each type.
+template <class On>
+bool onSubshapeOfItsDimension(const KMDataMeshElem* e, KMDataElemType wanted, On on) {
+  if (wanted == KMDataElem_All)
+    return on(TopAbs_EDGE) || on(TopAbs_FACE) || on(TopAbs_SOLID) || on(TopAbs_SHELL);
+  if (e->get_element_type() != wanted) return false;
+  switch (wanted) {
+    case KMDataElem_Edge:
+      return on(TopAbs_EDGE);
+    case KMDataElem_Face:
+      return on(TopAbs_FACE);
+    case KMDataElem_Volume:
+      return on(TopAbs_SOLID) || on(TopAbs_SHELL);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Point classifiers
 
@@ -279,20 +302,8 @@ bool MeshEntityPartOfGeom::is_element_satisfied(long id) {
   const KMDataMeshElem* e = myMeshData->look_for_element(int(id));
   if (!e) return false;
   if (e->get_shape_id() < 1) return myElementsOnShape && myElementsOnShape->is_element_satisfied(id);
-  if (myType == KMDataElem_All)
-    return in_subshapes(e, TopAbs_EDGE) || in_subshapes(e, TopAbs_FACE) ||
-           in_subshapes(e, TopAbs_SOLID) || in_subshapes(e, TopAbs_SHELL);
-  if (e->get_element_type() != myType) return false;
-  switch (myType) {
-    case KMDataElem_Edge:
-      return in_subshapes(e, TopAbs_EDGE);
-    case KMDataElem_Face:
-      return in_subshapes(e, TopAbs_FACE);
-    case KMDataElem_Volume:
-      return in_subshapes(e, TopAbs_SOLID) || in_subshapes(e, TopAbs_SHELL);
-    default:
-      return false;
-  }
+  return onSubshapeOfItsDimension(
+      e, myType, [&](TopAbs_ShapeEnum type) { return in_subshapes(e, type); });
 }
 
 void MeshStayOnShape::set_geometry_shape(const TopoDS_Shape& shape) {
@@ -345,23 +356,9 @@ bool MeshStayOnShape::is_element_satisfied(long id) {
   }
   const KMDataMeshElem* e = myMeshData->look_for_element(int(id));
   if (!e) return false;
-  auto contains = [&](TopAbs_ShapeEnum find, TopAbs_ShapeEnum avoid) {
-    return does_shape_contain_element(myMeshData, myShape, e, find, avoid);
-  };
-  if (myType == KMDataElem_All)
-    return contains(TopAbs_EDGE, TopAbs_SHAPE) || contains(TopAbs_FACE, TopAbs_SHAPE) ||
-           contains(TopAbs_SHELL, TopAbs_SHAPE) || contains(TopAbs_SOLID, TopAbs_SHAPE);
-  if (e->get_element_type() != myType) return false;
-  switch (myType) {
-    case KMDataElem_Edge:
-      return contains(TopAbs_EDGE, TopAbs_SHAPE);
-    case KMDataElem_Face:
-      return contains(TopAbs_FACE, TopAbs_SHAPE);
-    case KMDataElem_Volume:
-      return contains(TopAbs_SHELL, TopAbs_SHAPE) || contains(TopAbs_SOLID, TopAbs_SHAPE);
-    default:
-      return false;
-  }
+  return onSubshapeOfItsDimension(e, myType, [&](TopAbs_ShapeEnum type) {
+    return does_shape_contain_element(myMeshData, myShape, e, type, TopAbs_SHAPE);
+  });
 }
 
 }  // namespace CtrlProp

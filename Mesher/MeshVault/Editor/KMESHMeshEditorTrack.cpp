@@ -58,6 +58,42 @@ bool join(std::list<TPath>& lists, TPath& path) {
   return true;
 }
 
+// Walks the edges of a wire in chain order, beginning with the edge whose end node nodeAt(vertex)
+// is the start node, and hands each to follow(index, fromFirst). Edges that do not join the
+// chain are left out. Returns follow's first code other than EXTR_OK, else EXTR_OK.
+template <class NodeAt, class Follow>
+int walkEdgeChain(const std::vector<TopoDS_Edge>& edges, const KMDataMeshNode* start_node,
+                  NodeAt nodeAt, Follow follow) {
+  std::vector<bool> used(edges.size(), false);
+  TopoDS_Vertex end;
+  for (std::size_t pass = 0; pass < edges.size(); ++pass) {
+    bool taken = false;
+    for (std::size_t i = 0; i < edges.size() && !taken; ++i) {
+      if (used[i]) continue;
+      TopoDS_Vertex a, b;
+      TopExp::Vertices(edges[i], a, b);
+      bool fromFirst;
+      if (end.IsNull()) {
+        if (nodeAt(a) == start_node) fromFirst = true;
+        else if (nodeAt(b) == start_node) fromFirst = false;
+        else continue;
+      } else if (a.IsSame(end)) {
+        fromFirst = true;
+      } else if (b.IsSame(end)) {
+        fromFirst = false;
+      } else {
+        continue;
+      }
+      used[i] = taken = true;
+      const int rc = follow(i, fromFirst);
+      if (rc != KMESHMeshEditor::EXTR_OK) return rc;
+      end = fromFirst ? b : a;
+    }
+    if (!taken) break;
+  }
+  return KMESHMeshEditor::EXTR_OK;
+}
+
 }  // namespace
 
 int KMESHMeshEditor::generate_edge_path_points(std::list<double>& parameters,
@@ -157,37 +193,17 @@ int KMESHMeshEditor::create_elements_by_track_extrusion(
         return params;
       };
       // Vertex nodes are looked up in the path's data mesh.
-      std::vector<TopoDS_Edge> chain = edges;
-      std::vector<bool> used(chain.size(), false);
-      TopoDS_Vertex end;
-      for (std::size_t pass = 0; pass < chain.size(); ++pass) {
-        bool taken = false;
-        for (std::size_t i = 0; i < chain.size() && !taken; ++i) {
-          if (used[i]) continue;
-          TopoDS_Vertex a, b;
-          TopExp::Vertices(chain[i], a, b);
-          bool fromFirst;
-          if (end.IsNull()) {
-            if (KMESHNumerics::get_node_on_vertex(a, pdm) == start_node) fromFirst = true;
-            else if (KMESHNumerics::get_node_on_vertex(b, pdm) == start_node) fromFirst = false;
-            else continue;
-          } else if (a.IsSame(end)) {
-            fromFirst = true;
-          } else if (b.IsSame(end)) {
-            fromFirst = false;
-          } else {
-            continue;
-          }
-          used[i] = taken = true;
-          std::list<double> params = nodesOf(chain[i]);
-          TPath points;
-          const int rc = generate_edge_path_points(params, chain[i], fromFirst, points);
-          if (rc != EXTR_OK) return rc;
-          lists.push_back(points);
-          end = fromFirst ? b : a;
-        }
-        if (!taken) break;
-      }
+      const int rc = walkEdgeChain(
+          edges, start_node,
+          [&](const TopoDS_Vertex& v) { return KMESHNumerics::get_node_on_vertex(v, pdm); },
+          [&](std::size_t i, bool fromFirst) {
+            std::list<double> params = nodesOf(edges[i]);
+            TPath points;
+            const int code = generate_edge_path_points(params, edges[i], fromFirst, points);
+            if (code == EXTR_OK) lists.push_back(points);
+            return code;
+          });
+      if (rc != EXTR_OK) return rc;
     } else {
       return EXTR_BAD_PATH_SHAPE;
     }
@@ -284,43 +300,25 @@ int KMESHMeshEditor::create_elements_by_track_extrusion(
     if (rc != EXTR_OK) return rc;
     lists.push_back(points);
   } else if (shape.ShapeType() == TopAbs_WIRE) {
-    std::vector<std::pair<TopoDS_Edge, KMESHSubmesh*>> edges;
+    std::vector<TopoDS_Edge> edges;
+    std::vector<KMESHSubmesh*> edgeSubmeshes;
     for (KMESHSubmeshIteratorPtr it = path_submesh->get_depend_submesh_iter(false, true); it->more();) {
       KMESHSubmesh* sm = it->next();
       if (sm->get_subshape().ShapeType() != TopAbs_EDGE) continue;
       const TopoDS_Edge& e = TopoDS::Edge(sm->get_subshape());
-      if (!KMESHNumerics::is_2d_edge(e)) edges.emplace_back(e, sm);
+      if (KMESHNumerics::is_2d_edge(e)) continue;
+      edges.push_back(e);
+      edgeSubmeshes.push_back(sm);
     }
-    std::vector<bool> used(edges.size(), false);
-    TopoDS_Vertex end;
-    for (std::size_t pass = 0; pass < edges.size(); ++pass) {
-      bool taken = false;
-      for (std::size_t i = 0; i < edges.size() && !taken; ++i) {
-        if (used[i]) continue;
-        TopoDS_Vertex a, b;
-        TopExp::Vertices(edges[i].first, a, b);
-        bool fromFirst;
-        if (end.IsNull()) {
-          if (firstNodeOf(a) == start_node) fromFirst = true;
-          else if (firstNodeOf(b) == start_node) fromFirst = false;
-          else continue;
-        } else if (a.IsSame(end)) {
-          fromFirst = true;
-        } else if (b.IsSame(end)) {
-          fromFirst = false;
-        } else {
-          continue;
-        }
-        used[i] = taken = true;
-        std::list<double> params = paramsOf(edges[i].second->get_submesh_database());
-        TPath points;
-        const int rc = generate_edge_path_points(params, edges[i].first, fromFirst, points);
-        if (rc != EXTR_OK) return rc;
-        lists.push_back(points);
-        end = fromFirst ? b : a;
-      }
-      if (!taken) break;
-    }
+    const int rc = walkEdgeChain(
+        edges, start_node, firstNodeOf, [&](std::size_t i, bool fromFirst) {
+          std::list<double> params = paramsOf(edgeSubmeshes[i]->get_submesh_database());
+          TPath points;
+          const int code = generate_edge_path_points(params, edges[i], fromFirst, points);
+          if (code == EXTR_OK) lists.push_back(points);
+          return code;
+        });
+    if (rc != EXTR_OK) return rc;
   } else {
     return EXTR_BAD_PATH_SHAPE;
   }

@@ -38,6 +38,32 @@ bool listHolds(const std::list<const KMESHDataCriterion*>& l, const KMESHDataCri
   return std::find(l.begin(), l.end(), c) != l.end();
 }
 
+// Applies edit to every child of a compound that the data mesh knows: the lowest child status
+// when that one is fatal, else the highest status among the children that are not.
+template <class Edit>
+int editChildren(const TopoDS_Shape& shape, KMESHDataMesh* dm, Edit edit) {
+  int best = KMESHCriteria::CRITERION_BAD_DIMENSION, worst = KMESHCriteria::CRITERION_OK;
+  for (TopoDS_Iterator it(shape, Standard_True, Standard_True); it.More(); it.Next()) {
+    if (dm->get_index_by_shape(it.Value()) == 0) continue;
+    const int r = edit(it.Value());
+    best = std::min(best, r);
+    if (!KMESHCriteria::is_status_fatal(r)) worst = std::max(worst, r);
+  }
+  return KMESHCriteria::is_status_fatal(best) ? best : worst;
+}
+
+// ret, or the first status of a dependent sub-mesh the criterion applies to that is above it.
+int withDependentStatus(KMESHSubmesh* sm, KMESHCriteria* c, int ret) {
+  KMESHSubmeshIteratorPtr it = sm->get_depend_submesh_iter(false, false);
+  while (it->more()) {
+    KMESHSubmesh* dep = it->next();
+    if (!KMESHSubmesh::is_criterion_applicable(c, dep->get_subshape().ShapeType())) continue;
+    const int r = dep->evaluate_attached_criteria(c->get_hyp_type());
+    if (r > ret) return r;
+  }
+  return ret;
+}
+
 }  // namespace
 
 KMESHMesh::KMESHMesh(int id, int studyId, KMESHCreator* creator, bool batchMode,
@@ -277,17 +303,13 @@ int KMESHMesh::add_criterion(const TopoDS_Shape& shape, int criterionId) {
 
   KMESHDataSubmesh* data = sm->get_submesh_database();
   if (data && data->is_complex_submesh()) {
-    int best = KMESHCriteria::CRITERION_BAD_DIMENSION, worst = KMESHCriteria::CRITERION_OK;
-    for (TopoDS_Iterator it(shape, Standard_True, Standard_True); it.More(); it.Next()) {
-      if (myDataMesh->get_index_by_shape(it.Value()) == 0) continue;
-      const int r = add_criterion(it.Value(), criterionId);
-      best = std::min(best, r);
-      if (!KMESHCriteria::is_status_fatal(r)) worst = std::max(worst, r);
-    }
+    const int status = editChildren(shape, myDataMesh, [&](const TopoDS_Shape& child) {
+      return add_criterion(child, criterionId);
+    });
     KMESHCriteria* c = get_criterion(criterionId);
     if (!c) throw KORVANException("\"hypothesis does not exist\"");
     myDataMesh->add_criterion(shape, c);
-    return KMESHCriteria::is_status_fatal(best) ? best : worst;
+    return status;
   }
 
   KMESHCriteria* c = get_criterion(criterionId);
@@ -306,18 +328,7 @@ int KMESHMesh::add_criterion(const TopoDS_Shape& shape, int criterionId) {
                           isScheme ? KMESHSubmesh::ADD_PARENT_SCHEME
                                    : KMESHSubmesh::ADD_PARENT_CRITERION,
                           c, false));
-  if (ret <= 1 && !primary) {
-    KMESHSubmeshIteratorPtr it = sm->get_depend_submesh_iter(false, false);
-    while (it->more()) {
-      KMESHSubmesh* dep = it->next();
-      if (!KMESHSubmesh::is_criterion_applicable(c, dep->get_subshape().ShapeType())) continue;
-      const int r = dep->evaluate_attached_criteria(c->get_hyp_type());
-      if (r > ret) {
-        ret = r;
-        break;
-      }
-    }
-  }
+  if (ret <= 1 && !primary) ret = withDependentStatus(sm, c, ret);
   return ret;
 }
 
@@ -326,17 +337,13 @@ int KMESHMesh::delete_criterion(const TopoDS_Shape& shape, int criterionId) {
 
   KMESHDataSubmesh* data = sm->get_submesh_database();
   if (data && data->is_complex_submesh()) {
-    int best = KMESHCriteria::CRITERION_BAD_DIMENSION, worst = KMESHCriteria::CRITERION_OK;
-    for (TopoDS_Iterator it(shape, Standard_True, Standard_True); it.More(); it.Next()) {
-      if (myDataMesh->get_index_by_shape(it.Value()) == 0) continue;
-      const int r = delete_criterion(it.Value(), criterionId);
-      best = std::min(best, r);
-      if (!KMESHCriteria::is_status_fatal(r)) worst = std::max(worst, r);
-    }
+    const int status = editChildren(shape, myDataMesh, [&](const TopoDS_Shape& child) {
+      return delete_criterion(child, criterionId);
+    });
     KMESHCriteria* c = get_criterion(criterionId);
     if (!c) throw KORVANException("\"hypothesis does not exist\"");
     myDataMesh->delete_criterion(shape, c);
-    return KMESHCriteria::is_status_fatal(best) ? best : worst;
+    return status;
   }
 
   KMESHCriteria* c = get_criterion(criterionId);
@@ -354,18 +361,7 @@ int KMESHMesh::delete_criterion(const TopoDS_Shape& shape, int criterionId) {
                           isScheme ? KMESHSubmesh::REMOVE_PARENT_SCHEME
                                    : KMESHSubmesh::REMOVE_PARENT_CRITERION,
                           c, false));
-  if (ret <= 1 && !is_primary_shape(shape)) {
-    KMESHSubmeshIteratorPtr it = sm->get_depend_submesh_iter(false, false);
-    while (it->more()) {
-      KMESHSubmesh* dep = it->next();
-      if (!KMESHSubmesh::is_criterion_applicable(c, dep->get_subshape().ShapeType())) continue;
-      const int r = dep->evaluate_attached_criteria(c->get_hyp_type());
-      if (r > ret) {
-        ret = r;
-        break;
-      }
-    }
-  }
+  if (ret <= 1 && !is_primary_shape(shape)) ret = withDependentStatus(sm, c, ret);
   return ret;
 }
 
