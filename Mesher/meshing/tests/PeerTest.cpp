@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -74,18 +75,16 @@ AdmeshReport admesh(const std::vector<std::string>& arguments, const std::string
   return report;
 }
 
-}  // namespace
+// Each format we write, and the peers that read it back.
+struct Job {
+  const char* file;
+  MeshIO::Format format;
+  std::vector<const char*> readers;
+  float tolerance;
+};
 
-TEST(MeshPeers, OurFilesAreReadByThePeers) {
-  const std::string dir = meshtest::scratch();
-  const MeshKernel original = reference();
-  struct Job {
-    const char* file;
-    MeshIO::Format format;
-    std::vector<const char*> readers;
-    float tolerance;
-  };
-  const std::vector<Job> jobs = {
+const std::vector<Job>& jobs() {
+  static const std::vector<Job> table = {
       {"binary.stl", MeshIO::BinarySTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
       {"ascii.stl", MeshIO::AsciiSTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
       {"mesh.obj", MeshIO::OBJ, {"meshio", "vtkobj"}, 1e-5f},
@@ -96,9 +95,16 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
       {"scene.wrl", MeshIO::VRML, {"vrml"}, 2e-3f},
       {"scene.x3d", MeshIO::X3D, {"x3d"}, 1e-5f},
   };
+  return table;
+}
+
+// Writes the kernel in every format of the table into the folder and lets each peer read it;
+// the peer's triangles of file F land in F.READER.txt.
+::testing::AssertionResult writeAndLetThePeersRead(const MeshKernel& kernel, const std::string& dir) {
   std::string list = "[";
-  for (const Job& job : jobs) {
-    ASSERT_TRUE(MeshOutput(original).SaveAny((dir + "/" + job.file).c_str(), job.format)) << job.file;
+  for (const Job& job : jobs()) {
+    if (!MeshOutput(kernel).SaveAny((dir + "/" + job.file).c_str(), job.format))
+      return ::testing::AssertionFailure() << "cannot write " << job.file;
     for (const char* reader : job.readers) {
       if (list.size() > 1) list += ",";
       list += "[" + quoted(reader) + "," + quoted(dir + "/" + job.file) + "," +
@@ -107,10 +113,18 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
   }
   list += "]";
   meshtest::writeFile(dir + "/jobs.json", list);
-  std::string output;
-  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300), 0)
-      << meshtest::readFile(dir + "/peers.log");
-  for (const Job& job : jobs)
+  if (meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300) != 0)
+    return ::testing::AssertionFailure() << meshtest::readFile(dir + "/peers.log");
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(MeshPeers, OurFilesAreReadByThePeers) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  ASSERT_TRUE(writeAndLetThePeersRead(original, dir));
+  for (const Job& job : jobs())
     for (const char* reader : job.readers) {
       MeshKernel read;
       std::string problem;
@@ -174,4 +188,43 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
     ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/" + f.name).c_str())) << f.name << ": " << console.errors;
     EXPECT_TRUE(meshtest::sameTriangles(original, read, f.tolerance)) << f.name;
   }
+}
+
+// A box whose sides have exact binary lengths, away from the origin: as each peer reads it, the
+// enclosed volume is the box's, and every facet is half of its side, facing out of the box.
+TEST(MeshPeers, PeersMeasureTheBoxExactly) {
+  const std::string dir = meshtest::scratch();
+  const float size[3] = {1.25f, 0.5f, 2.0f};
+  const float origin[3] = {3.5f, -7.25f, 0.125f};
+  const MeshKernel box = meshtest::box(size[0], size[1], size[2], Vector3f(origin[0], origin[1], origin[2]));
+  ASSERT_TRUE(writeAndLetThePeersRead(box, dir));
+  const double exactVolume = double(size[0]) * size[1] * size[2];
+  for (const Job& job : jobs())
+    for (const char* reader : job.readers) {
+      MeshKernel read;
+      std::string problem;
+      ASSERT_TRUE(trianglesOf(dir + "/" + job.file + "." + reader + ".txt", read, problem))
+          << job.file << " by " << reader << ": " << problem;
+      ASSERT_EQ(read.CountFacets(), 12ul) << job.file << " by " << reader;
+      double volume = 0;
+      for (unsigned long i = 0; i < read.CountFacets(); ++i) {
+        const MeshGeomFacet f = read.GetFacet(i);
+        const Viraz::Vector3<double> p[3] = {{f.points[0].x, f.points[0].y, f.points[0].z},
+                                              {f.points[1].x, f.points[1].y, f.points[1].z},
+                                              {f.points[2].x, f.points[2].y, f.points[2].z}};
+        const Viraz::Vector3<double> n = (p[1] - p[0]) % (p[2] - p[0]);
+        volume += (p[0] * n) / 6.0;
+        // The side the facet lies on: the axis of its normal; outward when the normal points
+        // away from the box's middle.
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+          if (std::fabs(n[a]) > std::fabs(n[axis])) axis = a;
+        const double exactArea = 0.5 * size[(axis + 1) % 3] * size[(axis + 2) % 3];
+        EXPECT_NEAR(0.5 * n.Length(), exactArea, 1e-6) << job.file << " by " << reader << " facet " << i;
+        const Viraz::Vector3<double> centroid = (p[0] + p[1] + p[2]) / 3.0;
+        const double middle = origin[axis] + 0.5 * size[axis];
+        EXPECT_GT(n[axis] * (centroid[axis] - middle), 0.0) << job.file << " by " << reader << " facet " << i;
+      }
+      EXPECT_NEAR(volume, exactVolume, 1e-6) << job.file << " by " << reader;
+    }
 }
