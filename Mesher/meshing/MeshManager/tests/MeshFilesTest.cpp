@@ -181,16 +181,18 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
   struct Case {
     MeshFileFormat format;
     bool binary;
+    bool quadratic;
   };
-  for (const Case& c : {Case{MeshFileUnv, true}, Case{MeshFileUnv, false}, Case{MeshFileVtu, true},
-                        Case{MeshFileVtu, false}}) {
-    SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text"));
+  for (const Case& c : {Case{MeshFileUnv, true, false}, Case{MeshFileUnv, false, false}, Case{MeshFileUnv, true, true},
+                        Case{MeshFileVtu, true, false}, Case{MeshFileVtu, false, false},
+                        Case{MeshFileVtu, true, true}}) {
+    SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text") + (c.quadratic ? " tet10" : " tet4"));
     const std::string dir = freshScratch() + "/run" + std::to_string(int(c.format)) +
-                            (c.binary ? "b" : "t");
+                            (c.binary ? "b" : "t") + (c.quadratic ? "q" : "l");
     std::filesystem::create_directories(dir);
     MeshHub hub;
     const unsigned int group = 31;
-    KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, false, 12);
+    KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, c.quadratic, 12);
     KorvanMesh* box = mm_test::meshedBox(5, 0, 0, 1, 1, 1, 0.3, 4);
     const int barNodes = bar->kmesh->get_data_mesh()->get_number_of_nodes();
     const int barElems = bar->kmesh->get_data_mesh()->get_num_elements();
@@ -231,25 +233,60 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
     EXPECT_EQ(readBox->kmesh->get_data_mesh()->get_number_of_faces(), boxFaces);
     EXPECT_EQ(components.getMeshTopoByRegionId(12), MeshTopoSolid);
 
-    if (c.format == MeshFileVtu) {
-      // VTK's own reader and meshio see the same cells.
-      const std::string file = dir + "/Mesh12.vtu";
-      const std::string code =
-          "import sys, vtk, meshio\n"
-          "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
-          "g = r.GetOutput()\n"
-          "m = meshio.read(sys.argv[1])\n"
-          "print(g.GetNumberOfPoints(), g.GetNumberOfCells(), len(m.points),"
-          " sum(len(b.data) for b in m.cells))\n";
-      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file});
-      ASSERT_EQ(out.exitCode, 0) << out.output;
-      std::istringstream in(out.output);
-      int vp = 0, vc = 0, mp = 0, mc = 0;
-      in >> vp >> vc >> mp >> mc;
-      EXPECT_EQ(vp, barNodes);
-      EXPECT_EQ(vc, barElems);
-      EXPECT_EQ(mp, barNodes);
-      EXPECT_EQ(mc, barElems);
+    // The format's own readers (VTK's and meshio for VTU, gmsh for UNV) find the bar's nodes
+    // and tetrahedra (beside its boundary triangles), the bar's extent, and every tetrahedron a sixth of its grid cell with its
+    // corners in right-handed order: 2 x 1 x 1 in 4 x 2 x 2 cells.
+    const std::string file = dir + "/Mesh12." + std::string(c.format == MeshFileUnv ? "unv" : "vtu");
+    const std::string code =
+        "import sys\n"
+        "import numpy\n"
+        "def report(points, tets):\n"
+        "    p = numpy.array(points).reshape(-1, 3)\n"
+        "    v = [numpy.linalg.det(numpy.array([p[t[1]] - p[t[0]], p[t[2]] - p[t[0]], p[t[3]] - p[t[0]]])) / 6"
+        " for t in tets]\n"
+        "    print(len(p), len(tets), min(v), max(v), sum(v), *p.min(axis=0), *p.max(axis=0))\n"
+        "if sys.argv[2] == 'vtu':\n"
+        "    import vtk, meshio\n"
+        "    r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+        "    g = r.GetOutput()\n"
+        "    report([g.GetPoint(i) for i in range(g.GetNumberOfPoints())],\n"
+        "           [[g.GetCell(c).GetPointId(k) for k in range(4)] for c in range(g.GetNumberOfCells())\n"
+        "            if g.GetCellType(c) in (vtk.VTK_TETRA, vtk.VTK_QUADRATIC_TETRA)])\n"
+        "    m = meshio.read(sys.argv[1])\n"
+        "    report(m.points, [t for b in m.cells if b.type in ('tetra', 'tetra10') for t in b.data])\n"
+        "else:\n"
+        "    import gmsh\n"
+        "    gmsh.initialize(['peer', '-v', '0'])\n"
+        "    gmsh.open(sys.argv[1])\n"
+        "    tags, coords, _ = gmsh.model.mesh.getNodes()\n"
+        "    index = {int(t): i for i, t in enumerate(tags)}\n"
+        "    tets = []\n"
+        "    for kind, _, nodes in zip(*gmsh.model.mesh.getElements(3)):\n"
+        "        n = gmsh.model.mesh.getElementProperties(kind)[3]\n"
+        "        tets += [[index[int(v)] for v in nodes[i:i + 4]] for i in range(0, len(nodes), n)]\n"
+        "    report(coords, tets)\n"
+        "    gmsh.finalize()\n";
+    const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file, c.format == MeshFileUnv ? "unv" : "vtu"});
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+    std::istringstream in(out.output);
+    const double cellVolume = 2.0 * 1 * 1 / (4 * 2 * 2) / 6;
+    const double low[3] = {0, 0, 0}, high[3] = {2, 1, 1};
+    for (int reader = 0; reader < (c.format == MeshFileVtu ? 2 : 1); ++reader) {
+      SCOPED_TRACE(reader);
+      long points = 0, tets = 0;
+      double smallest = 0, largest = 0, total = 0, box[6] = {};
+      in >> points >> tets >> smallest >> largest >> total;
+      for (double& b : box) in >> b;
+      ASSERT_FALSE(in.fail()) << out.output;
+      EXPECT_EQ(points, barNodes);
+      EXPECT_EQ(tets, 4 * 2 * 2 * 6);
+      EXPECT_NEAR(smallest, cellVolume, 1e-12);
+      EXPECT_NEAR(largest, cellVolume, 1e-12);
+      EXPECT_NEAR(total, 2.0, 1e-9);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(box[a], low[a], 1e-12);
+        EXPECT_NEAR(box[3 + a], high[a], 1e-12);
+      }
     }
   }
 }
