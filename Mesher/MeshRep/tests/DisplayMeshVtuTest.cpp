@@ -5,6 +5,8 @@
 #include <json/json.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -32,6 +34,50 @@ std::string piece(const FEDisplayMesh& mesh, mfem::VTKFormat format, int level =
   std::ostringstream os;
   EXPECT_TRUE(mesh.PrintVTU(os, 1, format, false, level, false));
   return os.str();
+}
+
+// The exact size of a cell of the fixtures below, from its corners: every edge is straight and
+// every quadrilateral face lies along the axes, so a quadrilateral or hexahedron is the box its
+// nodes span. Volumes count positive for the corner order the mesh uses.
+double exactSize(int vtkType, const std::vector<unsigned>& ids, const VecFEDisplayNodes& nodes) {
+  auto at = [&](std::size_t k) {
+    const auto& n = nodes[ids[k]];
+    return std::array<double, 3>{n->x(), n->y(), n->z()};
+  };
+  auto minus = [](std::array<double, 3> a, std::array<double, 3> b) {
+    return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  };
+  auto cross = [](std::array<double, 3> a, std::array<double, 3> b) {
+    return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](std::array<double, 3> a, std::array<double, 3> b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  switch (vtkType) {
+    case 1: return 0.0;
+    case 3:
+    case 21: {
+      const auto d = minus(at(1), at(0));
+      return std::sqrt(dot(d, d));
+    }
+    case 5:
+    case 22: {
+      const auto c = cross(minus(at(1), at(0)), minus(at(2), at(0)));
+      return 0.5 * std::sqrt(dot(c, c));
+    }
+    case 10:
+    case 24: return dot(cross(minus(at(1), at(0)), minus(at(2), at(0))), minus(at(3), at(0))) / 6.0;
+    default: {
+      double size = 1.0;
+      for (int axis = 0; axis < 3; ++axis) {
+        double lo = at(0)[axis], hi = lo;
+        for (std::size_t k = 1; k < ids.size(); ++k) {
+          lo = std::min(lo, at(k)[axis]);
+          hi = std::max(hi, at(k)[axis]);
+        }
+        if (hi > lo) size *= hi - lo;
+      }
+      return size;
+    }
+  }
 }
 
 }  // namespace
@@ -247,7 +293,16 @@ TEST(DisplayMeshVtu, EveryKindReadByVtkAndMeshio) {
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, ours) << f << reader << c;
         ASSERT_EQ(r["cells"][c], files[f]["vtk"]["cells"][c]) << f << reader << c;
-        typesSeen.insert(r["cells"][c][0].asInt());
+        const int type = r["cells"][c][0].asInt();
+        typesSeen.insert(type);
+        // VTK measures each cell as the geometry has it: no cell turned inside out or folded.
+        if (std::string(reader) == "vtk") {
+          const double exact = exactSize(type, cells[c]->getNodeIds(), nodes);
+          if (type != 1) {
+            ASSERT_GT(exact, 0.0) << c;
+          }
+          ASSERT_NEAR(r["sizes"][c].asDouble(), exact, 1e-9 + 10 * tol) << f << " type " << type << " cell " << c;
+        }
       }
     }
     EXPECT_EQ(files[f]["vtk"]["errors"].asInt(), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,7 +23,9 @@ namespace {
 const std::string Peers = std::string(MESHING_TEST_DATA) + "/peers.py";
 
 // A closed sphere with coordinates that need all their digits.
-MeshKernel reference() { return meshtest::sphere(2, 1.2345679f, Vector3f(3.3333333f, -7.0000005f, 0.1f)); }
+MeshKernel reference() {
+  return meshtest::sphere(2, 1.2345679f, Vector3f(3.3333333f, -7.0000005f, 0.1f));
+}
 
 // A peer's triangles file as a kernel (coincident corners merged, corner order kept).
 bool trianglesOf(const std::string& path, MeshKernel& kernel, std::string& problem) {
@@ -66,26 +69,27 @@ AdmeshReport admesh(const std::vector<std::string>& arguments, const std::string
   report.exitCode = meshtest::run(argv, log);
   const std::string text = meshtest::readFile(log);
   std::smatch m;
-  if (std::regex_search(text, m, std::regex("Number of facets\\s*:\\s*(\\d+)"))) report.facets = std::stol(m[1]);
-  if (std::regex_search(text, m, std::regex("Backwards edges\\s*:\\s*(\\d+)"))) report.backwards = std::stol(m[1]);
+  if (std::regex_search(text, m, std::regex("Number of facets\\s*:\\s*(\\d+)")))
+    report.facets = std::stol(m[1]);
+  if (std::regex_search(text, m, std::regex("Backwards edges\\s*:\\s*(\\d+)")))
+    report.backwards = std::stol(m[1]);
   if (std::regex_search(text, m, std::regex("Total disconnected facets\\s*:\\s*(\\d+)")))
     report.disconnected = std::stol(m[1]);
-  if (std::regex_search(text, m, std::regex("Volume\\s*:\\s*([-0-9.eE+]+)"))) report.volume = std::stod(m[1]);
+  if (std::regex_search(text, m, std::regex("Volume\\s*:\\s*([-0-9.eE+]+)")))
+    report.volume = std::stod(m[1]);
   return report;
 }
 
-}  // namespace
+// Each format we write, and the peers that read it back.
+struct Job {
+  const char* file;
+  MeshIO::Format format;
+  std::vector<const char*> readers;
+  float tolerance;
+};
 
-TEST(MeshPeers, OurFilesAreReadByThePeers) {
-  const std::string dir = meshtest::scratch();
-  const MeshKernel original = reference();
-  struct Job {
-    const char* file;
-    MeshIO::Format format;
-    std::vector<const char*> readers;
-    float tolerance;
-  };
-  const std::vector<Job> jobs = {
+const std::vector<Job>& jobs() {
+  static const std::vector<Job> table = {
       {"binary.stl", MeshIO::BinarySTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
       {"ascii.stl", MeshIO::AsciiSTL, {"vtkstl", "meshio", "gmsh"}, 1e-5f},
       {"mesh.obj", MeshIO::OBJ, {"meshio", "vtkobj"}, 1e-5f},
@@ -96,9 +100,24 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
       {"scene.wrl", MeshIO::VRML, {"vrml"}, 2e-3f},
       {"scene.x3d", MeshIO::X3D, {"x3d"}, 1e-5f},
   };
+  return table;
+}
+
+// One file of the table as one peer read it.
+struct Reading {
+  std::string name;  // "FILE by READER"
+  MeshKernel kernel;
+  float tolerance;
+};
+
+// Writes the kernel in every format of the table into the folder and lets each peer read it;
+// the peer's triangles of file F land in F.READER.txt, and in `readings`.
+::testing::AssertionResult writeAndLetThePeersRead(const MeshKernel& kernel, const std::string& dir,
+                                                   std::vector<Reading>& readings) {
   std::string list = "[";
-  for (const Job& job : jobs) {
-    ASSERT_TRUE(MeshOutput(original).SaveAny((dir + "/" + job.file).c_str(), job.format)) << job.file;
+  for (const Job& job : jobs()) {
+    if (!MeshOutput(kernel).SaveAny((dir + "/" + job.file).c_str(), job.format))
+      return ::testing::AssertionFailure() << "cannot write " << job.file;
     for (const char* reader : job.readers) {
       if (list.size() > 1) list += ",";
       list += "[" + quoted(reader) + "," + quoted(dir + "/" + job.file) + "," +
@@ -107,17 +126,29 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
   }
   list += "]";
   meshtest::writeFile(dir + "/jobs.json", list);
-  std::string output;
-  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300), 0)
-      << meshtest::readFile(dir + "/peers.log");
-  for (const Job& job : jobs)
+  if (meshtest::run({KORVAN_PYTHON3, Peers, "read", dir + "/jobs.json"}, dir + "/peers.log", 300) !=
+      0)
+    return ::testing::AssertionFailure() << meshtest::readFile(dir + "/peers.log");
+  for (const Job& job : jobs())
     for (const char* reader : job.readers) {
-      MeshKernel read;
+      Reading reading{std::string(job.file) + " by " + reader, MeshKernel(), job.tolerance};
       std::string problem;
-      ASSERT_TRUE(trianglesOf(dir + "/" + job.file + "." + reader + ".txt", read, problem))
-          << job.file << " by " << reader << ": " << problem;
-      EXPECT_TRUE(meshtest::sameTriangles(original, read, job.tolerance)) << job.file << " by " << reader;
+      if (!trianglesOf(dir + "/" + job.file + "." + reader + ".txt", reading.kernel, problem))
+        return ::testing::AssertionFailure() << reading.name << ": " << problem;
+      readings.push_back(std::move(reading));
     }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(MeshPeers, OurFilesAreReadByThePeers) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel original = reference();
+  std::vector<Reading> readings;
+  ASSERT_TRUE(writeAndLetThePeersRead(original, dir, readings));
+  for (const Reading& r : readings)
+    EXPECT_TRUE(meshtest::sameTriangles(original, r.kernel, r.tolerance)) << r.name;
 
   // admesh finds the STL files closed, oriented outward, and writes them back as we read them.
   for (const char* file : {"binary.stl", "ascii.stl"}) {
@@ -134,7 +165,8 @@ TEST(MeshPeers, OurFilesAreReadByThePeers) {
   }
 
   // The X3D document is well-formed XML.
-  EXPECT_EQ(meshtest::run({"/usr/bin/xmllint", "--noout", dir + "/scene.x3d"}, dir + "/xmllint.log"), 0)
+  EXPECT_EQ(
+      meshtest::run({"/usr/bin/xmllint", "--noout", dir + "/scene.x3d"}, dir + "/xmllint.log"), 0)
       << meshtest::readFile(dir + "/xmllint.log");
 }
 
@@ -150,10 +182,13 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
     text << "\n";
   }
   meshtest::writeFile(dir + "/reference.txt", text.str());
-  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "write", dir + "/reference.txt", dir}, dir + "/peers.log", 300), 0)
+  ASSERT_EQ(meshtest::run({KORVAN_PYTHON3, Peers, "write", dir + "/reference.txt", dir},
+                          dir + "/peers.log", 300),
+            0)
       << meshtest::readFile(dir + "/peers.log");
   ASSERT_TRUE(MeshOutput(original).SaveAny((dir + "/ours.stl").c_str(), MeshIO::BinarySTL));
-  EXPECT_EQ(admesh({"--write-ascii-stl=" + dir + "/admesh-ascii.stl", "--write-binary-stl=" + dir + "/admesh-binary.stl",
+  EXPECT_EQ(admesh({"--write-ascii-stl=" + dir + "/admesh-ascii.stl",
+                    "--write-binary-stl=" + dir + "/admesh-binary.stl",
                     "--write-off=" + dir + "/admesh.off", dir + "/ours.stl"},
                    dir)
                 .exitCode,
@@ -162,16 +197,55 @@ TEST(MeshPeers, PeerFilesAreReadByUs) {
     const char* name;
     float tolerance;
   };
-  const File files[] = {{"meshio-binary.stl", 1e-5f}, {"meshio-ascii.stl", 1e-5f}, {"meshio.obj", 1e-5f},
-                        {"meshio-binary.ply", 1e-5f}, {"meshio-ascii.ply", 1e-5f}, {"meshio.off", 1e-5f},
-                        {"meshio.bdf", 1e-4f},        {"vtk-binary.stl", 1e-5f},   {"vtk-ascii.stl", 1e-4f},
-                        {"vtk-binary.ply", 1e-5f},    {"vtk-ascii.ply", 1e-4f},    {"vtk.obj", 1e-4f},
-                        {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"admesh-ascii.stl", 1e-4f},
-                        {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f}};
+  const File files[] = {
+      {"meshio-binary.stl", 1e-5f}, {"meshio-ascii.stl", 1e-5f}, {"meshio.obj", 1e-5f},
+      {"meshio-binary.ply", 1e-5f}, {"meshio-ascii.ply", 1e-5f}, {"meshio.off", 1e-5f},
+      {"meshio.bdf", 1e-4f},        {"vtk-binary.stl", 1e-5f},   {"vtk-ascii.stl", 1e-4f},
+      {"vtk-binary.ply", 1e-5f},    {"vtk-ascii.ply", 1e-4f},    {"vtk.obj", 1e-4f},
+      {"gmsh.stl", 1e-4f},          {"gmsh.bdf", 1e-4f},         {"admesh-ascii.stl", 1e-4f},
+      {"admesh-binary.stl", 1e-5f}, {"admesh.off", 1e-4f}};
   for (const File& f : files) {
     MeshKernel read;
     meshtest::ConsoleCapture console;
-    ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/" + f.name).c_str())) << f.name << ": " << console.errors;
+    ASSERT_TRUE(MeshInput(read).LoadAny((dir + "/" + f.name).c_str()))
+        << f.name << ": " << console.errors;
     EXPECT_TRUE(meshtest::sameTriangles(original, read, f.tolerance)) << f.name;
+  }
+}
+
+// A box whose sides have exact binary lengths, away from the origin: as each peer reads it, the
+// enclosed volume is the box's, and every facet is half of its side, facing out of the box.
+TEST(MeshPeers, PeersMeasureTheBoxExactly) {
+  const std::string dir = meshtest::scratch();
+  const float size[3] = {1.25f, 0.5f, 2.0f};
+  const float origin[3] = {3.5f, -7.25f, 0.125f};
+  const MeshKernel box =
+      meshtest::box(size[0], size[1], size[2], Vector3f(origin[0], origin[1], origin[2]));
+  std::vector<Reading> readings;
+  ASSERT_TRUE(writeAndLetThePeersRead(box, dir, readings));
+  const double exactVolume = double(size[0]) * size[1] * size[2];
+  for (const Reading& r : readings) {
+    const MeshKernel& read = r.kernel;
+    ASSERT_EQ(read.CountFacets(), 12ul) << r.name;
+    double volume = 0;
+    for (unsigned long i = 0; i < read.CountFacets(); ++i) {
+      const MeshGeomFacet f = read.GetFacet(i);
+      const Viraz::Vector3<double> p[3] = {{f.points[0].x, f.points[0].y, f.points[0].z},
+                                           {f.points[1].x, f.points[1].y, f.points[1].z},
+                                           {f.points[2].x, f.points[2].y, f.points[2].z}};
+      const Viraz::Vector3<double> n = (p[1] - p[0]) % (p[2] - p[0]);
+      volume += (p[0] * n) / 6.0;
+      // The side the facet lies on: the axis of its normal; outward when the normal points
+      // away from the box's middle.
+      int axis = 0;
+      for (int a = 1; a < 3; ++a)
+        if (std::fabs(n[a]) > std::fabs(n[axis])) axis = a;
+      const double exactArea = 0.5 * size[(axis + 1) % 3] * size[(axis + 2) % 3];
+      EXPECT_NEAR(0.5 * n.Length(), exactArea, 1e-6) << r.name << " facet " << i;
+      const Viraz::Vector3<double> centroid = (p[0] + p[1] + p[2]) / 3.0;
+      const double middle = origin[axis] + 0.5 * size[axis];
+      EXPECT_GT(n[axis] * (centroid[axis] - middle), 0.0) << r.name << " facet " << i;
+    }
+    EXPECT_NEAR(volume, exactVolume, 1e-6) << r.name;
   }
 }

@@ -3,7 +3,9 @@
 vtu_check.py FILE...
 Output (JSON): a list with one object per file, holding for "vtk" and "meshio": the points (x y z), the cells (VTK cell type, then
 the point ids), the "element_id" cell data; for "vtk" also the largest distance of a
-quadratic edge's middle point from the midpoint of its end points ("midpoint_error").
+quadratic edge's middle point from the midpoint of its end points ("midpoint_error") and
+each cell's size as VTK measures it ("sizes": signed volume of a solid, area of a face, length
+of a line, 0 for a vertex).
 """
 import json
 import sys
@@ -39,9 +41,18 @@ def read_vtk(path):
                 continue
             p = [numpy.array(edge.GetPoints().GetPoint(k)) for k in range(3)]
             worst = max(worst, float(numpy.linalg.norm(p[2] - 0.5 * (p[0] + p[1]))))
+    measure = vtk.vtkCellSizeFilter()
+    measure.SetInputData(grid)
+    measure.Update()
+    measured = measure.GetOutput().GetCellData()
+    sizes = []
+    for c in range(grid.GetNumberOfCells()):
+        dimension = grid.GetCell(c).GetCellDimension()
+        array = {0: "VertexCount", 1: "Length", 2: "Area", 3: "Volume"}[dimension]
+        sizes.append(0.0 if dimension == 0 else measured.GetArray(array).GetValue(c))
     data = grid.GetCellData().GetArray("element_id")
     ids = [int(data.GetTuple1(i)) for i in range(data.GetNumberOfTuples())] if data else None
-    return {"points": points, "cells": cells, "ids": ids, "midpoint_error": worst,
+    return {"points": points, "cells": cells, "ids": ids, "midpoint_error": worst, "sizes": sizes,
             "errors": reader.GetErrorCode()}
 
 

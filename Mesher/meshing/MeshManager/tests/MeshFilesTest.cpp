@@ -181,16 +181,18 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
   struct Case {
     MeshFileFormat format;
     bool binary;
+    bool quadratic;
   };
-  for (const Case& c : {Case{MeshFileUnv, true}, Case{MeshFileUnv, false}, Case{MeshFileVtu, true},
-                        Case{MeshFileVtu, false}}) {
-    SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text"));
+  for (const Case& c : {Case{MeshFileUnv, true, false}, Case{MeshFileUnv, false, false}, Case{MeshFileUnv, true, true},
+                        Case{MeshFileVtu, true, false}, Case{MeshFileVtu, false, false},
+                        Case{MeshFileVtu, true, true}}) {
+    SCOPED_TRACE(std::to_string(int(c.format)) + (c.binary ? " binary" : " text") + (c.quadratic ? " tet10" : " tet4"));
     const std::string dir = freshScratch() + "/run" + std::to_string(int(c.format)) +
-                            (c.binary ? "b" : "t");
+                            (c.binary ? "b" : "t") + (c.quadratic ? "q" : "l");
     std::filesystem::create_directories(dir);
     MeshHub hub;
     const unsigned int group = 31;
-    KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, false, 12);
+    KorvanMesh* bar = mm_test::tetBar(2, 1, 1, 4, 2, 2, c.quadratic, 12);
     KorvanMesh* box = mm_test::meshedBox(5, 0, 0, 1, 1, 1, 0.3, 4);
     const int barNodes = bar->kmesh->get_data_mesh()->get_number_of_nodes();
     const int barElems = bar->kmesh->get_data_mesh()->get_num_elements();
@@ -231,25 +233,86 @@ TEST(PartMeshFiles, WrittenFilesReadBack) {
     EXPECT_EQ(readBox->kmesh->get_data_mesh()->get_number_of_faces(), boxFaces);
     EXPECT_EQ(components.getMeshTopoByRegionId(12), MeshTopoSolid);
 
-    if (c.format == MeshFileVtu) {
-      // VTK's own reader and meshio see the same cells.
-      const std::string file = dir + "/Mesh12.vtu";
-      const std::string code =
-          "import sys, vtk, meshio\n"
-          "r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
-          "g = r.GetOutput()\n"
-          "m = meshio.read(sys.argv[1])\n"
-          "print(g.GetNumberOfPoints(), g.GetNumberOfCells(), len(m.points),"
-          " sum(len(b.data) for b in m.cells))\n";
-      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file});
+    // The format's own readers (VTK's and meshio for VTU, gmsh for UNV) find each part's nodes,
+    // its tetrahedra and its boundary triangles, and measure them against the exact solids: the
+    // 2 x 1 x 1 bar in 4 x 2 x 2 grid cells, each cell six right-handed tetrahedra, and the unit
+    // box at x = 5 as a surface; the triangles face outward and enclose the solid.
+    const std::string code =
+        "import sys\n"
+        "import numpy\n"
+        "def report(points, tets, tris):\n"
+        "    p = numpy.array(points, dtype=float).reshape(-1, 3)\n"
+        "    v = [numpy.linalg.det(numpy.array([p[t[1]] - p[t[0]], p[t[2]] - p[t[0]], p[t[3]] - p[t[0]]])) / 6"
+        " for t in tets] or [0.0]\n"
+        "    n = [numpy.cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]) for t in tris]\n"
+        "    a = [numpy.linalg.norm(x) / 2 for x in n] or [0.0]\n"
+        "    enclosed = sum(numpy.dot(p[t[0]], x) / 6 for t, x in zip(tris, n))\n"
+        "    print(len(p), len(tets), min(v), max(v), sum(v), len(tris), min(a), sum(a), enclosed,\n"
+        "          *p.min(axis=0), *p.max(axis=0))\n"
+        "if sys.argv[2] == 'vtu':\n"
+        "    import vtk, meshio\n"
+        "    r = vtk.vtkXMLUnstructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"
+        "    g = r.GetOutput()\n"
+        "    def cells(types, k):\n"
+        "        return [[g.GetCell(c).GetPointId(i) for i in range(k)] for c in range(g.GetNumberOfCells())\n"
+        "                if g.GetCellType(c) in types]\n"
+        "    report([g.GetPoint(i) for i in range(g.GetNumberOfPoints())],\n"
+        "           cells((vtk.VTK_TETRA, vtk.VTK_QUADRATIC_TETRA), 4),\n"
+        "           cells((vtk.VTK_TRIANGLE, vtk.VTK_QUADRATIC_TRIANGLE), 3))\n"
+        "    m = meshio.read(sys.argv[1])\n"
+        "    report(m.points, [t for b in m.cells if b.type in ('tetra', 'tetra10') for t in b.data],\n"
+        "           [t for b in m.cells if b.type in ('triangle', 'triangle6') for t in b.data])\n"
+        "else:\n"
+        "    import gmsh\n"
+        "    gmsh.initialize(['peer', '-v', '0'])\n"
+        "    gmsh.open(sys.argv[1])\n"
+        "    tags, coords, _ = gmsh.model.mesh.getNodes()\n"
+        "    index = {int(t): i for i, t in enumerate(tags)}\n"
+        "    def cells(dim, k):\n"
+        "        result = []\n"
+        "        for kind, _, nodes in zip(*gmsh.model.mesh.getElements(dim)):\n"
+        "            n = gmsh.model.mesh.getElementProperties(kind)[3]\n"
+        "            result += [[index[int(v)] for v in nodes[i:i + k]] for i in range(0, len(nodes), n)]\n"
+        "        return result\n"
+        "    report(coords, cells(3, 4), cells(2, 3))\n"
+        "    gmsh.finalize()\n";
+    struct Solid {
+      int part;
+      long nodes, tets, triangles;
+      double tetVolume, volume, area, low[3], high[3];
+    };
+    const Solid solids[] = {{12, barNodes, 4 * 2 * 2 * 6, 80, 2.0 / (4 * 2 * 2) / 6, 2.0, 10.0, {0, 0, 0}, {2, 1, 1}},
+                            {4, -1, 0, boxFaces, 0.0, 1.0, 6.0, {5, 0, 0}, {6, 1, 1}}};
+    for (const Solid& solid : solids) {
+      SCOPED_TRACE("part " + std::to_string(solid.part));
+      const std::string file =
+          dir + "/Mesh" + std::to_string(solid.part) + "." + std::string(c.format == MeshFileUnv ? "unv" : "vtu");
+      const auto out = runPeer({KORVAN_PYTHON3, "-c", code, file, c.format == MeshFileUnv ? "unv" : "vtu"});
       ASSERT_EQ(out.exitCode, 0) << out.output;
       std::istringstream in(out.output);
-      int vp = 0, vc = 0, mp = 0, mc = 0;
-      in >> vp >> vc >> mp >> mc;
-      EXPECT_EQ(vp, barNodes);
-      EXPECT_EQ(vc, barElems);
-      EXPECT_EQ(mp, barNodes);
-      EXPECT_EQ(mc, barElems);
+      for (int reader = 0; reader < (c.format == MeshFileVtu ? 2 : 1); ++reader) {
+        SCOPED_TRACE(reader);
+        long points = 0, tets = 0, triangles = 0;
+        double smallest = 0, largest = 0, total = 0, smallestArea = 0, area = 0, enclosed = 0, box[6] = {};
+        in >> points >> tets >> smallest >> largest >> total >> triangles >> smallestArea >> area >> enclosed;
+        for (double& b : box) in >> b;
+        ASSERT_FALSE(in.fail()) << out.output;
+        if (solid.nodes >= 0) {
+          EXPECT_EQ(points, solid.nodes);
+        }
+        EXPECT_EQ(tets, solid.tets);
+        EXPECT_NEAR(smallest, solid.tetVolume, 1e-12);
+        EXPECT_NEAR(largest, solid.tetVolume, 1e-12);
+        EXPECT_NEAR(total, solid.tets > 0 ? solid.volume : 0.0, 1e-9);
+        EXPECT_EQ(triangles, solid.triangles);
+        EXPECT_GT(smallestArea, 1e-6);
+        EXPECT_NEAR(area, solid.area, 1e-9);
+        EXPECT_NEAR(enclosed, solid.volume, 1e-9);
+        for (int a = 0; a < 3; ++a) {
+          EXPECT_NEAR(box[a], solid.low[a], 1e-12);
+          EXPECT_NEAR(box[3 + a], solid.high[a], 1e-12);
+        }
+      }
     }
   }
 }
