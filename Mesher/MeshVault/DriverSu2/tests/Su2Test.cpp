@@ -44,7 +44,14 @@ TEST(Su2Driver, MeshioReadsEveryBoxWithItsCellsMarkersAndPositiveVolumes) {
     std::string error;
     const std::vector<PeerCell> cells = meshioCells(file, "su2", ok, error);
     ASSERT_TRUE(ok) << error;
-    std::multiset<std::string> volumes = meshCornerKeys(*box.mesh, 3, false);
+    // The data mesh's volumes by their corners, with their exact sizes.
+    std::multimap<std::string, double> volumes;
+    for (KMDataVolumeIteratorPtr it = box.mesh->get_volumes_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      std::vector<long> corners;
+      for (unsigned id : e->getCornerNodeIds()) corners.push_back(long(id));
+      volumes.emplace(cornerKey(meshPoints(*box.mesh, corners), int(corners.size())), measureOf(e));
+    }
     std::map<int, int> perTag;
     double total = 0;
     for (const PeerCell& c : cells) {
@@ -57,6 +64,7 @@ TEST(Su2Driver, MeshioReadsEveryBoxWithItsCellsMarkersAndPositiveVolumes) {
       total += v;
       const auto at = volumes.find(cornerKey(c.points, int(c.points.size())));
       ASSERT_NE(at, volumes.end()) << c.type << " on points the mesh has no volume on";
+      EXPECT_NEAR(v, at->second, 1e-12 * at->second) << c.type;
       volumes.erase(at);
     }
     EXPECT_TRUE(volumes.empty()) << volumes.size() << " volumes not read";
