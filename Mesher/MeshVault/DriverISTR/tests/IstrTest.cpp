@@ -324,7 +324,7 @@ TEST(IstrDriver, EveryElementInItsDocumentedLayoutAndOneSectionPerType) {
 TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
   const double E = 210000.0, p = 5.0, L = 2.0, A = 1.0;
   for (const auto& [kind, order] :
-       std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 2}}) {
+       std::vector<std::pair<std::string, int>>{{"tet", 1}, {"tet", 2}, {"hex", 1}, {"hex", 2}, {"prism", 1}, {"prism", 2}}) {
     SCOPED_TRACE(kind);
     Box box = makeBox(kind, order, true, "istr-box");
     const std::string job = kind + std::to_string(order);
@@ -358,7 +358,8 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
     writeFile(path(job + "-bar.inp"),
               "*INCLUDE, INPUT=" + job + "-mesh.inp\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
               "*SOLID SECTION, ELSET=Steel_bar__1_, MATERIAL=STEEL\n*STEP\n*STATIC\n*BOUNDARY\nID_11, 1\nID_13, 2\nID_15, 3\n"
-              "*DSLOAD\nID_101, P, -5.\n*NODE PRINT, NSET=ID_11, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n");
+              "*DSLOAD\nID_101, P, -5.\n*NODE PRINT, NSET=ID_11, TOTALS=ONLY\nRF\n*NODE PRINT, NSET=NALL\nU\n"
+              "*EL PRINT, ELSET=EALL\nEVOL\n*END STEP\n");
     const DriverTest::Run r = run({"/usr/bin/ccx", "-i", job + "-bar"}, 120, scratch("istr", ""));
     ASSERT_TRUE(r.ok) << r.out << r.err;
     EXPECT_EQ(r.out.find("nonpositive jacobian"), std::string::npos) << r.out;
@@ -376,6 +377,22 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
     const auto rf = datRows(dat, "total force");
     ASSERT_EQ(rf.size(), 1u) << dat;
     EXPECT_NEAR(rf[0][0], -p * A, 1e-6 * p * A);
+
+    // CalculiX's volume of every element, positive and equal to the exact one of the data
+    // mesh's element of that id (straight-sided cells, their mid-nodes at the midpoints).
+    const auto volumes = datRows(dat, "volume (element, volume)");
+    ASSERT_EQ(volumes.size(), std::size_t(mesh.get_volumes_count())) << dat;
+    double total = 0;
+    for (const std::vector<double>& row : volumes) {
+      ASSERT_EQ(row.size(), 2u);
+      const KMDataMeshElem* e = mesh.look_for_element(int(row[0]));
+      ASSERT_TRUE(e) << "element " << row[0];
+      const double exact = measureOf(e);
+      EXPECT_GT(exact, 0);
+      EXPECT_NEAR(row[1], exact, 1e-6 * exact) << "element " << row[0];
+      total += row[1];
+    }
+    EXPECT_NEAR(total, box.volume, 1e-6 * box.volume);
   }
 }
 

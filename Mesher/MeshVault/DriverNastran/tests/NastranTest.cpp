@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace DriverTest;
@@ -160,20 +161,43 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
   writer.Execute(false);
   const DriverTest::Run g = peer({"gmsh", path("kinds.bdf"), path("kinds-gmsh.msh")});
   ASSERT_TRUE(g.ok) << g.err;
-  double total = 0, expected = 0;
-  std::multiset<int> nodes, expectedNodes;
-  // CHEXA holds 20 nodes at most; gmsh reads the corners of a 13-node CPYRAM.
-  for (const FixtureElement& x : all)
-    if (x.dim == 3) expected += x.measure, expectedNodes.insert(x.nodes == 27 ? 20 : x.nodes == 13 ? 5 : x.nodes);
-  for (const PeerElement& e : parsePeerElements(g.out)) {
-    if (e.dim != 3) continue;
-    nodes.insert(e.nodes);
-    total += e.measure;
-    EXPECT_GT(e.low, 0) << e.name;
-    EXPECT_LE(e.high - e.low, 1e-8 * e.high) << e.name;
+  // Each solid once, with the exact volume of its fixture and a constant positive Jacobian.
+  // CHEXA holds 20 nodes at most (the 27-node hexahedron goes without its face and centre
+  // nodes); gmsh reads the corners of a 13-node CPYRAM. Mid-nodes at the midpoints of an affine
+  // cell leave its volume as it was.
+  std::vector<FixtureElement> solids;
+  for (FixtureElement x : all)
+    if (x.dim == 3) {
+      x.nodes = x.nodes == 27 ? 20 : x.nodes == 13 ? 5 : x.nodes;
+      solids.push_back(x);
+    }
+  std::vector<PeerElement> read;
+  for (const PeerElement& e : parsePeerElements(g.out))
+    if (e.dim == 3) read.push_back(e);
+  EXPECT_EQ(comparePeer(solids, read, true), "");
+
+  // meshio sees every GRID at its place to the precision of its 15-character field (the GRID
+  // cards alone: meshio cannot hold 13-node pyramids).
+  std::string grids = "BEGIN BULK\n";
+  for (const std::string& line : lines(readFile(path("kinds.bdf"))))
+    if (line.rfind("GRID,", 0) == 0) grids += line + "\n";
+  writeFile(path("kinds-bulk.bdf"), grids + "ENDDATA\n");
+  const DriverTest::Run m = peer({"meshio", path("kinds-bulk.bdf"), "nastran"});
+  ASSERT_TRUE(m.ok) << m.err;
+  int k = 0;
+  for (const std::string& line : lines(m.out)) {
+    if (line.rfind("xyz|", 0) != 0) continue;
+    const KMDataMeshNode* n = mesh.look_for_node(++k);
+    ASSERT_NE(n, nullptr);
+    std::vector<double> xyz;
+    std::string cur;
+    for (char ch : line.substr(4) + "|")
+      if (ch == '|') xyz.push_back(std::stod(cur)), cur.clear();
+      else cur += ch;
+    const double q[3] = {n->X(), n->Y(), n->Z()};
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(xyz[std::size_t(d)], q[d], 1e-13 * std::max(1.0, std::fabs(q[d]))) << "node " << k;
   }
-  EXPECT_EQ(nodes, expectedNodes);
-  EXPECT_NEAR(total, expected, 1e-9 * expected);
+  EXPECT_EQ(k, mesh.get_number_of_nodes());
 
   // The mid-nodes of the 13-node pyramid, which neither peer holds, read here by the card
   // layout: GRID in free fields, CPYRAM in 8-column fields with "+" continuations; the base

@@ -60,9 +60,11 @@ struct Check {
   std::string text;
 };
 
-Check checkMesh(const std::string& dir) {
+Check checkMesh(const std::string& dir, const std::vector<std::string>& more = {}) {
   Check c;
-  const DriverTest::Run r = foam("checkMesh", {"-case", dir});
+  std::vector<std::string> args = {"-case", dir};
+  args.insert(args.end(), more.begin(), more.end());
+  const DriverTest::Run r = foam("checkMesh", args);
   c.text = r.out + r.err;
   c.ok = r.ok && r.out.find("\nMesh OK.") != std::string::npos;
   std::smatch m;
@@ -196,7 +198,7 @@ TEST(OpenFoamDriver, CheckMeshPassesAndAgreesWithGmshToFoam) {
   }
 }
 
-TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKind) {
+TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKindAndMeasuresItsExactVolume) {
   if (!haveFoam()) GTEST_SKIP() << "OpenFOAM's checkMesh is not installed";
   // One volume of every kind (pyramids, quadratic ones and a polyhedron included), each on nodes
   // of its own and affinely distorted: every cell closed, convex and of its own volume.
@@ -208,7 +210,9 @@ TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKind) {
   writer.set_file_name(dir);
   writer.set_mesh(&mesh);
   EXPECT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the quadratic ones by their corners
-  const Check c = checkMesh(dir);
+  // Cell volumes written to read back bit for bit.
+  writeFile(dir + "/system/controlDict", readFile(dir + "/system/controlDict") + "writeFormat ascii;\nwritePrecision 17;\n");
+  const Check c = checkMesh(dir, {"-writeFields", "(cellVolume)"});
   long volumes = 0;
   double expected = 0;
   for (const FixtureElement& x : all)
@@ -217,4 +221,21 @@ TEST(OpenFoamDriver, CheckMeshPassesEveryVolumeKind) {
   ASSERT_FALSE(c.volume.empty()) << c.text;
   EXPECT_NEAR(std::stod(c.volume), expected, 1e-6 * expected) << c.text;
   EXPECT_EQ(c.text.find("***"), std::string::npos) << c.text;  // no failed check
+
+  // checkMesh's own volume of every cell, in the order of the data mesh's volumes, equals the
+  // exact one of its fixture (the quadratic ones by their corners: the mid-nodes lie at the
+  // midpoints of affine cells, so the volume is the same).
+  const std::string field = readFile(dir + "/constant/cellVolume");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(field, m, std::regex("internalField\\s+nonuniform\\s+List<scalar>\\s*(\\d+)\\s*\\(([^)]*)\\)")))
+      << field;
+  ASSERT_EQ(std::stol(m[1]), volumes);
+  const std::vector<std::string> read = tokens(m[2], false);
+  ASSERT_EQ(long(read.size()), volumes);
+  std::size_t k = 0;
+  for (const FixtureElement& x : all) {
+    if (x.dim != 3) continue;
+    EXPECT_NEAR(std::stod(read[k]), x.measure, 1e-12 * x.measure) << x.kind;
+    ++k;
+  }
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <set>
 
 using namespace DriverTest;
 using namespace SolverMeshTest;
@@ -43,7 +44,14 @@ TEST(Su2Driver, MeshioReadsEveryBoxWithItsCellsMarkersAndPositiveVolumes) {
     std::string error;
     const std::vector<PeerCell> cells = meshioCells(file, "su2", ok, error);
     ASSERT_TRUE(ok) << error;
-    std::multiset<std::string> volumes = meshCornerKeys(*box.mesh, 3, false);
+    // The data mesh's volumes by their corners, with their exact sizes.
+    std::multimap<std::string, double> volumes;
+    for (KMDataVolumeIteratorPtr it = box.mesh->get_volumes_iterator(false); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      std::vector<long> corners;
+      for (unsigned id : e->getCornerNodeIds()) corners.push_back(long(id));
+      volumes.emplace(cornerKey(meshPoints(*box.mesh, corners), int(corners.size())), measureOf(e));
+    }
     std::map<int, int> perTag;
     double total = 0;
     for (const PeerCell& c : cells) {
@@ -56,6 +64,7 @@ TEST(Su2Driver, MeshioReadsEveryBoxWithItsCellsMarkersAndPositiveVolumes) {
       total += v;
       const auto at = volumes.find(cornerKey(c.points, int(c.points.size())));
       ASSERT_NE(at, volumes.end()) << c.type << " on points the mesh has no volume on";
+      EXPECT_NEAR(v, at->second, 1e-12 * at->second) << c.type;
       volumes.erase(at);
     }
     EXPECT_TRUE(volumes.empty()) << volumes.size() << " volumes not read";
@@ -125,11 +134,13 @@ TEST(Su2Driver, SectionsReferToPointsByTheirPlaceInAscendingIds) {
   EXPECT_FALSE(fileExists(path("poly.su2")));
 }
 
-TEST(Su2Driver, MeshioReadsEveryVolumeKindPositiveOnItsCorners) {
+TEST(Su2Driver, MeshioReadsEveryVolumeKindWithItsExactVolumeAndPoints) {
   // One volume of every kind (pyramids and 27-node hexahedra included), each on nodes of its own
-  // and affinely distorted.
+  // and affinely distorted: meshio sees each once, with the exact volume of its fixture (the
+  // quadratic ones by their corners: their mid-nodes lie at the midpoints, so the volume is the
+  // same), and every point bit for bit.
   KMESHDataMesh mesh(1, true);
-  buildAllKinds(mesh, false);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
   const std::string file = path("kinds.su2");
   DriverSu2DataWriteMesh writer;
   writer.set_file_name(file);
@@ -139,13 +150,47 @@ TEST(Su2Driver, MeshioReadsEveryVolumeKindPositiveOnItsCorners) {
   std::string error;
   const std::vector<PeerCell> cells = meshioCells(file, "su2", ok, error);
   ASSERT_TRUE(ok) << error;
-  std::multiset<std::string> volumes = meshCornerKeys(mesh, 3, false);
+  std::multimap<std::string, const FixtureElement*> volumes;
+  for (const FixtureElement& x : all) {
+    if (x.dim != 3) continue;
+    const KMDataMeshElem* e = mesh.look_for_element(x.id);
+    ASSERT_NE(e, nullptr);
+    std::vector<long> corners;
+    for (unsigned id : e->getCornerNodeIds()) corners.push_back(long(id));
+    volumes.emplace(cornerKey(meshPoints(mesh, corners), int(corners.size())), &x);
+  }
   for (const PeerCell& c : cells) {
     const int corners = int(c.points.size());
-    EXPECT_GT(cornerVolume(c.points, corners, "vtk"), 0) << c.type;
     const auto at = volumes.find(cornerKey(c.points, corners));
     ASSERT_NE(at, volumes.end()) << c.type << " on points the mesh has no volume on";
+    const double v = cornerVolume(c.points, corners, "vtk");
+    EXPECT_NEAR(v, at->second->measure, 1e-12 * at->second->measure) << c.type << " read for " << at->second->kind;
     volumes.erase(at);
   }
   EXPECT_TRUE(volumes.empty()) << volumes.size() << " volumes not read";
+
+  // The points are the corners' nodes in ascending id order (mid-nodes unused), bit for bit.
+  std::set<unsigned> used;
+  for (const FixtureElement& x : all)
+    if (x.dim == 3)
+      for (unsigned id : mesh.look_for_element(x.id)->getCornerNodeIds()) used.insert(id);
+  const DriverTest::Run m = peer({"meshio", file, "su2"});
+  ASSERT_TRUE(m.ok) << m.err;
+  std::vector<P> read;
+  for (const std::string& line : lines(m.out))
+    if (line.rfind("xyz|", 0) == 0) {
+      std::vector<std::string> xyz;
+      std::string cur;
+      for (char ch : line.substr(4) + "|")
+        if (ch == '|') xyz.push_back(cur), cur.clear();
+        else cur += ch;
+      read.push_back({std::stod(xyz[0]), std::stod(xyz[1]), std::stod(xyz[2])});
+    }
+  ASSERT_EQ(read.size(), used.size());
+  std::size_t k = 0;
+  for (unsigned id : used) {
+    const KMDataMeshNode* n = mesh.look_for_node(int(id));
+    EXPECT_TRUE(read[k][0] == n->X() && read[k][1] == n->Y() && read[k][2] == n->Z()) << "node " << id;
+    ++k;
+  }
 }

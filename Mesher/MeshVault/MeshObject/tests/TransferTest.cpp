@@ -9,13 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
+#include "KMDataMeshNode.h"
 #include "KMESHConditions.h"
 #include "KMESHDataGroup.h"
 #include "KMESHGroup.h"
@@ -55,10 +60,11 @@ struct TransferFixture : public ::testing::Test {
     const KMDataMeshNode* n[12];
     for (int i = 0; i < 12; ++i) n[i] = dm->add_node(i % 3, (i / 3) % 2, i / 6);
     auto at = [&](int x, int y, int z) { return n[x + 3 * y + 6 * z]; };
-    left = dm->add_volume(at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0), at(0, 0, 1), at(1, 0, 1),
-                          at(1, 1, 1), at(0, 1, 1));
-    right = dm->add_volume(at(1, 0, 0), at(2, 0, 0), at(2, 1, 0), at(1, 1, 0), at(1, 0, 1), at(2, 0, 1),
-                           at(2, 1, 1), at(1, 1, 1));
+    // Forward in the data mesh's own order (the mirror of the right-handed one of the files).
+    left = dm->add_volume(at(0, 0, 0), at(0, 1, 0), at(1, 1, 0), at(1, 0, 0), at(0, 0, 1), at(0, 1, 1),
+                          at(1, 1, 1), at(1, 0, 1));
+    right = dm->add_volume(at(1, 0, 0), at(1, 1, 0), at(2, 1, 0), at(2, 0, 0), at(1, 0, 1), at(1, 1, 1),
+                           at(2, 1, 1), at(2, 0, 1));
     leftEnd = dm->add_face(at(0, 0, 0), at(0, 1, 0), at(0, 1, 1), at(0, 0, 1));
     rightEnd = dm->add_face(at(2, 0, 0), at(2, 0, 1), at(2, 1, 1), at(2, 1, 0));
     ASSERT_TRUE(left && right && leftEnd && rightEnd);
@@ -321,21 +327,75 @@ TEST_F(TransferFixture, EveryWriterWritesItsFileAndMeshioReadsTheExchangeFormats
   EXPECT_NO_THROW(mesh->write_lsdyna_mesh(file("m.k")));
   EXPECT_TRUE(std::filesystem::exists(path("m.k")));
 
-  // An independent reader finds the data mesh in the exchange formats it knows: 12 points and
-  // the two hexahedra.
+  // An independent reader finds the data mesh in every format it knows: the 12 nodes at their
+  // very coordinates and the two hexahedra, each a unit cube of positive volume (the Nastran and
+  // Abaqus writers write the elements of material groups only: there are none here, so their
+  // files hold the nodes alone). The Nastran file is bulk data to include: meshio wants the
+  // "BEGIN BULK" before it.
+  {
+    std::ofstream bulk(path("m-bulk.bdf"), std::ios::binary);
+    bulk << "BEGIN BULK\n" << readAll(path("m.bdf"));
+  }
   const std::string script =
       "import sys, meshio\n"
       "with open(sys.argv[1], 'w') as out:\n"
-      "    for f in sys.argv[2:]:\n"
-      "        m = meshio.read(f)\n"
-      "        n = sum(len(b.data) for b in m.cells if b.type == 'hexahedron')\n"
-      "        out.write('%s %d %d\\n' % (f.rsplit('/', 1)[-1], len(m.points), n))\n";
-  const std::string out = path("meshio.txt");
-  const MeshVaultTest::RunResult r = MeshVaultTest::runProcess(
-      {KORVAN_PYTHON3, "-c", script, out, path("m.msh"), path("m.su2")},
-      {"PYTHONPATH="}, path("meshio.log"), path("meshio.err"), 120);
+      "    for f, fmt in zip(sys.argv[2::2], sys.argv[3::2]):\n"
+      "        m = meshio.read(f, file_format=fmt)\n"
+      "        name = f.rsplit('/', 1)[-1]\n"
+      "        out.write('n %s %d\\n' % (name, len(m.points)))\n"
+      "        for p in m.points:\n"
+      "            out.write('p %s %s\\n' % (name, ' '.join(repr(float(v)) for v in p)))\n"
+      "        for b in m.cells:\n"
+      "            if b.type == 'hexahedron':\n"
+      "                for c in b.data:\n"
+      "                    out.write('h %s %s\\n' % (name, ' '.join(repr(float(v)) for i in c for v in m.points[i])))\n";
+  const std::vector<std::tuple<std::string, std::string, bool>> readable = {
+      {"m.msh", "gmsh", true}, {"m.su2", "su2", true}, {"m-bulk.bdf", "nastran", false}, {"m.inp", "abaqus", false}};
+  std::vector<std::string> argv = {KORVAN_PYTHON3, "-c", script, path("meshio.txt")};
+  for (const auto& [name, format, cells] : readable) {
+    argv.push_back(path(name.c_str()));
+    argv.push_back(format);
+  }
+  const MeshVaultTest::RunResult r =
+      MeshVaultTest::runProcess(argv, {"PYTHONPATH="}, path("meshio.log"), path("meshio.err"), 120);
   ASSERT_TRUE(r.finished && r.exitCode == 0) << readAll(path("meshio.err"));
-  EXPECT_EQ(readAll(out), "m.msh 12 2\nm.su2 12 2\n");
+
+  typedef std::array<double, 3> P;
+  std::multiset<P> nodes;
+  for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    nodes.insert({n->X(), n->Y(), n->Z()});
+  }
+  std::map<std::string, std::multiset<P>> points;
+  std::map<std::string, std::vector<double>> volumes;
+  std::istringstream lines(readAll(path("meshio.txt")));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string what, name;
+    in >> what >> name;
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    if (what == "p" && v.size() == 3) points[name].insert({v[0], v[1], v[2]});
+    if (what != "h" || v.size() != 24) continue;
+    // Six tetrahedra around the diagonal from corner 0 to corner 6: exact for a hexahedron of
+    // plane sides, positive when the corners are in the usual right-handed order.
+    auto at = [&](int k) { return P{v[std::size_t(3 * k)], v[std::size_t(3 * k + 1)], v[std::size_t(3 * k + 2)]}; };
+    double volume = 0;
+    for (const auto& [b, c] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 7}, {7, 4}, {4, 5}, {5, 1}}) {
+      const P o = at(0), e = at(6), pb = at(b), pc = at(c);
+      const P u{pb[0] - o[0], pb[1] - o[1], pb[2] - o[2]}, w{pc[0] - o[0], pc[1] - o[1], pc[2] - o[2]},
+          d{e[0] - o[0], e[1] - o[1], e[2] - o[2]};
+      volume += (u[0] * (w[1] * d[2] - w[2] * d[1]) - u[1] * (w[0] * d[2] - w[2] * d[0]) + u[2] * (w[0] * d[1] - w[1] * d[0])) / 6;
+    }
+    volumes[name].push_back(volume);
+  }
+  for (const auto& [name, format, cells] : readable) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(points[name], nodes);
+    ASSERT_EQ(volumes[name].size(), cells ? 2u : 0u);
+    for (double v : volumes[name]) EXPECT_NEAR(v, 1.0, 1e-14);
+  }
 }
 
 TEST_F(TransferFixture, FrontIstrHandsAmplitudesEvenWithADataMeshArgument) {
