@@ -55,6 +55,7 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
     const DriverTest::Run r = peer({"vtk", file});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << file;
 
     KMESHDataMesh back(8, true);
     DriverVTKUnstructuredGrid_Read reader;
