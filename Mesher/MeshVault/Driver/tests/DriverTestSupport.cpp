@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -284,6 +285,8 @@ def run_vtk(path):
     import vtk
     if path.endswith('.vtu'):
         r = vtk.vtkXMLUnstructuredGridReader()
+    elif path.endswith('.pvtu'):
+        r = vtk.vtkXMLPUnstructuredGridReader()
     elif path.endswith('.cgns'):
         r = vtk.vtkCGNSReader()
         r.EnableAllBases()
@@ -429,9 +432,14 @@ long nodesOf(const std::vector<FixtureElement>& elements) {
   return n;
 }
 
-std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count) {
+std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count, bool anyOrder) {
   std::ostringstream problems;
   std::map<long, int> seen;
+  std::map<std::array<double, 3>, long> at;
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    at[{n->X(), n->Y(), n->Z()}] = long(n->get_id());
+  }
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
@@ -442,7 +450,15 @@ std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, 
     std::getline(f, x, '|');
     std::getline(f, y, '|');
     std::getline(f, z, '|');
-    const long n = std::stol(id);
+    long n = std::stol(id);
+    if (anyOrder) {
+      const auto found = at.find({std::stod(x), std::stod(y), std::stod(z)});
+      if (found == at.end()) {
+        problems << "point " << n << " at " << x << " " << y << " " << z << " is no node; ";
+        continue;
+      }
+      n = found->second;
+    }
     if (++seen[n] > 1) problems << "node " << n << " twice; ";
     const KMDataMeshNode* m = mesh.look_for_node(int(n));
     if (!m)

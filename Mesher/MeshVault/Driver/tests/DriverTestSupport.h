@@ -79,8 +79,10 @@ int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh);
 
 /// Checks the nodes a peer printed (gmsh by number; VTK the k-th point of the file as node k):
 /// `count` nodes (gmsh keeps only the nodes of the elements it read), each a node of the mesh
-/// at its very coordinates, none twice. The mismatches as text (empty: all good).
-std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count);
+/// at its very coordinates, none twice. `anyOrder`: the peer's numbers say nothing (VTK's
+/// parallel reader joins the pieces' points piece by piece); each point must be at a node.
+/// The mismatches as text (empty: all good).
+std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count, bool anyOrder = false);
 /// The number of nodes the elements hold (the fixture gives every element nodes of its own).
 long nodesOf(const std::vector<FixtureElement>& elements);
 
