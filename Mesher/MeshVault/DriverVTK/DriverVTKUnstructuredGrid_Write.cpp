@@ -11,9 +11,14 @@
 #include <vtkDoubleArray.h>
 #include <vtkExtractUnstructuredGridPiece.h>
 #include <vtkIdList.h>
+#include <vtkInformation.h>
+#include <vtkInformationVector.h>
 #include <vtkIntArray.h>
+#include <vtkObjectFactory.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
+#include <vtkRemoveUnusedPoints.h>
+#include <vtkUnstructuredGridAlgorithm.h>
 #include <vtkXMLPUnstructuredGridWriter.h>
 #include <vtkXMLUnstructuredGridWriter.h>
 
@@ -26,6 +31,39 @@
 #include <stdexcept>
 
 using namespace KMDataNodeOrder;
+
+namespace {
+
+// The piece extractor makes single-precision points. The exact coordinates travel beside them
+// as a point array under this name and become the points again before a piece is written.
+const char* const kExactPoints = "korvan_exact_points";
+
+class RestoreExactPoints : public vtkUnstructuredGridAlgorithm {
+ public:
+  static RestoreExactPoints* New();
+  vtkTypeMacro(RestoreExactPoints, vtkUnstructuredGridAlgorithm);
+
+ protected:
+  int RequestData(vtkInformation*, vtkInformationVector** inputs, vtkInformationVector* outputs) override {
+    vtkUnstructuredGrid* in = vtkUnstructuredGrid::GetData(inputs[0]);
+    vtkUnstructuredGrid* out = vtkUnstructuredGrid::GetData(outputs);
+    if (!in || !out) return 0;
+    out->ShallowCopy(in);
+    if (vtkDataArray* exact = in->GetPointData()->GetArray(kExactPoints)) {
+      vtkNew<vtkDoubleArray> data;
+      data->ShallowCopy(exact);
+      data->SetName("Points");
+      vtkNew<vtkPoints> points;
+      points->SetData(data);
+      out->SetPoints(points);
+      out->GetPointData()->RemoveArray(kExactPoints);
+    }
+    return 1;
+  }
+};
+vtkStandardNewMacro(RestoreExactPoints);
+
+}  // namespace
 
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Write::Execute(bool compress) {
   myCompression = compress;
@@ -200,9 +238,21 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     w->SetFileName((temp + "/" + base).c_str());
     // Each piece file holds its share of the cells (and one layer of ghost cells), not the
     // whole grid.
+    vtkNew<vtkUnstructuredGrid> withExact;
+    withExact->ShallowCopy(grid);
+    vtkNew<vtkDoubleArray> exact;
+    exact->DeepCopy(grid->GetPoints()->GetData());
+    exact->SetName(kExactPoints);
+    withExact->GetPointData()->AddArray(exact);
     vtkNew<vtkExtractUnstructuredGridPiece> pieceOf;
-    pieceOf->SetInputData(grid);
-    w->SetInputConnection(pieceOf->GetOutputPort());
+    pieceOf->SetInputData(withExact);
+    // The extractor also keeps points that no cell of the piece uses.
+    vtkNew<vtkRemoveUnusedPoints> used;
+    used->GenerateOriginalPointIdsOff();
+    used->SetInputConnection(pieceOf->GetOutputPort());
+    vtkNew<RestoreExactPoints> restore;
+    restore->SetInputConnection(used->GetOutputPort());
+    w->SetInputConnection(restore->GetOutputPort());
     w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
     if (myCompression) w->SetCompressorTypeToZLib();
     ok = w->Write();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -237,11 +238,17 @@ import sys, math
 def out(name, dim, nodes, measure, low, high):
     print('%s|%d|%d|%.17g|%.17g|%.17g' % (name, dim, nodes, measure, low, high))
 
+def node(tag, p):
+    print('node|%d|%r|%r|%r' % (tag, float(p[0]), float(p[1]), float(p[2])))
+
 def run_gmsh(path, tmp):
     import gmsh
     gmsh.initialize(readConfigFiles=False)
     gmsh.option.setNumber('General.Terminal', 0)
     gmsh.open(path)
+    tags, xyz, _ = gmsh.model.mesh.getNodes()
+    for i, t in enumerate(tags):
+        node(int(t), xyz[3 * i:3 * i + 3])
     gmsh.option.setNumber('Mesh.MshFileVersion', 2.2)
     gmsh.option.setNumber('Mesh.SaveAll', 1)
     gmsh.write(tmp)
@@ -278,6 +285,8 @@ def run_vtk(path):
     import vtk
     if path.endswith('.vtu'):
         r = vtk.vtkXMLUnstructuredGridReader()
+    elif path.endswith('.pvtu'):
+        r = vtk.vtkXMLPUnstructuredGridReader()
     elif path.endswith('.cgns'):
         r = vtk.vtkCGNSReader()
         r.EnableAllBases()
@@ -297,7 +306,12 @@ def run_vtk(path):
             it.GoToNextItem()
     else:
         grids.append(data)
+    count = 0
     for g in grids:
+        # Points carry no numbers: the k-th point of the file stands for node k.
+        for k in range(g.GetNumberOfPoints()):
+            count += 1
+            node(count, g.GetPoint(k))
         f = vtk.vtkCellSizeFilter()
         f.SetInputData(g)
         f.Update()
@@ -410,6 +424,50 @@ int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh) {
     exact += n && std::stod(x) == n->X() && std::stod(y) == n->Y() && std::stod(z) == n->Z();
   }
   return exact;
+}
+
+long nodesOf(const std::vector<FixtureElement>& elements) {
+  long n = 0;
+  for (const FixtureElement& x : elements) n += x.nodes;
+  return n;
+}
+
+std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count, bool anyOrder) {
+  std::ostringstream problems;
+  std::map<long, int> seen;
+  std::map<std::array<double, 3>, long> at;
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    at[{n->X(), n->Y(), n->Z()}] = long(n->get_id());
+  }
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("node|", 0) != 0) continue;
+    std::istringstream f(line.substr(5));
+    std::string id, x, y, z;
+    std::getline(f, id, '|');
+    std::getline(f, x, '|');
+    std::getline(f, y, '|');
+    std::getline(f, z, '|');
+    long n = std::stol(id);
+    if (anyOrder) {
+      const auto found = at.find({std::stod(x), std::stod(y), std::stod(z)});
+      if (found == at.end()) {
+        problems << "point " << n << " at " << x << " " << y << " " << z << " is no node; ";
+        continue;
+      }
+      n = found->second;
+    }
+    if (++seen[n] > 1) problems << "node " << n << " twice; ";
+    const KMDataMeshNode* m = mesh.look_for_node(int(n));
+    if (!m)
+      problems << "node " << n << " is none of ours; ";
+    else if (std::stod(x) != m->X() || std::stod(y) != m->Y() || std::stod(z) != m->Z())
+      problems << "node " << n << " at " << x << " " << y << " " << z << "; ";
+  }
+  if (long(seen.size()) != count) problems << seen.size() << " nodes read instead of " << count << "; ";
+  return problems.str();
 }
 
 std::string comparePeer(const std::vector<FixtureElement>& expected, const std::vector<PeerElement>& got, bool jacobians) {

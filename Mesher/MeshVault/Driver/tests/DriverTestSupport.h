@@ -77,6 +77,15 @@ std::vector<PeerElement> parsePeerElements(const std::string& out);
 /// the mesh's node of that number bit for bit.
 int exactMeshioPoints(const std::string& out, const KMESHDataMesh& mesh);
 
+/// Checks the nodes a peer printed (gmsh by number; VTK the k-th point of the file as node k):
+/// `count` nodes (gmsh keeps only the nodes of the elements it read), each a node of the mesh
+/// at its very coordinates, none twice. `anyOrder`: the peer's numbers say nothing (VTK's
+/// parallel reader joins the pieces' points piece by piece); each point must be at a node.
+/// The mismatches as text (empty: all good).
+std::string comparePeerNodes(const std::string& out, const KMESHDataMesh& mesh, long count, bool anyOrder = false);
+/// The number of nodes the elements hold (the fixture gives every element nodes of its own).
+long nodesOf(const std::vector<FixtureElement>& elements);
+
 /// Checks that the peer saw each expected element (matched by dimension and node count) once,
 /// with a positive measure equal to the exact one and, for gmsh, a constant positive Jacobian;
 /// for VTK, every medium node at its place. Returns the mismatches as text (empty: all good).

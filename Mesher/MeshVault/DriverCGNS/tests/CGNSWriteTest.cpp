@@ -33,6 +33,7 @@ void checkWithVtk(const std::string& name, const std::function<bool(const Fixtur
   const DriverTest::Run r = peer({"vtk", path(name)});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(expected, parsePeerElements(r.out), false), "") << name << "\n" << r.out;
+  EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << name;
 }
 }  // namespace
 

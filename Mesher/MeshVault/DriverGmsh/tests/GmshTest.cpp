@@ -41,6 +41,7 @@ TEST(GmshDriver, EveryKindHasPositiveJacobiansInGmsh) {
   const DriverTest::Run r = peer({"gmsh", path("all.msh"), path("all-back.msh")});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(expected, parsePeerElements(r.out), true), "") << r.out;
+  EXPECT_EQ(comparePeerNodes(r.out, mesh, nodesOf(expected)), "");
   // meshio reads the nodes bit for bit (meshio 5.0 knows no dimension of quadratic pyramids
   // and prisms: a file without them).
   KMESHDataMesh plain(2, true);

@@ -55,6 +55,7 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
     const DriverTest::Run r = peer({"vtk", file});
     ASSERT_TRUE(r.ok) << r.err;
     EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+    EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << file;
 
     KMESHDataMesh back(8, true);
     DriverVTKUnstructuredGrid_Read reader;
@@ -101,12 +102,11 @@ TEST(VTKDriver, ParallelSetsAndRefusals) {
   writer.number_of_pieces = 2;
   ASSERT_EQ(writer.Execute(true), TRANSFER_OK);
   EXPECT_NE(readFile(path("set.pvtu")).find("processor_id"), std::string::npos);
-  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
-                                 "import vtk,sys\nr=vtk.vtkXMLPUnstructuredGridReader()\nr.SetFileName(sys.argv[1])\n"
-                                 "r.Update()\nprint(r.GetOutput().GetNumberOfCells())",
-                                 path("set.pvtu")});
+  // VTK's parallel reader joins the pieces: every cell forward at its exact size, every node.
+  const DriverTest::Run r = peer({"vtk", path("set.pvtu")});
   ASSERT_TRUE(r.ok) << r.err;
-  EXPECT_EQ(std::stoi(r.out), int(all.size()));
+  EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+  EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes(), true), "");
 
   DriverVTKUnstructuredGrid_Write bad;
   bad.set_file_name(path("set.dat"));

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <regex>
+#include <set>
+#include <sstream>
 
 using namespace DriverTest;
 
@@ -60,6 +62,33 @@ TEST(STLDriver, EveryVolumeGivesAClosedOutwardSurfaceForAdmesh) {
       EXPECT_EQ(admeshValue(r.out, "Facets reversed"), 0) << v.name;
       EXPECT_EQ(admeshValue(r.out, "Backwards edges"), 0) << v.name;
       EXPECT_EQ(admeshValue(r.out, "Total disconnected facets"), 0) << v.name;
+      // meshio finds the same facets on corners that are our nodes in single precision.
+      const DriverTest::Run m = peer({"meshio", path("volume.stl")});
+      ASSERT_TRUE(m.ok) << m.err;
+      EXPECT_NE(m.out.find("cells|triangle|" + std::to_string(int(admeshValue(r.out, "Number of facets"))) + "|3\n"),
+                std::string::npos) << v.name << "\n" << m.out;
+      std::set<std::array<float, 3>> nodes;
+      for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* n = it->next();
+        nodes.insert({float(n->X()), float(n->Y()), float(n->Z())});
+      }
+      std::istringstream lines(m.out);
+      std::string line;
+      int points = 0, atNodes = 0;
+      while (std::getline(lines, line)) {
+        if (line.rfind("xyz|", 0) != 0) continue;
+        ++points;
+        std::array<float, 3> xyz{};
+        std::istringstream f(line.substr(4));
+        std::string c;
+        for (float& x : xyz) {
+          std::getline(f, c, '|');
+          x = float(std::stod(c));
+        }
+        atNodes += nodes.count(xyz) == 1;
+      }
+      EXPECT_GT(points, 3) << v.name;
+      EXPECT_EQ(atNodes, points) << v.name << (ascii ? " ascii" : " binary") << "\n" << m.out;
     }
   }
 }

@@ -162,6 +162,7 @@ TEST(UNVDriver, EveryKindReadsForwardInGmshAndRoundTrips) {
   const DriverTest::Run r = peer({"gmsh", path("all.unv"), path("all-gmsh.msh")});
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(comparePeer(writtenToUnv(all, true), parsePeerElements(r.out), true), "");
+  EXPECT_EQ(comparePeerNodes(r.out, mesh, nodesOf(writtenToUnv(all, true))), "");
 
   for (bool gzip : {false, true}) {
     if (gzip) {
