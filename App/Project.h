@@ -187,9 +187,11 @@ class Project : public PropertyDS {
 
   /// Builds a link graph: the given objects first, in the given order, then the outside
   /// objects they link to in the order found; `vertexOf` maps every object to its vertex.
+  /// With `followOutside` the links of those outside objects are followed too, at any depth,
+  /// so that the graph holds everything the given objects depend on, in any project.
   static void buildLinkGraph(const std::vector<ProjectObject*>& objects, DependencyGraph& graph,
                              std::map<ProjectObject*, std::size_t>& vertexOf,
-                             std::vector<ProjectObject*>& objectOf);
+                             std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
   void clearErrors();
   void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
