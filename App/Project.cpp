@@ -89,6 +89,10 @@ Project::~Project() {
   mObjectMap.clear();
   const std::string transient = TransientDir.get_string();
   if (!transient.empty()) Viraz::DocumentInfo(transient).remove_directory_recursively();
+  // The folder the project made for itself goes too, also when the host named another later.
+  if (!mOwnTransientDir.empty() && mOwnTransientDir != transient) {
+    Viraz::DocumentInfo(mOwnTransientDir).remove_directory_recursively();
+  }
   clearErrors();
 }
 

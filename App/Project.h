@@ -79,6 +79,11 @@ class Project : public PropertyDS {
   static bool copyPath(const QString& source, const QString& target, bool overwrite);
   bool copyProjectFiles(const QString& sourceRoot, const QString& targetRoot, bool overwrite);
   std::string get_temp_folder_name(const std::string& key, const std::string& text) const;
+  /// The folder for the files of the open project ("Transient Dir"). When the host set none,
+  /// the project makes a private folder of its own on first use (mode 0700, in the
+  /// application's temporary folder) and gives "Transient Dir" its path; the folder is removed
+  /// with the project. Empty when no folder can be made.
+  std::string get_transient_dir();
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units);
   std::vector<ProjectObject*> import_objects(Viraz::XMLFileReader& reader);
   void export_objects(const std::vector<ProjectObject*>& objects, std::ostream& out);
@@ -211,6 +216,8 @@ class Project : public PropertyDS {
   bool mModified = true;
   bool mFemFlag = false;
   ProjectObject* mAnnotationsGroup = nullptr;
+  /// The transient directory the project made for itself, or empty.
+  std::string mOwnTransientDir;
 };
 
 }  // namespace Obj
