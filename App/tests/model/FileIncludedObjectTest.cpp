@@ -165,6 +165,9 @@ TEST_F(HeadlessIncludedFile, ProjectsMakeTheirOwnTransientDirectoryAndKeepEveryD
   auto* object = dynamic_cast<ProjectObjectFileIncluded*>(
       project->add_object("Obj::ProjectObjectFileIncluded", "Doc"));
   ASSERT_NE(object, nullptr);
+  const unsigned int id = object->getObjectId();
+  const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
+                            std::to_string(id) + "/";
   object->File.set_value((folder + "/data.bin").c_str(), nullptr);
   const std::string own = project->TransientDir.get_string();
   ASSERT_FALSE(own.empty());
@@ -184,8 +187,7 @@ TEST_F(HeadlessIncludedFile, ProjectsMakeTheirOwnTransientDirectoryAndKeepEveryD
     EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
     Project* reopened = app.get_project("Docs");
     ASSERT_NE(reopened, nullptr);
-    auto* again =
-        dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(object->getObjectId()));
+    auto* again = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(id));
     ASSERT_NE(again, nullptr);
     const std::string transient = reopened->TransientDir.get_string();
     EXPECT_EQ(folderMode(transient), 0700u);
@@ -195,7 +197,6 @@ TEST_F(HeadlessIncludedFile, ProjectsMakeTheirOwnTransientDirectoryAndKeepEveryD
     ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
     app.close_all_projects();
     EXPECT_EQ(folderMode(transient), 0u);
-    const std::string group = "/Tree/Proj1/Obj" + std::to_string(object->getObjectId()) + "/";
     const std::string name =
         modeltest::h5dumpOf(file, {"-a", QString::fromStdString(group + "FileName")});
     EXPECT_NE(name.find("\"data.bin\""), std::string::npos) << file << ": " << name;
