@@ -284,10 +284,10 @@ TEST(UnitPhysics, HalfAndFullTurnsConvertExactly) {
   kvUnit::UnitsHub::initialize();
   kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
   const UnitType degree = UnitType(302), radian = UnitType(301);
-  EXPECT_DOUBLE_EQ(hub.convertByUnit(kvqAngle, 180.0, degree, radian), pi);
-  EXPECT_DOUBLE_EQ(hub.convertByUnit(kvqAngle, 360.0, degree, radian), 2 * pi);
-  EXPECT_DOUBLE_EQ(hub.convertByUnit(kvqAngle, 2 * pi, radian, degree), 360.0);
-  EXPECT_DOUBLE_EQ(hub.convertByUnit(kvqAngle, pi / 2, radian, degree), 90.0);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 180.0, degree, radian), pi);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 360.0, degree, radian), 2 * pi);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 2 * pi, radian, degree), 360.0);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, pi / 2, radian, degree), 90.0);
   // One revolution per minute is 2 pi / 60 rad/s.
   const double rpm = hub.convertByUnit(kvqAngularVelocity, 60.0, UnitType(448), UnitType(441));
   EXPECT_NEAR(rpm / (2 * pi), 1.0, 4e-16);
