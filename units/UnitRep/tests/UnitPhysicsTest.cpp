@@ -11,6 +11,7 @@
 #include <string>
 
 #include "UnitClassRegistry.h"
+#include "Pressure.h"
 #include "UnitsHub.h"
 
 using namespace kvUnit;
@@ -277,6 +278,23 @@ TEST(UnitPhysics, ExactlyDefinedFactorsCarryFullPrecision) {
     }
   }
   EXPECT_GT(checked, 250);
+
+  // The pressure units outside the unit list: the atmospheres, the torr and the inch of mercury
+  // (25.4 torr) are defined exactly too.
+  using kvUnit::Utilities::Pressure;
+  Pressure pressure;
+  const double atm = 101325, torr = atm / 760;
+  const std::pair<double (Pressure::*)(double, bool), double> outside[] = {
+      {&Pressure::pa_To_at, g0 * 1e4},
+      {&Pressure::pa_To_atm, atm},
+      {&Pressure::pa_To_torr, torr},
+      {&Pressure::pa_To_inHg, 25.4 * torr},
+  };
+  for (const auto& [convert, size] : outside) {
+    SCOPED_TRACE(size);
+    EXPECT_NEAR((pressure.*convert)(1.0, true) / size, 1.0, kUlps);
+    EXPECT_NEAR((pressure.*convert)(1.0, false) * size, 1.0, kUlps);
+  }
 }
 
 TEST(UnitPhysics, HalfAndFullTurnsConvertExactly) {
