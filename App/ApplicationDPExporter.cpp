@@ -7,8 +7,10 @@
 #include <json/json.h>
 
 #include "Application.h"
+#include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "DocumentInfo.h"
+#include "Hdf5File.h"
 #include "Hdf5FileSave.h"
 #include "Hdf5FileWriter.h"
 #include "Hdf5Resource.h"
@@ -128,6 +130,17 @@ bool ApplicationDPExporter::save_hdf5DB(const std::string& path, const std::stri
     abortIfNecessary();
   } catch (const IceAbortException&) {
     return false;
+  }
+  // What was written must open again: a file that the reader refuses is not put in place.
+  {
+    Hdf5File written(file.getTemporaryName(), file.getFileHandle());
+    std::string reason = "it cannot be read back";
+    const Hdf5Group* root = written.readFileData("/") ? written.getRootGroup() : nullptr;
+    if (!root || !ApplicationDPImporter::checkTree(
+                     dynamic_cast<const Hdf5Group*>(root->getElement("Tree")), reason)) {
+      return reportFailure("The project file " + path +
+                           " is not saved, because it would not open again: " + reason + ".");
+    }
   }
   if (!copyProjectFolders(mApplication, previousFolder, base)) return false;
   if (!file.commit()) return reportFailure(file.getError());

@@ -13,6 +13,7 @@
 #include "Hdf5FileReader.h"
 #include "Hdf5Group.h"
 #include "Hdf5Resource.h"
+#include "ObjectGraph.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "TypeInfo.h"
@@ -71,6 +72,8 @@ struct StoredProject {
   unsigned int id = 0;
   std::string name;
   std::string label;
+  /// The project's id followed by the ids of its objects.
+  std::vector<unsigned int> ids;
 };
 
 /// Collects the ids of the object groups below a group, at every depth.
@@ -83,7 +86,75 @@ void collectObjectIds(const Hdf5Group* group, std::vector<unsigned int>& ids) {
   }
 }
 
+/// The project groups of a file's tree that a read creates projects from, with their ids.
+/// False, with the reason, for what no read can open: a project without a name, a name or an
+/// id stored twice, an id 0 and an id that leaves no room for the ids of new objects. Groups
+/// of classes that are unknown or no project are passed over (with a warning when `warnSkipped`).
+bool indexTree(const Hdf5Group* tree, std::vector<StoredProject>& projects, std::string& reason,
+               bool warnSkipped) {
+  projects.clear();
+  if (!tree) {
+    reason = "it has no tree";
+    return false;
+  }
+  std::set<unsigned int> ids;
+  std::set<std::string> names;
+  for (const Hdf5Element* element : tree->getElements()) {
+    const auto* group = dynamic_cast<const Hdf5Group*>(element);
+    if (!group) continue;
+    StoredProject project{group->getName(),
+                          textOf(group, "ClassType"),
+                          ApplicationDPImporter::resumeUInt(group, "ID"),
+                          textOf(group, "InternalName"),
+                          textOf(group, "Label"),
+                          {}};
+    const ClassKind kind = classKind(project.classType, Project::getClassTypeId());
+    if (kind != ClassKind::Fits) {
+      if (warnSkipped) {
+        warn("The project group /Tree/" + project.member + " holds " +
+             (kind == ClassKind::Unknown ? "a class that is not known"
+                                         : "a class that is no project") +
+             " ('" + project.classType + "') and is skipped.");
+      }
+      continue;
+    }
+    if (project.name.empty()) {
+      reason = "its project group /Tree/" + project.member + " has no name";
+      return false;
+    }
+    if (!names.insert(project.name).second) {
+      reason = "it stores the project name '" + project.name + "' twice";
+      return false;
+    }
+    project.ids.push_back(project.id);
+    collectObjectIds(group, project.ids);
+    for (unsigned int id : project.ids) {
+      if (id == 0) {
+        reason = "it stores an id 0";
+        return false;
+      }
+      if (id > nsGraph::Graph::lastObjectId) {
+        reason = "it stores the id " + std::to_string(id) + ", which is above the largest id " +
+                 std::to_string(nsGraph::Graph::lastObjectId) +
+                 " and leaves no room for the ids of new objects";
+        return false;
+      }
+      if (!ids.insert(id).second) {
+        reason = "it stores the id " + std::to_string(id) + " twice";
+        return false;
+      }
+    }
+    projects.push_back(project);
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ApplicationDPImporter::checkTree(const Hdf5Group* tree, std::string& reason) {
+  std::vector<StoredProject> projects;
+  return indexTree(tree, projects, reason, false);
+}
 
 ApplicationDPImporter::ApplicationDPImporter(Application* application) : mApplication(application) {}
 
@@ -209,36 +280,20 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
   // Read what the tree holds before anything is created, and refuse what cannot be opened
   // beside the projects that are open.
   std::vector<StoredProject> projects;
-  std::set<unsigned int> ids;
-  std::set<std::string> names;
-  for (const Hdf5Element* element : *reader.getElements("/Tree")) {
-    const auto* group = dynamic_cast<const Hdf5Group*>(element);
-    if (!group) continue;
-    StoredProject project{group->getName(), textOf(group, "ClassType"), resumeUInt(group, "ID"),
-                          textOf(group, "InternalName"), textOf(group, "Label")};
-    const ClassKind kind = classKind(project.classType, Project::getClassTypeId());
-    if (kind != ClassKind::Fits) {
-      warn("The project group /Tree/" + project.member + " holds " +
-           (kind == ClassKind::Unknown ? "a class that is not known" : "a class that is no project") +
-           " ('" + project.classType + "') and is skipped.");
-      continue;
-    }
-    if (project.name.empty()) return fail("The project group /Tree/" + project.member + " has no name.");
-    if (!names.insert(project.name).second || mApplication->get_project(project.name.c_str())) {
+  std::string reason;
+  if (!indexTree(dynamic_cast<const Hdf5Group*>(root->getElement("Tree")), projects, reason,
+                 true)) {
+    return fail("The project file " + path + " cannot be opened: " + reason + ".");
+  }
+  for (const StoredProject& project : projects) {
+    if (mApplication->get_project(project.name.c_str())) {
       return fail("The project name '" + project.name + "' of the file is already in use.");
     }
-    std::vector<unsigned int> groupIds{project.id};
-    collectObjectIds(group, groupIds);
-    for (unsigned int id : groupIds) {
-      if (id == 0) return fail("The project file " + path + " stores an id 0.");
-      if (!ids.insert(id).second) {
-        return fail("The project file " + path + " stores the id " + std::to_string(id) + " twice.");
-      }
+    for (unsigned int id : project.ids) {
       if (mApplication->is_id_in_use(id)) {
         return fail("The id " + std::to_string(id) + " of the project file is already in use.");
       }
     }
-    projects.push_back(project);
   }
 
   if (units == 0) mApplication->resumeUnits(reader, "/Units");

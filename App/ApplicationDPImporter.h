@@ -41,9 +41,9 @@ class PropertyVectorBool;
 ///
 /// A file is refused (false, with the reason on the console, nothing created) when it is no
 /// HDF5 file, has no tree, is of a newer major format, or stores project names or ids that
-/// are in use, repeated or zero. Project and object groups of classes that are unknown or of
-/// the wrong kind are skipped with a warning. A read that fails half-way closes the projects it
-/// made.
+/// are in use, repeated, zero or so large that they leave no room for new ids. Project and object
+/// groups of classes that are unknown or of the wrong kind are skipped with a warning. A read that
+/// fails half-way closes the projects it made.
 class ApplicationDPImporter {
  public:
   explicit ApplicationDPImporter(Application* application);
@@ -54,6 +54,11 @@ class ApplicationDPImporter {
 
   static bool getFileHandle(const std::string& path, hid_t& handle, Hdf5FileResource& resource);
   static bool getAttributeFromGroup(const Hdf5Group* group, DataPersistenceAttribute& record);
+  /// Whether a read can open the projects of the tree group `tree` ("/Tree" of a project
+  /// file): false, with the reason ("it stores an id 0"), for a project without a name, a name
+  /// or an id stored twice, an id 0 and an id above nsGraph::Graph::lastObjectId. The saving
+  /// checks what it wrote with it.
+  static bool checkTree(const Hdf5Group* tree, std::string& reason);
   /// Creates and resumes every object stored as a group directly below `path`, in id order,
   /// each from its own group; `created` (when given) receives them.
   static bool parseDocumentObjects(Hdf5FileReader& reader, const std::string& path,

@@ -1,6 +1,7 @@
 // The project registry of the application.
 
 #include <algorithm>
+#include <memory>
 
 #include "Application.h"
 #include "DocumentInfo.h"
@@ -113,14 +114,17 @@ Project* Application::create_project(const char* name, const char* label) {
     for (const auto& entry : mProjects) labels.push_back(entry.second->getProjectName());
     projectLabel = Viraz::UtilityBox::get_unique_name(wanted, labels, 0);
   }
-  auto* project = new Project();
+  auto project = std::make_unique<Project>();
   project->setInternalName(registered);
   project->setLabelNoEvent(projectLabel);
-  const kvCAE::DocTag kind = project->getDocTag();
-  if (kind == 1 || kind == 3 || !mCurrentProject) mCurrentProject = project;
-  project->setObjectId(mGraph->add_vertex(mRootVertex, nsGraph::VertexProject, wanted.c_str(), project));
-  addToRegistry(registered, project);
-  return project;
+  // The id first: when none is left, the project is not made.
+  project->setObjectId(
+      mGraph->add_vertex(mRootVertex, nsGraph::VertexProject, wanted.c_str(), project.get()));
+  Project* made = project.release();
+  const kvCAE::DocTag kind = made->getDocTag();
+  if (kind == 1 || kind == 3 || !mCurrentProject) mCurrentProject = made;
+  addToRegistry(registered, made);
+  return made;
 }
 
 Project* Application::create_project(const char* type, const char* name, const char* label,
@@ -151,10 +155,10 @@ void Application::create_project(Project* project) {
   if (!project) return;
   const std::string name = project->getInternalName();
   refuseTakenName(mProjects, name);
-  const kvCAE::DocTag kind = project->getDocTag();
-  if (kind == 1 || kind == 3) mCurrentProject = project;
   project->setObjectIdNoEvent(
       mGraph->add_vertex(mRootVertex, nsGraph::VertexProject, name.c_str(), project));
+  const kvCAE::DocTag kind = project->getDocTag();
+  if (kind == 1 || kind == 3) mCurrentProject = project;
   project->setLabelNoEvent(name);
   addToRegistry(name, project);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ExceptionHandler.h"
+
 namespace nsGraph {
 
 Graph::Graph() = default;
@@ -107,7 +109,13 @@ Graph::Vertex Graph::get_descriptor(Obj::PropertyDS*) const {
 
 Graph::Edge Graph::get_descriptor(Obj::PropertyDS*, Obj::PropertyDS*) const { return Edge(); }
 
-unsigned int Graph::uniqueObjectIdGenerator() { return ++mMaxObjectId; }
+unsigned int Graph::uniqueObjectIdGenerator() {
+  if (mMaxObjectId >= lastObjectId) {
+    throw Viraz::ExceptionHandler("No object id is left: every id up to " +
+                                  std::to_string(lastObjectId) + " is given out.");
+  }
+  return ++mMaxObjectId;
+}
 
 unsigned int Graph::uniqueEdgeIdGenerator() { return ++mMaxEdgeId; }
 

@@ -68,6 +68,13 @@ class Graph {
   Vertex get_descriptor(Obj::PropertyDS* object) const;
   Edge get_descriptor(Obj::PropertyDS* from, Obj::PropertyDS* to) const;
 
+  /// The largest id of a project or an object: the largest the counter hands out (it never
+  /// wraps round to 0 or to ids in use; past it, making a project or an object fails) and the
+  /// largest a project file may store (a larger one is refused when a file is read, and a save
+  /// that would store one fails). Ids stay positive as signed 32-bit values.
+  static constexpr unsigned int lastObjectId = 0x7FFFFFFFu;
+
+  /// The next object id; throws Viraz::ExceptionHandler when no id is left.
   unsigned int uniqueObjectIdGenerator();
   unsigned int uniqueEdgeIdGenerator();
   void updateUniqueObjectId(unsigned int id);

@@ -89,6 +89,10 @@ Project::~Project() {
   mObjectMap.clear();
   const std::string transient = TransientDir.get_string();
   if (!transient.empty()) Viraz::DocumentInfo(transient).remove_directory_recursively();
+  // The folder the project made for itself goes too, also when the host named another later.
+  if (!mOwnTransientDir.empty() && mOwnTransientDir != transient) {
+    Viraz::DocumentInfo(mOwnTransientDir).remove_directory_recursively();
+  }
   clearErrors();
 }
 
@@ -163,17 +167,27 @@ ProjectObject* Project::add_object(const char* type, const char* label) {
   const std::string typeName = type ? type : "";
   ProjectObject* object = buildObject(typeName);
   if (!object) return nullptr;
+  // The id first: when none is left, nothing is stored.
+  unsigned int id = 0;
+  try {
+    if (nsGraph::Graph* graph = applicationGraph()) {
+      id = graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object);
+    } else if (mObjectMap.empty()) {
+      id = 1;
+    } else if (mObjectMap.rbegin()->first < nsGraph::Graph::lastObjectId) {
+      id = mObjectMap.rbegin()->first + 1;
+    } else {
+      throw Viraz::ExceptionHandler("No object id is left in the project.");
+    }
+  } catch (...) {
+    delete object;
+    throw;
+  }
   object->set_project(this);
   const std::string name =
       get_unique_object_name((label && *label) ? label : typeName.c_str());
   mCurrentObject = object;
   mObjects.push_back(object);
-  unsigned int id = 0;
-  if (nsGraph::Graph* graph = applicationGraph()) {
-    id = graph->add_vertex(getProjectId(), nsGraph::VertexObject, typeName.c_str(), object);
-  } else {
-    id = mObjectMap.empty() ? 1 : mObjectMap.rbegin()->first + 1;
-  }
   if (mDocTag == kvCAE::DOC_MATERIAL) {
     object->setObjectId(id);
     object->Label.set_value(name);
@@ -198,6 +212,12 @@ ProjectObject* Project::add_object(const DataPersistenceAttribute& record) {
   if (id == 0 || mObjectMap.count(id)) {
     throw Viraz::ExceptionHandler("The object id " + std::to_string(id) +
                                   " cannot be given to '" + label + "': it is not free.");
+  }
+  if (id > nsGraph::Graph::lastObjectId) {
+    throw Viraz::ExceptionHandler("The object id " + std::to_string(id) + " of '" + label +
+                                  "' is above the largest id " +
+                                  std::to_string(nsGraph::Graph::lastObjectId) +
+                                  " and leaves no room for the ids of new objects.");
   }
   ProjectObject* object = buildObject(classType);
   if (!object) return nullptr;

@@ -79,6 +79,11 @@ class Project : public PropertyDS {
   static bool copyPath(const QString& source, const QString& target, bool overwrite);
   bool copyProjectFiles(const QString& sourceRoot, const QString& targetRoot, bool overwrite);
   std::string get_temp_folder_name(const std::string& key, const std::string& text) const;
+  /// The folder for the files of the open project ("Transient Dir"). When the host set none,
+  /// the project makes a private folder of its own on first use (mode 0700, in the
+  /// application's temporary folder) and gives "Transient Dir" its path; the folder is removed
+  /// with the project. Empty when no folder can be made.
+  std::string get_transient_dir();
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units);
   std::vector<ProjectObject*> import_objects(Viraz::XMLFileReader& reader);
   void export_objects(const std::vector<ProjectObject*>& objects, std::ostream& out);
@@ -187,9 +192,11 @@ class Project : public PropertyDS {
 
   /// Builds a link graph: the given objects first, in the given order, then the outside
   /// objects they link to in the order found; `vertexOf` maps every object to its vertex.
+  /// With `followOutside` the links of those outside objects are followed too, at any depth,
+  /// so that the graph holds everything the given objects depend on, in any project.
   static void buildLinkGraph(const std::vector<ProjectObject*>& objects, DependencyGraph& graph,
                              std::map<ProjectObject*, std::size_t>& vertexOf,
-                             std::vector<ProjectObject*>& objectOf);
+                             std::vector<ProjectObject*>& objectOf, bool followOutside = false);
   std::vector<ProjectObject*> objectsInIdOrder() const;
   void clearErrors();
   void appendError(ProjectObjectExecReturn* record, ProjectObject* object);
@@ -209,6 +216,8 @@ class Project : public PropertyDS {
   bool mModified = true;
   bool mFemFlag = false;
   ProjectObject* mAnnotationsGroup = nullptr;
+  /// The transient directory the project made for itself, or empty.
+  std::string mOwnTransientDir;
 };
 
 }  // namespace Obj

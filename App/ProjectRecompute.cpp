@@ -19,7 +19,7 @@ namespace Obj {
 
 void Project::buildLinkGraph(const std::vector<ProjectObject*>& objects, DependencyGraph& graph,
                              std::map<ProjectObject*, std::size_t>& vertexOf,
-                             std::vector<ProjectObject*>& objectOf) {
+                             std::vector<ProjectObject*>& objectOf, bool followOutside) {
   graph.clear();
   vertexOf.clear();
   objectOf.clear();
@@ -32,20 +32,26 @@ void Project::buildLinkGraph(const std::vector<ProjectObject*>& objects, Depende
     return vertex;
   };
   for (ProjectObject* object : objects) vertexFor(object);
+  // The objects whose links make edges: the given ones and, when outside objects are
+  // followed, every outside object in the order its vertex was made.
+  const std::size_t linking = objects.size();
   std::vector<std::vector<ProjectObject*>> links;
-  links.reserve(objects.size());
-  for (ProjectObject* object : objects) {
-    links.push_back(object->get_objects_links_to());
+  links.reserve(linking);
+  for (std::size_t i = 0; i < objectOf.size() && (i < linking || followOutside); ++i) {
+    links.push_back(objectOf[i]->get_objects_links_to());
     for (ProjectObject* linked : links.back()) vertexFor(linked);
   }
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    for (ProjectObject* linked : links[i]) boost::add_edge(vertexOf[objects[i]], vertexOf[linked], graph);
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    for (ProjectObject* linked : links[i])
+      boost::add_edge(vertexOf[objectOf[i]], vertexOf[linked], graph);
   }
 }
 
 void Project::_rebuild_dependency_graph() {
+  // The recompute needs what the project's objects depend on in other projects too, so that
+  // an object of another project runs before the objects here that link to it.
   std::vector<ProjectObject*> objectOf;
-  buildLinkGraph(objectsInIdOrder(), mDependencyGraph, mVertexOfObject, objectOf);
+  buildLinkGraph(objectsInIdOrder(), mDependencyGraph, mVertexOfObject, objectOf, true);
 }
 
 void Project::clearErrors() {
@@ -110,9 +116,10 @@ void Project::refresh() {
   for (const auto& [object, vertex] : mVertexOfObject) mObjectOfVertex[vertex] = object;
 
   for (std::size_t vertex : order) {
+    // An object of another project that this project depends on runs here too, before the
+    // objects that link to it, when it or what it links to was touched.
     ProjectObject* object = mObjectOfVertex[vertex];
-    // Objects of other projects are recomputed by their own project.
-    if (!object || object->get_project() != this) continue;
+    if (!object) continue;
     bool run = object->always_run();
     if (!run) {
       auto [edge, end] = boost::out_edges(vertex, mDependencyGraph);
@@ -126,6 +133,8 @@ void Project::refresh() {
       return;
     }
   }
+  // The touched bits of other projects' objects stay for their own project's recompute, which
+  // runs their dependants there.
   for (const auto& [vertex, object] : mObjectOfVertex) {
     if (!object || object->get_project() != this) continue;
     object->setStatus(ProjectObject::Touched, false);

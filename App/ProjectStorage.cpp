@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,6 +15,7 @@
 
 #include "Application.h"
 #include "ApplicationDPImporter.h"
+#include "Console.h"
 #include "DocumentInfo.h"
 #include "Hdf5FileReader.h"
 #include "Hdf5FileWriter.h"
@@ -124,6 +129,30 @@ std::string Project::get_temp_folder_name(const std::string& key, const std::str
       QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha1).toHex();
   return Viraz::DocumentInfo::getTempPath() + "/" + exe + "/" + exe + "_Proj_" + key + "_" +
          digest.left(6).toLower().toStdString() + "_" + std::to_string(getpid());
+}
+
+std::string Project::get_transient_dir() {
+  const std::string given = TransientDir.get_string();
+  if (!given.empty()) return given;
+  std::string base = Application::_pcSingleton ? Application::getAppTempPath() : std::string();
+  if (base.empty() || !QFileInfo(QString::fromStdString(base)).isDir())
+    base = Viraz::DocumentInfo::getTempPath();
+  const char* exe =
+      Application::_pcSingleton ? Application::_pcSingleton->get_executable_file_name() : "";
+  std::string pattern = base + "/" + ((exe && *exe) ? exe : "korvan") + "_Proj" +
+                        std::to_string(getProjectId()) + "_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkdtemp makes the folder with mode 0700 under a name no one else has.
+  if (!::mkdtemp(name.data())) {
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: no transient directory can be made for the project in %s: %s\n", base.c_str(),
+        std::strerror(errno));
+    return std::string();
+  }
+  mOwnTransientDir = name.data();
+  TransientDir.set_value_no_event(mOwnTransientDir);
+  return mOwnTransientDir;
 }
 
 void Project::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {

@@ -138,7 +138,8 @@ bool PropertyDocIncluded::is_plain_document_name(const std::string& name) {
 std::string PropertyDocIncluded::get_file_transient_dir() const {
   const auto* owner = dynamic_cast<const ProjectObject*>(get_container());
   if (!owner || !owner->get_project()) return std::string();
-  return forwardSlashes(owner->get_project()->TransientDir.get_string());
+  // A project whose host set no transient directory makes one of its own here.
+  return forwardSlashes(owner->get_project()->get_transient_dir());
 }
 
 std::string PropertyDocIncluded::get_unique_document_name(const std::string& dir, const std::string& name) {

@@ -46,7 +46,8 @@ class PropertyDocIncluded : public Property {
   /// announcement (without report, the previous document kept) when the copy or move fails.
   void set_value(const char* file, const char* name);
 
-  /// The transient directory of the owning object's project ('/' separated), or empty.
+  /// The transient directory of the owning object's project ('/' separated; a project whose
+  /// host set none makes one of its own), or empty outside a project.
   std::string get_file_transient_dir() const;
   /// dir + "/" + name when nothing exists there, else that path followed by "." and a new UUID.
   static std::string get_unique_document_name(const std::string& dir, const std::string& name);

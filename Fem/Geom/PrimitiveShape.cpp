@@ -98,9 +98,9 @@ double PrimitiveShape::degrees(const Obj::PropertyQuantity& angle) {
   const kvUnit::UnitType degree = kvUnit::UnitType(302);
   if (!hub || angle.unit == degree || angle.unit == kvUnit::UNIT_NONE) return angle.get_value();
   const double value = hub->convertByUnit(kvUnit::kvqAngle, angle.get_value(), angle.unit, degree);
-  // The units' conversion factors carry ten digits: 360 degrees shown in radians come back a
-  // few 1e-8 degrees off. A whole number of degrees within 1e-6 is that number, so full turns
-  // stay closed.
+  // The units convert with pi/180 to full precision, so 360 degrees shown in radians come back
+  // as 360. An angle typed in radians with fewer digits of pi lands a little off a whole number
+  // of degrees: within 1e-6 degrees it is that number, so full turns stay closed.
   const double whole = std::round(value);
   return std::fabs(value - whole) < 1e-6 ? whole : value;
 }

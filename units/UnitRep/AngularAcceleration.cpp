@@ -21,7 +21,7 @@ const UnitClassTable& angularAccelerationTable() {
           {466, "°/h²", "deg_h^-2", {kPiPer180, kPer3600, kPer3600}, {k180PerPi, 3600, 3600},
            "deg^1 h^-2"},
           {467, "r/s²", "r_s^-2", {2, kPI}, {kPerPI, 0.5}, "r^1 s^-2"},
-          {468, "r/min²", "r_min^-2", {kPI, 0.0005555555555556}, {1800, kPerPI}, "r^1 min^-2"},
+          {468, "r/min²", "r_min^-2", {kPI, 0.00055555555555555556}, {1800, kPerPI}, "r^1 min^-2"},
           // One revolution per hour squared is 2π / 3600² rad/s² = π / 6480000.
           {469, "r/h²", "r_h^-2", {1.54320987654321e-07, kPI}, {6480000, kPerPI}, "r^1 h^-2"},
       },

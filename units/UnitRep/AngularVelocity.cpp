@@ -21,7 +21,7 @@ const UnitClassTable& angularVelocityTable() {
           {445, "°/min", "deg_min^-1", {kPiPer180, kPer60}, {k180PerPi, 60}, "deg^1 min^-1"},
           {446, "°/h", "deg_h^-1", {kPiPer180, kPer3600}, {k180PerPi, 3600}, "deg^1 h^-1"},
           {447, "r/s", "r_s^-1", {2, kPI}, {0.5, kPerPI}, "r^1 s^-1"},
-          {448, "r/min", "r_min^-1", {kPI, 0.0333333333333}, {30, kPerPI}, "r^1 min^-1"},
+          {448, "r/min", "r_min^-1", {kPI, 0.033333333333333333}, {30, kPerPI}, "r^1 min^-1"},
           {449, "r/h", "r_h^-1", {kPI, 0.0005555555555555556}, {1800, kPerPI}, "r^1 h^-1"},
       },
       {441, 442, 443, 444, 445, 446, 447, 448, 449},

@@ -22,7 +22,7 @@ const UnitClassTable& densityByAreaTable() {
           {1511, "lbm/ft²", "lbm_ft^-2", 4.88242763638305, 0.20481614362252168, "lbm^1 ft^-2"},
           {1512, "lbm/in²", "lbm_in^-2", 703.0695796391593, 0.0014223343307119562,
            "lbm^1 in^-2"},
-          {1513, "slinch/in²", "slinch_in^-2", 271447.1375, 3.683958538347314e-06,
+          {1513, "slinch/in²", "slinch_in^-2", 271447.13752631344, 3.683958538347314e-06,
            "slinch^1 in^-2"},
           {1514, "lb/in²", "lb_in^-2", 703.0695796391593, 0.0014223343307119562, "lb^1 in^-2"},
           // g/m² and t/m²: converted, but neither offered nor named.

@@ -18,7 +18,7 @@ const UnitClassTable& electricalConductivityTable() {
           {704, "mho/cm", "mho_cm^-1", 100, 0.01, "mho^1 cm^-1"},
           {705, "abmho/cm", "abmho_cm^-1", 1e11, 1e-11, "abmho^1 cm^-1"},
           {707, "S/ft", "S_ft^-1", 3.2808398950131235, 0.3048, "S^1 ft^-1"},
-          {706, "S/in", "S_in^-1", 39.37007874, 0.0254, "S^1 in^-1"},
+          {706, "S/in", "S_in^-1", 39.370078740157480, 0.0254, "S^1 in^-1"},
           {711, "A² s³/g/cm³", "A^2_s^3_g^-1_cm^-3", 1e9, 1e-9, "A^2 s^3 g^-1 cm^-3"},
           {712, "mA² s³/tonne/mm³", "mA^2_s^3_tonne^-1_mm^-3", 1, 1, "mA^2 s^3 tonne^-1 mm^-3"},
           {713, "pA² s³/kg/µm³", "pA^2_s^3_kg^-1_um^-3", 1e-6, 1e6, "pA^2 s^3 kg^-1 um^-3"},

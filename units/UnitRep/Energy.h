@@ -27,7 +27,7 @@ class Energy : public TableUnit {
 
   /// Joule and kilogram-force centimetre (1 kgf·cm = 0.0980665 J); no unit of the class.
   static double j_To_kgfcm(double value, bool toBase = false) {
-    return toBase ? value * 0.0980665 : value * 10.19716213;
+    return toBase ? value * 0.0980665 : value * 10.197162129779282;
   }
 };
 

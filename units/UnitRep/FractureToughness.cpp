@@ -4,8 +4,8 @@ namespace kvUnit::Utilities {
 
 namespace {
 // √10 and its inverse are stored constants, so that every build gives the same bits. hbar is
-// 1e7 Pa; psi = 6894.757293168 Pa, psf = 47.880258980335846 Pa, slug = 14.593902937206364 kg and
-// slinch = 175.1268352464764 kg.
+// 1e7 Pa; psi = 6894.7572931683613 Pa, psf = 47.880258980335846 Pa, slug = 14.593902937206364
+// kg and slinch = 175.1268352464764 kg.
 const UnitClassTable& fractureToughnessTable() {
   static const UnitClassTable table{
       1531,
@@ -16,7 +16,7 @@ const UnitClassTable& fractureToughnessTable() {
            "MPa·√mm",
            "MPa_sqrtmm",
            {10000.0, 3.162277660168379},
-           {0.0001, 0.316227766016838},
+           {0.0001, 0.31622776601683793},
            "MPa sqrtmm"},
           {1533, "MPa·√µm", "MPa_sqrtum", 1000.0, 0.001, "MPa sqrtum"},
           {1534, "psi·√in", "psi_sqrtin", 1098.8434941087548, 0.000910047705029255, "psi sqrtin"},
@@ -25,14 +25,14 @@ const UnitClassTable& fractureToughnessTable() {
            "hbar·√mm",
            "hbar_sqrtmm",
            {100000.0, 3.162277660168379},
-           {1e-05, 0.316227766016838},
+           {1e-05, 0.31622776601683793},
            "hbar sqrtmm"},
           {1537, "psf·√ft", "psf_sqrtft", 26.434066130039938, 0.03782997269813099, "psf sqrtft"},
           {1538,
            "tonne/s²·√mm",
            "tonne_s^-2_sqrtmm^-1",
            {10000.0, 3.162277660168379},
-           {0.0001, 0.316227766016838},
+           {0.0001, 0.31622776601683793},
            "tonne s^-2 sqrtmm^-1"},
           {1539, "slinch/s²·√in", "slinch_s^-2_sqrtin^-1", 1098.8434941087548, 0.000910047705029255,
            "slinch s^-2 sqrtin^-1"},

@@ -27,7 +27,8 @@ class Pressure : public TableUnit {
   KV_UNIT_CONVERTER(pa_To_Zpa, 69)
 
   // Pressure units outside the unit list: technical and standard atmosphere, inch of water (60 °F)
-  // and of mercury (0 °C), millibar, N/mm² and torr. No slot reaches them.
+  // and of mercury (0 °C, as 25.4 torr), millibar, N/mm² and torr (1/760 atmosphere). No slot
+  // reaches them.
   double pa_To_at(double value, bool toBase = false) {
     return value * (toBase ? 98066.5 : 1.0197162129779282e-05);
   }
@@ -38,14 +39,14 @@ class Pressure : public TableUnit {
     return value * (toBase ? 248.84 : 0.0040186465198521135);
   }
   double pa_To_inHg(double value, bool toBase = false) {
-    return value * (toBase ? 3386.38815789 : 0.00029529987508079483);
+    return value * (toBase ? 3386.3881578947368 : 0.00029529987508038179);
   }
   double pa_To_mbar(double value, bool toBase = false) { return value * (toBase ? 100.0 : 0.01); }
   double pa_To_nmm2(double value, bool toBase = false) {
     return value * (toBase ? 1000000.0 : 1e-06);
   }
   double pa_To_torr(double value, bool toBase = false) {
-    return value * (toBase ? 133.322368421 : 0.007500616827044659);
+    return value * (toBase ? 133.32236842105263 : 0.0075006168270416975);
   }
 };
 

@@ -22,12 +22,13 @@ const UnitClassTable& specificVolumeTable() {
           {1410, "in³/slug", "in^3_slug^-1", 1.1228705624882614e-06, 890574.5981834431,
            "in^3 slug^-1"},
           {1411, "ft³/lbm", "ft^3_lbm^-1", 0.0624279605761446, 16.018463373960138, "ft^3 lbm^-1"},
-          {1412, "in³/lbm", "in^3_lbm^-1", 3.61272920000837e-05, 27679.90471020312, "in^3 lbm^-1"},
+          {1412, "in³/lbm", "in^3_lbm^-1", 3.6127292000083687e-05, 27679.904710203121,
+           "in^3 lbm^-1"},
           {1413, "in³/slinch", "in^3_slinch^-1", 9.357254687402178e-08, 10686895.178201316,
            "in^3 slinch^-1"},
           // Outside the list: the US Engineering default (the pound as mass), and three
           // converted units without symbol or XML name (m³/g, L/kg, m³/t).
-          {1414, "in³/lb", "in^3_lb^-1", 3.61272920000837e-05, 27679.90471020312, "in^3 lb^-1"},
+          {1414, "in³/lb", "in^3_lb^-1", 3.6127292000083687e-05, 27679.904710203121, "in^3 lb^-1"},
           {1415, nullptr, nullptr, 1000, 0.001, nullptr},
           {1416, nullptr, nullptr, 0.001, 1000, nullptr},
           {1417, nullptr, nullptr, 0.001, 1000, nullptr},

@@ -10,7 +10,7 @@ const UnitClassTable& surfaceChargeDensityTable() {
       {
           {610, "C/m²", "coulomb_m^-2", 1, 1, "coulomb^1 m^-2"},
           {602, "mC/mm²", "mcoulomb_mm^-2", 1000, 0.001, "mcoulomb^1 mm^-2"},
-          {603, "mC/in²", "mcoulomb_in^-2", 1.5500031000062, 0.64516, "mcoulomb^1 in^-2"},
+          {603, "mC/in²", "mcoulomb_in^-2", 1.5500031000062000, 0.64516, "mcoulomb^1 in^-2"},
           {604, "mC/cm²", "mcoulomb_cm^-2", 10, 0.1, "mcoulomb^1 cm^-2"},
           // Material files name this unit "coulomb_um^-2"; the name stays as it is.
           {605, "pC/µm²", "coulomb_um^-2", 1, 1, "coulomb^1 um^-2"},

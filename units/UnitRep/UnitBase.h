@@ -15,12 +15,12 @@ namespace kvUnit::Utilities {
 /// operation with "nothing known"; the unit classes override all of them.
 class UnitBase {
  public:
-  // Constants that several unit classes build their factors from. They are the stored decimal
-  // values, not exact expressions: factor tables depend on their bits.
-  static constexpr double dPiPer180 = 0.01745329251;
-  static constexpr double d180PerPi = 57.2957795131;
-  static constexpr double dPerPI = 0.3183098861837907;
-  static constexpr double dPI = 3.14159265359;
+  // Constants that several unit classes build their factors from, written to 17 significant
+  // digits (every build gives the same bits): pi/180, 180/pi, 1/pi and pi.
+  static constexpr double dPiPer180 = 0.017453292519943296;
+  static constexpr double d180PerPi = 57.295779513082321;
+  static constexpr double dPerPI = 0.31830988618379067;
+  static constexpr double dPI = 3.1415926535897932;
   static constexpr double dPer3600 = 1.0 / 3600.0;
   static constexpr double dPer60 = 1.0 / 60.0;
 

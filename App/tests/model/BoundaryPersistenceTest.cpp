@@ -243,7 +243,7 @@ class IncludedDocuments : public modeltest::ModelTest {
 
 }  // namespace
 
-TEST_F(IncludedDocuments, HostileNamesAndProjectsWithoutTransientDirectoryAreRefused) {
+TEST_F(IncludedDocuments, HostileNamesAndPropertiesOutsideProjectsAreRefused) {
   const std::string file = source("a.txt", "A");
   for (const char* name : {"../x.txt", "a/b.txt", "a\\b.txt", "..", ".", "x..y"}) {
     EXPECT_THROW(holder->File.set_value(file.c_str(), name), Viraz::ExceptionHandler) << name;
@@ -252,15 +252,14 @@ TEST_F(IncludedDocuments, HostileNamesAndProjectsWithoutTransientDirectoryAreRef
   EXPECT_STREQ(holder->File.get_value(), "");
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/x.txt")));
 
-  project->TransientDir.set_value_no_event("");
+  // Outside a project there is no transient directory (a project without one makes its own).
+  Obj::PropertyDocIncluded detached;
   try {
-    holder->File.set_value(file.c_str(), "a.txt");
+    detached.set_value(file.c_str(), nullptr);
     ADD_FAILURE() << "included without a transient directory";
   } catch (const Viraz::ExceptionHandler& error) {
     EXPECT_NE(std::string(error.what()).find("no transient directory"), std::string::npos) << error.what();
   }
-  Obj::PropertyDocIncluded detached;
-  EXPECT_THROW(detached.set_value(file.c_str(), nullptr), Viraz::ExceptionHandler);
   EXPECT_TRUE(holder->calls.empty());
   EXPECT_THROW(holder->File.set_value((folder + "/missing.txt").c_str(), nullptr), Viraz::ExceptionHandler);
   EXPECT_THROW(holder->File.set_value(folder.c_str(), nullptr), Viraz::ExceptionHandler);

@@ -2,6 +2,8 @@
 // into the project file (checked with h5dump), reopened with the same bytes, also from inside a
 // group.
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <QFile>
@@ -137,4 +139,69 @@ TEST_F(FileIncludedObject, SavedWithItsDocumentAndReopenedWithTheSameBytes) {
   EXPECT_EQ(std::string(nestedAgain->File.get_value()), transient + "/b.txt");
   EXPECT_EQ(fileBytes(nestedAgain->File.get_value()), nestedBytes);
   EXPECT_EQ(nestedAgain->File.get_container(), nestedAgain);
+}
+
+namespace {
+
+/// A host that sets no transient directory (the engine, a script).
+class HeadlessIncludedFile : public modeltest::ModelTest {};
+
+mode_t folderMode(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? status.st_mode & 07777
+                                                                        : 0;
+}
+
+}  // namespace
+
+TEST_F(HeadlessIncludedFile, ProjectsMakeTheirOwnTransientDirectoryAndKeepEveryDocument) {
+  Application& app = *Application::_pcSingleton;
+  const std::string folder = modeltest::freshFolder("included-headless");
+  const std::string bytes = std::string("headless\0\x7f", 10);
+  writeFile(folder + "/data.bin", bytes);
+
+  Project* project = app.create_project("Docs", nullptr);
+  EXPECT_EQ(project->TransientDir.get_string(), "") << "made only when a document needs it";
+  auto* object = dynamic_cast<ProjectObjectFileIncluded*>(
+      project->add_object("Obj::ProjectObjectFileIncluded", "Doc"));
+  ASSERT_NE(object, nullptr);
+  const unsigned int id = object->getObjectId();
+  const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
+                            std::to_string(id) + "/";
+  object->File.set_value((folder + "/data.bin").c_str(), nullptr);
+  const std::string own = project->TransientDir.get_string();
+  ASSERT_FALSE(own.empty());
+  EXPECT_EQ(folderMode(own), 0700u);
+  EXPECT_EQ(std::string(object->File.get_value()), own + "/data.bin");
+  EXPECT_EQ(fileBytes(object->File.get_value()), bytes);
+
+  const std::string first = folder + "/first.kvdb";
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, first.c_str()));
+  app.close_all_projects();
+  EXPECT_EQ(folderMode(own), 0u) << "removed with the project";
+
+  // Opened and saved again without any host: the document stays in the file.
+  for (const std::string& file : {first, folder + "/second.kvdb"}) {
+    modeltest::ConsoleCapture console;
+    ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, first.c_str()));
+    EXPECT_TRUE(console.warnings.empty()) << console.warnings.front();
+    Project* reopened = app.get_project("Docs");
+    ASSERT_NE(reopened, nullptr);
+    auto* again = dynamic_cast<ProjectObjectFileIncluded*>(reopened->get_object(id));
+    ASSERT_NE(again, nullptr);
+    const std::string transient = reopened->TransientDir.get_string();
+    EXPECT_EQ(folderMode(transient), 0700u);
+    EXPECT_NE(transient, own);
+    EXPECT_EQ(std::string(again->File.get_value()), transient + "/data.bin");
+    EXPECT_EQ(fileBytes(again->File.get_value()), bytes);
+    ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str()));
+    app.close_all_projects();
+    EXPECT_EQ(folderMode(transient), 0u);
+    const std::string name =
+        modeltest::h5dumpOf(file, {"-a", QString::fromStdString(group + "FileName")});
+    EXPECT_NE(name.find("\"data.bin\""), std::string::npos) << file << ": " << name;
+    const std::string data =
+        modeltest::h5dumpOf(file, {"-d", QString::fromStdString(group + "FileData")});
+    EXPECT_NE(data.find("SIMPLE { ( 10 ) / ( 10 ) }"), std::string::npos) << file << ": " << data;
+  }
 }

@@ -84,6 +84,19 @@ TEST_F(HostileFile, RefusedFilesCreateNothing) {
       {"project id repeated by an object",
        [](const std::string& f) { modeltest::editHdf5(f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1/Obj3", "ID", 1u); }); },
        "stores the id 1 twice"},
+      {"object id without room after it",
+       [](const std::string& f) {
+         modeltest::editHdf5(f, [](hid_t h) {
+           modeltest::replaceStored(h, "/Tree/Proj1/Obj3", "ID", 4294967295u);
+         });
+       },
+       "stores the id 4294967295, which is above the largest id 2147483647"},
+      {"project id above the largest",
+       [](const std::string& f) {
+         modeltest::editHdf5(
+             f, [](hid_t h) { modeltest::replaceStored(h, "/Tree/Proj1", "ID", 2147483648u); });
+       },
+       "leaves no room for the ids of new objects"},
       {"loop of groups",
        [](const std::string& f) {
          modeltest::editHdf5(f, [](hid_t h) {

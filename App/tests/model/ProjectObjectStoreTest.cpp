@@ -1,9 +1,14 @@
 // The object store of a project and the project object base: names, ids, signals, links,
 // moving, the change protocol and the modified flags.
 
+#include <functional>
+
+#include <QFileInfo>
+
 #include "Application.h"
 #include "ExceptionHandler.h"
 #include "ModelTestSupport.h"
+#include "ObjectGraph.h"
 #include "Project.h"
 #include "ProjectObjectGroup.h"
 
@@ -177,4 +182,72 @@ TEST_F(ObjectStore, MoveIntoAnotherProject) {
   EXPECT_EQ(project->get_object(id), nullptr);
   EXPECT_EQ(other->get_object(id), mover);
   EXPECT_EQ(other->move_object(mover, false), nullptr);
+}
+
+TEST_F(ObjectStore, IdsNeverWrapAndASaveThatCouldNotBeReadFails) {
+  Application& app = *Application::_pcSingleton;
+  nsGraph::Graph& graph = *app.get_graph();
+  TestRunObject* first = add("First");
+
+  // The last id is given out once; after it, making an object fails and stores nothing.
+  graph.updateUniqueObjectId(nsGraph::Graph::lastObjectId - 1);
+  TestRunObject* last = add("Last");
+  EXPECT_EQ(last->getObjectId(), nsGraph::Graph::lastObjectId);
+  const unsigned int count = project->get_num_objects();
+  try {
+    add("Next");
+    ADD_FAILURE() << "an id past the last one was given out";
+  } catch (const Viraz::ExceptionHandler& error) {
+    EXPECT_NE(std::string(error.what()).find("No object id is left"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(project->get_num_objects(), count);
+  EXPECT_EQ(project->get_current_object(), last);
+  EXPECT_THROW(app.create_project("NoIdLeft", nullptr), Viraz::ExceptionHandler);
+  EXPECT_EQ(app.get_project("NoIdLeft"), nullptr);
+  EXPECT_EQ(app.get_projects().size(), 1u);
+  EXPECT_EQ(graph.getMaxObjectId(), nsGraph::Graph::lastObjectId);
+
+  // Saved and reopened, the largest id still reads.
+  const std::string folder = modeltest::freshFolder("ids-save");
+  ASSERT_TRUE(app.save_as_file(Obj::AppDPHdf5DB, (folder + "/largest.kvdb").c_str()));
+  app.close_all_projects();
+  ASSERT_TRUE(app.resume_from_file(Obj::AppDPHdf5DB, (folder + "/largest.kvdb").c_str()));
+  project = app.get_project("Store");
+  ASSERT_NE(project, nullptr);
+  ASSERT_NE(project->get_object(nsGraph::Graph::lastObjectId), nullptr);
+  app.close_all_projects();
+
+  // A save that writes what no read can open fails and leaves no file behind.
+  const struct {
+    const char* name;
+    std::function<void(Project&, ProjectObject&, ProjectObject&)> spoil;
+    const char* reason;
+  } cases[] = {
+      {"id 0", [](Project&, ProjectObject& a, ProjectObject&) { a.setObjectIdNoEvent(0); },
+       "it stores an id 0"},
+      {"project id of an object",
+       [](Project& p, ProjectObject& a, ProjectObject&) { a.setObjectIdNoEvent(p.getProjectId()); },
+       "it stores the id 1 twice"},
+      {"no name", [](Project& p, ProjectObject&, ProjectObject&) { p.setInternalName(""); },
+       "has no name"},
+  };
+  for (const auto& c : cases) {
+    project = app.create_project("Store", nullptr);
+    TestRunObject* a = add("A");
+    TestRunObject* b = add("B");
+    c.spoil(*project, *a, *b);
+    const std::string file = folder + "/" + c.name + ".kvdb";
+    modeltest::ConsoleCapture console;
+    EXPECT_FALSE(app.save_as_file(Obj::AppDPHdf5DB, file.c_str())) << c.name;
+    EXPECT_TRUE(console.anyErrorContains("is not saved, because it would not open again: "))
+        << c.name;
+    EXPECT_TRUE(console.anyErrorContains(c.reason))
+        << c.name << ": " << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file))) << c.name;
+    // Give the ids back before closing, so that the project's store stays consistent.
+    a->setObjectIdNoEvent(project->get_object_id(a));
+    app.close_all_projects();
+  }
+  (void)first;
 }

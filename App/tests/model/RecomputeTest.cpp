@@ -170,20 +170,50 @@ TEST_F(Recompute, FailuresAreRecordedAndOnlySomeStopTheRun) {
   EXPECT_EQ(project->get_error_detail(failing), nullptr);
 }
 
-TEST_F(Recompute, ObjectsOfOtherProjectsAreNotRunButTheirChangesCount) {
+TEST_F(Recompute, LinksIntoOtherProjectsRunTheLinkedObjectFirst) {
+  // X here links M of another project, which links N there.
   Project* other = Application::_pcSingleton->create_project("Other", nullptr);
-  auto* source = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "Source"));
-  TestRunObject* user = add("User");
-  user->Input.set_value(source);
+  auto* n = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "N"));
+  auto* m = static_cast<TestRunObject*>(other->add_object("modeltest::TestRunObject", "M"));
+  m->Input.set_value(n);
+  TestRunObject* x = add("X");
+  x->Input.set_value(m);
+  other->purge_poked();
   settle();
-  source->poke();
+
+  // The other project's objects run before the object here that depends on them.
+  n->poke();
   project->refresh();
-  EXPECT_EQ(TestRunObject::runOrder, (Order{"User"}));
-  EXPECT_EQ(source->runs, 0);
-  // The other project's object keeps its mark for its own project's recompute.
-  EXPECT_TRUE(source->isTouched());
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"N", "M", "X"}));
+  EXPECT_FALSE(x->isTouched());
+  // Their marks stay for their own project's recompute, which runs them (and whatever depends
+  // on them there) again ...
+  EXPECT_TRUE(n->isTouched());
+  EXPECT_TRUE(m->isTouched());
+  TestRunObject::runOrder.clear();
   other->refresh();
-  EXPECT_EQ(source->runs, 1);
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"N", "M"}));
+  EXPECT_FALSE(other->is_poked());
+  // ... and nothing is left to do here: X was computed from M's new state.
+  TestRunObject::runOrder.clear();
+  project->refresh();
+  EXPECT_TRUE(TestRunObject::runOrder.empty());
+
+  // Poked directly, the linked object runs first as well.
+  m->poke();
+  project->refresh();
+  EXPECT_EQ(TestRunObject::runOrder, (Order{"M", "X"}));
+
+  // A cycle through another project is a cycle: nothing runs.
+  other->purge_poked();
+  settle();
+  n->Input.set_value(x);
+  n->poke();
+  project->refresh();
+  EXPECT_TRUE(TestRunObject::runOrder.empty());
+  ASSERT_EQ(project->get_errors().size(), 1u);
+  EXPECT_STREQ(project->get_error_detail(x), "The links of this object form a cycle.");
+  n->Input.set_value(nullptr);
 }
 
 TEST_F(Recompute, GraphvizExport) {

@@ -13,8 +13,8 @@ TEST(TableUnit, ConvertsThroughTheBaseWithStoredFactors) {
   EXPECT_EQ(a.convertByUnit(1.0, UnitType(422), UnitType(421)), 0.01);
   EXPECT_EQ(a.convertByUnit(1.0, UnitType(421), UnitType(421)), 1.0);
   // No shortcut for equal units: both stored factors apply.
-  EXPECT_EQ(a.convertByUnit(1.0, UnitType(425), UnitType(425)), 1.0 * 0.0254 * 39.37007874);
-  EXPECT_EQ(a.ms2_To_ins2(1.0), 39.37007874);
+  EXPECT_EQ(a.convertByUnit(1.0, UnitType(425), UnitType(425)), 1.0 * 0.0254 * 39.370078740157480);
+  EXPECT_EQ(a.ms2_To_ins2(1.0), 39.370078740157480);
   EXPECT_EQ(a.ms2_To_ins2(1.0, true), 0.0254);
 }
 

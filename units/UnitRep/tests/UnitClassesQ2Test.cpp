@@ -593,11 +593,11 @@ TEST(UnitClassesQ2, NamesAndDecompositionsWithRulesOfTheirOwn) {
 TEST(UnitClassesQ2, StoredFactorsApplyInTheirWrittenOrder) {
   FractureToughness k;
   EXPECT_EQ(k.convertByUnit(1.0, U(1532), U(1531)), 1.0 * 10000.0 * 3.162277660168379);
-  EXPECT_EQ(k.convertByUnit(1.0, U(1531), U(1532)), 1.0 * 0.0001 * 0.316227766016838);
+  EXPECT_EQ(k.convertByUnit(1.0, U(1531), U(1532)), 1.0 * 0.0001 * 0.31622776601683793);
   EXPECT_EQ(k.pasqrtm_To_hbarsqrtmm(1.0, true), 1.0 * 100000.0 * 3.162277660168379);
   // Between two chained units all four multiplications take place.
   EXPECT_EQ(k.convertByUnit(2.0, U(1536), U(1538)),
-            2.0 * 100000.0 * 3.162277660168379 * 0.0001 * 0.316227766016838);
+            2.0 * 100000.0 * 3.162277660168379 * 0.0001 * 0.31622776601683793);
 
   // Out of the base, the per-degree units multiply by 5 and then divide by 9.
   PerTemperature t;

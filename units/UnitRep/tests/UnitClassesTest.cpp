@@ -353,8 +353,8 @@ TEST(UnitClasses, IdentityUnitsAndExactSteps) {
       {"Entropy", 1, 97, 5104, 1},
       {"Area", 1, 281, 282, 1000000},
       {"Density", 1, 24, 10, 1000},
-      {"Density", 1, 26, 10, 27679.90471},
-      {"Density", 1, 14, 10, 27679.90471},
+      {"Density", 1, 26, 10, 27679.904710203121},
+      {"Density", 1, 14, 10, 27679.904710203121},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.from) + " -> " +
@@ -415,7 +415,7 @@ TEST(UnitClasses, ListTakingConstructorsChangeOnlyTheIndexView) {
   const std::vector<UnitType> list{UnitType(14), UnitType(10), UnitType(14)};
   Density density(list);
   EXPECT_EQ(density.getUnitTypes(), list);
-  EXPECT_EQ(density.convertByUnit(1.0, 0, 1), 27679.90471);
+  EXPECT_EQ(density.convertByUnit(1.0, 0, 1), 27679.904710203121);
   EXPECT_EQ(density.convertByUnit(1.0, 0, 3), 0.0);
   EXPECT_EQ(density.convertByUnit(1.0, UnitType(11), UnitType(10)), 1000.0);  // by type: all
   UnitSystemsDS s = systemChoice(10);
@@ -524,10 +524,10 @@ TEST(UnitClasses, PerUnitFunctionsUseTheClassPairs) {
   EXPECT_EQ(Density().kgm3_To_kgl(1.0), 0.001);
   EXPECT_EQ(Energy().j_To_pj(1.0), 1e12);
   EXPECT_EQ(Energy::j_To_kgfcm(1.0, true), 0.0980665);
-  EXPECT_EQ(Energy::j_To_kgfcm(1.0), 10.19716213);
+  EXPECT_EQ(Energy::j_To_kgfcm(1.0), 10.197162129779282);
   EXPECT_EQ(BodyCurrentDensity::Am3_To_mAcm3(1.0, true), 1000.0);
   EXPECT_EQ(BodyCurrentDensity::Am3_To_Amm3(1.0), 1e-9);
   EXPECT_EQ(Entropy().Jkg1C1_To_mm2ms2K1(3.0), 3.0);
   EXPECT_EQ(Angle().rad_To_deg(1.0), UnitBase::d180PerPi);
-  EXPECT_EQ(AngularVelocity().rads_To_rm(1.0, true), UnitBase::dPI * 0.0333333333333);
+  EXPECT_EQ(AngularVelocity().rads_To_rm(1.0, true), UnitBase::dPI * 0.033333333333333333);
 }

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "UnitClassRegistry.h"
+#include "Pressure.h"
+#include "UnitsHub.h"
 
 using namespace kvUnit;
 using namespace unitclasses_test;
@@ -243,4 +245,69 @@ TEST(UnitPhysics, ConversionsBetweenNonBaseUnits) {
     const double got = unit->convertByUnit(c.value, UnitType(c.from), UnitType(c.to));
     EXPECT_NEAR(got / c.expected, 1.0, 1e-9) << got << " vs " << c.expected;
   }
+}
+
+// The factors of units that physics defines exactly (the international inch, foot and pound,
+// standard gravity, the International Table BTU and calorie, the degree, the revolution, the
+// minute and the hour) are written to full double precision: each factor and the pair's round
+// trip is exact to a few units in the last place. With ten digits for the degree, 180 degrees
+// became 3.1415926518 rad and 360 degrees shown in radians came back 2e-7 degrees short.
+TEST(UnitPhysics, ExactlyDefinedFactorsCarryFullPrecision) {
+  constexpr double kUlps = 4e-16 * 8;  // the reference sizes are products of a few doubles
+  // Units whose size is measured, not defined (the atomic mass unit).
+  const std::set<std::pair<std::string, int>> measured{{"Mass", 271}};
+  int checked = 0;
+  for (const ClassEntry& entry : allClasses()) {
+    const auto sizesIt = physicalSizes().find(entry.name);
+    if (sizesIt == physicalSizes().end()) continue;
+    SCOPED_TRACE(entry.name);
+    auto unit = entry.make();
+    unit->setMassDensity(1.0);
+    for (const auto& [u, size] : sizesIt->second) {
+      if (measured.count({entry.name, u}) || !unit->converts(UnitType(u))) continue;
+      SCOPED_TRACE(u);
+      const double toBase = unit->convertMetric(1.0, UnitType(u), true);
+      const double fromBase = unit->convertMetric(1.0, UnitType(u), false);
+      EXPECT_NEAR(toBase / size, 1.0, kUlps) << "to-base " << toBase << " vs " << size;
+      EXPECT_NEAR(fromBase * size, 1.0, kUlps) << "from-base " << fromBase;
+      // A value taken to the base unit and back, as a value stored in one unit and shown in
+      // another comes back.
+      const double back = unit->convertByUnit(0.123456789, UnitType(u), UnitType(u));
+      EXPECT_NEAR(back / 0.123456789, 1.0, kUlps);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 250);
+
+  // The pressure units outside the unit list: the atmospheres, the torr and the inch of mercury
+  // (25.4 torr) are defined exactly too.
+  using kvUnit::Utilities::Pressure;
+  Pressure pressure;
+  const double atm = 101325, torr = atm / 760;
+  const std::pair<double (Pressure::*)(double, bool), double> outside[] = {
+      {&Pressure::pa_To_at, g0 * 1e4},
+      {&Pressure::pa_To_atm, atm},
+      {&Pressure::pa_To_torr, torr},
+      {&Pressure::pa_To_inHg, 25.4 * torr},
+  };
+  for (const auto& [convert, size] : outside) {
+    SCOPED_TRACE(size);
+    EXPECT_NEAR((pressure.*convert)(1.0, true) / size, 1.0, kUlps);
+    EXPECT_NEAR((pressure.*convert)(1.0, false) * size, 1.0, kUlps);
+  }
+}
+
+TEST(UnitPhysics, HalfAndFullTurnsConvertExactly) {
+  kvUnit::UnitsHub::destruct();
+  kvUnit::UnitsHub::initialize();
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  const UnitType degree = UnitType(302), radian = UnitType(301);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 180.0, degree, radian), pi);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 360.0, degree, radian), 2 * pi);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, 2 * pi, radian, degree), 360.0);
+  EXPECT_EQ(hub.convertByUnit(kvqAngle, pi / 2, radian, degree), 90.0);
+  // One revolution per minute is 2 pi / 60 rad/s.
+  const double rpm = hub.convertByUnit(kvqAngularVelocity, 60.0, UnitType(448), UnitType(441));
+  EXPECT_NEAR(rpm / (2 * pi), 1.0, 4e-16);
+  kvUnit::UnitsHub::destruct();
 }

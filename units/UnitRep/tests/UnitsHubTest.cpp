@@ -72,10 +72,11 @@ TEST_F(HubTest, LifecycleAndCache) {
 }
 
 TEST_F(HubTest, SameUnitGivesTheValueBack) {
-  // The unit class itself makes the round trip through the base (0.0254 × 39.37007874 ≠ 1);
-  // the hub gives the value back.
-  UnitBase* a = hub->getUnitByQuantity(Q(16));
-  EXPECT_NE(a->convertByUnit(1.0, U(425), U(425)), 1.0);
+  // The unit class itself makes the round trip through the base (1 × 0.00064516 ×
+  // 1550.0031000062 is one unit in the last place short of 1); the hub gives the value back.
+  UnitBase* area = hub->getUnitByQuantity(Q(19));
+  EXPECT_NE(area->convertByUnit(1.0, U(286), U(286)), 1.0);
+  EXPECT_EQ(hub->convertByUnit(Q(19), 1.0, U(286), U(286)), 1.0);
   EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, U(425), U(425)), 1.0);
   EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, 5, 5), 1.0);
   EXPECT_EQ(hub->convertByUnit(Q(16), 1.0, 9, 9), 0.0);  // bad index stays 0.0
