@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFont>
 #include <QGraphicsSceneMouseEvent>
@@ -79,12 +80,21 @@ void TrabelisItem::setDimensionsByType(BeamType type, const std::vector<double>&
   std::vector<double> scaled(dims.size(), 0.0);
   bool ok = std::all_of(dims.begin(), dims.end(), [](double v) { return std::isfinite(v); });
   if (ok) {
-    double largest = 0.0;
-    for (double v : dims) largest = std::max(largest, std::fabs(v));
+    double largest = 0.0, smallest = std::numeric_limits<double>::max();
+    for (double v : dims) {
+      largest = std::max(largest, std::fabs(v));
+      if (v != 0.0) smallest = std::min(smallest, std::fabs(v));
+    }
+    // A section below 10 units is lifted by a power of ten: its largest dimension to 10 or
+    // more, and further, while the drawing stays in range, until no dimension but a zero one
+    // is truncated away (a web of 0.0056 m in a 0.2 m beam draws as 56, not as 0).
     double factor = 1.0;
     const bool lift = largest > 0.0 && largest < 10.0;
-    if (lift)
+    if (lift) {
       while (largest * factor < 10.0 && factor < 1e300) factor *= 10.0;
+      if (largest * factor < 10.0) ok = false;
+      while (ok && smallest * factor < 1.0 && largest * factor * 100.0 <= maxScaled) factor *= 10.0;
+    }
     for (std::size_t i = 0; i < dims.size() && ok; ++i) {
       double v = dims[i] * factor;
       // A lifted value such as 0.29 × 100 = 28.999999999999996 is meant as 29.

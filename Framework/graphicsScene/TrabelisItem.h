@@ -18,7 +18,8 @@ namespace kvNum {
 /// The scaled drawing of one beam cross-section: hatched outline, centre lines and a labelled
 /// dimension line per input dimension. Each dimension is drawn as trunc(value) × 10 scene
 /// units; a section whose largest dimension is below 10 (a section in metres) is first
-/// multiplied by the smallest power of ten that brings that dimension to 10 or more.
+/// multiplied by a power of ten that brings that dimension to 10 or more and keeps its thin
+/// parts from being truncated to nothing.
 class TrabelisItem : public QGraphicsItem {
 public:
   TrabelisItem(BeamType type, const std::vector<double>& dims, const QColor& color, int x, int y);
