@@ -116,8 +116,18 @@ TEST(TrabelisView, PointerModeAntialiasingAndFontSize) {
   EXPECT_FALSE(view.view()->isInteractive());
   antialias->click();
   EXPECT_TRUE(view.view()->renderHints() & QPainter::Antialiasing);
+
+  // A new label size repaints the scene; the current one does not.
+  QSignalSpy changed(view.view()->scene(), SIGNAL(changed(QList<QRectF>)));
+  QCoreApplication::processEvents();
+  changed.clear();
+  view.setFontSize(12);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changed.count(), 0);
   view.setFontSize(20);
+  QCoreApplication::processEvents();
   EXPECT_EQ(view.item()->fontSize, 20);
+  EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(SectionEditor, BuildsPanelAndDrawingAndFollowsEdits) {
