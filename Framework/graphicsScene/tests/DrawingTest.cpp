@@ -128,6 +128,20 @@ TEST(TrabelisItem, ScalingTruncatesAndLiftsSectionsInMetres) {
   EXPECT_EQ(angle.centroidY, 28);
 }
 
+TEST(TrabelisItem, TheSceneKnowsTheNewSizeAfterAChange) {
+  kvNumTest::app();
+  QGraphicsScene scene;
+  auto* item = new TrabelisItem(BEAM_I, {10, 50, 10, 60}, Qt::green, 0, 0);
+  scene.addItem(item);
+  QCoreApplication::processEvents();  // the scene indexes its items
+  EXPECT_TRUE(scene.items(QPointF(300, 500)).contains(item));
+  EXPECT_TRUE(scene.items(QPointF(3000, 2000)).isEmpty());
+  item->setDimensionsByType(BEAM_RECTANGLE, {300, 200});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(scene.items(QPointF(3000, 2000)).contains(item));
+  EXPECT_EQ(scene.itemsBoundingRect(), QRectF(0, 0, 3600, 2400));
+}
+
 TEST(TrabelisItem, AListThatDoesNotFitItsTypeKeepsTheOldSize) {
   kvNumTest::app();
   TrabelisItem item(BEAM_I, {10, 50, 10, 60}, Qt::green, 0, 0);
