@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Hdf5Resource.h"
+#include "KVObjectState.h"
 #include "PropertyBoolean.h"
 #include "PropertyDS.h"
 #include "PropertyInteger.h"
@@ -22,20 +23,6 @@ class Value;
 namespace kvGph {
 class EditorCoreData;
 }
-
-namespace Interface {
-
-/// The state of a project object.
-enum eKVObjectState : std::int32_t {
-  Undefined = 0,
-  Obsolete = 1,
-  Error = 2,
-  Valid = 3,
-  UpToDate = 4,
-  Suppressed = 5  // returned by check_input of a suppressed object; never stored
-};
-
-}  // namespace Interface
 
 namespace Obj {
 

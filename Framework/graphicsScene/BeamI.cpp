@@ -1,0 +1,61 @@
+#include "BeamI.h"
+
+namespace kvNum {
+
+// dims: b (web thickness), B (flange width), h (flange thickness), H (clear web height).
+namespace {
+bool fits(const std::vector<double>& dims) { return dims.size() == 4; }
+}  // namespace
+
+BeamI::BeamI() {
+  type = BEAM_I;
+}
+
+BeamI::~BeamI() = default;
+
+double BeamI::calculateArea(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
+  return 2.0 * B * h + b * H;
+}
+
+double BeamI::calculateIxx(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
+  return 2.0 * (B * h * h * h / 12.0 + B * h * (h + H) * (h + H) / 4.0) + b * H * H * H / 12.0;
+}
+
+double BeamI::calculateIyy(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
+  return 2.0 * h * B * B * B / 12.0 + H * b * b * b / 12.0;
+}
+
+double BeamI::calculateSxx(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  const double h = dims[2], H = dims[3];
+  return 2.0 * calculateIxx(dims) / (2.0 * h + H);
+}
+
+double BeamI::calculateSyy(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  return 2.0 * calculateIyy(dims) / dims[1];
+}
+
+double BeamI::calculateXc(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  return dims[1] / 2.0;
+}
+
+double BeamI::calculateYc(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  return dims[3] / 2.0 + dims[2];
+}
+
+double BeamI::calculateJ(const std::vector<double>& dims) {
+  if (!fits(dims)) return 0.0;
+  const double b = dims[0], B = dims[1], h = dims[2], H = dims[3];
+  return (2.0 * B * h * h * h + H * b * b * b) / 3.0;
+}
+
+}  // namespace kvNum

@@ -1,0 +1,226 @@
+// Section properties of the eight shapes: against an independent polygon integration of each
+// outline, the torsion constant of the rectangle against Saint-Venant's series, and the
+// edge cases of the formulas.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "BeamAngle.h"
+#include "BeamC.h"
+#include "BeamHollowCircle.h"
+#include "BeamHollowRectangle.h"
+#include "BeamI.h"
+#include "BeamRectangle.h"
+#include "BeamRoundBar.h"
+#include "BeamT.h"
+#include "TestSupport.h"
+
+using namespace kvNum;
+using kvNumTest::Loop;
+
+namespace {
+
+std::unique_ptr<BeamBase> shapeOf(BeamType type) {
+  switch (type) {
+    case BEAM_I: return std::make_unique<BeamI>();
+    case BEAM_T: return std::make_unique<BeamT>();
+    case BEAM_RECTANGLE: return std::make_unique<BeamRectangle>();
+    case BEAM_C: return std::make_unique<BeamC>();
+    case BEAM_HOLLOW_RECTANGLE: return std::make_unique<BeamHollowRectangle>();
+    case BEAM_ROUND_BAR: return std::make_unique<BeamRoundBar>();
+    case BEAM_ANGLE: return std::make_unique<BeamAngle>();
+    case BEAM_HOLLOW_CIRCLE: return std::make_unique<BeamHollowCircle>();
+    default: return nullptr;
+  }
+}
+
+constexpr int circleCorners = 1 << 17;
+
+// The outline of a shape in section coordinates, origin at the bottom-left corner of its
+// bounding box, drawn from what the letters mean (not from the formulas).
+std::vector<Loop> outline(BeamType type, const std::vector<double>& v) {
+  switch (type) {
+    case BEAM_I: {
+      const double b = v[0], B = v[1], h = v[2], H = v[3], o = (B - b) / 2, D = 2 * h + H;
+      return {{{0, 0}, {B, 0}, {B, h}, {o + b, h}, {o + b, h + H}, {B, h + H}, {B, D}, {0, D},
+               {0, h + H}, {o, h + H}, {o, h}, {0, h}}};
+    }
+    case BEAM_T: {
+      const double b = v[0], B = v[1], h = v[2], H = v[3], o = (B - b) / 2;
+      return {{{o, 0}, {o + b, 0}, {o + b, H}, {B, H}, {B, H + h}, {0, H + h}, {0, H}, {o, H}}};
+    }
+    case BEAM_RECTANGLE: return {{{0, 0}, {v[0], 0}, {v[0], v[1]}, {0, v[1]}}};
+    case BEAM_C: {
+      const double b = v[0], B = v[1], h = v[2], H = v[3], D = 2 * h + H;
+      return {{{0, 0}, {B, 0}, {B, h}, {b, h}, {b, h + H}, {B, h + H}, {B, D}, {0, D}}};
+    }
+    case BEAM_HOLLOW_RECTANGLE: {
+      const double b = v[0], B = v[1], h = v[2], H = v[3], p = (B - b) / 2, q = (H - h) / 2;
+      return {{{0, 0}, {B, 0}, {B, H}, {0, H}},
+              kvNumTest::reversed({{p, q}, {p + b, q}, {p + b, q + h}, {p, q + h}})};
+    }
+    case BEAM_ROUND_BAR: return {kvNumTest::circleLoop(v[0] / 2, v[0] / 2, v[0] / 2, circleCorners)};
+    case BEAM_ANGLE: {
+      const double b = v[0], d = v[1], t = v[2];
+      return {{{0, 0}, {b, 0}, {b, t}, {t, t}, {t, d}, {0, d}}};
+    }
+    case BEAM_HOLLOW_CIRCLE:
+      return {kvNumTest::circleLoop(v[0] / 2, v[0] / 2, v[0] / 2, circleCorners),
+              kvNumTest::circleLoop(v[0] / 2, v[0] / 2, v[1] / 2, circleCorners, true)};
+    default: return {};
+  }
+}
+
+struct PolygonCase {
+  BeamType type;
+  std::vector<double> dims;
+};
+
+class ShapeAgainstPolygon : public ::testing::TestWithParam<PolygonCase> {};
+
+TEST_P(ShapeAgainstPolygon, EightValuesMatchTheIntegratedOutline) {
+  const PolygonCase& c = GetParam();
+  std::vector<double> out;
+  ASSERT_TRUE(shapeOf(c.type)->calculateAll(c.dims, out));
+  ASSERT_EQ(out.size(), 8u);
+  const kvNumTest::PolygonProperties p = kvNumTest::integrate(outline(c.type, c.dims));
+  // Circles: a polygon of 2^17 corners, and the shapes' pi of eight decimals (1.1e-9 low).
+  const bool circle = c.type == BEAM_ROUND_BAR || c.type == BEAM_HOLLOW_CIRCLE;
+  const double tol = circle ? 3e-9 : 1e-12;
+  const double expected[7] = {p.area, p.ixx, p.iyy, p.xc, p.yc, p.ixx / p.yc, p.iyy / p.xc};
+  const char* names[7] = {"A", "Ixx", "Iyy", "Xc", "Yc", "Sxx", "Syy"};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_NEAR(out[i], expected[i], tol * std::fabs(expected[i])) << names[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllShapes, ShapeAgainstPolygon,
+    ::testing::Values(PolygonCase{BEAM_I, {10, 50, 10, 50}}, PolygonCase{BEAM_I, {6.5, 120, 9.8, 200.4}},
+                      PolygonCase{BEAM_T, {10, 50, 10, 50}}, PolygonCase{BEAM_T, {8, 100, 12, 80}},
+                      PolygonCase{BEAM_RECTANGLE, {2, 4}}, PolygonCase{BEAM_RECTANGLE, {50, 10}},
+                      PolygonCase{BEAM_C, {10, 50, 10, 50}}, PolygonCase{BEAM_C, {7, 60, 9, 140}},
+                      PolygonCase{BEAM_HOLLOW_RECTANGLE, {30, 50, 20, 40}},
+                      PolygonCase{BEAM_HOLLOW_RECTANGLE, {0.08, 0.1, 0.04, 0.06}},
+                      PolygonCase{BEAM_ROUND_BAR, {2}}, PolygonCase{BEAM_ROUND_BAR, {40}},
+                      PolygonCase{BEAM_ANGLE, {10, 10, 1}}, PolygonCase{BEAM_ANGLE, {100, 60, 8}},
+                      PolygonCase{BEAM_ANGLE, {0.05, 0.12, 0.006}},
+                      PolygonCase{BEAM_HOLLOW_CIRCLE, {40, 30}}, PolygonCase{BEAM_HOLLOW_CIRCLE, {0.3, 0.25}}));
+
+// Saint-Venant's series for the torsion constant of a solid a × b rectangle (a ≥ b).
+double saintVenant(double a, double b) {
+  const double pi = std::numbers::pi;
+  double sum = 0.0;
+  for (int n = 1; n < 200; n += 2) sum += std::tanh(n * pi * a / (2 * b)) / std::pow(n, 5);
+  return a * b * b * b * (1.0 / 3.0 - 64.0 / std::pow(pi, 5) * (b / a) * sum);
+}
+
+TEST(BeamRectangle, TorsionConstantFollowsSaintVenantInBothOrientations) {
+  struct Case {
+    double B, H;
+  };
+  for (const Case c : {Case{2, 4}, Case{4, 2}, Case{50, 10}, Case{10, 50}, Case{1, 1}, Case{3, 1},
+                       Case{0.02, 0.3}}) {
+    const double exact = saintVenant(std::max(c.B, c.H), std::min(c.B, c.H));
+    const double j = BeamRectangle().calculateJ({c.B, c.H});
+    EXPECT_NEAR(j, exact, 0.005 * exact) << c.B << " x " << c.H;
+  }
+  // Turning the section does not change its torsion constant.
+  EXPECT_DOUBLE_EQ(BeamRectangle().calculateJ({4, 2}), BeamRectangle().calculateJ({2, 4}));
+  EXPECT_NEAR(BeamRectangle().calculateJ({2, 4}), 7.324, 5e-4);
+}
+
+struct EdgeCase {
+  const char* what;
+  BeamType type;
+  std::vector<double> dims;
+  int index;  // into [A, Ixx, Iyy, Xc, Yc, Sxx, Syy, J]
+  double expected;  // NaN: not a number expected
+};
+
+TEST(BeamShapes, EdgeCasesOfTheFormulas) {
+  const double nan = std::nan("");
+  const EdgeCase cases[] = {
+      {"I A", BEAM_I, {10, 50, 10, 50}, 0, 1500},
+      {"I Ixx", BEAM_I, {10, 50, 10, 50}, 1, 1012500},
+      {"I Iyy", BEAM_I, {10, 50, 10, 50}, 2, 212500},
+      {"I Xc", BEAM_I, {10, 50, 10, 50}, 3, 25},
+      {"I Yc", BEAM_I, {10, 50, 10, 50}, 4, 35},
+      {"I J", BEAM_I, {10, 50, 10, 50}, 7, 50000},
+      {"rect A", BEAM_RECTANGLE, {2, 4}, 0, 8},
+      {"rect Ixx", BEAM_RECTANGLE, {2, 4}, 1, 32.0 / 3},
+      {"rect Iyy", BEAM_RECTANGLE, {2, 4}, 2, 8.0 / 3},
+      {"rect Sxx", BEAM_RECTANGLE, {2, 4}, 5, 16.0 / 3},
+      {"rect Syy", BEAM_RECTANGLE, {2, 4}, 6, 8.0 / 3},
+      {"bar A", BEAM_ROUND_BAR, {2}, 0, 3.14159265},
+      {"bar Ixx", BEAM_ROUND_BAR, {2}, 1, 0.7853981625},
+      {"bar Iyy", BEAM_ROUND_BAR, {2}, 2, 0.7853981625},
+      {"bar Sxx", BEAM_ROUND_BAR, {2}, 5, 0.7853981625},
+      {"bar Syy", BEAM_ROUND_BAR, {2}, 6, 0.7853981625},
+      {"bar J", BEAM_ROUND_BAR, {2}, 7, 1.570796325},
+      {"angle A", BEAM_ANGLE, {10, 10, 1}, 0, 19},
+      {"angle Xc", BEAM_ANGLE, {10, 10, 1}, 3, 109.0 / 38},
+      {"angle Yc", BEAM_ANGLE, {10, 10, 1}, 4, 109.0 / 38},
+      {"tube b = B: J", BEAM_HOLLOW_RECTANGLE, {50, 50, 20, 40}, 7, 0},
+      {"tube b = B: A", BEAM_HOLLOW_RECTANGLE, {50, 50, 20, 40}, 0, 50 * 40 - 50 * 20},
+      {"tube b = B: Ixx", BEAM_HOLLOW_RECTANGLE, {50, 50, 20, 40}, 1, (50 * 64000 - 50 * 8000) / 12.0},
+      {"tube h = H: J", BEAM_HOLLOW_RECTANGLE, {30, 50, 40, 40}, 7, 0},
+      {"channel zero A", BEAM_C, {0, 0, 0, 0}, 0, 0},
+      {"channel zero Xc", BEAM_C, {0, 0, 0, 0}, 3, 0},
+      {"channel zero Syy", BEAM_C, {0, 0, 0, 0}, 6, nan},
+      {"T b = B = 0 Yc", BEAM_T, {0, 0, 10, 50}, 4, nan},
+      {"T b = B = 0 Ixx", BEAM_T, {0, 0, 10, 50}, 1, nan},
+      {"T b = B = 0 Sxx", BEAM_T, {0, 0, 10, 50}, 5, nan},
+      {"circle d1 > d A", BEAM_HOLLOW_CIRCLE, {30, 40}, 0, (900 / 4.0 - 1600 / 4.0) * 3.14159265},
+      {"circle d1 > d Ixx", BEAM_HOLLOW_CIRCLE, {30, 40}, 1,
+       3.14159265 * 810000 / 64 - 3.14159265 * 2560000 / 64},
+  };
+  for (const EdgeCase& c : cases) {
+    std::vector<double> out;
+    shapeOf(c.type)->calculateAll(c.dims, out);
+    ASSERT_EQ(out.size(), 8u) << c.what;
+    if (std::isnan(c.expected))
+      EXPECT_TRUE(std::isnan(out[c.index])) << c.what << ": " << out[c.index];
+    else
+      EXPECT_NEAR(out[c.index], c.expected, 1e-12 * std::max(1.0, std::fabs(c.expected))) << c.what;
+  }
+}
+
+TEST(BeamShapes, AWrongListGivesZerosButTheAngleModuliDivideZeroByZero) {
+  for (int type = BEAM_I; type <= BEAM_HOLLOW_CIRCLE; ++type) {
+    for (const std::vector<double>& dims : {std::vector<double>{}, std::vector<double>(5, 7.0)}) {
+      std::vector<double> out{1, 2, 3};
+      EXPECT_TRUE(shapeOf(static_cast<BeamType>(type))->calculateAll(dims, out));
+      ASSERT_EQ(out.size(), 8u);
+      for (int i = 0; i < 8; ++i) {
+        if (type == BEAM_ANGLE && (i == 5 || i == 6))
+          EXPECT_TRUE(std::isnan(out[i])) << type << " " << i;
+        else
+          EXPECT_EQ(out[i], 0.0) << type << " " << i;
+      }
+    }
+  }
+}
+
+TEST(BeamShapes, IdentificationAndConvenienceOverloads) {
+  BeamAngle angle;
+  EXPECT_EQ(angle.getName(), "unknown beam");
+  EXPECT_EQ(angle.getId(), 0u);
+  angle.setId(7);
+  angle.setName("L 100");
+  EXPECT_EQ(angle.getId(), 7u);
+  EXPECT_EQ(angle.getName(), "L 100");
+  EXPECT_DOUBLE_EQ(angle.calculateXc(10, 10, 1), 109.0 / 38);
+  EXPECT_DOUBLE_EQ(angle.calculateYc(100, 60, 8), angle.calculateYc(std::vector<double>{100, 60, 8}));
+  EXPECT_EQ(angle.calculateXc(1, 0, 1), 0.0);  // b + d - t = 0
+  BeamC channel;
+  EXPECT_DOUBLE_EQ(channel.calculateYc(10, 50), 35);
+  EXPECT_DOUBLE_EQ(channel.calculateXc(10, 50, 10, 50), channel.calculateXc(std::vector<double>{10, 50, 10, 50}));
+  BeamT tee;
+  EXPECT_DOUBLE_EQ(tee.calculateXc(50), 25);
+  EXPECT_DOUBLE_EQ(tee.calculateYc(10, 50, 10, 50), tee.calculateYc(std::vector<double>{10, 50, 10, 50}));
+}
+
+}  // namespace
