@@ -125,9 +125,15 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
     if (!expect("solid")) return add_mesh_message("STL import of " + myFile + ": neither a binary STL file of its size nor an ASCII one", true);
     std::getline(text, w);
+    // A file may hold several solids one after the other: every one is read.
     for (;;) {
       if (!(text >> w)) return add_mesh_message("STL import of " + myFile + ": the file ends without endsolid", true);
-      if (w == "endsolid") break;
+      if (w == "endsolid") {
+        std::getline(text, w);  // the solid's name
+        if (!(text >> w) || w != "solid") break;
+        std::getline(text, w);
+        continue;
+      }
       double nrm[3];
       if (w != "facet" || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
         return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
