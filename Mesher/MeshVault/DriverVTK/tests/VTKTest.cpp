@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -240,6 +241,7 @@ TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
   }
   // A target that names a folder, not a file, fails without leaving a staging folder in it.
   const std::string sub = folder + "/sub";
+  std::filesystem::remove_all(sub);
   ::mkdir(sub.c_str(), 0755);
   KMESHDataMesh mesh(8, true);
   buildAllKinds(mesh, false);
