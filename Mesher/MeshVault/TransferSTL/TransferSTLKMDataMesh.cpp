@@ -256,7 +256,9 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   MeshVaultUtils::SafeFile file(myFile);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  if (!out.good())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
+        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
   out << head << body;
   out.close();
   if (out.fail() || !file.commit())
@@ -286,7 +288,9 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
   MeshVaultUtils::SafeFile file(myFile);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  if (!out.good())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
+        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
   out << text;
   out.close();
   if (out.fail() || !file.commit())
