@@ -71,9 +71,20 @@ void MeshInputData::swap(MeshInputData& other) {
   logFile.swap(other.logFile);
 }
 
-bool MeshInputData::check() const {
-  for (const auto& entry : regions)
-    if (!entry.second->check()) return false;
+bool MeshInputData::check(std::string* why) const {
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (dim < 1 || dim > 3) return refuse("the dimension " + std::to_string(dim) + " is not 1, 2 or 3");
+  if (nThreads < 1 || nThreads > kMaxThreads)
+    return refuse("the thread count " + std::to_string(nThreads) + " is not 1 to " + std::to_string(kMaxThreads));
+  for (const std::string* name : {&s2mfile, &logFile})
+    if (!isPlainFileName(*name)) return refuse("the file name \"" + *name + "\" is not a plain file name");
+  for (const auto& [id, entry] : regions) {
+    if (!entry) return refuse("part " + std::to_string(id) + " has no settings");
+    if (!entry->check(why)) return false;
+  }
   return true;
 }
 

@@ -24,7 +24,11 @@ class MeshInputData {
   MeshInputData& operator=(const MeshInputData& other);
   ~MeshInputData();
 
-  bool check() const;
+  /// Whether the input can be handed to a mesher: what the mesh input script's reader refuses
+  /// (a dimension other than 1, 2 or 3, a thread count of 0 or above the limit, file names
+  /// that are not plain names) is refused here too, whoever built the input, and every region
+  /// must pass its entry's check. `why`, when given, receives the first reason.
+  bool check(std::string* why = nullptr) const;
   void clear();
   /// Names each region's geometry file "Geom<id>" and mesh file "Mesh<id>" with the suffixes
   /// of the formats (".stl" for the geometry of stl3d and stlshell regions), on the caller's

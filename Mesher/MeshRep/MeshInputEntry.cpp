@@ -1,5 +1,10 @@
 #include "MeshInputEntry.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "MeshSettingsJson.h"
+
 namespace kvMsh {
 
 MeshInputEntry::MeshInputEntry() : _settings(new MeshHypSettings()) {}
@@ -20,5 +25,113 @@ MeshInputEntry& MeshInputEntry::operator=(const MeshInputEntry& other) {
 }
 
 MeshInputEntry::~MeshInputEntry() { delete _settings; }
+
+namespace {
+
+bool positive(double v) { return std::isfinite(v) && v > 0.0; }
+
+std::string text(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+}  // namespace
+
+bool MeshInputEntry::check(std::string* why) const {
+  using MeshSettingsJson::isPlainFileName;
+  using MeshSettingsJson::kMaxCount;
+  const MeshHypSettings& s = *_settings;
+  const std::string part = "part " + std::to_string(s.id);
+  auto refuse = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+
+  const int topology = int(s.topoType);
+  switch (topology) {
+    case MeshTopoSolid:
+    case MeshTopoShell:
+    case MeshTopoBeam:
+    case MeshTopoTruss:
+    case MeshTopoStl3d:
+    case MeshTopoFluid3d:
+    case MeshTopoFluid2d:
+    case MeshTopoFluid1d:
+    case MeshTopoMlShell:
+    case MeshTopoStlShell:
+      break;
+    default:
+      return refuse(part + " has the unknown topology type " + std::to_string(topology));
+  }
+  for (const std::string* name : {&s.shapeFile, &s.meshFile})
+    if (!isPlainFileName(*name))
+      return refuse(part + " has the file name \"" + *name + "\", which is not a plain file name");
+  std::string suffix;
+  const std::size_t dot = s.shapeFile.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) suffix = s.shapeFile.substr(dot);
+  for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const bool stlTopology = topology == MeshTopoStl3d || topology == MeshTopoStlShell;
+  if (stlTopology != (suffix == ".stl"))
+    return refuse(part + (stlTopology ? " is an STL region but its geometry file is not an STL file"
+                                      : " has an STL file as geometry but is no STL region"));
+
+  // The values the script's reader takes only finite and above 0.
+  const std::pair<const char*, double> positives[] = {{"maximum element size", s.maxElemSize},
+                                                      {"refinement", s.refinement}};
+  for (const auto& [what, value] : positives)
+    if (!positive(value)) return refuse(part + " has the " + what + " " + text(value) + "; it must be a finite number above 0");
+  if (s.fineness > 5) return refuse(part + " has the fineness " + std::to_string(s.fineness) + "; it must be 0 to 5");
+  if (s.fineness == 5) {
+    if (!positive(s.growthRate))
+      return refuse(part + " has the growth rate " + text(s.growthRate) + "; it must be a finite number above 0");
+    if (s.segPerEdge > kMaxCount || s.segPerRadius > kMaxCount)
+      return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " segments per edge or radius");
+  }
+  if (!std::isfinite(s.angleTolFacetOverlap))
+    return refuse(part + " has the facet overlap angle " + text(s.angleTolFacetOverlap) + "; it must be finite");
+  for (double v : s.boundingBox)
+    if (!std::isfinite(v)) return refuse(part + " has a bounding box that is not finite");
+  for (const auto& [id, sizing] : s.sizings) {
+    if (!sizing) continue;
+    // 0 stands for a local size that was never set.
+    if (!std::isfinite(sizing->sizeMax) || sizing->sizeMax < 0)
+      return refuse(part + " has the local size " + text(sizing->sizeMax) + "; it must be a finite number above 0");
+    if (sizing->nSampling > kMaxCount)
+      return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " samples of a local size");
+  }
+  for (const auto& [id, inflation] : s.inflations) {
+    if (!inflation) continue;
+    if (!positive(inflation->firstLayerHeight) || !positive(inflation->growthRate))
+      return refuse(part + " has a boundary layer whose first height or growth rate is not a finite number above 0");
+    for (double v : {inflation->transitionRatio, inflation->gapFactor, inflation->maxHeightOverBase,
+                     inflation->maximumAngle, inflation->filletRatio})
+      if (!std::isfinite(v)) return refuse(part + " has a boundary layer with a value that is not finite");
+    if (inflation->maxLayers > kMaxCount || inflation->smoothingIterations > kMaxCount)
+      return refuse(part + " asks for more than " + std::to_string(kMaxCount) + " boundary layers or smoothing iterations");
+  }
+
+  // An element size below a millionth of the region's diagonal would ask for an unbounded
+  // number of elements. Regions without a box are not checked for it.
+  const std::vector<double>& box = s.boundingBox;
+  if (box.size() == 6) {
+    const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (std::isfinite(diagonal) && diagonal > 0) {
+      const double limit = 1e-6 * diagonal;
+      std::vector<double> sizes{s.maxElemSize};
+      for (const auto& [id, sizing] : s.sizings)
+        if (sizing && sizing->sizeMax > 0) sizes.push_back(sizing->sizeMax);
+      for (double size : sizes)
+        if (!(size / s.refinement >= limit)) {
+          std::ostringstream reason;
+          reason << "an element size of " << part << " (" << size / s.refinement
+                 << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
+          return refuse(reason.str());
+        }
+    }
+  }
+  return true;
+}
 
 }  // namespace kvMsh

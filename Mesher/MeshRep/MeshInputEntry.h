@@ -20,7 +20,14 @@ class MeshInputEntry {
   MeshInputEntry& operator=(const MeshInputEntry& other);
   ~MeshInputEntry();
 
-  bool check() const { return true; }
+  /// Whether the region can be handed to a mesher: what the mesh input script's reader refuses
+  /// in a region object (a file name that is not plain, a size or factor that is not finite and
+  /// positive, a count beyond the limits) is refused here too, whoever built the entry, and so
+  /// are a topology that no mesher knows, a geometry file that is an STL file exactly when the
+  /// topology is not an STL one, and an element size (the maximum or a local size, divided by
+  /// the refinement) below a millionth of the diagonal of the region's bounding box. `why`,
+  /// when given, receives the reason ("part 3 has the unknown topology type 5").
+  bool check(std::string* why = nullptr) const;
   const MeshHypSettings& getSettings() const { return *_settings; }
   MeshHypSettings& getSettings() { return *_settings; }
 

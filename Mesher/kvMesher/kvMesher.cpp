@@ -126,62 +126,10 @@ class StagingFolder {
   bool mCreated = false;
 };
 
-// Whether a region can be given to a mesher at all: its topology is one the meshers know, its
-// geometry file is an STL file exactly when the topology is an STL one, and no element size
-// (the maximum size or a local size, divided by the refinement) is below a millionth of the
-// diagonal of the region's bounding box (xmin, ymin, zmin, xmax, ymax, zmax), which would ask
-// for an unbounded number of elements. Regions without a box are not checked for sizes.
-// Returns false with the reason for the first region that cannot.
+// Whether the regions can be given to a mesher at all (the input's own check, which the hub
+// repeats): returns false with the reason for the first region that cannot.
 bool regionsCanBeMeshed(const kvMsh::MeshInputData& data, std::string& why) {
-  for (const auto& [id, entry] : data.regions) {
-    if (!entry) continue;
-    const std::string part = "part " + std::to_string(id);
-    const int topology = int(entry->getSettings().topoType);
-    switch (topology) {
-      case kvMsh::MeshTopoSolid:
-      case kvMsh::MeshTopoShell:
-      case kvMsh::MeshTopoBeam:
-      case kvMsh::MeshTopoTruss:
-      case kvMsh::MeshTopoStl3d:
-      case kvMsh::MeshTopoFluid3d:
-      case kvMsh::MeshTopoFluid2d:
-      case kvMsh::MeshTopoFluid1d:
-      case kvMsh::MeshTopoMlShell:
-      case kvMsh::MeshTopoStlShell:
-        break;
-      default:
-        why = part + " has the unknown topology type " + std::to_string(topology);
-        return false;
-    }
-    std::string suffix = fs::path(entry->getGeomFileName()).extension().string();
-    for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const bool stlTopology =
-        topology == kvMsh::MeshTopoStl3d || topology == kvMsh::MeshTopoStlShell;
-    if (stlTopology != (suffix == ".stl")) {
-      why = part + (stlTopology ? " is an STL region but its geometry file is not an STL file"
-                                : " has an STL file as geometry but is no STL region");
-      return false;
-    }
-
-    const std::vector<double>& box = entry->getBoundingBox();
-    if (box.size() != 6) continue;
-    const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
-    const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (!std::isfinite(diagonal) || !(diagonal > 0)) continue;
-    const double limit = 1e-6 * diagonal, refinement = entry->getRefinement();
-    std::vector<double> sizes{entry->getMaxSize()};
-    for (const auto& sizing : entry->getSizings())
-      if (sizing.second && sizing.second->sizeMax > 0) sizes.push_back(sizing.second->sizeMax);
-    for (double size : sizes)
-      if (!(size / refinement >= limit)) {
-        std::ostringstream text;
-        text << "an element size of " << part << " (" << size / refinement
-             << ") is below a millionth of its bounding box diagonal (" << diagonal << ")";
-        why = text.str();
-        return false;
-      }
-  }
-  return true;
+  return data.check(&why);
 }
 
 // Whether every part got a mesh with elements of its topology's kind (volumes for solids, faces

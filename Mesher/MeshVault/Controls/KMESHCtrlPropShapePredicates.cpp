@@ -152,6 +152,8 @@ void MeshShapeElements::clearClassifiers() {
 void MeshShapeElements::set_shape_and_type(const TopoDS_Shape& shape, KMDataElemType type) {
   myType = type;
   myShape = shape;
+  // The classifiers of an earlier shape go first: without a shape nothing is on it.
+  clearClassifiers();
   if (shape.IsNull()) return;
   TopTools_IndexedMapOfShape subs;
   const TopAbs_ShapeEnum levels[4] = {TopAbs_SOLID, TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX};
@@ -162,7 +164,6 @@ void MeshShapeElements::set_shape_and_type(const TopoDS_Shape& shape, KMDataElem
       for (TopExp_Explorer e(shape, levels[k], levels[k - 1]); e.More(); e.Next())
         subs.Add(e.Current());
   }
-  clearClassifiers();
   for (int i = 1; i <= subs.Extent(); ++i) {
     TClassifier* c = new TClassifier;
     try {

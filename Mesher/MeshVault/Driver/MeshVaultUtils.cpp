@@ -1,5 +1,6 @@
 #include "MeshVaultUtils.h"
 
+#include "DocumentInfo.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
 #include "KMDataVolume.h"
@@ -94,8 +95,12 @@ SafeFile::SafeFile(const std::string& target) : myTarget(target) {
     base = target.substr(slash + 1);
   }
   if (base.empty()) return;
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  // Only a regular file (or nothing) is replaced: never a folder, device, pipe or socket.
+  std::string why;
+  if (!Viraz::DocumentInfo::may_replace_by_save(target, &why)) {
+    myReason = target + " is not replaced: " + why;
+    return;
+  }
   std::string tmpl = (dir == "/" ? std::string("/") : dir + "/") + "." + base + ".korvan-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
@@ -114,6 +119,13 @@ void SafeFile::discard() {
 
 bool SafeFile::commit() {
   if (myTemp.empty()) return false;
+  // What is at the target may have changed while the file was written.
+  std::string why;
+  if (!Viraz::DocumentInfo::may_replace_by_save(myTarget, &why)) {
+    myReason = myTarget + " is not replaced: " + why;
+    discard();
+    return false;
+  }
   struct stat st;
   mode_t mode = 0644;
   if (::stat(myTarget.c_str(), &st) == 0) mode = st.st_mode & 07777;

@@ -39,6 +39,8 @@ const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape sh
 
 /// A file written beside its target under a fresh temporary name and renamed over the target
 /// by commit(); a file that is never committed is removed. The target's directory must exist.
+/// Only a regular file or nothing is replaced: a target that is a folder, device, named pipe or
+/// socket gets no temporary (and fails the commit), and reason() says why.
 class SafeFile {
 public:
   explicit SafeFile(const std::string& target);
@@ -54,10 +56,14 @@ public:
   bool commit();
   /// Removes the temporary file now.
   void discard();
+  /// Why the target is not replaced ("<target> is not replaced: it is a device"); empty when
+  /// nothing speaks against it.
+  const std::string& reason() const { return myReason; }
 
 private:
   std::string myTarget;
   std::string myTemp;
+  std::string myReason;
 };
 
 /// The members of a group (null ones left out) in ascending id: groups keep no order of their

@@ -71,7 +71,8 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
   if (myMesh->get_number_of_nodes() >= INT_MAX || myMesh->get_num_elements() >= INT_MAX / 2)
     return add_mesh_message("CGNS export: the mesh is too large for 32-bit CGNS sizes", true);
   MeshVaultUtils::SafeFile file(myFile);
-  if (!file.valid()) return add_mesh_message("CGNS export: cannot write beside " + myFile, true);
+  if (!file.valid())
+    return add_mesh_message("CGNS export: " + (file.reason().empty() ? "cannot write beside " + myFile : file.reason()), true);
   {
     // A file that is there already keeps its bases: the new base is added to a copy of it.
     std::ifstream in(myFile, std::ios::binary);

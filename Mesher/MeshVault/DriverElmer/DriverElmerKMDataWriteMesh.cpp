@@ -1,5 +1,6 @@
 #include "DriverElmerKMDataWriteMesh.h"
 
+#include "DocumentInfo.h"
 #include "DriverElmerRecords.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroupBase.h"
@@ -199,6 +200,12 @@ TransferFemMesh::Status DriverElmerKMDataWriteMesh::Execute(bool) {
 
     elmerMesh164::write_stream(staged, elmerMesh164::ElmerRecordData((long long)nodes.size(), (long long)elementCount,
                                                                      boundaryCount, types));
+    // Only regular files (or none) are replaced: never a folder, device, pipe or socket.
+    for (const char* f : kFiles) {
+      std::string why;
+      if (!Viraz::DocumentInfo::may_replace_by_save(folder + "/" + f, &why))
+        throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " is not replaced: " + why + ".");
+    }
     for (const char* f : kFiles)
       if (std::rename((stage.path() + "/" + f).c_str(), (folder + "/" + f).c_str()) != 0)
         throw std::runtime_error(location() + "Error: Elmer export: " + folder + "/" + f + " cannot be replaced.");

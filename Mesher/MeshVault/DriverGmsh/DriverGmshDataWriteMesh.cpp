@@ -13,6 +13,7 @@
 #include "gmshMeshRecords.h"
 
 #include <map>
+#include <set>
 
 using namespace KMDataNodeOrder;
 
@@ -131,58 +132,72 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         // An element without processor number has no physical group: tag 0, not -1.
         add(e, type, e->get_processor_id());
       }
-    if (asterNaming)
-      for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myContactGroups})
-        for (const KMESHDataGroupBase* g : *list) {
-          if (!g || g->get_type() == KMDataElem_Node) continue;
-          for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
-            const KMDataMeshElem* e = it->next();
-            if (!e) continue;
-            const auto found = table.find(int(e->get_id()));
-            if (found != table.end()) found->second.physical = g->get_id();
-          }
-        }
-    std::vector<gmshMesh2412::GmshRecordData> elements;
-    elements.reserve(table.size());
-    for (auto& [id, r] : table) elements.push_back(std::move(r));
-
-    std::map<int, gmshMesh2417::GmshRecordData> boundary;
-    if (!asterNaming && !myBCGroups.empty()) {
-      for (const KMESHDataGroupBase* g : myBCGroups) {
-        if (!g || (g->get_type() != KMDataElem_Face && g->get_type() != KMDataElem_Edge) || boundary.count(g->get_id()))
-          continue;
-        gmshMesh2417::GmshRecordData& r = boundary[g->get_id()];
-        r.name = g->get_internal_name();
-        for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
-          const KMDataMeshElem* e = it->next();
-          if (!e || e->is_polyhedron()) continue;
+    // Group members carry their group's id as physical tag. In plain mode the members of the
+    // face and edge groups are the group's elements in the one elements section, each listed
+    // once (a member that is no element of the table, such as a boundary face that is not
+    // primary, joins it); MSH 2.2 gives an element one physical tag, so a member of several
+    // groups is written under the last of them.
+    long long shared = 0;
+    std::map<int, int> taggedBy;  // element id -> the group that tagged it
+    auto tag = [&](const KMESHDataGroupBase* g, bool plain) {
+      for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
+        const KMDataMeshElem* e = it->next();
+        if (!e || (plain && e->get_element_type() != g->get_type())) continue;
+        auto found = table.find(int(e->get_id()));
+        if (found == table.end()) {
+          if (!plain || e->is_polyhedron()) continue;
           const int n = e->get_number_of_nodes();
           const int type = g->get_type() == KMDataElem_Face ? getGmshElemTypeByFaceNodes(n) : getGmshElemTypeByEdgeNodes(n);
           if (type < 0) continue;
-          gmshMesh2417::GmshBoundaryElem b;
-          b.type = type;
-          b.tag = g->get_id();
-          b.nodes = file_node_ids(Gmsh, e, shape_of(e));
-          r.elements.push_back(b);
+          add(e, type, 0);
+          found = table.find(int(e->get_id()));
         }
+        const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), g->get_id());
+        if (plain && !fresh && before->second != g->get_id()) {
+          ++shared;
+          before->second = g->get_id();
+        }
+        found->second.physical = g->get_id();
       }
+    };
+    if (asterNaming) {
+      for (const std::list<KMESHDataGroupBase*>* list : {&myBCGroups, &myContactGroups})
+        for (const KMESHDataGroupBase* g : *list)
+          if (g && g->get_type() != KMDataElem_Node) tag(g, false);
+    } else if (!myBCGroups.empty()) {
+      std::set<int> seen;  // of two groups with one id the first is written
+      for (const KMESHDataGroupBase* g : myBCGroups)
+        if (g && (g->get_type() == KMDataElem_Face || g->get_type() == KMDataElem_Edge) && seen.insert(g->get_id()).second)
+          tag(g, true);
       clearBCGroups();
     }
-    // One elements section: gmsh keeps only the last of several.
-    const std::size_t total = elements.size() + gmshMesh2417::count(boundary);
-    if (total > 0) {
-      out << "$Elements\n" << total << '\n';
+    // The elementary tag follows the physical one: gmsh gives physical groups to elementary
+    // entities, so elements of different groups must not share an entity.
+    std::vector<gmshMesh2412::GmshRecordData> elements;
+    elements.reserve(table.size());
+    for (auto& [id, r] : table) {
+      r.elementary = r.physical;
+      elements.push_back(std::move(r));
+    }
+    if (!elements.empty()) {
+      out << "$Elements\n" << elements.size() << '\n';
       gmshMesh2412::write_stream(out, elements);
-      gmshMesh2417::write_stream(out, boundary, unsigned(elements.size()));
       out << "$EndElements\n";
     }
     out.flush();
     out.close();
     if (out.fail()) MESHVAULT_THROW("Error: bad Gmsh mesh file for header data.");
     if (!file.commit()) MESHVAULT_THROW("Error: cannot replace " + myFile + ".");
+    Status status = TRANSFER_OK;
     if (skipped > 0)
-      return add_mesh_message("Gmsh export: " + std::to_string(skipped) + " polygon(s) or polyhedra have no MSH type and were not written",
-                              false);
+      status = add_mesh_message("Gmsh export: " + std::to_string(skipped) + " polygon(s) or polyhedra have no MSH type and were not written",
+                                false);
+    if (shared > 0)
+      status = add_mesh_message("Gmsh export: " + std::to_string(shared) +
+                                    " element(s) belong to more than one group; MSH 2.2 gives an element one physical group, so each "
+                                    "is written under the last of its groups",
+                                false);
+    return status;
   } catch (...) {
     MeshVaultUtils::trace_exception(std::current_exception());
     file.discard();

@@ -9,11 +9,12 @@
 class KMESHDataGroupBase;
 
 /// Writes the data mesh and its groups as a Gmsh MSH 2.2 text file: nodes numbered by their
-/// ids, the elements in Gmsh's node order, and the groups as physical names and tags. In plain
-/// mode the faces and edges of boundary-condition groups follow the elements again, tagged by
-/// the group, in the same elements section; in group-id mode (for Code_Aster) the groups carry
-/// "ID_" names and tag their elements. The file is written beside the target and renamed over
-/// it when complete.
+/// ids, the elements in Gmsh's node order, and the groups as physical names and tags. Every
+/// element is written once, in one elements section, with its group's id as physical and
+/// elementary tag: in plain mode the face and edge members of boundary-condition groups (those
+/// that are not primary elements too), in group-id mode (for Code_Aster) the members of
+/// boundary-condition and contact groups, whose names are then "ID_" names. The file is
+/// written beside the target and renamed over it when complete.
 class DriverGmshDataWriteMesh : public TransferKMDataMesh, public TransferGroupLists {
 public:
   Status Execute(bool binary) override;

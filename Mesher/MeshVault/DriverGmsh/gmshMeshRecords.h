@@ -45,7 +45,8 @@ void write_stream(std::ofstream& out, const std::vector<GmshRecordData>& element
 void read_stream(std::ifstream& in, std::vector<GmshRecordData>& elements);
 }  // namespace gmshMesh2412
 
-/// The boundary elements of groups: written as further lines of the one elements section.
+/// The boundary elements of groups as further element lines. The mesh writer does not use
+/// them: it lists the group members once among the elements, with their group's tag.
 namespace gmshMesh2417 {
 struct GmshBoundaryElem {
   int type = 0;

@@ -1,5 +1,6 @@
 #include "DriverVTKUnstructuredGrid_Write.h"
 
+#include "DocumentInfo.h"
 #include "KMDataCellUtility.h"
 #include "KMDataMeshNode.h"
 #include "KMDataNodeOrder.h"
@@ -9,6 +10,7 @@
 #include <vtkCellData.h>
 #include <vtkCellType.h>
 #include <vtkDoubleArray.h>
+#include <vtkErrorCode.h>
 #include <vtkExtractUnstructuredGridPiece.h>
 #include <vtkIdList.h>
 #include <vtkInformation.h>
@@ -23,9 +25,13 @@
 #include <vtkXMLUnstructuredGridWriter.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -200,6 +206,63 @@ void removeDir(const std::string& dir) {
   ::rmdir(dir.c_str());
 }
 
+// The names in a folder (without "." and "..").
+std::vector<std::string> entriesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+  }
+  return names;
+}
+
+// Whether a file VTK wrote is whole and on disk: a regular file whose text ends with the
+// closing "</VTKFile>" (a write cut short by a full disk or a file size limit stops before
+// it, and VTK's writers may still answer success), flushed to its device.
+bool completeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    std::string tail(std::size_t(std::min<off_t>(st.st_size, 256)), '\0');
+    ok = ::pread(fd, tail.data(), tail.size(), st.st_size - off_t(tail.size())) == ssize_t(tail.size());
+    while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
+    const std::string end = "</VTKFile>";
+    ok = ok && tail.size() >= end.size() && tail.compare(tail.size() - end.size(), end.size(), end) == 0;
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Whether every file below `dir` (piece folders included) is whole.
+bool completeFiles(const std::string& dir) {
+  const std::vector<std::string> names = entriesOf(dir);
+  if (names.empty()) return false;
+  for (const std::string& name : names) {
+    const std::string p = dir + "/" + name;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode) ? !completeFiles(p) : !completeFile(p)) return false;
+  }
+  return true;
+}
+
+// Whether the written entry `name` may take the place of what is at `target`: a file only a
+// file or nothing (never a folder, device, pipe or socket), a piece folder only a folder or
+// nothing.
+bool mayReplace(const std::string& written, const std::string& target) {
+  struct stat w, t;
+  if (::lstat(written.c_str(), &w) != 0) return false;
+  if (!S_ISDIR(w.st_mode)) return Viraz::DocumentInfo::may_replace_by_save(target);
+  if (::lstat(target.c_str(), &t) != 0) return errno == ENOENT;
+  return S_ISDIR(t.st_mode);
+}
+
 }  // namespace
 
 int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, unsigned pieces) {
@@ -219,8 +282,14 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
   const std::size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return 0;
   const std::string temp = tempDirBeside(path);
-  if (temp.empty() || base.empty()) return 0;
+  if (temp.empty()) return 0;
+  // The folder and whatever is still in it go however the write ends (a thrown error too).
+  struct Removal {
+    const std::string& dir;
+    ~Removal() { removeDir(dir); }
+  } removal{temp};
   int ok = 0;
   if (!parallel) {
     vtkNew<vtkXMLUnstructuredGridWriter> w;
@@ -228,7 +297,7 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     w->SetInputData(grid);
     w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
     if (myCompression) w->SetCompressorTypeToZLib();
-    ok = w->Write();
+    ok = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError ? 1 : 0;
   } else {
     vtkNew<vtkXMLPUnstructuredGridWriter> w;
     w->SetNumberOfPieces(int(pieces));
@@ -255,18 +324,15 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     w->SetInputConnection(restore->GetOutputPort());
     w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
     if (myCompression) w->SetCompressorTypeToZLib();
-    ok = w->Write();
+    ok = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError ? 1 : 0;
   }
+  // Nothing moves unless every file is whole and every target may be replaced.
+  std::vector<std::string> names = entriesOf(temp);
+  if (ok == 1 && !completeFiles(temp)) ok = 0;
+  for (const std::string& name : names)
+    if (ok == 1 && !mayReplace(temp + "/" + name, dir + "/" + name)) ok = 0;
   if (ok == 1) {
     // Move every file that was written (the summary last) into place.
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(temp.c_str())) {
-      while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      ::closedir(d);
-    }
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
       return (a == base) < (b == base) || ((a == base) == (b == base) && a < b);
     });
@@ -279,7 +345,6 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
       if (std::rename((temp + "/" + name).c_str(), (dir + "/" + name).c_str()) != 0) ok = 0;
     }
   }
-  removeDir(temp);
   return ok == 1 ? 1 : 0;
 }
 

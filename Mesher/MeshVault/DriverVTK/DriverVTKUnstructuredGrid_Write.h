@@ -8,8 +8,12 @@
 
 /// Writes the data mesh as a VTK XML unstructured grid (".vtu") or a parallel set (".pvtu" and
 /// its piece files): every element as a cell of its VTK type, the nodes in VTK's order, with
-/// per-cell element, subdomain (and processor) numbers. The files are written beside their
-/// targets and moved over them when complete.
+/// per-cell element, subdomain (and processor) numbers. The files are written into a folder
+/// beside their targets and moved over them only when every one is whole (it ends with its
+/// closing tag and is flushed to disk; VTK may answer success for a write cut short by a full
+/// disk or a size limit) and every target is a regular file or nothing (a piece folder: a
+/// folder or nothing); otherwise the write fails, the targets stay as they were and the
+/// folder goes.
 class DriverVTKUnstructuredGrid_Write : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   DriverVTKUnstructuredGrid_Write() = default;
@@ -17,7 +21,8 @@ public:
   Status Execute(bool compress) override;
   void set_compression(bool on) { myCompression = on; }
   vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
-  /// Builds the grid and writes the file(s); 1 when written, 0 when VTK could not write them.
+  /// Builds the grid and writes the file(s); 1 when written, 0 when they could not be written
+  /// whole or put in place.
   int write_nodal_data(const std::string& path, unsigned pieces);
   void nodes_to_vtk();
   void cells_to_vtu() { cells(false); }

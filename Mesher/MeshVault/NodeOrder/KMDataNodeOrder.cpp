@@ -159,13 +159,15 @@ const Tables& tables() {
     set(r, Unv, Penta15, kPentaMirror, "0 01 1 12 2 20 03 14 25 3 34 4 45 5 53");
     set(r, Unv, Hex20, kHexMirror, "0 01 1 12 2 23 3 30 04 15 26 37 4 45 5 56 6 67 7 74");
 
-    // CGNS: the pentahedra keep the data mesh's orientation, as VTK's wedges do (VTK's CGNS
-    // reader and the CGNS tools' converters take PENTA_6 and VTK_WEDGE for one order).
+    // CGNS: right-handed like every other solid of the standard (the normal of PENTA_6's face
+    // 1-2-3 points towards 4-5-6), vertical edges before the top ones. VTK 9.1's CGNS reader
+    // takes PENTA_6 in VTK's wedge order, so it reads our wedges mirrored; solvers that follow
+    // the standard read them as they are.
     common(r, Cgns, "0 1 01", kTri6, kQuad8);
-    linearSolids(r, Cgns, "012345");
+    linearSolids(r, Cgns, kPentaMirror);
     set(r, Cgns, Tet10, kTetMirror, kTet10);
     set(r, Cgns, Pyr13, kPyrMirror, kPyr13);
-    set(r, Cgns, Penta15, "012345", kPenta15Vertical);
+    set(r, Cgns, Penta15, kPentaMirror, kPenta15Vertical);
     set(r, Cgns, Hex20, kHexMirror, kHex20Vertical);
     set(r, Cgns, Hex27, kHexMirror,
         "0 1 2 3 4 5 6 7 01 12 23 30 04 15 26 37 45 56 67 74 0123 0154 1265 2376 0473 4567 c");

@@ -125,9 +125,15 @@ TransferFemMesh::Status TransferSTLKMDataReadMesh::Execute(bool) {
     auto expect = [&](const char* word) { return bool(text >> w) && w == word; };
     if (!expect("solid")) return add_mesh_message("STL import of " + myFile + ": neither a binary STL file of its size nor an ASCII one", true);
     std::getline(text, w);
+    // A file may hold several solids one after the other: every one is read.
     for (;;) {
       if (!(text >> w)) return add_mesh_message("STL import of " + myFile + ": the file ends without endsolid", true);
-      if (w == "endsolid") break;
+      if (w == "endsolid") {
+        std::getline(text, w);  // the solid's name
+        if (!(text >> w) || w != "solid") break;
+        std::getline(text, w);
+        continue;
+      }
       double nrm[3];
       if (w != "facet" || !expect("normal") || !(text >> nrm[0] >> nrm[1] >> nrm[2]) || !expect("outer") || !expect("loop"))
         return add_mesh_message("STL import of " + myFile + ": a malformed facet", true);
@@ -250,7 +256,9 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_bin_file() const {
   MeshVaultUtils::SafeFile file(myFile);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  if (!out.good())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
+        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
   out << head << body;
   out.close();
   if (out.fail() || !file.commit())
@@ -280,7 +288,9 @@ TransferFemMesh::Status TransferSTLKMDataWriteMesh::write_ascii_file() const {
   MeshVaultUtils::SafeFile file(myFile);
   std::ofstream out;
   if (file.valid()) out.open(file.path(), std::ios::binary | std::ios::trunc);
-  if (!out.good()) return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message("STL export: cannot write " + myFile, true);
+  if (!out.good())
+    return const_cast<TransferSTLKMDataWriteMesh*>(this)->add_mesh_message(
+        "STL export: " + (file.reason().empty() ? "cannot write " + myFile : file.reason()), true);
   out << text;
   out.close();
   if (out.fail() || !file.commit())

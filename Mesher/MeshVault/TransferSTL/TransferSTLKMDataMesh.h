@@ -9,10 +9,10 @@ class KMDataFaceByNodes;
 class KMESHDocument;
 
 /// Reads an STL surface (binary when the file's size is 84 + 50 times its facet count, else
-/// ASCII by its keywords) into the data mesh: corners with equal coordinates make one node
-/// (-0 and 0 are one), and each facet a triangle unless told otherwise. The file is read and
-/// checked first: a malformed one, or one with coordinates that are no numbers, leaves the data
-/// mesh as it was (TRANSFER_FAIL).
+/// ASCII by its keywords, every solid of the file) into the data mesh: corners with equal
+/// coordinates make one node (-0 and 0 are one), and each facet a triangle unless told
+/// otherwise. The file is read and checked first: a malformed one, or one with coordinates
+/// that are no numbers, leaves the data mesh as it was (TRANSFER_FAIL).
 class TransferSTLKMDataReadMesh : public TransferKMDataMesh {
 public:
   Status Execute(bool binary) override;

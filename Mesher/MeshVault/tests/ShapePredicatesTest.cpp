@@ -87,6 +87,30 @@ TEST(ShapePredicates, GeometricClassification) {
   EXPECT_FALSE(mixed.is_element_satisfied(4294967297L)) << "no id beyond 32 bits";
 }
 
+// A predicate bound to a box and then to no shape selects nothing, and selects again once it
+// is given the box back.
+TEST(ShapePredicates, NoShapeSelectsNothing) {
+  KMDataMeshHub mesh;
+  const long inside = mesh.add_node(0.5, 0.5, 0.5)->get_id();
+  const KMDataVolume* tet = mesh.add_volume(mesh.add_node(0.1, 0.1, 0.1), mesh.add_node(0.9, 0.1, 0.1),
+                                            mesh.add_node(0.1, 0.9, 0.1), mesh.add_node(0.1, 0.1, 0.9));
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();
+  for (KMDataElemType type : {KMDataElem_Node, KMDataElem_Volume}) {
+    const long id = type == KMDataElem_Node ? inside : tet->get_id();
+    MeshShapeElements predicate;
+    predicate.set_mesh(&mesh);
+    predicate.set_shape_and_type(box, type);
+    ASSERT_TRUE(predicate.is_element_satisfied(id)) << type;
+    predicate.set_shape_and_type(TopoDS_Shape(), type);
+    EXPECT_EQ(predicate.get_classifier_count(), 0u) << type;
+    EXPECT_FALSE(predicate.is_element_satisfied(id)) << type;
+    predicate.set_tolerance_value(1e-3);  // rebuilds from the null shape: still nothing
+    EXPECT_FALSE(predicate.is_element_satisfied(id)) << type;
+    predicate.set_shape_and_type(box, type);
+    EXPECT_TRUE(predicate.is_element_satisfied(id)) << type;
+  }
+}
+
 TEST(ShapePredicates, ThroughTheSubMeshes) {
   KMESHDataMesh mesh(1, false);
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(1., 1., 1.).Shape();

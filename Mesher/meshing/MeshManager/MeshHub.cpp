@@ -61,7 +61,13 @@ MeshRepository* MeshHub::repository() const { return dynamic_cast<MeshRepository
 // --- Meshing ---------------------------------------------------------------------------------
 
 int MeshHub::run_mesh(const MeshInputData& input) {
-  if (!input.check()) return FEM_MESH_INVALID_INPUT;
+  // The input may come from a script or be built in memory: either way a mesher gets only
+  // what the script's reader would have taken.
+  std::string why;
+  if (!input.check(&why)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: The mesh input is not valid: %s.\n", why.c_str());
+    return FEM_MESH_INVALID_INPUT;
+  }
   mMesher = MesherFactory::Get().CreateMesher(input.mesher);
   if (!mMesher || !mRepository) return FEM_MESH_NOT_IMPLEMENTED;
   const std::string directory = input.directory;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+
 using namespace DriverTest;
 
 namespace {
@@ -32,7 +36,12 @@ void checkWithVtk(const std::string& name, const std::function<bool(const Fixtur
   EXPECT_EQ(check.out.find("ERROR"), std::string::npos) << check.out;
   const DriverTest::Run r = peer({"vtk", path(name)});
   ASSERT_TRUE(r.ok) << r.err;
-  EXPECT_EQ(comparePeer(expected, parsePeerElements(r.out), false), "") << name << "\n" << r.out;
+  // VTK 9.1's CGNS reader takes PENTA_6 and PENTA_15 in VTK's wedge order, the mirror of the
+  // standard's: it reads our right-handed wedges with the opposite sign.
+  std::vector<PeerElement> got = parsePeerElements(r.out);
+  for (PeerElement& e : got)
+    if (e.name == "vtkWedge" || e.name == "vtkQuadraticWedge") e.measure = -e.measure;
+  EXPECT_EQ(comparePeer(expected, got, false), "") << name << "\n" << r.out;
   EXPECT_EQ(comparePeerNodes(r.out, mesh, mesh.get_number_of_nodes()), "") << name;
 }
 }  // namespace
@@ -47,4 +56,119 @@ TEST(CGNSWriter, EveryKindIsAForwardCellForVtk) {
   checkWithVtk("polygons.cgns", [](const FixtureElement& x) { return x.kind == "polygon"; });
   checkWithVtk("edges.cgns", [](const FixtureElement& x) { return x.dim == 1; });
   checkWithVtk("polyhedra.cgns", [](const FixtureElement& x) { return x.kind == "polyhedron"; });
+}
+
+namespace {
+
+// The standard's numbering of the solids (1-based): the faces with their normals pointing out
+// of the element, and the nodes between the corners (edge midpoints, then face centres and the
+// element's centre).
+struct StandardSolid {
+  KMDataNodeOrder::Shape shape;
+  std::vector<std::vector<int>> faces;
+  std::vector<std::vector<int>> between;
+};
+const std::map<int, StandardSolid>& standardSolids() {
+  using namespace KMDataNodeOrder;
+  static const std::vector<std::vector<int>> tet = {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}};
+  static const std::vector<std::vector<int>> pyr = {{1, 4, 3, 2}, {1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5}};
+  static const std::vector<std::vector<int>> penta = {{1, 2, 5, 4}, {2, 3, 6, 5}, {3, 1, 4, 6}, {1, 3, 2}, {4, 5, 6}};
+  static const std::vector<std::vector<int>> hexa = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                                                     {3, 4, 8, 7}, {1, 5, 8, 4}, {5, 6, 7, 8}};
+  static const std::vector<std::vector<int>> hexaEdges = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 6},
+                                                          {3, 7}, {4, 8}, {5, 6}, {6, 7}, {7, 8}, {8, 5}};
+  static const std::map<int, StandardSolid> table = [] {
+    // The 27-node hexahedron: the edges, the face centres in the order of its faces above,
+    // the centre.
+    std::vector<std::vector<int>> hexa27 = hexaEdges;
+    hexa27.insert(hexa27.end(), hexa.begin(), hexa.end());
+    hexa27.push_back({1, 2, 3, 4, 5, 6, 7, 8});
+    return std::map<int, StandardSolid>{
+        {CGNS_ENUMV(TETRA_4), {Tet4, tet, {}}},
+        {CGNS_ENUMV(TETRA_10), {Tet10, tet, {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}}}},
+        {CGNS_ENUMV(PYRA_5), {Pyr5, pyr, {}}},
+        {CGNS_ENUMV(PYRA_13), {Pyr13, pyr, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}}},
+        {CGNS_ENUMV(PENTA_6), {Penta6, penta, {}}},
+        {CGNS_ENUMV(PENTA_15),
+         {Penta15, penta, {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 5}, {3, 6}, {4, 5}, {5, 6}, {6, 4}}}},
+        {CGNS_ENUMV(HEXA_8), {Hex8, hexa, {}}},
+        {CGNS_ENUMV(HEXA_20), {Hex20, hexa, hexaEdges}},
+        {CGNS_ENUMV(HEXA_27), {Hex27, hexa, hexa27}},
+    };
+  }();
+  return table;
+}
+
+}  // namespace
+
+// Read through the CGNS library and measured by the standard's own numbering (not by our node
+// order table): every solid of our file has its exact, positive volume, and every node
+// between the corners lies where the standard puts it.
+TEST(CGNSWriter, SolidsAreRightHandedByTheStandardsNumbering) {
+  KMESHDataMesh mesh(7, true);
+  std::map<KMDataNodeOrder::Shape, double> exact;
+  for (const FixtureElement& x : buildAllKinds(mesh)) {
+    if (x.dim == 3 && x.shape != KMDataNodeOrder::NoShape)
+      exact[x.shape] = x.measure;
+    else
+      mesh.RemoveFreeElement(mesh.look_for_element(x.id));
+  }
+  const std::string file = path("standard.cgns");
+  ::unlink(file.c_str());
+  DriverCGNS_Write writer;
+  writer.set_file_name(file);
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+
+  int fn = 0;
+  ASSERT_EQ(cg_open(file.c_str(), CG_MODE_READ, &fn), 0) << cg_get_error();
+  cgsize_t size[3] = {0, 0, 0};
+  char name[33] = {};
+  ASSERT_EQ(cg_zone_read(fn, 1, 1, name, size), 0) << cg_get_error();
+  std::vector<double> xyz[3];
+  const char* names[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+  for (int c = 0; c < 3; ++c) {
+    xyz[c].resize(std::size_t(size[0]));
+    cgsize_t low = 1, high = size[0];
+    ASSERT_EQ(cg_coord_read(fn, 1, 1, names[c], CGNS_ENUMV(RealDouble), &low, &high, xyz[c].data()), 0);
+  }
+  auto point = [&](cgsize_t n) { return std::array<double, 3>{xyz[0][std::size_t(n - 1)], xyz[1][std::size_t(n - 1)], xyz[2][std::size_t(n - 1)]}; };
+  int sections = 0;
+  ASSERT_EQ(cg_nsections(fn, 1, 1, &sections), 0);
+  std::map<KMDataNodeOrder::Shape, int> seen;
+  for (int S = 1; S <= sections; ++S) {
+    CGNS_ENUMT(ElementType_t) type;
+    cgsize_t first = 0, last = 0;
+    int boundary = 0, parents = 0;
+    ASSERT_EQ(cg_section_read(fn, 1, 1, S, name, &type, &first, &last, &boundary, &parents), 0);
+    const auto solid = standardSolids().find(int(type));
+    if (solid == standardSolids().end()) continue;
+    int perElement = 0;
+    ASSERT_EQ(cg_npe(type, &perElement), 0);
+    std::vector<cgsize_t> conn(std::size_t((last - first + 1) * perElement));
+    ASSERT_EQ(cg_elements_read(fn, 1, 1, S, conn.data(), nullptr), 0);
+    for (std::size_t e = 0; e < conn.size(); e += std::size_t(perElement)) {
+      auto at = [&](int k) { return point(conn[e + std::size_t(k - 1)]); };
+      double volume = 0;
+      for (const std::vector<int>& f : solid->second.faces)
+        for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+          const auto a = at(f[0]), b = at(f[k]), c = at(f[k + 1]);
+          volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                     a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+        }
+      const double want = exact.at(solid->second.shape);
+      EXPECT_NEAR(volume, want, 1e-9 * want) << name;
+      const int corners = perElement - int(solid->second.between.size());
+      for (std::size_t k = 0; k < solid->second.between.size(); ++k) {
+        std::array<double, 3> mean{0, 0, 0};
+        for (int c : solid->second.between[k])
+          for (int i = 0; i < 3; ++i) mean[std::size_t(i)] += at(c)[std::size_t(i)] / double(solid->second.between[k].size());
+        const auto m = at(corners + int(k) + 1);
+        EXPECT_LT(std::hypot(m[0] - mean[0], m[1] - mean[1], m[2] - mean[2]), 1e-12) << name << " node " << corners + int(k) + 1;
+      }
+      ++seen[solid->second.shape];
+    }
+  }
+  cg_close(fn);
+  for (const auto& [shape, volume] : exact) EXPECT_EQ(seen[shape], 1) << "shape " << int(shape);
 }

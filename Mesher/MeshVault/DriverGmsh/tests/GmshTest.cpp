@@ -2,12 +2,15 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 
 #include "DriverGmshDataWriteMesh.h"
+#include "KMDataEdge.h"
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -73,8 +76,7 @@ TEST(GmshDriver, GroupsInBothNamingModes) {
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
     const std::string text = readFile(path("plain.msh"));
     EXPECT_NE(text.find("$PhysicalNames\n1\n2 2 \"Fixed_face\"\n$EndPhysicalNames\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("$Elements\n3\n1 4 2 1 0 1 3 2 4\n2 2 2 0 0 1 2 3\n3 2 2 2 0 1 2 3\n$EndElements\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("$Elements\n2\n1 4 2 1 1 1 3 2 4\n2 2 2 2 2 1 2 3\n$EndElements\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("$Elements"), text.rfind("$Elements"));
   }
   {
@@ -87,7 +89,7 @@ TEST(GmshDriver, GroupsInBothNamingModes) {
     ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
     const std::string text = readFile(path("ids.msh"));
     EXPECT_NE(text.find("$PhysicalNames\n2\n2 2 \"ID_2\"\n3 1 \"ID_1\"\n$EndPhysicalNames\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("$Elements\n2\n1 4 2 1 0 1 3 2 4\n2 2 2 2 0 1 2 3\n$EndElements\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("$Elements\n2\n1 4 2 1 1 1 3 2 4\n2 2 2 2 2 1 2 3\n$EndElements\n"), std::string::npos) << text;
   }
   // gmsh keeps the groups and the volume of the plain file.
   const DriverTest::Run r = run({KORVAN_PYTHON3, "-c",
@@ -99,6 +101,125 @@ TEST(GmshDriver, GroupsInBothNamingModes) {
   ASSERT_TRUE(r.ok) << r.err;
   EXPECT_NE(r.out.find("'Fixed_face'"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("] 1"), std::string::npos) << r.out;
+}
+
+namespace {
+
+// What gmsh and meshio read of an MSH file: every element (by dimension, or by meshio's cell
+// type) with its physical tag and its sorted node numbers, and the physical groups of gmsh
+// with the elements of their entities.
+const char* kReadBack = R"PY(
+import sys, gmsh, meshio
+gmsh.initialize(readConfigFiles=False)
+gmsh.option.setNumber('General.Terminal', 0)
+gmsh.open(sys.argv[1])
+for dim in (1, 2, 3):
+    types, tags, nodes = gmsh.model.mesh.getElements(dim)
+    for t, tg, nd in zip(types, tags, nodes):
+        n = len(nd) // len(tg)
+        for k in range(len(tg)):
+            print('all|%d|%s' % (dim, ','.join(str(int(x)) for x in sorted(nd[k * n:(k + 1) * n]))))
+for dim, tag in gmsh.model.getPhysicalGroups():
+    name = gmsh.model.getPhysicalName(dim, tag)
+    for e in gmsh.model.getEntitiesForPhysicalGroup(dim, tag):
+        types, tags, nodes = gmsh.model.mesh.getElements(dim, e)
+        for t, tg, nd in zip(types, tags, nodes):
+            n = len(nd) // len(tg)
+            for k in range(len(tg)):
+                print('group|%s|%s' % (name, ','.join(str(int(x)) for x in sorted(nd[k * n:(k + 1) * n]))))
+gmsh.finalize()
+m = meshio.read(sys.argv[1], file_format='gmsh')
+for b, phys in zip(m.cells, m.cell_data['gmsh:physical']):
+    for c, p in zip(b.data, phys):
+        print('meshio|%s|%d|%s' % (b.type, p, ','.join(str(int(x) + 1) for x in sorted(c))))
+)PY";
+
+std::string nodeList(const KMDataMeshElem* e) {
+  std::vector<int> ids;
+  for (int k = 0; k < e->get_number_of_nodes(); ++k) ids.push_back(int(e->get_mesh_node(k)->get_id()));
+  std::sort(ids.begin(), ids.end());
+  std::string text;
+  for (int id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+}  // namespace
+
+// Every element is written once: the primary elements, and the members of the face and edge
+// groups with their group's physical tag (members that are not primary too). gmsh's groups
+// hold exactly their members, and meshio reads exactly the elements of the mesh.
+TEST(GmshDriver, EveryElementOnceWithItsGroupsTag) {
+  KMESHDataMesh mesh(1, true);
+  const double xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+  for (int k = 0; k < 5; ++k) mesh.add_node_and_id(xyz[k][0], xyz[k][1], xyz[k][2], k + 1);
+  mesh.add_volume_and_id(1, 2, 3, 4, 1)->set_processor_id(1);
+  mesh.add_volume_and_id(2, 3, 4, 5, 2)->set_processor_id(1);
+  auto primary = [](const KMDataMeshElem* e) {
+    const_cast<KMDataMeshElem*>(e)->setPrimary(true);
+    return e;
+  };
+  const KMDataMeshElem* f10 = primary(mesh.add_face_and_id(1, 2, 3, 10));
+  const KMDataMeshElem* f11 = primary(mesh.add_face_and_id(1, 2, 4, 11));
+  const KMDataMeshElem* f12 = primary(mesh.add_face_and_id(1, 3, 4, 12));
+  const KMDataMeshElem* f13 = mesh.add_face_and_id(2, 3, 4, 13);  // a boundary face only
+  const KMDataMeshElem* e20 = mesh.add_edge_and_id(1, 2, 20);
+  const KMDataMeshElem* e21 = primary(mesh.add_edge_and_id(1, 3, 21));
+  KMESHDataGroup fixed(2, &mesh, KMDataElem_Face), edges(3, &mesh, KMDataElem_Edge), loaded(4, &mesh, KMDataElem_Face);
+  fixed.set_internal_name("Fixed");
+  edges.set_internal_name("Rim");
+  loaded.set_internal_name("Loaded");
+  for (int id : {10, 11, 13}) fixed.add_id(id);
+  edges.add_id(20);
+  loaded.add_id(11);
+
+  struct Case {
+    const char* what;
+    std::vector<KMESHDataGroup*> groups;
+    TransferStatus status;
+    std::map<std::string, std::set<std::string>> members;
+  };
+  const std::vector<Case> cases = {
+      {"disjoint groups", {&fixed, &edges}, TRANSFER_OK,
+       {{"Fixed", {nodeList(f10), nodeList(f11), nodeList(f13)}}, {"Rim", {nodeList(e20)}}}},
+      // A face of two groups is written once, under the later group, and the run says so.
+      {"a face of two groups", {&fixed, &edges, &loaded}, TRANSFER_WARN_SKIPPED,
+       {{"Fixed", {nodeList(f10), nodeList(f13)}}, {"Rim", {nodeList(e20)}}, {"Loaded", {nodeList(f11)}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverGmshDataWriteMesh writer;
+    writer.set_file_name(path("once.msh"));
+    writer.set_mesh(&mesh);
+    for (KMESHDataGroup* g : c.groups) writer.add_mesh_bc_group(g);
+    ASSERT_EQ(writer.Execute(false), c.status);
+    const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", kReadBack, path("once.msh")});
+    ASSERT_TRUE(r.ok) << r.err;
+    std::multiset<std::string> all, meshio;
+    std::map<std::string, std::multiset<std::string>> groups;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<std::string> f;
+      std::istringstream ls(line);
+      for (std::string x; std::getline(ls, x, '|');) f.push_back(x);
+      if (f.size() == 3 && f[0] == "all") all.insert(f[1] + ":" + f[2]);
+      if (f.size() == 3 && f[0] == "group") groups[f[1]].insert(f[2]);
+      if (f.size() == 4 && f[0] == "meshio") meshio.insert(f[1] + ":" + f[3]);
+    }
+    const std::multiset<std::string> expected = {"3:1,2,3,4", "3:2,3,4,5", "2:" + nodeList(f10), "2:" + nodeList(f11),
+                                                 "2:" + nodeList(f12), "2:" + nodeList(f13), "1:" + nodeList(e20),
+                                                 "1:" + nodeList(e21)};
+    EXPECT_EQ(all, expected) << r.out;
+    std::multiset<std::string> expectedMeshio;
+    for (const std::string& e : expected)
+      expectedMeshio.insert((e[0] == '3' ? "tetra" : e[0] == '2' ? "triangle" : "line") + e.substr(1));
+    EXPECT_EQ(meshio, expectedMeshio) << r.out;
+    for (const auto& [name, members] : c.members)
+      EXPECT_EQ(std::set<std::string>(groups[name].begin(), groups[name].end()), members) << name << "\n" << r.out;
+    groups.erase("");  // the volumes' processor numbers: a group without a name
+    for (const auto& [name, members] : groups) {
+      ASSERT_TRUE(c.members.count(name)) << name;
+      EXPECT_EQ(members.size(), c.members.at(name).size()) << name << ": a member twice";
+    }
+  }
 }
 
 TEST(GmshDriver, NodeNumbersAreTheIdsAndTheReaderRefuses) {

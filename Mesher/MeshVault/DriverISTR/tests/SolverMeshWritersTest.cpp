@@ -6,7 +6,13 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 #include "SolverMeshTestSupport.h"
 
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "DriverApdlKMDataWriteMesh.h"
+#include "DriverAsterDataWriteMesh.h"
+#include "DriverAvsKMDataWriter.h"
+#include "DriverCGNS_Write.h"
 #include "DriverElmerKMDataWriteMesh.h"
+#include "DriverGmshDataWriteMesh.h"
 #include "DriverISTRKMDataWriteMesh.h"
 #include "DriverLsDynaDataWriteMesh.h"
 #include "DriverMFEMDataWriteMesh.h"
@@ -14,13 +20,19 @@
 #include "DriverOpenFoamDataWriteMesh.h"
 #include "DriverRadiossDataWriteMesh.h"
 #include "DriverSu2DataWriteMesh.h"
+#include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
+#include "TransferDATKMDataMesh.h"
+#include "TransferSTLKMDataMesh.h"
+#include "TransferUNVKMDataWriteMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -314,6 +326,103 @@ TEST(SolverMeshWriters, AFailureIsTracedOnceWithItsMessage) {
     EXPECT_NE(first, std::string::npos) << traces;
     if (first != std::string::npos) {
       EXPECT_EQ(traces.find(entry, first + 1), std::string::npos) << "traced twice";
+    }
+  }
+}
+
+namespace {
+
+// The format writers of the mesh database, as rows of the same table (groups only where the
+// writer takes a part).
+template <class W>
+WriterRow plainWriter(const std::string& name, const std::string& target) {
+  WriterRow r;
+  r.name = name;
+  r.target = target;
+  r.make = [](const std::string& t) {
+    auto w = std::make_unique<W>();
+    w->set_file_name(t);
+    return std::unique_ptr<TransferKMDataMesh>(std::move(w));
+  };
+  r.addPart = [](TransferKMDataMesh&, KMESHDataGroupBase*) {};
+  r.addBoundary = [](TransferKMDataMesh&, KMESHDataGroupBase*) {};
+  return r;
+}
+
+std::vector<WriterRow> allWriters() {
+  std::vector<WriterRow> rows = writers();
+  rows.push_back(plainWriter<DriverGmshDataWriteMesh>("gmsh", "mesh.msh"));
+  rows.push_back(plainWriter<DriverAbaqusKMDataWriteMesh>("abaqus", "mesh.inp"));
+  rows.push_back(plainWriter<DriverApdlKMDataWriteMesh>("apdl", "mesh.cdb"));
+  rows.push_back(plainWriter<DriverAsterDataWriteMesh>("aster", "mesh.mail"));
+  rows.push_back(plainWriter<DriverCGNS_Write>("cgns", "mesh.cgns"));
+  rows.push_back(plainWriter<TransferUNVKMDataWriteMesh>("unv", "mesh.unv"));
+  rows.push_back(plainWriter<TransferDATKMDataWriteMesh>("dat", "mesh.dat"));
+  rows.push_back(plainWriter<TransferSTLKMDataWriteMesh>("stl", "mesh.stl"));
+  rows.push_back(plainWriter<DriverVTKUnstructuredGrid_Write>("vtu", "mesh.vtu"));
+  WriterRow avs = plainWriter<TransferDATKMDataWriteMesh>("avs", "mesh.avs");
+  avs.make = [](const std::string& t) {
+    return std::unique_ptr<TransferKMDataMesh>(new DriverAvsKMDataWriter(1, nullptr, kvMsh::MeshTopoSolid, t));
+  };
+  rows.push_back(avs);
+  return rows;
+}
+
+// Every entry below `dir` (files, folders, pipes, devices) with its kind.
+std::map<std::string, char> entries(const std::string& dir) {
+  std::map<std::string, char> all;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+    const fs::file_type t = e.symlink_status().type();
+    all[fs::relative(e.path(), dir).string()] = t == fs::file_type::regular     ? 'f'
+                                                : t == fs::file_type::directory ? 'd'
+                                                : t == fs::file_type::fifo      ? 'p'
+                                                : t == fs::file_type::character ? 'c'
+                                                                                : '?';
+  }
+  return all;
+}
+
+}  // namespace
+
+// A target that is no regular file (a named pipe, a device) is never replaced by a file: the
+// export fails, the pipe or device stays, and the other files of the export and the folder are
+// as they were. Every writer of the mesh database; for writers of several files, the first of
+// them.
+TEST(SolverMeshWriters, ATargetThatIsNoRegularFileIsNeverReplaced) {
+  KMESHDataMesh mesh(1, true);
+  SolverMeshTest::addUnitTetrahedron(mesh);
+  KMESHDataGroup part(1, &mesh, KMDataElem_Volume);
+  part.add_id(1);
+  part.setPartTopoMatInfo(GUIGroupMaterial, 1, KMDataElem_Volume, kvMsh::MeshTopoSolid, 1);
+  part.set_internal_name("Block");
+  for (const WriterRow& row : allWriters()) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = scratch("not-regular", row.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto exportTo = [&]() {
+      std::unique_ptr<TransferKMDataMesh> w = row.make(dir + "/" + row.target);
+      w->set_mesh(&mesh);
+      row.addPart(*w, &part);
+      return w->Execute(false);
+    };
+    ASSERT_EQ(outcome(exportTo), "ok");
+    const std::map<std::string, std::string> written = snapshot(dir);
+    ASSERT_FALSE(written.empty());
+    const std::string victim = dir + "/" + written.begin()->first;
+    for (char kind : {'p', 'c'}) {
+      fs::remove(victim);
+      const int made = kind == 'p' ? ::mkfifo(victim.c_str(), 0600) : ::mknod(victim.c_str(), S_IFCHR | 0600, makedev(1, 3));
+      if (made != 0) {
+        ASSERT_EQ(kind, 'c') << "no named pipe";
+        continue;  // making a device needs a privilege the test may lack
+      }
+      std::map<std::string, char> before = entries(dir);
+      EXPECT_NE(outcome(exportTo), "ok") << (kind == 'p' ? "named pipe" : "device");
+      EXPECT_EQ(entries(dir), before) << (kind == 'p' ? "named pipe" : "device");
+      std::map<std::string, std::string> others = written;
+      others.erase(written.begin()->first);
+      EXPECT_EQ(differences(others, snapshot(dir)), "") << (kind == 'p' ? "named pipe" : "device");
     }
   }
 }

@@ -7,8 +7,18 @@
 
 #include <vtkCellType.h>
 
+#include "../../tests/ProcessRunner.h"
+
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 using namespace DriverTest;
@@ -151,4 +161,93 @@ TEST(VTKDriver, HostileFilesLeaveTheMeshAsItWas) {
                          return reader.Execute(false);
                        }),
             "");
+}
+
+namespace {
+const char* const kCapTarget = "KORVAN_VTU_CAP_TARGET";
+const char* const kCapBytes = "KORVAN_VTU_CAP_BYTES";
+const char* const kCapCompress = "KORVAN_VTU_CAP_COMPRESS";
+
+std::set<std::string> folderEntries(const std::string& folder) {
+  std::set<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+}  // namespace
+
+// Run only as the child of the test below: writes the fixture mesh to the target with the
+// process's file size capped (writes beyond the cap fail with EFBIG, SIGXFSZ ignored). Exit
+// code 10 when the writer reported failure, 11 when it reported success.
+TEST(VTKDriver, DISABLED_WriteUnderAFileSizeCap) {
+  const char* target = std::getenv(kCapTarget);
+  const char* bytes = std::getenv(kCapBytes);
+  const char* compress = std::getenv(kCapCompress);
+  ASSERT_TRUE(target && bytes && compress);
+  KMESHDataMesh mesh(7, true);
+  buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(target);
+  writer.set_mesh(&mesh);
+  if (std::string(target).find(".pvtu") != std::string::npos) writer.number_of_pieces = 2;
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlim_t cap = rlim_t(std::strtoull(bytes, nullptr, 10));
+  const struct rlimit limit = {cap, cap};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const TransferStatus status = writer.Execute(std::string(compress) == "1");
+  std::_Exit(status == TRANSFER_OK ? 11 : 10);
+}
+
+// A write cut short by a full disk or a file size limit fails: the old file stays byte for
+// byte, and nothing the failed save made is left beside it. Without a cap that bites, the same
+// child writes a file VTK reads.
+TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
+  std::string folder = scratch("vtkcap", "");
+  folder.pop_back();
+  const std::string old(1024, 'k');
+  struct Case {
+    const char* target;
+    const char* compress;
+  };
+  for (const Case& c : {Case{"capped.vtu", "0"}, Case{"capped-z.vtu", "1"}, Case{"capped.pvtu", "0"}, Case{"capped-z.pvtu", "1"}}) {
+    SCOPED_TRACE(c.target);
+    const std::string target = folder + "/" + c.target;
+    // 512 bytes stops every file early, 2048 bytes the compressed grid and pieces halfway.
+    for (const std::string& cap : {std::string("512"), std::string("2048"), std::string("67108864")}) {
+      SCOPED_TRACE(cap);
+      writeFile(target, old);
+      const std::set<std::string> before = folderEntries(folder);
+      const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
+          {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=VTKDriver.DISABLED_WriteUnderAFileSizeCap"},
+          {std::string(kCapTarget) + "=" + target, std::string(kCapBytes) + "=" + cap, std::string(kCapCompress) + "=" + c.compress},
+          scratch("vtkcap-out", "child.out"), scratch("vtkcap-out", "child.err"), 120);
+      ASSERT_TRUE(run.finished);
+      if (cap != "67108864") {
+        EXPECT_EQ(run.exitCode, 10) << "the capped write reported success (11)";
+        EXPECT_EQ(readFile(target), old);
+        EXPECT_EQ(folderEntries(folder), before);
+        continue;
+      }
+      ASSERT_EQ(run.exitCode, 11) << readFile(scratch("vtkcap-out", "child.out"));
+      KMESHDataMesh mesh(7, true);
+      const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+      const DriverTest::Run r = peer({"vtk", target});
+      ASSERT_TRUE(r.ok) << r.err;
+      EXPECT_EQ(comparePeer(all, parsePeerElements(r.out), false), "") << r.out;
+    }
+  }
+  // A target that names a folder, not a file, fails without leaving a staging folder in it.
+  const std::string sub = folder + "/sub";
+  std::filesystem::remove_all(sub);
+  ::mkdir(sub.c_str(), 0755);
+  KMESHDataMesh mesh(8, true);
+  buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(sub + "/");
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
+  EXPECT_EQ(folderEntries(sub), std::set<std::string>());
 }

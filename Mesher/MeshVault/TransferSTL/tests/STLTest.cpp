@@ -1,15 +1,18 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 #include "../../tests/MeshVaultFixtures.h"
 
+#include "KMDataFace.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "TransferSTLKMDataMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -133,6 +136,82 @@ TEST(STLDriver, ReadsBothFormsAndMergesCorners) {
   r2.set_mesh(&m2);
   EXPECT_EQ(r2.Execute(false), TRANSFER_OK);
   EXPECT_EQ(m2.get_number_of_faces(), 1);
+}
+
+// An ASCII file may hold several solids: each is read, as meshio and VTK's STL reader read
+// them, facet for facet at the same corners.
+TEST(STLDriver, EverySolidOfAnAsciiFileIsRead) {
+  auto tetrahedron = [](const std::string& name, double dx, const std::string& end) {
+    const double p[4][3] = {{dx, 0, 0}, {dx + 1, 0, 0}, {dx, 1, 0}, {dx, 0, 1}};
+    const int f[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+    std::ostringstream t;
+    t << "solid " << name << "\n";
+    for (const auto& v : f) {
+      t << "  facet normal 0 0 0\n    outer loop\n";
+      for (int k : v) t << "      vertex " << p[k][0] << " " << p[k][1] << " " << p[k][2] << "\n";
+      t << "    endloop\n  endfacet\n";
+    }
+    t << end << "\n";
+    return t.str();
+  };
+  writeFile(path("two.stl"), tetrahedron("first", 0, "endsolid first") + tetrahedron("second part", 3, "endsolid"));
+  KMESHDataMesh mesh(1, true);
+  TransferSTLKMDataReadMesh reader;
+  reader.set_file_name(path("two.stl"));
+  reader.set_mesh(&mesh);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK);
+  EXPECT_EQ(mesh.get_number_of_nodes(), 8);
+  ASSERT_EQ(mesh.get_number_of_faces(), 8);
+  // Each facet as its corners in order from the lowest one (the orientation stays).
+  auto facet = [](std::vector<std::array<double, 3>> c) {
+    const std::size_t low = std::size_t(std::min_element(c.begin(), c.end()) - c.begin());
+    std::rotate(c.begin(), c.begin() + std::ptrdiff_t(low), c.end());
+    std::ostringstream t;
+    for (const auto& p : c) t << p[0] << " " << p[1] << " " << p[2] << ";";
+    return t.str();
+  };
+  std::multiset<std::string> ours;
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(false); it->more();) {
+    const KMDataFace* f = it->next();
+    std::vector<std::array<double, 3>> c;
+    for (int k = 0; k < 3; ++k) c.push_back({f->get_mesh_node(k)->X(), f->get_mesh_node(k)->Y(), f->get_mesh_node(k)->Z()});
+    ours.insert(facet(c));
+  }
+  const char* script = R"PY(
+import sys, meshio, vtk
+m = meshio.read(sys.argv[1])
+for b in m.cells:
+    for c in b.data:
+        print('meshio|' + '|'.join('%r %r %r' % tuple(float(x) for x in m.points[i]) for i in c))
+r = vtk.vtkSTLReader()
+r.SetFileName(sys.argv[1])
+r.MergingOff()
+r.Update()
+o = r.GetOutput()
+for k in range(o.GetNumberOfCells()):
+    c = o.GetCell(k)
+    print('vtk|' + '|'.join('%r %r %r' % o.GetPoint(c.GetPointId(j)) for j in range(c.GetNumberOfPoints())))
+)PY";
+  const DriverTest::Run r = run({KORVAN_PYTHON3, "-c", script, path("two.stl")});
+  ASSERT_TRUE(r.ok) << r.err;
+  std::map<std::string, std::multiset<std::string>> peers;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> f;
+    std::istringstream ls(line);
+    for (std::string x; std::getline(ls, x, '|');) f.push_back(x);
+    if (f.size() != 4) continue;
+    std::vector<std::array<double, 3>> c;
+    for (int k = 1; k < 4; ++k) {
+      std::istringstream v(f[std::size_t(k)]);
+      std::array<double, 3> p{};
+      v >> p[0] >> p[1] >> p[2];
+      c.push_back(p);
+    }
+    peers[f[0]].insert(facet(c));
+  }
+  EXPECT_EQ(peers["meshio"], ours) << r.out;
+  EXPECT_EQ(peers["vtk"], ours) << r.out;
 }
 
 TEST(STLDriver, HostileFilesLeaveTheMeshAsItWas) {

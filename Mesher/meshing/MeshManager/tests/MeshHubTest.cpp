@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <fstream>
 #include <string>
@@ -86,12 +88,15 @@ MeshInputData inputWithRegions(unsigned int meshId, const std::vector<unsigned i
                                MesherType mesher = MesherStandard) {
   MeshInputData input;
   input.meshId = meshId;
+  input.dim = 3;
   input.mesher = mesher;
   input.directory = "/some/dir";
   for (unsigned int id : partIds) {
     MeshHypSettings s;
     s.id = id;
     s.name = "Part" + std::to_string(id);
+    s.topoType = MeshTopoSolid;
+    s.shapeFile = "Geom" + std::to_string(id) + ".step";
     input.regions[id] = new MeshInputEntry(&s);
   }
   return input;
@@ -222,6 +227,80 @@ TEST(MeshHub, RunsRegionsInAscendingIdAndStopsAtTheFirstFailure) {
       EXPECT_EQ(hub.getKorvanMesh(group, id)->getNumNodes(), 1u);
     }
   }
+}
+
+// Input built in memory gets the checks of the script reader and the code 9 checks, whoever
+// built it: nothing reaches the back end.
+TEST(MeshHub, RefusesInvalidInputBuiltInMemory) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(MeshInputData&, MeshHypSettings&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"dimension 0", [](MeshInputData& d, MeshHypSettings&) { d.dim = 0; }},
+      {"dimension 4", [](MeshInputData& d, MeshHypSettings&) { d.dim = 4; }},
+      {"no threads", [](MeshInputData& d, MeshHypSettings&) { d.nThreads = 0; }},
+      {"too many threads", [](MeshInputData& d, MeshHypSettings&) { d.nThreads = 5000; }},
+      {"log outside", [](MeshInputData& d, MeshHypSettings&) { d.logFile = "../log"; }},
+      {"s2m in a folder", [](MeshInputData& d, MeshHypSettings&) { d.s2mfile = "sub/s2m.h5"; }},
+      {"size 0", [](MeshInputData&, MeshHypSettings& s) { s.maxElemSize = 0; }},
+      {"size -1", [](MeshInputData&, MeshHypSettings& s) { s.maxElemSize = -1; }},
+      {"size NaN", [nan](MeshInputData&, MeshHypSettings& s) { s.maxElemSize = nan; }},
+      {"size infinite", [inf](MeshInputData&, MeshHypSettings& s) { s.maxElemSize = inf; }},
+      {"refinement 0", [](MeshInputData&, MeshHypSettings& s) { s.refinement = 0; }},
+      {"refinement NaN", [nan](MeshInputData&, MeshHypSettings& s) { s.refinement = nan; }},
+      {"growth rate of user fineness", [](MeshInputData&, MeshHypSettings& s) { s.fineness = 5; s.growthRate = -0.3; }},
+      {"fineness 6", [](MeshInputData&, MeshHypSettings& s) { s.fineness = 6; }},
+      {"local size -1", [](MeshInputData&, MeshHypSettings& s) {
+         MeshSettingSizing sizing(3);
+         sizing.sizeMax = -1;
+         s.setSizing(3, sizing);
+       }},
+      {"boundary layer height NaN", [nan](MeshInputData&, MeshHypSettings& s) {
+         MeshSettingInflation layer(4);
+         layer.firstLayerHeight = nan;
+         s.setInflation(4, layer);
+       }},
+      {"topology 0", [](MeshInputData&, MeshHypSettings& s) { s.topoType = MeshTopoType(0); }},
+      {"topology 5", [](MeshInputData&, MeshHypSettings& s) { s.topoType = MeshTopoType(5); }},
+      {"topology 13", [](MeshInputData&, MeshHypSettings& s) { s.topoType = MeshTopoType(13); }},
+      {"absolute geometry", [](MeshInputData&, MeshHypSettings& s) { s.shapeFile = "/etc/passwd"; }},
+      {"geometry above", [](MeshInputData&, MeshHypSettings& s) { s.shapeFile = "../Geom1.step"; }},
+      {"mesh file ..", [](MeshInputData&, MeshHypSettings& s) { s.meshFile = ".."; }},
+      {"STL region of a STEP file", [](MeshInputData&, MeshHypSettings& s) { s.topoType = MeshTopoStl3d; }},
+      {"solid of an STL file", [](MeshInputData&, MeshHypSettings& s) { s.shapeFile = "Geom1.STL"; }},
+      {"size below a millionth of the box", [](MeshInputData&, MeshHypSettings& s) {
+         s.boundingBox = {0, 0, 0, 10, 10, 10};
+         s.maxElemSize = 1e-6;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FakeMesher::Call> calls;
+    FactorySlot slot(MesherStandard, new FakeMesher(&calls));
+    MeshInputData input = inputWithRegions(50, {1});
+    MeshHypSettings settings = input.regions.at(1)->getSettings();
+    c.change(input, settings);
+    *input.regions.at(1) = MeshInputEntry(&settings);
+    std::string why;
+    EXPECT_FALSE(input.check(&why));
+    EXPECT_FALSE(why.empty());
+    MeshHub hub;
+    EXPECT_EQ(hub.run_mesh(input), FEM_MESH_INVALID_INPUT);
+    EXPECT_TRUE(calls.empty());
+  }
+  // The unchanged input passes: the table's cases fail for their change alone.
+  std::vector<FakeMesher::Call> calls;
+  FactorySlot slot(MesherStandard, new FakeMesher(&calls));
+  MeshHub hub;
+  MeshInputData input = inputWithRegions(50, {1});
+  MeshHypSettings settings = input.regions.at(1)->getSettings();
+  settings.boundingBox = {0, 0, 0, 10, 10, 10};
+  settings.maxElemSize = 2e-5;
+  *input.regions.at(1) = MeshInputEntry(&settings);
+  EXPECT_EQ(hub.run_mesh(input), FEM_MESH_OK);
+  EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST(MeshHub, MissingBackEndsAndTermination) {
