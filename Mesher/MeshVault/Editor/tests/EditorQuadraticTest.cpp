@@ -27,9 +27,14 @@ using namespace EditorTest;
 
 namespace {
 
+// One folder for each test: ctest runs the tests of this file at the same time, and their
+// scripts and outputs share names.
 std::string scratch(const std::string& name) {
-  const std::string dir = std::string(KORVAN_TEST_SCRATCH) + "/editor-quadratic";
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string base = std::string(KORVAN_TEST_SCRATCH) + "/editor-quadratic";
+  const std::string dir = base + "/" + (info ? info->name() : "shared");
   ::mkdir(KORVAN_TEST_SCRATCH, 0755);
+  ::mkdir(base.c_str(), 0755);
   ::mkdir(dir.c_str(), 0755);
   return dir + "/" + name;
 }
