@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "Console.h"
 #include "MaterialPropertyFactory.h"
 #include "MyMaterial.h"
+#include "SafeFile.h"
 #include "UnitsHub.h"
 
 namespace kvMat {
@@ -97,14 +97,10 @@ bool MatXmlManager::docRead(const QString& path) {
 }
 
 bool MatXmlManager::docWrite(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = serialize(_doc);
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  std::string reason;
+  if (SafeFile::write(path.toStdString(), serialize(_doc), reason)) return true;
+  _sLastError = QString::fromStdString(reason);
+  return false;
 }
 
 kvUnit::kvQuantity MatXmlManager::getQuantityTypeByMatProperty(MatPropertyType kind) {
@@ -204,9 +200,9 @@ bool MatXmlManager::writeXml(const QString& path, const std::vector<MyMaterial*>
   root.appendChild(list);
   createKorvanMatertialsDB(materials, list);
   if (!docWrite(path)) {
-    error("Error: the material database \"%s\" could not be written%s; the file keeps its "
+    error("Error: the material database \"%s\" could not be written (%s); the file keeps its "
           "previous contents.\n",
-          path);
+          path, _sLastError);
     return false;
   }
   return true;

@@ -56,6 +56,7 @@ class MatXmlManager {
   int _iRevision;
   QString _sVersionDate;
   QString _sApplication;
+  QString _sLastError;
 };
 
 }  // namespace kvMat
