@@ -126,6 +126,7 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
                      unsigned blockNumber = 0);
   bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
   bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  void writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
   bool writeToOpenFoam(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
   bool writeToSu2(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
   bool writeToLsDyna(std::ofstream& out, kvUnit::UnitSystemType unitSystem);

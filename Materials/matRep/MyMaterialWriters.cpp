@@ -6,6 +6,7 @@
 
 #include "Console.h"
 #include "DeckUnits.h"
+#include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 #include "UnitsHub.h"
@@ -479,8 +480,45 @@ bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSys
   return true;
 }
 
-bool MyMaterial::writeToRadioss(std::ofstream&, kvUnit::UnitSystemType) {
-  return refuse(*this, "OpenRadioss material cards are not available.");
+// ---- OpenRadioss
+
+void MyMaterial::writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record) {
+  if (MyMaterialProperty* p = getMatProperty(kind)) {
+    p->writeToRadioss(out, record);
+    return;
+  }
+  MyMaterialProperty* prototype =
+      MaterialHub::_pcSingleton ? MaterialHub::_pcSingleton->GetMaterialProperty(kind) : nullptr;
+  if (prototype) line(out, std::string("# ERROR: No material property: ") + prototype->getName() + ".");
+}
+
+bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {
+  Interface::eKVObjectState state = checkInputs();
+  if (state != Interface::Valid)
+    return refuse(*this, "its properties are not complete or not valid (state " +
+                             std::to_string(int(state)) + "); no OpenRadioss cards are written.");
+  DeckUnitScope units{unsigned(unitSystem)};
+  resetFuncTableIDs();
+  std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
+  queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
+  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), !eos.empty());
+  if (plastic.empty()) {
+    for (MatPropertyType kind : hyper) writeToRadioss(out, kind, record);
+    for (MatPropertyType kind : elastic) writeToRadioss(out, kind, record);
+  } else {
+    record.hasGeneralDamage = hasUnsuppressedProperty(MatPropertyType::FailureGeneralDamage);
+    record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
+    for (MatPropertyType kind : plastic) writeToRadioss(out, kind, record);
+  }
+  for (MatPropertyType kind : fluid) writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : eos) writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : failure)
+    if (kind != MatPropertyType::FailureOrthBrittle && kind != MatPropertyType::FailureGeneralDamage)
+      writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : thermal) writeToRadioss(out, kind, record);
+  line(out, "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|");
+  if (idOverflow()) return refuse(*this, "its function and table numbers run out (1000 per material).");
+  return true;
 }
 
 }  // namespace kvMat
