@@ -116,6 +116,10 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   // console; the caller discards the deck.
   bool writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics, unsigned blockNumber,
                         unsigned unitId = 0);
+  /// One block per part that uses the material, each named after its part ("ID_<part>"), so
+  /// that every MATERIAL= of the mesh finds its block.
+  bool writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics,
+                        const std::vector<unsigned>& partIds, unsigned unitId = 0);
   bool writeElasticCommand(std::ofstream& out);
   bool writePlasticCommand(std::ofstream& out);
   bool writeHyperelasticCommand(std::ofstream& out);

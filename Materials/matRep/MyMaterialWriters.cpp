@@ -204,6 +204,13 @@ bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physic
   return true;
 }
 
+bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics,
+                                  const std::vector<unsigned>& partIds, unsigned unitId) {
+  for (unsigned part : partIds)
+    if (!writeToFrontISTR(out, physics, part, unitId)) return false;
+  return true;
+}
+
 bool MyMaterial::writeElasticCommand(std::ofstream& out) {
   std::vector<double> c;
   if (hasUnsuppressedProperty(MatPropertyType::IsotropicElasticity)) {

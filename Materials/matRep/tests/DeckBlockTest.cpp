@@ -217,3 +217,14 @@ TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
   const double uM = runCcx("ccx-si", barDeck(block, 1000.0, 0.001, 0.01));
   EXPECT_NEAR(uM * 1000.0, uMm, 1e-7);
 }
+
+TEST_F(HubTest, FrontIstrOneBlockPerPart) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, std::vector<unsigned>{3, 5}, NMMTON);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!MATERIAL, NAME=ID_3\n"), std::string::npos);
+  EXPECT_NE(text.find("!MATERIAL, NAME=ID_5\n"), std::string::npos);
+}

@@ -218,3 +218,47 @@ TEST_F(HubTest, MutualExclusionSuppressesTheOtherModels) {
   EXPECT_TRUE(e->isSuppressed());
   EXPECT_FALSE(n->isSuppressed());
 }
+
+namespace {
+// A test-data table that gives one chart group per call, and a material whose second kind is
+// listed but yields no property: the groups made before must not leak.
+struct SeriesSource : StandInProperty, TestDataSeriesSource {
+  SeriesSource() { setup(MatPropertyType::UniaxialTestData, "Uniaxial", 3, Table, {}, table); }
+  void ExtractDataToSeries(const QColor&, std::map<int, kvGph::CoreSeriesGroup*>& groups) override {
+    groups[int(groups.size())] = new kvGph::CoreSeriesGroup;
+  }
+  static matApp::PropertyData table;
+};
+matApp::PropertyData SeriesSource::table;
+
+struct HollowMaterial : MyMaterial {
+  bool hasProperty(MatPropertyType kind) const override {
+    return kind == MatPropertyType::BiaxialTestData || MyMaterial::hasProperty(kind);
+  }
+};
+}  // namespace
+
+TEST_F(HubTest, TestDataGroupsAreMergedOrFreed) {
+  HollowMaterial m;
+  m.addMatProperty(MatPropertyType::UniaxialTestData, new SeriesSource);
+  std::vector<double> keys;
+  std::map<unsigned, kvGph::CoreSeriesGroup*> groups;
+  m.getAllTestData({MatPropertyType::UniaxialTestData}, {QColor(Qt::red)}, keys, groups);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(keys, std::vector<double>{0.0});
+  // The uniaxial groups are made, then the biaxial kind has no property: nothing reaches the
+  // caller and the groups are freed (the AddressSanitizer build checks for the leak).
+  m.getAllTestData({MatPropertyType::UniaxialTestData, MatPropertyType::BiaxialTestData},
+                   {QColor(Qt::red), QColor(Qt::blue)}, keys, groups);
+  EXPECT_TRUE(groups.empty());
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(HubTest, KindsWithoutProducerAreLeftOutOfCopies) {
+  MyMaterial m(1, "m");
+  m.addMatProperty(MatPropertyType::FailureBase, new Density);  // a kind the factory cannot make
+  m.addMatProperty(MatPropertyType::Density, new Density);
+  MyMaterial copy(m);
+  EXPECT_FALSE(copy.hasProperty(MatPropertyType::FailureBase));
+  EXPECT_TRUE(copy.hasProperty(MatPropertyType::Density));
+}
