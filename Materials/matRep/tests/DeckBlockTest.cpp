@@ -228,3 +228,20 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
   EXPECT_NE(text.find("!MATERIAL, NAME=ID_3\n"), std::string::npos);
   EXPECT_NE(text.find("!MATERIAL, NAME=ID_5\n"), std::string::npos);
 }
+
+TEST_F(HubTest, OpenRadiossCardsByCategory) {
+  const std::string ruler =
+      "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
+  // Density (basic category) is never written through its own writer; nothing else writes cards.
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  bool ok = false;
+  EXPECT_EQ(written([&](std::ofstream& out) {
+              return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+            }, &ok),
+            ruler);
+  EXPECT_TRUE(ok);
+  // Numbers start again with every write.
+  EXPECT_EQ(m->genFuncID(), 7000u);
+  written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); });
+  EXPECT_EQ(m->genFuncID(), 7000u);
+}
