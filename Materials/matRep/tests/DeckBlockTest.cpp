@@ -245,3 +245,33 @@ TEST_F(HubTest, OpenRadiossCardsByCategory) {
   written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); });
   EXPECT_EQ(m->genFuncID(), 7000u);
 }
+
+namespace {
+// A plasticity card writer for the order check only: yield 250 MPa, 300 MPa at 10 % strain.
+struct PlasticCards : MyMaterialProperty {
+  PlasticCards() { _uiCategory = 6; }
+  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override {
+    const double s = DeckUnits::convert(kvUnit::kvqPressure, 1.0, kvUnit::UnitType(56), data.unitId);
+    out << "*Plastic\n" << DeckText::number(250 * s) << ", 0\n" << DeckText::number(300 * s) << ", 0.1\n";
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(HubTest, CalculixTakesPlasticityAfterElasticityWhateverTheMapOrder) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Steel"));
+  // The plasticity goes in first, so that hash order alone would not put the elasticity first.
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  auto* e = new IsotropicElasticity;
+  e->set(0, 210e9);
+  e->set(1, 0.3);
+  m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_LT(block.find("*Elastic"), block.find("*Plastic"));
+  // 100 N on 1 mm² stays elastic.
+  EXPECT_NEAR(runCcx("ccx-plastic", barDeck(block, 100.0)), 100.0 * 10 / 210000.0, 1e-7);
+}
