@@ -1,0 +1,10 @@
+#include "MaterialWriter.h"
+
+namespace kvMat {
+
+bool MaterialWriter::exportScript(kvCAE::eSolverType, const QString&,
+                                  const std::vector<MyMaterial*>&) {
+  return false;
+}
+
+}  // namespace kvMat
