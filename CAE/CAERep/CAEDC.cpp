@@ -117,13 +117,13 @@ double CAEDC::getThermalCondConstant() const {
 }
 
 bool CAEDC::writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
-                          std::set<unsigned>& written) {
+                          std::set<unsigned>& written, unsigned unitId) {
   if (!firstMaterial()) return false;
   for (kvMat::MyMaterialBase* m : materials) {
     if (!m) continue;
     unsigned id = MA::id(m);
     if (written.count(id)) continue;
-    MA::writeToSolver(m, deck, solver, physics, partId);
+    MA::writeToSolver(m, deck, solver, physics, partId, unitId);
     written.insert(id);
   }
   return true;

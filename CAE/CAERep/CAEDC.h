@@ -61,8 +61,10 @@ class CAEDC {
   double getPrandtlNumber(ePrandtlNumberType type) const;
   double getThermalCondConstant() const;
 
+  /// Lets every material of the part not yet in `writtenMaterialIds` write its block, in the
+  /// deck's unit system `unitId` (0: the units hub's current one).
   bool writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
-                     std::set<unsigned>& writtenMaterialIds);
+                     std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0);
 
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);

@@ -167,14 +167,14 @@ void CAEDCS::read(Json::Value& object) {
   }
 }
 
-bool CAEDCS::writeMatToRadioss(std::ofstream& deck) {
+bool CAEDCS::writeMatToRadioss(std::ofstream& deck, unsigned unitId) {
   if (domainConditions.empty()) return false;
   std::set<unsigned> ids;
   for (const auto& [id, dc] : domainConditions) ids.insert(dc ? dc->getMatObjId() : 0u);
   deck << "#-  MATERIALS: #" << ids.size() << "\n" << Radioss::ruler << "\n" << std::flush;
   std::set<unsigned> written;
   for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written);
+    if (dc) dc->writeToSolver(deck, SOLVER_OPENRADIOSS, PHYSICS_STRUCTURAL, id, written, unitId);
   return true;
 }
 

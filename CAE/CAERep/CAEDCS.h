@@ -47,7 +47,8 @@ class CAEDCS : public CAEBase {
   bool getFreeStreamValues(std::vector<double>& values) const;
   bool hasThermal() const;
 
-  bool writeMatToRadioss(std::ofstream& deck);
+  /// `unitId` is the number of the deck's unit card, the case's unit system.
+  bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
   bool writeBodyCToRadioss(std::ofstream& deck);
   bool writeContactToRadioss(std::ofstream& deck);
   /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of

@@ -1,9 +1,7 @@
 #include "CaseMaterialAccess.h"
 
-#if __has_include("MyMaterialBase.h")
+#include "MyMaterial.h"
 #include "MyMaterialBase.h"
-#define KV_CASE_HAS_MATERIALS 1
-#endif
 
 namespace kvCAE::MaterialAccess {
 
@@ -19,58 +17,41 @@ const std::vector<int>& viscousKinds() {
   return kinds;
 }
 
-#ifdef KV_CASE_HAS_MATERIALS
-
-unsigned id(const kvMat::MyMaterialBase* m) { return m ? m->id : 0u; }
+unsigned id(const kvMat::MyMaterialBase* m) { return m ? m->getId() : 0u; }
 void setId(kvMat::MyMaterialBase* m, unsigned value) {
-  if (m) m->id = value;
+  if (m) m->setId(value);
 }
-QString name(const kvMat::MyMaterialBase* m) { return m ? m->name : QString(); }
+QString name(const kvMat::MyMaterialBase* m) { return m ? m->getName() : QString(); }
 void setName(kvMat::MyMaterialBase* m, const QString& value) {
-  if (m) m->name = value;
+  if (m) m->setName(value);
 }
-bool hasProperty(const kvMat::MyMaterialBase* m, int kind) {
-  return m && const_cast<kvMat::MyMaterialBase*>(m)->hasProperty(static_cast<kvMat::MatPropertyType>(kind));
-}
+bool hasProperty(const kvMat::MyMaterialBase* m, int kind) { return m && m->hasProperty(kvMat::toKind(kind)); }
+
 bool hasAnyProperty(const kvMat::MyMaterialBase* m, const std::vector<int>& kinds) {
   if (!m) return false;
   std::vector<kvMat::MatPropertyType> list;
-  for (int k : kinds) list.push_back(static_cast<kvMat::MatPropertyType>(k));
-  return const_cast<kvMat::MyMaterialBase*>(m)->hasProperty(list);
+  for (int k : kinds) list.push_back(kvMat::toKind(k));
+  // A suppressed property takes no part in the solve.
+  if (auto* material = dynamic_cast<const kvMat::MyMaterial*>(m)) return material->hasUnsuppressedProperty(list);
+  return m->hasProperty(list);
 }
+
 bool getPropertyValue(const kvMat::MyMaterialBase* m, int kind, const char* parameter, int& valueKind,
                       double& value, std::vector<double>& xs, std::vector<double>& ys) {
   if (!m) return false;
   kvMat::SeparatorVariantType cell{};
-  bool ok = const_cast<kvMat::MyMaterialBase*>(m)->getPropertyValue(static_cast<kvMat::MatPropertyType>(kind),
-                                                                    parameter, cell, value, xs, ys);
+  bool ok = const_cast<kvMat::MyMaterialBase*>(m)->getPropertyValue(kvMat::toKind(kind), parameter, cell, value,
+                                                                    xs, ys);
   valueKind = static_cast<int>(cell);
   return ok;
 }
+
 bool writeToSolver(kvMat::MyMaterialBase* m, std::ofstream& deck, eSolverType solver, ePhysicsType physics,
-                   unsigned number) {
-  return m && m->writeToSolver(deck, solver, physics, number);
-}
-bool hasViscoPlastic(const kvMat::MyMaterialBase* m) {
-  return m && const_cast<kvMat::MyMaterialBase*>(m)->hasViscoPlastic();
+                   unsigned number, unsigned unitId) {
+  return m && m->writeToSolver(deck, solver, physics, number, unitId);
 }
 
-#else
+bool hasViscoPlastic(const kvMat::MyMaterialBase* m) { return m && m->hasViscoPlastic(); }
 
-// Built without the material framework: no material answers.
-unsigned id(const kvMat::MyMaterialBase*) { return 0u; }
-void setId(kvMat::MyMaterialBase*, unsigned) {}
-QString name(const kvMat::MyMaterialBase*) { return QString(); }
-void setName(kvMat::MyMaterialBase*, const QString&) {}
-bool hasProperty(const kvMat::MyMaterialBase*, int) { return false; }
-bool hasAnyProperty(const kvMat::MyMaterialBase*, const std::vector<int>&) { return false; }
-bool getPropertyValue(const kvMat::MyMaterialBase*, int, const char*, int&, double&, std::vector<double>&,
-                      std::vector<double>&) {
-  return false;
-}
-bool writeToSolver(kvMat::MyMaterialBase*, std::ofstream&, eSolverType, ePhysicsType, unsigned) { return false; }
-bool hasViscoPlastic(const kvMat::MyMaterialBase*) { return false; }
-
-#endif
 
 }  // namespace kvCAE::MaterialAccess

@@ -25,13 +25,15 @@ void setId(kvMat::MyMaterialBase* material, unsigned id);
 QString name(const kvMat::MyMaterialBase* material);
 void setName(kvMat::MyMaterialBase* material, const QString& name);
 bool hasProperty(const kvMat::MyMaterialBase* material, int kind);
+/// True when the material holds an unsuppressed property of one of the kinds.
 bool hasAnyProperty(const kvMat::MyMaterialBase* material, const std::vector<int>& kinds);
 /// The material's value of a property parameter (`parameter` null for the main value):
 /// `valueKind` 1 a single value in `value`, 4 a table in `xs` and `ys`.
 bool getPropertyValue(const kvMat::MyMaterialBase* material, int kind, const char* parameter, int& valueKind,
                       double& value, std::vector<double>& xs, std::vector<double>& ys);
+/// `unitId` is the deck's unit system (0: the units hub's current one).
 bool writeToSolver(kvMat::MyMaterialBase* material, std::ofstream& deck, eSolverType solver,
-                   ePhysicsType physics, unsigned number);
+                   ePhysicsType physics, unsigned number, unsigned unitId = 0);
 bool hasViscoPlastic(const kvMat::MyMaterialBase* material);
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
