@@ -49,6 +49,8 @@ class CAEBC {
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 
+  /// The indenter or granular-wall fix of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
   bool write_ngsolve_json(nlohmann::json& config);
   /// Adds the condition's own entry to the Palace "Boundaries" object.
   bool write_palace_json(nlohmann::json& boundaries);

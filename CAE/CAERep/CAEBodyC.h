@@ -49,6 +49,8 @@ class CAEBodyC {
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 
+  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
   bool writeToRadioss(std::ofstream& deck);
   bool writeToElmer(unsigned number, std::ofstream& deck);
   bool write_ngsolve_json(nlohmann::json& config);

@@ -66,6 +66,12 @@ class CAEDC {
   bool writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
                      std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0);
 
+  /// The lattice, region, box, atoms and mass of a molecular-dynamics part whose region is
+  /// "ID_" + `partId`. `lengthFactor` turns the model's lengths into those of the LAMMPS unit
+  /// style (0 when they cannot be); region bounds in box units need it. False when the part's
+  /// settings make no command LAMMPS can read; the lines before the failing one stay written.
+  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
+
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 

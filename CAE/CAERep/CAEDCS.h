@@ -48,6 +48,9 @@ class CAEDCS : public CAEBase {
   bool hasThermal() const;
 
   /// `unitId` is the number of the deck's unit card, the case's unit system.
+  void writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
+  void writeToLammps_BodyCondition(std::ofstream& deck);
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
   bool writeBodyCToRadioss(std::ofstream& deck);
   bool writeContactToRadioss(std::ofstream& deck);

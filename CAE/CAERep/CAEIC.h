@@ -23,6 +23,9 @@ class CAEIC : public CAEBase {
   void write(Json::Value& object) override;
   void read(Json::Value& object) override;
 
+  /// The initial displacement of the atoms of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
+
   unsigned id = 0;
   BCType type = BC_UNDEFINED;
   std::string name = "unnamed";
@@ -43,6 +46,9 @@ class CAENC {
   void setDblValues(const std::vector<double>& values) { doubleValues = values; }
   void setIntValues(const std::vector<int>& values) { intValues = values; }
   void setStrValues(const std::vector<std::string>& values) { textValues = values; }
+
+  /// The "neigh_modify" command of the condition.
+  void writeToLammps(std::ofstream& deck);
 
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);

@@ -28,6 +28,7 @@ class CAEICS : public CAEBase {
   std::vector<double> getInitialVelocity() const;
   double getInitialTemperature() const;
   bool hasThermal() const;
+  void writeToLammps(std::ofstream& deck);
 
  private:
   std::map<unsigned, CAEIC*> initialConditions;
@@ -45,6 +46,7 @@ class CAENCS : public CAEBase {
   void addNC(CAENC* nc);
   void setNCs(const std::vector<unsigned>& ids, const std::vector<CAENC*>& ncs);
   void getNCs(std::vector<unsigned>& ids, std::vector<CAENC*>& ncs) const;
+  void writeToLammps(std::ofstream& deck);
   void clear();
 
  private:

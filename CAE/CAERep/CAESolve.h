@@ -133,6 +133,10 @@ class CAESolve : public CAEBase {
   const std::map<unsigned, CAEEquation*>& getEquations() const { return equations; }
   std::string getLinearSolver_FrontISTR() const;
 
+  /// The interatomic potential and the time step of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
+  /// The user's extra commands and the run command.
+  void writeToLammps_Solve(std::ofstream& deck);
   void setFreqRange(double minimum, double maximum, double step);
   void setPalaceExication(EmExcitationType type, double frequency, double width);
 

@@ -128,15 +128,21 @@ enum TimeHistoryType : std::int32_t {
 
 // Molecular-dynamics settings stored by the case parts; their LAMMPS words are given by the
 // LAMMPS writers of the case parts.
-enum MdPairStyle : std::int32_t { MD_PAIR_NONE = 0 };
-enum MdEnsemble : std::int32_t { MD_ENSEMBLE_NONE = 0 };
-enum IndentStyle : std::int32_t { INDENT_NONE = 0 };
-enum MdGlobalBoundary : std::int32_t { MD_BOUNDARY_NONE = 0 };
-enum MdNeighborStyle : std::int32_t { MD_NEIGHBOR_NONE = 0 };
-enum CommunicationModeType : std::int32_t { COMM_MODE_NONE = 0 };
-enum MDVelocityStyle : std::int32_t { MD_VELOCITY_NONE = 0 };
-enum MDLookType : std::int32_t { MD_LOOK_NONE = 0 };
+enum MdPairStyle : std::int32_t { MD_PAIR_NONE = 0 };  ///< 1 to 289, the LAMMPS pair styles
+enum MdEnsemble : std::int32_t { MD_ENSEMBLE_NONE = 0 };  ///< 1 to 39, the integration fixes
+enum IndentStyle : std::int32_t { INDENT_NONE = 0, INDENT_SPHERE = 1, INDENT_CYLINDER = 2, INDENT_CONE = 3, INDENT_PLANE = 4 };
+enum MdGlobalBoundary : std::int32_t {
+  MD_BOUNDARY_NONE = 0, MD_BOUNDARY_P = 1, MD_BOUNDARY_F = 2, MD_BOUNDARY_S = 3,
+  MD_BOUNDARY_M = 4, MD_BOUNDARY_FS = 5, MD_BOUNDARY_FM = 6
+};
+enum MdNeighborStyle : std::int32_t { MD_NEIGHBOR_NONE = 0, MD_NEIGHBOR_BIN = 1, MD_NEIGHBOR_NSQ = 2, MD_NEIGHBOR_MULTI = 3, MD_NEIGHBOR_MULTI_OLD = 4 };
+enum CommunicationModeType : std::int32_t { COMM_MODE_NONE = 0, COMM_MODE_SINGLE = 1, COMM_MODE_MULTI = 2 };
+enum MDVelocityStyle : std::int32_t {
+  MD_VELOCITY_NONE = 0, MD_VELOCITY_CREATE = 1, MD_VELOCITY_SET = 2, MD_VELOCITY_SCALE = 3,
+  MD_VELOCITY_RAMP = 4, MD_VELOCITY_ZERO = 5
+};
+enum MDLookType : std::int32_t { MD_LOOK_NONE = 0, MD_LOOK_ALL = 1, MD_LOOK_LOCAL = 2, MD_LOOK_GEOM = 3 };
 enum RegionUnitsValue : std::int32_t { REGION_UNITS_NONE = 0, REGION_UNITS_BOX = 1, REGION_UNITS_LATTICE = 2 };
-enum LatticeStyle : std::int32_t { LATTICE_NONE = 0 };
+enum LatticeStyle : std::int32_t { LATTICE_NONE = 0 };  ///< 1 sc ... 9 custom
 
 }  // namespace kvCAE
