@@ -51,6 +51,9 @@ class CAEBC {
 
   /// The indenter or granular-wall fix of a molecular-dynamics case.
   void writeToLammps(std::ofstream& deck);
+  /// The OpenRadioss cards of the condition with their load functions; false for a kind
+  /// without cards, missing rows or values, and ids whose card numbers do not fit 32 bits.
+  bool writeToRadioss(std::ofstream& deck);
   bool write_ngsolve_json(nlohmann::json& config);
   /// Adds the condition's own entry to the Palace "Boundaries" object.
   bool write_palace_json(nlohmann::json& boundaries);

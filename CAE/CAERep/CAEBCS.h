@@ -27,6 +27,7 @@ class CAEBCS : public CAEBase {
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;
   bool hasThermal() const;
 
+  bool writeToRadioss(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck);
   bool write_ngsolve_json(nlohmann::json& config);
   bool write_palace_json(nlohmann::json& config);

@@ -72,6 +72,9 @@ class CAEDC {
   /// settings make no command LAMMPS can read; the lines before the failing one stay written.
   bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
 
+  bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);
+  bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
+
   virtual void write(Json::Value& object);
   virtual void read(Json::Value& object);
 

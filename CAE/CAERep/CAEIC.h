@@ -26,6 +26,8 @@ class CAEIC : public CAEBase {
   /// The initial displacement of the atoms of a molecular-dynamics case.
   void writeToLammps(std::ofstream& deck);
 
+  bool writeToRadioss(std::ofstream& deck);
+
   unsigned id = 0;
   BCType type = BC_UNDEFINED;
   std::string name = "unnamed";

@@ -67,6 +67,12 @@ class CAESystem : public CAEBase {
   /// cannot read (an unknown unit, atom or boundary word, a ghost cutoff in multi mode).
   bool writeToLammps(std::ofstream& deck);
 
+  // OpenRadioss starter cards.
+  bool writeControlCardsToRadioss(std::ofstream& deck);
+  /// The mass, length and time words of the unit system; false (all empty) for a system
+  /// OpenRadioss has no words for, the inch and foot systems included.
+  bool getBasicUnits_radioss(std::string& mass, std::string& length, std::string& time) const;
+
   DimensionType dimensionType = DIM_UNDEFINED;
   ePhysicsType physicsType = PHYSICS_UNDEFINED;
   eAnalysisType analysisType = ANALYSIS_UNDEFINED;
