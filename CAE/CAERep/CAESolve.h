@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <fstream>
+
 #include <array>
 #include <map>
 #include <string>
@@ -137,6 +139,16 @@ class CAESolve : public CAEBase {
   void writeToLammps(std::ofstream& deck);
   /// The user's extra commands and the run command.
   void writeToLammps_Solve(std::ofstream& deck);
+  // Elmer solver sections.
+  std::string getElmerEquationType(ePhysicsType physics, eAnalysisType analysis) const;
+  void getElmerSolverVariables(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,
+                               std::string& variable, unsigned& dofs) const;
+  bool getSolvers(std::vector<unsigned>& numbers) const;
+  /// "Solver 1" and the sections of the additional equations. False when a section needs a
+  /// directory that cannot stand in a quoted Elmer string (that section is left out).
+  bool writeToElmer(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,
+                    const std::string& directory, std::ofstream& out);
+
   void setFreqRange(double minimum, double maximum, double step);
   void setPalaceExication(EmExcitationType type, double frequency, double width);
 

@@ -3,6 +3,7 @@
 // Word tables of the case model, and the filters that keep user names from changing the meaning
 // of the decks they are written into.
 
+#include "CAEEquation.h"
 #include "CAETypes.h"
 
 #include <string>
@@ -20,6 +21,12 @@ class CAETools {
   static unsigned getDimByCoordinates(DimensionType dimension);
   static std::string getTHNameInRadiossByType(TimeHistoryType type);
   void stringToUpper(std::string& text);
+
+  static bool getEquationProcedure_Elmer(ElmerEquationType type, std::string& equation, std::string& procedure,
+                                         std::string& variable, int& dofs);
+  static std::string getDirectMethod_Elmer(eDirectMethodType method);
+  static std::string getIterativeMethod_Elmer(eIterativeMethodType method);
+  static std::string getPreconditioner_Elmer(eKrylovPreconditioner precond);
 
   /// The name without control characters (line feeds, carriage returns, tabs and the rest of
   /// 0x00-0x1F and 0x7F), so that it stays on its own line of a deck.
