@@ -72,6 +72,8 @@ class CAEDC {
   /// settings make no command LAMMPS can read; the lines before the failing one stay written.
   bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
 
+  /// The Elmer body section of the part; its name is escaped for the quoted string.
+  void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out);
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
 

@@ -51,6 +51,7 @@ class CAEDCS : public CAEBase {
   void writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
   void writeToLammps_BodyCondition(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
+  void writeToElmer(std::ofstream& deck);
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);

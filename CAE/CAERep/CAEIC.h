@@ -26,6 +26,9 @@ class CAEIC : public CAEBase {
   /// The initial displacement of the atoms of a molecular-dynamics case.
   void writeToLammps(std::ofstream& deck);
 
+  /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
+  /// too few for its kind, or a kind without a section (304 writes nothing and answers true).
+  bool writeToElmer(unsigned number, std::ofstream& out);
   bool writeToRadioss(std::ofstream& deck);
 
   unsigned id = 0;

@@ -28,6 +28,7 @@ class CAEICS : public CAEBase {
   std::vector<double> getInitialVelocity() const;
   double getInitialTemperature() const;
   bool hasThermal() const;
+  void writeToElmer(std::ofstream& deck);
   bool writeToRadioss(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck);
 

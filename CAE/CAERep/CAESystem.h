@@ -73,6 +73,10 @@ class CAESystem : public CAEBase {
   /// OpenRadioss has no words for, the inch and foot systems included.
   bool getBasicUnits_radioss(std::string& mass, std::string& length, std::string& time) const;
 
+  // Elmer simulation words.
+  std::string getDimensionType_Elmer() const;
+  std::string getSimulationType_Elmer() const;
+
   DimensionType dimensionType = DIM_UNDEFINED;
   ePhysicsType physicsType = PHYSICS_UNDEFINED;
   eAnalysisType analysisType = ANALYSIS_UNDEFINED;
