@@ -104,6 +104,9 @@ class CAESet {
   bool getSubstepTimeSteps(double& startTime, double& endTime, unsigned& substeps, double& timeStep) const;
   void getEigenSettings(unsigned& modes, double& tolerance, unsigned& maxIterations) const;
   void getSpectrumResponseSettings(unsigned& startMode, unsigned& endMode) const;
+  std::string getCfdSolverSu2() const;
+  std::string getCfdTurbModelSu2() const;
+  std::string getCfdHybridRansLesSu2() const;
   unsigned getCfdTurbModel() const;
   std::vector<double>* getCfdOriginMoment() const { return new std::vector<double>{0.25, 0.0, 0.0}; }
   double getCfdRefLength() const { return 1.0; }

@@ -149,6 +149,24 @@ class CAESolve : public CAEBase {
   bool writeToElmer(DimensionType dimension, ePhysicsType physics, eAnalysisType analysis,
                     const std::string& directory, std::ofstream& out);
 
+  // SU2 keywords of the numeric settings.
+  std::string getCfdSolver_Su2() const;
+  std::string getCfdTurbModel_Su2() const;
+  std::string getCfdHybridRansLes_Su2() const;
+  std::string getFluidModel_Su2() const;
+  std::string getSpatialGrad_Su2() const;
+  unsigned getObjectiveFunc() const { return cfdControls.objectiveFunction; }
+  std::string getObjectiveFunc_Su2() const;
+  std::string getLinearSolver_Su2() const;
+  std::string getPreconditioner_Su2() const;
+  std::string getMGCycle_Su2() const;
+  std::string getConvMethod_Su2() const;
+  std::string getSlopeLimiter_Su2() const;
+  std::string getTimeSolver_Su2() const;
+  std::string getConvergenceField_Su2() const;
+  unsigned getViscosityModel() const { return cfdControls.viscosityModel; }
+  std::string getViscosityModel_Su2() const;
+
   void setFreqRange(double minimum, double maximum, double step);
   void setPalaceExication(EmExcitationType type, double frequency, double width);
 

@@ -77,6 +77,9 @@ class CAESystem : public CAEBase {
   std::string getDimensionType_Elmer() const;
   std::string getSimulationType_Elmer() const;
 
+  /// The OpenFOAM time scheme of the analysis.
+  std::string getAnalysisType_OpenFoam() const;
+
   DimensionType dimensionType = DIM_UNDEFINED;
   ePhysicsType physicsType = PHYSICS_UNDEFINED;
   eAnalysisType analysisType = ANALYSIS_UNDEFINED;
