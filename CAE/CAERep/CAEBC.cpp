@@ -146,9 +146,3 @@ void CAEBC::read(Json::Value& object) {
 namespace kvCAE {
 bool CAEBC::write_ngsolve_json(nlohmann::json&) { return false; }
 }  // namespace kvCAE
-
-namespace kvCAE {
-// The entries of single conditions (terminals, ports, surface currents) are written with the
-// Palace sections of the case.
-bool CAEBC::write_palace_json(nlohmann::json&) { return type == BC_PERIODIC; }
-}  // namespace kvCAE

@@ -6,6 +6,8 @@
 #include "CAETypes.h"
 #include "MeshEnums.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <fstream>
 #include <set>
 #include <string>
@@ -74,6 +76,8 @@ class CAEDC {
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
   void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out);
+  bool write_palace_json(nlohmann::json& entry);
+  bool write_ngsolve_json(nlohmann::json& entry);
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
 

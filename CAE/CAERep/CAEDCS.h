@@ -54,6 +54,8 @@ class CAEDCS : public CAEBase {
   void writeToElmer(std::ofstream& deck);
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
+  bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
+  bool write_ngsolve_json(nlohmann::json& document);
   bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
   bool writeBodyCToRadioss(std::ofstream& deck);
   bool writeContactToRadioss(std::ofstream& deck);

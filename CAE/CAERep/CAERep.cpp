@@ -142,15 +142,17 @@ bool CAERep::write_palace_json(nlohmann::json& config) {
 }
 
 bool CAERep::write_ngsolve_json(nlohmann::json& config) {
-  config["ver"] = header.version;
-  config["msg"] = header.message;
-  config["solver"] = header.solverTag;
-  config["solver_ver"] = header.version;
-  config["active_proj_name"] = header.activeProjectName;
-  config["active_proj_id"] = header.activeProjectId;
-  config["description"] = header.message;
   CAESet* set = getActiveCAE();
-  return set && set->write_ngsolve_json(config);
+  if (!set) return false;
+  nlohmann::json description;
+  description["ver"] = header.version;
+  description["msg"] = header.message;
+  description["solver"] = "kvSolver3";
+  description["solver_ver"] = "1.0.1";
+  description["active_proj_name"] = header.activeProjectName;
+  description["active_proj_id"] = header.activeProjectId;
+  config["description"] = description;
+  return set->write_ngsolve_json(config);
 }
 
 }  // namespace kvCAE

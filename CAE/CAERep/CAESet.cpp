@@ -230,16 +230,24 @@ void CAESet::read_cae_set(Json::Value& object) {
     if (part) part->read(object);
 }
 
-bool CAESet::write_palace_json(nlohmann::json&) {
-  // The system, domain and solve parts have no Palace sections in this build, so no
-  // configuration is offered as complete.
-  return false;
+bool CAESet::write_palace_json(nlohmann::json& config) {
+  if (!systemPart || !meshPart || !bcSet || !dcSet || !solvePart) return false;
+  const eAnalysisType analysis = systemPart->analysisType;
+  const unsigned short order = meshPart->hasTet10() ? 2 : 1;
+  return systemPart->write_palace_json(config) && meshPart->write_palace_json(config) &&
+         dcSet->write_palace_json(analysis, config) && bcSet->write_palace_json(config) &&
+         solvePart->write_palace_json(analysis, order, config);
 }
 
-bool CAESet::write_ngsolve_json(nlohmann::json&) {
-  // The system part adds nothing to the NGSolve parameters and answers false, which ends the
-  // dispatch before any part has written.
-  return false;
+bool CAESet::write_ngsolve_json(nlohmann::json& config) {
+  if (!systemPart || !meshPart || !bcSet || !dcSet || !solvePart) return false;
+  // The system and mesh parts add nothing to the NGSolve parameters and answer false, so the
+  // dispatch ends there and no parameter file is offered as complete.
+  const eAnalysisType analysis = systemPart->analysisType;
+  const unsigned short order = meshPart->hasTet10() ? 2 : 1;
+  return systemPart->write_ngsolve_json(config) && meshPart->write_ngsolve_json(config) &&
+         dcSet->write_ngsolve_json(config) && bcSet->write_ngsolve_json(config) &&
+         solvePart->write_ngsolve_json(analysis, order, config);
 }
 
 }  // namespace kvCAE

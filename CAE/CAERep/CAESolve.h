@@ -167,6 +167,15 @@ class CAESolve : public CAEBase {
   unsigned getViscosityModel() const { return cfdControls.viscosityModel; }
   std::string getViscosityModel_Su2() const;
 
+  // Palace and NGSolve.
+  EmExcitationType getPalaceExcitation(std::string& word, double& frequency, double& width) const;
+  std::string getDirectMethod_Palace() const;
+  std::string getIterativeMethod_Palace() const;
+  std::string getPalaceTimeSolver() const;
+  std::string getPalaceEigenSolver() const;
+  bool write_palace_json(eAnalysisType analysis, unsigned short order, nlohmann::json& document);
+  bool write_ngsolve_json(eAnalysisType analysis, unsigned short order, nlohmann::json& document);
+
   void setFreqRange(double minimum, double maximum, double step);
   void setPalaceExication(EmExcitationType type, double frequency, double width);
 

@@ -6,6 +6,8 @@
 #include "CAEBase.h"
 #include "CAETypes.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <fstream>
 #include <string>
@@ -79,6 +81,11 @@ class CAESystem : public CAEBase {
 
   /// The OpenFOAM time scheme of the analysis.
   std::string getAnalysisType_OpenFoam() const;
+
+  // Palace and NGSolve.
+  static std::string getPalaceType(eAnalysisType analysis);
+  bool write_palace_json(nlohmann::json& document);
+  bool write_ngsolve_json(nlohmann::json&) { return false; }
 
   DimensionType dimensionType = DIM_UNDEFINED;
   ePhysicsType physicsType = PHYSICS_UNDEFINED;

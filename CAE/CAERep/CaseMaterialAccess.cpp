@@ -51,6 +51,9 @@ bool writeToSolver(kvMat::MyMaterialBase* m, std::ofstream& deck, eSolverType so
   return m && m->writeToSolver(deck, solver, physics, number, unitId);
 }
 
+bool writePalace(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m && m->write_palace_json(entry); }
+bool writeNgSolve(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m && m->write_ngsolve_json(entry); }
+
 bool hasViscoPlastic(const kvMat::MyMaterialBase* m) { return m && m->hasViscoPlastic(); }
 
 

@@ -5,6 +5,8 @@
 
 #include "CAEEnums.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ bool getPropertyValue(const kvMat::MyMaterialBase* material, int kind, const cha
 /// `unitId` is the deck's unit system (0: the units hub's current one).
 bool writeToSolver(kvMat::MyMaterialBase* material, std::ofstream& deck, eSolverType solver,
                    ePhysicsType physics, unsigned number, unsigned unitId = 0);
+bool writePalace(kvMat::MyMaterialBase* material, nlohmann::json& entry);
+bool writeNgSolve(kvMat::MyMaterialBase* material, nlohmann::json& entry);
 bool hasViscoPlastic(const kvMat::MyMaterialBase* material);
 
 /// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
