@@ -28,7 +28,7 @@ class CAEBCS : public CAEBase {
   bool hasThermal() const;
 
   bool writeToRadioss(std::ofstream& deck);
-  void writeToLammps(std::ofstream& deck);
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
   bool write_ngsolve_json(nlohmann::json& config);
   bool write_palace_json(nlohmann::json& config);
 

@@ -175,21 +175,22 @@ void CAEIC::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAEBC::writeToLammps(std::ofstream& deck) {
+void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   const std::string fix = "fix          " + std::to_string(id);
+  if (!(lengthFactor > 0.0)) return;
   if (type == BC_FORCE) {
     const BCEntry* row = getBCEntry(1);
     if (indentStyle != 1 || !row || row->values.size() != 5) return;
     line(deck, fix + " all indent " + number(row->values[0]) + " " +
-                   CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + " " + joined(row->values, 1, 5) +
-                   " units box");
+                   CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + " " +
+                   joined(row->values, 1, 5, lengthFactor) + " units box");
   } else if (type == BC_EULER_WALL) {
     if (wallCoefficients.size() != 4 || !isLammpsWord(wallName)) return;
     const std::vector<double>& c = wallCoefficients;
     std::string text = fix + " all " + CAEToolsMd::getBCWallString_Lammps(wallStyle) + " " +
                        CAEToolsMd::getBCForceStyle_Lammps(wallStyle) + " " + number(c[0]) + " NULL " + number(c[1]) +
                        " NULL " + number(c[2]) + " " + number(c[3]) + " " + wallName + " ";
-    for (double bound : wallValues) text += kvUnit::isInvalidValue(bound) ? "NULL " : number(bound) + " ";
+    for (double bound : wallValues) text += kvUnit::isInvalidValue(bound) ? "NULL " : number(bound * lengthFactor) + " ";
     if (wallValues.size() == 1) text += " NULL";
     line(deck, text);
   }
@@ -251,10 +252,10 @@ void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   writeToLammps_BodyCondition(deck);
 }
 
-void CAEBCS::writeToLammps(std::ofstream& deck) {
+void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
   if (conditions.empty()) return;
   line(deck, "# ------------- Define Boundary Conditions ------------%");
-  for (const auto& [id, bc] : conditions) bc->writeToLammps(deck);
+  for (const auto& [id, bc] : conditions) bc->writeToLammps(deck, lengthFactor);
 }
 
 void CAEICS::writeToLammps(std::ofstream& deck) {

@@ -74,7 +74,7 @@ std::string frame(CAESet& set, const fs::path& dir) {
     set.solvePart->writeToLammps(deck);
     set.dcSet->writeToLammps_BodyCondition(deck);
     set.icSet->writeToLammps(deck);
-    set.bcSet->writeToLammps(deck);
+    set.bcSet->writeToLammps(deck, set.getLammpsLengthFactor());
     EXPECT_TRUE(set.resultPart->writeToLammps(deck, dir.string()));
     deck << "run 0\n";
   }
@@ -186,11 +186,15 @@ TEST(Lammps, PotentialAndConditionCommands) {
   std::vector<double> coefficients{1000, 50, 0.5, 1}, bounds{kvUnit::invalidValue(), 10};
   std::vector<std::string> styles{"zplane"};
   wall.setWallData(MdPairStyle(94), coefficients, styles, bounds);
-  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o); }),
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 1.0); }),
             "fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 10 \n");
+  // Bounds are model lengths: nanometres become Angstrom in metal units.
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 10.0); }),
+            "fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 100 \n");
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 0.0); }), "");
   styles = {"zplane\nshell ls"};
   wall.setWallData(MdPairStyle(94), coefficients, styles, bounds);
-  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o); }), "");
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 1.0); }), "");
 
   CAENC include(1);
   include.keyword = 6;
