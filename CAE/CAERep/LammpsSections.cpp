@@ -96,7 +96,9 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
   const BCEntry* row = stepOne(steps);
   switch (type) {
     case BC_MD_ENSEMBLE: {
-      std::string text = fix + " all " + CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(ensembleKind));
+      const std::string ensemble = CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(ensembleKind));
+      if (ensemble == "unknown") return;  // LAMMPS has no such fix style
+      std::string text = fix + " all " + ensemble;
       if ((ensembleKind == 1 || ensembleKind == 7 || ensembleKind == 31) && row && row->values.size() == 8) {
         const std::vector<double>& v = row->values;
         if (v[0] == 1.0) text += " temp " + joined(v, 1, 4);
@@ -124,11 +126,14 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
       if (!row || row->values.size() < 4) return;
       const std::vector<double>& v = row->values;
       const std::string units = CAEToolsMd::getUnitsValue(regionUnits);
+      const std::string loop = CAEToolsMd::getVelocityLoopString_Lammps(lookType);
+      // Words LAMMPS does not know stop its input: such a command is left out.
+      if ((velocityStyle == 2 || velocityStyle == 4) && units == "unknownUnits") return;
+      if (velocityStyle == 1 && loop == "unknown") return;
       switch (velocityStyle) {
         case 1:
           line(deck, "velocity     all create " + number(v[3]) + " " + std::to_string(CAEToolsMd::seedFromId(id, 9973)) +
-                         (velocityFlag ? " sum yes" : " sum no") + " loop " +
-                         CAEToolsMd::getVelocityLoopString_Lammps(lookType));
+                         (velocityFlag ? " sum yes" : " sum no") + " loop " + loop);
           break;
         case 2: line(deck, "velocity     all set " + joined(v, 0, 3) + " units " + units); break;
         case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
@@ -186,6 +191,7 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
                    joined(row->values, 1, 5, lengthFactor) + " units box");
   } else if (type == BC_EULER_WALL) {
     if (wallCoefficients.size() != 4 || !isLammpsWord(wallName)) return;
+    if (CAEToolsMd::getBCWallString_Lammps(wallStyle) == "wall/unknown") return;
     const std::vector<double>& c = wallCoefficients;
     std::string text = fix + " all " + CAEToolsMd::getBCWallString_Lammps(wallStyle) + " " +
                        CAEToolsMd::getBCForceStyle_Lammps(wallStyle) + " " + number(c[0]) + " NULL " + number(c[1]) +

@@ -212,3 +212,45 @@ TEST(Lammps, PotentialAndConditionCommands) {
   EXPECT_EQ(write([&](std::ofstream& o) { EXPECT_FALSE(five.writeToLammps(12, o, 1.0)); }),
             "# Part: p\nlattice     fcc 0.8\n");
 }
+
+TEST(Lammps, WordsAndEnsembles) {
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(193)), "morse/smooth/linear");
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(192)), "morse");
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(194)), "morse/soft");
+  for (int none : {0, 20, 90, 120, 121, 122, 245, 272, 290, -1})
+    EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(none)), "unknown") << none;
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(289)), "zbl");
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(27)), "nve/bpm/sphere");
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(39)), "nvt/uef");
+  EXPECT_EQ(CAEToolsMd::getBCWallString_Lammps(MdPairStyle(134)), "wall/unknown");
+  EXPECT_EQ(CAEToolsMd::getBCForceStyle_Lammps(MdPairStyle(134)), "none");
+  EXPECT_EQ(CAEToolsMd::convertDbl2Axis(-0.0), "x");
+  EXPECT_EQ(CAEToolsMd::convertDbl2Axis(1.0000001), "unknown");
+
+  fs::path dir = scratch("lammps-ensemble");
+  auto write = [&](CAEBodyC& b) {
+    {
+      std::ofstream out(dir / "e.in");
+      b.writeToLammps(out);
+    }
+    return readFile(dir / "e.in");
+  };
+  CAEBodyC nvt(2);
+  nvt.setCombo(2, "e", BC_MD_ENSEMBLE, 0);
+  nvt.ensembleKind = 31;
+  nvt.addStep(1, 1.0, {0, 1, 1, 0.1, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(nvt), "fix          2 all nvt\n");
+  nvt.ensembleKind = 7;
+  nvt.addStep(1, 1.0, {1, 300, 300, 0.1, 1, 1, 1, 1}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(nvt), "fix          2 all npt temp 300 300 0.1 iso 1 1 1\n");
+  nvt.ensembleKind = 0;
+  EXPECT_EQ(write(nvt), "");  // no fix style
+
+  CAEBodyC ramp(3);
+  ramp.setCombo(3, "v", BC_BODY_VELOCITY, 0);
+  ramp.setVelocityStyle(MD_VELOCITY_RAMP, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+  ramp.addStep(1, 1.0, {0, 0, 0, 1, 0, 5, 0, 10, 2.7, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(ramp), "");  // 2.7 names no axis
+  ramp.addStep(1, 1.0, {0, 0, 0, 1, 0, 5, 0, 10, 2, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(ramp), "velocity     all ramp vz 0 5 x 0 10 units box\n");
+}
