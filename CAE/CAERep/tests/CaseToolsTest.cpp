@@ -22,6 +22,8 @@ TEST(CaseTools, WordTables) {
 
 #include "CAESet.h"
 
+#include <nlohmann/json.hpp>
+
 TEST(CaseTools, Su2AndOpenFoamWords) {
   kvCAE::CAESolve solve;
   solve.linearSolver = kvCAE::LINEAR_DIRECT;
@@ -51,4 +53,56 @@ TEST(CaseTools, Su2AndOpenFoamWords) {
   EXPECT_EQ(system.getAnalysisType_OpenFoam(), "UnknownAnalysis");
   system.analysisType = kvCAE::ANALYSIS_STATIC;
   EXPECT_EQ(system.getAnalysisType_OpenFoam(), "steadyState");
+}
+
+#include <json/value.h>
+
+TEST(CaseSystem, SectionDefaultsAndPhysicsWords) {
+  kvCAE::CAESystem system;
+  Json::Value object;
+  system.write(object);
+  EXPECT_EQ(object["system"]["project_name"].asString(), "NoProjectName");
+  EXPECT_TRUE(object["system"]["pairwise_reaction"].asBool());
+  EXPECT_EQ(object["system"]["dim"].asInt(), 0);
+  object["system"].removeMember("pairwise_reaction");
+  system.read(object);
+  EXPECT_FALSE(system.pairwiseReaction);  // a missing member reads as false
+  Json::Value empty(Json::objectValue);
+  system.projectDirectory = "/kept";
+  system.read(empty);
+  EXPECT_EQ(system.projectName, "");
+  EXPECT_EQ(system.projectDirectory, "/kept");
+
+  std::string text = "thermal";
+  system.setPhysicsTypeFromString(text);
+  EXPECT_EQ(system.getPhysicsType(), kvCAE::PHYSICS_THERMAL);
+  EXPECT_EQ(text, "THERMAL");
+  EXPECT_TRUE(system.hasThermal());
+  text = "Fluid";
+  system.setPhysicsTypeFromString(text);
+  EXPECT_EQ(system.getPhysicsType(), kvCAE::PHYSICS_THERMAL);
+  EXPECT_EQ(text, "FLUID");
+  system.setDefaultAtomStyle_Lammps(kvCAE::MdPairStyle(94));
+  EXPECT_EQ(system.atomStyle, 21u);
+  system.atomStyle = 18;
+  system.setDefaultAtomStyle_Lammps(kvCAE::MdPairStyle(29));
+  EXPECT_EQ(system.atomStyle, 18u);
+}
+
+TEST(CaseSet, PartsAndKeys) {
+  kvCAE::CAESet set(0, kvCAE::DOC_FEM);
+  EXPECT_EQ(set.getCAE(kvCAE::eCAEType(10)), set.crossSectionSet);
+  EXPECT_EQ(set.getCAE(kvCAE::eCAEType(11)), set.materialSet);
+  EXPECT_EQ(set.getCAE(kvCAE::eCAEType(2)), nullptr);
+  EXPECT_EQ(set.getMeshGroupString(), "p0o0");
+  EXPECT_FALSE(set.hasThermal());
+  nlohmann::json config;
+  EXPECT_FALSE(set.write_ngsolve_json(config));
+  kvCAE::CAEBase* part = new kvCAE::CAEMesh;  // deleted through the interface
+  EXPECT_STREQ(part->getName(), "CAEMesh");
+  delete part;
+  kvCAE::CAESet material(3, kvCAE::DOC_MATERIAL);
+  Json::Value object;
+  material.write_cae_set(object);
+  EXPECT_EQ(object.getMemberNames(), std::vector<std::string>{"proj_type"});
 }
