@@ -2,6 +2,8 @@
 
 #include "MyMaterialProperty.h"
 #include "PropertyContainer.h"
+#include "PropertyCurveFitting.h"
+#include "PropertyGeneral.h"
 #include "PropertyStandard.h"
 
 namespace matApp {
@@ -44,34 +46,34 @@ void Application::initTypes() {
   PropertyInteger::init();
   PropertyEnumeration::init();
   PropertyString::init();
-  // TODO PropertyMatrix
-  // TODO PropertyVector
-  // TODO PropertyColor
-  // TODO PropertyMaterial
-  // TODO PropertyPath
+  PropertyMatrix::init();
+  PropertyVector::init();
+  PropertyColor::init();
+  PropertyMaterial::init();
+  PropertyPath::init();
   PropertySeparatorVariant::init();
   PropertyUnitEnum::init();
   PropertyCheckbox::init();
-  // TODO PropertyCurveFitting
-  // TODO PropertyCFTestData
-  // TODO PropertyCFEnum
+  PropertyCurveFitting::init();
+  PropertyCFTestData::init();
+  PropertyCFEnum::init();
   PropertySubSeparator::init();
   kvMat::MyMaterialProperty::init();
   // The value classes that have a registration routine of their own, each after its parent.
   PropertyLists::init();
-  // TODO PropertyIntegerConstraint
-  // TODO PropertyPercent
-  // TODO PropertyIntegerList
-  // TODO PropertyIntegerSet
-  // TODO PropertyFloatConstraint
-  // TODO PropertyPrecision
-  // TODO PropertyFloatList
-  // TODO PropertyUUID
-  // TODO PropertyFont
-  // TODO PropertyStringList
-  // TODO PropertyMap
-  // TODO PropertyBoolList
-  // TODO PropertyVectorList
+  PropertyIntegerConstraint::init();
+  PropertyPercent::init();
+  PropertyIntegerList::init();
+  PropertyIntegerSet::init();
+  PropertyFloatConstraint::init();
+  PropertyPrecision::init();
+  PropertyFloatList::init();
+  PropertyUUID::init();
+  PropertyFont::init();
+  PropertyStringList::init();
+  PropertyMap::init();
+  PropertyBoolList::init();
+  PropertyVectorList::init();
 }
 
 void Application::initTypes2() {

@@ -355,4 +355,30 @@ void MyMaterial::getAllTestData(const std::vector<MatPropertyType>& kinds,
   }
 }
 
+void MyMaterial::createKorvanMatDB(
+    QDomDocument& doc, QDomElement& materialElement,
+    std::map<std::pair<MatPropertyType, kvUnit::UnitType>, QString>& propertyIds,
+    std::map<std::pair<kvUnit::kvQuantity, kvUnit::UnitType>, QString>& parameterIds,
+    unsigned& propertyCounter, unsigned& parameterCounter) {
+  QDomElement bulk = doc.createElement("BulkDetails");
+  materialElement.appendChild(bulk);
+  QDomElement name = doc.createElement("Name");
+  name.appendChild(doc.createTextNode(getName()));
+  bulk.appendChild(name);
+  QDomElement id = doc.createElement("ID");
+  id.appendChild(doc.createTextNode(QString::number(getId())));
+  bulk.appendChild(id);
+  for (MatPropertyType kind : orderedKinds()) {
+    MyMaterialProperty* property = _mapProperties.at(kind);
+    QDomElement data = doc.createElement("PropertyData");
+    bulk.appendChild(data);
+    data.setAttribute("type", QString::number(toNumber(kind)));
+    data.setAttribute("name", QString::fromUtf8(property->getName()));
+    data.setAttribute("suppress", property->isSuppressed() ? "1" : "0");
+    data.setAttribute("property", MyMaterialProperty::generatePropertyMetadataString(
+                                      kind, property->getUnitType(), propertyIds, propertyCounter));
+    property->savePropertyMatDB(doc, data, parameterIds, parameterCounter);
+  }
+}
+
 }  // namespace kvMat

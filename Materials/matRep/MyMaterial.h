@@ -110,6 +110,41 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   void getAllTestData(const std::vector<MatPropertyType>& kinds, const std::vector<QColor>& colours,
                       std::vector<double>& keys, std::map<unsigned, kvGph::CoreSeriesGroup*>& groups);
 
+  // Solver blocks. Each writes in the deck's unit system (unitId, a kvUnit::UnitSystemType
+  // number; 0 is the units hub's current system), with temperatures in kelvin. A material whose
+  // check is not valid, or whose data a solver cannot take, is refused: false and an error on the
+  // console; the caller discards the deck.
+  bool writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics, unsigned blockNumber,
+                        unsigned unitId = 0);
+  /// One block per part that uses the material, each named after its part ("ID_<part>"), so
+  /// that every MATERIAL= of the mesh finds its block.
+  bool writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics,
+                        const std::vector<unsigned>& partIds, unsigned unitId = 0);
+  bool writeElasticCommand(std::ofstream& out);
+  bool writePlasticCommand(std::ofstream& out);
+  bool writeHyperelasticCommand(std::ofstream& out);
+  bool writeViscoCommand(std::ofstream& out);
+  bool writeCreepCommands(std::ofstream& out);
+  bool writeExpansionCommand(std::ofstream& out);
+  bool writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
+                     unsigned blockNumber = 0);
+  bool writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  bool writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  void writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record);
+  bool writeToOpenFoam(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
+  bool writeToSu2(std::ofstream&, kvCAE::ePhysicsType, unsigned) { return false; }
+  bool writeToLsDyna(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  bool writeToAnsys(std::ofstream& out, kvUnit::UnitSystemType unitSystem);
+  static void writeParameterLine(const std::vector<double>& values, std::ofstream& out);
+  bool getMatPropertyValue(MatPropertyType kind, const char* subName, double& value);
+  bool getElastiticyCoefficient(MatPropertyType kind, std::vector<double>& coefficients);
+
+  /// The material's record in the material database file (properties in the fixed order).
+  void createKorvanMatDB(QDomDocument& doc, QDomElement& materialElement,
+                         std::map<std::pair<MatPropertyType, kvUnit::UnitType>, QString>& propertyIds,
+                         std::map<std::pair<kvUnit::kvQuantity, kvUnit::UnitType>, QString>& parameterIds,
+                         unsigned& propertyCounter, unsigned& parameterCounter);
+
   MaterialType getMaterialType() const { return _eMaterialType; }
   void setMaterialType(MaterialType type) { _eMaterialType = type; }
 

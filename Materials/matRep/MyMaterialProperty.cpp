@@ -134,9 +134,6 @@ void MyMaterialProperty::savePropertyMatDB(
     QDomDocument&, QDomElement&, std::map<std::pair<kvUnit::kvQuantity, kvUnit::UnitType>, QString>&,
     unsigned int&) {}
 
-void MyMaterialProperty::resumePropertyMatDB(int, const QDomDocument&, const QDomElement&) {
-  updateAfterResume();
-}
 
 bool MyMaterialProperty::writeToFrontISTR(std::ofstream&, const MaterialWriterDS&) { return false; }
 bool MyMaterialProperty::writeToRadioss(std::ofstream&, const MaterialWriterDS&) { return false; }

@@ -138,6 +138,41 @@ class MyMaterialProperty : public MyMaterialPropertyBase, public matApp::Propert
                       matApp::PropertyUnitEnum& unit, kvUnit::Utilities::UnitBase* converter,
                       int column);
 
+  // Database records.
+  using PropertyIdMap = std::map<std::pair<MatPropertyType, kvUnit::UnitType>, QString>;
+  using ParameterIdMap = std::map<std::pair<kvUnit::kvQuantity, kvUnit::UnitType>, QString>;
+  static QString generatePropertyMetadataString(MatPropertyType kind, kvUnit::UnitType unit,
+                                                PropertyIdMap& ids, unsigned& counter);
+  static QString generateParameterMetadataString(kvUnit::kvQuantity quantity, kvUnit::UnitType unit,
+                                                 ParameterIdMap& ids, unsigned& counter);
+  /// Database records keep 17 significant digits, so every double reads back bit for bit.
+  static void saveMetaPropParameter(QDomDocument& doc, QDomElement& parent,
+                                    kvUnit::kvQuantity quantity, double value,
+                                    kvUnit::UnitType unit, ParameterIdMap& ids, unsigned& counter);
+  static void saveMetaPropParameter(QDomDocument& doc, QDomElement& parent,
+                                    kvUnit::kvQuantity quantity, const std::vector<double>& values,
+                                    kvUnit::UnitType unit, ParameterIdMap& ids, unsigned& counter);
+  static void writeParameterMetadataByProperty(QDomDocument& doc, QDomElement& parent,
+                                               kvUnit::kvQuantity quantity, double value,
+                                               kvUnit::UnitType unit, ParameterIdMap& ids,
+                                               unsigned& counter, kvGph::VariableDependency);
+  static void writeParameterMetadataByProperty(QDomDocument& doc, QDomElement& parent,
+                                               kvUnit::kvQuantity quantity,
+                                               const std::vector<double>& values,
+                                               kvUnit::UnitType unit, ParameterIdMap& ids,
+                                               unsigned& counter, kvGph::VariableDependency);
+  /// Applies every parameter record below the element. A number that does not read leaves its
+  /// parameter as it was and is reported as a warning.
+  void resumeMetaPropParameter(int revision, const QDomDocument& doc, const QDomElement& propertyData);
+  static kvUnit::UnitType getUnitFromMatDB(const QDomDocument& doc, const QString& parameterId);
+  static kvUnit::UnitType findUnitTypeFromDetails(const QDomDocument& doc, const QString& tagName,
+                                                  const QString& id);
+  /// The numbers of a "table" text; `ok` turns false when a part is not a number (it is then
+  /// left out).
+  static std::vector<double> parseValuesFromString(const QString& text, bool* ok = nullptr);
+  /// A number as database records hold it (17 significant digits).
+  static QString dbNumber(double value);
+
   // Editor tables.
   bool getTableDataBySubPropertyName(const char* subName, kvUnit::UnitType& xUnit,
                                      kvUnit::UnitType& yUnit, std::vector<double>& xValues,

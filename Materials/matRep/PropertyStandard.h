@@ -215,7 +215,7 @@ class PropertyEnumeration : public Property {
   Property* Copy() const override;
   void Paste(const Property& from) override;
 
- private:
+ protected:
   Enumeration _enum;
   std::string _editorName;
 };
