@@ -1,5 +1,6 @@
 #include "DeckFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,14 +12,21 @@
 namespace kvCAE {
 
 DeckFile::DeckFile(const std::string& path) : target(path) {
-  std::string pattern = path + ".tmp-XXXXXX";
-  int fd = ::mkstemp(pattern.data());
+  // A fresh name beside the target, created exclusively; the file gets the permissions the
+  // process's umask leaves, as the target itself would.
+  static std::atomic<unsigned> counter{0};
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     reason = std::strerror(errno);
+    temporary.clear();
     return;
   }
   ::close(fd);
-  temporary = pattern;
   stream.open(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
   stream.imbue(std::locale::classic());
   if (!stream.is_open()) reason = "cannot open the temporary file";

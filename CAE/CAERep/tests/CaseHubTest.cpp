@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -188,4 +189,16 @@ TEST(CaseHub, RepositoryFileEnvelope) {
   EXPECT_EQ(read.getCAE(5)->getDocTag(), DOC_SECTION);
   EXPECT_EQ(read.getCAE(6)->getDocTag(), DOC_FEM);
   EXPECT_NE(read.getCAE(99), nullptr);
+}
+
+TEST(CaseHub, CaseFileGetsTheUsualPermissions) {
+  fs::path dir = scratch("permissions");
+  CCaeHub hub;
+  mode_t old = umask(022);
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+  umask(old);
+  auto perms = fs::status(dir / "case.json").permissions();
+  EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"case.json"});
 }
