@@ -63,3 +63,33 @@ TEST(CalculixContact, TieCardsOfTheCaseHoldTheBlocksTogether) {
   }
   EXPECT_GT(uz[13], uz[9]);
 }
+
+TEST(CalculixContact, FrictionalContactCardsCarryThePressure) {
+  fs::path dir = scratch("ccx-friction");
+  CAEDCS parts;
+  parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false));
+  {
+    std::ofstream deck(dir / "press.inp");
+    deck << twoBlocks(10.0);
+    ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+    deck << "*BOUNDARY\nBottom, 1, 3, 0\nTop, 1, 2, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, -100\n"
+            "*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  }
+  ProcessResult r = run("ccx", {"-i", "press"}, dir, 120000);
+  ASSERT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  std::map<int, double> uz;
+  std::istringstream dat(readFile(dir / "press.dat"));
+  std::string line;
+  while (std::getline(dat, line)) {
+    std::istringstream fields(line);
+    int node = 0;
+    double ux = 0, uy = 0, w = 0;
+    if (fields >> node >> ux >> uy >> w) uz[node] = w;
+  }
+  ASSERT_EQ(uz.size(), 16u);
+  // The lower block is pressed down through the contact; the upper one follows it closely.
+  EXPECT_LT(uz[5], 0.0);
+  EXPECT_NEAR(uz[9], uz[5], 0.05 * std::abs(uz[5]));
+}
