@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 #include <cstdint>
 #include <limits>
 
@@ -36,7 +37,12 @@ void CAEBCS::addBC(CAEBC* bc) {
 
 void CAEBCS::setBCs(const std::vector<unsigned>& ids, const std::vector<CAEBC*>& bcs) {
   clear();
-  if (ids.size() != bcs.size() || ids.empty()) return;
+  if (ids.size() != bcs.size() || ids.empty()) {
+    // The conditions were handed over: refused ones are not left to nobody.
+    std::set<CAEBC*> given(bcs.begin(), bcs.end());
+    for (CAEBC* bc : given) delete bc;
+    return;
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) store(ids[i], bcs[i]);
 }
 

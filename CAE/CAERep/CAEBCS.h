@@ -22,6 +22,8 @@ class CAEBCS : public CAEBase {
   void clear();
   /// Stores the condition under its own id; a different one held there is deleted.
   void addBC(CAEBC* bc);
+  /// Replaces the conditions; with vectors of different or no length the set stays empty and
+  /// the conditions handed over are deleted.
   void setBCs(const std::vector<unsigned>& ids, const std::vector<CAEBC*>& bcs);
   const std::map<unsigned, CAEBC*>& getBCs() const { return conditions; }
   void getBCs(std::vector<unsigned>& ids, std::vector<CAEBC*>& bcs) const;

@@ -5,6 +5,7 @@
 #include <json/value.h>
 
 #include <memory>
+#include <set>
 
 namespace kvCAE {
 
@@ -94,7 +95,11 @@ void CAENCS::addNC(CAENC* nc) {
 
 void CAENCS::setNCs(const std::vector<unsigned>& ids, const std::vector<CAENC*>& ncs) {
   clear();
-  if (ids.empty() || ids.size() != ncs.size()) return;
+  if (ids.empty() || ids.size() != ncs.size()) {
+    std::set<CAENC*> given(ncs.begin(), ncs.end());
+    for (CAENC* nc : given) delete nc;
+    return;
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) store(ids[i], ncs[i]);
 }
 
