@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,16 @@ namespace fs = std::filesystem;
 inline fs::path scratch(const std::string& name) {
   fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / name;
   fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+/// A folder under `group` that belongs to the running test alone: ctest runs the tests of one
+/// file at the same time, so files of the same name must not meet.
+inline fs::path ownFolder(const std::string& group) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / group;
+  if (info) dir /= std::string(info->test_suite_name()) + "." + info->name();
   fs::create_directories(dir);
   return dir;
 }

@@ -58,8 +58,7 @@ class FakeMaterial : public kvMat::MyMaterialBase {
 };
 
 std::string written(const std::function<void(std::ofstream&)>& write) {
-  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / "cards";
-  fs::create_directories(dir);
+  const fs::path dir = ownFolder("cards");
   {
     std::ofstream out(dir / "cards.txt");
     write(out);

@@ -11,8 +11,7 @@ using namespace caseTest;
 namespace {
 
 std::string sif(const std::function<void(std::ofstream&)>& write) {
-  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / "elmer";
-  fs::create_directories(dir);
+  const fs::path dir = ownFolder("elmer");
   {
     std::ofstream out(dir / "case.sif");
     write(out);

@@ -8,8 +8,7 @@ using namespace caseTest;
 namespace {
 
 std::string cards(const std::function<void(std::ofstream&)>& write) {
-  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / "radioss";
-  fs::create_directories(dir);
+  const fs::path dir = ownFolder("radioss");
   {
     std::ofstream out(dir / "deck.rad");
     write(out);
