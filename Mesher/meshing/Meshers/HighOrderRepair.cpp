@@ -185,7 +185,7 @@ std::vector<std::size_t> invalidHighOrderElements(int dim) {
   return tags;
 }
 
-HighOrderRepairReport repairHighOrderElements(int dim) {
+HighOrderRepairReport repairHighOrderElements(int dim, bool optimise) {
   HighOrderRepairReport report;
   Model model;
   model.load();
@@ -197,8 +197,9 @@ HighOrderRepairReport repairHighOrderElements(int dim) {
 
   // The library's own optimisation first; it reports with an exception when it cannot reach
   // its target everywhere, which is what the straightening below is for.
-  report.optimisationRan = true;
+  report.optimisationRan = optimise;
   for (const char* method : {"HighOrderElastic", "HighOrder"}) {
+    if (!optimise) break;
     try {
       gmsh::model::mesh::optimize(method);
     } catch (const std::string& e) {

@@ -31,7 +31,8 @@ std::vector<std::size_t> invalidHighOrderElements(int dim);
 /// invalid, runs the library's high-order optimisation (elastic analogy, then the optimiser),
 /// and puts the high-order nodes of every element still invalid where its straight element has
 /// them, until no element is invalid or only those remain whose straight element is invalid
-/// too. A straightened edge is straight in every element that shares it.
-HighOrderRepairReport repairHighOrderElements(int dim);
+/// too. A straightened edge is straight in every element that shares it. Without `optimise`
+/// the library's optimisation is left out.
+HighOrderRepairReport repairHighOrderElements(int dim, bool optimise = true);
 
 }  // namespace kvMsh
