@@ -55,19 +55,21 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
     why = "cannot move " + name + " into " + mTarget.string() + ": " + reason;
     return false;
   };
-  for (const std::string& name : names) {
-    const bool folder = fs::is_directory(fs::symlink_status(mPath / name));
-    const fs::file_status target = fs::symlink_status(mTarget / name, error);
-    if (error && error != std::errc::no_such_file_or_directory)
-      return refused(name, error.message());
-    error.clear();
-    if (!fs::exists(target)) continue;
-    if (folder && !fs::is_directory(target))
-      return refused(name, "something other than a folder has that name");
-    if (!folder && fs::is_directory(target)) return refused(name, "Is a directory");
+  // Why the entry cannot replace what its target holds now; empty when it can.
+  auto obstacle = [&](const std::string& name) -> std::string {
+    std::error_code e;
+    const bool folder = fs::is_directory(fs::symlink_status(mPath / name, e));
+    const fs::file_status target = fs::symlink_status(mTarget / name, e);
+    if (e && e != std::errc::no_such_file_or_directory) return e.message();
+    if (!fs::exists(target)) return std::string();
+    if (folder && !fs::is_directory(target)) return "something other than a folder has that name";
+    if (!folder && fs::is_directory(target)) return "Is a directory";
     if (!folder && !fs::is_regular_file(target) && !fs::is_symlink(target))
-      return refused(name, "a special file has that name");
-  }
+      return "a special file has that name";
+    return std::string();
+  };
+  for (const std::string& name : names)
+    if (const std::string reason = obstacle(name); !reason.empty()) return refused(name, reason);
   if (!names.empty() && !fs::create_directory(previous, error)) {
     why = "cannot create " + previous.string() + ": " + error.message();
     return false;
@@ -84,6 +86,11 @@ bool StagingFolder::commit(std::string& why, const std::string& last,
   };
   for (const std::string& name : names) {
     if (beforeMove) beforeMove(name);
+    // The folder may have changed since the check.
+    if (const std::string reason = obstacle(name); !reason.empty()) {
+      undo();
+      return refused(name, reason);
+    }
     const fs::path from = mPath / name, to = mTarget / name;
     bool replaced = false;
     if (fs::is_directory(fs::symlink_status(to, error))) {

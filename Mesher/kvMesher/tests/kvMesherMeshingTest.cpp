@@ -418,3 +418,27 @@ TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
   EXPECT_EQ(readText(folder + "/s2m.h5"), earlier);
   EXPECT_EQ(readText(folder + "/Mesh1.vtu/keep"), "kept");
 }
+
+// The example that ./run.sh meshes: the shipped bracket and script give a valid quadratic mesh
+// of the bracket's volume, and the run says where the mesh is and how to open it.
+TEST(kvMesherMeshing, TheShippedExampleMeshesAndSaysWhereTheMeshIs) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string work = freshFolder("example") + "/bracket";
+  const RunResult r =
+      runProgram("/bin/bash", {KVMESHER_RUN_EXAMPLE, KVMESHER_PROGRAM, work}, 300);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string mesh = work + "/Mesh1.vtu";
+  EXPECT_NE(r.out.find("Meshing completed.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The mesh of the example bracket is " + mesh + "\n"), std::string::npos)
+      << r.out;
+  for (const char* tool : {"paraview ", "import meshio", "gmsh "})
+    EXPECT_NE(r.out.find(tool), std::string::npos) << tool;
+  EXPECT_TRUE(fs::exists(work + "/s2m.h5"));
+  const Json::Value m = checkMeshes({mesh})[0];
+  EXPECT_GT(m["tets"].asInt(), 1000);
+  EXPECT_EQ(m["inverted"].asInt(), 0);
+  EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+  const double volume = volumeOf(bracket());
+  EXPECT_GE(m["volume"].asDouble(), volume * (1 - 1e-9));
+  EXPECT_LE(m["volume"].asDouble(), volume * (1 + kChordTolerance));
+}

@@ -156,6 +156,8 @@ double volumeOf(const TopoDS_Shape& shape) {
 
 void writeStep(const TopoDS_Shape& shape, const std::string& path) {
   STEPControl_Controller::Init();
+  // The shape's lengths are millimetres, whatever unit an earlier test of the process left.
+  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
   Interface_Static::SetCVal("write.step.unit", "MM");
   STEPControl_Writer writer;
   if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone ||
