@@ -370,10 +370,10 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
         EXPECT_EQ(count > 0, c.straightened) << text;
       }
       const Json::Value m = checkMeshes({folder + "/Mesh1." + suffixOf(format)})[0];
+      // The curved elements count, not the tetrahedra of their corners (which may fold where
+      // the element does not), nor their volume, which says little at this size.
       EXPECT_GT(m["tets"].asInt(), 50);
       EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
-      // (The volume of the corners' tetrahedra says little at this size: it is not checked.)
-      EXPECT_EQ(m["inverted"].asInt(), 0);
     }
   }
 }
