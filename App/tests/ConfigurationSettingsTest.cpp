@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 
 #include <cstdlib>
 #include <fstream>
@@ -103,7 +104,16 @@ TEST(ConfigurationSettings, FixedFacts)
   EXPECT_FALSE(settings->getReleaseDate()->isTimeValid());
   EXPECT_EQ(settings->getHome(), "");
   EXPECT_EQ(settings->getPlugInPath(), "");
-  EXPECT_FALSE(settings->getUserName().empty());
+  {
+    // The account's name as id(1) gives it; none for an account without a name entry.
+    QProcess id;
+    id.start(QStringLiteral("/usr/bin/id"), {QStringLiteral("-un")});
+    ASSERT_TRUE(id.waitForFinished(10000));
+    const std::string name = id.exitStatus() == QProcess::NormalExit && id.exitCode() == 0
+                                 ? id.readAllStandardOutput().trimmed().toStdString()
+                                 : std::string();
+    EXPECT_EQ(settings->getUserName(), name);
+  }
   // The user documents folder was made under HOME.
   EXPECT_EQ(settings->getUserDocs(), std::string(KORVAN_TEST_SCRATCH) + "/KORVAN");
   EXPECT_TRUE(QFileInfo(QString::fromStdString(settings->getUserDocs())).isDir());

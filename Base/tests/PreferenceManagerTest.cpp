@@ -411,8 +411,11 @@ struct WarningRecorder : Viraz::MsgConsoleObserver {
 
 TEST_F(PreferenceTest, CommitThatCannotWriteKeepsTheOldFile) {
   // Without root's override of permissions, a folder that turns read-only during staging
-  // makes the commit fail; the preference file must survive it whole.
-  ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  // makes the commit fail; the preference file must survive it whole. Run by root, the body
+  // runs as "nobody", who then owns the folder; run by anyone else, the folder is theirs.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+  }
   const int rc = runUnprivileged([this] {
     auto store = open();
     store->set(KV_SETTING::KV_GENERAL_LANGUAGE, QString("de"), false);

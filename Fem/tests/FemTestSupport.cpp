@@ -1,6 +1,7 @@
 #include "FemTestSupport.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <BRepGProp.hxx>
@@ -151,6 +152,131 @@ std::string fileText(const std::string& path) {
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+namespace {
+
+// One parameter of an entity: a text, a list of parameters or any other token as written.
+struct StepValue {
+  enum Kind { Text, List, Token } kind = Token;
+  std::string text;
+  std::vector<StepValue> items;
+};
+
+class StepParameters {
+ public:
+  explicit StepParameters(const std::string& text) : s(text) {}
+
+  // The parameter list that starts at pos (an opening parenthesis); false when malformed.
+  bool list(StepValue& out) {
+    skipBlanks();
+    if (pos >= s.size() || s[pos] != '(') return false;
+    ++pos;
+    out.kind = StepValue::List;
+    skipBlanks();
+    if (pos < s.size() && s[pos] == ')') {
+      ++pos;
+      return true;
+    }
+    for (;;) {
+      StepValue item;
+      if (!value(item)) return false;
+      out.items.push_back(item);
+      skipBlanks();
+      if (pos >= s.size()) return false;
+      if (s[pos] == ')') {
+        ++pos;
+        return true;
+      }
+      if (s[pos] != ',') return false;
+      ++pos;
+    }
+  }
+  std::size_t pos = 0;
+
+ private:
+  bool value(StepValue& out) {
+    skipBlanks();
+    if (pos >= s.size()) return false;
+    if (s[pos] == '(') return list(out);
+    if (s[pos] == '\'') {
+      out.kind = StepValue::Text;
+      for (++pos; pos < s.size(); ++pos) {
+        if (s[pos] != '\'') {
+          out.text += s[pos];
+        } else if (pos + 1 < s.size() && s[pos + 1] == '\'') {
+          out.text += '\'';
+          ++pos;
+        } else {
+          ++pos;
+          return true;
+        }
+      }
+      return false;
+    }
+    while (pos < s.size() && s[pos] != ',' && s[pos] != ')') out.text += s[pos++];
+    while (!out.text.empty() && out.text.back() == ' ') out.text.pop_back();
+    return !out.text.empty();
+  }
+  void skipBlanks() {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  }
+  const std::string& s;
+};
+
+std::vector<std::string> textsOf(const StepValue& list) {
+  std::vector<std::string> texts;
+  for (const StepValue& item : list.items) texts.push_back(item.text);
+  return texts;
+}
+
+}  // namespace
+
+StepHeader readStepHeader(const std::string& path) {
+  StepHeader header;
+  std::string text;
+  for (char c : fileText(path))
+    if (c != '\n' && c != '\r') text += c;
+  const std::size_t start = text.find("HEADER;");
+  const std::size_t end = text.find("ENDSEC;", start);
+  if (start == std::string::npos || end == std::string::npos) return header;
+  const std::string section = text.substr(start + 7, end - start - 7);
+  // The entities of the header: NAME(parameters); one after the other.
+  std::map<std::string, StepValue> entities;
+  std::size_t at = 0;
+  while (at < section.size()) {
+    while (at < section.size() && section[at] == ' ') ++at;
+    if (at >= section.size()) break;
+    const std::size_t open = section.find('(', at);
+    if (open == std::string::npos) return header;
+    std::string name = section.substr(at, open - at);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const std::string rest = section.substr(open);
+    StepParameters parser(rest);
+    StepValue parameters;
+    if (!parser.list(parameters)) return header;
+    std::size_t next = open + parser.pos;
+    while (next < section.size() && section[next] == ' ') ++next;
+    if (next >= section.size() || section[next] != ';') return header;
+    entities[name] = parameters;
+    at = next + 1;
+  }
+  const auto description = entities.find("FILE_DESCRIPTION");
+  const auto name = entities.find("FILE_NAME");
+  if (description == entities.end() || name == entities.end()) return header;
+  const std::vector<StepValue>& d = description->second.items;
+  const std::vector<StepValue>& n = name->second.items;
+  if (d.size() != 2 || n.size() != 7 || d[0].kind != StepValue::List ||
+      n[0].kind != StepValue::Text || n[2].kind != StepValue::List ||
+      n[3].kind != StepValue::List || n[5].kind != StepValue::Text)
+    return header;
+  header.descriptions = textsOf(d[0]);
+  header.fileName = n[0].text;
+  header.authors = textsOf(n[2]);
+  header.organizations = textsOf(n[3]);
+  header.originatingSystem = n[5].text;
+  header.parsed = true;
+  return header;
 }
 
 }  // namespace femtest

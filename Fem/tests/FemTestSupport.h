@@ -78,6 +78,19 @@ double areaOf(const TopoDS_Shape& shape);
 
 /// The whole text of a file.
 std::string fileText(const std::string& path);
+
+/// What the header section of a STEP file says, read by the rules of the exchange structure:
+/// line breaks carry no meaning anywhere, blanks between values none, blanks inside texts are
+/// kept, and '' inside a text is one quote.
+struct StepHeader {
+  bool parsed = false;
+  std::vector<std::string> descriptions;
+  std::string fileName;
+  std::vector<std::string> authors;
+  std::vector<std::string> organizations;
+  std::string originatingSystem;
+};
+StepHeader readStepHeader(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 
 }  // namespace femtest

@@ -94,16 +94,49 @@ TEST(GeometryShapeFiles, OurStepOpensInGmshInItsUnitAndCarriesTheHeader) {
     EXPECT_NEAR(measured["volume"].toDouble(), solids.volume, 1e-9 * solids.volume) << unit;
     EXPECT_NEAR(measured["area"].toDouble(), solids.area, 1e-9 * solids.area) << unit;
 
-    // The writer breaks long lines inside texts.
-    std::string text = femtest::fileText(path);
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    EXPECT_NE(text.find("FILE_NAME('" + path + "'"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(FILE_NAME\([^;]*\('KORVAN'\),\('KORVAN'\)[^;]*'KORVAN')")))
-        << text.substr(0, 600);
-    EXPECT_NE(text.find("FILE_DESCRIPTION(('KORVAN Model')"), std::string::npos);
+    const femtest::StepHeader header = femtest::readStepHeader(path);
+    ASSERT_TRUE(header.parsed) << femtest::fileText(path).substr(0, 800);
+    EXPECT_EQ(header.fileName, path);
+    EXPECT_EQ(header.authors, std::vector<std::string>{"KORVAN"});
+    EXPECT_EQ(header.organizations, std::vector<std::string>{"KORVAN"});
+    EXPECT_EQ(header.originatingSystem, "KORVAN");
+    EXPECT_EQ(header.descriptions, std::vector<std::string>{"KORVAN Model"});
   }
   Interface_Static::SetCVal("write.step.unit", "MM");
   Interface_Static::SetCVal("xstep.cascade.unit", "MM");
+}
+
+// The header names the file and us, wherever the file lies: the writer breaks its lines at 72
+// columns (between values, indented, or inside a long text), so the header is parsed as the
+// exchange structure defines it. The files are named relative to the scratch folder, so that
+// every name length from a few characters to a few lines is tried, whatever the checkout's.
+TEST(GeometryShapeFiles, OurStepHeaderNamesTheFileAndUsForPathsOfAnyLength) {
+  const std::string root = femtest::freshFolder("step-header");
+  stepReady();
+  Geom::GeometryShape shape(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape());
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(root)));
+  int checked = 0;
+  for (std::size_t length = 6; length <= 256; ++length) {
+    // b.step, or <padding>/b.step
+    const std::string folder = length == 6 ? std::string() : std::string(length - 7, 'p');
+    const std::string path = folder.empty() ? "b.step" : folder + "/b.step";
+    if (length == 7) continue;  // no folder name is empty
+    ASSERT_EQ(path.size(), length);
+    if (!folder.empty()) QDir().mkpath(QString::fromStdString(folder));
+    shape.write(path.c_str());
+    const femtest::StepHeader header = femtest::readStepHeader(path);
+    ASSERT_TRUE(header.parsed) << path << "\n" << femtest::fileText(path).substr(0, 800);
+    EXPECT_EQ(header.fileName, path);
+    EXPECT_EQ(header.authors, std::vector<std::string>{"KORVAN"}) << path;
+    EXPECT_EQ(header.organizations, std::vector<std::string>{"KORVAN"}) << path;
+    EXPECT_EQ(header.originatingSystem, "KORVAN") << path;
+    EXPECT_EQ(header.descriptions, std::vector<std::string>{"KORVAN Model"}) << path;
+    ++checked;
+    if (!folder.empty()) QDir(QString::fromStdString(folder)).removeRecursively();
+  }
+  QDir::setCurrent(previous);
+  EXPECT_EQ(checked, 250);
 }
 
 TEST(GeometryShapeFiles, AStepWrittenInMillimetresReadsInMetres) {

@@ -8,7 +8,7 @@
 // ends the run. Every stop other than 0 and the option errors writes one line "Error: ..." on
 // standard error. A run that fails leaves none of its mesh files and no shape-to-mesh file:
 // both are written into a staging folder inside the working directory and moved beside the
-// script only when everything is written.
+// script only when everything is written, all of them or none.
 
 #include <unistd.h>
 
@@ -36,6 +36,7 @@
 #include "MeshTools.h"
 #include "MesherLengthUnit.h"
 #include "MesherTools.h"
+#include "StagingFolder.h"
 
 namespace po = boost::program_options;
 namespace fs = std::filesystem;
@@ -69,62 +70,6 @@ std::string executableDirectory() {
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   return error ? std::string() : self.parent_path().string();
 }
-
-// A folder of our own inside the working directory that receives the files of the run; they
-// are moved beside the script by commit(). Whatever is left is removed with the folder.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& directory)
-      : mTarget(directory),
-        mPath(fs::path(directory) / (".kvMesher-" + std::to_string(::getpid()) + ".tmp")) {}
-  ~StagingFolder() {
-    std::error_code error;
-    if (mCreated) fs::remove_all(mPath, error);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-
-  bool create(std::string& why) {
-    std::error_code error;
-    fs::remove_all(mPath, error);
-    if (!fs::create_directory(mPath, error)) {
-      why = "cannot create " + mPath.string() + (error ? ": " + error.message() : std::string());
-      return false;
-    }
-    mCreated = true;
-    return true;
-  }
-  std::string path() const { return mPath.string(); }
-
-  // Moves every entry of the folder into the working directory, replacing entries of the
-  // same name.
-  bool commit(std::string& why) {
-    std::error_code error;
-    std::vector<fs::path> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(mPath, error))
-      entries.push_back(entry.path());
-    if (error) {
-      why = error.message();
-      return false;
-    }
-    for (const fs::path& from : entries) {
-      const fs::path to = mTarget / from.filename();
-      if (fs::is_directory(from) && fs::exists(to)) fs::remove_all(to, error);
-      fs::rename(from, to, error);
-      if (error) {
-        why = "cannot move " + from.filename().string() + " into " + mTarget.string() + ": " +
-              error.message();
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  fs::path mTarget;
-  fs::path mPath;
-  bool mCreated = false;
-};
 
 // Whether the regions can be given to a mesher at all (the input's own check, which the hub
 // repeats): returns false with the reason for the first region that cannot.
@@ -197,17 +142,24 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   std::string why;
   if (!staging.create(why))
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
-  const int written =
-      hub.writeSeperatedSMesh(data.meshId, staging.path(), partIds, data.outputMesh, data.binary);
-  if (written != kvMsh::FEM_MESH_OK)
-    return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + codeText(written));
+  {
+    // The files are written into the staging folder; what is printed names them where they
+    // will be.
+    StagedPathsInOutput finalNames(std::cout, staging);
+    const int written = hub.writeSeperatedSMesh(data.meshId, staging.path(), partIds,
+                                                data.outputMesh, data.binary);
+    if (written != kvMsh::FEM_MESH_OK)
+      return stop(ExitMeshFilesNotWritten,
+                  "The mesh files are not written: " + codeText(written));
 
-  const std::string s2mPath = staging.path() + "/" + data.s2mfile;
-  if (!hub.writeShape2MeshConnection(data.dim, data.meshId, s2mPath, partIds, partNames,
-                                     data.outputMesh, data.binary))
-    return stop(ExitShape2MeshNotWritten,
-                "The shape-to-mesh file " + data.s2mfile + " is not written.");
-  if (!staging.commit(why))
+    const std::string s2mPath = staging.path() + "/" + data.s2mfile;
+    if (!hub.writeShape2MeshConnection(data.dim, data.meshId, s2mPath, partIds, partNames,
+                                       data.outputMesh, data.binary))
+      return stop(ExitShape2MeshNotWritten,
+                  "The shape-to-mesh file " + data.s2mfile + " is not written.");
+  }
+  // The shape-to-mesh file names the part files: it comes last.
+  if (!staging.commit(why, data.s2mfile))
     return stop(ExitMeshFilesNotWritten, "The mesh files are not written: " + why);
 
   std::cout << "Meshing completed." << std::endl;

@@ -207,14 +207,17 @@ TEST(DisplayMeshVtu, EncodersAndFileForm) {
   EXPECT_EQ(readFile(dir + "/plain.vtu"), plain);
   std::filesystem::create_directory(dir + "/folder.vtu");
   EXPECT_FALSE(mesh.PrintVTU(dir + "/folder", mfem::VTKFormat::ASCII, false, 0, false));
-  // A folder the writer may read but not write into.
+  // A folder the writer may read but not write into, whoever runs the tests (root's child
+  // runs as another user).
   namespace fs = std::filesystem;
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
   EXPECT_EQ(runUnprivileged([&] {
               return mesh.PrintVTU(dir + "/plain", mfem::VTKFormat::BINARY, false, 0, false) ? 1
                                                                                              : 0;
             }),
             0);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EQ(readFile(dir + "/plain.vtu"), plain);
   EXPECT_GE(messages.errors().size(), 2u);
   std::set<std::string> names;

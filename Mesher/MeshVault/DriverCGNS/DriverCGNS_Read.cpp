@@ -1,5 +1,6 @@
 #include "DriverCGNS_Read.h"
 
+#include "CgnsFileName.h"
 #include "DriverCGNS_ReadZone.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
@@ -31,8 +32,11 @@ DriverCGNS_Read::~DriverCGNS_Read() {
 TransferFemMesh::Status DriverCGNS_Read::open() {
   if (myIndex > 0) return TRANSFER_OK;
   int fn = -1;
-  if (cg_open(myFile.c_str(), CG_MODE_READ, &fn) != 0) {
-    add_mesh_message(cg_get_error(), true);
+  const DriverCGNS::CgnsFileName name(myFile, false);
+  if (name.name().empty()) {
+    add_mesh_message("CGNS import: " + name.error(), true);
+  } else if (cg_open(name.name().c_str(), CG_MODE_READ, &fn) != 0) {
+    add_mesh_message(name.withPath(cg_get_error()), true);
     fn = -1;
   }
   myIndex = fn;

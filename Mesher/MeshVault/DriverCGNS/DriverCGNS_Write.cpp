@@ -10,6 +10,7 @@
 #include "KMDataNodeOrder.h"
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
+#include "CgnsFileName.h"
 #include "MeshVaultUtils.h"
 
 #include <cgnslib.h>
@@ -81,14 +82,15 @@ TransferFemMesh::Status DriverCGNS_Write::Execute(bool) {
       out << in.rdbuf();
     }
   }
-  const Status s = write(file.path());
+  // The library is given a short name of the file (its messages would not hold a long path).
+  const DriverCGNS::CgnsFileName name(file.path(), true);
+  if (name.name().empty()) return add_mesh_message("CGNS export: " + name.error(), true);
+  Status s = write(name.name());
   if (myIndex > 0) {
-    if (cg_close(myIndex) != 0 && s != TRANSFER_FAIL) {
-      myIndex = 0;
-      return add_mesh_message(cg_get_error(), true);
-    }
+    if (cg_close(myIndex) != 0 && s != TRANSFER_FAIL) s = add_mesh_message(cg_get_error(), true);
     myIndex = 0;
   }
+  for (std::string& message : myMessages) message = name.withPath(message);
   if (s == TRANSFER_FAIL) return s;
   if (!file.commit()) return add_mesh_message("CGNS export: cannot replace " + myFile, true);
   return s;

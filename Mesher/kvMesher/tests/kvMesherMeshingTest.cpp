@@ -302,3 +302,143 @@ TEST(kvMesherMeshing, SameMeshAsTheGmshProgram) {
     }
   }
 }
+
+// gmsh's in-memory logger is not safe when several threads mesh: the bracket meshed with four
+// threads at order 2, sixteen times over, ends every run with a valid mesh (gmsh's element
+// count varies a little between multi-threaded runs) and the part's log file.
+TEST(kvMesherMeshing, FourThreadsMeshEveryRunToTheEnd) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = bracket();
+  const double cadVolume = volumeOf(body);
+  const std::string folder = freshFolder("threads");
+  Script script;
+  script.threads = 4;
+  script.quadratic = true;
+  writeScript(folder, script);
+  writeStep(body, folder + "/Geom1.step");
+  int first = 0;
+  for (int run = 0; run < 16; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    fs::remove(folder + "/Mesh1.vtu");
+    fs::remove(folder + "/korvan_mesh_1.log");
+    const RunResult r = runMesher({"-d", folder}, 300);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const Json::Value m = checkMeshes({folder + "/Mesh1.vtu"})[0];
+    if (run == 0) first = m["tets"].asInt();
+    EXPECT_GT(m["tets"].asInt(), 1000);
+    EXPECT_NEAR(m["tets"].asDouble(), first, 0.05 * first);
+    EXPECT_EQ(m["inverted"].asInt(), 0);
+    EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+    EXPECT_NEAR(m["volume"].asDouble(), cadVolume, 0.02 * cadVolume);
+    EXPECT_NE(readText(folder + "/korvan_mesh_1.log").find("Meshing 3D"), std::string::npos);
+  }
+}
+
+// A torus at a coarse size gets ten-node tetrahedra that fold where gmsh puts their mid-nodes
+// on the surface: gmsh's high-order optimisation mends those of the thicker torus; the thinner
+// one keeps five, whose mid-nodes go back onto straight edges. The run says so on the console
+// and in the log, and gmsh (UNV) and a reader of VTK's node order (VTU) find no element with a
+// non-positive Jacobian in the files.
+TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  struct Case {
+    double minor;
+    bool straightened;
+  };
+  for (const Case& c : {Case{1.5, true}, Case{3.0, false}}) {
+    for (kvMsh::MeshFileFormat format : {kvMsh::MeshFileVtu, kvMsh::MeshFileUnv}) {
+      SCOPED_TRACE("torus 10 x " + std::to_string(c.minor) + " " + suffixOf(format));
+      const TopoDS_Shape body = torus(10, c.minor);
+      const std::string folder = freshFolder("folded");
+      Script script;
+      script.quadratic = true;
+      script.maxSize = 5;
+      script.format = format;
+      writeScript(folder, script);
+      writeStep(body, folder + "/Geom1.step");
+      const RunResult r = runMesher({"-d", folder}, 300);
+      ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+      const std::string log = readText(folder + "/korvan_mesh_1.log");
+      for (const std::string& text : {r.out, log}) {
+        EXPECT_NE(text.find("quadratic elements have a non-positive Jacobian after meshing"),
+                  std::string::npos)
+            << text;
+        const std::size_t at = text.find(" quadratic elements straightened");
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t start = text.rfind(' ', at - 1) + 1;
+        const int count = std::stoi(text.substr(start, at - start));
+        EXPECT_EQ(count > 0, c.straightened) << text;
+      }
+      const Json::Value m = checkMeshes({folder + "/Mesh1." + suffixOf(format)})[0];
+      // The curved elements count, not the tetrahedra of their corners (which may fold where
+      // the element does not), nor their volume, which says little at this size.
+      EXPECT_GT(m["tets"].asInt(), 50);
+      EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+    }
+  }
+}
+
+// The files are written into a staging folder and moved beside the script at the end: what
+// the run prints names them where they end up, and a move that cannot be done moves nothing.
+TEST(kvMesherMeshing, PrintedPathsAreFinalAndTheMoveIsAllOrNothing) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const TopoDS_Shape body = blockWithHole();
+  const std::string folder = freshFolder("final-paths");
+  Script script;
+  writeScript(folder, script);
+  writeStep(body, folder + "/Geom1.step");
+  RunResult r = runMesher({"-d", folder}, 300);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Writing mesh file: " + folder + "/Mesh1.vtu\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Writing shape-mesh connectivity file: " + folder + "/s2m.h5\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(".kvMesher-"), std::string::npos) << r.out;
+
+  // A folder where the part file goes: the run fails and the shape-to-mesh file of the
+  // earlier run stays as it was.
+  const std::string earlier = readText(folder + "/s2m.h5");
+  fs::remove(folder + "/Mesh1.vtu");
+  fs::create_directory(folder + "/Mesh1.vtu");
+  writeText(folder + "/Mesh1.vtu/keep", "kept");
+  const std::set<std::string> before = entriesOf(folder);
+  r = runMesher({"-d", folder}, 300);
+  EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("Error: The mesh files are not written: cannot move Mesh1.vtu into " +
+                       folder + ": Is a directory"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find(".kvMesher-"), std::string::npos) << r.out;
+  std::set<std::string> after = entriesOf(folder);
+  std::erase_if(after, [](const std::string& e) { return e.ends_with(".log"); });
+  std::set<std::string> expected = before;
+  std::erase_if(expected, [](const std::string& e) { return e.ends_with(".log"); });
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(readText(folder + "/s2m.h5"), earlier);
+  EXPECT_EQ(readText(folder + "/Mesh1.vtu/keep"), "kept");
+}
+
+// The example that ./run.sh meshes: the shipped bracket and script give a valid quadratic mesh
+// of the bracket's volume, and the run says where the mesh is and how to open it.
+TEST(kvMesherMeshing, TheShippedExampleMeshesAndSaysWhereTheMeshIs) {
+  if (!hasBackEnd(kvMsh::MesherStandard)) GTEST_SKIP() << "no standard mesher in MeshHub yet";
+  const std::string work = freshFolder("example") + "/bracket";
+  const RunResult r =
+      runProgram("/bin/bash", {KVMESHER_RUN_EXAMPLE, KVMESHER_PROGRAM, work}, 300);
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  const std::string mesh = work + "/Mesh1.vtu";
+  EXPECT_NE(r.out.find("Meshing completed.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The mesh of the example bracket is " + mesh + "\n"), std::string::npos)
+      << r.out;
+  for (const char* tool : {"paraview ", "import meshio", "gmsh "})
+    EXPECT_NE(r.out.find(tool), std::string::npos) << tool;
+  EXPECT_TRUE(fs::exists(work + "/s2m.h5"));
+  const Json::Value m = checkMeshes({mesh})[0];
+  EXPECT_GT(m["tets"].asInt(), 1000);
+  EXPECT_EQ(m["inverted"].asInt(), 0);
+  EXPECT_EQ(m["invalidQuadratic"].asInt(), 0);
+  const double volume = volumeOf(bracket());
+  EXPECT_GE(m["volume"].asDouble(), volume * (1 - 1e-9));
+  EXPECT_LE(m["volume"].asDouble(), volume * (1 + kChordTolerance));
+}

@@ -1,6 +1,11 @@
 #include "kvMesherTestSupport.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -101,6 +106,7 @@ void writeScript(const std::string& folder, const Script& script) {
     s.topoType = kvMsh::MeshTopoSolid;
     s.maxElemSize = script.maxSize;
     s.minSize = script.maxSize / 10;
+    s.secondOrder = script.quadratic;
     map[s.id] = &s;
   }
   kvMsh::MeshInputScript writer(3, script.meshId, folder, script.s2mFile, script.lengthUnit,
@@ -120,6 +126,28 @@ TopoDS_Shape blockWithHole() {
   return cut.Shape();
 }
 
+TopoDS_Shape bracket() {
+  const TopoDS_Shape base = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60, 40, 6).Shape();
+  const TopoDS_Shape wall = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 6, 40, 60).Shape();
+  BRepBuilderAPI_MakePolygon outline(gp_Pnt(6, 17, 6), gp_Pnt(40, 17, 6), gp_Pnt(6, 17, 40), true);
+  const TopoDS_Shape gusset =
+      BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0, 6, 0)).Shape();
+  TopoDS_Shape body = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(base, wall).Shape(), gusset).Shape();
+  for (double y : {10.0, 30.0})
+    body = BRepAlgoAPI_Cut(
+               body, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(48, y, -1), gp_Dir(0, 0, 1)), 4, 8).Shape())
+               .Shape();
+  body = BRepAlgoAPI_Cut(
+             body, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-1, 20, 50), gp_Dir(1, 0, 0)), 5, 8).Shape())
+             .Shape();
+  if (body.IsNull()) throw std::runtime_error("the bracket is not built");
+  return body;
+}
+
+TopoDS_Shape torus(double major, double minor) {
+  return BRepPrimAPI_MakeTorus(major, minor).Shape();
+}
+
 double volumeOf(const TopoDS_Shape& shape) {
   GProp_GProps props;
   BRepGProp::VolumeProperties(shape, props);
@@ -128,6 +156,8 @@ double volumeOf(const TopoDS_Shape& shape) {
 
 void writeStep(const TopoDS_Shape& shape, const std::string& path) {
   STEPControl_Controller::Init();
+  // The shape's lengths are millimetres, whatever unit an earlier test of the process left.
+  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
   Interface_Static::SetCVal("write.step.unit", "MM");
   STEPControl_Writer writer;
   if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone ||

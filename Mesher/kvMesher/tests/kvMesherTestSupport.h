@@ -44,6 +44,7 @@ struct Script {
   std::string s2mFile = "s2m.h5";
   double maxSize = 4.0;
   unsigned int threads = 1;
+  bool quadratic = false;
   std::vector<unsigned int> partIds{1};
 };
 /// Writes "minput.json" for the script into folder; the region of part id p reads
@@ -52,6 +53,11 @@ void writeScript(const std::string& folder, const Script& script);
 
 /// A 20 x 10 x 8 block with a through hole of radius 2.5 along z.
 TopoDS_Shape blockWithHole();
+/// An L-bracket: a 60 x 40 x 6 base and a 6 x 40 x 60 wall joined by a 6 mm gusset, with two
+/// holes of radius 4 through the base and one of radius 5 through the wall.
+TopoDS_Shape bracket();
+/// A torus around z with the given radii.
+TopoDS_Shape torus(double major, double minor);
 double volumeOf(const TopoDS_Shape& shape);
 void writeStep(const TopoDS_Shape& shape, const std::string& path);
 void writeBrep(const TopoDS_Shape& shape, const std::string& path);

@@ -39,6 +39,7 @@
 #include "MeshInputEntry.h"
 #include "MeshRepository.h"
 #include "FemMeshErrorType.h"
+#include "HighOrderRepair.h"
 #include "MeshTools.h"
 #include "MesherFactory.h"
 #include "NgProxySTLMesher.h"
@@ -341,6 +342,35 @@ std::string missingPrimaryElements(MeshTopoType topology, int dim, const KMESHMe
   return std::string();
 }
 
+// Checks the quadratic elements that gmsh made and repairs those that fold (see
+// repairHighOrderElements); says in the log and on the console what was found and done. False
+// when an invalid element is left.
+bool quadraticElementsValid(const MeshInputEntry& entry, int dim) {
+  const HighOrderRepairReport r = repairHighOrderElements(dim);
+  const unsigned part = entry.getSettings().id;
+  auto say = [](const std::string& text, const char* level) {
+    gmshCall([&] { gmsh::logger::write(text, level); });
+  };
+  if (r.invalidAfterMeshing > 0) {
+    say("Part " + std::to_string(part) + ": " + std::to_string(r.invalidAfterMeshing) + " of " +
+            std::to_string(r.checked) +
+            " quadratic elements have a non-positive Jacobian after meshing, " +
+            std::to_string(r.invalidAfterOptimisation) +
+            " after the high-order optimisation" +
+            (r.optimisationError.empty() ? std::string() : " (" + r.optimisationError + ")"),
+        "info");
+    say("Part " + std::to_string(part) + ": " + std::to_string(r.straightened) +
+            " quadratic elements straightened (mid-nodes on the straight edges)",
+        "info");
+  }
+  if (r.invalidLeft > 0) {
+    std::cerr << "Error: meshing failed: " << r.invalidLeft << " quadratic elements of part "
+              << part << " have a non-positive Jacobian even with straight edges" << std::endl;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -373,30 +403,31 @@ int MesherStandard::GmshInitialize(bool, bool) {
   saved->pythonPath = getEnv("PYTHONPATH");
   const char* loc = std::setlocale(LC_ALL, nullptr);
   saved->locale = loc ? loc : "C";
-  // No arguments: the library's argument parser would end the process on options it does not
-  // know. Configuration files are never read.
-  gmshCall([] { gmsh::initialize(0, nullptr, false); });
+  // No arguments but the log file: the library's argument parser would end the process on
+  // options it does not know. Configuration files are never read. The library writes its log
+  // file itself: its in-memory logger is not safe when several threads mesh.
+  std::vector<std::string> arguments{"kvMesher"};
+  if (!logFileName.empty()) {
+    arguments.push_back("-log");
+    arguments.push_back(logFileName);
+  }
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  gmshCall([&] { gmsh::initialize(static_cast<int>(arguments.size()), argv.data(), false); });
   // The library adds its program folder to PATH and PYTHONPATH: give them back now. Numbers
   // are read and written by the library in the C locale while it is open.
   restoreEnv("PATH", saved->path);
   restoreEnv("PYTHONPATH", saved->pythonPath);
   std::setlocale(LC_NUMERIC, "C");
-  gmshCall([] { gmsh::logger::start(); });
   gmshCall([] { gmsh::option::setNumber("General.AbortOnError", 0); });
   return 1;
 }
 
 int MesherStandard::GmshFinalize() {
   if (!initialised) return 1;
-  std::vector<std::string> log;
-  gmshCall([&] { gmsh::logger::get(log); });
-  gmshCall([] { gmsh::logger::stop(); });
   gmshCall([] { gmsh::finalize(); });
-  if (!logFileName.empty()) {
-    std::ofstream out(logFileName, std::ios::trunc);
-    for (const std::string& line : log) out << line << '\n';
-    logFileName.clear();
-  }
+  logFileName.clear();
   if (saved) {
     restoreEnv("PATH", saved->path);
     restoreEnv("PYTHONPATH", saved->pythonPath);
@@ -560,10 +591,11 @@ int MesherStandard::meshEntry(unsigned id, const std::string& directory, bool bi
                               KMESHMesh* mesh) {
   if (!mesh || !mesh->get_data_mesh()) return 8;
   meshId = id;
-  GmshInitialize(true, true);
+  logFileName.clear();
   if (!logFile.empty())
     logFileName = directory + "/" + logFile + "_" + std::to_string(entry.getSettings().id) +
                   ".log";
+  GmshInitialize(true, true);
   int result = 9;
   if (setParametersFromInputScript(directory, binary, dim, format, nThreads, entry)) {
     setNumber("General.Terminal", 1);
@@ -771,6 +803,9 @@ int MesherStandard::GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh) {
     std::cerr << "Error: meshing failed: " << error << std::endl;
     return 0;
   }
+  const int meshDim = stl ? (topoType == MeshTopoStlShell ? 2 : 3) : batchMode;
+  if (entry.IsSecondOrder() && meshDim >= 2 && !quadraticElementsValid(entry, meshDim))
+    return 0;
 
   // Transfer.
   KMESHMesherHelper helper(*mesh);

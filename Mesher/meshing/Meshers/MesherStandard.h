@@ -45,8 +45,10 @@ class MesherStandard : public IMesher {
 
   /// Meshes one region into `mesh` (a new, empty mesh of the mesh database): opens the
   /// library, sets the region's parameters, runs the batch and closes the library again.
-  /// 1 on success, 0 when meshing or the transfer failed, 8 without a mesh, 9 for settings
-  /// the library cannot take (a refinement that is not positive).
+  /// 1 on success, 0 when meshing or the transfer failed (a quadratic element left with a
+  /// non-positive Jacobian included), 8 without a mesh, 9 for settings the library cannot
+  /// take (a refinement that is not positive). With a log name, the library writes its
+  /// messages to "<directory>/<logFile>_<part id>.log".
   int meshEntry(unsigned meshId, const std::string& directory, bool binary, int dim,
                 MeshFileFormat format, unsigned nThreads, const std::string& logFile,
                 const MeshInputEntry& entry, KMESHMesh* mesh);
@@ -55,8 +57,8 @@ class MesherStandard : public IMesher {
   /// User configuration files are never read and the library never ends the process, whatever
   /// the flags say.
   int GmshInitialize(bool readConfigFiles, bool exitOnError);
-  /// Closes the library, writes the log file of the run when one was asked for and gives the
-  /// environment and locale back; 1.
+  /// Closes the library (and with it the log file of the run) and gives the environment and
+  /// locale back; 1.
   int GmshFinalize();
   void GoodbyeMessage();
   /// "Running kvMesher 3.4(10330) [max. n thread(s)]".
@@ -68,7 +70,8 @@ class MesherStandard : public IMesher {
   bool setParametersFromInputScript(const std::string& directory, bool binary, int dim,
                                     MeshFileFormat format, unsigned nThreads,
                                     const MeshInputEntry& entry);
-  /// The batch on the open library: geometry, size fields, meshing, transfer into `mesh`.
+  /// The batch on the open library: geometry, size fields, meshing, the check and repair of
+  /// quadratic elements, transfer into `mesh`.
   int GmshBatch(const MeshInputEntry& entry, KMESHMesh* mesh);
 
   /// Copies the library's current model, meshed on `shape` (whose sub-shapes carry the model's

@@ -4,7 +4,9 @@ the tetrahedra's volumes, the number of inverted tetrahedra and a histogram of t
 Usage: mesh_check.py FILE [FILE...]; VTU and MSH files are read with meshio, UNV files with the
 gmsh module. The quality is the normalised radius ratio 3 r / R (1 for the regular tetrahedron),
 binned into ten intervals of 0.1. The corner nodes are the first four of each tetrahedron, so
-quadratic elements are measured by their corners.
+quadratic elements are measured by their corners; "invalidQuadratic" counts the ten-node
+tetrahedra whose Jacobian determinant is not positive at a corner, the centre or a point of the
+four-point Gauss rule (gmsh's own Jacobians for UNV files, VTK's node order for the others).
 """
 import json
 import sys
@@ -12,14 +14,41 @@ import sys
 import numpy as np
 
 
+A, B = 0.1381966011250105, 0.5854101966249685
+SAMPLES = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1), (0.25, 0.25, 0.25),
+           (A, A, A), (B, A, A), (A, B, A), (A, A, B)]
+
+
+def tetra10_invalid(points, cells):
+    """Ten-node tetrahedra in VTK's order (corners, then edges 01 12 02 03 13 23) whose
+    Jacobian determinant is not positive at one of the sample points."""
+    if len(cells) == 0:
+        return 0
+    x = points[cells]  # elements x 10 x 3
+    edges = [(0, 1), (1, 2), (0, 2), (0, 3), (1, 3), (2, 3)]
+    dl = np.array([[-1.0, -1.0, -1.0], [1.0, 0, 0], [0, 1.0, 0], [0, 0, 1.0]])
+    worst = np.full(len(cells), np.inf)
+    for u, v, w in SAMPLES:
+        l = np.array([1.0 - u - v - w, u, v, w])
+        grads = [(4.0 * l[i] - 1.0) * dl[i] for i in range(4)]
+        grads += [4.0 * (l[j] * dl[i] + l[i] * dl[j]) for i, j in edges]
+        g = np.array(grads)  # 10 x 3: d N_k / d(u, v, w)
+        jac = np.einsum("eka,kb->eab", x, g)  # d x_a / d u_b
+        worst = np.minimum(worst, np.linalg.det(jac))
+    return int((worst <= 0).sum())
+
+
 def read_meshio(path):
     import meshio
     mesh = meshio.read(path)
-    tets = []
+    tets, invalid = [], 0
     for block in mesh.cells:
         if block.type in ("tetra", "tetra10"):
             tets.append(block.data[:, :4])
-    return mesh.points[:, :3], (np.concatenate(tets) if tets else np.zeros((0, 4), int))
+        if block.type == "tetra10":
+            invalid += tetra10_invalid(mesh.points[:, :3], block.data)
+    return (mesh.points[:, :3], (np.concatenate(tets) if tets else np.zeros((0, 4), int)),
+            invalid)
 
 
 def read_gmsh(path):
@@ -39,12 +68,19 @@ def read_gmsh(path):
                 rows.append(np.asarray(nodes, dtype=np.int64).reshape(-1, per)[:, :4])
         tets = np.concatenate(rows) if rows else np.zeros((0, 4), np.int64)
         tets = np.vectorize(index.get)(tets) if len(tets) else tets
-        return points, tets
+        invalid = 0
+        tags, _ = gmsh.model.mesh.getElementsByType(11)
+        if len(tags):
+            local, _ = gmsh.model.mesh.getIntegrationPoints(11, "Gauss4")
+            sample = [c for p in SAMPLES for c in p] + list(local)
+            _, dets, _ = gmsh.model.mesh.getJacobians(11, sample)
+            invalid = int((np.asarray(dets).reshape(len(tags), -1).min(axis=1) <= 0).sum())
+        return points, tets, invalid
     finally:
         gmsh.finalize()
 
 
-def measure(points, tets):
+def measure(points, tets, invalid):
     p = points[tets]
     a, b, c, d = p[:, 0], p[:, 1], p[:, 2], p[:, 3]
     signed = np.einsum("ij,ij->i", b - a, np.cross(c - a, d - a)) / 6.0
@@ -67,14 +103,16 @@ def measure(points, tets):
         "minQuality": float(quality.min()) if len(quality) else 0.0,
         "meanQuality": float(quality.mean()) if len(quality) else 0.0,
         "histogram": [int(h) for h in histogram],
+        "invalidQuadratic": invalid,
     }
 
 
 def main():
     result = []
     for path in sys.argv[1:]:
-        points, tets = read_gmsh(path) if path.lower().endswith(".unv") else read_meshio(path)
-        result.append(measure(points, tets))
+        points, tets, invalid = (read_gmsh(path) if path.lower().endswith(".unv")
+                                 else read_meshio(path))
+        result.append(measure(points, tets, invalid))
     print(json.dumps(result))
 
 

@@ -1,0 +1,162 @@
+#include "StagingFolder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+StagingFolder::StagingFolder(const std::string& directory)
+    : mTarget(directory),
+      mPath(fs::path(directory) / (".kvMesher-" + std::to_string(::getpid()) + ".tmp")) {}
+
+StagingFolder::~StagingFolder() {
+  std::error_code error;
+  if (mCreated) fs::remove_all(mPath, error);
+}
+
+bool StagingFolder::create(std::string& why) {
+  std::error_code error;
+  fs::remove_all(mPath, error);
+  if (!fs::create_directory(mPath, error)) {
+    why = "cannot create " + mPath.string() + (error ? ": " + error.message() : std::string());
+    return false;
+  }
+  mCreated = true;
+  return true;
+}
+
+std::string StagingFolder::finalPath(const std::string& name) const {
+  return (mTarget / name).string();
+}
+
+bool StagingFolder::commit(std::string& why, const std::string& last,
+                           const std::function<void(const std::string&)>& beforeMove) {
+  std::error_code error;
+  // What the working directory held under an entry's name waits here until the end.
+  const fs::path previous = mPath / ".previous";
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(mPath, error))
+    if (entry.path().filename() != previous.filename())
+      names.push_back(entry.path().filename().string());
+  if (error) {
+    why = "cannot list " + mPath.string() + ": " + error.message();
+    return false;
+  }
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    if ((a == last) != (b == last)) return b == last;
+    return a < b;
+  });
+
+  // Every target first: nothing moves unless all of them can be replaced.
+  auto refused = [&](const std::string& name, const std::string& reason) {
+    why = "cannot move " + name + " into " + mTarget.string() + ": " + reason;
+    return false;
+  };
+  // Why the entry cannot replace what its target holds now; empty when it can.
+  auto obstacle = [&](const std::string& name) -> std::string {
+    std::error_code e;
+    const bool folder = fs::is_directory(fs::symlink_status(mPath / name, e));
+    const fs::file_status target = fs::symlink_status(mTarget / name, e);
+    if (e && e != std::errc::no_such_file_or_directory) return e.message();
+    if (!fs::exists(target)) return std::string();
+    if (folder && !fs::is_directory(target)) return "something other than a folder has that name";
+    if (!folder && fs::is_directory(target)) return "Is a directory";
+    if (!folder && !fs::is_regular_file(target) && !fs::is_symlink(target))
+      return "a special file has that name";
+    return std::string();
+  };
+  for (const std::string& name : names)
+    if (const std::string reason = obstacle(name); !reason.empty()) return refused(name, reason);
+  if (!names.empty() && !fs::create_directory(previous, error)) {
+    why = "cannot create " + previous.string() + ": " + error.message();
+    return false;
+  }
+
+  // Moved entries, and whether each replaced something (now in `previous`).
+  std::vector<std::pair<std::string, bool>> moved;
+  auto undo = [&] {
+    std::error_code ignored;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      fs::rename(mTarget / it->first, mPath / it->first, ignored);
+      if (it->second) fs::rename(previous / it->first, mTarget / it->first, ignored);
+    }
+  };
+  for (const std::string& name : names) {
+    if (beforeMove) beforeMove(name);
+    // The folder may have changed since the check.
+    if (const std::string reason = obstacle(name); !reason.empty()) {
+      undo();
+      return refused(name, reason);
+    }
+    const fs::path from = mPath / name, to = mTarget / name;
+    bool replaced = false;
+    if (fs::is_directory(fs::symlink_status(to, error))) {
+      // rename() replaces only an empty folder: the old one is put aside first.
+      fs::rename(to, previous / name, error);
+      if (error) {
+        undo();
+        return refused(name, error.message());
+      }
+      replaced = true;
+    } else if (fs::exists(fs::symlink_status(to, error))) {
+      // Linked, so that the file is back at once should the move fail.
+      fs::create_hard_link(to, previous / name, error);
+      if (error) fs::copy(to, previous / name, fs::copy_options::copy_symlinks, error);
+      if (error) {
+        undo();
+        return refused(name, error.message());
+      }
+      replaced = true;
+    }
+    error.clear();
+    fs::rename(from, to, error);
+    if (error) {
+      const std::string reason = error.message();
+      std::error_code ignored;
+      if (replaced && !fs::exists(fs::symlink_status(to, ignored)))
+        fs::rename(previous / name, to, ignored);
+      else if (replaced)
+        fs::remove_all(previous / name, ignored);
+      undo();
+      return refused(name, reason);
+    }
+    moved.emplace_back(name, replaced);
+  }
+  return true;
+}
+
+StagedPathsInOutput::StagedPathsInOutput(std::ostream& stream, const StagingFolder& staging)
+    : mStream(stream),
+      mOriginal(stream.rdbuf()),
+      mBuffer(mOriginal, staging.path() + "/", staging.finalPath(std::string())) {
+  mStream.flush();
+  mStream.rdbuf(&mBuffer);
+}
+
+StagedPathsInOutput::~StagedPathsInOutput() {
+  mBuffer.flushLine();
+  mStream.rdbuf(mOriginal);
+}
+
+int StagedPathsInOutput::Buffer::overflow(int c) {
+  if (c == traits_type::eof()) return traits_type::not_eof(c);
+  mLine += static_cast<char>(c);
+  if (c == '\n') flushLine();
+  return c;
+}
+
+int StagedPathsInOutput::Buffer::sync() {
+  flushLine();
+  return mTarget->pubsync();
+}
+
+void StagedPathsInOutput::Buffer::flushLine() {
+  for (std::size_t at = mLine.find(mFrom); at != std::string::npos;
+       at = mLine.find(mFrom, at + mTo.size()))
+    mLine.replace(at, mFrom.size(), mTo);
+  mTarget->sputn(mLine.data(), static_cast<std::streamsize>(mLine.size()));
+  mLine.clear();
+}

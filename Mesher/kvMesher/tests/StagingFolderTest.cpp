@@ -1,0 +1,161 @@
+// The staging folder of a run: its entries move beside the script all together or not at all,
+// and printed lines name them where they end up.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "StagingFolder.h"
+#include "kvMesherTestSupport.h"
+
+using namespace kvmesher_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a folder holds: each entry with its text, "<folder>" for folders (and their content
+// below them), "<special>" for anything else.
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+  std::map<std::string, std::string> all;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(e.path(), folder).string();
+    if (e.is_directory())
+      all[name] = "<folder>";
+    else if (e.is_regular_file())
+      all[name] = readText(e.path().string());
+    else
+      all[name] = "<special>";
+  }
+  return all;
+}
+
+// A working directory with files of an earlier run, and a staging folder holding a new part
+// file, a new pieces folder and a new shape-to-mesh file.
+struct StagedRun {
+  std::string folder;
+  StagingFolder staging;
+  explicit StagedRun(const std::string& name) : folder(freshFolder(name)), staging(folder) {
+    writeText(folder + "/Mesh1.vtu", "old part");
+    fs::create_directory(folder + "/Mesh1");
+    writeText(folder + "/Mesh1/piece0.vtu", "old piece");
+    writeText(folder + "/s2m.h5", "old s2m");
+    std::string why;
+    if (!staging.create(why)) throw std::runtime_error(why);
+    writeText(staging.path() + "/Mesh1.vtu", "new part");
+    writeText(staging.path() + "/Mesh2.vtu", "new second part");
+    fs::create_directory(staging.path() + "/Mesh1");
+    writeText(staging.path() + "/Mesh1/piece1.vtu", "new piece");
+    writeText(staging.path() + "/s2m.h5", "new s2m");
+  }
+  // The working directory without the staging folder.
+  std::map<std::string, std::string> result() const {
+    std::map<std::string, std::string> all = contentsOf(folder);
+    std::erase_if(all, [](const auto& e) { return e.first.starts_with(".kvMesher-"); });
+    return all;
+  }
+};
+
+const std::map<std::string, std::string> kEarlier{{"Mesh1.vtu", "old part"},
+                                                  {"Mesh1", "<folder>"},
+                                                  {"Mesh1/piece0.vtu", "old piece"},
+                                                  {"s2m.h5", "old s2m"}};
+
+}  // namespace
+
+TEST(StagingFolder, EveryEntryMovesWithTheShapeToMeshFileLast) {
+  StagedRun run("staging-commit");
+  std::vector<std::string> order;
+  std::string why;
+  ASSERT_TRUE(run.staging.commit(why, "s2m.h5", [&](const std::string& n) { order.push_back(n); }))
+      << why;
+  EXPECT_EQ(order, (std::vector<std::string>{"Mesh1", "Mesh1.vtu", "Mesh2.vtu", "s2m.h5"}));
+  EXPECT_EQ(run.result(), (std::map<std::string, std::string>{{"Mesh1.vtu", "new part"},
+                                                              {"Mesh2.vtu", "new second part"},
+                                                              {"Mesh1", "<folder>"},
+                                                              {"Mesh1/piece1.vtu", "new piece"},
+                                                              {"s2m.h5", "new s2m"}}));
+  EXPECT_EQ(run.staging.finalPath("s2m.h5"), run.folder + "/s2m.h5");
+}
+
+// Something of another kind in the place of an entry: refused before anything moves.
+TEST(StagingFolder, ATargetOfAnotherKindMovesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> block;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"folder for a file",
+       [](const std::string& f) {
+         fs::remove(f + "/s2m.h5");
+         fs::create_directory(f + "/s2m.h5");
+       },
+       "cannot move s2m.h5 into FOLDER: Is a directory"},
+      {"file for a folder",
+       [](const std::string& f) {
+         fs::remove_all(f + "/Mesh1");
+         writeText(f + "/Mesh1", "a file");
+       },
+       "cannot move Mesh1 into FOLDER: something other than a folder has that name"},
+      {"pipe for a file",
+       [](const std::string& f) { ASSERT_EQ(::mkfifo((f + "/Mesh2.vtu").c_str(), 0600), 0); },
+       "cannot move Mesh2.vtu into FOLDER: a special file has that name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StagedRun run("staging-refused");
+    c.block(run.folder);
+    const std::map<std::string, std::string> before = run.result();
+    const std::map<std::string, std::string> staged = contentsOf(run.staging.path());
+    std::string why;
+    EXPECT_FALSE(run.staging.commit(why, "s2m.h5"));
+    std::string reason = c.reason;
+    reason.replace(reason.find("FOLDER"), 6, run.folder);
+    EXPECT_EQ(why, reason);
+    EXPECT_EQ(run.result(), before);
+    EXPECT_EQ(contentsOf(run.staging.path()), staged);
+  }
+}
+
+// A move that fails half-way (here: a folder appears in the place of the third entry after
+// the check): the entries already moved go back and what they replaced is there again.
+TEST(StagingFolder, AMoveThatFailsHalfWayPutsBackWhatWasMoved) {
+  StagedRun run("staging-undo");
+  std::string why;
+  EXPECT_FALSE(run.staging.commit(why, "s2m.h5", [&](const std::string& n) {
+    if (n == "Mesh2.vtu") fs::create_directories(run.folder + "/Mesh2.vtu/in-the-way");
+  }));
+  EXPECT_NE(why.find("cannot move Mesh2.vtu into " + run.folder + ": "), std::string::npos) << why;
+  std::map<std::string, std::string> expected = kEarlier;
+  expected["Mesh2.vtu"] = "<folder>";
+  expected["Mesh2.vtu/in-the-way"] = "<folder>";
+  EXPECT_EQ(run.result(), expected);
+  // The new files are where they were, so that nothing of the run is lost until it ends.
+  const std::map<std::string, std::string> staged = contentsOf(run.staging.path());
+  EXPECT_EQ(staged.at("Mesh1.vtu"), "new part");
+  EXPECT_EQ(staged.at("Mesh1/piece1.vtu"), "new piece");
+  EXPECT_EQ(staged.at("s2m.h5"), "new s2m");
+}
+
+TEST(StagingFolder, PrintedLinesNameTheFinalPaths) {
+  const std::string folder = freshFolder("staging-output");
+  StagingFolder staging(folder);
+  std::ostringstream out;
+  {
+    StagedPathsInOutput names(out, staging);
+    out << "Writing mesh file: " << staging.path() << "/Mesh1.vtu" << std::endl;
+    out << "two: " << staging.path() << "/a and " << staging.path() << "/b\n";
+    out << "unfinished " << staging.path() << "/c";
+  }
+  out << " " << staging.path() << "/d\n";
+  EXPECT_EQ(out.str(), "Writing mesh file: " + folder + "/Mesh1.vtu\ntwo: " + folder + "/a and " +
+                           folder + "/b\nunfinished " + folder + "/c " + staging.path() + "/d\n");
+}
