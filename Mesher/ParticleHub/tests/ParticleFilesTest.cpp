@@ -246,3 +246,36 @@ TEST(ParticleFiles, HubPathHelpers) {
   writeFile(dir + "/plain", "x");
   EXPECT_FALSE(hub.createPathIfNeed(QString::fromStdString(dir + "/plain/f.vtp")));
 }
+
+TEST(ParticleFiles, LatticeFileReadBackByVtk) {
+  const std::string path = scratchDir() + "/lattice.vtp";
+  kvMsh::FEDisplayMesh mesh(2, "Part_2");
+  kvSPH::ParticleHub* hub = kvSPH::GetParticleHub();
+  ASSERT_TRUE(hub->generateParticles(static_cast<kvCAE::LatticeStyle>(3),
+                                     {0.123456789, -1234.5678, 1e-7, 1.123456789, -1233.5678, 1.0000001},
+                                     0.5, &mesh));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_VTP, QString::fromStdString(path)));
+  testing::internal::GetCapturedStdout();
+  const QJsonObject vtk = readVtp(path);
+  ASSERT_FALSE(vtk.isEmpty());
+  const std::size_t n = mesh.getNodes().size();
+  ASSERT_EQ(n, 63u);
+  EXPECT_EQ(vtk["verts"].toInt(), int(n));
+  const QJsonArray pts = vtk["points"].toArray();
+  const QJsonArray cells = vtk["vertex_ids"].toArray();
+  const QJsonArray ids = vtk["arrays"].toObject()["SortedParticle_ID"].toObject()["values"].toArray();
+  ASSERT_EQ(pts.size(), int(n));
+  ASSERT_EQ(cells.size(), int(n));
+  ASSERT_EQ(ids.size(), int(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* node = mesh.getNodes()[i];
+    const double want[3] = {node->x(), node->y(), node->z()};
+    for (int a = 0; a < 3; ++a) {
+      const double got = pts[int(i)].toArray()[a].toDouble();
+      EXPECT_NEAR(got, want[a], 5e-6 * std::abs(want[a]) + 1e-30) << i << " " << a;
+    }
+    EXPECT_EQ(cells[int(i)].toArray(), QJsonArray{qint64(i)});
+    EXPECT_EQ(ids[int(i)].toDouble(), double(i));
+  }
+}
