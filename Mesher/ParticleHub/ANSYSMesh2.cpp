@@ -12,6 +12,17 @@ namespace SPH {
 ANSYSMesh2::ANSYSMesh2() = default;
 ANSYSMesh2::~ANSYSMesh2() = default;
 
+void ANSYSMesh2::clear() {
+  nodeCoordinates.clear();
+  elementCenters.clear();
+  elementVolumes.clear();
+  elementNodeLists.clear();
+  elementFaceLists.clear();
+  minNodeDistance = 0.0;
+  prepared_ = false;
+  centred_ = false;
+}
+
 namespace {
 
 bool isTriangleCell(std::size_t nodes) { return nodes == 3 || nodes == 6; }

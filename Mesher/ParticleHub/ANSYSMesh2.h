@@ -33,6 +33,8 @@ class ANSYSMesh2 {
   void getMinimumDistanceBetweenNodes();
 
   bool isPrepared() const { return prepared_; }
+  /// Back to an empty, unprepared mesh (for a new fill).
+  void clear();
 
   std::vector<Vecd> nodeCoordinates;
   std::vector<Vecd> elementCenters;

@@ -320,11 +320,10 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
   cellNodes.resize(k + 1);
   faces.erase(faces.begin());
 
+  data->clear();
   data->nodeCoordinates = std::move(coordinates);
   data->elementNodeLists = std::move(cellNodes);
   data->elementFaceLists = std::move(faces);
-  data->elementCenters.clear();
-  data->elementVolumes.clear();
   return true;
 }
 

@@ -185,3 +185,12 @@ TEST(Ghosts, TriangleCellsMakeOneGhostEach) {
   EXPECT_TRUE(b.position(1).isApprox(Vecd(2.0 / 3, 2.0 / 3, 0)));
   EXPECT_TRUE(ghosts.ghostIndexByKind[0].empty());
 }
+
+TEST(Ghosts, AFaceWhosePlaneHoldsTheParticleKeepsItsNormal) {
+  SPH::ANSYSMesh2 mesh = cornerTet();
+  Body b(mesh, 11.0);
+  mesh.nodeCoordinates.push_back(Vecd(0, 1, 1));
+  mesh.elementFaceLists[0][0] = {0, 3, 1, 2, 5};  // plane through (0.25, 0.25, 0.25)
+  SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
+  EXPECT_TRUE(ghosts.ghostNormalByKind[3][0].isApprox(Vecd(0, -1, 1).normalized(), 1e-15));
+}

@@ -259,7 +259,7 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
       {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {2, 0, 0}}, {4, {0, 0, 1}}}, {{1, 2, 3, 4}}, 4));
   std::unique_ptr<kvMsh::KorvanMesh> noCells(makePart(tet, {}, 5));
   std::unique_ptr<kvMsh::KorvanMesh> topo7(makePart(tet, {{1, 2, 3, 4}}, 6, static_cast<kvMsh::MeshTopoType>(7)));
-  std::unique_ptr<kvMsh::KorvanMesh> topo99(makePart(tet, {{1, 2, 3, 4}}, 7, static_cast<kvMsh::MeshTopoType>(99)));
+  std::unique_ptr<kvMsh::KorvanMesh> topo99(makePart(tet, {{1, 2, 3, 4}}, 7, static_cast<kvMsh::MeshTopoType>(14)));
   std::unique_ptr<kvMsh::KorvanMesh> noBox(makePart(tet, {{1, 2, 3, 4}}, 8));
   noBox->boundingBox.clear();
   std::unique_ptr<kvMsh::KorvanMesh> noMesh(makePart(tet, {{1, 2, 3, 4}}, 9));
@@ -304,6 +304,14 @@ TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
   const std::vector<std::vector<std::size_t>> faces = {
       {0, 3, 3, 7, 8}, {0, 3, 3, 7, 12}, {0, 3, 7, 8, 12}, {0, 3, 3, 8, 12}};
   EXPECT_EQ(data.elementFaceLists[0], faces);
+
+  // A container filled again is prepared again.
+  data.updateDataForParticleGen();
+  ASSERT_TRUE(kvSPH::GetParticleHub()->fillMeshData(part.get(), &data));
+  EXPECT_FALSE(data.isPrepared());
+  EXPECT_TRUE(data.elementCenters.empty());
+  data.updateDataForParticleGen();
+  EXPECT_EQ(data.elementCenters.size(), 1u);
 }
 
 TEST(MeshParticles, GmshTetrahedraGiveOneParticlePerCellAtItsCentroid) {
