@@ -54,7 +54,7 @@ struct Body {
 
 }  // namespace
 
-TEST(Ghosts, OneTetrahedronGetsFourGhostsAtItsFaceCentroids) {
+TEST(ParticleGhosts, OneTetrahedronGetsFourGhostsAtItsFaceCentroids) {
   SPH::ANSYSMesh2 mesh = cornerTet();
   Body b(mesh, 11.0);
   EXPECT_EQ(b.ghost.getGhostSize(), 11u);
@@ -96,7 +96,7 @@ TEST(Ghosts, OneTetrahedronGetsFourGhostsAtItsFaceCentroids) {
     }
 }
 
-TEST(Ghosts, SharedFacesGetNoGhostAndNormalsPointInwardsWhateverTheOrder) {
+TEST(ParticleGhosts, SharedFacesGetNoGhostAndNormalsPointInwardsWhateverTheOrder) {
   SPH::ANSYSMesh2 shared = cornerTet(2);
   Body b(shared, 11.0);
   SPH::GhostCreationFromMesh2 none(b.body, shared, b.ghost);
@@ -114,7 +114,7 @@ TEST(Ghosts, SharedFacesGetNoGhostAndNormalsPointInwardsWhateverTheOrder) {
   }
 }
 
-TEST(Ghosts, ReservationLimitsAndRefusals) {
+TEST(ParticleGhosts, ReservationLimitsAndRefusals) {
   {
     SPH::ANSYSMesh2 mesh = cornerTet();
     Body exact(mesh, 4.0);
@@ -161,7 +161,7 @@ TEST(Ghosts, ReservationLimitsAndRefusals) {
   }
 }
 
-TEST(Ghosts, CollinearCornersGiveAZeroNormalAndAWarning) {
+TEST(ParticleGhosts, CollinearCornersGiveAZeroNormalAndAWarning) {
   SPH::ANSYSMesh2 mesh = cornerTet();
   Body b(mesh, 11.0);
   mesh.nodeCoordinates.push_back(Vecd(2, 0, 0));
@@ -173,7 +173,7 @@ TEST(Ghosts, CollinearCornersGiveAZeroNormalAndAWarning) {
   EXPECT_TRUE(std::isfinite(b.position(1).norm()));
 }
 
-TEST(Ghosts, TriangleCellsMakeOneGhostEach) {
+TEST(ParticleGhosts, TriangleCellsMakeOneGhostEach) {
   SPH::ANSYSMesh2 tri;
   tri.nodeCoordinates = {Vecd::Zero(), Vecd(0, 0, 0), Vecd(2, 0, 0), Vecd(0, 2, 0)};
   tri.elementNodeLists = {{0, 0, 0, 0}, {1, 2, 3}};
@@ -186,7 +186,7 @@ TEST(Ghosts, TriangleCellsMakeOneGhostEach) {
   EXPECT_TRUE(ghosts.ghostIndexByKind[0].empty());
 }
 
-TEST(Ghosts, AFaceWhosePlaneHoldsTheParticleKeepsItsNormal) {
+TEST(ParticleGhosts, AFaceWhosePlaneHoldsTheParticleKeepsItsNormal) {
   SPH::ANSYSMesh2 mesh = cornerTet();
   Body b(mesh, 11.0);
   mesh.nodeCoordinates.push_back(Vecd(0, 1, 1));

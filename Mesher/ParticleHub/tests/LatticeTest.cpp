@@ -48,7 +48,7 @@ std::size_t generate(int s, const std::vector<double>& box, double spacing,
 
 }  // namespace
 
-TEST(Lattice, CountsTable) {
+TEST(ParticleLattice, CountsTable) {
   const struct {
     std::vector<double> box;
     double spacing;
@@ -73,7 +73,7 @@ TEST(Lattice, CountsTable) {
   }
 }
 
-TEST(Lattice, PassOrderIdsVolumesAndPointElements) {
+TEST(ParticleLattice, PassOrderIdsVolumesAndPointElements) {
   kvMsh::FEDisplayMesh mesh(5, "Part_5");
   ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles_FCC({0, 0, 0, 2, 1, 1}, 1.0, &mesh));
   const std::vector<Point> expected = {
@@ -108,7 +108,7 @@ TEST(Lattice, PassOrderIdsVolumesAndPointElements) {
   EXPECT_EQ(positions(bcc)[13], (Point{1.5, 0.5, 0.5}));
 }
 
-TEST(Lattice, LastPlaneStaysInsideTheBoxAndStrayRemaindersStayEmpty) {
+TEST(ParticleLattice, LastPlaneStaysInsideTheBoxAndStrayRemaindersStayEmpty) {
   kvMsh::FEDisplayMesh mesh(0, "m");
   ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles_SC({0, 0, 0, 0.3, 0.3, 0.3}, 0.1, &mesh));
   double top = 0;
@@ -122,7 +122,7 @@ TEST(Lattice, LastPlaneStaysInsideTheBoxAndStrayRemaindersStayEmpty) {
   EXPECT_NEAR(*xs.rbegin(), 0.9, 1e-15);
 }
 
-TEST(Lattice, AppendsAtTheNodeCount) {
+TEST(ParticleLattice, AppendsAtTheNodeCount) {
   kvMsh::FEDisplayMesh mesh(0, "m");
   ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles_SC({0, 0, 0, 1, 1, 1}, 1.0, &mesh));
   ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles_SC({5, 0, 0, 6, 1, 1}, 1.0, &mesh));
@@ -132,7 +132,7 @@ TEST(Lattice, AppendsAtTheNodeCount) {
   EXPECT_EQ(mesh.getNumElems(kvMsh::kvElemNode), 16u);
 }
 
-TEST(Lattice, RefusalsReturnFalseWithAMessageAndAppendNothing) {
+TEST(ParticleLattice, RefusalsReturnFalseWithAMessageAndAppendNothing) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     int style;
@@ -173,7 +173,7 @@ TEST(Lattice, RefusalsReturnFalseWithAMessageAndAppendNothing) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
 }
 
-TEST(Lattice, SamePositionsAsLammpsCreateAtoms) {
+TEST(ParticleLattice, SamePositionsAsLammpsCreateAtoms) {
   if (QProcess::execute(QStringLiteral("sh"), {"-c", "command -v lmp >/dev/null"}) != 0)
     GTEST_SKIP() << "lmp is not installed";
   const char* names[] = {nullptr, "sc", "bcc", "fcc"};

@@ -76,7 +76,7 @@ bool convert(kvMsh::KorvanMesh* part, kvMsh::FEDisplayMesh* mesh, const std::str
 
 }  // namespace
 
-TEST(MeshContainer, SingleTetrahedron) {
+TEST(ParticleMeshContainer, SingleTetrahedron) {
   SPH::ANSYSMesh2 m = cornerTet();
   m.updateDataForParticleGen();
   ASSERT_EQ(m.elementCenters.size(), 1u);
@@ -103,7 +103,7 @@ TEST(MeshContainer, SingleTetrahedron) {
   EXPECT_DOUBLE_EQ(ten.elementVolumes[0], 1.0 / 6.0);
 }
 
-TEST(MeshContainer, EmptyCoplanarAndTriangleCells) {
+TEST(ParticleMeshContainer, EmptyCoplanarAndTriangleCells) {
   SPH::ANSYSMesh2 empty;
   empty.nodeCoordinates = {SPH::Vecd::Zero()};
   empty.elementNodeLists = {{0, 0, 0, 0}};
@@ -136,7 +136,7 @@ TEST(MeshContainer, EmptyCoplanarAndTriangleCells) {
   EXPECT_DOUBLE_EQ(tri.minNodeDistance, std::sqrt(2.0));
 }
 
-TEST(MeshContainer, FillsOutsideTheProtocolAreRefusedUnchanged) {
+TEST(ParticleMeshContainer, FillsOutsideTheProtocolAreRefusedUnchanged) {
   const struct {
     const char* why;
     std::function<void(SPH::ANSYSMesh2&)> spoil;
@@ -159,7 +159,7 @@ TEST(MeshContainer, FillsOutsideTheProtocolAreRefusedUnchanged) {
   }
 }
 
-TEST(MeshContainer, GeneratorGathersOnePositionPerCellInOrder) {
+TEST(ParticleMeshContainer, GeneratorGathersOnePositionPerCellInOrder) {
   SPH::ANSYSMesh2 m;
   m.nodeCoordinates = {SPH::Vecd::Zero()};
   m.elementNodeLists = {{0, 0, 0, 0}};

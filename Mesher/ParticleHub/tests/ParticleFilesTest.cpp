@@ -81,6 +81,11 @@ TEST(ParticleFiles, TwoParticlesByteForByteAndConfirmed) {
   ASSERT_EQ(pts.size(), 2);
   EXPECT_DOUBLE_EQ(pts[1].toArray()[1].toDouble(), 2.5);
   EXPECT_EQ(vtk["arrays"].toObject().keys(), QStringList{"SortedParticle_ID"});
+
+  std::ostringstream ids;
+  writer.writeParticlesToVtk(ids, &mesh);
+  const auto all = lines(kTwoParticles);
+  EXPECT_EQ(ids.str(), all[10] + "\n" + all[11] + "\n" + all[12] + "\n");
 }
 
 TEST(ParticleFiles, NumbersInGeneralNotationWithSixDigitsWhateverTheLocale) {

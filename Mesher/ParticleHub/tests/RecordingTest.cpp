@@ -67,13 +67,13 @@ std::size_t entries(const std::string& dir) {
 
 }  // namespace
 
-TEST(Recording, SequenceText) {
+TEST(ParticleRecording, SequenceText) {
   EXPECT_EQ(SPH::BaseIO::padValueWithZeros(0), "0000000000");
   EXPECT_EQ(SPH::BaseIO::padValueWithZeros(1234567), "0001234567");
   EXPECT_EQ(SPH::BaseIO::padValueWithZeros(12345678901ull), "12345678901");
 }
 
-TEST(Recording, OneFilePerNewlyUpdatedBodyWithEveryOutputKind) {
+TEST(ParticleRecording, OneFilePerNewlyUpdatedBodyWithEveryOutputKind) {
   const std::string dir = scratchDir();
   Scene scene(dir);
   SPH::FluidBody& a = scene.add("Alpha", {Vecd(0, 0, 0), Vecd(1, 2.5, 3)});
@@ -139,7 +139,7 @@ TEST(Recording, OneFilePerNewlyUpdatedBodyWithEveryOutputKind) {
   EXPECT_EQ(vtk["arrays"].toObject()["Stress"].toObject()["components"].toInt(), 9);
 }
 
-TEST(Recording, SwitchOffNamesAndRefusedValues) {
+TEST(ParticleRecording, SwitchOffNamesAndRefusedValues) {
   const std::string dir = scratchDir();
   {
     Scene scene(dir);
@@ -218,7 +218,7 @@ struct TempDir {
 
 }  // namespace
 
-TEST(GroupExport, OneFilePerPartNamedAfterIt) {
+TEST(ParticleGroupExport, OneFilePerPartNamedAfterIt) {
   const std::string dir = scratchDir();
   const std::string tmp = dir + "/tmp";
   std::filesystem::create_directories(tmp);
@@ -258,7 +258,7 @@ TEST(GroupExport, OneFilePerPartNamedAfterIt) {
   EXPECT_EQ(entries(out), 3u);
 }
 
-TEST(GroupExport, RefusalsReturnFalseAndWriteNothing) {
+TEST(ParticleGroupExport, RefusalsReturnFalseAndWriteNothing) {
   const std::string dir = scratchDir();
   const std::string tmp = dir + "/tmp";
   std::filesystem::create_directories(tmp);
