@@ -34,7 +34,8 @@ class GhostCreationFromMesh2 : public BaseLocalDynamics<SPHBody> {
   std::vector<std::vector<Vecd>> ghostNormalByKind;
   std::vector<std::vector<std::size_t>> realIndexByKind;
 
- protected:
+  /// The creation pass (the constructor runs it): ghosts from the first reserved slot on, in
+  /// the order of the cells and their faces.
   void addGhostParticleAndSetInConfiguration();
 
  private:

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "ANSYSMesh2.h"
+#include "ExceptionHandler.h"
 #include "AirBody.h"
 #include "BodyStatesRecordingToVtp2.h"
 #include "FEDisplayMesh.h"
@@ -255,8 +256,15 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
     if (nodeId <= 0) return refuse("part " + part->getPartName() + " has a node without id");
     maxId = std::max(maxId, nodeId);
   }
-  std::vector<SPH::Vecd> coordinates(static_cast<std::size_t>(maxId) + 1, SPH::Vecd::Zero());
-  std::vector<char> present(coordinates.size(), 0);
+  std::vector<SPH::Vecd> coordinates;
+  std::vector<char> present;
+  try {
+    coordinates.assign(static_cast<std::size_t>(maxId) + 1, SPH::Vecd::Zero());
+    present.assign(coordinates.size(), 0);
+  } catch (const std::bad_alloc&) {
+    return refuse("not enough memory for the node table of part " + part->getPartName() +
+                  " (node ids up to " + std::to_string(maxId) + ")");
+  }
   for (KMDataNodeIteratorPtr it = dm->get_nodes_iterator(false); it->more();) {
     const KMDataMeshNode* node = it->next();
     coordinates[std::size_t(node->get_id())] = SPH::Vecd(node->X(), node->Y(), node->Z());
@@ -264,7 +272,11 @@ bool ParticleHub::fillMeshData(kvMsh::KorvanMesh* part, SPH::ANSYSMesh2* data) {
   }
 
   bool volume = false, surface = false, line = false;
-  kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, surface, line);
+  try {
+    kvMsh::MeshTools::getPrimaryElementType(part->topoType, dimension, volume, surface, line);
+  } catch (const Viraz::ExceptionHandler& e) {
+    return refuse("part " + part->getPartName() + ": " + e.what());
+  }
   if (line) return refuse("part " + part->getPartName() + " has a line mesh: no particles");
   if (!volume && !surface)
     return refuse("part " + part->getPartName() + " has no volume or surface mesh");
@@ -361,6 +373,8 @@ bool ParticleHub::convertMesh2Particles(kvMsh::KorvanMesh* part, kvMsh::FEDispla
     return refuse("not enough memory for the particles of part " + part->getPartName());
   } catch (const std::exception& e) {
     return refuse(std::string("particles of part ") + part->getPartName() + ": " + e.what());
+  } catch (const Viraz::ExceptionHandler& e) {
+    return refuse(std::string("particles of part ") + part->getPartName() + ": " + e.what());
   } catch (...) {
     return refuse("Exception of unknown type!");
   }
@@ -424,6 +438,8 @@ bool ParticleHub::exportParticlesVtp(const kvMsh::MapPartSMesh& parts, const QSt
   } catch (const std::bad_alloc&) {
     return refuse("not enough memory for the particle export");
   } catch (const std::exception& e) {
+    return refuse(std::string("particle export: ") + e.what());
+  } catch (const Viraz::ExceptionHandler& e) {
     return refuse(std::string("particle export: ") + e.what());
   } catch (...) {
     return refuse("Exception of unknown type!");

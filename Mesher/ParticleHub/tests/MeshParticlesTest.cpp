@@ -287,6 +287,7 @@ TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(nullptr, &data));
   EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(good.get(), nullptr));
+  EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(topo7.get(), &data));
   testing::internal::GetCapturedStderr();
 }
 
