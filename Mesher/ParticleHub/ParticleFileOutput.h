@@ -1,0 +1,138 @@
+#pragma once
+
+// What the particle files share: numbers in the C locale, XML attribute escaping, file names
+// made from body names, a file written beside its target and renamed over it when complete,
+// and the VTP skeleton (header, piece, points, sorted ids, vertices).
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kvSPH {
+
+/// The largest count or value the files' Int32 arrays hold.
+inline constexpr std::uint64_t kMaxInt32Value = 2147483647u;
+
+/// Like printf's %g with precision 6, whatever the locale.
+void appendGeneral6(std::string& out, double value);
+/// Fixed-point with nine decimals, whatever the locale.
+void appendFixed9(std::string& out, double value);
+template <typename Int>
+void appendInteger(std::string& out, Int value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, r.ptr);
+}
+
+/// & < > " ' as entities; other control characters than tab, line feed and carriage return
+/// (which XML 1.0 cannot carry at all) become "_".
+std::string xmlEscapeAttribute(const std::string& text);
+/// The characters A-Z a-z 0-9 _ . - kept, every other byte "_", a leading "." as "_"; an
+/// empty text gives "_".
+std::string safeFileNamePart(const std::string& text);
+
+/// Writes a file as a temporary file beside the target (exclusive creation, never following
+/// a link) and renames it over the target in commit(); the target stays as it was until then,
+/// and a writer destroyed without commit removes its temporary file.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string target);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  /// False with `error` set when the temporary file cannot be made.
+  bool open(std::string& error);
+  /// Appends text; it goes to the file in large blocks.
+  void write(std::string_view text);
+  /// A buffer to append to; flushed by write() and commit().
+  std::string& buffer() { return buffer_; }
+  void flushIfLarge();
+  /// Writes what is buffered, closes and renames; false with `error` set on any failure (the
+  /// temporary file is removed, the target untouched).
+  bool commit(std::string& error);
+  const std::string& target() const { return target_; }
+
+ private:
+  bool flush();
+  void discard();
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  int errno_ = 0;
+  std::string buffer_;
+};
+
+/// Writes the VTP skeleton of n particles to `w`: `position(i, x, y, z)` gives particle i's
+/// coordinates and `pointData(buffer)` appends the arrays that follow "SortedParticle_ID".
+template <typename PositionFn, typename PointDataFn>
+void writeVtpSkeleton(SafeFileWriter& w, const std::string& pieceName, std::size_t n,
+                      PositionFn&& position, PointDataFn&& pointData) {
+  std::string& b = w.buffer();
+  b += "<?xml version=\"1.0\"?>\n";
+  b += "<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n";
+  b += " <PolyData>\n";
+  b += "  <Piece Name =\"";
+  b += xmlEscapeAttribute(pieceName);
+  b += "\" NumberOfPoints=\"";
+  appendInteger(b, n);
+  b += "\" NumberOfVerts=\"";
+  appendInteger(b, n);
+  b += "\">\n";
+  b += "   <Points>\n";
+  b += "    <DataArray Name=\"Position\" type=\"Float32\"  NumberOfComponents=\"3\" Format=\"ascii\">\n";
+  b += "    ";
+  for (std::size_t i = 0; i < n; ++i) {
+    double x, y, z;
+    position(i, x, y, z);
+    appendGeneral6(b, x);
+    b += ' ';
+    appendGeneral6(b, y);
+    b += ' ';
+    appendGeneral6(b, z);
+    b += ' ';
+    w.flushIfLarge();
+  }
+  b += "\n    </DataArray>\n";
+  b += "   </Points>\n";
+  b += "   <PointData  Vectors=\"vector\">\n";
+  b += "    <DataArray Name=\"SortedParticle_ID\" type=\"Int32\" Format=\"ascii\">\n";
+  b += "    ";
+  for (std::size_t i = 0; i < n; ++i) {
+    appendInteger(b, i);
+    b += ' ';
+    w.flushIfLarge();
+  }
+  b += "\n    </DataArray>\n";
+  pointData(b);
+  b += "   </PointData>\n";
+  b += "   <Verts>\n";
+  b += "    <DataArray type=\"Int32\"  Name=\"connectivity\"  Format=\"ascii\">\n";
+  b += "    ";
+  for (std::size_t i = 0; i < n; ++i) {
+    appendInteger(b, i);
+    b += ' ';
+    w.flushIfLarge();
+  }
+  b += "\n    </DataArray>\n";
+  b += "    <DataArray type=\"Int32\"  Name=\"offsets\"  Format=\"ascii\">\n";
+  b += "    ";
+  for (std::size_t i = 0; i < n; ++i) {
+    appendInteger(b, i + 1);
+    b += ' ';
+    w.flushIfLarge();
+  }
+  b += "\n    </DataArray>\n";
+  b += "   </Verts>\n";
+  b += "  </Piece>\n";
+  b += " </PolyData>\n";
+  b += "</VTKFile>\n";
+}
+
+}  // namespace kvSPH

@@ -1,0 +1,196 @@
+// Ghost particles at the boundary faces of a mesh-based body.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "ANSYSMesh2.h"
+#include "AirBody.h"
+#include "GhostCreationFromMesh2.h"
+#include "MeshParticleGenerator.h"
+#include "SPHBodies.h"
+#include "SPHSystem.h"
+
+namespace {
+
+using SPH::Vecd;
+
+SPH::ANSYSMesh2 cornerTet(std::size_t kind = 3, std::vector<std::size_t> corners = {1, 2, 3, 4}) {
+  SPH::ANSYSMesh2 m;
+  m.nodeCoordinates = {Vecd::Zero(), Vecd(0, 0, 0), Vecd(1, 0, 0), Vecd(0, 1, 0), Vecd(0, 0, 1)};
+  m.elementNodeLists = {{0, 0, 0, 0}, corners};
+  const std::size_t a = corners[0], b = corners[1], c = corners[2], d = corners[3];
+  m.elementFaceLists = {{{0, kind, a, b, c}, {0, kind, a, b, d}, {0, kind, b, c, d}, {0, kind, a, c, d}}};
+  m.updateDataForParticleGen();
+  return m;
+}
+
+/// A body generated from the container with ghost slots of the given factor.
+struct Body {
+  Body(SPH::ANSYSMesh2& mesh, double factor, bool reserve = true)
+      : system({Vecd::Zero(), Vecd::Ones()}, 0.1, "", 1),
+        body(system, std::make_shared<SPH::AirBody>("b")),
+        ghost(factor) {
+    body.defineMaterial<SPH::Closure<SPH::WeaklyCompressibleFluid, SPH::Viscosity>>(1.0, 10.0, 0.0);
+    SPH::BaseParticles& particles = body.defineBaseParticles();
+    if (reserve) {
+      SPH::ParticleGenerator<SPH::BaseParticles, SPH::Ghost<SPH::ReserveSizeFactor>, SPH::UnstructuredMesh2> g(
+          body, particles, ghost, mesh);
+      g.generateParticlesWithGeometricVariables();
+    } else {
+      SPH::ParticleGenerator<SPH::BaseParticles, SPH::UnstructuredMesh2> g(body, particles, mesh);
+      g.generateParticlesWithGeometricVariables();
+    }
+    particles.initializeBasicParticleVariables();
+  }
+  Vecd position(std::size_t i) {
+    return body.getBaseParticles().getVariableDataByName<Vecd>("Position")[i];
+  }
+  SPH::SPHSystem system;
+  SPH::FluidBody body;
+  SPH::Ghost<SPH::ReserveSizeFactor> ghost;
+};
+
+}  // namespace
+
+TEST(ParticleGhosts, OneTetrahedronGetsFourGhostsAtItsFaceCentroids) {
+  SPH::ANSYSMesh2 mesh = cornerTet();
+  Body b(mesh, 11.0);
+  EXPECT_EQ(b.ghost.getGhostSize(), 11u);
+  SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
+  EXPECT_EQ(b.ghost.GhostBound(), (SPH::ParticleRange{1, 5}));
+  const Vecd centroids[] = {Vecd(1, 1, 0) / 3, Vecd(1, 0, 1) / 3, Vecd(1, 1, 1) / 3, Vecd(0, 1, 1) / 3};
+  const Vecd normals[] = {Vecd(0, 0, 1), Vecd(0, 1, 0), -Vecd(1, 1, 1).normalized(), Vecd(1, 0, 0)};
+  ASSERT_EQ(ghosts.ghostIndexByKind.size(), 50u);
+  ASSERT_EQ(ghosts.ghostIndexByKind[3].size(), 4u);
+  for (std::size_t f = 0; f < 4; ++f) {
+    const std::size_t g = 1 + f;
+    EXPECT_EQ(ghosts.ghostIndexByKind[3][f], g);
+    EXPECT_EQ(ghosts.realIndexByKind[3][f], 0u);
+    EXPECT_TRUE(b.position(g).isApprox(centroids[f], 1e-15)) << f;
+    EXPECT_TRUE(ghosts.ghostNormalByKind[3][f].isApprox(normals[f], 1e-15)) << f;
+    EXPECT_EQ(mesh.elementFaceLists[0][f][0], g + 1);
+    // The ghost's own entry: four faces leading back to cell 1.
+    ASSERT_EQ(mesh.elementFaceLists[g].size(), 4u);
+    for (const auto& face : mesh.elementFaceLists[g]) {
+      EXPECT_EQ(face[0], 1u);
+      EXPECT_EQ(face[1], 3u);
+      EXPECT_EQ(face[2], mesh.elementFaceLists[0][f][2]);
+    }
+  }
+  EXPECT_EQ(mesh.elementFaceLists.size(), 5u);
+  // The first face's centroid is exactly (1/3, 1/3, 0), normal (0, 0, 1) towards the centre.
+  EXPECT_EQ(b.position(1), Vecd(1.0 / 3, 1.0 / 3, 0));
+  EXPECT_EQ(ghosts.ghostNormalByKind[3][0], Vecd(0, 0, 1));
+  // Apart from its position a ghost carries its real particle's variables.
+  SPH::BaseParticles& p = b.body.getBaseParticles();
+  for (std::size_t g = 1; g <= 4; ++g) {
+    EXPECT_EQ(p.getVariableDataByName<std::size_t>("OriginalID")[g], 0u);
+    EXPECT_EQ(p.getVariableDataByName<SPH::Real>("VolumetricMeasure")[g], 1.0 / 6.0);
+    EXPECT_EQ(p.getSortedIds()[g], 0u);
+  }
+  for (std::size_t k = 0; k < 50; ++k)
+    if (k != 3) {
+      EXPECT_TRUE(ghosts.ghostIndexByKind[k].empty());
+    }
+}
+
+TEST(ParticleGhosts, SharedFacesGetNoGhostAndNormalsPointInwardsWhateverTheOrder) {
+  SPH::ANSYSMesh2 shared = cornerTet(2);
+  Body b(shared, 11.0);
+  SPH::GhostCreationFromMesh2 none(b.body, shared, b.ghost);
+  EXPECT_EQ(b.ghost.GhostBound(), (SPH::ParticleRange{1, 1}));
+  for (const auto& list : none.ghostIndexByKind) EXPECT_TRUE(list.empty());
+
+  SPH::ANSYSMesh2 reversed = cornerTet(3, {1, 3, 2, 4});
+  Body r(reversed, 11.0);
+  SPH::GhostCreationFromMesh2 ghosts(r.body, reversed, r.ghost);
+  const Vecd centre = r.position(0);
+  for (std::size_t f = 0; f < 4; ++f) {
+    const Vecd& n = ghosts.ghostNormalByKind[3][f];
+    EXPECT_NEAR(n.norm(), 1.0, 1e-15);
+    EXPECT_GT((centre - r.position(1 + f)).dot(n), 0.0) << f;
+  }
+}
+
+TEST(ParticleGhosts, ReservationLimitsAndRefusals) {
+  {
+    SPH::ANSYSMesh2 mesh = cornerTet();
+    Body exact(mesh, 4.0);
+    EXPECT_NO_THROW(SPH::GhostCreationFromMesh2(exact.body, mesh, exact.ghost));
+  }
+  {
+    SPH::ANSYSMesh2 mesh = cornerTet();
+    Body tooFew(mesh, 3.0);
+    EXPECT_THROW(SPH::GhostCreationFromMesh2(tooFew.body, mesh, tooFew.ghost), std::runtime_error);
+  }
+  {
+    SPH::ANSYSMesh2 mesh = cornerTet();
+    Body unreserved(mesh, 11.0, false);
+    EXPECT_THROW(SPH::GhostCreationFromMesh2(unreserved.body, mesh, unreserved.ghost), std::runtime_error);
+  }
+  const struct {
+    const char* why;
+    std::function<void(SPH::ANSYSMesh2&)> spoil;
+  } cases[] = {
+      {"kind 50", [](SPH::ANSYSMesh2& m) { m.elementFaceLists[0][1][1] = 50; }},
+      {"short face", [](SPH::ANSYSMesh2& m) { m.elementFaceLists[0][2].resize(3); }},
+      {"node beyond", [](SPH::ANSYSMesh2& m) { m.elementFaceLists[0][3][3] = 40; }},
+      {"short table", [](SPH::ANSYSMesh2& m) { m.elementFaceLists.clear(); }},
+  };
+  for (const auto& c : cases) {
+    SPH::ANSYSMesh2 mesh = cornerTet();
+    Body b(mesh, 11.0);
+    c.spoil(mesh);
+    EXPECT_THROW(SPH::GhostCreationFromMesh2(b.body, mesh, b.ghost), std::runtime_error) << c.why;
+    EXPECT_EQ(b.ghost.GhostBound().second, b.ghost.GhostBound().first) << c.why;
+  }
+  // A body without "Position".
+  SPH::SPHSystem system({Vecd::Zero(), Vecd::Ones()}, 0.1, "", 1);
+  SPH::FluidBody body(system, std::make_shared<SPH::AirBody>("p"));
+  body.defineMaterial<SPH::Closure<SPH::WeaklyCompressibleFluid, SPH::Viscosity>>(1.0, 10.0, 0.0);
+  body.defineBaseParticles();
+  SPH::Ghost<SPH::ReserveSizeFactor> ghost(11.0);
+  SPH::ANSYSMesh2 mesh = cornerTet();
+  try {
+    SPH::GhostCreationFromMesh2 g(body, mesh, ghost);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Position"), std::string::npos);
+  }
+}
+
+TEST(ParticleGhosts, CollinearCornersGiveAZeroNormalAndAWarning) {
+  SPH::ANSYSMesh2 mesh = cornerTet();
+  Body b(mesh, 11.0);
+  mesh.nodeCoordinates.push_back(Vecd(2, 0, 0));
+  mesh.elementFaceLists[0][0] = {0, 3, 1, 2, 5};  // (0,0,0), (1,0,0), (2,0,0)
+  testing::internal::CaptureStderr();
+  SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Warning: "), std::string::npos);
+  EXPECT_EQ(ghosts.ghostNormalByKind[3][0], Vecd::Zero());
+  EXPECT_TRUE(std::isfinite(b.position(1).norm()));
+}
+
+TEST(ParticleGhosts, TriangleCellsMakeOneGhostEach) {
+  SPH::ANSYSMesh2 tri;
+  tri.nodeCoordinates = {Vecd::Zero(), Vecd(0, 0, 0), Vecd(2, 0, 0), Vecd(0, 2, 0)};
+  tri.elementNodeLists = {{0, 0, 0, 0}, {1, 2, 3}};
+  tri.elementFaceLists = {{{0, 3, 1, 2, 3}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}};
+  tri.updateDataForParticleGen();
+  Body b(tri, 11.0);
+  SPH::GhostCreationFromMesh2 ghosts(b.body, tri, b.ghost);
+  ASSERT_EQ(ghosts.ghostIndexByKind[3].size(), 1u);
+  EXPECT_TRUE(b.position(1).isApprox(Vecd(2.0 / 3, 2.0 / 3, 0)));
+  EXPECT_TRUE(ghosts.ghostIndexByKind[0].empty());
+}
+
+TEST(ParticleGhosts, AFaceWhosePlaneHoldsTheParticleKeepsItsNormal) {
+  SPH::ANSYSMesh2 mesh = cornerTet();
+  Body b(mesh, 11.0);
+  mesh.nodeCoordinates.push_back(Vecd(0, 1, 1));
+  mesh.elementFaceLists[0][0] = {0, 3, 1, 2, 5};  // plane through (0.25, 0.25, 0.25)
+  SPH::GhostCreationFromMesh2 ghosts(b.body, mesh, b.ghost);
+  EXPECT_TRUE(ghosts.ghostNormalByKind[3][0].isApprox(Vecd(0, -1, 1).normalized(), 1e-15));
+}

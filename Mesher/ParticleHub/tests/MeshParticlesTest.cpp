@@ -1,0 +1,361 @@
+// The mesh container's preparation, the mesh-based generator, the hub's hand-over of part
+// meshes and the conversion of part meshes into particles, checked against gmsh.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "ANSYSMesh2.h"
+#include "AirBody.h"
+#include "FEDisplayMesh.h"
+#include "MeshParticleGenerator.h"
+#include "ParticleHub.h"
+#include "ParticleTestSupport.h"
+#include "SPHBodies.h"
+#include "SPHSystem.h"
+
+using namespace pt_test;
+
+namespace {
+
+/// A container holding the unit corner tetrahedron (node numbers 1 to 4) as the hub fills it.
+SPH::ANSYSMesh2 cornerTet(std::vector<std::size_t> corners = {1, 2, 3, 4}) {
+  SPH::ANSYSMesh2 m;
+  m.nodeCoordinates = {SPH::Vecd::Zero(), SPH::Vecd(0, 0, 0), SPH::Vecd(1, 0, 0),
+                       SPH::Vecd(0, 1, 0), SPH::Vecd(0, 0, 1)};
+  m.elementNodeLists = {{0, 0, 0, 0}, corners};
+  const std::size_t a = corners[0], b = corners[1], c = corners[2], d = corners[3];
+  m.elementFaceLists = {{{0, 3, a, b, c}, {0, 3, a, b, d}, {0, 3, b, c, d}, {0, 3, a, c, d}}};
+  return m;
+}
+
+std::string captureStdout(const std::function<void()>& f) {
+  testing::internal::CaptureStdout();
+  f();
+  return testing::internal::GetCapturedStdout();
+}
+
+/// A generator over the container for a body on a system of its own.
+struct Generation {
+  explicit Generation(SPH::ANSYSMesh2& mesh)
+      : system({SPH::Vecd::Zero(), SPH::Vecd::Ones()}, 0.1, "", 1),
+        body(system, std::make_shared<SPH::AirBody>("b")) {
+    body.defineMaterial<SPH::Closure<SPH::WeaklyCompressibleFluid, SPH::Viscosity>>(1.0, 10.0, 0.0);
+    SPH::ParticleGenerator<SPH::BaseParticles, SPH::UnstructuredMesh2> g(
+        body, body.defineBaseParticles(), mesh);
+    g.generateParticlesWithGeometricVariables();
+    positions = g.getPositions();
+    measures = g.getVolumetricMeasures();
+  }
+  SPH::SPHSystem system;
+  SPH::FluidBody body;
+  std::vector<SPH::Vecd> positions;
+  std::vector<SPH::Real> measures;
+};
+
+kvMsh::FEDisplayMesh marked() {
+  kvMsh::FEDisplayMesh m(77, "Part_77");
+  m.addNode(0, 5, 5, 5);
+  return m;
+}
+
+bool convert(kvMsh::KorvanMesh* part, kvMsh::FEDisplayMesh* mesh, const std::string& dir = "",
+             std::string* err = nullptr) {
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  const bool ok = kvSPH::GetParticleHub()->convertMesh2Particles(part, mesh, QString::fromStdString(dir));
+  testing::internal::GetCapturedStdout();
+  const std::string e = testing::internal::GetCapturedStderr();
+  if (err) *err = e;
+  return ok;
+}
+
+}  // namespace
+
+TEST(ParticleMeshContainer, SingleTetrahedron) {
+  SPH::ANSYSMesh2 m = cornerTet();
+  m.updateDataForParticleGen();
+  ASSERT_EQ(m.elementCenters.size(), 1u);
+  EXPECT_TRUE(m.elementCenters[0].isApprox(SPH::Vecd(0.25, 0.25, 0.25)));
+  EXPECT_DOUBLE_EQ(m.elementVolumes[0], 1.0 / 6.0);
+  EXPECT_DOUBLE_EQ(m.minNodeDistance, std::sqrt(0.5));
+  ASSERT_EQ(m.elementNodeLists.size(), 1u);
+  EXPECT_EQ(m.elementNodeLists[0], (std::vector<std::size_t>{1, 2, 3, 4}));
+
+  // A second preparation of the same fill changes nothing.
+  m.updateDataForParticleGen();
+  EXPECT_EQ(m.elementCenters.size(), 1u);
+  EXPECT_EQ(m.elementNodeLists.size(), 1u);
+
+  // Swapped corners: the same volume; ten nodes: the same centre and volume.
+  SPH::ANSYSMesh2 swapped = cornerTet({2, 1, 3, 4});
+  swapped.updateDataForParticleGen();
+  EXPECT_DOUBLE_EQ(swapped.elementVolumes[0], 1.0 / 6.0);
+  SPH::ANSYSMesh2 ten = cornerTet();
+  for (int k = 0; k < 6; ++k) ten.nodeCoordinates.push_back(SPH::Vecd(7, 7, 7));
+  ten.elementNodeLists[1] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ten.updateDataForParticleGen();
+  EXPECT_TRUE(ten.elementCenters[0].isApprox(SPH::Vecd(0.25, 0.25, 0.25)));
+  EXPECT_DOUBLE_EQ(ten.elementVolumes[0], 1.0 / 6.0);
+}
+
+TEST(ParticleMeshContainer, EmptyCoplanarAndTriangleCells) {
+  SPH::ANSYSMesh2 empty;
+  empty.nodeCoordinates = {SPH::Vecd::Zero()};
+  empty.elementNodeLists = {{0, 0, 0, 0}};
+  EXPECT_EQ(captureStdout([&] { empty.updateDataForParticleGen(); }),
+            "The array of all distance between nodes is empty \n");
+  EXPECT_TRUE(empty.elementCenters.empty());
+  EXPECT_TRUE(empty.elementNodeLists.empty());
+  EXPECT_EQ(empty.minNodeDistance, 0.0);
+  Generation none(empty);
+  EXPECT_TRUE(none.positions.empty());
+
+  SPH::ANSYSMesh2 flat = cornerTet();
+  flat.nodeCoordinates[4] = SPH::Vecd(1, 1, 0);
+  flat.updateDataForParticleGen();
+  EXPECT_EQ(flat.elementVolumes[0], 0.0);
+  Generation one(flat);
+  EXPECT_EQ(one.positions.size(), 1u);
+  EXPECT_EQ(one.measures[0], 0.0);
+
+  // A triangle: centre of its three corners, its area, the root of that area; its empty
+  // faces are no faces.
+  SPH::ANSYSMesh2 tri;
+  tri.nodeCoordinates = {SPH::Vecd::Zero(), SPH::Vecd(0, 0, 0), SPH::Vecd(2, 0, 0),
+                         SPH::Vecd(0, 2, 0)};
+  tri.elementNodeLists = {{0, 0, 0, 0}, {1, 2, 3}};
+  tri.elementFaceLists = {{{0, 3, 1, 2, 3}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}};
+  tri.updateDataForParticleGen();
+  EXPECT_TRUE(tri.elementCenters[0].isApprox(SPH::Vecd(2.0 / 3, 2.0 / 3, 0)));
+  EXPECT_DOUBLE_EQ(tri.elementVolumes[0], 2.0);
+  EXPECT_DOUBLE_EQ(tri.minNodeDistance, std::sqrt(2.0));
+}
+
+TEST(ParticleMeshContainer, FillsOutsideTheProtocolAreRefusedUnchanged) {
+  const struct {
+    const char* why;
+    std::function<void(SPH::ANSYSMesh2&)> spoil;
+  } cases[] = {
+      {"no placeholder", [](SPH::ANSYSMesh2& m) { m.elementNodeLists.erase(m.elementNodeLists.begin()); }},
+      {"node beyond", [](SPH::ANSYSMesh2& m) { m.elementNodeLists[1][2] = 9; }},
+      {"node 0", [](SPH::ANSYSMesh2& m) { m.elementNodeLists[1][0] = 0; }},
+      {"five nodes", [](SPH::ANSYSMesh2& m) { m.elementNodeLists[1].push_back(1); }},
+      {"short face table", [](SPH::ANSYSMesh2& m) { m.elementFaceLists.clear(); }},
+      {"short face", [](SPH::ANSYSMesh2& m) { m.elementFaceLists[0][1].resize(4); }},
+      {"face node beyond", [](SPH::ANSYSMesh2& m) { m.elementFaceLists[0][2][4] = 12; }},
+  };
+  for (const auto& c : cases) {
+    SPH::ANSYSMesh2 m = cornerTet();
+    c.spoil(m);
+    const auto nodes = m.elementNodeLists;
+    EXPECT_THROW(m.updateDataForParticleGen(), std::runtime_error) << c.why;
+    EXPECT_EQ(m.elementNodeLists, nodes) << c.why;
+    EXPECT_TRUE(m.elementCenters.empty()) << c.why;
+  }
+}
+
+TEST(ParticleMeshContainer, GeneratorGathersOnePositionPerCellInOrder) {
+  SPH::ANSYSMesh2 m;
+  m.nodeCoordinates = {SPH::Vecd::Zero()};
+  m.elementNodeLists = {{0, 0, 0, 0}};
+  for (int e = 0; e < 5; ++e) {
+    const std::size_t base = m.nodeCoordinates.size();
+    m.nodeCoordinates.push_back(SPH::Vecd(e, 0, 0));
+    m.nodeCoordinates.push_back(SPH::Vecd(e + 1, 0, 0));
+    m.nodeCoordinates.push_back(SPH::Vecd(e, 1, 0));
+    m.nodeCoordinates.push_back(SPH::Vecd(e, 0, e + 1));
+    m.elementNodeLists.push_back({base, base + 1, base + 2, base + 3});
+    m.elementFaceLists.push_back({{0, 3, base, base + 1, base + 2}, {0, 3, base, base + 1, base + 3},
+                                  {0, 3, base + 1, base + 2, base + 3}, {0, 3, base, base + 2, base + 3}});
+  }
+  m.updateDataForParticleGen();
+  Generation g(m);
+  ASSERT_EQ(g.positions.size(), 5u);
+  for (int e = 0; e < 5; ++e) {
+    EXPECT_TRUE(g.positions[e].isApprox(m.elementCenters[e]));
+    EXPECT_DOUBLE_EQ(g.measures[e], (e + 1) / 6.0);
+  }
+  SPH::BaseParticles& p = g.body.getBaseParticles();
+  EXPECT_EQ(p.TotalRealParticles(), 5u);
+  const std::size_t* original = p.getVariableDataByName<std::size_t>("OriginalID");
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(original[i], i);
+  EXPECT_DOUBLE_EQ(p.getVariableDataByName<SPH::Real>("VolumetricMeasure")[4], 5.0 / 6.0);
+}
+
+TEST(MeshParticles, FourTetrahedraGiveFourParticles) {
+  // Four tetrahedra around an inner node, the boundary triangles of the part with them.
+  const std::vector<std::pair<int, std::array<double, 3>>> nodes = {
+      {1, {0, 0, 0}}, {2, {2, 0, 0}}, {3, {0, 2, 0}}, {4, {0, 0, 2}}, {5, {0.5, 0.5, 0.5}}};
+  std::unique_ptr<kvMsh::KorvanMesh> part(makePart(
+      nodes, {{1, 2, 3, 5}, {1, 2, 5, 4}, {2, 3, 5, 4}, {1, 3, 4, 5}, {1, 2, 3}, {2, 3, 4}}, 12,
+      kvMsh::MeshTopoSolid, 3, "Bracket"));
+  kvMsh::FEDisplayMesh mesh = marked();
+  const std::string dir = scratchDir();
+  ASSERT_TRUE(convert(part.get(), &mesh, dir));
+  EXPECT_EQ(mesh.getId(), 12u);
+  EXPECT_EQ(mesh.getName(), "Part_77");
+  EXPECT_TRUE(mesh.isParticleMesh());
+  ASSERT_EQ(mesh.getNodes().size(), 4u);
+  EXPECT_EQ(mesh.getNumElems(kvMsh::kvElemNode), 4u);
+  double total = 0;
+  const std::vector<std::array<int, 4>> cells = {{1, 2, 3, 5}, {1, 2, 5, 4}, {2, 3, 5, 4}, {1, 3, 4, 5}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto* n = mesh.getNodes()[i];
+    EXPECT_EQ(n->getId(), i);
+    SPH::Vecd c = SPH::Vecd::Zero();
+    for (int k : cells[i]) c += SPH::Vecd(nodes[k - 1].second[0], nodes[k - 1].second[1], nodes[k - 1].second[2]);
+    c /= 4;
+    EXPECT_NEAR(n->x(), c[0], 1e-15);
+    EXPECT_NEAR(n->y(), c[1], 1e-15);
+    EXPECT_NEAR(n->z(), c[2], 1e-15);
+    EXPECT_GT(n->getWeight(), 0.0);
+    total += n->getWeight();
+  }
+  EXPECT_NEAR(total, 8.0 / 6.0, 1e-15);
+  // The project directory is left as it was.
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST(MeshParticles, QuadraticGapsAndTriangles) {
+  // Quadratic tetrahedron with node ids that have gaps.
+  std::vector<std::pair<int, std::array<double, 3>>> nodes = {
+      {10, {0, 0, 0}}, {20, {1, 0, 0}}, {30, {0, 1, 0}}, {45, {0, 0, 1}},
+      {50, {0.5, 0, 0}}, {60, {0.5, 0.5, 0}}, {70, {0, 0.5, 0}}, {80, {0, 0, 0.5}},
+      {90, {0.5, 0, 0.5}}, {99, {0, 0.5, 0.5}}};
+  std::unique_ptr<kvMsh::KorvanMesh> quad(
+      makePart(nodes, {{10, 20, 30, 45, 50, 60, 70, 80, 90, 99}}, 3));
+  kvMsh::FEDisplayMesh mesh(3, "Part_3");
+  ASSERT_TRUE(convert(quad.get(), &mesh));
+  ASSERT_EQ(mesh.getNodes().size(), 1u);
+  EXPECT_NEAR(mesh.getNodes()[0]->x(), 0.25, 1e-15);
+  EXPECT_NEAR(mesh.getNodes()[0]->getWeight(), 1.0 / 6.0, 1e-15);
+
+  // A shell of two triangles: centre of the corners, area as measure.
+  std::unique_ptr<kvMsh::KorvanMesh> shell(makePart(
+      {{1, {0, 0, 0}}, {2, {2, 0, 0}}, {3, {0, 2, 0}}, {4, {2, 2, 0}}}, {{1, 2, 3}, {2, 4, 3}}, 4,
+      kvMsh::MeshTopoShell, 2));
+  kvMsh::FEDisplayMesh flat(4, "Part_4");
+  ASSERT_TRUE(convert(shell.get(), &flat));
+  ASSERT_EQ(flat.getNodes().size(), 2u);
+  EXPECT_NEAR(flat.getNodes()[1]->x(), 4.0 / 3, 1e-15);
+  EXPECT_NEAR(flat.getNodes()[1]->y(), 4.0 / 3, 1e-15);
+  EXPECT_DOUBLE_EQ(flat.getNodes()[0]->getWeight(), 2.0);
+  EXPECT_DOUBLE_EQ(flat.getNodes()[1]->getWeight(), 2.0);
+}
+
+TEST(MeshParticles, RefusalsLeaveTheDisplayMeshAsItWas) {
+  const auto tet = cornerTetNodes();
+  std::vector<std::pair<int, std::array<double, 3>>> cube;
+  for (int i = 0; i < 8; ++i) cube.push_back({i + 1, {double(i & 1), double((i >> 1) & 1), double(i >> 2)}});
+  std::unique_ptr<kvMsh::KorvanMesh> hex(makePart(cube, {{1, 2, 4, 3, 5, 6, 8, 7}}, 1));
+  std::unique_ptr<kvMsh::KorvanMesh> lines(makePart(tet, {{1, 2}, {2, 3}}, 2, kvMsh::MeshTopoBeam, 1));
+  std::unique_ptr<kvMsh::KorvanMesh> quads(makePart(cube, {{1, 2, 4, 3}}, 3, kvMsh::MeshTopoShell, 2));
+  std::unique_ptr<kvMsh::KorvanMesh> degenerate(makePart(
+      {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {2, 0, 0}}, {4, {0, 0, 1}}}, {{1, 2, 3, 4}}, 4));
+  std::unique_ptr<kvMsh::KorvanMesh> noCells(makePart(tet, {}, 5));
+  std::unique_ptr<kvMsh::KorvanMesh> topo7(makePart(tet, {{1, 2, 3, 4}}, 6, static_cast<kvMsh::MeshTopoType>(7)));
+  std::unique_ptr<kvMsh::KorvanMesh> topo99(makePart(tet, {{1, 2, 3, 4}}, 7, static_cast<kvMsh::MeshTopoType>(14)));
+  std::unique_ptr<kvMsh::KorvanMesh> noBox(makePart(tet, {{1, 2, 3, 4}}, 8));
+  noBox->boundingBox.clear();
+  std::unique_ptr<kvMsh::KorvanMesh> noMesh(makePart(tet, {{1, 2, 3, 4}}, 9));
+  delete noMesh->kmesh;
+  noMesh->kmesh = nullptr;
+  const struct {
+    const char* why;
+    kvMsh::KorvanMesh* part;
+  } cases[] = {{"hexahedron", hex.get()},         {"line mesh", lines.get()},
+               {"quadrangles", quads.get()},      {"collinear corners", degenerate.get()},
+               {"no cells", noCells.get()},       {"topology 7", topo7.get()},
+               {"unknown topology", topo99.get()}, {"no bounding box", noBox.get()},
+               {"no mesh", noMesh.get()},         {"null part", nullptr}};
+  for (const auto& c : cases) {
+    kvMsh::FEDisplayMesh mesh = marked();
+    std::string err;
+    EXPECT_FALSE(convert(c.part, &mesh, "", &err)) << c.why;
+    EXPECT_EQ(err.rfind("Error: ", 0), 0u) << c.why << ": " << err;
+    EXPECT_EQ(mesh, marked()) << c.why;
+    EXPECT_FALSE(mesh.isParticleMesh()) << c.why;
+  }
+  std::unique_ptr<kvMsh::KorvanMesh> good(makePart(tet, {{1, 2, 3, 4}}, 10));
+  EXPECT_FALSE(convert(good.get(), nullptr));
+  SPH::ANSYSMesh2 data;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(nullptr, &data));
+  EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(good.get(), nullptr));
+  EXPECT_FALSE(kvSPH::GetParticleHub()->fillMeshData(topo7.get(), &data));
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(MeshParticles, HandOverFieldsForTetrahedraAndGaps) {
+  std::unique_ptr<kvMsh::KorvanMesh> part(makePart(
+      {{3, {0, 0, 0}}, {7, {1, 0, 0}}, {8, {0, 1, 0}}, {12, {0, 0, 1}}}, {{3, 7, 8, 12}, {3, 7, 8}}, 1));
+  SPH::ANSYSMesh2 data;
+  ASSERT_TRUE(kvSPH::GetParticleHub()->fillMeshData(part.get(), &data));
+  ASSERT_EQ(data.nodeCoordinates.size(), 13u);
+  EXPECT_TRUE(data.nodeCoordinates[0].isZero());
+  EXPECT_TRUE(data.nodeCoordinates[12].isApprox(SPH::Vecd(0, 0, 1)));
+  ASSERT_EQ(data.elementNodeLists.size(), 2u);
+  EXPECT_EQ(data.elementNodeLists[1], (std::vector<std::size_t>{3, 7, 8, 12}));
+  ASSERT_EQ(data.elementFaceLists.size(), 1u);
+  const std::vector<std::vector<std::size_t>> faces = {
+      {0, 3, 3, 7, 8}, {0, 3, 3, 7, 12}, {0, 3, 7, 8, 12}, {0, 3, 3, 8, 12}};
+  EXPECT_EQ(data.elementFaceLists[0], faces);
+
+  // A container filled again is prepared again.
+  data.updateDataForParticleGen();
+  ASSERT_TRUE(kvSPH::GetParticleHub()->fillMeshData(part.get(), &data));
+  EXPECT_FALSE(data.isPrepared());
+  EXPECT_TRUE(data.elementCenters.empty());
+  data.updateDataForParticleGen();
+  EXPECT_EQ(data.elementCenters.size(), 1u);
+}
+
+TEST(MeshParticles, GmshTetrahedraGiveOneParticlePerCellAtItsCentroid) {
+  const std::string dir = scratchDir();
+  for (const char* shape : {"box", "cylinder"})
+    for (int order : {1, 2}) {
+      const std::string file = dir + "/" + shape + std::to_string(order) + ".txt";
+      QByteArray out;
+      ASSERT_TRUE(runPython("gmsh_tets.py", {shape, QString::number(order), QString::fromStdString(file)}, out));
+      std::istringstream in(readFile(file));
+      std::string word;
+      std::size_t nn = 0, ne = 0, k = 0;
+      in >> word >> nn;
+      std::vector<std::pair<int, std::array<double, 3>>> nodes(nn);
+      for (auto& [id, p] : nodes) in >> id >> p[0] >> p[1] >> p[2];
+      in >> word >> ne >> k;
+      std::vector<std::vector<int>> cells(ne);
+      std::vector<std::array<double, 4>> expected(ne);
+      for (std::size_t e = 0; e < ne; ++e) {
+        long tag;
+        in >> tag;
+        std::vector<int> g(k);
+        for (auto& n : g) in >> n;
+        // gmsh's ten-node order: corners, then edges 01, 12, 20, 30, 32, 31; ours: corners, then
+        // 12, 23, 31, 14, 24, 34 (1-based corners).
+        cells[e] = k == 4 ? g : std::vector<int>{g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[9], g[8]};
+        for (auto& v : expected[e]) in >> v;
+      }
+      ASSERT_GT(ne, 50u);
+      std::unique_ptr<kvMsh::KorvanMesh> part(makePart(nodes, cells, 21));
+      kvMsh::FEDisplayMesh mesh(21, "Part_21");
+      ASSERT_TRUE(convert(part.get(), &mesh)) << shape << order;
+      ASSERT_EQ(mesh.getNodes().size(), ne);
+      double sum = 0, gmshSum = 0;
+      for (std::size_t e = 0; e < ne; ++e) {
+        const auto* n = mesh.getNodes()[e];
+        EXPECT_NEAR(n->x(), expected[e][0], 1e-12);
+        EXPECT_NEAR(n->y(), expected[e][1], 1e-12);
+        EXPECT_NEAR(n->z(), expected[e][2], 1e-12);
+        EXPECT_NEAR(n->getWeight(), expected[e][3], 1e-12);
+        sum += n->getWeight();
+        gmshSum += expected[e][3];
+      }
+      EXPECT_NEAR(sum, gmshSum, 1e-12) << shape << order;
+    }
+}

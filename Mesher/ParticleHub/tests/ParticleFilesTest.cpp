@@ -1,0 +1,286 @@
+// The VTP particle file of a display mesh, the suffix-to-format mapping and the file writer
+// they share.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "FEDisplayMesh.h"
+#include "IOParticleVtp.h"
+#include "ParticleFileOutput.h"
+#include "ParticleHub.h"
+#include "ParticleTestSupport.h"
+#include "ParticleTools.h"
+
+using namespace pt_test;
+
+namespace {
+
+const char* kTwoParticles =
+    "<?xml version=\"1.0\"?>\n"
+    "<VTKFile type=\"PolyData\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+    " <PolyData>\n"
+    "  <Piece Name =\"Part_4\" NumberOfPoints=\"2\" NumberOfVerts=\"2\">\n"
+    "   <Points>\n"
+    "    <DataArray Name=\"Position\" type=\"Float32\"  NumberOfComponents=\"3\" Format=\"ascii\">\n"
+    "    0 0 0 1 2.5 3 \n"
+    "    </DataArray>\n"
+    "   </Points>\n"
+    "   <PointData  Vectors=\"vector\">\n"
+    "    <DataArray Name=\"SortedParticle_ID\" type=\"Int32\" Format=\"ascii\">\n"
+    "    0 1 \n"
+    "    </DataArray>\n"
+    "   </PointData>\n"
+    "   <Verts>\n"
+    "    <DataArray type=\"Int32\"  Name=\"connectivity\"  Format=\"ascii\">\n"
+    "    0 1 \n"
+    "    </DataArray>\n"
+    "    <DataArray type=\"Int32\"  Name=\"offsets\"  Format=\"ascii\">\n"
+    "    1 2 \n"
+    "    </DataArray>\n"
+    "   </Verts>\n"
+    "  </Piece>\n"
+    " </PolyData>\n"
+    "</VTKFile>\n";
+
+kvMsh::FEDisplayMesh twoParticles(const std::string& name = "Part_4") {
+  kvMsh::FEDisplayMesh mesh(4, name);
+  mesh.addNode(0, 0.0, 0.0, 0.0);
+  mesh.addNode(1, 1.0, 2.5, 3.0);
+  return mesh;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+TEST(ParticleFiles, TwoParticlesByteForByteAndConfirmed) {
+  const std::string dir = scratchDir();
+  const std::string path = dir + "/two.vtp";
+  kvMsh::FEDisplayMesh mesh = twoParticles();
+  kvSPH::IOParticleVtp writer;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "Particle data has been save to " + path + "\n");
+  EXPECT_EQ(readFile(path), kTwoParticles);
+
+  const QJsonObject vtk = readVtp(path);
+  ASSERT_FALSE(vtk.isEmpty());
+  EXPECT_EQ(vtk["verts"].toInt(), 2);
+  const QJsonArray pts = vtk["points"].toArray();
+  ASSERT_EQ(pts.size(), 2);
+  EXPECT_DOUBLE_EQ(pts[1].toArray()[1].toDouble(), 2.5);
+  EXPECT_EQ(vtk["arrays"].toObject().keys(), QStringList{"SortedParticle_ID"});
+
+  std::ostringstream ids;
+  writer.writeParticlesToVtk(ids, &mesh);
+  const auto all = lines(kTwoParticles);
+  EXPECT_EQ(ids.str(), all[10] + "\n" + all[11] + "\n" + all[12] + "\n");
+}
+
+TEST(ParticleFiles, NumbersInGeneralNotationWithSixDigitsWhateverTheLocale) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.3, "0.3"},           {1e-7, "1e-07"},         {12345.7, "12345.7"},
+               {0.123456789, "0.123457"}, {1234567.0, "1.23457e+06"}, {-2.5, "-2.5"},
+               {0.0, "0"},             {100000.0, "100000"},    {1e21, "1e+21"}};
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");  // a decimal comma where the locale exists
+  for (const auto& c : cases) {
+    std::string s;
+    kvSPH::appendGeneral6(s, c.value);
+    EXPECT_EQ(s, c.text) << c.value;
+  }
+  std::string fixed;
+  kvSPH::appendFixed9(fixed, 2.0 / 3.0);
+  EXPECT_EQ(fixed, "0.666666667");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(ParticleFiles, EmptyMeshGivesTheSkeletonWithBlankNumberLines) {
+  const std::string path = scratchDir() + "/empty.vtp";
+  kvMsh::FEDisplayMesh mesh(1, "Empty");
+  kvSPH::IOParticleVtp writer;
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
+  const auto l = lines(readFile(path));
+  ASSERT_EQ(l.size(), 25u);
+  EXPECT_EQ(l[3], "  <Piece Name =\"Empty\" NumberOfPoints=\"0\" NumberOfVerts=\"0\">");
+  for (int i : {6, 11, 16, 19}) EXPECT_EQ(l[i], "    ") << "line " << i + 1;
+  const QJsonObject vtk = readVtp(path);
+  ASSERT_FALSE(vtk.isEmpty());
+  EXPECT_EQ(vtk["verts"].toInt(), 0);
+}
+
+TEST(ParticleFiles, ExistingFileReplacedAndLinkNotFollowed) {
+  const std::string dir = scratchDir();
+  const std::string path = dir + "/p.vtp";
+  writeFile(path, std::string(5000, 'x'));
+  kvMsh::FEDisplayMesh mesh = twoParticles();
+  kvSPH::IOParticleVtp writer;
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
+  EXPECT_EQ(readFile(path), kTwoParticles);
+
+  // A link planted at the target is replaced; the file it points to is not touched.
+  const std::string victim = dir + "/victim.txt";
+  writeFile(victim, "keep me");
+  const std::string linked = dir + "/linked.vtp";
+  ASSERT_EQ(::symlink(victim.c_str(), linked.c_str()), 0);
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(linked)));
+  EXPECT_EQ(readFile(victim), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(linked));
+  EXPECT_EQ(readFile(linked), kTwoParticles);
+  // No temporary file is left behind.
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++entries;
+  EXPECT_EQ(entries, 3u);
+}
+
+TEST(ParticleFiles, NameIsEscapedSoThatVtkReadsTheFile) {
+  const std::string path = scratchDir() + "/quoted.vtp";
+  kvMsh::FEDisplayMesh mesh = twoParticles("A \"b\" & <c> 'd'\x01");
+  kvSPH::IOParticleVtp writer;
+  ASSERT_TRUE(writer.writeParticles(&mesh, QString::fromStdString(path)));
+  EXPECT_EQ(lines(readFile(path))[3],
+            "  <Piece Name =\"A &quot;b&quot; &amp; &lt;c&gt; &apos;d&apos;_\" NumberOfPoints=\"2\" "
+            "NumberOfVerts=\"2\">");
+  const QJsonObject vtk = readVtp(path);
+  ASSERT_FALSE(vtk.isEmpty());
+  EXPECT_EQ(vtk["verts"].toInt(), 2);
+}
+
+TEST(ParticleFiles, FailedWritesKeepTheOldFileAndSayNoSuccess) {
+  const std::string dir = scratchDir();
+  const std::string path = dir + "/kept.vtp";
+  const std::string old = "old content\n";
+  writeFile(path, old);
+  kvMsh::FEDisplayMesh big(1, "Big");
+  for (unsigned i = 0; i < 20000; ++i) big.addNode(i, i * 0.1, 1.0, 2.0);
+  kvSPH::IOParticleVtp writer;
+
+  // A file-size limit makes the writes fail part-way (as a full disk would).
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool ok = writer.writeParticles(&big, QString::fromStdString(path));
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("Error: "), std::string::npos);
+  EXPECT_EQ(readFile(path), old);
+
+  // A folder in the way, a missing folder, a null mesh.
+  const std::string folder = dir + "/folder.vtp";
+  std::filesystem::create_directories(folder + "/inside");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(writer.writeParticles(&big, QString::fromStdString(folder)));
+  EXPECT_FALSE(writer.writeParticles(&big, QString::fromStdString(dir + "/missing/x.vtp")));
+  EXPECT_FALSE(writer.writeParticles(nullptr, QString::fromStdString(dir + "/null.vtp")));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++entries;
+  EXPECT_EQ(entries, 2u);  // kept.vtp and the folder: no temporary file left
+}
+
+TEST(ParticleFiles, SuffixToFormat) {
+  const struct {
+    const char* suffix;
+    kvSPH::ParticleFileFormat format;
+  } cases[] = {{"vtp", kvSPH::PARTICLE_FORMAT_VTP}, {"VTP", kvSPH::PARTICLE_FORMAT_NONE},
+               {"vtu", kvSPH::PARTICLE_FORMAT_NONE}, {"", kvSPH::PARTICLE_FORMAT_NONE},
+               {".vtp", kvSPH::PARTICLE_FORMAT_NONE}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kvSPH::ParticleTools::getParticleFormatBySuffix(c.suffix), c.format) << c.suffix;
+}
+
+TEST(ParticleFiles, HubExportOfADisplayMesh) {
+  const std::string dir = scratchDir();
+  kvMsh::FEDisplayMesh mesh = twoParticles();
+  kvSPH::ParticleHub* hub = kvSPH::GetParticleHub();
+  EXPECT_EQ(hub, kvSPH::GetParticleHub());
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_VTP,
+                                   QString::fromStdString(dir + "/hub.vtp")));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(readFile(dir + "/hub.vtp"), kTwoParticles);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_NONE,
+                                    QString::fromStdString(dir + "/none.vtp")));
+  EXPECT_FALSE(hub->exportParticles(&mesh, static_cast<kvSPH::ParticleFileFormat>(7),
+                                    QString::fromStdString(dir + "/seven.vtp")));
+  EXPECT_FALSE(hub->exportParticles(static_cast<const kvMsh::FEDisplayMesh*>(nullptr),
+                                    kvSPH::PARTICLE_FORMAT_VTP,
+                                    QString::fromStdString(dir + "/null.vtp")));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/none.vtp"));
+}
+
+TEST(ParticleFiles, HubPathHelpers) {
+  const std::string dir = scratchDir();
+  kvSPH::ParticleHub hub;
+  EXPECT_EQ(hub.extractFolderFromName(QString::fromStdString(dir + "/a/b/f.vtp")).toStdString(),
+            dir + "/a/b");
+  EXPECT_FALSE(hub.createPathIfNeed(QString()));
+  EXPECT_TRUE(hub.createPathIfNeed(QString::fromStdString(dir + "/f.vtp")));
+  EXPECT_TRUE(hub.createPathIfNeed(QString::fromStdString(dir + "/x/y/f.vtp")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/x/y"));
+  writeFile(dir + "/plain", "x");
+  EXPECT_FALSE(hub.createPathIfNeed(QString::fromStdString(dir + "/plain/f.vtp")));
+}
+
+TEST(ParticleFiles, LatticeFileReadBackByVtk) {
+  const std::string path = scratchDir() + "/lattice.vtp";
+  kvMsh::FEDisplayMesh mesh(2, "Part_2");
+  kvSPH::ParticleHub* hub = kvSPH::GetParticleHub();
+  ASSERT_TRUE(hub->generateParticles(static_cast<kvCAE::LatticeStyle>(3),
+                                     {0.123456789, -1234.5678, 1e-7, 1.123456789, -1233.5678, 1.0000001},
+                                     0.5, &mesh));
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub->exportParticles(&mesh, kvSPH::PARTICLE_FORMAT_VTP, QString::fromStdString(path)));
+  testing::internal::GetCapturedStdout();
+  const QJsonObject vtk = readVtp(path);
+  ASSERT_FALSE(vtk.isEmpty());
+  const std::size_t n = mesh.getNodes().size();
+  ASSERT_EQ(n, 63u);
+  EXPECT_EQ(vtk["verts"].toInt(), int(n));
+  const QJsonArray pts = vtk["points"].toArray();
+  const QJsonArray cells = vtk["vertex_ids"].toArray();
+  const QJsonArray ids = vtk["arrays"].toObject()["SortedParticle_ID"].toObject()["values"].toArray();
+  ASSERT_EQ(pts.size(), int(n));
+  ASSERT_EQ(cells.size(), int(n));
+  ASSERT_EQ(ids.size(), int(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* node = mesh.getNodes()[i];
+    const double want[3] = {node->x(), node->y(), node->z()};
+    for (int a = 0; a < 3; ++a) {
+      const double got = pts[int(i)].toArray()[a].toDouble();
+      EXPECT_NEAR(got, want[a], 5e-6 * std::abs(want[a]) + 1e-30) << i << " " << a;
+    }
+    EXPECT_EQ(cells[int(i)].toArray(), QJsonArray{qint64(i)});
+    EXPECT_EQ(ids[int(i)].toDouble(), double(i));
+  }
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshEnums.h"
+
+namespace pt_test {
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+/// An empty folder of the current test's own below the test program's scratch folder.
+inline std::string scratchDir(const std::string& tag = {}) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name() + tag;
+  for (char& c : name)
+    if (c == '/') c = '_';
+  QDir dir(QString::fromStdString(std::string(KORVAN_TEST_SCRATCH) + "/" + name));
+  dir.removeRecursively();
+  QDir().mkpath(dir.path());
+  return dir.absolutePath().toStdString();
+}
+
+/// Runs Debian's python3 on a script of the tests; false when it does not finish in time or
+/// fails. Standard output into `out`.
+inline bool runPython(const std::string& script, const QStringList& args, QByteArray& out,
+                      int timeoutMs = 120000) {
+  QProcess p;
+  QStringList all{QString::fromStdString(std::string(KORVAN_PARTICLE_SCRIPTS) + "/" + script)};
+  all << args;
+  p.start(QStringLiteral(KORVAN_PYTHON3), all);
+  if (!p.waitForFinished(timeoutMs)) {
+    p.kill();
+    p.waitForFinished();
+    return false;
+  }
+  out = p.readAllStandardOutput();
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    ADD_FAILURE() << script << " failed: " << p.readAllStandardError().toStdString()
+                  << out.toStdString();
+    return false;
+  }
+  return true;
+}
+
+/// What VTK's XML PolyData reader makes of a file; an empty object when it refuses it.
+inline QJsonObject readVtp(const std::string& path) {
+  QByteArray out;
+  if (!runPython("read_vtp.py", {QString::fromStdString(path)}, out)) return {};
+  return QJsonDocument::fromJson(out).object();
+}
+
+/// A part mesh from nodes (ids and coordinates) and cells given by node ids: 4 or 10 ids make
+/// tetrahedra, 3 or 6 triangles, 2 segments, 8 hexahedra.
+struct Cell {
+  std::vector<int> nodes;
+};
+inline kvMsh::KorvanMesh* makePart(const std::vector<std::pair<int, std::array<double, 3>>>& nodes,
+                                   const std::vector<std::vector<int>>& cells, unsigned partId,
+                                   kvMsh::MeshTopoType topo = kvMsh::MeshTopoSolid,
+                                   unsigned dimension = 3, const std::string& name = "Part") {
+  auto* part = new kvMsh::KorvanMesh();
+  part->setPartInfo(partId, 1, name, "steel");
+  part->topoType = topo;
+  part->set_dimension(dimension);
+  KMESHDataMesh* dm = part->kmesh->get_data_mesh();
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (const auto& [id, p] : nodes) {
+    dm->add_node_and_id(p[0], p[1], p[2], id);
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], p[a]);
+      hi[a] = std::max(hi[a], p[a]);
+    }
+  }
+  part->boundingBox = {lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]};
+  int elemId = 1;
+  for (const auto& c : cells) {
+    const int id = elemId++;
+    bool ok = false;
+    switch (c.size()) {
+      case 2: ok = dm->add_edge_and_id(c[0], c[1], id) != nullptr; break;
+      case 3: ok = dm->add_face_and_id(c[0], c[1], c[2], id) != nullptr; break;
+      case 4:
+        ok = dimension == 2 ? dm->add_face_and_id(c[0], c[1], c[2], c[3], id) != nullptr
+                            : dm->add_volume_by_ids(c, id) != nullptr;
+        break;
+      case 6: ok = dm->add_face_and_id(c[0], c[1], c[2], c[3], c[4], c[5], id) != nullptr; break;
+      default: ok = dm->add_volume_by_ids(c, id) != nullptr; break;
+    }
+    EXPECT_TRUE(ok) << "cell " << id << " of " << c.size() << " nodes";
+  }
+  return part;
+}
+
+/// The unit corner tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) shifted by (dx, 0, 0).
+inline std::vector<std::pair<int, std::array<double, 3>>> cornerTetNodes(int firstId = 1,
+                                                                          double dx = 0.0) {
+  return {{firstId, {dx, 0, 0}},
+          {firstId + 1, {dx + 1, 0, 0}},
+          {firstId + 2, {dx, 1, 0}},
+          {firstId + 3, {dx, 0, 1}}};
+}
+
+}  // namespace pt_test

@@ -1,0 +1,304 @@
+// Body-state VTP files of a group export: the recorder on its own and the hub's export of
+// the parts of a mesh group.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+
+#include "AirBody.h"
+#include "BaseParticles.h"
+#include "BodyStatesRecordingToVtp2.h"
+#include "ParticleFileOutput.h"
+#include "ParticleGenerator.h"
+#include "ParticleHub.h"
+#include "ParticleTestSupport.h"
+#include "SPHBodies.h"
+#include "SPHSystem.h"
+
+using namespace pt_test;
+
+namespace {
+
+using SPH::Vecd;
+
+/// Positions given directly.
+class ListGenerator : public SPH::ParticleGenerator<SPH::BaseParticles> {
+ public:
+  ListGenerator(SPH::SPHBody& body, SPH::BaseParticles& particles, std::vector<Vecd> points)
+      : SPH::ParticleGenerator<SPH::BaseParticles>(body, particles), points_(std::move(points)) {}
+  void prepareGeometricData() override {
+    for (const Vecd& p : points_) addPositionAndVolumetricMeasure(p, 1.0);
+  }
+
+ private:
+  std::vector<Vecd> points_;
+};
+
+struct Scene {
+  explicit Scene(const std::string& root) : system({Vecd::Zero(), Vecd::Ones()}, 0.1, root, 1) {}
+  SPH::FluidBody& add(const std::string& name, std::vector<Vecd> points) {
+    bodies.push_back(std::make_unique<SPH::FluidBody>(system, std::make_shared<SPH::AirBody>(name)));
+    SPH::FluidBody& b = *bodies.back();
+    b.defineMaterial<SPH::Closure<SPH::WeaklyCompressibleFluid, SPH::Viscosity>>(1.0, 10.0, 0.0);
+    ListGenerator g(b, b.defineBaseParticles(), std::move(points));
+    g.generateParticlesWithGeometricVariables();
+    return b;
+  }
+  SPH::SPHSystem system;
+  std::vector<std::unique_ptr<SPH::FluidBody>> bodies;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+std::size_t entries(const std::string& dir) {
+  std::size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) (void)e, ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(ParticleRecording, SequenceText) {
+  EXPECT_EQ(SPH::BaseIO::padValueWithZeros(0), "0000000000");
+  EXPECT_EQ(SPH::BaseIO::padValueWithZeros(1234567), "0001234567");
+  EXPECT_EQ(SPH::BaseIO::padValueWithZeros(12345678901ull), "12345678901");
+}
+
+TEST(ParticleRecording, OneFilePerNewlyUpdatedBodyWithEveryOutputKind) {
+  const std::string dir = scratchDir();
+  Scene scene(dir);
+  SPH::FluidBody& a = scene.add("Alpha", {Vecd(0, 0, 0), Vecd(1, 2.5, 3)});
+  SPH::FluidBody& quiet = scene.add("Quiet", {Vecd(0, 0, 0)});
+  SPH::FluidBody& empty = scene.add("Empty", {});
+  quiet.setNotNewlyUpdated();
+  SPH::BaseParticles& p = a.getBaseParticles();
+  int* ints = p.registerVariable<int>("Flag", -3);
+  ints[1] = 7;
+  p.addVariableToWrite<int>("Flag");
+  double* reals = p.registerVariable<double>("Density", 1.0);
+  reals[1] = 2.0 / 3.0;
+  p.addVariableToWrite<double>("Density");
+  Vecd* vecs = p.registerVariable<Vecd>("Velocity", Vecd(1, -2, 0.5));
+  (void)vecs;
+  p.addVariableToWrite<Vecd>("Velocity");
+  SPH::Matd m;
+  m << 1, 2, 3, 4, 5, 6, 7, 8, 9;  // row by row
+  p.registerVariable<SPH::Matd>("Stress", m);
+  p.addVariableToWrite<SPH::Matd>("Stress");
+
+  scene.system.getIOEnvironment().resetOutputFolder(dir + "/out");
+  SPH::BodyStatesRecordingToVtp2 rec(scene.system);
+  rec.writeToFile(0);
+  EXPECT_EQ(rec.getFailedCount(), 0u);
+  EXPECT_FALSE(a.checkNewlyUpdated());
+  EXPECT_FALSE(quiet.checkNewlyUpdated());
+  EXPECT_FALSE(empty.checkNewlyUpdated());
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out/Quiet_0000000000.vtp"));
+
+  const auto l = lines(readFile(dir + "/out/Alpha_0000000000.vtp"));
+  ASSERT_EQ(l.size(), 40u);
+  EXPECT_EQ(l[3], "  <Piece Name =\"Alpha\" NumberOfPoints=\"2\" NumberOfVerts=\"2\">");
+  EXPECT_EQ(l[6], "    0 0 0 1 2.5 3 ");
+  const std::vector<std::string> blocks = {
+      "    <DataArray Name=\"OriginalID\" type=\"Int32\" Format=\"ascii\">",
+      "    0 1 ",
+      "    </DataArray>",
+      "    <DataArray Name=\"Flag\" type=\"Int32\" Format=\"ascii\">",
+      "    -3 7 ",
+      "    </DataArray>",
+      "    <DataArray Name=\"Density\" type=\"Float32\" Format=\"ascii\">",
+      "    1.000000000 0.666666667 ",
+      "    </DataArray>",
+      "    <DataArray Name=\"Velocity\" type=\"Float32\"  NumberOfComponents=\"3\" Format=\"ascii\">",
+      "    1.000000000 -2.000000000 0.500000000 1.000000000 -2.000000000 0.500000000 ",
+      "    </DataArray>",
+      "    <DataArray Name=\"Stress\" type= \"Float32\"  NumberOfComponents=\"9\" Format=\"ascii\">",
+      "    1.000000000 4.000000000 7.000000000 2.000000000 5.000000000 8.000000000 3.000000000 "
+      "6.000000000 9.000000000 1.000000000 4.000000000 7.000000000 2.000000000 5.000000000 "
+      "8.000000000 3.000000000 6.000000000 9.000000000 ",
+      "    </DataArray>"};
+  EXPECT_EQ(std::vector<std::string>(l.begin() + 13, l.begin() + 28), blocks);
+  EXPECT_EQ(l[28], "   </PointData>");
+
+  const auto e = lines(readFile(dir + "/out/Empty_0000000000.vtp"));
+  ASSERT_EQ(e.size(), 28u);
+  EXPECT_EQ(e[3], "  <Piece Name =\"Empty\" NumberOfPoints=\"0\" NumberOfVerts=\"0\">");
+  EXPECT_EQ(e[6], "    ");
+  const QJsonObject vtk = readVtp(dir + "/out/Alpha_0000000000.vtp");
+  ASSERT_FALSE(vtk.isEmpty());
+  EXPECT_EQ(vtk["verts"].toInt(), 2);
+  EXPECT_EQ(vtk["arrays"].toObject()["Stress"].toObject()["components"].toInt(), 9);
+}
+
+TEST(ParticleRecording, SwitchOffNamesAndRefusedValues) {
+  const std::string dir = scratchDir();
+  {
+    Scene scene(dir);
+    SPH::FluidBody& b = scene.add("Off", {Vecd(0, 0, 0)});
+    scene.system.setStateRecording(false);
+    scene.system.getIOEnvironment().resetOutputFolder(dir + "/off");
+    SPH::BodyStatesRecordingToVtp2 rec(scene.system);
+    rec.writeToFile(0);
+    EXPECT_FALSE(b.checkNewlyUpdated());
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/off"));
+  }
+  {
+    // Names that would leave the folder, a planted link, a value beyond Int32.
+    Scene scene(dir);
+    scene.add("../../escape", {Vecd(0, 0, 0)});
+    scene.add(".hidden/x", {Vecd(0, 0, 0)});
+    scene.add("Same", {Vecd(0, 0, 0)});
+    scene.add("Same", {Vecd(1, 1, 1), Vecd(2, 2, 2)});
+    SPH::FluidBody& big = scene.add("Big", {Vecd(0, 0, 0)});
+    big.getBaseParticles().getVariableDataByName<std::size_t>("OriginalID")[0] = 4294967296ull;
+    const std::string out = dir + "/names";
+    std::filesystem::create_directories(out);
+    writeFile(dir + "/victim", "keep");
+    writeFile(out + "/Big_0000000000.vtp", "old");
+    ASSERT_EQ(::symlink((dir + "/victim").c_str(), (out + "/Same_0000000000.vtp").c_str()), 0);
+    scene.system.getIOEnvironment().resetOutputFolder(out);
+    SPH::BodyStatesRecordingToVtp2 rec(scene.system);
+    testing::internal::CaptureStderr();
+    rec.writeToFile(0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos);
+    EXPECT_EQ(rec.getFailedCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(out + "/.._.._escape_0000000000.vtp") ||
+                std::filesystem::exists(out + "/_._.._escape_0000000000.vtp"));
+    EXPECT_TRUE(std::filesystem::exists(out + "/_hidden_x_0000000000.vtp"));
+    EXPECT_EQ(readFile(dir + "/victim"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(out + "/Same_0000000000.vtp"));
+    EXPECT_NE(readFile(out + "/Same_0000000000.vtp").find("NumberOfPoints=\"2\""), std::string::npos);
+    EXPECT_EQ(readFile(out + "/Big_0000000000.vtp"), "old");
+    EXPECT_EQ(entries(out), 4u);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/escape_0000000000.vtp"));
+  }
+}
+
+namespace {
+
+/// Two parts of tetrahedra (ids 3 and 7) in a group.
+struct Group {
+  Group() {
+    parts[7].reset(makePart(cornerTetNodes(1, 2.0), {{1, 2, 3, 4}}, 7, kvMsh::MeshTopoSolid, 3, "Pin"));
+    parts[3].reset(makePart({{1, {0, 0, 0}}, {2, {2, 0, 0}}, {3, {0, 2, 0}}, {4, {0, 0, 2}}, {5, {0.5, 0.5, 0.5}}},
+                            {{1, 2, 3, 5}, {1, 2, 5, 4}, {2, 3, 5, 4}, {1, 3, 4, 5}}, 3,
+                            kvMsh::MeshTopoSolid, 3, "Bracket"));
+    for (auto& [id, p] : parts) map[id] = p.get();
+  }
+  std::map<unsigned, std::unique_ptr<kvMsh::KorvanMesh>> parts;
+  kvMsh::MapPartSMesh map;
+};
+
+/// TMPDIR set for the scope.
+struct TempDir {
+  explicit TempDir(const std::string& dir) {
+    const char* old = std::getenv("TMPDIR");
+    had = old != nullptr;
+    if (old) saved = old;
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TempDir() {
+    if (had)
+      setenv("TMPDIR", saved.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  bool had = false;
+  std::string saved;
+};
+
+}  // namespace
+
+TEST(ParticleGroupExport, OneFilePerPartNamedAfterIt) {
+  const std::string dir = scratchDir();
+  const std::string tmp = dir + "/tmp";
+  std::filesystem::create_directories(tmp);
+  TempDir scope(tmp);
+  Group group;
+  const std::string out = dir + "/export";
+  std::filesystem::create_directories(out);
+  writeFile(out + "/other.txt", "stays");
+  kvSPH::ParticleHub hub;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub.exportParticles(group.map, kvSPH::PARTICLE_FORMAT_VTP, false,
+                                  QString::fromStdString(out + "/ignored.vtp"), {0, 0, 0, 3, 2, 2}));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(readFile(out + "/other.txt"), "stays");
+  EXPECT_FALSE(std::filesystem::exists(out + "/ignored.vtp"));
+  EXPECT_EQ(entries(out), 3u);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));  // the private I/O root is gone again
+
+  const QJsonObject bracket = readVtp(out + "/Bracket_3_0000000000.vtp");
+  ASSERT_FALSE(bracket.isEmpty());
+  EXPECT_EQ(bracket["verts"].toInt(), 4);
+  EXPECT_EQ(QStringList(bracket["arrays"].toObject().keys()), (QStringList{"OriginalID", "SortedParticle_ID"}));
+  const QJsonArray ids = bracket["arrays"].toObject()["OriginalID"].toObject()["values"].toArray();
+  ASSERT_EQ(ids.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ids[i].toDouble(), i);
+  const QJsonObject pin = readVtp(out + "/Pin_7_0000000000.vtp");
+  ASSERT_FALSE(pin.isEmpty());
+  const QJsonArray p0 = pin["points"].toArray()[0].toArray();
+  EXPECT_NEAR(p0[0].toDouble(), 2.25, 1e-6);
+  EXPECT_NEAR(p0[1].toDouble(), 0.25, 1e-6);
+  EXPECT_EQ(lines(readFile(out + "/Pin_7_0000000000.vtp"))[3],
+            "  <Piece Name =\"Pin_7\" NumberOfPoints=\"1\" NumberOfVerts=\"1\">");
+  // A second export replaces the files.
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(hub.exportParticlesVtp(group.map, QString::fromStdString(out + "/again.vtp"), {0, 0, 0, 3, 2, 2}));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(entries(out), 3u);
+}
+
+TEST(ParticleGroupExport, RefusalsReturnFalseAndWriteNothing) {
+  const std::string dir = scratchDir();
+  const std::string tmp = dir + "/tmp";
+  std::filesystem::create_directories(tmp);
+  TempDir scope(tmp);
+  Group group;
+  kvMsh::MapPartSMesh withNull = group.map;
+  withNull[9] = nullptr;
+  std::unique_ptr<kvMsh::KorvanMesh> hex;
+  {
+    std::vector<std::pair<int, std::array<double, 3>>> cube;
+    for (int i = 0; i < 8; ++i) cube.push_back({i + 1, {double(i & 1), double((i >> 1) & 1), double(i >> 2)}});
+    hex.reset(makePart(cube, {{1, 2, 4, 3, 5, 6, 8, 7}}, 4));
+  }
+  kvMsh::MapPartSMesh withHex = group.map;
+  withHex[4] = hex.get();
+  writeFile(dir + "/file", "x");
+  const std::string out = dir + "/out";
+  const struct {
+    const char* why;
+    kvMsh::MapPartSMesh parts;
+    std::vector<double> box;
+    std::string path;
+    kvSPH::ParticleFileFormat format;
+  } cases[] = {
+      {"no parts", {}, {0, 0, 0, 1, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"five values", group.map, {0, 0, 0, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"missing part mesh", withNull, {0, 0, 0, 1, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"hexahedron", withHex, {0, 0, 0, 1, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"inverted box", group.map, {0, 0, 0, -1, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"folder under a file", group.map, {0, 0, 0, 1, 1, 1}, dir + "/file/a.vtp", kvSPH::PARTICLE_FORMAT_VTP},
+      {"no format", group.map, {0, 0, 0, 1, 1, 1}, out + "/a.vtp", kvSPH::PARTICLE_FORMAT_NONE},
+  };
+  kvSPH::ParticleHub hub;
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.exportParticles(c.parts, c.format, false, QString::fromStdString(c.path), c.box)) << c.why;
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: "), std::string::npos) << c.why;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.why;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << c.why;
+  }
+}
