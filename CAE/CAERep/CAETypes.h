@@ -143,6 +143,9 @@ enum MDVelocityStyle : std::int32_t {
 };
 enum MDLookType : std::int32_t { MD_LOOK_NONE = 0, MD_LOOK_ALL = 1, MD_LOOK_LOCAL = 2, MD_LOOK_GEOM = 3 };
 enum RegionUnitsValue : std::int32_t { REGION_UNITS_NONE = 0, REGION_UNITS_BOX = 1, REGION_UNITS_LATTICE = 2 };
-enum LatticeStyle : std::int32_t { LATTICE_NONE = 0 };  ///< 1 sc ... 9 custom
+/// Lattice of a particle region: simple, body-centred or face-centred cubic, or hexagonal.
+enum LatticeStyle : std::int32_t {
+  LATTICE_NONE = 0, LATTICE_SC = 1, LATTICE_BCC = 2, LATTICE_FCC = 3, LATTICE_HEX = 8
+};
 
 }  // namespace kvCAE
