@@ -5,17 +5,25 @@
 #include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
+#include "IsolatedRead.h"
 #include "MeshVaultUtils.h"
 
 #include <vtkCallbackCommand.h>
+#include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkCellType.h>
 #include <vtkDataArray.h>
 #include <vtkIdList.h>
 #include <vtkXMLUnstructuredGridReader.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 using namespace KMDataNodeOrder;
 
@@ -53,11 +61,225 @@ struct ErrorCatcher {
   }
 };
 
+
+// ---------------------------------------------------------------------------------------------
+// The XML header, checked before VTK sees the file: VTK trusts the counts it declares (a
+// negative or huge NumberOfCells crashes it, a huge NumberOfComponents makes it loop, counts
+// size its allocations before any data is read).
+
+// Most values a byte of the file can stand for: zlib, VTK's usual compressor, packs at most
+// about 1032 bytes into one, and a value is at least one byte.
+constexpr long long ValuesPerByte = 1100;
+// The most components VTK's XML format gives a data array.
+constexpr long long MaxComponents = 1 << 16;
+
+std::string attribute(const std::string& tag, const char* name) {
+  const std::string key = std::string(" ") + name + "=";
+  std::size_t at = 0;
+  for (;;) {
+    at = tag.find(key, at);
+    if (at == std::string::npos) return std::string();
+    const std::size_t q = at + key.size();
+    if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+      const std::size_t e = tag.find(tag[q], q + 1);
+      if (e == std::string::npos) return std::string();
+      return tag.substr(q + 1, e - q - 1);
+    }
+    at = q;
+  }
+}
+
+// An integer attribute: absent (true, value untouched), or a whole number within [low, high].
+bool integerAttribute(const std::string& tag, const char* name, long long low, long long high, long long& value,
+                      std::string& error) {
+  const std::string text = attribute(tag, name);
+  if (text.empty() && tag.find(std::string(" ") + name + "=") == std::string::npos) return true;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || errno != 0 || *end != '\0' || v < low || v > high) {
+    error = std::string(name) + " \"" + text + "\" is not a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high);
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+std::string checkHeader(const std::string& path, long long fileSize) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "the file cannot be opened";
+  // The header is all that comes before the appended data; inline data lies between tags.
+  std::string text;
+  text.resize(std::size_t(fileSize));
+  in.read(text.data(), std::streamsize(fileSize));
+  text.resize(std::size_t(in.gcount()));
+  const std::size_t appended = text.find("<AppendedData");
+  if (appended != std::string::npos) text.resize(appended);
+  const long long most = ValuesPerByte * (fileSize + 64);
+  long long points = 0, cells = 0;
+  bool piece = false;
+  std::string error;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    std::string tag = text.substr(at, end - at);
+    for (char& c : tag)
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
+      if (piece) return "more than one piece";
+      piece = true;
+      points = cells = 0;
+      if (!integerAttribute(tag, "NumberOfPoints", 0, INT_MAX - 1, points, error) ||
+          !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
+        return error;
+      if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
+    } else if (tag.rfind("<DataArray", 0) == 0) {
+      long long components = 1, tuples = 0;
+      if (!integerAttribute(tag, "NumberOfComponents", 1, MaxComponents, components, error) ||
+          !integerAttribute(tag, "NumberOfTuples", 0, most, tuples, error))
+        return "a data array's " + error;
+      const long long rows = std::max(std::max(points, cells), tuples);
+      if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
+    }
+  }
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the reading process hands back: the grid's arrays, read by VTK.
+
+struct GridArrays {
+  std::vector<double> points;       // x, y, z of each point
+  std::vector<std::uint8_t> types;  // of each cell
+  std::vector<std::int64_t> offsets;  // cell c's points: connectivity[offsets[c] .. offsets[c + 1])
+  std::vector<std::int64_t> connectivity;
+  std::vector<std::int64_t> faces;  // of each polyhedron in turn: face count, then each face's size and points
+  std::vector<double> subdomain;    // of each cell, when the grid has the cell array "subdomain_id"
+};
+
+bool readWithVtk(const std::string& path, std::string& out) {
+  vtkNew<vtkXMLUnstructuredGridReader> reader;
+  ErrorCatcher catcher;
+  vtkNew<vtkCallbackCommand> cb;
+  cb->SetClientData(&catcher);
+  cb->SetCallback(&ErrorCatcher::callback);
+  reader->AddObserver(vtkCommand::ErrorEvent, cb);
+  if (!reader->CanReadFile(path.c_str())) {
+    out = "VTU import: " + path + " is no VTK XML unstructured grid";
+    return false;
+  }
+  reader->SetFileName(path.c_str());
+  reader->Update();
+  vtkUnstructuredGrid* grid = reader->GetOutput();
+  if (catcher.failed || !grid) {
+    out = "VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text);
+    return false;
+  }
+  const vtkIdType nPoints = grid->GetNumberOfPoints();
+  const vtkIdType nCells = grid->GetNumberOfCells();
+  if (nPoints >= INT_MAX || nCells >= INT_MAX) {
+    out = "VTU import: more than 2147483646 points or cells";
+    return false;
+  }
+  GridArrays a;
+  a.points.resize(std::size_t(3 * nPoints));
+  for (vtkIdType k = 0; k < nPoints; ++k) grid->GetPoint(k, a.points.data() + 3 * k);
+  a.types.resize(std::size_t(nCells));
+  a.offsets.resize(std::size_t(nCells + 1));
+  vtkDataArray* subdomain = grid->GetCellData()->GetArray("subdomain_id");
+  if (subdomain) a.subdomain.resize(std::size_t(nCells));
+  for (vtkIdType c = 0; c < nCells; ++c) {
+    const int type = grid->GetCellType(c);
+    a.types[std::size_t(c)] = std::uint8_t(type);
+    vtkIdType n = 0;
+    const vtkIdType* ids = nullptr;
+    grid->GetCellPoints(c, n, ids);
+    a.offsets[std::size_t(c)] = std::int64_t(a.connectivity.size());
+    a.connectivity.insert(a.connectivity.end(), ids, ids + n);
+    if (type == VTK_POLYHEDRON) {
+      vtkIdType nFaces = 0;
+      const vtkIdType* stream = nullptr;
+      grid->GetFaceStream(c, nFaces, stream);
+      a.faces.push_back(nFaces);
+      for (vtkIdType f = 0; f < nFaces; ++f) {
+        const vtkIdType m = *stream++;
+        a.faces.push_back(m);
+        a.faces.insert(a.faces.end(), stream, stream + m);
+        stream += m;
+      }
+    }
+    if (subdomain) a.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
+  }
+  a.offsets[std::size_t(nCells)] = std::int64_t(a.connectivity.size());
+  Viraz::ByteWriter w(out);
+  w.putVector(a.points);
+  w.putVector(a.types);
+  w.putVector(a.offsets);
+  w.putVector(a.connectivity);
+  w.putVector(a.faces);
+  w.put<std::uint8_t>(subdomain ? 1 : 0);
+  w.putVector(a.subdomain);
+  return true;
+}
+
+// Decodes what the reading process handed back and checks it whole: sizes that agree, every
+// point id naming a point, every polyhedron's faces inside the face list. Empty when good.
+std::string decode(const std::string& data, GridArrays& a, bool& hasSubdomain) {
+  Viraz::ByteReader r(data);
+  std::uint8_t flag = 0;
+  r.getVector(a.points);
+  r.getVector(a.types);
+  r.getVector(a.offsets);
+  r.getVector(a.connectivity);
+  r.getVector(a.faces);
+  r.get(flag);
+  r.getVector(a.subdomain);
+  if (!r.atEnd() || a.points.size() % 3 != 0) return "the reading process handed back a damaged grid";
+  hasSubdomain = flag == 1;
+  const std::size_t nPoints = a.points.size() / 3, nCells = a.types.size();
+  if (nPoints >= INT_MAX || nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  if (a.offsets.size() != nCells + 1 || a.offsets[0] != 0 || a.offsets[nCells] != std::int64_t(a.connectivity.size()) ||
+      (hasSubdomain && a.subdomain.size() != nCells))
+    return "the reading process handed back a damaged grid";
+  for (std::size_t c = 0; c < nCells; ++c)
+    if (a.offsets[c + 1] < a.offsets[c]) return "the reading process handed back a damaged grid";
+  for (std::size_t c = 0; c < nCells; ++c)
+    for (std::int64_t k = a.offsets[c]; k < a.offsets[c + 1]; ++k)
+      if (a.connectivity[std::size_t(k)] < 0 || a.connectivity[std::size_t(k)] >= std::int64_t(nPoints))
+        return "cell " + std::to_string(c) + " names a point that does not exist";
+  std::size_t f = 0;
+  for (std::size_t c = 0; c < nCells; ++c) {
+    if (a.types[c] != VTK_POLYHEDRON) continue;
+    if (f >= a.faces.size()) return "polyhedron " + std::to_string(c) + " has no faces";
+    const std::int64_t nFaces = a.faces[f++];
+    if (nFaces < 0 || nFaces > std::int64_t(a.faces.size() - f)) return "polyhedron " + std::to_string(c) + " has bad faces";
+    for (std::int64_t k = 0; k < nFaces; ++k) {
+      if (f >= a.faces.size()) return "polyhedron " + std::to_string(c) + " has bad faces";
+      const std::int64_t m = a.faces[f++];
+      if (m < 0 || m > std::int64_t(a.faces.size() - f)) return "polyhedron " + std::to_string(c) + " has bad faces";
+      for (std::int64_t i = 0; i < m; ++i, ++f)
+        if (a.faces[f] < 0 || a.faces[f] >= std::int64_t(nPoints))
+          return "polyhedron " + std::to_string(c) + " names a point that does not exist";
+    }
+  }
+  if (f != a.faces.size()) return "the reading process handed back a damaged grid";
+  return std::string();
+}
+
 }  // namespace
 
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   myMessages.clear();
-  read(myFile);
+  try {
+    read(myFile);
+  } catch (const std::bad_alloc&) {
+    add_mesh_message("VTU import of " + myFile + ": not enough memory", true);
+  } catch (const std::exception& e) {
+    add_mesh_message("VTU import of " + myFile + ": " + e.what(), true);
+  } catch (...) {
+    add_mesh_message("VTU import of " + myFile + ": an unknown error", true);
+  }
   return myMessages.empty() ? TRANSFER_OK : myStatus;
 }
 
@@ -66,54 +288,46 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     add_mesh_message("VTU import: no mesh to fill", true);
     return 1;
   }
-  vtkNew<vtkXMLUnstructuredGridReader> reader;
-  ErrorCatcher catcher;
-  vtkNew<vtkCallbackCommand> cb;
-  cb->SetClientData(&catcher);
-  cb->SetCallback(&ErrorCatcher::callback);
-  reader->AddObserver(vtkCommand::ErrorEvent, cb);
-  if (!reader->CanReadFile(path.c_str())) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || !std::filesystem::is_regular_file(path, ec)) {
     add_mesh_message("VTU import: " + path + " is no VTK XML unstructured grid", true);
     return 1;
   }
-  reader->SetFileName(path.c_str());
-  reader->Update();
-  vtkUnstructuredGrid* out = reader->GetOutput();
-  if (catcher.failed || !out) {
-    add_mesh_message("VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text), true);
+  const std::string bad = checkHeader(path, (long long)size);
+  if (!bad.empty()) {
+    add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
   }
-  const vtkIdType nPoints = out->GetNumberOfPoints();
-  const vtkIdType nCells = out->GetNumberOfCells();
-  if (nPoints >= INT_MAX || nCells >= INT_MAX) {
-    add_mesh_message("VTU import: more than 2147483646 points or cells", true);
+  // VTK reads in a process of its own: whatever a damaged file does to it stays there.
+  const Viraz::IsolatedOutcome got =
+      Viraz::runIsolated([&](std::string& out) { return readWithVtk(path, out); }, Viraz::IsolatedLimits::forFile(size));
+  if (got.kind == Viraz::IsolatedOutcome::Refused) {
+    add_mesh_message(got.data, true);
     return 1;
   }
-  // Every point id must name a point before anything is changed.
-  vtkNew<vtkIdList> ids;
-  for (vtkIdType c = 0; c < nCells; ++c) {
-    out->GetCellPoints(c, ids);
-    for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k)
-      if (ids->GetId(k) < 0 || ids->GetId(k) >= nPoints) {
-        add_mesh_message("VTU import: cell " + std::to_string(c) + " names a point that does not exist", true);
-        return 1;
-      }
+  if (!got.ok()) {
+    add_mesh_message("VTU import: " + path + " " + got.describe(), true);
+    return 1;
   }
-  grid = out;
+  GridArrays a;
+  bool hasSubdomain = false;
+  const std::string wrong = decode(got.data, a, hasSubdomain);
+  if (!wrong.empty()) {
+    add_mesh_message("VTU import: " + wrong, true);
+    return 1;
+  }
+  const std::size_t nPoints = a.points.size() / 3, nCells = a.types.size();
   myMesh->clear_mesh();
-  for (vtkIdType k = 0; k < nPoints; ++k) {
-    double p[3];
-    out->GetPoint(k, p);
-    myMesh->add_node_and_id(p[0], p[1], p[2], int(k + 1));
-  }
-  vtkDataArray* subdomain = out->GetCellData()->GetArray("subdomain_id");
+  for (std::size_t k = 0; k < nPoints; ++k)
+    myMesh->add_node_and_id(a.points[3 * k], a.points[3 * k + 1], a.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
   std::vector<int> fileIds;
-  for (vtkIdType c = 0; c < nCells; ++c) {
-    const int type = out->GetCellType(c);
-    out->GetCellPoints(c, ids);
+  std::size_t f = 0;
+  for (std::size_t c = 0; c < nCells; ++c) {
+    const int type = a.types[c];
     fileIds.clear();
-    for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) fileIds.push_back(int(ids->GetId(k) + 1));
+    for (std::int64_t k = a.offsets[c]; k < a.offsets[c + 1]; ++k) fileIds.push_back(int(a.connectivity[std::size_t(k)] + 1));
     const int id = int(c + 1);
     const KMDataMeshElem* e = nullptr;
     const Shape s = shapeOfVtk(type);
@@ -123,14 +337,12 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     } else if (type == VTK_POLYGON && fileIds.size() >= 3) {
       e = myMesh->add_poly_face_and_id(fileIds, id);
     } else if (type == VTK_POLYHEDRON) {
-      vtkIdType nFaces = 0;
-      const vtkIdType* stream = nullptr;
-      out->GetFaceStream(c, nFaces, stream);
+      const std::int64_t nFaces = a.faces[f++];
       std::vector<int> faceNodes, counts;
-      for (vtkIdType f = 0; f < nFaces; ++f) {
-        const vtkIdType n = *stream++;
+      for (std::int64_t k = 0; k < nFaces; ++k) {
+        const std::int64_t n = a.faces[f++];
         counts.push_back(int(n));
-        for (vtkIdType k = 0; k < n; ++k) faceNodes.push_back(int(*stream++ + 1));
+        for (std::int64_t i = 0; i < n; ++i) faceNodes.push_back(int(a.faces[f++] + 1));
       }
       // VTK's face normals point out of the cell; the data mesh holds faces that way too.
       e = myMesh->add_poly_volume_and_id(faceNodes, counts, id);
@@ -141,7 +353,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       ++skipped;
       continue;
     }
-    if (subdomain) e->set_subdomain_id(int(std::trunc(subdomain->GetComponent(c, 0))));
+    if (hasSubdomain) {
+      const double v = std::trunc(a.subdomain[c]);
+      e->set_subdomain_id(v >= INT_MIN && v <= INT_MAX ? int(v) : 0);
+    }
   }
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",
