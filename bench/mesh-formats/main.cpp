@@ -1,10 +1,12 @@
-// Reads and writes a mesh of about a million tetrahedra in UNV, Gmsh MSH 2.2, VTU and Abaqus
+// Reads and writes a mesh of about a million tetrahedra in UNV, Gmsh MSH 2.2, VTU, CGNS and Abaqus
 // with the mesh database's drivers, then has gmsh and meshio do the same with the files written
 // here, and prints each time with its ratio to the fastest peer.
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Read.h"
+#include "DriverCGNS_Read.h"
+#include "DriverCGNS_Write.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataCellUtility.h"
 #include "KMDataMeshNode.h"
@@ -124,8 +126,14 @@ int main(int argc, char** argv) {
     w.set_mesh(&mesh);
     w.Execute(false);
   });
+  ours[{"CGNS", "write"}] = seconds([&] {
+    DriverCGNS_Write w;
+    w.set_file_name(folder + "/mesh.cgns");
+    w.set_mesh(&mesh);
+    w.Execute(false);
+  });
   // The meshes read stay until the end: their destruction is not part of the reading.
-  KMESHDataMesh unvBack(2, true), vtuBack(3, true);
+  KMESHDataMesh unvBack(2, true), vtuBack(3, true), cgnsBack(4, true);
   ours[{"UNV", "read"}] = seconds([&] {
     KMESHDataMesh& back = unvBack;
     TransferUNVKMDataReadMesh r;
@@ -140,6 +148,15 @@ int main(int argc, char** argv) {
     r.set_mesh(&back);
     r.Execute(false);
   });
+  ours[{"CGNS", "read"}] = seconds([&] {
+    DriverCGNS_Read r;
+    r.set_file_name(folder + "/mesh.cgns");
+    r.set_mesh(&cgnsBack);
+    r.set_mesh_id(0);
+    r.Execute(false);
+  });
+  std::printf("read back: VTU %d nodes %d volumes, CGNS %d nodes %d volumes\n", vtuBack.get_number_of_nodes(),
+              vtuBack.get_volumes_count(), cgnsBack.get_number_of_nodes(), cgnsBack.get_volumes_count());
 
   std::map<std::pair<std::string, std::string>, std::map<std::string, double>> peers;
   std::istringstream lines(runPeers(MESH_FORMATS_PEERS, folder));

@@ -77,6 +77,8 @@ std::string checkSizes(Source& src, int B, int cellDim, int nzones, long long no
     }
     nodes += zoneNodes;
     if (nodes >= INT_MAX) return "more nodes than 32-bit ids can number";
+    if (!src.affordable(zoneNodes, sizeof(float)))
+      return "zone " + std::to_string(z) + " declares " + std::to_string(zoneNodes) + " nodes, more than the file can hold";
     if (type == CGNS_ENUMV(Unstructured)) {
       int ns = 0;
       if (src.nsections(B, z, &ns) != 0) continue;
@@ -89,6 +91,8 @@ std::string checkSizes(Source& src, int B, int cellDim, int nzones, long long no
         if (start < 1 || end < start) return "section " + std::string(sname) + " of zone " + std::to_string(z) + " has no element range";
         if (src.ElementDataSize(B, z, s, &size) == 0 && size < 0)
           return "section " + std::string(sname) + " has a negative size";
+        if (!src.affordable(size, sizeof(cgsize_t)) || !src.affordable((long long)end - start + 2, sizeof(cgsize_t)))
+          return "section " + std::string(sname) + " of zone " + std::to_string(z) + " declares more values than the file can hold";
         if (elements + end >= INT_MAX) return "more elements than 32-bit ids can number";
       }
     }

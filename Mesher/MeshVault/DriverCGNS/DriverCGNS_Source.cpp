@@ -366,6 +366,7 @@ std::string Source::load(const std::string& path, int B) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return "cannot open " + path;
+  _fileSize = (long long)size;
   const Viraz::IsolatedOutcome got = Viraz::runIsolated(
       [&](std::string& out) {
         Recorder rec;

@@ -63,6 +63,11 @@ class Source {
   int discrete_ptset_info(int B, int Z, int D, CGNS_ENUMT(PointSetType_t)* type, cgsize_t* npts);
   int nsubregs(int B, int Z, int* n);
   int nfamilies(int B, int* n);
+  /// Whether count values of the given size can come from the file read (zlib packs at most
+  /// about 1032 bytes into one): a damaged file's declared sizes are not believed.
+  bool affordable(long long count, std::size_t bytes) const {
+    return count >= 0 && count <= 1100LL * (_fileSize + 4096) / (long long)bytes;
+  }
   /// The error text of the last call that failed.
   const char* get_error() const { return _error.c_str(); }
 
@@ -79,6 +84,7 @@ class Source {
 
   std::map<std::string, Record> _calls;
   std::string _error;
+  long long _fileSize = 0;
 };
 
 }  // namespace DriverCGNS

@@ -1,3 +1,4 @@
 # The CGNS drivers call the CGNS mid-level library (32-bit cgsize_t).
 list(APPEND MESHVAULT_PRIVATE_LIBS Korvan::cgns)
 list(APPEND MESHVAULT_TEST_LIBS Korvan::cgns)
+list(APPEND MESHVAULT_TEST_DEFINITIONS DRIVERCGNS_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")

@@ -29,7 +29,7 @@ inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
                                         0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL, ~0ULL};
   const int edits = 1 + int(rng() % 3);
   for (int e = 0; e < edits && !m.empty(); ++e) {
-    switch (rng() % 8) {
+    switch (rng() % 12) {
       case 0: {  // byte flips
         const int n = 1 + int(rng() % 4);
         for (int k = 0; k < n; ++k) m[pick(m.size())] ^= char(1 << (rng() % 8));
@@ -43,7 +43,8 @@ inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
         break;
       }
       case 2:
-      case 3: {  // a number in the text replaced by an extreme one
+      case 3:
+      case 11: {  // a number in the text replaced by an extreme one
         std::vector<std::size_t> starts;
         for (std::size_t k = 0; k < m.size(); ++k)
           if (m[k] >= '0' && m[k] <= '9' && (k == 0 || !(m[k - 1] >= '0' && m[k - 1] <= '9'))) starts.push_back(k);
@@ -52,6 +53,36 @@ inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
         std::size_t end = at;
         while (end < m.size() && m[end] >= '0' && m[end] <= '9') ++end;
         m.replace(at, end - at, numbers[pick(sizeof numbers / sizeof *numbers)]);
+        break;
+      }
+      case 8:
+      case 9: {  // a count: a quoted whole number (XML), or a small word (binary sizes and dimensions)
+        std::vector<std::pair<std::size_t, std::size_t>> counts;
+        for (std::size_t k = 0; k + 2 < m.size(); ++k)
+          if (m[k] == '"' && m[k + 1] >= '0' && m[k + 1] <= '9') {
+            std::size_t e = k + 1;
+            while (e < m.size() && m[e] >= '0' && m[e] <= '9') ++e;
+            if (e < m.size() && m[e] == '"') counts.emplace_back(k + 1, e - k - 1);
+          }
+        if (!counts.empty()) {
+          const auto [at, n] = counts[pick(counts.size())];
+          m.replace(at, n, numbers[pick(sizeof numbers / sizeof *numbers)]);
+          break;
+        }
+        [[fallthrough]];
+      }
+      case 10: {
+        const std::size_t bytes = rng() % 2 ? 4 : 8;
+        std::vector<std::size_t> words_at;
+        for (std::size_t k = 0; k + bytes <= m.size(); k += bytes) {
+          std::uint64_t v = 0;
+          for (std::size_t b = 0; b < bytes; ++b) v |= std::uint64_t(std::uint8_t(m[k + b])) << (8 * b);
+          if (v >= 1 && v <= (1u << 24)) words_at.push_back(k);
+        }
+        if (words_at.empty()) break;
+        const std::size_t at = words_at[pick(words_at.size())];
+        const std::uint64_t w = words[pick(sizeof words / sizeof *words)];
+        for (std::size_t b = 0; b < bytes; ++b) m[at + b] = char((w >> (8 * b)) & 0xFF);
         break;
       }
       case 4:  // truncated
@@ -117,7 +148,7 @@ inline Summary runMutants(const std::string& valid, const std::string& file, std
       ++s.refused;
     else
       s.failures.push_back("mutant " + std::to_string(seed + std::uint64_t(k)) + ": " +
-                           (o.ok() || o.kind == Viraz::IsolatedOutcome::Refused ? o.data : "the reader " + o.describe()));
+                           (o.ok() || o.kind == Viraz::IsolatedOutcome::Refused ? o.data : "the file " + o.describe()));
   }
   return s;
 }
