@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +158,34 @@ int main(int argc, char** argv) {
   });
   std::printf("read back: VTU %d nodes %d volumes, CGNS %d nodes %d volumes\n", vtuBack.get_number_of_nodes(),
               vtuBack.get_volumes_count(), cgnsBack.get_number_of_nodes(), cgnsBack.get_volumes_count());
+  // A third argument reads VTU and CGNS that many times in all and keeps the fastest (each
+  // into a fresh mesh, freed after the timing); a fourth, "no-peers", leaves the peers out.
+  const int repeats = argc > 3 ? std::atoi(argv[3]) : 1;
+  for (int k = 1; k < repeats; ++k) {
+    auto again = [&](const char* format, const std::function<void(KMESHDataMesh&)>& read) {
+      auto back = std::make_unique<KMESHDataMesh>(10 + k, true);
+      const double t = seconds([&] { read(*back); });
+      double& best = ours[{format, "read"}];
+      if (t < best) best = t;
+    };
+    again("VTU", [&](KMESHDataMesh& back) {
+      DriverVTKUnstructuredGrid_Read r;
+      r.set_file_name(folder + "/mesh.vtu");
+      r.set_mesh(&back);
+      r.Execute(false);
+    });
+    again("CGNS", [&](KMESHDataMesh& back) {
+      DriverCGNS_Read r;
+      r.set_file_name(folder + "/mesh.cgns");
+      r.set_mesh(&back);
+      r.set_mesh_id(0);
+      r.Execute(false);
+    });
+  }
+  if (argc > 4 && std::string(argv[4]) == "no-peers") {
+    for (const auto& [key, t] : ours) std::printf("%-8s %-6s %10.3f\n", key.first.c_str(), key.second.c_str(), t);
+    return 0;
+  }
 
   std::map<std::pair<std::string, std::string>, std::map<std::string, double>> peers;
   std::istringstream lines(runPeers(MESH_FORMATS_PEERS, folder));

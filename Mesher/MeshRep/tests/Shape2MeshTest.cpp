@@ -12,6 +12,7 @@
 #include "ExceptionHandler.h"
 #include "Hdf5Utilities.h"
 #include "MeshRepTestSupport.h"
+#include "../../MeshVault/Driver/tests/Hdf5MutationSupport.h"
 #include "../../MeshVault/Driver/tests/MutationSupport.h"
 #include "Shape2MeshAssembly.h"
 
@@ -467,3 +468,26 @@ TEST_P(Shape2MeshMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, Shape2MeshMutants, ::testing::Range(0, 4));
+
+// Mutants made through HDF5: attributes and datasets rewritten with another type, shape or
+// declared size, or dropped.
+class Shape2MeshHdf5Mutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(Shape2MeshHdf5Mutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/s2m.h5";
+  ASSERT_TRUE(sample().Write(valid.c_str()));
+  const std::string bytes = readFile(valid);
+  const MutationTest::Summary s = MutationTest::runMade(
+      dir + "/mutant.h5", 8000 + 100 * shard, 75,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      readS2MOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Shape2MeshHdf5Mutants, ::testing::Range(0, 2));

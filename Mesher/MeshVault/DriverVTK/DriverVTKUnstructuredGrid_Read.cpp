@@ -5,6 +5,7 @@
 #include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
+#include "Base64.h"
 #include "IsolatedRead.h"
 #include "MeshVaultUtils.h"
 
@@ -106,27 +107,117 @@ bool integerAttribute(const std::string& tag, const char* name, long long low, l
   return true;
 }
 
+// The header words of a binary data block: its byte count, or for compressed data the number
+// of blocks, the block size, the last block's size and each block's compressed size.
+struct BlockHeader {
+  bool compressed = false;
+  int wordSize = 4;  // header_type UInt32 or UInt64
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Reads n header words from raw bytes, or from Base64 text when base64; false when they are
+// not all there.
+bool headerWords(const char* p, std::size_t size, bool base64, int wordSize, std::size_t n,
+                 std::vector<unsigned long long>& words, std::size_t& used) {
+  const std::size_t bytes = n * std::size_t(wordSize);
+  std::string raw;
+  if (base64) {
+    // Each part (the header, then the data) is encoded on its own: the header takes whole
+    // groups of four characters.
+    const std::size_t chars = (bytes + 2) / 3 * 4;
+    std::string text;
+    std::size_t k = 0;
+    for (; k < size && text.size() < chars; ++k)
+      if (!isSpace(p[k])) text += p[k];
+    if (text.size() < chars) return false;
+    raw = Viraz::base64_decode(text);
+    used = k;
+  } else {
+    if (size < bytes) return false;
+    raw.assign(p, bytes);
+    used = bytes;
+  }
+  if (raw.size() < bytes) return false;
+  words.assign(n, 0);
+  for (std::size_t w = 0; w < n; ++w)
+    for (int b = 0; b < wordSize; ++b)
+      words[w] |= (unsigned long long)(unsigned char)raw[w * std::size_t(wordSize) + std::size_t(b)] << (8 * b);
+  return true;
+}
+
+// Checks the header of a binary block against the bytes that follow it (size of them, in
+// Base64 text when base64). Empty when it fits.
+std::string checkBlock(const char* p, std::size_t size, bool base64, const BlockHeader& h) {
+  std::vector<unsigned long long> w;
+  std::size_t used = 0;
+  const std::string cut = "a data array's binary block is cut short";
+  if (!h.compressed) {
+    if (!headerWords(p, size, base64, h.wordSize, 1, w, used)) return cut;
+    const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
+    if (w[0] > left) return "a data array's binary block declares " + std::to_string(w[0]) + " bytes, more than follow it";
+    return std::string();
+  }
+  if (!headerWords(p, size, base64, h.wordSize, 3, w, used)) return cut;
+  const unsigned long long blocks = w[0], blockSize = w[1], last = w[2];
+  if (blocks > size / 2 + 1) return "a compressed block header declares " + std::to_string(blocks) + " blocks, more than the file holds";
+  if (!headerWords(p, size, base64, h.wordSize, std::size_t(3 + blocks), w, used)) return cut;
+  const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
+  unsigned long long packed = 0;
+  for (std::size_t k = 3; k < w.size(); ++k) {
+    if (w[k] > left || packed + w[k] > left) return "a compressed block header declares more bytes than follow it";
+    packed += w[k];
+  }
+  // zlib packs at most about 1032 bytes into one.
+  const unsigned long long most = 1100 * (packed + 64 * blocks);
+  if (blocks > 0 && (blockSize > most || last > blockSize ||
+                     (blocks - 1) > most / (blockSize ? blockSize : 1)))
+    return "a compressed block header declares more data than its compressed blocks can hold";
+  return std::string();
+}
+
 std::string checkHeader(const std::string& path, long long fileSize) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "the file cannot be opened";
-  // The header is all that comes before the appended data; inline data lies between tags.
   std::string text;
   text.resize(std::size_t(fileSize));
   in.read(text.data(), std::streamsize(fileSize));
   text.resize(std::size_t(in.gcount()));
-  const std::size_t appended = text.find("<AppendedData");
-  if (appended != std::string::npos) text.resize(appended);
+  // The header is all that comes before the appended data; inline data lies between tags.
+  std::size_t headerEnd = text.find("<AppendedData");
+  std::size_t appendedStart = std::string::npos;
+  bool appendedBase64 = false;
+  if (headerEnd != std::string::npos) {
+    const std::size_t close = text.find('>', headerEnd);
+    if (close == std::string::npos) return "the appended data has no start";
+    appendedBase64 = attribute(text.substr(headerEnd, close - headerEnd), "encoding") == "base64";
+    appendedStart = text.find('_', close);
+    if (appendedStart == std::string::npos) return "the appended data has no start";
+    ++appendedStart;
+  } else {
+    headerEnd = text.size();
+  }
   const long long most = ValuesPerByte * (fileSize + 64);
   long long points = 0, cells = 0;
   bool piece = false;
+  BlockHeader block;
   std::string error;
-  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+  for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
     std::string tag = text.substr(at, end - at);
     for (char& c : tag)
-      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
+      if (isSpace(c)) c = ' ';
+    if (tag.rfind("<VTKFile", 0) == 0) {
+      block.compressed = !attribute(tag, "compressor").empty();
+      const std::string type = attribute(tag, "header_type");
+      if (type == "UInt64")
+        block.wordSize = 8;
+      else if (type.empty() || type == "UInt32")
+        block.wordSize = 4;
+      else
+        return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
+    } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
       if (piece) return "more than one piece";
       piece = true;
       points = cells = 0;
@@ -135,12 +226,27 @@ std::string checkHeader(const std::string& path, long long fileSize) {
         return error;
       if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
     } else if (tag.rfind("<DataArray", 0) == 0) {
-      long long components = 1, tuples = 0;
+      long long components = 1, tuples = 0, offset = 0;
       if (!integerAttribute(tag, "NumberOfComponents", 1, MaxComponents, components, error) ||
-          !integerAttribute(tag, "NumberOfTuples", 0, most, tuples, error))
+          !integerAttribute(tag, "NumberOfTuples", 0, most, tuples, error) ||
+          !integerAttribute(tag, "offset", 0, fileSize, offset, error))
         return "a data array's " + error;
       const long long rows = std::max(std::max(points, cells), tuples);
       if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
+      const std::string format = attribute(tag, "format");
+      std::string bad;
+      if (format == "binary" && tag.back() != '/') {
+        const std::size_t from = end + 1, to = std::min(text.find('<', from), headerEnd);
+        std::size_t first = from;
+        while (first < to && isSpace(text[first])) ++first;
+        if (first < to) bad = checkBlock(text.data() + first, to - first, true, block);
+      } else if (format == "appended") {
+        if (appendedStart == std::string::npos) return "a data array refers to appended data the file does not have";
+        if (std::size_t(offset) > text.size() - appendedStart) return "a data array's offset lies beyond the file's end";
+        bad = checkBlock(text.data() + appendedStart + std::size_t(offset), text.size() - appendedStart - std::size_t(offset),
+                         appendedBase64, block);
+      }
+      if (!bad.empty()) return bad;
     }
   }
   return std::string();

@@ -114,23 +114,20 @@ struct Summary {
   std::vector<std::string> failures;  // mutant number: what happened
 };
 
-/// Reads `count` mutants of `valid` (mutant k from seed + k), each written to `file` and read
-/// by `read` in a child process: `read` returns "read" when it read the file, "refused" when it
-/// refused it (and left the model as it was), anything else says what went wrong. A crash, a
-/// hang, an exit and an escaping exception are failures too.
-inline Summary runMutants(const std::string& valid, const std::string& file, std::uint64_t seed, int count,
-                          const std::function<std::string(const std::string&)>& read) {
+/// Reads `count` mutants, mutant k made into `file` by `make` from seed + k and read by `read`
+/// in a child process: `read` returns "read" when it read the file, "refused" when it refused
+/// it (and left the model as it was), anything else says what went wrong. A crash, a hang, an
+/// exit and an escaping exception are failures too.
+inline Summary runMade(const std::string& file, std::uint64_t seed, int count,
+                       const std::function<void(const std::string& file, std::mt19937_64& rng)>& make,
+                       const std::function<std::string(const std::string&)>& read) {
   Summary s;
   Viraz::IsolatedLimits limits;
   limits.seconds = 30;
   limits.memory = 3ULL << 30;
   for (int k = 0; k < count; ++k) {
     std::mt19937_64 rng(seed + std::uint64_t(k));
-    const std::string m = mutate(valid, rng);
-    {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out.write(m.data(), std::streamsize(m.size()));
-    }
+    make(file, rng);
     const Viraz::IsolatedOutcome o = Viraz::runIsolated(
         [&](std::string& out) {
           try {
@@ -151,6 +148,18 @@ inline Summary runMutants(const std::string& valid, const std::string& file, std
                            (o.ok() || o.kind == Viraz::IsolatedOutcome::Refused ? o.data : "the file " + o.describe()));
   }
   return s;
+}
+
+inline void writeBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+/// runMade with byte-level mutants of `valid` (mutate).
+inline Summary runMutants(const std::string& valid, const std::string& file, std::uint64_t seed, int count,
+                          const std::function<std::string(const std::string&)>& read) {
+  return runMade(
+      file, seed, count, [&](const std::string& f, std::mt19937_64& rng) { writeBytes(f, mutate(valid, rng)); }, read);
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../Driver/tests/Hdf5MutationSupport.h"
 #include "../../Driver/tests/MutationSupport.h"
 
 #include "DriverCGNS_Read.h"
@@ -322,3 +323,35 @@ TEST_P(CGNSMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CGNSMutants, ::testing::Range(0, 4));
+
+// Mutants made through HDF5: attributes and datasets of the file's node tree rewritten with
+// another type, shape or declared size, or dropped; the same files as above.
+class CGNSHdf5Mutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("hdf5-mutant-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  KMESHDataMesh source(1, true);
+  if (shard < 2) {
+    buildAllKinds(source, false);
+    DriverCGNS_Write writer;
+    writer.set_file_name(valid);
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  } else {
+    writeStructured(valid, 0.0, true);
+  }
+  const std::string bytes = readFile(valid);
+  const MutationTest::Summary s = MutationTest::runMade(
+      path("hdf5-mutant-" + std::to_string(shard) + ".cgns"), 6000 + 100 * shard, 75,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      readCgnsOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused + s.read, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));

@@ -178,26 +178,24 @@ std::string readVtuOutcome(const std::string& file) {
 // count, allocations sized from the counts and from a compressed block's header, a length
 // error escaping the import).
 TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
-  for (const char* name : {"crash_NumberOfCells_negative.vtu", "hang_NumberOfComponents_2e40.vtu",
-                           "oom_NumberOfPoints_2147483647.vtu", "oom_compressed_block_header.vtu",
-                           "length_error_NumberOfComponents_negative.vtu"}) {
+  // Each file and a word its message names.
+  const std::pair<const char*, const char*> samples[] = {
+      {"crash_NumberOfCells_negative.vtu", "NumberOfCells"},
+      {"hang_NumberOfComponents_2e40.vtu", "NumberOfComponents"},
+      {"oom_NumberOfPoints_2147483647.vtu", "NumberOfPoints"},
+      {"oom_compressed_block_header.vtu", "compressed block"},
+      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"}};
+  for (const auto& [name, word] : samples) {
     KMESHDataMesh mesh(9, true);
     mesh.add_node_and_id(1, 2, 3, 77);
     DriverVTKUnstructuredGrid_Read reader;
     reader.set_file_name(std::string(DRIVERVTK_TEST_DATA) + "/" + name);
     reader.set_mesh(&mesh);
     EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << name;
-    EXPECT_NE(reader.get_mesh_error()->comment, "") << name;
+    EXPECT_NE(reader.get_mesh_error()->comment.find(word), std::string::npos) << name << ": " << reader.get_mesh_error()->comment;
     EXPECT_EQ(mesh.get_number_of_nodes(), 1) << name;
     EXPECT_TRUE(mesh.look_for_node(77)) << name;
   }
-  // A count the header cannot hold is named in the message.
-  KMESHDataMesh mesh(9, true);
-  DriverVTKUnstructuredGrid_Read reader;
-  reader.set_file_name(std::string(DRIVERVTK_TEST_DATA) + "/crash_NumberOfCells_negative.vtu");
-  reader.set_mesh(&mesh);
-  reader.Execute(false);
-  EXPECT_NE(reader.get_mesh_error()->comment.find("NumberOfCells"), std::string::npos) << reader.get_mesh_error()->comment;
 }
 
 // Damaged copies of a small grid, ASCII (shards 0 and 1) and zlib-compressed binary (2 and 3),
