@@ -21,8 +21,9 @@ namespace Viraz {
 IsolatedLimits IsolatedLimits::forFile(unsigned long long fileSize) {
   IsolatedLimits l;
   l.seconds = 4.0 + double(fileSize) / 2.0e6;
-  const unsigned long long cap = 1ULL << 40;
-  l.memory = (512ULL << 20) + (fileSize < cap ? 16 * fileSize : 16 * cap);
+  // Compressed data and the copies a reading makes can take some tens of times the file.
+  const unsigned long long cap = 1ULL << 36;
+  l.memory = (1ULL << 30) + 64 * (fileSize < cap ? fileSize : cap);
   l.output = l.memory;
   return l;
 }
@@ -184,10 +185,15 @@ IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
   }
   if (!reaped) {
     kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t w;
+    while ((w = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    reaped = w == pid;
   }
-  if (timedOut) {
+  if (!reaped && !timedOut && !tooLarge) {
+    // The child's status is lost (SIGCHLD ignored, or reaped elsewhere): nothing is trusted.
+    outcome.kind = IsolatedOutcome::NotRun;
+  } else if (timedOut) {
     outcome.kind = IsolatedOutcome::TimedOut;
   } else if (tooLarge) {
     outcome.kind = IsolatedOutcome::TooLarge;

@@ -24,8 +24,8 @@ struct IsolatedLimits {
   unsigned long long memory = 1ULL << 30;   ///< address space the child may add to the process's
   unsigned long long output = 1ULL << 32;   ///< most bytes the child may hand back
 
-  /// Limits for reading a file of the given size: a few seconds and a few hundred MiB for a
-  /// small file, growing with its size.
+  /// Limits for reading a file of the given size: 4 s and 1 GiB for a small file, and 1 s per
+  /// 2 MB and 64 bytes per byte beyond that.
   static IsolatedLimits forFile(unsigned long long fileSize);
 };
 
