@@ -85,7 +85,8 @@ TEST(IsolatedRead, EveryFailureOfTheChildIsAnOutcome) {
       {"_exit", [](std::string&) -> bool { _exit(7); }, IsolatedOutcome::Ended},
       {"endless loop",
        [](std::string&) {
-         for (volatile long k = 0;; k = k + 1) {
+         for (;;) {
+           asm volatile("" ::: "memory");
          }
          return true;
        },
