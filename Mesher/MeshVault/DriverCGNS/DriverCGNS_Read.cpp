@@ -7,6 +7,8 @@
 #include "KMESHDataMesh.h"
 
 #include <climits>
+#include <new>
+#include <stdexcept>
 
 using namespace DriverCGNS;
 
@@ -105,6 +107,18 @@ std::string checkSizes(Source& src, int B, int cellDim, int nzones, long long no
 
 TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
   myMessages.clear();
+  try {
+    return executeRead();
+  } catch (const std::bad_alloc&) {
+    return add_mesh_message("CGNS import of " + myFile + ": not enough memory", true);
+  } catch (const std::exception& e) {
+    return add_mesh_message("CGNS import of " + myFile + ": " + e.what(), true);
+  } catch (...) {
+    return add_mesh_message("CGNS import of " + myFile + ": an unknown error", true);
+  }
+}
+
+TransferFemMesh::Status DriverCGNS_Read::executeRead() {
   const Status st = load(myMeshId >= 0 ? myMeshId + 1 : 0);
   if (st != TRANSFER_OK) return st;
   if (!myMesh) return add_mesh_message("CGNS import: no mesh to fill", true);

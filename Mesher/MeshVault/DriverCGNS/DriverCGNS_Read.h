@@ -30,6 +30,8 @@ public:
 private:
   /// Reads base B (0: only the number of bases) unless it is read; messages the reason when not.
   Status load(int B);
+  /// Execute without its catch of every exception.
+  Status executeRead();
 
   std::unique_ptr<DriverCGNS::Source> mySource;
   int myLoaded = -1;  ///< the base that mySource holds (0: none), -1 while nothing is read

@@ -17,6 +17,11 @@
 #include <vtkIdList.h>
 #include <vtkXMLUnstructuredGridReader.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -24,7 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 
 using namespace KMDataNodeOrder;
 
@@ -176,13 +181,39 @@ std::string checkBlock(const char* p, std::size_t size, bool base64, const Block
   return std::string();
 }
 
+// The file mapped read-only: the header check costs no copy of a large file.
+struct MappedFile {
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+      opened = true;
+      if (st.st_size > 0) {
+        void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        opened = p != MAP_FAILED;
+        if (opened) {
+          data = static_cast<const char*>(p);
+          size = std::size_t(st.st_size);
+        }
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool opened = false;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
 std::string checkHeader(const std::string& path, long long fileSize) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "the file cannot be opened";
-  std::string text;
-  text.resize(std::size_t(fileSize));
-  in.read(text.data(), std::streamsize(fileSize));
-  text.resize(std::size_t(in.gcount()));
+  const MappedFile file(path);
+  if (!file.opened) return "the file cannot be opened";
+  const std::string_view text(file.data ? file.data : "", file.size);
   // The header is all that comes before the appended data; inline data lies between tags.
   std::size_t headerEnd = text.find("<AppendedData");
   std::size_t appendedStart = std::string::npos;
@@ -190,7 +221,7 @@ std::string checkHeader(const std::string& path, long long fileSize) {
   if (headerEnd != std::string::npos) {
     const std::size_t close = text.find('>', headerEnd);
     if (close == std::string::npos) return "the appended data has no start";
-    appendedBase64 = attribute(text.substr(headerEnd, close - headerEnd), "encoding") == "base64";
+    appendedBase64 = attribute(std::string(text.substr(headerEnd, close - headerEnd)), "encoding") == "base64";
     appendedStart = text.find('_', close);
     if (appendedStart == std::string::npos) return "the appended data has no start";
     ++appendedStart;
@@ -205,7 +236,7 @@ std::string checkHeader(const std::string& path, long long fileSize) {
   for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
     const std::size_t end = text.find('>', at);
     if (end == std::string::npos) break;
-    std::string tag = text.substr(at, end - at);
+    std::string tag(text.substr(at, end - at));
     for (char& c : tag)
       if (isSpace(c)) c = ' ';
     if (tag.rfind("<VTKFile", 0) == 0) {
