@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+
+extern char** environ;
 
 namespace Viraz {
 
@@ -117,24 +120,15 @@ bool writeAll(int fd, const char* p, std::size_t n) {
 
 }  // namespace
 
-IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
-                            const IsolatedLimits& limits) {
+namespace {
+
+// Reads what the child writes to fd (closing it), waits for the child within the limits and
+// tells what happened.
+IsolatedOutcome collect(pid_t pid, int fd, const IsolatedLimits& limits) {
   IsolatedOutcome outcome;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return outcome;
-  const unsigned long long inUse = addressSpaceInUse();
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return outcome;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    childMain(fds[1], work, limits, inUse);
-  }
-  ::close(fds[1]);
+  int fds[2] = {fd, -1};
+  // A large pipe buffer: the child hands back big grids in few turns.
+  fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
   using Clock = std::chrono::steady_clock;
   const auto deadline =
       Clock::now() + std::chrono::milliseconds(static_cast<long long>(limits.seconds * 1000.0));
@@ -144,7 +138,7 @@ IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
   };
   bool timedOut = false, tooLarge = false;
   std::string data;
-  char buffer[1 << 16];
+  std::vector<char> buffer(1 << 20);
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
     const long long left = msLeft();
@@ -155,14 +149,14 @@ IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
     const int r = poll(&p, 1, int(left > 1000 ? 1000 : left));
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    const ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (data.size() + std::size_t(n) > limits.output) {
       tooLarge = true;
       break;
     }
-    data.append(buffer, std::size_t(n));
+    data.append(buffer.data(), std::size_t(n));
   }
   ::close(fds[0]);
   int status = 0;
@@ -210,6 +204,69 @@ IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
     outcome.data.swap(data);
   if (outcome.kind == IsolatedOutcome::Refused && outcome.data.size() > 4096) outcome.data.resize(4096);
   return outcome;
+}
+
+}  // namespace
+
+IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
+                            const IsolatedLimits& limits) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return IsolatedOutcome();
+  const unsigned long long inUse = addressSpaceInUse();
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return IsolatedOutcome();
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    childMain(fds[1], work, limits, inUse);
+  }
+  ::close(fds[1]);
+  return collect(pid, fds[0], limits);
+}
+
+std::vector<std::string> limitArguments(const IsolatedLimits& limits) {
+  return {std::to_string(limits.seconds), std::to_string(limits.memory), std::to_string(limits.output)};
+}
+
+bool applyLimits(const char* seconds, const char* memory, const char* output) {
+  char* end = nullptr;
+  const double s = std::strtod(seconds ? seconds : "", &end);
+  if (!seconds || end == seconds || !(s > 0)) return false;
+  const unsigned long long m = std::strtoull(memory ? memory : "", &end, 10);
+  if (!memory || end == memory || m == 0) return false;
+  (void)output;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  lowerLimit(RLIMIT_CORE, 0);
+  lowerLimit(RLIMIT_CPU, rlim_t(std::ceil(s)) + 1);
+  lowerLimit(RLIMIT_AS, rlim_t(addressSpaceInUse() + m));
+  return true;
+}
+
+IsolatedOutcome runIsolatedProgram(const std::vector<std::string>& argv, const IsolatedLimits& limits) {
+  if (argv.empty()) return IsolatedOutcome();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return IsolatedOutcome();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return IsolatedOutcome();
+  }
+  return collect(pid, fds[0], limits);
 }
 
 }  // namespace Viraz

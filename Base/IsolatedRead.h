@@ -54,6 +54,19 @@ struct IsolatedOutcome {
 IsolatedOutcome runIsolated(const std::function<bool(std::string& out)>& work,
                             const IsolatedLimits& limits);
 
+/// The same with a program of our own in place of a fork: it is started by argument vector
+/// (posix_spawn), so that a large calling process pays no copy of its page tables and no
+/// copy-on-write faults afterwards. The program applies the limits it is given (see
+/// applyLimits), writes what it hands back to its standard output and exits 0, or writes its
+/// reason and exits 3. Its standard error goes to /dev/null.
+IsolatedOutcome runIsolatedProgram(const std::vector<std::string>& argv, const IsolatedLimits& limits);
+
+/// The argument form of limits for runIsolatedProgram ("<seconds> <memory> <output>").
+std::vector<std::string> limitArguments(const IsolatedLimits& limits);
+/// In such a program: applies the limits of limitArguments' three arguments to the running
+/// process (CPU time, address space, no core file); false when they do not parse.
+bool applyLimits(const char* seconds, const char* memory, const char* output);
+
 /// Appends values in the machine's own byte order (parent and child are one program).
 class ByteWriter {
  public:

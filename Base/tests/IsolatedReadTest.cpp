@@ -145,3 +145,29 @@ TEST(IsolatedRead, ByteReaderChecksEverySizeAgainstTheBytes) {
   EXPECT_TRUE(ByteReader(three).getString(s, 3));
   EXPECT_EQ(s, "abc");
 }
+
+TEST(IsolatedRead, AProgramOfItsOwnIsReadTheSameWay) {
+  const std::string sh = "/bin/sh";
+  struct Case {
+    std::vector<std::string> argv;
+    IsolatedOutcome::Kind kind;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {{sh, "-c", "printf abc"}, IsolatedOutcome::Done, "abc"},
+      {{sh, "-c", "printf 'not mine'; exit 3"}, IsolatedOutcome::Refused, "not mine"},
+      {{sh, "-c", "exit 1"}, IsolatedOutcome::Ended, ""},
+      {{sh, "-c", "kill -SEGV $$"}, IsolatedOutcome::Crashed, ""},
+      {{sh, "-c", "sleep 60"}, IsolatedOutcome::TimedOut, ""},
+      {{sh, "-c", "head -c 3000000 /dev/zero"}, IsolatedOutcome::TooLarge, ""},
+      {{"/nonexistent/program"}, IsolatedOutcome::NotRun, ""}};
+  for (const Case& c : cases) {
+    const IsolatedOutcome o = Viraz::runIsolatedProgram(c.argv, quick());
+    EXPECT_EQ(o.kind, c.kind) << c.argv.back() << ": " << o.describe();
+    EXPECT_EQ(o.data, c.data) << c.argv.back();
+  }
+  // The limits travel as arguments and parse back.
+  const std::vector<std::string> a = Viraz::limitArguments(quick());
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(std::stoull(a[1]), 256ULL << 20);
+}

@@ -2,6 +2,9 @@
 
 #include "IsolatedRead.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -361,28 +364,58 @@ struct Recorder {
 
 }  // namespace
 
+bool recordCgns(const std::string& path, int B, std::string& out) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    out = "cannot open " + path;
+    return false;
+  }
+  Recorder rec;
+  rec.fileSize = (long long)size;
+  if (!rec.run(path, B, out)) return false;
+  ByteWriter w(out);
+  w.put<std::uint64_t>(rec.calls.size());
+  for (const auto& [k, r] : rec.calls) {
+    w.putString(k);
+    w.put(r.rc);
+    w.putString(r.error);
+    w.putString(r.out);
+  }
+  return true;
+}
+
+namespace {
+
+// The reading program beside this library's folder (<lib>/../bin/kvCgnsRead); empty when it
+// is not there, and the reading forks instead.
+std::string readingProgram() {
+  static const std::string program = [] {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&recordCgns), &info) == 0 || !info.dli_fname) return std::string();
+    const std::filesystem::path lib = std::filesystem::absolute(info.dli_fname);
+    const std::filesystem::path candidate = lib.parent_path().parent_path() / "bin" / "kvCgnsRead";
+    return ::access(candidate.c_str(), X_OK) == 0 ? candidate.string() : std::string();
+  }();
+  return program;
+}
+
+}  // namespace
+
 std::string Source::load(const std::string& path, int B) {
   _calls.clear();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return "cannot open " + path;
   _fileSize = (long long)size;
-  const Viraz::IsolatedOutcome got = Viraz::runIsolated(
-      [&](std::string& out) {
-        Recorder rec;
-        rec.fileSize = (long long)size;
-        if (!rec.run(path, B, out)) return false;
-        ByteWriter w(out);
-        w.put<std::uint64_t>(rec.calls.size());
-        for (const auto& [k, r] : rec.calls) {
-          w.putString(k);
-          w.put(r.rc);
-          w.putString(r.error);
-          w.putString(r.out);
-        }
-        return true;
-      },
-      Viraz::IsolatedLimits::forFile(size));
+  const Viraz::IsolatedLimits limits = Viraz::IsolatedLimits::forFile(size);
+  // A program of its own starts without copying this process; a fork when it is missing.
+  const std::string program = readingProgram();
+  std::vector<std::string> argv = {program, path, std::to_string(B)};
+  for (const std::string& a : Viraz::limitArguments(limits)) argv.push_back(a);
+  const Viraz::IsolatedOutcome got =
+      !program.empty() ? Viraz::runIsolatedProgram(argv, limits)
+                       : Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out); }, limits);
   if (got.kind == Viraz::IsolatedOutcome::Refused) return got.data.empty() ? "the file cannot be read" : got.data;
   if (!got.ok()) return "the file " + got.describe();
   ByteReader r(got.data);

@@ -18,6 +18,11 @@
 
 namespace DriverCGNS {
 
+/// The child's side: makes every call the reader can make for base B of the file and writes
+/// their record to out; false with the reason in out when the file cannot be opened. The
+/// program kvCgnsRead runs it; without that program it runs in a fork.
+bool recordCgns(const std::string& path, int B, std::string& out);
+
 class Source {
  public:
   /// Reads base B (1-based; 0: only the number of bases) of the file in a child process. An

@@ -1,12 +1,12 @@
 #include "DriverVTKUnstructuredGrid_Read.h"
 
+#include "Base64.h"
+#include "IsolatedRead.h"
 #include "KMDataBall.h"
 #include "KMDataFace.h"
 #include "KMDataNodeOrder.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
-#include "Base64.h"
-#include "IsolatedRead.h"
 #include "MeshVaultUtils.h"
 
 #include <vtkCallbackCommand.h>
@@ -14,7 +14,9 @@
 #include <vtkCellData.h>
 #include <vtkCellType.h>
 #include <vtkDataArray.h>
-#include <vtkIdList.h>
+#include <vtkIdTypeArray.h>
+#include <vtkPoints.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkXMLUnstructuredGridReader.h>
 
 #include <fcntl.h>
@@ -66,7 +68,6 @@ struct ErrorCatcher {
     if (data && c->text.empty()) c->text = static_cast<const char*>(data);
   }
 };
-
 
 // ---------------------------------------------------------------------------------------------
 // The XML header, checked before VTK sees the file: VTK trusts the counts it declares (a
@@ -210,7 +211,8 @@ struct MappedFile {
   std::size_t size = 0;
 };
 
-std::string checkHeader(const std::string& path, long long fileSize) {
+// polyhedra: whether the cells come with a polyhedron face stream.
+std::string checkHeader(const std::string& path, long long fileSize, bool& polyhedra) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -264,6 +266,8 @@ std::string checkHeader(const std::string& path, long long fileSize) {
         return "a data array's " + error;
       const long long rows = std::max(std::max(points, cells), tuples);
       if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
+      // Any array whose tag names faces may be the face stream ("faces", "faceoffsets").
+      if (tag.find("face") != std::string::npos) polyhedra = true;
       const std::string format = attribute(tag, "format");
       std::string bad;
       if (format == "binary" && tag.back() != '/') {
@@ -284,124 +288,209 @@ std::string checkHeader(const std::string& path, long long fileSize) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What the reading process hands back: the grid's arrays, read by VTK.
+// The grid VTK read, seen through its own arrays (copied only where their types differ), all
+// checked before any cell is looked at: VTK does not check that offsets grow, stay inside the
+// connectivity or that point ids and polyhedron faces name what exists.
 
-struct GridArrays {
-  std::vector<double> points;       // x, y, z of each point
-  std::vector<std::uint8_t> types;  // of each cell
-  std::vector<std::int64_t> offsets;  // cell c's points: connectivity[offsets[c] .. offsets[c + 1])
-  std::vector<std::int64_t> connectivity;
-  std::vector<std::int64_t> faces;  // of each polyhedron in turn: face count, then each face's size and points
-  std::vector<double> subdomain;    // of each cell, when the grid has the cell array "subdomain_id"
+struct GridView {
+  const double* points = nullptr;  // x, y, z of each point
+  std::size_t nPoints = 0;
+  const std::uint8_t* types = nullptr;
+  std::size_t nCells = 0;
+  const std::int64_t* offsets = nullptr;  // cell c's points: connectivity[offsets[c] .. offsets[c + 1])
+  const std::int64_t* connectivity = nullptr;
+  std::size_t nConnectivity = 0;
+  const std::int64_t* faces = nullptr;          // VTK's polyhedron faces, when there are polyhedra
+  std::size_t nFaces = 0;
+  const std::int64_t* faceLocations = nullptr;  // of each cell: where its faces start, or -1
+  bool hasSubdomain = false;
+  std::vector<double> subdomain;  // of each cell, from the cell array "subdomain_id"
+  // Copies, where VTK's arrays are of other types or the grid came from another process.
+  std::vector<double> pointCopy;
+  std::vector<std::uint8_t> typeCopy;
+  std::vector<std::int64_t> offsetCopy, connectivityCopy, faceCopy, locationCopy;
 };
 
-bool readWithVtk(const std::string& path, std::string& out) {
-  vtkNew<vtkXMLUnstructuredGridReader> reader;
+// A cell array's ids as 64-bit values: VTK's own when it stores them so, else a copy.
+template <class Array>
+const std::int64_t* ids64(Array* ids, std::size_t n, std::vector<std::int64_t>& copy) {
+  if (sizeof(*ids->GetPointer(0)) == sizeof(std::int64_t)) return reinterpret_cast<const std::int64_t*>(ids->GetPointer(0));
+  copy.assign(ids->GetPointer(0), ids->GetPointer(0) + n);
+  return copy.data();
+}
+
+// Sizes that agree, offsets that grow inside the connectivity, point ids that name points and
+// every polyhedron's faces inside the face list. Empty when all is good.
+std::string checkArrays(const GridView& v) {
+  if (v.nPoints >= INT_MAX || v.nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  if (v.nCells == 0) return std::string();
+  const std::int64_t nPoints = std::int64_t(v.nPoints);
+  if (v.offsets[0] != 0 || v.offsets[v.nCells] != std::int64_t(v.nConnectivity)) return "the cell offsets do not fit the connectivity";
+  for (std::size_t c = 0; c < v.nCells; ++c)
+    if (v.offsets[c + 1] < v.offsets[c]) return "the cell offsets do not grow";
+  for (std::size_t k = 0; k < v.nConnectivity; ++k)
+    if (v.connectivity[k] < 0 || v.connectivity[k] >= nPoints) {
+      std::size_t c = 0;
+      while (c + 1 < v.nCells && v.offsets[c + 1] <= std::int64_t(k)) ++c;
+      return "cell " + std::to_string(c) + " names a point that does not exist";
+    }
+  if (v.hasSubdomain && v.subdomain.size() != v.nCells) return "the cell array subdomain_id does not hold every cell";
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    if (v.types[c] != VTK_POLYHEDRON) continue;
+    const std::string bad = "polyhedron " + std::to_string(c) + " has bad faces";
+    if (!v.faces || !v.faceLocations) return bad;
+    std::int64_t f = v.faceLocations[c];
+    const std::int64_t end = std::int64_t(v.nFaces);
+    if (f < 0 || f >= end) return bad;
+    const std::int64_t count = v.faces[f++];
+    if (count < 0 || count > end - f) return bad;
+    for (std::int64_t k = 0; k < count; ++k) {
+      if (f >= end) return bad;
+      const std::int64_t m = v.faces[f++];
+      if (m < 0 || m > end - f) return bad;
+      for (std::int64_t i = 0; i < m; ++i, ++f)
+        if (v.faces[f] < 0 || v.faces[f] >= nPoints) return "polyhedron " + std::to_string(c) + " names a point that does not exist";
+    }
+  }
+  return std::string();
+}
+
+// The arrays of the grid VTK read, then checkArrays; empty when all is good.
+std::string view(vtkUnstructuredGrid* grid, GridView& v) {
+  const vtkIdType nPoints = grid->GetNumberOfPoints();
+  const vtkIdType nCells = grid->GetNumberOfCells();
+  if (nPoints < 0 || nCells < 0 || nPoints >= INT_MAX || nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  v.nPoints = std::size_t(nPoints);
+  v.nCells = std::size_t(nCells);
+  vtkDataArray* pointData = grid->GetPoints() ? grid->GetPoints()->GetData() : nullptr;
+  if (nPoints > 0) {
+    if (!pointData || pointData->GetNumberOfTuples() < nPoints) return "VTK gives fewer points than the piece declares";
+    if (pointData->GetDataType() == VTK_DOUBLE && pointData->GetNumberOfComponents() == 3) {
+      v.points = static_cast<const double*>(pointData->GetVoidPointer(0));
+    } else {
+      v.pointCopy.resize(3 * v.nPoints);
+      for (vtkIdType k = 0; k < nPoints; ++k) grid->GetPoint(k, v.pointCopy.data() + 3 * k);
+      v.points = v.pointCopy.data();
+    }
+  }
+  if (nCells == 0) return std::string();
+  vtkCellArray* cells = grid->GetCells();
+  vtkUnsignedCharArray* types = grid->GetCellTypesArray();
+  if (!cells || !types || types->GetNumberOfValues() < nCells || cells->GetNumberOfCells() != nCells)
+    return "VTK gives fewer cells than the piece declares";
+  v.types = types->GetPointer(0);
+  if (cells->IsStorage64Bit()) {
+    v.nConnectivity = std::size_t(cells->GetConnectivityArray64()->GetNumberOfValues());
+    v.offsets = ids64(cells->GetOffsetsArray64(), v.nCells + 1, v.offsetCopy);
+    v.connectivity = ids64(cells->GetConnectivityArray64(), v.nConnectivity, v.connectivityCopy);
+  } else {
+    v.nConnectivity = std::size_t(cells->GetConnectivityArray32()->GetNumberOfValues());
+    v.offsets = ids64(cells->GetOffsetsArray32(), v.nCells + 1, v.offsetCopy);
+    v.connectivity = ids64(cells->GetConnectivityArray32(), v.nConnectivity, v.connectivityCopy);
+  }
+  vtkIdTypeArray* faces = grid->GetFaces();
+  vtkIdTypeArray* locations = grid->GetFaceLocations();
+  if (faces && locations && locations->GetNumberOfValues() >= nCells) {
+    v.nFaces = std::size_t(faces->GetNumberOfValues());
+    v.faces = ids64(faces, v.nFaces, v.faceCopy);
+    v.faceLocations = ids64(locations, v.nCells, v.locationCopy);
+  }
+  vtkDataArray* subdomain = grid->GetCellData()->GetArray("subdomain_id");
+  if (subdomain && subdomain->GetNumberOfTuples() >= nCells && subdomain->GetNumberOfComponents() >= 1) {
+    v.hasSubdomain = true;
+    v.subdomain.resize(v.nCells);
+    for (vtkIdType c = 0; c < nCells; ++c) v.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
+  }
+  return checkArrays(v);
+}
+
+// VTK's reading of one file; false with the reason in error.
+bool readWithVtk(const std::string& path, vtkXMLUnstructuredGridReader* reader, GridView& v, std::string& error) {
   ErrorCatcher catcher;
   vtkNew<vtkCallbackCommand> cb;
   cb->SetClientData(&catcher);
   cb->SetCallback(&ErrorCatcher::callback);
   reader->AddObserver(vtkCommand::ErrorEvent, cb);
   if (!reader->CanReadFile(path.c_str())) {
-    out = "VTU import: " + path + " is no VTK XML unstructured grid";
+    error = "VTU import: " + path + " is no VTK XML unstructured grid";
     return false;
   }
   reader->SetFileName(path.c_str());
   reader->Update();
-  vtkUnstructuredGrid* grid = reader->GetOutput();
-  if (catcher.failed || !grid) {
-    out = "VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text);
+  vtkUnstructuredGrid* out = reader->GetOutput();
+  if (catcher.failed || !out) {
+    error = "VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text);
     return false;
   }
-  const vtkIdType nPoints = grid->GetNumberOfPoints();
-  const vtkIdType nCells = grid->GetNumberOfCells();
-  if (nPoints >= INT_MAX || nCells >= INT_MAX) {
-    out = "VTU import: more than 2147483646 points or cells";
+  const std::string wrong = view(out, v);
+  if (!wrong.empty()) {
+    error = "VTU import of " + path + ": " + wrong;
     return false;
   }
-  GridArrays a;
-  a.points.resize(std::size_t(3 * nPoints));
-  for (vtkIdType k = 0; k < nPoints; ++k) grid->GetPoint(k, a.points.data() + 3 * k);
-  a.types.resize(std::size_t(nCells));
-  a.offsets.resize(std::size_t(nCells + 1));
-  vtkDataArray* subdomain = grid->GetCellData()->GetArray("subdomain_id");
-  if (subdomain) a.subdomain.resize(std::size_t(nCells));
-  for (vtkIdType c = 0; c < nCells; ++c) {
-    const int type = grid->GetCellType(c);
-    a.types[std::size_t(c)] = std::uint8_t(type);
-    vtkIdType n = 0;
-    const vtkIdType* ids = nullptr;
-    grid->GetCellPoints(c, n, ids);
-    a.offsets[std::size_t(c)] = std::int64_t(a.connectivity.size());
-    a.connectivity.insert(a.connectivity.end(), ids, ids + n);
-    if (type == VTK_POLYHEDRON) {
-      vtkIdType nFaces = 0;
-      const vtkIdType* stream = nullptr;
-      grid->GetFaceStream(c, nFaces, stream);
-      a.faces.push_back(nFaces);
-      for (vtkIdType f = 0; f < nFaces; ++f) {
-        const vtkIdType m = *stream++;
-        a.faces.push_back(m);
-        a.faces.insert(a.faces.end(), stream, stream + m);
-        stream += m;
-      }
-    }
-    if (subdomain) a.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
-  }
-  a.offsets[std::size_t(nCells)] = std::int64_t(a.connectivity.size());
-  Viraz::ByteWriter w(out);
-  w.putVector(a.points);
-  w.putVector(a.types);
-  w.putVector(a.offsets);
-  w.putVector(a.connectivity);
-  w.putVector(a.faces);
-  w.put<std::uint8_t>(subdomain ? 1 : 0);
-  w.putVector(a.subdomain);
   return true;
 }
 
-// Decodes what the reading process handed back and checks it whole: sizes that agree, every
-// point id naming a point, every polyhedron's faces inside the face list. Empty when good.
-std::string decode(const std::string& data, GridArrays& a, bool& hasSubdomain) {
-  Viraz::ByteReader r(data);
-  std::uint8_t flag = 0;
-  r.getVector(a.points);
-  r.getVector(a.types);
-  r.getVector(a.offsets);
-  r.getVector(a.connectivity);
-  r.getVector(a.faces);
-  r.get(flag);
-  r.getVector(a.subdomain);
-  if (!r.atEnd() || a.points.size() % 3 != 0) return "the reading process handed back a damaged grid";
-  hasSubdomain = flag == 1;
-  const std::size_t nPoints = a.points.size() / 3, nCells = a.types.size();
-  if (nPoints >= INT_MAX || nCells >= INT_MAX) return "more than 2147483646 points or cells";
-  if (a.offsets.size() != nCells + 1 || a.offsets[0] != 0 || a.offsets[nCells] != std::int64_t(a.connectivity.size()) ||
-      (hasSubdomain && a.subdomain.size() != nCells))
-    return "the reading process handed back a damaged grid";
-  for (std::size_t c = 0; c < nCells; ++c)
-    if (a.offsets[c + 1] < a.offsets[c]) return "the reading process handed back a damaged grid";
-  for (std::size_t c = 0; c < nCells; ++c)
-    for (std::int64_t k = a.offsets[c]; k < a.offsets[c + 1]; ++k)
-      if (a.connectivity[std::size_t(k)] < 0 || a.connectivity[std::size_t(k)] >= std::int64_t(nPoints))
-        return "cell " + std::to_string(c) + " names a point that does not exist";
-  std::size_t f = 0;
-  for (std::size_t c = 0; c < nCells; ++c) {
-    if (a.types[c] != VTK_POLYHEDRON) continue;
-    if (f >= a.faces.size()) return "polyhedron " + std::to_string(c) + " has no faces";
-    const std::int64_t nFaces = a.faces[f++];
-    if (nFaces < 0 || nFaces > std::int64_t(a.faces.size() - f)) return "polyhedron " + std::to_string(c) + " has bad faces";
-    for (std::int64_t k = 0; k < nFaces; ++k) {
-      if (f >= a.faces.size()) return "polyhedron " + std::to_string(c) + " has bad faces";
-      const std::int64_t m = a.faces[f++];
-      if (m < 0 || m > std::int64_t(a.faces.size() - f)) return "polyhedron " + std::to_string(c) + " has bad faces";
-      for (std::int64_t i = 0; i < m; ++i, ++f)
-        if (a.faces[f] < 0 || a.faces[f] >= std::int64_t(nPoints))
-          return "polyhedron " + std::to_string(c) + " names a point that does not exist";
-    }
+// A grid with polyhedra is read by VTK in a child process: VTK follows the face counts of the
+// file's polyhedron face stream without checking them. The child hands back the arrays, which
+// are checked again here.
+bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std::string& error) {
+  const Viraz::IsolatedOutcome got = Viraz::runIsolated(
+      [&](std::string& out) {
+        vtkNew<vtkXMLUnstructuredGridReader> reader;
+        GridView g;
+        if (!readWithVtk(path, reader, g, out)) return false;
+        Viraz::ByteWriter w(out);
+        w.putArray(g.points, 3 * g.nPoints);
+        w.putArray(g.types, g.nCells);
+        w.putArray(g.offsets, g.nCells ? g.nCells + 1 : 0);
+        w.putArray(g.connectivity, g.nConnectivity);
+        w.putArray(g.faces, g.nFaces);
+        w.putArray(g.faceLocations, g.faceLocations ? g.nCells : 0);
+        w.put<std::uint8_t>(g.hasSubdomain ? 1 : 0);
+        w.putVector(g.subdomain);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(size));
+  if (got.kind == Viraz::IsolatedOutcome::Refused) {
+    error = got.data;
+    return false;
   }
-  if (f != a.faces.size()) return "the reading process handed back a damaged grid";
-  return std::string();
+  if (!got.ok()) {
+    error = "VTU import: " + path + " " + got.describe();
+    return false;
+  }
+  Viraz::ByteReader r(got.data);
+  std::uint8_t flag = 0;
+  r.getVector(v.pointCopy);
+  r.getVector(v.typeCopy);
+  r.getVector(v.offsetCopy);
+  r.getVector(v.connectivityCopy);
+  r.getVector(v.faceCopy);
+  r.getVector(v.locationCopy);
+  r.get(flag);
+  r.getVector(v.subdomain);
+  v.hasSubdomain = flag == 1;
+  v.nPoints = v.pointCopy.size() / 3;
+  v.nCells = v.typeCopy.size();
+  v.nConnectivity = v.connectivityCopy.size();
+  v.nFaces = v.faceCopy.size();
+  if (!r.atEnd() || v.pointCopy.size() % 3 != 0 || (v.nCells > 0 && v.offsetCopy.size() != v.nCells + 1) ||
+      (!v.locationCopy.empty() && v.locationCopy.size() != v.nCells)) {
+    error = "VTU import of " + path + ": the reading process handed back a damaged grid";
+    return false;
+  }
+  v.points = v.pointCopy.data();
+  v.types = v.typeCopy.data();
+  v.offsets = v.offsetCopy.data();
+  v.connectivity = v.connectivityCopy.data();
+  v.faces = v.faceCopy.empty() ? nullptr : v.faceCopy.data();
+  v.faceLocations = v.locationCopy.empty() ? nullptr : v.locationCopy.data();
+  const std::string wrong = checkArrays(v);
+  if (!wrong.empty()) {
+    error = "VTU import of " + path + ": " + wrong;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -431,55 +520,47 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     add_mesh_message("VTU import: " + path + " is no VTK XML unstructured grid", true);
     return 1;
   }
-  const std::string bad = checkHeader(path, (long long)size);
+  // VTK trusts what the file declares: the header's counts and blocks are checked first.
+  bool polyhedra = false;
+  const std::string bad = checkHeader(path, (long long)size, polyhedra);
   if (!bad.empty()) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
   }
-  // VTK reads in a process of its own: whatever a damaged file does to it stays there.
-  const Viraz::IsolatedOutcome got =
-      Viraz::runIsolated([&](std::string& out) { return readWithVtk(path, out); }, Viraz::IsolatedLimits::forFile(size));
-  if (got.kind == Viraz::IsolatedOutcome::Refused) {
-    add_mesh_message(got.data, true);
+  vtkNew<vtkXMLUnstructuredGridReader> reader;
+  GridView v;
+  std::string error;
+  if (!(polyhedra ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
+    add_mesh_message(error, true);
     return 1;
   }
-  if (!got.ok()) {
-    add_mesh_message("VTU import: " + path + " " + got.describe(), true);
-    return 1;
-  }
-  GridArrays a;
-  bool hasSubdomain = false;
-  const std::string wrong = decode(got.data, a, hasSubdomain);
-  if (!wrong.empty()) {
-    add_mesh_message("VTU import: " + wrong, true);
-    return 1;
-  }
-  const std::size_t nPoints = a.points.size() / 3, nCells = a.types.size();
+  if (!polyhedra) grid = reader->GetOutput();
   myMesh->clear_mesh();
-  for (std::size_t k = 0; k < nPoints; ++k)
-    myMesh->add_node_and_id(a.points[3 * k], a.points[3 * k + 1], a.points[3 * k + 2], int(k + 1));
+  for (std::size_t k = 0; k < v.nPoints; ++k)
+    myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
   std::vector<int> fileIds;
-  std::size_t f = 0;
-  for (std::size_t c = 0; c < nCells; ++c) {
-    const int type = a.types[c];
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    const int type = v.types[c];
     fileIds.clear();
-    for (std::int64_t k = a.offsets[c]; k < a.offsets[c + 1]; ++k) fileIds.push_back(int(a.connectivity[std::size_t(k)] + 1));
+    for (std::int64_t k = v.offsets[c]; k < v.offsets[c + 1]; ++k) fileIds.push_back(int(v.connectivity[k] + 1));
     const int id = int(c + 1);
     const KMDataMeshElem* e = nullptr;
     const Shape s = shapeOfVtk(type);
     if (s != NoShape && int(fileIds.size()) >= node_count(s)) {
-      const std::vector<int> n = mesh_node_ids(Vtk, s, std::vector<int>(fileIds.begin(), fileIds.begin() + node_count(s)));
+      fileIds.resize(std::size_t(node_count(s)));
+      const std::vector<int> n = mesh_node_ids(Vtk, s, fileIds);
       e = MeshVaultUtils::add_element(myMesh, s, n.data(), id);
     } else if (type == VTK_POLYGON && fileIds.size() >= 3) {
       e = myMesh->add_poly_face_and_id(fileIds, id);
     } else if (type == VTK_POLYHEDRON) {
-      const std::int64_t nFaces = a.faces[f++];
+      std::int64_t f = v.faceLocations[c];
+      const std::int64_t nFaces = v.faces[f++];  // checked by checkArrays
       std::vector<int> faceNodes, counts;
       for (std::int64_t k = 0; k < nFaces; ++k) {
-        const std::int64_t n = a.faces[f++];
+        const std::int64_t n = v.faces[f++];
         counts.push_back(int(n));
-        for (std::int64_t i = 0; i < n; ++i) faceNodes.push_back(int(a.faces[f++] + 1));
+        for (std::int64_t i = 0; i < n; ++i) faceNodes.push_back(int(v.faces[f++] + 1));
       }
       // VTK's face normals point out of the cell; the data mesh holds faces that way too.
       e = myMesh->add_poly_volume_and_id(faceNodes, counts, id);
@@ -490,9 +571,9 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       ++skipped;
       continue;
     }
-    if (hasSubdomain) {
-      const double v = std::trunc(a.subdomain[c]);
-      e->set_subdomain_id(v >= INT_MIN && v <= INT_MAX ? int(v) : 0);
+    if (v.hasSubdomain) {
+      const double d = std::trunc(v.subdomain[c]);
+      e->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
     }
   }
   if (skipped > 0)

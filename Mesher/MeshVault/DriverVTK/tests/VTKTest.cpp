@@ -198,16 +198,18 @@ TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
   }
 }
 
-// Damaged copies of a small grid, ASCII (shards 0 and 1) and zlib-compressed binary (2 and 3),
-// each read in a child process: read or refused, never a crash, hang, exit or exception.
+// Damaged copies of a small grid, ASCII (even shards) and zlib-compressed binary (odd), with a
+// polygon and a polyhedron (shards 0 and 1: VTK reads them in a child process) and without
+// (2 and 3: VTK reads them here), each read in a child process: read or refused, never a
+// crash, hang, exit or exception.
 class VTKMutants : public ::testing::TestWithParam<int> {};
 
 TEST_P(VTKMutants, AreReadOrRefused) {
   const int shard = GetParam();
-  const bool compressed = shard >= 2;
-  const std::string valid = path(compressed ? "mutant-base-z.vtu" : "mutant-base.vtu");
+  const bool compressed = shard % 2 == 1;
+  const std::string valid = path("mutant-base-" + std::to_string(shard) + ".vtu");
   KMESHDataMesh source(1, true);
-  buildAllKinds(source, true);
+  buildAllKinds(source, shard < 2);
   DriverVTKUnstructuredGrid_Write writer;
   writer.set_file_name(valid);
   writer.set_mesh(&source);
