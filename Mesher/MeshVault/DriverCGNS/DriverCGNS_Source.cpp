@@ -413,9 +413,12 @@ std::string Source::load(const std::string& path, int B) {
   const std::string program = readingProgram();
   std::vector<std::string> argv = {program, path, std::to_string(B)};
   for (const std::string& a : Viraz::limitArguments(limits)) argv.push_back(a);
-  const Viraz::IsolatedOutcome got =
-      !program.empty() ? Viraz::runIsolatedProgram(argv, limits)
-                       : Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out); }, limits);
+  Viraz::IsolatedOutcome got;
+  if (!program.empty()) got = Viraz::runIsolatedProgram(argv, limits);
+  // Not started (or its libraries not found): the reading forks.
+  if (program.empty() || got.kind == Viraz::IsolatedOutcome::NotRun ||
+      (got.kind == Viraz::IsolatedOutcome::Ended && got.code == 127))
+    got = Viraz::runIsolated([&](std::string& out) { return recordCgns(path, B, out); }, limits);
   if (got.kind == Viraz::IsolatedOutcome::Refused) return got.data.empty() ? "the file cannot be read" : got.data;
   if (!got.ok()) return "the file " + got.describe();
   ByteReader r(got.data);
