@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,13 +161,28 @@ int main(int argc, char** argv) {
               vtuBack.get_volumes_count(), cgnsBack.get_number_of_nodes(), cgnsBack.get_volumes_count());
   // A third argument reads VTU and CGNS that many times in all and keeps the fastest (each
   // into a fresh mesh, freed after the timing); a fourth, "no-peers", leaves the peers out.
+  // The repeats also measure the processor time of this process and its children, which a
+  // loaded machine disturbs less than the elapsed time.
   const int repeats = argc > 3 ? std::atoi(argv[3]) : 1;
+  std::map<std::string, double> cpu;
+  auto cpuSeconds = [] {
+    double t = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+      rusage u{};
+      getrusage(who, &u);
+      t += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    }
+    return t;
+  };
   for (int k = 1; k < repeats; ++k) {
     auto again = [&](const char* format, const std::function<void(KMESHDataMesh&)>& read) {
       auto back = std::make_unique<KMESHDataMesh>(10 + k, true);
+      const double c0 = cpuSeconds();
       const double t = seconds([&] { read(*back); });
+      const double c = cpuSeconds() - c0;
       double& best = ours[{format, "read"}];
       if (t < best) best = t;
+      if (!cpu.count(format) || c < cpu[format]) cpu[format] = c;
     };
     again("VTU", [&](KMESHDataMesh& back) {
       DriverVTKUnstructuredGrid_Read r;
@@ -182,6 +198,7 @@ int main(int argc, char** argv) {
       r.Execute(false);
     });
   }
+  for (const auto& [format, c] : cpu) std::printf("%s read: fastest processor time %.3f s\n", format.c_str(), c);
   if (argc > 4 && std::string(argv[4]) == "no-peers") {
     for (const auto& [key, t] : ours) std::printf("%-8s %-6s %10.3f\n", key.first.c_str(), key.second.c_str(), t);
     return 0;

@@ -3,9 +3,9 @@
 // What the CGNS reader learns from a file, read in a child process. The CGNS library trusts
 // the file's HDF5 node tree: unknown type codes, attributes of another type or size and huge
 // declared sizes make it crash, write out of bounds or end the whole process. So the library is
-// called only in a child process (Viraz::runIsolated), which makes every call the reader can
-// make for one base, in the reader's own order and with its arguments, and hands back each
-// call's return code, error text and outputs. The reader then asks a Source, which answers
+// called only in a child process (the program kvCgnsRead, or a fork where it is missing), which
+// makes every call the reader can make for one base, in the reader's own order and with its
+// arguments, and hands back each call's return code, error text and outputs. The reader then asks a Source, which answers
 // from that record with the library's signatures; every output is checked against the bytes
 // received, and a call that was not made answers as a failure.
 
