@@ -1,5 +1,6 @@
 #include "Shape2MeshAssembly.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "Hdf5Group.h"
 #include "Hdf5Resource.h"
 #include "Hdf5Utilities.h"
+#include "IsolatedRead.h"
 #include "MeshFileSave.h"
 #include "Shape2MeshFileReader.h"
 
@@ -254,47 +256,174 @@ bool Shape2MeshAssembly::WriteS2MHdf5(const char* path) const {
   return true;
 }
 
+namespace {
+
+// The reading of a shape-to-mesh HDF5 file, done in a child process: HDF5 1.10 itself can
+// crash or loop on a damaged file (a damaged global heap under a variable-length string
+// attribute), which no check made before H5Aread can rule out.
+bool readS2MFile(const char* path, std::uintmax_t size, Shape2MeshAssembly& read, std::string& why) {
+  const Hdf5ErrorHandlerResource quiet;
+  why = "it is not a shape-to-mesh file";
+  if (H5Fis_hdf5(path) <= 0) {
+    why = "it is not an HDF5 file";
+    return false;
+  }
+  Hdf5File file(path);
+  if (!file.readFileData("/")) return false;
+  Hdf5FileReader header(file);
+  header.parseFileHeader();
+  const Hdf5Group* root = file.getRootGroup();
+  const Hdf5Group* db = Shape2MeshFileReader::childGroup(root, "S2M_DB");
+  char binaryValue = 0;
+  using R = Shape2MeshFileReader;
+  if (!db || !R::attribute(db, "dim", read.dim) || !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
+      !R::attribute(db, "meshFormat", read.mformat) || !R::attribute(db, "binary", binaryValue))
+    return false;
+  read.binary = binaryValue == 1;
+  const Shape2MeshFileReader reader(size);
+  for (const Hdf5Element* child : db->getElements()) {
+    const Hdf5Group* g = R::group(child);
+    if (!g) return false;
+    auto r = std::make_unique<Shape2MeshRegion>();
+    if (!r->ReadS2MHdf5(g, reader)) {
+      why = "a region of it is damaged";
+      return false;
+    }
+    const unsigned int id = r->objId;
+    read.AddRegion(id, r.release());
+  }
+  return true;
+}
+
+// The assembly as the child process hands it back, and read back with every size checked.
+void pack(const Shape2MeshAssembly& a, std::string& out) {
+  Viraz::ByteWriter w(out);
+  w.put(a.ver);
+  w.put(a.dim);
+  w.put(a.idMeshGrp);
+  w.putString(a.doc);
+  w.putString(a.mformat);
+  w.put<char>(a.binary ? 1 : 0);
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  a.getRegionIdsNames(ids, names);
+  w.put<std::uint64_t>(ids.size());
+  for (unsigned int id : ids) {
+    const Shape2MeshRegion* r = a.getRegion(id);
+    w.put(id);
+    w.put(r->objId);
+    w.putString(r->objName);
+    w.put(int(r->topoType));
+    w.put(int(r->particleType));
+    w.putVector(r->boundingBox);
+    for (const Shape2MeshData* d : {&r->subdomains, &r->faces, &r->edges, &r->vertices}) {
+      w.put<std::uint64_t>(d->getEntries().size());
+      for (const auto& [index, e] : d->getEntries()) {
+        w.put(index);
+        w.put(int(e->elemKind));
+        w.put(e->index);
+        w.put(e->shapeId);
+        w.put(e->subdomainId);
+        w.putVector(e->elemIds);
+        w.putVector(e->volIds);
+        w.putVector(e->surfIdx);
+      }
+    }
+  }
+}
+
+bool unpack(const std::string& data, Shape2MeshAssembly& a) {
+  Viraz::ByteReader r(data);
+  char binary = 0;
+  std::uint64_t regions = 0;
+  r.get(a.ver);
+  r.get(a.dim);
+  r.get(a.idMeshGrp);
+  r.getString(a.doc);
+  r.getString(a.mformat);
+  r.get(binary);
+  a.binary = binary == 1;
+  r.get(regions);
+  for (std::uint64_t k = 0; k < regions && r.good(); ++k) {
+    unsigned int id = 0;
+    int topo = 0, particles = 0;
+    auto region = std::make_unique<Shape2MeshRegion>();
+    r.get(id);
+    r.get(region->objId);
+    r.getString(region->objName);
+    r.get(topo);
+    r.get(particles);
+    r.getVector(region->boundingBox);
+    region->topoType = static_cast<MeshTopoType>(topo);
+    region->particleType = static_cast<kvCAE::ParticleByType>(particles);
+    for (Shape2MeshData* d : {&region->subdomains, &region->faces, &region->edges, &region->vertices}) {
+      std::uint64_t entries = 0;
+      r.get(entries);
+      for (std::uint64_t n = 0; n < entries && r.good(); ++n) {
+        unsigned int index = 0;
+        int kind = 0;
+        auto e = std::make_unique<Shape2MeshEntry>();
+        r.get(index);
+        r.get(kind);
+        r.get(e->index);
+        r.get(e->shapeId);
+        r.get(e->subdomainId);
+        r.getVector(e->elemIds);
+        r.getVector(e->volIds);
+        r.getVector(e->surfIdx);
+        e->elemKind = static_cast<kvElementType>(kind);
+        if (!r.good() || !d->addEntry(index, e.release())) return false;
+      }
+    }
+    if (!r.good()) return false;
+    a.AddRegion(id, region.release());
+  }
+  return r.atEnd();
+}
+
+}  // namespace
+
 bool Shape2MeshAssembly::ReadS2MHdf5(const char* path) {
   if (!path) return false;
-  const Hdf5ErrorHandlerResource quiet;
-  if (H5Fis_hdf5(path) <= 0) return false;
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) return false;
-  try {
-    Hdf5File file(path);
-    if (!file.readFileData("/")) return false;
-    Hdf5FileReader header(file);
-    header.parseFileHeader();
-    const Hdf5Group* root = file.getRootGroup();
-    const Hdf5Group* db = Shape2MeshFileReader::childGroup(root, "S2M_DB");
-    Shape2MeshAssembly read;
-    read.ver = ver;
-    read.doc = doc;
-    char binaryValue = 0;
-    using R = Shape2MeshFileReader;
-    if (!db || !R::attribute(db, "dim", read.dim) ||
-        !R::attribute(db, "idMeshGrp", read.idMeshGrp) ||
-        !R::attribute(db, "meshFormat", read.mformat) || !R::attribute(db, "binary", binaryValue))
-      return false;
-    read.binary = binaryValue == 1;
-    const Shape2MeshFileReader reader(size);
-    for (const Hdf5Element* child : db->getElements()) {
-      const Hdf5Group* g = R::group(child);
-      if (!g) return false;
-      auto r = std::make_unique<Shape2MeshRegion>();
-      if (!r->ReadS2MHdf5(g, reader)) return false;
-      const unsigned int id = r->objId;
-      read.AddRegion(id, r.release());
-    }
-    adopt(read);
-    return true;
-  } catch (const Viraz::ExceptionHandler&) {
-  } catch (const std::exception&) {
-  } catch (const std::string&) {
-  } catch (const char*) {
+  const Viraz::IsolatedOutcome got = Viraz::runIsolated(
+      [&](std::string& out) {
+        Shape2MeshAssembly read;
+        read.ver = ver;
+        read.doc = doc;
+        std::string why;
+        bool ok = false;
+        try {
+          ok = readS2MFile(path, size, read, why);
+        } catch (const Viraz::ExceptionHandler& e) {
+          why = e.what();
+        } catch (const std::string& text) {
+          why = text;
+        } catch (const char* text) {
+          why = text ? text : "";
+        }
+        if (!ok) {
+          out = why;
+          return false;
+        }
+        pack(read, out);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(size));
+  if (!got.ok()) {
+    reportError(std::string("The shape-to-mesh file ") + path + " cannot be read: " + got.describe());
+    return false;
   }
-  return false;
+  Shape2MeshAssembly read;
+  if (!unpack(got.data, read)) {
+    reportError(std::string("The shape-to-mesh file ") + path +
+                " cannot be read: the reading process handed back a damaged assembly");
+    return false;
+  }
+  adopt(read);
+  return true;
 }
 
 bool Shape2MeshAssembly::WriteS2MJson(const char* path) const {

@@ -11,6 +11,7 @@ file(GLOB _meshrep_tests CONFIGURE_DEPENDS ${_meshrep_dir}/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshrep_tests})
 list(APPEND MESHHUB_TEST_DEFINITIONS
   KORVAN_MESHREP_SCRIPTS="${_meshrep_dir}/tests/scripts"
+  KORVAN_MESHREP_TEST_DATA="${_meshrep_dir}/tests/data"
   KORVAN_GMSH_LIBRARY="${KORVAN_GMSH_LIBRARY}"
   KORVAN_MESHHUB_LIBRARY="$<TARGET_FILE:MeshHub>"
   KORVAN_NM="${CMAKE_NM}")

@@ -1,10 +1,12 @@
-// Reads and writes a mesh of about a million tetrahedra in UNV, Gmsh MSH 2.2, VTU and Abaqus
+// Reads and writes a mesh of about a million tetrahedra in UNV, Gmsh MSH 2.2, VTU, CGNS and Abaqus
 // with the mesh database's drivers, then has gmsh and meshio do the same with the files written
 // here, and prints each time with its ratio to the fastest peer.
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
 #include "DriverVTKUnstructuredGrid_Read.h"
+#include "DriverCGNS_Read.h"
+#include "DriverCGNS_Write.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataCellUtility.h"
 #include "KMDataMeshNode.h"
@@ -16,6 +18,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,8 +128,14 @@ int main(int argc, char** argv) {
     w.set_mesh(&mesh);
     w.Execute(false);
   });
+  ours[{"CGNS", "write"}] = seconds([&] {
+    DriverCGNS_Write w;
+    w.set_file_name(folder + "/mesh.cgns");
+    w.set_mesh(&mesh);
+    w.Execute(false);
+  });
   // The meshes read stay until the end: their destruction is not part of the reading.
-  KMESHDataMesh unvBack(2, true), vtuBack(3, true);
+  KMESHDataMesh unvBack(2, true), vtuBack(3, true), cgnsBack(4, true);
   ours[{"UNV", "read"}] = seconds([&] {
     KMESHDataMesh& back = unvBack;
     TransferUNVKMDataReadMesh r;
@@ -140,6 +150,59 @@ int main(int argc, char** argv) {
     r.set_mesh(&back);
     r.Execute(false);
   });
+  ours[{"CGNS", "read"}] = seconds([&] {
+    DriverCGNS_Read r;
+    r.set_file_name(folder + "/mesh.cgns");
+    r.set_mesh(&cgnsBack);
+    r.set_mesh_id(0);
+    r.Execute(false);
+  });
+  std::printf("read back: VTU %d nodes %d volumes, CGNS %d nodes %d volumes\n", vtuBack.get_number_of_nodes(),
+              vtuBack.get_volumes_count(), cgnsBack.get_number_of_nodes(), cgnsBack.get_volumes_count());
+  // A third argument reads VTU and CGNS that many times in all and keeps the fastest (each
+  // into a fresh mesh, freed after the timing); a fourth, "no-peers", leaves the peers out.
+  // The repeats also measure the processor time of this process and its children, which a
+  // loaded machine disturbs less than the elapsed time.
+  const int repeats = argc > 3 ? std::atoi(argv[3]) : 1;
+  std::map<std::string, double> cpu;
+  auto cpuSeconds = [] {
+    double t = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+      rusage u{};
+      getrusage(who, &u);
+      t += double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    }
+    return t;
+  };
+  for (int k = 1; k < repeats; ++k) {
+    auto again = [&](const char* format, const std::function<void(KMESHDataMesh&)>& read) {
+      auto back = std::make_unique<KMESHDataMesh>(10 + k, true);
+      const double c0 = cpuSeconds();
+      const double t = seconds([&] { read(*back); });
+      const double c = cpuSeconds() - c0;
+      double& best = ours[{format, "read"}];
+      if (t < best) best = t;
+      if (!cpu.count(format) || c < cpu[format]) cpu[format] = c;
+    };
+    again("VTU", [&](KMESHDataMesh& back) {
+      DriverVTKUnstructuredGrid_Read r;
+      r.set_file_name(folder + "/mesh.vtu");
+      r.set_mesh(&back);
+      r.Execute(false);
+    });
+    again("CGNS", [&](KMESHDataMesh& back) {
+      DriverCGNS_Read r;
+      r.set_file_name(folder + "/mesh.cgns");
+      r.set_mesh(&back);
+      r.set_mesh_id(0);
+      r.Execute(false);
+    });
+  }
+  for (const auto& [format, c] : cpu) std::printf("%s read: fastest processor time %.3f s\n", format.c_str(), c);
+  if (argc > 4 && std::string(argv[4]) == "no-peers") {
+    for (const auto& [key, t] : ours) std::printf("%-8s %-6s %10.3f\n", key.first.c_str(), key.second.c_str(), t);
+    return 0;
+  }
 
   std::map<std::pair<std::string, std::string>, std::map<std::string, double>> peers;
   std::istringstream lines(runPeers(MESH_FORMATS_PEERS, folder));

@@ -12,6 +12,8 @@
 #include "ExceptionHandler.h"
 #include "Hdf5Utilities.h"
 #include "MeshRepTestSupport.h"
+#include "../../MeshVault/Driver/tests/Hdf5MutationSupport.h"
+#include "../../MeshVault/Driver/tests/MutationSupport.h"
 #include "Shape2MeshAssembly.h"
 
 using namespace kvMsh;
@@ -422,3 +424,70 @@ TEST(Shape2Mesh, SuffixesAndFailedSaves) {
     names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"folder.h5", "s2m.h5", "s2m.json"}));
 }
+
+namespace {
+
+// Reads a file into an assembly holding part 9: "read", "refused" when the read failed and
+// left the assembly as it was, or what went wrong.
+std::string readS2MOutcome(const std::string& file) {
+  Shape2MeshAssembly holder(1, 2, "keep", false);
+  holder.AddRegion(9, new Shape2MeshRegion(9, "nine", {}, kvCAE::ParticleByNone));
+  if (holder.Read(file.c_str())) return "read";
+  if (holder.mformat != "keep" || holder.dim != 1 || holder.getRegions().size() != 1u || !holder.getRegion(9))
+    return "refused but changed the assembly";
+  return "refused";
+}
+
+}  // namespace
+
+// The samples' global heaps (where variable-length string attributes live) were damaged: HDF5
+// itself crashed on one and looped on the other while reading an attribute.
+TEST(Shape2Mesh, DamagedGlobalHeapsAreRefusedWithAMessage) {
+  for (const char* name : {"crash_global_heap_word_2408.h5", "hang_global_heap_word_2457.h5"}) {
+    const std::string file = std::string(KORVAN_MESHREP_TEST_DATA) + "/" + name;
+    MessageCatcher messages;
+    EXPECT_EQ(readS2MOutcome(file), "refused") << name;
+    EXPECT_EQ(messages.count(file), 1) << name;
+  }
+}
+
+// Damaged copies of the sample's file, each read in a child process: read or refused, never a
+// crash, hang, exit or exception.
+class Shape2MeshMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(Shape2MeshMutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/s2m.h5";
+  ASSERT_TRUE(sample().Write(valid.c_str()));
+  ASSERT_EQ(readS2MOutcome(valid), "read");
+  const MutationTest::Summary s =
+      MutationTest::runMutants(readFile(valid), dir + "/mutant.h5", 7000 + 100 * shard, 75, readS2MOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Shape2MeshMutants, ::testing::Range(0, 4));
+
+// Mutants made through HDF5: attributes and datasets rewritten with another type, shape or
+// declared size, or dropped.
+class Shape2MeshHdf5Mutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(Shape2MeshHdf5Mutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string dir = freshScratch();
+  const std::string valid = dir + "/s2m.h5";
+  ASSERT_TRUE(sample().Write(valid.c_str()));
+  const std::string bytes = readFile(valid);
+  const MutationTest::Summary s = MutationTest::runMade(
+      dir + "/mutant.h5", 8000 + 100 * shard, 75,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      readS2MOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, Shape2MeshHdf5Mutants, ::testing::Range(0, 2));

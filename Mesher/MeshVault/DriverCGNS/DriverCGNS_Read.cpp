@@ -1,12 +1,14 @@
 #include "DriverCGNS_Read.h"
 
-#include "CgnsFileName.h"
 #include "DriverCGNS_ReadZone.h"
+#include "DriverCGNS_Source.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
 
 #include <climits>
+#include <new>
+#include <stdexcept>
 
 using namespace DriverCGNS;
 
@@ -25,32 +27,31 @@ void Run::message(const std::string& text) const { driver->add_mesh_message(text
 
 }  // namespace DriverCGNS
 
-DriverCGNS_Read::~DriverCGNS_Read() {
-  if (myIndex > 0) cg_close(myIndex);
+DriverCGNS_Read::DriverCGNS_Read() = default;
+DriverCGNS_Read::~DriverCGNS_Read() = default;
+
+TransferFemMesh::Status DriverCGNS_Read::load(int B) {
+  if (myLoaded == B || (myLoaded > 0 && B == 0)) return TRANSFER_OK;
+  if (!mySource) mySource = std::make_unique<Source>();
+  const std::string error = mySource->load(myFile, B);
+  if (!error.empty()) {
+    myLoaded = -1;
+    return add_mesh_message("CGNS import of " + myFile + ": " + error, true);
+  }
+  myLoaded = B;
+  return TRANSFER_OK;
 }
 
-TransferFemMesh::Status DriverCGNS_Read::open() {
-  if (myIndex > 0) return TRANSFER_OK;
-  int fn = -1;
-  const DriverCGNS::CgnsFileName name(myFile, false);
-  if (name.name().empty()) {
-    add_mesh_message("CGNS import: " + name.error(), true);
-  } else if (cg_open(name.name().c_str(), CG_MODE_READ, &fn) != 0) {
-    add_mesh_message(name.withPath(cg_get_error()), true);
-    fn = -1;
-  }
-  myIndex = fn;
-  return myIndex < 0 ? TRANSFER_FAIL : TRANSFER_OK;
-}
+TransferFemMesh::Status DriverCGNS_Read::open() { return load(0); }
 
 int DriverCGNS_Read::GetNbMeshes(Status& status) {
-  if (myIndex <= 0 && open() != TRANSFER_OK) {
+  if (myLoaded < 0 && open() != TRANSFER_OK) {
     status = TRANSFER_FAIL;
     return 0;
   }
   status = TRANSFER_OK;
   int n = 0;
-  if (cg_nbases(myIndex, &n) != 0) status = add_mesh_message(cg_get_error(), true);
+  if (mySource->nbases(&n) != 0) status = add_mesh_message(mySource->get_error(), true);
   return n;
 }
 
@@ -58,12 +59,12 @@ namespace {
 
 // Sizes that the reading would add: refused before anything is changed when they cannot be
 // held (32-bit ids) or contradict each other.
-std::string checkSizes(int fn, int B, int cellDim, int nzones, long long nodes, long long elements) {
+std::string checkSizes(Source& src, int B, int cellDim, int nzones, long long nodes, long long elements) {
   for (int z = 1; z <= nzones; ++z) {
     char name[64];
     cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     CGNS_ENUMT(ZoneType_t) type;
-    if (cg_zone_read(fn, B, z, name, sizes) != 0 || cg_zone_type(fn, B, z, &type) != 0) continue;
+    if (src.zone_read(B, z, name, sizes) != 0 || src.zone_type(B, z, &type) != 0) continue;
     long long zoneNodes = sizes[0];
     if (type == CGNS_ENUMV(Structured)) {
       if (cellDim >= 2) zoneNodes *= sizes[1];
@@ -78,18 +79,22 @@ std::string checkSizes(int fn, int B, int cellDim, int nzones, long long nodes, 
     }
     nodes += zoneNodes;
     if (nodes >= INT_MAX) return "more nodes than 32-bit ids can number";
+    if (!src.affordable(zoneNodes, sizeof(float)))
+      return "zone " + std::to_string(z) + " declares " + std::to_string(zoneNodes) + " nodes, more than the file can hold";
     if (type == CGNS_ENUMV(Unstructured)) {
       int ns = 0;
-      if (cg_nsections(fn, B, z, &ns) != 0) continue;
+      if (src.nsections(B, z, &ns) != 0) continue;
       for (int s = 1; s <= ns; ++s) {
         char sname[64];
         CGNS_ENUMT(ElementType_t) et;
         cgsize_t start = 0, end = 0, size = 0;
         int nb = 0, parent = 0;
-        if (cg_section_read(fn, B, z, s, sname, &et, &start, &end, &nb, &parent) != 0) continue;
+        if (src.section_read(B, z, s, sname, &et, &start, &end, &nb, &parent) != 0) continue;
         if (start < 1 || end < start) return "section " + std::string(sname) + " of zone " + std::to_string(z) + " has no element range";
-        if (cg_ElementDataSize(fn, B, z, s, &size) == 0 && size < 0)
+        if (src.ElementDataSize(B, z, s, &size) == 0 && size < 0)
           return "section " + std::string(sname) + " has a negative size";
+        if (!src.affordable(size, sizeof(cgsize_t)) || !src.affordable((long long)end - start + 2, sizeof(cgsize_t)))
+          return "section " + std::string(sname) + " of zone " + std::to_string(z) + " declares more values than the file can hold";
         if (elements + end >= INT_MAX) return "more elements than 32-bit ids can number";
       }
     }
@@ -102,30 +107,43 @@ std::string checkSizes(int fn, int B, int cellDim, int nzones, long long nodes, 
 
 TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
   myMessages.clear();
-  const Status st = open();
+  try {
+    return executeRead();
+  } catch (const std::bad_alloc&) {
+    return add_mesh_message("CGNS import of " + myFile + ": not enough memory", true);
+  } catch (const std::exception& e) {
+    return add_mesh_message("CGNS import of " + myFile + ": " + e.what(), true);
+  } catch (...) {
+    return add_mesh_message("CGNS import of " + myFile + ": an unknown error", true);
+  }
+}
+
+TransferFemMesh::Status DriverCGNS_Read::executeRead() {
+  const Status st = load(myMeshId >= 0 ? myMeshId + 1 : 0);
   if (st != TRANSFER_OK) return st;
   if (!myMesh) return add_mesh_message("CGNS import: no mesh to fill", true);
+  Source& src = *mySource;
   Status local;
   const int nbases = GetNbMeshes(local);
   if (myMeshId < 0 || myMeshId >= nbases) return add_mesh_message(KMESH_Comment("Invalid mesh index :") << myMeshId, false);
   const int B = myMeshId + 1;
   char baseName[64];
   int cellDim = 0, physDim = 0;
-  if (cg_base_read(myIndex, B, baseName, &cellDim, &physDim) != 0) return add_mesh_message(cg_get_error(), false);
+  if (src.base_read(B, baseName, &cellDim, &physDim) != 0) return add_mesh_message(src.get_error(), false);
   if (physDim < 1 || physDim > 3)
     return add_mesh_message(KMESH_Comment("Invalid space dimension: ") << physDim << " in mesh '" << baseName << "'", false);
   myMeshName = baseName;
   int nzones = 0;
-  if (cg_nzones(myIndex, B, &nzones) != 0) return add_mesh_message(cg_get_error(), false);
+  if (src.nzones(B, &nzones) != 0) return add_mesh_message(src.get_error(), false);
   if (nzones < 1) return add_mesh_message(KMESH_Comment("Empty mesh: '") << baseName << "'", false);
   {
-    const std::string bad = checkSizes(myIndex, B, cellDim, nzones, myMesh->get_number_of_nodes(),
+    const std::string bad = checkSizes(src, B, cellDim, nzones, myMesh->get_number_of_nodes(),
                                        myMesh->get_mesh_info().get_elements_count(KMDataElem_All));
     if (!bad.empty()) return add_mesh_message("CGNS import of " + myFile + ": " + bad, true);
   }
 
   Run run;
-  run.fn = myIndex;
+  run.src = &src;
   run.base = B;
   run.cellDim = cellDim;
   run.mesh = myMesh;
@@ -136,8 +154,8 @@ TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
   for (int z = 1; z <= nzones && !stop; ++z) {
     char zoneName[64];
     cgsize_t sizes[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (cg_zone_read(myIndex, B, z, zoneName, sizes) != 0) {
-      run.message(cg_get_error());
+    if (src.zone_read(B, z, zoneName, sizes) != 0) {
+      run.message(src.get_error());
       continue;
     }
     Zone& zone = table[zoneName];
@@ -149,8 +167,8 @@ TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
     zone.sizeX = int(sizes[0]);
     zone.sizeY = cellDim >= 2 ? int(sizes[1]) : 0;
     zone.sizeZ = cellDim == 3 ? int(sizes[2]) : 0;
-    if (cg_zone_type(myIndex, B, z, &zone.type) != 0) {
-      run.message(cg_get_error());
+    if (src.zone_type(B, z, &zone.type) != 0) {
+      run.message(src.get_error());
       continue;
     }
     if (zone.type == CGNS_ENUMV(ZoneTypeUserDefined)) {
@@ -167,8 +185,8 @@ TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
     }
     if (!zone.structured()) zone.sizeY = zone.sizeZ = 0;
     int ncoords = 0;
-    if (cg_ncoords(myIndex, B, z, &ncoords) != 0) {
-      run.message(cg_get_error());
+    if (src.ncoords(B, z, &ncoords) != 0) {
+      run.message(src.get_error());
       continue;
     }
     if (ncoords < 1) {
@@ -185,12 +203,11 @@ TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
     const int read = ncoords < 3 ? ncoords : 3;
     for (int c = 1; c <= read; ++c) {
       std::vector<double>& a = xyz[c - 1];
-      a.resize(std::size_t(nbNodes));
       CGNS_ENUMT(DataType_t) type;
       char coordName[64];
-      if (cg_coord_info(myIndex, B, z, c, &type, coordName) != 0 ||
-          cg_coord_read(myIndex, B, z, coordName, CGNS_ENUMV(RealDouble), rmin, rmax, a.data()) != 0) {
-        run.message(cg_get_error());
+      if (src.coord_info(B, z, c, &type, coordName) != 0 ||
+          src.coord_read(B, z, c, rmin, rmax, std::size_t(nbNodes), a) != 0) {
+        run.message(src.get_error());
         a.clear();
         break;
       }
@@ -217,22 +234,22 @@ TransferFemMesh::Status DriverCGNS_Read::Execute(bool) {
     zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - zone.elemShift;
     readBoundaryConditions(run, z, zone);
     int n = 0;
-    if (cg_nsols(myIndex, B, z, &n) != 0) run.message(cg_get_error());
-    if (cg_ndiscrete(myIndex, B, z, &n) != 0) {
-      run.message(cg_get_error());
+    if (src.nsols(B, z, &n) != 0) run.message(src.get_error());
+    if (src.ndiscrete(B, z, &n) != 0) {
+      run.message(src.get_error());
     } else {
       for (int d = 1; d <= n; ++d) {
         char dname[64];
         CGNS_ENUMT(PointSetType_t) pt;
         cgsize_t np = 0;
-        if (cg_discrete_read(myIndex, B, z, d, dname) != 0 || cg_discrete_ptset_info(myIndex, B, z, d, &pt, &np) != 0)
-          run.message(cg_get_error());
+        if (src.discrete_read(B, z, d, dname) != 0 || src.discrete_ptset_info(B, z, d, &pt, &np) != 0)
+          run.message(src.get_error());
       }
     }
-    if (cg_nsubregs(myIndex, B, z, &n) != 0) run.message(cg_get_error());
+    if (src.nsubregs(B, z, &n) != 0) run.message(src.get_error());
   }
   int families = 0;
-  if (cg_nfamilies(myIndex, B, &families) != 0) run.message(cg_get_error());
+  if (src.nfamilies(B, &families) != 0) run.message(src.get_error());
 
   // One group per zone when the elements come from several zones.
   const long long total = myMesh->get_mesh_info().get_elements_count(KMDataElem_All);

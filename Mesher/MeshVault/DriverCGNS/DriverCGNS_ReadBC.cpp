@@ -48,8 +48,8 @@ std::vector<std::array<long long, 3>> points(const std::vector<cgsize_t>& data, 
 void readBoundaryConditions(Run& run, int z, Zone& zone) {
   KMESHDataMesh* mesh = run.mesh;
   int nbocos = 0;
-  if (cg_nbocos(run.fn, run.base, z, &nbocos) != 0) {
-    run.message(cg_get_error());
+  if (run.src->nbocos(run.base, z, &nbocos) != 0) {
+    run.message(run.src->get_error());
     return;
   }
   for (int b = 1; b <= nbocos; ++b) {
@@ -59,17 +59,17 @@ void readBoundaryConditions(Run& run, int z, Zone& zone) {
     cgsize_t npts = 0, normalSize = 0;
     int normal[3] = {0, 0, 0}, ndataset = 0;
     CGNS_ENUMT(DataType_t) normalType;
-    if (cg_boco_info(run.fn, run.base, z, b, name, &bcType, &ptype, &npts, normal, &normalSize, &normalType, &ndataset) != 0) {
-      run.message(cg_get_error());
+    if (run.src->boco_info(run.base, z, b, name, &bcType, &ptype, &npts, normal, &normalSize, &normalType, &ndataset) != 0) {
+      run.message(run.src->get_error());
       continue;
     }
     const int dim = zone.structured() ? zone.cellDim : 1;
     if (npts < 0 || npts > (1 << 28)) continue;
     std::vector<cgsize_t> data(std::size_t(npts * dim) + 1, 0);
     CGNS_ENUMT(GridLocation_t) location;
-    if (cg_boco_read(run.fn, run.base, z, b, data.data(), nullptr) != 0 ||
-        cg_boco_gridlocation_read(run.fn, run.base, z, b, &location) != 0) {
-      run.message(cg_get_error());
+    if (run.src->boco_read(run.base, z, b, data) != 0 ||
+        run.src->boco_gridlocation_read(run.base, z, b, &location) != 0) {
+      run.message(run.src->get_error());
       continue;
     }
     data.pop_back();

@@ -77,16 +77,16 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
   std::string error;
   int n = 0;
   if (zone.structured()) {
-    if (cg_n1to1(run.fn, run.base, z, &n) != 0) {
-      error = cg_get_error();
+    if (run.src->n1to1(run.base, z, &n) != 0) {
+      error = run.src->get_error();
       n = 0;
     }
     for (int c = 1; c <= n; ++c) {
       char name[64], donorName[64];
       cgsize_t range[6] = {0, 0, 0, 0, 0, 0}, donorRange[6] = {0, 0, 0, 0, 0, 0};
       int transform[3] = {0, 0, 0};
-      if (cg_1to1_read(run.fn, run.base, z, c, name, donorName, range, donorRange, transform) != 0) {
-        error = cg_get_error();
+      if (run.src->one_to_one_read(run.base, z, c, name, donorName, range, donorRange, transform) != 0) {
+        error = run.src->get_error();
         continue;
       }
       const auto found = table.find(donorName);
@@ -127,7 +127,7 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
         if (own[k] > 0 && don[k] > 0) zone.replace.emplace(own[k], don[k]);
     }
   }
-  if (cg_nconns(run.fn, run.base, z, &n) != 0) return cg_get_error();
+  if (run.src->nconns(run.base, z, &n) != 0) return run.src->get_error();
   for (int c = 1; c <= n; ++c) {
     char name[64], donorName[64];
     CGNS_ENUMT(GridLocation_t) location;
@@ -136,9 +136,9 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     CGNS_ENUMT(ZoneType_t) dztype;
     CGNS_ENUMT(DataType_t) ddtype;
     cgsize_t npts = 0, ndonor = 0;
-    if (cg_conn_info(run.fn, run.base, z, c, name, &location, &ctype, &ptype, &npts, donorName, &dztype, &dptype, &ddtype,
+    if (run.src->conn_info(run.base, z, c, name, &location, &ctype, &ptype, &npts, donorName, &dztype, &dptype, &ddtype,
                      &ndonor) != 0) {
-      error = cg_get_error();
+      error = run.src->get_error();
       continue;
     }
     auto setOk = [](CGNS_ENUMT(PointSetType_t) t) { return t == CGNS_ENUMV(PointList) || t == CGNS_ENUMV(PointRange); };
@@ -149,8 +149,8 @@ std::string readInterfaces(const Run& run, int z, Zone& zone, ZoneTable& table) 
     if (npts < 0 || ndonor < 0 || npts > (1 << 28) || ndonor > (1 << 28)) continue;
     std::vector<cgsize_t> ownPts(std::size_t(npts * (zone.structured() ? zone.cellDim : 1)) + 1);
     std::vector<cgsize_t> donorPts(std::size_t(ndonor * (donor.structured() ? donor.cellDim : 1)) + 1);
-    if (cg_conn_read(run.fn, run.base, z, c, ownPts.data(), CGNS_ENUMV(Integer), donorPts.data()) != 0) {
-      error = cg_get_error();
+    if (run.src->conn_read(run.base, z, c, ownPts, donorPts) != 0) {
+      error = run.src->get_error();
       continue;
     }
     ownPts.pop_back();

@@ -96,8 +96,8 @@ struct Section {
 
 bool readSections(const Run& run, int z, Zone& zone) {
   int nsections = 0;
-  if (cg_nsections(run.fn, run.base, z, &nsections) != 0) {
-    run.message(cg_get_error());
+  if (run.src->nsections(run.base, z, &nsections) != 0) {
+    run.message(run.src->get_error());
     return false;
   }
   Section sec{run, zone};
@@ -106,24 +106,23 @@ bool readSections(const Run& run, int z, Zone& zone) {
     CGNS_ENUMT(ElementType_t) type;
     cgsize_t start = 0, end = 0, size = 0;
     int nb = 0, parent = 0;
-    if (cg_section_read(run.fn, run.base, z, s, name, &type, &start, &end, &nb, &parent) != 0 ||
-        cg_ElementDataSize(run.fn, run.base, z, s, &size) != 0) {
-      run.message(cg_get_error());
+    if (run.src->section_read(run.base, z, s, name, &type, &start, &end, &nb, &parent) != 0 ||
+        run.src->ElementDataSize(run.base, z, s, &size) != 0) {
+      run.message(run.src->get_error());
       continue;
     }
     if (size < 0 || end < start) continue;
-    std::vector<cgsize_t> conn(std::size_t(size), 0);
+    // The connectivity comes with the size that was read: it is never sized from the file's
+    // declaration before the data is there.
+    std::vector<cgsize_t> conn;
     std::vector<cgsize_t> offsets;
     const bool poly = type == CGNS_ENUMV(MIXED) || type == CGNS_ENUMV(NGON_n) || type == CGNS_ENUMV(NFACE_n);
-    int rc;
-    if (poly) {
-      offsets.assign(std::size_t(end - start + 2), 0);
-      rc = cg_poly_elements_read(run.fn, run.base, z, s, conn.data(), offsets.data(), nullptr);
-    } else {
-      rc = cg_elements_read(run.fn, run.base, z, s, conn.data(), nullptr);
+    if (run.src->elements_read(run.base, z, s, conn, poly ? &offsets : nullptr) != 0) {
+      run.message(run.src->get_error());
+      continue;
     }
-    if (rc != 0) {
-      run.message(cg_get_error());
+    if (conn.size() != std::size_t(size) || (poly && offsets.size() != std::size_t((long long)end - start + 2))) {
+      run.message(KMESH_Comment("Section ") << name << " of zone " << z << " does not hold its declared size");
       continue;
     }
     const long long count = (long long)end - start + 1;

@@ -2,6 +2,7 @@
 
 // The reading steps of the CGNS reader and the zone table they share.
 
+#include "DriverCGNS_Source.h"
 #include "KMESH_Comment.h"
 
 #include <cgnslib.h>
@@ -42,7 +43,7 @@ typedef std::map<std::string, Zone> ZoneTable;
 
 /// Shared state of one run.
 struct Run {
-  int fn = 0;
+  Source* src = nullptr;  ///< what the file holds, read in a child process
   int base = 0;
   int cellDim = 0;
   KMESHDataMesh* mesh = nullptr;

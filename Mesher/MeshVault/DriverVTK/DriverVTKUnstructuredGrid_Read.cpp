@@ -1,5 +1,7 @@
 #include "DriverVTKUnstructuredGrid_Read.h"
 
+#include "Base64.h"
+#include "IsolatedRead.h"
 #include "KMDataBall.h"
 #include "KMDataFace.h"
 #include "KMDataNodeOrder.h"
@@ -8,14 +10,28 @@
 #include "MeshVaultUtils.h"
 
 #include <vtkCallbackCommand.h>
+#include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkCellType.h>
 #include <vtkDataArray.h>
-#include <vtkIdList.h>
+#include <vtkIdTypeArray.h>
+#include <vtkPoints.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkXMLUnstructuredGridReader.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
 
 using namespace KMDataNodeOrder;
 
@@ -53,11 +69,443 @@ struct ErrorCatcher {
   }
 };
 
+// ---------------------------------------------------------------------------------------------
+// The XML header, checked before VTK sees the file: VTK trusts the counts it declares (a
+// negative or huge NumberOfCells crashes it, a huge NumberOfComponents makes it loop, counts
+// size its allocations before any data is read).
+
+// Most values a byte of the file can stand for: zlib, VTK's usual compressor, packs at most
+// about 1032 bytes into one, and a value is at least one byte.
+constexpr long long ValuesPerByte = 1100;
+// The most components VTK's XML format gives a data array.
+constexpr long long MaxComponents = 1 << 16;
+
+std::string attribute(const std::string& tag, const char* name) {
+  const std::string key = std::string(" ") + name + "=";
+  std::size_t at = 0;
+  for (;;) {
+    at = tag.find(key, at);
+    if (at == std::string::npos) return std::string();
+    const std::size_t q = at + key.size();
+    if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
+      const std::size_t e = tag.find(tag[q], q + 1);
+      if (e == std::string::npos) return std::string();
+      return tag.substr(q + 1, e - q - 1);
+    }
+    at = q;
+  }
+}
+
+// An integer attribute: absent (true, value untouched), or a whole number within [low, high].
+bool integerAttribute(const std::string& tag, const char* name, long long low, long long high, long long& value,
+                      std::string& error) {
+  const std::string text = attribute(tag, name);
+  if (text.empty() && tag.find(std::string(" ") + name + "=") == std::string::npos) return true;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || errno != 0 || *end != '\0' || v < low || v > high) {
+    error = std::string(name) + " \"" + text + "\" is not a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high);
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+// The header words of a binary data block: its byte count, or for compressed data the number
+// of blocks, the block size, the last block's size and each block's compressed size.
+struct BlockHeader {
+  bool compressed = false;
+  int wordSize = 4;  // header_type UInt32 or UInt64
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Reads n header words from raw bytes, or from Base64 text when base64; false when they are
+// not all there.
+bool headerWords(const char* p, std::size_t size, bool base64, int wordSize, std::size_t n,
+                 std::vector<unsigned long long>& words, std::size_t& used) {
+  const std::size_t bytes = n * std::size_t(wordSize);
+  std::string raw;
+  if (base64) {
+    // Each part (the header, then the data) is encoded on its own: the header takes whole
+    // groups of four characters.
+    const std::size_t chars = (bytes + 2) / 3 * 4;
+    std::string text;
+    std::size_t k = 0;
+    for (; k < size && text.size() < chars; ++k)
+      if (!isSpace(p[k])) text += p[k];
+    if (text.size() < chars) return false;
+    raw = Viraz::base64_decode(text);
+    used = k;
+  } else {
+    if (size < bytes) return false;
+    raw.assign(p, bytes);
+    used = bytes;
+  }
+  if (raw.size() < bytes) return false;
+  words.assign(n, 0);
+  for (std::size_t w = 0; w < n; ++w)
+    for (int b = 0; b < wordSize; ++b)
+      words[w] |= (unsigned long long)(unsigned char)raw[w * std::size_t(wordSize) + std::size_t(b)] << (8 * b);
+  return true;
+}
+
+// Checks the header of a binary block against the bytes that follow it (size of them, in
+// Base64 text when base64). Empty when it fits.
+std::string checkBlock(const char* p, std::size_t size, bool base64, const BlockHeader& h) {
+  std::vector<unsigned long long> w;
+  std::size_t used = 0;
+  const std::string cut = "a data array's binary block is cut short";
+  if (!h.compressed) {
+    if (!headerWords(p, size, base64, h.wordSize, 1, w, used)) return cut;
+    const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
+    if (w[0] > left) return "a data array's binary block declares " + std::to_string(w[0]) + " bytes, more than follow it";
+    return std::string();
+  }
+  if (!headerWords(p, size, base64, h.wordSize, 3, w, used)) return cut;
+  const unsigned long long blocks = w[0], blockSize = w[1], last = w[2];
+  if (blocks > size / 2 + 1) return "a compressed block header declares " + std::to_string(blocks) + " blocks, more than the file holds";
+  if (!headerWords(p, size, base64, h.wordSize, std::size_t(3 + blocks), w, used)) return cut;
+  const unsigned long long left = base64 ? (size - used) / 4 * 3 + 3 : size - used;
+  unsigned long long packed = 0;
+  for (std::size_t k = 3; k < w.size(); ++k) {
+    if (w[k] > left || packed + w[k] > left) return "a compressed block header declares more bytes than follow it";
+    packed += w[k];
+  }
+  // zlib packs at most about 1032 bytes into one.
+  const unsigned long long most = 1100 * (packed + 64 * blocks);
+  if (blocks > 0 && (blockSize > most || last > blockSize ||
+                     (blocks - 1) > most / (blockSize ? blockSize : 1)))
+    return "a compressed block header declares more data than its compressed blocks can hold";
+  return std::string();
+}
+
+// The file mapped read-only: the header check costs no copy of a large file.
+struct MappedFile {
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+      opened = true;
+      if (st.st_size > 0) {
+        void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        opened = p != MAP_FAILED;
+        if (opened) {
+          data = static_cast<const char*>(p);
+          size = std::size_t(st.st_size);
+        }
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool opened = false;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+// polyhedra: whether the cells come with a polyhedron face stream.
+std::string checkHeader(const std::string& path, long long fileSize, bool& polyhedra) {
+  const MappedFile file(path);
+  if (!file.opened) return "the file cannot be opened";
+  const std::string_view text(file.data ? file.data : "", file.size);
+  // The header is all that comes before the appended data; inline data lies between tags.
+  std::size_t headerEnd = text.find("<AppendedData");
+  std::size_t appendedStart = std::string::npos;
+  bool appendedBase64 = false;
+  if (headerEnd != std::string::npos) {
+    const std::size_t close = text.find('>', headerEnd);
+    if (close == std::string::npos) return "the appended data has no start";
+    appendedBase64 = attribute(std::string(text.substr(headerEnd, close - headerEnd)), "encoding") == "base64";
+    appendedStart = text.find('_', close);
+    if (appendedStart == std::string::npos) return "the appended data has no start";
+    ++appendedStart;
+  } else {
+    headerEnd = text.size();
+  }
+  const long long most = ValuesPerByte * (fileSize + 64);
+  long long points = 0, cells = 0;
+  bool piece = false;
+  BlockHeader block;
+  std::string error;
+  for (std::size_t at = text.find('<'); at != std::string::npos && at < headerEnd; at = text.find('<', at + 1)) {
+    const std::size_t end = text.find('>', at);
+    if (end == std::string::npos) break;
+    std::string tag(text.substr(at, end - at));
+    for (char& c : tag)
+      if (isSpace(c)) c = ' ';
+    if (tag.rfind("<VTKFile", 0) == 0) {
+      block.compressed = !attribute(tag, "compressor").empty();
+      const std::string type = attribute(tag, "header_type");
+      if (type == "UInt64")
+        block.wordSize = 8;
+      else if (type.empty() || type == "UInt32")
+        block.wordSize = 4;
+      else
+        return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
+    } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
+      if (piece) return "more than one piece";
+      piece = true;
+      points = cells = 0;
+      if (!integerAttribute(tag, "NumberOfPoints", 0, INT_MAX - 1, points, error) ||
+          !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
+        return error;
+      if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
+    } else if (tag.rfind("<DataArray", 0) == 0) {
+      long long components = 1, tuples = 0, offset = 0;
+      if (!integerAttribute(tag, "NumberOfComponents", 1, MaxComponents, components, error) ||
+          !integerAttribute(tag, "NumberOfTuples", 0, most, tuples, error) ||
+          !integerAttribute(tag, "offset", 0, fileSize, offset, error))
+        return "a data array's " + error;
+      const long long rows = std::max(std::max(points, cells), tuples);
+      if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
+      // Any array whose tag names faces may be the face stream ("faces", "faceoffsets").
+      if (tag.find("face") != std::string::npos) polyhedra = true;
+      const std::string format = attribute(tag, "format");
+      std::string bad;
+      if (format == "binary" && tag.back() != '/') {
+        const std::size_t from = end + 1, to = std::min(text.find('<', from), headerEnd);
+        std::size_t first = from;
+        while (first < to && isSpace(text[first])) ++first;
+        if (first < to) bad = checkBlock(text.data() + first, to - first, true, block);
+      } else if (format == "appended") {
+        if (appendedStart == std::string::npos) return "a data array refers to appended data the file does not have";
+        if (std::size_t(offset) > text.size() - appendedStart) return "a data array's offset lies beyond the file's end";
+        bad = checkBlock(text.data() + appendedStart + std::size_t(offset), text.size() - appendedStart - std::size_t(offset),
+                         appendedBase64, block);
+      }
+      if (!bad.empty()) return bad;
+    }
+  }
+  return std::string();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid VTK read, seen through its own arrays (copied only where their types differ), all
+// checked before any cell is looked at: VTK does not check that offsets grow, stay inside the
+// connectivity or that point ids and polyhedron faces name what exists.
+
+struct GridView {
+  const double* points = nullptr;  // x, y, z of each point
+  std::size_t nPoints = 0;
+  const std::uint8_t* types = nullptr;
+  std::size_t nCells = 0;
+  const std::int64_t* offsets = nullptr;  // cell c's points: connectivity[offsets[c] .. offsets[c + 1])
+  const std::int64_t* connectivity = nullptr;
+  std::size_t nConnectivity = 0;
+  const std::int64_t* faces = nullptr;          // VTK's polyhedron faces, when there are polyhedra
+  std::size_t nFaces = 0;
+  const std::int64_t* faceLocations = nullptr;  // of each cell: where its faces start, or -1
+  bool hasSubdomain = false;
+  std::vector<double> subdomain;  // of each cell, from the cell array "subdomain_id"
+  // Copies, where VTK's arrays are of other types or the grid came from another process.
+  std::vector<double> pointCopy;
+  std::vector<std::uint8_t> typeCopy;
+  std::vector<std::int64_t> offsetCopy, connectivityCopy, faceCopy, locationCopy;
+};
+
+// A cell array's ids as 64-bit values: VTK's own when it stores them so, else a copy.
+template <class Array>
+const std::int64_t* ids64(Array* ids, std::size_t n, std::vector<std::int64_t>& copy) {
+  if (sizeof(*ids->GetPointer(0)) == sizeof(std::int64_t)) return reinterpret_cast<const std::int64_t*>(ids->GetPointer(0));
+  copy.assign(ids->GetPointer(0), ids->GetPointer(0) + n);
+  return copy.data();
+}
+
+// Sizes that agree, offsets that grow inside the connectivity, point ids that name points and
+// every polyhedron's faces inside the face list. Empty when all is good.
+std::string checkArrays(const GridView& v) {
+  if (v.nPoints >= INT_MAX || v.nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  if (v.nCells == 0) return std::string();
+  const std::int64_t nPoints = std::int64_t(v.nPoints);
+  if (v.offsets[0] != 0 || v.offsets[v.nCells] != std::int64_t(v.nConnectivity)) return "the cell offsets do not fit the connectivity";
+  for (std::size_t c = 0; c < v.nCells; ++c)
+    if (v.offsets[c + 1] < v.offsets[c]) return "the cell offsets do not grow";
+  for (std::size_t k = 0; k < v.nConnectivity; ++k)
+    if (v.connectivity[k] < 0 || v.connectivity[k] >= nPoints) {
+      std::size_t c = 0;
+      while (c + 1 < v.nCells && v.offsets[c + 1] <= std::int64_t(k)) ++c;
+      return "cell " + std::to_string(c) + " names a point that does not exist";
+    }
+  if (v.hasSubdomain && v.subdomain.size() != v.nCells) return "the cell array subdomain_id does not hold every cell";
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    if (v.types[c] != VTK_POLYHEDRON) continue;
+    const std::string bad = "polyhedron " + std::to_string(c) + " has bad faces";
+    if (!v.faces || !v.faceLocations) return bad;
+    std::int64_t f = v.faceLocations[c];
+    const std::int64_t end = std::int64_t(v.nFaces);
+    if (f < 0 || f >= end) return bad;
+    const std::int64_t count = v.faces[f++];
+    if (count < 0 || count > end - f) return bad;
+    for (std::int64_t k = 0; k < count; ++k) {
+      if (f >= end) return bad;
+      const std::int64_t m = v.faces[f++];
+      if (m < 0 || m > end - f) return bad;
+      for (std::int64_t i = 0; i < m; ++i, ++f)
+        if (v.faces[f] < 0 || v.faces[f] >= nPoints) return "polyhedron " + std::to_string(c) + " names a point that does not exist";
+    }
+  }
+  return std::string();
+}
+
+// The arrays of the grid VTK read, then checkArrays; empty when all is good.
+std::string view(vtkUnstructuredGrid* grid, GridView& v) {
+  const vtkIdType nPoints = grid->GetNumberOfPoints();
+  const vtkIdType nCells = grid->GetNumberOfCells();
+  if (nPoints < 0 || nCells < 0 || nPoints >= INT_MAX || nCells >= INT_MAX) return "more than 2147483646 points or cells";
+  v.nPoints = std::size_t(nPoints);
+  v.nCells = std::size_t(nCells);
+  vtkDataArray* pointData = grid->GetPoints() ? grid->GetPoints()->GetData() : nullptr;
+  if (nPoints > 0) {
+    if (!pointData || pointData->GetNumberOfTuples() < nPoints) return "VTK gives fewer points than the piece declares";
+    if (pointData->GetDataType() == VTK_DOUBLE && pointData->GetNumberOfComponents() == 3) {
+      v.points = static_cast<const double*>(pointData->GetVoidPointer(0));
+    } else {
+      v.pointCopy.resize(3 * v.nPoints);
+      for (vtkIdType k = 0; k < nPoints; ++k) grid->GetPoint(k, v.pointCopy.data() + 3 * k);
+      v.points = v.pointCopy.data();
+    }
+  }
+  if (nCells == 0) return std::string();
+  vtkCellArray* cells = grid->GetCells();
+  vtkUnsignedCharArray* types = grid->GetCellTypesArray();
+  if (!cells || !types || types->GetNumberOfValues() < nCells || cells->GetNumberOfCells() != nCells)
+    return "VTK gives fewer cells than the piece declares";
+  v.types = types->GetPointer(0);
+  if (cells->IsStorage64Bit()) {
+    v.nConnectivity = std::size_t(cells->GetConnectivityArray64()->GetNumberOfValues());
+    v.offsets = ids64(cells->GetOffsetsArray64(), v.nCells + 1, v.offsetCopy);
+    v.connectivity = ids64(cells->GetConnectivityArray64(), v.nConnectivity, v.connectivityCopy);
+  } else {
+    v.nConnectivity = std::size_t(cells->GetConnectivityArray32()->GetNumberOfValues());
+    v.offsets = ids64(cells->GetOffsetsArray32(), v.nCells + 1, v.offsetCopy);
+    v.connectivity = ids64(cells->GetConnectivityArray32(), v.nConnectivity, v.connectivityCopy);
+  }
+  vtkIdTypeArray* faces = grid->GetFaces();
+  vtkIdTypeArray* locations = grid->GetFaceLocations();
+  if (faces && locations && locations->GetNumberOfValues() >= nCells) {
+    v.nFaces = std::size_t(faces->GetNumberOfValues());
+    v.faces = ids64(faces, v.nFaces, v.faceCopy);
+    v.faceLocations = ids64(locations, v.nCells, v.locationCopy);
+  }
+  vtkDataArray* subdomain = grid->GetCellData()->GetArray("subdomain_id");
+  if (subdomain && subdomain->GetNumberOfTuples() >= nCells && subdomain->GetNumberOfComponents() >= 1) {
+    v.hasSubdomain = true;
+    v.subdomain.resize(v.nCells);
+    for (vtkIdType c = 0; c < nCells; ++c) v.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
+  }
+  return checkArrays(v);
+}
+
+// VTK's reading of one file; false with the reason in error.
+bool readWithVtk(const std::string& path, vtkXMLUnstructuredGridReader* reader, GridView& v, std::string& error) {
+  ErrorCatcher catcher;
+  vtkNew<vtkCallbackCommand> cb;
+  cb->SetClientData(&catcher);
+  cb->SetCallback(&ErrorCatcher::callback);
+  reader->AddObserver(vtkCommand::ErrorEvent, cb);
+  if (!reader->CanReadFile(path.c_str())) {
+    error = "VTU import: " + path + " is no VTK XML unstructured grid";
+    return false;
+  }
+  reader->SetFileName(path.c_str());
+  reader->Update();
+  vtkUnstructuredGrid* out = reader->GetOutput();
+  if (catcher.failed || !out) {
+    error = "VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text);
+    return false;
+  }
+  const std::string wrong = view(out, v);
+  if (!wrong.empty()) {
+    error = "VTU import of " + path + ": " + wrong;
+    return false;
+  }
+  return true;
+}
+
+// A grid with polyhedra is read by VTK in a child process: VTK follows the face counts of the
+// file's polyhedron face stream without checking them. The child hands back the arrays, which
+// are checked again here.
+bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std::string& error) {
+  const Viraz::IsolatedOutcome got = Viraz::runIsolated(
+      [&](std::string& out) {
+        vtkNew<vtkXMLUnstructuredGridReader> reader;
+        GridView g;
+        if (!readWithVtk(path, reader, g, out)) return false;
+        Viraz::ByteWriter w(out);
+        w.putArray(g.points, 3 * g.nPoints);
+        w.putArray(g.types, g.nCells);
+        w.putArray(g.offsets, g.nCells ? g.nCells + 1 : 0);
+        w.putArray(g.connectivity, g.nConnectivity);
+        w.putArray(g.faces, g.nFaces);
+        w.putArray(g.faceLocations, g.faceLocations ? g.nCells : 0);
+        w.put<std::uint8_t>(g.hasSubdomain ? 1 : 0);
+        w.putVector(g.subdomain);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(size));
+  if (got.kind == Viraz::IsolatedOutcome::Refused) {
+    error = got.data;
+    return false;
+  }
+  if (!got.ok()) {
+    error = "VTU import: " + path + " " + got.describe();
+    return false;
+  }
+  Viraz::ByteReader r(got.data);
+  std::uint8_t flag = 0;
+  r.getVector(v.pointCopy);
+  r.getVector(v.typeCopy);
+  r.getVector(v.offsetCopy);
+  r.getVector(v.connectivityCopy);
+  r.getVector(v.faceCopy);
+  r.getVector(v.locationCopy);
+  r.get(flag);
+  r.getVector(v.subdomain);
+  v.hasSubdomain = flag == 1;
+  v.nPoints = v.pointCopy.size() / 3;
+  v.nCells = v.typeCopy.size();
+  v.nConnectivity = v.connectivityCopy.size();
+  v.nFaces = v.faceCopy.size();
+  if (!r.atEnd() || v.pointCopy.size() % 3 != 0 || (v.nCells > 0 && v.offsetCopy.size() != v.nCells + 1) ||
+      (!v.locationCopy.empty() && v.locationCopy.size() != v.nCells)) {
+    error = "VTU import of " + path + ": the reading process handed back a damaged grid";
+    return false;
+  }
+  v.points = v.pointCopy.data();
+  v.types = v.typeCopy.data();
+  v.offsets = v.offsetCopy.data();
+  v.connectivity = v.connectivityCopy.data();
+  v.faces = v.faceCopy.empty() ? nullptr : v.faceCopy.data();
+  v.faceLocations = v.locationCopy.empty() ? nullptr : v.locationCopy.data();
+  const std::string wrong = checkArrays(v);
+  if (!wrong.empty()) {
+    error = "VTU import of " + path + ": " + wrong;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   myMessages.clear();
-  read(myFile);
+  try {
+    read(myFile);
+  } catch (const std::bad_alloc&) {
+    add_mesh_message("VTU import of " + myFile + ": not enough memory", true);
+  } catch (const std::exception& e) {
+    add_mesh_message("VTU import of " + myFile + ": " + e.what(), true);
+  } catch (...) {
+    add_mesh_message("VTU import of " + myFile + ": an unknown error", true);
+  }
   return myMessages.empty() ? TRANSFER_OK : myStatus;
 }
 
@@ -66,71 +514,53 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     add_mesh_message("VTU import: no mesh to fill", true);
     return 1;
   }
-  vtkNew<vtkXMLUnstructuredGridReader> reader;
-  ErrorCatcher catcher;
-  vtkNew<vtkCallbackCommand> cb;
-  cb->SetClientData(&catcher);
-  cb->SetCallback(&ErrorCatcher::callback);
-  reader->AddObserver(vtkCommand::ErrorEvent, cb);
-  if (!reader->CanReadFile(path.c_str())) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || !std::filesystem::is_regular_file(path, ec)) {
     add_mesh_message("VTU import: " + path + " is no VTK XML unstructured grid", true);
     return 1;
   }
-  reader->SetFileName(path.c_str());
-  reader->Update();
-  vtkUnstructuredGrid* out = reader->GetOutput();
-  if (catcher.failed || !out) {
-    add_mesh_message("VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text), true);
+  // VTK trusts what the file declares: the header's counts and blocks are checked first.
+  bool polyhedra = false;
+  const std::string bad = checkHeader(path, (long long)size, polyhedra);
+  if (!bad.empty()) {
+    add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
   }
-  const vtkIdType nPoints = out->GetNumberOfPoints();
-  const vtkIdType nCells = out->GetNumberOfCells();
-  if (nPoints >= INT_MAX || nCells >= INT_MAX) {
-    add_mesh_message("VTU import: more than 2147483646 points or cells", true);
+  vtkNew<vtkXMLUnstructuredGridReader> reader;
+  GridView v;
+  std::string error;
+  if (!(polyhedra ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
+    add_mesh_message(error, true);
     return 1;
   }
-  // Every point id must name a point before anything is changed.
-  vtkNew<vtkIdList> ids;
-  for (vtkIdType c = 0; c < nCells; ++c) {
-    out->GetCellPoints(c, ids);
-    for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k)
-      if (ids->GetId(k) < 0 || ids->GetId(k) >= nPoints) {
-        add_mesh_message("VTU import: cell " + std::to_string(c) + " names a point that does not exist", true);
-        return 1;
-      }
-  }
-  grid = out;
+  if (!polyhedra) grid = reader->GetOutput();
   myMesh->clear_mesh();
-  for (vtkIdType k = 0; k < nPoints; ++k) {
-    double p[3];
-    out->GetPoint(k, p);
-    myMesh->add_node_and_id(p[0], p[1], p[2], int(k + 1));
-  }
-  vtkDataArray* subdomain = out->GetCellData()->GetArray("subdomain_id");
+  for (std::size_t k = 0; k < v.nPoints; ++k)
+    myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
   std::vector<int> fileIds;
-  for (vtkIdType c = 0; c < nCells; ++c) {
-    const int type = out->GetCellType(c);
-    out->GetCellPoints(c, ids);
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    const int type = v.types[c];
     fileIds.clear();
-    for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) fileIds.push_back(int(ids->GetId(k) + 1));
+    for (std::int64_t k = v.offsets[c]; k < v.offsets[c + 1]; ++k) fileIds.push_back(int(v.connectivity[k] + 1));
     const int id = int(c + 1);
     const KMDataMeshElem* e = nullptr;
     const Shape s = shapeOfVtk(type);
     if (s != NoShape && int(fileIds.size()) >= node_count(s)) {
-      const std::vector<int> n = mesh_node_ids(Vtk, s, std::vector<int>(fileIds.begin(), fileIds.begin() + node_count(s)));
+      fileIds.resize(std::size_t(node_count(s)));
+      const std::vector<int> n = mesh_node_ids(Vtk, s, fileIds);
       e = MeshVaultUtils::add_element(myMesh, s, n.data(), id);
     } else if (type == VTK_POLYGON && fileIds.size() >= 3) {
       e = myMesh->add_poly_face_and_id(fileIds, id);
     } else if (type == VTK_POLYHEDRON) {
-      vtkIdType nFaces = 0;
-      const vtkIdType* stream = nullptr;
-      out->GetFaceStream(c, nFaces, stream);
+      std::int64_t f = v.faceLocations[c];
+      const std::int64_t nFaces = v.faces[f++];  // checked by checkArrays
       std::vector<int> faceNodes, counts;
-      for (vtkIdType f = 0; f < nFaces; ++f) {
-        const vtkIdType n = *stream++;
+      for (std::int64_t k = 0; k < nFaces; ++k) {
+        const std::int64_t n = v.faces[f++];
         counts.push_back(int(n));
-        for (vtkIdType k = 0; k < n; ++k) faceNodes.push_back(int(*stream++ + 1));
+        for (std::int64_t i = 0; i < n; ++i) faceNodes.push_back(int(v.faces[f++] + 1));
       }
       // VTK's face normals point out of the cell; the data mesh holds faces that way too.
       e = myMesh->add_poly_volume_and_id(faceNodes, counts, id);
@@ -141,7 +571,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       ++skipped;
       continue;
     }
-    if (subdomain) e->set_subdomain_id(int(std::trunc(subdomain->GetComponent(c, 0))));
+    if (v.hasSubdomain) {
+      const double d = std::trunc(v.subdomain[c]);
+      e->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
+    }
   }
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",

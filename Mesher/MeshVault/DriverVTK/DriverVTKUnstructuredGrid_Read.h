@@ -11,6 +11,10 @@
 /// element c + 1 from cell c (every cell type the data mesh has a kind for), the subdomain
 /// numbers from the cell array "subdomain_id". The file is read and checked before the data
 /// mesh is emptied and filled; a file VTK cannot read leaves it as it was (TRANSFER_FAIL).
+/// The XML header's counts and binary blocks are checked before VTK reads the file, and VTK's
+/// arrays (offsets, point ids, polyhedron faces) before any cell is looked at. VTK follows a
+/// polyhedron face stream without checking it: a file with one is read by VTK in a child
+/// process (Viraz::runIsolated), which hands back the arrays. No exception leaves Execute.
 class DriverVTKUnstructuredGrid_Read : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   struct Holder {
@@ -23,6 +27,7 @@ public:
   Status Execute(bool binary) override;
   /// Reads the file; 0 when read, 1 when not.
   int read(const std::string& path);
+  /// The grid VTK read; empty when it was read in a child process.
   vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
 
   /// Always null; the import entry point looks at it.

@@ -128,9 +128,12 @@ TransferFemMesh::Status TransferDATKMDataReadMesh::Execute(bool) {
     long long id, code;
     if (!nextLong(id) || !nextLong(code)) return fail("element record " + std::to_string(k + 1) + " is missing or malformed");
     if (id < 1 || id > 2147483647LL) return fail("bad element id " + std::to_string(id));
+    // A code is the kind in its hundreds and the node count in its last two digits.
+    if (code < 0 || code > 999)
+      return fail("element record " + std::to_string(k + 1) + " has the bad type code " + std::to_string(code));
     Element e{int(id), int(code), {}};
-    const long long count = code >= 0 ? code % 100 : 0;
-    for (long long i = 0; i < count; ++i) {
+    const int count = e.code % 100;
+    for (int i = 0; i < count; ++i) {
       long long n;
       if (!nextLong(n) || n < 1 || n > 2147483647LL) return fail("element record " + std::to_string(k + 1) + " has a bad node id");
       e.nodes.push_back(int(n));

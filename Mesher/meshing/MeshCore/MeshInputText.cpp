@@ -388,10 +388,12 @@ bool MeshInput::LoadPLY(std::istream& in) {
 
   for (const PlyElement& element : elements) {
     const bool isVertex = element.name == "vertex", isFace = element.name == "face";
-    // The smallest size an instance can have, to check the count against the file.
+    // The smallest size an instance can have, to check the count against the file. An
+    // instance without properties still counts as one byte: nothing else bounds its count.
     size_t minimum = 0;
     for (const PlyProperty& p : element.properties) minimum += p.list ? plySize(p.countType) : plySize(p.type);
-    if (encoding != Encoding::Ascii && minimum > 0 && element.count > cursor.left() / minimum)
+    if (minimum == 0) minimum = 1;
+    if (encoding != Encoding::Ascii && element.count > cursor.left() / minimum)
       return refuse("the file is shorter than its element counts");
     if (isVertex) points.reserve(affordable(element.count, left, encoding == Encoding::Ascii ? 6 : 12));
     if (isFace) facets.reserve(affordable(element.count, left, encoding == Encoding::Ascii ? 8 : 13));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <locale>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "ExceptionHandler.h"
@@ -13,6 +14,7 @@
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
+#include "../../MeshVault/Driver/tests/MutationSupport.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -471,4 +473,55 @@ TEST(MeshFormats, SaveAnyReplacesTheFileOnlyWhenComplete) {
   EXPECT_TRUE(MeshOutput(cube).SaveAny("bare.obj"));
   std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::exists(dir + "/bare.obj"));
+}
+
+namespace {
+
+// Reads a file into the unit box: "read", "refused" when the reader failed and left the box
+// as it was, or what went wrong.
+std::string readPlyOutcome(const std::string& file) {
+  MeshKernel k = meshtest::box();
+  if (MeshInput(k).LoadAny(file.c_str())) return "read";
+  if (k.CountFacets() != 12u || k.GetBoundBox().MaxX != 1.0f) return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// The sample's element of 4294967295 items has no properties: each item still costs a byte,
+// so the count is refused against the file's size at once.
+TEST(MeshFormats, BinaryPlyElementWithoutPropertiesIsRefused) {
+  MeshKernel k = meshtest::box();
+  meshtest::ConsoleCapture console;
+  const std::string file = std::string(MESHING_TEST_DATA) + "/hang_element_without_properties.ply";
+  EXPECT_FALSE(MeshInput(k).LoadAny(file.c_str()));
+  EXPECT_EQ(k.CountFacets(), 12u);
+  EXPECT_NE(console.errors.find("shorter than its element counts"), std::string::npos) << console.errors;
+  // A few items without properties, as many as the bytes that follow, are still read.
+  const std::string dir = meshtest::scratch();
+  std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                    "property float z\nelement marker 2\nelement face 1\nproperty list uchar int vertex_indices\n"
+                    "end_header\n";
+  for (float c : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) ply.append(reinterpret_cast<const char*>(&c), 4);
+  ply += char(3);
+  for (std::int32_t i : {0, 1, 2}) ply.append(reinterpret_cast<const char*>(&i), 4);
+  meshtest::writeFile(dir + "/marker.ply", ply);
+  bool ok = false;
+  EXPECT_EQ(load(dir + "/marker.ply", ok).CountFacets(), 1u);
+  EXPECT_TRUE(ok);
+}
+
+// Damaged copies of a binary PLY sphere, each read in a child process: read or refused, never
+// a crash, hang, exit or exception.
+TEST(MeshFormats, BinaryPlyMutantsAreReadOrRefused) {
+  const std::string dir = meshtest::scratch();
+  const std::string valid = dir + "/mutant-base.ply";
+  MeshOutput(meshtest::sphere(1, 1.0f, Vector3f(0, 0, 0))).SaveAny(valid.c_str(), MeshIO::BinaryPLY);
+  ASSERT_EQ(readPlyOutcome(valid), "read");
+  std::ifstream in(valid, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("binary_little_endian"), std::string::npos);
+  const MutationTest::Summary s = MutationTest::runMutants(text, dir + "/mutant.ply", 9000, 300, readPlyOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
 }

@@ -1,4 +1,6 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../Driver/tests/Hdf5MutationSupport.h"
+#include "../../Driver/tests/MutationSupport.h"
 
 #include "DriverCGNS_Read.h"
 #include "DriverCGNS_Write.h"
@@ -255,3 +257,101 @@ TEST(CGNSReader, BasesDimensionsAndHostileFiles) {
     EXPECT_EQ(m.get_number_of_nodes(), 1);
   }
 }
+
+namespace {
+
+// Reads a file into a mesh that holds one node (id 77): "read" (read, perhaps with messages),
+// "refused" when the reader failed with a message and left the node alone, or what went wrong.
+std::string readCgnsOutcome(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  OwnedGroups groups(mesh);
+  std::string comment;
+  const TransferStatus s = readInto(mesh, file, 0, &comment);
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return "read";
+  if (comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// Each sample once stopped the CGNS library inside its HDF5 layer (unknown type codes, a type
+// attribute stored as a 64-bit integer, a 1000-character ZoneType), ended the whole process
+// (an element range declared with 2^31 elements) or sized an allocation from a declared
+// connectivity of 8 GiB.
+TEST(CGNSReader, DamagedSamplesAreRefusedWithAMessage) {
+  for (const char* name : {"crash_segv_type_attr_unknown_code.cgns", "crash_abort_type_attr_int64.cgns",
+                           "crash_segv_ZoneType_string1000.cgns", "exit1_ElementRange_dims_2e31.cgns",
+                           "oom_ElementConnectivity_dims_2e31.cgns"}) {
+    KMESHDataMesh mesh(9, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    OwnedGroups groups(mesh);
+    std::string comment;
+    EXPECT_EQ(readInto(mesh, std::string(DRIVERCGNS_TEST_DATA) + "/" + name, 0, &comment), TRANSFER_FAIL) << name;
+    EXPECT_NE(comment, "") << name;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << name << ": " << comment;
+    EXPECT_TRUE(mesh.look_for_node(77)) << name;
+  }
+}
+
+// Damaged copies of an unstructured file with every kind (shards 0 and 1) and of two
+// structured blocks with an interface and boundary conditions (2 and 3), each read in a child
+// process: read or refused, never a crash, hang, exit or exception.
+class CGNSMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSMutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("mutant-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  KMESHDataMesh source(1, true);
+  if (shard < 2) {
+    buildAllKinds(source, false);
+    DriverCGNS_Write writer;
+    writer.set_file_name(valid);
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  } else {
+    writeStructured(valid, 0.0, true);
+  }
+  ASSERT_EQ(readCgnsOutcome(valid), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(
+      readFile(valid), path("mutant-" + std::to_string(shard) + ".cgns"), 5000 + 100 * shard, 75, readCgnsOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSMutants, ::testing::Range(0, 4));
+
+// Mutants made through HDF5: attributes and datasets of the file's node tree rewritten with
+// another type, shape or declared size, or dropped; the same files as above.
+class CGNSHdf5Mutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(CGNSHdf5Mutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const std::string valid = path("hdf5-mutant-base-" + std::to_string(shard) + ".cgns");
+  ::unlink(valid.c_str());
+  KMESHDataMesh source(1, true);
+  if (shard < 2) {
+    buildAllKinds(source, false);
+    DriverCGNS_Write writer;
+    writer.set_file_name(valid);
+    writer.set_mesh(&source);
+    ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  } else {
+    writeStructured(valid, 0.0, true);
+  }
+  const std::string bytes = readFile(valid);
+  const MutationTest::Summary s = MutationTest::runMade(
+      path("hdf5-mutant-" + std::to_string(shard) + ".cgns"), 6000 + 100 * shard, 75,
+      [&](const std::string& file, std::mt19937_64& rng) {
+        MutationTest::writeBytes(file, bytes);
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) MutationTest::mutateHdf5(file, rng);
+      },
+      readCgnsOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused + s.read, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CGNSHdf5Mutants, ::testing::Range(0, 4));

@@ -1,4 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../Driver/tests/MutationSupport.h"
 
 #include "DriverVTKUnstructuredGrid_Read.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
@@ -251,3 +252,72 @@ TEST(VTKDriver, AWriteCutShortFailsAndLeavesTheOldFile) {
   EXPECT_EQ(writer.Execute(false), TRANSFER_FAIL);
   EXPECT_EQ(folderEntries(sub), std::set<std::string>());
 }
+
+namespace {
+
+// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
+// failed with a message and left the node alone, or what went wrong.
+std::string readVtuOutcome(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  DriverVTKUnstructuredGrid_Read reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  const TransferStatus s = reader.Execute(false);
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) return "read";
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// Each sample stopped VTK once (a crash on a negative cell count, a loop on a huge component
+// count, allocations sized from the counts and from a compressed block's header, a length
+// error escaping the import).
+TEST(VTKDriver, DamagedSamplesAreRefusedWithAMessage) {
+  // Each file and a word its message names.
+  const std::pair<const char*, const char*> samples[] = {
+      {"crash_NumberOfCells_negative.vtu", "NumberOfCells"},
+      {"hang_NumberOfComponents_2e40.vtu", "NumberOfComponents"},
+      {"oom_NumberOfPoints_2147483647.vtu", "NumberOfPoints"},
+      {"oom_compressed_block_header.vtu", "compressed block"},
+      {"length_error_NumberOfComponents_negative.vtu", "NumberOfComponents"}};
+  for (const auto& [name, word] : samples) {
+    KMESHDataMesh mesh(9, true);
+    mesh.add_node_and_id(1, 2, 3, 77);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(std::string(DRIVERVTK_TEST_DATA) + "/" + name);
+    reader.set_mesh(&mesh);
+    EXPECT_EQ(reader.Execute(false), TRANSFER_FAIL) << name;
+    EXPECT_NE(reader.get_mesh_error()->comment.find(word), std::string::npos) << name << ": " << reader.get_mesh_error()->comment;
+    EXPECT_EQ(mesh.get_number_of_nodes(), 1) << name;
+    EXPECT_TRUE(mesh.look_for_node(77)) << name;
+  }
+}
+
+// Damaged copies of a small grid, ASCII (even shards) and zlib-compressed binary (odd), with a
+// polygon and a polyhedron (shards 0 and 1: VTK reads them in a child process) and without
+// (2 and 3: VTK reads them here), each read in a child process: read or refused, never a
+// crash, hang, exit or exception.
+class VTKMutants : public ::testing::TestWithParam<int> {};
+
+TEST_P(VTKMutants, AreReadOrRefused) {
+  const int shard = GetParam();
+  const bool compressed = shard % 2 == 1;
+  const std::string valid = path("mutant-base-" + std::to_string(shard) + ".vtu");
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, shard < 2);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(valid);
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(compressed), TRANSFER_OK);
+  ASSERT_EQ(readVtuOutcome(valid), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(
+      readFile(valid), path("mutant-" + std::to_string(shard) + ".vtu"), 1000 + 100 * shard, 75, readVtuOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));

@@ -1,4 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
+#include "../../Driver/tests/MutationSupport.h"
 
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
@@ -68,4 +69,58 @@ TEST(DATDriver, HostileFilesLeaveTheMeshAsItWas) {
   EXPECT_EQ(mesh.get_number_of_nodes(), 4);
   EXPECT_EQ(mesh.get_num_elements(), 1);  // the pyramid is not read
   EXPECT_TRUE(mesh.look_for_element(2));
+}
+
+namespace {
+
+// Reads a file into a mesh that holds one node (id 77): "read", "refused" when the reader
+// failed with a message and left the node alone, or what went wrong.
+std::string readDatOutcome(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  TransferDATKMDataReadMesh reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  if (reader.Execute(false) == TRANSFER_OK) return "read";
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// The element code is one value for the node count and the kind: 2^32 + 306 once read two
+// node ids and built a prism from six. Codes outside 0 to 999 are refused.
+TEST(DATDriver, ElementCodesOutOfRangeAreRefused) {
+  EXPECT_EQ(readDatOutcome(std::string(TRANSFERDAT_TEST_DATA) + "/overread_code_2e32_plus_306.dat"), "refused");
+  const std::string nodes = "6 1\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 0 0 1\n5 1 0 1\n6 0 1 1\n";
+  EXPECT_EQ(refusedAll({{"code 2^32 + 306", nodes + "1 4294967602 1 2\n"},
+                        {"negative code", nodes + "1 -306 1 2 3 4 5 6\n"},
+                        {"code 1306", nodes + "1 1306 1 2 3 4 5 6\n"}},
+                       path("code.dat"),
+                       [&](KMESHDataMesh& mesh) {
+                         TransferDATKMDataReadMesh reader;
+                         reader.set_file_name(path("code.dat"));
+                         reader.set_mesh(&mesh);
+                         return reader.Execute(false);
+                       }),
+            "");
+  writeFile(path("prism.dat"), nodes + "1 306 1 2 3 4 5 6\n");
+  EXPECT_EQ(readDatOutcome(path("prism.dat")), "read");
+}
+
+// Damaged copies of a file with every kind, each read in a child process: read or refused,
+// never a crash, hang, exit or exception.
+TEST(DATDriver, MutantsAreReadOrRefused) {
+  KMESHDataMesh mesh(1, true);
+  buildAllKinds(mesh);
+  TransferDATKMDataWriteMesh writer;
+  writer.set_file_name(path("mutant-base.dat"));
+  writer.set_mesh(&mesh);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const MutationTest::Summary s =
+      MutationTest::runMutants(readFile(path("mutant-base.dat")), path("mutant.dat"), 3000, 300, readDatOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
 }

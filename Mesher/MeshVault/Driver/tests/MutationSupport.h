@@ -1,0 +1,171 @@
+#pragma once
+
+// Mutation tests of the readers of outside files: damaged copies of a small valid file, made
+// from a fixed seed (byte flips, overwritten words, huge and negative counts, truncations,
+// duplicated and dropped blocks), each read in a child process under a time and memory limit.
+// A mutant may be read or refused; a crash, a hang, an exit of the process or an exception
+// leaving the reader is a failure.
+
+#include "IsolatedRead.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace MutationTest {
+
+/// One damaged copy of `valid`.
+inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
+  std::string m = valid;
+  if (m.empty()) return m;
+  auto pick = [&](std::size_t n) { return std::size_t(rng() % (n ? n : 1)); };
+  static const char* const numbers[] = {"-1", "0", "-2147483648", "2147483647", "2147483648", "4294967295",
+                                        "4294967296", "1099511627776", "9223372036854775807",
+                                        "-9223372036854775808", "99999999999999999999", "1e308", "nan"};
+  static const std::uint64_t words[] = {0, 1, 0xFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 1ULL << 31, 1ULL << 40,
+                                        0x7FFFFFFFFFFFFFFFULL, 0x8000000000000000ULL, ~0ULL};
+  const int edits = 1 + int(rng() % 3);
+  for (int e = 0; e < edits && !m.empty(); ++e) {
+    switch (rng() % 12) {
+      case 0: {  // byte flips
+        const int n = 1 + int(rng() % 4);
+        for (int k = 0; k < n; ++k) m[pick(m.size())] ^= char(1 << (rng() % 8));
+        break;
+      }
+      case 1: {  // an overwritten word (4 or 8 bytes)
+        const std::uint64_t w = words[pick(sizeof words / sizeof *words)];
+        const std::size_t bytes = rng() % 2 ? 4 : 8;
+        const std::size_t at = pick(m.size());
+        for (std::size_t k = 0; k < bytes && at + k < m.size(); ++k) m[at + k] = char((w >> (8 * k)) & 0xFF);
+        break;
+      }
+      case 2:
+      case 3:
+      case 11: {  // a number in the text replaced by an extreme one
+        std::vector<std::size_t> starts;
+        for (std::size_t k = 0; k < m.size(); ++k)
+          if (m[k] >= '0' && m[k] <= '9' && (k == 0 || !(m[k - 1] >= '0' && m[k - 1] <= '9'))) starts.push_back(k);
+        if (starts.empty()) break;
+        const std::size_t at = starts[pick(starts.size())];
+        std::size_t end = at;
+        while (end < m.size() && m[end] >= '0' && m[end] <= '9') ++end;
+        m.replace(at, end - at, numbers[pick(sizeof numbers / sizeof *numbers)]);
+        break;
+      }
+      case 8:
+      case 9: {  // a count: a quoted whole number (XML), or a small word (binary sizes and dimensions)
+        std::vector<std::pair<std::size_t, std::size_t>> counts;
+        for (std::size_t k = 0; k + 2 < m.size(); ++k)
+          if (m[k] == '"' && m[k + 1] >= '0' && m[k + 1] <= '9') {
+            std::size_t e = k + 1;
+            while (e < m.size() && m[e] >= '0' && m[e] <= '9') ++e;
+            if (e < m.size() && m[e] == '"') counts.emplace_back(k + 1, e - k - 1);
+          }
+        if (!counts.empty()) {
+          const auto [at, n] = counts[pick(counts.size())];
+          m.replace(at, n, numbers[pick(sizeof numbers / sizeof *numbers)]);
+          break;
+        }
+        [[fallthrough]];
+      }
+      case 10: {
+        const std::size_t bytes = rng() % 2 ? 4 : 8;
+        std::vector<std::size_t> words_at;
+        for (std::size_t k = 0; k + bytes <= m.size(); k += bytes) {
+          std::uint64_t v = 0;
+          for (std::size_t b = 0; b < bytes; ++b) v |= std::uint64_t(std::uint8_t(m[k + b])) << (8 * b);
+          if (v >= 1 && v <= (1u << 24)) words_at.push_back(k);
+        }
+        if (words_at.empty()) break;
+        const std::size_t at = words_at[pick(words_at.size())];
+        const std::uint64_t w = words[pick(sizeof words / sizeof *words)];
+        for (std::size_t b = 0; b < bytes; ++b) m[at + b] = char((w >> (8 * b)) & 0xFF);
+        break;
+      }
+      case 4:  // truncated
+        m.resize(pick(m.size()));
+        break;
+      case 5: {  // a block duplicated
+        const std::size_t at = pick(m.size()), n = 1 + pick(std::min<std::size_t>(512, m.size() - at));
+        m.insert(at, m.substr(at, n));
+        break;
+      }
+      case 6: {  // a block dropped
+        const std::size_t at = pick(m.size()), n = 1 + pick(std::min<std::size_t>(512, m.size() - at));
+        m.erase(at, n);
+        break;
+      }
+      default: {  // a block of random bytes
+        const std::size_t at = pick(m.size()), n = 1 + pick(std::min<std::size_t>(64, m.size() - at));
+        for (std::size_t k = 0; k < n && at + k < m.size(); ++k) m[at + k] = char(rng());
+        break;
+      }
+    }
+  }
+  return m;
+}
+
+struct Summary {
+  int read = 0;
+  int refused = 0;
+  std::vector<std::string> failures;  // mutant number: what happened
+};
+
+/// Reads `count` mutants, mutant k made into `file` by `make` from seed + k and read by `read`
+/// in a child process: `read` returns "read" when it read the file, "refused" when it refused
+/// it (and left the model as it was), anything else says what went wrong. A crash, a hang, an
+/// exit and an escaping exception are failures too.
+inline Summary runMade(const std::string& file, std::uint64_t seed, int count,
+                       const std::function<void(const std::string& file, std::mt19937_64& rng)>& make,
+                       const std::function<std::string(const std::string&)>& read) {
+  Summary s;
+  Viraz::IsolatedLimits limits;
+  limits.seconds = 30;
+  limits.memory = 3ULL << 30;
+  for (int k = 0; k < count; ++k) {
+    std::mt19937_64 rng(seed + std::uint64_t(k));
+    make(file, rng);
+    const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+        [&](std::string& out) {
+          try {
+            out = read(file);
+            return true;
+          } catch (...) {
+            out = "an exception left the reader";
+            return false;
+          }
+        },
+        limits);
+    if (o.ok() && o.data == "read")
+      ++s.read;
+    else if (o.ok() && o.data == "refused")
+      ++s.refused;
+    else
+      s.failures.push_back("mutant " + std::to_string(seed + std::uint64_t(k)) + ": " +
+                           (o.ok() || o.kind == Viraz::IsolatedOutcome::Refused ? o.data : "the file " + o.describe()));
+  }
+  return s;
+}
+
+inline void writeBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+/// runMade with byte-level mutants of `valid` (mutate).
+inline Summary runMutants(const std::string& valid, const std::string& file, std::uint64_t seed, int count,
+                          const std::function<std::string(const std::string&)>& read) {
+  return runMade(
+      file, seed, count, [&](const std::string& f, std::mt19937_64& rng) { writeBytes(f, mutate(valid, rng)); }, read);
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+}  // namespace MutationTest
