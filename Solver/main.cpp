@@ -6,6 +6,7 @@
 #include "fstr/hecmw_ctrl.h"
 #include "fstr/hecmw_mesh.h"
 
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -79,6 +80,19 @@ int main(int argc, char** argv) {
   std::printf(" Solving...\n");
   std::fflush(stdout);
 
+  // The study directory must be an existing directory of the user.
+  {
+    struct stat st;
+    const std::string check = hasDir ? dir : std::string(".");
+    if (::stat(check.c_str(), &st) != 0) {
+      std::printf(" ### Error: the study directory %s cannot be used: %s\n", check.c_str(), std::strerror(errno));
+      return kExitUsage;
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+      std::printf(" ### Error: the study directory %s is not a directory of the user\n", check.c_str());
+      return kExitUsage;
+    }
+  }
   // The initialisation: rank 0 of one process, the working directory, the control data.
   if (HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat") != 0) {
     std::printf(" ### Error: cannot read the control file hecmw_ctrl.dat of the study directory\n");

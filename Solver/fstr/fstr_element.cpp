@@ -119,26 +119,8 @@ std::vector<double> gaussPoints(int n, std::vector<double>& w) {
   }
 }
 
-// Collapsed (Duffy) products of Gauss rules on the unit triangle and tetrahedron: with n points
-// a direction, exact for polynomials of degree 2n - 3 (tetrahedron) and 2n - 2 (triangle).
-std::vector<GaussPoint> collapsedTet(int n) {
-  std::vector<double> w;
-  const std::vector<double> g = gaussPoints(n, w);
-  std::vector<GaussPoint> r;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < n; ++k) {
-        const double u = 0.5 * (g[i] + 1), v = 0.5 * (g[j] + 1), s = 0.5 * (g[k] + 1);
-        GaussPoint p;
-        p.xi[0] = u;
-        p.xi[1] = v * (1 - u);
-        p.xi[2] = s * (1 - u) * (1 - v);
-        p.w = w[i] * w[j] * w[k] / 8 * (1 - u) * (1 - u) * (1 - v);
-        r.push_back(p);
-      }
-  return r;
-}
-
+// A collapsed (Duffy) product of Gauss rules on the unit triangle: with n points a direction,
+// exact for polynomials of degree 2n - 2.
 std::vector<GaussPoint> collapsedTri(int n) {
   std::vector<double> w;
   const std::vector<double> g = gaussPoints(n, w);
@@ -292,14 +274,15 @@ const std::vector<GaussPoint>& stiffness_rule(int type) {
 }
 
 const std::vector<GaussPoint>& mass_rule(int type) {
-  static const std::vector<GaussPoint> tet = collapsedTet(4);
+  // Tetrahedra: the four-point rule, exact for the linear tetrahedron's products and the
+  // quadratic one's usual consistent mass.
   static const std::vector<GaussPoint> prism6 = product(triangleRule(3), 2);
   static const std::vector<GaussPoint> prism15 = product(triangleRule(6), 3);
   static const std::vector<GaussPoint> hex8 = hexRule(2);
   static const std::vector<GaussPoint> hex20 = hexRule(3);
   switch (type) {
     case 341:
-    case 342: return tet;
+    case 342: return stiffness_rule(342);
     case 351: return prism6;
     case 352: return prism15;
     case 361: return hex8;

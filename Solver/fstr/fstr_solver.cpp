@@ -833,24 +833,55 @@ FstrStatus fstr_solve_eigen(FstrRun& run) {
   const int n = rk.neq;
   const int nev = std::min(run.ctrl.nget, n - 1);
   if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
-  const int ncv = std::min(n, std::max(2 * nev + 1, nev + 20));
   // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
   double ratio = 0;
   for (int i = 0; i < n; ++i)
     if (rm.Kff.coeff(i, i) > 0) ratio += rk.Kff.coeff(i, i) / rm.Kff.coeff(i, i);
   const double sigma = -1e-6 * ratio / n;
-  CholmodShiftInvert op(rk.Kff, rm.Kff);
-  Spectra::SparseSymMatProd<double> bop(rm.Kff);
-  Spectra::SymGEigsShiftSolver<CholmodShiftInvert, Spectra::SparseSymMatProd<double>, Spectra::GEigsMode::ShiftInvert> eigs(op, bop, nev, ncv,
-                                                                                                                      sigma);
-  if (!op.ok()) return stop(kExitNumerical, "### Error: the shifted stiffness matrix could not be factorised");
-  eigs.init();
-  const Eigen::Index converged = eigs.compute(Spectra::SortRule::SmallestAlge, std::max(run.ctrl.lczmax, 1000), std::max(run.ctrl.lctol, 1e-14),
-                                              Spectra::SortRule::SmallestAlge);
-  if (eigs.info() != Spectra::CompInfo::Successful || converged < nev)
-    return stop(kExitNumerical, "### Error: the Lanczos iteration did not converge (" + std::to_string(converged) + " of " + std::to_string(nev) + " modes)");
-  const Vec lambda = eigs.eigenvalues();
-  const Eigen::MatrixXd phi = eigs.eigenvectors();
+  Vec lambda(nev);
+  Eigen::MatrixXd phi(n, nev);
+  if (n <= 600) {
+    // Small models: the dense generalised problem.
+    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
+    if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+    lambda = dense.eigenvalues().head(nev);
+    phi = dense.eigenvectors().leftCols(nev);
+  } else {
+    // Shift-invert Lanczos for more vectors than asked, then subspace iteration with
+    // Rayleigh-Ritz on them: Lanczos alone resolves the second vector of a repeated
+    // eigenvalue (symmetric bodies) poorly.
+    const int p = std::min(n - 1, nev + std::max(nev, 10));
+    const int ncv = std::min(n, std::max(2 * p + 1, p + 20));
+    CholmodShiftInvert op(rk.Kff, rm.Kff);
+    Spectra::SparseSymMatProd<double> bop(rm.Kff);
+    Spectra::SymGEigsShiftSolver<CholmodShiftInvert, Spectra::SparseSymMatProd<double>, Spectra::GEigsMode::ShiftInvert> eigs(op, bop, p, ncv,
+                                                                                                                        sigma);
+    if (!op.ok()) return stop(kExitNumerical, "### Error: the shifted stiffness matrix could not be factorised");
+    eigs.init();
+    // The eigenvalues nearest the shift are the largest of the shifted inverse.
+    const Eigen::Index converged = eigs.compute(Spectra::SortRule::LargestMagn, std::max(run.ctrl.lczmax, 1000),
+                                                std::max(run.ctrl.lctol, 1e-14), Spectra::SortRule::LargestMagn);
+    if (eigs.info() != Spectra::CompInfo::Successful || converged < p)
+      return stop(kExitNumerical, "### Error: the Lanczos iteration did not converge (" + std::to_string(converged) + " of " + std::to_string(p) + " vectors)");
+    Eigen::MatrixXd V = eigs.eigenvectors();
+    Vec previous = Vec::Constant(p, 0.0);
+    for (int it = 0; it < 50; ++it) {
+      Eigen::MatrixXd W(n, p);
+      const Eigen::MatrixXd MV = rm.Kff * V;
+      for (int k = 0; k < p; ++k) op.perform_op(MV.col(k).data(), W.col(k).data());
+      const Eigen::MatrixXd Kr = W.transpose() * (rk.Kff * W), Mr = W.transpose() * (rm.Kff * W);
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ritz(0.5 * (Kr + Kr.transpose()), 0.5 * (Mr + Mr.transpose()));
+      if (ritz.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the subspace iteration failed");
+      V = W * ritz.eigenvectors();
+      const Vec values = ritz.eigenvalues();
+      double change = 0;
+      for (int k = 0; k < nev; ++k) change = std::max(change, std::fabs(values[k] - previous[k]) / std::max(std::fabs(values[k]), 1e-300));
+      previous = values;
+      if (change < 1e-13) break;
+    }
+    lambda = previous.head(nev);
+    phi = V.leftCols(nev);
+  }
   // Participation factors and effective masses of the mass-normalised modes.
   std::vector<Vec> r(3, Vec::Zero(n));
   for (std::size_t d = 0; d < ndof; ++d)

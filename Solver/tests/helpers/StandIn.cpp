@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   if (std::FILE* f = std::fopen("standin.txt", "w")) {
     for (int i = 0; i < argc; ++i) std::fprintf(f, "arg %s\n", argv[i]);
     std::fprintf(f, "cwd %s\n", cwd);
+    std::fprintf(f, "pid %d\n", int(::getpid()));
     for (char** e = environ; *e; ++e) std::fprintf(f, "env %s\n", *e);
     std::fclose(f);
   }
