@@ -88,9 +88,41 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
     w.Execute(false);
   }
   writeFile(m.study + "/hecmw_ctrl.dat", kCtrl);
-  // The element faces of group 101, from the FrontISTR mesh: HEC-MW numbers the faces as
-  // Abaqus does, so they become ccx's face loads.
-  std::istringstream in(readFile(m.study + "/fstr_korvan.msh"));
+  // The element faces of group 101, from the FrontISTR mesh, as the Abaqus file's face labels
+  // of the same corners (the two files may list an element's corners in other orders).
+  auto elements = [](const std::string& text, char mark) {
+    std::map<long, std::vector<long>> cells;
+    std::istringstream in(text);
+    std::string line;
+    bool on = false;
+    while (std::getline(in, line)) {
+      if (line.empty()) continue;
+      if (line[0] == mark || line[0] == '!' || line[0] == '*') {
+        on = line.rfind(mark == '!' ? "!ELEMENT" : "*ELEMENT", 0) == 0;
+        continue;
+      }
+      if (!on) continue;
+      for (char& c : line)
+        if (c == ',') c = ' ';
+      std::istringstream f(line);
+      long id, n;
+      f >> id;
+      while (f >> n) cells[id].push_back(n);
+    }
+    return cells;
+  };
+  const std::string istr = readFile(m.study + "/fstr_korvan.msh");
+  const auto istrCells = elements(istr, '!');
+  const auto abaCells = elements(readFile(m.ccxDir + "/mesh.inp"), '*');
+  typedef std::vector<std::vector<int>> Faces;
+  const std::map<int, Faces> hecmwFaces = {{4, {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}}},
+                                           {6, {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}}},
+                                           {8, {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}}};
+  const std::map<int, Faces> abaqusFaces = {{4, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}},
+                                            {6, {{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}}},
+                                            {8, {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}}}};
+  auto corners = [](std::size_t nodes) { return nodes == 10 ? 4 : nodes == 15 ? 6 : nodes == 20 ? 8 : int(nodes); };
+  std::istringstream in(istr);
   std::string line;
   bool inSurface = false;
   while (std::getline(in, line)) {
@@ -105,7 +137,22 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
     std::istringstream f(t);
     long e;
     int face;
-    while (f >> e >> face) m.surfaceFaces.emplace_back(e, face);
+    while (f >> e >> face) {
+      const std::vector<long>& a = istrCells.at(e);
+      const std::vector<long>& b = abaCells.at(e);
+      const int c = corners(a.size());
+      std::set<long> want;
+      for (int k : hecmwFaces.at(c)[std::size_t(face - 1)]) want.insert(a[std::size_t(k)]);
+      int label = 0;
+      const Faces& faces = abaqusFaces.at(c);
+      for (std::size_t k = 0; k < faces.size(); ++k) {
+        std::set<long> have;
+        for (int x : faces[k]) have.insert(b[std::size_t(x)]);
+        if (have == want) label = int(k) + 1;
+      }
+      if (label == 0) m.error = "face " + std::to_string(face) + " of element " + std::to_string(e) + " has no Abaqus face";
+      m.surfaceFaces.emplace_back(e, label);
+    }
   }
   if (m.surfaceFaces.empty()) m.error = "the FrontISTR mesh has no surface group 101";
 }
@@ -135,7 +182,8 @@ const double E = 210000.0, nu = 0.3, rho = 7.85e-9, p = 5.0, L = 2.0, A = 1.0;
 }  // namespace
 
 TEST(SolverAnalysis, BarInTensionEqualsTheClosedFormAndCalculix) {
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 1}}) {
+  for (const auto& [kind, order] :
+       std::vector<std::pair<std::string, int>>{{"tet", 2}, {"hex", 1}, {"tet", 1}, {"hex", 2}, {"prism", 1}, {"prism", 2}}) {
     SCOPED_TRACE(kind + std::to_string(order));
     Model m;
     build(m, kind, order, "bar-" + kind + std::to_string(order), false);
