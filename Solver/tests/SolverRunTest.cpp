@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -154,7 +156,9 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"include-out", 5, "Cannot open FSTR control file"},
                              {"contact", 6, "contact"},
                              {"unsupported-element", 4, "element type 731 is not supported"},
-                             {"floating", 7, "not positive definite"}};
+                             {"floating", 7, "not positive definite"},
+                             {"linked-vis", 8, "Error: cannot create file:\""},
+                             {"two-arguments", 2, "Usage:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -200,8 +204,20 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       d.replace(d.find("!BOUNDARY"), d.find("!CLOAD") - d.find("!BOUNDARY"), "");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
+    if (c.name == "linked-vis") {
+      std::string d = staticDeck();
+      d.insert(d.rfind("!END"), "## Post Control\n!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+      ASSERT_EQ(::symlink(victim.c_str(), (dir + "/hecmw_vis.ini").c_str()), 0);
+    }
     Guard guard(dir);
-    const Viraz::LaunchResult r = guard.run(arg);
+    const Viraz::LaunchResult r = c.name == "two-arguments" ? [&] {
+      Viraz::LaunchRequest two;
+      two.argv = {KORVAN_SOLVER, dir, dir};
+      two.workDir = parentOf(dir);
+      two.environment = {"PATH=/usr/bin:/bin", "TMPDIR=" + guard.tmp};
+      return Viraz::launchProcess(two);
+    }() : guard.run(arg);
     ASSERT_TRUE(r.started);
     EXPECT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, c.code) << r.output;
@@ -209,6 +225,38 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     EXPECT_EQ(r.output.find("FrontISTR Completed !!"), std::string::npos) << r.output;
     EXPECT_EQ(readFile(victim), "precious\n");
     guard.checkNothingOutside();
+  }
+}
+
+TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWrittenInside) {
+  // A directory whose name begins with blanks: every file of the run lands in it, none in a
+  // directory without the blanks.
+  const std::string base = makeStudy("blanks");
+  ASSERT_FALSE(base.empty());
+  const std::string dir = base + "/  lead";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((base + "/lead").c_str(), 0700), 0);
+  std::string d = staticDeck();
+  d.insert(d.rfind("!END"), "## Post Control\n!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n");
+  writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!RESULT, NAME=vis_out, IO=OUT\n file_vis\n");
+  writeFile(dir + "/fstr_korvan.msh", cubesMesh());
+  writeFile(dir + "/fstr_korvan.cnt", d);
+  const Viraz::LaunchResult r = runSolver(dir, base);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  for (const char* f : {"0.log", "FSTR.dbg.0", "FSTR.sta", "FSTR.msg", "file_rst.0.1", "hecmw_vis.ini"})
+    EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), 0) << f;
+  EXPECT_TRUE(snapshot(base + "/lead").empty());
+  EXPECT_EQ(readFile(dir + "/hecmw_vis.ini"), "!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n");
+  // The status and debug files begin with "####" and the first 80 characters of their paths.
+  char* real = ::realpath(dir.c_str(), nullptr);
+  ASSERT_TRUE(real);
+  const std::string canonical = real;
+  std::free(real);
+  for (const char* f : {"FSTR.sta", "FSTR.dbg.0"}) {
+    std::string first = (canonical + "/" + f).substr(0, 80);
+    first.resize(80, ' ');
+    const std::string text = readFile(dir + "/" + f);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "####" + first) << f;
   }
 }
 
