@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -186,10 +188,15 @@ int main(int argc, char** argv) {
   if (type == kDynamic || type == kStaticEigen || type == kNlStatic || (type == kStatic && run.ctrl.nonlinear))
     error_stop(kExitUnsupported, "### Error: the analysis " + run.ctrl.solution_keyword + (run.ctrl.nonlinear ? " (nonlinear)" : "") +
                                      " is not supported by this solver (ELEMCHECK, linear STATIC, EIGEN and steady HEAT only)");
+  for (const std::string& card : run.ctrl.unsupported)
+    if (card == "!COUPLE" || card == "!COUPLE_TYPE") error_stop(kExitUnsupported, "##Error : REVOCAP functions are not supported");
   if (FstrStatus s = fstr_check_setup(run); !s.ok()) error_stop(s.code, s.message);
+  if (run.ctrl.write_visual || !run.ctrl.visual_blocks.empty())
+    std::fprintf(run.msg, " Visual output (!VISUAL) is not produced by this solver; hecmw_vis.ini holds the request\n");
   const double t2 = wall_clock();
 
   FstrStatus status;
+  try {
   switch (type) {
     case kElemCheck:
     case kNzProf: status = fstr_precheck(run); break;
@@ -209,6 +216,13 @@ int main(int argc, char** argv) {
       status = fstr_solve_heat(run);
       break;
     default: error_stop(kExitUnsupported, "### Error: unknown solution type");
+  }
+  } catch (const std::bad_alloc&) {
+    std::printf("##ERROR : not enough memory\n");
+    std::fprintf(run.dbg, "stop due to allocation error\n");
+    status = FstrStatus{kExitNumerical, "### Error: the analysis ran out of memory"};
+  } catch (const std::exception& e) {
+    status = FstrStatus{kExitNumerical, std::string("### Error: the analysis failed: ") + e.what()};
   }
   if (!status.ok()) {
     std::fprintf(run.log, "%s\n", status.message.c_str());

@@ -158,7 +158,8 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"unsupported-element", 4, "element type 731 is not supported"},
                              {"floating", 7, "not positive definite"},
                              {"linked-vis", 8, "Error: cannot create file:\""},
-                             {"two-arguments", 2, "Usage:"}};
+                             {"two-arguments", 2, "Usage:"},
+                             {"couple", 6, "##Error : REVOCAP functions are not supported"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -202,6 +203,11 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
     if (c.name == "floating") {
       std::string d = staticDeck();
       d.replace(d.find("!BOUNDARY"), d.find("!CLOAD") - d.find("!BOUNDARY"), "");
+      writeFile(dir + "/fstr_korvan.cnt", d);
+    }
+    if (c.name == "couple") {
+      std::string d = staticDeck();
+      d.insert(d.rfind("!END"), "!COUPLE, TYPE=1\n SURF_1\n");
       writeFile(dir + "/fstr_korvan.cnt", d);
     }
     if (c.name == "linked-vis") {
