@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,6 +29,13 @@ using Vec = Eigen::VectorXd;
 using Solver = Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower>;
 
 FstrStatus stop(int code, const std::string& message) { return FstrStatus{code, message}; }
+
+// Phase times in the debug file.
+void phase(const FstrRun& run, const char* what, std::chrono::steady_clock::time_point& t0) {
+  const auto now = std::chrono::steady_clock::now();
+  if (run.dbg) std::fprintf(run.dbg, " %-28s %10.3f s\n", what, std::chrono::duration<double>(now - t0).count());
+  t0 = now;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Materials
@@ -599,7 +607,16 @@ bool output_on(const FstrControl& c, const std::string& key, bool fallback) {
   return it == c.output_res.end() ? false : it->second;
 }
 
+// Nested-dissection ordering (METIS) alone: CHOLMOD's default of trying several orderings costs
+// more than it saves on solid meshes.
+void configure(Solver& solver) {
+  solver.cholmod().nmethods = 1;
+  solver.cholmod().method[0].ordering = CHOLMOD_METIS;
+  solver.cholmod().postorder = 1;
+}
+
 FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what) {
+  configure(solver);
   solver.compute(A);
   if (solver.info() != Eigen::Success)
     return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, or a material is invalid)");
@@ -704,9 +721,11 @@ FstrStatus fstr_solve_static(FstrRun& run) {
   if (FstrStatus s = check_structural_materials(mats, false); !s.ok()) return s;
   if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
   const std::size_t ndof = 3 * run.mesh.node_count();
+  auto t0 = std::chrono::steady_clock::now();
   std::vector<Triplet> t;
   assemble_structure(run, mats, &t, nullptr);
   const std::size_t elementTriplets = t.size();
+  phase(run, "element matrices", t0);
   const int steps = std::max<int>(1, int(run.ctrl.steps.size()));
   for (int step = 0; step < steps; ++step) {
     t.resize(elementTriplets);
@@ -721,10 +740,12 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     K.setFromTriplets(t.begin(), t.end());
     Reduced r;
     reduce(K, fixed, f, r);
+    phase(run, "assembly and constraints", t0);
     std::vector<double> u(ndof, 0.0);
     if (r.neq > 0) {
       Solver solver;
       if (FstrStatus s = factor(solver, r.Kff, "stiffness"); !s.ok()) return s;
+      phase(run, "factorisation", t0);
       const Vec x = solver.solve(r.rhs);
       if (solver.info() != Eigen::Success || !x.allFinite()) return stop(kExitNumerical, "### Error: the static solution failed");
       for (std::size_t d = 0; d < ndof; ++d) u[d] = r.eq[d] >= 0 ? x[r.eq[d]] : fixed[d];
@@ -738,6 +759,7 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     for (std::size_t d = 0; d < ndof; ++d)
       if (r.eq[d] < 0) reaction[d] = Ku[Eigen::Index(d)] - f[Eigen::Index(d)];
     std::vector<double> strain, stress, vm(run.mesh.node_count()), pstress(3 * run.mesh.node_count()), pstrain(3 * run.mesh.node_count());
+    phase(run, "solution and reactions", t0);
     nodal_stress(run, mats, u, strain, stress);
     for (std::size_t i = 0; i < run.mesh.node_count(); ++i) {
       vm[i] = mises(&stress[6 * i]);
@@ -766,7 +788,9 @@ FstrStatus fstr_solve_static(FstrRun& run) {
     if (output_on(c, "NMISES", true)) labels.push_back({"NodalMISES", 1, &vm});
     if (output_on(c, "PRINC_NSTRESS", false)) labels.push_back({"NodalPrincipalSTRESS", 3, &pstress});
     if (output_on(c, "PRINC_NSTRAIN", false)) labels.push_back({"NodalPrincipalSTRAIN", 3, &pstrain});
+    phase(run, "nodal stresses and log", t0);
     if (FstrStatus s = write_result(run, number, time, labels); !s.ok()) return s;
+    phase(run, "result file", t0);
     if (run.sta) std::fprintf(run.sta, " STEP %6d  LINEAR STATIC  EQUATIONS %d  DONE\n", number, r.neq);
     if (run.msg) {
       double rsum[3] = {0, 0, 0};
@@ -788,6 +812,7 @@ public:
   Eigen::Index cols() const { return myK.cols(); }
   void set_shift(double sigma) {
     const SpMat A = myK - sigma * myM;
+    configure(mySolver);
     mySolver.compute(A);
     myOk = mySolver.info() == Eigen::Success;
   }

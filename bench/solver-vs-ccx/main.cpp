@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
   std::printf("free-end displacement %.6g, p L / E = %.6g\n", umax, p * L / E);
   std::printf("wall-time ratio ours / ccx: %.3f\n", tCcx > 0 ? tOurs / tCcx : 0.0);
   if (!a.succeeded()) std::printf("%s%s\n", a.error.c_str(), a.output.c_str());
+  // The phase times of our run, from its debug file.
+  std::ifstream dbg(ours + "/FSTR.dbg.0");
+  while (std::getline(dbg, line))
+    if (line.rfind(" ", 0) == 0) std::printf("  ours:%s\n", line.c_str());
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
   return a.succeeded() && b.succeeded() ? 0 : 1;
