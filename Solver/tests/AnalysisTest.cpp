@@ -329,3 +329,23 @@ TEST(SolverAnalysis, SteadyHeatWithFixedTemperatureAndFilmEqualsCalculix) {
     EXPECT_NEAR(res.values.at("TEMP")[i], t.at(long(res.nodes[i]))[0], 1e-6 * T0) << res.nodes[i];
   (void)h;
 }
+
+TEST(SolverAnalysis, SteadyHeatWithSurfaceFluxAndInternalHeatEqualsTheClosedForm) {
+  // Quadratic hexahedra hold the quadratic profile of a bar held at T0 at x = 0, heated by q
+  // through its end x = L and by g inside: T = T0 + (q / k) x + (g / k)(L x - x^2 / 2).
+  const double k = 50.0, T0 = 20.0, q = 300.0, g = 1000.0;
+  Model m;
+  build(m, "hex", 2, "heat-flux-hex2", true);
+  ASSERT_TRUE(m.error.empty()) << m.error;
+  writeFile(m.study + "/fstr_korvan.cnt",
+            "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!WRITE, RESULT, FREQUENCY=1\n!HEAT\n 0.0,,,,40, 1e-06\n!FIXTEMP\n ID_11, 20\n"
+            "!SFLUX\n ID_101, 300\n!DFLUX, GRPID=1\n ALL, BF, 1000\n!SFLUX, ID_101, 0\n!STEP, CONVERG=1E-6, MAXITER=40\n" + kSolver);
+  const Viraz::LaunchResult r = runSolver(m.study);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(m.study + "/file_rst.0.1");
+  ASSERT_TRUE(res.values.count("TEMP"));
+  for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+    const double x = nodeX(m, res.nodes[i]);
+    EXPECT_NEAR(res.values.at("TEMP")[i], T0 + q / k * x + g / k * (L * x - x * x / 2), 1e-9 * T0) << res.nodes[i];
+  }
+}
