@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 using namespace SolverTest;
@@ -93,8 +94,11 @@ struct Guard {
 TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
   const std::string dir = makeCase("complete");
   // Started from another directory: every file still lands in the study directory.
-  const Viraz::LaunchResult r = runSolver(dir, parentOf(dir));
+  // An LD_PRELOAD of the caller's environment does not reach the program (the loader would
+  // complain about the missing library).
+  const Viraz::LaunchResult r = runSolver(dir, parentOf(dir), {"LD_PRELOAD=/nonexistent/libinject.so"});
   ASSERT_TRUE(r.succeeded()) << r.output;
+  EXPECT_EQ(r.output.find("LD_PRELOAD"), std::string::npos) << r.output;
   const std::string& out = r.output;
   const char* lines[] = {" Start to run FrontISTR v5.6.9261.\n", " Working directory: ", " Solving...\n", " fstr_setup: OK\n",
                          "    TOTAL TIME (sec) :", "           pre (sec) :", "         solve (sec) :", " FrontISTR Completed !!\n"};
@@ -269,8 +273,17 @@ TEST(SolverRun, LeadingBlanksBelongToTheDirectoryAndTheVisualisationBlockIsWritt
 TEST(SolverRun, TheWholeArgumentNamesTheDirectory) {
   // A 2000-character argument whose first 1023 characters name a ready study directory: a cut
   // argument would run that study; the whole one names nothing.
-  std::string dir = makeStudy("long");
-  ASSERT_FALSE(dir.empty());
+  // Under the system's temp folder, so that the length does not depend on the checkout's path.
+  char base[] = "/tmp/kvsolver-long-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(base));
+  struct Cleanup {
+    std::string path;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } cleanup{base};
+  std::string dir = base;
   while (dir.size() < 1023) {
     const std::size_t remaining = 1023 - dir.size();
     const std::size_t add = remaining - 1 <= 200 ? remaining - 1 : (remaining - 201 >= 2 ? 200 : 150);
