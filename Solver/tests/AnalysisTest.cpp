@@ -244,7 +244,8 @@ TEST(SolverAnalysis, BarInTensionEqualsTheClosedFormAndCalculix) {
 }
 
 TEST(SolverAnalysis, EigenfrequenciesEqualCalculix) {
-  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}}) {
+  for (const auto& [kind, order] :
+       std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}, {"hex", 2}, {"tet", 1}, {"prism", 1}, {"prism", 2}}) {
     SCOPED_TRACE(kind + std::to_string(order));
     Model m;
     build(m, kind, order, "eigen-" + kind + std::to_string(order), false);
@@ -286,9 +287,12 @@ TEST(SolverAnalysis, EigenfrequenciesEqualCalculix) {
     const std::string dat = readFile(m.ccxDir + "/job.dat");
     const auto rows = datRows(dat, "E I G E N V A L U E   O U T P U T");
     ASSERT_GE(rows.size(), 6u) << dat;
+    // ccx integrates the mass of its linear tetrahedra, and the mass and stiffness of its prisms,
+    // with fewer points than full integration (ours): those agree to a few percent only.
+    const bool sameRule = kind == "hex" || (kind == "tet" && order == 2);
     for (int k = 1; k <= 6; ++k) {
       const double theirs = rows[std::size_t(k - 1)][3];
-      EXPECT_NEAR(ours[k], theirs, 1e-6 * theirs) << "mode " << k;
+      EXPECT_NEAR(ours[k], theirs, (sameRule ? 1e-6 : 3e-2) * theirs) << "mode " << k;
     }
   }
 }
