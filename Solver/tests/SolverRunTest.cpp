@@ -130,6 +130,17 @@ TEST(SolverRun, CompleteRunWritesItsFilesAndLinesAndExitsZero) {
   EXPECT_DOUBLE_EQ(log.at(1).rows.at("U1").max, 0.02);
   EXPECT_EQ(log.at(1).rows.at("SMS").nodeMax > 0, true);
 
+  // Without an argument the current directory is the study directory.
+  for (const char* f : {"0.log", "FSTR.dbg.0", "FSTR.sta", "FSTR.msg", "file_rst.0.1"}) ::unlink((dir + "/" + f).c_str());
+  Viraz::LaunchRequest local;
+  local.argv = {KORVAN_SOLVER};
+  local.workDir = dir;
+  local.environment = {"PATH=/usr/bin:/bin"};
+  const Viraz::LaunchResult l = Viraz::launchProcess(local);
+  ASSERT_TRUE(l.succeeded()) << l.output;
+  EXPECT_NE(l.output.find(" No specified directory. Reading input scripts from the local directory.\n"), std::string::npos);
+  for (const char* f : {"0.log", "FSTR.dbg.0", "FSTR.sta", "FSTR.msg", "file_rst.0.1"}) EXPECT_EQ(::access((dir + "/" + f).c_str(), F_OK), 0) << f;
+
   // Sub-directory mode: LOG/0.log and DBG/FSTR.dbg.0 inside the study directory.
   writeFile(dir + "/hecmw_ctrl.dat", ctrlFile("fstr_korvan.msh") + "!SUBDIR, ON\n");
   const Viraz::LaunchResult s = runSolver(dir, parentOf(dir));
