@@ -1051,14 +1051,14 @@ FstrStatus fstr_solve_heat(FstrRun& run) {
     std::vector<Triplet> t(film);
     for (const HecmwElement& e : mesh.elements) {
       const Material& m = mats[std::size_t(e.section)];
-      double Tm = 0;
-      for (int n : e.nodes) Tm += T[std::size_t(n)];
-      Tm /= double(e.nodes.size());
-      const double k = interpolate(m.conductivity, Tm);
       const int n = int(e.nodes.size());
       Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(n, n);
       for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
         jacobian(mesh, e, g.xi, j);
+        // The conductivity at the integration point's temperature.
+        double Tg = 0;
+        for (int a = 0; a < n; ++a) Tg += j.N[a] * T[std::size_t(e.nodes[std::size_t(a)])];
+        const double k = interpolate(m.conductivity, Tg);
         Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>> G(&j.dNdx[0][0], n, 3);
         ke.noalias() += (G * G.transpose()) * (k * g.w * j.det);
       }

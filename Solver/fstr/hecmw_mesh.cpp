@@ -1,5 +1,6 @@
 #include "hecmw_mesh.h"
 
+#include "fstr_element.h"
 #include "fstr_text.h"
 #include "hecmw_ctrl.h"
 
@@ -33,6 +34,15 @@ bool HecmwMesh::nodes_of(const std::string& name, std::vector<int>& nodes) const
   }
   if (const auto it = egroups.find(n); it != egroups.end()) {
     for (int e : it->second) s.insert(elements[std::size_t(e)].nodes.begin(), elements[std::size_t(e)].nodes.end());
+    found = true;
+  }
+  if (const auto it = sgroups.find(n); it != sgroups.end()) {
+    // The nodes of the faces, mid-side nodes included.
+    for (const auto& [e, face] : it->second) {
+      const HecmwElement& el = elements[std::size_t(e)];
+      int faceType = 0;
+      for (int local : fstr::face_nodes(el.type, face, faceType)) s.insert(el.nodes[std::size_t(local)]);
+    }
     found = true;
   }
   if (!found) return false;

@@ -49,7 +49,7 @@ struct HecmwMesh {
   int equations = 0;
 
   std::size_t node_count() const { return node_id.size(); }
-  /// Nodes of a node group, or of a surface or element group's elements (upper-case name;
+  /// Nodes of a node group, of an element group's elements or of a surface group's faces (name;
   /// "NGALL" and "ALL": every node). False when there is no group of that name.
   bool nodes_of(const std::string& name, std::vector<int>& nodes) const;
 };

@@ -353,3 +353,33 @@ TEST(SolverAnalysis, SteadyHeatWithSurfaceFluxAndInternalHeatEqualsTheClosedForm
     EXPECT_NEAR(res.values.at("TEMP")[i], T0 + q / k * x + g / k * (L * x - x * x / 2), 1e-9 * T0) << res.nodes[i];
   }
 }
+
+TEST(SolverAnalysis, SteadyHeatWithTemperatureDependentConductivityConverges) {
+  // k(T) = a + b T between the table's rows; with both ends held (the far end through its
+  // surface group) the Kirchhoff transform a T + b T^2 / 2 is linear in x.
+  const double a = 40.0, b = 0.2, T0 = 100.0, T1 = 20.0;
+  Model m;
+  build(m, "hex", 2, "heat-kt-hex2", true);
+  ASSERT_TRUE(m.error.empty()) << m.error;
+  // The mesh's table holds one row; the control file gives the two-row table.
+  writeFile(m.study + "/fstr_korvan.cnt",
+            "!VERSION\n 4\n!SOLUTION, TYPE=HEAT\n!HEAT\n 0.0,,,,100, 1e-10\n!FIXTEMP\n ID_11, 100\n!FIXTEMP\n ID_101, 20\n"
+            "!MATERIAL, NAME=Bar\n!CONDUCTIVITY\n 40, 0\n 60, 100\n" + kSolver);
+  const Viraz::LaunchResult r = runSolver(m.study);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+  const ResultFile res = readResult(m.study + "/file_rst.0.1");
+  ASSERT_TRUE(res.values.count("TEMP"));
+  auto phi = [&](double T) { return a * T + b * T * T / 2; };
+  double worst = 0;
+  for (std::size_t i = 0; i < res.nodes.size(); ++i) {
+    const double x = nodeX(m, res.nodes[i]);
+    const double target = phi(T0) + (phi(T1) - phi(T0)) * x / L;
+    const double exact = (-a + std::sqrt(a * a + 2 * b * target)) / b;
+    worst = std::max(worst, std::fabs(res.values.at("TEMP")[i] - exact));
+  }
+  // The conductivity is taken at the integration points: close, not exact.
+  EXPECT_LT(worst, 1e-3 * (T0 - T1));
+  EXPECT_GT(worst, 0.0);
+  // The iterations stand in the status file.
+  EXPECT_NE(readFile(m.study + "/FSTR.sta").find(" HEAT ITERATION    2"), std::string::npos);
+}
