@@ -93,7 +93,6 @@ TEST(Launch, PrivateDirectoriesAreCreatedExclusivelyAndNeverThroughALink) {
   ASSERT_EQ(::mkdir((base + "/elsewhere").c_str(), 0755), 0);
   ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), (base + "/link").c_str()), 0);
   EXPECT_FALSE(Viraz::makePrivateDirectory(base + "/link", error));
-  EXPECT_FALSE(Viraz::makePrivateDirectory(base + "/link/inner", error) && false);
   EXPECT_FALSE(Viraz::makePrivateDirectory("", error));
 }
 
