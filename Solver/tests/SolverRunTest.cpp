@@ -174,7 +174,9 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
                              {"floating", 7, "not positive definite"},
                              {"linked-vis", 8, "Error: cannot create file:\""},
                              {"two-arguments", 2, "Usage:"},
-                             {"couple", 6, "##Error : REVOCAP functions are not supported"}};
+                             {"couple", 6, "##Error : REVOCAP functions are not supported"},
+                             {"linked-result", 8, "cannot write the result file file_rst.0.1"},
+                             {"result-out", 5, "result file of fstrRES"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = makeCase(c.name);
@@ -219,6 +221,14 @@ TEST(SolverRun, EveryStopHasItsCodeAndMessageAndWritesNothingOutside) {
       std::string d = staticDeck();
       d.replace(d.find("!BOUNDARY"), d.find("!CLOAD") - d.find("!BOUNDARY"), "");
       writeFile(dir + "/fstr_korvan.cnt", d);
+    }
+    if (c.name == "linked-result") {
+      ASSERT_EQ(::symlink(victim.c_str(), (dir + "/file_rst.0.1").c_str()), 0);
+    }
+    if (c.name == "result-out") {
+      std::string h = ctrlFile("fstr_korvan.msh");
+      h.replace(h.find(" file_rst"), 9, " ../file_rst");
+      writeFile(dir + "/hecmw_ctrl.dat", h);
     }
     if (c.name == "couple") {
       std::string d = staticDeck();
