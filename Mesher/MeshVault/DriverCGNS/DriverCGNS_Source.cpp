@@ -339,15 +339,15 @@ struct Recorder {
   // Returns false with the reason when the file cannot be opened.
   bool run(const std::string& path, int B, std::string& why) {
     // The library is handed a short name: it ends the process on a long path in a message.
-    static std::unique_ptr<CgnsFileName> name;
-    name = std::make_unique<CgnsFileName>(path, false);
-    if (name->name().empty()) {
-      why = name->error();
+    static std::unique_ptr<CgnsFileName> shortName;
+    shortName = std::make_unique<CgnsFileName>(path, false);
+    if (shortName->name().empty()) {
+      why = shortName->error();
       return false;
     }
-    if (cg_open(name->name().c_str(), CG_MODE_READ, &fn) != 0) {
+    if (cg_open(shortName->name().c_str(), CG_MODE_READ, &fn) != 0) {
       const char* e = cg_get_error();
-      why = name->withPath(e ? e : "the CGNS library cannot open the file");
+      why = shortName->withPath(e ? e : "the CGNS library cannot open the file");
       return false;
     }
     const int nb = count("nbases", [&](int* n) { return cg_nbases(fn, n); });

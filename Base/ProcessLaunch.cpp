@@ -1,0 +1,179 @@
+#include "ProcessLaunch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace Viraz {
+
+namespace {
+
+bool dropped(const std::string& entry) {
+  for (const char* name : {"LD_PRELOAD=", "LD_LIBRARY_PATH=", "LD_AUDIT="})
+    if (entry.compare(0, std::strlen(name), name) == 0) return true;
+  return false;
+}
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::vector<std::string> currentEnvironment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  return env;
+}
+
+std::vector<std::string> solverEnvironment(const std::vector<std::string>& original, int threads) {
+  std::vector<std::string> env;
+  for (const std::string& e : original)
+    if (!dropped(e) && !(threads > 0 && nameOf(e) == "OMP_NUM_THREADS")) env.push_back(e);
+  if (threads > 0) env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  return env;
+}
+
+bool makePrivateDirectory(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "no directory name";
+    return false;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0) {
+    error = "cannot create the directory " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    error = "the directory " + path + " is not the one just created";
+    return false;
+  }
+  if ((st.st_mode & 07777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
+    error = "cannot make the directory " + path + " private: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+LaunchResult launchProcess(const LaunchRequest& request) {
+  LaunchResult r;
+  if (request.argv.empty() || request.argv[0].empty() || request.argv[0][0] != '/') {
+    r.error = "the program must be given by its full path";
+    return r;
+  }
+  // The environment: the caller's, overridden, without the loader's injection variables.
+  std::vector<std::string> env;
+  for (const std::string& e : request.environment) {
+    if (dropped(e)) continue;
+    bool over = false;
+    for (const std::string& o : request.overrides) over = over || nameOf(o) == nameOf(e);
+    if (!over) env.push_back(e);
+  }
+  for (const std::string& o : request.overrides)
+    if (!dropped(o)) env.push_back(o);
+
+  std::vector<char*> args, envp;
+  for (const std::string& a : request.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    r.error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return r;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  if (!request.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.workDir.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, args[0], &actions, &attr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    r.error = "cannot start " + request.argv[0] + ": " + std::strerror(rc);
+    return r;
+  }
+  r.started = true;
+
+  const long long deadline = request.timeoutMs > 0 ? nowMs() + request.timeoutMs : -1;
+  bool open = true, reaped = false;
+  int status = 0;
+  char buffer[65536];
+  while (open || !reaped) {
+    if (!reaped) {
+      const pid_t w = ::waitpid(pid, &status, WNOHANG);
+      if (w == pid) {
+        reaped = true;
+        // What the program left running belongs to the run: its group goes with it.
+        ::kill(-pid, SIGKILL);
+      }
+    }
+    if (deadline >= 0 && nowMs() >= deadline) {
+      r.timedOut = true;
+      ::kill(-pid, SIGKILL);
+      if (!reaped) ::waitpid(pid, &status, 0);
+      reaped = true;
+      break;
+    }
+    if (!open) {
+      ::usleep(5000);
+      continue;
+    }
+    struct pollfd p = {fds[0], POLLIN, 0};
+    const int n = ::poll(&p, 1, 20);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      open = false;
+      continue;
+    }
+    if (request.onOutput) request.onOutput(buffer, std::size_t(got));
+    const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
+    if (std::size_t(got) > room) r.truncated = true;
+    r.output.append(buffer, std::min(room, std::size_t(got)));
+  }
+  ::close(fds[0]);
+  if (!r.timedOut) {
+    if (WIFEXITED(status)) {
+      r.exited = true;
+      r.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      r.signal = WTERMSIG(status);
+    }
+  } else if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  }
+  return r;
+}
+
+}  // namespace Viraz

@@ -1,0 +1,1109 @@
+#include "fstr_solver.h"
+
+#include "fstr_element.h"
+#include "fstr_text.h"
+#include "hecmw_ctrl.h"
+
+#include <Eigen/CholmodSupport>
+#include <Eigen/Dense>
+#include <Eigen/Sparse>
+#include <Spectra/SymGEigsShiftSolver.h>
+#include <Spectra/MatOp/SparseSymMatProd.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace {
+
+using SpMat = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+using Triplet = Eigen::Triplet<double, int>;
+using Vec = Eigen::VectorXd;
+using Solver = Eigen::CholmodSupernodalLLT<SpMat, Eigen::Lower>;
+
+FstrStatus stop(int code, const std::string& message) { return FstrStatus{code, message}; }
+
+// Phase times in the debug file.
+void phase(const FstrRun& run, const char* what, std::chrono::steady_clock::time_point& t0) {
+  const auto now = std::chrono::steady_clock::now();
+  if (run.dbg) std::fprintf(run.dbg, " %-28s %10.3f s\n", what, std::chrono::duration<double>(now - t0).count());
+  t0 = now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Materials
+
+struct Material {
+  bool elastic = false;
+  double E = 0, nu = 0;
+  bool has_density = false;
+  double rho = 0;
+  std::vector<std::pair<double, double>> conductivity;  // (value, temperature), ascending temperature
+  std::string name;
+};
+
+double interpolate(const std::vector<std::pair<double, double>>& t, double T) {
+  if (t.empty()) return 0.0;
+  if (t.size() == 1 || T <= t.front().second) return t.front().first;
+  if (T >= t.back().second) return t.back().first;
+  for (std::size_t i = 1; i < t.size(); ++i)
+    if (T <= t[i].second) {
+      const double a = t[i - 1].second, b = t[i].second;
+      const double s = b > a ? (T - a) / (b - a) : 0.0;
+      return t[i - 1].first + s * (t[i].first - t[i - 1].first);
+    }
+  return t.back().first;
+}
+
+// The material of each mesh section: a control-file material of the same name, else (when the
+// control file names its materials after the parts, "ID_<part>") the control file's materials
+// in order for the mesh's materials that no name matched, when both counts agree.
+FstrStatus resolve_materials(FstrRun& run, std::vector<Material>& bySection) {
+  const HecmwMesh& mesh = run.mesh;
+  const FstrControl& c = run.ctrl;
+  std::vector<int> cntOf(mesh.materials.size(), -1);
+  std::set<int> used;
+  for (std::size_t m = 0; m < mesh.materials.size(); ++m)
+    for (std::size_t k = 0; k < c.materials.size(); ++k)
+      if (c.materials[k].name == mesh.materials[m].name) {
+        cntOf[m] = int(k);
+        used.insert(int(k));
+      }
+  std::vector<int> freeMesh, freeCnt;
+  for (std::size_t m = 0; m < mesh.materials.size(); ++m)
+    if (cntOf[m] < 0) freeMesh.push_back(int(m));
+  for (std::size_t k = 0; k < c.materials.size(); ++k)
+    if (!used.count(int(k))) freeCnt.push_back(int(k));
+  if (!freeCnt.empty()) {
+    if (freeCnt.size() != freeMesh.size())
+      return stop(kExitSetup, "### Error: material " + c.materials[std::size_t(freeCnt[0])].name +
+                                  " of the control file matches no material of the mesh");
+    for (std::size_t i = 0; i < freeCnt.size(); ++i) cntOf[std::size_t(freeMesh[i])] = freeCnt[i];
+  }
+  bySection.assign(mesh.sections.size(), Material());
+  for (std::size_t s = 0; s < mesh.sections.size(); ++s) {
+    const int mi = mesh.sections[s].material_index;
+    const HecmwMaterial& hm = mesh.materials[std::size_t(mi)];
+    Material& m = bySection[s];
+    m.name = hm.name;
+    // What the mesh gives: elastic values (item 1 with two values), density (item 2), and for a
+    // thermal material (three items) density, specific heat and conductivity tables.
+    const auto item = [&](int k) -> const std::vector<std::vector<double>>* {
+      const auto it = hm.items.find(k);
+      return it == hm.items.end() ? nullptr : &it->second;
+    };
+    if (hm.items.size() >= 3 && item(3)) {
+      for (const auto& row : *item(3))
+        if (!row.empty()) m.conductivity.emplace_back(row[0], row.size() > 1 ? row[1] : 0.0);
+      if (item(1) && !item(1)->empty() && !(*item(1))[0].empty()) {
+        m.rho = (*item(1))[0][0];
+        m.has_density = true;
+      }
+    } else {
+      if (item(1) && !item(1)->empty() && (*item(1))[0].size() >= 2) {
+        m.E = (*item(1))[0][0];
+        m.nu = (*item(1))[0][1];
+        m.elastic = true;
+      }
+      if (item(2) && !item(2)->empty() && !(*item(2))[0].empty()) {
+        m.rho = (*item(2))[0][0];
+        m.has_density = true;
+      }
+    }
+    const int k = cntOf[std::size_t(mi)];
+    if (k >= 0) {
+      const FstrMaterialCnt& cm = c.materials[std::size_t(k)];
+      if (!cm.unsupported.empty())
+        return stop(kExitUnsupported, "### Error: material " + cm.name + " uses " + cm.unsupported +
+                                          ", which the linear analyses do not support");
+      if (cm.has_elastic) {
+        m.elastic = true;
+        m.E = cm.E;
+        m.nu = cm.nu;
+      }
+      if (cm.has_density) {
+        m.has_density = true;
+        m.rho = cm.density;
+      }
+      if (!cm.conductivity.empty()) m.conductivity = cm.conductivity;
+    }
+    std::stable_sort(m.conductivity.begin(), m.conductivity.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  }
+  return FstrStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element geometry
+
+struct Jac {
+  double det = 0;
+  double dNdx[20][3];
+  double N[20];
+};
+
+// Shape functions, Jacobian determinant and global derivatives at a natural point.
+void jacobian(const HecmwMesh& mesh, const HecmwElement& e, const double xi[3], Jac& j) {
+  const int n = int(e.nodes.size());
+  double dN[20][3];
+  fstr::shape(e.type, xi, j.N, dN);
+  double J[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  for (int a = 0; a < n; ++a) {
+    const double* x = &mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)])];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) J[r][c] += dN[a][r] * x[c];
+  }
+  const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                     J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+  j.det = det;
+  if (det == 0) return;
+  double inv[3][3];
+  inv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) / det;
+  inv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) / det;
+  inv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) / det;
+  inv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) / det;
+  inv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) / det;
+  inv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) / det;
+  inv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) / det;
+  inv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) / det;
+  inv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) / det;
+  // dN/dx = J^-1 dN/dxi (J rows: d/dxi of x, y, z).
+  for (int a = 0; a < n; ++a)
+    for (int c = 0; c < 3; ++c) j.dNdx[a][c] = inv[c][0] * dN[a][0] + inv[c][1] * dN[a][1] + inv[c][2] * dN[a][2];
+}
+
+// The smallest Jacobian determinant over the integration points and nodes of an element.
+double min_jacobian(const HecmwMesh& mesh, const HecmwElement& e, double& volume) {
+  double low = std::numeric_limits<double>::infinity();
+  volume = 0;
+  Jac j;
+  for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+    jacobian(mesh, e, g.xi, j);
+    low = std::min(low, j.det);
+    volume += j.det * g.w;
+  }
+  for (const auto& p : fstr::node_coords(e.type)) {
+    const double xi[3] = {p[0], p[1], p[2]};
+    jacobian(mesh, e, xi, j);
+    low = std::min(low, j.det);
+  }
+  return low;
+}
+
+FstrStatus check_jacobians(const FstrRun& run) {
+  for (const HecmwElement& e : run.mesh.elements) {
+    double v;
+    const double low = min_jacobian(run.mesh, e, v);
+    if (!(low > 0)) {
+      char b[160];
+      std::snprintf(b, sizeof(b), "### Error: element %lld (type %d) has a non-positive Jacobian determinant (%.6E)", e.id, e.type, low);
+      return stop(kExitNumerical, b);
+    }
+  }
+  return FstrStatus();
+}
+
+// The outward area vector and nodes of face `face` at the face's integration points.
+struct FacePoint {
+  double N[8];
+  double w;      // weight times area scale
+  double n[3];   // unit outward normal
+};
+
+std::vector<FacePoint> face_points(const HecmwMesh& mesh, const HecmwElement& e, int face, std::vector<int>& nodes) {
+  int faceType = 0;
+  const std::vector<int> local = fstr::face_nodes(e.type, face, faceType);
+  nodes.clear();
+  for (int l : local) nodes.push_back(e.nodes[std::size_t(l)]);
+  // The element's centre, to point the normal outward.
+  double centre[3] = {0, 0, 0};
+  const int corners = fstr::element_corners(e.type);
+  for (int a = 0; a < corners; ++a)
+    for (int c = 0; c < 3; ++c) centre[c] += mesh.xyz[3 * std::size_t(e.nodes[std::size_t(a)]) + std::size_t(c)] / corners;
+  std::vector<FacePoint> pts;
+  for (const fstr::GaussPoint& g : fstr::face_rule(faceType)) {
+    FacePoint p;
+    double dN[8][2];
+    const double rs[2] = {g.xi[0], g.xi[1]};
+    fstr::face_shape(faceType, rs, p.N, dN);
+    double tr[3] = {0, 0, 0}, ts[3] = {0, 0, 0}, x[3] = {0, 0, 0};
+    for (std::size_t a = 0; a < nodes.size(); ++a)
+      for (int c = 0; c < 3; ++c) {
+        const double v = mesh.xyz[3 * std::size_t(nodes[a]) + std::size_t(c)];
+        tr[c] += dN[a][0] * v;
+        ts[c] += dN[a][1] * v;
+        x[c] += p.N[a] * v;
+      }
+    double n[3] = {tr[1] * ts[2] - tr[2] * ts[1], tr[2] * ts[0] - tr[0] * ts[2], tr[0] * ts[1] - tr[1] * ts[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len == 0) continue;
+    const double out = (x[0] - centre[0]) * n[0] + (x[1] - centre[1]) * n[1] + (x[2] - centre[2]) * n[2];
+    const double sign = out < 0 ? -1.0 : 1.0;
+    for (int c = 0; c < 3; ++c) p.n[c] = sign * n[c] / len;
+    p.w = g.w * len;
+    pts.push_back(p);
+  }
+  return pts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conditions
+
+bool active(const FstrRun& run, const FstrCard& card, int step) {
+  if (run.ctrl.steps.empty() || step < 0 || !run.ctrl.steps[std::size_t(step)].has_groups) return true;
+  return run.ctrl.steps[std::size_t(step)].groups.count(card.grpid == 0 ? 1 : card.grpid) > 0;
+}
+
+FstrStatus target_nodes(const FstrRun& run, const std::string& target, std::vector<int>& nodes) {
+  long long id;
+  nodes.clear();
+  if (fstr::to_long(target, id)) {
+    const auto it = run.mesh.node_index.find(id);
+    if (it == run.mesh.node_index.end()) return stop(kExitSetup, "### Error: node " + target + " of the control file is not in the mesh");
+    nodes.push_back(it->second);
+    return FstrStatus();
+  }
+  if (!run.mesh.nodes_of(target, nodes)) return stop(kExitSetup, "### Error: group " + target + " of the control file is not in the mesh");
+  return FstrStatus();
+}
+
+FstrStatus target_faces(const FstrRun& run, const std::string& target, std::vector<std::pair<int, int>>& faces) {
+  const auto it = run.mesh.sgroups.find(hecmw::upper(target));
+  if (it == run.mesh.sgroups.end())
+    return stop(kExitSetup, "### Error: surface group " + target + " of the control file is not in the mesh");
+  faces = it->second;
+  return FstrStatus();
+}
+
+FstrStatus target_elements(const FstrRun& run, const std::string& target, std::vector<int>& elems) {
+  elems.clear();
+  if (hecmw::upper(target) == "ALL" || hecmw::upper(target) == "EGALL") {
+    for (std::size_t i = 0; i < run.mesh.elements.size(); ++i) elems.push_back(int(i));
+    return FstrStatus();
+  }
+  long long id;
+  if (fstr::to_long(target, id)) {
+    const auto it = run.mesh.element_index.find(id);
+    if (it == run.mesh.element_index.end()) return stop(kExitSetup, "### Error: element " + target + " is not in the mesh");
+    elems.push_back(it->second);
+    return FstrStatus();
+  }
+  const auto it = run.mesh.egroups.find(hecmw::upper(target));
+  if (it == run.mesh.egroups.end()) return stop(kExitSetup, "### Error: element group " + target + " is not in the mesh");
+  elems = it->second;
+  return FstrStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+const char* kLogName[] = {"U1", "U2", "U3"};
+
+void write_all(std::FILE* f, const std::string& text) {
+  if (f) std::fputs(text.c_str(), f);
+}
+
+struct NodalLabel {
+  std::string label;
+  int components;
+  const std::vector<double>* values;  // node-major, `components` per node
+};
+
+FstrStatus write_result(const FstrRun& run, int step, double time, const std::vector<NodalLabel>& labels) {
+  if (run.result_header.empty()) return FstrStatus();
+  const std::string name = run.result_header + ".0." + std::to_string(step);
+  std::string error;
+  const int fd = hecmw::open_write(name, error);
+  if (fd < 0) return stop(kExitOutput, "### Error: cannot write the result file " + name + " (" + error + ")");
+  std::FILE* f = ::fdopen(fd, "w");
+  if (!f) {
+    ::close(fd);
+    return stop(kExitOutput, "### Error: cannot write the result file " + name);
+  }
+  const std::size_t n = run.mesh.node_count();
+  std::fprintf(f, "*fstrresult 2.0\n*comment\nkorvan_result\n*global\n1\n1\nTOTALTIME\n %.16E\n*data\n", time);
+  std::fprintf(f, " %zu %zu\n %zu 0\n", n, run.mesh.elements.size(), labels.size());
+  for (const NodalLabel& l : labels) std::fprintf(f, " %d", l.components);
+  std::fputs("\n", f);
+  for (const NodalLabel& l : labels) std::fprintf(f, "%s\n", l.label.c_str());
+  std::string line;
+  char b[64];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::fprintf(f, "%lld\n", run.mesh.node_id[i]);
+    line.clear();
+    for (const NodalLabel& l : labels)
+      for (int c = 0; c < l.components; ++c) {
+        std::snprintf(b, sizeof(b), " %.16E", (*l.values)[i * std::size_t(l.components) + std::size_t(c)]);
+        line += b;
+      }
+    line += '\n';
+    std::fputs(line.c_str(), f);
+  }
+  const bool bad = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || bad) return stop(kExitOutput, "### Error: cannot write the result file " + name);
+  return FstrStatus();
+}
+
+// One "//name max node min node" line of a log summary.
+void log_minmax(std::FILE* log, const HecmwMesh& mesh, const std::string& name, const std::vector<double>& v, int stride, int comp) {
+  const std::size_t n = mesh.node_count();
+  if (n == 0) return;
+  std::size_t imax = 0, imin = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (v[i * std::size_t(stride) + std::size_t(comp)] > v[imax * std::size_t(stride) + std::size_t(comp)]) imax = i;
+    if (v[i * std::size_t(stride) + std::size_t(comp)] < v[imin * std::size_t(stride) + std::size_t(comp)]) imin = i;
+  }
+  std::fprintf(log, "  //%-4s%12.4E%10lld%12.4E%10lld\n", name.c_str(), v[imax * std::size_t(stride) + std::size_t(comp)],
+               mesh.node_id[imax], v[imin * std::size_t(stride) + std::size_t(comp)], mesh.node_id[imin]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structural matrices
+
+void elasticity(double E, double nu, double D[6][6]) {
+  std::memset(D, 0, sizeof(double) * 36);
+  const double f = E / ((1 + nu) * (1 - 2 * nu));
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) D[i][j] = f * nu;
+    D[i][i] = f * (1 - nu);
+    D[3 + i][3 + i] = f * (1 - 2 * nu) / 2;
+  }
+}
+
+// Strain-displacement rows of node a: strain order xx, yy, zz, xy, yz, zx (engineering shears).
+void bmatrix(const Jac& j, int a, double B[6][3]) {
+  const double* d = j.dNdx[a];
+  const double b[6][3] = {{d[0], 0, 0}, {0, d[1], 0}, {0, 0, d[2]}, {d[1], d[0], 0}, {0, d[2], d[1]}, {d[2], 0, d[0]}};
+  std::memcpy(B, b, sizeof(b));
+}
+
+void assemble_structure(const FstrRun& run, const std::vector<Material>& mats, std::vector<Triplet>* K, std::vector<Triplet>* M) {
+  const HecmwMesh& mesh = run.mesh;
+  Jac j;
+  for (const HecmwElement& e : mesh.elements) {
+    const Material& m = mats[std::size_t(e.section)];
+    const int n = int(e.nodes.size());
+    const int nd = 3 * n;
+    Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(nd, nd);
+    if (K) {
+      double D[6][6];
+      elasticity(m.E, m.nu, D);
+      Eigen::Map<Eigen::Matrix<double, 6, 6, Eigen::RowMajor>> Dm(&D[0][0]);
+      Eigen::MatrixXd B(6, nd);
+      for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+        jacobian(mesh, e, g.xi, j);
+        for (int a = 0; a < n; ++a) {
+          double b[6][3];
+          bmatrix(j, a, b);
+          for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 3; ++c) B(r, 3 * a + c) = b[r][c];
+        }
+        ke.noalias() += (B.transpose() * Dm * B) * (g.w * j.det);
+      }
+      for (int a = 0; a < nd; ++a)
+        for (int b = 0; b < nd; ++b)
+          if (ke(a, b) != 0)
+            K->emplace_back(3 * e.nodes[std::size_t(a / 3)] + a % 3, 3 * e.nodes[std::size_t(b / 3)] + b % 3, ke(a, b));
+    }
+    if (M) {
+      Eigen::MatrixXd me = Eigen::MatrixXd::Zero(n, n);
+      for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+        jacobian(mesh, e, g.xi, j);
+        Eigen::Map<Eigen::VectorXd> N(j.N, n);
+        me.noalias() += (N * N.transpose()) * (m.rho * g.w * j.det);
+      }
+      for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+          for (int c = 0; c < 3; ++c)
+            M->emplace_back(3 * e.nodes[std::size_t(a)] + c, 3 * e.nodes[std::size_t(b)] + c, me(a, b));
+    }
+  }
+}
+
+// Constraints of a step: value per degree of freedom (NaN: free).
+FstrStatus constraints(FstrRun& run, int step, std::vector<double>& fixed, int& ignoredRotations) {
+  fixed.assign(3 * run.mesh.node_count(), std::numeric_limits<double>::quiet_NaN());
+  ignoredRotations = 0;
+  std::vector<int> nodes;
+  for (const FstrCard& b : run.ctrl.boundary) {
+    if (!active(run, b, step)) continue;
+    if (b.dof1 > b.dof2) return stop(kExitSetup, "### Error: !BOUNDARY of " + b.target + ": the first degree of freedom exceeds the last");
+    if (FstrStatus s = target_nodes(run, b.target, nodes); !s.ok()) return s;
+    for (int d = b.dof1; d <= b.dof2; ++d) {
+      if (d > 3) {
+        ++ignoredRotations;
+        continue;
+      }
+      for (int n : nodes) fixed[3 * std::size_t(n) + std::size_t(d - 1)] = b.values[0];
+    }
+  }
+  return FstrStatus();
+}
+
+FstrStatus loads(FstrRun& run, int step, const std::vector<Material>& mats, Vec& f, std::vector<Triplet>& springs) {
+  const HecmwMesh& mesh = run.mesh;
+  f = Vec::Zero(Eigen::Index(3 * mesh.node_count()));
+  std::vector<int> nodes;
+  for (const FstrCard& c : run.ctrl.cload) {
+    if (!active(run, c, step)) continue;
+    if (c.dof1 > 3) continue;
+    if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
+    for (int n : nodes) f[3 * n + c.dof1 - 1] += c.values[0];
+  }
+  for (const FstrCard& c : run.ctrl.spring) {
+    if (!active(run, c, step) || c.dof1 > 3) continue;
+    if (FstrStatus s = target_nodes(run, c.target, nodes); !s.ok()) return s;
+    for (int n : nodes) springs.emplace_back(3 * n + c.dof1 - 1, 3 * n + c.dof1 - 1, c.values[0]);
+  }
+  Jac j;
+  for (const FstrCard& c : run.ctrl.dload) {
+    if (!active(run, c, step)) continue;
+    const std::string& t = c.type;
+    if (t == "S" || (t.size() == 2 && t[0] == 'P' && t[1] >= '1' && t[1] <= '6')) {
+      if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD " + t + " of " + c.target + " without a pressure");
+      std::vector<std::pair<int, int>> faces;
+      if (t == "S") {
+        if (FstrStatus s = target_faces(run, c.target, faces); !s.ok()) return s;
+      } else {
+        std::vector<int> elems;
+        if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
+        for (int e : elems) faces.emplace_back(e, t[1] - '0');
+      }
+      const double p = c.values[0];
+      for (const auto& [ei, face] : faces) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        std::vector<int> fn;
+        for (const FacePoint& q : face_points(mesh, e, face, fn))
+          for (std::size_t a = 0; a < fn.size(); ++a)
+            for (int d = 0; d < 3; ++d) f[3 * fn[a] + d] -= p * q.N[a] * q.n[d] * q.w;
+      }
+    } else if (t == "BX" || t == "BY" || t == "BZ" || t == "GRAV") {
+      double body[3] = {0, 0, 0};
+      if (t == "GRAV") {
+        if (c.values.size() < 4) return stop(kExitSetup, "### Error: !DLOAD GRAV needs the acceleration and its direction");
+        for (int d = 0; d < 3; ++d) body[d] = c.values[0] * c.values[std::size_t(1 + d)];
+      } else {
+        if (c.values.empty()) return stop(kExitSetup, "### Error: !DLOAD " + t + " without a value");
+        body[t[1] - 'X'] = c.values[0];
+      }
+      std::vector<int> elems;
+      if (FstrStatus s = target_elements(run, c.target, elems); !s.ok()) return s;
+      for (int ei : elems) {
+        const HecmwElement& e = mesh.elements[std::size_t(ei)];
+        const double rho = t == "GRAV" ? mats[std::size_t(e.section)].rho : 1.0;
+        if (t == "GRAV" && !mats[std::size_t(e.section)].has_density)
+          return stop(kExitSetup, "### Error: gravity on material " + mats[std::size_t(e.section)].name + ", which has no density");
+        for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+          jacobian(mesh, e, g.xi, j);
+          for (std::size_t a = 0; a < e.nodes.size(); ++a)
+            for (int d = 0; d < 3; ++d) f[3 * e.nodes[a] + d] += rho * body[d] * j.N[a] * g.w * j.det;
+        }
+      }
+    } else {
+      return stop(kExitUnsupported, "### Error: the load type " + t + " of !DLOAD is not supported by the linear static analysis");
+    }
+  }
+  return FstrStatus();
+}
+
+// Splits K into the free block and the coupling with prescribed values.
+struct Reduced {
+  std::vector<int> eq;  // dof -> equation, -1 when prescribed
+  int neq = 0;
+  SpMat Kff;
+  Vec rhs;
+};
+
+void reduce(const SpMat& K, const std::vector<double>& fixed, const Vec& f, Reduced& r) {
+  const std::size_t n = fixed.size();
+  r.eq.assign(n, -1);
+  r.neq = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isnan(fixed[i])) r.eq[i] = r.neq++;
+  r.rhs = Vec::Zero(r.neq);
+  std::vector<Triplet> t;
+  t.reserve(std::size_t(K.nonZeros()));
+  for (int col = 0; col < K.outerSize(); ++col)
+    for (SpMat::InnerIterator it(K, col); it; ++it) {
+      const int i = r.eq[std::size_t(it.row())], k = r.eq[std::size_t(col)];
+      if (i >= 0 && k >= 0) t.emplace_back(i, k, it.value());
+      else if (i >= 0) r.rhs[i] -= it.value() * fixed[std::size_t(col)];
+    }
+  for (std::size_t d = 0; d < n; ++d)
+    if (r.eq[d] >= 0) r.rhs[r.eq[d]] += f[Eigen::Index(d)];
+  r.Kff.resize(r.neq, r.neq);
+  r.Kff.setFromTriplets(t.begin(), t.end());
+}
+
+// Nodal strains and stresses, averaged over the elements at each node.
+void nodal_stress(const FstrRun& run, const std::vector<Material>& mats, const std::vector<double>& u, std::vector<double>& strain,
+                  std::vector<double>& stress) {
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  strain.assign(6 * nn, 0.0);
+  stress.assign(6 * nn, 0.0);
+  std::vector<int> count(nn, 0);
+  Jac j;
+  for (const HecmwElement& e : mesh.elements) {
+    const Material& m = mats[std::size_t(e.section)];
+    double D[6][6];
+    elasticity(m.E, m.nu, D);
+    const auto& nat = fstr::node_coords(e.type);
+    for (std::size_t k = 0; k < e.nodes.size(); ++k) {
+      const double xi[3] = {nat[k][0], nat[k][1], nat[k][2]};
+      jacobian(mesh, e, xi, j);
+      double eps[6] = {0, 0, 0, 0, 0, 0};
+      for (std::size_t a = 0; a < e.nodes.size(); ++a) {
+        double B[6][3];
+        bmatrix(j, int(a), B);
+        for (int r = 0; r < 6; ++r)
+          for (int c = 0; c < 3; ++c) eps[r] += B[r][c] * u[3 * std::size_t(e.nodes[a]) + std::size_t(c)];
+      }
+      const std::size_t node = std::size_t(e.nodes[k]);
+      for (int r = 0; r < 6; ++r) {
+        double s = 0;
+        for (int c = 0; c < 6; ++c) s += D[r][c] * eps[c];
+        strain[6 * node + std::size_t(r)] += eps[r];
+        stress[6 * node + std::size_t(r)] += s;
+      }
+      ++count[node];
+    }
+  }
+  for (std::size_t i = 0; i < nn; ++i)
+    if (count[i] > 0)
+      for (int r = 0; r < 6; ++r) {
+        strain[6 * i + std::size_t(r)] /= count[i];
+        stress[6 * i + std::size_t(r)] /= count[i];
+      }
+}
+
+double mises(const double* s) {
+  const double a = s[0] - s[1], b = s[1] - s[2], c = s[2] - s[0];
+  return std::sqrt(0.5 * (a * a + b * b + c * c) + 3 * (s[3] * s[3] + s[4] * s[4] + s[5] * s[5]));
+}
+
+// Principal values (descending) of a symmetric tensor given as xx, yy, zz, xy, yz, zx; `shear`
+// scales the off-diagonal entries (0.5 for engineering strains).
+void principal(const double* s, double shear, double* out) {
+  Eigen::Matrix3d m;
+  m << s[0], shear * s[3], shear * s[5], shear * s[3], s[1], shear * s[4], shear * s[5], shear * s[4], s[2];
+  Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> es(m, Eigen::EigenvaluesOnly);
+  const Eigen::Vector3d v = es.eigenvalues();
+  out[0] = v[2];
+  out[1] = v[1];
+  out[2] = v[0];
+}
+
+bool output_on(const FstrControl& c, const std::string& key, bool fallback) {
+  if (c.output_res.empty()) return fallback;
+  const auto it = c.output_res.find(key);
+  return it == c.output_res.end() ? false : it->second;
+}
+
+// Nested-dissection ordering (METIS) alone: CHOLMOD's default of trying several orderings costs
+// more than it saves on solid meshes.
+void configure(Solver& solver) {
+  solver.cholmod().nmethods = 1;
+  solver.cholmod().method[0].ordering = CHOLMOD_METIS;
+  solver.cholmod().postorder = 1;
+}
+
+FstrStatus factor(Solver& solver, const SpMat& A, const std::string& what) {
+  configure(solver);
+  solver.compute(A);
+  if (solver.info() != Eigen::Success)
+    return stop(kExitNumerical, "### Error: the " + what + " matrix is not positive definite (the model is not supported enough, or a material is invalid)");
+  return FstrStatus();
+}
+
+FstrStatus check_structural_materials(const std::vector<Material>& mats, bool density) {
+  for (const Material& m : mats) {
+    if (!m.elastic) return stop(kExitSetup, "### Error: material " + m.name + " has no elastic values (!ELASTIC)");
+    if (!(m.E > 0) || !(m.nu > -1 && m.nu < 0.5))
+      return stop(kExitSetup, "### Error: material " + m.name + " has an invalid Young's modulus or Poisson's ratio");
+    if (density && (!m.has_density || !(m.rho > 0)))
+      return stop(kExitSetup, "### Error: material " + m.name + " has no positive density (!DENSITY), which the eigenvalue analysis needs");
+  }
+  return FstrStatus();
+}
+
+}  // namespace
+
+// =============================================================================================
+
+FstrStatus fstr_check_setup(FstrRun& run) {
+  const FstrControl& c = run.ctrl;
+  if (!c.unsupported.empty())
+    return stop(kExitUnsupported, "### Error: " + c.unsupported.front() + " is not supported by this solver (linear static, eigenvalue and steady heat analyses only)");
+  if (run.mesh.contact_pairs > 0 && c.solution != kElemCheck && c.solution != kNzProf)
+    return stop(kExitUnsupported, "### Error: contact pairs are not supported by this solver");
+  if (run.mesh.equations > 0 && c.solution != kElemCheck && c.solution != kNzProf)
+    return stop(kExitUnsupported, "### Error: constraint equations (!EQUATION) are not supported by this solver");
+  for (const HecmwElement& e : run.mesh.elements)
+    if (e.section < 0 && c.solution != kElemCheck && c.solution != kNzProf)
+      return stop(kExitSetup, "### Error: element " + std::to_string(e.id) + " has no section");
+  for (const auto* list : {&c.boundary, &c.cload, &c.dload, &c.spring, &c.fixtemp, &c.cflux, &c.sflux, &c.sfilm, &c.dflux})
+    for (const FstrCard& card : *list)
+      if (!card.amp.empty())
+        return stop(kExitUnsupported, "### Error: amplitude " + card.amp + " of " + card.target + ": time-dependent loads need a transient analysis, which this solver does not support");
+  return FstrStatus();
+}
+
+FstrStatus fstr_write_vis_ini(FstrRun& run) {
+  for (const std::vector<std::string>& block : run.ctrl.visual_blocks) {
+    std::string error;
+    const int fd = hecmw::open_write("hecmw_vis.ini", error);
+    if (fd < 0)
+      return stop(kExitOutput, "Error: cannot create file:\"" + hecmw::compose("hecmw_vis.ini") + "\" for visualization (" + error + ")");
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+      ::close(fd);
+      return stop(kExitOutput, "Error: cannot create file:\"" + hecmw::compose("hecmw_vis.ini") + "\" for visualization");
+    }
+    for (const std::string& l : block) std::fprintf(f, "%s\n", l.c_str());
+    if (std::fclose(f) != 0)
+      return stop(kExitOutput, "Error: cannot create file:\"" + hecmw::compose("hecmw_vis.ini") + "\" for visualization");
+  }
+  return FstrStatus();
+}
+
+void static_echo(FstrRun& run) {
+  if (!run.msg) return;
+  std::fprintf(run.msg, " Number of nodes: %zu\n Number of elements: %zu\n", run.mesh.node_count(), run.mesh.elements.size());
+  std::fprintf(run.msg, " Boundary conditions: %zu, concentrated loads: %zu, distributed loads: %zu\n", run.ctrl.boundary.size(),
+               run.ctrl.cload.size(), run.ctrl.dload.size());
+}
+
+void heat_echo(FstrRun& run) {
+  if (!run.msg) return;
+  std::fprintf(run.msg, " DT    = %12.4E\n ETIME = %12.4E\n ITMAX = %d\n EPS   = %12.4E\n", run.ctrl.heat_dt, run.ctrl.heat_etime,
+               run.ctrl.heat_itmax, run.ctrl.heat_eps);
+}
+
+FstrStatus fstr_precheck(FstrRun& run) {
+  const HecmwMesh& mesh = run.mesh;
+  std::size_t bad = 0;
+  double total = 0, vmin = std::numeric_limits<double>::infinity(), vmax = 0;
+  std::string report;
+  char b[256];
+  for (const HecmwElement& e : mesh.elements) {
+    double v;
+    const double low = min_jacobian(mesh, e, v);
+    total += v;
+    vmin = std::min(vmin, v);
+    vmax = std::max(vmax, v);
+    if (!(low > 0)) {
+      ++bad;
+      std::snprintf(b, sizeof(b), " ### ELEMCHECK: element %lld (type %d) is inverted or degenerate: Jacobian determinant %.6E, volume %.6E\n",
+                    e.id, e.type, low, v);
+      report += b;
+    }
+  }
+  std::snprintf(b, sizeof(b), " ### ELEMCHECK: %zu elements, %zu inverted or degenerate; total volume %.6E, element volumes %.6E to %.6E\n",
+                mesh.elements.size(), bad, total, vmin, vmax);
+  report += b;
+  std::fputs(report.c_str(), stdout);
+  write_all(run.msg, report);
+  write_all(run.log, report);
+  return FstrStatus();
+}
+
+FstrStatus fstr_solve_static(FstrRun& run) {
+  std::vector<Material> mats;
+  if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(mats, false); !s.ok()) return s;
+  if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  const std::size_t ndof = 3 * run.mesh.node_count();
+  auto t0 = std::chrono::steady_clock::now();
+  std::vector<Triplet> t;
+  assemble_structure(run, mats, &t, nullptr);
+  const std::size_t elementTriplets = t.size();
+  phase(run, "element matrices", t0);
+  const int steps = std::max<int>(1, int(run.ctrl.steps.size()));
+  for (int step = 0; step < steps; ++step) {
+    t.resize(elementTriplets);
+    std::vector<double> fixed;
+    int rotations = 0;
+    if (FstrStatus s = constraints(run, run.ctrl.steps.empty() ? -1 : step, fixed, rotations); !s.ok()) return s;
+    Vec f;
+    if (FstrStatus s = loads(run, run.ctrl.steps.empty() ? -1 : step, mats, f, t); !s.ok()) return s;
+    if (rotations > 0 && run.msg)
+      std::fprintf(run.msg, " %d rotational constraint(s) ignored: solid elements have no rotations\n", rotations);
+    SpMat K{Eigen::Index(ndof), Eigen::Index(ndof)};
+    K.setFromTriplets(t.begin(), t.end());
+    Reduced r;
+    reduce(K, fixed, f, r);
+    phase(run, "assembly and constraints", t0);
+    std::vector<double> u(ndof, 0.0);
+    if (r.neq > 0) {
+      Solver solver;
+      if (FstrStatus s = factor(solver, r.Kff, "stiffness"); !s.ok()) return s;
+      phase(run, "factorisation", t0);
+      const Vec x = solver.solve(r.rhs);
+      if (solver.info() != Eigen::Success || !x.allFinite()) return stop(kExitNumerical, "### Error: the static solution failed");
+      for (std::size_t d = 0; d < ndof; ++d) u[d] = r.eq[d] >= 0 ? x[r.eq[d]] : fixed[d];
+    } else {
+      for (std::size_t d = 0; d < ndof; ++d) u[d] = fixed[d];
+    }
+    // Reactions at the prescribed degrees of freedom.
+    Eigen::Map<const Vec> uv(u.data(), Eigen::Index(ndof));
+    const Vec Ku = K * uv;
+    std::vector<double> reaction(ndof, 0.0);
+    for (std::size_t d = 0; d < ndof; ++d)
+      if (r.eq[d] < 0) reaction[d] = Ku[Eigen::Index(d)] - f[Eigen::Index(d)];
+    std::vector<double> strain, stress, vm(run.mesh.node_count()), pstress(3 * run.mesh.node_count()), pstrain(3 * run.mesh.node_count());
+    phase(run, "solution and reactions", t0);
+    nodal_stress(run, mats, u, strain, stress);
+    for (std::size_t i = 0; i < run.mesh.node_count(); ++i) {
+      vm[i] = mises(&stress[6 * i]);
+      principal(&stress[6 * i], 1.0, &pstress[3 * i]);
+      principal(&strain[6 * i], 0.5, &pstrain[3 * i]);
+    }
+    const int number = step + 1;
+    const double time = double(number);
+    // Log summary.
+    if (run.log) {
+      std::fprintf(run.log, "#### Result step=%6d\n#### Result time=%14.6E\n ### Summary ###\n", number, time);
+      for (int c = 0; c < 3; ++c) log_minmax(run.log, run.mesh, kLogName[c], u, 3, c);
+      static const char* comp[6] = {"11", "22", "33", "12", "23", "13"};
+      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("E") + comp[c], strain, 6, c);
+      for (int c = 0; c < 6; ++c) log_minmax(run.log, run.mesh, std::string("S") + comp[c], stress, 6, c);
+      log_minmax(run.log, run.mesh, "SMS", vm, 1, 0);
+      std::fprintf(run.log, " ### End ###\n");
+      std::fflush(run.log);
+    }
+    std::vector<NodalLabel> labels;
+    const FstrControl& c = run.ctrl;
+    if (output_on(c, "DISP", true)) labels.push_back({"DISPLACEMENT", 3, &u});
+    if (output_on(c, "REACTION", true)) labels.push_back({"REACTION_FORCE", 3, &reaction});
+    if (output_on(c, "NSTRAIN", true)) labels.push_back({"NodalSTRAIN", 6, &strain});
+    if (output_on(c, "NSTRESS", true)) labels.push_back({"NodalSTRESS", 6, &stress});
+    if (output_on(c, "NMISES", true)) labels.push_back({"NodalMISES", 1, &vm});
+    if (output_on(c, "PRINC_NSTRESS", false)) labels.push_back({"NodalPrincipalSTRESS", 3, &pstress});
+    if (output_on(c, "PRINC_NSTRAIN", false)) labels.push_back({"NodalPrincipalSTRAIN", 3, &pstrain});
+    phase(run, "nodal stresses and log", t0);
+    if (FstrStatus s = write_result(run, number, time, labels); !s.ok()) return s;
+    phase(run, "result file", t0);
+    if (run.sta) std::fprintf(run.sta, " STEP %6d  LINEAR STATIC  EQUATIONS %d  DONE\n", number, r.neq);
+    if (run.msg) {
+      double rsum[3] = {0, 0, 0};
+      for (std::size_t d = 0; d < ndof; ++d) rsum[d % 3] += reaction[d];
+      std::fprintf(run.msg, " Step %d: %d equations; reaction force sum %.16E %.16E %.16E\n", number, r.neq, rsum[0], rsum[1], rsum[2]);
+    }
+  }
+  return FstrStatus();
+}
+
+namespace {
+
+// (K - sigma M)^-1 by a CHOLMOD factorisation, for the shift-invert mode.
+class CholmodShiftInvert {
+public:
+  using Scalar = double;
+  CholmodShiftInvert(const SpMat& K, const SpMat& M) : myK(K), myM(M) {}
+  Eigen::Index rows() const { return myK.rows(); }
+  Eigen::Index cols() const { return myK.cols(); }
+  void set_shift(double sigma) {
+    const SpMat A = myK - sigma * myM;
+    configure(mySolver);
+    mySolver.compute(A);
+    myOk = mySolver.info() == Eigen::Success;
+  }
+  void perform_op(const double* x, double* y) const {
+    Eigen::Map<const Vec> in(x, rows());
+    Eigen::Map<Vec> out(y, rows());
+    out = mySolver.solve(in);
+  }
+  bool ok() const { return myOk; }
+
+private:
+  const SpMat& myK;
+  const SpMat& myM;
+  Solver mySolver;
+  bool myOk = false;
+};
+
+}  // namespace
+
+FstrStatus fstr_solve_eigen(FstrRun& run) {
+  std::vector<Material> mats;
+  if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
+  if (FstrStatus s = check_structural_materials(mats, true); !s.ok()) return s;
+  if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  if (run.ctrl.nget < 1) return stop(kExitSetup, "### Error: the eigenvalue analysis needs !EIGEN with the number of modes");
+  const std::size_t ndof = 3 * run.mesh.node_count();
+  std::vector<Triplet> tk, tm;
+  assemble_structure(run, mats, &tk, &tm);
+  std::vector<double> fixed;
+  int rotations = 0;
+  if (FstrStatus s = constraints(run, -1, fixed, rotations); !s.ok()) return s;
+  Vec f;
+  if (FstrStatus s = loads(run, -1, mats, f, tk); !s.ok()) return s;
+  SpMat Kfull{Eigen::Index(ndof), Eigen::Index(ndof)}, Mfull{Eigen::Index(ndof), Eigen::Index(ndof)};
+  Kfull.setFromTriplets(tk.begin(), tk.end());
+  Mfull.setFromTriplets(tm.begin(), tm.end());
+  // Constrained degrees of freedom are held at zero.
+  for (double& v : fixed)
+    if (!std::isnan(v)) v = 0.0;
+  Reduced rk, rm;
+  reduce(Kfull, fixed, Vec::Zero(Eigen::Index(ndof)), rk);
+  reduce(Mfull, fixed, Vec::Zero(Eigen::Index(ndof)), rm);
+  const int n = rk.neq;
+  const int nev = std::min(run.ctrl.nget, n - 1);
+  if (nev < 1) return stop(kExitSetup, "### Error: the model has too few free degrees of freedom for an eigenvalue analysis");
+  // A shift below the spectrum keeps K - sigma M positive definite, free bodies included.
+  double ratio = 0;
+  for (int i = 0; i < n; ++i)
+    if (rm.Kff.coeff(i, i) > 0) ratio += rk.Kff.coeff(i, i) / rm.Kff.coeff(i, i);
+  const double sigma = -1e-6 * ratio / n;
+  Vec lambda(nev);
+  Eigen::MatrixXd phi(n, nev);
+  if (n <= 600) {
+    // Small models: the dense generalised problem.
+    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> dense(Eigen::MatrixXd(rk.Kff), Eigen::MatrixXd(rm.Kff));
+    if (dense.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the eigenvalue problem could not be solved (is the mass positive?)");
+    lambda = dense.eigenvalues().head(nev);
+    phi = dense.eigenvectors().leftCols(nev);
+  } else {
+    // Shift-invert Lanczos for more vectors than asked, then subspace iteration with
+    // Rayleigh-Ritz on them: Lanczos alone resolves the second vector of a repeated
+    // eigenvalue (symmetric bodies) poorly.
+    const int p = std::min(n - 1, nev + std::max(nev, 10));
+    const int ncv = std::min(n, std::max(2 * p + 1, p + 20));
+    CholmodShiftInvert op(rk.Kff, rm.Kff);
+    Spectra::SparseSymMatProd<double> bop(rm.Kff);
+    Spectra::SymGEigsShiftSolver<CholmodShiftInvert, Spectra::SparseSymMatProd<double>, Spectra::GEigsMode::ShiftInvert> eigs(op, bop, p, ncv,
+                                                                                                                        sigma);
+    if (!op.ok()) return stop(kExitNumerical, "### Error: the shifted stiffness matrix could not be factorised");
+    eigs.init();
+    // The eigenvalues nearest the shift are the largest of the shifted inverse.
+    const Eigen::Index converged = eigs.compute(Spectra::SortRule::LargestMagn, std::max(run.ctrl.lczmax, 1000),
+                                                std::max(run.ctrl.lctol, 1e-14), Spectra::SortRule::LargestMagn);
+    if (eigs.info() != Spectra::CompInfo::Successful || converged < p)
+      return stop(kExitNumerical, "### Error: the Lanczos iteration did not converge (" + std::to_string(converged) + " of " + std::to_string(p) + " vectors)");
+    Eigen::MatrixXd V = eigs.eigenvectors();
+    Vec previous = Vec::Constant(p, 0.0);
+    for (int it = 0; it < 50; ++it) {
+      Eigen::MatrixXd W(n, p);
+      const Eigen::MatrixXd MV = rm.Kff * V;
+      for (int k = 0; k < p; ++k) op.perform_op(MV.col(k).data(), W.col(k).data());
+      const Eigen::MatrixXd Kr = W.transpose() * (rk.Kff * W), Mr = W.transpose() * (rm.Kff * W);
+      Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ritz(0.5 * (Kr + Kr.transpose()), 0.5 * (Mr + Mr.transpose()));
+      if (ritz.info() != Eigen::Success) return stop(kExitNumerical, "### Error: the subspace iteration failed");
+      V = W * ritz.eigenvectors();
+      const Vec values = ritz.eigenvalues();
+      double change = 0;
+      for (int k = 0; k < nev; ++k) change = std::max(change, std::fabs(values[k] - previous[k]) / std::max(std::fabs(values[k]), 1e-300));
+      previous = values;
+      if (change < 1e-13) break;
+    }
+    lambda = previous.head(nev);
+    phi = V.leftCols(nev);
+  }
+  // Participation factors and effective masses of the mass-normalised modes.
+  std::vector<Vec> r(3, Vec::Zero(n));
+  for (std::size_t d = 0; d < ndof; ++d)
+    if (rk.eq[d] >= 0) r[d % 3][rk.eq[d]] = 1.0;
+  std::vector<std::array<double, 3>> pf(static_cast<std::size_t>(nev)), em(static_cast<std::size_t>(nev));
+  double totalMass[3] = {0, 0, 0};
+  for (int d = 0; d < 3; ++d) totalMass[d] = r[std::size_t(d)].dot(rm.Kff * r[std::size_t(d)]);
+  for (int k = 0; k < nev; ++k) {
+    const Vec Mphi = rm.Kff * phi.col(k);
+    const double norm = phi.col(k).dot(Mphi);
+    for (int d = 0; d < 3; ++d) {
+      const double g = r[std::size_t(d)].dot(Mphi) / std::sqrt(norm);
+      pf[std::size_t(k)][std::size_t(d)] = g;
+      em[std::size_t(k)][std::size_t(d)] = g * g;
+    }
+  }
+  const double pi = 3.14159265358979323846;
+  if (run.log) {
+    std::fprintf(run.log, "\n *----------------------------------------------*\n");
+    std::fprintf(run.log, " |   R E S U L T S   of   E I G E N V A L U E   |\n");
+    std::fprintf(run.log, " *----------------------------------------------*\n");
+    std::fprintf(run.log, "\n  Number of modes: %d\n", nev);
+    std::fprintf(run.log, "\n  PARTICIPATION FACTOR   and   EFFECTIVE MASS\n\n");
+    std::fprintf(run.log, "  NO.  EIGENVALUE  FREQUENCY   (HZ)        X           Y           Z           X           Y           Z\n");
+    std::fprintf(run.log, "  ---");
+    for (int i = 0; i < 9; ++i) std::fprintf(run.log, "  ----------");
+    std::fprintf(run.log, "\n");
+    for (int k = 0; k < nev; ++k) {
+      const double w = std::sqrt(std::max(lambda[k], 0.0));
+      std::fprintf(run.log, "%5d%12.4E%12.4E%12.4E", k + 1, lambda[k], w, w / (2 * pi));
+      for (int d = 0; d < 3; ++d) std::fprintf(run.log, "%12.4E", pf[std::size_t(k)][std::size_t(d)]);
+      for (int d = 0; d < 3; ++d) std::fprintf(run.log, "%12.4E", em[std::size_t(k)][std::size_t(d)]);
+      std::fprintf(run.log, "\n");
+    }
+    std::fprintf(run.log, "\n");
+    std::fflush(run.log);
+  }
+  if (run.msg) {
+    std::fprintf(run.msg, " EIGENVALUE TABLE (mode, eigenvalue, angular frequency, frequency in Hz)\n");
+    for (int k = 0; k < nev; ++k) {
+      const double w = std::sqrt(std::max(lambda[k], 0.0));
+      std::fprintf(run.msg, " MODE %6d %.16E %.16E %.16E\n", k + 1, lambda[k], w, w / (2 * pi));
+    }
+    std::fprintf(run.msg, " TOTAL MASS %.16E %.16E %.16E\n", totalMass[0], totalMass[1], totalMass[2]);
+  }
+  // One result file per mode: the mass-normalised shape.
+  for (int k = 0; k < nev; ++k) {
+    const Vec Mphi = rm.Kff * phi.col(k);
+    const double scale = 1.0 / std::sqrt(phi.col(k).dot(Mphi));
+    std::vector<double> u(ndof, 0.0);
+    for (std::size_t d = 0; d < ndof; ++d)
+      if (rk.eq[d] >= 0) u[d] = scale * phi(rk.eq[d], k);
+    if (FstrStatus s = write_result(run, k + 1, lambda[k], {{"DISPLACEMENT", 3, &u}}); !s.ok()) return s;
+  }
+  if (run.sta) std::fprintf(run.sta, " EIGEN  MODES %d  EQUATIONS %d  DONE\n", nev, n);
+  return FstrStatus();
+}
+
+FstrStatus fstr_solve_heat(FstrRun& run) {
+  const FstrControl& c = run.ctrl;
+  if (c.has_heat && c.heat_dt > 0)
+    return stop(kExitUnsupported, "### Error: transient heat analysis (!HEAT with a time increment) is not supported by this solver");
+  std::vector<Material> mats;
+  if (FstrStatus s = resolve_materials(run, mats); !s.ok()) return s;
+  for (const Material& m : mats) {
+    if (m.conductivity.empty()) return stop(kExitSetup, "### Error: material " + m.name + " has no conductivity");
+    for (const auto& [k, T] : m.conductivity)
+      if (!(k > 0)) return stop(kExitSetup, "### Error: material " + m.name + " has a conductivity that is not positive");
+  }
+  if (FstrStatus s = check_jacobians(run); !s.ok()) return s;
+  const HecmwMesh& mesh = run.mesh;
+  const std::size_t nn = mesh.node_count();
+  // Fixed temperatures.
+  std::vector<double> fixed(nn, std::numeric_limits<double>::quiet_NaN());
+  std::vector<int> nodes;
+  for (const FstrCard& card : c.fixtemp) {
+    if (FstrStatus s = target_nodes(run, card.target, nodes); !s.ok()) return s;
+    for (int n : nodes) fixed[std::size_t(n)] = card.values[0];
+  }
+  // Loads and film terms, independent of the temperature.
+  Vec q = Vec::Zero(Eigen::Index(nn));
+  std::vector<Triplet> film;
+  for (const FstrCard& card : c.cflux) {
+    if (FstrStatus s = target_nodes(run, card.target, nodes); !s.ok()) return s;
+    for (int n : nodes) q[n] += card.values[0];
+  }
+  auto surface = [&](const FstrCard& card, bool isFilm) -> FstrStatus {
+    std::vector<std::pair<int, int>> faces;
+    if (FstrStatus s = target_faces(run, card.target, faces); !s.ok()) return s;
+    for (const auto& [ei, face] : faces) {
+      std::vector<int> fn;
+      for (const FacePoint& p : face_points(mesh, mesh.elements[std::size_t(ei)], face, fn))
+        for (std::size_t a = 0; a < fn.size(); ++a) {
+          if (isFilm) {
+            q[fn[a]] += card.values[0] * card.values[1] * p.N[a] * p.w;
+            for (std::size_t b = 0; b < fn.size(); ++b) film.emplace_back(fn[a], fn[b], card.values[0] * p.N[a] * p.N[b] * p.w);
+          } else {
+            q[fn[a]] += card.values[0] * p.N[a] * p.w;
+          }
+        }
+    }
+    return FstrStatus();
+  };
+  for (const FstrCard& card : c.sflux)
+    if (FstrStatus s = surface(card, false); !s.ok()) return s;
+  for (const FstrCard& card : c.sfilm)
+    if (FstrStatus s = surface(card, true); !s.ok()) return s;
+  Jac j;
+  for (const FstrCard& card : c.dflux) {
+    if (card.type != "BF") return stop(kExitUnsupported, "### Error: the heat load type " + card.type + " of !DFLUX is not supported");
+    std::vector<int> elems;
+    if (FstrStatus s = target_elements(run, card.target, elems); !s.ok()) return s;
+    for (int ei : elems) {
+      const HecmwElement& e = mesh.elements[std::size_t(ei)];
+      for (const fstr::GaussPoint& g : fstr::mass_rule(e.type)) {
+        jacobian(mesh, e, g.xi, j);
+        for (std::size_t a = 0; a < e.nodes.size(); ++a) q[e.nodes[a]] += card.values[0] * j.N[a] * g.w * j.det;
+      }
+    }
+  }
+  bool dependent = false;
+  for (const Material& m : mats) dependent = dependent || m.conductivity.size() > 1;
+  // Initial temperatures: the initial condition, else the fixed temperatures' mean.
+  std::vector<double> T(nn, 0.0);
+  {
+    double sum = 0;
+    int count = 0;
+    for (double v : fixed)
+      if (!std::isnan(v)) sum += v, ++count;
+    std::fill(T.begin(), T.end(), count ? sum / count : 0.0);
+    for (const auto& [target, value] : c.initial_temperature) {
+      if (FstrStatus s = target_nodes(run, target, nodes); !s.ok()) return s;
+      for (int n : nodes) T[std::size_t(n)] = value;
+    }
+    for (std::size_t i = 0; i < nn; ++i)
+      if (!std::isnan(fixed[i])) T[i] = fixed[i];
+  }
+  const int itmax = dependent ? std::max(c.heat_itmax, 1) : 1;
+  int iterations = 0;
+  double change = 0;
+  for (int it = 0; it < itmax; ++it) {
+    std::vector<Triplet> t(film);
+    for (const HecmwElement& e : mesh.elements) {
+      const Material& m = mats[std::size_t(e.section)];
+      const int n = int(e.nodes.size());
+      Eigen::MatrixXd ke = Eigen::MatrixXd::Zero(n, n);
+      for (const fstr::GaussPoint& g : fstr::stiffness_rule(e.type)) {
+        jacobian(mesh, e, g.xi, j);
+        // The conductivity at the integration point's temperature.
+        double Tg = 0;
+        for (int a = 0; a < n; ++a) Tg += j.N[a] * T[std::size_t(e.nodes[std::size_t(a)])];
+        const double k = interpolate(m.conductivity, Tg);
+        Eigen::Map<Eigen::Matrix<double, Eigen::Dynamic, 3, Eigen::RowMajor>> G(&j.dNdx[0][0], n, 3);
+        ke.noalias() += (G * G.transpose()) * (k * g.w * j.det);
+      }
+      for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) t.emplace_back(e.nodes[std::size_t(a)], e.nodes[std::size_t(b)], ke(a, b));
+    }
+    SpMat K{Eigen::Index(nn), Eigen::Index(nn)};
+    K.setFromTriplets(t.begin(), t.end());
+    Reduced r;
+    reduce(K, fixed, q, r);
+    std::vector<double> next(nn);
+    if (r.neq > 0) {
+      Solver solver;
+      if (FstrStatus s = factor(solver, r.Kff, "conductivity"); !s.ok()) return s;
+      const Vec x = solver.solve(r.rhs);
+      if (!x.allFinite()) return stop(kExitNumerical, "### Error: the heat solution failed");
+      for (std::size_t i = 0; i < nn; ++i) next[i] = r.eq[i] >= 0 ? x[r.eq[i]] : fixed[i];
+    } else {
+      next = fixed;
+    }
+    double dn = 0, tn = 0;
+    for (std::size_t i = 0; i < nn; ++i) {
+      dn += (next[i] - T[i]) * (next[i] - T[i]);
+      tn += next[i] * next[i];
+    }
+    T = next;
+    iterations = it + 1;
+    change = tn > 0 ? std::sqrt(dn / tn) : std::sqrt(dn);
+    if (run.sta) std::fprintf(run.sta, " HEAT ITERATION %4d  RESIDUAL %12.4E\n", iterations, change);
+    if (!dependent || change < c.heat_eps) break;
+  }
+  if (dependent && change >= c.heat_eps)
+    return stop(kExitNumerical, "### Error: the steady heat iteration did not converge in " + std::to_string(itmax) + " iterations");
+  std::size_t imax = 0, imin = 0;
+  for (std::size_t i = 1; i < nn; ++i) {
+    if (T[i] > T[imax]) imax = i;
+    if (T[i] < T[imin]) imin = i;
+  }
+  if (run.log) {
+    std::fprintf(run.log, "\n ISTEP =%6d\n Time  =%10.3f\n", 1, 0.0);
+    std::fprintf(run.log, " Maximum Temperature :%14.6E\n Maximum Node No.    :%10lld\n", T[imax], mesh.node_id[imax]);
+    std::fprintf(run.log, " Minimum Temperature :%14.6E\n Minimum Node No.    :%10lld\n", T[imin], mesh.node_id[imin]);
+    std::fprintf(run.log, " Maximum Temperature(global) :%14.6E\n Minimum Temperature(global) :%14.6E\n ISTEP_END\n", T[imax], T[imin]);
+    std::fflush(run.log);
+  }
+  if (run.msg) std::fprintf(run.msg, " Steady heat: %d iteration(s), temperatures %.16E to %.16E\n", iterations, T[imin], T[imax]);
+  return write_result(run, 1, 0.0, {{"TEMPERATURE", 1, &T}});
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Line reading shared by the mesh and the analysis control files: keyword lines ("!KEY, A=1"),
+// data lines split at commas and blanks, comment lines ("!!", "#"), and "!INCLUDE, INPUT=name"
+// files resolved inside the study directory.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fstr {
+
+struct Line {
+  bool keyword = false;
+  std::string key;                            ///< upper case, e.g. "!ELEMENT"
+  std::map<std::string, std::string> params;  ///< upper-case names; values as written (trimmed)
+  std::vector<std::string> fields;            ///< data fields (empty fields kept between commas)
+  std::string text;                           ///< the line as read
+  std::string file;
+  int number = 0;
+};
+
+class CardReader {
+public:
+  /// Reads `name` (resolved inside the study directory). `ok()` false with `error()` when it
+  /// cannot be opened.
+  explicit CardReader(const std::string& name);
+  bool ok() const { return myError.empty(); }
+  const std::string& error() const { return myError; }
+  /// The next line that is no comment; false at the end or on an error (then `error()`).
+  bool next(Line& line);
+  /// Puts the line back: the next call returns it again.
+  void unread(const Line& line);
+  /// "File: <name>, line <n>" of the current line.
+  std::string where() const;
+
+private:
+  struct Source {
+    std::string file;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+  };
+  bool open(const std::string& name);
+  std::vector<Source> myStack;
+  std::string myError;
+  bool myHeld = false;
+  Line myHeldLine;
+  std::string myWhere;
+};
+
+/// Number conversions of fields: false when the field is no number (empty fields included).
+bool to_double(const std::string& s, double& v);
+bool to_long(const std::string& s, long long& v);
+/// The parameter's value or `fallback`.
+std::string param(const Line& line, const std::string& name, const std::string& fallback = "");
+
+}  // namespace fstr

@@ -1,0 +1,145 @@
+// The launch helper: argument vector, private working directory, the caller's environment
+// without the loader's injection variables, exit status and signals, the time-out that ends the
+// whole process group, bounded output.
+
+#include "SolverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+using namespace SolverTest;
+
+namespace {
+
+std::map<std::string, std::vector<std::string>> record(const std::string& dir) {
+  std::map<std::string, std::vector<std::string>> r;
+  std::istringstream in(readFile(dir + "/standin.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t sp = line.find(' ');
+    r[line.substr(0, sp)].push_back(line.substr(sp + 1));
+  }
+  return r;
+}
+
+Viraz::LaunchRequest standIn(const std::string& dir, std::vector<std::string> args) {
+  Viraz::LaunchRequest r;
+  r.argv = {KORVAN_STANDIN};
+  r.argv.insert(r.argv.end(), args.begin(), args.end());
+  r.workDir = dir;
+  r.environment = {"PATH=/usr/bin:/bin", "HOME=/nonexistent", "LD_PRELOAD=/nonexistent/libinject.so",
+                   "LD_LIBRARY_PATH=/nonexistent", "OMP_NUM_THREADS=64"};
+  r.overrides = {"OMP_NUM_THREADS=2"};
+  r.timeoutMs = 20000;
+  return r;
+}
+
+}  // namespace
+
+TEST(Launch, ArgumentsWorkingDirectoryAndEnvironmentReachTheProgramAsGiven) {
+  const std::string dir = makeStudy("launch-args");
+  ASSERT_FALSE(dir.empty());
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // An argument with blanks, quotes and a semicolon stays one argument: no shell is involved.
+  const std::string odd = "a b;'c' $(touch x) \"d\"";
+  Viraz::LaunchResult r = Viraz::launchProcess(standIn(dir, {odd, "--exit", "3"}));
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_NE(r.output.find("stand-in running"), std::string::npos);
+  auto rec = record(dir);
+  ASSERT_EQ(rec["arg"].size(), 4u);
+  EXPECT_EQ(rec["arg"][1], odd);
+  EXPECT_EQ(rec["cwd"][0], dir);
+  EXPECT_EQ(::access((dir + "/x").c_str(), F_OK), -1);
+  std::set<std::string> env(rec["env"].begin(), rec["env"].end());
+  EXPECT_TRUE(env.count("OMP_NUM_THREADS=2"));
+  EXPECT_TRUE(env.count("PATH=/usr/bin:/bin"));
+  for (const std::string& e : env) {
+    EXPECT_NE(e.rfind("LD_PRELOAD=", 0), 0u) << e;
+    EXPECT_NE(e.rfind("LD_LIBRARY_PATH=", 0), 0u) << e;
+    EXPECT_NE(e.rfind("OMP_NUM_THREADS=64", 0), 0u) << e;
+  }
+  EXPECT_EQ(r.output.find("ld.so"), std::string::npos) << r.output;
+
+  // The environment helper: the original environment, injection variables out, threads set.
+  const std::vector<std::string> solverEnv =
+      Viraz::solverEnvironment({"A=1", "LD_PRELOAD=x.so", "LD_AUDIT=y", "OMP_NUM_THREADS=9", "LD_LIBRARY_PATH=/l"}, 4);
+  EXPECT_EQ(solverEnv, (std::vector<std::string>{"A=1", "OMP_NUM_THREADS=4"}));
+
+  // A program that is not a full path, or does not exist, is not started.
+  Viraz::LaunchRequest bad = standIn(dir, {});
+  bad.argv[0] = "KorvanSolverStandIn";
+  EXPECT_FALSE(Viraz::launchProcess(bad).started);
+  bad.argv[0] = dir + "/missing";
+  EXPECT_FALSE(Viraz::launchProcess(bad).started);
+}
+
+TEST(Launch, PrivateDirectoriesAreCreatedExclusivelyAndNeverThroughALink) {
+  const std::string base = makeStudy("private");
+  ASSERT_FALSE(base.empty());
+  std::string error;
+  EXPECT_TRUE(Viraz::makePrivateDirectory(base + "/run", error)) << error;
+  EXPECT_FALSE(Viraz::makePrivateDirectory(base + "/run", error));  // exists already
+  ASSERT_EQ(::mkdir((base + "/elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), (base + "/link").c_str()), 0);
+  EXPECT_FALSE(Viraz::makePrivateDirectory(base + "/link", error));
+  EXPECT_FALSE(Viraz::makePrivateDirectory("", error));
+}
+
+TEST(Launch, TimeOutEndsTheWholeProcessGroupAndOutputIsBounded) {
+  const std::string dir = makeStudy("launch-timeout");
+  ASSERT_FALSE(dir.empty());
+  Viraz::LaunchRequest req = standIn(dir, {"--child", "--hang"});
+  req.timeoutMs = 1500;
+  std::string seen;
+  req.onOutput = [&](const char* p, std::size_t n) { seen.append(p, n); };
+  const Viraz::LaunchResult r = Viraz::launchProcess(req);
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, SIGKILL);
+  EXPECT_NE(seen.find("stand-in running"), std::string::npos);
+  // The child the program left is gone with it: no process of that group is left.
+  auto rec = record(dir);
+  ASSERT_FALSE(rec["arg"].empty());
+  bool left = true;
+  for (int i = 0; i < 100 && left; ++i) {
+    left = false;
+    // The stand-in's group is its own process id; kill(-pgid, 0) finds any member.
+    for (const std::string& e : rec["pid"]) left = left || ::kill(-std::stoi(e), 0) == 0;
+    if (left) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(rec["pid"].empty());
+  EXPECT_FALSE(left);
+
+  Viraz::LaunchRequest flood = standIn(dir, {"--flood"});
+  flood.outputLimit = 10000;
+  const Viraz::LaunchResult f = Viraz::launchProcess(flood);
+  EXPECT_TRUE(f.succeeded());
+  EXPECT_TRUE(f.truncated);
+  EXPECT_EQ(f.output.size(), 10000u);
+
+  // A program ended by a signal reports it.
+  Viraz::LaunchRequest killed = standIn(dir, {"--hang"});
+  killed.timeoutMs = 20000;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto rr = record(dir);
+    if (!rr["pid"].empty()) ::kill(std::stoi(rr["pid"][0]), SIGTERM);
+  });
+  const Viraz::LaunchResult k = Viraz::launchProcess(killed);
+  stopper.join();
+  EXPECT_FALSE(k.exited);
+  EXPECT_FALSE(k.timedOut);
+  EXPECT_EQ(k.signal, SIGTERM);
+}
