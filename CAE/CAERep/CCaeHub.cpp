@@ -1,5 +1,6 @@
 #include "CCaeHub.h"
 
+#include "CalculiXControl.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -49,7 +50,7 @@ CCaeHub* GetCaeHub() {
   return &hub;
 }
 
-CCaeHub::CCaeHub() : caseRepository(new CAERep) {}
+CCaeHub::CCaeHub() : caseRepository(new CAERep) { installCalculiXDeck(*this); }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
 
