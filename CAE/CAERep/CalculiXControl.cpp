@@ -307,7 +307,13 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
     increment = 0.1 * duration;
   increment = std::min(increment, duration);
   context.stepDuration = duration;
-  const std::string timeLine = number(increment) + ", " + number(duration);
+  std::string timeLine = number(increment) + ", " + number(duration);
+  // The smallest and largest increments where the substep rules give them.
+  double first = 0.0, smallest = 0.0, largest = 0.0;
+  if (solve->getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
+      std::isfinite(largest))
+    timeLine += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
+                number(std::min(std::max(largest, increment), duration));
 
   std::string stepLine = "*Step";
   if (nonlinear) stepLine += ", NLGEOM";
