@@ -1,6 +1,7 @@
 #include "CCaeHub.h"
 
 #include "CalculiXControl.h"
+#include "FrontISTRControl.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -50,7 +51,10 @@ CCaeHub* GetCaeHub() {
   return &hub;
 }
 
-CCaeHub::CCaeHub() : caseRepository(new CAERep) { installCalculiXDeck(*this); }
+CCaeHub::CCaeHub() : caseRepository(new CAERep) {
+  installCalculiXDeck(*this);
+  installFrontISTRDeck(*this);
+}
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
 

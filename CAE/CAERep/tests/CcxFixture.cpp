@@ -22,10 +22,15 @@ DeckMaterial::DeckMaterial(unsigned id, double E_, double nu_, double rho_, doub
   setName("Test material");
 }
 
-bool DeckMaterial::writeToSolver(std::ofstream& out, eSolverType, ePhysicsType, unsigned materialId, unsigned unitId) {
+bool DeckMaterial::writeToSolver(std::ofstream& out, eSolverType solver, ePhysicsType, unsigned materialId, unsigned unitId) {
   lastUnitId = unitId;
   if (refuse) return false;
   const bool mm = unitId == 3;
+  if (solver == SOLVER_FRONTISTR) {
+    out << "!MATERIAL, NAME=ID_" << materialId << "\n!ELASTIC\n " << (mm ? E * 1e-6 : E) << ", " << nu << "\n!DENSITY\n "
+        << (mm ? rho * 1e-12 : rho) << "\n";
+    return true;
+  }
   // mm-t-s: MPa, t/mm^3, mW/(mm K) = W/(m K), mJ/(t K) = 1e6 J/(kg K).
   out << "*Material, Name=ID_" << materialId << "\n";
   out << "*Elastic\n" << (mm ? E * 1e-6 : E) << ", " << nu << "\n";
