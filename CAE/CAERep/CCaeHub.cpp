@@ -1,6 +1,7 @@
 #include "CCaeHub.h"
 
 #include "CalculiXControl.h"
+#include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "Console.h"
 #include "DeckFile.h"
@@ -54,6 +55,7 @@ CCaeHub* GetCaeHub() {
 CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installCalculiXDeck(*this);
   installFrontISTRDeck(*this);
+  installAbaqusDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
