@@ -46,6 +46,19 @@ class AbaqusCtrlStructural : public AbaqusCtrlBase {
   void write_surfaces_contraints_contact(unsigned, unsigned, BCEntry*, std::ofstream&) {}
   void write_constraints_transform(unsigned, unsigned, BCEntry*, std::ofstream&) {}
   void write_constraints_temperature(unsigned, unsigned, BCEntry*, std::ofstream&) {}
+
+  // Solution control and loads in exclamation-mark syntax (no caller in the Abaqus deck).
+  bool SolutionControlStructural(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& dynamic, bool visual);
+  bool SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out);
+  void writeBCVelocity(unsigned id, bool transient, BCEntry* row, std::ofstream& out);
+  void writeBCAcceleration(unsigned id, bool transient, BCEntry* row, std::ofstream& out);
+  void writeBCTemperature(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
+  void writeReferenceTemperature(double temperature, std::ofstream& out);
+  void writeBCForce(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
+  void writeBCNodalForce(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
+  void writeRotationalVelocity(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
+  void writeBodyAcceleration(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
+  void writeBodyForce(unsigned id, bool transient, BCEntry* row, std::ofstream& out, std::vector<unsigned>& loads);
 };
 
 class AbaqusCtrlThermal : public AbaqusCtrlBase {
@@ -58,6 +71,15 @@ class AbaqusCtrlThermal : public AbaqusCtrlBase {
   void writeSubcaseTemperature(unsigned id, unsigned step, BCEntry* row, std::ofstream& out);
   /// Heat solution control in exclamation-mark syntax (no caller in the Abaqus deck).
   bool SolutionControlThermal(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient);
+  // Heat cards in exclamation-mark syntax (no caller in the Abaqus deck).
+  void writeBCTemperature(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids);
+  void writeBCHeatFlux(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids);
+  void writeBCNodalHeatFlux(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids);
+  void writeBCHeatConvection(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids);
+  void writeBCHeatRadiation(unsigned id, bool amplitude, BCEntry* row, std::ofstream& out, std::vector<unsigned>& ids);
 };
+
+/// The result-reading block of one step (or mode) of an APDL deck.
+void writeApdlPostSteps(unsigned n, CAESet* set, std::ostream& out);
 
 }  // namespace kvCAE
