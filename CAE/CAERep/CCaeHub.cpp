@@ -3,6 +3,7 @@
 #include "CalculiXControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
+#include "MfemControl.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -56,6 +57,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installCalculiXDeck(*this);
   installFrontISTRDeck(*this);
   installAbaqusDeck(*this);
+  installMfemDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }

@@ -7,6 +7,9 @@
 #include "FrontCtrlEigen.h"
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
+#include "MfemControl.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +282,46 @@ TEST(FrontIstrCards, EigenOperationSet) {
   BCEntry p(0.0, {}, {1234567.0}, kvGph::ConditionStepValue);
   EXPECT_EQ(cards([&](std::ofstream& o) { e.writeBCPressure(3, false, &p, o, groups); }), "!DLOAD, GRPID=3\n ID_3, S, 1.23457e+06\n");
   EXPECT_EQ(groups, (std::vector<unsigned>{3}));
+}
+
+TEST(InHouseSolverFiles, EntryAndCompleteControlFiles) {
+  CCaeHub hub;
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
+  hub.setCAE(2, barCase(1, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER}, material.get()));
+  hub.setActiveDocument(2, "Second", "MFEM");
+  const fs::path folder = scratch("mfem") / "new" / "study";
+  CaeStatus status = hub.writeMFEMSolverScript(folder.string());
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(readFile(folder / "kvfem_ctrl.input"),
+            "# KorvanFemSolver1 global input file\n# Version 3.4\n#\n!MESH\n mfem_korvan.mmesh\n!CONTROL\n mfem.json\n"
+            "!SOLVER\n MFEM\n");
+  // Debian's own Python reads the control file: every project, the active one named.
+  caseTest::ProcessResult r = caseTest::run(
+      caseTest::python(),
+      {"-c", "import json,sys; d=json.load(open('mfem.json')); print(len(d['projects']), d['active_proj_id'])"}, folder);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "2 2\n");
+
+  // The stand-alone program's files name their work location; a case that cannot be written as
+  // JSON leaves the previous control file as it was.
+  FemSolver1Control solver1;
+  const fs::path other = scratch("solver1");
+  ASSERT_TRUE(solver1.writeScripts(other.string(), hub.getRepository())) << solver1.error();
+  const std::string entry = readFile(other / "kvfem_ctrl.input");
+  EXPECT_NE(entry.find(" file.json\n!SOLVER\n MFEM\n!WORK DIRCTORY\n" + (other / "kvfem_ctrl.input").string() + "\n"),
+            std::string::npos)
+      << entry;
+  const std::string before = readFile(other / "file.json");
+  hub.getCAE(2)->solvePart->linearTolerance = std::nan("");
+  hub.getCAE(2)->bcSet->addBC([] {
+    auto* bc = new CAEBC(3);
+    bc->setCombo(3, "Bad", BC_TEMPERATURE, 3);
+    bc->addStep(1, 1.0, {true}, {std::nan("")}, kvGph::ConditionStepValue);
+    return bc;
+  }());
+  EXPECT_FALSE(solver1.writeControlFile((other / "file.json").string(), hub.getRepository()));
+  EXPECT_FALSE(solver1.error().empty());
+  EXPECT_EQ(readFile(other / "file.json"), before);
 }
