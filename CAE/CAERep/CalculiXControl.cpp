@@ -488,7 +488,7 @@ void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& 
       line(out, _AbaSpaces + "*NODE FILE, NSET=Nall, FREQUENCY=" + f);
       line(out, _AbaSpaces + "RF, U");
       line(out, _AbaSpaces + "*EL FILE");
-      line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, PEEQ" : "S, E"));
+      line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, NOE, PEEQ" : "S, E, NOE"));
       break;
   }
 }

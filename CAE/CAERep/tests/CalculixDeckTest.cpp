@@ -72,7 +72,7 @@ TEST(CalculixDeck, HeaderIncludeAndSections) {
   EXPECT_NE(t.find("** Constraints +++++++++++++++++++++++++++++++++++++++++++++\n**\n*Boundary\n    ID_10, 1\n"), std::string::npos);
   EXPECT_NE(d.steps().find("** Step-1 ++++++++++++++++++++++++++++++++++++++++++++++++++\n**\n*Step\n    *STATIC\n"
                            "**\n** Field outputs +++++++++++++++++++++++++++++++++++++++++++\n**\n"
-                           "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n    *EL FILE\n    S, E\n*End Step\n"),
+                           "    *NODE FILE, NSET=Nall, FREQUENCY=1\n    RF, U\n    *EL FILE\n    S, E, NOE\n*End Step\n"),
             std::string::npos)
       << d.steps();
   // Fixed supports are model data only.
@@ -214,4 +214,21 @@ TEST(CalculixDeck, CaseHubWritesTheDeckAndSaysWhyNot) {
   ASSERT_TRUE(disp);
   const double expected = 10.0 * 1000.0 / 210000.0;  // p L / E in mm
   EXPECT_NEAR(disp->values.at(41)[2], expected, 2e-5 * expected);
+}
+
+TEST(CalculixDeck, SharedMaterialOnceAndViscoPlasticOutput) {
+  Deck d("materials", {CCX_STATIC, CCX_FREQUENCY});
+  d.set->solvePart->modeCount = 2;
+  auto* second = new CAEDC("Second", d.material.get());
+  d.set->dcSet->add(2, second);
+  d.material->visco = true;
+  d.add(20, BC_NODAL_FORCE, {0, 0, 1});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string t = d.text();
+  EXPECT_EQ(t.find("*Material, Name=ID_7"), t.rfind("*Material, Name=ID_7"));
+  // Visco-plastic materials add the equivalent plastic strain, a frequency step never does.
+  EXPECT_NE(t.find("    S, E, NOE, PEEQ\n"), std::string::npos) << t;
+  const std::string frequency = t.substr(t.find("*FREQUENCY"));
+  EXPECT_NE(frequency.find("    *EL FILE\n    S, E\n"), std::string::npos);
+  EXPECT_EQ(frequency.find("PEEQ"), std::string::npos);
 }

@@ -22,9 +22,11 @@ class DeckMaterial : public kvMat::MyMaterialBase {
   DeckMaterial(unsigned id, double E, double nu, double rho, double k, double cp, double alpha);
   bool writeToSolver(std::ofstream& out, kvCAE::eSolverType solver, kvCAE::ePhysicsType physics,
                      unsigned materialId, unsigned unitId) override;
+  bool hasViscoPlastic() const override { return visco; }
   double E, nu, rho, k, cp, alpha;
   unsigned lastUnitId = 0;
   bool refuse = false;
+  bool visco = false;
 };
 
 /// The groups of the bar's mesh file (their ids are the condition ids of the case).
