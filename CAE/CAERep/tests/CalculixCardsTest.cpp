@@ -263,3 +263,37 @@ TEST(CalculixCards, FaceSetsOfAMeshFile) {
   EXPECT_EQ(sets, (std::map<unsigned, std::vector<int>>{{3, {2, 5}}, {4, {0}}}));
   EXPECT_TRUE(CalculiXControl::readMeshFaceSets((file.parent_path() / "missing.inp").string()).empty());
 }
+
+// The deck's unit system from the case's: SI or millimetre-tonne-second, values converted by the
+// units hub, temperatures in kelvin.
+TEST(DeckUnits, CaseValuesInDeckUnits) {
+  auto units = [](int system, double scale) {
+    CAESet set(1, DOC_FEM);
+    set.systemPart->unitSystem = system;
+    set.meshPart->lengthScale = scale;
+    DeckUnitSystem u;
+    std::string error;
+    EXPECT_TRUE(DeckUnitSystem::forCase(set, u, error)) << system;
+    return u;
+  };
+  const DeckUnitSystem si = units(1, 1.0), mm = units(3, 0.001), cgs = units(6, 0.01), modelMm = units(1, 0.001);
+  EXPECT_EQ(si.unitId(), 1u);
+  EXPECT_EQ(mm.unitId(), 3u);
+  EXPECT_EQ(cgs.unitId(), 1u);
+  EXPECT_DOUBLE_EQ(mm.lengthUnit(), 0.001);
+  EXPECT_DOUBLE_EQ(mm.meshScale(), 1.0);
+  EXPECT_DOUBLE_EQ(modelMm.meshScale(), 0.001);  // a model in millimetres, an SI deck
+  EXPECT_NEAR(cgs.value(kvUnit::kvqLength, 1.0), 0.01, 1e-15);
+  EXPECT_NEAR(cgs.value(kvUnit::kvqForce, 1.0), 1e-5, 1e-18);
+  EXPECT_NEAR(si.temperature(300.0), 300.0, 1e-12);
+  EXPECT_NEAR(mm.temperature(0.0), 273.15, 1e-12);
+  EXPECT_NEAR(mm.stefanBoltzmann(), 5.670374419e-11, 1e-20);
+  CAESet unknown(1, DOC_FEM);
+  DeckUnitSystem u;
+  std::string error;
+  EXPECT_FALSE(DeckUnitSystem::forCase(unknown, u, error));
+  unknown.systemPart->unitSystem = 18;
+  unknown.meshPart->lengthScale = 1.0;
+  EXPECT_FALSE(DeckUnitSystem::forCase(unknown, u, error));
+  EXPECT_NE(error.find("units"), std::string::npos);
+}
