@@ -20,7 +20,7 @@ namespace {
 
 std::string cards(const std::function<void(std::ofstream&)>& write) {
   const std::string path =
-      scratch("abaqus-cards") / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+      scratch(std::string("abaqus-cards-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "cards.txt";
   {
     std::ofstream out(path);
     write(out);

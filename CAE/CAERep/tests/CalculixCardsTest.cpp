@@ -35,7 +35,7 @@ CcxDeckContext context(unsigned unitSystem = 1) {
 /// What a card writes into a stream.
 std::string cards(const std::function<bool(std::ofstream&)>& write, bool* result = nullptr) {
   const std::string path =
-      scratch("ccx-cards") / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+      scratch(std::string("ccx-cards-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "cards.txt";
   bool ok;
   {
     std::ofstream out(path);
