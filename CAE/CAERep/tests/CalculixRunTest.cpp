@@ -231,5 +231,49 @@ TEST_P(CcxRun, BucklingStep) {
   EXPECT_NE(dat.find("B U C K L I N G   F A C T O R"), std::string::npos) << dat;
 }
 
+// A cantilever of 20-node bricks with a transverse force at its tip: u = P L^3 / (3 E I) plus the
+// shear deflection P L / (k G A). The force goes to the tip face's nodes by the weights of a
+// uniform traction on a quadratic face (corners -1/12, mid-sides 1/3 of the total).
+TEST_P(CcxRun, CantileverTip) {
+  const System& sys = GetParam();
+  BarRun run("cantilever", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
+  run.add(fixed(Base, {true, true, true}));
+  const double P = 1000.0;
+  CAEBC* tip = topForce(20, 10, {P});
+  std::map<unsigned, double> weights;
+  for (unsigned c : corners) weights[c] = -1.0;
+  for (unsigned m : mids) weights[m] = 4.0;
+  tip->setNodalValues(weights, 12.0);
+  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
+  run.add(tip);
+  run.solve();
+  const auto results = run.results();
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(disp);
+  const double E = 210e9, a = 0.1, L = 1.0, I = a * a * a * a / 12.0, G = E / 2.0;
+  const double expected = (P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * a * a)) * sys.length;
+  for (unsigned node : corners) EXPECT_NEAR(disp->values.at(node)[0], expected, 0.01 * expected) << node;
+}
+
+// The first bending frequency of that cantilever: f = 1.875^2 / (2 pi) sqrt(E I / (rho A)) / L^2
+// (slender-beam theory; shear and rotary inertia lower it by well under 2 % here).
+TEST_P(CcxRun, CantileverBendingFrequency) {
+  const System& sys = GetParam();
+  BarRun run("cantilever-modes", sys, PHYSICS_STRUCTURAL, ANALYSIS_MODAL, {CCX_FREQUENCY});
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
+  run.set->solvePart->modeCount = 2;
+  run.add(fixed(Base, {true, true, true}));
+  run.solve();
+  std::vector<double> f = frequencies(run.folder / "calculix_korvan.dat");
+  ASSERT_EQ(f.size(), 2u);
+  const double E = 210e9, a = 0.1, L = 1.0, rho = 7850.0;
+  const double expected = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(E * a * a / 12.0 / rho) / (L * L);
+  EXPECT_NEAR(f[0], expected, 0.02 * expected);
+  EXPECT_NEAR(f[1], f[0], 1e-3 * f[0]);  // the square section bends alike both ways
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, CcxRun, ::testing::ValuesIn(systems),
                          [](const auto& info) { return std::string(info.param.name); });

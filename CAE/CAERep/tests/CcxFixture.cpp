@@ -92,6 +92,60 @@ void writeBarMesh(const fs::path& folder, double a, double L, int n) {
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
 }
 
+void writeQuadraticBarMesh(const fs::path& folder, double a, double L, int n, std::vector<unsigned>& tipCorners,
+                           std::vector<unsigned>& tipMids) {
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+  auto corner = [](int layer, int k) { return 4 * layer + k + 1; };
+  auto side = [&](int layer, int k) { return 4 * (n + 1) + 4 * layer + k + 1; };
+  auto vertical = [&](int e, int k) { return 8 * (n + 1) + 4 * e + k + 1; };
+  for (int j = 0; j <= n; ++j)
+    for (int k = 0; k < 4; ++k) {
+      const int m = (k + 1) % 4;
+      mesh.add_node_and_id(xy[k][0], xy[k][1], L * j / n, corner(j, k));
+      mesh.add_node_and_id((xy[k][0] + xy[m][0]) / 2, (xy[k][1] + xy[m][1]) / 2, L * j / n, side(j, k));
+    }
+  for (int e = 0; e < n; ++e)
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(xy[k][0], xy[k][1], L * (e + 0.5) / n, vertical(e, k));
+  for (int e = 0; e < n; ++e) {
+    std::vector<int> ids;
+    for (int k = 0; k < 4; ++k) ids.push_back(corner(e, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(corner(e + 1, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(side(e, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(side(e + 1, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(vertical(e, k));
+    ASSERT_TRUE(mesh.add_volume_by_ids(ids, e + 1));
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    el->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+  }
+  KMESHDataGroup part(Part, &mesh, KMDataElem_Volume);
+  for (int e = 1; e <= n; ++e) part.add_id(e);
+  part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  part.set_internal_name("Bar");
+  KMESHDataGroup base(Base, &mesh, KMDataElem_Node);
+  for (int k = 0; k < 4; ++k) {
+    base.add_id(corner(0, k));
+    base.add_id(side(0, k));
+  }
+  base.set_group_type(GUIGroupBoundary);
+  base.set_internal_name("Base");
+  tipCorners.clear();
+  tipMids.clear();
+  for (int k = 0; k < 4; ++k) {
+    tipCorners.push_back(unsigned(corner(n, k)));
+    tipMids.push_back(unsigned(side(n, k)));
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name((folder / "mesh_korvan.inp").string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&base);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
 CAESet* barCase(unsigned unitSystem, ePhysicsType physics, eAnalysisType analysis, const std::vector<int>& stepTypes,
                 kvMat::MyMaterialBase* material) {
   auto* set = new CAESet(1, DOC_FEM);

@@ -44,6 +44,12 @@ enum BarGroup : unsigned {
 /// Writes "mesh_korvan.inp" of a 1 x 1 x n column of hexahedra, a x a x L in deck lengths.
 void writeBarMesh(const fs::path& folder, double a, double L, int n);
 
+/// Writes "mesh_korvan.inp" of a 1 x 1 x n column of 20-node hexahedra, a x a x L; the node sets
+/// Base (every node at z = 0) and Part as for the linear bar. Answers the corner and the
+/// mid-side nodes of the end face at z = L.
+void writeQuadraticBarMesh(const fs::path& folder, double a, double L, int n, std::vector<unsigned>& tipCorners,
+                           std::vector<unsigned>& tipMids);
+
 /// The node ids of the bar: layer j (0 at z = 0) holds 4 j + 1 to 4 j + 4.
 inline std::vector<unsigned> layerNodes(int layer) {
   unsigned b = unsigned(4 * layer);
