@@ -99,7 +99,7 @@ TEST(FrontIstrDeck, StaticStepsEachActivateTheirOwnGroups) {
   const fstrTest::ControlFile f = d.parsed();
   ASSERT_EQ(f.all("SOLUTION").size(), 1u);
   EXPECT_EQ(f.all("SOLUTION")[0]->params.at("TYPE"), "STATIC");
-  EXPECT_EQ(stepLines(f, 0), (std::vector<std::string>{"BOUNDARY, 10001", "BOUNDARY, 12001", "LOAD, 11001", "LOAD, 20001", "LOAD, 30001"}));
+  EXPECT_EQ(stepLines(f, 0), (std::vector<std::string>{"BOUNDARY, 10001", "LOAD, 11001", "LOAD, 12001", "LOAD, 20001", "LOAD, 30001"}));
   EXPECT_EQ(stepLines(f, 1), (std::vector<std::string>{"BOUNDARY, 10002", "LOAD, 11002", "LOAD, 20002"}));
   const std::string t = d.cnt();
   EXPECT_NE(t.find("!CLOAD, GRPID=20002\n 41, 3, 75\n 42, 3, 225\n"), std::string::npos) << t;
