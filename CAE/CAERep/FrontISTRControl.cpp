@@ -122,8 +122,17 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   FrontCtrlStructural& s = *structuralWriter;
   FrontCtrlThermal& t = *thermalWriter;
   bool temperature = false;
+  auto thermalKind = [](BCType type) {
+    return type == BC_CONVECTION || type == BC_RADIATION || type == BC_HEAT_FLOW || type == BC_HEAT_FLUX ||
+           type == BC_PERFECTLY_INSULATED || type == BC_INTERNAL_HEAT_GENERATION;
+  };
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
+    // A heat condition of a structural study has no group a step could activate.
+    if (thermalKind(bc->type) && physics != PHYSICS_THERMAL) {
+      context.warn("the heat condition \"" + comment(bc->name) + "\" is left out of the structural study");
+      continue;
+    }
     bool ok = true;
     switch (bc->type) {
       case BC_FIXED_SUPPORT: ok = s.writeBCFixed(id, transient, bc, out, boundaries); break;
@@ -158,6 +167,10 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
   if (!set->dcSet) return true;
   for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
     if (!body) continue;
+    if (thermalKind(body->type) && physics != PHYSICS_THERMAL) {
+      context.warn("the heat condition \"" + comment(body->name) + "\" is left out of the structural study");
+      continue;
+    }
     bool ok = true;
     switch (body->type) {
       case BC_BODY_FORCE: ok = s.writeBodyForce(id, transient, body, out, loads); break;

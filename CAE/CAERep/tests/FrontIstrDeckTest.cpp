@@ -116,7 +116,10 @@ TEST(FrontIstrDeck, NonlinearStaticAndTemperatureLoads) {
   d.set->systemPart->ambientTemperature = 293.15;
   d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
   d.add(AllNodes, BC_TEMPERATURE, {{293.15}, {393.15}});
+  d.add(Top, BC_CONVECTION, {{10, 300}, {10, 300}});  // no step could activate it: left out
   ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.cnt().find("!SFILM"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
   const fstrTest::ControlFile f = d.parsed();
   EXPECT_EQ(f.all("SOLUTION")[0]->params.at("TYPE"), "NLSTATIC");
   const std::string t = d.cnt();
