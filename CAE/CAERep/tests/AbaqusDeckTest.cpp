@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -207,6 +208,38 @@ TEST(AbaqusDeck, BarInTensionReadsAndRuns) {
     const double expected = 1e5 / (210e9 * 0.01) * (system == 3 ? 1000.0 : 1.0);
     EXPECT_NEAR(disp->values.at(41)[2], expected, 2e-5 * expected);
   }
+}
+
+namespace {
+/// The deck as ccx reads it: without the Abaqus-only preprint, restart, output and step names.
+void writeCcxCopy(const fs::path& folder, const std::string& deck) {
+  std::string copy;
+  std::istringstream in(deck);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (text.rfind("*PREPRINT", 0) == 0 || text.rfind("*RESTART", 0) == 0 || text.rfind("*OUTPUT", 0) == 0) continue;
+    if (text.rfind("*STEP", 0) == 0) text = text.substr(0, text.find(", NAME="));
+    copy += text + "\n";
+  }
+  writeFile(folder / "calculix_korvan.inp", copy);
+}
+}  // namespace
+
+// A modal deck: ccx finds the requested number of eigenfrequencies, the first axial one of the
+// laterally held rod at c / (4 L).
+TEST(AbaqusDeck, ModalDeckRunsInCcx) {
+  Aba d("modal-ccx", 1, ANALYSIS_MODAL);
+  d.set->solvePart->modeCount = 2;
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  writeCcxCopy(d.folder, d.deck());
+  runCcx(d.folder);
+  std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
+  ASSERT_EQ(f.size(), 2u);
+  const double c = std::sqrt(210e9 / 7850.0);
+  EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
 }
 
 TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
