@@ -353,10 +353,11 @@ bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::of
     line(out, stepLine);
     switch (t) {
       case CCX_STATIC: {
-        std::string procedure = _AbaSpaces + "*STATIC";
-        if (solve->linearSolver == LINEAR_DIRECT && solve->directMethod == DIRECT_PARDISO)
-          procedure += ", Solver = Paradiso";
-        line(out, procedure);
+        // CalculiX knows no solver by the name "Paradiso", and the packaged CalculiX has no
+        // PARDISO: its default direct solver is used instead.
+        if (solve->linearSolver == LINEAR_DIRECT && solve->directMethod == DIRECT_PARDISO && s == 1)
+          context.warn("CalculiX solves with its default direct solver in place of PARDISO");
+        line(out, _AbaSpaces + "*STATIC");
         break;
       }
       case CCX_FREQUENCY: {

@@ -120,6 +120,13 @@ TEST(CalculixDeck, NonlinearStepsTakeTheirDuration) {
   EXPECT_NE(s.find("*Step, NLGEOM\n    *STATIC\n    0.2, 2, 0.02, 2\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("*Step, NLGEOM, NLGEOM"), std::string::npos);
   runCcx(d.folder);
+  // PARDISO is not in the packaged ccx, and "Paradiso" is no solver name: the default solver.
+  d.set->solvePart->linearSolver = LINEAR_DIRECT;
+  d.set->solvePart->directMethod = DIRECT_PARDISO;
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  EXPECT_EQ(d.text().find("Solver"), std::string::npos);
+  ASSERT_EQ(d.writer.warnings().size(), 1u);
+  runCcx(d.folder);
 }
 
 TEST(CalculixDeck, FrequencyThenModalDynamicsRunInCcx) {
