@@ -1,5 +1,9 @@
 #include "CCaeHub.h"
 
+#include "CalculiXControl.h"
+#include "FemAbaqusControl.h"
+#include "FrontISTRControl.h"
+#include "MfemControl.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -49,7 +53,12 @@ CCaeHub* GetCaeHub() {
   return &hub;
 }
 
-CCaeHub::CCaeHub() : caseRepository(new CAERep) {}
+CCaeHub::CCaeHub() : caseRepository(new CAERep) {
+  installCalculiXDeck(*this);
+  installFrontISTRDeck(*this);
+  installAbaqusDeck(*this);
+  installMfemDeck(*this);
+}
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
 

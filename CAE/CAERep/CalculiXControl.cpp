@@ -1,0 +1,552 @@
+#include "CalculiXControl.h"
+
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CalculiXCtrlCFD.h"
+#include "CalculiXCtrlStructural.h"
+#include "CalculiXCtrlThermal.h"
+#include "CaseMaterialAccess.h"
+#include "Console.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+
+#include <QDir>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <set>
+
+#ifndef KORVAN_RELEASE_DESIGNATION
+#define KORVAN_RELEASE_DESIGNATION "2026R1"
+#endif
+
+namespace kvCAE {
+
+using namespace CcxText;
+namespace MA = MaterialAccess;
+
+namespace {
+
+const char* const deckName = "calculix_korvan.inp";
+const char* const meshName = "mesh_korvan.inp";
+
+CalculiXControl::FaceSetSource& faceSetSource() {
+  static CalculiXControl::FaceSetSource source;
+  return source;
+}
+
+void banner(std::ofstream& out, const std::string& text) {
+  line(out, "**");
+  line(out, text);
+  line(out, "**");
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void CalculiXControl::setFaceSetSource(FaceSetSource source) { faceSetSource() = std::move(source); }
+
+CalculiXControl::CalculiXControl()
+    : materialWriter(new CalculiXCtrlMaterial),
+      structuralWriter(new CalculiXCtrlStructural),
+      thermalWriter(new CalculiXCtrlThermal),
+      cfdWriter(new CalculiXCtrlCFD) {
+  structuralWriter->setContext(&context);
+  thermalWriter->setContext(&context);
+  cfdWriter->setContext(&context);
+}
+
+CalculiXControl::~CalculiXControl() {
+  delete materialWriter;
+  delete structuralWriter;
+  delete thermalWriter;
+  delete cfdWriter;
+}
+
+std::map<unsigned, std::vector<int>> CalculiXControl::readMeshFaceSets(const std::string& meshPath) {
+  std::map<unsigned, std::vector<int>> sets;
+  std::ifstream in(meshPath);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (text.empty() || text[0] != '*') continue;
+    const std::string u = upper(text);
+    if (u.rfind("*SURFACE", 0) != 0 || u.rfind("*SURFACE ", 0) == 0) {
+      if (u.rfind("*SURFACE,", 0) != 0) continue;
+    }
+    std::size_t at = u.find("NAME=ID_");
+    if (at == std::string::npos) continue;
+    at += 8;
+    std::size_t end = at;
+    while (end < u.size() && std::isdigit(static_cast<unsigned char>(u[end]))) ++end;
+    if (end == at || end - at > 10) continue;
+    const unsigned long long id = std::stoull(u.substr(at, end - at));
+    if (id > 0xffffffffull) continue;
+    int label = 0;
+    if (u.compare(end, 2, "_S") == 0 && end + 3 <= u.size() && u[end + 2] >= '1' && u[end + 2] <= '6' &&
+        (end + 3 == u.size() || !std::isalnum(static_cast<unsigned char>(u[end + 3]))))
+      label = u[end + 2] - '0';
+    else if (end < u.size() && (std::isalnum(static_cast<unsigned char>(u[end])) || u[end] == '_'))
+      continue;
+    std::vector<int>& labels = sets[unsigned(id)];
+    if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
+  }
+  for (auto& [id, labels] : sets) std::sort(labels.begin(), labels.end());
+  return sets;
+}
+
+bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {
+  QDir dir(QString::fromLatin1(directory.c_str()));
+  if (!dir.exists() && !dir.mkpath(".")) return context.refuse("cannot create the deck folder \"" + directory + "\"");
+  // The deck names the mesh file relative to the study folder, in which CalculiX runs.
+  return WriteControlFile(directory + "/" + deckName, meshName, repository, flag);
+}
+
+bool CalculiXControl::WriteControlFile(const std::string& path, const std::string& meshInclude, CAERep* repository,
+                                       bool) {
+  context = CcxDeckContext{};
+  CAESet* set = repository ? repository->getActiveCAE() : nullptr;
+  if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
+  if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+
+  if (faceSetSource()) {
+    context.faceSets = faceSetSource();
+  } else {
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    auto sets = std::make_shared<std::map<unsigned, std::vector<int>>>(readMeshFaceSets(folder + meshInclude));
+    context.faceSets = [sets](unsigned id) {
+      auto it = sets->find(id);
+      return it == sets->end() ? std::vector<int>{} : it->second;
+    };
+  }
+
+  DeckFile file(path);
+  if (!file.isOpen())
+    throw Viraz::ExceptionHandler("Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.");
+  std::ofstream& out = file.out();
+  write_header(set->getProjectName(), out);
+  line(out, "**");
+  line(out, "** Mesh file:");
+  line(out, "**");
+  line(out, "*INCLUDE, INPUT=" + meshInclude);
+  bool ok = writePhysicalConstants(out, set) && writeMaterials(out, set) && writeControlContacts(out, set) &&
+            writeControlInitials(out, set) && writeFixedBCs(out, set) && writeSteps(out, set);
+  if (!ok || context.failed()) {
+    if (context.error.empty()) context.error = "the CalculiX deck could not be written";
+    return false;
+  }
+  if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
+  for (const std::string& w : context.warnings)
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", w.c_str());
+  return true;
+}
+
+void CalculiXControl::write_header(const std::string& jobName, std::ofstream& out) {
+  static const char* months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) throw std::runtime_error("could not convert calendar time to local time");
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%s-%02d %02d:%02d:%02d", local.tm_year + 1900, months[local.tm_mon % 12],
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  line(out, "*HEADING");
+  line(out, "** Job name: " + comment(jobName.empty() ? std::string("NoName") : jobName));
+  line(out, std::string("** CalculiX/CAE input script generated by the KORVAN ") + KORVAN_RELEASE_DESIGNATION +
+                " (3.4)");
+  line(out, std::string("** translator on ") + stamp);
+}
+
+bool CalculiXControl::writePhysicalConstants(std::ofstream& out, CAESet* set) {
+  std::map<int, double> constants;  // CalculiX names them in this order
+  bool radiation = false;
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && bc->type == BC_RADIATION) radiation = true;
+  if (set->constantSet) {
+    for (const auto& [kind, values] : set->constantSet->getConstants()) {
+      const std::string name = CAEConstants::getConstantName_CalculiX(kind);
+      if (name.empty() || name == "UnknownConstant") {
+        context.warn("a physical constant of kind " + std::to_string(int(kind)) + " has no CalculiX card and is left out");
+        continue;
+      }
+      if (values.empty() || !std::isfinite(values[0]))
+        return context.refuse("the physical constant " + name + " has no value");
+      if (values.size() > 1) context.warn("the physical constant " + name + " holds several values; the first is written");
+      double v = values[0];
+      if (kind == kvUnit::PhysicalConstantType(8)) v = 0.0;  // deck temperatures are in kelvin
+      else if (kind == kvUnit::PhysicalConstantType(4)) v = context.units.value(kvUnit::kvqHeatFlux, v);
+      else if (kind == kvUnit::PhysicalConstantType(9)) {
+        const double length = context.units.value(kvUnit::kvqLength, 1.0);
+        v = v * length * length * length / context.units.value(kvUnit::kvqMass, 1.0);
+      }
+      constants[int(kind)] = v;
+    }
+  }
+  if (radiation) {
+    constants.emplace(8, 0.0);
+    constants.emplace(4, context.units.stefanBoltzmann());
+  }
+  if (constants.empty()) return true;
+  banner(out, "** Physical constants ++++++++++++++++++++++++++++++++++++++");
+  std::string text = "*PHYSICAL CONSTANTS";
+  for (int kind : {8, 4, 9}) {
+    auto it = constants.find(kind);
+    if (it == constants.end()) continue;
+    text += ", " + CAEConstants::getConstantName_CalculiX(kvUnit::PhysicalConstantType(kind)) + "=" + number(it->second);
+  }
+  line(out, text);
+  return true;
+}
+
+bool CalculiXControl::writeMaterials(std::ofstream& out, CAESet* set) {
+  banner(out, "** Materials +++++++++++++++++++++++++++++++++++++++++++++++");
+  if (!set->dcSet) return true;
+  std::set<unsigned> written;
+  const ePhysicsType physics = set->getPhysicsType();
+  for (const auto& [id, dc] : set->dcSet->getDCs()) {
+    if (!dc) continue;
+    if (dc->materials.empty() || !dc->materials.front())
+      return context.refuse("the part \"" + comment(dc->name) + "\" has no material");
+    for (kvMat::MyMaterialBase* m : dc->materials) {
+      if (!m) continue;
+      // The mesh file's sections name the material block by the material's id.
+      const unsigned materialId = MA::id(m);
+      if (!written.insert(materialId).second) continue;
+      if (!MA::writeToSolver(m, out, SOLVER_ABAQUS, physics, materialId, context.units.unitId()))
+        return context.refuse("the material \"" + comment(MA::name(m).toStdString()) +
+                              "\" cannot be written for CalculiX");
+    }
+  }
+  return true;
+}
+
+bool CalculiXControl::writeControlContacts(std::ofstream& out, CAESet* set) {
+  if (!set->hasContact()) return true;
+  banner(out, "** Contacts ++++++++++++++++++++++++++++++++++++++++++++++++");
+  if (set->dcSet && !set->dcSet->writeToAbaqus(out, context.units.lengthUnit()))
+    return context.refuse("the contacts of the case cannot be written for CalculiX");
+  return true;
+}
+
+bool CalculiXControl::writeControlInitials(std::ofstream& out, CAESet* set) {
+  if (!set->icSet || set->icSet->getICs().empty()) return true;
+  banner(out, "** Initial conditions ++++++++++++++++++++++++++++++++++++++");
+  const ePhysicsType physics = set->getPhysicsType();
+  for (const auto& [id, ic] : set->icSet->getICs()) {
+    if (!ic) continue;
+    bool ok = true;
+    switch (ic->type) {
+      case BC_INITIAL_TEMPERATURE: ok = thermalWriter->writeICTemperature(physics, ic, out); break;
+      case BC_INITIAL_VELOCITY: ok = structuralWriter->writeICVelocity(physics, ic, out); break;
+      case BC_INITIAL_ACCELERATION: ok = structuralWriter->writeICAcceleration(physics, ic, out); break;
+      case BC_INITIAL_PRESSURE: ok = cfdWriter->writeICPressure(physics, ic, out); break;
+      default: break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
+  if (!set->bcSet) return true;
+  const auto& bcs = set->bcSet->getBCs();
+  bool any = false;
+  for (const auto& [id, bc] : bcs)
+    if (bc && (bc->type == BC_FIXED_SUPPORT || bc->type == BC_FIXED_ROTATION)) any = true;
+  if (!any) return true;
+  banner(out, "** Constraints +++++++++++++++++++++++++++++++++++++++++++++");
+  for (const auto& [id, bc] : bcs) {
+    if (!bc) continue;
+    bool ok = true;
+    if (bc->type == BC_FIXED_SUPPORT) ok = structuralWriter->writeBCFixed(id, bc, out);
+    else if (bc->type == BC_FIXED_ROTATION)
+      ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool CalculiXControl::writeSteps(std::ofstream& out, CAESet* set) {
+  const unsigned n = set->getNumLoadSteps();
+  if (n == 0) return true;
+  banner(out, "** Steps +++++++++++++++++++++++++++++++++++++++++++++++++++");
+  const ePhysicsType physics = set->getPhysicsType();
+  const bool transient = (physics == PHYSICS_STRUCTURAL || physics == PHYSICS_THERMAL) &&
+                         set->getAnalysisType() == ANALYSIS_TRANSIENT;
+  for (unsigned s = 1; s <= n; ++s)
+    if (!writeStep(s, set, transient, out)) return false;
+  return true;
+}
+
+bool CalculiXControl::writeStep(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
+  line(out, "**");
+  line(out, "** Step-" + std::to_string(s) + " ++++++++++++++++++++++++++++++++++++++++++++++++++");
+  line(out, "**");
+  CAESolve* solve = set->solvePart;
+  if (!solve || !set->bcSet) return true;
+  const ePhysicsType physics = set->getPhysicsType();
+  const bool nonlinear = set->hasNonlinearity();
+  const eCalculixStepOption option = solve->getStepOptionByStep(s);
+  const eCalculixAnalysisType t = solve->getAnalysisTypeByStep(s);
+  const SubstepData& substeps = solve->getSubstepSettings();
+  bool g = nonlinear;
+
+  // The step's duration and first increment.
+  double duration = solve->getStepDuration(s);
+  if (!(duration > 0.0)) duration = 1.0;
+  double increment = 0.0, endTime = 0.0;
+  if (!solve->getSubstepTimeSteps(s, increment, endTime) || !(increment > 0.0) || !std::isfinite(increment))
+    increment = 0.1 * duration;
+  increment = std::min(increment, duration);
+  context.stepDuration = duration;
+  std::string timeLine = number(increment) + ", " + number(duration);
+  // The smallest and largest increments where the substep rules give them.
+  double first = 0.0, smallest = 0.0, largest = 0.0;
+  if (solve->getSubstepTimeSteps(s, first, smallest, largest) && smallest > 0.0 && largest >= smallest &&
+      std::isfinite(largest))
+    timeLine += ", " + number(std::max(std::min(smallest, increment), 1e-6 * duration)) + ", " +
+                number(std::min(std::max(largest, increment), duration));
+
+  std::string stepLine = "*Step";
+  if (nonlinear) stepLine += ", NLGEOM";
+  switch (option) {
+    case CCX_OPTION_PERTURBATION: stepLine += ", PERTURBATION"; break;
+    case CCX_OPTION_LARGE_DEFORMATION:
+      if (!nonlinear) stepLine += ", NLGEOM";
+      g = true;
+      break;
+    case CCX_OPTION_THERMAL_NETWORK: stepLine += ", THERMAL NETWORK"; break;
+    case CCX_OPTION_AMPLITUDE: stepLine += ", AMPLITUDE"; break;
+    case CCX_OPTION_SHOCK_SMOOTHING: stepLine += ", SHOCK SMOOTHING"; break;
+    default: break;
+  }
+  unsigned modes = 0;
+  double tolerance = 0.0;
+  unsigned iterations = 0;
+  set->getEigenSettings(modes, tolerance, iterations);
+  // Enough increments for the whole step at the first increment.
+  const double needed = std::ceil(duration / increment - 1e-9);
+  const unsigned long long increments =
+      std::max<unsigned long long>({substeps.initialSubsteps, substeps.maximumSubsteps,
+                                    needed < 1e9 ? (unsigned long long)needed : 1000000000ull, 1ull});
+
+  if (physics == PHYSICS_FLUID) {
+    line(out, stepLine + ", INCF=" + std::to_string(increments));
+    if (set->getAnalysisType() == ANALYSIS_STATIC) line(out, "*CFD, STEADY STATE");
+  } else if (t == CCX_HEAT_TRANSFER) {
+    line(out, stepLine + ", INC=" + std::to_string(increments));
+    std::string procedure = _AbaSpaces + "*Heat transfer";
+    if (!transient) procedure += ", Steady state";
+    if (substeps.autoTimeStepping == 2) procedure += ", direct";
+    line(out, procedure);
+    line(out, timeLine);
+    g = false;
+  } else {
+    line(out, stepLine);
+    switch (t) {
+      case CCX_STATIC: {
+        // CalculiX knows no solver by the name "Paradiso", and the packaged CalculiX has no
+        // PARDISO: its default direct solver is used instead.
+        if (solve->linearSolver == LINEAR_DIRECT && solve->directMethod == DIRECT_PARDISO && s == 1)
+          context.warn("CalculiX solves with its default direct solver in place of PARDISO");
+        line(out, _AbaSpaces + "*STATIC");
+        break;
+      }
+      case CCX_FREQUENCY: {
+        std::string procedure = _AbaSpaces + "*FREQUENCY";
+        // A following modal or complex-frequency step reads the stored eigenmodes.
+        if (s + 1 <= set->getNumLoadSteps()) {
+          const eCalculixAnalysisType next = solve->getAnalysisTypeByStep(s + 1);
+          if (next == CCX_COMPLEX_FREQUENCY || next == CCX_MODAL_DYNAMIC || next == CCX_STEADY_STATE_DYNAMICS)
+            procedure += ", STORAGE=YES";
+        }
+        line(out, procedure);
+        if (modes == 0) return context.refuse("the frequency step " + std::to_string(s) + " asks for no eigenvalues");
+        line(out, _AbaSpaces + std::to_string(modes));
+        g = false;
+        break;
+      }
+      case CCX_BUCKLE:
+        line(out, _AbaSpaces + "*BUCKLE");
+        if (modes == 0) return context.refuse("the buckling step " + std::to_string(s) + " asks for no buckling factors");
+        line(out, _AbaSpaces + std::to_string(modes));
+        g = false;
+        break;
+      case CCX_GREEN: line(out, _AbaSpaces + "*GREEN"); break;
+      case CCX_MODAL_DYNAMIC:
+        line(out, _AbaSpaces + "*MODAL DYNAMIC");
+        line(out, _AbaSpaces + timeLine);
+        g = false;
+        break;
+      case CCX_STEADY_STATE_DYNAMICS:
+        return context.refuse("the steady-state dynamics step " + std::to_string(s) +
+                              " has no frequency range in the case; CalculiX cannot run it");
+      case CCX_COMPLEX_FREQUENCY:
+        line(out, _AbaSpaces + "*COMPLEX FREQUENCY, CORIOLIS");
+        if (modes == 0) return context.refuse("the complex-frequency step " + std::to_string(s) + " asks for no eigenvalues");
+        line(out, std::to_string(modes));
+        g = false;
+        break;
+      default:
+        return context.refuse("load step " + std::to_string(s) + " has an analysis kind that CalculiX does not know");
+    }
+  }
+  if (g) line(out, _AbaSpaces + timeLine);
+  if (!writeStepBC(s, set, transient, out)) return false;
+  outputStepRstFile(s, set, out);
+  line(out, "*End Step");
+  return true;
+}
+
+bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::ofstream& out) {
+  if (!set->bcSet) return true;
+  // In a structural step a temperature is a load (thermal strain), in a heat-transfer step a
+  // degree of freedom.
+  const bool heatStep = set->solvePart && set->solvePart->getAnalysisTypeByStep(s) == CCX_HEAT_TRANSFER;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || bc->type == BC_FIXED_SUPPORT || bc->type == BC_FIXED_ROTATION) continue;
+    line(out, "** BC Name: " + comment(bc->name));
+    bool ok = true;
+    switch (bc->type) {
+      case BC_DISPLACEMENT: ok = structuralWriter->writeBCDisplacement(id, s, bc, out); break;
+      case BC_FORCE: ok = structuralWriter->writeBCForce(id, s, bc, out); break;
+      case BC_PRESSURE: ok = structuralWriter->writeBCPressure(id, s, bc, out); break;
+      case BC_NODAL_FORCE: ok = structuralWriter->writeBCNodalForce(id, s, bc, out); break;
+      case BC_VELOCITY: ok = structuralWriter->writeBCVelocity(id, s, bc, out); break;
+      case BC_ACCELERATION: ok = structuralWriter->writeBCAcceleration(id, s, bc, out); break;
+      case BC_SPRING: ok = structuralWriter->writeBCSpring(id, s, bc, out); break;
+      case BC_TEMPERATURE:
+        ok = heatStep || set->getPhysicsType() == PHYSICS_THERMAL
+                 ? thermalWriter->writeBCTemperature(id, s, transient, bc, out)
+                 : thermalWriter->writeTemperatureLoad(id, s, bc, out);
+        break;
+      case BC_CONVECTION: ok = thermalWriter->writeBCHeatConvection(id, s, transient, bc, out); break;
+      case BC_RADIATION: ok = thermalWriter->writeBCHeatRadiation(id, s, transient, bc, out); break;
+      case BC_HEAT_FLOW:
+      case BC_HEAT_FLUX: ok = thermalWriter->writeBCHeatFlux(id, s, transient, bc, out); break;
+      case BC_PERFECTLY_INSULATED: ok = thermalWriter->writeBCPerfectlyInsulated(id, s, bc, out); break;
+      case BC_EULER_WALL: ok = cfdWriter->writeBCEulerWall(id, s, transient, bc, out); break;
+      case BC_INLET: ok = cfdWriter->writeBCInlet(id, s, transient, bc, out); break;
+      default:
+        if (s == 1) context.warn("the condition \"" + comment(bc->name) + "\" has no CalculiX card and is left out");
+        break;
+    }
+    if (!ok) return false;
+  }
+  if (!set->dcSet) return true;
+  for (const auto& [id, body] : set->dcSet->getBodyConditions()) {
+    if (!body) continue;
+    line(out, "** DC Name: " + comment(body->name));
+    bool ok = true;
+    switch (body->type) {
+      case BC_BODY_FORCE: ok = structuralWriter->writeBodyForce(id, s, body, out); break;
+      case BC_BODY_ACCELERATION:
+      case BC_EARTH_GRAVITY: ok = structuralWriter->writeBodyAcceleration(id, s, body, out); break;
+      case BC_ROTATIONAL_VELOCITY: ok = structuralWriter->writeRotationalVelocity(id, s, false, body, out); break;
+      case BC_INTERNAL_HEAT_GENERATION: ok = thermalWriter->writeInternalHeatGeneration(id, s, transient, body, out); break;
+      default: break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void CalculiXControl::outputStepRstFile(unsigned s, CAESet* set, std::ofstream& out) {
+  banner(out, "** Field outputs +++++++++++++++++++++++++++++++++++++++++++");
+  if (!set->solvePart || !set->resultPart) return;
+  const std::string f = std::to_string(set->resultPart->outputFrequency);
+  switch (set->solvePart->getAnalysisTypeByStep(s)) {
+    case CCX_FREQUENCY:
+    case CCX_BUCKLE:
+      line(out, _AbaSpaces + "*NODE FILE");
+      line(out, _AbaSpaces + "U");
+      line(out, _AbaSpaces + "*EL FILE");
+      line(out, _AbaSpaces + "S, E");
+      break;
+    case CCX_COMPLEX_FREQUENCY:
+      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall");
+      line(out, _AbaSpaces + "PU");
+      break;
+    case CCX_HEAT_TRANSFER:
+      line(out, _AbaSpaces + "*NODE FILE");
+      line(out, _AbaSpaces + "NT");
+      line(out, _AbaSpaces + "*EL FILE");
+      line(out, _AbaSpaces + "HFL");
+      break;
+    case CCX_CFD:
+      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall, FREQUENCYF=" + f);
+      line(out, _AbaSpaces + "VF, PSF, TSF");
+      break;
+    default:
+      line(out, _AbaSpaces + "*NODE FILE, NSET=Nall, FREQUENCY=" + f);
+      line(out, _AbaSpaces + "RF, U");
+      line(out, _AbaSpaces + "*EL FILE");
+      line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, NOE, PEEQ" : "S, E, NOE"));
+      break;
+  }
+}
+
+void CalculiXControl::printStepResult(unsigned s, CAESet* set, std::ofstream& out) {
+  if (!set || !set->solvePart || !set->resultPart) return;
+  const std::string f = std::to_string(set->resultPart->outputFrequency);
+  const eCalculixAnalysisType t = set->solvePart->getAnalysisTypeByStep(s);
+  if (t == CCX_FREQUENCY || t == CCX_COMPLEX_FREQUENCY || t == CCX_HEAT_TRANSFER) {
+    line(out, _AbaSpaces + "*NODE PRINT, NSET=Nall");
+    line(out, _AbaSpaces + (t == CCX_FREQUENCY ? "U" : t == CCX_COMPLEX_FREQUENCY ? "PU" : "NT"));
+  } else if (t == CCX_CFD) {
+    line(out, _AbaSpaces + "*NODE PRINT, NSET=Nall, FREQUENCYF=" + f);
+    line(out, _AbaSpaces + "VF, PSF, TSF");
+  } else {
+    line(out, _AbaSpaces + "*NODE PRINT, NSET=Nall, FREQUENCY=" + f);
+    line(out, _AbaSpaces + "U");
+    line(out, _AbaSpaces + "*EL PRINT, ELSET=Eall, FREQUENCY=" + f);
+    line(out, _AbaSpaces + (hasViscoPlastic(set) ? "S, E, PEEQ" : "S, E"));
+  }
+}
+
+bool CalculiXControl::hasComplexFrequency(unsigned step, const CAESolve* solve) const {
+  return solve && step <= solve->loadStepCount && solve->getAnalysisTypeByStep(step) == CCX_COMPLEX_FREQUENCY;
+}
+
+bool CalculiXControl::hasViscoPlastic(CAESet* set) const {
+  if (!set || !set->dcSet) return false;
+  for (const auto& [id, dc] : set->dcSet->getDCs())
+    if (dc && dc->hasViscoPlastic()) return true;
+  return false;
+}
+
+void CalculiXControl::writeNodesCoupling(std::ofstream& out, CAESet* set) {
+  if (!set || !set->bcSet) return;
+  bool first = true;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || (bc->type != BC_FORCE && bc->type != BC_REMOTE_FORCE)) continue;
+    if (first) {
+      line(out, "**");
+      line(out, "** Kinematic coupling of the load surface for force/moment");
+      line(out, "**");
+      first = false;
+    }
+    line(out, "*COUPLING, REF NODE=" + std::to_string(unsigned(bc->remoteNodeId)) + ", SURFACE=ID_" +
+                  std::to_string(id) + ", CONSTRAINT NAME=c" + std::to_string(id));
+    line(out, _AbaSpaces + "*KINEMATIC");
+    line(out, _AbaSpaces + (bc->onShellBody ? "1, 6" : "1, 3"));
+  }
+}
+
+void installCalculiXDeck(CCaeHub& hub) {
+  hub.setDeckWriter(DeckKind::CalculiX, [](const DeckRequest& request) {
+    CalculiXControl deck;
+    if (deck.writeScripts(request.folder, request.repository, request.flag)) return true;
+    throw Viraz::ExceptionHandler(deck.error());
+  });
+}
+
+}  // namespace kvCAE

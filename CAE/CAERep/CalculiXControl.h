@@ -1,0 +1,83 @@
+#pragma once
+
+// The CalculiX input deck "calculix_korvan.inp" of the active case: header, mesh include,
+// physical constants, materials, contacts, initial conditions, fixed supports and the load steps
+// with their procedures, condition cards and output requests. Everything is written in the
+// case's deck unit system (SI or millimetre-tonne-second, temperatures in kelvin). The deck is
+// written through a temporary file: a deck that cannot be written completely leaves the
+// previous one as it was.
+
+#include "CAETypes.h"
+#include "CalculiXCtrlBase.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAERep;
+class CAESet;
+class CAESolve;
+class CCaeHub;
+class CalculiXCtrlMaterial;
+class CalculiXCtrlStructural;
+class CalculiXCtrlThermal;
+class CalculiXCtrlCFD;
+
+class CalculiXControl {
+ public:
+  /// The face labels of the surfaces the mesh file defines for a condition (see CcxDeckContext).
+  using FaceSetSource = std::function<std::vector<int>(unsigned conditionId)>;
+
+  CalculiXControl();
+  ~CalculiXControl();
+  CalculiXControl(const CalculiXControl&) = delete;
+  CalculiXControl& operator=(const CalculiXControl&) = delete;
+
+  /// Where the face sets of the conditions come from: the model that writes the mesh file sets
+  /// it. Without one, the face sets are read from the mesh file in the deck folder.
+  static void setFaceSetSource(FaceSetSource source);
+
+  /// Writes the deck into `directory`, made when missing; false with the reason in `error()`.
+  bool writeScripts(const std::string& directory, CAERep* repository, bool flag);
+  /// Writes the whole deck of the active case; throws Viraz::ExceptionHandler when the file
+  /// cannot be made. False, and no file, when the case cannot be written as a deck.
+  bool WriteControlFile(const std::string& path, const std::string& meshInclude, CAERep* repository, bool flag);
+
+  void write_header(const std::string& jobName, std::ofstream& out);
+  bool writePhysicalConstants(std::ofstream& out, CAESet* set);
+  bool writeMaterials(std::ofstream& out, CAESet* set);
+  bool writeControlContacts(std::ofstream& out, CAESet* set);
+  bool writeControlInitials(std::ofstream& out, CAESet* set);
+  bool writeFixedBCs(std::ofstream& out, CAESet* set);
+  bool writeSteps(std::ofstream& out, CAESet* set);
+  bool writeStep(unsigned step, CAESet* set, bool transient, std::ofstream& out);
+  bool writeStepBC(unsigned step, CAESet* set, bool transient, std::ofstream& out);
+  void outputStepRstFile(unsigned step, CAESet* set, std::ofstream& out);
+  void printStepResult(unsigned step, CAESet* set, std::ofstream& out);
+  bool hasComplexFrequency(unsigned step, const CAESolve* solve) const;
+  void writeNodesCoupling(std::ofstream& out, CAESet* set);
+  bool hasViscoPlastic(CAESet* set) const;
+  void writeControlSolverResult(std::ofstream&, CAESet*, bool) {}
+
+  const std::string& error() const { return context.error; }
+  const std::vector<std::string>& warnings() const { return context.warnings; }
+
+  /// The face sets "ID_<n>" and "ID_<n>_S<k>" of the element-face surfaces of a mesh file.
+  static std::map<unsigned, std::vector<int>> readMeshFaceSets(const std::string& meshPath);
+
+ private:
+  CalculiXCtrlMaterial* materialWriter = nullptr;
+  CalculiXCtrlStructural* structuralWriter = nullptr;
+  CalculiXCtrlThermal* thermalWriter = nullptr;
+  CalculiXCtrlCFD* cfdWriter = nullptr;
+  CcxDeckContext context;
+};
+
+/// Installs the CalculiX deck into the case hub.
+void installCalculiXDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

@@ -1,0 +1,62 @@
+#pragma once
+
+// The root of the CalculiX card writers and what they share while one deck is written: the
+// deck's units, the face sets the mesh file defines for each condition, and the warnings and the
+// reason of a refusal that the deck writer reports.
+
+#include "DeckUnitSystem.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+/// Keyword lines of the CalculiX and Abaqus cards are indented by four blanks, data lines by eight.
+extern const std::string _AbaSpaces;
+extern const std::string _AbaSpaces2;
+
+struct CcxDeckContext {
+  DeckUnitSystem units;
+  /// The face labels (1 to 6) of the per-face surfaces "ID_<id>_S<k>" that the mesh file defines
+  /// for a condition; 0 stands for one surface "ID_<id>" holding faces of any label. Empty when
+  /// the condition has no faces in the mesh.
+  std::function<std::vector<int>(unsigned)> faceSets;
+  /// How long the step being written lasts.
+  double stepDuration = 1.0;
+  std::vector<std::string> warnings;
+  std::string error;
+
+  /// Records the first reason why the deck cannot be written; answers false.
+  bool refuse(const std::string& reason) {
+    if (error.empty()) error = reason;
+    return false;
+  }
+  void warn(const std::string& text) { warnings.push_back(text); }
+  bool failed() const { return !error.empty(); }
+};
+
+namespace CcxText {
+/// A real for a card: 12 significant digits, C locale, at most 20 characters.
+std::string number(double value);
+/// One line, ended and flushed.
+void line(std::ofstream& out, const std::string& text);
+/// "ID_" and the id.
+std::string setName(unsigned id);
+/// A user's name for a comment line: no control characters.
+std::string comment(const std::string& name);
+}  // namespace CcxText
+
+class CalculiXCtrlBase {
+ public:
+  CalculiXCtrlBase() = default;
+  ~CalculiXCtrlBase() = default;
+  /// The context of the deck being written; the card writers need one before they write.
+  void setContext(CcxDeckContext* context) { ctx = context; }
+
+ protected:
+  CcxDeckContext* ctx = nullptr;
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,227 @@
+#include "CalculiXCtrlStructural.h"
+
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAESet.h"
+
+#include <cmath>
+#include <map>
+
+namespace kvCAE {
+
+using namespace CcxText;
+
+namespace {
+
+bool finite(const std::vector<double>& values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+std::string named(const char* what, unsigned id) { return std::string(what) + " " + std::to_string(id); }
+
+}  // namespace
+
+bool CalculiXCtrlStructural::writeBCFixed(unsigned id, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(1) : nullptr;
+  if (!row) return true;
+  for (std::size_t i = 0; i < row->imposed.size(); ++i) {
+    if (!row->imposed[i]) continue;
+    line(out, "*Boundary");
+    line(out, _AbaSpaces + setName(id) + ", " + std::to_string(i + 1));
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCFixedRotation(unsigned id, CAEBC* bc, bool rotationalDofs, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(1) : nullptr;
+  if (!row) return true;
+  if (!rotationalDofs) {
+    ctx->warn("the fixed rotation \"" + comment(bc->name) +
+              "\" is not written: only the nodes of shells and beams have rotations");
+    return true;
+  }
+  bool any = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!row->isImposed(i)) continue;
+    any = true;
+    line(out, "*Boundary");
+    line(out, _AbaSpaces + setName(id) + ", " + std::to_string(i + 4));
+  }
+  if (!any) {
+    line(out, "*Boundary");
+    line(out, _AbaSpaces + setName(id) + ", 4, 6");
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCDisplacement(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
+  if (!row || row->imposed.size() != 6 || row->values.size() != 6) return true;
+  if (!finite(row->values)) return ctx->refuse("the displacement " + named("of condition", id) + " is not a number");
+  for (unsigned i = 0; i < 6; ++i) {
+    if (!row->imposed[i]) continue;
+    // Translations are lengths, rotations radians.
+    const double v = i < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i];
+    line(out, _AbaSpaces + "*Boundary");
+    line(out, _AbaSpaces + setName(id) + ", " + std::to_string(i + 1) + ", " + std::to_string(i + 1) + ", " + number(v));
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCForce(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  std::map<unsigned, double> weights;
+  double total = 0.0;
+  bc->getNodalValues(weights, total);
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || row->values.size() != 3) return true;
+  if (!finite(row->values)) return ctx->refuse("the force " + named("of condition", id) + " is not a number");
+  if (total == 0.0 || !std::isfinite(total)) {
+    if (row->values[0] != 0.0 || row->values[1] != 0.0 || row->values[2] != 0.0)
+      ctx->warn("the force \"" + comment(bc->name) + "\" is not written in step " + std::to_string(step) +
+                ": its load surface has no node weights");
+    return true;
+  }
+  line(out, _AbaSpaces + "*Cload");
+  for (const auto& [node, w] : weights) {
+    for (unsigned c = 0; c < 3; ++c) {
+      if (row->values[c] == 0.0) continue;
+      const double f = ctx->units.value(kvUnit::kvqForce, w * (row->values[c] / total));
+      line(out, _AbaSpaces + std::to_string(node) + ", " + std::to_string(c + 1) + ", " + number(f));
+    }
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCPressure(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || row->values.empty()) return true;
+  if (!std::isfinite(row->values[0])) return ctx->refuse("the pressure " + named("of condition", id) + " is not a number");
+  const std::vector<int> faces = ctx->faceSets ? ctx->faceSets(id) : std::vector<int>{};
+  if (faces.empty())
+    return ctx->refuse("the pressure \"" + comment(bc->name) + "\" has no faces in the mesh file");
+  const std::string p = number(ctx->units.value(kvUnit::kvqPressure, row->values[0]));
+  line(out, _AbaSpaces + "*Dsload");
+  for (int k : faces)
+    line(out, _AbaSpaces + setName(id) + (k == 0 ? std::string() : "_S" + std::to_string(k)) + ", P, " + p);
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
+  if (!row) return true;
+  if (!finite(row->values)) return ctx->refuse("the nodal force " + named("of condition", id) + " is not a number");
+  for (std::size_t k = 0; k < row->values.size() && k < 6; ++k) {
+    if (row->values[k] == 0.0) continue;
+    // Forces on degrees of freedom 1 to 3, moments on 4 to 6.
+    const double v = k < 3 ? ctx->units.value(kvUnit::kvqForce, row->values[k]) : row->values[k];
+    line(out, _AbaSpaces + "*CLOAD");
+    line(out, _AbaSpaces + setName(id) + ", " + std::to_string(k + 1) + ", " + number(v));
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCVelocity(unsigned, unsigned, CAEBC*, std::ofstream&) { return true; }
+bool CalculiXCtrlStructural::writeBCAcceleration(unsigned, unsigned, CAEBC*, std::ofstream&) { return true; }
+
+bool CalculiXCtrlStructural::writeBCSpring(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
+  // A spring needs spring elements of its own in the mesh file, which the mesh writer does not
+  // make: the condition is reported once, in the first step.
+  if (step == 1 && bc)
+    ctx->warn("the spring \"" + comment(bc->name) + "\" is not written: the CalculiX mesh holds no spring elements");
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBodyForce(unsigned id, unsigned step, CAEBodyC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row) return true;
+  if (row->values.size() < 3) return true;
+  if (!finite(row->values)) return ctx->refuse("the body force " + named("of body condition", id) + " is not a number");
+  const std::string target = bc->allBodies ? "Eall" : setName(id);
+  static const char* labels[3] = {"BX", "BY", "BZ"};
+  bool keyword = false;
+  for (unsigned i = 0; i < 3; ++i) {
+    if (row->values[i] == 0.0) continue;
+    if (!keyword) line(out, _AbaSpaces + "*Dload");
+    keyword = true;
+    const double v = ctx->units.value(kvUnit::kvqForceIntensity, row->values[i]);
+    line(out, _AbaSpaces + target + ", " + labels[i] + ", " + number(v));
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBodyAcceleration(unsigned id, unsigned step, CAEBodyC* bc, std::ofstream& out) {
+  if (!bc) return true;
+  const std::string target = bc->allBodies ? "Eall" : setName(id);
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || row->values.size() < 3) return true;
+  if (!finite(row->values)) return ctx->refuse("the acceleration " + named("of body condition", id) + " is not a number");
+  const double ax = row->values[0], ay = row->values[1], az = row->values[2];
+  const double g = std::sqrt(ax * ax + ay * ay + az * az);
+  if (g == 0.0) return true;
+  line(out, _AbaSpaces + "*Dload");
+  line(out, _AbaSpaces + target + ", Grav, " + number(ctx->units.value(kvUnit::kvqAcceleration, g)) + ", " +
+                number(ax / g) + ", " + number(ay / g) + ", " + number(az / g));
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeRotationalVelocity(unsigned id, unsigned step, bool, CAEBodyC* bc, std::ofstream& out) {
+  if (!bc) return true;
+  const std::string target = bc->allBodies ? "Eall" : setName(id);
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || row->values.size() != 7) return true;
+  if (!finite(row->values))
+    return ctx->refuse("the rotational velocity " + named("of body condition", id) + " is not a number");
+  // CalculiX takes the square of the angular velocity, a point of the axis and its direction.
+  const double omega = row->values[0];
+  std::string text = _AbaSpaces + target + ", CENTRIF, " + number(omega * omega);
+  for (unsigned i = 1; i < 4; ++i) text += ", " + number(ctx->units.value(kvUnit::kvqLength, row->values[i]));
+  for (unsigned i = 4; i < 7; ++i) text += ", " + number(row->values[i]);
+  line(out, _AbaSpaces + "*Dload");
+  line(out, text);
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeICVelocity(ePhysicsType physics, CAEIC* ic, std::ofstream& out) {
+  if (!ic || ic->type != BC_INITIAL_VELOCITY) return true;
+  if (ic->values.size() != 3 && ic->values.size() != 6) return true;
+  if (!finite(ic->values)) return ctx->refuse("the initial velocity " + named("of initial condition", ic->id) + " is not a number");
+  line(out, _AbaSpaces + (physics == PHYSICS_FLUID ? "*INITIAL CONDITIONS, TYPE=FLUID VELOCITY"
+                                                    : "*INITIAL CONDITIONS, TYPE=VELOCITY"));
+  const std::string target = ic->allBodies ? "Nall" : setName(ic->id);
+  for (std::size_t i = 0; i < ic->values.size(); ++i) {
+    const double v = i < 3 ? ctx->units.value(kvUnit::kvqVelocity, ic->values[i]) : ic->values[i];
+    line(out, _AbaSpaces2 + target + ", " + std::to_string(i + 1) + ", " + number(v));
+  }
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeICAcceleration(ePhysicsType, CAEIC* ic, std::ofstream&) {
+  if (!ic || ic->type != BC_INITIAL_ACCELERATION) return true;
+  if (ic->values.size() != 3 && ic->values.size() != 6) return true;
+  return ctx->refuse("the initial acceleration \"" + comment(ic->name) +
+                     "\" cannot be given to CalculiX, which takes initial displacements and velocities only");
+}
+
+bool CalculiXCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out) {
+  line(out, set->hasNonlinearity() ? "!DYNAMIC, TYPE=NONLINEAR" : "!DYNAMIC, TYPE=LINEAR");
+  double start = 0.0, end = 0.0, increment = 0.0;
+  unsigned count = 0;
+  if (!set->getSubstepTimeSteps(start, end, count, increment)) return false;
+  line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
+  line(out, " " + number(start) + ", " + number(end) + ", " + std::to_string(count) + ", " + number(increment));
+  line(out, " 0.5, 0.25");
+  line(out, " 1, 1, 0.0, 0.0");
+  line(out, " 100000, 3121, 500");
+  line(out, " 0, 0, 0, 0, 0, 0");
+  return true;
+}
+
+void CalculiXCtrlStructural::writeReferenceTemperature(double temperature, std::ofstream& out) {
+  line(out, "!REFTEMP");
+  line(out, " " + number(temperature));
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,149 @@
+#include "CalculiXCtrlThermal.h"
+
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+
+#include <cmath>
+
+namespace kvCAE {
+
+using namespace CcxText;
+
+namespace {
+
+bool finiteValues(const BCEntry* row, std::size_t count) {
+  if (row->values.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(row->values[i])) return false;
+  return true;
+}
+
+std::string faceSet(unsigned id, int label) {
+  return setName(id) + (label == 0 ? std::string() : "_S" + std::to_string(label));
+}
+
+}  // namespace
+
+std::string CalculiXCtrlThermal::amplitudeName(unsigned id, unsigned step) {
+  return std::to_string(id) + "_STEP_" + std::to_string(step);
+}
+
+bool CalculiXCtrlThermal::faces(unsigned id, const std::string& what, std::vector<int>& labels) {
+  labels = ctx->faceSets ? ctx->faceSets(id) : std::vector<int>{};
+  if (labels.empty()) return ctx->refuse("the " + what + " has no faces in the mesh file");
+  for (int k : labels)
+    if (k < 1 || k > 6)
+      return ctx->refuse("the " + what + " lies on a surface without face labels, which CalculiX cannot load");
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCTemperature(unsigned id, unsigned step, bool transient, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
+  if (!row || row->values.empty()) return true;
+  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  const double T = ctx->units.temperature(row->values[0]);
+  BCEntry* previous = transient && step > 0 ? bc->getBCEntry(step - 1) : nullptr;
+  if (previous && finiteValues(previous, 1)) {
+    // The temperature runs from the previous step's value to this one over the step.
+    const double P = ctx->units.temperature(previous->values[0]);
+    const std::string name = amplitudeName(id, step);
+    line(out, _AbaSpaces + "*AMPLITUDE, NAME=" + name);
+    line(out, _AbaSpaces + "0, " + number(P) + ", " + number(ctx->stepDuration) + ", " + number(T));
+    line(out, _AbaSpaces + "*Boundary, AMPLITUDE=" + name);
+    line(out, _AbaSpaces + setName(id) + ", 11, 11, 1");
+    return true;
+  }
+  line(out, _AbaSpaces + "*Boundary");
+  line(out, _AbaSpaces + setName(id) + ", 11, 11, " + number(T));
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeTemperatureLoad(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
+  if (!row || row->values.empty()) return true;
+  if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  line(out, _AbaSpaces + "*Temperature");
+  line(out, _AbaSpaces + setName(id) + ", " + number(ctx->units.temperature(row->values[0])));
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCHeatConvection(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row) return true;
+  if (!finiteValues(row, 2)) return ctx->refuse("the convection of condition " + std::to_string(id) + " needs a film coefficient and an ambient temperature");
+  std::vector<int> labels;
+  if (!faces(id, "convection \"" + comment(bc->name) + "\"", labels)) return false;
+  const std::string h = number(ctx->units.value(kvUnit::kvqHeatTransferCoefficient, row->values[0]));
+  const std::string A = number(ctx->units.temperature(row->values[1]));
+  line(out, _AbaSpaces + "*Film");
+  for (int k : labels)
+    line(out, _AbaSpaces + faceSet(id, k) + ", F" + std::to_string(k) + ", " + A + ", " + h);
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCHeatRadiation(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row) return true;
+  if (!finiteValues(row, 2)) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs an emissivity and an ambient temperature");
+  std::vector<int> labels;
+  if (!faces(id, "radiation \"" + comment(bc->name) + "\"", labels)) return false;
+  const std::string e = number(row->values[0]);
+  const std::string A = number(ctx->units.temperature(row->values[1]));
+  line(out, _AbaSpaces + "*Radiate");
+  for (int k : labels)
+    line(out, _AbaSpaces + faceSet(id, k) + ", R" + std::to_string(k) + ", " + A + ", " + e);
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCHeatFlux(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row) return true;
+  if (!finiteValues(row, 1)) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " is not a number");
+  std::vector<int> labels;
+  if (!faces(id, "heat flux \"" + comment(bc->name) + "\"", labels)) return false;
+  // The flux holds for the whole step, in steady and transient steps alike.
+  const std::string q = number(ctx->units.value(kvUnit::kvqHeatFlux, row->values[0]));
+  line(out, _AbaSpaces + "*Dflux");
+  for (int k : labels) line(out, _AbaSpaces + faceSet(id, k) + ", S" + std::to_string(k) + ", " + q);
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCPerfectlyInsulated(unsigned, unsigned, CAEBC*, std::ofstream&) {
+  // An insulated face is CalculiX's natural condition: the comment line says it all.
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeInternalHeatGeneration(unsigned id, unsigned step, bool, CAEBodyC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || row->values.empty()) return true;
+  if (!finiteValues(row, 1)) return ctx->refuse("the heat generation of body condition " + std::to_string(id) + " is not a number");
+  const std::string target = bc->allBodies ? "Eall" : setName(id);
+  line(out, _AbaSpaces + "*Dflux");
+  line(out, _AbaSpaces + target + ", BF, " + number(ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])));
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeICTemperature(ePhysicsType, CAEIC* ic, std::ofstream& out) {
+  if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) return true;
+  if (!std::isfinite(ic->values[0]))
+    return ctx->refuse("the initial temperature of initial condition " + std::to_string(ic->id) + " is not a number");
+  line(out, "*INITIAL CONDITIONS, TYPE=TEMPERATURE");
+  line(out, (ic->allBodies ? std::string("Nall") : setName(ic->id)) + ", " + number(ctx->units.temperature(ic->values[0])));
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCNodalHeatFlux(unsigned id, unsigned step, bool, CAEBC* bc, std::ofstream& out) {
+  BCEntry* row = bc->getBCEntry(step);
+  if (!row || !finiteValues(row, 1)) return true;
+  line(out, _AbaSpaces + "*Cflux");
+  line(out, _AbaSpaces + setName(id) + ", 11, " + number(ctx->units.value(kvUnit::kvqPower, row->values[0])));
+  return true;
+}
+
+bool CalculiXCtrlThermal::writeBCHeatFlow(unsigned id, unsigned step, bool transient, CAEBC* bc, std::ofstream& out) {
+  // The model hands a heat flow already divided by its area: a surface flux.
+  return writeBCHeatFlux(id, step, transient, bc, out);
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,60 @@
+#include "DeckUnitSystem.h"
+
+#include "CAESet.h"
+#include "DeckUnits.h"
+#include "UnitBase.h"
+#include "UnitsHub.h"
+
+namespace kvCAE {
+
+namespace {
+constexpr kvUnit::UnitType kelvin = kvUnit::UnitType(31);
+constexpr double stefanBoltzmannSI = 5.670374419e-8;
+}  // namespace
+
+bool DeckUnitSystem::forCase(const CAESet& set, DeckUnitSystem& units, std::string& error) {
+  const int system = set.getUnitSystem();
+  const double scale = set.getLengthScale();
+  if (system < 1 || system > 17 || !(scale > 0.0)) {
+    error = "the units of the case are not known; no deck is written";
+    return false;
+  }
+  units.caseSystem = unsigned(system);
+  // Millimetre systems get the millimetre-tonne-second deck, every other one SI.
+  switch (system) {
+    case 3: case 7: case 9: case 12: case 17: units.deckSystem = 3; break;
+    default: units.deckSystem = 1; break;
+  }
+  units.modelLength = scale;
+  return true;
+}
+
+double DeckUnitSystem::value(kvUnit::kvQuantity quantity, double v) const {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return v;
+  kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(quantity);
+  if (!unitClass) return v;
+  kvUnit::UnitSystemsDS from = hub->systems;
+  from.system = kvUnit::UnitSystemType(caseSystem);
+  const kvUnit::UnitType fromUnit = unitClass->getUnitTypeBySystemType(from);
+  return kvMat::DeckUnits::convert(quantity, v, fromUnit, deckSystem);
+}
+
+double DeckUnitSystem::temperature(double v) const {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return v;
+  kvUnit::UnitSystemsDS from = hub->systems;
+  from.system = kvUnit::UnitSystemType(caseSystem);
+  kvUnit::Utilities::UnitBase* unitClass = hub->getUnitByQuantity(kvUnit::kvqTemperature);
+  if (!unitClass) return v;
+  const kvUnit::UnitType fromUnit = unitClass->getUnitTypeBySystemType(from);
+  if (fromUnit == kelvin) return v;
+  return hub->convertByUnit(kvUnit::kvqTemperature, v, fromUnit, kelvin);
+}
+
+double DeckUnitSystem::stefanBoltzmann() const {
+  // W/(m^2 K^4) in SI; mW/(mm^2 K^4) in millimetre-tonne-second.
+  return deckSystem == 3 ? stefanBoltzmannSI * 1e-3 : stefanBoltzmannSI;
+}
+
+}  // namespace kvCAE

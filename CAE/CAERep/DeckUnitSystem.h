@@ -1,0 +1,40 @@
+#pragma once
+
+// The one consistent unit system a solver deck is written in, taken from the case: SI (m, kg,
+// s, N, Pa, K) or millimetre-tonne-second (mm, t, s, N, MPa, mJ, K). Condition values are held in
+// the case's unit system and are converted here; temperatures always go to kelvin.
+
+#include "kvQuantity.h"
+
+#include <string>
+
+namespace kvCAE {
+
+class CAESet;
+
+class DeckUnitSystem {
+ public:
+  /// The deck system of a case; false with the reason for a case whose units are not known.
+  static bool forCase(const CAESet& set, DeckUnitSystem& units, std::string& error);
+
+  /// The deck's unit system number (1 SI, 3 millimetre-tonne-second).
+  unsigned unitId() const { return deckSystem; }
+  /// Metres per deck length unit (1 or 0.001).
+  double lengthUnit() const { return deckSystem == 3 ? 0.001 : 1.0; }
+  /// The factor that turns the model's mesh coordinates into deck lengths.
+  double meshScale() const { return modelLength / lengthUnit(); }
+
+  /// A value of the quantity, given in the case's units, in deck units.
+  double value(kvUnit::kvQuantity quantity, double v) const;
+  /// An absolute temperature of the case in kelvin.
+  double temperature(double v) const;
+  /// The Stefan-Boltzmann constant in deck units (power per area and K^4).
+  double stefanBoltzmann() const;
+
+ private:
+  unsigned caseSystem = 0;
+  unsigned deckSystem = 0;
+  double modelLength = 0.0;
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,476 @@
+#include "FrontCtrlStructural.h"
+
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAESet.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kvCAE {
+
+using namespace CcxText;
+
+namespace {
+
+std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
+
+bool finite(const std::vector<double>& values, std::size_t count) {
+  if (values.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool FrontCtrlStructural::groupId(unsigned id, unsigned step, unsigned& group) {
+  if (step == 0 || step >= 1000) return false;
+  const std::uint64_t g = std::uint64_t(id) * 1000u + step;
+  if (g > std::uint64_t(std::numeric_limits<std::int32_t>::max())) return false;
+  group = unsigned(g);
+  return true;
+}
+
+bool FrontCtrlStructural::group(unsigned id, unsigned step, unsigned& g) {
+  if (groupId(id, step, g)) return true;
+  return ctx->refuse("the group number of condition " + std::to_string(id) + " in load step " + std::to_string(step) +
+                     " does not fit FrontISTR's group numbers");
+}
+
+bool FrontCtrlStructural::SolutionControlStructural(CAESet* set, eAnalysisType analysis, std::ofstream& out,
+                                                    bool& transient, bool) {
+  if (!set || !set->resultPart) return ctx->refuse("the case has no result settings");
+  const std::string N = std::to_string(set->resultPart->outputFrequency);
+  const bool rotations = set->hasShell() || set->hasBeam();
+  if (analysis == ANALYSIS_MODAL) {
+    unsigned modes = 0, iterations = 60;
+    double tolerance = 1e-8;
+    set->getEigenSettings(modes, tolerance, iterations);
+    if (modes == 0) return ctx->refuse("the modal study asks for no eigenvalues");
+    line(out, "!WRITE, RESULT, FREQUENCY=" + N);
+    line(out, "!SOLUTION, TYPE=EIGEN");
+    line(out, "!EIGEN");
+    line(out, std::to_string(modes) + ", " + number(tolerance) + ", " + std::to_string(iterations));
+    return true;
+  }
+  line(out, "!WRITE, LOG, FREQUENCY=" + N);
+  line(out, "!WRITE, RESULT, FREQUENCY=" + N);
+  line(out, "!OUTPUT_RES");
+  line(out, "DISP, ON");
+  if (rotations) {
+    line(out, "ROT, ON");
+  } else {
+    line(out, "PRINC_NSTRESS, ON");
+    line(out, "PRINC_NSTRAIN, ON");
+  }
+  for (const char* item : {"REACTION, ON", "NSTRAIN, ON", "NSTRESS, ON", "NMISES, ON", "ESTRAIN, OFF", "ESTRESS, OFF",
+                           "EMISES, OFF"})
+    line(out, item);
+  switch (analysis) {
+    case ANALYSIS_TRANSIENT:
+      line(out, "VEL, ON");
+      line(out, "ACC, ON");
+      line(out, "!SOLUTION, TYPE=DYNAMIC");
+      transient = true;
+      return SolnCtrlStructuralTransient(set, out);
+    case ANALYSIS_STATIC:
+      // A nonlinear static study is a solution type of its own.
+      line(out, set->hasNonlinearity() ? "!SOLUTION, TYPE=NLSTATIC" : "!SOLUTION, TYPE=STATIC");
+      return true;
+    case ANALYSIS_RESPONSE_SPECTRUM: {
+      line(out, "!SOLUTION, TYPE=DYNAMIC");
+      transient = true;
+      unsigned count = 0;
+      std::vector<double> ends;
+      set->getLoadStepSettings(count, ends);
+      if (ends.size() < 2) return ctx->refuse("a response-spectrum study needs two step end times");
+      unsigned first = 1, last = 5;
+      set->getSpectrumResponseSettings(first, last);
+      line(out, "!DYNAMIC");
+      line(out, set->hasNonlinearity() ? "!DYNAMIC, TYPE=NONLINEAR" : "!DYNAMIC, TYPE=LINEAR");
+      line(out, " " + std::to_string(set->getTimeIntegration()) + ", 2");
+      line(out, number(ends[0]) + ", " + number(ends[1]) + ", " + std::to_string(count) + ", 0");
+      line(out, "0.5, 0.25");
+      line(out, "1, 1, 0, 0");
+      line(out, "100000, 3121, 500");
+      const std::string m = set->getMinitorTrans() ? "1" : "0";
+      line(out, m + ", " + m + ", " + m + ", " + m + ", " + m + ", " + m);
+      line(out, "!EIGENREAD");
+      line(out, "eigen_0.log");
+      line(out, std::to_string(first) + ", " + std::to_string(last));
+      return true;
+    }
+    default: return true;
+  }
+}
+
+bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out) {
+  line(out, set->hasNonlinearity() ? "!DYNAMIC, TYPE=NONLINEAR" : "!DYNAMIC, TYPE=LINEAR");
+  double start = 0.0, end = 0.0, increment = 0.0;
+  unsigned count = 1;
+  if (!set->getSubstepTimeSteps(start, end, count, increment)) {
+    // Without fixed time steps the analysis still needs its time line: the first step's
+    // increment over the whole analysis.
+    CAESolve* solve = set->solvePart;
+    double first = 0.0, stepEnd = 0.0;
+    if (!solve || solve->endTimes.empty() || !solve->getSubstepTimeSteps(1, first, stepEnd) || !(first > 0.0))
+      return ctx->refuse("the transient study has no time steps");
+    start = solve->startTime;
+    end = solve->endTimes.back();
+    increment = first;
+    const double n = std::ceil((end - start) / increment - 1e-9);
+    if (!(n >= 1.0) || n > 1e9) return ctx->refuse("the transient study has no valid number of time steps");
+    count = unsigned(n);
+  }
+  line(out, " " + std::to_string(set->getTimeIntegration()) + ", 1");
+  line(out, " " + number(start) + ", " + number(end) + ", " + std::to_string(count) + ", " + number(increment));
+  line(out, " 0.5, 0.25");
+  line(out, " 1, 1, 0.0, 0.0");
+  line(out, " 100000, 3121, 500");
+  line(out, " 0, 0, 0, 0, 0, 0");
+  return true;
+}
+
+bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream& out, BCType type, const char* header,
+                                  kvUnit::kvQuantity quantity) {
+  if (ics.empty()) return true;
+  line(out, header);
+  for (CAEIC* ic : ics) {
+    if (!ic || ic->type != type || (ic->values.size() != 3 && ic->values.size() != 6)) break;
+    if (!finite(ic->values, ic->values.size()))
+      return ctx->refuse("initial condition " + std::to_string(ic->id) + " holds a value that is not a number");
+    for (std::size_t k = 0; k < ic->values.size(); ++k) {
+      if (ic->values[k] == 0.0) continue;
+      const double v = k < 3 ? ctx->units.value(quantity, ic->values[k]) : ic->values[k];
+      line(out, (ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") + std::to_string(k + 1) + ", " +
+                    number(v));
+    }
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeICVelocity(const std::vector<CAEIC*>& ics, std::ofstream& out) {
+  return initial(ics, out, BC_INITIAL_VELOCITY, "!INITIAL_CONDITION, TYPE=VELOCITY", kvUnit::kvqVelocity);
+}
+
+bool FrontCtrlStructural::writeICAcceleration(const std::vector<CAEIC*>& ics, std::ofstream& out) {
+  return initial(ics, out, BC_INITIAL_ACCELERATION, "!INITIAL_CONDITION, TYPE=ACCELERATION", kvUnit::kvqAcceleration);
+}
+
+void FrontCtrlStructural::writeReferenceTemperature(double temperature, std::ofstream& out) {
+  line(out, "!REFTEMP");
+  line(out, " " + number(temperature));
+}
+
+bool FrontCtrlStructural::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap&) {
+  // FrontISTR takes one temperature field for the analysis: the last step's temperatures.
+  const unsigned n = bc->getNumEntries();
+  BCEntry* row = nullptr;
+  unsigned used = 0;
+  for (unsigned s = 1; s < n; ++s)
+    if (BCEntry* r = bc->getBCEntry(s); r && !r->values.empty()) {
+      if (row && r->values[0] != row->values[0])
+        ctx->warn("the temperature \"" + comment(bc->name) + "\" changes between load steps; the last one is used");
+      row = r;
+      used = s;
+    }
+  if (!row) return true;
+  if (!std::isfinite(row->values[0])) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
+  (void)transient;
+  (void)used;
+  line(out, "!TEMPERATURE");
+  line(out, " " + setName(id) + ", " + number(ctx->units.temperature(row->values[0])));
+  return true;
+}
+
+bool FrontCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  std::map<unsigned, double> weights;
+  double T = 0.0;
+  bc->getNodalValues(weights, T);
+  if (T == 0.0 || !std::isfinite(T)) {
+    for (const auto& [s, row] : bc->getSteps())
+      if (s > 0 && row && row->values.size() == 3 && (row->values[0] != 0 || row->values[1] != 0 || row->values[2] != 0)) {
+        ctx->warn("the force \"" + comment(bc->name) + "\" is not written: its load surface has no node weights");
+        break;
+      }
+    return true;
+  }
+  const unsigned n = bc->getNumEntries();
+  if (transient) {
+    // The amplitude carries the total force; each node takes its share of it.
+    for (unsigned c = 1; c <= 3; ++c) {
+      for (unsigned s = 1; s < n; ++s) {
+        BCEntry* row = bc->getBCEntry(s);
+        if (!row || row->values.size() != 3 || row->values[c - 1] == 0.0) continue;
+        line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c - 1));
+        for (const auto& [node, w] : weights)
+          line(out, " " + std::to_string(node) + ", " + std::to_string(c) + ", " + number(w / T));
+        break;
+      }
+    }
+    return true;
+  }
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.size() != 3) continue;
+    if (!finite(row->values, 3)) return ctx->refuse("the force of condition " + std::to_string(id) + " is not a number");
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    // A card without data lines is no FrontISTR card: a step without force gets none.
+    std::vector<std::string> data;
+    for (const auto& [node, w] : weights)
+      for (unsigned c = 1; c <= 3; ++c) {
+        const double F = row->values[c - 1];
+        if (F == 0.0) continue;
+        data.push_back(" " + std::to_string(node) + ", " + std::to_string(c) + ", " +
+                       number(ctx->units.value(kvUnit::kvqForce, (F / T) * w)));
+      }
+    if (data.empty()) continue;
+    line(out, "!CLOAD, GRPID=" + std::to_string(g));
+    for (const std::string& d : data) line(out, d);
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  // A nodal force acts on every node of its node group, component by component.
+  const unsigned n = bc->getNumEntries();
+  if (transient) {
+    for (unsigned c = 0; c < 3; ++c)
+      for (unsigned s = 1; s < n; ++s) {
+        BCEntry* row = bc->getBCEntry(s);
+        if (!row || row->values.size() <= c || row->values[c] == 0.0) continue;
+        line(out, "!CLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
+        line(out, " " + setName(id) + ", " + std::to_string(c + 1) + ", 1.0");
+        break;
+      }
+    return true;
+  }
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.size() < 3) continue;
+    if (!finite(row->values, 3)) return ctx->refuse("the nodal force of condition " + std::to_string(id) + " is not a number");
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    if (row->values[0] == 0.0 && row->values[1] == 0.0 && row->values[2] == 0.0) continue;
+    line(out, "!CLOAD, GRPID=" + std::to_string(g));
+    for (unsigned c = 0; c < 3; ++c)
+      if (row->values[c] != 0.0)
+        line(out, " " + setName(id) + ", " + std::to_string(c + 1) + ", " + number(ctx->units.value(kvUnit::kvqForce, row->values[c])));
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  const unsigned n = bc->getNumEntries();
+  if (transient) {
+    for (unsigned s = 1; s < n; ++s) {
+      BCEntry* row = bc->getBCEntry(s);
+      if (!row || row->values.empty() || row->values[0] == 0.0) continue;
+      line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
+      line(out, " " + setName(id) + ", S, 1.0");
+      break;
+    }
+    return true;
+  }
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.empty()) continue;
+    if (!std::isfinite(row->values[0])) return ctx->refuse("the pressure of condition " + std::to_string(id) + " is not a number");
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    line(out, "!DLOAD, GRPID=" + std::to_string(g));
+    line(out, " " + setName(id) + (bc->onShellBody ? ", P0, " : ", S, ") +
+                  number(ctx->units.value(kvUnit::kvqPressure, row->values[0])));
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  if (transient) {
+    ctx->warn("the spring \"" + comment(bc->name) + "\" is not written in a dynamic study");
+    return true;
+  }
+  const unsigned n = bc->getNumEntries();
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.empty()) continue;
+    if (!std::isfinite(row->values[0])) return ctx->refuse("the spring of condition " + std::to_string(id) + " is not a number");
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    line(out, "!SPRING, GRPID=" + std::to_string(g));
+    line(out, " " + setName(id) + ", 1, " + number(ctx->units.value(kvUnit::kvqStiffness, row->values[0])));
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out, GroupMap& groups) {
+  static const char* labels[3] = {"BX", "BY", "BZ"};
+  const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
+  const unsigned n = bc->getNumEntries();
+  if (transient) {
+    for (unsigned k = 0; k < 3; ++k)
+      for (unsigned s = 1; s < n; ++s) {
+        BCEntry* row = bc->getBCEntry(s);
+        if (!row || row->values.size() < 3 || row->values[k] == 0.0) continue;
+        line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, k));
+        line(out, " " + target + ", " + labels[k] + ", 1.0");
+        break;
+      }
+    return true;
+  }
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.size() < 3) continue;
+    if (!finite(row->values, 3)) return ctx->refuse("the body force of condition " + std::to_string(id) + " is not a number");
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    if (row->values[0] == 0.0 && row->values[1] == 0.0 && row->values[2] == 0.0) continue;
+    line(out, "!DLOAD, GRPID=" + std::to_string(g));
+    for (unsigned k = 0; k < 3; ++k)
+      if (row->values[k] != 0.0)
+        line(out, " " + target + ", " + labels[k] + ", " + number(ctx->units.value(kvUnit::kvqForceIntensity, row->values[k])));
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out,
+                                                GroupMap& groups) {
+  const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
+  const unsigned n = bc->getNumEntries();
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.size() < 3) continue;
+    if (!finite(row->values, 3)) return ctx->refuse("the acceleration of condition " + std::to_string(id) + " is not a number");
+    const double x = row->values[0], y = row->values[1], z = row->values[2];
+    const double m = std::sqrt((x * x + y * y) + z * z);
+    if (!(m > 0.0)) continue;
+    const std::string data = " " + target + ", GRAV, " + number(ctx->units.value(kvUnit::kvqAcceleration, m)) + ", " +
+                             number(x / m) + ", " + number(y / m) + ", " + number(z / m);
+    if (transient) {
+      line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
+      line(out, data);
+      return true;
+    }
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    line(out, "!DLOAD, GRPID=" + std::to_string(g));
+    line(out, data);
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out,
+                                                  GroupMap& groups) {
+  const std::string target = bc->allBodies ? std::string("ALL") : setName(id);
+  const unsigned n = bc->getNumEntries();
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row || row->values.size() != 7 || row->values[0] == 0.0) continue;
+    if (!finite(row->values, 7)) return ctx->refuse("the rotational velocity of condition " + std::to_string(id) + " is not a number");
+    std::string axis;
+    for (unsigned i = 1; i < 7; ++i)
+      axis += ", " + number(i < 4 ? ctx->units.value(kvUnit::kvqLength, row->values[i]) : row->values[i]);
+    if (transient) {
+      line(out, "!DLOAD, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, 0));
+      line(out, " " + target + ", CENT, 1.0" + axis);
+      return true;
+    }
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    line(out, "!DLOAD, GRPID=" + std::to_string(g));
+    line(out, " " + target + ", CENT, " + number(row->values[0]) + axis);
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::constraint(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups,
+                                     unsigned first, unsigned last, unsigned amplitudeLast, unsigned dofOffset,
+                                     bool values) {
+  const unsigned n = bc->getNumEntries();
+  if (n <= 1) return true;
+  const std::string G = setName(id);
+  if (transient) {
+    for (unsigned c = first; c < amplitudeLast; ++c)
+      for (unsigned s = 1; s < n; ++s) {
+        BCEntry* row = bc->getBCEntry(s);
+        if (!row || !row->isImposed(c)) continue;
+        const std::string d = std::to_string(c - first + dofOffset);
+        line(out, "!BOUNDARY, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c - first));
+        line(out, " " + G + ", " + d + ", " + d + (values ? ", 1.0" : ", 0.0"));
+        break;
+      }
+    return true;
+  }
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (!row) continue;
+    unsigned g = 0;
+    if (!group(id, s, g)) return false;
+    const unsigned end = last == 0 ? unsigned(row->imposed.size()) : last;
+    for (unsigned k = first; k < end; ++k) {
+      if (!row->isImposed(k)) continue;
+      const std::string d = std::to_string(k - first + dofOffset);
+      std::string v = "0.0";
+      if (values) {
+        if (k >= row->values.size() || !std::isfinite(row->values[k]))
+          return ctx->refuse("the displacement of condition " + std::to_string(id) + " has no value for a fixed component");
+        v = number(k < 3 ? ctx->units.value(kvUnit::kvqLength, row->values[k]) : row->values[k]);
+      }
+      line(out, "!BOUNDARY, GRPID=" + std::to_string(g));
+      line(out, " " + G + ", " + d + ", " + d + ", " + v);
+    }
+    groups[s].push_back(g);
+  }
+  return true;
+}
+
+bool FrontCtrlStructural::writeBCFixed(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  return constraint(id, transient, bc, out, groups, 0, 0, 3, 1, false);
+}
+
+bool FrontCtrlStructural::writeBCDisplacement(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  return constraint(id, transient, bc, out, groups, 0, 6, 6, 1, true);
+}
+
+bool FrontCtrlStructural::writeBCFixedRotation(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  return constraint(id, transient, bc, out, groups, 0, 3, 3, 4, false);
+}
+
+namespace {
+bool transitCard(CcxDeckContext* ctx, const char* keyword, unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
+  if (!transient) return true;
+  (void)ctx;
+  const unsigned n = bc->getNumEntries();
+  for (unsigned c = 0; c < 3; ++c)
+    for (unsigned s = 1; s < n; ++s) {
+      BCEntry* row = bc->getBCEntry(s);
+      if (!row || row->values.size() <= c || row->values[c] == 0.0) continue;
+      const std::string d = std::to_string(c + 1);
+      line(out, std::string(keyword) + ", TYPE=TRANSIT, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
+      line(out, " " + setName(id) + ", " + d + ", " + d + ", 1.0");
+      break;
+    }
+  return true;
+}
+}  // namespace
+
+bool FrontCtrlStructural::writeBCVelocity(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
+  return transitCard(ctx, "!VELOCITY", id, transient, bc, out);
+}
+
+bool FrontCtrlStructural::writeBCAcceleration(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
+  return transitCard(ctx, "!ACCELERATION", id, transient, bc, out);
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,147 @@
+#include "FrontCtrlThermal.h"
+
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CAESet.h"
+
+#include <cmath>
+
+namespace kvCAE {
+
+using namespace CcxText;
+
+namespace {
+std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
+}  // namespace
+
+bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient) {
+  if (!set || !set->solvePart || !set->resultPart) return ctx->refuse("the case has no solve or result settings");
+  line(out, "!SOLUTION, TYPE=HEAT");
+  line(out, "!WRITE, RESULT, FREQUENCY=" + std::to_string(set->resultPart->outputFrequency));
+  unsigned substeps = 0, iterations = 0;
+  double tolerance = 0.0;
+  set->getConvergSettings(1, substeps, tolerance, iterations);
+  if (analysis == ANALYSIS_STATIC) {
+    line(out, "!HEAT");
+    line(out, " 0.0,,,," + std::to_string(iterations) + ", " + number(tolerance));
+    return true;
+  }
+  if (analysis != ANALYSIS_TRANSIENT) return true;
+  transient = true;
+  unsigned count = 0;
+  std::vector<double> ends;
+  set->getLoadStepSettings(count, ends);
+  if (ends.empty()) return ctx->refuse("the transient heat study has no end time");
+  const double end = ends.back();
+  const unsigned kind = set->solvePart->getAutoTimeSteppingType();
+  line(out, "!HEAT");
+  if (kind == 0 || kind == 1) {
+    double initial = 0.0, minimum = 0.0, maximum = 0.0;
+    if (!set->getSubstepTimeSteps(initial, minimum, maximum))
+      return ctx->refuse("the transient heat study has no time steps");
+    line(out, " " + number(initial) + ", " + number(end) + ", " + number(minimum) + ", " + number(maximum) + ", " +
+                  std::to_string(iterations) + ", " + number(tolerance));
+  } else if (kind == 2) {
+    line(out, " " + number(set->getTimeStep()) + ", " + number(end) + ", , , " + std::to_string(iterations) + ", " +
+                  number(tolerance));
+  } else {
+    return ctx->refuse("the transient heat study has an unknown time-stepping kind");
+  }
+  return true;
+}
+
+bool FrontCtrlThermal::writeICTemperature(const std::vector<CAEIC*>& ics, std::ofstream& out) {
+  if (ics.empty()) return true;
+  line(out, "!INITIAL_CONDITION, TYPE=TEMPERATURE");
+  for (CAEIC* ic : ics) {
+    if (!ic || ic->type != BC_INITIAL_TEMPERATURE || ic->values.empty()) break;
+    if (!std::isfinite(ic->values[0]))
+      return ctx->refuse("the initial temperature of condition " + std::to_string(ic->id) + " is not a number");
+    line(out, (ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") +
+                  number(ctx->units.temperature(ic->values[0])));
+  }
+  return true;
+}
+
+bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, const char* keyword, const std::string& infix,
+                            const std::vector<double>& values, std::ofstream& out, GroupMap& groups, bool twoAmplitudes,
+                            const std::string& grp) {
+  const std::string G = setName(id);
+  if (transient) {
+    std::string header = std::string(keyword) + grp;
+    header += twoAmplitudes ? ", AMP1=" + amp(id, 0) + ", AMP2=" + amp(id, 1) : ", AMP=" + amp(id, 0);
+    line(out, header);
+    line(out, " " + G + infix + (twoAmplitudes ? ", 1.0, 1.0" : ", 1.0"));
+  } else {
+    if (!row) return true;
+    for (double v : values)
+      if (!std::isfinite(v)) return ctx->refuse("condition " + std::to_string(id) + " holds a value that is not a number");
+    std::string data = " " + G + infix;
+    for (double v : values) data += ", " + number(v);
+    line(out, std::string(keyword) + grp);
+    line(out, data);
+  }
+  groups[1].push_back(id);
+  return true;
+}
+
+bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!transient && (!row || row->values.empty())) return true;
+  std::vector<double> v;
+  if (row && !row->values.empty()) v = {ctx->units.temperature(row->values[0])};
+  return card(id, transient, row, "!FIXTEMP", "", v, out, groups, false);
+}
+
+bool FrontCtrlThermal::writeBCHeatConvection(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!row) return true;
+  if (row->values.size() < 2) return ctx->refuse("the convection of condition " + std::to_string(id) + " needs two values");
+  return card(id, transient, row, "!SFILM", "",
+              {ctx->units.value(kvUnit::kvqHeatTransferCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
+              out, groups, true);
+}
+
+bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!row) return true;
+  if (row->values.size() < 2) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs two values");
+  return card(id, transient, row, "!SRADIATE", "", {row->values[0], ctx->units.temperature(row->values[1])}, out, groups, true);
+}
+
+bool FrontCtrlThermal::writeBCHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!row) return true;
+  if (row->values.empty()) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " has no value");
+  return card(id, transient, row, "!SFLUX", "", {ctx->units.value(kvUnit::kvqHeatFlux, row->values[0])}, out, groups, false);
+}
+
+bool FrontCtrlThermal::writeBCPerfectlyInsulated(unsigned, bool, CAEBC*, std::ofstream&, GroupMap&) { return true; }
+
+bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out,
+                                                   GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!row) return true;
+  if (row->values.empty()) return ctx->refuse("the heat generation of condition " + std::to_string(id) + " has no value");
+  return card(id, transient, row, "!DFLUX", ", BF", {ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])}, out,
+              groups, false, ", GRPID=" + std::to_string(id));
+}
+
+bool FrontCtrlThermal::writeBCNodalHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!transient && (!row || row->values.empty())) return true;
+  std::vector<double> v;
+  if (row && !row->values.empty()) v = {ctx->units.value(kvUnit::kvqPower, row->values[0])};
+  return card(id, transient, row, "!CFLUX", "", v, out, groups, false);
+}
+
+bool FrontCtrlThermal::writeBCHeatFlow(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
+  BCEntry* row = bc->getBCEntry(1);
+  if (!transient && (!row || row->values.empty())) return true;
+  std::vector<double> v;
+  if (row && !row->values.empty()) v = {ctx->units.value(kvUnit::kvqHeatFlux, row->values[0])};
+  return card(id, transient, row, "!SFLUX", "", v, out, groups, false);
+}
+
+}  // namespace kvCAE

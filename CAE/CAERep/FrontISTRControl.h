@@ -1,0 +1,60 @@
+#pragma once
+
+// The FrontISTR control files of the active case: the global control file "hecmw_ctrl.dat"
+// (mesh, control and result file names) and the analysis control file "fstr_korvan.cnt"
+// (solution control, conditions, initial conditions, contacts, steps, materials, solver and
+// outputs), in the case's deck units. Both are written through temporary files and replace the
+// previous ones only when both are complete.
+
+#include "CAETypes.h"
+#include "CalculiXCtrlBase.h"
+#include "FrontCtrlStructural.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEICS;
+class CAERep;
+class CAESet;
+class CCaeHub;
+class FrontCtrlThermal;
+
+class FrontISTRControl {
+ public:
+  FrontISTRControl();
+  ~FrontISTRControl();
+  FrontISTRControl(const FrontISTRControl&) = delete;
+  FrontISTRControl& operator=(const FrontISTRControl&) = delete;
+
+  /// Writes both files into `directory`; false with the reason in `error()`.
+  bool write(eFrontISTRScriptType type, const std::string& directory, CAERep* repository, bool flag);
+  bool WriteISTRScript(std::ofstream& out, CAERep* repository);
+  bool WriteControlFile(eFrontISTRScriptType type, std::ofstream& out, CAERep* repository, bool flag);
+  bool writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics, GroupMap& boundaries,
+                       GroupMap& loads);
+  bool writeControlInitials(std::ofstream& out, CAEICS* ics);
+  bool writeControlContacts(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics, GroupMap& contacts);
+  void writeControlSteps(std::ofstream& out, CAESet* set, bool transient, const GroupMap& boundaries,
+                         const GroupMap& loads, const GroupMap& contacts);
+  bool writeControlMaterial(std::ofstream& out, CAESet* set);
+  void writeControlSolverResult(std::ofstream& out, CAESet* set);
+
+  const std::string& error() const { return context.error; }
+  const std::vector<std::string>& warnings() const { return context.warnings; }
+
+  /// The FrontISTR mesh file that the global control file names.
+  static const char* meshFileName() { return "fstr_korvan.avs"; }
+
+ private:
+  FrontCtrlStructural* structuralWriter = nullptr;
+  FrontCtrlThermal* thermalWriter = nullptr;
+  CcxDeckContext context;
+};
+
+/// Installs the FrontISTR deck into the case hub.
+void installFrontISTRDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

@@ -1,0 +1,118 @@
+#include "MfemControl.h"
+
+#include "CAERep.h"
+#include "CCaeHub.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <QDir>
+#include <QString>
+
+namespace kvCAE {
+
+namespace {
+
+bool makeFolder(const std::string& directory, std::string& error) {
+  QDir dir(QString::fromLatin1(directory.c_str()));
+  if (dir.exists() || dir.mkpath(".")) return true;
+  error = "cannot create the folder \"" + directory + "\"";
+  return false;
+}
+
+void line(std::ofstream& out, const std::string& text) { out << text << '\n'; }
+
+}  // namespace
+
+namespace InHouseFiles {
+
+bool writeEntry(const std::string& path, const std::string& controlName, bool workLocation, std::string& error) {
+  DeckFile file(path);
+  if (!file.isOpen())
+    throw Viraz::ExceptionHandler("Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.");
+  std::ofstream& out = file.out();
+  line(out, "# KorvanFemSolver1 global input file");
+  line(out, "# Version 3.4");
+  line(out, "#");
+  line(out, "!MESH");
+  line(out, " mfem_korvan.mmesh");
+  line(out, "!CONTROL");
+  line(out, " " + controlName);
+  line(out, "!SOLVER");
+  line(out, " MFEM");
+  if (workLocation) {
+    line(out, "!WORK DIRCTORY");
+    line(out, path);
+  }
+  if (!file.commit()) {
+    error = "cannot write \"" + path + "\": " + file.error();
+    return false;
+  }
+  return true;
+}
+
+bool writeControl(const std::string& path, CAERep* repository, std::string& error) {
+  if (!repository) {
+    error = "there is no case repository to write";
+    return false;
+  }
+  Json::Value root;
+  try {
+    repository->write_cae_rep(root);
+  } catch (const std::exception& e) {
+    error = std::string("the case cannot be written as JSON: ") + e.what();
+    return false;
+  }
+  DeckFile file(path);
+  if (!file.isOpen()) {
+    error = "cannot create \"" + path + "\": " + file.error();
+    return false;
+  }
+  Json::StyledWriter writer;
+  file.out() << writer.write(root);
+  if (!file.commit()) {
+    error = "cannot write \"" + path + "\": " + file.error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace InHouseFiles
+
+bool MfemControl::writeScripts(const std::string& directory, CAERep* repository) {
+  if (!makeFolder(directory, reason)) return false;
+  return writeGlobalEntryScript(directory + "/kvfem_ctrl.input") && writeControlFile(directory + "/mfem.json", repository);
+}
+
+bool MfemControl::writeGlobalEntryScript(const std::string& path) {
+  return InHouseFiles::writeEntry(path, "mfem.json", false, reason);
+}
+
+bool MfemControl::writeControlFile(const std::string& path, CAERep* repository) {
+  return InHouseFiles::writeControl(path, repository, reason);
+}
+
+bool FemSolver1Control::writeScripts(const std::string& directory, CAERep* repository) {
+  if (!makeFolder(directory, reason)) return false;
+  return writeGlobalEntryScript(directory + "/kvfem_ctrl.input") && writeControlFile(directory + "/file.json", repository);
+}
+
+bool FemSolver1Control::writeGlobalEntryScript(const std::string& path) {
+  return InHouseFiles::writeEntry(path, "file.json", true, reason);
+}
+
+bool FemSolver1Control::writeControlFile(const std::string& path, CAERep* repository) {
+  return InHouseFiles::writeControl(path, repository, reason);
+}
+
+void installMfemDeck(CCaeHub& hub) {
+  hub.setDeckWriter(DeckKind::MFEM, [](const DeckRequest& request) {
+    MfemControl deck;
+    if (deck.writeScripts(request.folder, request.repository)) return true;
+    throw Viraz::ExceptionHandler(deck.error());
+  });
+}
+
+}  // namespace kvCAE

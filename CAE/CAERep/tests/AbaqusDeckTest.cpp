@@ -1,0 +1,316 @@
+// The Abaqus deck: read back by a reader of the documented keyword syntax against the mesh file
+// it includes, and run in ccx where the two syntaxes overlap.
+
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CcxFixture.h"
+#include "FemAbaqusControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+
+using namespace kvCAE;
+using namespace ccxTest;
+using caseTest::readFile;
+using caseTest::scratch;
+using caseTest::writeFile;
+
+namespace {
+
+std::string trim(const std::string& s) {
+  std::size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+std::string upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> f;
+  std::string x;
+  std::istringstream in(s);
+  while (std::getline(in, x, ',')) f.push_back(trim(x));
+  return f;
+}
+
+struct Keyword {
+  std::string name;
+  std::map<std::string, std::string> params;
+  std::vector<std::vector<std::string>> data;
+};
+
+std::vector<Keyword> keywords(const std::string& text) {
+  std::vector<Keyword> out;
+  std::istringstream in(text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    const std::string s = trim(raw);
+    if (s.empty() || s.rfind("**", 0) == 0) continue;
+    if (s[0] == '*') {
+      Keyword k;
+      auto parts = split(s.substr(1));
+      k.name = upper(parts[0]);
+      for (std::size_t i = 1; i < parts.size(); ++i) {
+        auto eq = parts[i].find('=');
+        k.params[upper(trim(parts[i].substr(0, eq)))] = eq == std::string::npos ? "" : upper(trim(parts[i].substr(eq + 1)));
+      }
+      out.push_back(k);
+    } else if (!out.empty()) {
+      out.back().data.push_back(split(s));
+    }
+  }
+  return out;
+}
+
+/// The documented syntax of the keywords the deck uses, checked against the names the mesh file
+/// defines; the list of what is wrong.
+std::vector<std::string> checkAbaqus(const std::string& deck, const std::string& mesh) {
+  struct Rule {
+    std::set<std::string> params;
+    std::size_t minLines, maxLines, minFields, maxFields;
+  };
+  const std::map<std::string, Rule> rules = {
+      {"HEADING", {{}, 0, 100, 0, 100}},
+      {"PREPRINT", {{"ECHO", "MODEL", "HISTORY", "CONTACT"}, 0, 0, 0, 0}},
+      {"INCLUDE", {{"INPUT"}, 0, 0, 0, 0}},
+      {"MATERIAL", {{"NAME"}, 0, 0, 0, 0}},
+      {"ELASTIC", {{"TYPE"}, 1, 1000, 2, 3}},
+      {"DENSITY", {{}, 1, 1000, 1, 2}},
+      {"CONDUCTIVITY", {{}, 1, 1000, 1, 2}},
+      {"SPECIFIC HEAT", {{}, 1, 1000, 1, 2}},
+      {"EXPANSION", {{"ZERO", "TYPE"}, 1, 1000, 1, 2}},
+      {"TIE", {{"NAME", "POSITION TOLERANCE", "ADJUST"}, 1, 1000, 2, 2}},
+      {"SURFACE INTERACTION", {{"NAME"}, 0, 0, 0, 0}},
+      {"SURFACE BEHAVIOR", {{"PRESSURE-OVERCLOSURE"}, 0, 1, 0, 4}},
+      {"FRICTION", {{}, 1, 1, 1, 2}},
+      {"CONTACT PAIR", {{"INTERACTION", "TYPE"}, 1, 1000, 2, 2}},
+      {"STEP", {{"NLGEOM", "PERTURBATION", "NAME", "INC"}, 0, 0, 0, 0}},
+      {"STATIC", {{}, 0, 1, 2, 4}},
+      {"DYNAMIC", {{}, 1, 1, 2, 4}},
+      {"FREQUENCY", {{}, 1, 1, 1, 3}},
+      {"BOUNDARY", {{}, 0, 100000, 2, 4}},
+      {"CLOAD", {{}, 0, 100000, 3, 3}},
+      {"DSLOAD", {{}, 1, 100000, 3, 3}},
+      {"RESTART", {{"WRITE", "FREQUENCY"}, 0, 0, 0, 0}},
+      {"OUTPUT", {{"FIELD", "HISTORY", "VARIABLE"}, 0, 0, 0, 0}},
+      {"END STEP", {{}, 0, 0, 0, 0}},
+  };
+  std::vector<std::string> errors;
+  std::set<std::string> sets, surfaces, sectionMaterials, materials;
+  for (const Keyword& k : keywords(mesh)) {
+    if (k.name == "NSET" && k.params.count("NSET")) sets.insert(k.params.at("NSET"));
+    if ((k.name == "ELEMENT" || k.name == "ELSET") && k.params.count("ELSET")) sets.insert(k.params.at(k.name == "ELSET" ? "ELSET" : "ELSET"));
+    if (k.name == "SURFACE" && k.params.count("NAME")) surfaces.insert(k.params.at("NAME"));
+    if (k.name.find("SECTION") != std::string::npos && k.params.count("MATERIAL")) sectionMaterials.insert(k.params.at("MATERIAL"));
+  }
+  int open = 0;
+  for (const Keyword& k : keywords(deck)) {
+    auto r = rules.find(k.name);
+    if (r == rules.end()) {
+      errors.push_back("unknown keyword *" + k.name);
+      continue;
+    }
+    for (const auto& [p, v] : k.params)
+      if (!r->second.params.count(p)) errors.push_back("*" + k.name + " takes no parameter " + p);
+    if (k.data.size() < r->second.minLines || k.data.size() > r->second.maxLines)
+      errors.push_back("*" + k.name + " has " + std::to_string(k.data.size()) + " data lines");
+    for (const auto& d : k.data)
+      if (d.size() < r->second.minFields || d.size() > r->second.maxFields)
+        errors.push_back("*" + k.name + " has a data line of " + std::to_string(d.size()) + " fields");
+    if (k.name == "MATERIAL") materials.insert(k.params.count("NAME") ? k.params.at("NAME") : "");
+    if (k.name == "STEP" && open++ != 0) errors.push_back("a step inside a step");
+    if (k.name == "END STEP" && --open != 0) errors.push_back("*END STEP without its step");
+    if (k.name == "BOUNDARY" || k.name == "CLOAD")
+      for (const auto& d : k.data)
+        if (!std::isdigit(static_cast<unsigned char>(d[0][0])) && !sets.count(upper(d[0])))
+          errors.push_back("*" + k.name + " names the undefined set " + d[0]);
+    if (k.name == "DSLOAD")
+      for (const auto& d : k.data)
+        if (!surfaces.count(upper(d[0]))) errors.push_back("*DSLOAD names the undefined surface " + d[0]);
+    if (k.name == "CONTACT PAIR" || k.name == "TIE")
+      for (const auto& d : k.data)
+        for (const auto& s : d)
+          if (!surfaces.count(upper(s))) errors.push_back("*" + k.name + " names the undefined surface " + s);
+  }
+  if (open != 0) errors.push_back("a step is not ended");
+  for (const std::string& m : sectionMaterials)
+    if (!materials.count(m)) errors.push_back("the mesh's section names the undefined material " + m);
+  return errors;
+}
+
+struct Aba {
+  fs::path folder;
+  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5)};
+  CAERep repository;
+  CAESet* set = nullptr;
+  FemAbaqusControl writer;
+
+  Aba(const std::string& name, unsigned unitSystem, eAnalysisType analysis, unsigned steps = 1)
+      : folder(scratch("abaqus-" + name)) {
+    set = barCase(unitSystem, PHYSICS_STRUCTURAL, analysis, std::vector<int>(steps, CCX_STATIC), material.get());
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "Abaqus");
+    const double scale = unitSystem == 3 ? 1000.0 : 1.0;
+    writeBarMesh(folder, 0.1 * scale, 1.0 * scale, 10);
+  }
+  CAEBC* add(unsigned id, BCType type, const std::vector<std::vector<double>>& rows, std::vector<bool> flags = {}) {
+    auto* bc = new CAEBC(id);
+    bc->setCombo(id, "C", type, 3);
+    for (std::size_t s = 0; s < rows.size(); ++s)
+      bc->addStep(unsigned(s), double(s), flags.empty() ? std::vector<bool>(rows[s].size(), true) : flags, rows[s],
+                  kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+    return bc;
+  }
+  bool write() { return writer.write(folder.string(), "job.inp", &repository); }
+  std::string deck() const { return readFile(folder / "job.inp"); }
+  void check() const {
+    for (const std::string& e : checkAbaqus(deck(), readFile(folder / "mesh_korvan.inp"))) ADD_FAILURE() << e << "\n" << deck();
+  }
+};
+
+}  // namespace
+
+// A bar pulled at its end: the deck keeps the documented syntax, and ccx, given the deck without
+// the Abaqus-only output cards, finds u = F L / (E A) in SI and mm-t-s alike.
+TEST(AbaqusDeck, BarInTensionReadsAndRuns) {
+  for (unsigned system : {1u, 3u}) {
+    Aba d(system == 1 ? "tension-SI" : "tension-mmts", system, ANALYSIS_STATIC);
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(20, BC_FORCE, {{0, 0, 0}, {0, 0, 1e5}})->setNodalValues({{41, 1}, {42, 1}, {43, 1}, {44, 1}}, 4.0);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    const std::string deck = d.deck();
+    EXPECT_NE(deck.find("*Material, Name=ID_7\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*STEP, NAME=STEP-0\n*STATIC\n"), std::string::npos);
+    EXPECT_NE(deck.find("*CLOAD\n41, 3, 25000\n"), std::string::npos);
+    // ccx reads what it shares with Abaqus; results go to its own result file.
+    std::string ccxDeck;
+    std::istringstream in(deck);
+    std::string text;
+    while (std::getline(in, text)) {
+      if (text.rfind("*PREPRINT", 0) == 0 || text.rfind("*RESTART", 0) == 0 || text.rfind("*OUTPUT", 0) == 0) continue;
+      if (text == "*END STEP") ccxDeck += "*NODE FILE\nU\n";
+      if (text.rfind("*STEP", 0) == 0) text = text.substr(0, text.find(", NAME="));  // a step name is Abaqus only
+      ccxDeck += text + "\n";
+    }
+    writeFile(d.folder / "calculix_korvan.inp", ccxDeck);
+    runCcx(d.folder);
+    const auto results = readFrd(d.folder / "calculix_korvan.frd");
+    const FrdBlock* disp = lastBlock(results, "DISP");
+    ASSERT_TRUE(disp);
+    const double expected = 1e5 / (210e9 * 0.01) * (system == 3 ? 1000.0 : 1.0);
+    EXPECT_NEAR(disp->values.at(41)[2], expected, 2e-5 * expected);
+  }
+}
+
+namespace {
+/// The deck as ccx reads it: without the Abaqus-only preprint, restart, output and step names.
+void writeCcxCopy(const fs::path& folder, const std::string& deck) {
+  std::string copy;
+  std::istringstream in(deck);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (text.rfind("*PREPRINT", 0) == 0 || text.rfind("*RESTART", 0) == 0 || text.rfind("*OUTPUT", 0) == 0) continue;
+    if (text.rfind("*STEP", 0) == 0) text = text.substr(0, text.find(", NAME="));
+    copy += text + "\n";
+  }
+  writeFile(folder / "calculix_korvan.inp", copy);
+}
+}  // namespace
+
+// A modal deck: ccx finds the requested number of eigenfrequencies, the first axial one of the
+// laterally held rod at c / (4 L).
+TEST(AbaqusDeck, ModalDeckRunsInCcx) {
+  Aba d("modal-ccx", 1, ANALYSIS_MODAL);
+  d.set->solvePart->modeCount = 2;
+  d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+  d.add(AllNodes, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, false});
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  d.check();
+  writeCcxCopy(d.folder, d.deck());
+  runCcx(d.folder);
+  std::vector<double> f = frequencies(d.folder / "calculix_korvan.dat");
+  ASSERT_EQ(f.size(), 2u);
+  const double c = std::sqrt(210e9 / 7850.0);
+  EXPECT_NEAR(f[0], c / 4.0, 0.005 * c / 4.0);
+}
+
+TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
+  struct Case {
+    eAnalysisType analysis;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{{ANALYSIS_STATIC, "*STEP, NAME=STEP-0\n*STATIC\n"},
+                                         {ANALYSIS_TRANSIENT, "*STEP, NAME=STEP-0\n*DYNAMIC\n0.1, 1\n"},
+                                         {ANALYSIS_MODAL, "*STEP, PERTURBATION, NAME=STEP-0\n*FREQUENCY\n3\n"}}) {
+    Aba d("procedures", 1, c.analysis, 2);
+    d.set->solvePart->modeCount = 3;
+    d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0}, {0, 0, 0}}, {true, true, true});
+    d.add(Ends, BC_PRESSURE, {{0}, {2.5}, {3.5}});
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    d.check();
+    const std::string deck = d.deck();
+    EXPECT_NE(deck.find(c.expected), std::string::npos) << deck;
+    EXPECT_NE(deck.find("*DSLOAD\nID_16_S1, P, 3.5\nID_16_S2, P, 3.5\n"), std::string::npos) << deck;
+    // Every step ends.
+    std::size_t steps = 0, ends = 0;
+    for (std::size_t at = deck.find("*STEP"); at != std::string::npos; at = deck.find("*STEP", at + 1)) ++steps;
+    for (std::size_t at = deck.find("*END STEP"); at != std::string::npos; at = deck.find("*END STEP", at + 1)) ++ends;
+    EXPECT_EQ(steps, 2u);
+    EXPECT_EQ(ends, 2u);
+  }
+}
+
+TEST(AbaqusDeck, ContactsOnceAsModelData) {
+  Aba d("contacts", 3, ANALYSIS_STATIC, 2);
+  d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_PENALTY, false));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string deck = d.deck();
+  const std::size_t pair = deck.find("*Contact Pair, Interaction=SurfaceInteraction_5");
+  ASSERT_NE(pair, std::string::npos) << deck;
+  EXPECT_EQ(deck.find("*Contact Pair", pair + 1), std::string::npos);
+  EXPECT_LT(pair, deck.find("*STEP"));
+  EXPECT_NE(deck.find("Target_Surface_5, Master_Surface_5\n"), std::string::npos);
+  EXPECT_EQ(deck.find("SLAVE_SURFACE"), std::string::npos);
+}
+
+TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
+  struct Case {
+    const char* what;
+    std::function<void(Aba&)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> table = {
+      {"thermal case", [](Aba& d) { d.set->setPhysicsType(PHYSICS_THERMAL); }, "structural cases only"},
+      {"unknown units", [](Aba& d) { d.set->systemPart->unitSystem = 0; }, "units"},
+      {"material refused", [](Aba& d) { d.material->refuse = true; }, "material"},
+      {"pressure without faces", [](Aba& d) { d.add(Base, BC_PRESSURE, {{0}, {1}}); }, "no faces"},
+      {"no eigenvalues", [](Aba& d) { d.set->setAnalysisType(ANALYSIS_MODAL); d.set->solvePart->modeCount = 0; }, "eigenvalues"},
+  };
+  for (const Case& c : table) {
+    Aba d("refused", 1, ANALYSIS_STATIC);
+    writeFile(d.folder / "job.inp", "old deck\n");
+    c.spoil(d);
+    EXPECT_FALSE(d.write()) << c.what;
+    EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << c.what << ": " << d.writer.error();
+    EXPECT_EQ(d.deck(), "old deck\n") << c.what;
+  }
+}
+
+TEST(AbaqusDeck, CaseHubWritesTheDeck) {
+  CCaeHub hub;
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC}, material.get()));
+  hub.setActiveDocument(1, "Bar", "Abaqus");
+  const fs::path folder = scratch("abaqus-hub");
+  CaeStatus status = hub.writeAbaqusScript(folder.string(), "bar.inp");
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(readFile(folder / "bar.inp").rfind("*HEADING\n** Job name: Bar\n** Abaqus/CAE input script generated by the KORVAN ", 0), 0u);
+}

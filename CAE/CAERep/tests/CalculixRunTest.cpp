@@ -1,0 +1,279 @@
+// CalculiX decks of small cases run in ccx: closed-form answers in SI and in mm-t-s alike.
+
+#include "CAESet.h"
+#include "CcxFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace kvCAE;
+using namespace ccxTest;
+using caseTest::readFile;
+using caseTest::scratch;
+
+namespace {
+
+struct System {
+  const char* name;
+  unsigned unitSystem;
+  double length;  ///< deck lengths per metre
+  double stress;  ///< deck stress per pascal
+  double power;   ///< deck power per watt
+  double zero;    ///< the case's temperature of 0 degrees Celsius (its system's temperature unit)
+  /// A temperature in degrees Celsius as the case holds it.
+  double T(double celsius) const { return celsius + zero; }
+};
+
+const System systems[] = {{"SI", 1, 1.0, 1.0, 1.0, 273.15}, {"mmts", 3, 1000.0, 1e-6, 1000.0, 0.0}};
+// Result files hold six significant digits.
+constexpr double frd = 2e-5;
+
+CAEBC* condition(unsigned id, const char* name, BCType type) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  return bc;
+}
+
+CAEBC* fixed(unsigned id, std::vector<bool> flags) {
+  CAEBC* bc = condition(id, "Fixed", BC_FIXED_SUPPORT);
+  bc->addStep(0, 0.0, flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  bc->addStep(1, 1.0, flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  return bc;
+}
+
+/// A force on the top face spread evenly over its four nodes, one row per step.
+CAEBC* topForce(unsigned id, int n, const std::vector<double>& fz) {
+  CAEBC* bc = condition(id, "Pull", BC_FORCE);
+  std::map<unsigned, double> weights;
+  for (unsigned node : layerNodes(n)) weights[node] = 1.0;
+  bc->setNodalValues(weights, 4.0);
+  bc->addStep(0, 0.0, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+  for (std::size_t s = 0; s < fz.size(); ++s) bc->addStep(unsigned(s + 1), double(s + 1), {0.0, 0.0, fz[s]}, kvGph::ConditionStepValue);
+  return bc;
+}
+
+CAEBC* valued(unsigned id, const char* name, BCType type, const std::vector<std::vector<double>>& rows) {
+  CAEBC* bc = condition(id, name, type);
+  for (std::size_t s = 0; s < rows.size(); ++s)
+    bc->addStep(unsigned(s), double(s), std::vector<bool>(rows[s].size(), true), rows[s], kvGph::ConditionStepValue);
+  return bc;
+}
+
+/// Writes the case's deck through the case hub and the bar's mesh file, runs ccx.
+struct BarRun {
+  fs::path folder;
+  std::unique_ptr<DeckMaterial> material;
+  CCaeHub hub;
+  CAESet* set = nullptr;
+
+  BarRun(const std::string& name, const System& sys, ePhysicsType physics, eAnalysisType analysis,
+      const std::vector<int>& steps, double a = 0.1, double L = 1.0, int n = 10)
+      : folder(scratch(std::string("ccx-run-") + name + "-" + sys.name)),
+        material(new DeckMaterial(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5)) {
+    set = barCase(sys.unitSystem, physics, analysis, steps, material.get());
+    hub.setCAE(1, set);
+    hub.setActiveDocument(1, "Bar", "CalculiX");
+    writeBarMesh(folder, a * sys.length, L * sys.length, n);
+  }
+  void add(CAEBC* bc) { set->bcSet->addBC(bc); }
+  std::string solve() {
+    CaeStatus status = hub.writeCalculiXScript(folder.string());
+    EXPECT_TRUE(status.ok) << status.message;
+    EXPECT_EQ(material->lastUnitId, set->systemPart->unitSystem == 3 ? 3u : 1u);
+    return runCcx(folder);
+  }
+  std::vector<FrdBlock> results() { return readFrd(folder / "calculix_korvan.frd"); }
+};
+
+class CcxRun : public ::testing::TestWithParam<System> {};
+
+}  // namespace
+
+// A bar fixed at its base and pulled at its end: u = F L / (E A), the reaction balances F.
+TEST_P(CcxRun, BarInTension) {
+  const System& sys = GetParam();
+  BarRun run("tension", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  const double F = 1e5;  // newtons in both systems
+  run.add(topForce(20, 10, {F}));
+  run.solve();
+  auto blocks = run.results();
+  const FrdBlock* disp = lastBlock(blocks, "DISP");
+  const FrdBlock* forc = lastBlock(blocks, "FORC");
+  ASSERT_TRUE(disp && forc) << readFile(run.folder / "calculix_korvan.inp");
+  const double expected = F * 1.0 / (210e9 * 0.01) * sys.length;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], expected, frd * expected) << node;
+  double reaction = 0.0;
+  for (unsigned node : layerNodes(0)) reaction += forc->values.at(node)[2];
+  EXPECT_NEAR(reaction, -F, frd * F);
+}
+
+// Two steps: the second step's force replaces the first one's.
+TEST_P(CcxRun, MultiStepForces) {
+  const System& sys = GetParam();
+  BarRun run("steps", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC, CCX_STATIC});
+  run.add(fixed(Base, {true, true, true}));
+  run.add(topForce(20, 10, {1e5, 3e5}));
+  run.solve();
+  auto blocks = run.results();
+  std::vector<double> tip;
+  for (const FrdBlock& b : blocks)
+    if (b.name == "DISP") tip.push_back(b.values.at(41)[2]);
+  ASSERT_EQ(tip.size(), 2u);
+  const double unit = 1e5 / (210e9 * 0.01) * sys.length;
+  EXPECT_NEAR(tip[0], unit, frd * unit);
+  EXPECT_NEAR(tip[1], 3 * unit, 3 * frd * unit);
+}
+
+// A uniform temperature rise of a bar held statically determinate: u = alpha dT L.
+TEST_P(CcxRun, FreeThermalExpansion) {
+  const System& sys = GetParam();
+  BarRun run("expansion", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  run.add(fixed(Base, {false, false, true}));
+  run.add(fixed(Corner, {true, true, false}));
+  run.add(fixed(Side, {true, false, false}));
+  // Temperatures in the hub's temperature unit (degrees Celsius): 20 at the start, 120 in step 1.
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  run.add(valued(AllNodes, "Heat", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(120.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("Nall, 293.15\n"), std::string::npos) << deck;
+  const auto results = run.results();
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(disp);
+  const double expected = 1.2e-5 * 100.0 * 1.0 * sys.length;
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(disp->values.at(node)[2], expected, frd * expected);
+}
+
+// A slab held at 20 degrees at its base, cooled or heated by a film at its end (ambient 100):
+// T = (k/L T0 + h Ta) / (k/L + h).
+TEST_P(CcxRun, SteadyThermalSlab) {
+  const System& sys = GetParam();
+  BarRun run("slab", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER});
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(20.0)}}));
+  const double h = 10.0;  // W/(m^2 K)
+  const double hDeck = h * sys.power / (sys.length * sys.length);
+  run.add(valued(Top, "Film", BC_CONVECTION, {{hDeck, sys.T(100.0)}, {hDeck, sys.T(100.0)}}));
+  run.add(valued(Bottom, "Insulated", BC_PERFECTLY_INSULATED, {{0.0}, {0.0}}));
+  run.solve();
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt) << readFile(run.folder / "calculix_korvan.inp");
+  const double k = 50.0, L = 1.0;
+  const double expected = (k / L * 293.15 + h * 373.15) / (k / L + h);
+  for (unsigned node : layerNodes(10)) EXPECT_NEAR(nt->values.at(node)[0], expected, frd * expected);
+  for (unsigned node : layerNodes(0)) EXPECT_NEAR(nt->values.at(node)[0], 293.15, frd * 293.15);
+}
+
+// A heat flux into the base, a film on both end faces (one surface on two face labels): the base
+// loses h (Tb - Ta), the end h (Tt - Ta) = k (Tb - Tt) / L, so Tt - Ta = q / (h (2 + h L / k)).
+TEST_P(CcxRun, HeatFluxAndFilmsOnEveryFaceSet) {
+  const System& sys = GetParam();
+  BarRun run("flux", sys, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER});
+  const double q = 1000.0, h = 100.0, k = 50.0;  // W/m^2, W/(m^2 K), W/(m K)
+  const double area = sys.power / (sys.length * sys.length);
+  run.add(valued(Bottom, "Flux", BC_HEAT_FLUX, {{q * area}, {q * area}}));
+  run.add(valued(Ends, "Films", BC_CONVECTION, {{h * area, sys.T(20.0)}, {h * area, sys.T(20.0)}}));
+  run.solve();
+  const std::string deck = readFile(run.folder / "calculix_korvan.inp");
+  EXPECT_NE(deck.find("ID_16_S1, F1, "), std::string::npos) << deck;
+  EXPECT_NE(deck.find("ID_16_S2, F2, "), std::string::npos) << deck;
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt);
+  const double x = q / (h * (2.0 + h * 1.0 / k));
+  const double top = 293.15 + x, bottom = top + h * x * 1.0 / k;
+  EXPECT_NEAR(nt->values.at(41)[0], top, frd * top);
+  EXPECT_NEAR(nt->values.at(1)[0], bottom, frd * bottom);
+}
+
+// A transient step whose base temperature runs from 20 to 100 degrees reaches 100 at its end.
+TEST_P(CcxRun, TransientTemperatureRamp) {
+  const System& sys = GetParam();
+  BarRun run("ramp", sys, PHYSICS_THERMAL, ANALYSIS_TRANSIENT, {CCX_HEAT_TRANSFER});
+  run.set->icSet->addIC(40, new CAEIC(40, BC_INITIAL_TEMPERATURE, "Start", true, {}, {sys.T(20.0)}));
+  run.add(valued(Base, "Wall", BC_TEMPERATURE, {{sys.T(20.0)}, {sys.T(100.0)}}));
+  run.solve();
+  const auto results = run.results();
+  const FrdBlock* nt = lastBlock(results, "NDTEMP");
+  ASSERT_TRUE(nt);
+  EXPECT_NEAR(nt->values.at(1)[0], 373.15, frd * 373.15);
+  EXPECT_GT(nt->values.at(41)[0], 293.15 - 1e-6);
+  EXPECT_LT(nt->values.at(41)[0], 373.15);
+}
+
+// The axial modes of a rod fixed at one end (lateral motion held): f = (2 i - 1) c / (4 L).
+TEST_P(CcxRun, AxialFrequencies) {
+  const System& sys = GetParam();
+  BarRun run("frequency", sys, PHYSICS_STRUCTURAL, ANALYSIS_MODAL, {CCX_FREQUENCY}, 0.1, 1.0, 40);
+  run.set->solvePart->modeCount = 2;
+  run.add(fixed(Base, {true, true, true}));
+  run.add(fixed(AllNodes, {true, true, false}));
+  run.solve();
+  std::vector<double> f = frequencies(run.folder / "calculix_korvan.dat");
+  ASSERT_EQ(f.size(), 2u) << readFile(run.folder / "calculix_korvan.dat");
+  const double c = std::sqrt(210e9 / 7850.0);
+  EXPECT_NEAR(f[0], c / 4.0, 0.002 * c / 4.0);
+  EXPECT_NEAR(f[1], 3 * c / 4.0, 0.01 * 3 * c / 4.0);
+}
+
+// A buckling step with its factor count runs; the factor of a compressed bar is positive.
+TEST_P(CcxRun, BucklingStep) {
+  const System& sys = GetParam();
+  BarRun run("buckle", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_BUCKLE});
+  run.set->solvePart->modeCount = 1;
+  run.add(fixed(Base, {true, true, true}));
+  run.add(topForce(20, 10, {-1e3}));
+  run.solve();
+  const std::string dat = readFile(run.folder / "calculix_korvan.dat");
+  EXPECT_NE(dat.find("B U C K L I N G   F A C T O R"), std::string::npos) << dat;
+}
+
+// A cantilever of 20-node bricks with a transverse force at its tip: u = P L^3 / (3 E I) plus the
+// shear deflection P L / (k G A). The force goes to the tip face's nodes by the weights of a
+// uniform traction on a quadratic face (corners -1/12, mid-sides 1/3 of the total).
+TEST_P(CcxRun, CantileverTip) {
+  const System& sys = GetParam();
+  BarRun run("cantilever", sys, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC});
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
+  run.add(fixed(Base, {true, true, true}));
+  const double P = 1000.0;
+  CAEBC* tip = topForce(20, 10, {P});
+  std::map<unsigned, double> weights;
+  for (unsigned c : corners) weights[c] = -1.0;
+  for (unsigned m : mids) weights[m] = 4.0;
+  tip->setNodalValues(weights, 12.0);
+  tip->getBCEntry(1)->values = {P, 0.0, 0.0};
+  run.add(tip);
+  run.solve();
+  const auto results = run.results();
+  const FrdBlock* disp = lastBlock(results, "DISP");
+  ASSERT_TRUE(disp);
+  const double E = 210e9, a = 0.1, L = 1.0, I = a * a * a * a / 12.0, G = E / 2.0;
+  const double expected = (P * L * L * L / (3 * E * I) + P * L / (5.0 / 6.0 * G * a * a)) * sys.length;
+  for (unsigned node : corners) EXPECT_NEAR(disp->values.at(node)[0], expected, 0.01 * expected) << node;
+}
+
+// The first bending frequency of that cantilever: f = 1.875^2 / (2 pi) sqrt(E I / (rho A)) / L^2
+// (slender-beam theory; shear and rotary inertia lower it by well under 2 % here).
+TEST_P(CcxRun, CantileverBendingFrequency) {
+  const System& sys = GetParam();
+  BarRun run("cantilever-modes", sys, PHYSICS_STRUCTURAL, ANALYSIS_MODAL, {CCX_FREQUENCY});
+  std::vector<unsigned> corners, mids;
+  writeQuadraticBarMesh(run.folder, 0.1 * sys.length, 1.0 * sys.length, 10, corners, mids);
+  run.set->solvePart->modeCount = 2;
+  run.add(fixed(Base, {true, true, true}));
+  run.solve();
+  std::vector<double> f = frequencies(run.folder / "calculix_korvan.dat");
+  ASSERT_EQ(f.size(), 2u);
+  const double E = 210e9, a = 0.1, L = 1.0, rho = 7850.0;
+  const double expected = 1.875104 * 1.875104 / (2 * M_PI) * std::sqrt(E * a * a / 12.0 / rho) / (L * L);
+  EXPECT_NEAR(f[0], expected, 0.02 * expected);
+  EXPECT_NEAR(f[1], f[0], 1e-3 * f[0]);  // the square section bends alike both ways
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, CcxRun, ::testing::ValuesIn(systems),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,225 @@
+#include "CcxFixture.h"
+
+#include "CAESet.h"
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace ccxTest {
+
+using namespace kvCAE;
+
+DeckMaterial::DeckMaterial(unsigned id, double E_, double nu_, double rho_, double k_, double cp_, double alpha_)
+    : E(E_), nu(nu_), rho(rho_), k(k_), cp(cp_), alpha(alpha_) {
+  setId(id);
+  setName("Test material");
+}
+
+bool DeckMaterial::writeToSolver(std::ofstream& out, eSolverType solver, ePhysicsType, unsigned materialId, unsigned unitId) {
+  lastUnitId = unitId;
+  if (refuse) return false;
+  const bool mm = unitId == 3;
+  if (solver == SOLVER_FRONTISTR) {
+    out << "!MATERIAL, NAME=ID_" << materialId << "\n!ELASTIC\n " << (mm ? E * 1e-6 : E) << ", " << nu << "\n!DENSITY\n "
+        << (mm ? rho * 1e-12 : rho) << "\n";
+    return true;
+  }
+  // mm-t-s: MPa, t/mm^3, mW/(mm K) = W/(m K), mJ/(t K) = 1e6 J/(kg K).
+  out << "*Material, Name=ID_" << materialId << "\n";
+  out << "*Elastic\n" << (mm ? E * 1e-6 : E) << ", " << nu << "\n";
+  out << "*Density\n" << (mm ? rho * 1e-12 : rho) << "\n";
+  out << "*Conductivity\n" << k << "\n";
+  out << "*Specific heat\n" << (mm ? cp * 1e6 : cp) << "\n";
+  out << "*Expansion, Zero=293.15\n" << alpha << "\n";
+  return true;
+}
+
+void writeBarMesh(const fs::path& folder, double a, double L, int n) {
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+  for (int j = 0; j <= n; ++j)
+    for (int c = 0; c < 4; ++c) mesh.add_node_and_id(xy[c][0], xy[c][1], L * j / n, 4 * j + c + 1);
+  for (int e = 0; e < n; ++e) {
+    const int b = 4 * e;
+    mesh.add_volume_and_id(b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8, e + 1);
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    el->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+  }
+  // The faces at both ends, paired with the volume they bound (cell faces 2 and 1).
+  const int t = 4 * n;
+  const KMDataFace* top = mesh.add_face_and_id(t + 1, t + 4, t + 3, t + 2, 1000);
+  top->set_paired_volume(std::uint64_t(n));
+  top->set_paired_face(2);
+  const KMDataFace* bottom = mesh.add_face_and_id(1, 2, 3, 4, 1001);
+  bottom->set_paired_volume(1);
+  bottom->set_paired_face(1);
+
+  KMESHDataGroup part(Part, &mesh, KMDataElem_Volume);
+  for (int e = 1; e <= n; ++e) part.add_id(e);
+  part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  part.set_internal_name("Bar");
+  KMESHDataGroup base(Base, &mesh, KMDataElem_Node), all(AllNodes, &mesh, KMDataElem_Node);
+  for (int i = 1; i <= 4; ++i) base.add_id(i);
+  for (int i = 1; i <= 4 * (n + 1); ++i) all.add_id(i);
+  KMESHDataGroup end(Top, &mesh, KMDataElem_Face), start(Bottom, &mesh, KMDataElem_Face), ends(Ends, &mesh, KMDataElem_Face);
+  end.add_id(1000);
+  start.add_id(1001);
+  ends.add_id(1000);
+  ends.add_id(1001);
+  end.is_surface = start.is_surface = ends.is_surface = true;
+  KMESHDataGroup corner(Corner, &mesh, KMDataElem_Node), side(Side, &mesh, KMDataElem_Node);
+  corner.add_id(1);
+  side.add_id(2);
+  for (KMESHDataGroup* g : {&base, &all, &end, &start, &ends, &corner, &side}) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name((folder / "mesh_korvan.inp").string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  for (KMESHDataGroup* g : {&base, &end, &all, &start, &ends, &corner, &side}) writer.add_mesh_bc_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
+void writeQuadraticBarMesh(const fs::path& folder, double a, double L, int n, std::vector<unsigned>& tipCorners,
+                           std::vector<unsigned>& tipMids) {
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+  auto corner = [](int layer, int k) { return 4 * layer + k + 1; };
+  auto side = [&](int layer, int k) { return 4 * (n + 1) + 4 * layer + k + 1; };
+  auto vertical = [&](int e, int k) { return 8 * (n + 1) + 4 * e + k + 1; };
+  for (int j = 0; j <= n; ++j)
+    for (int k = 0; k < 4; ++k) {
+      const int m = (k + 1) % 4;
+      mesh.add_node_and_id(xy[k][0], xy[k][1], L * j / n, corner(j, k));
+      mesh.add_node_and_id((xy[k][0] + xy[m][0]) / 2, (xy[k][1] + xy[m][1]) / 2, L * j / n, side(j, k));
+    }
+  for (int e = 0; e < n; ++e)
+    for (int k = 0; k < 4; ++k) mesh.add_node_and_id(xy[k][0], xy[k][1], L * (e + 0.5) / n, vertical(e, k));
+  for (int e = 0; e < n; ++e) {
+    std::vector<int> ids;
+    for (int k = 0; k < 4; ++k) ids.push_back(corner(e, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(corner(e + 1, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(side(e, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(side(e + 1, k));
+    for (int k = 0; k < 4; ++k) ids.push_back(vertical(e, k));
+    ASSERT_TRUE(mesh.add_volume_by_ids(ids, e + 1));
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    el->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+  }
+  KMESHDataGroup part(Part, &mesh, KMDataElem_Volume);
+  for (int e = 1; e <= n; ++e) part.add_id(e);
+  part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  part.set_internal_name("Bar");
+  KMESHDataGroup base(Base, &mesh, KMDataElem_Node);
+  for (int k = 0; k < 4; ++k) {
+    base.add_id(corner(0, k));
+    base.add_id(side(0, k));
+  }
+  base.set_group_type(GUIGroupBoundary);
+  base.set_internal_name("Base");
+  tipCorners.clear();
+  tipMids.clear();
+  for (int k = 0; k < 4; ++k) {
+    tipCorners.push_back(unsigned(corner(n, k)));
+    tipMids.push_back(unsigned(side(n, k)));
+  }
+  DriverAbaqusKMDataWriteMesh writer;
+  writer.set_file_name((folder / "mesh_korvan.inp").string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&base);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
+CAESet* barCase(unsigned unitSystem, ePhysicsType physics, eAnalysisType analysis, const std::vector<int>& stepTypes,
+                kvMat::MyMaterialBase* material) {
+  auto* set = new CAESet(1, DOC_FEM);
+  set->systemPart->setDimensionType(DIM_CARTESIAN_3D);
+  set->systemPart->unitSystem = int(unitSystem);
+  set->systemPart->projectName = "Bar";
+  set->systemPart->setPhysicsAnalysisType(physics, analysis);
+  set->meshPart->lengthScale = unitSystem == 3 ? 0.001 : 1.0;
+  std::vector<double> ends;
+  for (std::size_t s = 0; s < stepTypes.size(); ++s) ends.push_back(double(s + 1));
+  EXPECT_TRUE(set->solvePart->setStepEndTimes(unsigned(ends.size()), ends));
+  set->solvePart->setAnalysisType(stepTypes);
+  auto* dc = new CAEDC("Bar", material);
+  dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  set->dcSet->add(Part, dc);
+  return set;
+}
+
+std::vector<FrdBlock> readFrd(const fs::path& file) {
+  std::vector<FrdBlock> blocks;
+  std::ifstream in(file);
+  std::string text;
+  FrdBlock* current = nullptr;
+  while (std::getline(in, text)) {
+    if (text.rfind(" -4", 0) == 0) {
+      std::istringstream fields(text.substr(3));
+      blocks.emplace_back();
+      current = &blocks.back();
+      fields >> current->name;
+    } else if (text.rfind(" -3", 0) == 0) {
+      current = nullptr;
+    } else if (current && text.rfind(" -1", 0) == 0 && text.size() >= 13) {
+      const unsigned node = unsigned(std::stoul(text.substr(3, 10)));
+      std::vector<double>& v = current->values[node];
+      for (std::size_t at = 13; at + 12 <= text.size(); at += 12) v.push_back(std::stod(text.substr(at, 12)));
+    }
+  }
+  return blocks;
+}
+
+const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name) {
+  for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+    if (it->name == name) return &*it;
+  return nullptr;
+}
+
+std::string runCcx(const fs::path& folder) {
+  caseTest::ProcessResult r = caseTest::run("ccx", {"-i", "calculix_korvan"}, folder, 120000);
+  EXPECT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("cannot be interpreted"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("*WARNING"), std::string::npos) << r.output;
+  return r.output;
+}
+
+std::vector<double> frequencies(const fs::path& datFile) {
+  std::vector<double> f;
+  std::ifstream in(datFile);
+  std::string text;
+  bool table = false;
+  while (std::getline(in, text)) {
+    if (text.find("E I G E N V A L U E   O U T P U T") != std::string::npos) {
+      table = true;
+      continue;
+    }
+    if (text.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    if (!table) continue;
+    std::istringstream fields(text);
+    int mode = 0;
+    double eigen = 0, radians = 0, cycles = 0;
+    if (fields >> mode >> eigen >> radians >> cycles) f.push_back(cycles);
+  }
+  return f;
+}
+
+}  // namespace ccxTest

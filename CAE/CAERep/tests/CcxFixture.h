@@ -1,0 +1,80 @@
+#pragma once
+
+// A bar of hexahedra for CalculiX decks: its mesh file written by the mesh database's Abaqus
+// writer, a material that writes its block in the deck's units, a case of one part, and a reader
+// of the result file ccx writes.
+
+#include "CCaeHub.h"
+#include "CaseFixture.h"
+#include "MyMaterialBase.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ccxTest {
+
+namespace fs = std::filesystem;
+
+/// Elastic and thermal constants in SI; the block is written in the deck's system (1 SI, 3 mm-t-s).
+class DeckMaterial : public kvMat::MyMaterialBase {
+ public:
+  DeckMaterial(unsigned id, double E, double nu, double rho, double k, double cp, double alpha);
+  bool writeToSolver(std::ofstream& out, kvCAE::eSolverType solver, kvCAE::ePhysicsType physics,
+                     unsigned materialId, unsigned unitId) override;
+  bool hasViscoPlastic() const override { return visco; }
+  double E, nu, rho, k, cp, alpha;
+  unsigned lastUnitId = 0;
+  bool refuse = false;
+  bool visco = false;
+};
+
+/// The groups of the bar's mesh file (their ids are the condition ids of the case).
+enum BarGroup : unsigned {
+  Part = 1,       ///< the part: element set, node set and section of material 7
+  Base = 10,      ///< node set of the nodes at z = 0
+  Top = 11,       ///< the end face at z = L as per-face surfaces
+  AllNodes = 12,  ///< node set of every node
+  Bottom = 13,    ///< the face at z = 0 as per-face surfaces
+  Corner = 14,    ///< node 1 at (0, 0, 0)
+  Side = 15,      ///< node 2 at (0, a, 0)
+  Ends = 16,      ///< both end faces: surfaces on two face labels
+};
+
+/// Writes "mesh_korvan.inp" of a 1 x 1 x n column of hexahedra, a x a x L in deck lengths.
+void writeBarMesh(const fs::path& folder, double a, double L, int n);
+
+/// Writes "mesh_korvan.inp" of a 1 x 1 x n column of 20-node hexahedra, a x a x L; the node sets
+/// Base (every node at z = 0) and Part as for the linear bar. Answers the corner and the
+/// mid-side nodes of the end face at z = L.
+void writeQuadraticBarMesh(const fs::path& folder, double a, double L, int n, std::vector<unsigned>& tipCorners,
+                           std::vector<unsigned>& tipMids);
+
+/// The node ids of the bar: layer j (0 at z = 0) holds 4 j + 1 to 4 j + 4.
+inline std::vector<unsigned> layerNodes(int layer) {
+  unsigned b = unsigned(4 * layer);
+  return {b + 1, b + 2, b + 3, b + 4};
+}
+
+/// A structural or thermal case of the bar: one part of the material, `steps` load steps ending at
+/// 1, 2, ..., unit system 1 (SI) or 3 (mm-t-s) and the model in metres or millimetres.
+kvCAE::CAESet* barCase(unsigned unitSystem, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
+                       const std::vector<int>& stepTypes, kvMat::MyMaterialBase* material);
+
+/// The blocks of a CalculiX result file: for each result block, in file order, its name and the
+/// values of each node.
+struct FrdBlock {
+  std::string name;
+  std::map<unsigned, std::vector<double>> values;
+};
+std::vector<FrdBlock> readFrd(const fs::path& file);
+/// The last block of that name, or null.
+const FrdBlock* lastBlock(const std::vector<FrdBlock>& blocks, const std::string& name);
+
+/// Runs ccx on "calculix_korvan" in the folder; checks exit 0 and no error or uninterpreted card.
+std::string runCcx(const fs::path& folder);
+
+/// The eigenfrequencies (cycles per time) that ccx prints into the .dat file.
+std::vector<double> frequencies(const fs::path& datFile);
+
+}  // namespace ccxTest
