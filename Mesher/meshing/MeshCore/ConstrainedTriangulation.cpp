@@ -1,5 +1,3 @@
-// The only user of CGAL in the library.
-
 #include "ConstrainedTriangulation.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>

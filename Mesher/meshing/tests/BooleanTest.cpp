@@ -1,6 +1,12 @@
-// Boolean set operations of closed meshes, against the volumes of gmsh's OCC booleans, with the
-// results checked closed and oriented by us, admesh and VTK.
+// Boolean set operations of closed meshes, against the volumes of gmsh's OCC booleans and of
+// CGAL's corefinement, with the results checked closed and oriented by us, CGAL, admesh and VTK.
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Surface_mesh.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -208,4 +214,142 @@ TEST(SetOperations, CrossingSpheresAndBoxesInGeneralPositionStayClosed) {
     EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-4) << trial;
     EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-4) << trial;
   }
+}
+
+namespace {
+
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalMesh = CGAL::Surface_mesh<CgalKernel::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+CgalMesh toCgal(const MeshKernel& k) {
+  CgalMesh m;
+  std::vector<CgalMesh::Vertex_index> vertices;
+  for (const MeshPoint& p : k.GetPointArray()) vertices.push_back(m.add_vertex(CgalKernel::Point_3(p.x, p.y, p.z)));
+  for (const MeshFacet& f : k.GetFacetArray())
+    m.add_face(vertices[f.pointIndices[0]], vertices[f.pointIndices[1]], vertices[f.pointIndices[2]]);
+  return m;
+}
+
+// The volume of CGAL's corefinement boolean of the two meshes (0 for an empty result).
+double cgalVolume(const MeshKernel& a, const MeshKernel& b, SetOperations::OperationType type) {
+  CgalMesh ma = toCgal(a), mb = toCgal(b), out;
+  bool done = false;
+  switch (type) {
+    case SetOperations::Unite:
+      done = PMP::corefine_and_compute_union(ma, mb, out);
+      break;
+    case SetOperations::Intersect:
+      done = PMP::corefine_and_compute_intersection(ma, mb, out);
+      break;
+    default:
+      done = PMP::corefine_and_compute_difference(ma, mb, out);
+      break;
+  }
+  EXPECT_TRUE(done);
+  return out.number_of_faces() == 0 ? 0.0 : PMP::volume(out);
+}
+
+// A closed, outward, manifold surface without self-intersections, by CGAL.
+::testing::AssertionResult solidByCgal(const MeshKernel& k) {
+  const CgalMesh m = toCgal(k);
+  if (!CGAL::is_valid_polygon_mesh(m)) return ::testing::AssertionFailure() << "not a valid polygon mesh";
+  if (!CGAL::is_closed(m)) return ::testing::AssertionFailure() << "open";
+  if (PMP::does_self_intersect(m)) return ::testing::AssertionFailure() << "self-intersecting";
+  if (!PMP::is_outward_oriented(m)) return ::testing::AssertionFailure() << "facing inwards";
+  return ::testing::AssertionSuccess();
+}
+
+// Boxes in a frame of integer axes (a turn, when they are square and of one length, scaled by
+// it) about an origin in binary fractions, or moved along the axes: the corners stay exact in
+// single precision, so planes shared before stay shared.
+struct Frame {
+  std::string name;
+  Vector3f origin, axis[3];
+  double scale() const {
+    const Vector3f& a = axis[0];
+    const Vector3f& b = axis[1];
+    const Vector3f& c = axis[2];
+    return (a % b) * c;
+  }
+  MeshKernel place(MeshKernel k) const {
+    for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+      const MeshPoint p = k.GetPoint(i);
+      k.SetPoint(i, MeshPoint(origin + axis[0] * p.x + axis[1] * p.y + axis[2] * p.z));
+    }
+    k.RecalcBoundBox();
+    return k;
+  }
+};
+
+}  // namespace
+
+TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
+  struct Shared {
+    std::string name;
+    MeshKernel second;  // with the unit cube first
+    // Volumes of union, intersection, cube minus second, second minus cube.
+    double volume[4];
+  };
+  const std::vector<Shared> table = {
+      {"half", meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), {1.5, 0.5, 0.5, 0.5}},
+      {"quarter", meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0)), {1.75, 0.25, 0.75, 0.75}},
+      {"itself", meshtest::box(), {1, 1, 0, 0}},
+      {"notch", meshtest::box(0.5f, 0.5f, 0.5f, Vector3f(0.25f, 0.25f, 0)), {1, 0.125, 0.875, 0}},
+      {"beside", meshtest::box(1, 1, 1, Vector3f(1, 0, 0)), {2, 0, 1, 1}},
+      {"shifted beside", meshtest::box(1, 1, 1, Vector3f(1, 0.5f, 0)), {2, 0, 1, 1}},
+  };
+  const std::vector<Frame> frames = {
+      {"plain", Vector3f(), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
+      {"moved", Vector3f(0.1f, -2.7f, 13.3f), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
+      {"quarter turn", Vector3f(-4, 0.5f, 2), {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}},
+      {"turned", Vector3f(0.25f, 0.75f, -1.5f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}},
+      {"turned about z", Vector3f(5, 5, 0), {Vector3f(1, 1, 0), Vector3f(-1, 1, 0), Vector3f(0, 0, 1)}},
+  };
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  const char* names[4] = {"union", "intersection", "difference", "reverse difference"};
+  for (const Frame& frame : frames)
+    for (const Shared& c : table) {
+      const MeshKernel a = frame.place(meshtest::box()), b = frame.place(c.second);
+      for (int t = 0; t < 4; ++t) {
+        const std::string name = c.name + " " + names[t] + " " + frame.name;
+        const MeshKernel r = t < 3 ? combine(a, b, types[t]) : combine(b, a, SetOperations::Subtract);
+        const double want = c.volume[t] * frame.scale();
+        EXPECT_NEAR(r.GetVolume(), want, 1e-5 * frame.scale()) << name;
+        EXPECT_NEAR(t < 3 ? cgalVolume(a, b, types[t]) : cgalVolume(b, a, SetOperations::Subtract), want,
+                    1e-5 * frame.scale())
+            << name;
+        if (want == 0.0) {
+          EXPECT_EQ(r.CountFacets(), 0u) << name;
+          continue;
+        }
+        EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+        EXPECT_TRUE(solidByCgal(r)) << name;
+      }
+    }
+}
+
+TEST(SetOperations, SharedPlaneResultsPassAdmeshAndVtk) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel cube = meshtest::box(), half = meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0));
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Unite), dir, "half-union");
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Intersect), dir, "half-intersection");
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Subtract), dir, "half-difference");
+  algotest::expectClosedEverywhere(combine(cube, cube, SetOperations::Intersect), dir, "itself-intersection");
+}
+
+TEST(SetOperations, InnerAndOuterPartsOnSharedPlanesMakeTheFirstSurface) {
+  // The faces of the first cube on the second's surface facing the same way belong to its inner
+  // part, those facing the other way to its outer part; nothing is counted twice.
+  const MeshKernel cube = meshtest::box();
+  for (const MeshKernel& other : {meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), meshtest::box(),
+                                  meshtest::box(1, 1, 1, Vector3f(1, 0.5f, 0))}) {
+    const MeshKernel inner = combine(cube, other, SetOperations::Inner);
+    const MeshKernel outer = combine(cube, other, SetOperations::Outer);
+    EXPECT_NEAR(inner.GetSurface() + outer.GetSurface(), 6.0, 1e-5);
+  }
+  EXPECT_NEAR(combine(cube, cube, SetOperations::Inner).GetSurface(), 6.0, 1e-5);
+  EXPECT_NEAR(combine(cube, meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), SetOperations::Inner).GetSurface(), 3.0,
+              1e-5);
 }
