@@ -101,12 +101,37 @@ bool spansPlane(const MeshGeomFacet& g) {
   return !CGAL::collinear(exact(g.points[0]), exact(g.points[1]), exact(g.points[2]));
 }
 
-// Both facets span one plane, exactly.
-bool inOnePlane(const MeshGeomFacet& f, const MeshGeomFacet& g) {
-  if (!spansPlane(f) || !spansPlane(g)) return false;
+// How far a corner may lie from a plane it lay in before both facets were turned or moved:
+// a few roundings of the largest coordinate.
+// At least the floor: the rounding the corners had where the caller placed them.
+double roundingOf(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) {
+  float size = 0.0f;
+  for (const MeshGeomFacet* h : {&f, &g})
+    for (const Vector3f& p : h->points) size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  return std::max(floor, 4.0 * std::numeric_limits<float>::epsilon() * size);
+}
+
+// Whether every corner of g lies within the distance of the plane of f.
+bool nearPlane(const MeshGeomFacet& f, const MeshGeomFacet& g, double distance) {
+  const Vector3d a = widen(f.points[0]);
+  Vector3d n = (widen(f.points[1]) - a) % (widen(f.points[2]) - a);
+  const double length = std::sqrt(n.Sqr());
+  if (!(length > 0)) return false;
   for (const Vector3f& p : g.points)
-    if (planeSide(f.points[0], f.points[1], f.points[2], p) != 0) return false;
+    if (!(std::fabs(n * (widen(p) - a)) <= distance * length)) return false;
   return true;
+}
+
+// Both facets span one plane: exactly, or up to the rounding of single-precision corners (a
+// plane shared before both meshes were placed, turned or moved, is shared only that far).
+bool inOnePlane(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) {
+  if (!spansPlane(f) || !spansPlane(g)) return false;
+  bool exactly = true;
+  for (const Vector3f& p : g.points)
+    if (planeSide(f.points[0], f.points[1], f.points[2], p) != 0) exactly = false;
+  if (exactly) return true;
+  const double rounding = roundingOf(f, g, floor);
+  return nearPlane(f, g, rounding) && nearPlane(g, f, rounding);
 }
 
 // A plane seen along one axis: the two other coordinates of points in it, in double.
@@ -133,6 +158,14 @@ struct PlaneView {
   }
   int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c) const {
     return static_cast<int>(CGAL::orientation((*this)(a), (*this)(b), (*this)(c)));
+  }
+  // As turn, with c on the line a-b where it lies within the distance of it (in the view).
+  int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c, double distance) const {
+    if (distance > 0) {
+      const double du = at(b, u) - at(a, u), dv = at(b, v) - at(a, v);
+      if (std::fabs(area(a, b, c)) <= distance * std::sqrt(du * du + dv * dv)) return 0;
+    }
+    return turn(a, b, c);
   }
 };
 
@@ -185,24 +218,28 @@ PlaneCrossing crossPlane(const Vector3d corner[3], const double distance[3], con
 
 // The segment where two triangles meet: 0 when they do not, 1 when they touch in a point, 2
 // otherwise. Computed in double from the corners, with a corner counting as lying in the other
-// plane only when it does so exactly: the snapping of near-zero distances (which is relative to
-// nothing and merges corners that lie millimetres away on fine meshes) would break the cut curve
-// into pieces that no longer meet. Triangles in one plane give 0: their overlap is cut apart.
-int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, Vector3f& p0, Vector3f& p1) {
+// plane when it does so exactly or up to the rounding of single-precision corners (of edges that
+// lay in the plane before the meshes were placed): a snapping of near-zero distances relative to
+// nothing (which merges corners that lie millimetres away on fine meshes) would break the cut
+// curve into pieces that no longer meet. Triangles in one plane give 0: their overlap is cut
+// apart.
+int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor, Vector3f& p0, Vector3f& p1) {
   const Vector3d A[3] = {widen(f.points[0]), widen(f.points[1]), widen(f.points[2])};
   const Vector3d B[3] = {widen(g.points[0]), widen(g.points[1]), widen(g.points[2])};
   const Vector3d nA = (A[1] - A[0]) % (A[2] - A[0]), nB = (B[1] - B[0]) % (B[2] - B[0]);
-  // The distances in double, their signs exact: a corner lies in the other plane exactly when
-  // it does, and the distance keeps the sign that decides on which side it lies.
-  auto distance = [](double value, int side) {
-    if (side == 0) return 0.0;
-    if ((value > 0) == (side > 0) && value != 0) return value;
+  const double rounding = roundingOf(f, g, floor);
+  const double lengthA = std::sqrt(nA.Sqr()), lengthB = std::sqrt(nB.Sqr());
+  // The distances in double, their signs exact: the distance keeps the sign that decides on
+  // which side a corner lies.
+  auto distance = [rounding](double value, double length, int side) {
+    if (side == 0 || std::fabs(value) <= rounding * length) return 0.0;
+    if ((value > 0) == (side > 0)) return value;
     return side > 0 ? std::numeric_limits<double>::min() : -std::numeric_limits<double>::min();
   };
   double dB[3], dA[3];
   for (int i = 0; i < 3; ++i) {
-    dB[i] = distance(nA * (B[i] - A[0]), planeSide(f.points[0], f.points[1], f.points[2], g.points[i]));
-    dA[i] = distance(nB * (A[i] - B[0]), planeSide(g.points[0], g.points[1], g.points[2], f.points[i]));
+    dB[i] = distance(nA * (B[i] - A[0]), lengthA, planeSide(f.points[0], f.points[1], f.points[2], g.points[i]));
+    dA[i] = distance(nB * (A[i] - B[0]), lengthB, planeSide(g.points[0], g.points[1], g.points[2], f.points[i]));
   }
   auto oneSide = [](const double d[3]) {
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
@@ -323,9 +360,96 @@ SetOperations::SetOperations(const MeshKernel& first, const MeshKernel& second, 
 
 SetOperations::~SetOperations() = default;
 
+namespace {
+
+// A frame of both meshes in which their joint box is between one and two long and, on every
+// axis where that is exact, centred: the tolerances of the operation are absolute, and float
+// corners far from the origin or of large meshes are farther apart than those. Scaling by a
+// power of two is exact, and so is the shift by a value within a factor of two of every
+// coordinate on its axis, so the corners come back as they were.
+struct WorkFrame {
+  int exponent = 0;
+  float shift[3] = {0, 0, 0};
+
+  WorkFrame(const MeshKernel& a, const MeshKernel& b) {
+    float lo[3], hi[3];
+    bool any = false;
+    for (const MeshKernel* k : {&a, &b})
+      for (const MeshPoint& p : k->GetPointArray()) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i) {
+          if (!std::isfinite(c[i])) return;
+          lo[i] = any ? std::min(lo[i], c[i]) : c[i];
+          hi[i] = any ? std::max(hi[i], c[i]) : c[i];
+        }
+        any = true;
+      }
+    if (!any) return;
+    float extent = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      // The shift is the box centre where that lies within a factor of two of every coordinate.
+      const float centre = lo[i] + (hi[i] - lo[i]) * 0.5f;
+      if ((lo[i] > 0 && lo[i] >= centre * 0.5f && hi[i] <= centre * 2.0f) ||
+          (hi[i] < 0 && hi[i] <= centre * 0.5f && lo[i] >= centre * 2.0f))
+        shift[i] = centre;
+      extent = std::max(extent, hi[i] - lo[i]);
+    }
+    if (extent > 0 && std::isfinite(extent)) exponent = std::ilogb(extent);
+    float size = 0.0f;
+    for (int i = 0; i < 3; ++i) size = std::max({size, std::fabs(lo[i]), std::fabs(hi[i])});
+    rounding = std::ldexp(4.0 * std::numeric_limits<float>::epsilon() * size, -exponent);
+  }
+
+  // The rounding of the corners where they were, in the frame.
+  double rounding = 0;
+
+  bool identity() const { return exponent == 0 && shift[0] == 0 && shift[1] == 0 && shift[2] == 0; }
+
+  MeshKernel into(const MeshKernel& k) const {
+    MeshKernel copy(k);
+    for (unsigned long i = 0; i < copy.CountPoints(); ++i) {
+      MeshPoint p = copy.GetPoint(i);
+      p.Set(std::ldexp(p.x - shift[0], -exponent), std::ldexp(p.y - shift[1], -exponent),
+            std::ldexp(p.z - shift[2], -exponent));
+      copy.SetPoint(i, p);
+    }
+    copy.RecalcBoundBox();
+    return copy;
+  }
+
+  void back(MeshKernel& k) const {
+    for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+      MeshPoint p = k.GetPoint(i);
+      p.Set(std::ldexp(p.x, exponent) + shift[0], std::ldexp(p.y, exponent) + shift[1],
+            std::ldexp(p.z, exponent) + shift[2]);
+      k.SetPoint(i, p);
+    }
+    k.RecalcBoundBox();
+  }
+};
+
+}  // namespace
+
 void SetOperations::Do() {
-  snapDistance = 1e-6f;
-  const ToleranceScope tolerance(1e-6f);
+  const WorkFrame frame(firstMesh, secondMesh);
+  if (frame.identity()) {
+    combineInPlace();
+    return;
+  }
+  const MeshKernel first = frame.into(firstMesh), second = frame.into(secondMesh);
+  MeshKernel combined;
+  SetOperations inFrame(first, second, combined, type, snapDistance);
+  inFrame.inputRounding = frame.rounding;
+  inFrame.combineInPlace();
+  frame.back(combined);
+  result.Swap(combined);
+}
+
+void SetOperations::combineInPlace() {
+  // Cut points closer than a millionth of the frame are one, or a few roundings of the corners
+  // where the caller had them when those are coarser.
+  snapDistance = std::max(1e-6f, static_cast<float>(2.0 * inputRounding));
+  const ToleranceScope tolerance(snapDistance);
   cutPointSet.clear();
   edgeMap.clear();
   for (int side = 0; side < 2; ++side) {
@@ -417,12 +541,12 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
             if (!boxesMeet(b1, second[k].second)) continue;
             const unsigned long f2 = others[k];
             const MeshGeomFacet& g2 = second[k].first;
-            if (inOnePlane(g1, g2)) {
+            if (inOnePlane(g1, g2, inputRounding)) {
               cutInOnePlane(f1, f2, g1, g2, crossedFacets0, crossedFacets1);
               continue;
             }
             Vector3f p0, p1;
-            if (intersectFacets(g1, g2, p0, p1) <= 0) continue;
+            if (intersectFacets(g1, g2, inputRounding, p0, p1) <= 0) continue;
             addContact(f1, f2, g1, g2, p0, p1, crossedFacets0, crossedFacets1);
           }
         }
@@ -473,6 +597,9 @@ void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const Mesh
                                   std::set<unsigned long>& crossedFacets1) {
   const Vector3d normal = (widen(g1.points[1]) - widen(g1.points[0])) % (widen(g1.points[2]) - widen(g1.points[0]));
   const PlaneView view(normal);
+  // Corners within a rounding of an edge's line lie on it: of edges in one line before the
+  // meshes were placed, a crossing would be anywhere along them.
+  const double rounding = roundingOf(g1, g2, inputRounding);
   // Both triangles counter-clockwise in the view.
   Vector3f P[3] = {g1.points[0], g1.points[1], g1.points[2]};
   Vector3f Q[3] = {g2.points[0], g2.points[1], g2.points[2]};
@@ -480,10 +607,12 @@ void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const Mesh
   if (view.turn(Q[0], Q[1], Q[2]) < 0) std::swap(Q[1], Q[2]);
   // The interiors are apart where the line of an edge of either has the other on its outer side
   // or on it (the separating line of two convex outlines can be taken along an edge).
-  auto separates = [&view](const Vector3f T[3], const Vector3f O[3]) {
+  auto separates = [&view, rounding](const Vector3f T[3], const Vector3f O[3]) {
     for (int i = 0; i < 3; ++i) {
       const Vector3f &a = T[i], &b = T[(i + 1) % 3];
-      if (view.turn(a, b, O[0]) <= 0 && view.turn(a, b, O[1]) <= 0 && view.turn(a, b, O[2]) <= 0) return true;
+      if (view.turn(a, b, O[0], rounding) <= 0 && view.turn(a, b, O[1], rounding) <= 0 &&
+          view.turn(a, b, O[2], rounding) <= 0)
+        return true;
     }
     return false;
   };
@@ -511,7 +640,7 @@ void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const Mesh
     to = q;
     for (int i = 0; i < 3; ++i) {
       const Vector3f &a = T[i], &b = T[(i + 1) % 3];
-      const int sp = view.turn(a, b, p), sq = view.turn(a, b, q);
+      const int sp = view.turn(a, b, p, rounding), sq = view.turn(a, b, q, rounding);
       if (sp < 0 && sq < 0) return false;
       if (sp >= 0 && sq >= 0) continue;
       const double ap = view.area(a, b, p), aq = view.area(a, b, q);

@@ -25,6 +25,9 @@ class MeshKernel;
 /// the same side of it (union, intersection, inner part) and dropped where it lies on opposite
 /// sides (kept from the first mesh alone for the difference and the outer part).
 ///
+/// The meshes are combined in a frame where their joint box is one to two long, scaled by a
+/// power of two and, where exact, moved; the result comes back with the input corners as they were.
+///
 /// The operation changes the process-wide point tolerance of MeshDefinitions while it runs
 /// (and restores it, also when it fails), so no other mesh operation may run at the same time.
 class SetOperations {
@@ -84,6 +87,9 @@ class SetOperations {
 
  private:
   using CutPoint = const MeshPoint*;
+  /// Do on the meshes as they are (Do runs it on copies moved and scaled to a size that the
+  /// operation's tolerances suit).
+  void combineInPlace();
   const MeshKernel& mesh(int side) const { return side == 0 ? firstMesh : secondMesh; }
   /// The result when the surfaces do not cross: each connected piece of either mesh is kept or
   /// dropped whole by whether it lies inside the other mesh.
@@ -119,6 +125,9 @@ class SetOperations {
   MeshKernel& result;
   OperationType type;
   float snapDistance;
+  /// How far corners may lie from planes and lines they lay in before the caller placed them
+  /// (at least: the rounding of the largest coordinate is added where facets are compared).
+  double inputRounding = 0;
   std::set<MeshPoint> cutPointSet;
   EdgeMap edgeMap;
   std::map<unsigned long, std::vector<CutPoint>> facetCutPoints[2];

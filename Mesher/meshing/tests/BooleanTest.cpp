@@ -266,6 +266,7 @@ double cgalVolume(const MeshKernel& a, const MeshKernel& b, SetOperations::Opera
 struct Frame {
   std::string name;
   Vector3f origin, axis[3];
+  bool exact = true;
   double scale() const {
     const Vector3f& a = axis[0];
     const Vector3f& b = axis[1];
@@ -282,16 +283,49 @@ struct Frame {
   }
 };
 
-}  // namespace
+// A turn by the angle about the axis, in single precision: the corners are rounded, so planes
+// shared before are shared only up to the rounding.
+Frame turnedBy(float angle, Vector3f axis, const Vector3f& origin) {
+  axis.Normalize();
+  const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  return {"turned by a rounded placement", origin,
+          {Vector3f(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
+           Vector3f(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
+           Vector3f(t * x * z + s * y, t * y * z - s * x, t * z * z + c)},
+          false};
+}
 
-TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
-  struct Shared {
-    std::string name;
-    MeshKernel second;  // with the unit cube first
-    // Volumes of union, intersection, cube minus second, second minus cube.
-    double volume[4];
-  };
-  const std::vector<Shared> table = {
+// The enclosed volume in double about a corner of the mesh: far from the origin the kernel's
+// own sum in single precision about the origin loses the digits.
+double volumeAbout(const MeshKernel& k) {
+  if (k.CountPoints() == 0) return 0.0;
+  const MeshPoint& o = k.GetPoint(0);
+  double volume = 0.0;
+  for (const MeshFacet& f : k.GetFacetArray()) {
+    double c[3][3];
+    for (int i = 0; i < 3; ++i) {
+      const MeshPoint& p = k.GetPoint(f.pointIndices[i]);
+      c[i][0] = double(p.x) - o.x;
+      c[i][1] = double(p.y) - o.y;
+      c[i][2] = double(p.z) - o.z;
+    }
+    volume += c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) - c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+              c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
+  }
+  return volume / 6.0;
+}
+
+// Boxes that share planes with the unit cube, first of the two.
+struct Shared {
+  std::string name;
+  MeshKernel second;
+  // Volumes of union, intersection, cube minus second, second minus cube.
+  double volume[4];
+};
+
+std::vector<Shared> sharedPlaneCases() {
+  return {
       {"half", meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), {1.5, 0.5, 0.5, 0.5}},
       {"quarter", meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0)), {1.75, 0.25, 0.75, 0.75}},
       {"itself", meshtest::box(), {1, 1, 0, 0}},
@@ -299,27 +333,48 @@ TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
       {"beside", meshtest::box(1, 1, 1, Vector3f(1, 0, 0)), {2, 0, 1, 1}},
       {"shifted beside", meshtest::box(1, 1, 1, Vector3f(1, 0.5f, 0)), {2, 0, 1, 1}},
   };
+}
+
+// The union, intersection and both differences of the case in the frame.
+MeshKernel combineCase(const Frame& frame, const Shared& c, int t) {
+  const MeshKernel a = frame.place(meshtest::box()), b = frame.place(c.second);
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  return t < 3 ? combine(a, b, types[t]) : combine(b, a, SetOperations::Subtract);
+}
+
+const char* const operationNames[4] = {"union", "intersection", "difference", "reverse difference"};
+
+}  // namespace
+
+TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
+  const std::vector<Shared> table = sharedPlaneCases();
   const std::vector<Frame> frames = {
       {"plain", Vector3f(), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
       {"moved", Vector3f(0.1f, -2.7f, 13.3f), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
       {"quarter turn", Vector3f(-4, 0.5f, 2), {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}},
       {"turned", Vector3f(0.25f, 0.75f, -1.5f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}},
       {"turned about z", Vector3f(5, 5, 0), {Vector3f(1, 1, 0), Vector3f(-1, 1, 0), Vector3f(0, 0, 1)}},
+      {"far", Vector3f(1000.5f, -200.25f, 64.75f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}},
+      {"placed", Vector3f(0.3f, 0.7f, -1.9f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}, false},
+      turnedBy(0.5235988f, Vector3f(1, 2, 3), Vector3f(0.3f, -0.7f, 1.1f)),
   };
   const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
                                                  SetOperations::Subtract};
-  const char* names[4] = {"union", "intersection", "difference", "reverse difference"};
   for (const Frame& frame : frames)
     for (const Shared& c : table) {
       const MeshKernel a = frame.place(meshtest::box()), b = frame.place(c.second);
       for (int t = 0; t < 4; ++t) {
-        const std::string name = c.name + " " + names[t] + " " + frame.name;
-        const MeshKernel r = t < 3 ? combine(a, b, types[t]) : combine(b, a, SetOperations::Subtract);
+        const std::string name = c.name + " " + operationNames[t] + " " + frame.name;
+        const MeshKernel r = combineCase(frame, c, t);
         const double want = c.volume[t] * frame.scale();
-        EXPECT_NEAR(r.GetVolume(), want, 1e-5 * frame.scale()) << name;
-        EXPECT_NEAR(t < 3 ? cgalVolume(a, b, types[t]) : cgalVolume(b, a, SetOperations::Subtract), want,
-                    1e-5 * frame.scale())
-            << name;
+        EXPECT_NEAR(volumeAbout(r), want, 1e-5 * frame.scale()) << name;
+        // CGAL takes rounded corners as they are: faces a rounding apart, not one plane.
+        if (frame.exact) {
+          EXPECT_NEAR(t < 3 ? cgalVolume(a, b, types[t]) : cgalVolume(b, a, SetOperations::Subtract), want,
+                      1e-5 * frame.scale())
+              << name;
+        }
         if (want == 0.0) {
           EXPECT_EQ(r.CountFacets(), 0u) << name;
           continue;
@@ -328,6 +383,58 @@ TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
         EXPECT_TRUE(solidByCgal(r)) << name;
       }
     }
+}
+
+TEST(SetOperations, SharedPlanesStaySharedUnderRoundedPlacements) {
+  // Both meshes turned and moved by one placement in single precision, near the origin and far
+  // from it: the shared planes are shared up to the rounding of the corners.
+  std::mt19937 engine(5);
+  auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+  const std::vector<Shared> table = sharedPlaneCases();
+  for (int trial = 0; trial < 24; ++trial) {
+    const float range = trial < 12 ? 3.0f : 300.0f;
+    const Frame frame = turnedBy(uniform(0, 6.28f), Vector3f(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)),
+                                 Vector3f(uniform(-range, range), uniform(-range, range), uniform(-range, range)));
+    for (const Shared& c : table)
+      for (int t = 0; t < 4; ++t) {
+        const std::string name = c.name + " " + operationNames[t] + " " + std::to_string(trial);
+        const MeshKernel r = combineCase(frame, c, t);
+        EXPECT_NEAR(volumeAbout(r), c.volume[t], 1e-4) << name;
+        if (c.volume[t] == 0.0)
+          EXPECT_EQ(r.CountFacets(), 0u) << name;
+        else
+          EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+      }
+  }
+}
+
+TEST(SetOperations, MeshesFarFromTheOriginCombineAsNearIt) {
+  // The same crossing boxes and spheres moved away from the origin, where single-precision
+  // corners lie farther apart than the operation's tolerances at the origin.
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  double boxes[3] = {0, 0, 0}, spheres[3] = {0, 0, 0};
+  for (float d : {0.0f, 20.0f, 200.25f, -1000.5f}) {
+    const Vector3f o(d, -0.5f * d, 0.25f * d);
+    const MeshKernel a = meshtest::box(1, 1, 1, o), b = meshtest::box(1, 1, 1, o + Vector3f(0.5f, 0.5f, 0.5f));
+    const MeshKernel s = meshtest::sphere(3, 1.0f, o), q = meshtest::sphere(3, 0.8f, o + Vector3f(0.6f, 0.3f, 0.1f));
+    for (int t = 0; t < 3; ++t) {
+      const std::string name = std::to_string(d) + " " + operationNames[t];
+      const MeshKernel rb = combine(a, b, types[t]), rs = combine(s, q, types[t]);
+      EXPECT_TRUE(algotest::closedAndOriented(rb)) << name;
+      EXPECT_TRUE(algotest::closedAndOriented(rs)) << name;
+      if (d == 0.0f) {
+        boxes[t] = volumeAbout(rb);
+        spheres[t] = volumeAbout(rs);
+        continue;
+      }
+      EXPECT_NEAR(volumeAbout(rb), boxes[t], 1e-4) << name;
+      EXPECT_NEAR(volumeAbout(rs), spheres[t], 2e-3 * spheres[t]) << name;
+    }
+  }
+  EXPECT_NEAR(boxes[0], 1.875, 1e-5);
+  EXPECT_NEAR(boxes[1], 0.125, 1e-5);
+  EXPECT_NEAR(boxes[2], 0.875, 1e-5);
 }
 
 TEST(SetOperations, SharedPlaneResultsPassAdmeshAndVtk) {
