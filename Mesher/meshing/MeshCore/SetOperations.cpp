@@ -102,13 +102,15 @@ bool spansPlane(const MeshGeomFacet& g) {
 }
 
 // How far a corner may lie from a plane it lay in before both facets were turned or moved:
-// a few roundings of the largest coordinate.
-// At least the floor: the rounding the corners had where the caller placed them.
+// a few roundings of the largest coordinate, at least the floor (the rounding the corners had
+// where the caller placed them). Never more than points may differ on an axis and be one: the
+// corners of what counts as one plane must merge.
 double roundingOf(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) {
   float size = 0.0f;
   for (const MeshGeomFacet* h : {&f, &g})
     for (const Vector3f& p : h->points) size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
-  return std::max(floor, 4.0 * std::numeric_limits<float>::epsilon() * size);
+  return std::min(std::max(floor, 4.0 * std::numeric_limits<float>::epsilon() * size),
+                  static_cast<double>(MeshDefinitions::_fMinPointDistanceD1));
 }
 
 // Whether every corner of g lies within the distance of the plane of f.
@@ -516,6 +518,24 @@ void SetOperations::combineInPlace() {
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {
   if (firstMesh.CountFacets() == 0 || secondMesh.CountFacets() == 0) return;
   const MeshFacetGrid grid1(firstMesh, 20), grid2(secondMesh, 20);
+  // Facets in one plane up to the rounding of their corners may miss each other's boxes by that.
+  float size = 0.0f;
+  for (const MeshKernel* m : {&firstMesh, &secondMesh}) {
+    const Viraz::BoundBox3<float> b = m->GetBoundBox();
+    size = std::max({size, std::fabs(b.MinX), std::fabs(b.MinY), std::fabs(b.MinZ), std::fabs(b.MaxX),
+                     std::fabs(b.MaxY), std::fabs(b.MaxZ)});
+  }
+  const float slack = static_cast<float>(
+      std::max(inputRounding, 4.0 * std::numeric_limits<float>::epsilon() * static_cast<double>(size)));
+  auto widened = [slack](Viraz::BoundBox3<float> b) {
+    b.MinX -= slack;
+    b.MinY -= slack;
+    b.MinZ -= slack;
+    b.MaxX += slack;
+    b.MaxY += slack;
+    b.MaxZ += slack;
+    return b;
+  };
   unsigned long cx = 0, cy = 0, cz = 0;
   grid1.GetCtGrids(cx, cy, cz);
   std::set<unsigned long> cell;
@@ -525,7 +545,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
       for (unsigned long z = 0; z < cz; ++z) {
         cell.clear();
         if (grid1.GetElements(x, y, z, cell) == 0) continue;
-        grid2.Inside(grid1.GetBoundBox(x, y, z), others, true);
+        grid2.Inside(widened(grid1.GetBoundBox(x, y, z)), others, true);
         if (others.empty()) continue;
         std::vector<std::pair<MeshGeomFacet, Viraz::BoundBox3<float>>> second;
         second.reserve(others.size());
@@ -535,7 +555,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
         }
         for (unsigned long f1 : cell) {
           const MeshGeomFacet g1 = firstMesh.GetFacet(f1);
-          const Viraz::BoundBox3<float> b1 = g1.GetBoundBox();
+          const Viraz::BoundBox3<float> b1 = widened(g1.GetBoundBox());
           for (size_t k = 0; k < others.size(); ++k) {
             // Triangles that meet lie in each other's box: the cheap test first.
             if (!boxesMeet(b1, second[k].second)) continue;
@@ -725,7 +745,6 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     auto segments = facetSegments[side].find(f);
     if (segments != facetSegments[side].end())
       for (const auto& [a, b] : segments->second) constraints.emplace_back(indexOf(*a), indexOf(*b));
-
     // Into the facet's plane, triangulated there with the segments as constraints.
     const Vector3f origin = sequence[0];
     Vector3f xAxis = sequence[1] - sequence[0];

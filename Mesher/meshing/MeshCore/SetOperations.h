@@ -125,8 +125,9 @@ class SetOperations {
   MeshKernel& result;
   OperationType type;
   float snapDistance;
-  /// How far corners may lie from planes and lines they lay in before the caller placed them
-  /// (at least: the rounding of the largest coordinate is added where facets are compared).
+  /// How far a corner may lie from a plane or line it lay in and still count as lying in it, at
+  /// least: the rounding of the corners where the caller had them, before Do moved and scaled
+  /// them (where facets are compared, the rounding of their own coordinates counts too).
   double inputRounding = 0;
   std::set<MeshPoint> cutPointSet;
   EdgeMap edgeMap;

@@ -406,6 +406,17 @@ TEST(SetOperations, SharedPlanesStaySharedUnderRoundedPlacements) {
           EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
       }
   }
+  // Faces a rounding apart, whose boxes miss each other by that.
+  const Frame plain{"plain", Vector3f(), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+  for (float apart : {1e-7f, 4e-7f}) {
+    const Shared c{"half", meshtest::box(1, 1, 1, Vector3f(0.5f, 0, apart)), {1.5, 0.5, 0.5, 0.5}};
+    for (int t = 0; t < 4; ++t) {
+      const std::string name = std::string("apart ") + operationNames[t] + " " + std::to_string(apart);
+      const MeshKernel r = combineCase(plain, c, t);
+      EXPECT_NEAR(volumeAbout(r), c.volume[t], 1e-5) << name;
+      EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+    }
+  }
 }
 
 TEST(SetOperations, MeshesFarFromTheOriginCombineAsNearIt) {
