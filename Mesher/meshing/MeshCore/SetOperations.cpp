@@ -1,13 +1,12 @@
 #include "SetOperations.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "ConstrainedTriangulation.h"
+#include "ExactPredicates.h"
 #include "MeshAlgorithm.h"
 #include "MeshBuilder.h"
 #include "MeshComponents.h"
@@ -87,18 +86,19 @@ Vector3f narrow(const Vector3d& v) {
 }
 
 // Exact signs of orientations, of points given in single precision (exact in double).
-using ExactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-
-ExactKernel::Point_3 exact(const Vector3f& p) { return ExactKernel::Point_3(p.x, p.y, p.z); }
+struct ExactPoint {
+  double c[3];
+  explicit ExactPoint(const Vector3f& p) : c{p.x, p.y, p.z} {}
+};
 
 // The side of the plane through a, b and c on which d lies: 1 where (b - a) x (c - a) points.
 int planeSide(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d) {
-  return static_cast<int>(CGAL::orientation(exact(a), exact(b), exact(c), exact(d)));
+  return ExactPredicates::orientation(ExactPoint(a).c, ExactPoint(b).c, ExactPoint(c).c, ExactPoint(d).c);
 }
 
 // The facet's corners span a plane.
 bool spansPlane(const MeshGeomFacet& g) {
-  return !CGAL::collinear(exact(g.points[0]), exact(g.points[1]), exact(g.points[2]));
+  return !ExactPredicates::collinear(ExactPoint(g.points[0]).c, ExactPoint(g.points[1]).c, ExactPoint(g.points[2]).c);
 }
 
 // How far a corner may lie from a plane it lay in before both facets were turned or moved:
@@ -152,14 +152,20 @@ struct PlaneView {
   }
   static double at(const Vector3f& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
   static double at(const Vector3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
-  ExactKernel::Point_2 operator()(const Vector3f& p) const { return {at(p, u), at(p, v)}; }
-  ExactKernel::Point_2 operator()(const Vector3d& p) const { return {at(p, u), at(p, v)}; }
+  struct Point {
+    double c[2];
+  };
+  Point operator()(const Vector3f& p) const { return {{at(p, u), at(p, v)}}; }
+  Point operator()(const Vector3d& p) const { return {{at(p, u), at(p, v)}}; }
+  static int turn(const Point& a, const Point& b, const Point& c) {
+    return ExactPredicates::orientation(a.c, b.c, c.c);
+  }
   // Twice the signed area of a, b, c in the view, in double, and its exact sign.
   double area(const Vector3f& a, const Vector3f& b, const Vector3f& c) const {
     return (at(b, u) - at(a, u)) * (at(c, v) - at(a, v)) - (at(b, v) - at(a, v)) * (at(c, u) - at(a, u));
   }
   int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c) const {
-    return static_cast<int>(CGAL::orientation((*this)(a), (*this)(b), (*this)(c)));
+    return turn((*this)(a), (*this)(b), (*this)(c));
   }
   // As turn, with c on the line a-b where it lies within the distance of it (in the view).
   int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c, double distance) const {
@@ -861,13 +867,13 @@ int SetOperations::onOtherSurface(int side, unsigned long piece) const {
   const PlaneView view(normal);
   const MeshGeomFacet& P = pieceFacets[side][piece];
   const Vector3d centre = (widen(P.points[0]) + widen(P.points[1]) + widen(P.points[2])) / 3.0;
-  const ExactKernel::Point_2 c = view(centre);
+  const PlaneView::Point c = view(centre);
   for (unsigned long h : partners->second) {
     const MeshGeomFacet H = mesh(1 - side).GetFacet(h);
     const int turn = view.turn(H.points[0], H.points[1], H.points[2]);
     bool inside = true;
     for (int i = 0; i < 3 && inside; ++i)
-      inside = static_cast<int>(CGAL::orientation(view(H.points[i]), view(H.points[(i + 1) % 3]), c)) * turn >= 0;
+      inside = PlaneView::turn(view(H.points[i]), view(H.points[(i + 1) % 3]), c) * turn >= 0;
     if (inside) return normal * normalOf(H) > 0.0 ? 1 : -1;
   }
   return 0;
