@@ -231,7 +231,8 @@ CgalMesh toCgal(const MeshKernel& k) {
   return m;
 }
 
-// The volume of CGAL's corefinement boolean of the two meshes (0 for an empty result).
+// The volume of CGAL's corefinement boolean of the two meshes (0 for an empty result, -1 where
+// CGAL refuses: where the result would not be manifold).
 double cgalVolume(const MeshKernel& a, const MeshKernel& b, SetOperations::OperationType type) {
   CgalMesh ma = toCgal(a), mb = toCgal(b), out;
   bool done = false;
@@ -246,7 +247,7 @@ double cgalVolume(const MeshKernel& a, const MeshKernel& b, SetOperations::Opera
       done = PMP::corefine_and_compute_difference(ma, mb, out);
       break;
   }
-  EXPECT_TRUE(done);
+  if (!done) return -1.0;
   return out.number_of_faces() == 0 ? 0.0 : PMP::volume(out);
 }
 
@@ -470,4 +471,34 @@ TEST(SetOperations, InnerAndOuterPartsOnSharedPlanesMakeTheFirstSurface) {
   EXPECT_NEAR(combine(cube, cube, SetOperations::Inner).GetSurface(), 6.0, 1e-5);
   EXPECT_NEAR(combine(cube, meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), SetOperations::Inner).GetSurface(), 3.0,
               1e-5);
+}
+TEST(SetOperations, BoxesOnAGridAgreeWithCgal) {
+  // Boxes whose corners lie on a grid of quarters share planes, edges and corners in every way;
+  // CGAL's corefinement gives the volumes. Unions that touch in an edge or a corner only are not
+  // manifold, and CGAL refuses them.
+  std::mt19937 engine(11);
+  auto pick = [&engine](int n) { return std::uniform_int_distribution<int>(0, n)(engine); };
+  auto randomBox = [&pick]() {
+    const Vector3f corner(pick(4) * 0.25f, pick(4) * 0.25f, pick(4) * 0.25f);
+    return meshtest::box(0.25f * (1 + pick(4)), 0.25f * (1 + pick(4)), 0.25f * (1 + pick(4)), corner);
+  };
+  for (int trial = 0; trial < 120; ++trial) {
+    const MeshKernel a = randomBox(), b = randomBox();
+    for (int t = 0; t < 3; ++t) {
+      const auto type = static_cast<SetOperations::OperationType>(t);
+      const double want = cgalVolume(a, b, type);
+      if (want < 0.0) {
+        // Only unions of boxes that touch in an edge or a corner.
+        EXPECT_EQ(type, SetOperations::Unite) << trial;
+        continue;
+      }
+      const std::string name = std::to_string(trial) + " " + operationNames[t];
+      const MeshKernel r = combine(a, b, type);
+      EXPECT_NEAR(volumeAbout(r), want, 1e-6) << name;
+      if (want < 1e-9)
+        EXPECT_EQ(r.CountFacets(), 0u) << name;
+      else
+        EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+    }
+  }
 }
