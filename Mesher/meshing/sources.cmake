@@ -9,6 +9,8 @@ list(APPEND MESHHUB_PRIVATE_LIBS Eigen3::Eigen CGAL::CGAL)
 
 file(GLOB _meshing_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshing_tests})
+# CGAL's corefinement booleans are the set operations' reference.
+list(APPEND MESHHUB_TEST_LIBS CGAL::CGAL)
 list(APPEND MESHHUB_TEST_DEFINITIONS MESHING_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")
 
 # The mesh manager (MeshManager/): the mesh hub, the mesh repository, the part meshes of a mesh

@@ -1,6 +1,7 @@
-// The only user of CGAL in the library.
+// The library's only user of CGAL: the constrained triangulation and the exact predicates.
 
 #include "ConstrainedTriangulation.h"
+#include "ExactPredicates.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Constrained_triangulation_face_base_2.h>
@@ -66,6 +67,23 @@ bool ConstrainedTriangulation::Triangulate(std::vector<Viraz::Vector2D>& points,
     constrained.push_back({f->is_constrained(2), f->is_constrained(0), f->is_constrained(1)});
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int ExactPredicates::orientation(const double a[3], const double b[3], const double c[3], const double d[3]) {
+  return static_cast<int>(CGAL::orientation(Kernel::Point_3(a[0], a[1], a[2]), Kernel::Point_3(b[0], b[1], b[2]),
+                                            Kernel::Point_3(c[0], c[1], c[2]), Kernel::Point_3(d[0], d[1], d[2])));
+}
+
+int ExactPredicates::orientation(const double a[2], const double b[2], const double c[2]) {
+  return static_cast<int>(
+      CGAL::orientation(Kernel::Point_2(a[0], a[1]), Kernel::Point_2(b[0], b[1]), Kernel::Point_2(c[0], c[1])));
+}
+
+bool ExactPredicates::collinear(const double a[3], const double b[3], const double c[3]) {
+  return CGAL::collinear(Kernel::Point_3(a[0], a[1], a[2]), Kernel::Point_3(b[0], b[1], b[2]),
+                         Kernel::Point_3(c[0], c[1], c[2]));
 }
 
 }  // namespace MeshCore

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "ConstrainedTriangulation.h"
+#include "ExactPredicates.h"
 #include "MeshAlgorithm.h"
 #include "MeshBuilder.h"
 #include "MeshComponents.h"
@@ -83,6 +85,104 @@ Vector3f narrow(const Vector3d& v) {
   return Vector3f(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
 }
 
+// Exact signs of orientations, of points given in single precision (exact in double).
+struct ExactPoint {
+  double c[3];
+  explicit ExactPoint(const Vector3f& p) : c{p.x, p.y, p.z} {}
+};
+
+// The side of the plane through a, b and c on which d lies: 1 where (b - a) x (c - a) points.
+int planeSide(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d) {
+  return ExactPredicates::orientation(ExactPoint(a).c, ExactPoint(b).c, ExactPoint(c).c, ExactPoint(d).c);
+}
+
+// The facet's corners span a plane.
+bool spansPlane(const MeshGeomFacet& g) {
+  return !ExactPredicates::collinear(ExactPoint(g.points[0]).c, ExactPoint(g.points[1]).c, ExactPoint(g.points[2]).c);
+}
+
+// How far a corner may lie from a plane it lay in before both facets were turned or moved:
+// a few roundings of the largest coordinate, at least the floor (the rounding the corners had
+// where the caller placed them). Never more than points may differ on an axis and be one: the
+// corners of what counts as one plane must merge.
+double roundingOf(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) {
+  float size = 0.0f;
+  for (const MeshGeomFacet* h : {&f, &g})
+    for (const Vector3f& p : h->points) size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  return std::min(std::max(floor, 4.0 * std::numeric_limits<float>::epsilon() * size),
+                  static_cast<double>(MeshDefinitions::_fMinPointDistanceD1));
+}
+
+// Whether every corner of g lies within the distance of the plane of f.
+bool nearPlane(const MeshGeomFacet& f, const MeshGeomFacet& g, double distance) {
+  const Vector3d a = widen(f.points[0]);
+  Vector3d n = (widen(f.points[1]) - a) % (widen(f.points[2]) - a);
+  const double length = std::sqrt(n.Sqr());
+  if (!(length > 0)) return false;
+  for (const Vector3f& p : g.points)
+    if (!(std::fabs(n * (widen(p) - a)) <= distance * length)) return false;
+  return true;
+}
+
+// Both facets span one plane: exactly, or up to the rounding of single-precision corners (a
+// plane shared before both meshes were placed, turned or moved, is shared only that far).
+bool inOnePlane(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor) {
+  if (!spansPlane(f) || !spansPlane(g)) return false;
+  bool exactly = true;
+  for (const Vector3f& p : g.points)
+    if (planeSide(f.points[0], f.points[1], f.points[2], p) != 0) exactly = false;
+  if (exactly) return true;
+  const double rounding = roundingOf(f, g, floor);
+  return nearPlane(f, g, rounding) && nearPlane(g, f, rounding);
+}
+
+// A plane seen along one axis: the two other coordinates of points in it, in double.
+struct PlaneView {
+  int u = 0, v = 1;
+  // The axis seen along: that of the largest normal component, which keeps the view one to one.
+  explicit PlaneView(const Vector3d& normal) {
+    const double ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+    if (ax >= ay && ax >= az) {
+      u = 1;
+      v = 2;
+    } else if (ay >= az) {
+      u = 2;
+      v = 0;
+    }
+  }
+  static double at(const Vector3f& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+  static double at(const Vector3d& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+  struct Point {
+    double c[2];
+  };
+  Point operator()(const Vector3f& p) const { return {{at(p, u), at(p, v)}}; }
+  Point operator()(const Vector3d& p) const { return {{at(p, u), at(p, v)}}; }
+  static int turn(const Point& a, const Point& b, const Point& c) {
+    return ExactPredicates::orientation(a.c, b.c, c.c);
+  }
+  // Twice the signed area of a, b, c in the view, in double, and its exact sign.
+  double area(const Vector3f& a, const Vector3f& b, const Vector3f& c) const {
+    return (at(b, u) - at(a, u)) * (at(c, v) - at(a, v)) - (at(b, v) - at(a, v)) * (at(c, u) - at(a, u));
+  }
+  int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c) const {
+    return turn((*this)(a), (*this)(b), (*this)(c));
+  }
+  // As turn, with c on the line a-b where it lies within the distance of it (in the view).
+  int turn(const Vector3f& a, const Vector3f& b, const Vector3f& c, double distance) const {
+    if (distance > 0) {
+      const double du = at(b, u) - at(a, u), dv = at(b, v) - at(a, v);
+      if (std::fabs(area(a, b, c)) <= distance * std::sqrt(du * du + dv * dv)) return 0;
+    }
+    return turn(a, b, c);
+  }
+};
+
+bool lexicographicLess(const Vector3f& a, const Vector3f& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.z < b.z;
+}
+
 bool lexicographicLess(const Vector3d& a, const Vector3d& b) {
   if (a.x != b.x) return a.x < b.x;
   if (a.y != b.y) return a.y < b.y;
@@ -126,23 +226,35 @@ PlaneCrossing crossPlane(const Vector3d corner[3], const double distance[3], con
 
 // The segment where two triangles meet: 0 when they do not, 1 when they touch in a point, 2
 // otherwise. Computed in double from the corners, with a corner counting as lying in the other
-// plane only when it does so exactly: the snapping of near-zero distances (which is relative to
-// nothing and merges corners that lie millimetres away on fine meshes) would break the cut curve
-// into pieces that no longer meet. Triangles in one plane are left to the triangle's own test.
-int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, Vector3f& p0, Vector3f& p1) {
+// plane when it does so exactly or up to the rounding of single-precision corners (of edges that
+// lay in the plane before the meshes were placed): a snapping of near-zero distances relative to
+// nothing (which merges corners that lie millimetres away on fine meshes) would break the cut
+// curve into pieces that no longer meet. Triangles in one plane give 0: their overlap is cut
+// apart.
+int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, double floor, Vector3f& p0, Vector3f& p1) {
   const Vector3d A[3] = {widen(f.points[0]), widen(f.points[1]), widen(f.points[2])};
   const Vector3d B[3] = {widen(g.points[0]), widen(g.points[1]), widen(g.points[2])};
   const Vector3d nA = (A[1] - A[0]) % (A[2] - A[0]), nB = (B[1] - B[0]) % (B[2] - B[0]);
+  const double rounding = roundingOf(f, g, floor);
+  const double lengthA = std::sqrt(nA.Sqr()), lengthB = std::sqrt(nB.Sqr());
+  // The distances in double, their signs exact: the distance keeps the sign that decides on
+  // which side a corner lies.
+  auto distance = [rounding](double value, double length, int side) {
+    if (side == 0 || std::fabs(value) <= rounding * length) return 0.0;
+    if ((value > 0) == (side > 0)) return value;
+    return side > 0 ? std::numeric_limits<double>::min() : -std::numeric_limits<double>::min();
+  };
   double dB[3], dA[3];
   for (int i = 0; i < 3; ++i) {
-    dB[i] = nA * (B[i] - A[0]);
-    dA[i] = nB * (A[i] - B[0]);
+    dB[i] = distance(nA * (B[i] - A[0]), lengthA, planeSide(f.points[0], f.points[1], f.points[2], g.points[i]));
+    dA[i] = distance(nB * (A[i] - B[0]), lengthB, planeSide(g.points[0], g.points[1], g.points[2], f.points[i]));
   }
   auto oneSide = [](const double d[3]) {
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
   };
   if (oneSide(dB) || oneSide(dA)) return 0;
-  if (dB[0] == 0 && dB[1] == 0 && dB[2] == 0) return f.IntersectWithFacet(g, p0, p1);
+  // Facets in one plane are the caller's.
+  if (dB[0] == 0 && dB[1] == 0 && dB[2] == 0) return 0;
   const Vector3d direction = nA % nB;
   if (!(direction.Sqr() > 0)) return 0;
   const PlaneCrossing a = crossPlane(A, dA, direction), b = crossPlane(B, dB, direction);
@@ -153,6 +265,55 @@ int intersectFacets(const MeshGeomFacet& f, const MeshGeomFacet& g, Vector3f& p0
   p1 = narrow(a.hi <= b.hi ? a.high : b.high);
   return p0.x == p1.x && p0.y == p1.y && p0.z == p1.z ? 1 : 2;
 }
+
+// The in-plane direction from the segment lower-upper into the facet, unit.
+Vector3f intoFacet(const MeshPoint& lower, const MeshPoint& upper, const MeshGeomFacet& F) {
+  const Vector3f d = lower - upper;
+  Vector3f g = F.points[0] + F.points[1] + F.points[2];
+  g.Scale(0.33333334f, 0.33333334f, 0.33333334f);
+  Vector3f inward = (d % (g - lower)) % d;
+  inward.Normalize();
+  return inward;
+}
+
+// The same for a piece whose own corners may be too close to the segment to give a direction:
+// square to the segment in the plane of the piece's normal, towards its centroid.
+Vector3f intoPiece(const MeshPoint& lower, const MeshPoint& upper, const MeshGeomFacet& piece) {
+  const Vector3f d = lower - upper;
+  Vector3f v = piece.GetNormal() % d;
+  v.Normalize();
+  Vector3f g = piece.points[0] + piece.points[1] + piece.points[2];
+  g.Scale(0.33333334f, 0.33333334f, 0.33333334f);
+  if (v * (g - lower) < 0.0f) v.Scale(-1.0f, -1.0f, -1.0f);
+  return v;
+}
+
+}  // namespace
+
+// Whether the region of facet F, which reaches the segment, lies inside the other mesh next to
+// it: 1 inside, 0 outside, -1 undecided. Where the other surface folds at the segment (along one
+// of its edges) both pieces count: the region lies inside a convex fold when it lies behind both
+// pieces, inside a concave one when it lies behind either. Where it runs on flat, by the larger
+// piece: a sliver's normal is the least certain.
+int SetOperations::CollectFacetVisitor::insideAt(const Edge& segment, const EdgeInfo& info,
+                                                 const MeshGeomFacet& F) const {
+  const float square = 1e-5f;
+  const int other = 1 - sideIndex;
+  const int count = info.pieceCount[other];
+  if (count <= 0) return -1;
+  const Vector3f w = intoFacet(segment.lower, segment.upper, F);
+  auto behind = [&](float product) { return std::fabs(product) < square ? -1 : product < 0.0f ? 1 : 0; };
+  const MeshGeomFacet& P0 = info.pieces[other][0];
+  if (count == 1) return behind(w * P0.GetNormal());
+  const MeshGeomFacet& P1 = info.pieces[other][1];
+  const float fold = intoPiece(segment.lower, segment.upper, P1) * P0.GetNormal();
+  if (std::fabs(fold) < 1e-3f) return behind(w * (P1.Area() > P0.Area() ? P1 : P0).GetNormal());
+  const float a = w * P0.GetNormal(), b = w * P1.GetNormal();
+  if (std::fabs(a) < square && std::fabs(b) < square) return -1;
+  return fold < 0.0f ? (a < 0.0f && b < 0.0f ? 1 : 0) : (a < 0.0f || b < 0.0f ? 1 : 0);
+}
+
+namespace {
 
 // The direction of the inside rays: of no special alignment with the axes.
 const Vector3f RayDirection(0.4472136f, 0.5477226f, 0.7071068f);
@@ -189,29 +350,12 @@ bool SetOperations::CollectFacetVisitor::AllowVisit(const MeshFacet& facet, cons
   const MeshPoint& b = kernel.GetPoint(from.pointIndices[(edge + 1) % 3]);
   auto it = edgeMap.find(Edge(a, b));
   if (it == edgeMap.end()) return true;
-  if (decision == -1) {
-    // Judged by the other mesh's piece at this segment: the region lies on the side of the
+  if (decision == -1 && sign != 0.0f) {
+    // Judged by the other mesh's pieces at this segment: the region lies on the side of the
     // other surface that the direction from the segment into the region points to. A segment
     // where the other side kept no piece, or where the directions are square, decides nothing.
-    const EdgeInfo& info = it->second;
-    if (info.pieceCount[1 - sideIndex] > 0) {
-      const MeshGeomFacet F = kernel.GetFacet(from);
-      // Of the other side's pieces here, the larger: a sliver's normal is the least certain.
-      const int other = 1 - sideIndex;
-      const bool second = info.pieceCount[other] > 1 && info.pieces[other][1].Area() > info.pieces[other][0].Area();
-      const MeshGeomFacet& O = info.pieces[other][second ? 1 : 0];
-      const Vector3f n = O.GetNormal();
-      const Vector3f d = it->first.lower - it->first.upper;
-      Vector3f g = F.points[0] + F.points[1] + F.points[2];
-      g.Scale(0.33333334f, 0.33333334f, 0.33333334f);
-      Vector3f inward = (d % (g - it->first.lower)) % d;
-      inward.Normalize();
-      const float product = (inward * n) * sign;
-      if (product < 0.0f)
-        decision = 0;
-      else if (product > 0.0f)
-        decision = 1;
-    }
+    const int inside = insideAt(it->first, it->second, kernel.GetFacet(from));
+    if (inside >= 0) decision = (inside == 1) == (sign > 0.0f) ? 0 : 1;
   }
   return false;
 }
@@ -224,9 +368,96 @@ SetOperations::SetOperations(const MeshKernel& first, const MeshKernel& second, 
 
 SetOperations::~SetOperations() = default;
 
+namespace {
+
+// A frame of both meshes in which their joint box is between one and two long and, on every
+// axis where that is exact, centred: the tolerances of the operation are absolute, and float
+// corners far from the origin or of large meshes are farther apart than those. Scaling by a
+// power of two is exact, and so is the shift by a value within a factor of two of every
+// coordinate on its axis, so the corners come back as they were.
+struct WorkFrame {
+  int exponent = 0;
+  float shift[3] = {0, 0, 0};
+
+  WorkFrame(const MeshKernel& a, const MeshKernel& b) {
+    float lo[3], hi[3];
+    bool any = false;
+    for (const MeshKernel* k : {&a, &b})
+      for (const MeshPoint& p : k->GetPointArray()) {
+        const float c[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i) {
+          if (!std::isfinite(c[i])) return;
+          lo[i] = any ? std::min(lo[i], c[i]) : c[i];
+          hi[i] = any ? std::max(hi[i], c[i]) : c[i];
+        }
+        any = true;
+      }
+    if (!any) return;
+    float extent = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      // The shift is the box centre where that lies within a factor of two of every coordinate.
+      const float centre = lo[i] + (hi[i] - lo[i]) * 0.5f;
+      if ((lo[i] > 0 && lo[i] >= centre * 0.5f && hi[i] <= centre * 2.0f) ||
+          (hi[i] < 0 && hi[i] <= centre * 0.5f && lo[i] >= centre * 2.0f))
+        shift[i] = centre;
+      extent = std::max(extent, hi[i] - lo[i]);
+    }
+    if (extent > 0 && std::isfinite(extent)) exponent = std::ilogb(extent);
+    float size = 0.0f;
+    for (int i = 0; i < 3; ++i) size = std::max({size, std::fabs(lo[i]), std::fabs(hi[i])});
+    rounding = std::ldexp(4.0 * std::numeric_limits<float>::epsilon() * size, -exponent);
+  }
+
+  // The rounding of the corners where they were, in the frame.
+  double rounding = 0;
+
+  bool identity() const { return exponent == 0 && shift[0] == 0 && shift[1] == 0 && shift[2] == 0; }
+
+  MeshKernel into(const MeshKernel& k) const {
+    MeshKernel copy(k);
+    for (unsigned long i = 0; i < copy.CountPoints(); ++i) {
+      MeshPoint p = copy.GetPoint(i);
+      p.Set(std::ldexp(p.x - shift[0], -exponent), std::ldexp(p.y - shift[1], -exponent),
+            std::ldexp(p.z - shift[2], -exponent));
+      copy.SetPoint(i, p);
+    }
+    copy.RecalcBoundBox();
+    return copy;
+  }
+
+  void back(MeshKernel& k) const {
+    for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+      MeshPoint p = k.GetPoint(i);
+      p.Set(std::ldexp(p.x, exponent) + shift[0], std::ldexp(p.y, exponent) + shift[1],
+            std::ldexp(p.z, exponent) + shift[2]);
+      k.SetPoint(i, p);
+    }
+    k.RecalcBoundBox();
+  }
+};
+
+}  // namespace
+
 void SetOperations::Do() {
-  snapDistance = 1e-6f;
-  const ToleranceScope tolerance(1e-6f);
+  const WorkFrame frame(firstMesh, secondMesh);
+  if (frame.identity()) {
+    combineInPlace();
+    return;
+  }
+  const MeshKernel first = frame.into(firstMesh), second = frame.into(secondMesh);
+  MeshKernel combined;
+  SetOperations inFrame(first, second, combined, type, snapDistance);
+  inFrame.inputRounding = frame.rounding;
+  inFrame.combineInPlace();
+  frame.back(combined);
+  result.Swap(combined);
+}
+
+void SetOperations::combineInPlace() {
+  // Cut points closer than a millionth of the frame are one, or a few roundings of the corners
+  // where the caller had them when those are coarser.
+  snapDistance = std::max(1e-6f, static_cast<float>(2.0 * inputRounding));
+  const ToleranceScope tolerance(snapDistance);
   cutPointSet.clear();
   edgeMap.clear();
   for (int side = 0; side < 2; ++side) {
@@ -234,6 +465,8 @@ void SetOperations::Do() {
     facetSegments[side].clear();
     keptFacets[side].clear();
     pieceFacets[side].clear();
+    pieceSource[side].clear();
+    sharedPlane[side].clear();
   }
 
   std::set<unsigned long> crossed[2];
@@ -246,7 +479,10 @@ void SetOperations::Do() {
     shareEdgePoints(side, crossed[side]);
     const MeshKernel& m = mesh(side);
     for (unsigned long f = 0; f < m.CountFacets(); ++f)
-      if (crossed[side].count(f) == 0) pieceFacets[side].push_back(geometricFacet(m, f));
+      if (crossed[side].count(f) == 0) {
+        pieceFacets[side].push_back(geometricFacet(m, f));
+        pieceSource[side].push_back(f);
+      }
   }
   TriangulateMesh(firstMesh, 0);
   TriangulateMesh(secondMesh, 1);
@@ -288,6 +524,24 @@ void SetOperations::Do() {
 void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1) {
   if (firstMesh.CountFacets() == 0 || secondMesh.CountFacets() == 0) return;
   const MeshFacetGrid grid1(firstMesh, 20), grid2(secondMesh, 20);
+  // Facets in one plane up to the rounding of their corners may miss each other's boxes by that.
+  float size = 0.0f;
+  for (const MeshKernel* m : {&firstMesh, &secondMesh}) {
+    const Viraz::BoundBox3<float> b = m->GetBoundBox();
+    size = std::max({size, std::fabs(b.MinX), std::fabs(b.MinY), std::fabs(b.MinZ), std::fabs(b.MaxX),
+                     std::fabs(b.MaxY), std::fabs(b.MaxZ)});
+  }
+  const float slack = static_cast<float>(
+      std::max(inputRounding, 4.0 * std::numeric_limits<float>::epsilon() * static_cast<double>(size)));
+  auto widened = [slack](Viraz::BoundBox3<float> b) {
+    b.MinX -= slack;
+    b.MinY -= slack;
+    b.MinZ -= slack;
+    b.MaxX += slack;
+    b.MaxY += slack;
+    b.MaxZ += slack;
+    return b;
+  };
   unsigned long cx = 0, cy = 0, cz = 0;
   grid1.GetCtGrids(cx, cy, cz);
   std::set<unsigned long> cell;
@@ -297,7 +551,7 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
       for (unsigned long z = 0; z < cz; ++z) {
         cell.clear();
         if (grid1.GetElements(x, y, z, cell) == 0) continue;
-        grid2.Inside(grid1.GetBoundBox(x, y, z), others, true);
+        grid2.Inside(widened(grid1.GetBoundBox(x, y, z)), others, true);
         if (others.empty()) continue;
         std::vector<std::pair<MeshGeomFacet, Viraz::BoundBox3<float>>> second;
         second.reserve(others.size());
@@ -307,51 +561,136 @@ void SetOperations::Cut(std::set<unsigned long>& crossedFacets0, std::set<unsign
         }
         for (unsigned long f1 : cell) {
           const MeshGeomFacet g1 = firstMesh.GetFacet(f1);
-          const Viraz::BoundBox3<float> b1 = g1.GetBoundBox();
+          const Viraz::BoundBox3<float> b1 = widened(g1.GetBoundBox());
           for (size_t k = 0; k < others.size(); ++k) {
             // Triangles that meet lie in each other's box: the cheap test first.
             if (!boxesMeet(b1, second[k].second)) continue;
             const unsigned long f2 = others[k];
             const MeshGeomFacet& g2 = second[k].first;
-            Vector3f p0, p1;
-            if (intersectFacets(g1, g2, p0, p1) <= 0) continue;
-            // Snap the end points to corners nearby.
-            float b0 = snapDistance, bb1 = snapDistance;
-            Vector3f q0 = p0, q1 = p1;
-            for (const MeshGeomFacet* g : {&g1, &g2})
-              for (const Vector3f& c : g->points) {
-                const float d0 = (c - p0).Length(), d1 = (c - p1).Length();
-                if (b0 > d0) {
-                  q0 = c;
-                  b0 = d0;
-                }
-                if (bb1 > d1) {
-                  q1 = c;
-                  bb1 = d1;
-                }
-              }
-            crossedFacets0.insert(f1);
-            crossedFacets1.insert(f2);
-            const CutPoint r0 = &*cutPointSet.insert(MeshPoint(q0)).first;
-            const CutPoint r1 = &*cutPointSet.insert(MeshPoint(q1)).first;
-            // Two distinct cut points (under the point tolerance that merges them) make a segment,
-            // however short; otherwise the facets touch in a point.
-            if (r0 != r1) {
-              edgeMap[Edge(*r0, *r1)] = EdgeInfo();
-              facetCutPoints[0][f1].push_back(r0);
-              facetCutPoints[0][f1].push_back(r1);
-              facetCutPoints[1][f2].push_back(r0);
-              facetCutPoints[1][f2].push_back(r1);
-              facetSegments[0][f1].emplace_back(r0, r1);
-              facetSegments[1][f2].emplace_back(r0, r1);
-            } else {
-              facetCutPoints[0][f1].push_back(r0);
-              facetCutPoints[1][f2].push_back(r0);
+            if (inOnePlane(g1, g2, inputRounding)) {
+              cutInOnePlane(f1, f2, g1, g2, crossedFacets0, crossedFacets1);
+              continue;
             }
+            Vector3f p0, p1;
+            if (intersectFacets(g1, g2, inputRounding, p0, p1) <= 0) continue;
+            addContact(f1, f2, g1, g2, p0, p1, crossedFacets0, crossedFacets1);
           }
         }
       }
   mergeNearCutPoints();
+}
+
+void SetOperations::addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
+                               const Vector3f& p0, const Vector3f& p1, std::set<unsigned long>& crossedFacets0,
+                               std::set<unsigned long>& crossedFacets1) {
+  // Snap the end points to corners nearby.
+  float b0 = snapDistance, b1 = snapDistance;
+  Vector3f q0 = p0, q1 = p1;
+  for (const MeshGeomFacet* g : {&g1, &g2})
+    for (const Vector3f& c : g->points) {
+      const float d0 = (c - p0).Length(), d1 = (c - p1).Length();
+      if (b0 > d0) {
+        q0 = c;
+        b0 = d0;
+      }
+      if (b1 > d1) {
+        q1 = c;
+        b1 = d1;
+      }
+    }
+  crossedFacets0.insert(f1);
+  crossedFacets1.insert(f2);
+  const CutPoint r0 = &*cutPointSet.insert(MeshPoint(q0)).first;
+  const CutPoint r1 = &*cutPointSet.insert(MeshPoint(q1)).first;
+  // Two distinct cut points (under the point tolerance that merges them) make a segment,
+  // however short; otherwise the facets touch in a point.
+  if (r0 != r1) {
+    edgeMap[Edge(*r0, *r1)] = EdgeInfo();
+    facetCutPoints[0][f1].push_back(r0);
+    facetCutPoints[0][f1].push_back(r1);
+    facetCutPoints[1][f2].push_back(r0);
+    facetCutPoints[1][f2].push_back(r1);
+    facetSegments[0][f1].emplace_back(r0, r1);
+    facetSegments[1][f2].emplace_back(r0, r1);
+  } else {
+    facetCutPoints[0][f1].push_back(r0);
+    facetCutPoints[1][f2].push_back(r0);
+  }
+}
+
+void SetOperations::cutInOnePlane(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1,
+                                  const MeshGeomFacet& g2, std::set<unsigned long>& crossedFacets0,
+                                  std::set<unsigned long>& crossedFacets1) {
+  const Vector3d normal = (widen(g1.points[1]) - widen(g1.points[0])) % (widen(g1.points[2]) - widen(g1.points[0]));
+  const PlaneView view(normal);
+  // Corners within a rounding of an edge's line lie on it: of edges in one line before the
+  // meshes were placed, a crossing would be anywhere along them.
+  const double rounding = roundingOf(g1, g2, inputRounding);
+  // Both triangles counter-clockwise in the view.
+  Vector3f P[3] = {g1.points[0], g1.points[1], g1.points[2]};
+  Vector3f Q[3] = {g2.points[0], g2.points[1], g2.points[2]};
+  if (view.turn(P[0], P[1], P[2]) < 0) std::swap(P[1], P[2]);
+  if (view.turn(Q[0], Q[1], Q[2]) < 0) std::swap(Q[1], Q[2]);
+  // The interiors are apart where the line of an edge of either has the other on its outer side
+  // or on it (the separating line of two convex outlines can be taken along an edge).
+  auto separates = [&view, rounding](const Vector3f T[3], const Vector3f O[3]) {
+    for (int i = 0; i < 3; ++i) {
+      const Vector3f &a = T[i], &b = T[(i + 1) % 3];
+      if (view.turn(a, b, O[0], rounding) <= 0 && view.turn(a, b, O[1], rounding) <= 0 &&
+          view.turn(a, b, O[2], rounding) <= 0)
+        return true;
+    }
+    return false;
+  };
+  if (separates(P, Q) || separates(Q, P)) return;
+  sharedPlane[0][f1].push_back(f2);
+  sharedPlane[1][f2].push_back(f1);
+
+  // Where the segments p-q and a-b of the plane cross, computed on the one of them that comes
+  // first in a fixed order, so that every facet pair that finds the point finds the same one.
+  auto crossing = [&view](Vector3f p, Vector3f q, Vector3f a, Vector3f b) {
+    if (lexicographicLess(q, p)) std::swap(p, q);
+    if (lexicographicLess(b, a)) std::swap(a, b);
+    if (lexicographicLess(a, p) || (!lexicographicLess(p, a) && lexicographicLess(b, q))) {
+      std::swap(p, a);
+      std::swap(q, b);
+    }
+    const double ap = view.area(a, b, p), aq = view.area(a, b, q);
+    const double t = std::clamp(ap / (ap - aq), 0.0, 1.0);
+    return narrow(widen(p) + (widen(q) - widen(p)) * t);
+  };
+  // The part of the edge p-q inside the closed triangle T.
+  auto clip = [&](const Vector3f& p, const Vector3f& q, const Vector3f T[3], Vector3f& from, Vector3f& to) {
+    double lo = 0.0, hi = 1.0;
+    from = p;
+    to = q;
+    for (int i = 0; i < 3; ++i) {
+      const Vector3f &a = T[i], &b = T[(i + 1) % 3];
+      const int sp = view.turn(a, b, p, rounding), sq = view.turn(a, b, q, rounding);
+      if (sp < 0 && sq < 0) return false;
+      if (sp >= 0 && sq >= 0) continue;
+      const double ap = view.area(a, b, p), aq = view.area(a, b, q);
+      const double t = std::clamp(ap / (ap - aq), 0.0, 1.0);
+      if (sp < 0 && t > lo) {
+        lo = t;
+        from = crossing(p, q, a, b);
+      } else if (sq < 0 && t < hi) {
+        hi = t;
+        to = crossing(p, q, a, b);
+      }
+    }
+    return lo < hi;
+  };
+  // The outline of the overlap: the parts of either triangle's edges inside the other.
+  for (int k = 0; k < 2; ++k) {
+    const Vector3f* T = k == 0 ? P : Q;
+    const Vector3f* O = k == 0 ? Q : P;
+    for (int i = 0; i < 3; ++i) {
+      Vector3f from, to;
+      if (clip(T[i], T[(i + 1) % 3], O, from, to))
+        addContact(f1, f2, g1, g2, from, to, crossedFacets0, crossedFacets1);
+    }
+  }
 }
 
 void SetOperations::mergeNearCutPoints() {
@@ -412,7 +751,6 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
     auto segments = facetSegments[side].find(f);
     if (segments != facetSegments[side].end())
       for (const auto& [a, b] : segments->second) constraints.emplace_back(indexOf(*a), indexOf(*b));
-
     // Into the facet's plane, triangulated there with the segments as constraints.
     const Vector3f origin = sequence[0];
     Vector3f xAxis = sequence[1] - sequence[0];
@@ -470,6 +808,7 @@ void SetOperations::TriangulateMesh(const MeshKernel& m, int side) {
         ++info.pieceCount[side];
       }
       pieceFacets[side].push_back(N);
+      pieceSource[side].push_back(f);
     }
   }
 }
@@ -517,12 +856,59 @@ bool SetOperations::insideOther(int side, const MeshGeomFacet& facet) const {
   return MeshAlgorithm(other).IsInsideByParity(facet.GetGravityPoint(), RayDirection);
 }
 
+int SetOperations::onOtherSurface(int side, unsigned long piece) const {
+  auto partners = sharedPlane[side].find(pieceSource[side][piece]);
+  if (partners == sharedPlane[side].end()) return 0;
+  const MeshGeomFacet source = mesh(side).GetFacet(pieceSource[side][piece]);
+  auto normalOf = [](const MeshGeomFacet& g) {
+    return (widen(g.points[1]) - widen(g.points[0])) % (widen(g.points[2]) - widen(g.points[0]));
+  };
+  const Vector3d normal = normalOf(source);
+  const PlaneView view(normal);
+  const MeshGeomFacet& P = pieceFacets[side][piece];
+  const Vector3d centre = (widen(P.points[0]) + widen(P.points[1]) + widen(P.points[2])) / 3.0;
+  const PlaneView::Point c = view(centre);
+  for (unsigned long h : partners->second) {
+    const MeshGeomFacet H = mesh(1 - side).GetFacet(h);
+    const int turn = view.turn(H.points[0], H.points[1], H.points[2]);
+    bool inside = true;
+    for (int i = 0; i < 3 && inside; ++i)
+      inside = PlaneView::turn(view(H.points[i]), view(H.points[(i + 1) % 3]), c) * turn >= 0;
+    if (inside) return normal * normalOf(H) > 0.0 ? 1 : -1;
+  }
+  return 0;
+}
+
+bool SetOperations::keepOnSharedPlane(int side, int orientation) const {
+  // Kept once, from the first mesh: where both face the same way the face bounds both solids
+  // (and so their union and intersection); where they face each other it parts the two, and
+  // only the first mesh's solid less the second ends there.
+  if (side != 0) return false;
+  switch (type) {
+    case Unite:
+    case Intersect:
+    case Inner:
+      return orientation > 0;
+    case Subtract:
+    case Outer:
+      return orientation < 0;
+    default:
+      return false;
+  }
+}
+
 void SetOperations::CollectFacets(int side, float sign) {
   MeshKernel temporary;
   {
+    // Each facet carries the index of its piece, which the builder's dropping of degenerate
+    // facets would otherwise lose.
     MeshBuilder builder(temporary);
     builder.Initialize(pieceFacets[side].size());
-    for (const MeshGeomFacet& g : pieceFacets[side]) builder.AddFacet(g, true, false);
+    for (unsigned long i = 0; i < pieceFacets[side].size(); ++i) {
+      MeshGeomFacet g = pieceFacets[side][i];
+      g.property = i;
+      builder.AddFacet(g, true, true);
+    }
     builder.Finish();
   }
   const MeshAlgorithm algorithm(temporary);
@@ -534,17 +920,35 @@ void SetOperations::CollectFacets(int side, float sign) {
     std::vector<unsigned long> region{s};
     CollectFacetVisitor visitor(temporary, region, edgeMap, side, sign);
     temporary.VisitNeighbourFacets(visitor, s);
+    // A region on the other surface (the cut curve runs round the overlap of facets in one
+    // plane) is judged by the way the two face, at its largest facet.
+    unsigned long largest = s;
+    float area = -1.0f;
+    for (unsigned long f : region) {
+      const float a = temporary.GetFacet(f).Area();
+      if (a > area) {
+        area = a;
+        largest = f;
+      }
+    }
+    const int shared = sign != 0.0f ? onOtherSurface(side, facets[largest].property) : 0;
     bool collect = visitor.decision == 0;
-    // A region that reaches no cut segment (another piece of the mesh, or one the cut curve
-    // misses) is judged by a ray.
-    if (visitor.decision == -1 && sign != 0.0f) {
+    if (shared != 0) {
+      collect = keepOnSharedPlane(side, shared);
+    } else if (visitor.decision == -1 && sign != 0.0f) {
+      // A region that reaches no cut segment (another piece of the mesh, or one the cut curve
+      // misses) is judged by a ray.
       const bool inside = insideOther(side, temporary.GetFacet(s));
       collect = sign > 0.0f ? inside : !inside;
     }
     if (collect) algorithm.SetFacetsFlag(region, MeshFacet::Temporary);
   }
   for (unsigned long i = 0; i < facets.size(); ++i)
-    if (facets[i].IsFlag(MeshFacet::Temporary)) keptFacets[side].push_back(geometricFacet(temporary, i));
+    if (facets[i].IsFlag(MeshFacet::Temporary)) {
+      MeshGeomFacet g = geometricFacet(temporary, i);
+      g.property = pieceFacets[side][facets[i].property].property;
+      keptFacets[side].push_back(g);
+    }
 }
 
 void SetOperations::combineWithoutContact() {

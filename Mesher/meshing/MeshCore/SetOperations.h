@@ -20,6 +20,14 @@ class MeshKernel;
 /// up to that curve, every flooded region is judged inside or outside the other mesh, and the
 /// chosen regions make the result. The inputs are only read; the result is overwritten.
 ///
+/// Where facets of both meshes lie in one plane, the outline of their overlap is part of the
+/// cut curve, and a region on the other surface is kept once where both solids' material lies on
+/// the same side of it (union, intersection, inner part) and dropped where it lies on opposite
+/// sides (kept from the first mesh alone for the difference and the outer part).
+///
+/// The meshes are combined in a frame where their joint box is one to two long, scaled by a
+/// power of two and, where exact, moved; the result comes back with the input corners as they were.
+///
 /// The operation changes the process-wide point tolerance of MeshDefinitions while it runs
 /// (and restores it, also when it fails), so no other mesh operation may run at the same time.
 class SetOperations {
@@ -51,6 +59,9 @@ class SetOperations {
     bool Visit(const MeshFacet& facet, const MeshFacet& from, unsigned long facetIndex, unsigned long level) override;
     bool AllowVisit(const MeshFacet& facet, const MeshFacet& from, unsigned long facetIndex, unsigned long level,
                     unsigned short edge) override;
+    /// Whether the region of facet F lies inside the other mesh next to the segment, by the
+    /// other mesh's pieces there: 1 inside, 0 outside, -1 undecided.
+    int insideAt(const Edge& segment, const EdgeInfo& info, const MeshGeomFacet& F) const;
 
     std::vector<unsigned long>& region;
     const MeshKernel& kernel;
@@ -76,6 +87,9 @@ class SetOperations {
 
  private:
   using CutPoint = const MeshPoint*;
+  /// Do on the meshes as they are (Do runs it on copies moved and scaled to a size that the
+  /// operation's tolerances suit).
+  void combineInPlace();
   const MeshKernel& mesh(int side) const { return side == 0 ? firstMesh : secondMesh; }
   /// The result when the surfaces do not cross: each connected piece of either mesh is kept or
   /// dropped whole by whether it lies inside the other mesh.
@@ -92,12 +106,29 @@ class SetOperations {
                      const Viraz::Vector3<float>& v) const;
   /// Whether a region of a side lies inside the other mesh, by a ray from one of its facets.
   bool insideOther(int side, const MeshGeomFacet& facet) const;
+  /// Records the outline of the overlap of two facets in one plane as cut segments.
+  void cutInOnePlane(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
+                     std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1);
+  /// Records the segment p0-p1 found between facet f1 of the first mesh and f2 of the second,
+  /// its ends snapped to the facets' corners nearby.
+  void addContact(unsigned long f1, unsigned long f2, const MeshGeomFacet& g1, const MeshGeomFacet& g2,
+                  const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,
+                  std::set<unsigned long>& crossedFacets0, std::set<unsigned long>& crossedFacets1);
+  /// Whether a piece of a side lies on a facet of the other mesh in its plane: 1 where the two
+  /// face the same way, -1 where they face each other, 0 where it does not.
+  int onOtherSurface(int side, unsigned long piece) const;
+  /// Whether a region of a side lying on the other surface belongs to the result.
+  bool keepOnSharedPlane(int side, int orientation) const;
 
   const MeshKernel& firstMesh;
   const MeshKernel& secondMesh;
   MeshKernel& result;
   OperationType type;
   float snapDistance;
+  /// How far a corner may lie from a plane or line it lay in and still count as lying in it, at
+  /// least: the rounding of the corners where the caller had them, before Do moved and scaled
+  /// them (where facets are compared, the rounding of their own coordinates counts too).
+  double inputRounding = 0;
   std::set<MeshPoint> cutPointSet;
   EdgeMap edgeMap;
   std::map<unsigned long, std::vector<CutPoint>> facetCutPoints[2];
@@ -105,6 +136,11 @@ class SetOperations {
   std::map<unsigned long, std::vector<std::pair<CutPoint, CutPoint>>> facetSegments[2];
   std::vector<MeshGeomFacet> keptFacets[2];
   std::vector<MeshGeomFacet> pieceFacets[2];
+  /// The input facet each of pieceFacets came from.
+  std::vector<unsigned long> pieceSource[2];
+  /// Per side, the facets of the other mesh in the plane of a facet whose overlap with it has an
+  /// area.
+  std::map<unsigned long, std::vector<unsigned long>> sharedPlane[2];
 };
 
 }  // namespace MeshCore

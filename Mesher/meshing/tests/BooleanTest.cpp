@@ -1,6 +1,12 @@
-// Boolean set operations of closed meshes, against the volumes of gmsh's OCC booleans, with the
-// results checked closed and oriented by us, admesh and VTK.
+// Boolean set operations of closed meshes, against the volumes of gmsh's OCC booleans and of
+// CGAL's corefinement, with the results checked closed and oriented by us, CGAL, admesh and VTK.
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Surface_mesh.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,5 +213,292 @@ TEST(SetOperations, CrossingSpheresAndBoxesInGeneralPositionStayClosed) {
       }
     EXPECT_NEAR(u.GetVolume() + i.GetVolume(), a.GetVolume() + b.GetVolume(), 1e-4) << trial;
     EXPECT_NEAR(d.GetVolume(), a.GetVolume() - i.GetVolume(), 1e-4) << trial;
+  }
+}
+
+namespace {
+
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalMesh = CGAL::Surface_mesh<CgalKernel::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+CgalMesh toCgal(const MeshKernel& k) {
+  CgalMesh m;
+  std::vector<CgalMesh::Vertex_index> vertices;
+  for (const MeshPoint& p : k.GetPointArray()) vertices.push_back(m.add_vertex(CgalKernel::Point_3(p.x, p.y, p.z)));
+  for (const MeshFacet& f : k.GetFacetArray())
+    m.add_face(vertices[f.pointIndices[0]], vertices[f.pointIndices[1]], vertices[f.pointIndices[2]]);
+  return m;
+}
+
+// The volume of CGAL's corefinement boolean of the two meshes (0 for an empty result, -1 where
+// CGAL refuses: where the result would not be manifold).
+double cgalVolume(const MeshKernel& a, const MeshKernel& b, SetOperations::OperationType type) {
+  CgalMesh ma = toCgal(a), mb = toCgal(b), out;
+  bool done = false;
+  switch (type) {
+    case SetOperations::Unite:
+      done = PMP::corefine_and_compute_union(ma, mb, out);
+      break;
+    case SetOperations::Intersect:
+      done = PMP::corefine_and_compute_intersection(ma, mb, out);
+      break;
+    default:
+      done = PMP::corefine_and_compute_difference(ma, mb, out);
+      break;
+  }
+  if (!done) return -1.0;
+  return out.number_of_faces() == 0 ? 0.0 : PMP::volume(out);
+}
+
+// A closed, outward, manifold surface without self-intersections, by CGAL.
+::testing::AssertionResult solidByCgal(const MeshKernel& k) {
+  const CgalMesh m = toCgal(k);
+  if (!CGAL::is_valid_polygon_mesh(m)) return ::testing::AssertionFailure() << "not a valid polygon mesh";
+  if (!CGAL::is_closed(m)) return ::testing::AssertionFailure() << "open";
+  if (PMP::does_self_intersect(m)) return ::testing::AssertionFailure() << "self-intersecting";
+  if (!PMP::is_outward_oriented(m)) return ::testing::AssertionFailure() << "facing inwards";
+  return ::testing::AssertionSuccess();
+}
+
+// Boxes in a frame of integer axes (a turn, when they are square and of one length, scaled by
+// it) about an origin in binary fractions, or moved along the axes: the corners stay exact in
+// single precision, so planes shared before stay shared.
+struct Frame {
+  std::string name;
+  Vector3f origin, axis[3];
+  bool exact = true;
+  double scale() const {
+    const Vector3f& a = axis[0];
+    const Vector3f& b = axis[1];
+    const Vector3f& c = axis[2];
+    return (a % b) * c;
+  }
+  MeshKernel place(MeshKernel k) const {
+    for (unsigned long i = 0; i < k.CountPoints(); ++i) {
+      const MeshPoint p = k.GetPoint(i);
+      k.SetPoint(i, MeshPoint(origin + axis[0] * p.x + axis[1] * p.y + axis[2] * p.z));
+    }
+    k.RecalcBoundBox();
+    return k;
+  }
+};
+
+// A turn by the angle about the axis, in single precision: the corners are rounded, so planes
+// shared before are shared only up to the rounding.
+Frame turnedBy(float angle, Vector3f axis, const Vector3f& origin) {
+  axis.Normalize();
+  const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+  const float x = axis.x, y = axis.y, z = axis.z;
+  return {"turned by a rounded placement", origin,
+          {Vector3f(t * x * x + c, t * x * y + s * z, t * x * z - s * y),
+           Vector3f(t * x * y - s * z, t * y * y + c, t * y * z + s * x),
+           Vector3f(t * x * z + s * y, t * y * z - s * x, t * z * z + c)},
+          false};
+}
+
+// The enclosed volume in double about a corner of the mesh: far from the origin the kernel's
+// own sum in single precision about the origin loses the digits.
+double volumeAbout(const MeshKernel& k) {
+  if (k.CountPoints() == 0) return 0.0;
+  const MeshPoint& o = k.GetPoint(0);
+  double volume = 0.0;
+  for (const MeshFacet& f : k.GetFacetArray()) {
+    double c[3][3];
+    for (int i = 0; i < 3; ++i) {
+      const MeshPoint& p = k.GetPoint(f.pointIndices[i]);
+      c[i][0] = double(p.x) - o.x;
+      c[i][1] = double(p.y) - o.y;
+      c[i][2] = double(p.z) - o.z;
+    }
+    volume += c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) - c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+              c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
+  }
+  return volume / 6.0;
+}
+
+// Boxes that share planes with the unit cube, first of the two.
+struct Shared {
+  std::string name;
+  MeshKernel second;
+  // Volumes of union, intersection, cube minus second, second minus cube.
+  double volume[4];
+};
+
+std::vector<Shared> sharedPlaneCases() {
+  return {
+      {"half", meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), {1.5, 0.5, 0.5, 0.5}},
+      {"quarter", meshtest::box(1, 1, 1, Vector3f(0.5f, 0.5f, 0)), {1.75, 0.25, 0.75, 0.75}},
+      {"itself", meshtest::box(), {1, 1, 0, 0}},
+      {"notch", meshtest::box(0.5f, 0.5f, 0.5f, Vector3f(0.25f, 0.25f, 0)), {1, 0.125, 0.875, 0}},
+      {"beside", meshtest::box(1, 1, 1, Vector3f(1, 0, 0)), {2, 0, 1, 1}},
+      {"shifted beside", meshtest::box(1, 1, 1, Vector3f(1, 0.5f, 0)), {2, 0, 1, 1}},
+  };
+}
+
+// The union, intersection and both differences of the case in the frame.
+MeshKernel combineCase(const Frame& frame, const Shared& c, int t) {
+  const MeshKernel a = frame.place(meshtest::box()), b = frame.place(c.second);
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  return t < 3 ? combine(a, b, types[t]) : combine(b, a, SetOperations::Subtract);
+}
+
+const char* const operationNames[4] = {"union", "intersection", "difference", "reverse difference"};
+
+}  // namespace
+
+TEST(SetOperations, FacetsInSharedPlanesGiveClosedSolidsOfTheirVolume) {
+  const std::vector<Shared> table = sharedPlaneCases();
+  const std::vector<Frame> frames = {
+      {"plain", Vector3f(), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
+      {"moved", Vector3f(0.1f, -2.7f, 13.3f), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}},
+      {"quarter turn", Vector3f(-4, 0.5f, 2), {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}},
+      {"turned", Vector3f(0.25f, 0.75f, -1.5f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}},
+      {"turned about z", Vector3f(5, 5, 0), {Vector3f(1, 1, 0), Vector3f(-1, 1, 0), Vector3f(0, 0, 1)}},
+      {"far", Vector3f(1000.5f, -200.25f, 64.75f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}},
+      {"placed", Vector3f(0.3f, 0.7f, -1.9f), {Vector3f(2, 1, -2), Vector3f(1, 2, 2), Vector3f(2, -2, 1)}, false},
+      turnedBy(0.5235988f, Vector3f(1, 2, 3), Vector3f(0.3f, -0.7f, 1.1f)),
+  };
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  for (const Frame& frame : frames)
+    for (const Shared& c : table) {
+      const MeshKernel a = frame.place(meshtest::box()), b = frame.place(c.second);
+      for (int t = 0; t < 4; ++t) {
+        const std::string name = c.name + " " + operationNames[t] + " " + frame.name;
+        const MeshKernel r = combineCase(frame, c, t);
+        const double want = c.volume[t] * frame.scale();
+        EXPECT_NEAR(volumeAbout(r), want, 1e-5 * frame.scale()) << name;
+        // CGAL takes rounded corners as they are: faces a rounding apart, not one plane.
+        if (frame.exact) {
+          EXPECT_NEAR(t < 3 ? cgalVolume(a, b, types[t]) : cgalVolume(b, a, SetOperations::Subtract), want,
+                      1e-5 * frame.scale())
+              << name;
+        }
+        if (want == 0.0) {
+          EXPECT_EQ(r.CountFacets(), 0u) << name;
+          continue;
+        }
+        EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+        EXPECT_TRUE(solidByCgal(r)) << name;
+      }
+    }
+}
+
+TEST(SetOperations, SharedPlanesStaySharedUnderRoundedPlacements) {
+  // Both meshes turned and moved by one placement in single precision, near the origin and far
+  // from it: the shared planes are shared up to the rounding of the corners.
+  std::mt19937 engine(5);
+  auto uniform = [&engine](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine); };
+  const std::vector<Shared> table = sharedPlaneCases();
+  for (int trial = 0; trial < 24; ++trial) {
+    const float range = trial < 12 ? 3.0f : 300.0f;
+    const Frame frame = turnedBy(uniform(0, 6.28f), Vector3f(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)),
+                                 Vector3f(uniform(-range, range), uniform(-range, range), uniform(-range, range)));
+    for (const Shared& c : table)
+      for (int t = 0; t < 4; ++t) {
+        const std::string name = c.name + " " + operationNames[t] + " " + std::to_string(trial);
+        const MeshKernel r = combineCase(frame, c, t);
+        EXPECT_NEAR(volumeAbout(r), c.volume[t], 1e-4) << name;
+        if (c.volume[t] == 0.0)
+          EXPECT_EQ(r.CountFacets(), 0u) << name;
+        else
+          EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+      }
+  }
+  // Faces a rounding apart, whose boxes miss each other by that.
+  const Frame plain{"plain", Vector3f(), {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+  for (float apart : {1e-7f, 4e-7f}) {
+    const Shared c{"half", meshtest::box(1, 1, 1, Vector3f(0.5f, 0, apart)), {1.5, 0.5, 0.5, 0.5}};
+    for (int t = 0; t < 4; ++t) {
+      const std::string name = std::string("apart ") + operationNames[t] + " " + std::to_string(apart);
+      const MeshKernel r = combineCase(plain, c, t);
+      EXPECT_NEAR(volumeAbout(r), c.volume[t], 1e-5) << name;
+      EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+    }
+  }
+}
+
+TEST(SetOperations, MeshesFarFromTheOriginCombineAsNearIt) {
+  // The same crossing boxes and spheres moved away from the origin, where single-precision
+  // corners lie farther apart than the operation's tolerances at the origin.
+  const SetOperations::OperationType types[3] = {SetOperations::Unite, SetOperations::Intersect,
+                                                 SetOperations::Subtract};
+  double boxes[3] = {0, 0, 0}, spheres[3] = {0, 0, 0};
+  for (float d : {0.0f, 20.0f, 200.25f, -1000.5f}) {
+    const Vector3f o(d, -0.5f * d, 0.25f * d);
+    const MeshKernel a = meshtest::box(1, 1, 1, o), b = meshtest::box(1, 1, 1, o + Vector3f(0.5f, 0.5f, 0.5f));
+    const MeshKernel s = meshtest::sphere(3, 1.0f, o), q = meshtest::sphere(3, 0.8f, o + Vector3f(0.6f, 0.3f, 0.1f));
+    for (int t = 0; t < 3; ++t) {
+      const std::string name = std::to_string(d) + " " + operationNames[t];
+      const MeshKernel rb = combine(a, b, types[t]), rs = combine(s, q, types[t]);
+      EXPECT_TRUE(algotest::closedAndOriented(rb)) << name;
+      EXPECT_TRUE(algotest::closedAndOriented(rs)) << name;
+      if (d == 0.0f) {
+        boxes[t] = volumeAbout(rb);
+        spheres[t] = volumeAbout(rs);
+        continue;
+      }
+      EXPECT_NEAR(volumeAbout(rb), boxes[t], 1e-4) << name;
+      EXPECT_NEAR(volumeAbout(rs), spheres[t], 2e-3 * spheres[t]) << name;
+    }
+  }
+  EXPECT_NEAR(boxes[0], 1.875, 1e-5);
+  EXPECT_NEAR(boxes[1], 0.125, 1e-5);
+  EXPECT_NEAR(boxes[2], 0.875, 1e-5);
+}
+
+TEST(SetOperations, SharedPlaneResultsPassAdmeshAndVtk) {
+  const std::string dir = meshtest::scratch();
+  const MeshKernel cube = meshtest::box(), half = meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0));
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Unite), dir, "half-union");
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Intersect), dir, "half-intersection");
+  algotest::expectClosedEverywhere(combine(cube, half, SetOperations::Subtract), dir, "half-difference");
+  algotest::expectClosedEverywhere(combine(cube, cube, SetOperations::Intersect), dir, "itself-intersection");
+}
+
+TEST(SetOperations, InnerAndOuterPartsOnSharedPlanesMakeTheFirstSurface) {
+  // The faces of the first cube on the second's surface facing the same way belong to its inner
+  // part, those facing the other way to its outer part; nothing is counted twice.
+  const MeshKernel cube = meshtest::box();
+  for (const MeshKernel& other : {meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), meshtest::box(),
+                                  meshtest::box(1, 1, 1, Vector3f(1, 0.5f, 0))}) {
+    const MeshKernel inner = combine(cube, other, SetOperations::Inner);
+    const MeshKernel outer = combine(cube, other, SetOperations::Outer);
+    EXPECT_NEAR(inner.GetSurface() + outer.GetSurface(), 6.0, 1e-5);
+  }
+  EXPECT_NEAR(combine(cube, cube, SetOperations::Inner).GetSurface(), 6.0, 1e-5);
+  EXPECT_NEAR(combine(cube, meshtest::box(1, 1, 1, Vector3f(0.5f, 0, 0)), SetOperations::Inner).GetSurface(), 3.0,
+              1e-5);
+}
+TEST(SetOperations, BoxesOnAGridAgreeWithCgal) {
+  // Boxes whose corners lie on a grid of quarters share planes, edges and corners in every way;
+  // CGAL's corefinement gives the volumes. Unions that touch in an edge or a corner only are not
+  // manifold, and CGAL refuses them.
+  std::mt19937 engine(11);
+  auto pick = [&engine](int n) { return std::uniform_int_distribution<int>(0, n)(engine); };
+  auto randomBox = [&pick]() {
+    const Vector3f corner(pick(4) * 0.25f, pick(4) * 0.25f, pick(4) * 0.25f);
+    return meshtest::box(0.25f * (1 + pick(4)), 0.25f * (1 + pick(4)), 0.25f * (1 + pick(4)), corner);
+  };
+  for (int trial = 0; trial < 120; ++trial) {
+    const MeshKernel a = randomBox(), b = randomBox();
+    for (int t = 0; t < 3; ++t) {
+      const auto type = static_cast<SetOperations::OperationType>(t);
+      const double want = cgalVolume(a, b, type);
+      if (want < 0.0) {
+        // Only unions of boxes that touch in an edge or a corner.
+        EXPECT_EQ(type, SetOperations::Unite) << trial;
+        continue;
+      }
+      const std::string name = std::to_string(trial) + " " + operationNames[t];
+      const MeshKernel r = combine(a, b, type);
+      EXPECT_NEAR(volumeAbout(r), want, 1e-6) << name;
+      if (want < 1e-9)
+        EXPECT_EQ(r.CountFacets(), 0u) << name;
+      else
+        EXPECT_TRUE(algotest::closedAndOriented(r)) << name;
+    }
   }
 }
