@@ -1,8 +1,10 @@
 // The basic, thermal and fluid property classes register as one family.
 
 #include "MatApplication.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropSpecificHeat.h"
 #include "MaterialPropertyFactory.h"
 
 namespace kvMat {
@@ -13,6 +15,11 @@ void initTypes() {
   Density::init();
   IsotropicThermalExpansion::init();
   IsotropicInstantaneousThermalExpansion::init();
+  IsotropicThermalConductivity::init();
+  OrthotropicThermalConductivity::init();
+  SpecificHeatCp::init();
+  SpecificHeatCv::init();
+  SpecificHeatRho0Cp::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -20,6 +27,12 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::IsotropicThermalExpansion, &IsotropicThermalExpansion::Create);
   factory.Register(MatPropertyType::IsotropicInstantaneousThermalExpansion,
                    &IsotropicInstantaneousThermalExpansion::Create);
+  factory.Register(MatPropertyType::IsotropicThermalConductivity, &IsotropicThermalConductivity::Create);
+  factory.Register(MatPropertyType::OrthotropicThermalConductivity,
+                   &OrthotropicThermalConductivity::Create);
+  factory.Register(MatPropertyType::SpecificHeatCp, &SpecificHeatCp::Create);
+  factory.Register(MatPropertyType::SpecificHeatCv, &SpecificHeatCv::Create);
+  factory.Register(MatPropertyType::SpecificHeatRho0Cp, &SpecificHeatRho0Cp::Create);
 }
 
 const matApp::FamilyRegistrar family(70, {&initTypes, &addProducers});

@@ -106,10 +106,10 @@ bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMater
   MyMaterial* material = p.getParentMat();
   if (!material) return writerError(data, p, "the property belongs to no material (no curve number)");
   const unsigned function = material->genFuncID();
-  out << "/THERM_STRESS/MAT/" << data.materialId << "/" << data.unitId << "\n";
+  out << "/THERM_STRESS/MAT/" << std::to_string(data.materialId) << "/" << std::to_string(data.unitId) << "\n";
   out << "# func_IDT            Fscale_y\n";
   out << field(std::to_string(function), 10) << field(0.0) << "\n";
-  out << "/FUNCT/" << function << "\n";
+  out << "/FUNCT/" << std::to_string(function) << "\n";
   out << data.materialName << "\n";
   out << "#" << field("X", 19) << field("Y", 20) << "\n";
   for (std::size_t i = 0; i < t.size(); ++i) out << field(t[i]) << field(v[i]) << "\n";

@@ -373,6 +373,20 @@ void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& prope
                                                  property.getName(), reason.c_str());
 }
 
+bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
+                      double& value) {
+  MyMaterial* material = asking.getParentMat();
+  MyMaterialProperty* p = material ? material->getMatProperty(kind) : nullptr;
+  if (!p || p->isSuppressed()) return false;
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  if (!p->getPropertyValueByName(name, cell, v, xs, ys) || cell != Float || !ScalarProperty::usable(v))
+    return false;
+  value = v;
+  return true;
+}
+
 std::string deckNumber(double value) { return DeckText::number(value); }
 
 std::string field(const std::string& text, int width) {
@@ -381,5 +395,51 @@ std::string field(const std::string& text, int width) {
 }
 
 std::string field(double value, int width) { return field(deckNumber(value), width); }
+
+}  // namespace kvMat
+
+namespace kvMat {
+
+void ParameterSlot::setup(MyMaterialProperty* owner, matApp::PropertyData& rows, double initial,
+                          kvUnit::UnitType initialUnit,
+                          const std::vector<const char*>* unitNames) {
+  constexpr MatPropertyType subParameter = MatPropertyType(2001);
+  value.setValueNoEvent(initial);
+  value.setContainer(owner);
+  value.setMatPropType(subParameter);
+  value.setCellTypeNoEvent(Float);
+  rows.addProperty(owner, name, nullptr, &value, subParameter, matApp::Prop_None);
+  if (!unitClass) return;
+  if (initialUnit == kvUnit::UNIT_NONE && kvUnit::UnitsHub::_pcSingleton)
+    initialUnit = kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(quantity);
+  unit.setValueNoEvent(long(unitClass->GetEnumIndex(initialUnit)));
+  unit.setContainer(owner);
+  unit.setMatPropType(subParameter);
+  unit.setCellTypeNoEvent(Enumeration);
+  rows.addProperty(owner, name, nullptr, &unit, subParameter, matApp::Prop_Unit);
+  if (unitNames) unit.setEnums(const_cast<const char**>(unitNames->data()));
+}
+
+kvUnit::UnitType ParameterSlot::selectedUnit() const {
+  return unitClass ? unitClass->GetTypeByIndex(int(unit.getValue())) : kvUnit::UNIT_DIMENSIONLESS;
+}
+
+double ParameterSlot::current() const {
+  if (!unitClass || !kvUnit::UnitsHub::_pcSingleton) return value.getValue();
+  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(unitClass, value.getValue(),
+                                                              int(unit.getValue()));
+}
+
+bool ParameterSlot::isUnitListed(kvUnit::UnitType unitType) const {
+  if (!unitClass) return unitType == kvUnit::UNIT_DIMENSIONLESS || unitType == kvUnit::UNIT_NONE;
+  return listed(unitClass, unitType);
+}
+
+bool ParameterSlot::assign(double number, kvUnit::UnitType unitType) {
+  if (!isUnitListed(unitType)) return false;
+  if (unitClass) unit.setValueNoEvent(long(unitClass->GetEnumIndex(unitType)));
+  value.setValueNoEvent(number);
+  return true;
+}
 
 }  // namespace kvMat

@@ -123,6 +123,10 @@ bool writerError(const MaterialWriterDS& data, const MyMaterialProperty& propert
 /// A warning of a writer: "Warning: <material>: <property>: <reason>".
 void writerWarning(const MaterialWriterDS& data, const MyMaterialProperty& property,
                    const std::string& reason);
+/// The constant of another property of the material, in the current unit system: only an
+/// unsuppressed property whose value is a set constant counts.
+bool materialConstant(const MyMaterialProperty& asking, MatPropertyType kind, const char* name,
+                      double& value);
 /// Deck numbers: 12 significant digits, C locale.
 std::string deckNumber(double value);
 /// A number right-aligned in a field of the given width.
@@ -159,3 +163,31 @@ std::string field(const std::string& text, int width = 20);
     matBase::BaseClass::initSubclass(classTypeId, name, "kvMat::MyMaterialProperty", &cls::create); \
     propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();                \
   }
+
+namespace kvMat {
+
+/// A named number of a property with its own unit selector (the unit class is the owner's).
+struct ParameterSlot {
+  const char* name = nullptr;
+  kvUnit::kvQuantity quantity{};    ///< for unit defaults and conversions
+  kvUnit::kvQuantity dbQuantity{};  ///< the quantity number of its database record
+  kvUnit::Utilities::UnitBase* unitClass = nullptr;  ///< null: dimensionless
+  matApp::PropertyFloat value;
+  matApp::PropertyUnitEnum unit;
+
+  /// Registers the value (and its unit row when there is a unit class).
+  void setup(MyMaterialProperty* owner, matApp::PropertyData& rows, double initial,
+             kvUnit::UnitType initialUnit, const std::vector<const char*>* unitNames);
+  kvUnit::UnitType selectedUnit() const;
+  /// The value in the current unit system's unit of its quantity.
+  double current() const;
+  /// Sets value and unit without notification; false for a unit the class does not list.
+  bool assign(double number, kvUnit::UnitType unitType);
+  bool isUnitListed(kvUnit::UnitType unitType) const;
+  void copyFrom(const ParameterSlot& other) {
+    value = other.value;
+    unit = other.unit;
+  }
+};
+
+}  // namespace kvMat
