@@ -3,7 +3,9 @@
 #include "MatApplication.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropOrthotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialPropertyFactory.h"
 
@@ -15,11 +17,18 @@ void initTypes() {
   Density::init();
   IsotropicThermalExpansion::init();
   IsotropicInstantaneousThermalExpansion::init();
+  OrthotropicThermalExpansion::init();
+  OrthotropicInstantaneousThermalExpansion::init();
   IsotropicThermalConductivity::init();
   OrthotropicThermalConductivity::init();
   SpecificHeatCp::init();
   SpecificHeatCv::init();
   SpecificHeatRho0Cp::init();
+  DynamicViscosity::init();
+  KinematicViscosity::init();
+  SpecificGasConstant::init();
+  LemalarPrandtlNumber::init();
+  TurbulentPrandtlNumber::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -27,12 +36,20 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::IsotropicThermalExpansion, &IsotropicThermalExpansion::Create);
   factory.Register(MatPropertyType::IsotropicInstantaneousThermalExpansion,
                    &IsotropicInstantaneousThermalExpansion::Create);
+  factory.Register(MatPropertyType::OrthotropicThermalExpansion, &OrthotropicThermalExpansion::Create);
+  factory.Register(MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                   &OrthotropicInstantaneousThermalExpansion::Create);
   factory.Register(MatPropertyType::IsotropicThermalConductivity, &IsotropicThermalConductivity::Create);
   factory.Register(MatPropertyType::OrthotropicThermalConductivity,
                    &OrthotropicThermalConductivity::Create);
   factory.Register(MatPropertyType::SpecificHeatCp, &SpecificHeatCp::Create);
   factory.Register(MatPropertyType::SpecificHeatCv, &SpecificHeatCv::Create);
   factory.Register(MatPropertyType::SpecificHeatRho0Cp, &SpecificHeatRho0Cp::Create);
+  factory.Register(MatPropertyType::DynamicViscosity, &DynamicViscosity::Create);
+  factory.Register(MatPropertyType::KinematicViscosity, &KinematicViscosity::Create);
+  factory.Register(MatPropertyType::SpecificGasConstant, &SpecificGasConstant::Create);
+  factory.Register(MatPropertyType::LemalarPrandtlNumber, &LemalarPrandtlNumber::Create);
+  factory.Register(MatPropertyType::TurbulentPrandtlNumber, &TurbulentPrandtlNumber::Create);
 }
 
 const matApp::FamilyRegistrar family(70, {&initTypes, &addProducers});

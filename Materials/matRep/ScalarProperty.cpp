@@ -23,7 +23,8 @@ constexpr kvUnit::kvQuantity qTemperature = kvUnit::kvQuantity(8);
 kvUnit::UnitsHub* hub() { return kvUnit::UnitsHub::_pcSingleton; }
 
 bool listed(kvUnit::Utilities::UnitBase* unitClass, kvUnit::UnitType unit) {
-  if (!unitClass || unit == kvUnit::UNIT_NONE) return false;
+  if (!unitClass) return false;
+  if (unit == kvUnit::UNIT_NONE) return false;
   for (kvUnit::UnitType u : unitClass->getUnitTypes())
     if (u == unit) return true;
   return false;
@@ -86,7 +87,19 @@ void ScalarProperty::initGphEditor() {
 }
 
 kvUnit::UnitType ScalarProperty::getSelectedUnit() const {
-  return _pcUnit ? _pcUnit->GetTypeByIndex(int(_propSeparatorUnit.getValue())) : kvUnit::UNIT_NONE;
+  return _pcUnit ? _pcUnit->GetTypeByIndex(int(_propSeparatorUnit.getValue()))
+                 : kvUnit::UNIT_DIMENSIONLESS;
+}
+
+bool ScalarProperty::takesUnit(kvUnit::UnitType unit) const {
+  if (!_pcUnit) return unit == kvUnit::UNIT_NONE || unit == kvUnit::UNIT_DIMENSIONLESS;
+  return listed(_pcUnit, unit);
+}
+
+bool ScalarProperty::invalidNumber(double v) const {
+  if (!std::isfinite(v)) return true;
+  if (!_form->positive) return false;
+  return _form->allowZero ? v < 0 : !(v > 0);
 }
 
 kvUnit::UnitType ScalarProperty::getUnitType() const { return getSelectedUnit(); }
@@ -129,14 +142,14 @@ bool ScalarProperty::getPropertyValueByName(const char* subName, SeparatorVarian
   if (!answersTo(subName) || !hub()) return false;
   const int index = int(_propSeparatorUnit.getValue());
   if (cellType == Float) {
-    value = hub()->convertToDefaultUnit(_pcUnit, constant(), index);
+    value = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, constant(), index) : constant();
     return true;
   }
   if (cellType == Table) {
     std::vector<double> t, v;
     storedRows(t, v);
     temperatures = hub()->convertToDefaultUnit(qTemperature, t, tableTemperatureUnit());
-    values = hub()->convertToDefaultUnit(_pcUnit, v, index);
+    values = _pcUnit ? hub()->convertToDefaultUnit(_pcUnit, v, index) : v;
     return true;
   }
   return false;
@@ -156,7 +169,7 @@ Interface::eKVObjectState ScalarProperty::checkInputs() {
   if (cell == Float) {
     const double v = constant();
     if (isUnset(v)) return Interface::Undefined;
-    const bool bad = !std::isfinite(v) || (_form->positive && !(v > 0));
+    const bool bad = invalidNumber(v);
     if (bad) {
       status.set(matApp::Property::InvalidValue);
       return Interface::Error;
@@ -171,7 +184,7 @@ Interface::eKVObjectState ScalarProperty::checkInputs() {
     const int result = _pcCoreTableData->checkInputs(_form->tableCheck);
     if (result != Interface::Valid) return Interface::eKVObjectState(result);
     for (std::size_t i = 0; i < t.size(); ++i)
-      if (!std::isfinite(t[i]) || !std::isfinite(v[i]) || (_form->positive && !(v[i] > 0)))
+      if (!std::isfinite(t[i]) || invalidNumber(v[i]))
         return Interface::Error;
     status.reset(matApp::Property::InvalidValue);
     return Interface::Valid;
@@ -190,7 +203,7 @@ bool ScalarProperty::changePropertyAspect(kvUnit::kvQuantity quantity, const cha
       case 1: setSeperatorCellType(cellType); break;
       case 2: _propSeparator.setValue(value); break;
       case 3:
-        if (!listed(_pcUnit, unit)) {
+        if (!_pcUnit || !listed(_pcUnit, unit)) {
           _bTableSync = true;
           return false;
         }
@@ -206,7 +219,7 @@ bool ScalarProperty::changePropertyAspect(kvUnit::kvQuantity quantity, const cha
 void ScalarProperty::onChanged(const matApp::Property* changed) {
   if (changed == &_propSeparator) {
     const double v = constant();
-    const bool bad = !std::isfinite(v) || (_form->positive && !(v > 0));
+    const bool bad = invalidNumber(v);
     _propSeparator.StatusBits.set(matApp::Property::InvalidValue, bad && !isUnset(v));
     // Row 0 shows the constant; a table keeps its own rows.
     if (_bTableSync && getSeparatorCellType() == Float && _pcCoreTableData &&
@@ -231,10 +244,10 @@ void ScalarProperty::setConstant(double value, kvUnit::UnitType unit) {
 bool ScalarProperty::setTable(const std::vector<double>& temperatures,
                               kvUnit::UnitType temperatureUnit, const std::vector<double>& values,
                               kvUnit::UnitType valueUnit) {
-  if (temperatures.size() != values.size() || !listed(_pcUnit, valueUnit) ||
+  if (temperatures.size() != values.size() || !takesUnit(valueUnit) ||
       !listed(_pcTempUnit, temperatureUnit))
     return false;
-  _propSeparatorUnit.setValueNoEvent(long(_pcUnit->GetEnumIndex(valueUnit)));
+  if (_pcUnit) _propSeparatorUnit.setValueNoEvent(long(_pcUnit->GetEnumIndex(valueUnit)));
   std::unique_ptr<kvGph::EditorCoreData> fresh(makeTable(temperatureUnit, valueUnit, temperatures, values));
   _pcCoreTableData->setTableData(*fresh->getTable());
   setSeperatorCellType(Table);
@@ -288,8 +301,8 @@ bool ScalarProperty::readConstant(const QString& text, kvUnit::UnitType unit, do
     warnRecord("its value is not a number");
     return false;
   }
-  if (listed(_pcUnit, unit)) {
-    unitIndex = _pcUnit->GetEnumIndex(unit);
+  if (takesUnit(unit)) {
+    unitIndex = _pcUnit ? _pcUnit->GetEnumIndex(unit) : 0;
     return true;
   }
   // A unit the class does not offer: converted into the selected unit when the unit class knows
@@ -340,8 +353,8 @@ bool ScalarProperty::resumeValue(const QDomDocument& doc, const QDomElement& ele
     return failRecord("its table has lists of different lengths");
   if (!listed(_pcTempUnit, temperatureUnit))
     return failRecord("its table temperatures have no temperature unit");
-  kvUnit::UnitType valueUnit = unit;
-  if (!listed(_pcUnit, unit)) {
+  kvUnit::UnitType valueUnit = _pcUnit ? unit : kvUnit::UNIT_DIMENSIONLESS;
+  if (!takesUnit(unit)) {
     const kvUnit::UnitType selected = getSelectedUnit();
     std::vector<double> converted;
     for (double v : values) {

@@ -40,6 +40,8 @@ struct ScalarForm {
   /// Clearing the suppress flag suppresses the kinds the hub lists as exclusive.
   bool exclusive = false;
   matApp::PropertyData* rows = nullptr;  ///< the class's property table
+  /// With `positive`: 0 is valid as well (a value must not be negative).
+  bool allowZero = false;
 };
 
 class ScalarProperty : public MyMaterialProperty {
@@ -95,6 +97,10 @@ class ScalarProperty : public MyMaterialProperty {
   /// Is `subName` the property's own (null included)?
   bool isOwnName(const char* subName) const;
   kvUnit::UnitType getSelectedUnit() const;
+  /// A unit a record or a caller may give the value in.
+  bool takesUnit(kvUnit::UnitType unit) const;
+  /// A set number the class refuses (not finite, or against its sign rule).
+  bool invalidNumber(double v) const;
   /// The table of the value: the rows (temperature, value) in the given units.
   kvGph::EditorCoreData* makeTable(kvUnit::UnitType temperatureUnit, kvUnit::UnitType valueUnit,
                                    const std::vector<double>& temperatures,
