@@ -18,6 +18,8 @@
 #include "EditorCoreData.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropFluid.h"
+#include "MatPropOrthotropicExpansion.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MatTestSupport.h"
@@ -887,4 +889,214 @@ TEST_F(HubTest, CalculixWeighsTheDensityTableAtItsTemperature) {
     EXPECT_GT(constant, 0.0);
     EXPECT_NEAR(reaction(s, true) / constant, 7800.0 / 7850.0, 1e-6);
   }
+}
+
+// ---- orthotropic expansion, fluids and gases
+
+TEST_F(HubTest, OrthotropicExpansionChecksAndLines) {
+  OrthotropicThermalExpansion fresh;
+  EXPECT_EQ(fresh.getSeparatorCellType(), Group);
+  EXPECT_EQ(fresh.checkInputs(), Interface::Undefined);
+  OrthotropicThermalExpansion noRef(1e-5, perC, 2e-5, perC, 3e-5, perC, unsetValue(), celsius);
+  EXPECT_EQ(noRef.checkInputs(), Interface::Undefined);
+  OrthotropicThermalExpansion s(1e-5, perC, 2e-5, perC, 3e-5, perC, 20, celsius);
+  EXPECT_EQ(s.checkInputs(), Interface::Valid);
+  OrthotropicInstantaneousThermalExpansion i(1e-5, perC, -2e-5, perC, 3e-5, perC);
+  EXPECT_EQ(i.checkInputs(), Interface::Valid);  // a coefficient may be negative
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ORTHO, Zero=293.15\n        1e-05, 2e-05, 3e-05\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return i.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ORTHO, Zero=0\n        1e-05, -2e-05, 3e-05\n");
+  bool ok = true;
+  MaterialWriterDS data(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return noRef.writeToAbaqus(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return s.writeToRadioss(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+  // A unit change converts the component and its table.
+  s.component(1).unit.setValue(long(s.component(1).unitClass->GetEnumIndex(UnitType(38))));  // 1/°F
+  EXPECT_NEAR(s.component(1).value.getValue(), 2e-5 / 1.8, 1e-20);
+  EXPECT_NEAR(s.getCoreTableData(OrthotropicExpansionForm::sCTEY)->getDblValByRowColumn(0, 1), 2e-5 / 1.8, 1e-20);
+  EXPECT_NEAR(value(s, OrthotropicExpansionForm::sCTEY), 2e-5, 1e-20);
+}
+
+TEST_F(HubTest, CalculixExpandsEachAxisOfTheOrthotropicBlocks) {
+  for (const System& s : systems) {
+    const std::string tag = std::to_string(s.id);
+    for (bool secant : {true, false}) {
+      MyMaterialProperty* p = secant ? static_cast<MyMaterialProperty*>(new OrthotropicThermalExpansion(
+                                           1e-5, perC, 2e-5, perC, 3e-5, perC, 20, celsius))
+                                     : new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 2e-5, perC, 3e-5, perC);
+      std::unique_ptr<MyMaterial> m(expanding(p, secant ? MatPropertyType::OrthotropicThermalExpansion
+                                                        : MatPropertyType::OrthotropicInstantaneousThermalExpansion));
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+      }, &ok);
+      ASSERT_TRUE(ok) << text;
+      const std::string step = "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n2, 2, 3\n4, 1, 1\n4, 3, 3\n3, 3, 3\n"
+                               "*TEMPERATURE\nNall, 393.15\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+      const std::string dat = runCcx(std::string("ccx-ortho-") + (secant ? "s-" : "i-") + tag,
+                                     cubeDeck(text, s.length, step, "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293.15\n"));
+      const Rows u = datBlock(dat, "displacements");
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(sum(u, std::size_t(axis), {7}) / s.length, (axis + 1) * 1e-3, 1e-8) << tag << " axis " << axis;
+    }
+  }
+}
+
+TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
+  struct Case {
+    const char* what;
+    std::function<MyMaterialProperty*()> make;
+    Interface::eKVObjectState expected;
+  };
+  const std::vector<Case> cases{
+      {"dynamic unset", [] { return new DynamicViscosity; }, Interface::Undefined},
+      {"dynamic 0", [] { return new DynamicViscosity(Float, 0, kvUnit::UNIT_NONE); }, Interface::Error},
+      {"dynamic 1.8e-5", [] { return new DynamicViscosity(Float, 1.8e-5, kvUnit::UNIT_NONE); }, Interface::Valid},
+      {"kinematic 0", [] { return new KinematicViscosity(0, kvUnit::UNIT_NONE); }, Interface::Valid},
+      {"kinematic -1e-6", [] { return new KinematicViscosity(-1e-6, kvUnit::UNIT_NONE); }, Interface::Error},
+      {"gas 0", [] { return new SpecificGasConstant(Float, 0, jKgK); }, Interface::Error},
+      {"gas 287.05", [] { return new SpecificGasConstant(Float, 287.05, jKgK); }, Interface::Valid},
+      {"laminar 0", [] { return new LemalarPrandtlNumber(0); }, Interface::Error},
+      {"laminar 0.71", [] { return new LemalarPrandtlNumber(0.71); }, Interface::Valid},
+      {"turbulent 0", [] { return new TurbulentPrandtlNumber(0); }, Interface::Valid},
+      {"turbulent -0.1", [] { return new TurbulentPrandtlNumber(-0.1); }, Interface::Error},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterialProperty> p(c.make());
+    EXPECT_EQ(p->checkInputs(), c.expected) << c.what;
+  }
+  // The cutoff pressure defaults to -1e30 (no cavitation) in the default pressure unit.
+  KinematicViscosity k(1e-6, kvUnit::UNIT_NONE);
+  EXPECT_EQ(k.cutoff().value.getValue(), -1e30);
+  EXPECT_EQ(k.cutoff().selectedUnit(), kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(13)));
+  EXPECT_FALSE(k.cutoff().value.StatusBits.test(matApp::Property::InvalidValue));
+  k.cutoff().value.setValue(100.0);
+  EXPECT_TRUE(k.cutoff().value.StatusBits.test(matApp::Property::InvalidValue));
+  // Prandtl numbers are dimensionless; a table may start below 0 °C.
+  LemalarPrandtlNumber pr(0.71);
+  EXPECT_EQ(pr.getUnitType(), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_DOUBLE_EQ(value(pr, "Lamalar Prandtl Number"), 0.71);
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(pr.getPropertyValueByName("Laminar Prandtl Number", cell, v, xs, ys));
+  ASSERT_TRUE(pr.setTable({-20, 20}, celsius, {0.72, 0.71}, kvUnit::UNIT_DIMENSIONLESS));
+  EXPECT_EQ(pr.checkInputs(), Interface::Valid);
+  // A kind the factory makes for each type.
+  for (MatPropertyType kind : {MatPropertyType::DynamicViscosity, MatPropertyType::KinematicViscosity,
+                               MatPropertyType::SpecificGasConstant, MatPropertyType::LemalarPrandtlNumber,
+                               MatPropertyType::TurbulentPrandtlNumber, MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion}) {
+    std::unique_ptr<MyMaterialProperty> p(MaterialPropertyFactory::Get().CreateMaterialProperty(kind));
+    ASSERT_NE(p, nullptr) << int(kind);
+    EXPECT_EQ(p->getMatPropType(), kind);
+    EXPECT_EQ(p->checkInputs(), Interface::Undefined) << int(kind);
+  }
+}
+
+TEST_F(HubTest, FluidLinesForEachSolver) {
+  MyMaterial m(5, "Air");
+  auto* mu = new DynamicViscosity(Float, 1.8e-5, UnitType(1301));
+  m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  bool ok = true;
+  MaterialWriterDS noCp(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &noCp), "");
+  EXPECT_TRUE(noCp.failed);
+  auto* cp = new SpecificHeatCp(Float, 1007, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  const double mu0 = value(*mu);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }),
+            "    *FLUID CONSTANTS\n        1007, " + DeckText::number(mu0) + ", 295.15\n");
+  // A suppressed specific heat is not the material's.
+  cp->getSuppressProperty()->setValueNoEvent(true);
+  MaterialWriterDS suppressed(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &suppressed), "");
+  EXPECT_TRUE(suppressed.failed);
+  cp->getSuppressProperty()->setValueNoEvent(false);
+  // Tables go out as rows.
+  cp->setTable({20, 120}, celsius, {1007, 1012}, jKgK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }),
+            "    *FLUID CONSTANTS\n        1007, " + DeckText::number(mu0) + ", 293.15\n        1012, " +
+                DeckText::number(mu0) + ", 393.15\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToElmer(out, r); }),
+            "  Viscosity = " + DeckText::number(mu0) + "\n");
+
+  auto* nu = new KinematicViscosity(1.5e-5, kvUnit::UNIT_NONE);
+  m.addMatProperty(MatPropertyType::KinematicViscosity, nu);
+  MaterialWriterDS noDensity(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); }, &ok, &noDensity), "");
+  EXPECT_TRUE(noDensity.failed);
+  m.addMatProperty(MatPropertyType::Density, new Density(1.2, kgM3));
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); });
+  EXPECT_EQ(card, "/MAT/HYD_VISC/3/1\nSteel\n#              RHO_I              RHO_0\n                 1.2\n"
+                  "#                 Nu                Pmin\n" + field(value(*nu)) + field(-1e30) + "\n")
+      << card;
+  EXPECT_EQ(field(-1e30), "              -1e+30");
+
+  SpecificGasConstant r(Float, 287.05, jKgK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return r.writeToAbaqus(out, d); }),
+            "    *SPECIFIC GAS CONSTANT\n        287.05\n");
+  SpecificGasConstant table;
+  table.setTable({20, 120}, celsius, {287, 288}, jKgK);
+  MaterialWriterDS refused(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return table.writeToAbaqus(out, d); }, &ok, &refused), "");
+  EXPECT_TRUE(refused.failed);
+}
+
+TEST_F(HubTest, CalculixReadsTheFluidAndGasLines) {
+  // A solid block with the fluid constants and the gas constant beside it still runs.
+  std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                             MatPropertyType::IsotropicThermalConductivity,
+                                             new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+  m->addMatProperty(MatPropertyType::DynamicViscosity, new DynamicViscosity(Float, 1.8e-5, UnitType(1301)));
+  m->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05, jKgK));
+  bool ok = false;
+  const std::string text = block(*m, SI, &ok);
+  ASSERT_TRUE(ok) << text;
+  EXPECT_NE(text.find("*FLUID CONSTANTS"), std::string::npos);
+  EXPECT_NE(text.find("*SPECIFIC GAS CONSTANT"), std::string::npos);
+  const std::string dat = runCcx("ccx-fluid", cubeDeck(text, 1.0, steadyStep("ZMIN", "ZMAX")));
+  EXPECT_NEAR(sum(datBlock(dat, "heat generation"), 0, {5, 6, 7, 8}), 5000.0, 0.05);
+}
+
+TEST_F(HubTest, FluidPropertiesRoundTrip) {
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "Fluids")};
+  materials[0]->addMatProperty(MatPropertyType::KinematicViscosity,
+                               new KinematicViscosity(1.0 / 3.0 * 1e-5, kvUnit::UNIT_NONE, -12345.678901234567, UnitType(51)));
+  auto* mu = new DynamicViscosity;
+  mu->setTable({-10, 20, 90}, celsius, {1.8e-5, 1.81e-5, 2.1e-5}, mu->unit());
+  materials[0]->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  materials[0]->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05000000000001, jKgK));
+  materials[0]->addMatProperty(MatPropertyType::LemalarPrandtlNumber, new LemalarPrandtlNumber(0.1 + 0.2));
+  auto* turbulent = new TurbulentPrandtlNumber;
+  turbulent->setTable({-40, 0}, celsius, {0.85, 0.9}, kvUnit::UNIT_DIMENSIONLESS);
+  materials[0]->addMatProperty(MatPropertyType::TurbulentPrandtlNumber, turbulent);
+  materials[0]->addMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                               new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 1.0 / 3.0, perK, 3e-5, perC));
+  const std::string first = kvMatTest::scratch("fluid-1.kvmat"), second = kvMatTest::scratch("fluid-2.kvmat");
+  ASSERT_TRUE(writeDb(first, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(first, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* k = static_cast<KinematicViscosity*>(back[0]->getMatProperty(MatPropertyType::KinematicViscosity));
+  EXPECT_EQ(bits(k->constant()), bits(1.0 / 3.0 * 1e-5));
+  EXPECT_EQ(bits(k->cutoff().value.getValue()), bits(-12345.678901234567));
+  EXPECT_EQ(k->cutoff().selectedUnit(), UnitType(51));
+  auto* t = scalar(back[0], MatPropertyType::TurbulentPrandtlNumber);
+  std::vector<double> ts, vs;
+  t->storedRows(ts, vs);
+  EXPECT_EQ(ts, (std::vector<double>{-40, 0}));
+  EXPECT_EQ(t->checkInputs(), Interface::Valid);
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::LemalarPrandtlNumber)->constant()), bits(0.1 + 0.2));
+  auto* o = static_cast<OrthotropicExpansionForm*>(back[0]->getMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion));
+  EXPECT_EQ(bits(o->component(1).value.getValue()), bits(1.0 / 3.0));
+  EXPECT_EQ(o->component(1).selectedUnit(), perK);
+  ASSERT_TRUE(writeDb(second, back));
+  EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
 }
