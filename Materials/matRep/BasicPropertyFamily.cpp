@@ -5,6 +5,7 @@
 #include "MatPropDensity.h"
 #include "MatPropFluid.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropMassDamping.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialPropertyFactory.h"
@@ -15,6 +16,9 @@ namespace {
 
 void initTypes() {
   Density::init();
+  Mass::init();
+  ConstantDampingCoefficient::init();
+  Enthalpy::init();
   IsotropicThermalExpansion::init();
   IsotropicInstantaneousThermalExpansion::init();
   OrthotropicThermalExpansion::init();
@@ -33,6 +37,9 @@ void initTypes() {
 
 void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::Density, &Density::Create);
+  factory.Register(MatPropertyType::Mass, &Mass::Create);
+  factory.Register(MatPropertyType::ConstantDampingCoefficient, &ConstantDampingCoefficient::Create);
+  factory.Register(MatPropertyType::Enthalpy, &Enthalpy::Create);
   factory.Register(MatPropertyType::IsotropicThermalExpansion, &IsotropicThermalExpansion::Create);
   factory.Register(MatPropertyType::IsotropicInstantaneousThermalExpansion,
                    &IsotropicInstantaneousThermalExpansion::Create);

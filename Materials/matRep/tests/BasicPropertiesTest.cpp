@@ -19,6 +19,7 @@
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropFluid.h"
+#include "MatPropMassDamping.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
@@ -1099,4 +1100,90 @@ TEST_F(HubTest, FluidPropertiesRoundTrip) {
   EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
   release(materials);
   release(back);
+}
+
+// ---- mass, damping and enthalpy
+
+TEST_F(HubTest, MassDampingAndEnthalpy) {
+  Mass mass(2.5, UnitType(0));
+  EXPECT_EQ(mass.getCategory(), 27u);
+  EXPECT_EQ(mass.checkInputs(), Interface::Valid);
+  mass.setPropertyValueByName(nullptr, Float, 3.0, {}, {});
+  EXPECT_EQ(mass.constant(), 3.0);
+  EXPECT_EQ(mass.getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 2.5);  // no notification
+  // A mass has no material keyword: refused, never "*Mass" inside the block; no OpenRadioss
+  // density line either (kg is no kg/m³).
+  bool ok = true;
+  MaterialWriterDS data(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mass.writeToAbaqus(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mass.writeToRadioss(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+
+  struct Case {
+    double value;
+    Interface::eKVObjectState expected;
+  };
+  for (const Case& c : {Case{unsetValue(), Interface::Undefined}, Case{0.0, Interface::Valid},
+                        Case{0.02, Interface::Valid}, Case{-0.01, Interface::Error}}) {
+    ConstantDampingCoefficient d(c.value);
+    EXPECT_EQ(d.checkInputs(), c.expected) << c.value;
+  }
+  ConstantDampingCoefficient damping(0.02);
+  EXPECT_EQ(damping.getUnitType(), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_FALSE(damping.changePropertyAspect(kvUnit::kvQuantity(0), nullptr, kvGph::TableChangePropAspect(3), Float, 0,
+                                            kelvin));
+  EXPECT_FALSE(damping.changePropertyAspect(kvUnit::kvQuantity(0), nullptr, kvGph::TableChangePropAspect(1), Table, 0,
+                                            kelvin));
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return damping.writeToAbaqus(out, r); }),
+            "    *DAMPING, STRUCTURAL=0.02\n");
+  // Elmer's Rayleigh coefficients are no loss factor: nothing, with a warning.
+  Messages messages;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return damping.writeToElmer(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_NE(messages.warnings.find("Warning: Steel: Constant Damping Coefficient: "), std::string::npos);
+
+  for (double h : {-1e5, 0.0, 4.2e5}) {
+    Enthalpy e(Float, h, kvUnit::UNIT_NONE);
+    EXPECT_EQ(e.checkInputs(), Interface::Valid) << h;  // its zero is arbitrary
+  }
+  Enthalpy e(Float, 4.2e5, kvUnit::UNIT_NONE);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return e.writeToElmer(out, r); }),
+            "  Enthalpy = " + DeckText::number(value(e)) + "\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return e.writeToAbaqus(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+
+  // Round trip of the three.
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "M")};
+  materials[0]->addMatProperty(MatPropertyType::Mass, new Mass(1.0 / 3.0, kvUnit::UNIT_NONE));
+  materials[0]->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.1 + 0.2));
+  auto* table = new Enthalpy;
+  table->setTable({20, 100, 1500}, celsius, {-1e5, 0, 1.2345678901234567e6}, table->unit());
+  materials[0]->addMatProperty(MatPropertyType::Enthalpy, table);
+  const std::string first = kvMatTest::scratch("mde-1.kvmat"), second = kvMatTest::scratch("mde-2.kvmat");
+  ASSERT_TRUE(writeDb(first, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(first, back));
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::Mass)->constant()), bits(1.0 / 3.0));
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::ConstantDampingCoefficient)->constant()), bits(0.1 + 0.2));
+  std::vector<double> t, v;
+  scalar(back[0], MatPropertyType::Enthalpy)->storedRows(t, v);
+  EXPECT_EQ(v, (std::vector<double>{-1e5, 0, 1.2345678901234567e6}));
+  ASSERT_TRUE(writeDb(second, back));
+  EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
+}
+
+TEST_F(HubTest, CalculixTakesTheStructuralDamping) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+  m->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.02));
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  const std::string step = "*STEP\n*STATIC\n*BOUNDARY\nZMIN, 1, 3\n*CLOAD\n7, 3, 1000\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  const std::string dat = runCcx("ccx-damping", cubeDeck(text, 1.0, step));
+  EXPECT_FALSE(datBlock(dat, "displacements").empty());
 }
