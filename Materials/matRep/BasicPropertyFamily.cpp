@@ -1,10 +1,12 @@
 // The basic, thermal and fluid property classes register as one family.
 
 #include "MatApplication.h"
+#include "MatPropAleLocal.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropFluid.h"
 #include "MatPropIsotropicExpansion.h"
+#include "MatPropJWL.h"
 #include "MatPropMassDamping.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
@@ -33,6 +35,9 @@ void initTypes() {
   SpecificGasConstant::init();
   LemalarPrandtlNumber::init();
   TurbulentPrandtlNumber::init();
+  JWL::init();
+  ALE::init();
+  LocalCoordinates::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -57,6 +62,9 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::SpecificGasConstant, &SpecificGasConstant::Create);
   factory.Register(MatPropertyType::LemalarPrandtlNumber, &LemalarPrandtlNumber::Create);
   factory.Register(MatPropertyType::TurbulentPrandtlNumber, &TurbulentPrandtlNumber::Create);
+  factory.Register(MatPropertyType::JWL, &JWL::Create);
+  factory.Register(MatPropertyType::ALE, &ALE::Create);
+  factory.Register(MatPropertyType::LocalCoordinates, &LocalCoordinates::Create);
 }
 
 const matApp::FamilyRegistrar family(70, {&initTypes, &addProducers});
