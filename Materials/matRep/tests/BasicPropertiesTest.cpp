@@ -18,7 +18,9 @@
 #include "EditorCoreData.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropAleLocal.h"
 #include "MatPropFluid.h"
+#include "MatPropJWL.h"
 #include "MatPropMassDamping.h"
 #include "MatPropOrthotropicExpansion.h"
 #include "MatPropIsotropicExpansion.h"
@@ -1186,4 +1188,180 @@ TEST_F(HubTest, CalculixTakesTheStructuralDamping) {
   const std::string step = "*STEP\n*STATIC\n*BOUNDARY\nZMIN, 1, 3\n*CLOAD\n7, 3, 1000\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
   const std::string dat = runCcx("ccx-damping", cubeDeck(text, 1.0, step));
   EXPECT_FALSE(datBlock(dat, "displacements").empty());
+}
+
+// ---- JWL, ALE and local coordinates
+
+namespace {
+
+JWL* tnt() {
+  const UnitType pa = UnitType(51);
+  auto* j = new JWL(3.712e11, pa, 3.231e9, pa, 4.15, 0.95, 0.3, 6930, kvUnit::UNIT_NONE, 2.1e10, pa, 7e9,
+                    kvUnit::UNIT_NONE);
+  return j;
+}
+
+}  // namespace
+
+TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
+  JWL empty;
+  EXPECT_EQ(empty.checkInputs(), Interface::Undefined);  // A to E0 unset
+  EXPECT_TRUE(empty.afterburning().StatusBits.test(3));  // hidden while Eadd is 0
+  MaterialWriterDS data(8, "TNT", SI, true);
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return empty.writeToRadioss(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+
+  MyMaterial m(8, "TNT");
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  EXPECT_EQ(j->checkInputs(), Interface::Valid);
+  MaterialWriterDS noDensity(8, "TNT", SI, true);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok, &noDensity), "");
+  EXPECT_TRUE(noDensity.failed);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  MaterialWriterDS record(8, "TNT", SI, true);
+  std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok, &record);
+  EXPECT_TRUE(ok);
+  const std::string v = DeckText::number(value(*j, "Detonation Velocity D"));
+  EXPECT_EQ(card,
+            "/MAT/JWL/8/1\nTNT\n#              RHO_I              RHO_0\n                1630\n"
+            "#                  A                   B                  R1                  R2               Omega\n"
+            "        371200000000          3231000000                4.15                0.95                 0.3\n"
+            "#                  D                P_CJ                  E0                Eadd   I_BFRAC     Q_OPT\n" +
+                field(value(*j, "Detonation Velocity D")) + "         21000000000" +
+                field(value(*j, "Detonation Energy Density E0")) + "                   0         0         0\n"
+                "#                 P0                 Psh          Bunreacted\n"
+                "                   0                   0                   0\n");
+  // Afterburning with Miller's extension adds its three parameters.
+  j->parameter(JWL::Eadd).value.setValue(1e9);
+  j->afterburning().setValue(long(3));
+  EXPECT_FALSE(j->afterburning().StatusBits.test(3));
+  EXPECT_FALSE(j->parameter(JWL::MillerA).value.StatusBits.test(3));
+  EXPECT_TRUE(j->parameter(JWL::Tstart).value.StatusBits.test(3));
+  card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); });
+  EXPECT_NE(card.find("#                  a                   m                   n\n"), std::string::npos) << card;
+
+  // Database: an index outside its list changes nothing and warns.
+  j->burnFraction().setValue(long(2));
+  j->afterburning().setValue(long(1));
+  std::vector<MyMaterial*> materials{new MyMaterial(8, "TNT")};
+  materials[0]->addMatProperty(MatPropertyType::JWL, tnt());
+  auto* saved = static_cast<JWL*>(materials[0]->getMatProperty(MatPropertyType::JWL));
+  saved->burnFraction().setValueNoEvent(2);
+  saved->afterburning().setValueNoEvent(1);
+  saved->parameter(JWL::Eadd).value.setValueNoEvent(1.0 / 3.0);
+  const std::string path = kvMatTest::scratch("jwl.kvmat"), again = kvMatTest::scratch("jwl-2.kvmat");
+  ASSERT_TRUE(writeDb(path, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* read = static_cast<JWL*>(back[0]->getMatProperty(MatPropertyType::JWL));
+  EXPECT_EQ(read->burnFraction().getValue(), 2);
+  EXPECT_EQ(read->afterburning().getValue(), 1);
+  EXPECT_EQ(bits(read->parameter(JWL::Eadd).value.getValue()), bits(1.0 / 3.0));
+  EXPECT_EQ(read->parameter(JWL::D).selectedUnit(), saved->parameter(JWL::D).selectedUnit());
+  ASSERT_TRUE(writeDb(again, back));
+  EXPECT_EQ(kvMatTest::readFile(path), kvMatTest::readFile(again));
+  release(back);
+  std::string hostile = kvMatTest::readFile(path);
+  const std::size_t at = hostile.find("index=\"2\"");
+  ASSERT_NE(at, std::string::npos);
+  hostile.replace(at, 9, "index=\"7\"");
+  kvMatTest::writeFile(path, hostile);
+  Messages messages;
+  ASSERT_TRUE(readDb(path, back));
+  read = static_cast<JWL*>(back[0]->getMatProperty(MatPropertyType::JWL));
+  EXPECT_EQ(read->burnFraction().getValue(), 0);
+  EXPECT_TRUE(isUnset(read->parameter(JWL::A).value.getValue()));
+  EXPECT_NE(messages.warnings.find("\"JWL\""), std::string::npos);
+  release(back);
+  release(materials);
+}
+
+TEST_F(HubTest, AleCardAndLocalAxes) {
+  ALE ale;
+  EXPECT_EQ(ale.getSeparatorCellType(), Group);
+  EXPECT_EQ(ale.checkInputs(), Interface::Valid);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return ale.writeToRadioss(out, r); }),
+            "/EOS/ALE/3\nSteel\n");
+
+  LocalCoordinates axes;
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  ASSERT_TRUE(axes.getPropertyValueByName("anything", cell, v, xs, ys));
+  EXPECT_EQ(cell, Table);
+  EXPECT_EQ(xs, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_FALSE(axes.getPropertyValueByName(nullptr, cell, v, xs, ys));
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return axes.writeToElmer(out, r); }),
+            "  Material Coordinates Unit Vector 1(3) = [1 0 0]\n"
+            "  Material Coordinates Unit Vector 2(3) = [0 1 0]\n"
+            "  Material Coordinates Unit Vector 3(3) = [0 0 1]\n");
+  const double c = std::sqrt(0.5);
+  LocalCoordinates turned(c, c, 0, -c, c, 0, 0, 0, 1);
+  EXPECT_TRUE(turned.isOrthonormal());
+  // Axes that are not orthonormal are kept as entered, but Elmer gets none.
+  LocalCoordinates skew(2, 0, 0, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(skew.checkInputs(), Interface::Valid);
+  MaterialWriterDS data(3, "Steel", SI, false);
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return skew.writeToElmer(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  nlohmann::json config;
+  EXPECT_TRUE(skew.write_palace_json(config));
+  EXPECT_EQ(config["MaterialAxes"], nlohmann::json::parse("[[2,0,0],[1,1,0],[0,0,0]]"));
+  nlohmann::json array = nlohmann::json::array();
+  EXPECT_FALSE(skew.write_palace_json(array));  // no exception
+
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "M")};
+  materials[0]->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates(2, 0, 0, 1, 1, 0, 0, 0, 1.0 / 3.0));
+  auto* marker = new ALE;
+  marker->changePropertyAspect(kvUnit::kvQuantity(0), "ALE", kvGph::TableChangePropAspect(1), Float, 0, kvUnit::UNIT_NONE);
+  marker->getSeparatorProperty()->setValue(0.1 + 0.2);
+  materials[0]->addMatProperty(MatPropertyType::ALE, marker);
+  const std::string path = kvMatTest::scratch("axes.kvmat"), again = kvMatTest::scratch("axes-2.kvmat");
+  ASSERT_TRUE(writeDb(path, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* l = static_cast<LocalCoordinates*>(back[0]->getMatProperty(MatPropertyType::LocalCoordinates));
+  EXPECT_EQ(l->component(0).getValue(), 2.0);
+  EXPECT_EQ(bits(l->component(8).getValue()), bits(1.0 / 3.0));
+  ASSERT_TRUE(writeDb(again, back));
+  EXPECT_EQ(kvMatTest::readFile(path), kvMatTest::readFile(again));
+  release(back);
+  release(materials);
+}
+
+TEST_F(HubTest, ElmerSectionTakesTheCaseStressFreeTemperature) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel(4, "Steel"));
+  m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                    new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC));
+  bool ok = true;
+  Messages messages;
+  written([&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 4, SI); },
+          &ok);
+  EXPECT_FALSE(ok);  // absolute zero would strain an unheated part
+  EXPECT_NE(messages.errors.find("stress-free"), std::string::npos) << messages.errors;
+  m->setStressFreeTemperature(293.15);
+  const std::string text = written(
+      [&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 4, SI); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("  Density = 7850\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n"), std::string::npos)
+      << text;
+}
+
+TEST_F(HubTest, FrontIstrTakesTheRealInstantaneousTableAsSecant) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* a = new IsotropicInstantaneousThermalExpansion;
+  a->setTable({20, 120, 220}, celsius, {1e-5, 2e-5, 3e-5}, perC);
+  m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, a);
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n 1e-05, 293.15\n 1.5e-05, 393.15\n 2e-05, 493.15\n"),
+            std::string::npos)
+      << text;
 }
