@@ -12,6 +12,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <type_traits>
 
 #include "Console.h"
 #include "DeckUnits.h"
@@ -1364,4 +1365,31 @@ TEST_F(HubTest, FrontIstrTakesTheRealInstantaneousTableAsSecant) {
   EXPECT_NE(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n 1e-05, 293.15\n 1.5e-05, 393.15\n 2e-05, 493.15\n"),
             std::string::npos)
       << text;
+}
+
+TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
+  static_assert(!std::is_copy_constructible_v<SpecificGasConstant>, "copies go through deepCopy only");
+  MyMaterial m(9, "Water");
+  m.addMatProperty(MatPropertyType::Density, new Density(1000, kgM3));
+  m.addMatProperty(MatPropertyType::KinematicViscosity, new KinematicViscosity(1e-6, UnitType(0)));
+  m.addMatProperty(MatPropertyType::ALE, new ALE);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 4186, jKgK));
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 0.6, wMK));
+  bool ok = false;
+  const std::string text = written(
+      [&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 9, SI); }, &ok);
+  EXPECT_TRUE(ok) << text;
+  const std::size_t hyd = text.find("/MAT/HYD_VISC/9/1\n"), heat = text.find("/HEAT/MAT/9/1\n");
+  ASSERT_NE(hyd, std::string::npos) << text;
+  ASSERT_NE(heat, std::string::npos) << text;
+  EXPECT_LT(hyd, heat);  // the thermal group comes last
+  EXPECT_NE(text.find(field(293.15) + field(4186000.0) + field(0.6) + field(0.0) + "\n"), std::string::npos) << text;
+  // A writer that cannot write fails the whole material.
+  static_cast<KinematicViscosity*>(m.getMatProperty(MatPropertyType::KinematicViscosity))
+      ->setTable({20, 80}, celsius, {1e-6, 0.4e-6}, static_cast<ScalarProperty*>(m.getMatProperty(MatPropertyType::KinematicViscosity))->unit());
+  Messages messages;
+  written([&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 9, SI); },
+          &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(messages.errors.find("Error: Water: Kinematic Viscosity: "), std::string::npos) << messages.errors;
 }
