@@ -12,6 +12,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <type_traits>
 
 #include "Console.h"
@@ -1392,4 +1394,40 @@ TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
           &ok);
   EXPECT_FALSE(ok);
   EXPECT_NE(messages.errors.find("Error: Water: Kinematic Viscosity: "), std::string::npos) << messages.errors;
+}
+
+TEST_F(HubTest, ElmerLinesUseOnlyKeywordsElmerReads) {
+  // Material keywords of Elmer's heat, stress and flow solvers (Elmer models manual).
+  const std::set<std::string> known{"Density", "Heat Conductivity", "Heat Capacity", "Heat Expansion Coefficient",
+                                    "Reference Temperature", "Viscosity", "Enthalpy",
+                                    "Material Coordinates Unit Vector 1(3)", "Material Coordinates Unit Vector 2(3)",
+                                    "Material Coordinates Unit Vector 3(3)"};
+  std::unique_ptr<MyMaterial> m(new MyMaterial(2, "All"));
+  m->addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius));
+  auto* k = new IsotropicThermalConductivity;
+  k->setTable({20, 100}, celsius, {50, 45}, wMK);
+  m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+  m->addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 434, jKgK));
+  m->addMatProperty(MatPropertyType::DynamicViscosity, new DynamicViscosity(Float, 1e-3, UnitType(1301)));
+  m->addMatProperty(MatPropertyType::Enthalpy, new Enthalpy(Float, 4.2e5, kvUnit::UNIT_NONE));
+  m->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates);
+  m->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.02));
+  bool ok = false;
+  const std::string text = written(
+      [&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL, 2, SI); }, &ok);
+  ASSERT_TRUE(ok) << text;
+  std::istringstream in(text);
+  std::string line;
+  std::set<std::string> seen;
+  while (std::getline(in, line)) {
+    const std::size_t eq = line.find(" = ");
+    if (eq == std::string::npos || line.rfind("  Name", 0) == 0) continue;
+    const std::string key = line.substr(2, eq - 2);
+    EXPECT_TRUE(known.count(key)) << key;
+    seen.insert(key);
+  }
+  EXPECT_EQ(seen.size(), known.size()) << text;
+  EXPECT_EQ(text.find("Rayleigh"), std::string::npos);
+  EXPECT_EQ(text.find("Specific Heat Ratio"), std::string::npos);
 }
