@@ -366,6 +366,8 @@ std::vector<MyMaterial*> basicMaterials() {
   rho0cp->conductivityA().assign(42.5, wMK);
   a->addMatProperty(MatPropertyType::SpecificHeatRho0Cp, rho0cp);
   a->addMatProperty(MatPropertyType::SpecificHeatCv, new SpecificHeatCv(Float, 0.1 + 0.2, jKgK));
+  a->addMatProperty(MatPropertyType::OrthotropicThermalExpansion,
+                    new OrthotropicThermalExpansion(1e-5, perC, 1.0 / 3.0 * 1e-5, perK, 3e-5, perC, 1.0 / 7.0, kelvin));
   auto* b = new MyMaterial(2, "Tables");
   auto* d = new Density;
   d->setTable({20, 100, 200}, celsius, {7850, 7800.000000000001, 7750}, kgM3);
@@ -449,6 +451,12 @@ TEST_F(HubTest, BasicPropertiesRoundTripBitForBit) {
   auto* o = static_cast<OrthotropicThermalConductivity*>(back[0]->getMatProperty(MatPropertyType::OrthotropicThermalConductivity));
   EXPECT_EQ(bits(o->direction(2).value.getValue()), bits(1.0 / 7.0));
   EXPECT_EQ(o->direction(1).selectedUnit(), wMmK);
+  auto* ortho = static_cast<OrthotropicExpansionForm*>(back[0]->getMatProperty(MatPropertyType::OrthotropicThermalExpansion));
+  ASSERT_NE(ortho, nullptr);
+  EXPECT_EQ(bits(ortho->component(1).value.getValue()), bits(1.0 / 3.0 * 1e-5));
+  EXPECT_EQ(ortho->component(1).selectedUnit(), perK);
+  EXPECT_EQ(bits(ortho->referenceTemperature()->value.getValue()), bits(1.0 / 7.0));
+  EXPECT_EQ(ortho->referenceTemperature()->selectedUnit(), kelvin);
   auto* r = static_cast<SpecificHeatRho0Cp*>(back[0]->getMatProperty(MatPropertyType::SpecificHeatRho0Cp));
   EXPECT_EQ(r->conductivityA().value.getValue(), 42.5);
   EXPECT_EQ(r->initialTemperature().value.getValue(), 20.0);
