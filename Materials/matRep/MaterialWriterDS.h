@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace kvMat {
@@ -19,6 +20,12 @@ struct MaterialWriterDS {
   bool hasEos = false;
   bool hasOrthBrittleFailure = false;
   bool hasGeneralDamage = false;
+  /// The case's stress-free temperature in kelvin (the deck's temperature unit); NaN when the
+  /// case gives none.
+  double stressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
+  /// Set by a property writer that has lines for the solver but cannot write them; the material
+  /// write then fails.
+  mutable bool failed = false;
 };
 
 }  // namespace kvMat

@@ -6,6 +6,7 @@
 #include <QString>
 #include <boost/signals2.hpp>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,9 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   /// OpenRadioss function and table numbers: number × 1000 plus a running counter. The counters
   /// start again at each deck write (resetFuncTableIDs); a counter that reaches 1000, or a
   /// number that overflows, gives 0 and marks the write as failed (idOverflow).
+  /// The case's stress-free temperature in kelvin, handed to the property writers (NaN: none).
+  void setStressFreeTemperature(double kelvin) { _dStressFreeTemperature = kelvin; }
+  double getStressFreeTemperature() const { return _dStressFreeTemperature; }
   unsigned genFuncID();
   unsigned genTableID();
   void resetFuncTableIDs();
@@ -151,6 +155,7 @@ class MyMaterial : public MyMaterialBase, public matApp::PropertyContainer {
   boost::signals2::signal<void(Interface::eKVObjectState)> _sigObjectState;
 
  protected:
+  double _dStressFreeTemperature = std::numeric_limits<double>::quiet_NaN();
   void copyPropertiesFrom(const MyMaterial& other);
 
   MaterialType _eMaterialType = 0;

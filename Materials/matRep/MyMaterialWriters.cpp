@@ -464,6 +464,7 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (!p->isSuppressed()) p->writeToAbaqus(out, record);
   }
+  if (record.failed) return refuse(*this, "a property could not be written; no material block is complete.");
   if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");
   return true;
 }
@@ -479,11 +480,13 @@ bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSys
   line(out, "Material " + std::to_string(getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
   MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
+  record.stressFreeTemperature = _dStressFreeTemperature;
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (!p->isSuppressed()) p->writeToElmer(out, record);
   }
   line(out, "End");
+  if (record.failed) return refuse(*this, "a property could not be written; the material section is not complete.");
   return true;
 }
 
@@ -524,6 +527,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
       writeToRadioss(out, kind, record);
   for (MatPropertyType kind : thermal) writeToRadioss(out, kind, record);
   line(out, "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|");
+  if (record.failed) return refuse(*this, "a property could not be written; its cards are not complete.");
   if (idOverflow()) return refuse(*this, "its function and table numbers run out (1000 per material).");
   return true;
 }

@@ -84,7 +84,7 @@ TEST_F(HubTest, DatabaseRoundTripIsByteIdenticalAndBitExact) {
   EXPECT_EQ(bits(prony->rows()[1][1]), bits(1e10 / 3));
   EXPECT_TRUE(prony->isSuppressed());
   // The unset marker stays the marker (six digits made it a small number).
-  EXPECT_TRUE(isUnset(static_cast<Density*>(back[1]->getMatProperty(MatPropertyType::Density))->get(0)));
+  EXPECT_TRUE(isUnset(static_cast<Density*>(back[1]->getMatProperty(MatPropertyType::Density))->constant()));
   ASSERT_TRUE(write(second, back));
   EXPECT_EQ(readFile(first), readFile(second));
   release(materials);
@@ -96,12 +96,13 @@ TEST_F(HubTest, DatabaseIdsAndMetadata) {
   const std::string path = scratch("ids.kvmat");
   ASSERT_TRUE(write(path, materials));
   const std::string text = readFile(path);
-  // Both densities share one parameter id; the dimensionless Poisson's ratio is unitless.
+  // Both densities share one property id; the dimensionless Poisson's ratio is unitless.
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n') > 10, true);
   std::size_t details = 0;
   for (std::size_t at = text.find("<ParameterDetails"); at != std::string::npos; at = text.find("<ParameterDetails", at + 1))
     ++details;
-  EXPECT_EQ(details, 2u);  // pressure in Pa and density in kg/m³
+  EXPECT_EQ(details, 1u);  // pressure in Pa; the density's unit is the property's own
+  EXPECT_NE(text.find("<PropertyDetails id=\"pr0\""), std::string::npos) << text;
   EXPECT_NE(text.find("parameter=\"unitless\""), std::string::npos);
   EXPECT_NE(text.find("parameter=\"pa0\""), std::string::npos);
   EXPECT_NE(text.find("property=\"pr0\""), std::string::npos);
@@ -169,7 +170,7 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       ASSERT_EQ(list.size(), 2u);
       auto* density = static_cast<Density*>(list[0]->getMatProperty(MatPropertyType::Density));
       ASSERT_NE(density, nullptr);
-      EXPECT_TRUE(isUnset(density->get(0)));  // left unset, not 0
+      EXPECT_TRUE(isUnset(density->constant()));  // left unset, not 0
       EXPECT_EQ(list[0]->checkInputs(), Interface::Undefined);
     }
     if (std::string(c.name) == "unknown") {

@@ -28,9 +28,7 @@ MyMaterial* neoHookean(double mu, double d1) {
 
 TEST_F(HubTest, FrontIstrElasticBlockInTheDeckUnits) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
-  auto* expansion = new IsotropicThermalExpansion;
-  expansion->set(0, 1.2e-5);
-  expansion->set(1, 20.0);
+  auto* expansion = new IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32));
   m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, expansion);
   bool ok = false;
   std::string text = written([&](std::ofstream& out) {
@@ -128,7 +126,7 @@ TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
 
 TEST_F(HubTest, FrontIstrDensityTable) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
-  static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setRows({{20.0, 7850.0}, {100.0, 7800.0}});
+  static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setTable({20.0, 100.0}, kvUnit::UnitType(32), {7850.0, 7800.0}, kvUnit::UnitType(10));
   bool ok = false;
   std::string text = written([&](std::ofstream& out) {
     return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
@@ -194,9 +192,7 @@ double runCcx(const std::string& name, const std::string& deck) {
 
 TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
-  auto* expansion = new IsotropicThermalExpansion;
-  expansion->set(0, 1.2e-5);
-  expansion->set(1, 20.0);
+  auto* expansion = new IsotropicThermalExpansion(1.2e-5, kvUnit::UnitType(36), 20.0, kvUnit::UnitType(32));
   m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, expansion);
   bool ok = false;
   // mm-t-s: 1 kN on 1 mm², 10 mm long.
@@ -205,8 +201,8 @@ TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
   }, &ok);
   ASSERT_TRUE(ok);
   EXPECT_LT(block.find("*Elastic"), block.find("*Density"));  // elasticity first
-  EXPECT_NE(block.find("*Density\n7.85e-09\n"), std::string::npos) << block;
-  EXPECT_NE(block.find("*Expansion, Zero=293.15\n1.2e-05\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("    *Density\n        7.85e-09\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("    *Expansion, Type=ISO, Zero=293.15\n        1.2e-05\n"), std::string::npos) << block;
   const double uMm = runCcx("ccx-mm", barDeck(block, 1000.0));
   // ccx prints seven digits.
   EXPECT_NEAR(uMm, 1000.0 * 10 / (210000.0 * 1), 1e-7);

@@ -9,6 +9,8 @@
 
 #include "MaterialHub.h"
 #include "MyMaterial.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicExpansion.h"
 #include "StandIns.h"
 
 namespace kvMatTest {
@@ -43,8 +45,7 @@ inline kvMat::MyMaterial* steel(unsigned id = 7, const char* name = "Steel") {
   e->set(0, 210e9);
   e->set(1, 0.3);
   m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, e);
-  auto* d = new kvMat::Density;
-  d->set(0, 7850.0);
+  auto* d = new kvMat::Density(7850.0, kvUnit::UnitType(10));
   m->addMatProperty(kvMat::MatPropertyType::Density, d);
   return m;
 }

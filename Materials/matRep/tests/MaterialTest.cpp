@@ -147,7 +147,7 @@ TEST_F(HubTest, CopiesAreFreshAndAssignmentKeepsOtherKinds) {
   EXPECT_EQ(target.getName(), "Target");
   EXPECT_TRUE(target.hasProperty(MatPropertyType::Norton));
   EXPECT_TRUE(target.hasProperty(MatPropertyType::IsotropicElasticity));
-  EXPECT_EQ(static_cast<Density*>(target.getMatProperty(MatPropertyType::Density))->get(0), 7850.0);
+  EXPECT_EQ(static_cast<Density*>(target.getMatProperty(MatPropertyType::Density))->constant(), 7850.0);
   MyMaterial& alias = target;
   target = alias;
   EXPECT_EQ(target.getProperties().size(), 3u);

@@ -139,44 +139,6 @@ void StandInProperty::deepCopy(const MyMaterialProperty& other) {
   _columns = o->_columns;
 }
 
-// ---- Density (4)
-
-matBase::Type Density::classTypeId;
-matApp::PropertyData Density::propertyData2;
-
-Density::Density() {
-  setup(MatPropertyType::Density, "Density", 1, Float, {{"Density", qDensity, uKgM3}}, propertyData2);
-  _columns = {{"Temperature", qTemperature, uCelsius}, {"Density", qDensity, uKgM3}};
-}
-
-void Density::init() {
-  matBase::BaseClass::initSubclass(classTypeId, "kvMat::Density", "kvMat::MyMaterialProperty",
-                                   [] { return static_cast<void*>(new Density); });
-  propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();
-}
-
-bool Density::getPropertyValueByName(const char*, SeparatorVariantType& cellType, double& value,
-                                     std::vector<double>& column1, std::vector<double>& column2) {
-  if (_rows.empty()) {
-    cellType = Float;
-    value = current(0);
-    return true;
-  }
-  cellType = Table;
-  column1.clear();
-  column2.clear();
-  for (std::size_t r = 0; r < _rows.size(); ++r) {
-    column1.push_back(currentCell(r, 0));
-    column2.push_back(currentCell(r, 1));
-  }
-  return true;
-}
-
-bool Density::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
-  out << "*Density\n" << n(deck(0, data.unitId)) << "\n";
-  return true;
-}
-
 // ---- Isotropic elasticity (514)
 
 matBase::Type IsotropicElasticity::classTypeId;
@@ -196,30 +158,6 @@ void IsotropicElasticity::init() {
 
 bool IsotropicElasticity::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
   out << "*Elastic\n" << n(deck(0, data.unitId)) << ", " << n(get(1)) << "\n";
-  return true;
-}
-
-// ---- Isotropic secant thermal expansion (531)
-
-matBase::Type IsotropicThermalExpansion::classTypeId;
-matApp::PropertyData IsotropicThermalExpansion::propertyData2;
-
-IsotropicThermalExpansion::IsotropicThermalExpansion() {
-  setup(MatPropertyType::IsotropicThermalExpansion, "Isotropic Thermal Expansion", 1, Float,
-        {{"Coefficient of Thermal Expansion", qExpansivity, uPerC},
-         {"Zero-Thermal-Strain Reference Temperature", qTemperature, uCelsius}},
-        propertyData2);
-}
-
-void IsotropicThermalExpansion::init() {
-  matBase::BaseClass::initSubclass(classTypeId, "kvMat::IsotropicThermalExpansion",
-                                   "kvMat::MyMaterialProperty",
-                                   [] { return static_cast<void*>(new IsotropicThermalExpansion); });
-  propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();
-}
-
-bool IsotropicThermalExpansion::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
-  out << "*Expansion, Zero=" << n(deck(1, data.unitId)) << "\n" << n(deck(0, data.unitId)) << "\n";
   return true;
 }
 
@@ -366,9 +304,7 @@ void WilliamLandelFerryShiftFunction::init() {
 namespace {
 
 void initTypes() {
-  Density::init();
   IsotropicElasticity::init();
-  IsotropicThermalExpansion::init();
   Hyperelastic::init();
   NeoHookean::init();
   PronyShearRelaxation::init();
@@ -378,9 +314,7 @@ void initTypes() {
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
-  factory.Register(MatPropertyType::Density, &Density::Create);
   factory.Register(MatPropertyType::IsotropicElasticity, &IsotropicElasticity::Create);
-  factory.Register(MatPropertyType::IsotropicThermalExpansion, &IsotropicThermalExpansion::Create);
   factory.Register(MatPropertyType::NeoHookean, &NeoHookean::Create);
   factory.Register(MatPropertyType::Norton, &Norton::Create);
   factory.Register(MatPropertyType::PronyShearRelaxation, &PronyShearRelaxation::Create);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins of the property classes of kinds 4, 514, 531, 541, 542, 555 and 596, answering as
+// Stand-ins of the property classes of kinds 514, 541, 542, 555 and 596, answering as
 // their families promise (value queries in the current unit system, database records, Abaqus
 // cards in the deck's units). They register as a family of their own, the way the property
 // families do.
@@ -57,38 +57,10 @@ class StandInProperty : public MyMaterialProperty {
   const char* _combinedName = nullptr;
 };
 
-class Density : public StandInProperty {
- public:
-  Density();
-  static MyMaterialProperty* Create() { return new Density; }
-  static void init();
-  matBase::Type getTypeId() const override { return classTypeId; }
-  static matBase::Type getClassTypeId() { return classTypeId; }
-  const matApp::PropertyData& getPropertyData() const override { return propertyData2; }
-  bool getPropertyValueByName(const char* subName, SeparatorVariantType& cellType, double& value,
-                              std::vector<double>& column1, std::vector<double>& column2) override;
-  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override;
-  static matBase::Type classTypeId;
-  static matApp::PropertyData propertyData2;
-};
-
 class IsotropicElasticity : public StandInProperty {
  public:
   IsotropicElasticity();
   static MyMaterialProperty* Create() { return new IsotropicElasticity; }
-  static void init();
-  matBase::Type getTypeId() const override { return classTypeId; }
-  static matBase::Type getClassTypeId() { return classTypeId; }
-  const matApp::PropertyData& getPropertyData() const override { return propertyData2; }
-  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override;
-  static matBase::Type classTypeId;
-  static matApp::PropertyData propertyData2;
-};
-
-class IsotropicThermalExpansion : public StandInProperty {
- public:
-  IsotropicThermalExpansion();
-  static MyMaterialProperty* Create() { return new IsotropicThermalExpansion; }
   static void init();
   matBase::Type getTypeId() const override { return classTypeId; }
   static matBase::Type getClassTypeId() { return classTypeId; }

@@ -1,0 +1,110 @@
+#include "MatPropDensity.h"
+
+#include <nlohmann/json.hpp>
+
+#include "UnitsHub.h"
+#include "Density.h"
+
+namespace kvMat {
+
+KV_MAT_PROPERTY_SOURCE(Density, "kvMat::Density")
+const char* Density::sDensity = "Density";
+
+const ScalarForm& Density::scalarForm() {
+  static const ScalarForm form{MatPropertyType::Density, "Density", "Density", 1,
+                               kvUnit::kvQuantity(26),
+                               [] { return static_cast<kvUnit::Utilities::UnitBase*>(new kvUnit::Utilities::Density); },
+                               {}, true, 1, {}, false, &propertyData2};
+  return form;
+}
+
+Density::Density() : Density(unsetValue(), kvUnit::UNIT_NONE) {}
+
+Density::Density(double value, kvUnit::UnitType unit)
+    : ScalarProperty(scalarForm(), value, unit, Float) {
+  initialize();
+}
+
+namespace {
+
+struct Values {
+  bool ok = false;
+  SeparatorVariantType cell{};
+  double value = 0;
+  std::vector<double> t, v;
+};
+
+}  // namespace
+
+// Constant or table rows for a writer; false (after the error) when there is nothing it can
+// write.
+static bool deckValues(Density& d, const MaterialWriterDS& data, Values& q) {
+  q.ok = d.getPropertyValueByName(Density::sDensity, q.cell, q.value, q.t, q.v);
+  if (!q.ok) return writerError(data, d, "the density is neither a constant nor a table");
+  if (q.cell == Float) {
+    if (!ScalarProperty::usable(q.value)) return writerError(data, d, "the density is not set");
+    return true;
+  }
+  if (q.t.empty() || q.t.size() != q.v.size())
+    return writerError(data, d, "the density table has no rows or columns of unequal length");
+  for (std::size_t i = 0; i < q.t.size(); ++i)
+    if (!ScalarProperty::usable(q.t[i]) || !ScalarProperty::usable(q.v[i]))
+      return writerError(data, d, "the density table has an empty cell");
+  return true;
+}
+
+bool Density::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
+  Values q;
+  if (!deckValues(*this, data, q)) return false;
+  if (q.cell != Float)
+    return writerError(data, *this, "OpenRadioss takes one initial density, not a table");
+  out << "#" << field("RHO_I", 19) << field("RHO_0", 19) << "\n";
+  out << field(q.value) << "\n";
+  out.flush();
+  return true;
+}
+
+bool Density::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
+  Values q;
+  if (!deckValues(*this, data, q)) return false;
+  out << abaKeywordIndent << "*Density\n";
+  if (q.cell == Float) {
+    out << abaDataIndent << deckNumber(q.value) << "\n";
+  } else {
+    for (std::size_t i = 0; i < q.t.size(); ++i)
+      out << abaDataIndent << deckNumber(q.v[i]) << ", " << deckNumber(q.t[i]) << "\n";
+  }
+  out.flush();
+  return true;
+}
+
+bool Density::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
+  Values q;
+  if (!deckValues(*this, data, q)) return false;
+  if (q.cell == Float) {
+    out << "  Density = " << deckNumber(q.value) << "\n";
+  } else {
+    out << "  Density = Variable Temperature\n      Real\n";
+    for (std::size_t i = 0; i < q.t.size(); ++i)
+      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
+    out << "      End\n";
+  }
+  out.flush();
+  return true;
+}
+
+bool Density::write_ngsolve_json(nlohmann::json& config) {
+  SeparatorVariantType cell{};
+  double value = 0;
+  std::vector<double> t, v;
+  if (!getPropertyValueByName(sDensity, cell, value, t, v) || cell != Float || !usable(value))
+    return false;
+  if (!config.is_object()) {
+    if (!config.is_null()) return false;
+    config = nlohmann::json::object();
+  }
+  config["rho"] = value;
+  return true;
+}
+
+}  // namespace kvMat

@@ -1,0 +1,478 @@
+#include "MatPropIsotropicExpansion.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "MyMaterial.h"
+#include "PerTemperature.h"
+#include "Temperature.h"
+#include "UnitsHub.h"
+
+namespace kvMat {
+
+namespace {
+
+constexpr kvUnit::kvQuantity qTemperature = kvUnit::kvQuantity(8), qExpansivity = kvUnit::kvQuantity(165),
+                             qExpansion = kvUnit::kvQuantity(262), qReference = kvUnit::kvQuantity(448);
+constexpr MatPropertyType subParameter = MatPropertyType(2001);
+
+kvUnit::UnitsHub* hub() { return kvUnit::UnitsHub::_pcSingleton; }
+
+kvUnit::Utilities::UnitBase* perTemperature() { return new kvUnit::Utilities::PerTemperature; }
+
+struct Values {
+  bool ok = false;
+  SeparatorVariantType cell{};
+  double value = 0;
+  std::vector<double> t, v;
+};
+
+Values query(MyMaterialProperty& p, const char* name) {
+  Values q;
+  q.ok = p.getPropertyValueByName(name, q.cell, q.value, q.t, q.v);
+  return q;
+}
+
+bool listedTemperature(kvUnit::Utilities::Temperature* unitClass, kvUnit::UnitType unit) {
+  if (!unitClass || unit == kvUnit::UNIT_NONE) return false;
+  for (kvUnit::UnitType u : unitClass->getUnitTypes())
+    if (u == unit) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- conversions between secant and instantaneous coefficients
+
+namespace Expansion {
+
+std::vector<double> secantFromInstantaneous(const std::vector<double>& t, const std::vector<double>& a,
+                                            double reference) {
+  auto alphaAt = [&](double x) {
+    if (x <= t.front()) return a.front();
+    if (x >= t.back()) return a.back();
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (x <= t[i]) return a[i - 1] + (a[i] - a[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+    return a.back();
+  };
+  auto integral = [&](double from, double to) {  // from < to; exact for the piecewise-linear alpha
+    std::vector<double> xs{from};
+    for (double x : t)
+      if (x > from && x < to) xs.push_back(x);
+    xs.push_back(to);
+    double sum = 0;
+    for (std::size_t i = 1; i < xs.size(); ++i)
+      sum += 0.5 * (alphaAt(xs[i - 1]) + alphaAt(xs[i])) * (xs[i] - xs[i - 1]);
+    return sum;
+  };
+  std::vector<double> secant(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const double dt = t[i] - reference;
+    if (std::abs(dt) <= 1e-9 * std::max(1.0, std::abs(reference)))
+      secant[i] = alphaAt(reference);
+    else
+      secant[i] = dt > 0 ? integral(reference, t[i]) / dt : integral(t[i], reference) / -dt;
+  }
+  return secant;
+}
+
+std::vector<double> instantaneousFromSecant(const std::vector<double>& t, const std::vector<double>& s,
+                                            double reference) {
+  const std::size_t n = t.size();
+  std::vector<double> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double slope = 0;
+    if (n > 1) {
+      const std::size_t lo = i == 0 ? 0 : i - 1, hi = i + 1 == n ? n - 1 : i + 1;
+      slope = (s[hi] - s[lo]) / (t[hi] - t[lo]);
+    }
+    out[i] = s[i] + (t[i] - reference) * slope;
+  }
+  return out;
+}
+
+std::string rowsProblem(const std::vector<double>& t, const std::vector<double>& v) {
+  if (t.empty()) return "the table has no rows";
+  if (t.size() != v.size()) return "the table has columns of unequal length";
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!ScalarProperty::usable(t[i]) || !ScalarProperty::usable(v[i])) return "the table has an empty cell";
+    if (i && !(t[i] > t[i - 1])) return "the table temperatures do not rise from row to row";
+  }
+  return {};
+}
+
+bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMaterialProperty& p,
+                       const std::vector<double>& t, const std::vector<double>& v) {
+  MyMaterial* material = p.getParentMat();
+  if (!material) return writerError(data, p, "the property belongs to no material (no curve number)");
+  const unsigned function = material->genFuncID();
+  out << "/THERM_STRESS/MAT/" << std::to_string(data.materialId) << "/" << std::to_string(data.unitId) << "\n";
+  out << "# func_IDT            Fscale_y\n";
+  out << field(std::to_string(function), 10) << field(0.0) << "\n";
+  out << "/FUNCT/" << std::to_string(function) << "\n";
+  out << data.materialName << "\n";
+  out << "#" << field("X", 19) << field("Y", 20) << "\n";
+  for (std::size_t i = 0; i < t.size(); ++i) out << field(t[i]) << field(v[i]) << "\n";
+  out << "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
+  out.flush();
+  return true;
+}
+
+}  // namespace Expansion
+
+// ---- secant coefficient (531)
+
+KV_MAT_PROPERTY_SOURCE(IsotropicThermalExpansion, "kvMat::IsotropicThermalExpansion")
+const char* IsotropicThermalExpansion::sReferenceTemperature = "Reference Temperature";
+
+const ScalarForm& IsotropicThermalExpansion::scalarForm() {
+  static const ScalarForm form{MatPropertyType::IsotropicThermalExpansion,
+                               "Isotropic Thermal Expansion",
+                               nullptr,
+                               1,
+                               qExpansivity,
+                               &perTemperature,
+                               {"Coefficient of Thermal Expansion", "Isotropic Thermal Expansion"},
+                               false,
+                               2,
+                               subParameter,
+                               true,
+                               &propertyData2};
+  return form;
+}
+
+IsotropicThermalExpansion::IsotropicThermalExpansion()
+    : IsotropicThermalExpansion(unsetValue(), kvUnit::UNIT_NONE, unsetValue(), kvUnit::UNIT_NONE) {}
+
+IsotropicThermalExpansion::IsotropicThermalExpansion(double coefficient, kvUnit::UnitType unit,
+                                                     double referenceTemperature,
+                                                     kvUnit::UnitType referenceUnit)
+    : ScalarProperty(scalarForm(), coefficient, unit, Float),
+      _dInitialRef(referenceTemperature),
+      _eInitialRefUnit(referenceUnit != kvUnit::UNIT_NONE ? referenceUnit : _eDefaultTempUnit) {
+  initialize();
+}
+
+void IsotropicThermalExpansion::initialize() {
+  ScalarProperty::initialize();
+  _refTemperature.setValueNoEvent(_dInitialRef);
+  _refTemperature.setContainer(this);
+  _refTemperature.setMatPropType(subParameter);
+  _refTemperature.setCellTypeNoEvent(Float);
+  propertyData2.addProperty(this, sReferenceTemperature, nullptr, &_refTemperature, subParameter,
+                            matApp::Prop_None);
+  _refTemperatureUnit.setValueNoEvent(long(_pcTempUnit->GetEnumIndex(_eInitialRefUnit)));
+  _refTemperatureUnit.setContainer(this);
+  _refTemperatureUnit.setMatPropType(subParameter);
+  _refTemperatureUnit.setCellTypeNoEvent(Enumeration);
+  propertyData2.addProperty(this, sReferenceTemperature, nullptr, &_refTemperatureUnit, subParameter,
+                            matApp::Prop_Unit);
+  _refTemperatureUnit.setEnums(const_cast<const char**>(_vecTempUnitNames.data()));
+}
+
+double IsotropicThermalExpansion::referenceInCurrentUnit() const {
+  return hub() ? hub()->convertToDefaultUnit(_pcTempUnit, _refTemperature.getValue(),
+                                             int(_refTemperatureUnit.getValue()))
+               : _refTemperature.getValue();
+}
+
+bool IsotropicThermalExpansion::getPropertyValueByName(const char* subName,
+                                                       SeparatorVariantType& cellType, double& value,
+                                                       std::vector<double>& temperatures,
+                                                       std::vector<double>& values) {
+  if (subName && std::strcmp(subName, sReferenceTemperature) == 0) {
+    cellType = Float;
+    value = referenceInCurrentUnit();
+    return true;
+  }
+  return ScalarProperty::getPropertyValueByName(subName, cellType, value, temperatures, values);
+}
+
+SeparatorVariantType IsotropicThermalExpansion::getPropertyCellType(kvUnit::kvQuantity quantity,
+                                                                    const char* subName) const {
+  if (quantity == qExpansion || isOwnName(subName)) return getSeparatorCellType();
+  if (quantity == qReference || std::strcmp(subName, sReferenceTemperature) == 0)
+    return _refTemperature.getCellType();
+  return SeparatorVariantType(0);
+}
+
+void IsotropicThermalExpansion::setReferenceTemperature(double value, kvUnit::UnitType unit) {
+  if (listedTemperature(_pcTempUnit, unit))
+    _refTemperatureUnit.setValueNoEvent(long(_pcTempUnit->GetEnumIndex(unit)));
+  _refTemperature.setValue(value);
+}
+
+void IsotropicThermalExpansion::deepCopy(const MyMaterialProperty& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const IsotropicThermalExpansion*>(&other)) {
+    _refTemperature = o->_refTemperature;
+    _refTemperatureUnit = o->_refTemperatureUnit;
+  }
+  ScalarProperty::deepCopy(other);
+}
+
+Interface::eKVObjectState IsotropicThermalExpansion::checkInputs() {
+  Interface::eKVObjectState state = ScalarProperty::checkInputs();
+  if (state != Interface::Valid) return state;
+  const double ref = _refTemperature.getValue();
+  if (isUnset(ref)) return Interface::Undefined;
+  if (!std::isfinite(ref)) return Interface::Error;
+  return Interface::Valid;
+}
+
+bool IsotropicThermalExpansion::changePropertyAspect(kvUnit::kvQuantity quantity, const char* subName,
+                                                     kvGph::TableChangePropAspect aspect,
+                                                     SeparatorVariantType cellType, double value,
+                                                     kvUnit::UnitType unit) {
+  if (quantity == qTemperature) return false;
+  if (isOwnName(subName))
+    return ScalarProperty::changePropertyAspect(quantity, subName, aspect, cellType, value, unit);
+  if (std::strcmp(subName, sReferenceTemperature) != 0) return false;
+  _bTableSync = false;
+  bool done = true;
+  switch (int(aspect)) {
+    case 1: _refTemperature.setCellType(cellType); break;
+    case 2: _refTemperature.setValueNoEvent(value); break;
+    case 3:
+      if (listedTemperature(_pcTempUnit, unit))
+        _refTemperatureUnit.setValue(long(_pcTempUnit->GetEnumIndex(unit)));
+      else
+        done = false;
+      break;
+    default: done = false;
+  }
+  _bTableSync = true;
+  return done;
+}
+
+void IsotropicThermalExpansion::onChanged(const matApp::Property* changed) {
+  if (changed == &_refTemperatureUnit) {
+    onUnitsChanged(changed, _refTemperature, _refTemperatureUnit, _pcTempUnit, nullptr, -1);
+    MyMaterialProperty::onChanged(changed);
+    return;
+  }
+  if (changed == &_refTemperature) {
+    MyMaterialProperty::onChanged(changed);
+    return;
+  }
+  ScalarProperty::onChanged(changed);
+}
+
+void IsotropicThermalExpansion::savePropertyMatDB(QDomDocument& doc, QDomElement& element,
+                                                  ParameterIdMap& ids, unsigned& count) {
+  const SeparatorVariantType cell = getSeparatorCellType();
+  if (cell != Float && cell != Table) return;
+  ScalarProperty::savePropertyMatDB(doc, element, ids, count);
+  saveMetaPropParameter(doc, element, qReference, _refTemperature.getValue(),
+                        _pcTempUnit->GetTypeByIndex(int(_refTemperatureUnit.getValue())), ids, count);
+}
+
+void IsotropicThermalExpansion::resumePropertyMatDB(int, const QDomDocument& doc,
+                                                    const QDomElement& element) {
+  // The reference temperature is the last parameter record; read it whole before anything is
+  // applied.
+  QDomElement parameter = element.lastChildElement("ParameterValue");
+  if (parameter.isNull() || parameter.attribute("type") != QString::number(int(qReference)))
+    return warnRecord("it has no reference temperature");
+  QDomElement data = parameter.firstChildElement("Data");
+  bool ok = false;
+  const double ref = data.text().trimmed().toDouble(&ok);
+  if (data.isNull() || data.attribute("format").toLower() != "float" || !ok)
+    return warnRecord("its reference temperature is not a number");
+  const kvUnit::UnitType refUnit = getUnitFromMatDB(doc, parameter.attribute("parameter"));
+  if (!listedTemperature(_pcTempUnit, refUnit))
+    return warnRecord("its reference temperature has no temperature unit");
+  if (!resumeValue(doc, element)) return;
+  _refTemperatureUnit.setValueNoEvent(long(_pcTempUnit->GetEnumIndex(refUnit)));
+  _refTemperature.setValueNoEvent(ref);
+}
+
+void IsotropicThermalExpansion::setPropertyValueUnit(kvUnit::kvQuantity quantity, double value,
+                                                     kvUnit::UnitType unit) {
+  if (quantity == qExpansivity) {
+    setConstant(value, unit);
+  } else if (quantity == qReference && listedTemperature(_pcTempUnit, unit)) {
+    _refTemperatureUnit.setValueNoEvent(long(_pcTempUnit->GetEnumIndex(unit)));
+    _refTemperature.setValueNoEvent(value);
+  }
+}
+
+bool IsotropicThermalExpansion::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
+  const double ref = referenceInCurrentUnit();
+  if (!usable(ref)) return writerError(data, *this, "the reference temperature is not set");
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float && !usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+  if (q.cell == Table) {
+    const std::string problem = Expansion::rowsProblem(q.t, q.v);
+    if (!problem.empty()) return writerError(data, *this, problem);
+  }
+  out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(ref) << "\n";
+  if (q.cell == Float) {
+    out << abaDataIndent << deckNumber(q.value) << "\n";
+  } else {
+    for (std::size_t i = 0; i < q.t.size(); ++i)
+      out << abaDataIndent << deckNumber(q.v[i]) << ", " << deckNumber(q.t[i]) << "\n";
+  }
+  out.flush();
+  return true;
+}
+
+bool IsotropicThermalExpansion::writeToElmer(std::ofstream& out, const MaterialWriterDS& data) {
+  // Elmer strains by alpha(T) (T - Tref): a secant coefficient about its own reference.
+  const double ref = referenceInCurrentUnit();
+  if (!usable(ref)) return writerError(data, *this, "the reference temperature is not set");
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float && !usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+  if (q.cell == Table) {
+    const std::string problem = Expansion::rowsProblem(q.t, q.v);
+    if (!problem.empty()) return writerError(data, *this, problem);
+  }
+  out << "  Reference Temperature = " << deckNumber(ref) << "\n";
+  if (q.cell == Float) {
+    out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
+  } else {
+    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
+    for (std::size_t i = 0; i < q.t.size(); ++i)
+      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(q.v[i]) << "\n";
+    out << "      End\n";
+  }
+  out.flush();
+  return true;
+}
+
+bool IsotropicThermalExpansion::writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) {
+  // The thermal-stress card takes the instantaneous coefficient over temperature.
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float) {
+    if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+    const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));
+    return Expansion::writeRadiossCurve(out, data, *this, {0.0, t20}, {q.value, q.value});
+  }
+  const std::string problem = Expansion::rowsProblem(q.t, q.v);
+  if (!problem.empty()) return writerError(data, *this, problem);
+  const double ref = referenceInCurrentUnit();
+  if (!usable(ref)) return writerError(data, *this, "the reference temperature is not set");
+  return Expansion::writeRadiossCurve(out, data, *this, q.t,
+                                      Expansion::instantaneousFromSecant(q.t, q.v, ref));
+}
+
+// ---- instantaneous coefficient (530)
+
+KV_MAT_PROPERTY_SOURCE(IsotropicInstantaneousThermalExpansion,
+                       "kvMat::IsotropicInstantaneousThermalExpansion")
+
+const ScalarForm& IsotropicInstantaneousThermalExpansion::scalarForm() {
+  static const ScalarForm form{MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                               "Isotropic Instantaneous Thermal Expansion",
+                               nullptr,
+                               1,
+                               qExpansivity,
+                               &perTemperature,
+                               {"Coefficient of Thermal Expansion", "Isotropic Thermal Expansion",
+                                "Zero-Thermal-Strain Reference Temperature"},
+                               false,
+                               2,
+                               {},
+                               true,
+                               &propertyData2};
+  return form;
+}
+
+IsotropicInstantaneousThermalExpansion::IsotropicInstantaneousThermalExpansion()
+    : IsotropicInstantaneousThermalExpansion(Float, unsetValue(), kvUnit::UNIT_NONE) {}
+
+IsotropicInstantaneousThermalExpansion::IsotropicInstantaneousThermalExpansion(
+    SeparatorVariantType cellType, double coefficient, kvUnit::UnitType unit)
+    : ScalarProperty(scalarForm(), coefficient, unit, cellType) {
+  initialize();
+}
+
+bool IsotropicInstantaneousThermalExpansion::getPropertyValueByName(
+    const char* subName, SeparatorVariantType& cellType, double& value,
+    std::vector<double>& temperatures, std::vector<double>& values) {
+  if (subName && std::strcmp(subName, "Zero-Thermal-Strain Reference Temperature") == 0) {
+    // Secant forms of a table are taken about its first temperature.
+    std::vector<double> t, v;
+    SeparatorVariantType cell{};
+    double constant = 0;
+    if (!ScalarProperty::getPropertyValueByName(nullptr, cell, constant, t, v)) return false;
+    cellType = Float;
+    if (cell == Table) {
+      if (t.empty()) return false;
+      value = t.front();
+    } else {
+      value = hub() ? hub()->getZeroRefTemp() : 0.0;
+    }
+    return true;
+  }
+  return ScalarProperty::getPropertyValueByName(subName, cellType, value, temperatures, values);
+}
+
+bool IsotropicInstantaneousThermalExpansion::writeToAbaqus(std::ofstream& out,
+                                                           const MaterialWriterDS& data) {
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float) {
+    if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+    out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(hub()->getZeroRefTemp()) << "\n";
+    out << abaDataIndent << deckNumber(q.value) << "\n";
+    out.flush();
+    return true;
+  }
+  const std::string problem = Expansion::rowsProblem(q.t, q.v);
+  if (!problem.empty()) return writerError(data, *this, problem);
+  // The keyword takes secant coefficients about Zero; about the first table temperature the
+  // strain from there is the integral of the instantaneous coefficient.
+  const double zero = q.t.front();
+  const std::vector<double> secant = Expansion::secantFromInstantaneous(q.t, q.v, zero);
+  out << abaKeywordIndent << "*Expansion, Type=ISO, Zero=" << deckNumber(zero) << "\n";
+  for (std::size_t i = 0; i < q.t.size(); ++i)
+    out << abaDataIndent << deckNumber(secant[i]) << ", " << deckNumber(q.t[i]) << "\n";
+  out.flush();
+  return true;
+}
+
+bool IsotropicInstantaneousThermalExpansion::writeToElmer(std::ofstream& out,
+                                                          const MaterialWriterDS& data) {
+  // Elmer's reference temperature is the stress-free one: the case's, never absolute zero.
+  const double t0 = data.stressFreeTemperature;
+  if (!usable(t0)) return writerError(data, *this, "the case gives no stress-free temperature");
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float && !usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+  if (q.cell == Table) {
+    const std::string problem = Expansion::rowsProblem(q.t, q.v);
+    if (!problem.empty()) return writerError(data, *this, problem);
+  }
+  out << "  Reference Temperature = " << deckNumber(t0) << "\n";
+  if (q.cell == Float) {
+    out << "  Heat Expansion Coefficient = " << deckNumber(q.value) << "\n";
+  } else {
+    const std::vector<double> secant = Expansion::secantFromInstantaneous(q.t, q.v, t0);
+    out << "  Heat Expansion Coefficient = Variable Temperature\n      Real\n";
+    for (std::size_t i = 0; i < q.t.size(); ++i)
+      out << "        " << deckNumber(q.t[i]) << " " << deckNumber(secant[i]) << "\n";
+    out << "      End\n";
+  }
+  out.flush();
+  return true;
+}
+
+bool IsotropicInstantaneousThermalExpansion::writeToRadioss(std::ofstream& out,
+                                                            const MaterialWriterDS& data) {
+  Values q = query(*this, "Isotropic Thermal Expansion");
+  if (!q.ok) return writerError(data, *this, "the coefficient is neither a constant nor a table");
+  if (q.cell == Float) {
+    if (!usable(q.value)) return writerError(data, *this, "the coefficient is not set");
+    const double t20 = hub()->convertToDefaultUnit(qTemperature, 20.0, kvUnit::UnitType(32));
+    return Expansion::writeRadiossCurve(out, data, *this, {0.0, t20}, {q.value, q.value});
+  }
+  const std::string problem = Expansion::rowsProblem(q.t, q.v);
+  if (!problem.empty()) return writerError(data, *this, problem);
+  return Expansion::writeRadiossCurve(out, data, *this, q.t, q.v);
+}
+
+}  // namespace kvMat

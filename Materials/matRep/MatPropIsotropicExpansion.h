@@ -1,0 +1,92 @@
+#pragma once
+
+// Isotropic thermal expansion: the secant coefficient about a reference temperature of its own,
+// and the instantaneous coefficient.
+
+#include "ScalarProperty.h"
+
+namespace kvMat {
+
+/// Secant (total) coefficient: strain = alpha(T) (T - Tref).
+class IsotropicThermalExpansion : public ScalarProperty {
+  KV_MAT_PROPERTY_HEADER(IsotropicThermalExpansion)
+  IsotropicThermalExpansion();
+  IsotropicThermalExpansion(double coefficient, kvUnit::UnitType unit, double referenceTemperature,
+                            kvUnit::UnitType referenceUnit);
+
+  bool getPropertyValueByName(const char* subName, SeparatorVariantType& cellType, double& value,
+                              std::vector<double>& temperatures,
+                              std::vector<double>& values) override;
+  SeparatorVariantType getPropertyCellType(kvUnit::kvQuantity quantity,
+                                           const char* subName) const override;
+  void deepCopy(const MyMaterialProperty& other) override;
+  Interface::eKVObjectState checkInputs() override;
+  bool changePropertyAspect(kvUnit::kvQuantity quantity, const char* subName,
+                            kvGph::TableChangePropAspect aspect, SeparatorVariantType cellType,
+                            double value, kvUnit::UnitType unit) override;
+  void savePropertyMatDB(QDomDocument& doc, QDomElement& element, ParameterIdMap& ids,
+                         unsigned& count) override;
+  void resumePropertyMatDB(int version, const QDomDocument& doc,
+                           const QDomElement& element) override;
+  void setPropertyValueUnit(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType unit) override;
+  void initialize() override;
+  void onChanged(const matApp::Property* changed) override;
+  bool writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) override;
+  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override;
+  bool writeToElmer(std::ofstream& out, const MaterialWriterDS& data) override;
+
+  matApp::PropertyFloat* getReferenceTemperature() { return &_refTemperature; }
+  matApp::PropertyUnitEnum* getReferenceTemperatureUnit() { return &_refTemperatureUnit; }
+  /// Sets the reference temperature in a temperature unit; with notification.
+  void setReferenceTemperature(double value, kvUnit::UnitType unit);
+
+  static const char* sReferenceTemperature;
+  static const ScalarForm& scalarForm();
+
+ private:
+  double referenceInCurrentUnit() const;
+
+  matApp::PropertyFloat _refTemperature;
+  matApp::PropertyUnitEnum _refTemperatureUnit;
+  double _dInitialRef = unsetValue();
+  kvUnit::UnitType _eInitialRefUnit = kvUnit::UNIT_NONE;
+};
+
+/// Instantaneous coefficient: d(strain)/dT = alpha(T).
+class IsotropicInstantaneousThermalExpansion : public ScalarProperty {
+  KV_MAT_PROPERTY_HEADER(IsotropicInstantaneousThermalExpansion)
+  IsotropicInstantaneousThermalExpansion();
+  IsotropicInstantaneousThermalExpansion(SeparatorVariantType cellType, double coefficient,
+                                         kvUnit::UnitType unit);
+
+  bool getPropertyValueByName(const char* subName, SeparatorVariantType& cellType, double& value,
+                              std::vector<double>& temperatures,
+                              std::vector<double>& values) override;
+  bool writeToRadioss(std::ofstream& out, const MaterialWriterDS& data) override;
+  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override;
+  bool writeToElmer(std::ofstream& out, const MaterialWriterDS& data) override;
+
+  static const ScalarForm& scalarForm();
+};
+
+namespace Expansion {
+
+/// Secant coefficients about `reference` of a piecewise-linear instantaneous table (constant
+/// outside its rows): alpha_s(T) = integral of alpha from reference to T / (T - reference).
+std::vector<double> secantFromInstantaneous(const std::vector<double>& temperatures,
+                                            const std::vector<double>& alpha, double reference);
+/// Instantaneous coefficients of a secant table about `reference`:
+/// alpha(T) = alpha_s(T) + (T - reference) d(alpha_s)/dT.
+std::vector<double> instantaneousFromSecant(const std::vector<double>& temperatures,
+                                            const std::vector<double>& alphaSecant,
+                                            double reference);
+/// Checks the rows a writer got: set, finite and with rising temperatures; else the reason.
+std::string rowsProblem(const std::vector<double>& temperatures, const std::vector<double>& values);
+/// The OpenRadioss thermal-stress card with its curve of instantaneous coefficients over
+/// temperature.
+bool writeRadiossCurve(std::ofstream& out, const MaterialWriterDS& data, MyMaterialProperty& p,
+                       const std::vector<double>& temperatures, const std::vector<double>& values);
+
+}  // namespace Expansion
+
+}  // namespace kvMat

@@ -1,0 +1,1441 @@
+// Density, thermal expansion, conductivity and specific heats: defaults, checks, units, database
+// records and their solver lines, with CalculiX solving a one-cube deck of each block.
+
+#include <QDir>
+#include <QProcess>
+#include <bit>
+#include <functional>
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <type_traits>
+
+#include "Console.h"
+#include "DeckUnits.h"
+#include "EditorCoreData.h"
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropAleLocal.h"
+#include "MatPropFluid.h"
+#include "MatPropJWL.h"
+#include "MatPropMassDamping.h"
+#include "MatPropOrthotropicExpansion.h"
+#include "MatPropIsotropicExpansion.h"
+#include "MatPropSpecificHeat.h"
+#include "MatTestSupport.h"
+#include "MatXmlManager.h"
+#include "MaterialPropertyFactory.h"
+#include "UnitsHub.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::written;
+using kvUnit::UnitType;
+
+namespace {
+
+const unsigned SI = 1, NMMTON = 3;
+const UnitType kgM3 = UnitType(10), tMm3 = UnitType(17), perK = UnitType(35), perC = UnitType(36),
+               kelvin = UnitType(31), celsius = UnitType(32), wMK = UnitType(161),
+               wMmK = UnitType(168), jKgK = UnitType(81), jM3K = UnitType(1361);
+
+// Collects the console's warnings and errors while it lives.
+class Messages : public Viraz::MsgConsoleObserver {
+ public:
+  Messages() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~Messages() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "test messages"; }
+  std::string warnings, errors;
+};
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+double value(MyMaterialProperty& p, const char* name = nullptr) {
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_TRUE(p.getPropertyValueByName(name, cell, v, xs, ys)) << p.getName();
+  return v;
+}
+
+template <typename F>
+std::string lines(F write, bool* result = nullptr, MaterialWriterDS* record = nullptr) {
+  MaterialWriterDS local(3, "Steel", SI, false);
+  MaterialWriterDS& data = record ? *record : local;
+  return written([&](std::ofstream& out) {
+    DeckUnitScope units{data.unitId};
+    return write(out, data);
+  }, result);
+}
+
+// ---- CalculiX on one cube
+
+// A cube of side a (the deck's length unit) with the given material block (named ID_7) and step.
+std::string cubeDeck(const std::string& material, double a, const std::string& step,
+                     const std::string& initial = "") {
+  const std::string A = DeckText::number(a);
+  std::string s = "*NODE, NSET=Nall\n1, 0, 0, 0\n2, " + A + ", 0, 0\n3, " + A + ", " + A +
+                  ", 0\n4, 0, " + A + ", 0\n5, 0, 0, " + A + "\n6, " + A + ", 0, " + A + "\n7, " +
+                  A + ", " + A + ", " + A + "\n8, 0, " + A + ", " + A +
+                  "\n*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                  "*NSET, NSET=ZMIN\n1, 2, 3, 4\n*NSET, NSET=ZMAX\n5, 6, 7, 8\n"
+                  "*NSET, NSET=XMIN\n1, 4, 5, 8\n*NSET, NSET=XMAX\n2, 3, 6, 7\n"
+                  "*NSET, NSET=YMIN\n1, 2, 5, 6\n*NSET, NSET=YMAX\n3, 4, 7, 8\n";
+  s += material;
+  s += "*SOLID SECTION, ELSET=Eall, MATERIAL=ID_7\n";
+  s += initial;
+  s += step;
+  return s;
+}
+
+// The rows of the last block of the .dat file whose title contains `title`: node, values.
+using Rows = std::map<int, std::vector<double>>;
+Rows datBlock(const std::string& dat, const std::string& title) {
+  Rows rows;
+  std::size_t at = dat.rfind(title);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(dat.substr(at));
+  std::string line;
+  std::getline(in, line);  // the title
+  bool started = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int node;
+    if (!(fields >> node)) {
+      if (started) break;
+      continue;
+    }
+    started = true;
+    double v;
+    while (fields >> v) rows[node].push_back(v);
+  }
+  return rows;
+}
+
+// Runs ccx on the deck; the .dat text, or empty when ccx fails.
+std::string runCcx(const std::string& name, const std::string& deck) {
+  const QString dir = QString::fromStdString(kvMatTest::scratch(name));
+  QDir().mkpath(dir);
+  kvMatTest::writeFile(dir.toStdString() + "/cube.inp", deck);
+  QProcess ccx;
+  ccx.setWorkingDirectory(dir);
+  ccx.start("ccx", {"-i", "cube"});
+  if (!ccx.waitForFinished(60000) || ccx.exitStatus() != QProcess::NormalExit || ccx.exitCode() != 0) {
+    ccx.kill();
+    ADD_FAILURE() << name << ": ccx failed\n" << ccx.readAllStandardOutput().toStdString() << deck;
+    return {};
+  }
+  return kvMatTest::readFile(dir.toStdString() + "/cube.dat");
+}
+
+double sum(const Rows& rows, std::size_t column, const std::vector<int>& nodes) {
+  double s = 0;
+  for (int n : nodes) {
+    auto it = rows.find(n);
+    if (it == rows.end() || it->second.size() <= column) return std::nan("");
+    s += it->second[column];
+  }
+  return s;
+}
+
+std::string block(MyMaterial& m, unsigned unitId, bool* ok = nullptr) {
+  return written([&](std::ofstream& out) {
+    return m.writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_THERMAL, 7, unitId);
+  }, ok);
+}
+
+MyMaterial* thermalSteel(Density* density, MyMaterialProperty* conductivity, MatPropertyType kind,
+                         MyMaterialProperty* heat, MatPropertyType heatKind) {
+  auto* m = new MyMaterial(7, "Steel");
+  m->addMatProperty(MatPropertyType::Density, density);
+  if (conductivity) m->addMatProperty(kind, conductivity);
+  if (heat) m->addMatProperty(heatKind, heat);
+  return m;
+}
+
+}  // namespace
+
+// ---- defaults, checks and units
+
+TEST_F(HubTest, NewPropertiesAreUnsetConstantsInTheDefaultUnit) {
+  struct Case {
+    MatPropertyType kind;
+    const char* name;
+    unsigned category;
+    int quantity;
+  };
+  for (const Case& c : {Case{MatPropertyType::Density, "Density", 1, 26},
+                        Case{MatPropertyType::IsotropicThermalExpansion, "Isotropic Thermal Expansion", 1, 165},
+                        Case{MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                             "Isotropic Instantaneous Thermal Expansion", 1, 165},
+                        Case{MatPropertyType::IsotropicThermalConductivity, "Isotropic Thermal Conductivity", 17, 163},
+                        Case{MatPropertyType::SpecificHeatCp, "Specific Heat Cp", 17, 122},
+                        Case{MatPropertyType::SpecificHeatCv, "Specific Heat Cv", 17, 153},
+                        Case{MatPropertyType::SpecificHeatRho0Cp, "Specific Heat Rho0Cp", 17, 154}}) {
+    std::unique_ptr<MyMaterialProperty> p(MaterialPropertyFactory::Get().CreateMaterialProperty(c.kind));
+    ASSERT_NE(p, nullptr) << c.name;
+    auto* s = dynamic_cast<ScalarProperty*>(p.get());
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_STREQ(p->getName(), c.name);
+    EXPECT_EQ(p->getCategory(), c.category) << c.name;
+    EXPECT_EQ(p->getSeparatorCellType(), Float) << c.name;
+    EXPECT_EQ(bits(s->constant()), bits(unsetValue())) << c.name;
+    EXPECT_EQ(p->checkInputs(), Interface::Undefined) << c.name;
+    EXPECT_EQ(p->getUnitType(),
+              kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(c.quantity)))
+        << c.name;
+    EXPECT_EQ(p->getPropertyCellType(kvUnit::kvQuantity(0), "Foreign"), SeparatorVariantType(0));
+    if (c.kind != MatPropertyType::SpecificHeatRho0Cp) {
+      kvGph::EditorCoreData* table = p->getCoreTableData(nullptr);
+      ASSERT_NE(table, nullptr);
+      EXPECT_TRUE(isUnset(table->getDblValByRowColumn(0, 0)));
+      EXPECT_TRUE(isUnset(table->getDblValByRowColumn(0, 1)));
+    }
+    EXPECT_FALSE(p->getTypeId().isBad()) << c.name;
+  }
+  // Registered under their own names, below the property base.
+  for (const char* name : {"kvMat::Density", "kvMat::IsotropicThermalExpansion",
+                           "kvMat::IsotropicInstantaneousThermalExpansion",
+                           "kvMat::IsotropicThermalConductivity", "kvMat::OrthotropicThermalConductivity",
+                           "kvMat::SpecificHeatCp", "kvMat::SpecificHeatCv", "kvMat::SpecificHeatRho0Cp"}) {
+    matBase::Type t = matBase::Type::fromName(name);
+    EXPECT_FALSE(t.isBad()) << name;
+    EXPECT_TRUE(t.isDerivedFrom(MyMaterialProperty::getClassTypeId())) << name;
+  }
+  IsotropicThermalExpansion secant;
+  EXPECT_TRUE(isUnset(secant.getReferenceTemperature()->getValue()));
+  SpecificHeatRho0Cp perVolume;
+  EXPECT_NEAR(perVolume.initialTemperature().current(), 20.0, 1e-12);  // °C is the hub's unit
+  EXPECT_EQ(perVolume.conductivityA().value.getValue(), 0.0);
+}
+
+TEST_F(HubTest, InputChecksGradeEachClass) {
+  struct Case {
+    const char* what;
+    std::function<MyMaterialProperty*()> make;
+    Interface::eKVObjectState expected;
+  };
+  auto density = [](double v) { return [v] { return static_cast<MyMaterialProperty*>(new Density(v, kgM3)); }; };
+  auto conductivity = [](double v) {
+    return [v] { return static_cast<MyMaterialProperty*>(new IsotropicThermalConductivity(Float, v, wMK)); };
+  };
+  auto cp = [](double v) { return [v] { return static_cast<MyMaterialProperty*>(new SpecificHeatCp(Float, v, jKgK)); }; };
+  auto secant = [](double a, double ref) {
+    return [a, ref] { return static_cast<MyMaterialProperty*>(new IsotropicThermalExpansion(a, perC, ref, celsius)); };
+  };
+  auto instant = [](double a) {
+    return [a] { return static_cast<MyMaterialProperty*>(new IsotropicInstantaneousThermalExpansion(Float, a, perC)); };
+  };
+  auto ortho = [](double kx, double ky, double kz) {
+    return [=] { return static_cast<MyMaterialProperty*>(new OrthotropicThermalConductivity(kx, wMK, ky, wMK, kz, wMK)); };
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases{
+      {"density 7850", density(7850), Interface::Valid},
+      {"density 0", density(0), Interface::Error},
+      {"density -1", density(-1), Interface::Error},
+      {"density NaN", density(nan), Interface::Error},
+      {"conductivity 50", conductivity(50), Interface::Valid},
+      {"conductivity 0", conductivity(0), Interface::Error},
+      {"cp 434", cp(434), Interface::Valid},
+      {"cp -434", cp(-434), Interface::Error},
+      {"secant without reference", secant(1.2e-5, unsetValue()), Interface::Undefined},
+      {"secant", secant(1.2e-5, 20), Interface::Valid},
+      {"secant negative", secant(-1e-6, 20), Interface::Valid},
+      {"secant infinite", secant(HUGE_VAL, 20), Interface::Error},
+      {"instantaneous negative", instant(-1e-6), Interface::Valid},
+      {"instantaneous unset", instant(unsetValue()), Interface::Undefined},
+      {"ortho", ortho(10, 20, 30), Interface::Valid},
+      {"ortho unset z", ortho(10, 20, unsetValue()), Interface::Undefined},
+      {"ortho zero y", ortho(10, 0, 30), Interface::Error},
+      {"ortho negative x", ortho(-10, 20, 30), Interface::Error},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterialProperty> p(c.make());
+    EXPECT_EQ(p->checkInputs(), c.expected) << c.what;
+  }
+  // The invalid mark follows the value at once.
+  Density d(7850, kgM3);
+  d.getSeparatorProperty()->setValue(-1.0);
+  EXPECT_TRUE(d.getSeparatorProperty()->StatusBits.test(matApp::Property::InvalidValue));
+  d.getSeparatorProperty()->setValue(7800.0);
+  EXPECT_FALSE(d.getSeparatorProperty()->StatusBits.test(matApp::Property::InvalidValue));
+  EXPECT_EQ(d.getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 7800.0);
+  // A table: every cell set, and a table without rows is no value.
+  Density t;
+  ASSERT_TRUE(t.setTable({20, 100}, celsius, {7850, 7800}, kgM3));
+  EXPECT_EQ(t.checkInputs(), Interface::Valid);
+  ASSERT_TRUE(t.setTable({20, 100}, celsius, {7850, unsetValue()}, kgM3));
+  EXPECT_EQ(t.checkInputs(), Interface::Undefined);
+  ASSERT_TRUE(t.setTable({}, celsius, {}, kgM3));
+  EXPECT_EQ(t.checkInputs(), Interface::Undefined);
+  EXPECT_FALSE(t.setTable({20, 100}, celsius, {7850}, kgM3));
+}
+
+TEST_F(HubTest, UnitChangesConvertButKeepTheUnsetMarker) {
+  Density d(7850.0, kgM3);
+  ASSERT_TRUE(d.changePropertyAspect(kvUnit::kvQuantity(26), "Density", kvGph::TableChangePropAspect(3), Float, 0, tMm3));
+  EXPECT_DOUBLE_EQ(d.constant(), 7.85e-9);
+  // The editor changed the table itself: it stays as the editor left it.
+  EXPECT_DOUBLE_EQ(d.getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 7850.0);
+  EXPECT_DOUBLE_EQ(value(d), kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvQuantity(26), 7850.0, kgM3));
+  // Temperature column edits are not the property's.
+  EXPECT_FALSE(d.changePropertyAspect(kvUnit::kvQuantity(8), "Density", kvGph::TableChangePropAspect(2), Float, 1, kelvin));
+  EXPECT_TRUE(d.changePropertyAspect(kvUnit::kvQuantity(26), "Other", kvGph::TableChangePropAspect(2), Float, 1, kgM3));
+  EXPECT_DOUBLE_EQ(d.constant(), 7.85e-9);
+  // A unit the class does not have is refused, not taken as its first unit.
+  EXPECT_FALSE(d.changePropertyAspect(kvUnit::kvQuantity(26), "Density", kvGph::TableChangePropAspect(3), Float, 0, wMK));
+  EXPECT_EQ(d.getUnitType(), tMm3);
+
+  Density unset;
+  unset.getSeparatorUnit()->setValue(long(2));
+  EXPECT_EQ(bits(unset.constant()), bits(unsetValue()));
+  EXPECT_EQ(unset.checkInputs(), Interface::Undefined);
+
+  IsotropicThermalExpansion e(1.2e-5, perC, 20.0, celsius);
+  ASSERT_TRUE(e.changePropertyAspect(kvUnit::kvQuantity(165), "Reference Temperature",
+                                     kvGph::TableChangePropAspect(3), Float, 0, kelvin));
+  EXPECT_DOUBLE_EQ(e.getReferenceTemperature()->getValue(), 293.15);
+  EXPECT_DOUBLE_EQ(value(e, "Reference Temperature"), 20.0);  // the hub answers in °C
+
+  // A table column follows the unit selector.
+  IsotropicThermalConductivity k;
+  ASSERT_TRUE(k.setTable({20, 100}, celsius, {50, 45}, wMK));
+  k.getSeparatorUnit()->setValue(long(k.unitClass()->GetEnumIndex(wMmK)));
+  std::vector<double> t, v;
+  k.storedRows(t, v);
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_DOUBLE_EQ(v[0], 0.05);
+  EXPECT_DOUBLE_EQ(v[1], 0.045);
+
+  OrthotropicThermalConductivity o(10, wMK, 20, wMK, 30, wMK);
+  o.direction(1).unit.setValue(long(o.direction(1).unitClass->GetEnumIndex(wMmK)));
+  EXPECT_DOUBLE_EQ(o.direction(1).value.getValue(), 0.02);
+  EXPECT_DOUBLE_EQ(o.getCoreTableData(OrthotropicThermalConductivity::sTCY)->getDblValByRowColumn(0, 1), 0.02);
+  EXPECT_DOUBLE_EQ(value(o, OrthotropicThermalConductivity::sTCY), 20.0);
+  SeparatorVariantType cell{};
+  double x = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(o.getPropertyValueByName(nullptr, cell, x, xs, ys));
+}
+
+TEST_F(HubTest, SuppressingOneExpansionOrConductivityKindClearsTheOthers) {
+  MyMaterial m(1, "M");
+  auto* secant = new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius);
+  auto* instant = new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC);
+  m.addMatProperty(MatPropertyType::IsotropicThermalExpansion, secant);
+  m.addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, instant);
+  secant->getSuppressProperty()->setValue(true);
+  secant->getSuppressProperty()->setValue(false);
+  EXPECT_TRUE(instant->isSuppressed());
+  auto* iso = new IsotropicThermalConductivity(Float, 50, wMK);
+  auto* ortho = new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK);
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, iso);
+  m.addMatProperty(MatPropertyType::OrthotropicThermalConductivity, ortho);
+  ortho->getSuppressProperty()->setValue(true);
+  ortho->getSuppressProperty()->setValue(false);
+  EXPECT_TRUE(iso->isSuppressed());
+  iso->getSuppressProperty()->setValue(false);
+  EXPECT_TRUE(ortho->isSuppressed());
+}
+
+// ---- database records
+
+namespace {
+
+std::vector<MyMaterial*> basicMaterials() {
+  auto* a = new MyMaterial(1, "Constants");
+  a->addMatProperty(MatPropertyType::Density, new Density(7850.123456789012, kgM3));
+  a->addMatProperty(MatPropertyType::IsotropicThermalExpansion,
+                    new IsotropicThermalExpansion(1.0 / 3.0 * 1e-5, perK, 293.15000000000003, kelvin));
+  a->addMatProperty(MatPropertyType::IsotropicThermalConductivity,
+                    new IsotropicThermalConductivity(Float, 0.1, wMmK));
+  a->addMatProperty(MatPropertyType::OrthotropicThermalConductivity,
+                    new OrthotropicThermalConductivity(10.1, wMK, 20.2, wMmK, 1.0 / 7.0, wMK));
+  auto* rho0cp = new SpecificHeatRho0Cp;
+  rho0cp->setConstant(3.4e6, jM3K);
+  rho0cp->conductivityA().assign(42.5, wMK);
+  a->addMatProperty(MatPropertyType::SpecificHeatRho0Cp, rho0cp);
+  a->addMatProperty(MatPropertyType::SpecificHeatCv, new SpecificHeatCv(Float, 0.1 + 0.2, jKgK));
+  a->addMatProperty(MatPropertyType::OrthotropicThermalExpansion,
+                    new OrthotropicThermalExpansion(1e-5, perC, 1.0 / 3.0 * 1e-5, perK, 3e-5, perC, 1.0 / 7.0, kelvin));
+  auto* b = new MyMaterial(2, "Tables");
+  auto* d = new Density;
+  d->setTable({20, 100, 200}, celsius, {7850, 7800.000000000001, 7750}, kgM3);
+  b->addMatProperty(MatPropertyType::Density, d);
+  auto* e = new IsotropicInstantaneousThermalExpansion;
+  e->setTable({293.15, 393.15}, kelvin, {1.1e-5, 1.3e-5}, perK);
+  b->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, e);
+  auto* s = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
+  s->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+  b->addMatProperty(MatPropertyType::IsotropicThermalExpansion, s);
+  auto* cp = new SpecificHeatCp;
+  cp->setTable({0, 500}, celsius, {434, 600}, jKgK);
+  b->addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  return {a, b};
+}
+
+bool writeDb(const std::string& path, const std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  return manager.writeXml(QString::fromStdString(path), materials);
+}
+
+bool readDb(const std::string& path, std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  return manager.readXml(QString::fromStdString(path), materials, units);
+}
+
+void release(std::vector<MyMaterial*>& list) {
+  for (MyMaterial* m : list) delete m;
+  list.clear();
+}
+
+ScalarProperty* scalar(MyMaterial* m, MatPropertyType kind) {
+  return dynamic_cast<ScalarProperty*>(m->getMatProperty(kind));
+}
+
+}  // namespace
+
+TEST_F(HubTest, BasicPropertiesRoundTripBitForBit) {
+  std::vector<MyMaterial*> materials = basicMaterials();
+  const std::string first = kvMatTest::scratch("basic-1.kvmat"), second = kvMatTest::scratch("basic-2.kvmat");
+  ASSERT_TRUE(writeDb(first, materials));
+  QProcess lint;
+  lint.start("xmllint", {"--noout", QString::fromStdString(first)});
+  ASSERT_TRUE(lint.waitForFinished(30000));
+  EXPECT_EQ(lint.exitCode(), 0);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(first, back));
+  ASSERT_EQ(back.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    for (MatPropertyType kind : {MatPropertyType::Density, MatPropertyType::IsotropicThermalExpansion,
+                                 MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                                 MatPropertyType::IsotropicThermalConductivity, MatPropertyType::SpecificHeatCp,
+                                 MatPropertyType::SpecificHeatCv, MatPropertyType::SpecificHeatRho0Cp}) {
+      ScalarProperty* a = scalar(materials[i], kind);
+      ScalarProperty* b = scalar(back[i], kind);
+      ASSERT_EQ(a == nullptr, b == nullptr) << int(kind);
+      if (!a) continue;
+      EXPECT_EQ(a->getSeparatorCellType(), b->getSeparatorCellType()) << int(kind);
+      EXPECT_EQ(a->unit(), b->unit()) << int(kind);
+      if (a->getSeparatorCellType() == Float) {
+        EXPECT_EQ(bits(a->constant()), bits(b->constant())) << int(kind);
+      } else {
+        std::vector<double> ta, va, tb, vb;
+        a->storedRows(ta, va);
+        b->storedRows(tb, vb);
+        ASSERT_EQ(ta.size(), tb.size()) << int(kind);
+        for (std::size_t r = 0; r < ta.size(); ++r) {
+          EXPECT_EQ(bits(ta[r]), bits(tb[r]));
+          EXPECT_EQ(bits(va[r]), bits(vb[r]));
+        }
+        EXPECT_EQ(a->tableTemperatureUnit(), b->tableTemperatureUnit());
+      }
+    }
+  }
+  auto* ref = static_cast<IsotropicThermalExpansion*>(back[0]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+  EXPECT_EQ(bits(ref->getReferenceTemperature()->getValue()), bits(293.15000000000003));
+  EXPECT_EQ(ref->getReferenceTemperature()->getValue(), 293.15000000000003);
+  auto* tableRef = static_cast<IsotropicThermalExpansion*>(back[1]->getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+  EXPECT_EQ(tableRef->getReferenceTemperature()->getValue(), 20.0);
+  auto* o = static_cast<OrthotropicThermalConductivity*>(back[0]->getMatProperty(MatPropertyType::OrthotropicThermalConductivity));
+  EXPECT_EQ(bits(o->direction(2).value.getValue()), bits(1.0 / 7.0));
+  EXPECT_EQ(o->direction(1).selectedUnit(), wMmK);
+  auto* ortho = static_cast<OrthotropicExpansionForm*>(back[0]->getMatProperty(MatPropertyType::OrthotropicThermalExpansion));
+  ASSERT_NE(ortho, nullptr);
+  EXPECT_EQ(bits(ortho->component(1).value.getValue()), bits(1.0 / 3.0 * 1e-5));
+  EXPECT_EQ(ortho->component(1).selectedUnit(), perK);
+  EXPECT_EQ(bits(ortho->referenceTemperature()->value.getValue()), bits(1.0 / 7.0));
+  EXPECT_EQ(ortho->referenceTemperature()->selectedUnit(), kelvin);
+  auto* r = static_cast<SpecificHeatRho0Cp*>(back[0]->getMatProperty(MatPropertyType::SpecificHeatRho0Cp));
+  EXPECT_EQ(r->conductivityA().value.getValue(), 42.5);
+  EXPECT_EQ(r->initialTemperature().value.getValue(), 20.0);
+  ASSERT_TRUE(writeDb(second, back));
+  EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
+}
+
+TEST_F(HubTest, HostileBasicRecordsChangeNothingAndWarn) {
+  std::vector<MyMaterial*> materials = basicMaterials();
+  const std::string good = kvMatTest::scratch("basic-good.kvmat");
+  ASSERT_TRUE(writeDb(good, materials));
+  const std::string text = kvMatTest::readFile(good);
+  struct Case {
+    const char* name;
+    std::string from, to;
+    MatPropertyType kind;
+    int material;
+  };
+  // The density table of material 2 has three values; its temperatures follow.
+  const std::vector<Case> cases{
+      {"unequal lists", ">7850,7800.0000000000009,7750<", ">7850,7800.0000000000009<", MatPropertyType::Density, 1},
+      {"abc", ">7850.1234567890124<", ">abc<", MatPropertyType::Density, 0},
+      {"abc in table", ">7850,7800.0000000000009,7750<", ">7850,abc,7750<", MatPropertyType::Density, 1},
+      {"unknown unit", "unit=\"10\"", "unit=\"999\"", MatPropertyType::Density, 0},
+  };
+  for (const Case& c : cases) {
+    std::string hostile = text;
+    const std::size_t at = hostile.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << text;
+    hostile.replace(at, c.from.size(), c.to);
+    const std::string path = kvMatTest::scratch(std::string("basic-hostile-") + c.name + ".kvmat");
+    kvMatTest::writeFile(path, hostile);
+    std::vector<MyMaterial*> back;
+    Messages messages;
+    ASSERT_TRUE(readDb(path, back)) << c.name;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NE(messages.warnings.find("Warning: material database: property \"Density\""), std::string::npos)
+        << c.name << ": " << messages.warnings;
+    ScalarProperty* d = scalar(back[std::size_t(c.material)], c.kind);
+    ASSERT_NE(d, nullptr);
+    // As a new property: an unset constant, its one table row unset.
+    EXPECT_EQ(d->getSeparatorCellType(), Float) << c.name;
+    EXPECT_TRUE(isUnset(d->constant())) << c.name;
+    EXPECT_EQ(d->getUnitType(), kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(26))) << c.name;
+    release(back);
+  }
+  // A unit the class does not offer but can convert (g/m³) is converted, not renamed.
+  std::string converted = text;
+  const std::size_t at = converted.find("unit=\"10\"");
+  ASSERT_NE(at, std::string::npos);
+  converted.replace(at, 9, "unit=\"23\"");
+  const std::string path = kvMatTest::scratch("basic-gm3.kvmat");
+  kvMatTest::writeFile(path, converted);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ScalarProperty* d = scalar(back[0], MatPropertyType::Density);
+  EXPECT_NEAR(d->constant(), 7850.123456789012 / 1000.0, 1e-12);
+  release(back);
+  release(materials);
+}
+
+// ---- solver lines
+
+TEST_F(HubTest, DensityLinesForEachSolver) {
+  Density d(7850.0, kgM3);
+  bool ok = false;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return d.writeToAbaqus(out, data); }, &ok),
+            "    *Density\n        7850\n");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return d.writeToElmer(out, data); }),
+            "  Density = 7850\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return d.writeToRadioss(out, data); }),
+            "#              RHO_I              RHO_0\n                7850\n");
+  MaterialWriterDS mm(3, "Steel", NMMTON, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return d.writeToAbaqus(out, data); }, &ok, &mm),
+            "    *Density\n        7.85e-09\n");
+  nlohmann::json config;
+  {
+    DeckUnitScope units{SI};
+    EXPECT_TRUE(d.write_ngsolve_json(config));
+  }
+  EXPECT_EQ(config["rho"].get<double>(), 7850.0);
+  nlohmann::json notObject = nlohmann::json::array();
+  EXPECT_FALSE(d.write_ngsolve_json(notObject));
+
+  Density t;
+  t.setTable({20, 100, 200}, celsius, {7850, 7800, 7750}, kgM3);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToAbaqus(out, data); }),
+            "    *Density\n        7850, 293.15\n        7800, 373.15\n        7750, 473.15\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToElmer(out, data); }),
+            "  Density = Variable Temperature\n      Real\n        293.15 7850\n        373.15 7800\n"
+            "        473.15 7750\n      End\n");
+  // OpenRadioss has one initial density: a table is an error there.
+  MaterialWriterDS data(3, "Steel", SI, false);
+  Messages messages;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return t.writeToRadioss(out, r); }, &ok, &data), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(data.failed);
+  EXPECT_NE(messages.errors.find("Error: Steel: Density: "), std::string::npos) << messages.errors;
+}
+
+TEST_F(HubTest, UnwritableValuesFailTheMaterialWrite) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* k = new IsotropicThermalConductivity(Float, 50, wMK);
+  m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+  bool ok = false;
+  block(*m, SI, &ok);
+  EXPECT_TRUE(ok);
+  // An empty table passes no input check; the writer refuses it as well.
+  k->setTable({}, celsius, {}, wMK);
+  Messages messages;
+  const std::string text = block(*m, SI, &ok);
+  EXPECT_FALSE(ok);
+  MaterialWriterDS data(7, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return k->writeToAbaqus(out, r); }, &ok, &data), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(data.failed);
+  EXPECT_NE(messages.errors.find("Error: Steel: Isotropic Thermal Conductivity: "), std::string::npos);
+}
+
+TEST_F(HubTest, ExpansionLinesForEachSolver) {
+  IsotropicThermalExpansion s(1.2e-5, perC, 20.0, celsius);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ISO, Zero=293.15\n        1.2e-05\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToElmer(out, data); }),
+            "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
+  IsotropicInstantaneousThermalExpansion c(Float, 1.2e-5, perC);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return c.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ISO, Zero=0\n        1.2e-05\n");
+  // Elmer's reference temperature is the stress-free one: without the case's, nothing.
+  bool ok = true;
+  MaterialWriterDS none(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return c.writeToElmer(out, data); }, &ok, &none), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(none.failed);
+  MaterialWriterDS withT0(3, "Steel", SI, false);
+  withT0.stressFreeTemperature = 293.15;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return c.writeToElmer(out, data); }, &ok, &withT0),
+            "  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n");
+  // An instantaneous table goes out as secant coefficients about its first temperature.
+  IsotropicInstantaneousThermalExpansion t;
+  t.setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return t.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ISO, Zero=293.15\n        1.1e-05, 293.15\n        1.2e-05, 393.15\n");
+  // OpenRadioss takes the instantaneous coefficient; a secant table is converted.
+  MyMaterial m(3, "Steel");
+  auto* secantTable = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
+  secantTable->setTable({20, 120, 220}, celsius, {1.1e-5, 1.2e-5, 1.3e-5}, perC);
+  m.addMatProperty(MatPropertyType::IsotropicThermalExpansion, secantTable);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return secantTable->writeToRadioss(out, data); }),
+            "/THERM_STRESS/MAT/3/1\n# func_IDT            Fscale_y\n      3000                   0\n/FUNCT/3000\nSteel\n"
+            "#                  X                   Y\n              293.15             1.1e-05\n"
+            "              393.15             1.3e-05\n              493.15             1.5e-05\n"
+            "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n");
+  auto* constant = new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC);
+  m.addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, constant);
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return constant->writeToRadioss(out, data); });
+  EXPECT_NE(card.find("/FUNCT/3001\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("                   0             1.2e-05\n              293.15             1.2e-05\n"),
+            std::string::npos)
+      << card;
+  // The conversions: secant from a linear instantaneous coefficient, and back.
+  const std::vector<double> temps{0, 100, 200}, inst{1e-5, 2e-5, 3e-5};
+  const std::vector<double> sec = Expansion::secantFromInstantaneous(temps, inst, 0);
+  EXPECT_DOUBLE_EQ(sec[1], 1.5e-5);
+  EXPECT_DOUBLE_EQ(sec[2], 2e-5);
+  const std::vector<double> again = Expansion::instantaneousFromSecant(temps, sec, 0);
+  EXPECT_NEAR(again[1], 2e-5, 1e-20);
+}
+
+TEST_F(HubTest, ConductivityAndHeatLinesForEachSolver) {
+  IsotropicThermalConductivity k;
+  k.setTable({20, 100}, celsius, {50, 45}, wMK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToAbaqus(out, data); }),
+            "    *Conductivity, Type=ISO\n        50, 293.15\n        45, 373.15\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToElmer(out, data); }),
+            "  Heat Conductivity = Variable Temperature\n      Real\n        293.15 50\n        373.15 45\n      End\n");
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return k.writeToRadioss(out, data); }, &ok), "");
+  EXPECT_FALSE(ok);
+  OrthotropicThermalConductivity o(10, wMK, 20, wMK, 30, wMK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return o.writeToAbaqus(out, data); }),
+            "    *Conductivity, Type=ORTHO\n        10, 20, 30\n");
+
+  MyMaterial m(3, "Steel");
+  m.addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 50, wMK));
+  auto* cp = new SpecificHeatCp(Float, 434, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cp->writeToAbaqus(out, data); }),
+            "    *Specific heat\n        434\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cp->writeToElmer(out, data); }),
+            "  Heat Capacity = 434\n");
+  // Per volume, T0 in kelvin and the material's conductivity.
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cp->writeToRadioss(out, data); }),
+            "/HEAT/MAT/3/1\n#                 T0             RHO0_CP                  AS                  BS\n"
+            "              293.15             3406900                  50                   0\n"
+            "#                 T1                  AL                  BL               EFRAC\n\n");
+  auto* cv = new SpecificHeatCv(Float, 434, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCv, cv);
+  const std::string cvCard =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return cv->writeToRadioss(out, data); });
+  EXPECT_NE(cvCard.find("BS     IFORM\n"), std::string::npos);
+
+  auto* rho0cp = new SpecificHeatRho0Cp;
+  rho0cp->setConstant(3406900, jM3K);
+  m.addMatProperty(MatPropertyType::SpecificHeatRho0Cp, rho0cp);
+  EXPECT_EQ(rho0cp->checkInputs(), Interface::Valid);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToAbaqus(out, data); }),
+            "    *Specific heat\n        434\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToElmer(out, data); }),
+            "  Heat Capacity = 434\n");
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& data) { return rho0cp->writeToRadioss(out, data); });
+  EXPECT_NE(card.find("              293.15             3406900                  50                   0\n"),
+            std::string::npos)
+      << card;
+  // Without a density there is no per-mass value; without a conductivity a warning.
+  MyMaterial bare(4, "Bare");
+  auto* alone = new SpecificHeatCp(Float, 434, jKgK);
+  bare.addMatProperty(MatPropertyType::SpecificHeatCp, alone);
+  MaterialWriterDS data(4, "Bare", SI, false);
+  Messages messages;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  bare.addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  MaterialWriterDS again(4, "Bare", SI, false);
+  EXPECT_NE(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return alone->writeToRadioss(out, r); }, &ok, &again), "");
+  EXPECT_NE(messages.warnings.find("AS = BS = 0"), std::string::npos) << messages.warnings;
+}
+
+TEST_F(HubTest, DeckNumbersStayInTheCLocale) {
+  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
+  std::locale german;
+  bool found = false;
+  for (const char* n : names) {
+    try {
+      german = std::locale(n);
+      found = true;
+      break;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!found) GTEST_SKIP() << "no German locale installed";
+  const std::locale before = std::locale::global(german);
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  Density d(1234.5, kgM3);
+  MyMaterial m(1234, "M");
+  auto* s = new IsotropicThermalExpansion(1.25e-5, perC, 20.5, celsius);
+  m.addMatProperty(MatPropertyType::IsotropicThermalExpansion, s);
+  MaterialWriterDS data(1234, "M", SI, false);
+  const std::string abaqus =
+      lines([&](std::ofstream& out, const MaterialWriterDS& r) { return d.writeToAbaqus(out, r); }, nullptr, &data);
+  const std::string radioss =
+      lines([&](std::ofstream& out, const MaterialWriterDS& r) { return s->writeToRadioss(out, r); }, nullptr, &data);
+  std::locale::global(before);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(abaqus, "    *Density\n        1234.5\n");
+  EXPECT_NE(radioss.find("/THERM_STRESS/MAT/1234/1\n"), std::string::npos) << radioss;
+  EXPECT_NE(radioss.find("/FUNCT/1234000\n"), std::string::npos) << radioss;
+  EXPECT_NE(radioss.find("1.25e-05"), std::string::npos) << radioss;
+}
+
+// ---- CalculiX solves the blocks
+
+namespace {
+
+struct System {
+  unsigned id;
+  double length;  // 1 m in the deck's length unit
+  double power;   // 1 W in the deck's power unit
+  double force;   // 1 N in the deck's force unit
+};
+// SI and the consistent mm-t-s system (mJ, mW; the standard mm-t-s system of the hub gives
+// conductivities in W/mm/K, which a deck cannot take).
+const unsigned NMM_CONSISTENT = 12;
+const System systems[] = {{SI, 1.0, 1.0, 1.0}, {NMM_CONSISTENT, 1000.0, 1000.0, 1.0}};
+
+std::string steadyStep(const std::string& cold, const std::string& hot) {
+  return "*STEP\n*HEAT TRANSFER, STEADY STATE\n1., 1.\n*BOUNDARY\n" + cold + ", 11, 11, 293.15\n" + hot +
+         ", 11, 11, 393.15\n*NODE PRINT, NSET=Nall\nNT, RFL\n*END STEP\n";
+}
+
+// The heat that flows in through the hot face, in W.
+double conductedHeat(MyMaterial& m, const System& s, const std::string& cold, const std::string& hot,
+                     const std::vector<int>& hotNodes, const std::string& name) {
+  bool ok = false;
+  const std::string text = block(m, s.id, &ok);
+  EXPECT_TRUE(ok) << text;
+  const std::string dat = runCcx(name, cubeDeck(text, s.length, steadyStep(cold, hot)));
+  return sum(datBlock(dat, "heat generation"), 0, hotNodes) / s.power;
+}
+
+}  // namespace
+
+TEST_F(HubTest, CalculixConductsThroughTheConductivityBlocks) {
+  for (const System& s : systems) {
+    const std::string tag = std::to_string(s.id);
+    // k 50 W/m/K over 100 K through a 1 m cube: 5000 W.
+    std::unique_ptr<MyMaterial> iso(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                                 MatPropertyType::IsotropicThermalConductivity,
+                                                 new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+    EXPECT_NEAR(conductedHeat(*iso, s, "ZMIN", "ZMAX", {5, 6, 7, 8}, "ccx-k-" + tag), 5000.0, 0.05);
+    // A linear k(T) from 40 to 60 conducts as its mean.
+    auto* table = new IsotropicThermalConductivity;
+    table->setTable({20, 120}, celsius, {40, 60}, wMK);
+    std::unique_ptr<MyMaterial> linear(thermalSteel(new Density(7850, kgM3), table, MatPropertyType::IsotropicThermalConductivity,
+                                                    new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+    EXPECT_NEAR(conductedHeat(*linear, s, "ZMIN", "ZMAX", {5, 6, 7, 8}, "ccx-kt-" + tag), 5000.0, 0.05);
+    // Orthotropic: each direction its own conductivity.
+    std::unique_ptr<MyMaterial> ortho(thermalSteel(new Density(7850, kgM3),
+                                                   new OrthotropicThermalConductivity(10, wMK, 20, wMK, 30, wMK),
+                                                   MatPropertyType::OrthotropicThermalConductivity,
+                                                   new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+    EXPECT_NEAR(conductedHeat(*ortho, s, "XMIN", "XMAX", {2, 3, 6, 7}, "ccx-kx-" + tag), 1000.0, 0.01);
+    EXPECT_NEAR(conductedHeat(*ortho, s, "YMIN", "YMAX", {3, 4, 7, 8}, "ccx-ky-" + tag), 2000.0, 0.02);
+    EXPECT_NEAR(conductedHeat(*ortho, s, "ZMIN", "ZMAX", {5, 6, 7, 8}, "ccx-kz-" + tag), 3000.0, 0.03);
+  }
+}
+
+namespace {
+
+// The temperature after `seconds` of a uniform heat source r = rho0 cp W/m³ in an insulated
+// cube that starts at 293.15 K.
+double heatedTemperature(MyMaterial& m, const System& s, double r, double seconds, const std::string& name) {
+  bool ok = false;
+  const std::string text = block(m, s.id, &ok);
+  EXPECT_TRUE(ok) << text;
+  const double perVolume = r * s.power / (s.length * s.length * s.length);
+  const std::string step = "*STEP, INC=1000\n*HEAT TRANSFER, DIRECT\n0.1, " + DeckText::number(seconds) +
+                           "\n*DFLUX\nEall, BF, " + DeckText::number(perVolume) +
+                           "\n*NODE PRINT, NSET=Nall\nNT\n*END STEP\n";
+  const std::string dat = runCcx(name, cubeDeck(text, s.length, step,
+                                                "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293.15\n"));
+  return sum(datBlock(dat, "temperatures"), 0, {7});
+}
+
+}  // namespace
+
+TEST_F(HubTest, CalculixHeatsAtOneKelvinPerSecondForRhoCp) {
+  const double rhoCp = 7850.0 * 434.0;
+  // SI only: ccx 2.20 does not converge on this transient in millimetres (its heat flux criteria),
+  // whatever the material block.
+  for (const System& s : {systems[0]}) {
+    const std::string tag = std::to_string(s.id);
+    std::unique_ptr<MyMaterial> cp(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                                MatPropertyType::IsotropicThermalConductivity,
+                                                new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+    EXPECT_NEAR(heatedTemperature(*cp, s, rhoCp, 10, "ccx-cp-" + tag), 303.15, 1e-3);
+    // The heat capacity per volume, divided by the density for the keyword.
+    auto* perVolume = new SpecificHeatRho0Cp;
+    perVolume->setConstant(rhoCp, jM3K);
+    std::unique_ptr<MyMaterial> rho0cp(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                                    MatPropertyType::IsotropicThermalConductivity, perVolume,
+                                                    MatPropertyType::SpecificHeatRho0Cp));
+    EXPECT_NEAR(heatedTemperature(*rho0cp, s, rhoCp, 10, "ccx-rho0cp-" + tag), 303.15, 1e-3);
+    // c(T) = 434 + 2 (T - 293.15): rho (434 dT + dT²) = r t.
+    auto* table = new SpecificHeatCp;
+    table->setTable({20, 120}, celsius, {434, 634}, jKgK);
+    std::unique_ptr<MyMaterial> linear(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                                    MatPropertyType::IsotropicThermalConductivity, table,
+                                                    MatPropertyType::SpecificHeatCp));
+    const double rt = rhoCp * 10 / 7850.0;
+    const double dT = (-434.0 + std::sqrt(434.0 * 434.0 + 4.0 * rt)) / 2.0;
+    EXPECT_NEAR(heatedTemperature(*linear, s, rhoCp, 10, "ccx-cpt-" + tag), 293.15 + dT, 5e-3);
+  }
+}
+
+namespace {
+
+// The z displacement of the top corner of a freely expanding cube heated from 293.15 K to
+// `temperature`, per length unit (the strain).
+double freeStrain(MyMaterial& m, const System& s, double temperature, const std::string& name) {
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m.writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+  }, &ok);
+  EXPECT_TRUE(ok) << text;
+  const std::string step = "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n2, 2, 3\n4, 1, 1\n4, 3, 3\n3, 3, 3\n"
+                           "*TEMPERATURE\nNall, " + DeckText::number(temperature) +
+                           "\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  const std::string dat = runCcx(name, cubeDeck(text, s.length, step,
+                                                "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293.15\n"));
+  return sum(datBlock(dat, "displacements"), 2, {7}) / s.length;
+}
+
+MyMaterial* expanding(MyMaterialProperty* p, MatPropertyType kind) {
+  MyMaterial* m = kvMatTest::steel(7, "Steel");
+  m->addMatProperty(kind, p);
+  return m;
+}
+
+}  // namespace
+
+TEST_F(HubTest, CalculixExpandsFreelyByTheIntegralOfTheCoefficient) {
+  for (const System& s : systems) {
+    const std::string tag = std::to_string(s.id);
+    std::unique_ptr<MyMaterial> secant(expanding(new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius),
+                                                 MatPropertyType::IsotropicThermalExpansion));
+    EXPECT_NEAR(freeStrain(*secant, s, 393.15, "ccx-a531-" + tag), 1.2e-3, 1e-8);
+    auto* secantTable = new IsotropicThermalExpansion(unsetValue(), perC, 20, celsius);
+    secantTable->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+    std::unique_ptr<MyMaterial> st(expanding(secantTable, MatPropertyType::IsotropicThermalExpansion));
+    EXPECT_NEAR(freeStrain(*st, s, 393.15, "ccx-a531t-" + tag), 1.3e-3, 1e-8);
+    std::unique_ptr<MyMaterial> instant(expanding(new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC),
+                                                  MatPropertyType::IsotropicInstantaneousThermalExpansion));
+    EXPECT_NEAR(freeStrain(*instant, s, 393.15, "ccx-a530-" + tag), 1.2e-3, 1e-8);
+    // alpha from 1.1e-5 to 1.3e-5 over 20 to 120 °C: the strain is its integral, 1.2e-3.
+    auto* instantTable = new IsotropicInstantaneousThermalExpansion;
+    instantTable->setTable({20, 120}, celsius, {1.1e-5, 1.3e-5}, perC);
+    std::unique_ptr<MyMaterial> it(expanding(instantTable, MatPropertyType::IsotropicInstantaneousThermalExpansion));
+    EXPECT_NEAR(freeStrain(*it, s, 393.15, "ccx-a530t-" + tag), 1.2e-3, 1e-8);
+    // Half way: integral of 1.1e-5 + 2e-8 (T - 20) over 50 K.
+    EXPECT_NEAR(freeStrain(*it, s, 343.15, "ccx-a530h-" + tag), 1.1e-5 * 50 + 1e-8 * 2500, 1e-8);
+  }
+}
+
+TEST_F(HubTest, CalculixWeighsTheDensityTableAtItsTemperature) {
+  // The base reaction of a cube under its weight, once with a constant density of 7850 and once
+  // with a table from 7850 to 7750 over 20 to 120 °C at 70 °C: their ratio is 7800 / 7850.
+  auto reaction = [](const System& s, bool table) {
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+    if (table)
+      static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))
+          ->setTable({20, 120}, celsius, {7850, 7750}, kgM3);
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+    }, &ok);
+    EXPECT_TRUE(ok);
+    const double g = 9.81 * s.length;  // m/s² in the deck's units
+    const std::string step = "*STEP\n*STATIC\n*BOUNDARY\nZMIN, 1, 3\n*TEMPERATURE\nNall, 343.15\n"
+                             "*DLOAD\nEall, GRAV, " + DeckText::number(g) +
+                             ", 0, 0, -1\n*NODE PRINT, NSET=ZMIN\nRF\n*END STEP\n";
+    const std::string dat = runCcx("ccx-rho-" + std::to_string(s.id) + (table ? "t" : "c"),
+                                   cubeDeck(text, s.length, step, "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 343.15\n"));
+    return sum(datBlock(dat, "forces"), 2, {1, 2, 3, 4});
+  };
+  for (const System& s : systems) {
+    const double constant = reaction(s, false);
+    EXPECT_GT(constant, 0.0);
+    EXPECT_NEAR(reaction(s, true) / constant, 7800.0 / 7850.0, 1e-6);
+  }
+}
+
+// ---- orthotropic expansion, fluids and gases
+
+TEST_F(HubTest, OrthotropicExpansionChecksAndLines) {
+  OrthotropicThermalExpansion fresh;
+  EXPECT_EQ(fresh.getSeparatorCellType(), Group);
+  EXPECT_EQ(fresh.checkInputs(), Interface::Undefined);
+  OrthotropicThermalExpansion noRef(1e-5, perC, 2e-5, perC, 3e-5, perC, unsetValue(), celsius);
+  EXPECT_EQ(noRef.checkInputs(), Interface::Undefined);
+  OrthotropicThermalExpansion s(1e-5, perC, 2e-5, perC, 3e-5, perC, 20, celsius);
+  EXPECT_EQ(s.checkInputs(), Interface::Valid);
+  OrthotropicInstantaneousThermalExpansion i(1e-5, perC, -2e-5, perC, 3e-5, perC);
+  EXPECT_EQ(i.checkInputs(), Interface::Valid);  // a coefficient may be negative
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return s.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ORTHO, Zero=293.15\n        1e-05, 2e-05, 3e-05\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& data) { return i.writeToAbaqus(out, data); }),
+            "    *Expansion, Type=ORTHO, Zero=0\n        1e-05, -2e-05, 3e-05\n");
+  bool ok = true;
+  MaterialWriterDS data(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return noRef.writeToAbaqus(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return s.writeToRadioss(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+  // A unit change converts the component and its table.
+  s.component(1).unit.setValue(long(s.component(1).unitClass->GetEnumIndex(UnitType(38))));  // 1/°F
+  EXPECT_NEAR(s.component(1).value.getValue(), 2e-5 / 1.8, 1e-20);
+  EXPECT_NEAR(s.getCoreTableData(OrthotropicExpansionForm::sCTEY)->getDblValByRowColumn(0, 1), 2e-5 / 1.8, 1e-20);
+  EXPECT_NEAR(value(s, OrthotropicExpansionForm::sCTEY), 2e-5, 1e-20);
+}
+
+TEST_F(HubTest, CalculixExpandsEachAxisOfTheOrthotropicBlocks) {
+  for (const System& s : systems) {
+    const std::string tag = std::to_string(s.id);
+    for (bool secant : {true, false}) {
+      MyMaterialProperty* p = secant ? static_cast<MyMaterialProperty*>(new OrthotropicThermalExpansion(
+                                           1e-5, perC, 2e-5, perC, 3e-5, perC, 20, celsius))
+                                     : new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 2e-5, perC, 3e-5, perC);
+      std::unique_ptr<MyMaterial> m(expanding(p, secant ? MatPropertyType::OrthotropicThermalExpansion
+                                                        : MatPropertyType::OrthotropicInstantaneousThermalExpansion));
+      bool ok = false;
+      const std::string text = written([&](std::ofstream& out) {
+        return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+      }, &ok);
+      ASSERT_TRUE(ok) << text;
+      const std::string step = "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n2, 2, 3\n4, 1, 1\n4, 3, 3\n3, 3, 3\n"
+                               "*TEMPERATURE\nNall, 393.15\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+      const std::string dat = runCcx(std::string("ccx-ortho-") + (secant ? "s-" : "i-") + tag,
+                                     cubeDeck(text, s.length, step, "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, 293.15\n"));
+      const Rows u = datBlock(dat, "displacements");
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(sum(u, std::size_t(axis), {7}) / s.length, (axis + 1) * 1e-3, 1e-8) << tag << " axis " << axis;
+    }
+  }
+}
+
+TEST_F(HubTest, FluidPropertyChecksAndDefaults) {
+  struct Case {
+    const char* what;
+    std::function<MyMaterialProperty*()> make;
+    Interface::eKVObjectState expected;
+  };
+  const std::vector<Case> cases{
+      {"dynamic unset", [] { return new DynamicViscosity; }, Interface::Undefined},
+      {"dynamic 0", [] { return new DynamicViscosity(Float, 0, kvUnit::UNIT_NONE); }, Interface::Error},
+      {"dynamic 1.8e-5", [] { return new DynamicViscosity(Float, 1.8e-5, kvUnit::UNIT_NONE); }, Interface::Valid},
+      {"kinematic 0", [] { return new KinematicViscosity(0, kvUnit::UNIT_NONE); }, Interface::Valid},
+      {"kinematic -1e-6", [] { return new KinematicViscosity(-1e-6, kvUnit::UNIT_NONE); }, Interface::Error},
+      {"gas 0", [] { return new SpecificGasConstant(Float, 0, jKgK); }, Interface::Error},
+      {"gas 287.05", [] { return new SpecificGasConstant(Float, 287.05, jKgK); }, Interface::Valid},
+      {"laminar 0", [] { return new LemalarPrandtlNumber(0); }, Interface::Error},
+      {"laminar 0.71", [] { return new LemalarPrandtlNumber(0.71); }, Interface::Valid},
+      {"turbulent 0", [] { return new TurbulentPrandtlNumber(0); }, Interface::Valid},
+      {"turbulent -0.1", [] { return new TurbulentPrandtlNumber(-0.1); }, Interface::Error},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<MyMaterialProperty> p(c.make());
+    EXPECT_EQ(p->checkInputs(), c.expected) << c.what;
+  }
+  // The cutoff pressure defaults to -1e30 (no cavitation) in the default pressure unit.
+  KinematicViscosity k(1e-6, kvUnit::UNIT_NONE);
+  EXPECT_EQ(k.cutoff().value.getValue(), -1e30);
+  EXPECT_EQ(k.cutoff().selectedUnit(), kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(13)));
+  EXPECT_FALSE(k.cutoff().value.StatusBits.test(matApp::Property::InvalidValue));
+  k.cutoff().value.setValue(100.0);
+  EXPECT_TRUE(k.cutoff().value.StatusBits.test(matApp::Property::InvalidValue));
+  // Prandtl numbers are dimensionless; a table may start below 0 °C.
+  LemalarPrandtlNumber pr(0.71);
+  EXPECT_EQ(pr.getUnitType(), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_DOUBLE_EQ(value(pr, "Lamalar Prandtl Number"), 0.71);
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(pr.getPropertyValueByName("Laminar Prandtl Number", cell, v, xs, ys));
+  ASSERT_TRUE(pr.setTable({-20, 20}, celsius, {0.72, 0.71}, kvUnit::UNIT_DIMENSIONLESS));
+  EXPECT_EQ(pr.checkInputs(), Interface::Valid);
+  // A kind the factory makes for each type.
+  for (MatPropertyType kind : {MatPropertyType::DynamicViscosity, MatPropertyType::KinematicViscosity,
+                               MatPropertyType::SpecificGasConstant, MatPropertyType::LemalarPrandtlNumber,
+                               MatPropertyType::TurbulentPrandtlNumber, MatPropertyType::OrthotropicThermalExpansion,
+                               MatPropertyType::OrthotropicInstantaneousThermalExpansion}) {
+    std::unique_ptr<MyMaterialProperty> p(MaterialPropertyFactory::Get().CreateMaterialProperty(kind));
+    ASSERT_NE(p, nullptr) << int(kind);
+    EXPECT_EQ(p->getMatPropType(), kind);
+    EXPECT_EQ(p->checkInputs(), Interface::Undefined) << int(kind);
+  }
+}
+
+TEST_F(HubTest, FluidLinesForEachSolver) {
+  MyMaterial m(5, "Air");
+  auto* mu = new DynamicViscosity(Float, 1.8e-5, UnitType(1301));
+  m.addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  bool ok = true;
+  MaterialWriterDS noCp(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &noCp), "");
+  EXPECT_TRUE(noCp.failed);
+  auto* cp = new SpecificHeatCp(Float, 1007, jKgK);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, cp);
+  const double mu0 = value(*mu);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }),
+            "    *FLUID CONSTANTS\n        1007, " + DeckText::number(mu0) + ", 295.15\n");
+  // A suppressed specific heat is not the material's.
+  cp->getSuppressProperty()->setValueNoEvent(true);
+  MaterialWriterDS suppressed(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }, &ok, &suppressed), "");
+  EXPECT_TRUE(suppressed.failed);
+  cp->getSuppressProperty()->setValueNoEvent(false);
+  // Tables go out as rows.
+  cp->setTable({20, 120}, celsius, {1007, 1012}, jKgK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToAbaqus(out, r); }),
+            "    *FLUID CONSTANTS\n        1007, " + DeckText::number(mu0) + ", 293.15\n        1012, " +
+                DeckText::number(mu0) + ", 393.15\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mu->writeToElmer(out, r); }),
+            "  Viscosity = " + DeckText::number(mu0) + "\n");
+
+  auto* nu = new KinematicViscosity(1.5e-5, kvUnit::UNIT_NONE);
+  m.addMatProperty(MatPropertyType::KinematicViscosity, nu);
+  MaterialWriterDS noDensity(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); }, &ok, &noDensity), "");
+  EXPECT_TRUE(noDensity.failed);
+  m.addMatProperty(MatPropertyType::Density, new Density(1.2, kgM3));
+  const std::string card =
+      lines([&](std::ofstream& out, const MaterialWriterDS& r) { return nu->writeToRadioss(out, r); });
+  EXPECT_EQ(card, "/MAT/HYD_VISC/3/1\nSteel\n#              RHO_I              RHO_0\n                 1.2\n"
+                  "#                 Nu                Pmin\n" + field(value(*nu)) + field(-1e30) + "\n")
+      << card;
+  EXPECT_EQ(field(-1e30), "              -1e+30");
+
+  SpecificGasConstant r(Float, 287.05, jKgK);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return r.writeToAbaqus(out, d); }),
+            "    *SPECIFIC GAS CONSTANT\n        287.05\n");
+  SpecificGasConstant table;
+  table.setTable({20, 120}, celsius, {287, 288}, jKgK);
+  MaterialWriterDS refused(5, "Air", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return table.writeToAbaqus(out, d); }, &ok, &refused), "");
+  EXPECT_TRUE(refused.failed);
+}
+
+TEST_F(HubTest, CalculixReadsTheFluidAndGasLines) {
+  // A solid block with the fluid constants and the gas constant beside it still runs.
+  std::unique_ptr<MyMaterial> m(thermalSteel(new Density(7850, kgM3), new IsotropicThermalConductivity(Float, 50, wMK),
+                                             MatPropertyType::IsotropicThermalConductivity,
+                                             new SpecificHeatCp(Float, 434, jKgK), MatPropertyType::SpecificHeatCp));
+  m->addMatProperty(MatPropertyType::DynamicViscosity, new DynamicViscosity(Float, 1.8e-5, UnitType(1301)));
+  m->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05, jKgK));
+  bool ok = false;
+  const std::string text = block(*m, SI, &ok);
+  ASSERT_TRUE(ok) << text;
+  EXPECT_NE(text.find("*FLUID CONSTANTS"), std::string::npos);
+  EXPECT_NE(text.find("*SPECIFIC GAS CONSTANT"), std::string::npos);
+  const std::string dat = runCcx("ccx-fluid", cubeDeck(text, 1.0, steadyStep("ZMIN", "ZMAX")));
+  EXPECT_NEAR(sum(datBlock(dat, "heat generation"), 0, {5, 6, 7, 8}), 5000.0, 0.05);
+}
+
+TEST_F(HubTest, FluidPropertiesRoundTrip) {
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "Fluids")};
+  materials[0]->addMatProperty(MatPropertyType::KinematicViscosity,
+                               new KinematicViscosity(1.0 / 3.0 * 1e-5, kvUnit::UNIT_NONE, -12345.678901234567, UnitType(51)));
+  auto* mu = new DynamicViscosity;
+  mu->setTable({-10, 20, 90}, celsius, {1.8e-5, 1.81e-5, 2.1e-5}, mu->unit());
+  materials[0]->addMatProperty(MatPropertyType::DynamicViscosity, mu);
+  materials[0]->addMatProperty(MatPropertyType::SpecificGasConstant, new SpecificGasConstant(Float, 287.05000000000001, jKgK));
+  materials[0]->addMatProperty(MatPropertyType::LemalarPrandtlNumber, new LemalarPrandtlNumber(0.1 + 0.2));
+  auto* turbulent = new TurbulentPrandtlNumber;
+  turbulent->setTable({-40, 0}, celsius, {0.85, 0.9}, kvUnit::UNIT_DIMENSIONLESS);
+  materials[0]->addMatProperty(MatPropertyType::TurbulentPrandtlNumber, turbulent);
+  materials[0]->addMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion,
+                               new OrthotropicInstantaneousThermalExpansion(1e-5, perC, 1.0 / 3.0, perK, 3e-5, perC));
+  const std::string first = kvMatTest::scratch("fluid-1.kvmat"), second = kvMatTest::scratch("fluid-2.kvmat");
+  ASSERT_TRUE(writeDb(first, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(first, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* k = static_cast<KinematicViscosity*>(back[0]->getMatProperty(MatPropertyType::KinematicViscosity));
+  EXPECT_EQ(bits(k->constant()), bits(1.0 / 3.0 * 1e-5));
+  EXPECT_EQ(bits(k->cutoff().value.getValue()), bits(-12345.678901234567));
+  EXPECT_EQ(k->cutoff().selectedUnit(), UnitType(51));
+  auto* t = scalar(back[0], MatPropertyType::TurbulentPrandtlNumber);
+  std::vector<double> ts, vs;
+  t->storedRows(ts, vs);
+  EXPECT_EQ(ts, (std::vector<double>{-40, 0}));
+  EXPECT_EQ(t->checkInputs(), Interface::Valid);
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::LemalarPrandtlNumber)->constant()), bits(0.1 + 0.2));
+  auto* o = static_cast<OrthotropicExpansionForm*>(back[0]->getMatProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion));
+  EXPECT_EQ(bits(o->component(1).value.getValue()), bits(1.0 / 3.0));
+  EXPECT_EQ(o->component(1).selectedUnit(), perK);
+  ASSERT_TRUE(writeDb(second, back));
+  EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
+}
+
+// ---- mass, damping and enthalpy
+
+TEST_F(HubTest, MassDampingAndEnthalpy) {
+  Mass mass(2.5, UnitType(0));
+  EXPECT_EQ(mass.getCategory(), 27u);
+  EXPECT_EQ(mass.checkInputs(), Interface::Valid);
+  mass.setPropertyValueByName(nullptr, Float, 3.0, {}, {});
+  EXPECT_EQ(mass.constant(), 3.0);
+  EXPECT_EQ(mass.getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 2.5);  // no notification
+  // A mass has no material keyword: refused, never "*Mass" inside the block; no OpenRadioss
+  // density line either (kg is no kg/m³).
+  bool ok = true;
+  MaterialWriterDS data(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mass.writeToAbaqus(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return mass.writeToRadioss(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+
+  struct Case {
+    double value;
+    Interface::eKVObjectState expected;
+  };
+  for (const Case& c : {Case{unsetValue(), Interface::Undefined}, Case{0.0, Interface::Valid},
+                        Case{0.02, Interface::Valid}, Case{-0.01, Interface::Error}}) {
+    ConstantDampingCoefficient d(c.value);
+    EXPECT_EQ(d.checkInputs(), c.expected) << c.value;
+  }
+  ConstantDampingCoefficient damping(0.02);
+  EXPECT_EQ(damping.getUnitType(), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_FALSE(damping.changePropertyAspect(kvUnit::kvQuantity(0), nullptr, kvGph::TableChangePropAspect(3), Float, 0,
+                                            kelvin));
+  EXPECT_FALSE(damping.changePropertyAspect(kvUnit::kvQuantity(0), nullptr, kvGph::TableChangePropAspect(1), Table, 0,
+                                            kelvin));
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return damping.writeToAbaqus(out, r); }),
+            "    *DAMPING, STRUCTURAL=0.02\n");
+  // Elmer's Rayleigh coefficients are no loss factor: nothing, with a warning.
+  Messages messages;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return damping.writeToElmer(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_NE(messages.warnings.find("Warning: Steel: Constant Damping Coefficient: "), std::string::npos);
+
+  for (double h : {-1e5, 0.0, 4.2e5}) {
+    Enthalpy e(Float, h, kvUnit::UNIT_NONE);
+    EXPECT_EQ(e.checkInputs(), Interface::Valid) << h;  // its zero is arbitrary
+  }
+  Enthalpy e(Float, 4.2e5, kvUnit::UNIT_NONE);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return e.writeToElmer(out, r); }),
+            "  Enthalpy = " + DeckText::number(value(e)) + "\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return e.writeToAbaqus(out, r); }, &ok), "");
+  EXPECT_FALSE(ok);
+
+  // Round trip of the three.
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "M")};
+  materials[0]->addMatProperty(MatPropertyType::Mass, new Mass(1.0 / 3.0, kvUnit::UNIT_NONE));
+  materials[0]->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.1 + 0.2));
+  auto* table = new Enthalpy;
+  table->setTable({20, 100, 1500}, celsius, {-1e5, 0, 1.2345678901234567e6}, table->unit());
+  materials[0]->addMatProperty(MatPropertyType::Enthalpy, table);
+  const std::string first = kvMatTest::scratch("mde-1.kvmat"), second = kvMatTest::scratch("mde-2.kvmat");
+  ASSERT_TRUE(writeDb(first, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(first, back));
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::Mass)->constant()), bits(1.0 / 3.0));
+  EXPECT_EQ(bits(scalar(back[0], MatPropertyType::ConstantDampingCoefficient)->constant()), bits(0.1 + 0.2));
+  std::vector<double> t, v;
+  scalar(back[0], MatPropertyType::Enthalpy)->storedRows(t, v);
+  EXPECT_EQ(v, (std::vector<double>{-1e5, 0, 1.2345678901234567e6}));
+  ASSERT_TRUE(writeDb(second, back));
+  EXPECT_EQ(kvMatTest::readFile(first), kvMatTest::readFile(second));
+  release(materials);
+  release(back);
+}
+
+TEST_F(HubTest, CalculixTakesTheStructuralDamping) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Steel"));
+  m->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.02));
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  const std::string step = "*STEP\n*STATIC\n*BOUNDARY\nZMIN, 1, 3\n*CLOAD\n7, 3, 1000\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  const std::string dat = runCcx("ccx-damping", cubeDeck(text, 1.0, step));
+  EXPECT_FALSE(datBlock(dat, "displacements").empty());
+}
+
+// ---- JWL, ALE and local coordinates
+
+namespace {
+
+JWL* tnt() {
+  const UnitType pa = UnitType(51);
+  auto* j = new JWL(3.712e11, pa, 3.231e9, pa, 4.15, 0.95, 0.3, 6930, kvUnit::UNIT_NONE, 2.1e10, pa, 7e9,
+                    kvUnit::UNIT_NONE);
+  return j;
+}
+
+}  // namespace
+
+TEST_F(HubTest, JwlNeedsItsConstantsAndWritesItsCard) {
+  JWL empty;
+  EXPECT_EQ(empty.checkInputs(), Interface::Undefined);  // A to E0 unset
+  EXPECT_TRUE(empty.afterburning().StatusBits.test(3));  // hidden while Eadd is 0
+  MaterialWriterDS data(8, "TNT", SI, true);
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return empty.writeToRadioss(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+
+  MyMaterial m(8, "TNT");
+  JWL* j = tnt();
+  m.addMatProperty(MatPropertyType::JWL, j);
+  EXPECT_EQ(j->checkInputs(), Interface::Valid);
+  MaterialWriterDS noDensity(8, "TNT", SI, true);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok, &noDensity), "");
+  EXPECT_TRUE(noDensity.failed);
+  m.addMatProperty(MatPropertyType::Density, new Density(1630, kgM3));
+  MaterialWriterDS record(8, "TNT", SI, true);
+  std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); }, &ok, &record);
+  EXPECT_TRUE(ok);
+  const std::string v = DeckText::number(value(*j, "Detonation Velocity D"));
+  EXPECT_EQ(card,
+            "/MAT/JWL/8/1\nTNT\n#              RHO_I              RHO_0\n                1630\n"
+            "#                  A                   B                  R1                  R2               Omega\n"
+            "        371200000000          3231000000                4.15                0.95                 0.3\n"
+            "#                  D                P_CJ                  E0                Eadd   I_BFRAC     Q_OPT\n" +
+                field(value(*j, "Detonation Velocity D")) + "         21000000000" +
+                field(value(*j, "Detonation Energy Density E0")) + "                   0         0         0\n"
+                "#                 P0                 Psh          Bunreacted\n"
+                "                   0                   0                   0\n");
+  // Afterburning with Miller's extension adds its three parameters.
+  j->parameter(JWL::Eadd).value.setValue(1e9);
+  j->afterburning().setValue(long(3));
+  EXPECT_FALSE(j->afterburning().StatusBits.test(3));
+  EXPECT_FALSE(j->parameter(JWL::MillerA).value.StatusBits.test(3));
+  EXPECT_TRUE(j->parameter(JWL::Tstart).value.StatusBits.test(3));
+  card = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return j->writeToRadioss(out, r); });
+  EXPECT_NE(card.find("#                  a                   m                   n\n"), std::string::npos) << card;
+
+  // Database: an index outside its list changes nothing and warns.
+  j->burnFraction().setValue(long(2));
+  j->afterburning().setValue(long(1));
+  std::vector<MyMaterial*> materials{new MyMaterial(8, "TNT")};
+  materials[0]->addMatProperty(MatPropertyType::JWL, tnt());
+  auto* saved = static_cast<JWL*>(materials[0]->getMatProperty(MatPropertyType::JWL));
+  saved->burnFraction().setValueNoEvent(2);
+  saved->afterburning().setValueNoEvent(1);
+  saved->parameter(JWL::Eadd).value.setValueNoEvent(1.0 / 3.0);
+  const std::string path = kvMatTest::scratch("jwl.kvmat"), again = kvMatTest::scratch("jwl-2.kvmat");
+  ASSERT_TRUE(writeDb(path, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* read = static_cast<JWL*>(back[0]->getMatProperty(MatPropertyType::JWL));
+  EXPECT_EQ(read->burnFraction().getValue(), 2);
+  EXPECT_EQ(read->afterburning().getValue(), 1);
+  EXPECT_EQ(bits(read->parameter(JWL::Eadd).value.getValue()), bits(1.0 / 3.0));
+  EXPECT_EQ(read->parameter(JWL::D).selectedUnit(), saved->parameter(JWL::D).selectedUnit());
+  ASSERT_TRUE(writeDb(again, back));
+  EXPECT_EQ(kvMatTest::readFile(path), kvMatTest::readFile(again));
+  release(back);
+  std::string hostile = kvMatTest::readFile(path);
+  const std::size_t at = hostile.find("index=\"2\"");
+  ASSERT_NE(at, std::string::npos);
+  hostile.replace(at, 9, "index=\"7\"");
+  kvMatTest::writeFile(path, hostile);
+  Messages messages;
+  ASSERT_TRUE(readDb(path, back));
+  read = static_cast<JWL*>(back[0]->getMatProperty(MatPropertyType::JWL));
+  EXPECT_EQ(read->burnFraction().getValue(), 0);
+  EXPECT_TRUE(isUnset(read->parameter(JWL::A).value.getValue()));
+  EXPECT_NE(messages.warnings.find("\"JWL\""), std::string::npos);
+  release(back);
+  release(materials);
+}
+
+TEST_F(HubTest, AleCardAndLocalAxes) {
+  ALE ale;
+  EXPECT_EQ(ale.getSeparatorCellType(), Group);
+  EXPECT_EQ(ale.checkInputs(), Interface::Valid);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return ale.writeToRadioss(out, r); }),
+            "/EOS/ALE/3\nSteel\n");
+
+  LocalCoordinates axes;
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  ASSERT_TRUE(axes.getPropertyValueByName("anything", cell, v, xs, ys));
+  EXPECT_EQ(cell, Table);
+  EXPECT_EQ(xs, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_FALSE(axes.getPropertyValueByName(nullptr, cell, v, xs, ys));
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return axes.writeToElmer(out, r); }),
+            "  Material Coordinates Unit Vector 1(3) = [1 0 0]\n"
+            "  Material Coordinates Unit Vector 2(3) = [0 1 0]\n"
+            "  Material Coordinates Unit Vector 3(3) = [0 0 1]\n");
+  const double c = std::sqrt(0.5);
+  LocalCoordinates turned(c, c, 0, -c, c, 0, 0, 0, 1);
+  EXPECT_TRUE(turned.isOrthonormal());
+  // Axes that are not orthonormal are kept as entered, but Elmer gets none.
+  LocalCoordinates skew(2, 0, 0, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(skew.checkInputs(), Interface::Valid);
+  MaterialWriterDS data(3, "Steel", SI, false);
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return skew.writeToElmer(out, r); }, &ok, &data), "");
+  EXPECT_TRUE(data.failed);
+  nlohmann::json config;
+  EXPECT_TRUE(skew.write_palace_json(config));
+  EXPECT_EQ(config["MaterialAxes"], nlohmann::json::parse("[[2,0,0],[1,1,0],[0,0,0]]"));
+  nlohmann::json array = nlohmann::json::array();
+  EXPECT_FALSE(skew.write_palace_json(array));  // no exception
+
+  std::vector<MyMaterial*> materials{new MyMaterial(1, "M")};
+  materials[0]->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates(2, 0, 0, 1, 1, 0, 0, 0, 1.0 / 3.0));
+  auto* marker = new ALE;
+  marker->changePropertyAspect(kvUnit::kvQuantity(0), "ALE", kvGph::TableChangePropAspect(1), Float, 0, kvUnit::UNIT_NONE);
+  marker->getSeparatorProperty()->setValue(0.1 + 0.2);
+  materials[0]->addMatProperty(MatPropertyType::ALE, marker);
+  const std::string path = kvMatTest::scratch("axes.kvmat"), again = kvMatTest::scratch("axes-2.kvmat");
+  ASSERT_TRUE(writeDb(path, materials));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* l = static_cast<LocalCoordinates*>(back[0]->getMatProperty(MatPropertyType::LocalCoordinates));
+  EXPECT_EQ(l->component(0).getValue(), 2.0);
+  EXPECT_EQ(bits(l->component(8).getValue()), bits(1.0 / 3.0));
+  ASSERT_TRUE(writeDb(again, back));
+  EXPECT_EQ(kvMatTest::readFile(path), kvMatTest::readFile(again));
+  release(back);
+  release(materials);
+}
+
+TEST_F(HubTest, ElmerSectionTakesTheCaseStressFreeTemperature) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel(4, "Steel"));
+  m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion,
+                    new IsotropicInstantaneousThermalExpansion(Float, 1.2e-5, perC));
+  bool ok = true;
+  Messages messages;
+  written([&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 4, SI); },
+          &ok);
+  EXPECT_FALSE(ok);  // absolute zero would strain an unheated part
+  EXPECT_NE(messages.errors.find("stress-free"), std::string::npos) << messages.errors;
+  m->setStressFreeTemperature(293.15);
+  const std::string text = written(
+      [&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_STRUCTURAL, 4, SI); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("  Density = 7850\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Reference Temperature = 293.15\n  Heat Expansion Coefficient = 1.2e-05\n"), std::string::npos)
+      << text;
+}
+
+TEST_F(HubTest, FrontIstrTakesTheRealInstantaneousTableAsSecant) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* a = new IsotropicInstantaneousThermalExpansion;
+  a->setTable({20, 120, 220}, celsius, {1e-5, 2e-5, 3e-5}, perC);
+  m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, a);
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n 1e-05, 293.15\n 1.5e-05, 393.15\n 2e-05, 493.15\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(HubTest, OpenRadiossFluidMaterialCardsInOrder) {
+  static_assert(!std::is_copy_constructible_v<SpecificGasConstant>, "copies go through deepCopy only");
+  MyMaterial m(9, "Water");
+  m.addMatProperty(MatPropertyType::Density, new Density(1000, kgM3));
+  m.addMatProperty(MatPropertyType::KinematicViscosity, new KinematicViscosity(1e-6, UnitType(0)));
+  m.addMatProperty(MatPropertyType::ALE, new ALE);
+  m.addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 4186, jKgK));
+  m.addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, 0.6, wMK));
+  bool ok = false;
+  const std::string text = written(
+      [&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 9, SI); }, &ok);
+  EXPECT_TRUE(ok) << text;
+  const std::size_t hyd = text.find("/MAT/HYD_VISC/9/1\n"), heat = text.find("/HEAT/MAT/9/1\n");
+  ASSERT_NE(hyd, std::string::npos) << text;
+  ASSERT_NE(heat, std::string::npos) << text;
+  EXPECT_LT(hyd, heat);  // the thermal group comes last
+  EXPECT_NE(text.find(field(293.15) + field(4186000.0) + field(0.6) + field(0.0) + "\n"), std::string::npos) << text;
+  // A writer that cannot write fails the whole material.
+  static_cast<KinematicViscosity*>(m.getMatProperty(MatPropertyType::KinematicViscosity))
+      ->setTable({20, 80}, celsius, {1e-6, 0.4e-6}, static_cast<ScalarProperty*>(m.getMatProperty(MatPropertyType::KinematicViscosity))->unit());
+  Messages messages;
+  written([&](std::ofstream& out) { return m.writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 9, SI); },
+          &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(messages.errors.find("Error: Water: Kinematic Viscosity: "), std::string::npos) << messages.errors;
+}
+
+TEST_F(HubTest, ElmerLinesUseOnlyKeywordsElmerReads) {
+  // Material keywords of Elmer's heat, stress and flow solvers (Elmer models manual).
+  const std::set<std::string> known{"Density", "Heat Conductivity", "Heat Capacity", "Heat Expansion Coefficient",
+                                    "Reference Temperature", "Viscosity", "Enthalpy",
+                                    "Material Coordinates Unit Vector 1(3)", "Material Coordinates Unit Vector 2(3)",
+                                    "Material Coordinates Unit Vector 3(3)"};
+  std::unique_ptr<MyMaterial> m(new MyMaterial(2, "All"));
+  m->addMatProperty(MatPropertyType::Density, new Density(7850, kgM3));
+  m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, new IsotropicThermalExpansion(1.2e-5, perC, 20, celsius));
+  auto* k = new IsotropicThermalConductivity;
+  k->setTable({20, 100}, celsius, {50, 45}, wMK);
+  m->addMatProperty(MatPropertyType::IsotropicThermalConductivity, k);
+  m->addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 434, jKgK));
+  m->addMatProperty(MatPropertyType::DynamicViscosity, new DynamicViscosity(Float, 1e-3, UnitType(1301)));
+  m->addMatProperty(MatPropertyType::Enthalpy, new Enthalpy(Float, 4.2e5, kvUnit::UNIT_NONE));
+  m->addMatProperty(MatPropertyType::LocalCoordinates, new LocalCoordinates);
+  m->addMatProperty(MatPropertyType::ConstantDampingCoefficient, new ConstantDampingCoefficient(0.02));
+  bool ok = false;
+  const std::string text = written(
+      [&](std::ofstream& out) { return m->writeToSolver(out, kvCAE::SOLVER_ELMER, kvCAE::PHYSICS_THERMAL, 2, SI); }, &ok);
+  ASSERT_TRUE(ok) << text;
+  std::istringstream in(text);
+  std::string line;
+  std::set<std::string> seen;
+  while (std::getline(in, line)) {
+    const std::size_t eq = line.find(" = ");
+    if (eq == std::string::npos || line.rfind("  Name", 0) == 0) continue;
+    const std::string key = line.substr(2, eq - 2);
+    EXPECT_TRUE(known.count(key)) << key;
+    seen.insert(key);
+  }
+  EXPECT_EQ(seen.size(), known.size()) << text;
+  EXPECT_EQ(text.find("Rayleigh"), std::string::npos);
+  EXPECT_EQ(text.find("Specific Heat Ratio"), std::string::npos);
+}
