@@ -1,0 +1,212 @@
+#include "CAEBodyC.h"
+
+#include "CAETools.h"
+#include "CaseJson.h"
+#include "RadiossFormat.h"
+
+#include <json/value.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kvCAE {
+
+using Radioss::w;
+
+CAEBodyC::CAEBodyC(unsigned objectId) : id(objectId) {}
+
+CAEBodyC::~CAEBodyC() {
+  for (auto& [step, row] : steps) delete row;
+}
+
+void CAEBodyC::setCombo(unsigned objectId, const char* label, BCType kind, unsigned combo) {
+  id = objectId;
+  name = label ? label : "";
+  type = kind;
+  comboValue = combo;
+}
+
+void CAEBodyC::addStep(unsigned step, BCEntry* row) {
+  if (step > static_cast<unsigned>(std::numeric_limits<int>::max())) {
+    delete row;
+    return;
+  }
+  int key = static_cast<int>(step);
+  auto it = steps.find(key);
+  if (it != steps.end()) {
+    if (it->second == row) return;
+    delete it->second;
+    it->second = row;
+  } else {
+    steps[key] = row;
+  }
+}
+
+void CAEBodyC::addStep(unsigned step, double time, const std::vector<bool>& imposed,
+                       const std::vector<double>& values, kvGph::LoadStepValueType valType) {
+  addStep(step, new BCEntry(time, imposed, values, valType));
+}
+
+void CAEBodyC::addStep(unsigned step, double time, const std::vector<double>& values,
+                       kvGph::LoadStepValueType valType) {
+  addStep(step, new BCEntry(time, std::vector<bool>(3, false), values, valType));
+}
+
+BCEntry* CAEBodyC::getBCEntry(unsigned step) const {
+  if (step > static_cast<unsigned>(std::numeric_limits<int>::max())) return nullptr;
+  auto it = steps.find(static_cast<int>(step));
+  return it == steps.end() ? nullptr : it->second;
+}
+
+void CAEBodyC::setXYZ(double x, double y, double z, double u, double v, double wv) {
+  xyz = {x, y, z, u, v, wv};
+}
+
+void CAEBodyC::getXYZ(double& x, double& y, double& z) const {
+  x = xyz[0];
+  y = xyz[1];
+  z = xyz[2];
+}
+
+void CAEBodyC::getXYZ(double& x, double& y, double& z, double& u, double& v, double& wv) const {
+  getXYZ(x, y, z);
+  u = xyz[3];
+  v = xyz[4];
+  wv = xyz[5];
+}
+
+bool CAEBodyC::getBodyForce(double& x, double& y, double& z) {
+  BCEntry* row = getBCEntry(1);
+  if (!row || row->values.size() != 3) return false;
+  x = row->values[0];
+  y = row->values[1];
+  z = row->values[2];
+  return true;
+}
+
+bool CAEBodyC::getFreeStreamValues(std::vector<double>& values) {
+  BCEntry* row = getBCEntry(1);
+  if (!row) return false;
+  values = row->values;
+  return values.size() == 8;
+}
+
+void CAEBodyC::setVelocityStyle(MDVelocityStyle style, bool flag, MDLookType look,
+                                RegionUnitsValue units) {
+  velocityStyle = style;
+  velocityFlag = flag;
+  lookType = look;
+  regionUnits = units;
+}
+
+void CAEBodyC::write(Json::Value& object) {
+  object["obj_id"] = id;
+  object["name"] = name;
+  object["type"] = static_cast<int>(type);
+  if (!doubleData.empty()) object["double_data"] = CaseJson::numbers(doubleData, "double_data");
+  object["xyz"] = CaseJson::numbers(std::vector<double>(xyz.begin(), xyz.end()), "xyz");
+  Json::Value rows(Json::arrayValue);
+  for (const auto& [step, row] : steps)
+    if (row) rows.append(StepRows::write(step, *row, true));
+  if (!rows.empty()) object["steps"] = rows;
+}
+
+void CAEBodyC::read(Json::Value& object) {
+  if (!object.isObject()) throw CaseFileError("a body condition is not an object");
+  std::uint32_t kind = CaseJson::getUInt(object, "type");
+  if (!isKnownBCType(kind)) throw CaseFileError("a body condition has an unknown kind");
+  id = CaseJson::getUInt(object, "obj_id");
+  type = static_cast<BCType>(kind);
+  name = CaseJson::getString(object, "name");
+  doubleData = CaseJson::getDoubles(object, "double_data");
+  std::vector<double> coordinates = CaseJson::getDoubles(object, "xyz");
+  if (coordinates.size() == 6) std::copy(coordinates.begin(), coordinates.end(), xyz.begin());
+  for (const Json::Value& element : CaseJson::arrayMember(object, "steps")) {
+    int step = 0;
+    BCEntry* row = StepRows::read(element, step);
+    addStep(static_cast<unsigned>(step), row);
+  }
+}
+
+bool CAEBodyC::writeToRadioss(std::ofstream& deck) {
+  const std::string label = CAETools::cleanName(name);
+  if (type == BC_EARTH_GRAVITY) {
+    BCEntry* row = getBCEntry(1);
+    if (!row || row->imposed.size() != 3 || row->values.size() != 3) return false;
+    std::uint64_t function = std::uint64_t(id) * 1000u + 1u;
+    std::uint64_t lastCard = std::uint64_t(id) * 10u + 2u;
+    if (function > std::numeric_limits<std::int32_t>::max() ||
+        lastCard > std::numeric_limits<std::int32_t>::max())
+      return false;  // card numbers would not fit the deck's integer fields
+    deck << "/FUNCT/" << function << "\n" << std::flush;
+    deck << "function for " << label << "\n" << std::flush;
+    deck << "#                  X                   Y\n" << std::flush;
+    deck << "                   0                   1\n" << std::flush;
+    deck << "             1000000                   1\n" << std::flush;
+    static const char* const suffix[] = {"_x", "_y", "_z"};
+    static const char* const letter[] = {"X", "Y", "Z"};
+    for (int d = 0; d < 3; ++d) {
+      double value = row->values[d];
+      if (!row->imposed[d] || value == 0.0) continue;
+      deck << "/GRAV/" << std::uint64_t(id) * 10u + d << "\n" << std::flush;
+      deck << label << suffix[d] << "\n" << std::flush;
+      deck << "#funct_IDT       DIR   skew_ID sensor_ID  grnod_ID                      Ascale_x            Fscale_Y\n"
+           << std::flush;
+      deck << w(function, 10) << w(letter[d], 10) << w(0, 10) << w(0, 10) << w(id, 10) << w(1, 30)
+           << w(value, 20) << "\n"
+           << std::flush;
+    }
+    deck << Radioss::ruler << "\n" << std::flush;
+    return true;
+  }
+  if (type == BC_ADAPTIVE_MESH_REGION) {
+    deck << "/ADMESH/SET/" << id << "\n" << std::flush;
+    deck << label << "\n" << std::flush;
+    BCEntry* row = getBCEntry(1);
+    if (!row || row->values.size() != 3) return false;
+    double mode = row->values[0], angle = row->values[1], thickness = row->values[2];
+    long long criteria = std::isfinite(mode) && std::abs(mode) < 1e9 ? static_cast<long long>(mode) : -1;
+    if (criteria == 0) thickness = 0;
+    if (criteria == 1) angle = 0;
+    deck << "#" << w("Angle", 19) << w("Inilev", 10) << w("Thkerr", 20) << "\n" << std::flush;
+    deck << w(angle, 20) << w(1, 10) << w(thickness, 20) << "\n" << std::flush;
+    deck << "#      ID1       ID2       ID3       ID4       ID5       ID6       ID7       ID8       ID9      ID10\n"
+         << std::flush;
+    for (std::size_t i = 0; i < partIds.size(); ++i) {
+      deck << w(partIds[i], 10);
+      if (i % 10 == 9 || i + 1 == partIds.size()) deck << "\n" << std::flush;
+    }
+    deck << Radioss::ruler << "\n" << std::flush;
+    return true;
+  }
+  return false;
+}
+
+bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck) {
+  if (doubleData.empty()) return false;
+  if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
+    return false;
+  if (type == BC_BODY_FORCE && doubleData.size() < 3) return false;  // three components needed
+  deck << "Body Force " << number << "\n" << std::flush;
+  deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
+  if (type == BC_INTERNAL_HEAT_GENERATION) deck << "  Heat Source = " << doubleData[0] << "\n" << std::flush;
+  if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
+  if (type == BC_BODY_FORCE)
+    for (int i = 0; i < 3; ++i) deck << "  Body Force " << i + 1 << " = " << doubleData[i] << "\n" << std::flush;
+  deck << "End\n" << std::flush;
+  return true;
+}
+
+bool CAEBodyC::write_ngsolve_json(nlohmann::json& config) {
+  if (type == BC_BODY_MAGNETIZATION) {
+    BCEntry* row = getBCEntry(1);
+    if (!row || row->imposed.size() != 3 || row->values.size() != 3) return false;
+    config["magnetization"] = row->values;
+    return true;
+  }
+  return type >= 67 && type <= 70;
+}
+
+}  // namespace kvCAE

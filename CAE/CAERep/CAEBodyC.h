@@ -1,0 +1,76 @@
+#pragma once
+
+// One body condition of a case: a load or field that acts on whole bodies (body force,
+// acceleration, gravity, heat generation, free stream, adaptive mesh region, molecular-dynamics
+// ensemble, temperature and pouring).
+
+#include "BCEntry.h"
+#include "CAETypes.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEBodyC {
+ public:
+  explicit CAEBodyC(unsigned id);
+  CAEBodyC(const CAEBodyC&) = delete;
+  CAEBodyC& operator=(const CAEBodyC&) = delete;
+  virtual ~CAEBodyC();
+
+  void setCombo(unsigned id, const char* name, BCType type, unsigned comboValue);
+  void addStep(unsigned step, BCEntry* row);
+  void addStep(unsigned step, double time, const std::vector<bool>& imposed,
+               const std::vector<double>& values, kvGph::LoadStepValueType valType);
+  void addStep(unsigned step, double time, const std::vector<double>& values,
+               kvGph::LoadStepValueType valType);
+  BCEntry* getBCEntry(unsigned step) const;
+  unsigned getNumEntries() const { return static_cast<unsigned>(steps.size()); }
+
+  void setXYZ(double x, double y, double z, double u, double v, double w);
+  void getXYZ(double& x, double& y, double& z) const;
+  void getXYZ(double& x, double& y, double& z, double& u, double& v, double& w) const;
+  void setDoubleData(const std::vector<double>& values) { doubleData = values; }
+  const std::vector<double>& getDoubleData() const { return doubleData; }
+  void setPartIds(const std::vector<unsigned>& ids) { partIds = ids; }
+  const std::vector<unsigned>& getPartIds() const { return partIds; }
+
+  bool getBodyForce(double& x, double& y, double& z);
+  bool getFreeStreamValues(std::vector<double>& values);
+
+  void setVelocityStyle(MDVelocityStyle style, bool flag, MDLookType look, RegionUnitsValue units);
+
+  virtual void write(Json::Value& object);
+  virtual void read(Json::Value& object);
+
+  /// The ensemble, gravity, velocity or pour command of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
+  bool writeToRadioss(std::ofstream& deck);
+  bool writeToElmer(unsigned number, std::ofstream& deck);
+  bool write_ngsolve_json(nlohmann::json& config);
+
+  unsigned id = 0;
+  BCType type = BC_UNDEFINED;
+  std::string name = "Unknown";
+  unsigned comboValue = 0;
+  bool allBodies = false;
+  std::array<double, 6> xyz{};
+  std::vector<double> doubleData;
+  std::vector<unsigned> partIds;
+  unsigned ensembleKind = 0;
+  MDVelocityStyle velocityStyle = MD_VELOCITY_NONE;
+  bool velocityFlag = false;
+  MDLookType lookType = MD_LOOK_NONE;
+  RegionUnitsValue regionUnits = REGION_UNITS_LATTICE;
+
+ private:
+  std::map<int, BCEntry*> steps;
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,166 @@
+#include "CAEContact.h"
+
+#include "CAETools.h"
+#include "CaseJson.h"
+#include "RadiossFormat.h"
+
+#include <json/value.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+namespace kvCAE {
+
+using Radioss::w;
+
+CAEContact::CAEContact(unsigned objectId) : id(objectId) {}
+
+CAEContact::CAEContact(unsigned objectId, const std::string& label, eContactType type)
+    : id(objectId), name(label), contactType(type) {}
+
+CAEContact::CAEContact(unsigned objectId, const std::string& label, eContactType type, double f,
+                       eContactFormulation form, bool finite)
+    : id(objectId), name(label), contactType(type), friction(f), formulation(form), finiteSliding(finite) {}
+
+std::string CAEContact::getFSTRFormulationString() {
+  switch (formulation) {
+    case FORMULATION_LAGRANGE: return "SLAGRANGE";
+    case FORMULATION_AUGMENTED_LAGRANGE: return "ALAGRANGE";
+    case FORMULATION_PENALTY: return "PANELTY";
+    default: return "UnknownFormualtion";
+  }
+}
+
+std::string CAEContact::getFSTRSlidingString() const { return finiteSliding ? "FSLID" : "SSLID"; }
+
+std::string CAEContact::getAbaqusSlidingString() const {
+  return finiteSliding ? "FINITE SLIDING" : "SMALL SLIDING";
+}
+
+std::string CAEContact::getContactTypeString() {
+  switch (contactType) {
+    case CONTACT_BONDED: return "Bonded";
+    case CONTACT_FRICTIONLESS: return "Frictionless";
+    case CONTACT_FRICTIONAL: return "Frictional";
+    default: return "UndefinedContact";
+  }
+}
+
+namespace {
+void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
+}  // namespace
+
+bool CAEContact::writeToRadioss(std::ofstream& deck) {
+  const std::uint64_t master = std::uint64_t(id) * 1000u + 1u;
+  const bool lagrange = formulation == FORMULATION_LAGRANGE || formulation == FORMULATION_AUGMENTED_LAGRANGE;
+  if (contactType == CONTACT_FRICTIONLESS && !(lagrange || formulation == FORMULATION_PENALTY)) return false;
+  const bool usesMaster = contactType >= CONTACT_BONDED && contactType <= CONTACT_FRICTIONAL;
+  if (usesMaster && master > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+    return false;  // the second surface's number would not fit the card's integer field
+  const std::string label = CAETools::cleanName(name);
+  auto head = [&](const char* keyword, const std::string& title) {
+    deck << keyword << id << "\n" << std::flush;
+    line(deck, title);
+  };
+  if (contactType == CONTACT_BONDED && lagrange) {
+    head("/INTER/LAGMUL/TYPE2/", label);
+    line(deck, "#   grnd_IDs     surf_IDm              Isearch              dsearch");
+    deck << w(id, 10) << w(master, 10) << w(2, 40) << w(0.0, 30) << "\n" << std::flush;
+  } else if (contactType == CONTACT_BONDED) {
+    head("/INTER/TYPE2/", label);
+    line(deck, "# Secon_id   Surf_id    Ignore  Spotflag     Level   Isearch\t    Idel2             dsearch");
+    deck << w(id, 10) << w(master, 10) << w(1, 10) << w(27, 10) << w(0, 10) << w(0, 10) << w(0, 10)
+         << w(0.0, 20) << "\n"
+         << std::flush;
+    line(deck, "#              Stfac                Visc                          Istf");
+    line(deck, "                   0                   0                             0");
+  } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
+    const bool frictional = contactType == CONTACT_FRICTIONAL;
+    head("/INTER/TYPE7/", label);
+    line(deck, "#  Slav_id   Mast_id      Istf      Ithe      Igap                Ibag      Idel     Icurv      Iadm");
+    deck << w(id, 10) << w(master, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(0, 20) << w(0, 10)
+         << w(0, 10) << w(0, 10) << "\n"
+         << std::flush;
+    line(deck, "#          Fscalegap             Gap_max             Fpenmax");
+    deck << w(0, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+    line(deck, "#              Stmin               Stmax          %mesh_size               dtmin  Irem_gap   Irem_i2");
+    deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10) << "\n" << std::flush;
+    line(deck, "#              Stfac                Fric              Gapmin              Tstart               Tstop");
+    if (frictional)
+      deck << w(1.0, 20) << w(friction, 20) << w(0.1, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+    else
+      deck << w(0, 20) << w(0, 20) << w(0.0, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+    line(deck, "#      IBC                        Inacti                VisS                VisF              Bumult");
+    deck << w("000", 10) << w(frictional ? 6 : 0, 30) << w(0, 20) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+    line(deck, "#    Ifric    Ifiltr               Xfreq     Iform   sens_ID   fct_IDf             AscaleF   fric_ID");
+    deck << w(0, 10) << w(0, 10) << w(0, 20) << w(0, 10) << w(0, 10) << w(0, 10) << w(0, 20) << w(0, 10)
+         << "\n"
+         << std::flush;
+  } else if (contactType == CONTACT_SELF) {
+    head("/INTER/TYPE24/", label + "_SelfContact");
+    line(deck, "# Surf_ID1  Surf_ID2      Istf                       Irem_i2                Idel");
+    deck << w(id, 10) << w(0, 10) << w(4, 10) << w(0, 30) << w(1, 20) << "\n" << std::flush;
+    line(deck, "# grnd_IDS                         Iedge          Edge_angle           Gap_max_s           Gap_max_m");
+    deck << w(0, 10) << w(0, 30) << w(0.0, 20) << w(0.0, 20) << w(0.0, 20) << "\n" << std::flush;
+    line(deck, "#              Stmin               Stmax     Igap0     Ipen0            Ipen_max");
+    deck << w(1000.0, 20) << w(0.0, 20) << w(0, 10) << w(0, 10) << w(0.0, 20) << "\n" << std::flush;
+    line(deck, "#              Stfac                Fric                                  Tstart               Tstop");
+    deck << w(0.0, 20) << w(0.2, 20) << w(0.0, 40) << w(0.0, 20) << "\n" << std::flush;
+    line(deck, "#      IBC                        Inacti               ViscS");
+    deck << w("000", 10) << w(0, 30) << w(0.0, 20) << "\n" << std::flush;
+    line(deck, "#    Ifric    Ifiltr               Xfreq             sens_ID                                 fric_ID");
+    deck << w(0, 10) << w(0, 10) << w(0, 20) << w(0, 20) << "\n" << std::flush;
+  }
+  line(deck, Radioss::ruler);
+  return true;
+}
+
+bool CAEContact::writeToAbaqus(std::ofstream& deck, double lengthScale) {
+  if (!(lengthScale > 0.0) || !std::isfinite(lengthScale)) return false;
+  const std::string ids = std::to_string(id);
+  const std::string surfaces = "Target_Surface_" + ids + ", Master_Surface_" + ids;
+  line(deck, "** " + CAETools::cleanName(name));
+  if (contactType == CONTACT_BONDED) {
+    char tolerance[32];
+    std::snprintf(tolerance, sizeof tolerance, "%.12g", 1e-5 / lengthScale);
+    line(deck, "*Tie, Name=ID_" + ids + ", Position tolerance=" + tolerance + ", Adjust=No");
+    line(deck, surfaces);
+  } else if (contactType == CONTACT_FRICTIONLESS || contactType == CONTACT_FRICTIONAL) {
+    line(deck, "*Surface interaction, Name=SurfaceInteraction_" + ids);
+    line(deck, "*Surface behavior, Pressure-overclosure=Hard");
+    if (contactType == CONTACT_FRICTIONAL) {
+      line(deck, "*Friction");
+      deck << friction << "\n" << std::flush;
+    }
+    line(deck, "*Contact Pair, Interaction=SurfaceInteraction_" + ids + ", Type=Surface to surface");
+    line(deck, surfaces);
+  }
+  return true;
+}
+
+void CAEContact::write(Json::Value& object) {
+  object["obj_id"] = id;
+  object["name"] = name;
+  object["contact_type"] = static_cast<int>(contactType);
+  object["friction_coeff"] = CaseJson::number(friction, "friction_coeff");
+  object["formulation"] = static_cast<int>(formulation);
+  object["finite_sliding"] = finiteSliding;
+}
+
+void CAEContact::read(Json::Value& object) {
+  if (!object.isObject()) throw CaseFileError("a contact is not an object");
+  std::uint32_t kind = CaseJson::getUInt(object, "contact_type");
+  std::uint32_t form = CaseJson::getUInt(object, "formulation");
+  if (kind > CONTACT_SELF) throw CaseFileError("a contact has an unknown kind");
+  if (form > FORMULATION_PENALTY) throw CaseFileError("a contact has an unknown formulation");
+  id = CaseJson::getUInt(object, "obj_id");
+  name = CaseJson::getString(object, "name");
+  contactType = static_cast<eContactType>(kind);
+  friction = CaseJson::getDouble(object, "friction_coeff");
+  formulation = static_cast<eContactFormulation>(form);
+  finiteSliding = CaseJson::getBool(object, "finite_sliding");
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,51 @@
+#pragma once
+
+// One contact of a case: its kind, friction, formulation and sliding. The contact surfaces are
+// named after the contact id in the mesh file ("Target_Surface_" and "Master_Surface_").
+
+#include "CAETypes.h"
+
+#include <fstream>
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+namespace kvCAE {
+
+class CAEContact {
+ public:
+  explicit CAEContact(unsigned id);
+  CAEContact(unsigned id, const std::string& name, eContactType type);
+  CAEContact(unsigned id, const std::string& name, eContactType type, double friction,
+             eContactFormulation formulation, bool finiteSliding);
+
+  std::string getFSTRFormulationString();
+  std::string getFSTRSlidingString() const;
+  std::string getAbaqusSlidingString() const;
+  std::string getContactTypeString();
+
+  bool writeToRadioss(std::ofstream& deck);
+  /// The Abaqus cards of the contact. `lengthScale` is the length of the deck's unit in metres
+  /// (1 for a deck in metres, 0.001 for one in millimetres); a tie's position tolerance is
+  /// 0.01 mm in that unit. False, with nothing written, for a scale that is not positive.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale);
+
+  void write(Json::Value& object);
+  void read(Json::Value& object);
+
+  unsigned id = 0;
+  std::string name = "unnamed";
+  eContactType contactType = CONTACT_UNDEFINED;
+  double friction = 0.1;
+  eContactFormulation formulation = FORMULATION_UNDEFINED;
+  bool finiteSliding = false;
+  double normalTolerance = 1e-5;
+  double tangentialTolerance = 0.001;
+  double normalPenalty = 1000;
+  double tangentialPenalty = 1000;
+  bool selfGeometry = false;
+};
+
+}  // namespace kvCAE

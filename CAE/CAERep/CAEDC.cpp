@@ -1,0 +1,165 @@
+#include "CAEDC.h"
+
+#include "CaseJson.h"
+#include "CaseMaterialAccess.h"
+
+#include <json/value.h>
+
+namespace kvCAE {
+
+namespace MA = MaterialAccess;
+
+CAEDC::CAEDC(kvMat::MyMaterialBase* material) : name("noname"), materials{material} {}
+
+CAEDC::CAEDC(const std::string& label, kvMat::MyMaterialBase* material) : name(label), materials{material} {}
+
+CAEDC::~CAEDC() {
+  for (LayerData* layer : layers) delete layer;
+}
+
+void CAEDC::setTopoType(kvMsh::MeshTopoType topo, bool isRigid, bool particles, double mass) {
+  topoType = topo;
+  rigid = isRigid;
+  createParticles = particles;
+  particleMass = mass;
+}
+
+void CAEDC::setShellProperties(double thickness, unsigned points, bool useReference, double x, double y, double z) {
+  shellThickness = thickness;
+  integrationPoints = points;
+  useReferenceVector = useReference;
+  referenceVector = {x, y, z};
+}
+
+void CAEDC::getShellProperties(double& thickness, unsigned& points) const {
+  thickness = shellThickness;
+  points = integrationPoints;
+}
+
+unsigned CAEDC::getMatObjId() const { return MA::id(firstMaterial()); }
+
+QString CAEDC::getMatObjName() const { return MA::name(firstMaterial()); }
+
+void CAEDC::setMdRegionBox(bool box, bool particles, double mass) {
+  simulationBox = box;
+  createParticles = particles;
+  particleMass = mass;
+}
+
+bool CAEDC::hasMatPropertyValue(int kind) const { return MA::hasProperty(firstMaterial(), kind); }
+
+bool CAEDC::getMatPropertyValue(int kind, const char* parameter, double& value) const {
+  int valueKind = 0;
+  std::vector<double> xs, ys;
+  return MA::getPropertyValue(firstMaterial(), kind, parameter, valueKind, value, xs, ys) &&
+         valueKind == MA::singleValue;
+}
+
+bool CAEDC::getMatPropertyValue(int kind, const char* parameter, std::vector<double>& xs, std::vector<double>& ys) {
+  int valueKind = 0;
+  double value = 0.0;
+  if (!MA::getPropertyValue(firstMaterial(), kind, parameter, valueKind, value, xs, ys)) return false;
+  if (valueKind == MA::singleValue) {
+    xs = {0.0, 1000000.0};
+    ys = {value, value};
+  }
+  return true;
+}
+
+bool CAEDC::getMaterialCoeffs(int kind, std::vector<double>& coeffs) {
+  coeffs.clear();
+  double value = 0.0;
+  if (!getMatPropertyValue(kind, nullptr, value)) return false;
+  coeffs = {value};
+  return true;
+}
+
+double CAEDC::getMassDensity() const {
+  int valueKind = 0;
+  double value = 0.0;
+  std::vector<double> xs, ys;
+  return MA::getPropertyValue(firstMaterial(), 4, nullptr, valueKind, value, xs, ys) ? value : 0.0;
+}
+
+double CAEDC::getThermalConductivity() const {
+  double value = 0.0;
+  return getMatPropertyValue(570, nullptr, value) ? value : 0.0;
+}
+
+double CAEDC::getSpecificHeat() const {
+  double value = 0.0;
+  if (getMatPropertyValue(202, "Specific Heat Cp", value)) return value;
+  if (getMatPropertyValue(203, "Specific Heat Cv", value)) return value;
+  return 0.0;
+}
+
+bool CAEDC::hasNonlinearity() const { return MA::hasAnyProperty(firstMaterial(), MA::nonlinearKinds()); }
+
+bool CAEDC::hasViscosity() const { return MA::hasAnyProperty(firstMaterial(), MA::viscousKinds()); }
+
+bool CAEDC::hasViscoPlastic() const { return MA::hasViscoPlastic(firstMaterial()); }
+
+double CAEDC::getViscosityConstant(eViscosityType type) const {
+  if (type != VISCOSITY_DYNAMIC && type != VISCOSITY_KINEMATIC) return 0.0;
+  double value = 0.0;
+  return getMatPropertyValue(type == VISCOSITY_DYNAMIC ? 1001 : 1002, nullptr, value) ? value : 0.0;
+}
+
+double CAEDC::getPrandtlNumber(ePrandtlNumberType type) const {
+  if (type != PRANDTL_LAMINAR && type != PRANDTL_TURBULENT) return 0.0;
+  double value = 0.0;
+  return getMatPropertyValue(type == PRANDTL_LAMINAR ? 1003 : 1004, nullptr, value) ? value : 0.0;
+}
+
+double CAEDC::getThermalCondConstant() const {
+  double value = 0.0;
+  return getMatPropertyValue(570, nullptr, value) ? value : 0.0;
+}
+
+bool CAEDC::writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
+                          std::set<unsigned>& written, unsigned unitId) {
+  if (!firstMaterial()) return false;
+  for (kvMat::MyMaterialBase* m : materials) {
+    if (!m) continue;
+    unsigned id = MA::id(m);
+    if (written.count(id)) continue;
+    MA::writeToSolver(m, deck, solver, physics, partId, unitId);
+    written.insert(id);
+  }
+  return true;
+}
+
+void CAEDC::write(Json::Value& object) {
+  kvMat::MyMaterialBase* m = firstMaterial();
+  object["name"] = name;
+  object["mat_id"] = m ? MA::id(m) : recordedMaterialId;
+  object["mat_name"] = m ? MA::name(m).toUtf8().toStdString() : recordedMaterialName;
+  object["topo"] = static_cast<unsigned>(topoType);
+  if (topoType == 2) {
+    object["thickness"] = CaseJson::number(shellThickness, "thickness");
+    object["n_inte_points"] = integrationPoints;
+  } else if (topoType == 3 || topoType == 4) {
+    object["section_id"] = crossSectionId;
+  }
+  object["rigid"] = rigid;
+}
+
+void CAEDC::read(Json::Value& object) {
+  using namespace CaseJson;
+  if (!object.isObject()) throw CaseFileError("a domain condition is not an object");
+  std::uint32_t topo = getUInt(object, "topo");
+  if (topo > 12 || topo == 5 || topo == 7) throw CaseFileError("a domain condition has an unknown topology");
+  name = getString(object, "name");
+  topoType = static_cast<kvMsh::MeshTopoType>(topo);
+  if (topo == 2) {
+    shellThickness = getDouble(object, "thickness");
+    integrationPoints = getUInt(object, "n_inte_points");
+  } else if (topo == 3 || topo == 4) {
+    crossSectionId = getUInt(object, "section_id");
+  }
+  rigid = getBool(object, "rigid");
+  recordedMaterialId = getUInt(object, "mat_id");
+  recordedMaterialName = getString(object, "mat_name");
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,119 @@
+#pragma once
+
+// One part (body) of a case: its name, materials, topology and the settings that go with the
+// topology; the deck writers ask it for material values and let it write the material cards.
+
+#include "CAETypes.h"
+#include "MeshEnums.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace Json {
+class Value;
+}
+namespace kvMat {
+class MyMaterialBase;
+}
+
+namespace kvCAE {
+
+struct LayerData {
+  double angle = 0.0;
+  double thickness = 0.0;
+  double position = 0.0;
+  unsigned long long materialId = 0;
+};
+
+class CAEDC {
+ public:
+  explicit CAEDC(kvMat::MyMaterialBase* material);
+  CAEDC(const std::string& name, kvMat::MyMaterialBase* material);
+  CAEDC(const CAEDC&) = delete;
+  CAEDC& operator=(const CAEDC&) = delete;
+  virtual ~CAEDC();
+
+  void setTopoType(kvMsh::MeshTopoType topo, bool rigid, bool createParticles, double particleMass);
+  void setShellProperties(double thickness, unsigned integrationPoints, bool useReferenceVector, double x,
+                          double y, double z);
+  void getShellProperties(double& thickness, unsigned& integrationPoints) const;
+  void setCrossSectionId(unsigned id) { crossSectionId = id; }
+  unsigned getCrossSectionId() const { return crossSectionId; }
+  unsigned getMatObjId() const;
+  QString getMatObjName() const;
+  void setMdRegionBox(bool simulationBox, bool createParticles, double particleMass);
+
+  bool hasMatPropertyValue(int kind) const;
+  bool getMatPropertyValue(int kind, const char* name, double& value) const;
+  bool getMatPropertyValue(int kind, const char* name, std::vector<double>& xs, std::vector<double>& ys);
+  bool getMaterialCoeffs(int kind, std::vector<double>& coeffs);
+  double getMassDensity() const;
+  double getThermalConductivity() const;
+  double getSpecificHeat() const;
+  bool hasNonlinearity() const;
+  bool hasViscosity() const;
+  bool hasViscoPlastic() const;
+  double getViscosityConstant(eViscosityType type) const;
+  double getPrandtlNumber(ePrandtlNumberType type) const;
+  double getThermalCondConstant() const;
+
+  /// Lets every material of the part not yet in `writtenMaterialIds` write its block, in the
+  /// deck's unit system `unitId` (0: the units hub's current one).
+  bool writeToSolver(std::ofstream& deck, eSolverType solver, ePhysicsType physics, unsigned partId,
+                     std::set<unsigned>& writtenMaterialIds, unsigned unitId = 0);
+
+  /// The lattice, region, box, atoms and mass of a molecular-dynamics part whose region is
+  /// "ID_" + `partId`. `lengthFactor` turns the model's lengths into those of the LAMMPS unit
+  /// style (0 when they cannot be); region bounds in box units need it. False when the part's
+  /// settings make no command LAMMPS can read; the lines before the failing one stay written.
+  bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
+
+  /// The Elmer body section of the part; its name is escaped for the quoted string.
+  void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out);
+  bool write_palace_json(nlohmann::json& entry);
+  bool write_ngsolve_json(nlohmann::json& entry);
+  bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);
+  bool writeRigidBodyToRadioss(std::ofstream& deck, unsigned partId);
+
+  virtual void write(Json::Value& object);
+  virtual void read(Json::Value& object);
+
+  std::string name;
+  std::vector<kvMat::MyMaterialBase*> materials;
+  bool quadraticMesh = false;
+  kvMsh::MeshTopoType topoType = kvMsh::MeshTopoType(0);
+  bool rigid = false;
+  double shellThickness = 0.0;
+  unsigned integrationPoints = 0;
+  unsigned crossSectionId = 0;
+  unsigned rigidBodyNodeId = 0;
+  std::vector<LayerData*> layers;
+  std::vector<unsigned> bodyForceIds;
+  std::vector<unsigned> initialConditionIds;
+  bool createParticles = false;
+  double particleMass = 1.0;
+  unsigned regionStyle = 0;
+  std::vector<double> regionValues;
+  std::vector<double> referenceVector;
+  std::string cylinderAxis;
+  unsigned latticeStyle = 0;
+  double latticeScale = 1.0;
+  unsigned unitsValue = 0;
+  bool simulationBox = false;
+  bool useReferenceVector = false;
+
+ private:
+  kvMat::MyMaterialBase* firstMaterial() const { return materials.empty() ? nullptr : materials.front(); }
+  /// The material id and name that a case file recorded for a part read without its material
+  /// object; written back unchanged.
+  unsigned recordedMaterialId = 0;
+  std::string recordedMaterialName;
+};
+
+}  // namespace kvCAE

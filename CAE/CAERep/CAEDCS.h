@@ -1,0 +1,74 @@
+#pragma once
+
+// The bodies of a case: its parts (domain conditions), the contacts between them and the body
+// conditions, each keyed by id.
+
+#include "CAEBase.h"
+#include "CAEBodyC.h"
+#include "CAEContact.h"
+#include "CAEDC.h"
+
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEDCS : public CAEBase {
+ public:
+  CAEDCS() = default;
+  ~CAEDCS() override;
+
+  const char* getName() const override { return "CAEDCS"; }
+  void write(Json::Value& object) override;
+  void read(Json::Value& object) override;
+
+  void add(unsigned id, CAEDC* dc);
+  void add(unsigned id, CAEContact* contact);
+  void add(unsigned id, CAEBodyC* bodyCondition);
+  void clear();
+  CAEDC* get_active_dc() const { return getDcById(activeId); }
+  CAEDC* getDcById(unsigned id) const;
+  const std::map<unsigned, CAEDC*>& getDCs() const { return domainConditions; }
+  const std::map<unsigned, CAEContact*>& getContacts() const { return contacts; }
+  const std::map<unsigned, CAEBodyC*>& getBodyConditions() const { return bodyConditions; }
+  void setQuadraticMesh(bool quadratic);
+
+  bool hasNonlinearity() const;
+  bool hasNonBondedContact() const;
+  bool hasViscosity() const;
+  bool hasTopo(unsigned topo) const;
+  double getCfdDensity() const;
+  double getSpecificHeat() const;
+  double getViscosityConstant(eViscosityType type) const;
+  double getPrandtlNumber(ePrandtlNumberType type) const;
+  double getThermalCondConstant() const;
+  bool getBodyForce(double& x, double& y, double& z) const;
+  bool getFreeStreamValues(std::vector<double>& values) const;
+  bool hasThermal() const;
+
+  /// `unitId` is the number of the deck's unit card, the case's unit system.
+  void writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
+  void writeToLammps_BodyCondition(std::ofstream& deck);
+  void writeToLammps(std::ofstream& deck, double lengthFactor);
+  void writeToElmer(std::ofstream& deck);
+  bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
+  bool writeRigidBodyToRadioss(std::ofstream& deck);
+  bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);
+  bool write_ngsolve_json(nlohmann::json& document);
+  bool writeMatToRadioss(std::ofstream& deck, unsigned unitId = 0);
+  bool writeBodyCToRadioss(std::ofstream& deck);
+  bool writeContactToRadioss(std::ofstream& deck);
+  /// The contact cards of an Abaqus or CalculiX deck whose lengths are in units of
+  /// `lengthScale` metres; false for a scale that is not positive.
+  bool writeToAbaqus(std::ofstream& deck, double lengthScale);
+
+ private:
+  CAEDC* firstDC() const { return domainConditions.empty() ? nullptr : domainConditions.begin()->second; }
+  std::map<unsigned, CAEDC*> domainConditions;
+  std::map<unsigned, CAEContact*> contacts;
+  std::map<unsigned, CAEBodyC*> bodyConditions;
+  unsigned activeId = 0;
+};
+
+}  // namespace kvCAE

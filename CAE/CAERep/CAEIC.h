@@ -1,0 +1,72 @@
+#pragma once
+
+// An initial condition of a case (temperature, velocity, acceleration, pressure; the initial
+// displacement of a molecular-dynamics case) and a molecular-dynamics neighbour condition.
+
+#include "CAEBase.h"
+#include "CAETypes.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEIC : public CAEBase {
+ public:
+  CAEIC() = default;
+  CAEIC(unsigned id, BCType type, const std::string& name);
+  CAEIC(unsigned id, BCType type, const std::string& name, bool allBodies,
+        const std::vector<unsigned>& partIds, const std::vector<double>& values);
+
+  const char* getName() const override { return "CAEIC"; }
+  void write(Json::Value& object) override;
+  void read(Json::Value& object) override;
+
+  /// The initial displacement of the atoms of a molecular-dynamics case.
+  void writeToLammps(std::ofstream& deck);
+
+  /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
+  /// too few for its kind, or a kind without a section (304 writes nothing and answers true).
+  bool writeToElmer(unsigned number, std::ofstream& out);
+  bool writeToRadioss(std::ofstream& deck);
+
+  unsigned id = 0;
+  BCType type = BC_UNDEFINED;
+  std::string name = "unnamed";
+  bool allBodies = false;
+  std::vector<unsigned> partIds;
+  std::vector<double> values;
+};
+
+class CAENC {
+ public:
+  CAENC() = default;
+  explicit CAENC(unsigned id);
+  CAENC(unsigned id, const char* name, BCType type, int setId);
+  CAENC(CAENC& other);
+  CAENC& operator=(const CAENC&) = delete;
+  virtual ~CAENC() = default;
+
+  void setDblValues(const std::vector<double>& values) { doubleValues = values; }
+  void setIntValues(const std::vector<int>& values) { intValues = values; }
+  void setStrValues(const std::vector<std::string>& values) { textValues = values; }
+
+  /// The "neigh_modify" command of the condition.
+  void writeToLammps(std::ofstream& deck);
+
+  virtual void write(Json::Value& object);
+  virtual void read(Json::Value& object);
+
+  unsigned id = 0;
+  BCType type = BC_UNDEFINED;
+  std::string name = "Unknown";
+  int setId = 3;
+  int keyword = 0;
+  int excludeKind = 0;
+  std::vector<double> doubleValues;
+  std::vector<int> intValues;
+  std::vector<std::string> textValues;
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,59 @@
+#pragma once
+
+// The initial conditions of a case and the neighbour conditions of a molecular-dynamics case,
+// keyed by object id.
+
+#include "CAEBase.h"
+#include "CAEIC.h"
+
+#include <fstream>
+#include <map>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEICS : public CAEBase {
+ public:
+  CAEICS() = default;
+  ~CAEICS() override;
+
+  const char* getName() const override { return "CAEICS"; }
+  void write(Json::Value& object) override;
+  void read(Json::Value& object) override;
+
+  void addIC(CAEIC* ic);
+  void addIC(unsigned id, CAEIC* ic);
+  void clear();
+  const std::map<unsigned, CAEIC*>& getICs() const { return initialConditions; }
+  std::vector<double> getInitialVelocity() const;
+  double getInitialTemperature() const;
+  bool hasThermal() const;
+  void writeToElmer(std::ofstream& deck);
+  bool writeToRadioss(std::ofstream& deck);
+  void writeToLammps(std::ofstream& deck);
+
+ private:
+  std::map<unsigned, CAEIC*> initialConditions;
+};
+
+class CAENCS : public CAEBase {
+ public:
+  CAENCS() = default;
+  ~CAENCS() override;
+
+  const char* getName() const override { return "CAENCS"; }
+  void write(Json::Value& object) override;
+  void read(Json::Value& object) override;
+
+  void addNC(CAENC* nc);
+  void setNCs(const std::vector<unsigned>& ids, const std::vector<CAENC*>& ncs);
+  void getNCs(std::vector<unsigned>& ids, std::vector<CAENC*>& ncs) const;
+  void writeToLammps(std::ofstream& deck);
+  void clear();
+
+ private:
+  void store(unsigned id, CAENC* nc);
+  std::map<unsigned, CAENC*> neighbourConditions;
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,395 @@
+#include "CAESolve.h"
+
+#include "CAEEquation.h"
+#include "CaseJson.h"
+
+#include <json/value.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kvCAE {
+
+namespace {
+
+constexpr double maxCount = static_cast<double>(std::numeric_limits<unsigned>::max());
+
+bool positiveFinite(double v) { return v > 0.0 && std::isfinite(v); }
+
+/// The integer part of `value` as a count; 0 when it is not finite or too large for 32 bits.
+unsigned countOf(double value) {
+  if (!std::isfinite(value) || value < 0.0 || value >= maxCount + 1.0) return 0;
+  return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+CAESolve::CAESolve() : computeModify(new ComputeModifyData) {}
+
+CAESolve::~CAESolve() {
+  delete computeModify;
+  for (auto& [id, equation] : equations) delete equation;
+}
+
+bool CAESolve::setStepEndTimes(unsigned count, const std::vector<double>& times) {
+  if (count != times.size()) return false;
+  double previous = startTime;
+  for (double t : times) {
+    if (!std::isfinite(t) || !(t > previous)) return false;
+    previous = t;
+  }
+  loadStepCount = count;
+  endTimes = times;
+  return true;
+}
+
+bool CAESolve::validSubsteps(const SubstepData& s) {
+  if (s.autoTimeStepping > 2 || s.defineBy > 1) return false;
+  if (s.initialSubsteps == 0 || s.minimumSubsteps == 0 || s.maximumSubsteps == 0) return false;
+  return positiveFinite(s.initialTimeStep) && positiveFinite(s.minimumTimeStep) &&
+         positiveFinite(s.maximumTimeStep);
+}
+
+bool CAESolve::setSubstepSettings(const SubstepData& data) {
+  if (!validSubsteps(data)) return false;
+  substeps = data;
+  return true;
+}
+
+void CAESolve::setNonlinearSettings(const std::vector<double>& absTol, const std::vector<double>& relTol,
+                                    const std::vector<int>& maxIts) {
+  nlAbsoluteTolerances = absTol;
+  nlRelativeTolerances = relTol;
+  nlMaxIterations = maxIts;
+}
+
+void CAESolve::setSolverSettings(eSolverType solver, LinearSolverType linear, eDirectMethodType direct,
+                                 eIterativeMethodType iterative, eKrylovPreconditioner precond,
+                                 eSmoother smooth, unsigned maxIterations, double tolerance) {
+  solverType = solver;
+  linearSolver = linear;
+  directMethod = direct;
+  iterativeMethod = iterative;
+  preconditioner = precond;
+  smoother = smooth;
+  linearMaxIterations = maxIterations;
+  linearTolerance = tolerance;
+}
+
+void CAESolve::AddDefaultStepValues() {
+  nlAbsoluteTolerances.push_back(1e-8);
+  nlRelativeTolerances.push_back(1e-6);
+  nlMaxIterations.push_back(25);
+}
+
+double CAESolve::getNLAbsoluteTolAtStep(unsigned step) const {
+  return step >= 1 && step <= nlAbsoluteTolerances.size() ? nlAbsoluteTolerances[step - 1] : 1e-8;
+}
+
+double CAESolve::getNLRelativeTolAtStep(unsigned step) const {
+  return step >= 1 && step <= nlRelativeTolerances.size() ? nlRelativeTolerances[step - 1] : 1e-6;
+}
+
+unsigned CAESolve::getNLMaxIterationsAtStep(unsigned step) const {
+  return step >= 1 && step <= nlMaxIterations.size() ? static_cast<unsigned>(nlMaxIterations[step - 1]) : 25u;
+}
+
+double CAESolve::getEndTime(unsigned index) const { return index < endTimes.size() ? endTimes[index] : 0.0; }
+
+double CAESolve::getStepDuration(unsigned step) const {
+  if (step == 0 || step > endTimes.size()) return 0.0;
+  return endTimes[step - 1] - (step > 1 ? endTimes[step - 2] : startTime);
+}
+
+double CAESolve::getTimeStep() const {
+  if (endTimes.empty()) return 0.0;
+  return getTimeStepAt(0);
+}
+
+double CAESolve::getTimeStepAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= endTimes.size()) return 0.0;
+  if (substeps.defineBy == 0)
+    return substeps.initialSubsteps ? getStepDuration(static_cast<unsigned>(index) + 1) / substeps.initialSubsteps
+                                    : 0.0;
+  if (substeps.defineBy == 1) return substeps.initialTimeStep;
+  return 0.0;
+}
+
+bool CAESolve::getSubstepTimeSteps(unsigned step, double& timeStep, double& endTime) const {
+  if (step == 0 || step > endTimes.size()) return false;
+  endTime = endTimes[step - 1];
+  const double duration = getStepDuration(step);
+  if (substeps.autoTimeStepping == 0) {
+    timeStep = duration * 0.1;
+    return true;
+  }
+  if (substeps.defineBy == 0) {
+    if (substeps.initialSubsteps == 0) return false;
+    timeStep = duration / substeps.initialSubsteps;
+    return true;
+  }
+  if (substeps.defineBy == 1) {
+    timeStep = substeps.initialTimeStep;
+    return true;
+  }
+  return false;
+}
+
+bool CAESolve::getSubstepTimeSteps(unsigned step, double& initial, double& minimum, double& maximum) const {
+  if (step == 0 || step > endTimes.size()) return false;
+  const double duration = getStepDuration(step);
+  const SubstepData& s = substeps;
+  if (s.autoTimeStepping == 0) {
+    initial = duration * 0.1;
+    minimum = initial * 0.1;
+    maximum = 10 * initial;
+    return true;
+  }
+  if (s.defineBy == 0) {
+    if (s.initialSubsteps == 0 || s.minimumSubsteps == 0 || s.maximumSubsteps == 0) return false;
+    initial = duration / s.initialSubsteps;
+    minimum = duration / s.maximumSubsteps;
+    maximum = duration / s.minimumSubsteps;
+    return true;
+  }
+  if (s.defineBy == 1) {
+    initial = s.initialTimeStep;
+    minimum = s.minimumTimeStep;
+    maximum = s.maximumTimeStep;
+    return true;
+  }
+  return false;
+}
+
+bool CAESolve::getSubstepTimeSteps(double& initial, double& minimum, double& maximum) const {
+  return getSubstepTimeSteps(1u, initial, minimum, maximum);
+}
+
+bool CAESolve::getSubstepTimeSteps(double& start, double& endTime, unsigned& substepCount,
+                                   double& timeStep) const {
+  start = startTime;
+  if (endTimes.empty()) return false;
+  endTime = endTimes.back();
+  if (substeps.autoTimeStepping != 2) return false;
+  const double span = endTime - startTime;
+  if (substeps.defineBy == 0) {
+    std::uint64_t count = std::uint64_t(endTimes.size()) * substeps.initialSubsteps;
+    if (count == 0 || count > std::numeric_limits<unsigned>::max()) return false;
+    substepCount = static_cast<unsigned>(count);
+    timeStep = span / static_cast<double>(count);
+    return true;
+  }
+  if (substeps.defineBy == 1) {
+    if (!positiveFinite(substeps.initialTimeStep)) return false;
+    unsigned count = countOf(span / substeps.initialTimeStep);
+    if (count == 0) return false;
+    substepCount = count;
+    timeStep = substeps.initialTimeStep;
+    return true;
+  }
+  return false;
+}
+
+unsigned CAESolve::getNumOfSubsteps(bool nonlinear) const {
+  const SubstepData& s = substeps;
+  if (s.autoTimeStepping == 1 || s.autoTimeStepping == 2) {
+    if (s.defineBy == 0) return s.initialSubsteps;
+    if (s.defineBy == 1) {
+      if (endTimes.empty() || !positiveFinite(s.initialTimeStep)) return 0;
+      double longest = 0.0;
+      for (unsigned step = 1; step <= endTimes.size(); ++step) longest = std::max(longest, getStepDuration(step));
+      return countOf(longest / s.initialTimeStep);
+    }
+    return 1;
+  }
+  if (s.autoTimeStepping == 0) return pairStyle != 0 ? 1000 : (nonlinear ? 10 : 1);
+  return 1;
+}
+
+void CAESolve::setStepOption(const std::vector<int>& options) {
+  stepOptions.clear();
+  for (int o : options) stepOptions.push_back(static_cast<eCalculixStepOption>(o));
+}
+
+void CAESolve::setAnalysisType(const std::vector<int>& types) {
+  stepProcedures.clear();
+  for (int t : types) stepProcedures.push_back(static_cast<eCalculixAnalysisType>(t));
+}
+
+eCalculixStepOption CAESolve::getStepOptionByStep(unsigned step) const {
+  return step >= 1 && step <= stepOptions.size() ? stepOptions[step - 1] : CCX_OPTION_NONE;
+}
+
+eCalculixAnalysisType CAESolve::getAnalysisTypeByStep(unsigned step) const {
+  return step >= 1 && step <= stepProcedures.size() ? stepProcedures[step - 1] : CCX_STATIC;
+}
+
+bool CAESolve::hasThermalFluidCalculation() const {
+  return std::any_of(stepProcedures.begin(), stepProcedures.end(),
+                     [](eCalculixAnalysisType t) { return t == CCX_HEAT_TRANSFER || t == CCX_CFD; });
+}
+
+void CAESolve::setEquations(const std::map<unsigned, CAEEquation*>& given) {
+  for (auto& [id, equation] : equations) {
+    bool kept = std::any_of(given.begin(), given.end(), [e = equation](const auto& p) { return p.second == e; });
+    if (!kept) delete equation;
+  }
+  equations = given;
+}
+
+std::string CAESolve::getLinearSolver_FrontISTR() const {
+  switch (linearSolver) {
+    case 0: return "DirectMKL";
+    case 1:
+      if (directMethod == 4) return "DirectMKL";
+      if (directMethod == 5) return "MUMPS";
+      return "Direct";
+    case 2:
+      if (iterativeMethod == 1) return "BiCGSTAB";
+      if (iterativeMethod == 7) return "GMRES";
+      return "CG";
+    default: return "UnknownSolver";
+  }
+}
+
+void CAESolve::setFreqRange(double minimum, double maximum, double step) { frequencyRange = {minimum, maximum, step}; }
+
+void CAESolve::setPalaceExication(EmExcitationType type, double frequency, double width) {
+  excitationType = type;
+  excitationValues = {frequency, width};
+}
+
+void CAESolve::write(Json::Value& object) {
+  using CaseJson::number;
+  Json::Value s(Json::objectValue);
+  s["solver"] = static_cast<int>(solverType);
+  s["n_load_steps"] = loadStepCount;
+  if (loadStepCount != 0) {
+    // Only what is held is written: a list shorter than the step count gives the defaults of
+    // the missing steps when it is read back.
+    auto first = [this](std::size_t size) { return std::min<std::size_t>(size, loadStepCount); };
+    Json::Value times(Json::arrayValue), abs(Json::arrayValue), rel(Json::arrayValue), its(Json::arrayValue);
+    for (std::size_t i = 0; i < first(endTimes.size()); ++i) times.append(number(endTimes[i], "times"));
+    for (std::size_t i = 0; i < first(nlAbsoluteTolerances.size()); ++i)
+      abs.append(number(nlAbsoluteTolerances[i], "nl_abs_tol"));
+    for (std::size_t i = 0; i < first(nlRelativeTolerances.size()); ++i)
+      rel.append(number(nlRelativeTolerances[i], "nl_rel_tol"));
+    for (std::size_t i = 0; i < first(nlMaxIterations.size()); ++i) its.append(nlMaxIterations[i]);
+    s["times"] = times;
+    s["nl_abs_tol"] = abs;
+    s["nl_rel_tol"] = rel;
+    s["nl_max_its"] = its;
+  }
+  s["linear_solver"] = static_cast<int>(linearSolver);
+  s["direct_method"] = static_cast<int>(directMethod);
+  s["iterative_method"] = static_cast<int>(iterativeMethod);
+  s["preconditioner"] = static_cast<int>(preconditioner);
+  s["n_iterations"] = linearMaxIterations;
+  s["residual_thold"] = number(linearTolerance, "residual_thold");
+  s["smooth_solver"] = static_cast<int>(smoother);
+  s["large_deflection"] = largeDeflection;
+  s["n_eigens"] = modeCount;
+  s["lcz_tol"] = number(lanczosTolerance, "lcz_tol");
+  s["lcz_max"] = lanczosMaxIterations;
+  s["start_mode"] = startMode;
+  s["end_mode"] = endMode;
+  // The substep rules travel with the steps they divide.
+  Json::Value sub(Json::objectValue);
+  sub["auto_time_stepping"] = substeps.autoTimeStepping;
+  sub["define_by"] = substeps.defineBy;
+  sub["n_substeps"].append(substeps.initialSubsteps);
+  sub["n_substeps"].append(substeps.minimumSubsteps);
+  sub["n_substeps"].append(substeps.maximumSubsteps);
+  sub["time_steps"].append(number(substeps.initialTimeStep, "time_steps"));
+  sub["time_steps"].append(number(substeps.minimumTimeStep, "time_steps"));
+  sub["time_steps"].append(number(substeps.maximumTimeStep, "time_steps"));
+  s["substeps"] = sub;
+  object["solve"] = s;
+}
+
+void CAESolve::read(Json::Value& object) {
+  using namespace CaseJson;
+  const Json::Value& s = objectMember(object, "solve");
+  auto bounded = [&s](const char* key, std::uint32_t maximum, std::initializer_list<std::uint32_t> gaps = {}) {
+    std::uint32_t v = getUInt(s, key);
+    if (v > maximum || std::find(gaps.begin(), gaps.end(), v) != gaps.end())
+      throw CaseFileError(std::string("case file member \"") + key + "\" holds an unknown kind");
+    return v;
+  };
+  const std::uint32_t solver = bounded("solver", SOLVER_GMSH, {1, 7, 11});
+  const std::uint32_t linear = bounded("linear_solver", LINEAR_MIXED);
+  const std::uint32_t direct = bounded("direct_method", DIRECT_UMFPACK);
+  const std::uint32_t iterative = bounded("iterative_method", ITERATIVE_TFQMR);
+  const std::uint32_t precond = bounded("preconditioner", PRECOND_PARASAILS);
+  const std::uint32_t smooth = bounded("smooth_solver", SMOOTHER_DIC_GS);
+  const std::uint32_t count = getUInt(s, "n_load_steps");
+
+  // The lists are bounded by what the file holds, never by the count it claims.
+  auto firstOf = [count](std::vector<double> values) {
+    if (values.size() > count) values.resize(count);
+    return values;
+  };
+  std::vector<double> times = firstOf(getDoubles(s, "times"));
+  double previous = startTime;
+  for (double t : times) {
+    if (!(t > previous)) throw CaseFileError("the end times of the case's load steps do not increase");
+    previous = t;
+  }
+  std::vector<double> abs = firstOf(getDoubles(s, "nl_abs_tol"));
+  std::vector<double> rel = firstOf(getDoubles(s, "nl_rel_tol"));
+  std::vector<int> its;
+  for (const Json::Value& v : arrayMember(s, "nl_max_its")) {
+    if (its.size() == count) break;
+    its.push_back(toInt(v, "nl_max_its"));
+  }
+
+  SubstepData sub = substeps;
+  const Json::Value& subJson = objectMember(s, "substeps");
+  if (!subJson.isNull()) {
+    sub.autoTimeStepping = getUInt(subJson, "auto_time_stepping");
+    sub.defineBy = getUInt(subJson, "define_by");
+    std::vector<std::uint32_t> n = getUInts(subJson, "n_substeps");
+    std::vector<double> dt = getDoubles(subJson, "time_steps");
+    if (n.size() != 3 || dt.size() != 3) throw CaseFileError("the case's substep rules are incomplete");
+    sub.initialSubsteps = n[0];
+    sub.minimumSubsteps = n[1];
+    sub.maximumSubsteps = n[2];
+    sub.initialTimeStep = dt[0];
+    sub.minimumTimeStep = dt[1];
+    sub.maximumTimeStep = dt[2];
+    if (!validSubsteps(sub)) throw CaseFileError("the case's substep rules are not valid");
+  }
+
+  const unsigned iterations = getUInt(s, "n_iterations");
+  const double tolerance = getDouble(s, "residual_thold");
+  const bool large = getBool(s, "large_deflection");
+  const unsigned modes = getUInt(s, "n_eigens");
+  const double lanczos = getDouble(s, "lcz_tol");
+  const unsigned lanczosMax = getUInt(s, "lcz_max");
+  const unsigned first = getUInt(s, "start_mode"), last = getUInt(s, "end_mode");
+
+  solverType = static_cast<eSolverType>(solver);
+  linearSolver = static_cast<LinearSolverType>(linear);
+  directMethod = static_cast<eDirectMethodType>(direct);
+  iterativeMethod = static_cast<eIterativeMethodType>(iterative);
+  preconditioner = static_cast<eKrylovPreconditioner>(precond);
+  smoother = static_cast<eSmoother>(smooth);
+  linearMaxIterations = iterations;
+  linearTolerance = tolerance;
+  largeDeflection = large;
+  loadStepCount = count;
+  endTimes = std::move(times);
+  nlAbsoluteTolerances = std::move(abs);
+  nlRelativeTolerances = std::move(rel);
+  nlMaxIterations = std::move(its);
+  substeps = sub;
+  modeCount = modes;
+  lanczosTolerance = lanczos;
+  lanczosMaxIterations = lanczosMax;
+  startMode = first;
+  endMode = last;
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,225 @@
+#include "CAESystem.h"
+
+#include "CAETools.h"
+#include "CaseJson.h"
+
+#include <json/value.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kvCAE {
+
+CAESystem::CAESystem() : atomModify(new MdAtomModify), specialBonds(new MdSpecialBonds) {}
+
+CAESystem::~CAESystem() {
+  delete atomModify;
+  delete specialBonds;
+}
+
+void CAESystem::setPhysicsTypeFromString(std::string& text) {
+  if (text.empty()) return;
+  CAETools().stringToUpper(text);
+  if (text == "STRUCTURAL") physicsType = PHYSICS_STRUCTURAL;
+  else if (text == "THERMAL") physicsType = PHYSICS_THERMAL;
+  else if (text == "ELECTROMAGNETIC") physicsType = PHYSICS_ELECTROMAGNETICS;
+  else if (text == "ACOUSTIC") physicsType = PHYSICS_ACOUSTIC;
+  else if (text == "FLUIDS") physicsType = PHYSICS_FLUID;
+}
+
+void CAESystem::setPhysicsAnalysisType(ePhysicsType physics, eAnalysisType analysis) {
+  physicsType = physics;
+  analysisType = analysis;
+}
+
+void CAESystem::write(Json::Value& object) {
+  Json::Value s(Json::objectValue);
+  s["project_name"] = projectName;
+  s["physics_type"] = static_cast<int>(physicsType);
+  s["analysis_type"] = static_cast<int>(analysisType);
+  s["solver_form"] = formulation;
+  s["dim"] = static_cast<int>(dimensionType);
+  s["cal_stress"] = calculateStress;
+  s["ambient_temp"] = CaseJson::number(ambientTemperature, "ambient_temp");
+  s["explicit_solver"] = explicitSolver;
+  s["study_id"] = studyId;
+  s["solution_id"] = solutionId;
+  s["units"] = units;
+  s["atom_style"] = atomStyle;
+  s["global_boundary_x"] = static_cast<int>(globalBoundary[0]);
+  s["global_boundary_y"] = static_cast<int>(globalBoundary[1]);
+  s["global_boundary_z"] = static_cast<int>(globalBoundary[2]);
+  s["pairwise_reaction"] = pairwiseReaction;
+  s["bonded_reaction"] = bondedReaction;
+  s["comm_mode"] = static_cast<int>(communicationMode);
+  s["neighbor_distance"] = CaseJson::number(neighborDistance, "neighbor_distance");
+  s["neighbor_style"] = static_cast<int>(neighborStyle);
+  if (unitSystem != 0) s["unit_system"] = unitSystem;
+  object["system"] = s;
+}
+
+void CAESystem::read(Json::Value& object) {
+  using namespace CaseJson;
+  const Json::Value& s = objectMember(object, "system");
+  std::uint32_t physics = getUInt(s, "physics_type"), analysis = getUInt(s, "analysis_type");
+  std::uint32_t dim = getUInt(s, "dim");
+  std::int32_t system = getInt(s, "unit_system");
+  if (physics > PHYSICS_FLUID) throw CaseFileError("the case has an unknown physics type");
+  if (analysis > ANALYSIS_MOLECULAR_DYNAMICS || analysis == 7 || analysis == 9)
+    throw CaseFileError("the case has an unknown analysis type");
+  if (dim > DIM_AXI_SYMMETRIC) throw CaseFileError("the case has an unknown dimension type");
+  if (system < 0 || system > 17) throw CaseFileError("the case has an unknown unit system");
+  projectName = getString(s, "project_name");
+  physicsType = static_cast<ePhysicsType>(physics);
+  analysisType = static_cast<eAnalysisType>(analysis);
+  formulation = static_cast<int>(getUInt(s, "solver_form"));
+  dimensionType = static_cast<DimensionType>(dim);
+  calculateStress = getBool(s, "cal_stress");
+  ambientTemperature = getDouble(s, "ambient_temp");
+  studyId = getUInt(s, "study_id");
+  solutionId = getUInt(s, "solution_id");
+  explicitSolver = getBool(s, "explicit_solver");
+  units = getUInt(s, "units");
+  atomStyle = getUInt(s, "atom_style");
+  globalBoundary[0] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_x"));
+  globalBoundary[1] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_y"));
+  globalBoundary[2] = static_cast<MdGlobalBoundary>(getUInt(s, "global_boundary_z"));
+  pairwiseReaction = getBool(s, "pairwise_reaction");
+  bondedReaction = getBool(s, "bonded_reaction");
+  communicationMode = static_cast<CommunicationModeType>(getUInt(s, "comm_mode"));
+  neighborDistance = getDouble(s, "neighbor_distance");
+  neighborStyle = static_cast<MdNeighborStyle>(getUInt(s, "neighbor_style"));
+  unitSystem = system;
+}
+
+std::string CAESystem::getUnitsString_Lammps() const {
+  static const char* const words[] = {"unknown", "lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+  return units <= 8 ? words[units] : "unknown";
+}
+
+std::string CAESystem::getAtomStyleString_Lammps() const {
+  static const char* const words[] = {
+      "atomic",  "amoeba",   "angle",     "atomic",  "body",   "bond",      "charge", "dielectric",
+      "dipole",  "dpd",      "edpd",      "electron", "ellipsoid", "full",  "line",   "mdpd",
+      "molecular", "oxdna",  "peri",      "smd",     "sph",    "sphere",    "bpm/sphere", "spin",
+      "tdpd",    "tri",      "template",  "wavepacket", "hybrid"};
+  return atomStyle <= 28 ? words[atomStyle] : "unknown";
+}
+
+std::string CAESystem::getAtomModifyString_Lammps() const {
+  const MdAtomModify& m = *atomModify;
+  switch (m.mode) {
+    case 1: return std::string("id ") + (m.flag ? "yes" : "no");
+    case 2:
+      if (m.mapKind == 1) return std::string("map ") + (m.flag ? "yes" : "no");
+      if (m.mapKind == 2) return "map array";
+      if (m.mapKind == 3) return "map hash";
+      return "";
+    case 3: return "first " + m.firstGroup;
+    case 4: {
+      char bin[64];
+      std::snprintf(bin, sizeof bin, "%f", m.sortBinSize);
+      return "sort " + std::to_string(m.sortFrequency) + " " + bin;
+    }
+    default: return "unknown";
+  }
+}
+
+std::string CAESystem::getGlobalBoundaryString_Lammps(MdGlobalBoundary boundary) {
+  static const char* const words[] = {"unknown", "p", "f", "s", "m", "fs", "fm"};
+  return boundary >= 0 && boundary <= 6 ? words[boundary] : "unknown";
+}
+
+std::string CAESystem::getNeighborStyle_Lammps(MdNeighborStyle style) {
+  static const char* const words[] = {"unknown", "bin", "nsq", "multi", "multi/old"};
+  return style >= 0 && style <= 4 ? words[style] : "unknown";
+}
+
+void CAESystem::setDefaultAtomStyle_Lammps(MdPairStyle pairStyle) {
+  if (atomStyle != 0) return;
+  if (pairStyle == 29) atomStyle = 22;
+  else if (pairStyle >= 92 && pairStyle <= 95) atomStyle = 21;
+  else atomStyle = 3;
+}
+
+void CAESystem::setNeighborParameters(double skin, MdNeighborStyle style) {
+  neighborDistance = skin;
+  neighborStyle = style;
+}
+
+void CAESystem::setSpecialBonds(MdSpecialBonds& bonds) {
+  if (&bonds != specialBonds) *specialBonds = bonds;
+}
+
+void CAESystem::setCommunicationData(CommunicationModeType mode, double cutoff, bool velocity) {
+  communicationMode = mode;
+  communicationCutoff = cutoff;
+  communicateVelocity = velocity;
+}
+
+std::string CAESystem::specialBondsOptions() const {
+  if (atomStyle != 5) return "";
+  const MdSpecialBonds& b = *specialBonds;
+  std::string text;
+  auto weights = [&text](const char* word, const std::array<double, 3>& w) {
+    text += word;
+    for (int i = 0; i < 3; ++i) {
+      char v[64];
+      std::snprintf(v, sizeof v, "%f", w[i]);
+      text += (i ? " " : "") + std::string(v);
+    }
+  };
+  if (b.amber) text += " amber";
+  if (b.charmm) text += " charmm";
+  if (b.dreiding) text += " dreiding";
+  if (b.fene) text += " fene";
+  if (b.customLj) weights(" lj ", b.lj);
+  if (b.customCoul) weights(" coul ", b.coul);
+  if (b.angle) text += " angle yes";
+  if (b.dihedral) text += " dihedral yes";
+  if (b.oneFive) text += " one/five yes";
+  return text;
+}
+
+bool CAESystem::writeToLammps(std::ofstream& deck) {
+  const std::string unitsWord = getUnitsString_Lammps(), atomWord = getAtomStyleString_Lammps();
+  const std::string modify = getAtomModifyString_Lammps();
+  std::string boundary[3];
+  for (int i = 0; i < 3; ++i) boundary[i] = getGlobalBoundaryString_Lammps(globalBoundary[i]);
+  const std::string neighborWord = getNeighborStyle_Lammps(neighborStyle);
+  // LAMMPS stops at every one of these: refuse them here instead of writing a broken input.
+  if (unitsWord == "unknown" || atomWord == "unknown" || modify == "unknown") return false;
+  for (const std::string& b : boundary)
+    if (b == "unknown") return false;
+  if (neighborWord == "unknown" || !(neighborDistance >= 0.0) || !std::isfinite(neighborDistance)) return false;
+  const bool multi = communicationMode == 2;
+  if (multi && communicationCutoff > 0.0) return false;  // multi mode takes no single cutoff
+  if (atomModify->mode == 3 && CAETools::lammpsId(atomModify->firstGroup) != atomModify->firstGroup)
+    return false;
+
+  auto line = [&deck](const std::string& text) { deck << text << "\n" << std::flush; };
+  line("");
+  line("# ------------- Initialize Simulation ------------%");
+  line("# Project name: " + CAETools::cleanName(projectName));
+  if (dimensionType == 2 || dimensionType == 3) line("dimension " + std::to_string(dimensionType));
+  line("units\t" + unitsWord);
+  line("atom_style\t" + atomWord);
+  if (std::string options = specialBondsOptions(); !options.empty()) line("special_bonds" + options);
+  if (!modify.empty() && !(atomModify->mode == 1 && atomModify->flag)) line("atom_modify " + modify);
+  line("boundary\t" + boundary[0] + " " + boundary[1] + " " + boundary[2]);
+  line("newton\t\t" + getBoolString(pairwiseReaction) + " " + getBoolString(bondedReaction));
+  line("");
+  // The neighbor line comes first: LAMMPS refuses comm_modify's multi mode before it.
+  deck << "neighbor    " << neighborDistance << " " << neighborWord << "\n" << std::flush;
+  const bool cutoff = communicationCutoff > 0.0;
+  if (multi || communicateVelocity || cutoff) {
+    deck << "comm_modify ";
+    if (multi) deck << " mode multi";
+    if (communicateVelocity) deck << " vel yes";
+    if (cutoff) deck << " cutoff " << communicationCutoff;
+    deck << "\n" << std::flush;
+  }
+  return true;
+}
+
+}  // namespace kvCAE

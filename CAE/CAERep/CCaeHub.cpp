@@ -1,0 +1,235 @@
+#include "CCaeHub.h"
+
+#include "Console.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace kvCAE {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CaeStatus failed(const std::string& message) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: %s\n", message.c_str());
+  return CaeStatus{false, message};
+}
+
+/// A deck file name chosen by the caller must name a file in the deck folder.
+bool isPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c < 0x20) return false;
+  return true;
+}
+
+DeckRequest deckRequest(DeckKind kind, const std::string& folder, const std::string& fileName = {}) {
+  DeckRequest request;
+  request.kind = kind;
+  request.folder = folder;
+  request.fileName = fileName;
+  return request;
+}
+
+}  // namespace
+
+CCaeHub* GetCaeHub() {
+  static CCaeHub hub;
+  return &hub;
+}
+
+CCaeHub::CCaeHub() : caseRepository(new CAERep) {}
+
+CCaeHub::~CCaeHub() { delete caseRepository; }
+
+void CCaeHub::clear() {
+  if (caseRepository) caseRepository->clear();
+}
+void CCaeHub::setCAE(unsigned projectId, CAESet* set) {
+  if (caseRepository) caseRepository->add(projectId, set);
+}
+CAESet* CCaeHub::getCAE(unsigned projectId) const {
+  return caseRepository ? caseRepository->getCAE(projectId) : nullptr;
+}
+void CCaeHub::addMaterial(unsigned projectId, unsigned materialId, kvMat::MyMaterialBase* material) {
+  if (caseRepository) caseRepository->addMaterial(projectId, materialId, material);
+}
+int CCaeHub::getDimension(unsigned projectId) const {
+  return caseRepository ? caseRepository->getDimension(projectId) : 0;
+}
+bool CCaeHub::getPhysicsAnalysisType(unsigned projectId, ePhysicsType& physics, eAnalysisType& analysis) const {
+  return caseRepository && caseRepository->getPhysicsAnalysisType(projectId, physics, analysis);
+}
+void CCaeHub::setActiveDocument(unsigned projectId, const char* projectName, const char* solverTag) {
+  caseRepository->setActiveDocument(projectId, projectName, solverTag);
+}
+unsigned CCaeHub::get_active_doc_id() const { return caseRepository ? caseRepository->getActiveDocumentId() : 0; }
+CAESet* CCaeHub::getActiveCaeSet() const { return caseRepository ? caseRepository->getActiveCAE() : nullptr; }
+CAESet* CCaeHub::getActiveMaterialSet() const { return caseRepository ? caseRepository->getMaterialCAE() : nullptr; }
+void CCaeHub::setMyMaterials(unsigned projectId, std::vector<kvMat::MyMaterialBase*>& materials) {
+  if (caseRepository) caseRepository->setMyMaterials(projectId, materials);
+}
+void CCaeHub::setCurrentMeshFileFull(const std::string& path) {
+  if (CAESet* set = getActiveCaeSet()) set->setMeshFileFull(path);
+}
+
+void CCaeHub::setDeckWriter(DeckKind kind, DeckWriter writer) {
+  if (writer) deckWriters[kind] = std::move(writer);
+  else deckWriters.erase(kind);
+}
+
+CaeStatus CCaeHub::writeDeck(DeckRequest request, const std::vector<std::string>& files) {
+  if (request.folder.empty()) return failed("no folder was given for the solver deck");
+  std::error_code ec;
+  fs::path folder(request.folder);
+  if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) return failed("cannot create the deck folder \"" + request.folder + "\"");
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return failed("the deck folder \"" + request.folder + "\" is not writable");
+  CAESet* set = getActiveCaeSet();
+  if (!set) return failed("there is no active case to write a deck for");
+  if (!set->hasKnownUnits()) return failed("the units of the active case are not known; no deck is written");
+  auto writer = deckWriters.find(request.kind);
+  if (writer == deckWriters.end()) return failed("this solver's deck cannot be written by this build");
+
+  // A deck left from an earlier run must not be taken for this one, nor a partial one kept.
+  auto removeDeck = [&] {
+    for (const std::string& name : files) fs::remove(folder / name, ec);
+  };
+  removeDeck();
+  request.repository = caseRepository;
+  bool ok = false;
+  std::string reason = "the deck writer failed";
+  try {
+    ok = writer->second(request);
+  } catch (const Viraz::ExceptionHandler& e) {
+    reason = e.what();
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  if (!ok) {
+    removeDeck();
+    return failed(reason);
+  }
+  return CaeStatus{true, {}};
+}
+
+CaeStatus CCaeHub::writeFrontISTRScript(eFrontISTRScriptType type, const std::string& folder, bool flag) {
+  DeckRequest r = deckRequest(DeckKind::FrontISTR, folder);
+  r.scriptType = type;
+  r.flag = flag;
+  return writeDeck(r, {"hecmw_ctrl.dat", "fstr_korvan.cnt"});
+}
+CaeStatus CCaeHub::writeCalculiXScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::CalculiX, folder), {"calculix_korvan.inp"});
+}
+CaeStatus CCaeHub::writeAbaqusScript(const std::string& folder, const std::string& fileName) {
+  if (!isPlainFileName(fileName)) return failed("the Abaqus deck name \"" + fileName + "\" is not a file name");
+  return writeDeck(deckRequest(DeckKind::Abaqus, folder, fileName), {fileName});
+}
+CaeStatus CCaeHub::writeMFEMSolverScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::MFEM, folder), {"kvfem_ctrl.input", "mfem.json"});
+}
+CaeStatus CCaeHub::writeNastranScript(const std::string& folder, const std::string& fileName) {
+  if (!isPlainFileName(fileName)) return failed("the Nastran deck name \"" + fileName + "\" is not a file name");
+  return writeDeck(deckRequest(DeckKind::Nastran, folder, fileName), {fileName});
+}
+CaeStatus CCaeHub::writeApdlScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::APDL, folder), {"apdl_korvan.dat"});
+}
+CaeStatus CCaeHub::writeElmerScript(const QString& folder) {
+  return writeDeck(deckRequest(DeckKind::Elmer, folder.toLatin1().toStdString()), {"elmer_korvan.sif"});
+}
+CaeStatus CCaeHub::writeSu2SolverScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::Su2, folder), {"su2_korvan.cfg"});
+}
+CaeStatus CCaeHub::writeOpenFoamSolverScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::OpenFoam, folder), {});
+}
+CaeStatus CCaeHub::writeRadiossStarterScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::RadiossStarter, folder), {"radioss_korvan_0000.rad"});
+}
+CaeStatus CCaeHub::writeRadiossEngineScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::RadiossEngine, folder), {"radioss_korvan_0001.rad"});
+}
+CaeStatus CCaeHub::writeLsDynaScript(const std::string& folder) { return writeDeck(deckRequest(DeckKind::LsDyna, folder), {}); }
+CaeStatus CCaeHub::writePalaceScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::Palace, folder), {"palace_korvan.json"});
+}
+CaeStatus CCaeHub::writeNgSolveScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::NgSolve, folder), {"params.json"});
+}
+CaeStatus CCaeHub::writeCodeAsterScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::CodeAster, folder), {"korvan.comm", "korvan.export"});
+}
+CaeStatus CCaeHub::writeLammpsScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::Lammps, folder), {"lammps_korvan.in"});
+}
+
+CaeStatus CCaeHub::writeJson(const std::string& path) {
+  Json::Value root;
+  try {
+    caseRepository->write_cae_rep(root);
+  } catch (const std::exception& e) {
+    return failed(std::string("the case file \"") + path + "\" is not written: " + e.what());
+  }
+  DeckFile file(path);
+  if (!file.isOpen()) return failed("cannot create the case file \"" + path + "\": " + file.error());
+  Json::StyledWriter writer;
+  file.out() << writer.write(root);
+  if (!file.commit()) return failed("cannot write the case file \"" + path + "\": " + file.error());
+  return CaeStatus{true, {}};
+}
+
+bool CCaeHub::readInputScript(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  auto size = fs::file_size(path, ec);
+  if (ec) return false;
+  if (static_cast<long long>(size) > maxCaseFileSize) {
+    failed("the case file \"" + path + "\" is too large to be a case file");
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string document = text.str();
+
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  builder["collectComments"] = true;
+  Json::Value root;
+  std::string errors;
+  try {
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) {
+      failed("the case file \"" + path + "\" does not parse: " + errors);
+      return false;
+    }
+  } catch (const std::exception& e) {
+    failed("the case file \"" + path + "\" does not parse: " + e.what());
+    return false;
+  }
+  std::string error;
+  if (!caseRepository->read_cae_rep(root, &error)) {
+    failed("the case file \"" + path + "\" is refused: " + error);
+    return false;
+  }
+  return true;
+}
+
+void CCaeHub::readJson(const std::string& path) { readInputScript(path); }
+
+}  // namespace kvCAE

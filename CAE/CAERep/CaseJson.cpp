@@ -1,0 +1,103 @@
+#include "CaseJson.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kvCAE::CaseJson {
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const char* expected) {
+  throw CaseFileError(std::string("case file member \"") + what + "\" is not " + expected);
+}
+
+}  // namespace
+
+const Json::Value& member(const Json::Value& object, const char* key) {
+  static const Json::Value null;
+  if (object.isNull()) return null;
+  if (!object.isObject()) fail(key, "inside an object");
+  const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+  return found ? *found : null;
+}
+
+const Json::Value& objectMember(const Json::Value& object, const char* key) {
+  const Json::Value& value = member(object, key);
+  if (!value.isNull() && !value.isObject()) fail(key, "an object");
+  return value;
+}
+
+const Json::Value& arrayMember(const Json::Value& object, const char* key) {
+  const Json::Value& value = member(object, key);
+  if (!value.isNull() && !value.isArray()) fail(key, "an array");
+  return value;
+}
+
+std::uint32_t toUInt(const Json::Value& value, const char* what) {
+  if (value.isNull()) return 0;
+  if (!value.isIntegral() || !value.isUInt()) fail(what, "an unsigned 32-bit integer");
+  return value.asUInt();
+}
+
+std::int32_t toInt(const Json::Value& value, const char* what) {
+  if (value.isNull()) return 0;
+  if (!value.isIntegral() || !value.isInt()) fail(what, "a 32-bit integer");
+  return value.asInt();
+}
+
+std::int64_t toInt64(const Json::Value& value, const char* what) {
+  if (value.isNull()) return 0;
+  if (!value.isIntegral() || !value.isInt64()) fail(what, "a 64-bit integer");
+  return value.asInt64();
+}
+
+double toDouble(const Json::Value& value, const char* what) {
+  if (value.isNull()) return 0.0;
+  if (!value.isNumeric() || value.isBool()) fail(what, "a number");
+  double d = value.asDouble();
+  if (!std::isfinite(d)) fail(what, "a finite number");
+  return d;
+}
+
+bool toBool(const Json::Value& value, const char* what) {
+  if (value.isNull()) return false;
+  if (!value.isBool()) fail(what, "a boolean");
+  return value.asBool();
+}
+
+std::string toString(const Json::Value& value, const char* what) {
+  if (value.isNull()) return {};
+  if (!value.isString()) fail(what, "a text");
+  return value.asString();
+}
+
+Json::Value number(double value, const char* what) {
+  if (!std::isfinite(value))
+    throw CaseFileError(std::string("the value of \"") + what +
+                        "\" is not a finite number and cannot be stored in the case file");
+  return Json::Value(value);
+}
+
+Json::Value numbers(const std::vector<double>& values, const char* what) {
+  Json::Value array(Json::arrayValue);
+  for (double v : values) array.append(number(v, what));
+  return array;
+}
+
+std::vector<double> getDoubles(const Json::Value& object, const char* key) {
+  const Json::Value& array = arrayMember(object, key);
+  std::vector<double> out;
+  out.reserve(array.size());
+  for (const Json::Value& v : array) out.push_back(toDouble(v, key));
+  return out;
+}
+
+std::vector<std::uint32_t> getUInts(const Json::Value& object, const char* key) {
+  const Json::Value& array = arrayMember(object, key);
+  std::vector<std::uint32_t> out;
+  out.reserve(array.size());
+  for (const Json::Value& v : array) out.push_back(toUInt(v, key));
+  return out;
+}
+
+}  // namespace kvCAE::CaseJson

@@ -1,0 +1,55 @@
+#pragma once
+
+// Checked access to the members of the case file. A member that is missing (or null) reads as
+// 0, 0.0, false or the empty text; a member of another JSON type, a negative number where an
+// unsigned one is expected and a number that does not fit its field throw CaseFileError, which
+// the case repository turns into a refused file. Writing refuses non-finite numbers, which JSON
+// cannot hold.
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CaseFileError : public std::runtime_error {
+ public:
+  explicit CaseFileError(const std::string& what) : std::runtime_error(what) {}
+};
+
+namespace CaseJson {
+
+/// The member `key` of `object`; `object` must be an object or null.
+const Json::Value& member(const Json::Value& object, const char* key);
+/// The member `key` as an object (null when missing).
+const Json::Value& objectMember(const Json::Value& object, const char* key);
+/// The member `key` as an array (null when missing).
+const Json::Value& arrayMember(const Json::Value& object, const char* key);
+
+std::uint32_t toUInt(const Json::Value& value, const char* what);
+std::int32_t toInt(const Json::Value& value, const char* what);
+std::int64_t toInt64(const Json::Value& value, const char* what);
+double toDouble(const Json::Value& value, const char* what);
+bool toBool(const Json::Value& value, const char* what);
+std::string toString(const Json::Value& value, const char* what);
+
+inline std::uint32_t getUInt(const Json::Value& o, const char* key) { return toUInt(member(o, key), key); }
+inline std::int32_t getInt(const Json::Value& o, const char* key) { return toInt(member(o, key), key); }
+inline std::int64_t getInt64(const Json::Value& o, const char* key) { return toInt64(member(o, key), key); }
+inline double getDouble(const Json::Value& o, const char* key) { return toDouble(member(o, key), key); }
+inline bool getBool(const Json::Value& o, const char* key) { return toBool(member(o, key), key); }
+inline std::string getString(const Json::Value& o, const char* key) { return toString(member(o, key), key); }
+
+/// A number for the case file; throws CaseFileError for NaN and infinities.
+Json::Value number(double value, const char* what);
+/// An array of numbers; throws CaseFileError for a non-finite element.
+Json::Value numbers(const std::vector<double>& values, const char* what);
+
+std::vector<double> getDoubles(const Json::Value& object, const char* key);
+std::vector<std::uint32_t> getUInts(const Json::Value& object, const char* key);
+
+}  // namespace CaseJson
+}  // namespace kvCAE

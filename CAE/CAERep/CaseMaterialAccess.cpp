@@ -1,0 +1,60 @@
+#include "CaseMaterialAccess.h"
+
+#include "MyMaterial.h"
+#include "MyMaterialBase.h"
+
+namespace kvCAE::MaterialAccess {
+
+const std::vector<int>& nonlinearKinds() {
+  static const std::vector<int> kinds = {30,  518, 528, 534, 535, 536, 537, 541, 543, 544, 545, 552, 553, 554,
+                                         567, 568, 569, 513, 516, 517, 539, 540, 520, 521, 523, 524, 525, 526,
+                                         527, 532, 533, 542, 557, 558, 560, 555, 556, 596, 597, 598};
+  return kinds;
+}
+
+const std::vector<int>& viscousKinds() {
+  static const std::vector<int> kinds = {555, 556};
+  return kinds;
+}
+
+unsigned id(const kvMat::MyMaterialBase* m) { return m ? m->getId() : 0u; }
+void setId(kvMat::MyMaterialBase* m, unsigned value) {
+  if (m) m->setId(value);
+}
+QString name(const kvMat::MyMaterialBase* m) { return m ? m->getName() : QString(); }
+void setName(kvMat::MyMaterialBase* m, const QString& value) {
+  if (m) m->setName(value);
+}
+bool hasProperty(const kvMat::MyMaterialBase* m, int kind) { return m && m->hasProperty(kvMat::toKind(kind)); }
+
+bool hasAnyProperty(const kvMat::MyMaterialBase* m, const std::vector<int>& kinds) {
+  if (!m) return false;
+  std::vector<kvMat::MatPropertyType> list;
+  for (int k : kinds) list.push_back(kvMat::toKind(k));
+  // A suppressed property takes no part in the solve.
+  if (auto* material = dynamic_cast<const kvMat::MyMaterial*>(m)) return material->hasUnsuppressedProperty(list);
+  return m->hasProperty(list);
+}
+
+bool getPropertyValue(const kvMat::MyMaterialBase* m, int kind, const char* parameter, int& valueKind,
+                      double& value, std::vector<double>& xs, std::vector<double>& ys) {
+  if (!m) return false;
+  kvMat::SeparatorVariantType cell{};
+  bool ok = const_cast<kvMat::MyMaterialBase*>(m)->getPropertyValue(kvMat::toKind(kind), parameter, cell, value,
+                                                                    xs, ys);
+  valueKind = static_cast<int>(cell);
+  return ok;
+}
+
+bool writeToSolver(kvMat::MyMaterialBase* m, std::ofstream& deck, eSolverType solver, ePhysicsType physics,
+                   unsigned number, unsigned unitId) {
+  return m && m->writeToSolver(deck, solver, physics, number, unitId);
+}
+
+bool writePalace(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m && m->write_palace_json(entry); }
+bool writeNgSolve(kvMat::MyMaterialBase* m, nlohmann::json& entry) { return m && m->write_ngsolve_json(entry); }
+
+bool hasViscoPlastic(const kvMat::MyMaterialBase* m) { return m && m->hasViscoPlastic(); }
+
+
+}  // namespace kvCAE::MaterialAccess

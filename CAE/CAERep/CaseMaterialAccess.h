@@ -1,0 +1,49 @@
+#pragma once
+
+// The case model's questions to a material of the material framework. The case parts hold
+// materials by pointer and never own them; these functions are the one place that calls them.
+
+#include "CAEEnums.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace kvMat {
+class MyMaterialBase;
+}
+
+namespace kvCAE::MaterialAccess {
+
+/// The value kind of a single number among a property's values.
+inline constexpr int singleValue = 1;
+
+unsigned id(const kvMat::MyMaterialBase* material);
+void setId(kvMat::MyMaterialBase* material, unsigned id);
+QString name(const kvMat::MyMaterialBase* material);
+void setName(kvMat::MyMaterialBase* material, const QString& name);
+bool hasProperty(const kvMat::MyMaterialBase* material, int kind);
+/// True when the material holds an unsuppressed property of one of the kinds.
+bool hasAnyProperty(const kvMat::MyMaterialBase* material, const std::vector<int>& kinds);
+/// The material's value of a property parameter (`parameter` null for the main value):
+/// `valueKind` 1 a single value in `value`, 4 a table in `xs` and `ys`.
+bool getPropertyValue(const kvMat::MyMaterialBase* material, int kind, const char* parameter, int& valueKind,
+                      double& value, std::vector<double>& xs, std::vector<double>& ys);
+/// `unitId` is the deck's unit system (0: the units hub's current one).
+bool writeToSolver(kvMat::MyMaterialBase* material, std::ofstream& deck, eSolverType solver,
+                   ePhysicsType physics, unsigned number, unsigned unitId = 0);
+bool writePalace(kvMat::MyMaterialBase* material, nlohmann::json& entry);
+bool writeNgSolve(kvMat::MyMaterialBase* material, nlohmann::json& entry);
+bool hasViscoPlastic(const kvMat::MyMaterialBase* material);
+
+/// The nonlinear property kinds (hyperelastic models, hardening laws, creep laws, relaxations
+/// and shift functions).
+const std::vector<int>& nonlinearKinds();
+/// The viscoelastic relaxation kinds.
+const std::vector<int>& viscousKinds();
+
+}  // namespace kvCAE::MaterialAccess

@@ -1,0 +1,360 @@
+// The LAMMPS commands that the parts and conditions of a molecular-dynamics case write into the
+// input script. Names from the user reach the script only inside comments, without control
+// characters; region, group and fix ids are made of object ids.
+
+#include "CAEBC.h"
+#include "CAEBCS.h"
+#include "CAEBodyC.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAEICS.h"
+#include "CAESet.h"
+#include "CAESolve.h"
+#include "CAETools.h"
+#include "LammpsWords.h"
+
+#include "kvUnitSentinel.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace kvCAE {
+
+namespace {
+
+void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
+
+/// The numbers separated by single blanks, in the stream's default format.
+std::string joined(const std::vector<double>& values, std::size_t from, std::size_t to, double factor = 1.0) {
+  std::ostringstream out;
+  for (std::size_t i = from; i < to; ++i) out << (i > from ? " " : "") << values[i] * factor;
+  return out.str();
+}
+
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+bool isLammpsWord(const std::string& word) { return !word.empty() && CAETools::lammpsId(word) == word; }
+
+const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
+  auto it = steps.find(1);
+  return it == steps.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+double CAESet::getLammpsLengthFactor() const {
+  if (!systemPart || !meshPart || !(meshPart->lengthScale > 0.0)) return 0.0;
+  double unit = CAEToolsMd::lengthUnitInMetres(systemPart->units);
+  return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
+}
+
+bool CAEDC::writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor) {
+  static const char* const lattices[] = {"",    "sc",  "bcc", "fcc", "hcp",
+                                         "diamond", "sq", "sq2", "hex", "custom"};
+  const std::string region = "ID_" + std::to_string(partId);
+  line(deck, "# Part: " + CAETools::cleanName(name));
+  if (latticeStyle >= 1 && latticeStyle <= 9) {
+    if (!(latticeScale > 0.0) || !std::isfinite(latticeScale)) return false;
+    line(deck, std::string("lattice     ") + lattices[latticeStyle] + " " + number(latticeScale));
+  }
+  const std::string unitsWord = CAEToolsMd::getUnitsValue(static_cast<RegionUnitsValue>(unitsValue));
+  if (unitsWord == "unknownUnits") return false;
+  // Bounds in box units are model lengths; in lattice units they count lattice spacings.
+  double factor = 1.0;
+  if (unitsValue == REGION_UNITS_BOX) {
+    if (!(lengthFactor > 0.0)) return false;
+    factor = lengthFactor;
+  }
+  std::string command;
+  if (regionStyle == 1 && regionValues.size() == 6) {
+    command = "region\t\t" + region + " block " + joined(regionValues, 0, 6, factor);
+  } else if (regionStyle == 4 && regionValues.size() == 5 &&
+             (cylinderAxis == "x" || cylinderAxis == "y" || cylinderAxis == "z")) {
+    command = "region\t\t" + region + " cylinder " + cylinderAxis + " " + joined(regionValues, 0, 5, factor);
+  } else if (regionStyle == 7 && regionValues.size() == 4) {
+    command = "region\t\t" + region + " sphere " + joined(regionValues, 0, 4, factor);
+  } else {
+    return false;
+  }
+  for (double v : regionValues)
+    if (!std::isfinite(v)) return false;
+  line(deck, command + " units " + unitsWord);
+  if (simulationBox) line(deck, "create_box   1 " + region);
+  if (createParticles) {
+    line(deck, "create_atoms\t1 region " + region);
+    if (!kvUnit::isInvalidValue(particleMass)) line(deck, "mass\t1 " + number(particleMass));
+  }
+  return true;
+}
+
+void CAEBodyC::writeToLammps(std::ofstream& deck) {
+  const std::string fix = "fix          " + std::to_string(id);
+  const BCEntry* row = stepOne(steps);
+  switch (type) {
+    case BC_MD_ENSEMBLE: {
+      const std::string ensemble = CAEToolsMd::getEnsembleString_Lammps(static_cast<MdEnsemble>(ensembleKind));
+      if (ensemble == "unknown") return;  // LAMMPS has no such fix style
+      std::string text = fix + " all " + ensemble;
+      if ((ensembleKind == 1 || ensembleKind == 7 || ensembleKind == 31) && row && row->values.size() == 8) {
+        const std::vector<double>& v = row->values;
+        if (v[0] == 1.0) text += " temp " + joined(v, 1, 4);
+        if (v[4] == 1.0) text += " iso " + joined(v, 5, 8);
+        else if (v[4] == 2.0) text += " aniso " + joined(v, 5, 8);
+        else if (v[4] == 3.0) text += " tri " + joined(v, 5, 8);
+      }
+      line(deck, text);
+      break;
+    }
+    case BC_BODY_ACCELERATION:
+    case BC_EARTH_GRAVITY: {
+      if (!row || row->imposed.size() != 3 || row->values.size() != 3 || !allBodies) return;
+      double x = row->values[0], y = row->values[1], z = row->values[2];
+      double g = std::sqrt(x * x + y * y + z * z);
+      if (!std::isfinite(g)) return;
+      if (g != 0.0)
+        line(deck, fix + " all gravity " + number(g) + " vector " + number(x / g) + " " + number(y / g) + " " +
+                       number(z / g));
+      else
+        line(deck, fix + " all gravity 0 vector 0 0 0");
+      break;
+    }
+    case BC_BODY_VELOCITY: {
+      if (!row || row->values.size() < 4) return;
+      const std::vector<double>& v = row->values;
+      const std::string units = CAEToolsMd::getUnitsValue(regionUnits);
+      const std::string loop = CAEToolsMd::getVelocityLoopString_Lammps(lookType);
+      // Words LAMMPS does not know stop its input: such a command is left out.
+      if ((velocityStyle == 2 || velocityStyle == 4) && units == "unknownUnits") return;
+      if (velocityStyle == 1 && loop == "unknown") return;
+      switch (velocityStyle) {
+        case 1:
+          line(deck, "velocity     all create " + number(v[3]) + " " + std::to_string(CAEToolsMd::seedFromId(id, 9973)) +
+                         (velocityFlag ? " sum yes" : " sum no") + " loop " + loop);
+          break;
+        case 2: line(deck, "velocity     all set " + joined(v, 0, 3) + " units " + units); break;
+        case 3: line(deck, "velocity     all scale " + number(v[3]) + (velocityFlag ? " sum yes" : " sum no")); break;
+        case 4: {
+          if (v.size() < 10) return;
+          auto axisCode = [](double a) { return std::isfinite(a) ? std::trunc(a) : -1.0; };
+          double a = axisCode(v[8]), b = axisCode(v[9]);
+          if (a < 0 || a > 2 || b < 0 || b > 2) return;
+          std::string first = CAEToolsMd::convertDbl2Axis(v[8]), second = CAEToolsMd::convertDbl2Axis(v[9]);
+          if (first == "unknown" || second == "unknown") return;  // LAMMPS reads no other axis
+          line(deck, "velocity     all ramp v" + first + " " + joined(v, 4, 6) + " " + second + " " + joined(v, 6, 8) +
+                         " units " + units);
+          break;
+        }
+        case 5: line(deck, "velocity     all zero linear"); break;
+        default: line(deck, "# not supported yet: this velocity style has no writer here");
+      }
+      break;
+    }
+    case BC_MD_POUR_PARTICLES: {
+      if (partIds.empty() || !row || row->imposed.size() != 3 || row->values.size() != 3) return;
+      const std::vector<double>& v = row->values;
+      line(deck, fix + " all pour " + number(v[0]) + " 1 " + std::to_string(CAEToolsMd::seedFromId(id, 7919)) + " vol " +
+                     number(v[1]) + " " + number(v[2]) + " region ID_" + std::to_string(partIds.front()));
+      break;
+    }
+    default: break;
+  }
+}
+
+void CAEIC::writeToLammps(std::ofstream& deck) {
+  if (type != BC_INITIAL_DISPLACEMENT || values.empty() || !std::isfinite(values[0])) return;
+  const double style = std::trunc(values[0]);
+  const std::string command = "displace_atoms   all ";
+  if (style == 1 && values.size() == 4) {
+    line(deck, command + "move " + joined(values, 1, 4));
+  } else if (style == 2 && values.size() == 7) {
+    std::string a = CAEToolsMd::convertDbl2Axis(values[1]), b = CAEToolsMd::convertDbl2Axis(values[4]);
+    if (a == "unknown" || b == "unknown") return;
+    line(deck, command + "ramp " + a + " " + joined(values, 2, 4) + " " + b + " " + joined(values, 5, 7));
+  } else if (style == 3 && values.size() == 4) {
+    // The seed comes from the condition, so every write of the case gives the same input.
+    line(deck, command + "random " + joined(values, 1, 4) + " " + std::to_string(CAEToolsMd::seedFromId(id, 7907)));
+  }
+}
+
+void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
+  const std::string fix = "fix          " + std::to_string(id);
+  if (!(lengthFactor > 0.0)) return;
+  if (type == BC_FORCE) {
+    const BCEntry* row = getBCEntry(1);
+    if (indentStyle != 1 || !row || row->values.size() != 5) return;
+    line(deck, fix + " all indent " + number(row->values[0]) + " " +
+                   CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + " " +
+                   joined(row->values, 1, 5, lengthFactor) + " units box");
+  } else if (type == BC_EULER_WALL) {
+    if (wallCoefficients.size() != 4 || !isLammpsWord(wallName)) return;
+    if (CAEToolsMd::getBCWallString_Lammps(wallStyle) == "wall/unknown") return;
+    const std::vector<double>& c = wallCoefficients;
+    std::string text = fix + " all " + CAEToolsMd::getBCWallString_Lammps(wallStyle) + " " +
+                       CAEToolsMd::getBCForceStyle_Lammps(wallStyle) + " " + number(c[0]) + " NULL " + number(c[1]) +
+                       " NULL " + number(c[2]) + " " + number(c[3]) + " " + wallName + " ";
+    for (double bound : wallValues) text += kvUnit::isInvalidValue(bound) ? "NULL " : number(bound * lengthFactor) + " ";
+    if (wallValues.size() == 1) text += " NULL";
+    line(deck, text);
+  }
+}
+
+void CAENC::writeToLammps(std::ofstream& deck) {
+  const std::string command = "neigh_modify   ";
+  auto yesNo = [](int v) { return std::string(v == 1 ? "yes" : "no"); };
+  const bool oneInt = intValues.size() == 1, oneText = textValues.size() == 1;
+  switch (keyword) {
+    case 1: if (oneInt) line(deck, command + "delay " + std::to_string(intValues[0])); break;
+    case 2: if (oneInt) line(deck, command + "every " + std::to_string(intValues[0])); break;
+    case 3: if (oneInt) line(deck, command + "check " + yesNo(intValues[0])); break;
+    case 4: if (oneInt) line(deck, command + "once " + yesNo(intValues[0])); break;
+    case 5: if (oneInt) line(deck, command + "cluster " + yesNo(intValues[0])); break;
+    case 6: if (oneText && isLammpsWord(textValues[0])) line(deck, command + "include " + textValues[0]); break;
+    case 7:
+      if (excludeKind == 1 && intValues.size() == 2)
+        line(deck, command + "exclude type " + std::to_string(intValues[0]) + " " + std::to_string(intValues[1]));
+      else if (excludeKind == 2 && textValues.size() == 2 && isLammpsWord(textValues[0]) && isLammpsWord(textValues[1]))
+        line(deck, command + "exclude group " + textValues[0] + " " + textValues[1]);
+      else if (excludeKind == 3 && oneText && isLammpsWord(textValues[0]))
+        line(deck, command + "exclude molecule/intra " + textValues[0]);
+      else if (excludeKind == 4 && oneText && isLammpsWord(textValues[0]))
+        line(deck, command + "exclude molecule/inter " + textValues[0]);
+      else if (excludeKind == 5)
+        line(deck, command + "exclude none");
+      break;
+    case 8: if (oneInt) line(deck, command + "page " + std::to_string(intValues[0])); break;
+    case 9: if (oneInt) line(deck, command + "one " + std::to_string(intValues[0])); break;
+    case 10: if (oneInt) line(deck, command + "binsize " + std::to_string(intValues[0])); break;
+    case 11: if (oneInt) line(deck, command + "collection/type " + std::to_string(intValues[0])); break;
+    case 12: if (oneInt) line(deck, command + "collection/interval " + std::to_string(intValues[0])); break;
+    default: break;
+  }
+}
+
+void CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor) {
+  if (domainConditions.empty()) return;
+  line(deck, "");
+  line(deck, "# ------------- Create Box/Atoms ------------%");
+  for (const auto& [id, dc] : domainConditions)
+    if (dc) dc->writeToLammps(id, deck, lengthFactor);
+}
+
+void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck) {
+  if (bodyConditions.empty()) return;
+  line(deck, "# ------------- Define Body Conditions ------------%");
+  auto first = [](const CAEBodyC* b) { return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION; };
+  for (const auto& [id, b] : bodyConditions)
+    if (b && first(b)) b->writeToLammps(deck);
+  for (const auto& [id, b] : bodyConditions)
+    if (b && !first(b)) b->writeToLammps(deck);
+}
+
+void CAEDCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
+  writeToLammps_CreateAtoms(deck, lengthFactor);
+  line(deck, "");
+  writeToLammps_BodyCondition(deck);
+}
+
+void CAEBCS::writeToLammps(std::ofstream& deck, double lengthFactor) {
+  if (conditions.empty()) return;
+  line(deck, "# ------------- Define Boundary Conditions ------------%");
+  for (const auto& [id, bc] : conditions) bc->writeToLammps(deck, lengthFactor);
+}
+
+void CAEICS::writeToLammps(std::ofstream& deck) {
+  if (initialConditions.empty()) return;
+  line(deck, "");
+  line(deck, "# ------------- Define Initial Conditions ------------%");
+  for (const auto& [id, ic] : initialConditions)
+    if (ic) ic->writeToLammps(deck);
+}
+
+void CAENCS::writeToLammps(std::ofstream& deck) {
+  for (const auto& [id, nc] : neighbourConditions) {
+    if (!nc) break;
+    nc->writeToLammps(deck);
+  }
+}
+
+void CAESolve::writeToLammps(std::ofstream& deck) {
+  line(deck, "");
+  line(deck, "# ------------- Define Interatomic Potential  ------------%");
+  const std::string word = CAEToolsMd::getPairStyleString_Lammps(pairStyle);
+  const std::vector<double>& c = pairCoefficients;
+  const std::string style = "pair_style      " + word;
+  if (pairStyle >= 1 && pairStyle <= 4) {
+    if (hybridSubStyles.empty()) {
+      line(deck, "# pair_style hybrid needs its sub-styles: fill in \"Hybrid Sub Styles\" in the study settings, "
+                 "for example lj/cut 2.5 eam");
+      return;
+    }
+    line(deck, style + " " + CAETools::cleanName(hybridSubStyles));
+    line(deck, "# each sub-style takes its own pair_coeff line, with the sub-style name before the values; those "
+               "lines go in Extra Commands");
+  } else if (pairStyle == 29) {
+    if (c.size() != 3) return;  // spring constant, cutoff and damping are needed
+    line(deck, style);
+    line(deck, "pair_coeff\t     * * " + joined(c, 0, 3));
+  } else if (pairStyle >= 92 && pairStyle <= 95) {
+    if (c.size() != 4) return;
+    line(deck, style + " " + number(c[0]) + " NULL " + number(c[1]) + " NULL " + number(c[2]) + " " + number(c[3]));
+    line(deck, "pair_coeff\t     * *");
+    line(deck, "");
+    line(deck, "compute      " + std::to_string(computeId) + " all erotate/sphere");
+  } else if (pairStyle == 134) {
+    if (c.size() != 3) return;  // cutoff, epsilon and sigma are needed
+    line(deck, style + " " + number(c[0]));
+    line(deck, "pair_coeff\t     * * " + number(c[1]) + " " + number(c[2]) + " " + number(c[0]));
+  } else if (pairStyle >= 224 && pairStyle <= 227) {
+    line(deck, style);
+    line(deck, "pair_coeff\t     * *" + (c.empty() ? std::string() : " " + joined(c, 0, c.size())));
+    if (peridynamicsValues.size() != 2) return;
+    line(deck, "set       \tgroup all density " + number(peridynamicsValues[0]));
+    line(deck, "set       \tgroup all volume " + number(peridynamicsValues[1]));
+    line(deck, "");
+    line(deck, "compute      " + std::to_string(computeId) + " all damage/atom");
+  } else {
+    line(deck, "# not supported yet: pair style \"" + word +
+                   "\" has no writer here, add its pair_style/pair_coeff arguments");
+    return;
+  }
+  line(deck, "timestep     " + number(getTimeStep()));
+  if (computeModify && computeModify->enabled) {
+    const std::string compute = std::to_string(computeId);
+    if (computeModify->extraDof != 3)
+      line(deck, "compute_modify      " + compute + " extra/dof " + std::to_string(computeModify->extraDof));
+    if (computeModify->dynamicDof) line(deck, "compute_modify      " + compute + " dynamic/dof yes");
+  }
+}
+
+void CAESolve::writeToLammps_Solve(std::ofstream& deck) {
+  if (!extraCommands.empty()) {
+    line(deck, "");
+    line(deck, "# ------------- Extra Commands (user input)  ------------%");
+    std::string text;
+    for (std::size_t i = 0; i < extraCommands.size(); ++i) {
+      char ch = extraCommands[i];
+      if (ch == '\\' && i + 1 < extraCommands.size() && extraCommands[i + 1] == 'n') {
+        text += '\n';
+        ++i;
+      } else if (ch != '\r') {
+        text += ch;
+      }
+    }
+    std::istringstream lines(text);
+    std::string piece;
+    while (std::getline(lines, piece)) {
+      auto first = piece.find_first_not_of(" \t");
+      if (first == std::string::npos) continue;
+      auto last = piece.find_last_not_of(" \t");
+      line(deck, piece.substr(first, last - first + 1));
+    }
+  }
+  line(deck, "");
+  line(deck, "run      " + std::to_string(getNumOfSubsteps(false)));
+}
+
+}  // namespace kvCAE

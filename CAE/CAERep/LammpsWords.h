@@ -1,0 +1,32 @@
+#pragma once
+
+// The LAMMPS words of the molecular-dynamics settings, and the numbers derived from ids.
+
+#include "CAETypes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kvCAE {
+
+class CAEToolsMd {
+ public:
+  static std::string getPairStyleString_Lammps(MdPairStyle style);
+  static std::string getEnsembleString_Lammps(MdEnsemble ensemble);
+  static std::string getIndentStyleString_Lammps(IndentStyle style);
+  static std::string getBCWallString_Lammps(MdPairStyle style);
+  static std::string getBCForceStyle_Lammps(MdPairStyle style);
+  static std::string getPlaneStringByNumber_Lammps(int number);
+  static std::string getVelocityLoopString_Lammps(MDLookType look);
+  static std::string getUnitsValue(RegionUnitsValue units);
+  static std::string convertDbl2Axis(double value);
+
+  /// A random seed for LAMMPS from an object id: id × factor + 1, kept within 1 to 2^31 - 1
+  /// (LAMMPS refuses 0 and larger seeds); the same on every write of the same case.
+  static std::uint32_t seedFromId(unsigned id, unsigned factor);
+  /// Metres per length unit of a LAMMPS unit style (units code 2 to 8); 0 for "lj" and codes
+  /// without a length unit.
+  static double lengthUnitInMetres(unsigned unitsCode);
+};
+
+}  // namespace kvCAE

@@ -1,0 +1,459 @@
+// The OpenRadioss starter cards that the parts and conditions of a case write. Card numbers
+// derived from ids (functions, rigid bodies) must fit the deck's 32-bit integer fields: a
+// condition whose numbers would not is refused, never wrapped.
+
+#include "CAEBC.h"
+#include "CAEBCS.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAEICS.h"
+#include "CAESystem.h"
+#include "CAETools.h"
+#include "RadiossFormat.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace kvCAE {
+
+using Radioss::w;
+
+namespace {
+
+void line(std::ofstream& deck, const std::string& text) { deck << text << "\n" << std::flush; }
+void ruler(std::ofstream& deck) { line(deck, Radioss::ruler); }
+void end(std::ofstream& deck) { deck << "\n" << std::flush; }
+
+bool fits(std::uint64_t number) { return number <= std::uint64_t(std::numeric_limits<std::int32_t>::max()); }
+
+void motionLines(std::ofstream& deck, std::uint64_t function, const std::string& direction, unsigned id) {
+  line(deck, "#funct_IDT       Dir   skew_ID sensor_ID  grnod_ID  frame_ID     Icoor");
+  deck << w(function, 10) << w(direction, 10) << w(0, 10) << w(0, 10) << w(id, 10) << w(0, 10) << w(0, 10);
+  end(deck);
+  line(deck, "#           Ascale_x            Fscale_Y              Tstart               Tstop");
+  deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20);
+  end(deck);
+  ruler(deck);
+}
+
+/// The function card over column `column`; false (nothing written) when the column does not
+/// cover every step row.
+bool functionCard(std::ofstream& deck, const CAEBC& bc, std::uint64_t function, const std::string& title,
+                  unsigned column) {
+  std::vector<double> times, values;
+  if (!bc.getValuesByCol(column, times, values)) return false;
+  deck << "/FUNCT/" << function;
+  end(deck);
+  line(deck, title);
+  line(deck, "#                  X                   Y");
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    deck << w(times[i], 20) << w(values[i], 20);
+    end(deck);
+  }
+  return true;
+}
+
+std::string fixityCode(const bool flags[6]) {
+  std::string code;
+  for (int i = 0; i < 6; ++i) {
+    if (i == 3) code += ' ';
+    code += flags[i] ? '1' : '0';
+  }
+  return code;
+}
+
+}  // namespace
+
+bool CAESystem::writeControlCardsToRadioss(std::ofstream& deck) {
+  line(deck, "#-  CONTROL CARDS:");
+  ruler(deck);
+  line(deck, "/TITLE");
+  line(deck, CAETools::cleanName(projectName));
+  ruler(deck);
+  line(deck, "/DEF_SOLID");
+  line(deck, "#  I_SOLID    ISMSTR     ICPRE             ITETRA4  ITETRA10      IMAS    IFRAME");
+  line(deck, "         0        -2        -2                   0         2         0        -2");
+  ruler(deck);
+  line(deck, "/DEFAULT/INTER/TYPE2");
+  line(deck, "Default_blank");
+  line(deck, "#                       Ignore  Spotflag             Isearch      Idel");
+  line(deck, "                             3        27                   0         0");
+  line(deck, "#                                                                 Istf");
+  line(deck, "                                                                     0");
+  ruler(deck);
+  line(deck, "/SPHGLO");
+  line(deck, "#         Alpha_sort    Maxsph   L_neigh   N_neigh  Isol2sph");
+  line(deck, "                0.25         0       100         0         0");
+  ruler(deck);
+  return true;
+}
+
+bool CAESystem::getBasicUnits_radioss(std::string& mass, std::string& length, std::string& time) const {
+  mass.clear();
+  length.clear();
+  time.clear();
+  auto set = [&](const char* m, const char* l, const char* t) {
+    mass = m;
+    length = l;
+    time = t;
+    return true;
+  };
+  switch (unitSystem) {
+    // The inch and foot systems (4, 10, 14, 15) hold values in inches or feet: declaring kg, m
+    // and s for them would misstate every number, so they get no words.
+    case 1: case 2: return set("kg", "m", "s");
+    case 3: return set("Mg", "mm", "s");
+    case 6: case 11: return set("g", "cm", "s");
+    case 7: case 12: return set("kg", "mm", "s");
+    case 8: case 13: return set("kg", "mum", "s");
+    default: return false;
+  }
+}
+
+bool CAEBC::writeToRadioss(std::ofstream& deck) {
+  const std::string label = CAETools::cleanName(name);
+  const unsigned I = id;
+  auto componentCards = [&](const char* keyword, unsigned last, auto test, bool loadLines) {
+    if (!fits(std::uint64_t(I) * 10u + last)) return false;
+    for (unsigned c = 0; c <= last; ++c) {
+      if (!test(c)) continue;
+      const std::uint64_t F = std::uint64_t(I) * 10u + c;
+      deck << keyword << F;
+      end(deck);
+      line(deck, label);
+      if (loadLines) {
+        line(deck, "#funct_IDT       Dir   skew_ID sensor_ID  grnod_ID                       Ascalex             Fscaley");
+        deck << w(F, 10) << w(CAETools::getXYZByIndex(c), 10) << w(0, 10) << w(0, 10) << w(I, 10) << w(0, 30)
+             << w(1, 20);
+        end(deck);
+        ruler(deck);
+      } else {
+        motionLines(deck, F, CAETools::getXYZByIndex(c), I);
+      }
+      if (functionCard(deck, *this, F, label, c)) ruler(deck);
+    }
+    ruler(deck);
+    return true;
+  };
+  switch (type) {
+    case BC_DISPLACEMENT:
+      return componentCards("/IMPDISP/", 2, [this](unsigned c) { return !IsFreeColumn(c); }, false);
+    case BC_FORCE:
+    case BC_NODAL_FORCE:
+      return componentCards("/CLOAD/", 2, [this](unsigned c) { return hasNonZeroValue(c); }, true);
+    case BC_VELOCITY:
+      return componentCards("/IMPVEL/", 5, [this](unsigned c) { return !IsFreeColumn(c) && hasNonZeroValue(c); }, false);
+    case BC_ACCELERATION:
+      return componentCards("/IMPACC/", 2, [this](unsigned c) { return hasNonZeroValue(c); }, false);
+    case BC_FIXED_SUPPORT: {
+      deck << "/BCS/" << I;
+      end(deck);
+      line(deck, label);
+      BCEntry* row = getBCEntry(1);
+      if (!row || row->imposed.size() != 6) return false;
+      bool flags[6];
+      for (int i = 0; i < 6; ++i) flags[i] = row->imposed[i];
+      line(deck, "#  Tra rot   skew_ID  grnod_ID");
+      deck << w(fixityCode(flags), 10) << w(0, 10) << w(I, 10);
+      end(deck);
+      ruler(deck);
+      return true;
+    }
+    case BC_PRESSURE: {
+      deck << "/PLOAD/" << I;
+      end(deck);
+      line(deck, label);
+      std::vector<double> times, values;
+      if (!getValuesByCol(0, times, values)) return false;
+      line(deck, "#  surf_ID  functIDT sensor_ID    Ipinch      Idel                      Ascale_x            Fscale_y");
+      deck << w(I, 10) << w(I, 10) << w(0, 10) << w(0, 10) << w(1, 10) << w(1, 30) << w(1, 20);
+      end(deck);
+      ruler(deck);
+      functionCard(deck, *this, I, label, 0);
+      ruler(deck);
+      return true;
+    }
+    case BC_TEMPERATURE: {
+      deck << "/IMPTEMP/" << I;
+      end(deck);
+      line(deck, label);
+      line(deck, "# func_IDT sensor_ID  grnod_ID");
+      deck << w(I, 10) << w(0, 10) << w(I, 10);
+      end(deck);
+      line(deck, "#           Ascale_x            Fscale_y             T_start              T_stop");
+      deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20);
+      end(deck);
+      ruler(deck);
+      if (!functionCard(deck, *this, I, label, 0)) return false;
+      ruler(deck);
+      return true;
+    }
+    case BC_CONVECTION: {
+      deck << "/CONVEC/" << I;
+      end(deck);
+      line(deck, label);
+      std::vector<double> times, ambient, filmTimes, film;
+      if (!getValuesByCol(1, times, ambient) || !getValuesByCol(0, filmTimes, film) || times.size() < 2) return false;
+      line(deck, "# surf_IDT func_IDT  sensor_ID");
+      deck << w(I, 10) << w(I, 10) << w(0, 10);
+      end(deck);
+      line(deck, "#           Ascale_x            Fscale_y             T_start              T_stop         H");
+      deck << w(1, 20) << w(1, 20) << w(0, 20) << w(0, 20) << w(film[1], 20);
+      end(deck);
+      ruler(deck);
+      deck << "/FUNCT/" << I;
+      end(deck);
+      line(deck, "Temperature of ambient air_" + label);
+      line(deck, "#                  X                   Y");
+      for (std::size_t i = 0; i < times.size(); ++i) {
+        deck << w(times[i], 20) << w(ambient[i], 20);
+        end(deck);
+      }
+      ruler(deck);
+      return true;
+    }
+    case BC_REMOTE_DISPLACEMENT: {
+      if (!fits(std::uint64_t(I) * 1000u) || !fits(std::uint64_t(I) * 10u + 5u) ||
+          !fits(std::uint64_t(static_cast<unsigned>(rigidBodyIndex)) + 1u) || rigidBodyIndex < 0)
+        return false;
+      deck << "/BCS/" << I;
+      end(deck);
+      line(deck, label);
+      bool flags[6];
+      for (unsigned c = 0; c < 6; ++c) flags[c] = !IsFreeColumn(c);
+      line(deck, "#  Tra rot   skew_ID  grnod_ID");
+      deck << w(fixityCode(flags), 10) << w(0, 10) << w(I, 10);
+      end(deck);
+      if (doubleList.empty()) return false;
+      deck << "/RBODY/" << I;
+      end(deck);
+      line(deck, "Rigid Body for " + label);
+      line(deck, "#     RBID     ISENS     NSKEW    ISPHER                MASS   Gnod_id     IKREM      ICOG   Surf_id");
+      deck << w(rigidBodyIndex + 1, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(doubleList[0], 20)
+           << w(std::uint64_t(I) * 1000u, 10) << w(0, 10) << w(0, 10) << w(0, 10);
+      end(deck);
+      line(deck, "#                Jxx                 Jyy                 Jzz");
+      line(deck, "                   0                   0                   0");
+      line(deck, "#                Jxy                 Jyz                 Jxz");
+      line(deck, "                   0                   0                   0");
+      for (unsigned c = 0; c < 6; ++c) {
+        if (IsFreeColumn(c) || !hasNonZeroValue(c)) continue;
+        const std::uint64_t F = std::uint64_t(I) * 10u + c;
+        const std::string title = label + "_" + CAETools::getXYZByIndex(c);
+        deck << "/IMPDISP/" << F;
+        end(deck);
+        line(deck, title);
+        motionLines(deck, F, CAETools::getXYZByIndex(c), I);
+        if (functionCard(deck, *this, F, title, c)) ruler(deck);
+      }
+      ruler(deck);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool CAEBCS::writeToRadioss(std::ofstream& deck) {
+  if (conditions.empty()) return false;
+  deck << "#-  BOUNDARY CONDITIONS: " << conditions.size();
+  end(deck);
+  ruler(deck);
+  for (const auto& [id, bc] : conditions)
+    if (!bc->writeToRadioss(deck)) return false;
+  ruler(deck);
+  return true;
+}
+
+bool CAEDC::writePropToRadioss(std::ofstream& deck, unsigned P, unsigned U) {
+  const std::string label = CAETools::cleanName(name);
+  const unsigned M = getMatObjId();
+  const unsigned N = integrationPoints;
+  const double t = shellThickness;
+  auto head = [&](const char* keyword) {
+    deck << keyword << P << "/" << U;
+    end(deck);
+    line(deck, label);
+  };
+  const int topo = static_cast<int>(topoType);
+  const bool referenced = useReferenceVector && (topo == 2 || topo == 11);
+  if (!createParticles && referenced && (referenceVector.size() != 3 || !M)) return false;
+  if (createParticles) {
+    head("/PROP/SPH/");
+    line(deck, "#                 mp                  qa                  qb            alpha_cs   skew_ID      h_1D");
+    deck << w(particleMass, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10);
+    end(deck);
+    line(deck, "#    order                   h             xi_stab");
+    deck << w(0, 10) << w(1, 20) << w(0, 20);
+    end(deck);
+    ruler(deck);
+    return true;
+  }
+  switch (topo) {
+    case 1:
+      head("/PROP/SOLID/");
+      line(deck, "#   Isolid    Ismstr               Icpre   Itetra10    Inpts    Itetra4   Iframe                  dn");
+      deck << w(0, 10) << w(0, 10) << w(0, 20) << w(quadraticMesh ? 2 : 0, 10) << w(0, 10) << w(quadraticMesh ? 0 : 3, 10)
+           << w(0, 10) << w(0, 20);
+      end(deck);
+      line(deck, "#                q_a                 q_b                   h            LAMBDA_V                MU_V");
+      line(deck, "                   0                   0                   0                   0                   0");
+      line(deck, "#             dt_min   istrain      IHKT");
+      line(deck, "                   0         0         0");
+      ruler(deck);
+      return true;
+    case 2:
+    case 11: {
+      const bool layered = topo == 11;
+      if (referenced) {
+        head("/PROP/TYPE16/");
+        line(deck, "#   Ishell    Ismstr     Ish3n                                      P_thick_fail");
+        deck << w(layered ? 12 : 24, 10) << w(4, 10) << w(2, 10) << w(0, 50);
+        end(deck);
+        line(deck, "#                 hm                  hf                  hr                  dm");
+        deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
+        end(deck);
+        line(deck, "#        N   Istrain               Thick              Ashear              Ithick");
+        deck << w(N, 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20);
+        end(deck);
+        line(deck, "#                 Vx                  Vy                  Vz   skew_ID      Ipos");
+        deck << w(referenceVector[0], 20) << w(referenceVector[1], 20) << w(referenceVector[2], 20) << w(0, 10) << w(0, 10);
+        end(deck);
+        line(deck, "#                Phi               Alpha                  Ti                  Zi   mat_IDi");
+        if (!layered) {
+          deck << w(0, 20) << w(0, 20) << w(t, 20) << w(0, 20) << w(M, 10);
+          end(deck);
+          ruler(deck);
+        } else {
+          for (const LayerData* layer : layers) {
+            if (!layer) continue;
+            deck << w(layer->angle, 20) << w(layer->thickness, 20) << w(layer->position, 20) << w(layer->materialId, 10);
+            end(deck);
+          }
+        }
+        return true;
+      }
+      if (!layered) {
+        head("/PROP/SHELL/");
+        line(deck, "#   Ishell    Ismstr     Ish3n    Idrill    Ipinch                  P_thick_fail");
+        deck << w(24, 10) << w(0, 10) << w(2, 10) << w(0, 10) << w(0, 10) << w(0, 30);
+        end(deck);
+        line(deck, "#                 hm                  hf                  hr                  dm                  dn");
+        deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
+        end(deck);
+        line(deck, "#        N                         Thick              Ashear              Ithick     Iplas");
+        deck << w(N, 10) << w(t, 30) << w(0, 20) << w(1, 20) << w(1, 10);
+        end(deck);
+        ruler(deck);
+        return true;
+      }
+      head("/PROP/SH_SANDW/");
+      line(deck, "#   Ishell    Ismstr     Ish3n     Idril");
+      deck << w(12, 10) << w(0, 10) << w(0, 10) << w(0, 10);
+      end(deck);
+      line(deck, "#                 hm                  hf                  hr                  dm                  dn");
+      deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 20);
+      end(deck);
+      line(deck, "#        N   Istrain               Thick              Ashear              Ithick     Iplas");
+      deck << w(layers.size(), 10) << w(0, 10) << w(t, 20) << w(0, 20) << w(1, 20) << w(1, 10);
+      end(deck);
+      line(deck, "#                 Vx                  Vy                  Vz   Skew_ID     Iorth      Ipos");
+      deck << w(0, 20) << w(0, 20) << w(0, 20) << w(0, 10) << w(0, 10) << w(0, 10);
+      end(deck);
+      line(deck, "#                Phi                   t                   Z    mat_ID");
+      for (const LayerData* layer : layers) {
+        if (!layer) continue;
+        deck << w(layer->angle, 20) << w(layer->thickness, 20) << w(layer->position, 20) << w(layer->materialId, 10);
+        end(deck);
+      }
+      return true;
+    }
+    case 3:
+      head("/PROP/BEAM/");
+      return false;
+    default: return false;
+  }
+}
+
+bool CAEDC::writeRigidBodyToRadioss(std::ofstream& deck, unsigned Q) {
+  if (!rigid) return false;
+  const std::string label = CAETools::cleanName(name);
+  deck << "/RBODY/" << Q;
+  end(deck);
+  line(deck, label);
+  line(deck, "#     RBID     ISENS     NSKEW    ISPHER                MASS   Gnod_id     IKREM      ICOG   Surf_id");
+  deck << w(rigidBodyNodeId, 10) << w(0, 10) << w(0, 10) << w(0, 10) << w(0, 20) << w(Q, 10) << w(0, 10) << w(0, 10)
+       << w(0, 10);
+  end(deck);
+  line(deck, "#                Jxx                 Jyy                 Jzz");
+  deck << w(0, 20) << w(0, 20) << w(0, 20);
+  end(deck);
+  line(deck, "#                Jxy                 Jyz                 Jxz");
+  deck << w(0, 20) << w(0, 20) << w(0, 20);
+  end(deck);
+  line(deck, "#  Ioptoff   Iexpams");
+  deck << w(0, 10) << w(0, 10);
+  end(deck);
+  deck << "/GRNOD/PART/" << Q;
+  end(deck);
+  line(deck, label);
+  deck << Q;
+  end(deck);
+  ruler(deck);
+  return true;
+}
+
+bool CAEDCS::writePropToRadioss(std::ofstream& deck, unsigned unitId) {
+  if (domainConditions.empty()) return false;
+  deck << "#-  GEOMETRICAL SETS: " << domainConditions.size();
+  end(deck);
+  ruler(deck);
+  for (const auto& [id, dc] : domainConditions)
+    if (!dc || !dc->writePropToRadioss(deck, id, unitId)) return false;
+  return true;
+}
+
+bool CAEDCS::writeRigidBodyToRadioss(std::ofstream& deck) {
+  std::vector<unsigned> rigid;
+  for (const auto& [id, dc] : domainConditions)
+    if (dc && dc->rigid) rigid.push_back(id);
+  if (rigid.empty()) return false;
+  deck << "#-  RIGID BODIES: " << rigid.size();
+  end(deck);
+  ruler(deck);
+  for (unsigned id : rigid)
+    if (!domainConditions.at(id)->writeRigidBodyToRadioss(deck, id)) return false;
+  return true;
+}
+
+bool CAEIC::writeToRadioss(std::ofstream& deck) {
+  if (type != BC_INITIAL_VELOCITY) return false;
+  const std::string label = CAETools::cleanName(name);
+  deck << "/INIVEL/TRA/" << id;
+  end(deck);
+  line(deck, label);
+  line(deck, "#                 Vx                  Vy                  Vz   Gnod_id   Skew_id");
+  if (values.size() < 3) return false;
+  deck << w(values[0], 20) << w(values[1], 20) << w(values[2], 20) << w(id, 10) << w(0, 10);
+  end(deck);
+  deck << "/GRNOD/PART/" << id;
+  end(deck);
+  line(deck, label);
+  for (std::size_t i = 0; i < partIds.size(); ++i) {
+    deck << w(partIds[i], 10);
+    if (i % 10 == 9 || i + 1 == partIds.size()) end(deck);
+  }
+  ruler(deck);
+  return true;
+}
+
+bool CAEICS::writeToRadioss(std::ofstream& deck) {
+  if (initialConditions.empty()) return false;
+  deck << "#-  INITIAL CONDITIONS: #" << initialConditions.size();
+  end(deck);
+  ruler(deck);
+  for (const auto& [id, ic] : initialConditions)
+    if (ic && !ic->writeToRadioss(deck)) return false;
+  return true;
+}
+
+}  // namespace kvCAE

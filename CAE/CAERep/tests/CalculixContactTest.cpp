@@ -1,0 +1,95 @@
+#include "CaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// Two blocks of one hexahedron each, the upper one resting on the lower one with nodes of its
+/// own; lengths in millimetres. The case's contact cards tie them.
+std::string twoBlocks(double size) {
+  std::ostringstream deck;
+  deck << "*NODE\n";
+  int n = 1;
+  for (double z0 : {0.0, size}) {
+    for (double dz : {0.0, size})
+      for (auto [x, y] : {std::pair{0.0, 0.0}, {size, 0.0}, {size, size}, {0.0, size}})
+        deck << n++ << ", " << x << ", " << y << ", " << z0 + dz << "\n";
+  }
+  deck << "*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 9, 10, 11, 12, 13, 14, 15, 16\n";
+  deck << "*NSET, NSET=Nall, GENERATE\n1, 16, 1\n";
+  deck << "*NSET, NSET=Bottom\n1, 2, 3, 4\n*NSET, NSET=Top\n13, 14, 15, 16\n";
+  deck << "*SURFACE, NAME=Target_Surface_7, TYPE=ELEMENT\n2, S1\n";
+  deck << "*SURFACE, NAME=Master_Surface_7, TYPE=ELEMENT\n1, S2\n";
+  deck << "*MATERIAL, NAME=Steel\n*ELASTIC\n210000, 0.3\n*SOLID SECTION, ELSET=Eall, MATERIAL=Steel\n";
+  return deck.str();
+}
+
+}  // namespace
+
+TEST(CalculixContact, TieCardsOfTheCaseHoldTheBlocksTogether) {
+  fs::path dir = scratch("ccx-tie");
+  CAEDCS parts;
+  parts.add(7, new CAEContact(7, "Glue\n*STEP", CONTACT_BONDED));
+  {
+    std::ofstream deck(dir / "tie.inp");
+    deck << twoBlocks(10.0);
+    ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));  // the deck is in millimetres
+    deck << "*BOUNDARY\nBottom, 1, 3, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, 100\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  }
+  ProcessResult r = run("ccx", {"-i", "tie"}, dir, 120000);
+  ASSERT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  // The tied nodes of the upper block move with the top face of the lower one.
+  std::map<int, double> uz;
+  std::istringstream dat(readFile(dir / "tie.dat"));
+  std::string line;
+  while (std::getline(dat, line)) {
+    std::istringstream fields(line);
+    int node = 0;
+    double ux = 0, uy = 0, w = 0;
+    if (fields >> node >> ux >> uy >> w) uz[node] = w;
+  }
+  ASSERT_EQ(uz.size(), 16u) << readFile(dir / "tie.dat");
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_GT(uz[5 + k], 0.0);
+    EXPECT_NEAR(uz[9 + k], uz[5 + k], 1e-6 * std::abs(uz[5 + k]) + 1e-12) << "node " << 9 + k;
+  }
+  EXPECT_GT(uz[13], uz[9]);
+}
+
+TEST(CalculixContact, FrictionalContactCardsCarryThePressure) {
+  fs::path dir = scratch("ccx-friction");
+  CAEDCS parts;
+  parts.add(7, new CAEContact(7, "Press", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false));
+  {
+    std::ofstream deck(dir / "press.inp");
+    deck << twoBlocks(10.0);
+    ASSERT_TRUE(parts.writeToAbaqus(deck, 0.001));
+    deck << "*BOUNDARY\nBottom, 1, 3, 0\nTop, 1, 2, 0\n*STEP\n*STATIC\n*CLOAD\nTop, 3, -100\n"
+            "*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  }
+  ProcessResult r = run("ccx", {"-i", "press"}, dir, 120000);
+  ASSERT_TRUE(r.started) << "ccx is not installed";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("*ERROR"), std::string::npos) << r.output;
+  std::map<int, double> uz;
+  std::istringstream dat(readFile(dir / "press.dat"));
+  std::string line;
+  while (std::getline(dat, line)) {
+    std::istringstream fields(line);
+    int node = 0;
+    double ux = 0, uy = 0, w = 0;
+    if (fields >> node >> ux >> uy >> w) uz[node] = w;
+  }
+  ASSERT_EQ(uz.size(), 16u);
+  // The lower block is pressed down through the contact; the upper one follows it closely.
+  EXPECT_LT(uz[5], 0.0);
+  EXPECT_NEAR(uz[9], uz[5], 0.05 * std::abs(uz[5]));
+}

@@ -1,0 +1,245 @@
+#include "CaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// What a deck writer asks a case: steps, substeps, contacts and nonlinearity.
+struct DeckAnswers {
+  unsigned steps = 0;
+  std::vector<double> endTimes;
+  std::vector<double> increments, durations, stepEnds;
+  unsigned substeps = 0;
+  double tolerance = 0;
+  unsigned iterations = 0;
+  bool contact = false, nonBonded = false, nonlinear = false, thermal = false;
+  bool operator==(const DeckAnswers&) const = default;
+};
+
+DeckAnswers answersOf(const CAESet& set) {
+  DeckAnswers a;
+  a.steps = set.getNumLoadSteps();
+  set.getLoadStepSettings(a.steps, a.endTimes);
+  for (unsigned step = 1; step <= a.steps; ++step) {
+    double increment = 0, duration = 0;
+    set.getTimesByStep(step, increment, duration);
+    a.increments.push_back(increment);
+    a.durations.push_back(duration);
+    a.stepEnds.push_back(set.getEndTimeByStep(step));
+  }
+  set.getConvergSettings(2, a.substeps, a.tolerance, a.iterations);
+  a.contact = set.hasContact();
+  a.nonBonded = set.hasNonBondedContact();
+  a.nonlinear = set.hasNonlinearity();
+  a.thermal = set.hasThermal();
+  return a;
+}
+
+}  // namespace
+
+TEST(CaseFile, EveryPartKindSurvivesWriteReadWrite) {
+  fs::path dir = scratch("roundtrip");
+  CCaeHub hub;
+  hub.setCAE(5, makeFullCase(5));
+  hub.setCAE(9, new CAESet(9, DOC_MATERIAL));
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  const DeckAnswers before = answersOf(*hub.getActiveCaeSet());
+  ASSERT_TRUE(hub.writeJson((dir / "first.json").string()));
+
+  CCaeHub second;
+  ASSERT_TRUE(second.readInputScript((dir / "first.json").string()));
+  ASSERT_TRUE(second.writeJson((dir / "second.json").string()));
+  EXPECT_EQ(readFile(dir / "first.json"), readFile(dir / "second.json"));
+  ASSERT_NE(second.getActiveCaeSet(), nullptr);
+  EXPECT_EQ(answersOf(*second.getActiveCaeSet()), before);
+  EXPECT_EQ(before.durations, (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(before.increments, (std::vector<double>{0.25, 0.5}));
+  EXPECT_TRUE(before.nonlinear);  // from the frictional contact
+  EXPECT_TRUE(before.thermal);    // from the temperature condition
+
+  // Rows of 1, 3, 6 and 7 values come back as they were.
+  const auto& bcs = second.getActiveCaeSet()->bcSet->getBCs();
+  ASSERT_EQ(bcs.size(), 4u);
+  EXPECT_EQ(bcs.at(60)->getNumEntries(), 3u);
+  EXPECT_EQ(bcs.at(60)->getBCEntry(2)->values, std::vector<double>{150.0});
+  EXPECT_EQ(bcs.at(62)->getBCEntry(1)->values, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(bcs.at(63)->getBCEntry(1)->values.size(), 7u);
+  EXPECT_EQ(bcs.at(63)->getBCEntry(1)->valType, kvGph::TableStepValue);
+  // The free stream keeps its eight values, each with a flag of its own.
+  std::vector<double> stream;
+  EXPECT_TRUE(second.getActiveCaeSet()->getFreeStreamValues(stream));
+  EXPECT_EQ(stream.size(), 8u);
+  // Counts beyond 32 bits and the units of the case survive.
+  EXPECT_EQ(second.getActiveCaeSet()->meshPart->nodeCount, 5000000000LL);
+  EXPECT_EQ(second.getActiveCaeSet()->getUnitSystem(), 3);
+  EXPECT_EQ(second.getActiveCaeSet()->getLengthScale(), 0.001);
+  EXPECT_EQ(second.getCAE(9)->getDocTag(), DOC_MATERIAL);
+}
+
+TEST(CaseFile, PythonReadsWhatWeWrite) {
+  fs::path dir = scratch("python");
+  CCaeHub hub;
+  hub.setCAE(5, makeFullCase(5));
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+  const char* script =
+      "import json,sys\n"
+      "d=json.load(open('case.json'))\n"
+      "p=d['projects'][0]\n"
+      "bcs={b['obj_id']:b for b in p['boundarycondition']['BCs']}\n"
+      "print(d['ver'], d['solver'], d['active_proj_id'], p['proj_id'], p['proj_type'])\n"
+      "print(len(bcs[60]['steps']), bcs[60]['steps'][2]['value'], bcs[60]['steps'][2]['time'])\n"
+      "print(len(bcs[63]['steps'][0]['value']), len(bcs[62]['steps'][0]['imposed']))\n"
+      "print(p['mesh']['n_nodes'], p['mesh']['length_scale'], p['system']['unit_system'])\n"
+      "print(p['solve']['times'], p['solve']['substeps']['n_substeps'])\n"
+      "print(p['system']['project_name'])\n";
+  ProcessResult r = run(python(), {"-c", script}, dir);
+  ASSERT_TRUE(r.started);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output,
+            "3.4 CalculiX 5 5 1\n"
+            "3 [150.0] 3.0\n"
+            "7 6\n"
+            "5000000000 0.001 3\n"
+            "[1.0, 3.0] [4, 2, 20]\n"
+            "Bracket \"A\"\n");
+}
+
+TEST(CaseFile, NonFiniteValuesAreRefusedAndNoFileIsWritten) {
+  fs::path dir = scratch("nonfinite");
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity()};
+  for (double value : bad) {
+    CCaeHub hub;
+    CAESet* set = makeFullCase(1);
+    set->bcSet->getBCs().at(61)->getBCEntry(1)->values[1] = value;
+    hub.setCAE(1, set);
+    writeFile(dir / "case.json", "old");
+    EXPECT_FALSE(hub.writeJson((dir / "case.json").string()));
+    EXPECT_EQ(readFile(dir / "case.json"), "old");  // the earlier file stays whole
+  }
+  for (const auto& entry : fs::directory_iterator(dir)) EXPECT_EQ(entry.path().filename(), "case.json");
+}
+
+TEST(CaseFile, WrittenUnitsAreOptionalAndAbsentMeansUnknown) {
+  CAESet set(1, DOC_FEM);
+  EXPECT_FALSE(set.hasKnownUnits());
+  Json::Value object;
+  set.systemPart->write(object);
+  set.meshPart->write(object);
+  EXPECT_FALSE(object["system"].isMember("unit_system"));
+  EXPECT_FALSE(object["mesh"].isMember("length_scale"));
+  set.systemPart->unitSystem = 1;
+  set.meshPart->lengthScale = 1.0;
+  EXPECT_TRUE(set.hasKnownUnits());
+}
+
+namespace {
+
+/// A repository that holds one case and an active document, for the refusal tests.
+struct LoadedHub {
+  CCaeHub hub;
+  LoadedHub() {
+    hub.setCAE(5, makeFullCase(5));
+    hub.setActiveDocument(5, "Bracket", "CalculiX");
+  }
+  std::string snapshot(const fs::path& dir) {
+    EXPECT_TRUE(hub.writeJson((dir / "snapshot.json").string()));
+    return readFile(dir / "snapshot.json");
+  }
+};
+
+std::string validCase() {
+  return R"({"ver":"3.4","msg":"m","solver":"Elmer","active_proj_name":"Other","active_proj_id":8,
+    "projects":[{"proj_id":8,"proj_type":1,
+      "boundarycondition":{"BCs":[{"obj_id":2,"name":"b","type":2,
+        "steps":[{"set_id":1,"imposed":[true],"value":[1.5],"valType":1,"time":1.0}]}]},
+      "solve":{"n_load_steps":1,"times":[1.0]}}]})";
+}
+
+}  // namespace
+
+TEST(CaseFile, HostileFilesLeaveRepositoryAndActiveDocumentUnchanged) {
+  fs::path dir = scratch("hostile");
+  // Sound file first: it is read, so the refusals below are the members' doing.
+  {
+    CCaeHub hub;
+    writeFile(dir / "valid.json", validCase());
+    ASSERT_TRUE(hub.readInputScript((dir / "valid.json").string()));
+    EXPECT_EQ(hub.get_active_doc_id(), 8u);
+    EXPECT_EQ(hub.getActiveCaeSet()->bcSet->getBCs().at(2)->getBCEntry(1)->values[0], 1.5);
+  }
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const std::string good = validCase();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"text id", replaced(good, "\"proj_id\":8", "\"proj_id\":\"8\"")},
+      {"negative id", replaced(good, "\"proj_id\":8", "\"proj_id\":-8")},
+      {"huge id", replaced(good, "\"proj_id\":8", "\"proj_id\":4294967296")},
+      {"huge condition id", replaced(good, "\"obj_id\":2", "\"obj_id\":99999999999")},
+      {"step beyond 2^31", replaced(good, "\"set_id\":1", "\"set_id\":2147483648")},
+      {"unknown set kind", replaced(good, "\"proj_type\":1", "\"proj_type\":4")},
+      {"unknown condition kind", replaced(good, "\"type\":2", "\"type\":12")},
+      {"object for a name", replaced(good, "\"name\":\"b\"", "\"name\":{}")},
+      {"text for a value", replaced(good, "\"value\":[1.5]", "\"value\":[\"1.5\"]")},
+      {"number for steps", replaced(good, "\"steps\":[", "\"steps\":7,\"x\":[")},
+      {"projects not an array", replaced(good, "\"projects\":[", "\"projects\":{\"a\":[")},
+      {"bool for an id", replaced(good, "\"active_proj_id\":8", "\"active_proj_id\":true")},
+      {"decreasing end times", replaced(good, "\"n_load_steps\":1,\"times\":[1.0]",
+                                        "\"n_load_steps\":2,\"times\":[2.0,1.0]")},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"not an object", "[1,2,3]"},
+      {"deep nesting", std::string(5000, '[') + std::string(5000, ']')},
+      {"empty", ""},
+  };
+  for (const auto& [label, text] : cases) {
+    LoadedHub loaded;
+    const std::string before = loaded.snapshot(dir);
+    writeFile(dir / "hostile.json", text);
+    EXPECT_FALSE(loaded.hub.readInputScript((dir / "hostile.json").string())) << label;
+    EXPECT_EQ(loaded.hub.get_active_doc_id(), 5u) << label;
+    EXPECT_EQ(loaded.snapshot(dir), before) << label;
+  }
+  LoadedHub loaded;
+  EXPECT_FALSE(loaded.hub.readInputScript((dir / "missing.json").string()));
+}
+
+TEST(CaseFile, HugeArrayIsRefusedBeforeParsing) {
+  fs::path dir = scratch("huge");
+  {
+    std::ofstream out(dir / "huge.json", std::ios::binary);
+    out << "{\"ver\":\"3.4\",\"projects\":[{\"proj_id\":1,\"proj_type\":1,\"solve\":{\"n_load_steps\":4000000000,"
+           "\"times\":[";
+    std::string block;
+    for (int i = 0; i < 1 << 20; ++i) block += "0,";
+    for (int i = 0; i < 50; ++i) out << block;  // 100 MB of elements
+    out << "0]}}]}";
+  }
+  LoadedHub loaded;
+  const std::string before = loaded.snapshot(dir);
+  EXPECT_FALSE(loaded.hub.readInputScript((dir / "huge.json").string()));
+  EXPECT_EQ(loaded.snapshot(dir), before);
+  fs::remove(dir / "huge.json");
+}
+
+TEST(CaseFile, StepCountIsBoundedByTheArrays) {
+  CAESolve solve;
+  Json::Value object;
+  Json::Reader().parse(R"({"solve":{"n_load_steps":3000000000,"times":[1.0,2.0]}})", object);
+  solve.read(object);
+  EXPECT_EQ(solve.loadStepCount, 3000000000u);
+  EXPECT_EQ(solve.endTimes.size(), 2u);
+  EXPECT_EQ(solve.getEndTime(2), 0.0);
+  EXPECT_EQ(solve.getNLMaxIterationsAtStep(2), 25u);
+}

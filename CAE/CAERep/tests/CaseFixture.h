@@ -1,0 +1,74 @@
+#pragma once
+
+// Shared helpers of the case-model tests: a case holding every part kind, scratch folders,
+// file reading and outside programs run with a time-out.
+
+#include "CCaeHub.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace caseTest {
+
+namespace fs = std::filesystem;
+
+/// A fresh folder of the test's own under the build tree's scratch folder.
+inline fs::path scratch(const std::string& name) {
+  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+struct ProcessResult {
+  bool started = false;
+  int exitCode = -1;
+  std::string output;
+};
+
+/// Runs a program with arguments (no shell) in `folder`, standard output and error merged.
+inline ProcessResult run(const QString& program, const QStringList& arguments, const fs::path& folder,
+                         int timeoutMs = 60000) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setWorkingDirectory(QString::fromStdString(folder.string()));
+  process.start(program, arguments);
+  ProcessResult result;
+  result.started = process.waitForStarted(10000);
+  if (!result.started) return result;
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished(5000);
+    result.output = "time-out\n";
+  }
+  result.output += process.readAll().toStdString();
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return result;
+}
+
+/// Debian's own Python, which the tests use to parse what we write.
+inline QString python() { return QStringLiteral("/usr/bin/python3"); }
+
+/// A FEM case with a part of every kind: system, two parts (shell, beam), contacts of three
+/// kinds, body conditions, mesh, initial conditions, boundary conditions with rows of 1, 3, 6
+/// and 7 values, two load steps, substep rules and result settings.
+kvCAE::CAESet* makeFullCase(unsigned projectId);
+
+}  // namespace caseTest

@@ -1,0 +1,204 @@
+#include "CaseFixture.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+
+#include <json/value.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// A deck writer that writes `size` bytes into the deck file through DeckFile and answers what
+/// that gave; it records the requests it saw.
+struct RecordingWriter {
+  std::vector<DeckRequest> requests;
+  std::size_t size = 100;
+  bool answer = true;
+  DeckWriter writer() {
+    return [this](const DeckRequest& request) {
+      requests.push_back(request);
+      std::string name = request.fileName.empty() ? "calculix_korvan.inp" : request.fileName;
+      DeckFile file((fs::path(request.folder) / name).string());
+      if (!file.isOpen()) return false;
+      file.out() << std::string(size, 'x');
+      return file.commit() && answer;
+    };
+  }
+};
+
+void activeCase(CCaeHub& hub) {
+  hub.setCAE(5, makeFullCase(5));
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// Limits the size of files this process writes, so that a write fails as on a full device.
+struct FullDevice {
+  rlimit saved{};
+  explicit FullDevice(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FullDevice() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+}  // namespace
+
+TEST(CaseHub, DeckIsWrittenOnlyForAnActiveCaseWithKnownUnits) {
+  fs::path dir = scratch("deck-ok");
+  CCaeHub hub;
+  RecordingWriter recorder;
+  hub.setDeckWriter(DeckKind::CalculiX, recorder.writer());
+  EXPECT_FALSE(hub.writeCalculiXScript((dir / "study").string()));  // no active case
+  EXPECT_TRUE(recorder.requests.empty());
+
+  CAESet* unknownUnits = makeFullCase(5);
+  unknownUnits->systemPart->unitSystem = 0;
+  hub.setCAE(5, unknownUnits);
+  hub.setActiveDocument(5, "Bracket", "CalculiX");
+  CaeStatus refused = hub.writeCalculiXScript((dir / "study").string());
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.message.find("units"), std::string::npos);
+  EXPECT_TRUE(recorder.requests.empty());
+
+  activeCase(hub);
+  EXPECT_TRUE(hub.writeCalculiXScript((dir / "study" / "deep").string()));  // folders are made
+  ASSERT_EQ(recorder.requests.size(), 1u);
+  EXPECT_EQ(recorder.requests[0].repository, hub.getRepository());
+  EXPECT_EQ(filesIn(dir / "study" / "deep"), std::vector<std::string>{"calculix_korvan.inp"});
+  EXPECT_FALSE(hub.writeElmerScript(QString::fromStdString(dir.string())));  // no Elmer writer in this build
+}
+
+TEST(CaseHub, FailedDeckLeavesNoDeckNotEvenAStaleOne) {
+  fs::path dir = scratch("deck-failed");
+  CCaeHub hub;
+  activeCase(hub);
+  RecordingWriter recorder;
+  hub.setDeckWriter(DeckKind::CalculiX, recorder.writer());
+  writeFile(dir / "calculix_korvan.inp", "deck of an earlier run");
+  writeFile(dir / "notes.txt", "kept");
+  recorder.answer = false;
+  EXPECT_FALSE(hub.writeCalculiXScript(dir.string()));
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"notes.txt"});
+
+  hub.setDeckWriter(DeckKind::CalculiX, [](const DeckRequest&) -> bool {
+    throw Viraz::ExceptionHandler("Error: cannot output file \"x\". Korvan only supports ASCII file path and name.");
+  });
+  writeFile(dir / "calculix_korvan.inp", "stale");
+  CaeStatus status = hub.writeCalculiXScript(dir.string());
+  EXPECT_FALSE(status);
+  EXPECT_NE(status.message.find("cannot output file"), std::string::npos);
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"notes.txt"});
+}
+
+TEST(CaseHub, UnwritableFolderAndFullDeviceGiveFailureAndNoFile) {
+  fs::path dir = scratch("deck-unwritable");
+  CCaeHub hub;
+  activeCase(hub);
+  RecordingWriter recorder;
+  hub.setDeckWriter(DeckKind::CalculiX, recorder.writer());
+  hub.setDeckWriter(DeckKind::Abaqus, recorder.writer());
+  writeFile(dir / "plain-file", "x");
+  EXPECT_FALSE(hub.writeCalculiXScript((dir / "plain-file" / "study").string()));  // cannot be made
+  EXPECT_FALSE(hub.writeCalculiXScript(""));
+  EXPECT_FALSE(hub.writeAbaqusScript(dir.string(), "../escape.inp"));
+  EXPECT_FALSE(hub.writeAbaqusScript(dir.string(), ""));
+  EXPECT_TRUE(recorder.requests.empty());
+
+  recorder.size = 1 << 20;
+  {
+    FullDevice full(1024);
+    EXPECT_FALSE(hub.writeCalculiXScript(dir.string()));
+    EXPECT_FALSE(hub.writeJson((dir / "case.json").string()));
+  }
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"plain-file"});
+  EXPECT_TRUE(hub.writeJson((dir / "case.json").string()));
+}
+
+TEST(CaseHub, RepositoryHoldsOneSetPerProject) {
+  CCaeHub hub;
+  auto* first = new CAESet(3, DOC_FEM);
+  hub.setCAE(3, first);
+  hub.setCAE(3, first);  // the held set again: kept, not deleted
+  EXPECT_EQ(hub.getCAE(3), first);
+  auto* second = new CAESet(3, DOC_FEM);
+  hub.setCAE(3, second);
+  EXPECT_EQ(hub.getCAE(3), second);
+
+  ePhysicsType physics = PHYSICS_FLUID;
+  eAnalysisType analysis = ANALYSIS_MODAL;
+  EXPECT_FALSE(hub.getPhysicsAnalysisType(9, physics, analysis));
+  EXPECT_EQ(physics, PHYSICS_FLUID);
+  EXPECT_EQ(hub.getDimension(9), 0);
+
+  hub.addMaterial(8, 1, nullptr);
+  hub.addMaterial(6, 1, nullptr);
+  EXPECT_EQ(hub.getActiveMaterialSet(), hub.getCAE(6));
+  hub.setActiveDocument(3, "P", "CalculiX");
+  hub.setCurrentMeshFileFull("/x/mesh_korvan.inp");
+  EXPECT_EQ(hub.getCAE(3)->meshPart->meshFileFull, "/x/mesh_korvan.inp");
+  hub.clear();
+  EXPECT_EQ(hub.get_active_doc_id(), 3u);
+  EXPECT_EQ(hub.getActiveCaeSet(), nullptr);
+  EXPECT_EQ(GetCaeHub(), GetCaeHub());
+}
+
+TEST(CaseHub, RepositoryFileEnvelope) {
+  CAERep rep;
+  Json::Value root;
+  rep.write_cae_rep(root);
+  EXPECT_EQ(root["ver"].asString(), "3.4");
+  EXPECT_EQ(root["solver"].asString(), "mfem");
+  EXPECT_EQ(root["active_proj_name"].asString(), "");
+  EXPECT_EQ(root["active_proj_id"].asUInt(), 0u);
+  EXPECT_FALSE(root.isMember("projects"));
+  EXPECT_EQ(root.getMemberNames().size(), 5u);
+
+  rep.add(5, new CAESet(5, DOC_SECTION));
+  rep.add(6, new CAESet(6, DOC_MD));
+  rep.getCAE(6)->ncSet->addNC(new CAENC(2, "nc", BC_UNDEFINED, 3));
+  rep.write_cae_rep(root);
+  EXPECT_EQ(root["projects"][0].getMemberNames(), (std::vector<std::string>{"proj_id", "proj_type"}));
+  EXPECT_TRUE(root["projects"][1].isMember("boundarycondition"));
+
+  // Read back: the section set is empty, the molecular-dynamics set keeps only id and kind, a
+  // repeated id keeps the later set and the version comes from the file.
+  root["projects"].append(root["projects"][1]);
+  root["projects"][2]["proj_type"] = 1;
+  root.removeMember("ver");
+  CAERep read;
+  read.add(99, new CAESet(99, DOC_FEM));
+  ASSERT_TRUE(read.read_cae_rep(root));
+  EXPECT_EQ(read.getHeader().version, "");
+  EXPECT_EQ(read.getCAE(5)->getDocTag(), DOC_SECTION);
+  EXPECT_EQ(read.getCAE(6)->getDocTag(), DOC_FEM);
+  EXPECT_NE(read.getCAE(99), nullptr);
+}
+
+TEST(CaseHub, CaseFileGetsTheUsualPermissions) {
+  fs::path dir = scratch("permissions");
+  CCaeHub hub;
+  mode_t old = umask(022);
+  ASSERT_TRUE(hub.writeJson((dir / "case.json").string()));
+  umask(old);
+  auto perms = fs::status(dir / "case.json").permissions();
+  EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"case.json"});
+}

@@ -1,0 +1,373 @@
+#include "CAETools.h"
+#include "CaseFixture.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+
+#include <gtest/gtest.h>
+
+#include <json/value.h>
+#include <nlohmann/json.hpp>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// A material that answers from a table of single values and tables, and records its writes.
+class FakeMaterial : public kvMat::MyMaterialBase {
+ public:
+  FakeMaterial(unsigned id, const char* name) {
+    setId(id);
+    setName(name);
+  }
+  std::map<int, double> singles;
+  std::map<int, std::pair<std::vector<double>, std::vector<double>>> tables;
+  std::vector<int> kinds;
+  int writes = 0;
+  unsigned lastNumber = 0;
+
+  bool hasProperty(kvMat::MatPropertyType kind) const override {
+    int k = kvMat::toNumber(kind);
+    return singles.count(k) || tables.count(k) || std::count(kinds.begin(), kinds.end(), k);
+  }
+  bool hasProperty(const std::vector<kvMat::MatPropertyType>& list) const override {
+    return std::any_of(list.begin(), list.end(), [this](kvMat::MatPropertyType k) { return hasProperty(k); });
+  }
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char*, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>& xs, std::vector<double>& ys) override {
+    int k = kvMat::toNumber(kind);
+    if (singles.count(k)) {
+      cell = kvMat::SeparatorVariantType(1);
+      value = singles[k];
+      return true;
+    }
+    if (tables.count(k)) {
+      cell = kvMat::SeparatorVariantType(4);
+      xs = tables[k].first;
+      ys = tables[k].second;
+      return true;
+    }
+    return false;
+  }
+  bool writeToSolver(std::ofstream& out, eSolverType, ePhysicsType, unsigned number, unsigned) override {
+    ++writes;
+    lastNumber = number;
+    out << "material " << getId() << " as " << number << "\n";
+    return true;
+  }
+};
+
+std::string written(const std::function<void(std::ofstream&)>& write) {
+  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / "cards";
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "cards.txt");
+    write(out);
+  }
+  return readFile(dir / "cards.txt");
+}
+
+}  // namespace
+
+TEST(DomainConditions, MaterialQueriesAskTheFirstMaterial) {
+  FakeMaterial steel(7, "Steel");
+  steel.singles = {{570, 45.0}, {203, 450.0}, {1001, 1.8e-5}, {1004, 0.9}};
+  steel.tables[4] = {{0, 100}, {7800, 7700}};
+  CAEDC dc("Part", &steel);
+  EXPECT_EQ(dc.getMatObjId(), 7u);
+  EXPECT_EQ(dc.getMatObjName(), "Steel");
+  EXPECT_EQ(dc.getThermalConductivity(), 45.0);
+  EXPECT_EQ(dc.getSpecificHeat(), 450.0);  // only Cv
+  EXPECT_EQ(dc.getViscosityConstant(VISCOSITY_DYNAMIC), 1.8e-5);
+  EXPECT_EQ(dc.getViscosityConstant(eViscosityType(3)), 0.0);
+  EXPECT_EQ(dc.getPrandtlNumber(PRANDTL_TURBULENT), 0.9);
+  EXPECT_EQ(dc.getMassDensity(), 0.0);  // a table reports no single value
+  std::vector<double> xs, ys;
+  ASSERT_TRUE(dc.getMatPropertyValue(570, nullptr, xs, ys));
+  EXPECT_EQ(xs, (std::vector<double>{0.0, 1000000.0}));
+  EXPECT_EQ(ys, (std::vector<double>{45.0, 45.0}));
+  steel.singles[202] = 500.0;
+  EXPECT_EQ(dc.getSpecificHeat(), 500.0);
+
+  CAEDC empty(nullptr);
+  EXPECT_EQ(empty.getMatObjId(), 0u);
+  EXPECT_TRUE(empty.getMatObjName().isEmpty());
+  EXPECT_FALSE(empty.hasNonlinearity());
+  std::set<unsigned> ids;
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(empty.writeToSolver(out, SOLVER_CALCULIX, PHYSICS_STRUCTURAL, 1, ids)); }), "");
+}
+
+TEST(DomainConditions, SharedMaterialIsWrittenOnceUnderTheFirstPart) {
+  FakeMaterial steel(7, "Steel");
+  CAEDCS parts;
+  for (unsigned id : {4u, 2u, 9u}) parts.add(id, new CAEDC("P" + std::to_string(id), &steel));
+  std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(parts.writeMatToRadioss(out, 3)); });
+  EXPECT_EQ(steel.writes, 1);
+  EXPECT_EQ(steel.lastNumber, 2u);
+  EXPECT_EQ(text.rfind("#-  MATERIALS: #1\n", 0), 0u) << text;
+}
+
+TEST(DomainConditions, SuppressedPropertiesMakeNoMaterialNonlinear) {
+  kvMat::MyMaterial rubber(3, "Rubber");
+  auto* neoHookean = new kvMat::MyMaterialProperty(kvMat::toKind(541), "NeoHookean", kvMat::SeparatorVariantType(1));
+  rubber.addMatProperty(kvMat::toKind(541), neoHookean);
+  auto* prony = new kvMat::MyMaterialProperty(kvMat::toKind(555), "PronyShearRelaxation", kvMat::SeparatorVariantType(1));
+  rubber.addMatProperty(kvMat::toKind(555), prony);
+  CAEDCS parts;
+  parts.add(1, new CAEDC("Seal", &rubber));
+  CAEMaterial wrapped(&rubber);
+  EXPECT_TRUE(parts.hasNonlinearity());
+  EXPECT_TRUE(parts.hasViscosity());
+  EXPECT_TRUE(wrapped.hasNonlinearity());
+  neoHookean->getSuppressProperty()->setValueNoEvent(true);
+  prony->getSuppressProperty()->setValueNoEvent(true);
+  EXPECT_FALSE(parts.hasNonlinearity());
+  EXPECT_FALSE(parts.hasViscosity());
+  EXPECT_FALSE(wrapped.hasNonlinearity());
+  EXPECT_FALSE(wrapped.hasViscosity());
+}
+
+TEST(DomainConditions, ReadPartsKeepTheRecordedMaterialAndAskNothing) {
+  FakeMaterial steel(7, "Stahl \u00fc");
+  CAEDC dc("Part", &steel);
+  dc.setTopoType(kvMsh::MeshTopoType(4), false, false, 1.0);
+  dc.setCrossSectionId(5);
+  Json::Value object;
+  dc.write(object);
+  EXPECT_FALSE(object.isMember("thickness"));
+  EXPECT_EQ(object["section_id"].asUInt(), 5u);
+  CAEDC read(nullptr);
+  read.read(object);
+  EXPECT_EQ(read.getMatObjId(), 0u);
+  Json::Value again;
+  read.write(again);
+  EXPECT_EQ(again, object);
+}
+
+TEST(Materials, WrappersAndReferenceParts) {
+  FakeMaterial a(1, "A"), b(1, "B");
+  CAEMaterials materials;
+  materials.addMaterial(1, &a);
+  materials.addMaterial(1, &b);  // re-points the wrapper held under 1
+  EXPECT_EQ(materials.getCaeMaterial(1)->material, &b);
+  materials.addMaterial(2, static_cast<kvMat::MyMaterialBase*>(nullptr));
+  EXPECT_EQ(materials.getCaeMaterial(2), nullptr);
+  FakeMaterial c(8, "C");
+  materials.setMaterials(std::vector<kvMat::MyMaterialBase*>{&c});
+  EXPECT_EQ(materials.getCaeMaterial(8), nullptr);
+
+  CAEConstants constants;
+  constants.add(kvUnit::StefanBoltzmannConstant, {1.0});
+  constants.add(kvUnit::StefanBoltzmannConstant, {5.67e-8});
+  std::vector<double> values;
+  ASSERT_TRUE(constants.getValue(kvUnit::StefanBoltzmannConstant, values));
+  EXPECT_EQ(values, std::vector<double>{5.67e-8});
+  EXPECT_FALSE(constants.getValue(kvUnit::AbsoluteZero, values));
+
+  kvNum::BeamType shape = 2;
+  std::vector<double> six(6, 1.0);
+  CAECrossSection section(4, "I", shape, six);
+  EXPECT_EQ(section.dimensions[0], 0.0);
+  section.setId(9);
+  EXPECT_EQ(section.getId(), 4u);
+}
+
+TEST(Constants, SolverNamesReachOnlyKnownCards) {
+  using kvUnit::PhysicalConstantType;
+  // CalculiX's card is "NEWTON GRAVITY"; kinds without a card give no name and are left out.
+  EXPECT_EQ(CAEConstants::getConstantName_CalculiX(PhysicalConstantType(9)), "NEWTON GRAVITY");
+  EXPECT_EQ(CAEConstants::getConstantName_CalculiX(PhysicalConstantType(4)), "STEFAN BOLTZMANN");
+  EXPECT_EQ(CAEConstants::getConstantName_CalculiX(PhysicalConstantType(8)), "ABSOLUTE ZERO");
+  for (int kind : {0, 1, 2, 3, 5, 6, 7, 10})
+    EXPECT_EQ(CAEConstants::getConstantName_CalculiX(PhysicalConstantType(kind)), "") << kind;
+  EXPECT_EQ(CAEConstants::getConstantName_Elmer(PhysicalConstantType(3)), "Gravity");
+  EXPECT_EQ(CAEConstants::getConstantName_Elmer(PhysicalConstantType(8)), "");
+  EXPECT_EQ(CAEConstants::getConstantName_Elmer(PhysicalConstantType(0)), "");
+}
+
+TEST(BoundaryConditions, StepTableColumnsAndCopies) {
+  CAEBC bc(3, "Load", BC_FORCE, 3);
+  {
+    std::vector<double> t, v;
+    EXPECT_TRUE(bc.getValuesByCol(0, t, v));  // no rows: true with nothing
+    EXPECT_TRUE(t.empty());
+  }
+  bc.addStep(0, 0.0, {false, true}, {0.0, 0.0}, kvGph::ConditionStepValue);
+  bc.addStep(1, 1.0, {false, true, false}, {0.0, std::nan(""), 5.0}, kvGph::ConditionStepValue);
+  EXPECT_TRUE(bc.IsFreeColumn(0));
+  EXPECT_FALSE(bc.IsFreeColumn(1));
+  EXPECT_TRUE(bc.IsFreeColumn(5));
+  EXPECT_TRUE(bc.hasNonZeroValue(1));  // NaN counts as non-zero
+  EXPECT_FALSE(bc.hasNonZeroValue(0));
+  std::vector<double> times, values;
+  EXPECT_FALSE(bc.getValuesByCol(2, times, values));  // step 0 has no third column
+  EXPECT_TRUE(times.empty());
+  EXPECT_TRUE(bc.getValuesByCol(0, times, values));
+  EXPECT_EQ(times, (std::vector<double>{0.0, 1.0}));
+  BCEntry* row = bc.getBCEntry(1);
+  bc.addStep(1, row);  // the held row again: no change, no deletion
+  EXPECT_EQ(bc.getBCEntry(1), row);
+  bc.addStep(0x80000000u, 2.0, {1.0}, kvGph::ConditionStepValue);  // would be a negative step
+  EXPECT_EQ(bc.getNumEntries(), 2u);
+
+  bc.setNodalValues({{11, 0.25}, {12, 0.75}}, 100.0);
+  CAEBC copy(bc);
+  std::map<unsigned, double> shares;
+  double total = 0;
+  EXPECT_EQ(copy.getNodalValues(shares, total), 100.0);
+  EXPECT_EQ(shares.size(), 2u);  // a copied distributed load keeps the nodes it is shared over
+  EXPECT_NE(copy.getBCEntry(1), bc.getBCEntry(1));
+  EXPECT_EQ(copy.getBCEntry(1)->values[2], 5.0);
+}
+
+TEST(BoundaryConditions, PalaceBoundaries) {
+  CAEBCS set;
+  for (unsigned id : {3u, 7u}) set.addBC(new CAEBC(id, "sym", BC_SYMMETRY, 1));
+  nlohmann::json config;
+  ASSERT_TRUE(set.write_palace_json(config));
+  EXPECT_EQ(config["Boundaries"]["PEC"]["Attributes"], nlohmann::json({3, 7}));
+  EXPECT_EQ(config["Boundaries"]["PMC"]["Attributes"], nlohmann::json({3, 7}));
+  // A true conductor joins the symmetry planes instead of replacing them.
+  set.addBC(new CAEBC(5, "pec", BC_EM_PEC, 1));
+  ASSERT_TRUE(set.write_palace_json(config));
+  EXPECT_EQ(config["Boundaries"]["PEC"]["Attributes"], nlohmann::json({3, 5, 7}));
+  EXPECT_EQ(config["Boundaries"]["PMC"]["Attributes"], nlohmann::json({3, 7}));
+
+  CAEBCS periodic;
+  for (unsigned id : {2u, 4u}) periodic.addBC(new CAEBC(id, "per", BC_PERIODIC, 1));
+  ASSERT_TRUE(periodic.write_palace_json(config));
+  EXPECT_EQ(config["Boundaries"]["Periodic"]["BoundaryPairs"][0]["DonorAttributes"], nlohmann::json({2001, 4001}));
+  EXPECT_EQ(config["Boundaries"]["Periodic"]["BoundaryPairs"][0]["ReceiverAttributes"], nlohmann::json({2, 4}));
+  periodic.addBC(new CAEBC(4294968u, "per", BC_PERIODIC, 1));  // × 1000 + 1 passes 2^32
+  nlohmann::json refused;
+  EXPECT_FALSE(periodic.write_palace_json(refused));
+  EXPECT_FALSE(refused.contains("Boundaries"));
+
+  CAEBCS empty;
+  nlohmann::json none;
+  EXPECT_TRUE(empty.write_palace_json(none));
+  EXPECT_TRUE(none["Boundaries"].is_null());
+  std::vector<unsigned> ids;
+  std::vector<CAEBC*> bcs;
+  empty.setBCs({1, 2, 3}, {new CAEBC(1), new CAEBC(2)});
+  empty.getBCs(ids, bcs);
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST(BodyConditions, GravityAndAdaptiveMeshCards) {
+  CAEBodyC gravity(4);
+  gravity.setCombo(4, "g\nshell ls", BC_EARTH_GRAVITY, 0);
+  gravity.addStep(1, 1.0, {true, true, true}, {0.0, -9.81, 0.0}, kvGph::ConditionStepValue);
+  std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(gravity.writeToRadioss(out)); });
+  EXPECT_NE(text.find("/FUNCT/4001\nfunction for gshell ls\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/GRAV/41\ngshell ls_y\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("/GRAV/40"), std::string::npos);
+  EXPECT_NE(text.find("      4001         Y         0         0         4                             1               -9.81\n"),
+            std::string::npos)
+      << text;
+
+  CAEBodyC large(3000000);  // × 1000 + 1 passes 2^31: refused, not wrapped
+  large.setCombo(3000000, "g", BC_EARTH_GRAVITY, 0);
+  large.addStep(1, 1.0, {true, true, true}, {0.0, -9.81, 0.0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(large.writeToRadioss(out)); }), "");
+
+  CAEBodyC two(5);
+  two.setCombo(5, "g", BC_EARTH_GRAVITY, 0);
+  two.addStep(1, 1.0, {true, true, true}, {0.0, -9.81}, kvGph::ConditionStepValue);
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(two.writeToRadioss(out)); }), "");
+
+  CAEBodyC region(6);
+  region.setCombo(6, "refine", BC_ADAPTIVE_MESH_REGION, 0);
+  region.addStep(1, 1.0, {0.0, 15.0, 0.2}, kvGph::ConditionStepValue);
+  std::vector<unsigned> parts(23);
+  for (unsigned i = 0; i < 23; ++i) parts[i] = i + 1;
+  region.setPartIds(parts);
+  text = written([&](std::ofstream& out) { EXPECT_TRUE(region.writeToRadioss(out)); });
+  EXPECT_NE(text.find("                  15         1                   0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("        21        22        23\n"), std::string::npos) << text;
+}
+
+TEST(BodyConditions, RowsWithMoreValuesThanFlagsAreWrittenWithFalseFlags) {
+  CAEBodyC stream(8);
+  stream.setCombo(8, "fs", BC_FREE_STREAM, 0);
+  stream.addStep(1, 1.0, {1, 2, 3, 4, 5, 6, 7, 8}, kvGph::ConditionStepValue);
+  Json::Value object;
+  stream.write(object);
+  ASSERT_EQ(object["steps"][0]["imposed"].size(), 8u);
+  EXPECT_FALSE(object["steps"][0]["imposed"][7].asBool());
+  CAEBodyC read(0);
+  read.read(object);
+  ASSERT_NE(read.getBCEntry(1), nullptr);
+  EXPECT_EQ(read.getBCEntry(1)->imposed.size(), 8u);
+  EXPECT_EQ(read.getBCEntry(1)->values.size(), 8u);
+}
+
+TEST(Contacts, OpenRadiossAndAbaqusCards) {
+  CAEContact frictional(7, "C7", CONTACT_FRICTIONAL, 0.25, FORMULATION_UNDEFINED, false);
+  std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(frictional.writeToRadioss(out)); });
+  EXPECT_EQ(text.rfind("/INTER/TYPE7/7\nC7\n", 0), 0u) << text;
+  EXPECT_NE(text.find("         7      7001"), std::string::npos);
+  EXPECT_NE(text.find("                   1                0.25                 0.1"), std::string::npos) << text;
+  CAEContact none(8, "C8", CONTACT_FRICTIONLESS, 0.1, FORMULATION_UNDEFINED, false);
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(none.writeToRadioss(out)); }), "");
+  CAEContact tooLarge(3000000, "C", CONTACT_BONDED);
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(tooLarge.writeToRadioss(out)); }), "");
+  CAEContact self(9, "A", CONTACT_SELF);
+  text = written([&](std::ofstream& out) { EXPECT_TRUE(self.writeToRadioss(out)); });
+  EXPECT_EQ(text.rfind("/INTER/TYPE24/9\nA_SelfContact\n", 0), 0u);
+
+  // The tie tolerance is 0.01 mm in the deck's length unit.
+  CAEContact bonded(7, "Glue\n*STEP", CONTACT_BONDED);
+  text = written([&](std::ofstream& out) { EXPECT_TRUE(bonded.writeToAbaqus(out, 0.001)); });
+  EXPECT_EQ(text, "** Glue*STEP\n*Tie, Name=ID_7, Position tolerance=0.01, Adjust=No\nTarget_Surface_7, Master_Surface_7\n");
+  text = written([&](std::ofstream& out) { EXPECT_TRUE(bonded.writeToAbaqus(out, 1.0)); });
+  EXPECT_NE(text.find("Position tolerance=1e-05,"), std::string::npos) << text;
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(bonded.writeToAbaqus(out, 0.0)); }), "");
+  CAEContact friction(4, "Contact 4", CONTACT_FRICTIONAL, 0.3, FORMULATION_PENALTY, false);
+  text = written([&](std::ofstream& out) { friction.writeToAbaqus(out, 1.0); });
+  EXPECT_EQ(text,
+            "** Contact 4\n*Surface interaction, Name=SurfaceInteraction_4\n*Surface behavior, "
+            "Pressure-overclosure=Hard\n*Friction\n0.3\n*Contact Pair, Interaction=SurfaceInteraction_4, "
+            "Type=Surface to surface\nTarget_Surface_4, Master_Surface_4\n");
+  EXPECT_EQ(friction.getFSTRFormulationString(), "PANELTY");
+}
+
+TEST(DeckNames, ControlCharactersQuotesAndBlanksAreFiltered) {
+  EXPECT_EQ(CAETools::cleanName("Part\nshell rm -rf\r\t1\x7f"), "Partshell rm -rf1");
+  EXPECT_EQ(CAETools::elmerQuoted("say \"hi\"\\\n"), "say \\\"hi\\\"\\\\");
+  EXPECT_EQ(CAETools::lammpsId("my part\nshell ls;#"), "my_part_shell_ls__");
+  EXPECT_EQ(CAETools::lammpsId(""), "_");
+  EXPECT_FALSE(CAETools::isQuotableFolder("/tmp/a\"b"));
+  EXPECT_FALSE(CAETools::isQuotableFolder("/tmp/a\nb"));
+  EXPECT_TRUE(CAETools::isQuotableFolder("/tmp/a b"));
+
+  CAEBodyC heat(2);
+  heat.setCombo(2, "Heat \"A\"\nEnd", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat.setDoubleData({5.0});
+  std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(heat.writeToElmer(1, out)); });
+  EXPECT_EQ(text, "Body Force 1\n  Name = \"Heat \\\"A\\\"End\"\n  Heat Source = 5\nEnd\n");
+  CAEBodyC force(3);
+  force.setCombo(3, "f", BC_BODY_FORCE, 0);
+  force.setDoubleData({1.0, 2.0});  // three components are needed
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(force.writeToElmer(1, out)); }), "");
+}
+
+TEST(Results, TimeHistoriesAndLammpsOutput) {
+  CAEResult result;
+  std::vector<unsigned> ids(12);
+  for (unsigned i = 0; i < 12; ++i) ids[i] = i + 1;
+  result.addTimeHistory("parts", TH_PART, ids);
+  std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(result.writeToRadioss(out)); });
+  EXPECT_NE(text.find("/TH/PART/1\nparts\n"), std::string::npos);
+  EXPECT_NE(text.find("        11        12\n"), std::string::npos) << text;
+  result.pairStyle = MdPairStyle(226);
+  result.computeId = 5;
+  text = written([&](std::ofstream& out) { EXPECT_TRUE(result.writeToLammps(out, "/tmp/out dir")); });
+  EXPECT_NE(text.find("dump        korvanDump all custom 1 \"/tmp/out dir/korvan_dump.lmps\" id type x y z vx vy vz c_5\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(written([&](std::ofstream& out) { EXPECT_FALSE(result.writeToLammps(out, "/tmp/a\"\nshell x")); }), "");
+  EXPECT_EQ(result.getVisualFileType_FrontISTR(), "UnknownVisualFile");
+  EXPECT_EQ(CaeDefaults::getMultistepGroupIdForAMP(5, 2), 5u);
+  EXPECT_EQ(CaeDefaults::getMultistepGroupIdForAMP(5, -1), 5u - 1000u);
+}

@@ -1,0 +1,105 @@
+#include "CAEEquation.h"
+#include "CaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <json/value.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+std::string sif(const std::function<void(std::ofstream&)>& write) {
+  fs::path dir = fs::path(KORVAN_TEST_SCRATCH) / "elmer";
+  fs::create_directories(dir);
+  {
+    std::ofstream out(dir / "case.sif");
+    write(out);
+  }
+  return readFile(dir / "case.sif");
+}
+
+}  // namespace
+
+TEST(Elmer, MainSolverAndEquations) {
+  CAESolve solve;
+  solve.elmerEquationType = 1;
+  std::string text = sif([&](std::ofstream& o) {
+    EXPECT_TRUE(solve.writeToElmer(DIM_CARTESIAN_3D, PHYSICS_THERMAL, ANALYSIS_STATIC, "/tmp/p", o));
+  });
+  EXPECT_EQ(text.rfind("Solver 1\n  Equation = Heat Equation\n  Variable = Temperature\n  Variable Dofs = 1\n"
+                       "  Procedure = \"HeatSolve\" \"HeatSolver\" \n  Stabilize = True\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("  Nonlinear System Convergence Tolerance = 1e-08\n  Nonlinear System Max Iterations = 25\n"),
+            std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 5), "End\n\n");
+  std::vector<unsigned> solvers;
+  solve.getSolvers(solvers);
+  EXPECT_EQ(solvers, std::vector<unsigned>{1});
+
+  solve.setEquations({{4, new CAEEquation(4, "Save", ElmerEquationType(91), LINEAR_DIRECT, DIRECT_MUMPS,
+                                          ITERATIVE_CG, PRECOND_ILU, SMOOTHER_JACOBI, 100, 1e-6)},
+                      {9, new CAEEquation(9, "Eddy", ELMER_MAGNETO_DYNAMICS, LINEAR_ITERATIVE, DIRECT_MUMPS,
+                                          ITERATIVE_GMRES, eKrylovPreconditioner(4), SMOOTHER_JACOBI, 100, 1e-6)}});
+  solve.getEquations().at(9)->subType = ElmerEquationType(35);
+  solve.getEquations().at(9)->setNonlinearSettings({}, {}, {});
+  text = sif([&](std::ofstream& o) { EXPECT_TRUE(solve.writeToElmer(DIM_CARTESIAN_3D, PHYSICS_THERMAL, ANALYSIS_STATIC, "/tmp/p", o)); });
+  EXPECT_NE(text.find("Solver 2\n  Equation = SaveScalars\n  Procedure = \"SaveData\" \"SaveScalars\"\n"
+                      "  Filename = \"/tmp/p/scalars.dat\"\nEnd\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Solver 3\n  Equation = WhitneyAVHarmonicSolver\n"), std::string::npos);
+  EXPECT_NE(text.find("  Linear System Preconditioning = UnknownIterativeSolver\n"), std::string::npos);
+  solve.getSolvers(solvers);
+  EXPECT_EQ(solvers, (std::vector<unsigned>{1, 2, 3}));
+  // A directory with a quote cannot stand in the quoted file name: that section is left out.
+  text = sif([&](std::ofstream& o) {
+    EXPECT_FALSE(solve.writeToElmer(DIM_CARTESIAN_3D, PHYSICS_THERMAL, ANALYSIS_STATIC, "/tmp/\"x", o));
+  });
+  EXPECT_EQ(text.find("Filename"), std::string::npos);
+
+  CAEEquation equation;
+  equation.linearPackage = LINEAR_ITERATIVE;
+  equation.iterativeMethod = ITERATIVE_GMRES;
+  equation.directMethod = DIRECT_MUMPS;
+  Json::Value value;
+  equation.write(value);
+  CAEEquation read;
+  read.read(value);
+  EXPECT_EQ(read.iterativeMethod, ITERATIVE_GMRES);
+  EXPECT_EQ(read.directMethod, DIRECT_PROGRAM_CONTROLLED);
+}
+
+TEST(Elmer, WordsBodiesAndInitialConditions) {
+  CAESystem system;
+  system.dimensionType = DimensionType(7);
+  EXPECT_EQ(system.getDimensionType_Elmer(), "Cylindric Symmetric");
+  system.dimensionType = DimensionType(0);
+  EXPECT_EQ(system.getDimensionType_Elmer(), "UnknownDim");
+  system.setPhysicsAnalysisType(PHYSICS_THERMAL, ANALYSIS_MODAL);
+  EXPECT_EQ(system.getSimulationType_Elmer(), "UnknownSimType");
+  system.setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_MODAL);
+  EXPECT_EQ(system.getSimulationType_Elmer(), "Steady State");
+
+  CAEDCS parts;
+  auto* part = new CAEDC("Part \"1\"\nEnd", nullptr);
+  part->bodyForceIds = {3, 5};
+  parts.add(10, part);
+  parts.add(30, new CAEDC("B", nullptr));
+  std::string text = sif([&](std::ofstream& o) { parts.writeToElmer(o); });
+  EXPECT_EQ(text,
+            "Body 1\n  Target Bodies(1) = 10\n  Name = \"Part \\\"1\\\"End\"\n  Equation = 1\n  Material = 0\n"
+            "  Body Force(2) = 3 5\nEnd\n"
+            "Body 2\n  Target Bodies(1) = 30\n  Name = \"B\"\n  Equation = 1\n  Material = 0\nEnd\n");
+
+  CAEICS ics;
+  ics.addIC(new CAEIC(1, BC_INITIAL_TEMPERATURE, "empty"));
+  ics.addIC(new CAEIC(2, BC_INITIAL_ACCELERATION, "acc", false, {}, {1, 2, 3}));
+  ics.addIC(new CAEIC(3, BC_INITIAL_VELOCITY, "short", false, {}, {1, 2}));
+  ics.addIC(new CAEIC(4, BC_INITIAL_TEMPERATURE, "warm", false, {}, {80}));
+  text = sif([&](std::ofstream& o) { ics.writeToElmer(o); });
+  EXPECT_EQ(text, "Initial Condition 4\n  Name = \"warm\"\n  Temperature = 80\nEnd\n\n");
+}

@@ -1,0 +1,256 @@
+#include "CAETools.h"
+#include "CaseFixture.h"
+#include "LammpsWords.h"
+
+#include <gtest/gtest.h>
+
+#include "kvUnitSentinel.h"
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// A small fcc lattice case of a molecular-dynamics study. With `boxUnits` the region is given
+/// in model lengths (nanometres) and the case uses LAMMPS metal units (Angstrom); otherwise
+/// reduced lj units and a region in lattice spacings.
+CAESet* latticeCase(bool boxUnits) {
+  auto* set = new CAESet(2, DOC_MD);
+  CAESystem& system = *set->systemPart;
+  system.setDimensionType(DIM_CARTESIAN_3D);
+  system.projectName = "Lattice\nshell touch HACKED_PROJECT";
+  system.units = boxUnits ? 3 : 1;
+  system.unitSystem = 1;
+  system.atomStyle = 3;
+  for (auto& b : system.globalBoundary) b = MD_BOUNDARY_P;
+  system.setCommunicationData(COMM_MODE_SINGLE, 0.0, true);
+  system.setNeighborParameters(0.3, MD_NEIGHBOR_BIN);
+  set->meshPart->lengthScale = 1e-9;
+
+  auto* part = new CAEDC("Cu\nshell touch HACKED_PART", nullptr);
+  part->latticeStyle = 3;
+  part->latticeScale = boxUnits ? 3.52 : 0.8442;
+  part->regionStyle = 1;
+  part->regionValues = boxUnits ? std::vector<double>{0, 1.408, 0, 1.408, 0, 1.408}
+                                : std::vector<double>{0, 4, 0, 4, 0, 4};
+  part->unitsValue = boxUnits ? REGION_UNITS_BOX : REGION_UNITS_LATTICE;
+  part->setMdRegionBox(true, true, 1.0);
+  set->dcSet->add(12, part);
+
+  auto* nve = new CAEBodyC(300000);  // seeds derived from this id pass 2^31 before they are kept in range
+  nve->setCombo(300000, "Ensemble", BC_MD_ENSEMBLE, 0);
+  nve->ensembleKind = 14;
+  set->dcSet->add(300000, nve);
+  auto* velocity = new CAEBodyC(300001);
+  velocity->setCombo(300001, "Start", BC_BODY_VELOCITY, 0);
+  velocity->addStep(1, 1.0, {0.0, 0.0, 0.0, 1.44}, kvGph::ConditionStepValue);
+  velocity->setVelocityStyle(MD_VELOCITY_CREATE, false, MD_LOOK_GEOM, REGION_UNITS_LATTICE);
+  set->dcSet->add(300001, velocity);
+
+  set->icSet->addIC(new CAEIC(400000, BC_INITIAL_DISPLACEMENT, "Shake", true, {}, {3.0, 0.01, 0.01, 0.01}));
+  auto* nc = new CAENC(5, "Delay", BC_UNDEFINED, 3);
+  nc->keyword = 1;
+  nc->setIntValues({0});
+  set->ncSet->addNC(nc);
+
+  set->solvePart->pairStyle = MdPairStyle(134);
+  set->solvePart->pairCoefficients = boxUnits ? std::vector<double>{8.0, 0.01, 2.3} : std::vector<double>{2.5, 1.0, 1.0};
+  set->resultPart->outputFrequency = 1;
+  return set;
+}
+
+/// The LAMMPS sections of the case in the order of the input script, framed by the test's own
+/// header and a run of zero steps.
+std::string frame(CAESet& set, const fs::path& dir) {
+  fs::path path = dir / "in.lattice";
+  {
+    std::ofstream deck(path);
+    deck << "# test frame\n";
+    EXPECT_TRUE(set.systemPart->writeToLammps(deck));
+    set.ncSet->writeToLammps(deck);
+    deck << "\n";
+    set.dcSet->writeToLammps_CreateAtoms(deck, set.getLammpsLengthFactor());
+    deck << "\n";
+    set.solvePart->writeToLammps(deck);
+    set.dcSet->writeToLammps_BodyCondition(deck);
+    set.icSet->writeToLammps(deck);
+    set.bcSet->writeToLammps(deck, set.getLammpsLengthFactor());
+    EXPECT_TRUE(set.resultPart->writeToLammps(deck, dir.string()));
+    deck << "run 0\n";
+  }
+  return readFile(path);
+}
+
+}  // namespace
+
+TEST(Lammps, LatticeCaseSectionsRunInLammps) {
+  for (bool boxUnits : {false, true}) {
+    fs::path dir = scratch(boxUnits ? "lammps-box" : "lammps-lattice");
+    std::unique_ptr<CAESet> set(latticeCase(boxUnits));
+    std::string input = frame(*set, dir);
+    EXPECT_EQ(input.find("\nshell"), std::string::npos) << input;
+    if (boxUnits) {
+      EXPECT_NE(input.find(" block 0 14.08 0 14.08 0 14.08 units box"), std::string::npos) << input;
+    }
+    ProcessResult r = run("lmp", {"-in", "in.lattice", "-log", "log.lammps", "-echo", "none", "-screen", "none"}, dir);
+    ASSERT_TRUE(r.started) << "lmp is not installed";
+    std::string log = readFile(dir / "log.lammps");
+    EXPECT_EQ(r.exitCode, 0) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_NE(log.find("Created 256 atoms"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "HACKED_PART"));
+    EXPECT_FALSE(fs::exists(dir / "HACKED_PROJECT"));
+    EXPECT_TRUE(fs::exists(dir / "korvan_dump.lmps"));
+    // Every seed lies within LAMMPS's range and repeats on the next write.
+    EXPECT_EQ(frame(*set, dir), input);
+  }
+}
+
+TEST(Lammps, SeedsStayWithinTheRangeLammpsTakes) {
+  EXPECT_EQ(CAEToolsMd::seedFromId(3, 9973), 29920u);
+  EXPECT_EQ(CAEToolsMd::seedFromId(3, 7919), 23758u);
+  for (unsigned id : {215330u, 271183u, 4294967295u, 0u}) {
+    for (unsigned factor : {9973u, 7919u}) {
+      std::uint32_t seed = CAEToolsMd::seedFromId(id, factor);
+      EXPECT_GE(seed, 1u);
+      EXPECT_LE(seed, 2147483647u);
+    }
+  }
+}
+
+TEST(Lammps, SystemSectionRefusesWhatLammpsCannotRead) {
+  CAESystem fresh;  // unknown units and boundaries
+  fs::path dir = scratch("lammps-system");
+  {
+    std::ofstream out(dir / "s.in");
+    EXPECT_FALSE(fresh.writeToLammps(out));
+  }
+  EXPECT_EQ(readFile(dir / "s.in"), "");
+  std::unique_ptr<CAESet> set(latticeCase(false));
+  CAESystem& system = *set->systemPart;
+  system.setCommunicationData(COMM_MODE_MULTI, 2.5, true);  // multi mode takes no single cutoff
+  {
+    std::ofstream out(dir / "s.in");
+    EXPECT_FALSE(system.writeToLammps(out));
+  }
+  system.setCommunicationData(COMM_MODE_MULTI, 0.0, true);
+  system.setNeighborParameters(0.3, MD_NEIGHBOR_MULTI);
+  system.atomModify->mode = 2;  // map with no kind: no empty atom_modify line
+  {
+    std::ofstream out(dir / "s.in");
+    EXPECT_TRUE(system.writeToLammps(out));
+  }
+  std::string text = readFile(dir / "s.in");
+  EXPECT_EQ(text.find("atom_modify"), std::string::npos) << text;
+  auto neighbor = text.find("neighbor    0.3 multi\n"), comm = text.find("comm_modify  mode multi vel yes\n");
+  ASSERT_NE(neighbor, std::string::npos) << text;
+  ASSERT_NE(comm, std::string::npos) << text;
+  EXPECT_LT(neighbor, comm);
+}
+
+TEST(Lammps, PotentialAndConditionCommands) {
+  fs::path dir = scratch("lammps-words");
+  auto write = [&](const std::function<void(std::ofstream&)>& f) {
+    {
+      std::ofstream out(dir / "w.in");
+      f(out);
+    }
+    return readFile(dir / "w.in");
+  };
+  CAESolve solve;
+  solve.pairStyle = MdPairStyle(134);
+  solve.pairCoefficients = {2.5, 1.0, 1.0};
+  SubstepData s;
+  s.autoTimeStepping = 2;
+  s.defineBy = 1;
+  s.initialTimeStep = s.minimumTimeStep = s.maximumTimeStep = 0.005;
+  ASSERT_TRUE(solve.setSubstepSettings(s));
+  std::string text = write([&](std::ofstream& o) { solve.writeToLammps(o); });
+  EXPECT_NE(text.find("pair_style      lj/cut 2.5\npair_coeff\t     * * 1 1 2.5\ntimestep     0.005\n"), std::string::npos)
+      << text;
+  solve.pairCoefficients = {2.5};  // too few: no pair line, no reading past the list
+  text = write([&](std::ofstream& o) { solve.writeToLammps(o); });
+  EXPECT_EQ(text.find("pair_"), std::string::npos);
+  solve.extraCommands = "fix 1 all nve\\nthermo 100\r\n  \\n";
+  text = write([&](std::ofstream& o) { solve.writeToLammps_Solve(o); });
+  EXPECT_NE(text.find("fix 1 all nve\nthermo 100\n\nrun      200\n"), std::string::npos) << text;
+
+  CAEBodyC gravity(4);
+  gravity.setCombo(4, "g", BC_EARTH_GRAVITY, 0);
+  gravity.addStep(1, 1.0, {true, true, true}, {0.0, 0.0, -9.81}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o); }), "");  // not on all bodies
+  gravity.allBodies = true;
+  EXPECT_EQ(write([&](std::ofstream& o) { gravity.writeToLammps(o); }), "fix          4 all gravity 9.81 vector 0 0 -1\n");
+
+  CAEBC wall(6, "wall", BC_EULER_WALL, 1);
+  std::vector<double> coefficients{1000, 50, 0.5, 1}, bounds{kvUnit::invalidValue(), 10};
+  std::vector<std::string> styles{"zplane"};
+  wall.setWallData(MdPairStyle(94), coefficients, styles, bounds);
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 1.0); }),
+            "fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 10 \n");
+  // Bounds are model lengths: nanometres become Angstrom in metal units.
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 10.0); }),
+            "fix          6 all wall/gran hooke 1000 NULL 50 NULL 0.5 1 zplane NULL 100 \n");
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 0.0); }), "");
+  styles = {"zplane\nshell ls"};
+  wall.setWallData(MdPairStyle(94), coefficients, styles, bounds);
+  EXPECT_EQ(write([&](std::ofstream& o) { wall.writeToLammps(o, 1.0); }), "");
+
+  CAENC include(1);
+  include.keyword = 6;
+  include.setStrValues({"mobile\nshell ls"});
+  EXPECT_EQ(write([&](std::ofstream& o) { include.writeToLammps(o); }), "");
+  include.setStrValues({"mobile"});
+  EXPECT_EQ(write([&](std::ofstream& o) { include.writeToLammps(o); }), "neigh_modify   include mobile\n");
+
+  CAEDC five("p", nullptr);
+  five.latticeStyle = 3;
+  five.latticeScale = 0.8;
+  five.regionStyle = 1;
+  five.regionValues = {0, 1, 0, 1, 0};
+  five.unitsValue = REGION_UNITS_LATTICE;
+  EXPECT_EQ(write([&](std::ofstream& o) { EXPECT_FALSE(five.writeToLammps(12, o, 1.0)); }),
+            "# Part: p\nlattice     fcc 0.8\n");
+}
+
+TEST(Lammps, WordsAndEnsembles) {
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(193)), "morse/smooth/linear");
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(192)), "morse");
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(194)), "morse/soft");
+  for (int none : {0, 20, 90, 120, 121, 122, 245, 272, 290, -1})
+    EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(none)), "unknown") << none;
+  EXPECT_EQ(CAEToolsMd::getPairStyleString_Lammps(MdPairStyle(289)), "zbl");
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(27)), "nve/bpm/sphere");
+  EXPECT_EQ(CAEToolsMd::getEnsembleString_Lammps(MdEnsemble(39)), "nvt/uef");
+  EXPECT_EQ(CAEToolsMd::getBCWallString_Lammps(MdPairStyle(134)), "wall/unknown");
+  EXPECT_EQ(CAEToolsMd::getBCForceStyle_Lammps(MdPairStyle(134)), "none");
+  EXPECT_EQ(CAEToolsMd::convertDbl2Axis(-0.0), "x");
+  EXPECT_EQ(CAEToolsMd::convertDbl2Axis(1.0000001), "unknown");
+
+  fs::path dir = scratch("lammps-ensemble");
+  auto write = [&](CAEBodyC& b) {
+    {
+      std::ofstream out(dir / "e.in");
+      b.writeToLammps(out);
+    }
+    return readFile(dir / "e.in");
+  };
+  CAEBodyC nvt(2);
+  nvt.setCombo(2, "e", BC_MD_ENSEMBLE, 0);
+  nvt.ensembleKind = 31;
+  nvt.addStep(1, 1.0, {0, 1, 1, 0.1, 0, 0, 0, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(nvt), "fix          2 all nvt\n");
+  nvt.ensembleKind = 7;
+  nvt.addStep(1, 1.0, {1, 300, 300, 0.1, 1, 1, 1, 1}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(nvt), "fix          2 all npt temp 300 300 0.1 iso 1 1 1\n");
+  nvt.ensembleKind = 0;
+  EXPECT_EQ(write(nvt), "");  // no fix style
+
+  CAEBodyC ramp(3);
+  ramp.setCombo(3, "v", BC_BODY_VELOCITY, 0);
+  ramp.setVelocityStyle(MD_VELOCITY_RAMP, false, MD_LOOK_ALL, REGION_UNITS_BOX);
+  ramp.addStep(1, 1.0, {0, 0, 0, 1, 0, 5, 0, 10, 2.7, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(ramp), "");  // 2.7 names no axis
+  ramp.addStep(1, 1.0, {0, 0, 0, 1, 0, 5, 0, 10, 2, 0}, kvGph::ConditionStepValue);
+  EXPECT_EQ(write(ramp), "velocity     all ramp vz 0 5 x 0 10 units box\n");
+}

@@ -1,0 +1,85 @@
+#include "CaseFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using namespace kvCAE;
+using namespace caseTest;
+using nlohmann::json;
+
+TEST(Palace, DrivenCaseConfiguration) {
+  CAERep rep;
+  auto* set = new CAESet(7, DOC_FEM);
+  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN);
+  set->systemPart->projectDirectory = "/study";
+  set->dcSet->add(2, new CAEDC("Air", nullptr));
+  set->dcSet->add(5, new CAEDC("Air box", nullptr));
+  auto* port = new CAEBC(9, "port", BC_LUMPED_PORT, 1);
+  port->addStep(1, 1.0, {1.0, 50.0, 0.0, 0.0, 4.0, 1.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(port);
+  auto* other = new CAEBC(10, "port2", BC_LUMPED_PORT, 1);
+  other->addStep(1, 1.0, {2.0, 50.0, 0.0, 0.0, 4.0, 0.999}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(other);
+  auto* current = new CAEBC(11, "sheet", BC_SURFACE_CURRENT, 1);
+  current->addStep(1, 1.0, {0, 1, 2}, kvGph::ConditionStepValue);  // needs four values
+  set->bcSet->addBC(current);
+  rep.add(7, set);
+  json document;
+  EXPECT_FALSE(rep.write_palace_json(document));  // no active case yet
+  EXPECT_TRUE(document.is_null());
+  rep.setActiveDocument(7, "P", "Palace");
+  ASSERT_TRUE(rep.write_palace_json(document));
+  EXPECT_EQ(document["Solver"], json::parse(R"({"Device":"CPU","Driven":{"FreqStep":1.0,"MaxFreq":10.0,"MinFreq":1.0},
+    "Linear":{"KSPType":"UnknownKSP","MaxIts":10000,"Tol":1e-08,"Type":"Default"},"Order":2})"));
+  EXPECT_EQ(document["Problem"]["Output"], "/study/postpro");
+  EXPECT_EQ(document["Domains"]["Materials"], json::parse(R"([{"Attributes":[2,5]}])"));
+  EXPECT_EQ(document["Domains"]["Postprocessing"]["Energy"][0]["Attributes"], json::parse("[2,5]"));
+  const json& ports = document["Boundaries"]["LumpedPort"];
+  ASSERT_EQ(ports.size(), 2u);
+  EXPECT_EQ(ports[0]["Rs"], 50.0);
+  EXPECT_EQ(ports[0]["Direction"], "+Z");
+  EXPECT_EQ(ports[0]["Excitation"], true);
+  EXPECT_EQ(ports[1]["Excitation"], false);
+  EXPECT_FALSE(ports[1].contains("R"));
+  EXPECT_EQ(ports[1]["Index"], 1);
+  EXPECT_FALSE(document["Boundaries"].contains("SurfaceCurrent"));
+
+  set->meshPart->setOrderFamily("SECOND", "LAGRANGE");
+  ASSERT_TRUE(rep.write_palace_json(document));
+  EXPECT_EQ(document["Solver"]["Order"], 3);
+
+  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+  set->solvePart->setPalaceExication(EXCITATION_RAMP, 5.0, 1.0);
+  ASSERT_TRUE(rep.write_palace_json(document));
+  EXPECT_EQ(document["Solver"]["Transient"]["Excitation"], "Ramp");
+  EXPECT_FALSE(document["Solver"]["Transient"].contains("ExcitationFreq"));
+  set->solvePart->setStepEndTimes(0, {});
+  EXPECT_FALSE(rep.write_palace_json(document));
+}
+
+TEST(Palace, NgSolveDomainsAndHeader) {
+  CAEDCS parts;
+  parts.add(1, new CAEDC("Iron core", nullptr));
+  parts.add(2, new CAEDC("Iron_core", nullptr));
+  parts.add(3, new CAEDC("ID_4", nullptr));
+  json document;
+  ASSERT_TRUE(parts.write_ngsolve_json(document));
+  EXPECT_EQ(document["domains"]["Iron_core"]["id"], 1);
+  EXPECT_EQ(document["domains"]["Iron_core_2"]["id"], 2);  // a clash keeps both parts
+  CAEDCS none;
+  ASSERT_TRUE(none.write_ngsolve_json(document));
+  EXPECT_TRUE(document["domains"].is_null());
+
+  CAERep rep;
+  rep.add(7, new CAESet(7, DOC_FEM));
+  rep.setActiveDocument(7, "P", "NgSolve");
+  json params;
+  EXPECT_FALSE(rep.write_ngsolve_json(params));  // the system part adds nothing and answers false
+  EXPECT_EQ(params["description"]["solver"], "kvSolver3");
+  EXPECT_EQ(params["description"]["active_proj_id"], 7u);
+  CAESolve solve;
+  solve.write_ngsolve_json(ANALYSIS_EM_EIGENMODE, 2, params);
+  EXPECT_EQ(params["type"], "eigenmode");
+  EXPECT_EQ(params["order"], 2);
+}

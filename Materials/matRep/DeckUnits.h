@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "kvQuantity.h"
+#include "kvUnitTypes.h"
+
+namespace kvMat {
+
+/// While it lives, the units hub answers in the deck's unit system, with temperatures in kelvin:
+/// the value queries of the properties ("in the default unit of the current unit system") then
+/// give deck values. The previous choice comes back when the scope ends.
+class DeckUnitScope {
+ public:
+  /// unitId 0 keeps the hub's current unit system.
+  explicit DeckUnitScope(unsigned unitId);
+  ~DeckUnitScope();
+  DeckUnitScope(const DeckUnitScope&) = delete;
+  DeckUnitScope& operator=(const DeckUnitScope&) = delete;
+  /// The unit system number the deck is written in.
+  unsigned unitId() const { return _unitId; }
+
+ private:
+  kvUnit::UnitSystemsDS _saved{};
+  bool _active = false;
+  unsigned _unitId = 0;
+};
+
+/// Unit conversions into a deck's unit system (temperatures in kelvin).
+namespace DeckUnits {
+kvUnit::UnitSystemsDS system(unsigned unitId);
+/// The unit of the quantity in the deck's system; UNIT_NONE when the hub has no unit class.
+kvUnit::UnitType unit(kvUnit::kvQuantity quantity, unsigned unitId);
+/// The value converted from `from` into the deck's unit of the quantity.
+double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from, unsigned unitId);
+}  // namespace DeckUnits
+
+/// Text helpers for solver cards.
+namespace DeckText {
+/// A number for a card: 12 significant digits, C locale, at most 20 characters.
+std::string number(double value);
+/// A user's name for a comment or a quoted string: no CR, LF or other control characters.
+std::string cleanName(const std::string& name);
+/// A user's name inside an Elmer string: control characters dropped, double quotes become
+/// apostrophes.
+std::string elmerString(const std::string& name);
+}  // namespace DeckText
+
+}  // namespace kvMat

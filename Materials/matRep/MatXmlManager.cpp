@@ -1,0 +1,271 @@
+#include "MatXmlManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+
+#include "Console.h"
+#include "MaterialPropertyFactory.h"
+#include "MyMaterial.h"
+#include "SafeFile.h"
+#include "UnitsHub.h"
+
+namespace kvMat {
+
+namespace {
+
+constexpr qint64 maxFileSize = qint64(512) * 1024 * 1024;
+
+void error(const char* format, const QString& path, const QString& reason = QString()) {
+  Viraz::MsgConsoleSingleton::Instance().Error(format, path.toUtf8().constData(),
+                                               reason.toUtf8().constData());
+}
+
+unsigned readUnsigned(const QString& text) {
+  bool ok = false;
+  unsigned value = text.toUInt(&ok);
+  return ok ? value : 0;
+}
+
+void writeNode(QXmlStreamWriter& w, const QDomNode& node) {
+  if (node.isElement()) {
+    QDomElement e = node.toElement();
+    w.writeStartElement(e.tagName());
+    QDomNamedNodeMap attributes = e.attributes();
+    std::vector<std::pair<QString, QString>> sorted;
+    for (int i = 0; i < attributes.count(); ++i) {
+      QDomAttr a = attributes.item(i).toAttr();
+      sorted.emplace_back(a.name(), a.value());
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [name, value] : sorted) w.writeAttribute(name, value);
+    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
+      writeNode(w, child);
+    w.writeEndElement();
+  } else if (node.isText()) {
+    w.writeCharacters(node.toText().data());
+  }
+}
+
+}  // namespace
+
+MatXmlManager::MatXmlManager(const QString& application)
+    : _sVersion("3.4.0.1"),
+      _iRevision(10330),
+      _sVersionDate(QString("%1-%2-%3").arg(2026).arg(11).arg(9)),
+      _sApplication(application) {}
+
+QByteArray MatXmlManager::serialize(const QDomDocument& doc) {
+  QByteArray bytes;
+  QXmlStreamWriter w(&bytes);
+  w.setAutoFormatting(true);
+  w.setAutoFormattingIndent(2);
+  w.writeStartDocument("1.0");
+  writeNode(w, doc.documentElement());
+  w.writeEndDocument();
+  return bytes;
+}
+
+bool MatXmlManager::createXml(const QString& path) {
+  _doc = QDomDocument();
+  _doc.appendChild(_doc.createProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\""));
+  _doc.appendChild(_doc.createElement("KorvanMaterialData"));
+  QFileInfo info(path);
+  QFileInfo folder(info.absolutePath());
+  return folder.isDir() && folder.isWritable();
+}
+
+bool MatXmlManager::docRead(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (file.size() > maxFileSize) return false;
+  QByteArray bytes = file.readAll();
+  // No DTD: entity declarations could expand without bound or name outside files.
+  QXmlStreamReader scan(bytes);
+  while (!scan.atEnd()) {
+    if (scan.readNext() == QXmlStreamReader::DTD) return false;
+  }
+  if (scan.hasError()) return false;
+  QDomDocument doc;
+  if (!doc.setContent(bytes)) return false;
+  _doc = doc;
+  return true;
+}
+
+bool MatXmlManager::docWrite(const QString& path) {
+  std::string reason;
+  if (SafeFile::write(path.toStdString(), serialize(_doc), reason)) return true;
+  _sLastError = QString::fromStdString(reason);
+  return false;
+}
+
+kvUnit::kvQuantity MatXmlManager::getQuantityTypeByMatProperty(MatPropertyType kind) {
+  static const std::map<int, int> table = {
+      {4, 26},    {5, 6},     {30, 298},  {202, 122}, {203, 153}, {205, 154}, {300, 40},
+      {301, 40},  {302, 112}, {303, 112}, {304, 461}, {305, 461}, {306, 462}, {307, 462},
+      {308, 472}, {309, 473}, {503, 256}, {504, 260}, {505, 259}, {506, 261}, {507, 258},
+      {508, 367}, {509, 368}, {512, 348}, {513, 323}, {514, 297}, {549, 297}, {585, 297},
+      {516, 321}, {539, 321}, {517, 322}, {519, 322}, {540, 322}, {518, 299}, {520, 343},
+      {527, 343}, {533, 343}, {560, 343}, {521, 335}, {522, 300}, {523, 336}, {524, 337},
+      {525, 338}, {526, 339}, {528, 301}, {530, 262}, {531, 262}, {550, 262}, {551, 262},
+      {532, 342}, {558, 342}, {534, 302}, {535, 302}, {536, 302}, {537, 302}, {541, 303},
+      {542, 340}, {543, 304}, {544, 304}, {545, 304}, {546, 304}, {547, 304}, {548, 304},
+      {552, 305}, {553, 305}, {554, 305}, {555, 451}, {556, 452}, {557, 341}, {567, 306},
+      {568, 306}, {569, 306}, {570, 163}, {571, 163}, {572, 166}, {573, 111}, {578, 111},
+      {574, 43},  {575, 43},  {576, 255}, {577, 381}, {581, 257}, {596, 453}, {597, 454},
+      {598, 455}, {1001, 1001}, {1002, 1004}, {1003, 1007}, {1004, 1010}, {1007, 1038}};
+  auto it = table.find(toNumber(kind));
+  return kvUnit::kvQuantity(it == table.end() ? 0 : it->second);
+}
+
+QString MatXmlManager::getDateTime(DateTimeType form) {
+  const QDateTime now = QDateTime::currentDateTime();
+  switch (form) {
+    case DTT_Time: return now.toString("hh:mm");
+    case DTT_Date: return now.toString("yyyy-MM-dd");
+    default: return now.toString("yyyy-MM-dd dddd hh:mm");
+  }
+}
+
+void MatXmlManager::createMetadata(const PropertyIdMap& propertyIds,
+                                   const ParameterIdMap& parameterIds, QDomElement& parent) {
+  QDomElement metadata = _doc.createElement("Metadata");
+  parent.appendChild(metadata);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  for (const auto& [key, id] : parameterIds) {
+    QDomElement details = _doc.createElement("ParameterDetails");
+    details.setAttribute("id", id);
+    details.setAttribute("quantity", QString::number(int(key.first)));
+    details.setAttribute("unit", QString::number(int(key.second)));
+    if (hub) hub->writeXmlDetails(key.first, key.second, _doc, details);
+    metadata.appendChild(details);
+  }
+  for (const auto& [key, id] : propertyIds) {
+    if (int(key.second) <= 1) continue;
+    QDomElement details = _doc.createElement("PropertyDetails");
+    const kvUnit::kvQuantity quantity = getQuantityTypeByMatProperty(key.first);
+    details.setAttribute("id", id);
+    details.setAttribute("quantity", QString::number(int(quantity)));
+    details.setAttribute("unit", QString::number(int(key.second)));
+    if (hub) hub->writeXmlDetails(quantity, key.second, _doc, details);
+    metadata.appendChild(details);
+  }
+}
+
+void MatXmlManager::createMatML_Doc(const std::vector<MyMaterial*>& materials,
+                                    QDomElement& matmlDoc) {
+  PropertyIdMap propertyIds;
+  ParameterIdMap parameterIds;
+  for (MyMaterial* material : materials) {
+    if (!material) continue;
+    QDomElement element = _doc.createElement("Material");
+    matmlDoc.appendChild(element);
+    material->createKorvanMatDB(_doc, element, propertyIds, parameterIds, _uiPropCounter,
+                                _uiParamCounter);
+  }
+  createMetadata(propertyIds, parameterIds, matmlDoc);
+}
+
+void MatXmlManager::createKorvanMatertialsDB(const std::vector<MyMaterial*>& materials,
+                                             QDomElement& element) {
+  QDomElement matmlDoc = _doc.createElement("MatML_Doc");
+  element.appendChild(matmlDoc);
+  createMatML_Doc(materials, matmlDoc);
+}
+
+bool MatXmlManager::writeXml(const QString& path, const std::vector<MyMaterial*>& materials) {
+  // The document is built from scratch: the file on disk is neither read nor emptied first.
+  createXml(path);
+  QDomElement root = _doc.documentElement();
+  root.setAttribute("version", _sVersion);
+  root.setAttribute("revision", QString::number(_iRevision));
+  root.setAttribute("versiondate", _sVersionDate);
+  QDomElement notes = _doc.createElement("Notes");
+  notes.appendChild(_doc.createTextNode("KORVAN material database file: materials with their "
+                                        "properties and the unit of every value."));
+  root.appendChild(notes);
+  QDomElement units = _doc.createElement("SysUnits");
+  kvUnit::UnitSystemsDS choice;
+  if (kvUnit::UnitsHub::_pcSingleton) choice = kvUnit::UnitsHub::_pcSingleton->systems;
+  units.setAttribute("systemUnit", QString::number(int(choice.system)));
+  units.setAttribute("angleUnit", QString::number(int(choice.angle)));
+  units.setAttribute("angVelocityUnit", QString::number(int(choice.angularVelocity)));
+  units.setAttribute("tempUnit", QString::number(int(choice.temperature)));
+  root.appendChild(units);
+  QDomElement list = _doc.createElement("Materials");
+  root.appendChild(list);
+  createKorvanMatertialsDB(materials, list);
+  if (!docWrite(path)) {
+    error("Error: the material database \"%s\" could not be written (%s); the file keeps its "
+          "previous contents.\n",
+          path, _sLastError);
+    return false;
+  }
+  return true;
+}
+
+bool MatXmlManager::readXml(const QString& path, std::vector<MyMaterial*>& materials,
+                            kvUnit::UnitSystemsDS& units) {
+  if (!docRead(path)) {
+    error("Error: \"%s\" is not a readable material database file (missing, too large, not "
+          "XML, or declaring a DTD)%s.\n",
+          path);
+    return false;
+  }
+  QDomElement root = _doc.documentElement();
+  if (root.tagName() != "KorvanMaterialData") {
+    error("Error: \"%s\" is not a material database file%s.\n", path);
+    return false;
+  }
+  for (MyMaterial* m : materials) delete m;
+  materials.clear();
+  _sVersion = root.hasAttribute("version") ? root.attribute("version") : QString("2.0.0.0");
+  {
+    bool ok = false;
+    const QString text = root.hasAttribute("revision") ? root.attribute("revision") : QString("1");
+    _iRevision = text.toInt(&ok);
+    if (!ok) _iRevision = 0;
+  }
+  _sVersionDate =
+      root.hasAttribute("versiondate") ? root.attribute("versiondate") : QString("2022-09-01");
+  if (_sApplication == "Pelmiro") {
+    QDomElement sys = root.firstChildElement("SysUnits");
+    units.system = kvUnit::UnitSystemType(readUnsigned(sys.attribute("systemUnit", "0")));
+    units.angle = kvUnit::UnitType(readUnsigned(sys.attribute("angleUnit", "0")));
+    units.angularVelocity = kvUnit::UnitType(readUnsigned(sys.attribute("angVelocityUnit", "0")));
+    units.temperature = kvUnit::UnitType(readUnsigned(sys.attribute("tempUnit", "0")));
+  }
+  QDomNodeList list = _doc.elementsByTagName("Material");
+  for (int i = 0; i < list.count(); ++i) {
+    QDomElement bulk = list.at(i).toElement().firstChildElement("BulkDetails");
+    const QString name = bulk.firstChildElement("Name").text();
+    const unsigned id = readUnsigned(bulk.firstChildElement("ID").text());
+    auto* material = new MyMaterial(id, name);
+    materials.push_back(material);
+    QDomNodeList properties = bulk.elementsByTagName("PropertyData");
+    for (int j = 0; j < properties.count(); ++j) {
+      QDomElement data = properties.at(j).toElement();
+      const int kind = int(readUnsigned(data.attribute("type")));
+      MyMaterialProperty* p = MaterialPropertyFactory::Get().CreateMaterialProperty(toKind(kind));
+      if (!p) {
+        Viraz::MsgConsoleSingleton::Instance().Warning(
+            "Warning: material database \"%s\": material \"%s\" has a property of kind %d that "
+            "this program does not know; it is left out.\n",
+            path.toUtf8().constData(), name.toUtf8().constData(), kind);
+        continue;
+      }
+      bool ok = false;
+      p->getSuppressProperty()->setValueNoEvent(data.attribute("suppress").toInt(&ok) == 1 && ok);
+      material->addMatProperty(toKind(kind), p);
+      p->resumePropertyMatDB(_iRevision, _doc, data);
+      material->checkInputs();
+    }
+  }
+  return true;
+}
+
+}  // namespace kvMat

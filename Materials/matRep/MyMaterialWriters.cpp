@@ -1,0 +1,531 @@
+// The material's blocks in solver decks and material files: FrontISTR, Abaqus (also read by
+// CalculiX) and Elmer. OpenRadioss cards are in MyMaterialRadioss.cpp.
+
+#include <QDebug>
+#include <cmath>
+
+#include "Console.h"
+#include "DeckUnits.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+#include "UnitsHub.h"
+#include "material_utilities.h"
+
+namespace kvMat {
+
+namespace {
+
+using Utilities::Constants;
+
+void endLine(std::ofstream& out) {
+  out << '\n';
+  out.flush();
+}
+
+void line(std::ofstream& out, const std::string& text) {
+  out << text;
+  endLine(out);
+}
+
+std::string joined(const std::vector<double>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) text += ", ";
+    text += DeckText::number(values[i]);
+  }
+  return text;
+}
+
+std::string nameOf(const MyMaterial& m) { return DeckText::cleanName(m.getName().toStdString()); }
+
+bool refuse(const MyMaterial& m, const std::string& reason) {
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: material \"%s\": %s\n", nameOf(m).c_str(),
+                                               reason.c_str());
+  return false;
+}
+
+// The unit system a block is written in: the deck's, or the hub's current one.
+unsigned deckSystem(unsigned unitId) {
+  if (unitId) return unitId;
+  return kvUnit::UnitsHub::_pcSingleton ? unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system)
+                                        : 0;
+}
+
+struct Query {
+  bool ok = false;
+  SeparatorVariantType cellType{};
+  double value = 0.0;
+  std::vector<double> first, second;
+};
+
+Query query(MyMaterialProperty* p, const char* name) {
+  Query q;
+  if (p) q.ok = p->getPropertyValueByName(name, q.cellType, q.value, q.first, q.second);
+  return q;
+}
+
+}  // namespace
+
+bool MyMaterial::writeToSolver(std::ofstream& out, kvCAE::eSolverType solver,
+                               kvCAE::ePhysicsType physics, unsigned materialId, unsigned unitId) {
+  const auto system = kvUnit::UnitSystemType(deckSystem(unitId));
+  switch (solver) {
+    case kvCAE::SOLVER_FRONTISTR: return writeToFrontISTR(out, physics, materialId, unitId);
+    case kvCAE::SOLVER_SU2: return writeToSu2(out, physics, materialId);
+    case kvCAE::SOLVER_OPENRADIOSS: return writeToRadioss(out, system);
+    case kvCAE::SOLVER_LSDYNA: return writeToLsDyna(out, system);
+    case kvCAE::SOLVER_ABAQUS:
+    case kvCAE::SOLVER_CALCULIX: return writeToAbaqus(out, system, materialId);
+    case kvCAE::SOLVER_OPENFOAM: return writeToOpenFoam(out, physics, materialId);
+    case kvCAE::SOLVER_APDL: return writeToAnsys(out, system);
+    case kvCAE::SOLVER_ELMER: return writeToElmer(out, system);
+    default: return false;
+  }
+}
+
+bool MyMaterial::writeToLsDyna(std::ofstream&, kvUnit::UnitSystemType) {
+  qWarning("MyMaterial::writeToLsDyna: LS-DYNA material export is not ported to Linux yet.");
+  return false;
+}
+
+bool MyMaterial::writeToAnsys(std::ofstream&, kvUnit::UnitSystemType) {
+  qWarning("MyMaterial::writeToAnsys: Ansys/APDL material export is not ported to Linux yet.");
+  return false;
+}
+
+void MyMaterial::writeParameterLine(const std::vector<double>& values, std::ofstream& out) {
+  out << ' ';
+  if (values.empty()) return;
+  out << joined(values);
+  endLine(out);
+}
+
+bool MyMaterial::getMatPropertyValue(MatPropertyType kind, const char* subName, double& value) {
+  Query q = query(getMatProperty(kind), subName);
+  if (!q.ok || q.cellType != Float) return false;
+  value = q.value;
+  return true;
+}
+
+namespace {
+const char* const orthoNames[9] = {"Young's Modulus X direction", "Young's Modulus Y direction",
+                                   "Young's Modulus Z direction", "Poisson's Ratio XY",
+                                   "Poisson's Ratio YZ",          "Poisson's Ratio XZ",
+                                   "Shear Modulus XY",            "Shear Modulus YZ",
+                                   "Shear Modulus XZ"};
+}
+
+bool MyMaterial::getElastiticyCoefficient(MatPropertyType kind, std::vector<double>& coefficients) {
+  coefficients.clear();
+  if (!getMatProperty(kind)) return false;
+  if (kind == MatPropertyType::IsotropicElasticity) {
+    double e = 0, nu = 0;
+    if (!getMatPropertyValue(kind, "Young's Modulus", e) ||
+        !getMatPropertyValue(kind, "Poisson's Ratio", nu))
+      return false;
+    coefficients = {e, nu};
+    return true;
+  }
+  if (kind == MatPropertyType::OrthotropicElasticity) {
+    std::vector<double> values(9);
+    for (int i = 0; i < 9; ++i)
+      if (!getMatPropertyValue(kind, orthoNames[i], values[i])) return false;
+    coefficients = values;
+    return true;
+  }
+  return kind != MatPropertyType::AnisotropicElasticity;
+}
+
+// ---- FrontISTR
+
+bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics,
+                                  unsigned blockNumber, unsigned unitId) {
+  if (physics == kvCAE::PHYSICS_THERMAL) return true;
+  if (physics != kvCAE::PHYSICS_STRUCTURAL) return false;
+  Interface::eKVObjectState state = checkInputs();
+  if (state != Interface::Valid)
+    return refuse(*this, "its properties are not complete or not valid (state " +
+                             std::to_string(int(state)) + "); no FrontISTR block is written.");
+  const int group = getPrimaryStructuralPropGrp();
+  if (group == 0)
+    return refuse(*this, "it has no active elastic, hyperelastic, plastic or creep property; "
+                         "no FrontISTR block is written.");
+  // Models that FrontISTR cannot read are refused before anything is written.
+  if (group == 3) {
+    MatPropertyType hyper = filterMatProp(Constants::_vecHyperProps);
+    const int k = toNumber(hyper);
+    if (k != 541 && k != 534 && k != 30)
+      return refuse(*this, "FrontISTR knows the hyperelastic models Neo-Hookean, Mooney-Rivlin "
+                           "and Arruda-Boyce only (kind " + std::to_string(k) + ").");
+  }
+  if (group == 17 && filterMatProp(Constants::_vecCreepProps) != MatPropertyType::Norton)
+    return refuse(*this, "FrontISTR knows the Norton creep law only (kind " +
+                             std::to_string(toNumber(filterMatProp(Constants::_vecCreepProps))) +
+                             ").");
+
+  DeckUnitScope units(unitId);
+  resetFuncTableIDs();
+  line(out, "!MATERIAL, NAME=ID_" + std::to_string(blockNumber));
+  bool ok = true;
+  switch (group) {
+    case 2:
+      ok = writeElasticCommand(out) && writePlasticCommand(out);
+      break;
+    case 3:
+      ok = writeHyperelasticCommand(out);
+      if (ok && hasUnsuppressedProperty(Constants::_vecViscoProps)) ok = writeViscoCommand(out);
+      if (ok && hasUnsuppressedProperty(MatPropertyType::Density)) {
+        // Density belongs to the block whatever the structural model.
+        Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
+        ok = q.ok;
+        if (ok) {
+          if (q.cellType == Table) {
+            line(out, "!DENSITY, DEPENDENCIES=1");
+            for (std::size_t i = 0; i < q.first.size() && i < q.second.size(); ++i)
+              line(out, " " + DeckText::number(q.second[i]) + ", " + DeckText::number(q.first[i]));
+          } else {
+            line(out, "!DENSITY");
+            line(out, " " + DeckText::number(q.value));
+          }
+        }
+      }
+      break;
+    case 17:
+      ok = writeElasticCommand(out) && writeCreepCommands(out);
+      break;
+    case 1:
+      ok = writeElasticCommand(out);
+      if (ok && hasUnsuppressedProperty(Constants::_vecViscoProps)) ok = writeViscoCommand(out);
+      break;
+  }
+  if (ok) ok = writeExpansionCommand(out);
+  if (!ok) return refuse(*this, "its FrontISTR block could not be written completely.");
+  return true;
+}
+
+bool MyMaterial::writeToFrontISTR(std::ofstream& out, kvCAE::ePhysicsType physics,
+                                  const std::vector<unsigned>& partIds, unsigned unitId) {
+  for (unsigned part : partIds)
+    if (!writeToFrontISTR(out, physics, part, unitId)) return false;
+  return true;
+}
+
+bool MyMaterial::writeElasticCommand(std::ofstream& out) {
+  std::vector<double> c;
+  if (hasUnsuppressedProperty(MatPropertyType::IsotropicElasticity)) {
+    line(out, "!ELASTIC");
+    if (!getElastiticyCoefficient(MatPropertyType::IsotropicElasticity, c))
+      return refuse(*this, "the isotropic elasticity gives no Young's modulus and Poisson's ratio.");
+    line(out, " " + DeckText::number(c[0]) + ", " + DeckText::number(c[1]));
+  } else if (hasUnsuppressedProperty(MatPropertyType::OrthotropicElasticity)) {
+    line(out, "!ELASTIC, TYPE=ORTHOTROPIC");
+    if (!getElastiticyCoefficient(MatPropertyType::OrthotropicElasticity, c))
+      return refuse(*this, "the orthotropic elasticity gives not all nine constants.");
+    for (int i : {0, 1, 2, 6, 7, 8})
+      if (!(c[i] > 0))
+        return refuse(*this, "FrontISTR needs positive orthotropic Young's and shear moduli.");
+    line(out, " " + joined({c[0], c[1], c[2], c[3], c[5], c[4], c[6], c[8], c[7]}));
+  } else {
+    line(out, "!ELASTIC");
+    return refuse(*this, "it has no active elasticity.");
+  }
+  if (hasUnsuppressedProperty(MatPropertyType::Density)) {
+    Query q = query(getMatProperty(MatPropertyType::Density), nullptr);
+    if (q.ok && q.cellType == Table) {
+      if (q.first.size() != q.second.size() || q.first.empty())
+        return refuse(*this, "its density table has columns of different lengths.");
+      line(out, "!DENSITY, DEPENDENCIES=1");
+      for (std::size_t i = 0; i < q.first.size(); ++i)
+        line(out, " " + DeckText::number(q.second[i]) + ", " + DeckText::number(q.first[i]));
+    } else if (q.ok && q.cellType == Float) {
+      line(out, "!DENSITY");
+      line(out, " " + DeckText::number(q.value));
+    } else {
+      return refuse(*this, "its density gives no value.");
+    }
+  }
+  return true;
+}
+
+bool MyMaterial::writePlasticCommand(std::ofstream& out) {
+  MatPropertyType kind = filterMatProp(Constants::_vecPlasticProps);
+  MyMaterialProperty* p = getMatProperty(kind);
+  if (!p) {
+    line(out, "# ERROR: No material property: " + nameOf(*this) + ".");
+    return refuse(*this, "it has no plasticity model that FrontISTR can be given.");
+  }
+  MaterialWriterDS record(getId(), getName().toStdString(), deckSystem(0), false);
+  if (!p->writeToFrontISTR(out, record))
+    return refuse(*this, "its plasticity model (kind " + std::to_string(toNumber(kind)) +
+                             ") has no FrontISTR form.");
+  return true;
+}
+
+bool MyMaterial::writeHyperelasticCommand(std::ofstream& out) {
+  MatPropertyType kind = filterMatProp(Constants::_vecHyperProps);
+  MyMaterialProperty* p = getMatProperty(kind);
+  if (!p) return false;
+  struct Form {
+    int kind;
+    const char* header;
+    const char* name;
+    std::size_t count;
+  };
+  static const Form forms[] = {{541, "!HYPERELASTIC, TYPE=NEOHOOKE", "Neo-Hookean", 2},
+                               {534, "!HYPERELASTIC, TYPE=MOONEY-RIVLIN", "Mooney-Rivlin 2", 3},
+                               {30, "!HYPERELASTIC, TYPE=ARRUDA-BOYCE", "Arruda-Boyce", 3}};
+  const Form* form = nullptr;
+  for (const Form& f : forms)
+    if (f.kind == toNumber(kind)) form = &f;
+  if (!form) return refuse(*this, "FrontISTR does not know its hyperelastic model.");
+  Query q = query(p, form->name);
+  if (!q.ok || q.cellType != Table || q.first.size() != form->count)
+    return refuse(*this, std::string("its ") + form->name + " model gives no complete parameters.");
+  std::vector<double> values = q.first;
+  if (form->kind == 541) {
+    // FrontISTR's NEOHOOKE takes C10 = mu / 2 and D; a zero D stops its reader.
+    if (!(values[1] > 0)) return refuse(*this, "FrontISTR needs a positive Neo-Hookean D1.");
+    values[0] = values[0] / 2.0;
+  }
+  line(out, form->header);
+  line(out, " " + joined(values));
+  return true;
+}
+
+bool MyMaterial::writeViscoCommand(std::ofstream& out) {
+  MatPropertyType kind = filterMatProp(Constants::_vecViscoProps);
+  MyMaterialProperty* p = getMatProperty(kind);
+  if (!p) return false;
+  switch (toNumber(kind)) {
+    case 555: {
+      Query q = query(p, "Prony Shear Relaxation");
+      if (!q.ok || q.first.size() != q.second.size())
+        return refuse(*this, "its Prony shear series gives columns of different lengths.");
+      for (double tau : q.second)
+        if (!(tau > 0)) return refuse(*this, "FrontISTR needs positive Prony relaxation times.");
+      line(out, "!VISCOELASTIC");
+      for (std::size_t i = 0; i < q.first.size(); ++i)
+        line(out, " " + DeckText::number(q.first[i]) + ", " + DeckText::number(q.second[i]));
+      // The time-temperature shift belongs to the series: it follows it.
+      if (hasUnsuppressedProperty(MatPropertyType::WilliamLandelFerryShiftFunction)) {
+        Query w = query(getMatProperty(MatPropertyType::WilliamLandelFerryShiftFunction),
+                        "WLF Shift Function");
+        if (!w.ok || w.first.size() != 3)
+          return refuse(*this, "its WLF shift function gives not exactly three values.");
+        line(out, "!TRS, DEFINITION=WLF");
+        line(out, " " + joined(w.first));
+      }
+      return true;
+    }
+    case 556:
+      return refuse(*this, "FrontISTR has no volumetric Prony relaxation; it would be read as a "
+                           "shear series.");
+    case 596: {
+      line(out, "!TRS, DEFINITION=WLF");
+      Query w = query(p, "WLF Shift Function");
+      if (!w.ok || w.first.size() != 3)
+        return refuse(*this, "its WLF shift function gives not exactly three values.");
+      line(out, " " + joined(w.first));
+      return true;
+    }
+    default:
+      return refuse(*this, "FrontISTR has no form of its viscoelastic model (kind " +
+                               std::to_string(toNumber(kind)) + ").");
+  }
+}
+
+bool MyMaterial::writeCreepCommands(std::ofstream& out) {
+  MatPropertyType kind = filterMatProp(Constants::_vecCreepProps);
+  MyMaterialProperty* p = getMatProperty(kind);
+  if (!p) return false;
+  if (kind != MatPropertyType::Norton)
+    return refuse(*this, "FrontISTR knows the Norton creep law only.");
+  Query q = query(p, nullptr);
+  if (!q.ok) return refuse(*this, "its Norton law gives no constants.");
+  // The constants are entered in the stress unit of the law's header row: A carries the stress
+  // to the power -n (strain rate = A sigma^n t^m, seconds in every deck system).
+  const kvUnit::UnitType stressUnit = p->getUnitType();
+  const double s = stressUnit == kvUnit::UNIT_NONE
+                       ? 1.0
+                       : DeckUnits::convert(kvUnit::kvqPressure, 1.0, stressUnit, deckSystem(0));
+  auto deckA = [&](double a, double n) { return a * std::pow(s, -n); };
+  if (q.second.empty()) {
+    if (q.first.size() != 3) return refuse(*this, "its Norton law gives not three constants.");
+    line(out, "!CREEP, TYPE=NORTON");
+    line(out, " " + joined({deckA(q.first[0], q.first[1]), q.first[1], q.first[2]}));
+    return true;
+  }
+  const std::size_t n = q.first.size() / 2;
+  if (n == 0 || q.first.size() != 2 * n || q.second.size() != 2 * n)
+    return refuse(*this, "its Norton temperature table has columns of different lengths.");
+  line(out, "!CREEP, TYPE=NORTON, DEPENDENCIES=1");
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = q.first[i], a = q.first[n + i], exponent = q.second[i], m = q.second[n + i];
+    line(out, " " + joined({deckA(a, exponent), exponent, m, t}));
+  }
+  return true;
+}
+
+bool MyMaterial::writeExpansionCommand(std::ofstream& out) {
+  // Secant coefficients, as FrontISTR takes them.
+  if (hasUnsuppressedProperty(MatPropertyType::IsotropicThermalExpansion) ||
+      hasUnsuppressedProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion)) {
+    const bool secant = hasUnsuppressedProperty(MatPropertyType::IsotropicThermalExpansion);
+    MyMaterialProperty* p = getMatProperty(secant ? MatPropertyType::IsotropicThermalExpansion
+                                                  : MatPropertyType::IsotropicInstantaneousThermalExpansion);
+    Query q = query(p, "Coefficient of Thermal Expansion");
+    if (!q.ok) return refuse(*this, "its thermal expansion gives no coefficient.");
+    if (q.cellType == Float) {
+      line(out, "!EXPANSION_COEFF");
+      line(out, " " + DeckText::number(q.value));
+      return true;
+    }
+    if (q.first.size() != q.second.size() || q.first.empty())
+      return refuse(*this, "its thermal expansion table has columns of different lengths.");
+    std::vector<double> alpha = q.second;
+    if (!secant) {
+      // Instantaneous coefficients to secant ones about the zero-strain reference temperature:
+      // alpha_s(T) = 1 / (T - Tref) * integral of alpha from Tref to T (piecewise linear).
+      Query r = query(p, "Zero-Thermal-Strain Reference Temperature");
+      if (!r.ok || r.cellType != Float)
+        return refuse(*this, "its instantaneous thermal expansion gives no reference temperature.");
+      const double tref = r.value;
+      const std::vector<double>& t = q.first;
+      auto alphaAt = [&](double x) {
+        if (x <= t.front()) return q.second.front();
+        if (x >= t.back()) return q.second.back();
+        for (std::size_t i = 1; i < t.size(); ++i)
+          if (x <= t[i])
+            return q.second[i - 1] + (q.second[i] - q.second[i - 1]) * (x - t[i - 1]) / (t[i] - t[i - 1]);
+        return q.second.back();
+      };
+      auto integral = [&](double a, double b) {
+        // Trapezoids over the table points between a and b (a < b).
+        std::vector<double> xs{a};
+        for (double x : t)
+          if (x > a && x < b) xs.push_back(x);
+        xs.push_back(b);
+        double sum = 0;
+        for (std::size_t i = 1; i < xs.size(); ++i)
+          sum += 0.5 * (alphaAt(xs[i - 1]) + alphaAt(xs[i])) * (xs[i] - xs[i - 1]);
+        return sum;
+      };
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const double dt = t[i] - tref;
+        if (std::abs(dt) < 1e-12) {
+          alpha[i] = alphaAt(tref);
+        } else {
+          alpha[i] = dt > 0 ? integral(tref, t[i]) / dt : integral(t[i], tref) / -dt;
+        }
+      }
+    }
+    line(out, "!EXPANSION_COEFF, DEPENDENCIES=1");
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+      line(out, " " + DeckText::number(alpha[i]) + ", " + DeckText::number(q.first[i]));
+    return true;
+  }
+  if (hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalExpansion) ||
+      hasUnsuppressedProperty(MatPropertyType::OrthotropicInstantaneousThermalExpansion)) {
+    MyMaterialProperty* p = getMatProperty(
+        hasUnsuppressedProperty(MatPropertyType::OrthotropicThermalExpansion)
+            ? MatPropertyType::OrthotropicThermalExpansion
+            : MatPropertyType::OrthotropicInstantaneousThermalExpansion);
+    std::vector<double> a(3);
+    const char* names[3] = {"Coefficient of Thermal Expansion X direction",
+                            "Coefficient of Thermal Expansion Y direction",
+                            "Coefficient of Thermal Expansion Z direction"};
+    for (int i = 0; i < 3; ++i) {
+      Query q = query(p, names[i]);
+      if (!q.ok || q.cellType != Float)
+        return refuse(*this, "FrontISTR takes constant orthotropic expansion coefficients only.");
+      a[i] = q.value;
+    }
+    line(out, "!EXPANSION_COEFF, TYPE=ORTHOTROPIC");
+    line(out, " " + joined(a));
+  }
+  return true;
+}
+
+// ---- Abaqus (and CalculiX)
+
+bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSystem,
+                               unsigned blockNumber) {
+  Interface::eKVObjectState state = checkInputs();
+  if (state != Interface::Valid)
+    return refuse(*this, "its properties are not complete or not valid (state " +
+                             std::to_string(int(state)) + "); no material block is written.");
+  DeckUnitScope units{unsigned(unitSystem)};
+  resetFuncTableIDs();
+  line(out, "** " + nameOf(*this));
+  line(out, "*Material, Name=ID_" + std::to_string(blockNumber ? blockNumber : getId()));
+  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), false);
+  for (MatPropertyType kind : orderedKinds()) {
+    MyMaterialProperty* p = _mapProperties.at(kind);
+    if (!p->isSuppressed()) p->writeToAbaqus(out, record);
+  }
+  if (idOverflow()) return refuse(*this, "its table numbers run out (1000 per material).");
+  return true;
+}
+
+// ---- Elmer
+
+bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {
+  Interface::eKVObjectState state = checkInputs();
+  if (state != Interface::Valid)
+    return refuse(*this, "its properties are not complete or not valid (state " +
+                             std::to_string(int(state)) + "); no material section is written.");
+  DeckUnitScope units{unsigned(unitSystem)};
+  line(out, "Material " + std::to_string(getId()));
+  line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
+  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), false);
+  for (MatPropertyType kind : orderedKinds()) {
+    MyMaterialProperty* p = _mapProperties.at(kind);
+    if (!p->isSuppressed()) p->writeToElmer(out, record);
+  }
+  line(out, "End");
+  return true;
+}
+
+// ---- OpenRadioss
+
+void MyMaterial::writeToRadioss(std::ofstream& out, MatPropertyType kind, const MaterialWriterDS& record) {
+  if (MyMaterialProperty* p = getMatProperty(kind)) {
+    p->writeToRadioss(out, record);
+    return;
+  }
+  MyMaterialProperty* prototype =
+      MaterialHub::_pcSingleton ? MaterialHub::_pcSingleton->GetMaterialProperty(kind) : nullptr;
+  if (prototype) line(out, std::string("# ERROR: No material property: ") + prototype->getName() + ".");
+}
+
+bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {
+  Interface::eKVObjectState state = checkInputs();
+  if (state != Interface::Valid)
+    return refuse(*this, "its properties are not complete or not valid (state " +
+                             std::to_string(int(state)) + "); no OpenRadioss cards are written.");
+  DeckUnitScope units{unsigned(unitSystem)};
+  resetFuncTableIDs();
+  std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
+  queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
+  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), !eos.empty());
+  if (plastic.empty()) {
+    for (MatPropertyType kind : hyper) writeToRadioss(out, kind, record);
+    for (MatPropertyType kind : elastic) writeToRadioss(out, kind, record);
+  } else {
+    record.hasGeneralDamage = hasUnsuppressedProperty(MatPropertyType::FailureGeneralDamage);
+    record.hasOrthBrittleFailure = hasUnsuppressedProperty(MatPropertyType::FailureOrthBrittle);
+    for (MatPropertyType kind : plastic) writeToRadioss(out, kind, record);
+  }
+  for (MatPropertyType kind : fluid) writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : eos) writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : failure)
+    if (kind != MatPropertyType::FailureOrthBrittle && kind != MatPropertyType::FailureGeneralDamage)
+      writeToRadioss(out, kind, record);
+  for (MatPropertyType kind : thermal) writeToRadioss(out, kind, record);
+  line(out, "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|");
+  if (idOverflow()) return refuse(*this, "its function and table numbers run out (1000 per material).");
+  return true;
+}
+
+}  // namespace kvMat

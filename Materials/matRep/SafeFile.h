@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <string>
+
+namespace kvMat {
+
+/// Replaces a file only with a complete new one: the new contents go to a temporary file beside
+/// the target, which is renamed over it once every byte is on disk. On failure the target is
+/// left as it was, the temporary file is removed and `reason` says what failed.
+class SafeFile {
+ public:
+  explicit SafeFile(const std::string& target);
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  /// The temporary file to write (empty when it could not be made).
+  const std::string& tempPath() const { return _temp; }
+  /// Moves the written temporary file over the target.
+  bool commit(std::string& reason);
+
+  static bool write(const std::string& target, const QByteArray& bytes, std::string& reason);
+
+ private:
+  std::string _target;
+  std::string _temp;
+  bool _done = false;
+};
+
+}  // namespace kvMat

@@ -1,0 +1,215 @@
+#include <QProcess>
+#include <bit>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "MatTestSupport.h"
+#include "MatXmlManager.h"
+#include "MaterialPropertyFactory.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::readFile;
+using kvMatTest::scratch;
+using kvMatTest::writeFile;
+
+namespace {
+
+std::vector<MyMaterial*> twoMaterials() {
+  MyMaterial* a = kvMatTest::steel(7, "Steel <S355> & \"friends\"");
+  auto* norton = new Norton;
+  norton->set(0, 1.0 / 3.0);
+  norton->set(1, 5.0);
+  norton->set(2, 0.1 + 0.2);
+  a->addMatProperty(MatPropertyType::Norton, norton);
+  auto* b = new MyMaterial(12, "Rubber");
+  auto* neo = new NeoHookean;
+  neo->set(0, 4.1e5);
+  neo->set(1, std::nextafter(1e-9, 1.0));
+  b->addMatProperty(MatPropertyType::NeoHookean, neo);
+  auto* prony = new PronyShearRelaxation;
+  prony->setRows({{0.3, 0.1}, {0.2, 1e10 / 3}});
+  prony->getSuppressProperty()->setValueNoEvent(true);
+  b->addMatProperty(MatPropertyType::PronyShearRelaxation, prony);
+  auto* unset = new Density;  // its value stays the unset marker
+  b->addMatProperty(MatPropertyType::Density, unset);
+  return {a, b};
+}
+
+void release(std::vector<MyMaterial*>& list) {
+  for (MyMaterial* m : list) delete m;
+  list.clear();
+}
+
+bool write(const std::string& path, const std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  return manager.writeXml(QString::fromStdString(path), materials);
+}
+
+bool read(const std::string& path, std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  return manager.readXml(QString::fromStdString(path), materials, units);
+}
+
+int xmllint(const std::string& path) {
+  QProcess p;
+  p.start("xmllint", {"--noout", QString::fromStdString(path)});
+  if (!p.waitForFinished(30000)) return -1;
+  return p.exitCode();
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+}  // namespace
+
+TEST_F(HubTest, DatabaseRoundTripIsByteIdenticalAndBitExact) {
+  std::vector<MyMaterial*> materials = twoMaterials();
+  const std::string first = scratch("two.kvmat"), second = scratch("two-again.kvmat");
+  ASSERT_TRUE(write(first, materials));
+  EXPECT_EQ(xmllint(first), 0);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(read(first, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0]->getName(), materials[0]->getName());
+  EXPECT_EQ(back[0]->getId(), 7u);
+  auto* norton = static_cast<Norton*>(back[0]->getMatProperty(MatPropertyType::Norton));
+  ASSERT_NE(norton, nullptr);
+  EXPECT_EQ(bits(norton->get(0)), bits(1.0 / 3.0));
+  EXPECT_EQ(bits(norton->get(2)), bits(0.1 + 0.2));
+  auto* neo = static_cast<NeoHookean*>(back[1]->getMatProperty(MatPropertyType::NeoHookean));
+  EXPECT_EQ(bits(neo->get(1)), bits(std::nextafter(1e-9, 1.0)));
+  auto* prony = static_cast<PronyShearRelaxation*>(back[1]->getMatProperty(MatPropertyType::PronyShearRelaxation));
+  ASSERT_EQ(prony->rows().size(), 2u);
+  EXPECT_EQ(bits(prony->rows()[1][1]), bits(1e10 / 3));
+  EXPECT_TRUE(prony->isSuppressed());
+  // The unset marker stays the marker (six digits made it a small number).
+  EXPECT_TRUE(isUnset(static_cast<Density*>(back[1]->getMatProperty(MatPropertyType::Density))->get(0)));
+  ASSERT_TRUE(write(second, back));
+  EXPECT_EQ(readFile(first), readFile(second));
+  release(materials);
+  release(back);
+}
+
+TEST_F(HubTest, DatabaseIdsAndMetadata) {
+  std::vector<MyMaterial*> materials{kvMatTest::steel(1, "A"), kvMatTest::steel(2, "B")};
+  const std::string path = scratch("ids.kvmat");
+  ASSERT_TRUE(write(path, materials));
+  const std::string text = readFile(path);
+  // Both densities share one parameter id; the dimensionless Poisson's ratio is unitless.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n') > 10, true);
+  std::size_t details = 0;
+  for (std::size_t at = text.find("<ParameterDetails"); at != std::string::npos; at = text.find("<ParameterDetails", at + 1))
+    ++details;
+  EXPECT_EQ(details, 2u);  // pressure in Pa and density in kg/m³
+  EXPECT_NE(text.find("parameter=\"unitless\""), std::string::npos);
+  EXPECT_NE(text.find("parameter=\"pa0\""), std::string::npos);
+  EXPECT_NE(text.find("property=\"pr0\""), std::string::npos);
+  release(materials);
+}
+
+TEST_F(HubTest, FailedSaveLeavesTheOldFile) {
+  std::vector<MyMaterial*> materials = twoMaterials();
+  const std::string path = scratch("keep.kvmat");
+  ASSERT_TRUE(write(path, {materials[0]}));
+  const std::string before = readFile(path);
+  // A full device: no file may grow beyond a few bytes while the new file is written.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit tiny = old;
+  tiny.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool ok = write(path, materials);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(readFile(path), before);
+  // A folder that does not exist: refused as well.
+  EXPECT_FALSE(write(scratch("no/such/folder/db.kvmat"), materials));
+  release(materials);
+}
+
+TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
+  std::vector<MyMaterial*> materials = twoMaterials();
+  const std::string good = scratch("good.kvmat");
+  ASSERT_TRUE(write(good, materials));
+  const std::string text = readFile(good);
+  std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+
+  struct Case {
+    const char* name;
+    std::string content;
+    bool readable;
+  };
+  std::string abc = text;
+  abc.replace(abc.find(">7850<"), 6, ">abc<");
+  std::string unknown = text;
+  unknown.replace(unknown.find("type=\"542\""), 10, "type=\"888\"");
+  const std::string bomb =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE KorvanMaterialData [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
+      "<KorvanMaterialData><Materials><MatML_Doc><Material><BulkDetails><Name>&c;</Name><ID>1</ID>"
+      "</BulkDetails></Material></MatML_Doc></Materials></KorvanMaterialData>\n";
+  const std::string external =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+      "<KorvanMaterialData><Notes>&x;</Notes></KorvanMaterialData>\n";
+  for (const Case& c : {Case{"truncated", text.substr(0, text.size() / 2), false},
+                        Case{"abc", abc, true}, Case{"unknown", unknown, true},
+                        Case{"bomb", bomb, false}, Case{"external", external, false},
+                        Case{"other", "<html></html>", false}, Case{"empty", "", false}}) {
+    const std::string path = scratch(std::string("hostile-") + c.name + ".kvmat");
+    writeFile(path, c.content);
+    const bool ok = read(path, list);
+    EXPECT_EQ(ok, c.readable) << c.name;
+    if (!c.readable) {
+      ASSERT_EQ(list.size(), 1u) << c.name;  // the caller's materials stay
+      EXPECT_EQ(list[0]->getId(), 99u);
+    }
+    if (std::string(c.name) == "abc") {
+      ASSERT_EQ(list.size(), 2u);
+      auto* density = static_cast<Density*>(list[0]->getMatProperty(MatPropertyType::Density));
+      ASSERT_NE(density, nullptr);
+      EXPECT_TRUE(isUnset(density->get(0)));  // left unset, not 0
+      EXPECT_EQ(list[0]->checkInputs(), Interface::Undefined);
+    }
+    if (std::string(c.name) == "unknown") {
+      ASSERT_EQ(list.size(), 2u);
+      EXPECT_FALSE(list[0]->hasProperty(MatPropertyType::Norton));
+      EXPECT_TRUE(list[0]->hasProperty(MatPropertyType::Density));
+    }
+    if (c.readable) {
+      release(list);
+      list.push_back(kvMatTest::steel(99, "Mine"));
+    }
+  }
+  release(list);
+  release(materials);
+}
+
+TEST_F(HubTest, ParameterRecordsAndLookups) {
+  QDomDocument doc;
+  QDomElement parent = doc.createElement("PropertyData");
+  MyMaterialProperty::ParameterIdMap ids;
+  unsigned counter = 0;
+  MyMaterialProperty::saveMetaPropParameter(doc, parent, kvUnit::kvQuantity(26), 7850.0, kvUnit::UnitType(10), ids, counter);
+  MyMaterialProperty::saveMetaPropParameter(doc, parent, kvUnit::kvQuantity(26), 7800.0, kvUnit::UnitType(10), ids, counter);
+  MyMaterialProperty::saveMetaPropParameter(doc, parent, kvUnit::kvQuantity(210), 0.3, kvUnit::UNIT_DIMENSIONLESS, ids, counter);
+  MyMaterialProperty::writeParameterMetadataByProperty(doc, parent, kvUnit::kvQuantity(26),
+                                                       std::vector<double>{1, 2.5, 3}, kvUnit::UnitType(10), ids,
+                                                       counter, kvGph::VariableDependency(1));
+  EXPECT_EQ(counter, 1u);
+  QDomNodeList records = parent.elementsByTagName("ParameterValue");
+  ASSERT_EQ(records.count(), 4);
+  EXPECT_EQ(records.at(0).toElement().attribute("parameter"), "pa0");
+  EXPECT_EQ(records.at(1).toElement().attribute("parameter"), "pa0");
+  EXPECT_EQ(records.at(2).toElement().attribute("parameter"), "unitless");
+  EXPECT_EQ(records.at(3).toElement().text(), "1,2.5,3");
+  // The unset marker keeps its bits in 17 digits, in both writers.
+  EXPECT_TRUE(isUnset(MyMaterialProperty::dbNumber(unsetValue()).toDouble()));
+  EXPECT_EQ(MyMaterialProperty::parseValuesFromString("1,,2"), (std::vector<double>{1, 2}));
+  bool ok = true;
+  EXPECT_EQ(MyMaterialProperty::parseValuesFromString("1,x,2", &ok), (std::vector<double>{1, 2}));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(MyMaterialProperty::getUnitFromMatDB(doc, "unitless"), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_EQ(MyMaterialProperty::findUnitTypeFromDetails(doc, "ParameterDetails", "unitless"), kvUnit::UNIT_NONE);
+}

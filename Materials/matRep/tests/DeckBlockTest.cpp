@@ -1,0 +1,230 @@
+#include <QDir>
+#include <QProcess>
+#include <cmath>
+#include <regex>
+
+#include "DeckUnits.h"
+#include "MatTestSupport.h"
+#include "UnitsHub.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::written;
+
+namespace {
+
+const unsigned SI = 1, NMMTON = 3;
+
+MyMaterial* neoHookean(double mu, double d1) {
+  auto* m = new MyMaterial(3, "Rubber");
+  auto* n = new NeoHookean;
+  n->set(0, mu);
+  n->set(1, d1);
+  m->addMatProperty(MatPropertyType::NeoHookean, n);
+  return m;
+}
+
+}  // namespace
+
+TEST_F(HubTest, FrontIstrElasticBlockInTheDeckUnits) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* expansion = new IsotropicThermalExpansion;
+  expansion->set(0, 1.2e-5);
+  expansion->set(1, 20.0);
+  m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, expansion);
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 11, NMMTON);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(text, "!MATERIAL, NAME=ID_11\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n"
+                  "!EXPANSION_COEFF\n 1.2e-05\n");
+  text = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_FRONTISTR, kvCAE::PHYSICS_STRUCTURAL, 11, SI);
+  });
+  EXPECT_NE(text.find("!ELASTIC\n 210000000000, 0.3\n!DENSITY\n 7850\n"), std::string::npos) << text;
+  // The hub's own choice is back once the block is written.
+  EXPECT_EQ(int(kvUnit::UnitsHub::_pcSingleton->systems.system), 2);
+  EXPECT_EQ(int(kvUnit::UnitsHub::_pcSingleton->systems.temperature), 32);
+}
+
+TEST_F(HubTest, FrontIstrPhysicsAndRefusals) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  bool ok = false;
+  EXPECT_EQ(written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_THERMAL, 1); }, &ok), "");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_FLUID, 1); }, &ok), "");
+  EXPECT_FALSE(ok);
+  // Only a suppressed elasticity: no structural group, refused instead of "!ELASTIC 0 0".
+  m->getMatProperty(MatPropertyType::IsotropicElasticity)->getSuppressProperty()->setValueNoEvent(true);
+  EXPECT_EQ(written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1); }, &ok), "");
+  EXPECT_FALSE(ok);
+  // An unset Young's modulus is refused, not written as 7.88861e-31.
+  std::unique_ptr<MyMaterial> unset(new MyMaterial(2, "Unset"));
+  unset->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity);
+  EXPECT_EQ(written([&](std::ofstream& out) { return unset->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1); }, &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(written([&](std::ofstream& out) { return unset->writeToAbaqus(out, kvUnit::UnitSystemType(SI), 1); }, &ok), "");
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(HubTest, FrontIstrNeoHookeanTakesHalfTheShearModulus) {
+  std::unique_ptr<MyMaterial> m(neoHookean(2.0, 0.001));
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(text, "!MATERIAL, NAME=ID_4\n!HYPERELASTIC, TYPE=NEOHOOKE\n 1, 0.001\n");
+  std::unique_ptr<MyMaterial> zero(neoHookean(2.0, 0.0));
+  written([&](std::ofstream& out) { return zero->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 4, SI); }, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(HubTest, FrontIstrPronySeriesThenItsShiftFunction) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* prony = new PronyShearRelaxation;
+  prony->setRows({{0.3, 0.1}, {0.2, 10.0}});
+  m->addMatProperty(MatPropertyType::PronyShearRelaxation, prony);
+  auto* wlf = new WilliamLandelFerryShiftFunction;
+  wlf->set(0, 20.0);
+  wlf->set(1, 17.44);
+  wlf->set(2, 51.6);
+  m->addMatProperty(MatPropertyType::WilliamLandelFerryShiftFunction, wlf);
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  // The reference temperature in kelvin; the second constant is a temperature difference.
+  EXPECT_NE(text.find("!VISCOELASTIC\n 0.3, 0.1\n 0.2, 10\n!TRS, DEFINITION=WLF\n 293.15, 17.44, 51.6\n"),
+            std::string::npos)
+      << text;
+  prony->setRows({{0.3, 0.0}});
+  written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+  EXPECT_FALSE(ok);  // a zero relaxation time stops FrontISTR's reader
+}
+
+TEST_F(HubTest, FrontIstrNortonCreepInDeckStress) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* norton = new Norton;  // constants for stresses in Pa
+  norton->set(0, 1e-30);
+  norton->set(1, 5.0);
+  norton->set(2, 0.0);
+  m->addMatProperty(MatPropertyType::Norton, norton);
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, NMMTON);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!CREEP, TYPE=NORTON\n 1, 5, 0\n"), std::string::npos) << text;
+  norton->setRows({{20.0, 1e-30, 5.0, 0.0}, {100.0, 2e-30, 5.0, 0.0}});
+  text = written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!CREEP, TYPE=NORTON, DEPENDENCIES=1\n 1e-30, 5, 0, 293.15\n 2e-30, 5, 0, 373.15\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(HubTest, FrontIstrDensityTable) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  static_cast<Density*>(m->getMatProperty(MatPropertyType::Density))->setRows({{20.0, 7850.0}, {100.0, 7800.0}});
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!DENSITY, DEPENDENCIES=1\n 7850, 293.15\n 7800, 373.15\n"), std::string::npos) << text;
+}
+
+TEST_F(HubTest, DeckNamesAndNumbers) {
+  EXPECT_EQ(DeckText::cleanName("a\r\n*Node\tb"), "a*Nodeb");
+  EXPECT_EQ(DeckText::elmerString("say \"hi\"\n"), "say 'hi'");
+  EXPECT_LE(DeckText::number(-1.2345678901234567e-300).size(), 20u);
+  EXPECT_EQ(DeckText::number(0.1 + 0.2), "0.3");
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Bad\nName \"x\""));
+  std::string text = written([&](std::ofstream& out) { return m->writeToAbaqus(out, kvUnit::UnitSystemType(SI), 7); });
+  EXPECT_EQ(text.substr(0, text.find('\n')), "** BadName \"x\"");
+  text = written([&](std::ofstream& out) { return m->writeToElmer(out, kvUnit::UnitSystemType(SI)); });
+  EXPECT_NE(text.find("  Name = \"BadName 'x'\"\n"), std::string::npos) << text;
+}
+
+namespace {
+
+// A bar of one 8-node brick, 1 x 1 x 10 in the deck's length unit, fixed at z = 0 and pulled
+// with the force f at z = 10; the material block comes from the material.
+std::string barDeck(const std::string& material, double f, double a = 1, double l = 10) {
+  const std::string A = DeckText::number(a), L = DeckText::number(l);
+  std::string s = "*NODE, NSET=Nall\n"
+                  "1, 0, 0, 0\n2, " + A + ", 0, 0\n3, " + A + ", " + A + ", 0\n4, 0, " + A + ", 0\n"
+                  "5, 0, 0, " + L + "\n6, " + A + ", 0, " + L + "\n7, " + A + ", " + A + ", " + L +
+                  "\n8, 0, " + A + ", " + L + "\n*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
+  s += material;
+  s += "*SOLID SECTION, ELSET=Eall, MATERIAL=ID_7\n"
+       "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n2, 2, 3\n3, 3, 3\n4, 1, 1\n4, 3, 3\n"
+       "*CLOAD\n";
+  for (int n = 5; n <= 8; ++n) s += std::to_string(n) + ", 3, " + DeckText::number(f / 4) + "\n";
+  s += "*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  return s;
+}
+
+// Runs ccx on the deck and returns the z displacement of node 7 (NaN when ccx fails).
+double runCcx(const std::string& name, const std::string& deck) {
+  const QString dir = QString::fromStdString(kvMatTest::scratch(name));
+  QDir().mkpath(dir);
+  kvMatTest::writeFile(dir.toStdString() + "/bar.inp", deck);
+  QProcess ccx;
+  ccx.setWorkingDirectory(dir);
+  ccx.start("ccx", {"-i", "bar"});
+  if (!ccx.waitForFinished(60000) || ccx.exitCode() != 0) {
+    ADD_FAILURE() << ccx.readAllStandardOutput().toStdString() << deck;
+    return std::nan("");
+  }
+  std::string dat = kvMatTest::readFile(dir.toStdString() + "/bar.dat");
+  std::smatch m;
+  std::regex row(R"(\n\s*7\s+(\S+)\s+(\S+)\s+(\S+))");
+  if (!std::regex_search(dat, m, row)) {
+    ADD_FAILURE() << dat;
+    return std::nan("");
+  }
+  return std::stod(m[3]);
+}
+
+}  // namespace
+
+TEST_F(HubTest, CalculixReadsTheAbaqusBlockInBothUnitSystems) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* expansion = new IsotropicThermalExpansion;
+  expansion->set(0, 1.2e-5);
+  expansion->set(1, 20.0);
+  m->addMatProperty(MatPropertyType::IsotropicThermalExpansion, expansion);
+  bool ok = false;
+  // mm-t-s: 1 kN on 1 mm², 10 mm long.
+  std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_LT(block.find("*Elastic"), block.find("*Density"));  // elasticity first
+  EXPECT_NE(block.find("*Density\n7.85e-09\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("*Expansion, Zero=293.15\n1.2e-05\n"), std::string::npos) << block;
+  const double uMm = runCcx("ccx-mm", barDeck(block, 1000.0));
+  // ccx prints seven digits.
+  EXPECT_NEAR(uMm, 1000.0 * 10 / (210000.0 * 1), 1e-7);
+  // SI: the same bar in metres.
+  block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+  }, &ok);
+  const double uM = runCcx("ccx-si", barDeck(block, 1000.0, 0.001, 0.01));
+  EXPECT_NEAR(uM * 1000.0, uMm, 1e-7);
+}
+
+TEST_F(HubTest, FrontIstrOneBlockPerPart) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, std::vector<unsigned>{3, 5}, NMMTON);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(text.find("!MATERIAL, NAME=ID_3\n"), std::string::npos);
+  EXPECT_NE(text.find("!MATERIAL, NAME=ID_5\n"), std::string::npos);
+}

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "UnitsHub.h"
+
+namespace {
+
+// The units hub is a process-wide service that material properties ask for default units.
+class UnitsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { kvUnit::UnitsHub::initialize(); }
+  void TearDown() override { kvUnit::UnitsHub::destruct(); }
+};
+
+const auto* const unitsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UnitsEnvironment);
+
+}  // namespace

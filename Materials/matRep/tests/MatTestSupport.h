@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "StandIns.h"
+
+namespace kvMatTest {
+
+/// Starts the material hub (and with it the type registry) for one test.
+class HubTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kvMat::MaterialHub::initialize(0); }
+  void TearDown() override { kvMat::MaterialHub::destruct(); }
+};
+
+inline std::string scratch(const std::string& name) {
+  return std::string(KORVAN_TEST_SCRATCH) + "/" + name;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+/// A steel: E 210 GPa, nu 0.3, density 7850 kg/m³ (stored in Pa and kg/m³).
+inline kvMat::MyMaterial* steel(unsigned id = 7, const char* name = "Steel") {
+  auto* m = new kvMat::MyMaterial(id, name);
+  auto* e = new kvMat::IsotropicElasticity;
+  e->set(0, 210e9);
+  e->set(1, 0.3);
+  m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, e);
+  auto* d = new kvMat::Density;
+  d->set(0, 7850.0);
+  m->addMatProperty(kvMat::MatPropertyType::Density, d);
+  return m;
+}
+
+/// The text a block writer puts into a stream.
+template <typename F>
+std::string written(F write, bool* result = nullptr) {
+  const std::string path = scratch("block.txt");
+  bool ok;
+  {
+    std::ofstream out(path);
+    ok = write(out);
+  }
+  if (result) *result = ok;
+  return readFile(path);
+}
+
+}  // namespace kvMatTest

@@ -1,0 +1,60 @@
+#include "MatTestSupport.h"
+#include "MaterialWriter.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::readFile;
+using kvMatTest::scratch;
+using kvMatTest::writeFile;
+
+namespace {
+bool exportTo(kvCAE::eSolverType solver, const std::string& path, const std::vector<MyMaterial*>& list) {
+  return MaterialHub::_pcSingleton->exportScript(solver, QString::fromStdString(path), list);
+}
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+    out.push_back(text.substr(start, at - start));
+  return out;
+}
+}  // namespace
+
+TEST_F(HubTest, EmptyMaterialFilesHaveHeaderAndFooter) {
+  const std::string istr = scratch("empty.msh"), radioss = scratch("empty.rad");
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_FRONTISTR, istr, {}));
+  std::vector<std::string> l = lines(readFile(istr));
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[1], "### Material data exported from KORVAN");
+  EXPECT_EQ(l[5], "### End");
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_OPENRADIOSS, radioss, {}));
+  l = lines(readFile(radioss));
+  ASSERT_GE(l.size(), 16u);
+  EXPECT_EQ(l[0], "#RADIOSS STARTER");
+  EXPECT_EQ(l[9], "/UNIT/2");
+  EXPECT_EQ(l[11].size(), 60u);  // three names right-aligned in 20 characters
+  EXPECT_EQ(l[l.size() - 2], "/END");
+  EXPECT_FALSE(exportTo(kvCAE::SOLVER_CALCULIX, scratch("ccx.inp"), {}));
+}
+
+TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
+  const std::string path = scratch("materials.inp");
+  writeFile(path, "old contents\n");
+  std::unique_ptr<MyMaterial> a(kvMatTest::steel(7, "A")), b(kvMatTest::steel(7, "B"));
+  // Two blocks named ID_7: refused, the old file stays.
+  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, path, {a.get(), b.get()}));
+  EXPECT_EQ(readFile(path), "old contents\n");
+  // A material whose Young's modulus is unset: refused, no partial file.
+  std::unique_ptr<MyMaterial> unset(new MyMaterial(8, "Unset"));
+  unset->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity);
+  for (auto solver : {kvCAE::SOLVER_ABAQUS, kvCAE::SOLVER_FRONTISTR, kvCAE::SOLVER_ELMER,
+                      kvCAE::SOLVER_OPENRADIOSS}) {
+    EXPECT_FALSE(exportTo(solver, path, {a.get(), unset.get()})) << solver;
+    EXPECT_EQ(readFile(path), "old contents\n");
+  }
+  EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, scratch("missing/folder/m.inp"), {a.get()}));
+  ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, path, {a.get()}));
+  const std::string text = readFile(path);
+  EXPECT_NE(text.find("** A\n*Material, Name=ID_7\n*Elastic\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("** Unit system: "), std::string::npos);
+}
