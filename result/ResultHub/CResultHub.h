@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "CAEEnums.h"
+#include "ResultFormat.h"
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+namespace kvCAE {
+class CAESet;
+}
+
+namespace kvRst {
+
+class ResultRepository;
+class ResultReader;
+class ResultObject;
+class ResultDataSet;
+
+/// The result facade: owns the repository, dispatches result and log reading by format and
+/// answers the model's and the GUI's questions. Operations a user starts answer false with an
+/// "Error: ..." line on standard output; nothing leaves the hub as an exception.
+class CResultHub {
+ public:
+  CResultHub();
+  ~CResultHub();
+  CResultHub(const CResultHub&) = delete;
+  CResultHub& operator=(const CResultHub&) = delete;
+
+  // Forwarding
+  void clear(unsigned objectId);
+  void removeByObjId(unsigned objectId);
+  void createResultObjectIfNeed(unsigned objectId, ResultObjectType type);
+  ResultObject* getResultObject(unsigned objectId) const;
+  bool get_result_mesh(unsigned objectId, unsigned set, kvMsh::FEDisplayMesh** mesh) const;
+  bool has_result_mesh(unsigned objectId, unsigned set) const;
+  void setResultInitialMesh(unsigned objectId, kvMsh::FEDisplayMesh* mesh);
+  kvMsh::FEDisplayMesh* getResultInitialMesh(unsigned objectId) const;
+  bool get_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double** values, std::size_t& count, short& components,
+                          std::pair<double, double>& range);
+  bool get_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double** values, std::size_t& count, short& components);
+  bool has_nodal_solution(unsigned objectId, unsigned set, const std::string& name);
+  void set_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          const std::vector<double>& values, short components);
+  void set_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double* values, unsigned count, short components,
+                          const std::pair<double, double>& range);
+  bool getMinMaxOverTime(unsigned objectId, const std::string& name, short& components,
+                         std::pair<double, double>& range) const;
+  bool IsMultiSteps(unsigned objectId) const;
+  bool get_times(unsigned objectId, std::vector<double>& times) const;
+  bool get_modal_modes(unsigned objectId, std::vector<double>& modes) const;
+  bool set_time_by_endTimes(unsigned objectId, const std::vector<double>& endTimes);
+  void get_node_ids(unsigned objectId, unsigned** ids) const;
+  void get_result_names(unsigned objectId, std::vector<std::string>& names) const;
+  bool createSetIfNeeded(unsigned objectId, unsigned set);
+  void write_all_elemental_data(unsigned, unsigned, ResultFormat, const QString&) {}
+  void set_elemental_solution(unsigned, unsigned, const std::vector<std::string>&,
+                              const std::vector<double>&) {}
+
+  // Reading
+  bool read_result_from_file(unsigned objectId, ResultFormat format, const QString& path,
+                             unsigned set, kvCAE::eAnalysisType analysis);
+  bool read_result_from_file(unsigned objectId, unsigned set, const QString& folder,
+                             ResultFormat format, kvCAE::eAnalysisType analysis);
+  bool fetch_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                            ResultFormat format, kvCAE::eAnalysisType analysis,
+                            const QString& folder, bool& readFromFile, double** values,
+                            std::size_t& count, short& components,
+                            std::pair<double, double>& range);
+  bool fetch_result_mesh(unsigned objectId, unsigned set, ResultFormat format,
+                         kvCAE::eAnalysisType analysis, const QString& folder,
+                         kvMsh::FEDisplayMesh** mesh);
+
+  // Logs
+  bool read_log_file(LogFormatType format, unsigned objectId, kvCAE::CAESet* caseSet,
+                     const QString& path);
+  /// Writes the object's log rows in the FrontISTR form (format 1); false when nothing was
+  /// written.
+  bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
+
+  // File names
+  /// The result file of a set; throws std::runtime_error for a format without a file name.
+  QString buildRstFileName(const QString& folder, unsigned set, ResultFormat format,
+                           kvCAE::eAnalysisType analysis) const;
+  static QString getPalaceAnalysisString(kvCAE::eAnalysisType analysis);
+
+  ResultRepository* getRepository() const { return mRepository; }
+
+ private:
+  /// buildRstFileName with its error turned into a message; false when there is no name.
+  bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
+                   kvCAE::eAnalysisType analysis, QString& name) const;
+
+  ResultRepository* mRepository;
+  ResultReader* mReader;
+  double mLammpsTimeScale = 1.0;
+  std::ostream* mOut;
+};
+
+/// The process's one result hub.
+CResultHub& GetResultHub();
+
+}  // namespace kvRst

@@ -1,0 +1,47 @@
+#include "ResultReader.h"
+
+#include "CalculiXDatReader.h"
+#include "CalculiXFrdReader.h"
+#include "FrontAsciiReader.h"
+
+namespace kvRst {
+
+bool ResultReader::read_frontbin_result(const QString& path, unsigned step,
+                                        ResultObject* result) const {
+  FrontBinReader reader;
+  return reader.read(path, result, step);
+}
+
+bool ResultReader::read_frontascii_result(const QString& path, unsigned step,
+                                          ResultObject* result) const {
+  FrontAsciiReader reader;
+  return reader.read(path, result, step);
+}
+
+bool ResultReader::read_calculix_dat_result(const QString& path, unsigned step,
+                                            ResultObject* result) const {
+  CalculiXDatReader reader;
+  return reader.read(path, step, result);
+}
+
+bool ResultReader::read_calculix_dat_result(const QString& path, ResultDataSet* set) {
+  CalculiXDatReader reader;
+  return reader.read(path, set);
+}
+
+void ResultReader::read_calculix_dat_to_print(const QString& path) const {
+  CalculiXDatReader reader;
+  reader.read_to_print(path);
+}
+
+bool ResultReader::read_calculix_result(const QString& path, unsigned step,
+                                        ResultObject* result) const {
+  if (path.endsWith(QLatin1String(".frd"), Qt::CaseInsensitive)) {
+    CalculiXFrdReader reader;
+    return reader.read(path, step, result);
+  }
+  CalculiXDatReader reader;
+  return reader.read(path, step, result);
+}
+
+}  // namespace kvRst

@@ -1,0 +1,19 @@
+#include "Solver1LogIO.h"
+
+#include <iostream>
+
+#include "ResultObject.h"
+
+namespace kvRst {
+
+bool Solver1LogIO::read(const QString& path, ResultObject* object) {
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the log file." << std::endl;
+    return false;
+  }
+  if (!object) return false;
+  object->clear_log();
+  return true;
+}
+
+}  // namespace kvRst

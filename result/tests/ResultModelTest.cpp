@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "ResultDataSet.h"
+
+TEST(ResultModel, Placeholder) { SUCCEED(); }
