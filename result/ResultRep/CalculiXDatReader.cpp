@@ -45,9 +45,14 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
   std::string line;
   unsigned step = 0;
   DatBlock* open = nullptr;
+  bool afterHeading = false;
   while (std::getline(is, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > (1u << 20)) return false;
+    if (afterHeading) {  // the line after a heading is passed over
+      afterHeading = false;
+      continue;
+    }
     const auto p = pieces(line);
     if (p.empty()) {
       open = nullptr;
@@ -70,6 +75,7 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       }
       blocks.push_back(std::move(b));
       open = &blocks.back();
+      afterHeading = true;
       continue;
     }
     if (!open || open->keyword != "displacements" || !keepValues) continue;

@@ -98,10 +98,9 @@ struct Block {
 
 void appendValues(Block& b, const std::string& line, std::size_t pos, bool recordOpens) {
   double v;
-  bool any = false;
   while (nextNumber(line, pos, v)) {
-    any = true;
-    if (b.channels.empty() && recordOpens) {
+    if (recordOpens) {
+      // The first record of a block opens one channel per value.
       b.channels.push_back({v});
       continue;
     }
@@ -111,7 +110,6 @@ void appendValues(Block& b, const std::string& line, std::size_t pos, bool recor
       if (b.channels[k].size() < b.channels[best].size()) best = k;
     b.channels[best].push_back(v);
   }
-  (void)any;
 }
 
 }  // namespace
@@ -173,10 +171,8 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       if (q - p >= 2 && q < line.size() && line[q] == '.') --q;
       cur.nodes.push_back(leadingUnsigned(line.substr(p, q - p)));
       const bool opens = cur.channels.empty();
-      const std::size_t before = cur.channels.empty() ? 0 : cur.channels[0].size();
       appendValues(cur, line, q, opens);
       if (opens && cur.channels.empty()) cur.nodes.pop_back();
-      (void)before;
       continue;
     }
     if (head == " -2") continue;
