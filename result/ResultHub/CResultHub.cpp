@@ -11,6 +11,7 @@
 #include "FrontLogIO.h"
 #include "ResultReader.h"
 #include "ResultRepository.h"
+#include "ResultTools.h"
 #include "Solver1LogIO.h"
 
 namespace kvRst {
@@ -104,7 +105,7 @@ bool CResultHub::createSetIfNeeded(unsigned id, unsigned set) {
 }
 
 bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const QString& path,
-                                       unsigned set, kvCAE::eAnalysisType) {
+                                       unsigned set, kvCAE::eAnalysisType analysis) {
   ResultObject* object = mRepository->fetchResultObjectById(id);
   switch (format) {
     case RST_PLAIN_TEXT:
@@ -114,6 +115,19 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
     case RST_FRONT_ASCII:
     case RST_FRONT_ASCII_SETS:
       return mReader->read_frontascii_result(path, set, object);
+    case RST_VTK_LEGACY:
+    case RST_PVTU:
+    case RST_PVD_BINARY:
+    case RST_PVD_ASCII: {
+      bool ok = false;
+      if (format == RST_VTK_LEGACY) ok = mReader->read_vtk_result(path, set, object);
+      else if (format == RST_PVTU) ok = mReader->read_pvtu_result(path, set, object);
+      else ok = mReader->read_VTKCollection_result(path, set, analysis, object);
+      if (!ok) return false;
+      if (set == 0) object->zeroData(0);
+      object->updateLogFromRst(set);
+      return true;
+    }
     case RST_CALCULIX:
       if (set == 0) {
         object->zeroData(0);
@@ -171,10 +185,91 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
   }
   QString name;
   if (!fileNameFor(folder, set, format, analysis, name)) return false;
-  mRepository->fetchResultObjectById(id);
-  // The readers of the formats that carry a mesh (collections, LAMMPS dumps) are not part of
-  // this library yet.
+  ResultObject* object = mRepository->fetchResultObjectById(id);
+  if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
+    if (mReader->read_VTKCollection_visual(name, set, analysis, object))
+      object->updateLogFromRst(set);
+  }
   return mRepository->get_result_mesh(id, set, mesh);
+}
+
+bool CResultHub::read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set) {
+  switch (format) {
+    case RST_VTK_LEGACY:
+      return mReader->read_vtk_visual(path, set);
+    case RST_PVTU:
+      return mReader->read_pvtu_visual(path, set);
+    case RST_MFEM_VISUAL:
+      return true;
+    default:
+      *mOut << "Error: no visual reader for result format " << static_cast<int>(format) << "."
+            << std::endl;
+      return false;
+  }
+}
+
+bool CResultHub::read_visual_files(const QString& path, ResultFormat format, unsigned set,
+                                   kvCAE::eAnalysisType analysis, ResultObject* object) {
+  if (!object) return false;
+  if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
+    if (!mReader->read_VTKCollection_visual(path, set, analysis, object)) return false;
+    object->updateLogFromRst(set);
+    return true;
+  }
+  return false;
+}
+
+void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType,
+                                        const QString& path) {
+  if (format == RST_VTK_LEGACY) mReader->read_vtk_to_print(path);
+  else if (format == RST_PVTU) mReader->read_pvtu_to_print(path);
+}
+
+bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
+                                 const QList<QString>& files) {
+  if (files.isEmpty()) return false;
+  auto suffixOf = [](const QString& f) {
+    const QString name = QFileInfo(f).fileName();
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+  };
+  const QString suffix = suffixOf(files.first());
+  for (const QString& f : files)
+    if (suffixOf(f) != suffix) return false;
+  if (suffix == "mfem_root") {
+    for (const QString& f : files) {
+      const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_MFEM_VISUAL);
+      mRepository->set_data_set(id, n, new ResultDataSet(n));
+    }
+    return true;
+  }
+  if (suffix == "pvd") {
+    ResultObject* object = mRepository->fetchResultObjectById(id);
+    if (!mReader->read_VTKCollection_visual(files.first(), 1, analysis, object)) return false;
+    object->updateLogFromRst(1);
+    return true;
+  }
+  if (suffix == "vtu") {
+    mRepository->set_data_set(id, 1, new ResultDataSet(1));
+    return true;
+  }
+  if (suffix == "vtk" || suffix == "pvtu") {
+    auto* set = new ResultDataSet(1);
+    const bool ok = suffix == "vtk" ? mReader->read_vtk_visual(files.first(), set)
+                                    : mReader->read_pvtu_visual(files.first(), set);
+    if (!ok) {
+      delete set;
+      return false;
+    }
+    mRepository->set_data_set(id, 1, set);
+    return true;
+  }
+  if (suffix == "tec") return true;
+  if (suffix == "inp") {
+    *mOut << "Error: AVS files cannot be read by this build." << std::endl;
+    return false;
+  }
+  return false;
 }
 
 bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet* caseSet,

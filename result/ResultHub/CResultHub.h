@@ -83,6 +83,17 @@ class CResultHub {
                          kvCAE::eAnalysisType analysis, const QString& folder,
                          kvMsh::FEDisplayMesh** mesh);
 
+  /// A visual file into a given set (legacy VTK, PVTU); the reader's answer.
+  bool read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set);
+  /// A collection time step into a result object (24, 25).
+  bool read_visual_files(const QString& path, ResultFormat format, unsigned set,
+                         kvCAE::eAnalysisType analysis, ResultObject* object);
+  void readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType analysis,
+                              const QString& path);
+  /// Visual files of one kind (same suffix, compared case-sensitively) into the object's sets.
+  bool readVisualFiles(unsigned objectId, kvCAE::eAnalysisType analysis,
+                       const QList<QString>& files);
+
   // Logs
   bool read_log_file(LogFormatType format, unsigned objectId, kvCAE::CAESet* caseSet,
                      const QString& path);
