@@ -128,6 +128,10 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
       object->updateLogFromRst(set);
       return true;
     }
+    case RST_RADIOSS_ANIM:
+      if (!mReader->read_radioss_anim_result(path, set, object)) return false;
+      object->updateLogFromRst(set);
+      return true;
     case RST_CALCULIX:
       if (set == 0) {
         object->zeroData(0);
@@ -223,6 +227,7 @@ void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisTyp
                                         const QString& path) {
   if (format == RST_VTK_LEGACY) mReader->read_vtk_to_print(path);
   else if (format == RST_PVTU) mReader->read_pvtu_to_print(path);
+  else if (format == RST_RADIOSS_ANIM) mReader->read_radioss_anim_to_print(path);
 }
 
 bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,

@@ -3,6 +3,7 @@
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "FrontAsciiReader.h"
+#include "RadiossAnimReader.h"
 
 namespace kvRst {
 
@@ -42,6 +43,18 @@ bool ResultReader::read_calculix_result(const QString& path, unsigned step,
   }
   CalculiXDatReader reader;
   return reader.read(path, step, result);
+}
+
+bool ResultReader::read_radioss_anim_result(const QString& path, unsigned step,
+                                            ResultObject* result) {
+  RadiossAnimReader reader;
+  return reader.read(path, step, result);
+}
+
+bool ResultReader::read_radioss_anim_to_print(const QString& path) {
+  RadiossAnimReader reader;
+  reader.read_radioss_anim_to_print(path);
+  return true;
 }
 
 }  // namespace kvRst

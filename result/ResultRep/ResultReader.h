@@ -48,6 +48,8 @@ class ResultReader {
   /// A path ending in ".frd" (any letter case) goes to the result-file reader, any other to the
   /// data-file reader.
   bool read_calculix_result(const QString& path, unsigned step, ResultObject* result) const;
+  bool read_radioss_anim_result(const QString& path, unsigned step, ResultObject* result);
+  bool read_radioss_anim_to_print(const QString& path);
 
  private:
   QString mFileName;
