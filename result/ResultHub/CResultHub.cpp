@@ -9,6 +9,7 @@
 #include "CAESet.h"
 #include "CalculiXDatReader.h"
 #include "FrontLogIO.h"
+#include "RadiossThIO.h"
 #include "ResultReader.h"
 #include "ResultRepository.h"
 #include "ResultTools.h"
@@ -289,6 +290,10 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     }
     case LOG_SOLVER1: {
       Solver1LogIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_RADIOSS: {
+      RadiossThIO reader;
       return reader.read(path, object);
     }
     case LOG_CALCULIX: {
