@@ -9,6 +9,7 @@
 #include "CAESet.h"
 #include "CalculiXDatReader.h"
 #include "FrontLogIO.h"
+#include "LammpsReaders.h"
 #include "RadiossThIO.h"
 #include "ResultReader.h"
 #include "ResultRepository.h"
@@ -129,6 +130,8 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
       object->updateLogFromRst(set);
       return true;
     }
+    case RST_LAMMPS_DUMP:
+      return mReader->read_lammps_dump_visual(path, set, object);
     case RST_RADIOSS_ANIM:
       if (!mReader->read_radioss_anim_result(path, set, object)) return false;
       object->updateLogFromRst(set);
@@ -194,6 +197,11 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
   if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
     if (mReader->read_VTKCollection_visual(name, set, analysis, object))
       object->updateLogFromRst(set);
+  } else if (format == RST_LAMMPS_DUMP) {
+    if (mReader->read_lammps_dump_visual(name, set, object)) {
+      object->updateTimeFreqLammps(mLammpsTimeScale);
+      object->updateLogFromRst();
+    }
   }
   return mRepository->get_result_mesh(id, set, mesh);
 }
@@ -221,7 +229,19 @@ bool CResultHub::read_visual_files(const QString& path, ResultFormat format, uns
     object->updateLogFromRst(set);
     return true;
   }
+  if (format == RST_LAMMPS_DUMP) {
+    if (!mReader->read_lammps_dump_visual(path, set, object)) return false;
+    object->updateTimeFreqLammps(mLammpsTimeScale);
+    object->updateLogFromRst();
+    return true;
+  }
   return false;
+}
+
+bool CResultHub::read_visual_files_to_file(const QString& path, const QString& outPath,
+                                           ResultFormat format, unsigned, ResultObject* object) {
+  if (format != RST_LAMMPS_DUMP || !object) return false;
+  return mReader->read_lammps_dump_to_file(path, object, outPath);
 }
 
 void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType,
@@ -292,6 +312,10 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       Solver1LogIO reader;
       return reader.read(path, object);
     }
+    case LOG_LAMMPS: {
+      LammpsLogIO reader;
+      return reader.read(path, object);
+    }
     case LOG_RADIOSS: {
       RadiossThIO reader;
       return reader.read(path, object);
@@ -314,6 +338,12 @@ bool CResultHub::write_log_file(const std::string& path, unsigned id, LogFormatT
   if (!object) return false;
   if (format == LOG_FRONTISTR) {
     FrontLogIO writer;
+    if (writer.write(path, object)) return true;
+    *mOut << "Error: cannot write the log file " << path << std::endl;
+    return false;
+  }
+  if (format == LOG_LAMMPS) {
+    LammpsLogIO writer;
     if (writer.write(path, object)) return true;
     *mOut << "Error: cannot write the log file " << path << std::endl;
     return false;

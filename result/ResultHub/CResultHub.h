@@ -88,6 +88,9 @@ class CResultHub {
   /// A collection time step into a result object (24, 25).
   bool read_visual_files(const QString& path, ResultFormat format, unsigned set,
                          kvCAE::eAnalysisType analysis, ResultObject* object);
+  /// A LAMMPS dump (36) converted into a text listing of its sets.
+  bool read_visual_files_to_file(const QString& path, const QString& outPath, ResultFormat format,
+                                 unsigned set, ResultObject* object);
   void readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType analysis,
                               const QString& path);
   /// Visual files of one kind (same suffix, compared case-sensitively) into the object's sets.
@@ -97,8 +100,8 @@ class CResultHub {
   // Logs
   bool read_log_file(LogFormatType format, unsigned objectId, kvCAE::CAESet* caseSet,
                      const QString& path);
-  /// Writes the object's log rows in the FrontISTR form (format 1); false when nothing was
-  /// written.
+  /// Writes the object's log rows in the FrontISTR (1) or LAMMPS (9) form; false when nothing
+  /// was written.
   bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
 
   // File names

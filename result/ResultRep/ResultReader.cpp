@@ -3,6 +3,7 @@
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "FrontAsciiReader.h"
+#include "LammpsReaders.h"
 #include "RadiossAnimReader.h"
 
 namespace kvRst {
@@ -55,6 +56,18 @@ bool ResultReader::read_radioss_anim_to_print(const QString& path) {
   RadiossAnimReader reader;
   reader.read_radioss_anim_to_print(path);
   return true;
+}
+
+bool ResultReader::read_lammps_dump_visual(const QString& path, unsigned step,
+                                           ResultObject* result) {
+  LammpsDumpReader reader;
+  return reader.read(path, step, result);
+}
+
+bool ResultReader::read_lammps_dump_to_file(const QString& path, ResultObject* result,
+                                            const QString& outPath) {
+  LammpsDumpReader reader;
+  return reader.read_to_file(path, result, outPath);
 }
 
 }  // namespace kvRst
