@@ -104,6 +104,29 @@ class CResultHub {
   /// was written.
   bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
 
+  // Step, mode and log queries: series indexed by set (or mode) number, as long as the
+  // highest number plus one.
+  bool getStepMinMax(unsigned objectId, const std::string& name, std::vector<unsigned>& steps,
+                     std::vector<double>& times, std::vector<double>& minima,
+                     std::vector<double>& maxima);
+  bool getStepMinMaxFromResult(unsigned objectId, const std::string& name,
+                               std::vector<unsigned>& steps, std::vector<double>& setValues,
+                               std::vector<double>& minima, std::vector<double>& maxima);
+  void setStepMinMax(unsigned objectId, const std::string& name, const std::vector<double>& minima,
+                     const std::vector<double>& maxima);
+  bool getModelModeValues(unsigned objectId, const std::string& name, std::vector<unsigned>& modes,
+                          std::vector<double>& frequencies);
+  bool getModelModeValues_EM(unsigned objectId, const std::string& name,
+                             std::vector<unsigned>& modes, std::vector<double>& frequencies,
+                             std::vector<double>& imaginaryParts);
+  bool getLogValues_Radioss(unsigned objectId, const std::string& name,
+                            std::vector<std::string>& headers,
+                            std::vector<std::vector<double>>& values);
+  bool getStepLogValues(unsigned objectId, const std::string& name,
+                        std::vector<std::string>& headers,
+                        std::vector<std::vector<double>>& values);
+  unsigned get_max_setnum(unsigned objectId) const;
+
   // File names
   /// The result file of a set; throws std::runtime_error for a format without a file name.
   QString buildRstFileName(const QString& folder, unsigned set, ResultFormat format,
@@ -116,6 +139,9 @@ class CResultHub {
   /// buildRstFileName with its error turned into a message; false when there is no name.
   bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
                    kvCAE::eAnalysisType analysis, QString& name) const;
+
+  bool modeValues(unsigned objectId, std::vector<unsigned>& modes,
+                  std::vector<double>& frequencies, std::vector<double>& imaginary);
 
   ResultRepository* mRepository;
   ResultReader* mReader;
