@@ -18,6 +18,9 @@ class FEDisplayMesh;
 namespace kvCAE {
 class CAESet;
 }
+namespace mfem {
+class ParaViewDataCollection;
+}
 
 namespace kvRst {
 
@@ -104,6 +107,18 @@ class CResultHub {
   /// was written.
   bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
 
+  // Exports. Each answers false, with an "Error: ..." line naming the file, when a file could
+  // not be written; files are written beside their targets and renamed over them.
+  bool write_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path,
+                        const std::vector<std::string>& names);
+  bool exportResult(unsigned objectId, unsigned set, std::vector<std::string>& names,
+                    const QString& folder, ResultFormat format, const QString& path);
+  bool exportEntireResults(unsigned objectId, ResultFormat format, kvCAE::eAnalysisType analysis,
+                           const QString& resultFolder, const QString& outputFolder,
+                           const QString& baseName);
+  bool write_all_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
+  bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
+
   // Step, mode and log queries: series indexed by set (or mode) number, as long as the
   // highest number plus one.
   bool getStepMinMax(unsigned objectId, const std::string& name, std::vector<unsigned>& steps,
@@ -140,6 +155,8 @@ class CResultHub {
   bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
                    kvCAE::eAnalysisType analysis, QString& name) const;
 
+  bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
+                      const std::vector<std::string>& names);
   bool modeValues(unsigned objectId, std::vector<unsigned>& modes,
                   std::vector<double>& frequencies, std::vector<double>& imaginary);
 

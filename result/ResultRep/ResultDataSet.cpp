@@ -124,6 +124,8 @@ void ResultDataSet::remove(const std::string& name) {
   logValues.erase(name);
 }
 
+void ResultDataSet::removeEntries() { deleteAll(entries); }
+
 void ResultDataSet::removeAll() {
   deleteAll(entries);
   deleteAll(logMaxMin);

@@ -32,6 +32,8 @@ class ResultDataSet {
            const MinMax& range);
   void remove(const std::string& name);
   void removeAll();
+  /// Deletes the entries only; rows, log values, time and mesh stay.
+  void removeEntries();
   bool has_any_results() const { return !entries.empty(); }
   bool has_result_entry(const std::string& name);
   bool get_result_entry(const std::string& name, double** values, std::uint64_t& count,
