@@ -15,6 +15,7 @@
 #include "ResultRepository.h"
 #include "ResultTools.h"
 #include "Solver1LogIO.h"
+#include "Su2Readers.h"
 
 namespace kvRst {
 
@@ -132,6 +133,11 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
     }
     case RST_LAMMPS_DUMP:
       return mReader->read_lammps_dump_visual(path, set, object);
+    case RST_SU2_VTU:
+      if (!mReader->read_su2_vtu_result(path, set, object)) return false;
+      if (set == 0 && analysis == kvCAE::ANALYSIS_STATIC) object->zeroData(0);
+      object->updateLogFromRst(set);
+      return true;
     case RST_RADIOSS_ANIM:
       if (!mReader->read_radioss_anim_result(path, set, object)) return false;
       object->updateLogFromRst(set);
@@ -248,6 +254,7 @@ void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisTyp
                                         const QString& path) {
   if (format == RST_VTK_LEGACY) mReader->read_vtk_to_print(path);
   else if (format == RST_PVTU) mReader->read_pvtu_to_print(path);
+  else if (format == RST_SU2_VTU) mReader->read_su2_vtu_to_print(path);
   else if (format == RST_RADIOSS_ANIM) mReader->read_radioss_anim_to_print(path);
 }
 
@@ -310,6 +317,10 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     }
     case LOG_SOLVER1: {
       Solver1LogIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_SU2: {
+      Su2HistoryIO reader;
       return reader.read(path, object);
     }
     case LOG_LAMMPS: {

@@ -3,6 +3,7 @@
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "FrontAsciiReader.h"
+#include "Su2Readers.h"
 #include "LammpsReaders.h"
 #include "RadiossAnimReader.h"
 
@@ -68,6 +69,22 @@ bool ResultReader::read_lammps_dump_to_file(const QString& path, ResultObject* r
                                             const QString& outPath) {
   LammpsDumpReader reader;
   return reader.read_to_file(path, result, outPath);
+}
+
+bool ResultReader::read_su2_vtu_result(const QString& path, unsigned step,
+                                       ResultObject* result) const {
+  Su2VtuReader reader;
+  return reader.read(path, step, result);
+}
+
+bool ResultReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) {
+  Su2VtuReader reader;
+  return reader.read(path, set);
+}
+
+void ResultReader::read_su2_vtu_to_print(const QString& path) const {
+  Su2VtuReader reader;
+  reader.read_su2_vtu_to_print(path);
 }
 
 }  // namespace kvRst
