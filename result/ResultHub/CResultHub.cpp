@@ -214,6 +214,10 @@ bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat forma
 
 bool CResultHub::read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set) {
   switch (format) {
+    case RST_AVS:
+      return mReader->read_avs_visual(path, set, false);
+    case RST_AVS_REORDER:
+      return mReader->read_avs_visual(path, set, true);
     case RST_VTK_LEGACY:
       return mReader->read_vtk_visual(path, set);
     case RST_PVTU:
@@ -299,8 +303,18 @@ bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
   }
   if (suffix == "tec") return true;
   if (suffix == "inp") {
-    *mOut << "Error: AVS files cannot be read by this build." << std::endl;
-    return false;
+    bool ok = true;
+    for (const QString& f : files) {
+      const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_AVS_REORDER);
+      auto* set = new ResultDataSet(n);
+      if (!mReader->read_avs_visual(f, set, true)) {
+        delete set;
+        ok = false;
+        continue;
+      }
+      mRepository->set_data_set(id, n, set);
+    }
+    return ok;
   }
   return false;
 }

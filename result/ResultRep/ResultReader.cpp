@@ -2,6 +2,7 @@
 
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
+#include "AvsReader.h"
 #include "FrontAsciiReader.h"
 #include "Su2Readers.h"
 #include "LammpsReaders.h"
@@ -85,6 +86,11 @@ bool ResultReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) 
 void ResultReader::read_su2_vtu_to_print(const QString& path) const {
   Su2VtuReader reader;
   reader.read_su2_vtu_to_print(path);
+}
+
+bool ResultReader::read_avs_visual(const QString& path, ResultDataSet* set, bool reorder) const {
+  AvsReader reader;
+  return reader.read(path, set, reorder);
 }
 
 }  // namespace kvRst
