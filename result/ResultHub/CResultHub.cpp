@@ -142,6 +142,14 @@ bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const Q
       if (!mReader->read_radioss_anim_result(path, set, object)) return false;
       object->updateLogFromRst(set);
       return true;
+    case RST_ELMER:
+      if (set == 0) {
+        object->zeroData(0);
+        return true;
+      }
+      if (!mReader->read_elmer_result(path, set, object)) return false;
+      object->updateLogFromRst(set);
+      return true;
     case RST_CALCULIX:
       if (set == 0) {
         object->zeroData(0);

@@ -3,6 +3,7 @@
 #include "CalculiXDatReader.h"
 #include "CalculiXFrdReader.h"
 #include "AvsReader.h"
+#include "ElmerRstReader.h"
 #include "FrontAsciiReader.h"
 #include "Su2Readers.h"
 #include "LammpsReaders.h"
@@ -91,6 +92,12 @@ void ResultReader::read_su2_vtu_to_print(const QString& path) const {
 bool ResultReader::read_avs_visual(const QString& path, ResultDataSet* set, bool reorder) const {
   AvsReader reader;
   return reader.read(path, set, reorder);
+}
+
+bool ResultReader::read_elmer_result(const QString& path, unsigned step, ResultObject* result) const {
+  if (!result) return false;
+  ElmerRstReader reader;
+  return reader.read(path, step, result);
 }
 
 }  // namespace kvRst

@@ -53,6 +53,7 @@ class ResultReader {
   bool read_su2_vtu_result(const QString& path, unsigned step, ResultObject* result) const;
   bool read_su2_vtu_result(const QString& path, ResultDataSet* set);
   void read_su2_vtu_to_print(const QString& path) const;
+  bool read_elmer_result(const QString& path, unsigned step, ResultObject* result) const;
   bool read_avs_visual(const QString& path, ResultDataSet* set, bool reorder) const;
   /// The dump's time-step block `step` into set `step`; the reader's answer.
   bool read_lammps_dump_visual(const QString& path, unsigned step, ResultObject* result);
