@@ -10,6 +10,7 @@
 #include "CalculiXDatReader.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
+#include "PalaceLogIO.h"
 #include "RadiossThIO.h"
 #include "ResultReader.h"
 #include "ResultRepository.h"
@@ -340,6 +341,13 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
     case LOG_SOLVER1: {
       Solver1LogIO reader;
       return reader.read(path, object);
+    }
+    case LOG_PALACE: {
+      if (!caseSet) return false;
+      PalaceLogIO reader;
+      if (!reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object)) return false;
+      if (!object->has_any_results(0)) object->createSetIfNeeded(0);
+      return true;
     }
     case LOG_SU2: {
       Su2HistoryIO reader;
