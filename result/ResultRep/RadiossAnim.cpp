@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "FEDisplayMesh.h"
 #include "ResultDataSet.h"
@@ -131,6 +132,7 @@ std::vector<unsigned> partsOf(std::size_t elements, const std::vector<int32_t>& 
 /// masses, numbers, part subsets.
 struct Family {
   int32_t count = 0, parts = 0;
+  std::vector<uint8_t> erosion;
   std::vector<int32_t> conn;
   std::vector<int32_t> numbers;
   std::vector<int32_t> ends;
@@ -184,7 +186,7 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
   f2.parts = P;
   if (F) {
     c.items(4ull * static_cast<uint64_t>(F), f2.conn);
-    c.skip(static_cast<uint64_t>(F), 1);
+    c.items(static_cast<uint64_t>(F), f2.erosion);
   }
   if (P) {
     c.items(static_cast<uint64_t>(P), f2.ends);
@@ -199,7 +201,13 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
     c.items(static_cast<uint64_t>(N), field.values);
     data.scalars.push_back(std::move(field));
   }
-  if (E) c.skip(static_cast<uint64_t>(F) * static_cast<uint64_t>(E), 4);
+  for (int32_t e = 0; e < E && c.error().empty(); ++e) {
+    RadiossAnimData::ElementField field;
+    field.name = fieldNames.size() > static_cast<std::size_t>(S + e) ? fieldNames[static_cast<std::size_t>(S + e)] : "";
+    field.family = 1;
+    c.items(static_cast<uint64_t>(F), field.values);
+    data.elementScalars.push_back(std::move(field));
+  }
   std::vector<std::string> vectorNames;
   if (V) c.texts(static_cast<uint64_t>(V), 81, vectorNames);
   for (int32_t v = 0; v < V && c.error().empty(); ++v) {
@@ -209,8 +217,16 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
     data.vectors.push_back(std::move(field));
   }
   if (T) {
-    c.skip(static_cast<uint64_t>(T), 81);
-    c.skip(3ull * static_cast<uint64_t>(F) * static_cast<uint64_t>(T), 4);
+    std::vector<std::string> tensorNames;
+    c.texts(static_cast<uint64_t>(T), 81, tensorNames);
+    for (int32_t t = 0; t < T && c.error().empty(); ++t) {
+      RadiossAnimData::ElementField field;
+      field.name = tensorNames[static_cast<std::size_t>(t)];
+      field.family = 1;
+      field.components = 3;
+      c.items(3ull * static_cast<uint64_t>(F), field.values);
+      data.elementTensors.push_back(std::move(field));
+    }
   }
   const int32_t masses = flags[0], numbering = flags[1];
   if (masses == 1) c.skip(static_cast<uint64_t>(F) + static_cast<uint64_t>(N), 4);
@@ -220,7 +236,7 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
   }
   if (flags[4] != 0) c.skip(3ull * static_cast<uint64_t>(P), 4);
 
-  auto family = [&](Family& fam, int nodesPer, int fieldsHeader, bool sph) {
+  auto family = [&](Family& fam, int nodesPer, int fieldsHeader, bool sph, int id) {
     // counts: elements, parts, scalars, tensors (and for 1D: force fields, skew flag)
     std::vector<int32_t> head;
     c.items(static_cast<uint64_t>(fieldsHeader), head);
@@ -235,30 +251,31 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
     const uint64_t n = static_cast<uint64_t>(fam.count);
     if (!sph || n) {
       c.items(static_cast<uint64_t>(nodesPer) * n, fam.conn);
-      c.skip(n, 1);
+      c.items(n, fam.erosion);
     }
     if (!sph || fam.parts) {
       c.items(static_cast<uint64_t>(fam.parts), fam.ends);
       c.texts(static_cast<uint64_t>(fam.parts), 50, fam.names);
     }
-    const uint64_t scalars = static_cast<uint64_t>(head[2]);
-    if (scalars) {
-      c.skip(scalars, 81);
-      c.skip(n * scalars, 4);
-    }
-    if (fieldsHeader == 5) {  // 1D: force-and-moment fields, skew references
-      const uint64_t forces = static_cast<uint64_t>(head[3]);
-      if (forces) {
-        c.skip(forces, 81);
-        c.skip(9 * n * forces, 4);
+    auto fields = [&](uint64_t count, int components, std::vector<RadiossAnimData::ElementField>& out) {
+      if (!count) return;
+      std::vector<std::string> names;
+      c.texts(count, 81, names);
+      for (uint64_t k = 0; k < count && c.error().empty(); ++k) {
+        RadiossAnimData::ElementField field;
+        field.name = names[static_cast<std::size_t>(k)];
+        field.family = id;
+        field.components = components;
+        c.items(static_cast<uint64_t>(components) * n, field.values);
+        out.push_back(std::move(field));
       }
+    };
+    fields(static_cast<uint64_t>(head[2]), 1, data.elementScalars);
+    if (fieldsHeader == 5) {  // 1D: force-and-moment fields, skew references
+      fields(static_cast<uint64_t>(head[3]), 9, data.forces);
       if (head[4]) c.skip(n, 4);
     } else {
-      const uint64_t tensors = static_cast<uint64_t>(head[3]);
-      if (tensors) {
-        c.skip(tensors, 81);
-        c.skip(6 * n * tensors, 4);
-      }
+      fields(static_cast<uint64_t>(head[3]), 6, data.elementTensors);
     }
     if (masses == 1) c.skip(n, 4);
     if (numbering == 1) c.items(n, fam.numbers);
@@ -266,8 +283,8 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
   };
 
   Family f3, f1, fs;
-  if (flags[2] != 0) family(f3, 8, 4, false);
-  if (flags[3] != 0) family(f1, 2, 5, false);
+  if (flags[2] != 0) family(f3, 8, 4, false, 2);
+  if (flags[3] != 0) family(f1, 2, 5, false, 0);
   if (flags[4] != 0 && c.error().empty()) {
     int32_t B = 0;
     c.count(B, "subset count");
@@ -296,7 +313,10 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
       c.skip(static_cast<uint64_t>(l), 50);
     }
   }
-  if (flags[7] != 0) family(fs, 1, 4, true);
+  if (flags[7] != 0) {
+    family(fs, 1, 4, true, 3);
+    data.hasSph = true;
+  }
   if (!c.error().empty()) {
     error = "Error in reading file " + std::string(path) + ": " + c.error();
     return false;
@@ -313,7 +333,7 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
       error = "Error in reading file " + std::string(path) + ": a node number below 1";
       return false;
     }
-  auto add = [&](Family& fam, int nodesPer, const char* what) -> bool {
+  auto add = [&](Family& fam, int nodesPer, const char* what, int id) -> bool {
     const std::size_t n = static_cast<std::size_t>(fam.count);
     const auto parts = partsOf(n, fam.ends, fam.names);
     for (std::size_t i = 0; i < n; ++i) {
@@ -346,11 +366,16 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
       const int32_t number = i < fam.numbers.size() ? fam.numbers[i] : static_cast<int32_t>(i + 1);
       e.id = number >= 1 ? static_cast<unsigned>(number - 1) : 0;
       e.part = parts[i];
+      e.family = id;
+      e.number = number;
+      e.erosion = i < fam.erosion.size() ? fam.erosion[i] : 0;
+      e.stored = pos;
       data.elements.push_back(std::move(e));
     }
     return true;
   };
-  if (!add(f1, 2, "1D") || !add(f2, 4, "2D") || !add(f3, 8, "3D") || !add(fs, 1, "SPH")) return false;
+  if (!add(f1, 2, "1D", 0) || !add(f2, 4, "2D", 1) || !add(f3, 8, "3D", 2) || !add(fs, 1, "SPH", 3))
+    return false;
   return true;
 }
 
@@ -410,6 +435,134 @@ bool readRadiossAnim2(const char* path, ResultDataSet* set) {
       set->add(nameOf(field.name + suffix[k]), a[k], n, 1, computeRange(a[k], n));
   }
   return true;
+}
+
+void replaceUnderscore(char* text) {
+  for (; text && *text; ++text)
+    if (*text == ' ') *text = '_';
+}
+
+bool readRadiossAnim(const char* path, std::ostream& os) {
+  if (!path) return false;
+  RadiossAnimData d;
+  std::string error;
+  if (!parseRadiossAnim(path, d, error)) {
+    std::cout << error << std::endl;
+    return false;
+  }
+  auto under = [](std::string s) {
+    replaceUnderscore(s.data());
+    return s;
+  };
+  const std::size_t N = d.nodeCount(), cells = d.elements.size();
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << "# vtk DataFile Version 3.0\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n";
+  out << "FIELD FieldData 2\nTIME 1 1 double\n" << d.time << "\nCYCLE 1 1 int\n0\n";
+  out << "POINTS " << N << " float\n";
+  for (std::size_t i = 0; i < N; ++i)
+    out << d.coords[3 * i] << " " << d.coords[3 * i + 1] << " " << d.coords[3 * i + 2] << "\n";
+  out << "\n";
+  if (cells) {
+    std::size_t size = 0;
+    for (const auto& e : d.elements) size += 1 + (e.mshType == 4 ? 4 : e.stored.size());
+    out << "CELLS " << cells << " " << size << "\n";
+    for (const auto& e : d.elements) {
+      if (e.mshType == 4) {
+        out << "4";
+        for (unsigned p : e.nodes) out << " " << p;
+      } else if (e.family == 2) {
+        out << "8";
+        for (std::size_t k = 0; k < e.stored.size(); ++k) out << (k ? "  " : " ") << e.stored[k];
+      } else {
+        out << e.stored.size();
+        for (unsigned p : e.stored) out << " " << p;
+      }
+      out << "\n";
+    }
+  }
+  out << "\n";
+  if (cells) {
+    out << "CELL_TYPES " << cells << "\n";
+    for (const auto& e : d.elements) {
+      const int t = e.family == 0 ? 3 : e.family == 3 ? 1 : e.mshType == 2 ? 5 : e.mshType == 3 ? 9 : e.mshType == 4 ? 10 : 12;
+      out << t << "\n";
+    }
+  }
+  out << "\n";
+  out << "POINT_DATA " << N << "\nSCALARS NODE_ID int 1\nLOOKUP_TABLE default\n";
+  for (int32_t n : d.nodeNumbers) out << n << "\n";
+  out << "\n";
+  for (const auto& f : d.scalars) {
+    out << "SCALARS " << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
+    for (float v : f.values) out << v << "\n";
+    out << "\n";
+  }
+  for (const auto& f : d.vectors) {
+    out << "VECTORS " << under(f.name) << " float\n";
+    for (std::size_t i = 0; i < N; ++i)
+      out << f.values[3 * i] << " " << f.values[3 * i + 1] << " " << f.values[3 * i + 2] << "\n";
+    out << "\n";
+  }
+  out << "CELL_DATA " << cells << "\nSCALARS ELEMENT_ID int 1\nLOOKUP_TABLE default\n";
+  for (const auto& e : d.elements) out << e.number << "\n";
+  out << "\nSCALARS PART_ID int 1\nLOOKUP_TABLE default\n";
+  for (const auto& e : d.elements) out << e.part << "\n";
+  out << "\nSCALARS EROSION_STATUS int 1\nLOOKUP_TABLE default\n";
+  for (const auto& e : d.elements) out << (e.erosion == 1 ? 1 : 0) << "\n";
+  out << "\n";
+  // The cell arrays of one family's field: zero for the cells of the other families.
+  auto cellScalars = [&](const RadiossAnimData::ElementField& f, int component, int stride) {
+    std::size_t k = 0;
+    for (const auto& e : d.elements) {
+      if (e.family == f.family) {
+        out << f.values[k * static_cast<std::size_t>(stride) + static_cast<std::size_t>(component)] << "\n";
+        ++k;
+      } else {
+        out << 0 << "\n";
+      }
+    }
+  };
+  static const char* prefix[4] = {"1DELEM_", "2DELEM_", "3DELEM_", "SPHELEM_"};
+  static const char* forceSuffix[9] = {"F1", "F2", "F3", "M1", "M2", "M3", "M4", "M5", "M6"};
+  auto tensors = [&](const RadiossAnimData::ElementField& f) {
+    out << "TENSORS " << prefix[f.family] << under(f.name) << " float\n";
+    std::size_t k = 0;
+    for (const auto& e : d.elements) {
+      if (e.family != f.family) {
+        out << "0 0 0 \n0 0 0 \n0 0 0 \n";
+        continue;
+      }
+      const float* c = f.values.data() + k * static_cast<std::size_t>(f.components);
+      if (f.components == 3)
+        out << c[0] << " " << c[2] << " 0 \n" << c[2] << " " << c[1] << " 0 \n0 0 0 \n";
+      else
+        out << c[0] << " " << c[3] << " " << c[4] << "\n" << c[3] << " " << c[1] << " " << c[5] << "\n"
+            << c[4] << " " << c[5] << " " << c[2] << "\n";
+      ++k;
+    }
+    out << "\n";
+  };
+  for (int family : {0, 1, 2, 3}) {
+    if (family == 3 && !d.hasSph) break;
+    for (const auto& f : d.elementScalars)
+      if (f.family == family) {
+        out << "SCALARS " << prefix[family] << under(f.name) << " float 1\nLOOKUP_TABLE default\n";
+        cellScalars(f, 0, 1);
+        out << "\n";
+      }
+    if (family == 0)
+      for (const auto& f : d.forces)
+        for (int k = 0; k < 9; ++k) {
+          out << "SCALARS 1DELEM_" << under(f.name) << forceSuffix[k] << " float 1\nLOOKUP_TABLE default\n";
+          cellScalars(f, k, 9);
+          out << "\n";
+        }
+    for (const auto& f : d.elementTensors)
+      if (f.family == family) tensors(f);
+  }
+  os << out.str();
+  return static_cast<bool>(os);
 }
 
 }  // namespace kvRst

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ struct RadiossAnimData {
     unsigned id = 0;             // the solver's number minus one (or the position)
     std::vector<unsigned> nodes; // node positions
     unsigned part = 0;
+    int family = 0;              // 0 1D, 1 2D, 2 3D, 3 SPH
+    int32_t number = 0;          // the solver's number (or position + 1)
+    uint8_t erosion = 0;
+    std::vector<unsigned> stored; // the positions as the file lists them
+  };
+  /// An element field of one family: scalars (1 value per element), 2D tensors (3), 3D and SPH
+  /// tensors (6), 1D forces and moments (9).
+  struct ElementField {
+    std::string name;
+    int family = 0;
+    int components = 1;
+    std::vector<float> values;
   };
   struct Field {
     std::string name;
@@ -26,6 +39,8 @@ struct RadiossAnimData {
   std::vector<Element> elements;   // 1D, 2D, 3D, SPH
   std::vector<Field> scalars;
   std::vector<Field> vectors;
+  std::vector<ElementField> elementScalars, elementTensors, forces;
+  bool hasSph = false;
   std::size_t nodeCount() const { return coords.size() / 3; }
 };
 
@@ -39,5 +54,11 @@ bool parseRadiossAnim(const char* path, RadiossAnimData& data, std::string& erro
 /// one entry per nodal scalar field and four (x, y, z, length) per nodal vector field. False,
 /// with a line on standard output and the set untouched, when the file cannot be read.
 bool readRadiossAnim2(const char* path, ResultDataSet* set);
+
+/// Writes an animation file as legacy VTK text (all nodes, elements, numbers, parts, erosion
+/// and fields) to `os`; false, with the reason on standard output, when it cannot be read.
+bool readRadiossAnim(const char* path, std::ostream& os);
+/// Blanks to underscores, in place.
+void replaceUnderscore(char* text);
 
 }  // namespace kvRst

@@ -2,6 +2,11 @@
 
 #include <fstream>
 
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "CResultHub.h"
@@ -96,6 +101,41 @@ TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
     EXPECT_NE(set.getEntry("old"), nullptr) << file;
   }
   EXPECT_FALSE(readRadiossAnim2(nullptr, nullptr));
+}
+
+TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
+  const auto& dir = animFiles();
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim((dir / "radioss_korvanA001").string().c_str(), text));
+  const std::string t = text.str();
+  EXPECT_NE(t.find("CELLS 5 "), std::string::npos);
+  EXPECT_NE(t.find("SCALARS 2DELEM_Element_Field float 1"), std::string::npos);
+  EXPECT_NE(t.find("SCALARS Pressure_Field float 1"), std::string::npos);
+  const auto out = kvRstTest::scratch("radiossvtk") / "anim.vtk";
+  kvRstTest::writeFile(out, t);
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/read_exports.py", q(out)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject all = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  const QJsonObject o = all[q(out)].toObject();
+  const QJsonObject arrays = o["arrays"].toObject();
+  ASSERT_TRUE(arrays.contains("NODE_ID")) << QJsonDocument(o).toJson().toStdString();
+  std::vector<int> types;
+  for (const auto& c : o["cells"].toArray()) types.push_back(c.toInt());
+  EXPECT_EQ(types, (std::vector<int>{3, 5, 9, 10, 1}));
+  ASSERT_EQ(arrays["NODE_ID"].toArray().size(), 5);
+  ASSERT_EQ(arrays["Nodal_Temperature"].toArray().size(), 5);
+  EXPECT_EQ(arrays["NODE_ID"].toArray().at(4).toDouble(), 50.0);
+  EXPECT_EQ(arrays["Nodal_Temperature"].toArray().at(2).toDouble(), 102.0);
+  std::ostringstream none;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(readRadiossAnim((dir / "truncated_end").string().c_str(), none));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(none.str().empty());
+  char name[] = "Plastic strain";
+  replaceUnderscore(name);
+  EXPECT_STREQ(name, "Plastic_strain");
 }
 
 TEST(RadiossAnimation, ReaderAndHubFileTheSet) {

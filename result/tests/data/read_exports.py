@@ -30,6 +30,9 @@ def grids(output):
 out = {}
 for path in sys.argv[1:]:
     r = reader_for(path)
+    if r.IsA("vtkDataReader"):
+        r.ReadAllScalarsOn()
+        r.ReadAllVectorsOn()
     r.SetFileName(path)
     r.Update()
     entry = {"cells": [], "sizes": [], "points": 0, "arrays": {}}
