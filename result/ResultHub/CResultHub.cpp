@@ -8,6 +8,7 @@
 
 #include "CAESet.h"
 #include "CalculiXDatReader.h"
+#include "ElmerLogIO.h"
 #include "FrontLogIO.h"
 #include "LammpsReaders.h"
 #include "PalaceLogIO.h"
@@ -348,6 +349,10 @@ bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet*
       if (!reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object)) return false;
       if (!object->has_any_results(0)) object->createSetIfNeeded(0);
       return true;
+    }
+    case LOG_ELMER: {
+      ElmerLogIO reader;
+      return reader.read(path, object);
     }
     case LOG_SU2: {
       Su2HistoryIO reader;

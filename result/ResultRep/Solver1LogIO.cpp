@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "FrontLogIO.h"
 #include "ResultObject.h"
 
 namespace kvRst {
@@ -14,6 +15,11 @@ bool Solver1LogIO::read(const QString& path, ResultObject* object) {
   if (!object) return false;
   object->clear_log();
   return true;
+}
+
+bool Solver1LogIO::write(const std::string& path, int, int, ResultObject* object) {
+  FrontLogIO writer;
+  return writer.write(path, object);
 }
 
 }  // namespace kvRst

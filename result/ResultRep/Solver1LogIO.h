@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <string>
 
 #include "BaseReader.h"
 
@@ -24,6 +25,8 @@ class Solver1LogIO : public BaseReader {
   Solver1LogIO(const Solver1LogIO&) = delete;
   Solver1LogIO& operator=(const Solver1LogIO&) = delete;
   bool read(const QString& path, ResultObject* object);
+  /// The LogMaxMin export, as the FrontISTR log writes it.
+  bool write(const std::string& path, int physics, int analysis, ResultObject* object);
 
  private:
   Solver1LogEM* mEM;

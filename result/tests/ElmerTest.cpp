@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CResultHub.h"
+#include "ElmerLogIO.h"
 #include "ElmerRstReader.h"
 #include "ResultObject.h"
 #include "TestFiles.h"
@@ -93,4 +94,35 @@ TEST(Elmer, RefusedFiles) {
   EXPECT_FALSE(ElmerRstReader::parse_int_strict("12.0", i));
   EXPECT_TRUE(ElmerRstReader::parse_int_strict("-3", i));
   EXPECT_EQ(i, -3);
+}
+
+TEST(Elmer, LogStepsAndScalarTable) {
+  const auto dir = kvRstTest::scratch("elmerlog");
+  kvRstTest::writeFile(dir / "elmer_korvan.result",
+                       "ASCII 3\nTime: 3 30 1.5e-2\nTime step 2 time : 0.5 x\nTime: 1 10 0.005\nTime: 2 20 0.01\n");
+  kvRstTest::writeFile(dir / "energy.dat", "t a b c\n0.1 1 2 3\n0.2 4 5 6\n0.3 7 8 9\n0.4 1D+01 0 0\n");
+  kvRstTest::writeFile(dir / "energy.dat.names",
+                       "Elmer scalars\nVariables in columns of matrix:\n1: res: Temperature max\n2: b\n3: c\n");
+  kvRstTest::writeFile(dir / "aaa.dat", "1 2\n");  // no column list: passed over
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  // Steps in order with their times; the fourth row (no step of its own) takes its time column.
+  EXPECT_EQ(times, (std::vector<double>{0.005, 0.01, 0.015, 0.4}));
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("Temperature max"), 1.0);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("c"), 9.0);
+  EXPECT_EQ(o.getDataSetBySetNum(4)->get_log_value("Temperature max"), 10.0);
+
+  kvRstTest::writeFile(dir / "plain.log", "nothing here\n");
+  std::filesystem::remove(dir / "energy.dat.names");
+  ResultObject p;
+  ASSERT_TRUE(io.read(q(dir / "plain.log"), &p));
+  ASSERT_EQ(p.getNumSteps(), 1);
+  p.get_times(times);
+  EXPECT_EQ(times, std::vector<double>{1.0});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "missing"), &p));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the Elmer log/result file.\n");
 }
