@@ -157,12 +157,89 @@ bool ElmerRstReader::read(const QString& path, unsigned step, ResultObject* resu
   int v[4];
   if (tokens.size() >= 4 && parse_int_strict(tokens[0], v[0]) && parse_int_strict(tokens[1], v[1]) &&
       parse_int_strict(tokens[2], v[2]) && parse_int_strict(tokens[3], v[3]) && v[0] > 0 && v[2] > 0) {
-    std::cout << "ElmerPost result files are not read by this build: " << file << std::endl;
-    return false;
+    is.clear();
+    is.seekg(start);
+    return read_post(is, result, step, fileSize(path));
   }
   std::cout << "Not an Elmer result file (expected 'ASCII 3' header or ElmerPost header): " << file
             << std::endl;
   return false;
+}
+
+bool ElmerRstReader::read_post(std::istream& is, ResultObject* result, unsigned n, long long bytes) {
+  if (!result) return false;
+  std::string line;
+  if (!std::getline(is, line)) return false;
+  const auto tokens = split_whitespace(line);
+  if (tokens.size() < 4) return false;
+  const long long nodes = std::atoll(tokens[0].c_str()), dofs = std::atoll(tokens[2].c_str());
+  if (nodes < 1 || dofs < 1) return false;
+  std::vector<std::string> names;
+  for (std::size_t k = 4; k + 1 < tokens.size(); ++k)
+    if (tokens[k] == "scalar:" || tokens[k] == "vector:") {
+      std::string name = lower(trim_line(tokens[++k]));
+      std::replace(name.begin(), name.end(), '.', ' ');
+      names.push_back(name);
+    }
+  if (static_cast<long long>(names.size()) != dofs) {
+    std::cout << "Elmer .ep: header names (" << names.size() << ") do not match DOFs (" << dofs << ")"
+              << std::endl;
+    return false;
+  }
+  // Every value takes at least two bytes of the file.
+  if (bytes >= 0 && (nodes > bytes || dofs > bytes || nodes * dofs > bytes / 2)) {
+    std::cout << "Elmer .ep: the header's " << nodes << " nodes of " << dofs
+              << " values are more than the file holds" << std::endl;
+    return false;
+  }
+  auto notFound = [&]() {
+    std::cout << "Elmer .ep: step " << n << " not found in time blocks" << std::endl;
+    return false;
+  };
+  for (long long k = 0; k < nodes; ++k)
+    if (!std::getline(is, line)) return notFound();
+  bool ended = false;
+  while (std::getline(is, line))
+    if (lower(trim_line(line)).rfind("#endgroup", 0) == 0) {
+      ended = true;
+      break;
+    }
+  if (!ended) return notFound();
+  const std::size_t total = static_cast<std::size_t>(nodes * dofs);
+  std::vector<double> values;
+  bool found = false;
+  while (std::getline(is, line)) {
+    const std::string t = trim_line(line);
+    if (lower(t).rfind("#time", 0) != 0) continue;
+    const auto tt = split_whitespace(t);
+    const long long s = tt.size() > 1 ? std::atoll(tt[1].c_str()) : 0;
+    if (s != static_cast<long long>(n)) {
+      for (long long k = 0; k < nodes && std::getline(is, line); ++k) {
+      }
+      continue;
+    }
+    found = true;
+    values.reserve(total);
+    while (values.size() < total && std::getline(is, line)) {
+      std::vector<double> row;
+      if (!parse_number_line(line, row)) break;
+      values.insert(values.end(), row.begin(), row.end());
+    }
+    break;
+  }
+  if (!found) return notFound();
+  if (values.size() < total) {
+    std::cout << "Elmer .ep: truncated value block for step " << n << std::endl;
+    return false;
+  }
+  ElmerNodalSink sink(result, n);
+  for (long long j = 0; j < dofs; ++j) {
+    std::vector<double> column(static_cast<std::size_t>(nodes));
+    for (long long i = 0; i < nodes; ++i) column[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i * dofs + j)];
+    sink.store_column(names[static_cast<std::size_t>(j)], column);
+  }
+  sink.add_equivalent_values();
+  return true;
 }
 
 bool ElmerRstReader::read_complete(std::istream& is, ResultObject* result, unsigned n, long long bytes) {

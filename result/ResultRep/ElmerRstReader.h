@@ -20,6 +20,8 @@ class ElmerRstReader : public BaseReader {
   bool read(const QString&, ResultDataSet*) { return false; }
   void read_to_print(const QString&) const {}
   bool read_complete(std::istream& is, ResultObject* result, unsigned step, long long bytes = -1);
+  /// An ElmerPost file from its header line on.
+  bool read_post(std::istream& is, ResultObject* result, unsigned step, long long bytes = -1);
 
   static bool parse_int_strict(const std::string& token, int& out);
   static bool parse_number_line(const std::string& line, std::vector<double>& out);

@@ -68,7 +68,16 @@ TEST(Elmer, RefusedFiles) {
   };
   const std::vector<Case> cases = {
       {"BINARY ASCII\n", 1, "Elmer binary result file is not supported"},
-      {"10 5 3 1\n", 1, "ElmerPost"},
+      {"10 5 3 1\n", 1, "header names (0) do not match DOFs (3)"},
+      {"4 1 4 1 vector: Displacement scalar: Temperature\n", 1, "header names (2) do not match DOFs (4)"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#group all\n#endgroup all\n#TIME 2 2 0.5\n1\n2\n3\n4\n", 3,
+       "step 3 not found in time blocks"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#time 1 1 0.0\n1\n2\n3\n4\n", 1,
+       "step 1 not found in time blocks"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#endgroup\n#time 1 1 0\n1\n2\n#time 2\n", 1,
+       "truncated value block for step 1"},
+      {"2000000 1 1000 1 " + [] { std::string d; for (int k = 0; k < 1000; ++k) d += "scalar: s" + std::to_string(k) + " "; return d; }() + "\n", 1,
+       "more than the file holds"},
       {"10 5 3.0 1\n", 1, "Not an Elmer result file"},
       {kResult, 0, "Invalid zero step number"},
       {kResult, 7, "no data section for step 7"},
@@ -94,6 +103,22 @@ TEST(Elmer, RefusedFiles) {
   EXPECT_FALSE(ElmerRstReader::parse_int_strict("12.0", i));
   EXPECT_TRUE(ElmerRstReader::parse_int_strict("-3", i));
   EXPECT_EQ(i, -3);
+}
+
+TEST(Elmer, PostFiles) {
+  const auto dir = kvRstTest::scratch("elmerpost");
+  kvRstTest::writeFile(dir / "run.ep",
+                       "4 1 4 1 scalar: Displacement.1 scalar: Displacement.2 scalar: Displacement.3 scalar: Stress.4\n"
+                       "0 0 0\n1 0 0\n0 1 0\n0 0 1\n#group all\n1 tetra 1 2 3 4\n#endgroup all\n"
+                       "#time 1 1 0.0\n1 2 3 10\n4 5\n6 10\n7 8 9 10\n2.5D-01 0 0 10\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "run.ep"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  EXPECT_EQ(s->getEntry("V")->data()[1], 5.0);
+  EXPECT_EQ(s->getEntry("U")->data()[3], 0.25);
+  EXPECT_EQ(s->getEntry("SIG02")->data()[0], 10.0);
+  EXPECT_NEAR(s->getEntry("SIGVM")->data()[2], std::sqrt(300.0), 1e-12);
 }
 
 TEST(Elmer, LogStepsAndScalarTable) {
