@@ -1,6 +1,7 @@
 #include "AvsReader.h"
 
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -31,11 +32,13 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     if (N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit) return false;
   }
   auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
+  std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     double x, y, z;
     if (!(is >> id >> x >> y >> z)) return false;
     mesh->addNode(static_cast<unsigned>(k), x, y, z);
+    position.emplace(id, static_cast<std::size_t>(k));
   }
   // Each AVS cell word consumes its own number of node numbers; the supported ones become
   // display elements (the others are passed over).
@@ -86,12 +89,17 @@ bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, 
     std::string unit;
     if (!(is >> l >> unit)) return false;
   }
-  std::vector<std::vector<double>> columns(D, std::vector<double>(N));
+  // Values land on the nodes their rows name; nodes without a row get NaN.
+  std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
   for (unsigned long long k = 0; k < N; ++k) {
     unsigned long long id;
     if (!(is >> id)) return false;
-    for (unsigned long long j = 0; j < D; ++j)
-      if (!(is >> columns[j][k])) return false;
+    const auto at = position.find(id);
+    for (unsigned long long j = 0; j < D; ++j) {
+      double v;
+      if (!(is >> v)) return false;
+      if (at != position.end()) columns[j][at->second] = v;
+    }
   }
   set->set_result_mesh(mesh.release());
   std::size_t column = 0;

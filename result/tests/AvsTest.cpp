@@ -16,7 +16,7 @@ std::string avs(const std::string& cells, unsigned cellCount, const std::string&
     t += std::to_string(10 * (k + 1)) + " " + std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " 0\n";
   t += cells;
   t += "3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
-  for (int k = 0; k < 9; ++k) {
+  for (int k : {8, 7, 6, 5, 4, 3, 2, 1, 0}) {  // rows in another order than the nodes
     t += std::to_string(10 * (k + 1));
     for (int j = 1; j <= 5; ++j) t += " " + std::to_string(k + 0.1 * j);
     t += "\n";
