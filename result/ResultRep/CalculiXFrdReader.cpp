@@ -209,11 +209,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
       const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
       if (capBlock) {
+        // The component records of a header, and its repeated header, keep the block open.
         if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
           continue;
-        if (!(cur.byHeader && cur.nodes.empty())) {
-          // fallthrough: the block ends here
-        }
         capBlock = false;
         select();
       }
