@@ -46,7 +46,7 @@ const std::map<std::string, std::string> kDecks = {
 std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
   if (auto it = done.find(job); it != done.end()) return it->second;
-  const auto dir = kvRstTest::scratch("ccx-" + job);
+  const auto dir = kvRstTest::fixture("ccx-" + job);
   kvRstTest::writeFile(dir / "calculix_korvan.inp", std::string(kMesh) + kDecks.at(job));
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));

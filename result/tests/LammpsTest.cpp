@@ -27,7 +27,7 @@ const char* kDeck =
 
 const std::filesystem::path& lammpsRun() {
   static const std::filesystem::path dir = [] {
-    const auto d = kvRstTest::scratch("lammps");
+    const auto d = kvRstTest::fixture("lammps");
     kvRstTest::writeFile(d / "in.lmp", kDeck);
     QProcess lmp;
     lmp.setWorkingDirectory(q(d));

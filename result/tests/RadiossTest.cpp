@@ -23,7 +23,7 @@ namespace {
 
 const std::filesystem::path& animFiles() {
   static const std::filesystem::path dir = [] {
-    const auto d = kvRstTest::scratch("radiossanim");
+    const auto d = kvRstTest::fixture("radiossanim");
     QProcess py;
     py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_radioss_anim.py", q(d)});
     EXPECT_TRUE(py.waitForFinished(60000));

@@ -20,7 +20,7 @@ namespace {
 
 const std::filesystem::path& t01Files() {
   static const std::filesystem::path dir = [] {
-    const auto d = kvRstTest::scratch("t01");
+    const auto d = kvRstTest::fixture("t01");
     QProcess py;
     py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/t01_files.py", "write", q(d)});
     EXPECT_TRUE(py.waitForFinished(60000));

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 namespace kvRstTest {
 
 /// A fresh folder of the test's own under the scratch folder.
@@ -14,6 +16,13 @@ inline std::filesystem::path scratch(const std::string& name) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+/// A fresh folder for files that a test makes once per test program: named after the running
+/// test too, so that tests run as separate processes side by side do not share it.
+inline std::filesystem::path fixture(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return scratch(name + (info ? std::string("-") + info->test_suite_name() + "." + info->name() : ""));
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {

@@ -18,7 +18,7 @@ namespace {
 /// The files that VTK's own Python writes, made once per test program.
 const std::filesystem::path& vtkFiles() {
   static const std::filesystem::path dir = [] {
-    const auto d = kvRstTest::scratch("vtkfiles");
+    const auto d = kvRstTest::fixture("vtkfiles");
     QProcess py;
     py.start(KORVAN_PYTHON3,
              {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py", q(d)});
@@ -140,9 +140,10 @@ TEST(VtkResults, CollectionsNameOnlyFilesInTheirFolder) {
   const auto sub = kvRstTest::scratch("pvdescape");
   std::filesystem::copy_file(dir / "steps" / "s0.vtu", sub / "inside.vtu");
   ResultReader reader;
+  const std::string outside = dir.filename().string();
   for (const std::string& file :
-       {std::string("../vtkfiles/steps/s0.vtu"), (dir / "steps" / "s0.vtu").string(),
-        std::string("a/../../vtkfiles/steps/s0.vtu")}) {
+       {"../" + outside + "/steps/s0.vtu", (dir / "steps" / "s0.vtu").string(),
+        "a/../../" + outside + "/steps/s0.vtu"}) {
     kvRstTest::writeFile(sub / "c.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
                                             file + "\"/></Collection></VTKFile>\n");
     ResultObject o;
