@@ -91,17 +91,17 @@ void CCaeHub::setDeckWriter(DeckKind kind, DeckWriter writer) {
 
 CaeStatus CCaeHub::writeDeck(DeckRequest request, const std::vector<std::string>& files) {
   if (request.folder.empty()) return failed("no folder was given for the solver deck");
+  CAESet* set = getActiveCaeSet();
+  if (!set) return failed("there is no active case to write a deck for");
+  if (!set->hasKnownUnits()) return failed("the units of the active case are not known; no deck is written");
+  auto writer = deckWriters.find(request.kind);
+  if (writer == deckWriters.end()) return failed("this solver's deck cannot be written by this build");
   std::error_code ec;
   fs::path folder(request.folder);
   if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
   if (!fs::is_directory(folder, ec)) return failed("cannot create the deck folder \"" + request.folder + "\"");
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
     return failed("the deck folder \"" + request.folder + "\" is not writable");
-  CAESet* set = getActiveCaeSet();
-  if (!set) return failed("there is no active case to write a deck for");
-  if (!set->hasKnownUnits()) return failed("the units of the active case are not known; no deck is written");
-  auto writer = deckWriters.find(request.kind);
-  if (writer == deckWriters.end()) return failed("this solver's deck cannot be written by this build");
 
   // A deck left from an earlier run must not be taken for this one, nor a partial one kept.
   auto removeDeck = [&] {

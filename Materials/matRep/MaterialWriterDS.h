@@ -7,6 +7,7 @@ namespace kvMat {
 
 /// What a material hands to each of its properties when the property writes its own solver
 /// cards. unitId is the deck's unit system: property writers convert their stored values into it.
+/// materialName holds no control characters (a card title cannot run into the next card).
 struct MaterialWriterDS {
   MaterialWriterDS() = default;
   MaterialWriterDS(unsigned id, const std::string& name, unsigned unit, bool eos)

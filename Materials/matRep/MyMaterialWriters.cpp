@@ -255,7 +255,7 @@ bool MyMaterial::writePlasticCommand(std::ofstream& out) {
     line(out, "# ERROR: No material property: " + nameOf(*this) + ".");
     return refuse(*this, "it has no plasticity model that FrontISTR can be given.");
   }
-  MaterialWriterDS record(getId(), getName().toStdString(), deckSystem(0), false);
+  MaterialWriterDS record(getId(), nameOf(*this), deckSystem(0), false);
   if (!p->writeToFrontISTR(out, record))
     return refuse(*this, "its plasticity model (kind " + std::to_string(toNumber(kind)) +
                              ") has no FrontISTR form.");
@@ -459,7 +459,7 @@ bool MyMaterial::writeToAbaqus(std::ofstream& out, kvUnit::UnitSystemType unitSy
   resetFuncTableIDs();
   line(out, "** " + nameOf(*this));
   line(out, "*Material, Name=ID_" + std::to_string(blockNumber ? blockNumber : getId()));
-  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), false);
+  MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (!p->isSuppressed()) p->writeToAbaqus(out, record);
@@ -478,7 +478,7 @@ bool MyMaterial::writeToElmer(std::ofstream& out, kvUnit::UnitSystemType unitSys
   DeckUnitScope units{unsigned(unitSystem)};
   line(out, "Material " + std::to_string(getId()));
   line(out, "  Name = \"" + DeckText::elmerString(getName().toStdString()) + "\"");
-  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), false);
+  MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), false);
   for (MatPropertyType kind : orderedKinds()) {
     MyMaterialProperty* p = _mapProperties.at(kind);
     if (!p->isSuppressed()) p->writeToElmer(out, record);
@@ -508,7 +508,7 @@ bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitS
   resetFuncTableIDs();
   std::vector<MatPropertyType> plastic, hyper, elastic, fluid, eos, failure, thermal;
   queryMatPropStatics(plastic, hyper, elastic, fluid, eos, failure, thermal);
-  MaterialWriterDS record(getId(), getName().toStdString(), units.unitId(), !eos.empty());
+  MaterialWriterDS record(getId(), nameOf(*this), units.unitId(), !eos.empty());
   if (plastic.empty()) {
     for (MatPropertyType kind : hyper) writeToRadioss(out, kind, record);
     for (MatPropertyType kind : elastic) writeToRadioss(out, kind, record);

@@ -67,6 +67,7 @@ TEST(CaseHub, DeckIsWrittenOnlyForAnActiveCaseWithKnownUnits) {
   hub.setDeckWriter(DeckKind::CalculiX, recorder.writer());
   EXPECT_FALSE(hub.writeCalculiXScript((dir / "study").string()));  // no active case
   EXPECT_TRUE(recorder.requests.empty());
+  EXPECT_FALSE(fs::exists(dir / "study"));  // a refused deck makes no folder
 
   CAESet* unknownUnits = makeFullCase(5);
   unknownUnits->systemPart->unitSystem = 0;

@@ -75,7 +75,7 @@ std::string frame(CAESet& set, const fs::path& dir) {
     set.dcSet->writeToLammps_BodyCondition(deck);
     set.icSet->writeToLammps(deck);
     set.bcSet->writeToLammps(deck, set.getLammpsLengthFactor());
-    EXPECT_TRUE(set.resultPart->writeToLammps(deck, dir.string()));
+    EXPECT_TRUE(set.resultPart->writeToLammps(deck, "."));  // lmp runs in the folder
     deck << "run 0\n";
   }
   return readFile(path);

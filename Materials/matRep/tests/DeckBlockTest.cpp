@@ -228,3 +228,113 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
   EXPECT_NE(text.find("!MATERIAL, NAME=ID_3\n"), std::string::npos);
   EXPECT_NE(text.find("!MATERIAL, NAME=ID_5\n"), std::string::npos);
 }
+
+TEST_F(HubTest, OpenRadiossCardsByCategory) {
+  const std::string ruler =
+      "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
+  // Density (basic category) is never written through its own writer; nothing else writes cards.
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  bool ok = false;
+  EXPECT_EQ(written([&](std::ofstream& out) {
+              return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
+            }, &ok),
+            ruler);
+  EXPECT_TRUE(ok);
+  // Numbers start again with every write.
+  EXPECT_EQ(m->genFuncID(), 7000u);
+  written([&](std::ofstream& out) { return m->writeToRadioss(out, kvUnit::UnitSystemType(SI)); });
+  EXPECT_EQ(m->genFuncID(), 7000u);
+}
+
+namespace {
+// A plasticity card writer for the order check only: yield 250 MPa, 300 MPa at 10 % strain.
+struct PlasticCards : MyMaterialProperty {
+  PlasticCards() { _uiCategory = 6; }
+  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override {
+    const double s = DeckUnits::convert(kvUnit::kvqPressure, 1.0, kvUnit::UnitType(56), data.unitId);
+    out << "*Plastic\n" << DeckText::number(250 * s) << ", 0\n" << DeckText::number(300 * s) << ", 0.1\n";
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(HubTest, CalculixTakesPlasticityAfterElasticityWhateverTheMapOrder) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Steel"));
+  // The plasticity goes in first, so that hash order alone would not put the elasticity first.
+  m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
+  auto* e = new IsotropicElasticity;
+  e->set(0, 210e9);
+  e->set(1, 0.3);
+  m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+  bool ok = false;
+  const std::string block = written([&](std::ofstream& out) {
+    return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, NMMTON);
+  }, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_LT(block.find("*Elastic"), block.find("*Plastic"));
+  // 100 N on 1 mm² stays elastic.
+  EXPECT_NEAR(runCcx("ccx-plastic", barDeck(block, 100.0)), 100.0 * 10 / 210000.0, 1e-7);
+}
+
+namespace {
+// Answers fixed value queries: single numbers by name, or one table.
+struct Answering : MyMaterialProperty {
+  std::map<std::string, double> numbers;
+  std::vector<double> x, y;
+  const char* tableName = nullptr;
+  bool getPropertyValueByName(const char* name, SeparatorVariantType& cell, double& value,
+                              std::vector<double>& c1, std::vector<double>& c2) override {
+    if (name && tableName && std::string(name) == tableName) {
+      cell = Table;
+      c1 = x;
+      c2 = y;
+      return true;
+    }
+    auto it = name ? numbers.find(name) : numbers.end();
+    if (it == numbers.end()) return false;
+    cell = Float;
+    value = it->second;
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(HubTest, FrontIstrInstantaneousExpansionBecomesSecant) {
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  auto* a = new Answering;
+  a->tableName = "Coefficient of Thermal Expansion";
+  a->x = {293.15, 393.15, 493.15};
+  a->y = {1e-5, 2e-5, 3e-5};
+  a->numbers["Zero-Thermal-Strain Reference Temperature"] = 293.15;
+  m->addMatProperty(MatPropertyType::IsotropicInstantaneousThermalExpansion, a);
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  // The mean of a linear coefficient between the reference and each temperature.
+  EXPECT_NE(text.find("!EXPANSION_COEFF, DEPENDENCIES=1\n 1e-05, 293.15\n 1.5e-05, 393.15\n 2e-05, 493.15\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(HubTest, FrontIstrOrthotropicElasticityNeedsPositiveModuli) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(2, "Wood"));
+  auto* o = new Answering;
+  const char* names[] = {"Young's Modulus X direction", "Young's Modulus Y direction",
+                         "Young's Modulus Z direction", "Poisson's Ratio XY", "Poisson's Ratio YZ",
+                         "Poisson's Ratio XZ", "Shear Modulus XY", "Shear Modulus YZ", "Shear Modulus XZ"};
+  const double values[] = {10, 20, 30, 0.1, 0.2, 0.3, 4, 5, 6};
+  for (int i = 0; i < 9; ++i) o->numbers[names[i]] = values[i];
+  m->addMatProperty(MatPropertyType::OrthotropicElasticity, o);
+  bool ok = false;
+  std::string text = written([&](std::ofstream& out) {
+    return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI);
+  }, &ok);
+  EXPECT_TRUE(ok);
+  // Ex, Ey, Ez, nu XY, nu XZ, nu YZ, G XY, G XZ, G YZ.
+  EXPECT_NE(text.find("!ELASTIC, TYPE=ORTHOTROPIC\n 10, 20, 30, 0.1, 0.3, 0.2, 4, 6, 5\n"), std::string::npos) << text;
+  o->numbers["Shear Modulus YZ"] = 0;
+  written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
+  EXPECT_FALSE(ok);
+}

@@ -52,7 +52,9 @@ inline kvMat::MyMaterial* steel(unsigned id = 7, const char* name = "Steel") {
 /// The text a block writer puts into a stream.
 template <typename F>
 std::string written(F write, bool* result = nullptr) {
-  const std::string path = scratch("block.txt");
+  // One file per test: ctest runs the tests of this program in parallel.
+  const std::string path =
+      scratch(std::string("block-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
   bool ok;
   {
     std::ofstream out(path);

@@ -262,3 +262,42 @@ TEST_F(HubTest, KindsWithoutProducerAreLeftOutOfCopies) {
   EXPECT_FALSE(copy.hasProperty(MatPropertyType::FailureBase));
   EXPECT_TRUE(copy.hasProperty(MatPropertyType::Density));
 }
+
+namespace {
+// A property with a row registered with type bit 8 and one with bit 16.
+struct Flagged : StandInProperty {
+  Flagged() {
+    setup(MatPropertyType::Mass, "Flagged", 1, Float, {}, table);
+    for (matApp::PropertyFloat* p : {&quiet, &touchOnly}) {
+      p->setContainer(this);
+      p->setCellTypeNoEvent(Float);
+    }
+    table.addProperty(this, "Quiet", &quiet, MatPropertyType::SubParameter, matApp::PropertyType(8));
+    table.addProperty(this, "TouchOnly", &touchOnly, MatPropertyType::SubParameter, matApp::PropertyType(16));
+  }
+  const matApp::PropertyData& getPropertyData() const override { return table; }
+  matApp::PropertyFloat quiet, touchOnly;
+  static matApp::PropertyData table;
+};
+matApp::PropertyData Flagged::table;
+}  // namespace
+
+TEST_F(HubTest, ChangeNotificationBitsAndCellType) {
+  MyMaterial m(1, "m");
+  int checks = 0;
+  m._sigObjectState.connect([&](Interface::eKVObjectState) { ++checks; });
+  auto* p = new Flagged;
+  m.addMatProperty(MatPropertyType::Mass, p);
+  checks = 0;
+  p->quiet.setValue(1.0);
+  EXPECT_EQ(checks, 1);  // the material checks itself
+  EXPECT_FALSE(p->isTouched());
+  p->touchOnly.setValue(2.0);
+  EXPECT_TRUE(p->isTouched());
+  EXPECT_FALSE(p->isRecomputeNeeded());
+  p->setSeperatorCellType(Table);
+  EXPECT_EQ(p->getSeparatorCellType(), Table);
+  EXPECT_EQ(p->getPropertyCellType(kvUnit::kvQuantity(0), nullptr), Table);
+  EXPECT_EQ(checks, 3);
+  EXPECT_TRUE(p->isRecomputeNeeded());
+}

@@ -301,3 +301,17 @@ TEST(EnumerationValue, SelfAssignmentAndOwnListGivenBackStayReadable) {
   e.setEnums(e.getEnumVector());
   EXPECT_STREQ(e.getCStr(), "three");
 }
+
+TEST(PropertyTable, PropertyOutsideItsContainerHasNoRow) {
+  static PropertyData table;
+  static PropertyFloat outside;  // far from the container on the stack
+  PropertyContainer holder;
+  table.addProperty(&holder, "Far", &outside, kvMat::MatPropertyType::SubParameter);
+  ASSERT_EQ(table.propertyData.size(), 1u);
+  EXPECT_EQ(table.propertyData[0].Offset, -1);
+  EXPECT_EQ(table.getName(&holder, &outside), nullptr);
+  EXPECT_EQ(table.getPropertyByName(&holder, "Far"), nullptr);
+  std::vector<Property*> list;
+  table.getPropertyList(&holder, list);
+  EXPECT_TRUE(list.empty());
+}

@@ -388,7 +388,8 @@ void addProducers(MaterialPropertyFactory& factory) {
                    &WilliamLandelFerryShiftFunction::Create);
 }
 
-const matApp::FamilyRegistrar family(70, {&initTypes, &addProducers});
+// A number of its own, after every real family, so that no family of the library is replaced.
+const matApp::FamilyRegistrar family(1000, {&initTypes, &addProducers});
 
 }  // namespace
 
