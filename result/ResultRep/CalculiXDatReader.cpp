@@ -1,6 +1,8 @@
 #include "CalculiXDatReader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -121,9 +123,27 @@ bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* r
               << path.toStdString() << std::endl;
     return false;
   }
-  result->set_nodal_solution(step, "U", chosen->x, 1);
-  result->set_nodal_solution(step, "V", chosen->y, 1);
-  result->set_nodal_solution(step, "W", chosen->z, 1);
+  // Values by node number (node n at position n - 1, as the decks of this system number
+  // them); nodes the block does not print are NaN.
+  unsigned highest = 0;
+  for (unsigned id : chosen->nodes) highest = std::max(highest, id);
+  if (highest == 0 || highest > 4 * chosen->nodes.size() + 1000000) {
+    std::cout << "CalculiX dat reader: node numbers of set " << step << " in " << path.toStdString()
+              << " cannot be placed" << std::endl;
+    return false;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> x(highest, nan), y(highest, nan), z(highest, nan);
+  for (std::size_t i = 0; i < chosen->nodes.size(); ++i) {
+    const unsigned id = chosen->nodes[i];
+    if (id == 0) continue;
+    x[id - 1] = chosen->x[i];
+    y[id - 1] = chosen->y[i];
+    z[id - 1] = chosen->z[i];
+  }
+  result->set_nodal_solution(step, "U", x, 1);
+  result->set_nodal_solution(step, "V", y, 1);
+  result->set_nodal_solution(step, "W", z, 1);
   if (!timed && chosen->hasTime) result->set_log_timefreq(step, chosen->time);
   return true;
 }

@@ -323,6 +323,27 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
 }
 
+TEST(CalculiX, DataFileValuesByNodeNumber) {
+  const auto dir = kvRstTest::scratch("datsubset");
+  kvRstTest::writeFile(dir / "a.dat",
+                       "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
+                       "         4  4.0E+00  0.0E+00  0.0E+00\n"
+                       "         2  2.0E+00  0.0E+00  0.0E+00\n\n"
+                       " stresses (elem, integ.pnt.,sxx,syy,szz,sxy,sxz,syz) for set EALL and time  0.1000000E+01\n\n"
+                       "         1   1  1.0 2.0 3.0 4.0 5.0 6.0\n");
+  CalculiXDatReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
+  std::uint64_t n = 0;
+  const double* u = values(o, 1, "U", n);
+  ASSERT_EQ(n, 4u);
+  EXPECT_TRUE(std::isnan(u[0]));
+  EXPECT_EQ(u[1], 2.0);
+  EXPECT_TRUE(std::isnan(u[2]));
+  EXPECT_EQ(u[3], 4.0);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
+}
+
 TEST(CalculiX, StatusFileLayout) {
   const auto dir = kvRstTest::scratch("sta");
   const std::string head =
