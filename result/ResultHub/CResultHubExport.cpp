@@ -12,8 +12,7 @@
 #include "CResultHub.h"
 #include "DataCollection.h"
 #include "ResultRepository.h"
-#include "TecplotIO.h"
-#include "VTKIO.h"
+#include "ResultWriter.h"
 
 namespace kvRst {
 
@@ -66,31 +65,23 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
   const std::string path8 = path.toUtf8().toStdString();
   try {
     switch (format) {
-      case RST_PLAIN_TEXT: {
-        PlainTxtIO writer(0.0, 0);
-        if (!writer.write(path, &names, data)) throw std::runtime_error("cannot write " + path8);
+      case RST_PLAIN_TEXT:
+        if (!ResultWriter::write_plaintxt_nodal_data(path, names, data))
+          throw std::runtime_error("cannot write " + path8);
         return true;
-      }
-      case RST_TECPLOT: {
-        TecplotIO writer(false, 0.0, 0);
-        if (!writer.write_nodal_data(path8, names, mesh, data)) throw std::runtime_error("cannot write " + path8);
+      case RST_TECPLOT:
+        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data))
+          throw std::runtime_error("cannot write " + path8);
         return true;
-      }
-      case RST_VTK_LEGACY: {
-        VTKIO writer;
-        writer.write_nodal_vtk(path8, names, mesh, data);
+      case RST_VTK_LEGACY:
+        ResultWriter::write_nodal_vtk(path, names, mesh, data);
         return true;
-      }
-      case RST_SU2_VTU: {
-        VTKIO writer;
-        writer.write_nodal_vtu(path8, names, mesh, data);
+      case RST_SU2_VTU:
+        ResultWriter::write_nodal_vtu(path, names, mesh, data);
         return true;
-      }
-      case RST_PVTU: {
-        VTKIO writer;
-        writer.write_nodal_pvtu(path8, names, mesh, data);
+      case RST_PVTU:
+        ResultWriter::write_nodal_pvtu(path, names, mesh, data);
         return true;
-      }
       case RST_PVD_BINARY:
       case RST_PVD_ASCII: {
         const QFileInfo info(path);
@@ -103,13 +94,12 @@ bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format
       }
       case RST_MFEM_ROOT: {
         const QFileInfo info(path);
-        VTKIO writer;
         if (info.suffix().compare("visit", Qt::CaseInsensitive) != 0) {
-          writer.write_nodal_vtu(path8, names, mesh, data);
+          ResultWriter::write_nodal_vtu(path, names, mesh, data);
           return true;
         }
         const QString vtu = info.absolutePath() + "/" + info.baseName() + ".vtu";
-        writer.write_nodal_vtu(vtu.toUtf8().toStdString(), names, mesh, data);
+        ResultWriter::write_nodal_vtu(vtu, names, mesh, data);
         if (!writeIndex(path, {info.baseName() + ".vtu"})) throw std::runtime_error("cannot write " + path8);
         return true;
       }
@@ -141,8 +131,7 @@ bool CResultHub::write_all_nodal_data(unsigned id, unsigned set, ResultFormat fo
   if (!object || format != RST_PLAIN_TEXT || !object->getDataSetBySetNum(set)) return false;
   std::vector<std::string> names;
   object->get_result_names(names);
-  PlainTxtIO writer(0.0, 0);
-  return writer.write(path, &names, object->getDataSetBySetNum(set));
+  return ResultWriter::write_plaintxt_nodal_data(path, names, object->getDataSetBySetNum(set));
 }
 
 bool CResultHub::write_all_data(unsigned id, unsigned set, ResultFormat format, const QString& path) {
