@@ -1,0 +1,93 @@
+// A collection of three VTU files of a million points each, read through the result hub and
+// through VTK's own XML reader alone; prints both times and their ratio.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <vtkDataArray.h>
+#include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkSmartPointer.h>
+#include <vtkUnstructuredGrid.h>
+#include <vtkXMLUnstructuredGridReader.h>
+#include <vtkXMLUnstructuredGridWriter.h>
+
+#include "CResultHub.h"
+#include "ResultObject.h"
+
+namespace {
+double seconds(std::chrono::steady_clock::time_point a) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path dir =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "korvan-bench-pvd";
+  const vtkIdType n = 1000000;
+  std::filesystem::create_directories(dir);
+  std::ofstream pvd(dir / "run.pvd");
+  pvd << "<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\">\n<Collection>\n";
+  for (int step = 0; step < 3; ++step) {
+    auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+    auto points = vtkSmartPointer<vtkPoints>::New();
+    points->SetNumberOfPoints(n);
+    for (vtkIdType i = 0; i < n; ++i) points->SetPoint(i, i % 100, (i / 100) % 100, i / 10000);
+    grid->SetPoints(points);
+    auto p = vtkSmartPointer<vtkDoubleArray>::New();
+    p->SetName("p");
+    p->SetNumberOfTuples(n);
+    auto v = vtkSmartPointer<vtkFloatArray>::New();
+    v->SetName("v");
+    v->SetNumberOfComponents(3);
+    v->SetNumberOfTuples(n);
+    for (vtkIdType i = 0; i < n; ++i) {
+      p->SetValue(i, std::sin(0.001 * i + step));
+      v->SetTuple3(i, 1.0 * i, 2.0, step);
+    }
+    grid->GetPointData()->AddArray(p);
+    grid->GetPointData()->AddArray(v);
+    auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
+    const std::string name = "s" + std::to_string(step) + ".vtu";
+    w->SetFileName((dir / name).string().c_str());
+    w->SetInputData(grid);
+    w->Write();
+    pvd << "<DataSet timestep=\"" << step << "\" part=\"0\" file=\"" << name << "\"/>\n";
+  }
+  pvd << "</Collection>\n</VTKFile>\n";
+  pvd.close();
+
+  auto t0 = std::chrono::steady_clock::now();
+  kvRst::CResultHub hub;
+  for (unsigned s = 0; s < 3; ++s)
+    hub.read_result_from_file(1, kvRst::RST_PVD_BINARY, QString::fromStdString((dir / "run.pvd").string()), s,
+                              kvCAE::ANALYSIS_TRANSIENT);
+  const double ours = seconds(t0);
+
+  t0 = std::chrono::steady_clock::now();
+  double sum = 0;
+  for (int s = 0; s < 3; ++s) {
+    auto r = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
+    r->SetFileName((dir / ("s" + std::to_string(s) + ".vtu")).string().c_str());
+    r->Update();
+    auto* pd = r->GetOutput()->GetPointData();
+    for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
+      vtkDataArray* arr = pd->GetArray(a);
+      const int nc = arr->GetNumberOfComponents();
+      std::vector<double> copy(static_cast<std::size_t>(arr->GetNumberOfValues()));
+      for (std::size_t i = 0; i < copy.size(); ++i)
+        copy[i] = arr->GetComponent(static_cast<vtkIdType>(i) / nc, static_cast<int>(i % static_cast<std::size_t>(nc)));
+      sum += copy.empty() ? 0 : copy[0];
+    }
+  }
+  const double vtk = seconds(t0);
+  std::printf("collection of 3 x %lld points: hub %.3f s, VTK alone %.3f s, ratio %.2f (%g)\n",
+              static_cast<long long>(n), ours, vtk, ours / vtk, sum);
+  return 0;
+}

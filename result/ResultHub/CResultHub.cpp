@@ -1,0 +1,473 @@
+#include "CResultHub.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "CAESet.h"
+#include "CalculiXDatReader.h"
+#include "ElmerLogIO.h"
+#include "FrontLogIO.h"
+#include "LammpsReaders.h"
+#include "PalaceLogIO.h"
+#include "RadiossThIO.h"
+#include "ResultReader.h"
+#include "ResultRepository.h"
+#include "ResultTools.h"
+#include "Solver1LogIO.h"
+#include "Su2Readers.h"
+
+namespace kvRst {
+
+CResultHub& GetResultHub() {
+  static CResultHub hub;
+  return hub;
+}
+
+CResultHub::CResultHub()
+    : mRepository(new ResultRepository), mReader(new ResultReader), mOut(&std::cout) {}
+
+CResultHub::~CResultHub() {
+  delete mReader;
+  delete mRepository;
+}
+
+void CResultHub::clear(unsigned id) { mRepository->clear(id); }
+void CResultHub::removeByObjId(unsigned id) { mRepository->removeByObjId(id); }
+void CResultHub::createResultObjectIfNeed(unsigned id, ResultObjectType type) {
+  mRepository->createResultObjectIfNeed(id, type);
+}
+ResultObject* CResultHub::getResultObject(unsigned id) const {
+  return mRepository->getResultObjectById(id);
+}
+bool CResultHub::get_result_mesh(unsigned id, unsigned set, kvMsh::FEDisplayMesh** mesh) const {
+  return mRepository->get_result_mesh(id, set, mesh);
+}
+bool CResultHub::has_result_mesh(unsigned id, unsigned set) const {
+  return mRepository->has_result_mesh(id, set);
+}
+void CResultHub::setResultInitialMesh(unsigned id, kvMsh::FEDisplayMesh* mesh) {
+  mRepository->setResultInitialMesh(id, mesh);
+}
+kvMsh::FEDisplayMesh* CResultHub::getResultInitialMesh(unsigned id) const {
+  return mRepository->getResultInitialMesh(id);
+}
+
+bool CResultHub::get_nodal_solution(unsigned id, unsigned set, const std::string& name,
+                                    double** values, std::size_t& count, short& c,
+                                    std::pair<double, double>& range) {
+  std::uint64_t n = 0;
+  if (!mRepository->get_nodal_solution(id, set, name, values, n, c, range)) return false;
+  count = static_cast<std::size_t>(n);
+  return true;
+}
+
+bool CResultHub::get_nodal_solution(unsigned id, unsigned set, const std::string& name,
+                                    double** values, std::size_t& count, short& c) {
+  std::uint64_t n = 0;
+  if (!mRepository->get_nodal_solution(id, set, name, values, n, c)) return false;
+  count = static_cast<std::size_t>(n);
+  return true;
+}
+
+bool CResultHub::has_nodal_solution(unsigned id, unsigned set, const std::string& name) {
+  return mRepository->has_nodal_solution(id, set, name);
+}
+void CResultHub::set_nodal_solution(unsigned id, unsigned set, const std::string& name,
+                                    const std::vector<double>& values, short c) {
+  mRepository->set_nodal_solution(id, set, name, values, c);
+}
+void CResultHub::set_nodal_solution(unsigned id, unsigned set, const std::string& name,
+                                    double* values, unsigned count, short c,
+                                    const std::pair<double, double>& range) {
+  mRepository->set_nodal_solution(id, set, name, values, count, c, range);
+}
+bool CResultHub::getMinMaxOverTime(unsigned id, const std::string& name, short& c,
+                                   std::pair<double, double>& range) const {
+  return mRepository->getMinMaxOverTime(id, name, c, range);
+}
+bool CResultHub::IsMultiSteps(unsigned id) const { return mRepository->IsMultiSteps(id); }
+bool CResultHub::get_times(unsigned id, std::vector<double>& times) const {
+  return mRepository->get_times(id, times);
+}
+bool CResultHub::get_modal_modes(unsigned id, std::vector<double>& modes) const {
+  return mRepository->get_modal_modes(id, modes);
+}
+bool CResultHub::set_time_by_endTimes(unsigned id, const std::vector<double>& endTimes) {
+  return mRepository->set_time_by_endTimes(id, endTimes);
+}
+void CResultHub::get_node_ids(unsigned id, unsigned** ids) const {
+  if (ResultObject* o = mRepository->getResultObjectById(id)) o->get_node_ids(ids);
+}
+void CResultHub::get_result_names(unsigned id, std::vector<std::string>& names) const {
+  mRepository->get_result_names(id, names);
+}
+bool CResultHub::createSetIfNeeded(unsigned id, unsigned set) {
+  ResultObject* o = mRepository->getResultObjectById(id);
+  return o && o->createSetIfNeeded(set);
+}
+
+bool CResultHub::read_result_from_file(unsigned id, ResultFormat format, const QString& path,
+                                       unsigned set, kvCAE::eAnalysisType analysis) {
+  ResultObject* object = mRepository->fetchResultObjectById(id);
+  switch (format) {
+    case RST_PLAIN_TEXT:
+      return mReader->read_plaintxt_result(path, set, object);
+    case RST_FRONT_BIN:
+      return mReader->read_frontbin_result(path, set, object);
+    case RST_FRONT_ASCII:
+    case RST_FRONT_ASCII_SETS:
+      return mReader->read_frontascii_result(path, set, object);
+    case RST_VTK_LEGACY:
+    case RST_PVTU:
+    case RST_PVD_BINARY:
+    case RST_PVD_ASCII: {
+      bool ok = false;
+      if (format == RST_VTK_LEGACY) ok = mReader->read_vtk_result(path, set, object);
+      else if (format == RST_PVTU) ok = mReader->read_pvtu_result(path, set, object);
+      else ok = mReader->read_VTKCollection_result(path, set, analysis, object);
+      if (!ok) return false;
+      if (set == 0) object->zeroData(0);
+      object->updateLogFromRst(set);
+      return true;
+    }
+    case RST_LAMMPS_DUMP:
+      return mReader->read_lammps_dump_visual(path, set, object);
+    case RST_SU2_VTU:
+      if (!mReader->read_su2_vtu_result(path, set, object)) return false;
+      if (set == 0 && analysis == kvCAE::ANALYSIS_STATIC) object->zeroData(0);
+      object->updateLogFromRst(set);
+      return true;
+    case RST_RADIOSS_ANIM:
+      if (!mReader->read_radioss_anim_result(path, set, object)) return false;
+      object->updateLogFromRst(set);
+      return true;
+    case RST_ELMER:
+      if (set == 0) {
+        object->zeroData(0);
+        return true;
+      }
+      if (!mReader->read_elmer_result(path, set, object)) return false;
+      object->updateLogFromRst(set);
+      return true;
+    case RST_CALCULIX:
+      if (set == 0) {
+        object->zeroData(0);
+        return true;
+      }
+      if (!mReader->read_calculix_result(path, set, object)) return false;
+      object->updateLogFromRst(set);
+      return true;
+    default:
+      *mOut << "Error: no reader for result format " << static_cast<int>(format) << "."
+            << std::endl;
+      return false;
+  }
+}
+
+bool CResultHub::read_result_from_file(unsigned id, unsigned set, const QString& folder,
+                                       ResultFormat format, kvCAE::eAnalysisType analysis) {
+  QString name;
+  if (!fileNameFor(folder, set, format, analysis, name) || name.isEmpty()) return false;
+  return read_result_from_file(id, format, name, set, analysis);
+}
+
+bool CResultHub::fetch_nodal_solution(unsigned id, unsigned set, const std::string& name,
+                                      ResultFormat format, kvCAE::eAnalysisType analysis,
+                                      const QString& folder, bool& readFromFile,
+                                      double** values, std::size_t& count, short& c,
+                                      std::pair<double, double>& range) {
+  if (mRepository->has_nodal_solution(id, set, name))
+    return get_nodal_solution(id, set, name, values, count, c, range);
+  if (set == 0 && analysis == kvCAE::ANALYSIS_MODAL && format >= RST_AVS &&
+      format <= RST_FRONT_ASCII_SETS) {
+    double* v1 = nullptr;
+    std::size_t n1 = 0;
+    short c1 = 1;
+    std::pair<double, double> r1;
+    if (!fetch_nodal_solution(id, 1, name, format, analysis, folder, readFromFile, &v1, n1, c1,
+                              r1))
+      return false;
+    set_nodal_solution(id, 0, name, std::vector<double>(n1, 0.0), c1);
+    return get_nodal_solution(id, 0, name, values, count, c, range);
+  }
+  readFromFile = read_result_from_file(id, set, folder, format, analysis);
+  if (!readFromFile) return false;
+  return get_nodal_solution(id, set, name, values, count, c, range);
+}
+
+bool CResultHub::fetch_result_mesh(unsigned id, unsigned set, ResultFormat format,
+                                   kvCAE::eAnalysisType analysis, const QString& folder,
+                                   kvMsh::FEDisplayMesh** mesh) {
+  if (mRepository->get_result_mesh(id, set, mesh)) return true;
+  if (set == 0) {
+    kvMsh::FEDisplayMesh* m1 = nullptr;
+    if (!fetch_result_mesh(id, 1, format, analysis, folder, &m1)) return false;
+    return mRepository->get_result_mesh(id, 0, mesh);
+  }
+  QString name;
+  if (!fileNameFor(folder, set, format, analysis, name)) return false;
+  ResultObject* object = mRepository->fetchResultObjectById(id);
+  if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
+    if (mReader->read_VTKCollection_visual(name, set, analysis, object))
+      object->updateLogFromRst(set);
+  } else if (format == RST_LAMMPS_DUMP) {
+    if (mReader->read_lammps_dump_visual(name, set, object)) {
+      object->updateTimeFreqLammps(mLammpsTimeScale);
+      object->updateLogFromRst();
+    }
+  }
+  return mRepository->get_result_mesh(id, set, mesh);
+}
+
+bool CResultHub::read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set) {
+  switch (format) {
+    case RST_AVS:
+      return mReader->read_avs_visual(path, set, false);
+    case RST_AVS_REORDER:
+      return mReader->read_avs_visual(path, set, true);
+    case RST_VTK_LEGACY:
+      return mReader->read_vtk_visual(path, set);
+    case RST_PVTU:
+      return mReader->read_pvtu_visual(path, set);
+    case RST_MFEM_VISUAL:
+      return true;
+    default:
+      *mOut << "Error: no visual reader for result format " << static_cast<int>(format) << "."
+            << std::endl;
+      return false;
+  }
+}
+
+bool CResultHub::read_visual_files(const QString& path, ResultFormat format, unsigned set,
+                                   kvCAE::eAnalysisType analysis, ResultObject* object) {
+  if (!object) return false;
+  if (format == RST_PVD_BINARY || format == RST_PVD_ASCII) {
+    if (!mReader->read_VTKCollection_visual(path, set, analysis, object)) return false;
+    object->updateLogFromRst(set);
+    return true;
+  }
+  if (format == RST_LAMMPS_DUMP) {
+    if (!mReader->read_lammps_dump_visual(path, set, object)) return false;
+    object->updateTimeFreqLammps(mLammpsTimeScale);
+    object->updateLogFromRst();
+    return true;
+  }
+  return false;
+}
+
+bool CResultHub::read_visual_files_to_file(const QString& path, const QString& outPath,
+                                           ResultFormat format, unsigned, ResultObject* object) {
+  if (format != RST_LAMMPS_DUMP || !object) return false;
+  return mReader->read_lammps_dump_to_file(path, object, outPath);
+}
+
+void CResultHub::readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType,
+                                        const QString& path) {
+  if (format == RST_VTK_LEGACY) mReader->read_vtk_to_print(path);
+  else if (format == RST_PVTU) mReader->read_pvtu_to_print(path);
+  else if (format == RST_SU2_VTU) mReader->read_su2_vtu_to_print(path);
+  else if (format == RST_RADIOSS_ANIM) mReader->read_radioss_anim_to_print(path);
+}
+
+bool CResultHub::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis,
+                                 const QList<QString>& files) {
+  if (files.isEmpty()) return false;
+  auto suffixOf = [](const QString& f) {
+    const QString name = QFileInfo(f).fileName();
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+  };
+  const QString suffix = suffixOf(files.first());
+  for (const QString& f : files)
+    if (suffixOf(f) != suffix) return false;
+  if (suffix == "mfem_root") {
+    for (const QString& f : files) {
+      const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_MFEM_VISUAL);
+      mRepository->set_data_set(id, n, new ResultDataSet(n));
+    }
+    return true;
+  }
+  if (suffix == "pvd") {
+    ResultObject* object = mRepository->fetchResultObjectById(id);
+    if (!mReader->read_VTKCollection_visual(files.first(), 1, analysis, object)) return false;
+    object->updateLogFromRst(1);
+    return true;
+  }
+  if (suffix == "vtu") {
+    mRepository->set_data_set(id, 1, new ResultDataSet(1));
+    return true;
+  }
+  if (suffix == "vtk" || suffix == "pvtu") {
+    auto* set = new ResultDataSet(1);
+    const bool ok = suffix == "vtk" ? mReader->read_vtk_visual(files.first(), set)
+                                    : mReader->read_pvtu_visual(files.first(), set);
+    if (!ok) {
+      delete set;
+      return false;
+    }
+    mRepository->set_data_set(id, 1, set);
+    return true;
+  }
+  if (suffix == "tec") return true;
+  if (suffix == "inp") {
+    bool ok = true;
+    for (const QString& f : files) {
+      const unsigned n = ResultTools::getSetNumberByVisualFileName(f, RST_AVS_REORDER);
+      auto* set = new ResultDataSet(n);
+      if (!mReader->read_avs_visual(f, set, true)) {
+        delete set;
+        ok = false;
+        continue;
+      }
+      mRepository->set_data_set(id, n, set);
+    }
+    return ok;
+  }
+  return false;
+}
+
+bool CResultHub::read_log_file(LogFormatType format, unsigned id, kvCAE::CAESet* caseSet,
+                               const QString& path) {
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object) return false;
+  switch (format) {
+    case LOG_FRONTISTR: {
+      if (!caseSet) return false;
+      FrontLogIO reader;
+      return reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object);
+    }
+    case LOG_SOLVER1: {
+      Solver1LogIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_PALACE: {
+      if (!caseSet) return false;
+      PalaceLogIO reader;
+      if (!reader.read(path, caseSet->getPhysicsType(), caseSet->getAnalysisType(), object)) return false;
+      if (!object->has_any_results(0)) object->createSetIfNeeded(0);
+      return true;
+    }
+    case LOG_ELMER: {
+      ElmerLogIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_SU2: {
+      Su2HistoryIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_LAMMPS: {
+      LammpsLogIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_RADIOSS: {
+      RadiossThIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_CALCULIX: {
+      CalculiXStaIO reader;
+      return reader.read(path, object);
+    }
+    case LOG_NGSOLVE:
+      return false;
+    default:
+      *mOut << "Error: no reader for log format " << static_cast<int>(format) << "."
+            << std::endl;
+      return false;
+  }
+}
+
+bool CResultHub::write_log_file(const std::string& path, unsigned id, LogFormatType format) {
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object) return false;
+  if (format == LOG_FRONTISTR) {
+    FrontLogIO writer;
+    if (writer.write(path, object)) return true;
+    *mOut << "Error: cannot write the log file " << path << std::endl;
+    return false;
+  }
+  if (format == LOG_LAMMPS) {
+    LammpsLogIO writer;
+    if (writer.write(path, object)) return true;
+    *mOut << "Error: cannot write the log file " << path << std::endl;
+    return false;
+  }
+  return false;
+}
+
+QString CResultHub::getPalaceAnalysisString(kvCAE::eAnalysisType analysis) {
+  switch (static_cast<int>(analysis)) {
+    case 8:
+      return QStringLiteral("electrostatic");
+    case 10:
+      return QStringLiteral("magnetostatic");
+    case 11:
+      return QStringLiteral("transient");
+    case 13:
+      return QStringLiteral("eigenmode");
+    case 14:
+      return QStringLiteral("driven");
+    default:
+      return QString();
+  }
+}
+
+QString CResultHub::buildRstFileName(const QString& folder, unsigned set, ResultFormat format,
+                                     kvCAE::eAnalysisType analysis) const {
+  switch (format) {
+    case RST_FRONT_ASCII_SETS:
+      return QStringLiteral("%1/file_rst.0.%2").arg(folder).arg(set);
+    case RST_SU2_VTU:
+      if (analysis == kvCAE::ANALYSIS_TRANSIENT)
+        return QStringLiteral("%1/flow_%2.vtu").arg(folder).arg(set, 5, 10, QLatin1Char('0'));
+      return QStringLiteral("%1/flow.vtu").arg(folder);
+    case RST_PVD_BINARY:
+    case RST_PVD_ASCII:
+      return folder + "/" + getPalaceAnalysisString(analysis) + ".pvd";
+    case RST_MFEM_ROOT:
+      return QStringLiteral("%1/result_vis_%2.mfem_root")
+          .arg(folder)
+          .arg(set, 6, 10, QLatin1Char('0'));
+    case RST_RADIOSS_ANIM:
+      return QStringLiteral("%1/radioss_korvanA%2")
+          .arg(folder)
+          .arg(static_cast<qulonglong>(set) + 1, 3, 10, QLatin1Char('0'));
+    case RST_CALCULIX: {
+      const QString frd = folder + "/calculix_korvan.frd";
+      return QFileInfo(frd).isFile() ? frd : folder + "/calculix_korvan.dat";
+    }
+    case RST_ELMER: {
+      for (const char* n : {"/elmer_korvan.result", "/elmer_korvan.rst", "/case.result"}) {
+        const QString p = folder + QLatin1String(n);
+        if (QFileInfo::exists(p)) return p;
+      }
+      // The first match in name order, so that the choice does not depend on the folder's
+      // listing order.
+      QDir dir(folder);
+      const QStringList found =
+          dir.entryList({"*.result", "*.rst", "*.ep"}, QDir::Files, QDir::Name);
+      return found.isEmpty() ? QString() : dir.absoluteFilePath(found.first());
+    }
+    case RST_LAMMPS_DUMP:
+      return folder + "/korvan_dump.lmps";
+    default:
+      throw std::runtime_error(
+          "Error : Cannot determine the result file name based on the given result type " +
+          std::to_string(static_cast<int>(format)) + ".");
+  }
+}
+
+bool CResultHub::fileNameFor(const QString& folder, unsigned set, ResultFormat format,
+                             kvCAE::eAnalysisType analysis, QString& name) const {
+  try {
+    name = buildRstFileName(folder, set, format, analysis);
+    return true;
+  } catch (const std::exception& e) {
+    *mOut << e.what() << std::endl;
+    return false;
+  }
+}
+
+}  // namespace kvRst

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "CAEEnums.h"
+#include "ResultFormat.h"
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+namespace kvCAE {
+class CAESet;
+}
+namespace mfem {
+class ParaViewDataCollection;
+}
+
+namespace kvRst {
+
+class ResultRepository;
+class ResultReader;
+class ResultObject;
+class ResultDataSet;
+
+/// The result facade: owns the repository, dispatches result and log reading by format and
+/// answers the model's and the GUI's questions. Operations a user starts answer false with an
+/// "Error: ..." line on standard output; nothing leaves the hub as an exception.
+class CResultHub {
+ public:
+  CResultHub();
+  ~CResultHub();
+  CResultHub(const CResultHub&) = delete;
+  CResultHub& operator=(const CResultHub&) = delete;
+
+  // Forwarding
+  void clear(unsigned objectId);
+  void removeByObjId(unsigned objectId);
+  void createResultObjectIfNeed(unsigned objectId, ResultObjectType type);
+  ResultObject* getResultObject(unsigned objectId) const;
+  bool get_result_mesh(unsigned objectId, unsigned set, kvMsh::FEDisplayMesh** mesh) const;
+  bool has_result_mesh(unsigned objectId, unsigned set) const;
+  void setResultInitialMesh(unsigned objectId, kvMsh::FEDisplayMesh* mesh);
+  kvMsh::FEDisplayMesh* getResultInitialMesh(unsigned objectId) const;
+  bool get_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double** values, std::size_t& count, short& components,
+                          std::pair<double, double>& range);
+  bool get_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double** values, std::size_t& count, short& components);
+  bool has_nodal_solution(unsigned objectId, unsigned set, const std::string& name);
+  void set_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          const std::vector<double>& values, short components);
+  void set_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                          double* values, unsigned count, short components,
+                          const std::pair<double, double>& range);
+  bool getMinMaxOverTime(unsigned objectId, const std::string& name, short& components,
+                         std::pair<double, double>& range) const;
+  bool IsMultiSteps(unsigned objectId) const;
+  bool get_times(unsigned objectId, std::vector<double>& times) const;
+  bool get_modal_modes(unsigned objectId, std::vector<double>& modes) const;
+  bool set_time_by_endTimes(unsigned objectId, const std::vector<double>& endTimes);
+  void get_node_ids(unsigned objectId, unsigned** ids) const;
+  void get_result_names(unsigned objectId, std::vector<std::string>& names) const;
+  bool createSetIfNeeded(unsigned objectId, unsigned set);
+  void write_all_elemental_data(unsigned, unsigned, ResultFormat, const QString&) {}
+  void set_elemental_solution(unsigned, unsigned, const std::vector<std::string>&,
+                              const std::vector<double>&) {}
+
+  // Reading
+  bool read_result_from_file(unsigned objectId, ResultFormat format, const QString& path,
+                             unsigned set, kvCAE::eAnalysisType analysis);
+  bool read_result_from_file(unsigned objectId, unsigned set, const QString& folder,
+                             ResultFormat format, kvCAE::eAnalysisType analysis);
+  bool fetch_nodal_solution(unsigned objectId, unsigned set, const std::string& name,
+                            ResultFormat format, kvCAE::eAnalysisType analysis,
+                            const QString& folder, bool& readFromFile, double** values,
+                            std::size_t& count, short& components,
+                            std::pair<double, double>& range);
+  bool fetch_result_mesh(unsigned objectId, unsigned set, ResultFormat format,
+                         kvCAE::eAnalysisType analysis, const QString& folder,
+                         kvMsh::FEDisplayMesh** mesh);
+
+  /// A visual file into a given set (legacy VTK, PVTU); the reader's answer.
+  bool read_visual_files(const QString& path, ResultFormat format, ResultDataSet* set);
+  /// A collection time step into a result object (24, 25).
+  bool read_visual_files(const QString& path, ResultFormat format, unsigned set,
+                         kvCAE::eAnalysisType analysis, ResultObject* object);
+  /// A LAMMPS dump (36) converted into a text listing of its sets.
+  bool read_visual_files_to_file(const QString& path, const QString& outPath, ResultFormat format,
+                                 unsigned set, ResultObject* object);
+  void readVisualFilesToPrint(ResultFormat format, kvCAE::eAnalysisType analysis,
+                              const QString& path);
+  /// Visual files of one kind (same suffix, compared case-sensitively) into the object's sets.
+  bool readVisualFiles(unsigned objectId, kvCAE::eAnalysisType analysis,
+                       const QList<QString>& files);
+
+  // Logs
+  bool read_log_file(LogFormatType format, unsigned objectId, kvCAE::CAESet* caseSet,
+                     const QString& path);
+  /// Writes the object's log rows in the FrontISTR (1) or LAMMPS (9) form; false when nothing
+  /// was written.
+  bool write_log_file(const std::string& path, unsigned objectId, LogFormatType format);
+
+  // Exports. Each answers false, with an "Error: ..." line naming the file, when a file could
+  // not be written; files are written beside their targets and renamed over them.
+  bool write_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path,
+                        const std::vector<std::string>& names);
+  bool exportResult(unsigned objectId, unsigned set, std::vector<std::string>& names,
+                    const QString& folder, ResultFormat format, const QString& path);
+  bool exportEntireResults(unsigned objectId, ResultFormat format, kvCAE::eAnalysisType analysis,
+                           const QString& resultFolder, const QString& outputFolder,
+                           const QString& baseName);
+  bool write_all_nodal_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
+  bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
+
+  // Step, mode and log queries: series indexed by set (or mode) number, as long as the
+  // highest number plus one.
+  bool getStepMinMax(unsigned objectId, const std::string& name, std::vector<unsigned>& steps,
+                     std::vector<double>& times, std::vector<double>& minima,
+                     std::vector<double>& maxima);
+  bool getStepMinMaxFromResult(unsigned objectId, const std::string& name,
+                               std::vector<unsigned>& steps, std::vector<double>& setValues,
+                               std::vector<double>& minima, std::vector<double>& maxima);
+  void setStepMinMax(unsigned objectId, const std::string& name, const std::vector<double>& minima,
+                     const std::vector<double>& maxima);
+  bool getModelModeValues(unsigned objectId, const std::string& name, std::vector<unsigned>& modes,
+                          std::vector<double>& frequencies);
+  bool getModelModeValues_EM(unsigned objectId, const std::string& name,
+                             std::vector<unsigned>& modes, std::vector<double>& frequencies,
+                             std::vector<double>& imaginaryParts);
+  bool getLogValues_Radioss(unsigned objectId, const std::string& name,
+                            std::vector<std::string>& headers,
+                            std::vector<std::vector<double>>& values);
+  bool getStepLogValues(unsigned objectId, const std::string& name,
+                        std::vector<std::string>& headers,
+                        std::vector<std::vector<double>>& values);
+  unsigned get_max_setnum(unsigned objectId) const;
+
+  // File names
+  /// The result file of a set; throws std::runtime_error for a format without a file name.
+  QString buildRstFileName(const QString& folder, unsigned set, ResultFormat format,
+                           kvCAE::eAnalysisType analysis) const;
+  static QString getPalaceAnalysisString(kvCAE::eAnalysisType analysis);
+
+  ResultRepository* getRepository() const { return mRepository; }
+
+ private:
+  /// buildRstFileName with its error turned into a message; false when there is no name.
+  bool fileNameFor(const QString& folder, unsigned set, ResultFormat format,
+                   kvCAE::eAnalysisType analysis, QString& name) const;
+
+  bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
+                      const std::vector<std::string>& names);
+  bool modeValues(unsigned objectId, std::vector<unsigned>& modes,
+                  std::vector<double>& frequencies, std::vector<double>& imaginary);
+
+  ResultRepository* mRepository;
+  ResultReader* mReader;
+  double mLammpsTimeScale = 1.0;
+  std::ostream* mOut;
+};
+
+/// The process's one result hub.
+CResultHub& GetResultHub();
+
+}  // namespace kvRst

@@ -1,0 +1,216 @@
+// The hub's exports: one set into one file, every set into a series or a collection.
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "CResultHub.h"
+#include "DataCollection.h"
+#include "ResultRepository.h"
+#include "ResultWriter.h"
+
+namespace kvRst {
+
+namespace {
+
+QString padded(unsigned v) { return QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0')); }
+
+bool writeIndex(const QString& path, const QStringList& lines) {
+  QString text;
+  for (const QString& l : lines) text += l + "\n";
+  const QByteArray bytes = text.toLocal8Bit();
+  QSaveFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+}  // namespace
+
+bool CResultHub::saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
+                                const std::vector<std::string>& names) {
+  ResultDataSet* data = object->getDataSetBySetNum(set);
+  if (!data) return false;
+  std::vector<std::unique_ptr<kvGridFunction>> views;
+  dc.SetMesh(object->getInitialMesh());
+  for (const std::string& name : names) {
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 1;
+    MinMax range;
+    if (!data->get_result_entry(name, &v, n, c, range)) continue;
+    views.push_back(std::make_unique<kvGridFunction>(v, n, c, range));
+    if (!views.back()->valid()) {
+      *mOut << "Error: the result " << name << " is too large to export." << std::endl;
+      return false;
+    }
+    dc.RegisterField(name, views.back().get());
+  }
+  dc.SetCycle(static_cast<int>(set));
+  const double t = data->get_time();
+  dc.SetTime(t == -1.0 ? static_cast<double>(set) : t);
+  const bool ok = dc.Save();
+  dc.DeleteAll();
+  return ok;
+}
+
+bool CResultHub::write_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path,
+                                  const std::vector<std::string>& names) {
+  kvMsh::FEDisplayMesh* mesh = mRepository->getResultInitialMesh(id);
+  ResultDataSet* data = mRepository->getResultDataSetByIds(id, set);
+  if (!mesh || !data) return false;
+  const std::string path8 = path.toUtf8().toStdString();
+  try {
+    switch (format) {
+      case RST_PLAIN_TEXT:
+        if (!ResultWriter::write_plaintxt_nodal_data(path, names, data))
+          throw std::runtime_error("cannot write " + path8);
+        return true;
+      case RST_TECPLOT:
+        if (!ResultWriter::write_nodal_tecplot_ascii(path, names, mesh, data))
+          throw std::runtime_error("cannot write " + path8);
+        return true;
+      case RST_VTK_LEGACY:
+        ResultWriter::write_nodal_vtk(path, names, mesh, data);
+        return true;
+      case RST_SU2_VTU:
+        ResultWriter::write_nodal_vtu(path, names, mesh, data);
+        return true;
+      case RST_PVTU:
+        ResultWriter::write_nodal_pvtu(path, names, mesh, data);
+        return true;
+      case RST_PVD_BINARY:
+      case RST_PVD_ASCII: {
+        const QFileInfo info(path);
+        mfem::ParaViewDataCollection dc(info.baseName().toStdString(), mesh);
+        dc.SetPrefixPath(info.absolutePath().toStdString());
+        if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
+        ResultObject* object = mRepository->getResultObjectById(id);
+        if (!saveCollection(dc, object, set, names)) throw std::runtime_error("cannot write the collection " + path8);
+        return true;
+      }
+      case RST_MFEM_ROOT: {
+        const QFileInfo info(path);
+        if (info.suffix().compare("visit", Qt::CaseInsensitive) != 0) {
+          ResultWriter::write_nodal_vtu(path, names, mesh, data);
+          return true;
+        }
+        const QString vtu = info.absolutePath() + "/" + info.baseName() + ".vtu";
+        ResultWriter::write_nodal_vtu(vtu, names, mesh, data);
+        if (!writeIndex(path, {info.baseName() + ".vtu"})) throw std::runtime_error("cannot write " + path8);
+        return true;
+      }
+      default:
+        return false;
+    }
+  } catch (const std::exception& e) {
+    *mOut << "Error: " << e.what() << std::endl;
+    return false;
+  }
+}
+
+bool CResultHub::exportResult(unsigned id, unsigned set, std::vector<std::string>& names,
+                              const QString&, ResultFormat format, const QString& path) {
+  if (path.isEmpty()) {
+    *mOut << "Invalid result output file name.\n" << std::endl;
+    return false;
+  }
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object) return false;
+  if (format == RST_PLAIN_TEXT) return object->write(set, names, path);
+  std::vector<std::string> all;
+  object->get_result_names(all);
+  return write_nodal_data(id, set, format, path, all);
+}
+
+bool CResultHub::write_all_nodal_data(unsigned id, unsigned set, ResultFormat format, const QString& path) {
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object || format != RST_PLAIN_TEXT || !object->getDataSetBySetNum(set)) return false;
+  std::vector<std::string> names;
+  object->get_result_names(names);
+  return ResultWriter::write_plaintxt_nodal_data(path, names, object->getDataSetBySetNum(set));
+}
+
+bool CResultHub::write_all_data(unsigned id, unsigned set, ResultFormat format, const QString& path) {
+  return write_all_nodal_data(id, set, format, path);
+}
+
+bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eAnalysisType analysis,
+                                     const QString& resultFolder, const QString& outputFolder,
+                                     const QString& baseName) {
+  if (outputFolder.isEmpty() || baseName.isEmpty()) {
+    *mOut << "Invalid result output file name.\n" << std::endl;
+    return false;
+  }
+  ResultObject* object = mRepository->getResultObjectById(id);
+  if (!object || object->getSets().empty() || !object->getInitialMesh()) return false;
+  unsigned count = 0;
+  bool zero = false;
+  object->getResultSetInfo(count, zero);
+  const unsigned last = object->getSets().rbegin()->first;  // every set, after gaps too
+  if (!object->has_any_results(1) && !read_result_from_file(id, 1, resultFolder, format, analysis))
+    return false;
+  std::vector<std::string> names;
+  if (!object->get_all_result_types(1, names)) return false;
+  bool ok = true;
+  auto failed = [&](const QString& file) {
+    *mOut << "Error: failed to export " << file.toStdString() << std::endl;
+    ok = false;
+  };
+  switch (format) {
+    case RST_PVD_BINARY:
+    case RST_PVD_ASCII: {
+      mfem::ParaViewDataCollection dc(baseName.toStdString(), object->getInitialMesh());
+      dc.SetPrefixPath(outputFolder.toStdString());
+      if (format == RST_PVD_ASCII) dc.SetDataFormat(mfem::VTKFormat::ASCII);
+      for (unsigned i = 0; i <= last; ++i) {
+        double t;
+        if (!object->getTimeFreq(i, t)) continue;
+        const bool held = object->has_any_results(i);
+        for (const std::string& name : names) {
+          bool fromFile = false;
+          double* v = nullptr;
+          std::size_t n = 0;
+          short c = 0;
+          std::pair<double, double> r;
+          fetch_nodal_solution(id, i, name, format, analysis, resultFolder, fromFile, &v, n, c, r);
+        }
+        if (!saveCollection(dc, object, i, names)) failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
+        // A set read for the export only is released after use.
+        if (!held && i != 1) object->getDataSetBySetNum(i)->removeEntries();
+      }
+      return ok;
+    }
+    case RST_TECPLOT:
+    case RST_VTK_LEGACY:
+    case RST_SU2_VTU:
+    case RST_PVTU: {
+      const char* ext = format == RST_TECPLOT ? "tec" : format == RST_VTK_LEGACY ? "vtk" : format == RST_SU2_VTU ? "vtu" : "pvtu";
+      for (unsigned i = 0; i <= last; ++i) {
+        if (!object->getDataSetBySetNum(i)) continue;
+        const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
+        if (!write_nodal_data(id, i, format, file, names)) failed(file);
+      }
+      return ok;
+    }
+    case RST_MFEM_ROOT: {
+      QStringList written;
+      for (unsigned i = 0; i <= last; ++i) {
+        if (!object->getDataSetBySetNum(i)) continue;
+        const QString file = baseName + "_" + padded(i) + ".vtu";
+        if (write_nodal_data(id, i, RST_SU2_VTU, outputFolder + "/" + file, names)) written << file;
+        else failed(outputFolder + "/" + file);
+      }
+      // The index lists the files that were written.
+      if (!writeIndex(outputFolder + "/" + baseName + ".visit", written)) failed(outputFolder + "/" + baseName + ".visit");
+      return ok;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kvRst

@@ -1,0 +1,118 @@
+#include "AvsReader.h"
+
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "FEDisplayMesh.h"
+#include "ReaderTools.h"
+#include "ResultDataSet.h"
+
+namespace kvRst {
+
+bool AvsReader::read(const QString& path, ResultDataSet* set, bool reorder) {
+  if (!pathExists(path) || !reorder || !set) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  mFileName = path;
+  const bool ok = read_complete_reorder_avs(is, set, fileSize(path));
+  if (!ok) std::cout << "Error: cannot read the AVS file " << path.toStdString() << std::endl;
+  return ok;
+}
+
+bool AvsReader::read_complete_reorder_avs(std::istream& is, ResultDataSet* set, long long bytes) {
+  if (!is.good() || !set) return false;
+  skip_comment_lines(is, '#');
+  unsigned long long N = 0, C = 0, D = 0, cellData = 0, modelData = 0;
+  if (!(is >> N >> C >> D >> cellData >> modelData)) return false;
+  // Every node record holds four numbers, every cell record at least four tokens, every value
+  // row D + 1 numbers; each token takes at least two bytes.
+  if (bytes >= 0) {
+    const unsigned long long limit = static_cast<unsigned long long>(bytes) / 2;
+    if (N > limit || C > limit || D > limit || N * 4 > limit || C * 4 > limit) return false;
+  }
+  auto mesh = std::make_unique<kvMsh::FEDisplayMesh>();
+  std::map<unsigned long long, std::size_t> position;  // node id to its place in the node block
+  for (unsigned long long k = 0; k < N; ++k) {
+    unsigned long long id;
+    double x, y, z;
+    if (!(is >> id >> x >> y >> z)) return false;
+    mesh->addNode(static_cast<unsigned>(k), x, y, z);
+    position.emplace(id, static_cast<std::size_t>(k));
+  }
+  // Each AVS cell word consumes its own number of node numbers; the supported ones become
+  // display elements (the others are passed over).
+  static const std::map<std::string, std::pair<int, int>> types = {
+      {"pt", {1, 15}},     {"line", {2, 1}},   {"tri", {3, 2}},     {"quad", {4, 3}},
+      {"tet", {4, 4}},     {"pyr", {5, 0}},    {"prism", {6, 0}},   {"hex", {8, 5}},
+      {"line2", {3, 8}},   {"tri2", {6, 9}},   {"quad2", {8, 16}},  {"tet2", {10, 11}},
+      {"pyr2", {13, 0}},   {"prism2", {15, 0}}, {"hex2", {20, 17}}};
+  unsigned long long skipped = 0;
+  for (unsigned long long c = 0; c < C; ++c) {
+    unsigned long long id, material;
+    std::string word;
+    if (!(is >> id >> material >> word)) return false;
+    const auto t = types.find(word);
+    if (t == types.end()) {
+      std::cout << "Error: the AVS cell type \"" << word << "\" is not known" << std::endl;
+      return false;
+    }
+    std::vector<unsigned> nodes;
+    bool inRange = true;
+    for (int k = 0; k < t->second.first; ++k) {
+      unsigned long long n;
+      if (!(is >> n)) return false;
+      inRange = inRange && n >= 1 && n <= N;
+      nodes.push_back(static_cast<unsigned>(n - 1));
+    }
+    if (!inRange || t->second.second == 0) {
+      ++skipped;
+      continue;
+    }
+    try {
+      mesh->addElement(t->second.second, static_cast<unsigned>(c), nodes, 1);
+    } catch (...) {
+      ++skipped;
+    }
+  }
+  if (skipped) std::cout << "Warning: " << skipped << " AVS cells were not taken into the mesh" << std::endl;
+  unsigned long long M = 0;
+  if (!(is >> M) || M > D + 1) return false;
+  std::vector<short> sizes(M);
+  unsigned long long total = 0;
+  for (auto& s : sizes) {
+    if (!(is >> s) || s < 0) return false;
+    total += static_cast<unsigned long long>(s);
+  }
+  std::vector<std::string> labels(M);
+  for (auto& l : labels) {
+    std::string unit;
+    if (!(is >> l >> unit)) return false;
+  }
+  // Values land on the nodes their rows name; nodes without a row get NaN.
+  std::vector<std::vector<double>> columns(D, std::vector<double>(N, std::numeric_limits<double>::quiet_NaN()));
+  for (unsigned long long k = 0; k < N; ++k) {
+    unsigned long long id;
+    if (!(is >> id)) return false;
+    const auto at = position.find(id);
+    for (unsigned long long j = 0; j < D; ++j) {
+      double v;
+      if (!(is >> v)) return false;
+      if (at != position.end()) columns[j][at->second] = v;
+    }
+  }
+  set->set_result_mesh(mesh.release());
+  std::size_t column = 0;
+  for (std::size_t m = 0; m < M; ++m) {
+    const auto names = ReaderTools::frontNamesOf(labels[m], sizes[m]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(sizes[m]); ++k, ++column) {
+      // Components that claim more columns than the rows hold stop at the last one.
+      if (column >= D) return true;
+      if (!names.empty() && N > 0) set->add(names[k], columns[column], 1);
+    }
+  }
+  (void)total;
+  return true;
+}
+
+}  // namespace kvRst

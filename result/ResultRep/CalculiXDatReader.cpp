@@ -1,0 +1,198 @@
+#include "CalculiXDatReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+std::vector<std::string> pieces(const std::string& s) {
+  std::istringstream is(s);
+  std::vector<std::string> out;
+  std::string f;
+  while (is >> f) out.push_back(f);
+  return out;
+}
+
+double toReal(const std::string& s) {
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() ? 0.0 : v;
+}
+
+bool sameTime(double a, double b) {
+  return std::fabs(a - b) <= 1e-5 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+}
+
+struct DatBlock {
+  std::string keyword;
+  unsigned step = 0;  // from an older layout's "S T E P" line; 0 when the file has none
+  double time = 0.0;
+  bool hasTime = false;
+  std::vector<unsigned> nodes;
+  std::vector<double> x, y, z;
+};
+
+/// Every block of the file: a heading (first word a keyword), then data lines up to an empty
+/// line. Values are read for displacement blocks only.
+bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
+  std::string line;
+  unsigned step = 0;
+  DatBlock* open = nullptr;
+  bool afterHeading = false;
+  while (std::getline(is, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > (1u << 20)) return false;
+    if (afterHeading) {  // the line after a heading is passed over
+      afterHeading = false;
+      continue;
+    }
+    const auto p = pieces(line);
+    if (p.empty()) {
+      open = nullptr;
+      continue;
+    }
+    if (auto s = line.rfind("S T E P"); s != std::string::npos) {
+      step = static_cast<unsigned>(std::strtoul(line.c_str() + s + 7, nullptr, 10));
+      open = nullptr;
+      continue;
+    }
+    const std::string& k = p[0];
+    if (k == "displacements" || k == "stresses" || k == "strains" || k == "equivalent" ||
+        k == "velocities" || k == "temperatures" || k == "forces") {
+      DatBlock b;
+      b.keyword = k;
+      b.step = step;
+      if (auto t = line.find(" time "); t != std::string::npos) {
+        b.time = toReal(line.substr(t + 6));
+        b.hasTime = true;
+      }
+      blocks.push_back(std::move(b));
+      open = &blocks.back();
+      afterHeading = true;
+      continue;
+    }
+    if (!open || open->keyword != "displacements" || !keepValues) continue;
+    if (p.size() < 4) continue;
+    open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
+    open->x.push_back(toReal(p[1]));
+    open->y.push_back(toReal(p[2]));
+    open->z.push_back(toReal(p[3]));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CalculiXDatReader::read(const QString& path, unsigned step, ResultObject* result) {
+  if (!result || !pathExists(path)) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::vector<DatBlock> blocks;
+  if (!scan(is, blocks, true)) {
+    std::cout << "CalculiX dat reader: line too long in " << path.toStdString() << std::endl;
+    return false;
+  }
+  // The set's displacement block: the one printed at the set's time when the set has one,
+  // else the one of the set's step number (older layout), else the step-th printed time.
+  double setTime = -1.0;
+  const bool timed = result->getTimeFreq(step, setTime) && setTime != -1.0;
+  const DatBlock* chosen = nullptr;
+  std::vector<double> times;
+  for (const DatBlock& b : blocks) {
+    if (b.keyword != "displacements") continue;
+    if (b.hasTime && (times.empty() || !sameTime(times.back(), b.time))) times.push_back(b.time);
+    if (timed && b.hasTime && sameTime(b.time, setTime)) chosen = &b;
+    else if (!timed && b.step != 0 && b.step == step) chosen = &b;
+  }
+  if (!chosen && !timed && step >= 1 && step <= times.size()) {
+    for (const DatBlock& b : blocks)
+      if (b.keyword == "displacements" && b.hasTime && sameTime(b.time, times[step - 1]))
+        chosen = &b;
+  }
+  if (!chosen || chosen->x.empty()) {
+    std::cout << "CalculiX dat reader: no displacements for set " << step << " in "
+              << path.toStdString() << std::endl;
+    return false;
+  }
+  // Values by node number (node n at position n - 1, as the decks of this system number
+  // them); nodes the block does not print are NaN.
+  unsigned highest = 0;
+  for (unsigned id : chosen->nodes) highest = std::max(highest, id);
+  if (highest == 0 || highest > 4 * chosen->nodes.size() + 1000000) {
+    std::cout << "CalculiX dat reader: node numbers of set " << step << " in " << path.toStdString()
+              << " cannot be placed" << std::endl;
+    return false;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> x(highest, nan), y(highest, nan), z(highest, nan);
+  for (std::size_t i = 0; i < chosen->nodes.size(); ++i) {
+    const unsigned id = chosen->nodes[i];
+    if (id == 0) continue;
+    x[id - 1] = chosen->x[i];
+    y[id - 1] = chosen->y[i];
+    z[id - 1] = chosen->z[i];
+  }
+  result->set_nodal_solution(step, "U", x, 1);
+  result->set_nodal_solution(step, "V", y, 1);
+  result->set_nodal_solution(step, "W", z, 1);
+  if (!timed && chosen->hasTime) result->set_log_timefreq(step, chosen->time);
+  return true;
+}
+
+void CalculiXDatReader::read_to_print(const QString& path) const {
+  if (!pathExists(path)) return;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::vector<DatBlock> blocks;
+  if (!scan(is, blocks, true)) return;
+  for (const DatBlock& b : blocks) {
+    if (b.keyword != "displacements") continue;
+    for (std::size_t i = 0; i < b.x.size(); ++i)
+      std::cout << b.nodes[i] << " " << b.x[i] << " " << b.y[i] << " " << b.z[i] << "\n";
+  }
+  std::cout.flush();
+}
+
+bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the log file." << std::endl;
+    return false;
+  }
+  if (!result) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  std::string l1, l2;
+  if (!std::getline(is, l1) || !std::getline(is, l2)) return false;
+  if (l1 != "SUMMARY OF JOB INFORMATION") return false;
+  const auto heads = parseToStringVector(l2, "  ");
+  if (heads.size() < 7 || heads[0] != "STEP" || heads[4] != "TOT TIME" || heads[5] != "STEP TIME")
+    return false;
+  // The file is a status file: only now is the object's log emptied.
+  result->clear_log();
+  std::string line;
+  while (std::getline(is, line)) {
+    std::istringstream ls(line);
+    long long stepNo = 0, a = 0, b = 0, c = 0;
+    double total = 0.0, stepTime = 0.0, inc = 0.0;
+    if (ls >> stepNo)
+      if (ls >> a)
+        if (ls >> b)
+          if (ls >> c)
+            if (ls >> total)
+              if (ls >> stepTime) ls >> inc;
+    if (stepNo < 0 || stepNo > 4294967295LL) continue;
+    // The total time is what the result and data files carry for the step.
+    result->set_log_timefreq(static_cast<unsigned>(stepNo), total);
+  }
+  return true;
+}
+
+}  // namespace kvRst

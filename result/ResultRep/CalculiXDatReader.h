@@ -1,0 +1,32 @@
+#pragma once
+
+#include <istream>
+
+#include "BaseReader.h"
+#include "CAEEnums.h"
+
+namespace kvRst {
+
+class ResultObject;
+class ResultDataSet;
+
+/// Reads the printed nodal displacements of one step from a CalculiX data file (.dat): the
+/// blocks are found by their headings, and the set's block by the set's time.
+class CalculiXDatReader : public BaseReader {
+ public:
+  bool read(const QString& path, unsigned step, ResultObject* result);
+  bool read(const QString&, ResultDataSet*) { return false; }
+  void read_complete(std::istream&, ResultObject*, unsigned) {}
+  void read_to_print(const QString& path) const;
+};
+
+/// Reads the step times of a CalculiX status file (.sta).
+class CalculiXStaIO : public BaseReader {
+ public:
+  bool read(const QString& path, ResultObject* result);
+  bool write(const std::string&, kvCAE::ePhysicsType, kvCAE::eAnalysisType, ResultObject*) {
+    return false;
+  }
+};
+
+}  // namespace kvRst

@@ -1,0 +1,383 @@
+#include "CalculiXFrdReader.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 1 << 20;
+
+void report(const std::string& text) {
+  std::cout << "CalculiX frd reader: " << text << std::endl;
+}
+
+std::string trimRight(const std::string& s) {
+  auto end = s.find_last_not_of(" \t\r\n");
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::vector<std::string> fields(const std::string& s) {
+  std::istringstream is(s);
+  std::vector<std::string> out;
+  std::string f;
+  while (is >> f) out.push_back(f);
+  return out;
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+  const std::string t(tail);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+unsigned leadingUnsigned(const std::string& s) {
+  unsigned long long v = 0;
+  std::size_t i = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+    v = v * 10 + static_cast<unsigned>(s[i] - '0');
+    if (v > 4294967295ULL) return 0;
+    ++i;
+  }
+  return static_cast<unsigned>(v);
+}
+
+long leadingSigned(const std::string& s) {
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  return end == s.c_str() ? 0 : v;
+}
+
+/// One number of the record syntax at `pos`; fixed-width fields that run together
+/// (1.23456E+012.00000E+00) leave the last exponent digit to the next number.
+bool nextNumber(const std::string& s, std::size_t& pos, double& out) {
+  std::size_t i = pos;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  const std::size_t start = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  if (i == digits) return false;
+  if (i < s.size() && s[i] == '.') {
+    std::size_t j = i + 1;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+    if (j == i + 1) return false;
+    i = j;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    const std::size_t ed = j;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+    if (j > ed) {
+      if (j < s.size() && s[j] == '.' && j - ed >= 2) --j;
+      else if (j < s.size() && s[j] == '.') j = i;  // the only digit belongs to the next number
+      i = j;
+    }
+  }
+  out = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+  pos = i;
+  return true;
+}
+
+struct Block {
+  std::string name;
+  double time = 0.0;
+  bool byHeader = false;
+  std::vector<unsigned> nodes;
+  std::vector<std::vector<double>> channels;
+};
+
+void appendValues(Block& b, const std::string& line, std::size_t pos, bool recordOpens) {
+  double v;
+  while (nextNumber(line, pos, v)) {
+    if (recordOpens) {
+      // The first record of a block opens one channel per value.
+      b.channels.push_back({v});
+      continue;
+    }
+    if (b.channels.empty()) return;
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < b.channels.size(); ++k)
+      if (b.channels[k].size() < b.channels[best].size()) best = k;
+    b.channels[best].push_back(v);
+  }
+}
+
+}  // namespace
+
+bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* result) {
+  if (!result || step == 0) return false;
+  mFileName = path;
+  const std::string file = path.toUtf8().toStdString();
+  std::ifstream is(file, std::ios::binary);
+  if (!is.good()) {
+    report("cannot open " + file);
+    return false;
+  }
+
+  enum State { BeforeFirstEnd, Between, InBlock } state = BeforeFirstEnd;
+  std::vector<unsigned> nodeIds;  // the node block, in file order
+  unsigned curStep = 0, curInc = 0, curMode = 0;
+  double curTime = 0.0;
+  bool stepMet = false, capStep = false, capBlock = false;
+  unsigned selInc = 0;
+  Block cur;
+  std::map<std::string, Block> selected;
+  bool modal = false;
+  double modalTime = 0.0;
+
+  auto select = [&]() {
+    if (capStep) selected[cur.name] = std::move(cur);
+  };
+
+  std::string raw;
+  bool endOfData = false;
+  while (!endOfData && std::getline(is, raw)) {
+    if (raw.size() > kMaxLine) {
+      report("line too long in " + file + ", reading stopped");
+      return false;
+    }
+    const std::string line = trimRight(raw);
+    if (line.size() <= 2) continue;
+    const std::string head = line.substr(0, 3);
+    if (line[0] == ' ' && line[1] == '9') {
+      endOfData = true;
+      break;
+    }
+    if (head == " -1") {
+      if (state == BeforeFirstEnd) {
+        std::size_t p = 3;
+        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+        std::size_t q = p;
+        while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
+        if (q > p) nodeIds.push_back(leadingUnsigned(line.substr(p, q - p)));
+        continue;
+      }
+      if (state != InBlock || !capStep || !capBlock) continue;
+      std::size_t p = 3;
+      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+      std::size_t q = p;
+      while (q < line.size() && std::isdigit(static_cast<unsigned char>(line[q]))) ++q;
+      if (q == p) continue;
+      if (q - p >= 2 && q < line.size() && line[q] == '.') --q;
+      cur.nodes.push_back(leadingUnsigned(line.substr(p, q - p)));
+      const bool opens = cur.channels.empty();
+      appendValues(cur, line, q, opens);
+      if (opens && cur.channels.empty()) cur.nodes.pop_back();
+      continue;
+    }
+    if (head == " -2") continue;
+    if (head == " -3") {
+      state = Between;
+      continue;
+    }
+    const std::vector<std::string> f = fields(line);
+    if (f.empty()) continue;
+    const std::string& f0 = f[0];
+    if (endsWith(f0, "PSTEP") || endsWith(f0, "PMODE")) {
+      if (endsWith(f0, "PMODE")) {
+        // A frequency step lists every mode under one step and increment: the mode numbers
+        // the sets.
+        if (f.size() >= 2) curMode = leadingUnsigned(f.back());
+      } else {
+        curMode = 0;
+        if (f.size() >= 4) {
+          curInc = leadingUnsigned(f[f.size() - 2]);
+          curStep = leadingUnsigned(f.back());
+        }
+      }
+      continue;
+    }
+    if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
+      curTime = 0.0;
+      for (std::size_t k = 1; k < f.size(); ++k)
+        if (f[k].find_first_of(".eE") != std::string::npos) {
+          curTime = std::strtod(f[k].c_str(), nullptr);
+          break;
+        }
+      continue;
+    }
+    if (f0 == "-4" || f0 == "-5" || f0 == "-6") {
+      const long v = f.size() >= 3 ? leadingSigned(f[2]) : 0;
+      if (capBlock) {
+        // The component records of a header, and its repeated header, keep the block open.
+        if (cur.byHeader && cur.nodes.empty() && (f0 == "-5" || (f0 == "-4" && v == 1)))
+          continue;
+        capBlock = false;
+        select();
+      }
+      cur = Block();
+      if (f.size() >= 2) {
+        std::string n = f[1].substr(0, 12);
+        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        cur.name = n;
+      }
+      cur.byHeader = f0 == "-4";
+      cur.time = curTime;
+      capBlock = capStep;
+      if (f0 == "-4") {
+        state = InBlock;
+        const unsigned key = curMode != 0 ? curMode : curStep;
+        if (key != step) {
+          capStep = capBlock = false;
+        } else if (!stepMet || curInc > selInc) {
+          selected.clear();
+          selInc = curInc;
+          capStep = capBlock = true;
+          stepMet = true;
+        } else if (curInc == selInc) {
+          capStep = true;
+          capBlock = !selected.count(cur.name);
+          if (!capBlock) capStep = false;
+          stepMet = true;
+        } else {
+          if (capStep) {
+            capBlock = !selected.count(cur.name);
+            if (!capBlock) capStep = false;
+          }
+          stepMet = true;
+        }
+        if (key == step && curMode != 0) {
+          modal = true;
+          modalTime = curTime;
+        }
+      }
+      continue;
+    }
+    if (state == InBlock && capStep && capBlock && line[0] != ' ') appendValues(cur, line, 0, false);
+  }
+  if (capStep && capBlock) select();
+
+  if (!stepMet || selected.empty()) {
+    report("no results for set " + std::to_string(step) + " in " + file);
+    return false;
+  }
+
+  std::unordered_map<unsigned, std::size_t> position;
+  position.reserve(nodeIds.size());
+  for (std::size_t i = 0; i < nodeIds.size(); ++i) position.emplace(nodeIds[i], i);
+
+  struct Map {
+    const char* block;
+    std::size_t needed;
+    std::vector<const char*> names;
+  };
+  static const std::vector<Map> maps = {
+      {"DISP", 3, {"U", "V", "W"}},
+      {"STRESS", 6, {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"TOSTRAIN", 6, {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
+      {"ELET", 6, {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
+      {"FORC", 3, {"RFX", "RFY", "RFZ"}},
+      {"NDTEMP", 1, {"TEMP"}},
+      {"TEMP", 1, {"TEMP"}},
+      {"NT", 1, {"TEMP"}},
+      {"VELO", 3, {"V1", "V2", "V3"}},
+      {"VEL", 3, {"V1", "V2", "V3"}},
+      {"ACEL", 3, {"A1", "A2", "A3"}},
+  };
+
+  bool stored = false;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::vector<double>> stress;
+  for (auto& [name, b] : selected) {
+    if (b.channels.empty() || b.nodes.empty()) continue;
+    const std::size_t n = b.channels[0].size();
+    bool ragged = false;
+    for (const auto& c : b.channels) ragged = ragged || c.size() != n;
+    if (ragged || n != b.nodes.size()) {
+      report("data set '" + name + "' has ragged channels, skipped");
+      continue;
+    }
+    if (n == 0) continue;
+    if (name == "ALL") continue;
+    const Map* m = nullptr;
+    for (const Map& mm : maps)
+      if (name == mm.block) m = &mm;
+    if (!m || b.channels.size() < m->needed) {
+      report("data set '" + name + "' not mapped to Korvan names, skipped");
+      continue;
+    }
+    std::vector<const char*> names = m->names;
+    if (name == "DISP" && b.channels.size() >= 6) {
+      names.push_back("ROTX");
+      names.push_back("ROTY");
+      names.push_back("ROTZ");
+    }
+    // Values by node number on the node block's order; a file without a node block keeps the
+    // records' order.
+    std::vector<std::vector<double>> arrays;
+    if (!nodeIds.empty()) {
+      if (n != nodeIds.size())
+        report("data set '" + name + "' has " + std::to_string(n) + " values but mesh has " +
+               std::to_string(nodeIds.size()) + " nodes");
+      std::size_t unknown = 0;
+      arrays.assign(names.size(), std::vector<double>(nodeIds.size(), nan));
+      for (std::size_t r = 0; r < n; ++r) {
+        auto it = position.find(b.nodes[r]);
+        if (it == position.end()) {
+          ++unknown;
+          continue;
+        }
+        for (std::size_t k = 0; k < names.size(); ++k) arrays[k][it->second] = b.channels[k][r];
+      }
+      if (unknown)
+        report("data set '" + name + "' has " + std::to_string(unknown) +
+               " values on nodes outside the node block, dropped");
+    } else {
+      for (std::size_t k = 0; k < names.size(); ++k) arrays.push_back(b.channels[k]);
+    }
+    for (std::size_t k = 0; k < names.size(); ++k)
+      result->set_nodal_solution(step, names[k], arrays[k], 1);
+    if (name == "STRESS" && b.channels.size() == 6) stress = arrays;
+    stored = true;
+  }
+  if (stress.size() == 6) {
+    std::vector<double> vm(stress[0].size());
+    for (std::size_t i = 0; i < vm.size(); ++i) {
+      const double s0 = stress[0][i], s1 = stress[1][i], s2 = stress[2][i];
+      const double s3 = stress[3][i], s4 = stress[4][i], s5 = stress[5][i];
+      vm[i] = std::sqrt(0.5 * ((s0 - s1) * (s0 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s0) * (s2 - s0)) +
+                        3.0 * (s3 * s3 + s4 * s4 + s5 * s5));
+    }
+    result->set_nodal_solution(step, "SIGVM", vm, 1);
+  }
+  if (modal) {
+    result->set_log_timefreq(step, modalTime);
+  } else {
+    double t = 0.0;
+    if (!result->getTimeFreq(step, t) || t == -1.0)
+      result->set_log_timefreq(step, selected.begin()->second.time);
+  }
+  return stored;
+}
+
+void CalculiXFrdReader::read_to_print(const QString& path) const {
+  const std::string file = path.toUtf8().toStdString();
+  std::ifstream is(file, std::ios::binary);
+  if (!is.good()) {
+    report("cannot open " + file);
+    return;
+  }
+  std::string raw;
+  while (std::getline(is, raw)) {
+    const std::string line = trimRight(raw);
+    const std::vector<std::string> f = fields(line);
+    if (f.empty()) continue;
+    if (f[0] == "9999") break;
+    if (f[0] == "-4" || f[0] == "-5" || f[0] == "-6" || endsWith(f[0], "PSTEP") ||
+        endsWith(f[0], "PMODE") || f[0].compare(0, 4, "100C") == 0)
+      std::cout << line << "\n";
+  }
+  std::cout.flush();
+}
+
+}  // namespace kvRst

@@ -1,0 +1,78 @@
+#include "CsvReader.h"
+
+#include <map>
+
+namespace kvRst {
+
+bool CsvReader::next(std::vector<std::string>& fields) {
+  fields.clear();
+  int c = mIn.get();
+  if (c == std::char_traits<char>::eof()) return false;
+  std::string field;
+  bool quoted = false;
+  for (;; c = mIn.get()) {
+    if (c == std::char_traits<char>::eof()) break;
+    const char ch = static_cast<char>(c);
+    if (quoted) {
+      if (ch == '"') {
+        if (mIn.peek() == '"') {
+          field += '"';
+          mIn.get();
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += ch;
+      }
+      continue;
+    }
+    if (ch == '"') {
+      quoted = true;
+      field += '"';  // kept so that trimUnquote can tell a quoted field; removed there
+      continue;
+    }
+    if (ch == mDelimiter) {
+      fields.push_back(trimUnquote(field));
+      field.clear();
+      continue;
+    }
+    if (ch == '\n') break;
+    if (ch == '\r' && mIn.peek() == '\n') continue;
+    field += ch;
+  }
+  fields.push_back(trimUnquote(field));
+  return true;
+}
+
+char CsvReader::guessDelimiter(const std::string& header) {
+  std::map<char, int> counts;
+  bool quoted = false;
+  for (char c : header) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == ',' || c == '|' || c == '\t' || c == ';' || c == '^')) ++counts[c];
+  }
+  char best = ',';
+  int most = 0;
+  for (char c : {',', '|', '\t', ';', '^'})
+    if (counts[c] > most) {
+      most = counts[c];
+      best = c;
+    }
+  return best;
+}
+
+std::string CsvReader::trimUnquote(const std::string& text) {
+  const auto a = text.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  const auto b = text.find_last_not_of(" \t\r\n");
+  std::string t = text.substr(a, b - a + 1);
+  // A quoted field arrives with its opening quote marker; the closing one was consumed.
+  if (!t.empty() && t.front() == '"') {
+    t.erase(0, 1);
+    const auto e = t.find_last_not_of(" \t");
+    t = e == std::string::npos ? std::string() : t.substr(0, e + 1);
+  }
+  return t;
+}
+
+}  // namespace kvRst

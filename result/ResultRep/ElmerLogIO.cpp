@@ -1,0 +1,185 @@
+#include "ElmerLogIO.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool wholeNumber(std::string t, double& v) {
+  for (char& c : t)
+    if (c == 'd' || c == 'D') c = 'e';
+  std::istringstream is(t);
+  is.imbue(std::locale::classic());
+  return (is >> v) && is.peek() == std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+bool ElmerLogIO::read_scalar_names(const std::string& path, std::vector<std::string>& names) const {
+  std::ifstream is(path, std::ios::binary);
+  if (!is) return false;
+  bool started = false;
+  std::string line;
+  while (std::getline(is, line)) {
+    const std::string t = trim(line);
+    if (t.empty()) continue;
+    if (lower(t).find("variables in columns") != std::string::npos) {
+      started = true;
+      continue;
+    }
+    if (!started) continue;
+    const auto colon = t.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = trim(t.substr(colon + 1));
+    if (lower(name).rfind("res: ", 0) == 0) name = trim(name.substr(5));
+    if (!name.empty()) names.push_back(name);
+  }
+  return started && !names.empty();
+}
+
+bool ElmerLogIO::read(const QString& path, ResultObject* result) {
+  if (!result) return false;
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the Elmer log/result file." << std::endl;
+    return false;
+  }
+  const std::string file = path.toUtf8().toStdString();
+  std::ifstream is(file, std::ios::binary);
+  if (!is) return false;
+  std::vector<std::pair<unsigned, double>> steps;
+  bool resultFile = false;
+  std::string line;
+  while (std::getline(is, line)) {
+    const std::string t = trim(line);
+    if (t.empty()) continue;
+    const std::string low = lower(t);
+    if (low.rfind("ascii", 0) == 0 || low.rfind("binary", 0) == 0) {
+      resultFile = true;
+      continue;
+    }
+    if (resultFile || low.rfind("time:", 0) == 0) {
+      if (low.rfind("time:", 0) != 0) continue;
+      std::istringstream ls(t.substr(5));
+      ls.imbue(std::locale::classic());
+      long long a = 0, b = 0;
+      double time = 0.0;
+      if (!(ls >> a)) continue;
+      double value = 1.0;
+      if (ls >> b) value = (ls >> time) ? time : static_cast<double>(b);
+      if (a > 0 && a <= 4294967295LL) steps.emplace_back(static_cast<unsigned>(a), value);
+      continue;
+    }
+    if (low.rfind("time step ", 0) != 0) continue;
+    std::istringstream ts(t);
+    std::vector<std::string> tokens;
+    for (std::string tok; ts >> tok;) tokens.push_back(tok);
+    if (tokens.size() < 4) continue;
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+      if (tokens[k] != "time" || tokens[k + 1] != ":") continue;
+      char* end = nullptr;
+      const double v = std::strtod(tokens[k + 2].c_str(), &end);
+      const long long n = std::strtoll(tokens[2].c_str(), nullptr, 10);
+      if (end != tokens[k + 2].c_str() && n > 0 && n <= 4294967295LL) {
+        steps.emplace_back(static_cast<unsigned>(n), v);
+        break;
+      }
+    }
+  }
+  if (steps.empty()) steps.emplace_back(1u, 1.0);
+  std::sort(steps.begin(), steps.end());
+  result->clear_log();
+  for (const auto& [s, t] : steps) result->set_log_timefreq(s, t);
+
+  // The scalar table: scalars.dat beside the file, else the first (in name order) .dat file
+  // with a readable column list.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(file).parent_path();
+  fs::path scalars = dir / "scalars.dat";
+  std::error_code ec;
+  if (!fs::exists(scalars, ec)) {
+    scalars.clear();
+    std::vector<fs::path> candidates;
+    for (fs::directory_iterator it(dir, ec), endIt; !ec && it != endIt; it.increment(ec)) {
+      std::string ext = lower(it->path().extension().string());
+      if (ext == ".dat") candidates.push_back(it->path());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& c : candidates) {
+      std::vector<std::string> n;
+      if (fs::exists(c.string() + ".names", ec) && read_scalar_names(c.string() + ".names", n)) {
+        scalars = c;
+        break;
+      }
+    }
+    if (scalars.empty()) return true;
+  }
+  std::vector<std::string> names;
+  const bool named = read_scalar_names(scalars.string() + ".names", names);
+  std::ifstream ss(scalars, std::ios::binary);
+  std::vector<std::vector<double>> rows;
+  while (std::getline(ss, line)) {
+    std::istringstream ls(line);
+    std::vector<double> row;
+    bool ok = true;
+    for (std::string tok; ls >> tok;) {
+      double v;
+      if (!wholeNumber(tok, v)) {
+        ok = false;
+        break;
+      }
+      row.push_back(v);
+    }
+    if (ok && !row.empty()) rows.push_back(std::move(row));
+  }
+  if (rows.empty()) return true;
+  const std::size_t C = rows[0].size();
+  bool timeColumn = false;
+  if (!(named && (names.size() == C || names.size() + 1 == C))) {
+    names.clear();
+    for (std::size_t k = 1; k <= C; ++k) names.push_back("scalar " + std::to_string(k));
+  } else {
+    timeColumn = names.size() + 1 == C;
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    unsigned step = r < steps.size() ? steps[r].first : static_cast<unsigned>(r + 1);
+    double time = r < steps.size() ? steps[r].second : 1.0;
+    std::size_t first = 0;
+    if (timeColumn) {
+      time = rows[r][0];
+      first = 1;
+    }
+    for (std::size_t k = first; k < rows[r].size() && k - first < names.size(); ++k)
+      result->set_log_value(step, time, names[k - first], rows[r][k]);
+  }
+  return true;
+}
+
+bool NgSolveInfo::read(const QString& path, ResultObject* result) {
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the log file." << std::endl;
+    return false;
+  }
+  if (result) result->clear_log();
+  return false;
+}
+
+}  // namespace kvRst

@@ -1,0 +1,133 @@
+#include "FrontAsciiReader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+#include "ReaderTools.h"
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+bool readCount(std::istream& is, unsigned long long& out) {
+  std::string tok;
+  if (!(is >> tok) || tok.empty() || tok[0] == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(tok.c_str(), &end, 10);
+  if (errno || *end) return false;
+  out = v;
+  return true;
+}
+
+bool readReal(std::istream& is, double& out) {
+  std::string tok;
+  if (!(is >> tok)) return false;
+  char* end = nullptr;
+  const double v = std::strtod(tok.c_str(), &end);
+  if (end == tok.c_str() || *end) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool FrontAsciiReader::read(const QString& path, ResultObject* result, unsigned step) {
+  if (!pathExists(path) || !result) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) {
+    std::cout << "Error: cannot open the FrontISTR result file " << path.toStdString()
+              << std::endl;
+    return false;
+  }
+  mFileName = path;
+  return read_complete(is, result, step, fileSize(path));
+}
+
+bool FrontAsciiReader::read_complete(std::istream& is, ResultObject* result, unsigned step,
+                                     long long maxBytes) {
+  if (!is.good() || !result) return false;
+  skip_comment_lines(is, '#');
+  skip_comment_lines(is, '*');
+  std::string word;
+  unsigned long long ignored = 0, nodes = 0, labels = 0;
+  double total = 0.0;
+  // comment, "*global", item count, component count, label, total time, "*data"
+  if (!(is >> word) || !(is >> word) || !readCount(is, ignored) || !readCount(is, ignored) ||
+      !(is >> word) || !readReal(is, total) || !(is >> word))
+    return false;
+  if (!readCount(is, nodes) || !readCount(is, ignored) || !readCount(is, labels) ||
+      !readCount(is, ignored))
+    return false;
+  const unsigned long long limit = maxBytes > 0 ? static_cast<unsigned long long>(maxBytes) / 2 : 0;
+  if (nodes == 0 || labels == 0 || (maxBytes > 0 && (labels > limit || nodes > limit))) {
+    if (nodes != 0 && labels != 0)
+      std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+                << " declares more nodes or labels than it can hold" << std::endl;
+    return false;
+  }
+  std::vector<short> counts;
+  std::vector<std::string> labelNames;
+  unsigned long long perRow = 0;
+  for (unsigned long long i = 0; i < labels; ++i) {
+    unsigned long long c = 0;
+    if (!readCount(is, c) || c > 32767) return false;
+    counts.push_back(static_cast<short>(c));
+    perRow += c;
+  }
+  for (unsigned long long i = 0; i < labels; ++i) {
+    if (!(is >> word)) return false;
+    labelNames.push_back(word);
+  }
+  // Every row holds its node number and perRow values, each at least two bytes.
+  if (maxBytes > 0 && nodes * (perRow + 1) > limit) {
+    std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+              << " declares more values than it holds" << std::endl;
+    return false;
+  }
+  std::vector<std::vector<std::string>> namesOf(labels);
+  std::vector<std::string> allNames;
+  for (unsigned long long i = 0; i < labels; ++i) {
+    namesOf[i] = ReaderTools::frontNamesOf(labelNames[i], counts[i]);
+    allNames.insert(allNames.end(), namesOf[i].begin(), namesOf[i].end());
+  }
+  if (allNames.empty()) return false;
+  std::vector<std::vector<double>> arrays(allNames.size(), std::vector<double>(nodes, 0.0));
+  bool complete = true;
+  for (unsigned long long row = 0; row < nodes && complete; ++row) {
+    unsigned long long nodeId = 0;
+    if (!readCount(is, nodeId)) {
+      complete = false;
+      break;
+    }
+    std::size_t slot = 0;
+    for (unsigned long long l = 0; l < labels && complete; ++l) {
+      for (short m = 0; m < counts[l]; ++m) {
+        double v = 0.0;
+        if (!readReal(is, v)) {
+          complete = false;
+          break;
+        }
+        if (!namesOf[l].empty()) arrays[slot + static_cast<std::size_t>(m)][row] = v;
+      }
+      slot += namesOf[l].size();
+    }
+  }
+  if (!complete) {
+    std::cout << "Error: the FrontISTR result file " << mFileName.toStdString()
+              << " ends inside its node rows" << std::endl;
+    return false;
+  }
+  for (std::size_t i = 0; i < allNames.size(); ++i)
+    result->set_nodal_solution(step, allNames[i], arrays[i], 1);
+  return true;
+}
+
+bool FrontBinReader::read(const QString& path, ResultObject*, unsigned) {
+  (void)pathExists(path);
+  return false;
+}
+
+}  // namespace kvRst

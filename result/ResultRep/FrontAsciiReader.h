@@ -1,0 +1,28 @@
+#pragma once
+
+#include <istream>
+
+#include "BaseReader.h"
+
+namespace kvRst {
+
+class ResultObject;
+
+/// Reads one output step of a FrontISTR text result file ("file_rst.0.<step>").
+class FrontAsciiReader : public BaseReader {
+ public:
+  /// True when at least one entry was stored in set `step`; false (nothing stored) for a
+  /// missing or unopenable file, a file without nodal results, or counts the file cannot hold.
+  bool read(const QString& path, ResultObject* result, unsigned step);
+  /// Parses an open stream; `maxBytes` bounds the counts (each value needs at least two bytes).
+  bool read_complete(std::istream& is, ResultObject* result, unsigned step,
+                     long long maxBytes = -1);
+};
+
+/// The binary FrontISTR result: not read.
+class FrontBinReader : public BaseReader {
+ public:
+  bool read(const QString& path, ResultObject* result, unsigned step);
+};
+
+}  // namespace kvRst

@@ -1,0 +1,251 @@
+#include "FrontLogIO.h"
+
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <QSaveFile>
+
+#include "ResultObject.h"
+
+namespace kvRst {
+
+const std::string FrontLogStructural::_result_step_label = "Result step=";
+const std::string FrontLogStructural::_result_time_label = "Result time=";
+const std::string FrontLogStructural::_summary_label = "Summary";
+const std::string FrontLogStructural::_end_label = "End";
+const std::string FrontLogStructural::_modal_no = "NO.";
+const std::string FrontLogStructural::_modal_dash1 = " --- ";
+const std::string FrontLogThermal::_th_step_label = " ISTEP =";
+const std::string FrontLogThermal::_th_time_label = " Time  =";
+const std::string FrontLogThermal::_th_max_t_label = " Maximum Temperature :";
+const std::string FrontLogThermal::_th_max_node_labl = " Maximum Node No.    :";
+const std::string FrontLogThermal::_th_min_t_label = " Minimum Temperature :";
+const std::string FrontLogThermal::_th_min_node_labl = " Minimum Node No.    :";
+const std::string FrontLogThermal::_end_label = "ISTEP_END";
+
+namespace {
+
+// The number after a label; a malformed number raises std::invalid_argument or out_of_range,
+// which FrontLogIO::read turns into a message.
+std::string after(const std::string& line, const std::string& label) {
+  return line.substr(line.find(label) + label.size());
+}
+int intAfter(const std::string& line, const std::string& label) {
+  return std::stoi(after(line, label));
+}
+double realAfter(const std::string& line, const std::string& label) {
+  return std::stod(after(line, label));
+}
+bool has(const std::string& line, const std::string& label) {
+  return line.find(label) != std::string::npos;
+}
+void dropRows(std::map<std::string, ResultLogMaxMin*>& rows) {
+  for (auto& kv : rows) delete kv.second;
+  rows.clear();
+}
+
+}  // namespace
+
+bool FrontLogStructural::read_structrual_log(std::istream& is, ResultObject* object) {
+  if (!is.good()) return false;
+  bool found = false;
+  std::string line;
+  while (std::getline(is, line)) {
+    if (!has(line, _result_step_label)) continue;
+    const unsigned step = static_cast<unsigned>(intAfter(line, _result_step_label));
+    structural_minmax_in(is, step, object);
+    found = true;
+  }
+  return found;
+}
+
+void FrontLogStructural::structural_minmax_in(std::istream& is, unsigned step,
+                                              ResultObject* object) {
+  double time = -1.0;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  std::string line;
+  try {
+    while (std::getline(is, line)) {
+      if (has(line, _end_label)) {
+        if (!rows.empty() && object) {
+          object->set_log_maxmin(step, time, rows);
+          rows.clear();
+        }
+        dropRows(rows);
+        return;
+      }
+      if (has(line, _result_time_label)) {
+        time = realAfter(line, _result_time_label);
+        continue;
+      }
+      if (has(line, _summary_label)) continue;
+      std::istringstream ls(line);
+      std::string name;
+      double maxV = 0.0, minV = 0.0;
+      int maxN = 0, minN = 0;
+      if (ls >> name) {
+        if (!(ls >> maxV)) maxV = 0.0;
+        else if (!(ls >> maxN)) maxN = 0;
+        else if (!(ls >> minV)) minV = 0.0;
+        else if (!(ls >> minN)) minN = 0;
+      }
+      strip_slash(name);
+      auto* row = new ResultLogMaxMin(step, name, time, maxV, static_cast<unsigned>(maxN), minV,
+                                      static_cast<unsigned>(minN));
+      if (auto it = rows.find(name); it != rows.end()) {
+        delete it->second;
+        it->second = row;
+      } else {
+        rows[name] = row;
+      }
+    }
+  } catch (...) {
+    dropRows(rows);
+    throw;
+  }
+  // The log ends inside the block (a run cut short): the incomplete block is not stored.
+  dropRows(rows);
+}
+
+bool FrontLogStructural::read_modal_log(std::istream& is, ResultObject* object) {
+  if (!is.good()) return false;
+  bool found = false;
+  std::string line;
+  while (std::getline(is, line)) {
+    if (!has(line, _modal_no)) continue;
+    structural_modal_minmax_in(is, object);
+    found = true;
+  }
+  return found;
+}
+
+void FrontLogStructural::structural_modal_minmax_in(std::istream& is, ResultObject* object) {
+  if (!object) return;
+  std::string line;
+  if (!std::getline(is, line) || !has(line, _modal_dash1)) return;
+  std::map<unsigned, ResultLogModal*> table;
+  unsigned previous = 0;
+  while (std::getline(is, line)) {
+    std::istringstream ls(line);
+    long long mode = 0;
+    double v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (ls >> mode)
+      for (double& x : v)
+        if (!(ls >> x)) break;
+    if (mode <= 0 || mode > 4294967295LL || static_cast<unsigned>(mode) <= previous) break;
+    previous = static_cast<unsigned>(mode);
+    auto* row = new ResultLogModal(previous, v[0], v[1], v[2], v + 3, v + 6);
+    if (auto it = table.find(previous); it != table.end()) {
+      delete it->second;
+      it->second = row;
+    } else {
+      table[previous] = row;
+    }
+  }
+  if (!table.empty()) object->set_log_modal(table);
+}
+
+bool FrontLogThermal::read_thermal_log(std::istream& is, ResultObject* object) {
+  if (!is.good()) return false;
+  bool found = false;
+  std::string line;
+  while (std::getline(is, line)) {
+    if (!has(line, _th_step_label)) continue;
+    const unsigned step = static_cast<unsigned>(intAfter(line, _th_step_label));
+    thermal_minmax_in(is, step, object);
+    found = true;
+  }
+  return found;
+}
+
+void FrontLogThermal::thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object) {
+  double time = 0.0, maxT = 0.0, minT = 0.0;
+  int maxN = 0, minN = 0;
+  std::string line;
+  while (std::getline(is, line)) {
+    if (has(line, _end_label)) {
+      if (!object) return;
+      std::map<std::string, ResultLogMaxMin*> rows;
+      rows["TEMP"] = new ResultLogMaxMin(step, "TEMP", time, maxT, static_cast<unsigned>(maxN),
+                                         minT, static_cast<unsigned>(minN));
+      object->set_log_maxmin(step, time, rows);
+      return;
+    }
+    if (has(line, _th_time_label)) time = realAfter(line, _th_time_label);
+    else if (has(line, _th_max_t_label)) maxT = realAfter(line, _th_max_t_label);
+    else if (has(line, _th_max_node_labl)) maxN = intAfter(line, _th_max_node_labl);
+    else if (has(line, _th_min_t_label)) minT = realAfter(line, _th_min_t_label);
+    else if (has(line, _th_min_node_labl)) minN = intAfter(line, _th_min_node_labl);
+  }
+}
+
+FrontLogIO::FrontLogIO() : mThermal(new FrontLogThermal), mStructural(new FrontLogStructural) {}
+
+FrontLogIO::~FrontLogIO() {
+  delete mThermal;
+  delete mStructural;
+}
+
+bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
+                      kvCAE::eAnalysisType analysis, ResultObject* object) {
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the log file." << std::endl;
+    return false;
+  }
+  if (!object) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) {
+    std::cout << "Error: cannot open the log file " << path.toStdString() << std::endl;
+    return false;
+  }
+  mFileName = path;
+  object->clear_log();
+  try {
+    if (physics == kvCAE::PHYSICS_STRUCTURAL) {
+      if (analysis == kvCAE::ANALYSIS_MODAL) return mStructural->read_modal_log(is, object);
+      return mStructural->read_structrual_log(is, object);
+    }
+    if (physics == kvCAE::PHYSICS_THERMAL) return mThermal->read_thermal_log(is, object);
+  } catch (const std::exception& e) {
+    std::cout << "Error: malformed number in the log file " << path.toStdString() << " ("
+              << e.what() << ")" << std::endl;
+    return false;
+  }
+  return false;
+}
+
+bool FrontLogIO::write(const std::string& path, ResultObject* object) {
+  if (!object) return false;
+  std::vector<unsigned> numbers;
+  object->getSetNumbers(numbers);
+  if (numbers.empty()) return false;
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  os << "## Output LogMaxMin data\n";
+  for (unsigned n : numbers) {
+    if (n == 0) continue;
+    double time = 0.0;
+    std::map<std::string, ResultLogMaxMin*> rows;
+    if (!object->get_log_maxmin(n, time, rows)) continue;
+    os << " ## ResultStep: " << n << "\n";
+    os << " ## ResultTime: " << time << "\n";
+    for (const auto& [name, row] : rows) {
+      double minV, maxV;
+      unsigned minN, maxN;
+      row->getMinMaxValueSet(minV, minN, maxV, maxN);
+      os << name << ", " << maxV << ", " << maxN << ", " << minV << ", " << minN << "\n";
+    }
+    os << " ### End of ResultStep\n";
+  }
+  os << "##END\n";
+  const std::string text = os.str();
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    return false;
+  return file.commit();
+}
+
+}  // namespace kvRst

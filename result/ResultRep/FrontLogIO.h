@@ -1,0 +1,64 @@
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "BaseReader.h"
+#include "CAEEnums.h"
+
+namespace kvRst {
+
+class ResultObject;
+
+/// The structural and modal parts of a FrontISTR log.
+class FrontLogStructural : public BaseReader {
+ public:
+  static const std::string _result_step_label;
+  static const std::string _result_time_label;
+  static const std::string _summary_label;
+  static const std::string _end_label;
+  static const std::string _modal_no;
+  static const std::string _modal_dash1;
+
+  bool read_structrual_log(std::istream& is, ResultObject* object);
+  void structural_minmax_in(std::istream& is, unsigned step, ResultObject* object);
+  bool read_modal_log(std::istream& is, ResultObject* object);
+  void structural_modal_minmax_in(std::istream& is, ResultObject* object);
+};
+
+/// The thermal part of a FrontISTR log.
+class FrontLogThermal : public BaseReader {
+ public:
+  static const std::string _th_step_label;
+  static const std::string _th_time_label;
+  static const std::string _th_max_t_label;
+  static const std::string _th_max_node_labl;
+  static const std::string _th_min_t_label;
+  static const std::string _th_min_node_labl;
+  static const std::string _end_label;
+
+  bool read_thermal_log(std::istream& is, ResultObject* object);
+  void thermal_minmax_in(std::istream& is, unsigned step, ResultObject* object);
+};
+
+/// Reads a FrontISTR log ("0.log") into a result object and writes its max/min tables.
+class FrontLogIO : public BaseReader {
+ public:
+  FrontLogIO();
+  ~FrontLogIO() override;
+  FrontLogIO(const FrontLogIO&) = delete;
+  FrontLogIO& operator=(const FrontLogIO&) = delete;
+
+  /// False, with a line on standard output, for a missing or unreadable log or a malformed
+  /// number; the object is emptied only once the log has opened.
+  bool read(const QString& path, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
+            ResultObject* object);
+  /// The LogMaxMin export, written beside the target and renamed over it.
+  bool write(const std::string& path, ResultObject* object);
+
+ private:
+  FrontLogThermal* mThermal;
+  FrontLogStructural* mStructural;
+};
+
+}  // namespace kvRst

@@ -1,0 +1,255 @@
+#include "LammpsReaders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+#include <QSaveFile>
+
+#include "FEDisplayMesh.h"
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+bool parseInt(const std::string& s, long long& v) {
+  char* end = nullptr;
+  v = std::strtoll(s.c_str(), &end, 10);
+  return end != s.c_str();
+}
+
+std::string formatG(double v) {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  os << v;
+  return os.str();
+}
+
+}  // namespace
+
+std::vector<long long> LammpsDumpReader::blockOffsets(const QString& path) {
+  std::vector<long long> offsets;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::string line;
+  long long pos = 0;
+  while (std::getline(is, line)) {
+    if (line == "ITEM: TIMESTEP") offsets.push_back(pos);
+    pos += static_cast<long long>(line.size()) + 1;
+  }
+  return offsets;
+}
+
+bool LammpsDumpReader::read(const QString& path, unsigned step, ResultObject* result) {
+  if (!pathExists(path) || !result) return false;
+  const auto offsets = blockOffsets(path);
+  if (step >= offsets.size()) {
+    std::cout << "Error: the LAMMPS dump " << path.toStdString() << " has no time step block "
+              << step << std::endl;
+    return false;
+  }
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  is.seekg(offsets[step]);
+  std::string line;
+  std::getline(is, line);
+  const long long size = fileSize(path);
+  return read_TimeStepBlock(is, result, step, size - static_cast<long long>(is.tellg()));
+}
+
+bool LammpsDumpReader::readAll(const QString& path, ResultObject* result) {
+  if (!pathExists(path) || !result) return false;
+  const auto offsets = blockOffsets(path);
+  bool any = false;
+  for (unsigned k = 0; k < offsets.size(); ++k) any = read(path, k, result) || any;
+  return any;
+}
+
+bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result, unsigned set,
+                                          long long bytesLeft) {
+  if (!result) return false;
+  std::string line;
+  if (!std::getline(is, line)) return false;  // the time step
+  if (!std::getline(is, line) || line.find("NUMBER") == std::string::npos) return false;
+  long long n = 0;
+  if (!std::getline(is, line) || !parseInt(line, n) || n <= 0) return false;
+  if (!std::getline(is, line)) return false;  // box bounds header
+  while (std::getline(is, line))
+    if (line.rfind("ITEM:", 0) == 0) break;
+  if (!is) return false;
+  const auto tokens = parseToStringVector(line, " ");
+  if (tokens.size() <= 6 || tokens[0] != "ITEM:" || tokens[1] != "ATOMS") return false;
+  const std::size_t W = tokens.size() - 4;
+  // Every atom row holds W + 2 numbers of at least two bytes each.
+  if (bytesLeft >= 0 && static_cast<unsigned long long>(n) * (W + 2) * 2 > static_cast<unsigned long long>(bytesLeft)) {
+    std::cout << "Error: a LAMMPS dump block declares " << n << " atoms, more than the file holds"
+              << std::endl;
+    return false;
+  }
+  const std::size_t N = static_cast<std::size_t>(n);
+  std::vector<unsigned long long> ids(N);
+  std::vector<unsigned long long> types(N);
+  std::vector<std::vector<double>> columns(W, std::vector<double>(N));
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!(is >> ids[i] >> types[i])) return false;
+    for (std::size_t c = 0; c < W; ++c)
+      if (!(is >> columns[c][i])) return false;
+  }
+  // Atoms by ascending id: lost or deleted atoms leave gaps in the ids, not empty slots.
+  std::vector<std::size_t> order(N);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+  std::vector<double> xs(N), ys(N), zs(N), type(N);
+  std::vector<std::vector<double>> sorted(W > 3 ? W - 3 : 0, std::vector<double>(N));
+#pragma omp parallel for schedule(static)
+  for (long long r = 0; r < static_cast<long long>(N); ++r) {
+    const std::size_t i = order[static_cast<std::size_t>(r)];
+    const std::size_t k = static_cast<std::size_t>(r);
+    xs[k] = columns[0][i];
+    ys[k] = columns[1][i];
+    zs[k] = columns[2][i];
+    type[k] = static_cast<double>(types[i]);
+    for (std::size_t c = 3; c < W; ++c) sorted[c - 3][k] = columns[c][i];
+  }
+  auto* mesh = new kvMsh::FEDisplayMesh();
+  mesh->addNodesByXYZ(xs, ys, zs);
+  result->set_result_mesh(set, mesh);
+  result->set_nodal_solution(set, "lmp_type", type, 1);
+  for (std::size_t c = 3; c < W; ++c) result->set_nodal_solution(set, tokens[c + 4], sorted[c - 3], 1);
+  std::vector<double> idValues(N);
+  for (std::size_t k = 0; k < N; ++k) idValues[k] = static_cast<double>(ids[order[k]]);
+  result->set_nodal_solution(set, "lmp_id", idValues, 1);
+  return true;
+}
+
+bool LammpsDumpReader::print_to_file(const QString& outPath, ResultObject* result) {
+  if (!result || pathExists(outPath)) return false;
+  std::ostringstream os;
+  std::vector<unsigned> numbers;
+  result->getSetNumbers(numbers);
+  for (unsigned n : numbers) {
+    ResultDataSet* s = result->getDataSetBySetNum(n);
+    if (!s) continue;
+    os << "Set Number: " << n << "\n";
+    std::vector<std::string> names;
+    s->get_names_from_rst(names);
+    for (const auto& name : names) {
+      os << "Result name: " << name << "\n";
+      const ResultDataEntry* e = s->getEntry(name);
+      for (std::uint64_t i = 0; i < e->getSize(); ++i) {
+        os << formatG(e->data()[i]) << " ";
+        if ((i + 1) % 10 == 0) os << "\n";
+      }
+      os << "\n";
+    }
+  }
+  const std::string text = os.str();
+  QSaveFile f(outPath);
+  return f.open(QIODevice::WriteOnly) &&
+         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+         f.commit();
+}
+
+bool LammpsDumpReader::read_to_file(const QString& path, ResultObject* result, const QString& outPath) {
+  readAll(path, result);
+  return print_to_file(outPath, result);
+}
+
+bool LammpsLogIO::read(const QString& path, ResultObject* result) {
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the Lammps log file." << std::endl;
+    return false;
+  }
+  if (!result) return false;
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  if (!is.good()) return false;
+  auto isHeader = [](const std::string& l) {
+    if (l.find("Step") == std::string::npos) return false;
+    for (const char* w : {"Temp", "E_pair", "E_mol", "TotEng", "Atoms", "KinEng", "Volume"})
+      if (l.find(w) != std::string::npos) return true;
+    return false;
+  };
+  std::string line;
+  bool found = false;
+  while (std::getline(is, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isHeader(line)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    std::cout << "Error: cannot find the step information from the log file." << std::endl;
+    return false;
+  }
+  // The file holds a table: only now is the object's log replaced.
+  result->clear_log();
+  std::vector<std::string> columns = parseToStringVector(line, " ");
+  std::vector<double> pending;
+  unsigned row = 0;
+  while (std::getline(is, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("WARNING:", 0) == 0 || line.rfind("ITEM:", 0) == 0) continue;
+    const auto tokens = parseToStringVector(line, " ");
+    if (line.find("Step") != std::string::npos && tokens.size() >= 2) {
+      columns = tokens;
+      pending.clear();
+      continue;
+    }
+    bool numeric = !tokens.empty();
+    std::vector<double> values;
+    for (const auto& t : tokens) {
+      std::istringstream ts(t);
+      ts.imbue(std::locale::classic());
+      double v;
+      if (!(ts >> v) || ts.peek() != std::char_traits<char>::eof()) {
+        numeric = false;
+        break;
+      }
+      values.push_back(v);
+    }
+    if (!numeric) {
+      pending.clear();
+      continue;
+    }
+    pending.insert(pending.end(), values.begin(), values.end());
+    while (!columns.empty() && pending.size() >= columns.size()) {
+      std::map<std::string, double> log;
+      for (std::size_t j = 0; j < columns.size(); ++j) log[columns[j]] = pending[j];
+      result->set_log_value(row, pending[0], log);
+      pending.erase(pending.begin(), pending.begin() + static_cast<long>(columns.size()));
+      ++row;
+    }
+  }
+  return true;
+}
+
+bool LammpsLogIO::write(const std::string& path, ResultObject* result) {
+  if (!result) return false;
+  std::ostringstream os;
+  std::vector<unsigned> numbers;
+  result->getSetNumbers(numbers);
+  std::vector<std::string> names;
+  bool first = true;
+  for (unsigned n : numbers) {
+    ResultDataSet* s = result->getDataSetBySetNum(n);
+    if (!s) continue;
+    if (first) {
+      s->get_names_from_log_value(names);
+      for (const auto& name : names) os << name << " ";
+      os << "\n";
+      first = false;
+    }
+    for (const auto& name : names) os << formatG(s->get_log_value(name)) << " ";
+    os << "\n";
+  }
+  const std::string text = os.str();
+  QSaveFile f(QString::fromStdString(path));
+  return f.open(QIODevice::WriteOnly) &&
+         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+         f.commit();
+}
+
+}  // namespace kvRst

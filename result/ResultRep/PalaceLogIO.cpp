@@ -1,0 +1,154 @@
+#include "PalaceLogIO.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include <QSaveFile>
+
+#include "CsvReader.h"
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::vector<double>> rows;  // the selected columns, in selection order
+};
+
+/// The named columns of a comma-separated table, as numbers; false (with `error`) for a
+/// missing column or a field that is not a number.
+bool readTable(const std::string& path, const std::vector<std::string>& columns, Table& t,
+               std::string& error) {
+  std::ifstream is(path, std::ios::binary);
+  CsvReader csv(is, ',');
+  std::vector<std::string> fields;
+  if (!csv.next(fields)) {
+    error = path + " has no header";
+    return false;
+  }
+  std::vector<std::size_t> index;
+  for (const auto& c : columns) {
+    std::size_t k = 0;
+    while (k < fields.size() && fields[k] != c) ++k;
+    if (k == fields.size()) {
+      error = path + " has no column \"" + c + "\"";
+      return false;
+    }
+    index.push_back(k);
+  }
+  std::size_t line = 1;
+  while (csv.next(fields)) {
+    ++line;
+    if (fields.size() == 1 && fields[0].empty()) continue;
+    std::vector<double> row;
+    for (std::size_t k : index) {
+      char* end = nullptr;
+      const std::string f = k < fields.size() ? fields[k] : std::string();
+      const double v = std::strtod(f.c_str(), &end);
+      if (f.empty() || *end != '\0' || !std::isfinite(v)) {
+        error = path + " line " + std::to_string(line) + ": \"" + f + "\" is not a number";
+        return false;
+      }
+      row.push_back(v);
+    }
+    t.rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
+                       ResultObject* result) {
+  if (!result) return false;
+  if (physics != kvCAE::PHYSICS_ELECTROMAGNETICS) return false;
+  const int a = static_cast<int>(analysis);
+  std::vector<std::string> files = {"palace.json", "error-indicators.csv", "domain-E.csv"};
+  std::string first;
+  if (a == 8 || a == 10) {
+    first = "i";
+  } else if (a == 11) {
+    first = "t (ns)";
+    files.insert(files.end(), {"port-I.csv", "port-V.csv"});
+  } else if (a == 13) {
+    first = "m";
+    files.push_back("eig.csv");
+  } else if (a == 14) {
+    first = "f (GHz)";
+    files.push_back("port-S.csv");
+  } else {
+    return false;
+  }
+  const std::string dir = qdir.toUtf8().toStdString();
+  for (const auto& f : files)
+    if (!pathExists(QString::fromStdString(dir + "/" + f))) {
+      std::cout << "Warning: cannot find the log file " << dir + "/" + f << "." << std::endl;
+      return false;
+    }
+  // Everything is parsed before the object is touched.
+  double total = 0.0;
+  unsigned dofs = 0, elements = 0;
+  try {
+    std::ifstream js(dir + "/palace.json", std::ios::binary);
+    const nlohmann::json doc = nlohmann::json::parse(js);
+    if (!doc.is_object() || !doc.contains("ElapsedTime")) return false;
+    total = static_cast<double>(doc.at("ElapsedTime").at("Durations").at("Total").get<float>());
+    dofs = doc.at("Problem").at("DegreesOfFreedom").get<unsigned>();
+    elements = doc.at("Problem").at("MeshElements").get<unsigned>();
+  } catch (const std::exception& e) {
+    std::cout << "Error: cannot read " << dir << "/palace.json: " << e.what() << std::endl;
+    return false;
+  }
+  std::string error;
+  Table errors, energies, modes;
+  if (!readTable(dir + "/error-indicators.csv", {"Norm", "Minimum", "Maximum", "Mean"}, errors, error) ||
+      (a == 13 && !readTable(dir + "/eig.csv", {"m", "Re{f} (GHz)", "Im{f} (GHz)", "Q"}, modes, error)) ||
+      !readTable(dir + "/domain-E.csv", {first, "E_elec (J)", "E_mag (J)", "E_cap (J)", "E_ind (J)"},
+                 energies, error)) {
+    std::cout << "Error: " << error << std::endl;
+    return false;
+  }
+  result->clear_log();
+  result->set_object_log_value("TotalTime", total);
+  result->set_object_log_value("nDofs", dofs);
+  result->set_object_log_value("nElements", elements);
+  for (const auto& r : errors.rows) {
+    result->set_object_log_value("ErrorNorm", r[0]);
+    result->set_object_log_value("ErrorMin", r[1]);
+    result->set_object_log_value("ErrorMax", r[2]);
+    result->set_object_log_value("ErrorMean", r[3]);
+  }
+  if (a == 13) {
+    std::map<unsigned, ResultLogModal*> table;
+    for (const auto& r : modes.rows) {
+      const unsigned m = r[0] > 0 ? static_cast<unsigned>(r[0]) : 0;
+      delete table[m];
+      table[m] = new ResultLogModal(m, r[1], r[2]);
+    }
+    for (auto& [m, row] : table) result->set_log_modal(m, row);
+  }
+  static const char* names[4] = {"E_elec (J)", "E_mag (J)", "E_cap (J)", "E_ind (J)"};
+  for (std::size_t r = 0; r < energies.rows.size(); ++r) {
+    const auto& row = energies.rows[r];
+    const unsigned set = a == 11 ? static_cast<unsigned>(r) : static_cast<unsigned>(r + 1);
+    const double time = (a == 11 || a == 14) ? row[0] : static_cast<double>(r + 1);
+    std::map<std::string, double> values;
+    for (int k = 0; k < 4; ++k) values[names[k]] = row[static_cast<std::size_t>(k) + 1];
+    result->set_log_value(set, time, values);
+  }
+  return true;
+}
+
+bool PalaceLogIO::write(const std::string& path, kvCAE::ePhysicsType, kvCAE::eAnalysisType, ResultObject*) {
+  QSaveFile f(QString::fromStdString(path));
+  const QByteArray text("## Output LogMaxMin data\n##END\n");
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
+}
+
+}  // namespace kvRst

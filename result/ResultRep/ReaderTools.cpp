@@ -1,0 +1,44 @@
+#include "ReaderTools.h"
+
+namespace kvRst {
+namespace ReaderTools {
+
+std::vector<std::string> frontNamesOf(const std::string& rawLabel, short count) {
+  struct Row {
+    const char* label;
+    short count;
+    std::vector<std::string> names;
+  };
+  static const std::vector<Row> rows = {
+      {"DISPLACEMENT", 2, {"U", "V"}},
+      {"DISPLACEMENT", 3, {"U", "V", "W"}},
+      {"DISPLACEMENT", 6, {"U", "V", "W", "ROTX", "ROTY", "ROTZ"}},
+      {"ROTATION", 2, {"ROTX", "ROTY"}},
+      {"ROTATION", 3, {"ROTX", "ROTY", "ROTZ"}},
+      {"REACTION_FORCE", 3, {"RFX", "RFY", "RFZ"}},
+      {"REACTION_FORCE", 6, {"RFX", "RFY", "RFZ", "RMX", "RMY", "RMZ"}},
+      {"NodalSTRAIN", 6, {"EPS00", "EPS11", "EPS22", "EPS01", "EPS12", "EPS02"}},
+      {"NodalSTRESS", 6, {"SIG00", "SIG11", "SIG22", "SIG01", "SIG12", "SIG02"}},
+      {"NodalMISES", 1, {"SIGVM"}},
+      {"NodalPrincipalSTRESS", 3, {"PSIG0", "PSIG1", "PSIG2"}},
+      {"NodalPrincipalSTRAIN", 3, {"PEPS0", "PEPS1", "PEPS2"}},
+      {"VELOCITY", 3, {"V1", "V2", "V3"}},
+      {"ACCELERATION", 3, {"A1", "A2", "A3"}},
+      {"TEMPERATURE", 1, {"TEMP"}},
+  };
+  std::string label = rawLabel;
+  if (!label.empty() && label.back() == ',') label.pop_back();
+  for (const Row& r : rows)
+    if (label == r.label && count == r.count) return r.names;
+  return {};
+}
+
+void renameFrontSolutions(const std::vector<std::string>& labels, const std::vector<short>& counts,
+                          std::vector<std::string>& names) {
+  names.clear();
+  for (std::size_t i = 0; i < counts.size() && i < labels.size(); ++i)
+    for (const std::string& n : frontNamesOf(labels[i], counts[i])) names.push_back(n);
+}
+
+}  // namespace ReaderTools
+}  // namespace kvRst

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvRst {
+namespace ReaderTools {
+
+/// FrontISTR nodal labels with their component counts to the system's component names: each
+/// label gives one name per component, or none when the label or its count is not known.
+void renameFrontSolutions(const std::vector<std::string>& labels, const std::vector<short>& counts,
+                          std::vector<std::string>& names);
+/// The names one label gives (empty when it gives none).
+std::vector<std::string> frontNamesOf(const std::string& label, short count);
+
+}  // namespace ReaderTools
+}  // namespace kvRst

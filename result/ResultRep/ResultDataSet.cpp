@@ -1,0 +1,333 @@
+#include "ResultDataSet.h"
+
+#include <cmath>
+
+#include "FEDisplayMesh.h"
+
+namespace kvRst {
+
+namespace {
+
+struct Magnitude {
+  const char* name;
+  const char* x;
+  const char* y;
+  const char* z;
+  bool everyLookup;  // derived by has_result_entry and the lookup without a range too
+};
+
+const Magnitude kMagnitudes[] = {
+    {"RFT", "RFX", "RFY", "RFZ", true},
+    {"RMT", "RMX", "RMY", "RMZ", true},
+    {"ROTT", "ROTX", "ROTY", "ROTZ", true},
+    {"V123", "V1", "V2", "V3", false},
+    {"A123", "A1", "A2", "A3", false},
+    {"EM_E_t", "EM_E_x", "EM_E_y", "EM_E_z", true},
+    {"EM_D_t", "EM_D_x", "EM_D_y", "EM_D_z", true},
+    {"EM_A_t", "EM_A_x", "EM_A_y", "EM_A_z", true},
+    {"EM_H_t", "EM_H_x", "EM_H_y", "EM_H_z", true},
+    {"EM_B_t", "EM_B_x", "EM_B_y", "EM_B_z", true},
+    {"EM_M_t", "EM_M_x", "EM_M_y", "EM_M_z", true},
+    {"EM_J_t", "EM_J_x", "EM_J_y", "EM_J_z", true},
+    {"EM_K_t", "EM_K_x", "EM_K_y", "EM_K_z", true},
+    {"Momentum", "MomentumX", "MomentumY", "MomentumZ", true},
+    {"MomentumT", "MomentumX", "MomentumY", "MomentumZ", true},
+    {"Velocity", "VelocityX", "VelocityY", "VelocityZ", true},
+    {"VelocityT", "VelocityX", "VelocityY", "VelocityZ", true},
+    {"ContactForceT", "ContactForceX", "ContactForceY", "ContactForceZ", false},
+};
+
+struct FieldVector {
+  const char* name;
+  std::vector<const char*> components;
+};
+
+const FieldVector kVectors[] = {
+    {"EM_E_vec", {"E_x", "E_y", "E_z", "E_t"}},
+    {"EM_E_imag_vec", {"Eimag_x", "Eimag_y", "Eimag_z", "Eimag_t"}},
+    {"EM_D_vec", {"EM_D_x", "EM_D_y", "EM_D_z"}},
+    {"EM_A_vec", {"A_x", "A_y", "A_z"}},
+    {"EM_B_vec", {"B_x", "B_y", "B_z", "B_t"}},
+    {"EM_B_imag_vec", {"Bimag_x", "Bimag_y", "Bimag_z", "Bimag_t"}},
+    {"EM_H_vec", {"EM_H_x", "EM_H_y", "EM_H_z"}},
+    {"EM_M_vec", {"EM_M_x", "EM_M_y", "EM_M_z"}},
+    {"EM_J_vec", {"EM_J_x", "EM_J_y", "EM_J_z"}},
+    {"EM_K_vec", {"EM_K_x", "EM_K_y", "EM_K_z"}},
+};
+
+const Magnitude* findMagnitude(const std::string& name) {
+  for (const Magnitude& m : kMagnitudes)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
+template <class Map>
+void deleteAll(Map& map) {
+  for (auto& kv : map) delete kv.second;
+  map.clear();
+}
+
+}  // namespace
+
+ResultDataSet::ResultDataSet(unsigned n, double t) : setNumber(n), time(t) {}
+ResultDataSet::ResultDataSet(unsigned n) : ResultDataSet(n, -1.0) {}
+
+ResultDataSet::~ResultDataSet() {
+  removeAll();
+  delete resultMesh;
+}
+
+ResultDataSet& ResultDataSet::operator=(const ResultDataSet& o) {
+  if (this == &o) return *this;
+  setNumber = o.setNumber;
+  time = o.time;
+  remeshed = o.remeshed;
+  delete resultMesh;
+  resultMesh = nullptr;
+  removeAll();
+  for (const auto& [name, e] : o.entries) entries[name] = new ResultDataEntry(*e);
+  for (const auto& [name, r] : o.logMaxMin) logMaxMin[name] = new ResultLogMaxMin(*r);
+  logValues = o.logValues;
+  return *this;
+}
+
+void ResultDataSet::add(const std::string& name, ResultDataEntry* entry) {
+  if (!entry) return;
+  auto it = entries.find(name);
+  if (it != entries.end()) {
+    if (it->second == entry) return;
+    delete it->second;
+    it->second = entry;
+  } else {
+    entries[name] = entry;
+  }
+}
+
+void ResultDataSet::add(const std::string& name, const std::vector<double>& values, short c) {
+  add(name, new ResultDataEntry(name, values, c));
+}
+
+void ResultDataSet::add(const std::string& name, double* values, std::uint64_t count, short c,
+                        const MinMax& range) {
+  add(name, new ResultDataEntry(name, values, count, c, range));
+}
+
+void ResultDataSet::remove(const std::string& name) {
+  if (auto it = entries.find(name); it != entries.end()) {
+    delete it->second;
+    entries.erase(it);
+  }
+  if (auto it = logMaxMin.find(name); it != logMaxMin.end()) {
+    delete it->second;
+    logMaxMin.erase(it);
+  }
+  logValues.erase(name);
+}
+
+void ResultDataSet::removeEntries() { deleteAll(entries); }
+
+void ResultDataSet::removeAll() {
+  deleteAll(entries);
+  deleteAll(logMaxMin);
+  logValues.clear();
+}
+
+const ResultDataEntry* ResultDataSet::getEntry(const std::string& name) const {
+  auto it = entries.find(name);
+  return it == entries.end() ? nullptr : it->second;
+}
+
+bool ResultDataSet::derive(const std::string& name, const std::string& xs, const std::string& ys,
+                           const std::string& zs) {
+  const ResultDataEntry* x = getEntry(xs);
+  const ResultDataEntry* y = getEntry(ys);
+  const ResultDataEntry* z = getEntry(zs);
+  if (!x || !y || !z) return false;
+  // Components of unequal length cannot make one vector: refuse instead of reading past X or Y.
+  if (x->getSize() != z->getSize() || y->getSize() != z->getSize()) return false;
+  const std::uint64_t n = z->getSize();
+  double* v = new double[n];
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const double a = x->data()[i], b = y->data()[i], c = z->data()[i];
+    v[i] = std::sqrt((a * a + b * b) + c * c);
+  }
+  add(name, new ResultDataEntry(name, v, n, 1, computeRange(v, n)));
+  return true;
+}
+
+bool ResultDataSet::add_total_displacement() {
+  if (auto it = entries.find("UVW"); it != entries.end()) {
+    delete it->second;
+    entries.erase(it);
+  }
+  return derive("UVW", "U", "V", "W");
+}
+
+bool ResultDataSet::add_magnitude(const std::string& name) {
+  if (auto it = entries.find(name); it != entries.end()) {
+    delete it->second;
+    entries.erase(it);
+  }
+  const Magnitude* m = findMagnitude(name);
+  if (!m || !derive(name, m->x, m->y, m->z)) return false;
+  const MinMax& r = entries[name]->getMinMax();
+  add(name, new ResultLogMaxMin(setNumber, name, time, r.second, 0, r.first, 0));
+  return true;
+}
+
+bool ResultDataSet::has_result_entry(const std::string& name) {
+  if (entries.count(name)) return true;
+  if (name == "UVW") return add_total_displacement();
+  if (const Magnitude* m = findMagnitude(name)) return m->everyLookup && add_magnitude(name);
+  for (const FieldVector& v : kVectors) {
+    if (name != v.name) continue;
+    for (const char* c : v.components)
+      if (!entries.count(c)) return false;
+    return true;
+  }
+  return false;
+}
+
+bool ResultDataSet::get_result_entry(const std::string& name, double** values,
+                                     std::uint64_t& count, short& c) {
+  if (!entries.count(name)) {
+    bool made = false;
+    if (name == "UVW") {
+      made = add_total_displacement();
+    } else if (const Magnitude* m = findMagnitude(name); m && m->everyLookup) {
+      made = add_magnitude(name);
+    }
+    if (!made) return false;
+  }
+  return entries[name]->get_result_entry(values, count, c);
+}
+
+bool ResultDataSet::get_result_entry(const std::string& name, double** values,
+                                     std::uint64_t& count, short& c, MinMax& range) {
+  if (!entries.count(name)) {
+    bool made = false;
+    if (name == "UVW") {
+      made = add_total_displacement();
+    } else if (findMagnitude(name)) {
+      made = add_magnitude(name);
+    }
+    if (!made) return false;
+  }
+  return entries[name]->get_result_entry(values, count, c, range);
+}
+
+bool ResultDataSet::getMinMaxOverTime(const std::string& name, short& c, MinMax& range) const {
+  const ResultDataEntry* e = getEntry(name);
+  if (!e) return false;
+  c = e->getComponents();
+  range = e->getMinMax();
+  return true;
+}
+
+void ResultDataSet::get_names_from_rst(std::vector<std::string>& names) const {
+  names.clear();
+  for (const auto& kv : entries) names.push_back(kv.first);
+}
+
+void ResultDataSet::zeroData() {
+  for (auto& kv : entries) kv.second->zeroData();
+  for (auto& kv : logMaxMin) kv.second->zeroData();
+  for (auto& kv : logValues) kv.second = 0.0;
+}
+
+void ResultDataSet::set_result_mesh(kvMsh::FEDisplayMesh* mesh) {
+  if (mesh == resultMesh) return;
+  delete resultMesh;
+  resultMesh = mesh;
+}
+
+bool ResultDataSet::getResultMesh(kvMsh::FEDisplayMesh** mesh) const {
+  if (!resultMesh) return false;
+  *mesh = resultMesh;
+  return true;
+}
+
+void ResultDataSet::clear_mesh() {
+  if (resultMesh) resultMesh->clear();
+}
+
+void ResultDataSet::getMeshCoords(std::vector<double>& x, std::vector<double>& y,
+                                  std::vector<double>& z) const {
+  if (resultMesh) resultMesh->getCoords(x, y, z);
+}
+
+void ResultDataSet::SetUseFullMesh(bool on) {
+  // The display mesh of this system keeps no such member; the set keeps the flag beside it.
+  if (resultMesh) useFullMesh = on;
+}
+
+bool ResultDataSet::updateTimeFreqLammps(double lastStep, double span) {
+  if (lastStep == 0.0) return false;
+  auto it = logValues.find("Step");
+  if (it == logValues.end()) return false;
+  time = it->second / lastStep * span;
+  return true;
+}
+
+void ResultDataSet::set_log_values(const std::map<std::string, double>& values) {
+  for (const auto& kv : values) logValues[kv.first] = kv.second;
+}
+
+double ResultDataSet::get_log_value(const std::string& name) const {
+  auto it = logValues.find(name);
+  return it == logValues.end() ? 0.0 : it->second;
+}
+
+bool ResultDataSet::get_log_values(std::vector<double>& values) const {
+  values.clear();
+  for (const auto& kv : logValues) values.push_back(kv.second);
+  return true;
+}
+
+void ResultDataSet::get_names_from_log_value(std::vector<std::string>& names) const {
+  names.clear();
+  for (const auto& kv : logValues) names.push_back(kv.first);
+}
+
+void ResultDataSet::set_log_maxmin(double t, const std::map<std::string, ResultLogMaxMin*>& rows) {
+  time = t;
+  deleteAll(logMaxMin);
+  for (const auto& kv : rows)
+    if (kv.second) logMaxMin[kv.first] = kv.second;
+}
+
+void ResultDataSet::set_log_maxmin(const std::string& name, double minimum, double maximum) {
+  auto it = logMaxMin.find(name);
+  if (it != logMaxMin.end()) {
+    it->second->minValue = minimum;
+    it->second->maxValue = maximum;
+    return;
+  }
+  logMaxMin[name] = new ResultLogMaxMin(setNumber, name, time, maximum, 0, minimum, 0);
+}
+
+void ResultDataSet::add(const std::string& name, ResultLogMaxMin* row) {
+  if (!row) return;
+  auto it = logMaxMin.find(name);
+  if (it != logMaxMin.end()) {
+    if (it->second == row) return;
+    delete it->second;
+    it->second = row;
+  } else {
+    logMaxMin[name] = row;
+  }
+}
+
+void ResultDataSet::get_names_from_log_minmax(std::vector<std::string>& names) const {
+  names.clear();
+  for (const auto& kv : logMaxMin) names.push_back(kv.first);
+}
+
+void ResultDataSet::updateLogFromRst() {
+  for (const auto& [name, e] : entries) {
+    const MinMax& r = e->getMinMax();
+    add(name, new ResultLogMaxMin(setNumber, name, time, r.second, 0, r.first, 0));
+  }
+}
+
+}  // namespace kvRst

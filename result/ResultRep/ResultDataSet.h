@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ResultDataEntry.h"
+#include "ResultLogMaxMin.h"
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+
+namespace kvRst {
+
+/// One output step of a run: named value arrays, the step's mesh, its time or frequency, the
+/// numbers its log reports and one max/min row per logged quantity. The set owns all of them.
+class ResultDataSet {
+ public:
+  ResultDataSet(unsigned setNumber, double time);
+  explicit ResultDataSet(unsigned setNumber);
+  ResultDataSet(const ResultDataSet&) = delete;
+  ~ResultDataSet();
+  /// Copies number, time, flag, entries, rows and log values; the target keeps no mesh.
+  ResultDataSet& operator=(const ResultDataSet& other);
+
+  // Entries
+  void add(const std::string& name, ResultDataEntry* entry);
+  void add(const std::string& name, const std::vector<double>& values, short components);
+  void add(const std::string& name, double* values, std::uint64_t count, short components,
+           const MinMax& range);
+  void remove(const std::string& name);
+  void removeAll();
+  /// Deletes the entries only; rows, log values, time and mesh stay.
+  void removeEntries();
+  bool has_any_results() const { return !entries.empty(); }
+  bool has_result_entry(const std::string& name);
+  bool get_result_entry(const std::string& name, double** values, std::uint64_t& count,
+                        short& components);
+  bool get_result_entry(const std::string& name, double** values, std::uint64_t& count,
+                        short& components, MinMax& range);
+  bool getMinMaxOverTime(const std::string& name, short& components, MinMax& range) const;
+  void get_names_from_rst(std::vector<std::string>& names) const;
+  void zeroData();
+  const ResultDataEntry* getEntry(const std::string& name) const;
+
+  // Derived quantities
+  bool add_total_displacement();
+  bool add_magnitude(const std::string& name);
+
+  // Result mesh
+  void set_result_mesh(kvMsh::FEDisplayMesh* mesh);
+  bool getResultMesh(kvMsh::FEDisplayMesh** mesh) const;
+  bool has_result_mesh() const { return resultMesh != nullptr; }
+  void clear_mesh();
+  void getMeshCoords(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z) const;
+  void SetUseFullMesh(bool on);
+  bool getUseFullMesh() const { return useFullMesh; }
+
+  // Time
+  void set_time(double t) { time = t; }
+  double get_time() const { return time; }
+  unsigned getSetNumber() const { return setNumber; }
+  void setSetNumberAndTimeFreq(unsigned n, double t) {
+    setNumber = n;
+    time = t;
+  }
+  bool updateTimeFreqLammps(double lastStep, double timeSpan);
+  bool isRemeshed() const { return remeshed; }
+
+  // Log values
+  void set_log_value(const std::string& name, double value) { logValues[name] = value; }
+  void set_log_values(const std::map<std::string, double>& values);
+  double get_log_value(const std::string& name) const;
+  const std::map<std::string, double>& get_log_values() const { return logValues; }
+  bool get_log_values(std::vector<double>& values) const;
+  void get_names_from_log_value(std::vector<std::string>& names) const;
+
+  // Log max/min rows
+  void set_log_maxmin(double time, const std::map<std::string, ResultLogMaxMin*>& rows);
+  void set_log_maxmin(const std::string& name, double minimum, double maximum);
+  void add(const std::string& name, ResultLogMaxMin* row);
+  const std::map<std::string, ResultLogMaxMin*>& get_log_maxmin() const { return logMaxMin; }
+  void get_names_from_log_minmax(std::vector<std::string>& names) const;
+  void updateLogFromRst();
+
+ private:
+  bool derive(const std::string& name, const std::string& x, const std::string& y,
+              const std::string& z);
+
+  unsigned setNumber = 0;
+  double time = -1.0;
+  bool remeshed = false;
+  std::map<std::string, ResultDataEntry*> entries;
+  std::map<std::string, ResultLogMaxMin*> logMaxMin;
+  std::map<std::string, double> logValues;
+  kvMsh::FEDisplayMesh* resultMesh = nullptr;
+  bool useFullMesh = false;
+};
+
+}  // namespace kvRst

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "ResultDataSet.h"
+#include "ResultFormat.h"
+#include "ResultLogModal.h"
+
+namespace kvRst {
+
+/// The results of one model object: numbered sets, the modal log, run-wide log values and the
+/// initial (undeformed) mesh, which the object does not own.
+class ResultObject {
+ public:
+  ResultObject() = default;
+  ResultObject(unsigned id, ResultObjectType type) : objectId(id), objectType(type) {}
+  ResultObject(const ResultObject&) = delete;
+  ResultObject& operator=(const ResultObject&) = delete;
+  ~ResultObject() { clear(); }
+
+  void clear();
+  void clear_log();
+
+  // Storing results
+  void set_nodal_solution(unsigned set, const std::string& name, const std::vector<double>& values,
+                          short components);
+  void set_nodal_solution(unsigned set, const std::string& name, double* values, unsigned count,
+                          short components, const MinMax& range);
+  void set_elemental_solution(unsigned, const std::string&, const std::vector<double>&) {}
+  void set_elemental_solution(unsigned, const std::string&, double*, std::uint64_t,
+                              const MinMax&) {}
+  void set_result_mesh(unsigned set, kvMsh::FEDisplayMesh* mesh);
+  void set_data_set(unsigned set, ResultDataSet* data);
+  void set_result_set(unsigned set, ResultDataSet* data);
+  bool createSetIfNeeded(unsigned set);
+  void createInitialDataSetByDuplication(unsigned set);
+  void zeroData(unsigned set);
+
+  // Storing log data
+  void set_log_timefreq(unsigned set, double time);
+  void set_log_maxmin(unsigned set, double time, const std::map<std::string, ResultLogMaxMin*>& rows);
+  void set_log_maxmin(const std::string& name, const std::vector<double>& minima,
+                      const std::vector<double>& maxima);
+  bool set_time_by_endTimes(const std::vector<double>& endTimes);
+  void set_log_value(unsigned set, double time, const std::string& name, double value);
+  void set_log_value(unsigned set, double time, std::map<std::string, double> values);
+  void set_log_modal(unsigned mode, ResultLogModal* row);
+  void set_log_modal(unsigned mode, double frequency, double second);
+  void set_log_modal(const std::map<unsigned, ResultLogModal*>& rows);
+  void set_object_log_value(const std::string& name, double value) { objectLog[name] = value; }
+  void updateLogFromRst(unsigned set);
+  void updateLogFromRst();
+  void updateTimeFreqLammps(double scale);
+
+  // Queries
+  bool get_result_set(unsigned set, const std::string& name, double** values,
+                      std::uint64_t& count, short& components, MinMax& range);
+  bool get_result_set(unsigned set, const std::string& name, double** values,
+                      std::uint64_t& count, short& components);
+  bool has_result_set(unsigned set, const std::string& name);
+  bool has_result_mesh(unsigned set) const;
+  bool getResultMesh(unsigned set, kvMsh::FEDisplayMesh** mesh) const;
+  bool isRemeshed(unsigned set) const;
+  bool has_any_results(unsigned set) const;
+  ResultDataSet* getDataSetBySetNum(unsigned set) const;
+  bool hasResult(const std::string& name) const;
+  bool hasResult(const char* name) const { return hasResult(std::string(name ? name : "")); }
+  void get_result_names(std::vector<std::string>& names) const;
+  bool get_all_result_types(unsigned set, std::vector<std::string>& names) const;
+  bool getMinMaxOverTime(const std::string& name, short& components, MinMax& range) const;
+  bool IsMultiSteps() const { return sets.size() > 1; }
+  int getNumSteps() const { return static_cast<int>(sets.size()); }
+  void getResultSetInfo(unsigned& count, bool& hasZero) const;
+  void getSetNumbers(std::vector<unsigned>& numbers) const;
+  bool get_times(std::vector<double>& times) const;
+  bool getTimeFreq(unsigned set, double& time) const;
+  bool getTimeFreqs(std::vector<unsigned>& numbers, std::vector<double>& times) const;
+  bool get_log_maxmin(unsigned set, double& time,
+                      std::map<std::string, ResultLogMaxMin*>& rows) const;
+  bool getLogHeaders(std::vector<std::string>& names) const;
+  bool getLogValues(std::vector<std::vector<double>>& rows) const;
+  double get_object_log_value(const std::string& name) const;
+  bool get_log_modal_values(unsigned mode, unsigned& outMode, double& frequency) const;
+  bool get_log_modal_freq_by_mode(unsigned mode, double& frequency) const;
+  bool get_log_modal_freq_by_mode(unsigned mode, double& frequency, double& second) const;
+  void getLogModalInfo(unsigned& count, unsigned& firstMode, bool& hasZero) const;
+  bool get_modal_modes(std::vector<double>& modes) const;
+  void get_node_ids(unsigned**) const {}
+  bool isLogDataValid() const { return true; }
+  const std::map<unsigned, ResultDataSet*>& getSets() const { return sets; }
+
+  kvMsh::FEDisplayMesh* getInitialMesh() const { return initialMesh; }
+  void setInitialMesh(kvMsh::FEDisplayMesh* mesh) { initialMesh = mesh; }
+  unsigned getObjectId() const { return objectId; }
+  ResultObjectType getObjectType() const { return objectType; }
+
+  /// Writes the named entries of a set as plain text, beside the target and renamed over it;
+  /// false (the old file kept) when the list or path is empty or the file cannot be written.
+  bool write(unsigned set, const std::vector<std::string>& names, const QString& path);
+
+ private:
+  ResultDataSet* findOrMake(unsigned set, double time);
+
+  unsigned objectId = 0;
+  ResultObjectType objectType = RESULT_OBJECT_UNDEFINED;
+  kvMsh::FEDisplayMesh* initialMesh = nullptr;
+  std::map<unsigned, ResultDataSet*> sets;
+  std::map<unsigned, ResultLogModal*> modal;
+  std::map<std::string, double> objectLog;
+};
+
+}  // namespace kvRst

@@ -1,0 +1,438 @@
+// The VTK half of the result reader: legacy, partitioned and collection files.
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include <vtkCell.h>
+#include <vtkCellData.h>
+#include <vtkCommand.h>
+#include <vtkDataArray.h>
+#include <vtkDataSet.h>
+#include <vtkIdList.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataReader.h>
+#include <vtkSmartPointer.h>
+#include <vtkUnstructuredGrid.h>
+#include <vtkUnstructuredGridReader.h>
+#include <vtkXMLGenericDataObjectReader.h>
+#include <vtkXMLPUnstructuredGridReader.h>
+
+#include "BaseReader.h"
+#include "FEDisplayMesh.h"
+#include "KMDataNodeOrder.h"
+#include "ResultObject.h"
+#include "ResultReader.h"
+
+namespace kvRst {
+
+namespace {
+
+/// Notes whether a VTK reader reported an error: such a reader's output (arrays dropped,
+/// pieces missing) is not taken.
+class ErrorFlag : public vtkCommand {
+ public:
+  static ErrorFlag* New() { return new ErrorFlag; }
+  void Execute(vtkObject*, unsigned long, void* text) override {
+    raised = true;
+    if (text) message = static_cast<const char*>(text);
+  }
+  bool raised = false;
+  std::string message;
+};
+
+template <class Reader>
+vtkSmartPointer<ErrorFlag> watch(Reader* reader) {
+  auto flag = vtkSmartPointer<ErrorFlag>::New();
+  reader->AddObserver(vtkCommand::ErrorEvent, flag);
+  reader->GetExecutive();  // errors of the pipeline reach the reader's observers too
+  return flag;
+}
+
+vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
+  const std::string file = path.toUtf8().toStdString();
+  {
+    auto reader = vtkSmartPointer<vtkUnstructuredGridReader>::New();
+    reader->SetFileName(file.c_str());
+    if (reader->IsFileValid("unstructured_grid")) {
+      reader->ReadAllScalarsOn();
+      reader->ReadAllVectorsOn();
+      reader->ReadAllTensorsOn();
+      auto flag = watch(reader.Get());
+      reader->Update();
+      vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
+      if (flag->raised) {
+        std::cerr << "Error: file \"" << file << "\" is damaged: " << flag->message << std::endl;
+        return nullptr;
+      }
+      if (out && out->GetNumberOfPoints() > 0) return out;
+    }
+  }
+  {
+    auto reader = vtkSmartPointer<vtkPolyDataReader>::New();
+    reader->SetFileName(file.c_str());
+    if (reader->IsFileValid("polydata")) {
+      reader->ReadAllScalarsOn();
+      reader->ReadAllVectorsOn();
+      reader->ReadAllTensorsOn();
+      auto flag = watch(reader.Get());
+      reader->Update();
+      vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
+      if (flag->raised) {
+        std::cerr << "Error: file \"" << file << "\" is damaged: " << flag->message << std::endl;
+        return nullptr;
+      }
+      if (out && out->GetNumberOfPoints() > 0) return out;
+    }
+  }
+  std::cerr << "Error: file \"" << file
+            << "\" is not recognized as a legacy vtk unstructured grid nor as polydata."
+            << std::endl;
+  return nullptr;
+}
+
+vtkSmartPointer<vtkDataSet> load_pvtu_dataset(const QString& path) {
+  const std::string file = path.toUtf8().toStdString();
+  auto reader = vtkSmartPointer<vtkXMLPUnstructuredGridReader>::New();
+  reader->SetFileName(file.c_str());
+  auto flag = watch(reader.Get());
+  reader->Update();
+  vtkDataSet* out = reader->GetOutputAsDataSet(0);
+  if (!flag->raised && out && out->GetNumberOfPoints() > 0) return out;
+  std::cerr << "Error: cannot read parallel vtu file \"" << file
+            << "\" (the .pvtu index and all its .vtu pieces must sit in the same folder)."
+            << std::endl;
+  return nullptr;
+}
+
+/// The data set of one time step of a collection. The collection is read as the XML it is;
+/// its data sets must lie in the collection's folder or below it.
+vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long index) {
+  if (index < 0) {
+    std::cout << "Error: no time step before the first of " << path.toStdString() << std::endl;
+    return nullptr;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    std::cout << "Error: cannot open " << path.toStdString() << std::endl;
+    return nullptr;
+  }
+  QXmlStreamReader xml(&file);
+  std::multimap<double, QString> steps;  // stable for equal times
+  bool collection = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QLatin1String("Collection")) collection = true;
+    if (xml.name() != QLatin1String("DataSet")) continue;
+    const auto attrs = xml.attributes();
+    bool ok = true;
+    const double t = attrs.hasAttribute("timestep") ? attrs.value("timestep").toDouble(&ok) : 0.0;
+    const QString name = attrs.value("file").toString();
+    if (!ok || name.isEmpty()) continue;
+    steps.emplace(t, name);
+  }
+  if (xml.hasError() || !collection) {
+    std::cout << "Error: " << path.toStdString() << " is not a readable collection ("
+              << xml.errorString().toStdString() << ")" << std::endl;
+    return nullptr;
+  }
+  // One data set per distinct time, the first listed.
+  std::vector<QString> files;
+  double last = 0.0;
+  for (const auto& [t, name] : steps) {
+    if (!files.empty() && t == last) continue;
+    files.push_back(name);
+    last = t;
+  }
+  if (static_cast<unsigned long long>(index) >= files.size()) {
+    std::cout << "Error: " << path.toStdString() << " has no time step " << index << std::endl;
+    return nullptr;
+  }
+  const QString name = files[static_cast<std::size_t>(index)];
+  const QString clean = QDir::cleanPath(name);
+  if (QDir::isAbsolutePath(name) || clean == ".." || clean.startsWith("../") ||
+      name.split('/').contains("..")) {
+    std::cout << "Error: the collection " << path.toStdString() << " names a data set outside its folder: "
+              << name.toStdString() << std::endl;
+    return nullptr;
+  }
+  const QString full = QFileInfo(path).absoluteDir().filePath(clean);
+  if (!QFileInfo(full).isFile()) {
+    std::cout << "Error: cannot find " << full.toStdString() << std::endl;
+    return nullptr;
+  }
+  auto reader = vtkSmartPointer<vtkXMLGenericDataObjectReader>::New();
+  reader->SetFileName(full.toUtf8().constData());
+  auto flag = watch(reader.Get());
+  reader->Update();
+  vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
+  if (flag->raised || !out || out->GetNumberOfPoints() <= 0) {
+    std::cout << "Error: cannot read " << full.toStdString() << std::endl;
+    return nullptr;
+  }
+  return out;
+}
+
+long long collectionIndex(unsigned setNumber, kvCAE::eAnalysisType analysis) {
+  const int a = static_cast<int>(analysis);
+  return (a == 8 || a == 10) ? static_cast<long long>(setNumber) - 1 : setNumber;
+}
+
+KMDataNodeOrder::Shape shapeOfMsh(int msh) {
+  using namespace KMDataNodeOrder;
+  switch (msh) {
+    case 1: return Line2;
+    case 8: return Line3;
+    case 2: return Tri3;
+    case 9: return Tri6;
+    case 3: return Quad4;
+    case 16: return Quad8;
+    case 4: return Tet4;
+    case 11: return Tet10;
+    case 5: return Hex8;
+    case 17: return Hex20;
+    default: return NoShape;
+  }
+}
+
+void print_dataset_summary(vtkDataSet* ds) {
+  std::cout << "points: " << ds->GetNumberOfPoints() << ", cells: " << ds->GetNumberOfCells()
+            << std::endl;
+  vtkPointData* pd = ds->GetPointData();
+  for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* arr = pd->GetArray(a);
+    const char* n = pd->GetArrayName(a);
+    std::cout << "  point data: " << (n ? n : "NULL") << " ("
+              << (arr ? arr->GetNumberOfComponents() : 0) << " comps)" << std::endl;
+  }
+  vtkCellData* cd = ds->GetCellData();
+  for (int a = 0; cd && a < cd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* arr = cd->GetArray(a);
+    const char* n = cd->GetArrayName(a);
+    std::cout << "  cell data: " << (n ? n : "NULL") << " ("
+              << (arr ? arr->GetNumberOfComponents() : 0) << " comps)" << std::endl;
+  }
+}
+
+}  // namespace
+
+int ResultReader::convertVTKCell2KMeshElem(int t) {
+  switch (t) {
+    case 3: return 1;
+    case 5: return 2;
+    case 9: return 3;
+    case 10: return 4;
+    case 12: return 5;
+    case 13: return 6;
+    case 14: return 7;
+    case 21: return 8;
+    case 22: return 9;
+    case 23: return 16;
+    case 24: return 11;
+    case 25: return 17;
+    case 26: return 18;
+    case 69: return 2;
+    case 71: return 4;
+    default: return -1;
+  }
+}
+
+bool ResultReader::read() const { return BaseReader::pathExists(mFileName); }
+
+bool ResultReader::FillResultSet(long long count, vtkDataArray* array, const std::string& name,
+                                 ResultDataSet* set) const {
+  if (!array || !set) return true;
+  const int nc = array->GetNumberOfComponents();
+  if (nc != 1 && nc != 3) return true;
+  if (count > 0 && array->GetNumberOfTuples() < count) {
+    std::cout << "Error: the point array " << name << " holds " << array->GetNumberOfTuples()
+              << " values for " << count << " points" << std::endl;
+    return false;
+  }
+  const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+  if (nc == 1) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = array->GetComponent(static_cast<vtkIdType>(i), 0);
+#pragma omp critical(kvRstFillResultSet)
+    set->add(name, v, 1);
+    return true;
+  }
+  std::vector<double> x(n), y(n), z(n), t(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto id = static_cast<vtkIdType>(i);
+    x[i] = array->GetComponent(id, 0);
+    y[i] = array->GetComponent(id, 1);
+    z[i] = array->GetComponent(id, 2);
+    t[i] = std::sqrt(x[i] * x[i] + y[i] * y[i] + z[i] * z[i]);
+  }
+#pragma omp critical(kvRstFillResultSet)
+  {
+    set->add(name + "_x", x, 1);
+    set->add(name + "_y", y, 1);
+    set->add(name + "_z", z, 1);
+    set->add(name + "_t", t, 1);
+  }
+  return true;
+}
+
+bool ResultReader::read_VTKCollection_pointdata(vtkDataSet* ds, ResultDataSet* set,
+                                                const std::string& prefix) const {
+  if (!ds || !set) return false;
+  vtkPointData* pd = ds->GetPointData();
+  if (!pd) return false;
+  const long long points = ds->GetNumberOfPoints();
+  const int arrays = pd->GetNumberOfArrays();
+  bool ok = true;
+#pragma omp parallel for schedule(static) reduction(&& : ok)
+  for (int a = 0; a < arrays; ++a) {
+    const char* n = pd->GetArrayName(a);
+    if (!n) continue;  // an array without a name cannot be named in the set
+    ok = FillResultSet(points, pd->GetArray(a), prefix + n, set) && ok;
+  }
+  return ok;
+}
+
+bool ResultReader::read_VTKCollection_mesh(vtkDataSet* ds, ResultDataSet* set) const {
+  if (!ds || !set) return false;
+  auto* mesh = new kvMsh::FEDisplayMesh();
+  const vtkIdType np = ds->GetNumberOfPoints();
+  double p[3];
+  for (vtkIdType i = 0; i < np; ++i) {
+    ds->GetPoint(i, p);
+    mesh->addNode(static_cast<unsigned>(i), p[0], p[1], p[2]);
+  }
+  auto ids = vtkSmartPointer<vtkIdList>::New();
+  vtkIdType skipped = 0;
+  for (vtkIdType c = 0; c < ds->GetNumberOfCells(); ++c) {
+    const int msh = convertVTKCell2KMeshElem(ds->GetCellType(c));
+    if (msh < 0) continue;
+    ds->GetCellPoints(c, ids);
+    std::vector<unsigned> vtkNodes;
+    bool inRange = true;
+    for (vtkIdType k = 0; k < ids->GetNumberOfIds(); ++k) {
+      const vtkIdType id = ids->GetId(k);
+      inRange = inRange && id >= 0 && id < np;
+      vtkNodes.push_back(static_cast<unsigned>(id));
+    }
+    if (!inRange) {
+      ++skipped;
+      continue;
+    }
+    // VTK's node order to gmsh's, which the display mesh holds.
+    std::vector<unsigned> nodes = vtkNodes;
+    const auto shape = shapeOfMsh(msh);
+    if (shape != KMDataNodeOrder::NoShape) {
+      const auto& toGmsh = KMDataNodeOrder::to_file(KMDataNodeOrder::Gmsh, shape);
+      const auto& fromVtk = KMDataNodeOrder::from_file(KMDataNodeOrder::Vtk, shape);
+      const std::size_t need = static_cast<std::size_t>(KMDataNodeOrder::node_count(shape));
+      if (vtkNodes.size() < need) {
+        ++skipped;
+        continue;
+      }
+      if (!toGmsh.empty() && !fromVtk.empty()) {
+        nodes.assign(need, 0);
+        for (std::size_t g = 0; g < need; ++g)
+          nodes[g] = vtkNodes[static_cast<std::size_t>(fromVtk[static_cast<std::size_t>(toGmsh[g])])];
+      }
+    }
+    try {
+      mesh->addElement(msh, static_cast<unsigned>(c), nodes, 1);
+    } catch (...) {
+      ++skipped;
+    }
+  }
+  if (skipped)
+    std::cout << "Warning: " << skipped << " cells of the data set were not taken into the mesh"
+              << std::endl;
+  set->set_result_mesh(mesh);
+  return true;
+}
+
+bool ResultReader::read_vtk_result(const QString& path, unsigned setNumber,
+                                   ResultObject* result) const {
+  if (!result || !BaseReader::pathExists(path)) return false;
+  auto ds = load_vtk_dataset(path);
+  if (!ds) return false;
+  auto* set = new ResultDataSet(setNumber);
+  if (!read_VTKCollection_pointdata(ds, set, "")) {
+    delete set;
+    return false;
+  }
+  result->set_result_set(setNumber, set);
+  return true;
+}
+
+bool ResultReader::read_pvtu_result(const QString& path, unsigned setNumber,
+                                    ResultObject* result) const {
+  if (!result || !BaseReader::pathExists(path)) return false;
+  auto ds = load_pvtu_dataset(path);
+  if (!ds) return false;
+  auto* set = new ResultDataSet(setNumber);
+  if (!read_VTKCollection_pointdata(ds, set, "")) {
+    delete set;
+    return false;
+  }
+  result->set_result_set(setNumber, set);
+  return true;
+}
+
+bool ResultReader::read_VTKCollection_result(const QString& path, unsigned setNumber,
+                                             kvCAE::eAnalysisType analysis,
+                                             ResultObject* result) const {
+  if (!result || !BaseReader::pathExists(path)) return false;
+  auto ds = load_collection_step(path, collectionIndex(setNumber, analysis));
+  if (!ds) return false;
+  auto* set = new ResultDataSet(setNumber);
+  if (!read_VTKCollection_pointdata(ds, set, "EM_")) {
+    delete set;
+    return false;
+  }
+  result->set_result_set(setNumber, set);
+  return true;
+}
+
+bool ResultReader::read_vtk_visual(const QString& path, ResultDataSet* set) {
+  if (!set) return false;
+  auto ds = load_vtk_dataset(path);
+  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  return read_VTKCollection_pointdata(ds, set, "");
+}
+
+bool ResultReader::read_pvtu_visual(const QString& path, ResultDataSet* set) {
+  if (!set) return false;
+  auto ds = load_pvtu_dataset(path);
+  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  return read_VTKCollection_pointdata(ds, set, "");
+}
+
+bool ResultReader::read_VTKCollection_visual(const QString& path, unsigned setNumber,
+                                             kvCAE::eAnalysisType analysis,
+                                             ResultObject* result) const {
+  if (!result || !BaseReader::pathExists(path)) return false;
+  auto ds = load_collection_step(path, collectionIndex(setNumber, analysis));
+  if (!ds) return false;
+  auto* set = new ResultDataSet(setNumber);
+  if (!read_VTKCollection_mesh(ds, set) || !read_VTKCollection_pointdata(ds, set, "EM_")) {
+    delete set;
+    return false;
+  }
+  result->set_result_set(setNumber, set);
+  result->createInitialDataSetByDuplication(setNumber);
+  return true;
+}
+
+void ResultReader::read_vtk_to_print(const QString& path) const {
+  if (auto ds = load_vtk_dataset(path)) print_dataset_summary(ds);
+}
+
+void ResultReader::read_pvtu_to_print(const QString& path) const {
+  if (auto ds = load_pvtu_dataset(path)) print_dataset_summary(ds);
+}
+
+}  // namespace kvRst

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+#include "ResultFormat.h"
+
+namespace kvRst {
+
+/// Stateless helpers shared by the result readers and the hub.
+class ResultTools {
+ public:
+  ResultTools() = delete;
+  /// The system's name of an OpenRadioss animation field (a scalar name, or a vector name with
+  /// "_x", "_y", "_z" or "_t"); "UnknownResult" for a name the table does not hold.
+  static std::string convertRstType_Radioss2Korvan(const std::string& name);
+  /// The set number a visual file carries in its name (formats 11, 12 and 32); 4294967295 for
+  /// any other format, 0 for a name without a number.
+  static unsigned getSetNumberByVisualFileName(const QString& path, ResultFormat format);
+  /// Lines 5, triangles 4, tetrahedra 1 (the display mesh's kinds); 0 otherwise.
+  static int getPrimaryElemTypeByElemType(int mshType);
+};
+
+}  // namespace kvRst

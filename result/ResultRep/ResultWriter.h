@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+
+namespace kvRst {
+
+class ResultDataSet;
+
+/// Forwards one export to one result writer. The plain-text and Tecplot writers answer false
+/// when the file could not be written; the VTK writers throw std::runtime_error.
+class ResultWriter {
+ public:
+  static bool write_plaintxt_nodal_data(const QString& path, const std::vector<std::string>& names,
+                                        ResultDataSet* set);
+  static void write_nodal_vtk(const QString& path, const std::vector<std::string>& names,
+                              const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+  static void write_nodal_vtu(const QString& path, const std::vector<std::string>& names,
+                              const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+  static void write_nodal_pvtu(const QString& path, const std::vector<std::string>& names,
+                               const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+  static bool write_nodal_tecplot_ascii(const QString& path, const std::vector<std::string>& names,
+                                        const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+  static bool write_nodal_tecplot_bin(const QString& path, const std::vector<std::string>& names,
+                                      const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+};
+
+}  // namespace kvRst

@@ -1,0 +1,198 @@
+#include "Su2Readers.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include <vtkCommand.h>
+#include <vtkDataArray.h>
+#include <vtkPointData.h>
+#include <vtkSmartPointer.h>
+#include <vtkUnstructuredGrid.h>
+#include <vtkXMLUnstructuredGridReader.h>
+
+#include "CsvReader.h"
+#include "ResultObject.h"
+
+namespace kvRst {
+
+namespace {
+
+bool toUnsigned(const std::string& s, unsigned long long& v) {
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtoull(s.c_str(), &end, 10);
+  return end != s.c_str() && errno == 0 && s.find('-') == std::string::npos;
+}
+
+bool toReal(const std::string& s, double& v) {
+  errno = 0;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end != s.c_str() && errno != ERANGE;
+}
+
+class ErrorFlag : public vtkCommand {
+ public:
+  static ErrorFlag* New() { return new ErrorFlag; }
+  void Execute(vtkObject*, unsigned long, void*) override { raised = true; }
+  bool raised = false;
+};
+
+}  // namespace
+
+bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
+  if (!object) return false;
+  if (!pathExists(path)) {
+    std::cout << "Warning: cannot find the log file." << std::endl;
+    return false;
+  }
+  std::ifstream is(path.toUtf8().constData(), std::ios::binary);
+  std::string headerLine;
+  if (!is || !std::getline(is, headerLine)) {
+    std::cout << "Error: the SU2 history " << path.toStdString() << " has no header." << std::endl;
+    return false;
+  }
+  const char delimiter = CsvReader::guessDelimiter(headerLine);
+  is.clear();
+  is.seekg(0);
+  CsvReader csv(is, delimiter);
+  std::vector<std::string> header;
+  if (!csv.next(header) || header.empty() || (header.size() == 1 && header[0].empty())) {
+    std::cout << "Error: the SU2 history " << path.toStdString() << " has no header." << std::endl;
+    return false;
+  }
+  // Parse every row first: a malformed number refuses the file and leaves the log as it was.
+  struct Row {
+    unsigned set;
+    double time;
+    std::map<std::string, double> values;
+  };
+  std::vector<Row> rows;
+  unsigned set = 0;
+  double time = 0.0;
+  std::vector<std::string> fields;
+  std::size_t line = 1;
+  while (csv.next(fields)) {
+    ++line;
+    if (fields.size() != header.size()) continue;
+    Row row;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      const std::string& name = header[k];
+      if (name == "Time_Iter") {
+        unsigned long long v = 0;
+        if (!toUnsigned(fields[k], v)) {
+          std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Time_Iter \""
+                    << fields[k] << "\" in line " << line << "." << std::endl;
+          return false;
+        }
+        set = static_cast<unsigned>(v);
+      } else if (name.find("Cur_Time") != std::string::npos) {
+        if (!toReal(fields[k], time)) {
+          std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Cur_Time \""
+                    << fields[k] << "\" in line " << line << "." << std::endl;
+          return false;
+        }
+      } else if (name != "Outer_Iter" && name != "Inner_Iter") {
+        double v = 0.0;
+        toReal(fields[k], v);
+        row.values[name] = v;
+      }
+    }
+    row.set = set;
+    row.time = time;
+    rows.push_back(std::move(row));
+  }
+  object->clear_log();
+  for (const Row& row : rows) {
+    std::map<std::string, ResultLogMaxMin*> records;
+    for (const auto& [name, v] : row.values)
+      records[name] = new ResultLogMaxMin(row.set, name, 0.0, v, 0, v, 0);
+    object->set_log_maxmin(row.set, row.time, records);
+  }
+  return true;
+}
+
+bool Su2VtuReader::read(const QString& path, unsigned step, ResultObject* result) {
+  if (!result) return false;
+  double time = 0.0;
+  const bool existed = result->getTimeFreq(step, time);
+  auto* set = new ResultDataSet(step);
+  if (!read(path, set)) {
+    delete set;
+    return false;
+  }
+  if (existed) set->set_time(time);
+  result->set_result_set(step, set);
+  return true;
+}
+
+bool Su2VtuReader::read(const QString& path, ResultDataSet* set) {
+  if (!pathExists(path) || !set) return false;
+  return read_su2_vtu_result(path, set);
+}
+
+bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) {
+  if (!set) return false;
+  auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
+  auto flag = vtkSmartPointer<ErrorFlag>::New();
+  reader->AddObserver(vtkCommand::ErrorEvent, flag);
+  reader->SetFileName(path.toUtf8().constData());
+  reader->Update();
+  vtkUnstructuredGrid* out = reader->GetOutput();
+  if (!out || flag->raised) {
+    std::cout << "Error: cannot read the SU2 volume output " << path.toStdString() << std::endl;
+    return false;
+  }
+  const vtkIdType points = out->GetNumberOfPoints();
+  set->set_result_mesh(nullptr);
+  vtkPointData* pd = out->GetPointData();
+  if (!pd || points <= 0) return true;
+  for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* arr = pd->GetArray(a);
+    const char* raw = pd->GetArrayName(a);
+    if (!arr || !raw) continue;
+    const vtkIdType perPoint = arr->GetNumberOfValues() / points;
+    const std::string name = convertFromSu2ResultType(raw).toStdString();
+    const int nc = arr->GetNumberOfComponents();
+    auto value = [&](vtkIdType flat) { return arr->GetComponent(flat / nc, static_cast<int>(flat % nc)); };
+    if (perPoint == 1) {
+      std::vector<double> v(static_cast<std::size_t>(points));
+      for (vtkIdType p = 0; p < points; ++p) v[static_cast<std::size_t>(p)] = value(p);
+      set->add(name, v, 1);
+    } else if (perPoint == 3) {
+      std::vector<double> x(static_cast<std::size_t>(points)), y(x.size()), z(x.size());
+      for (vtkIdType p = 0; p < points; ++p) {
+        x[static_cast<std::size_t>(p)] = value(3 * p);
+        y[static_cast<std::size_t>(p)] = value(3 * p + 1);
+        z[static_cast<std::size_t>(p)] = value(3 * p + 2);
+      }
+      set->add(name + "X", x, 1);
+      set->add(name + "Y", y, 1);
+      set->add(name + "Z", z, 1);
+    }
+  }
+  return true;
+}
+
+void Su2VtuReader::read_su2_vtu_to_print(const QString& path) const {
+  auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
+  reader->SetFileName(path.toUtf8().constData());
+  reader->Update();
+  std::cout << "Number of Point Arrays: " << reader->GetNumberOfPointArrays() << std::endl;
+  std::cout << "Number of Cell Arrays: " << reader->GetNumberOfCellArrays() << std::endl;
+  vtkUnstructuredGrid* out = reader->GetOutput();
+  if (!out) return;
+  std::cout << "  Points: " << out->GetNumberOfPoints() << std::endl;
+  std::cout << "  Cells: " << out->GetNumberOfCells() << std::endl;
+  vtkPointData* pd = out->GetPointData();
+  if (pd) {
+    std::cout << "    contains point data with " << pd->GetNumberOfArrays() << " arrays." << std::endl;
+    for (int a = 0; a < pd->GetNumberOfArrays(); ++a)
+      std::cout << "      Array " << a << " is named " << (pd->GetArrayName(a) ? pd->GetArrayName(a) : "NULL")
+                << std::endl;
+  }
+}
+
+}  // namespace kvRst

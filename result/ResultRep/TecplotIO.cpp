@@ -1,0 +1,154 @@
+#include "TecplotIO.h"
+
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "FEDisplayMesh.h"
+#include "ResultDataSet.h"
+
+namespace kvRst {
+
+namespace {
+
+bool commit(const QString& path, const std::string& text, bool append) {
+  if (append) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    return f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+  }
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    return false;
+  return f.commit();
+}
+
+/// The corner nodes of an element in the family's Tecplot layout; the family's name in `zone`.
+bool corners(const kvMsh::FEDisplayElement* e, std::string& zone, std::vector<unsigned>& ids) {
+  const auto nodes = e->getNodes();
+  auto id = [&](std::size_t k) { return nodes[k]->getId() + 1; };
+  switch (e->getTypeNumber()) {
+    case 4:
+    case 11:
+      zone = "TETRAHEDRON";
+      ids = {id(0), id(1), id(2), id(3)};
+      return true;
+    case 5:
+    case 17:
+      zone = "BRICK";
+      ids = {id(0), id(1), id(2), id(3), id(4), id(5), id(6), id(7)};
+      return true;
+    case 6:  // a prism as a brick with repeated corners
+      zone = "BRICK";
+      ids = {id(0), id(1), id(2), id(2), id(3), id(4), id(5), id(5)};
+      return true;
+    case 7:  // a pyramid: the apex repeated over the top face
+      zone = "BRICK";
+      ids = {id(0), id(1), id(2), id(3), id(4), id(4), id(4), id(4)};
+      return true;
+    case 2:
+    case 9:
+      zone = "TRIANGLE";
+      ids = {id(0), id(1), id(2)};
+      return true;
+    case 3:
+    case 16:
+      zone = "QUADRILATERAL";
+      ids = {id(0), id(1), id(2), id(3)};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool TecplotIO::write_nodal_data(const std::string& path, const std::vector<std::string>& names,
+                                 const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+  return write_ascii(path, &names, mesh, set);
+}
+
+bool TecplotIO::write_ascii(const std::string& path, const std::vector<std::string>* names,
+                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+  if (!mesh || !set || !names) return false;
+  std::vector<double> x, y, z;
+  mesh->getCoords(x, y, z);
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  if (!x.empty()) {
+    std::vector<const ResultDataEntry*> arrays;
+    os << "# For a description of the Tecplot format see the Tecplot User's guide.\n#\n";
+    os << "Variables=x,y,z";
+    for (const std::string& n : *names) {
+      os << ",\"" << n << "\"";
+      double* v = nullptr;
+      std::uint64_t count = 0;
+      short c = 0;
+      arrays.push_back(set->get_result_entry(n, &v, count, c) && count >= x.size() ? set->getEntry(n)
+                                                                                 : nullptr);
+    }
+    os << "\n";
+    std::map<std::string, std::vector<std::vector<unsigned>>> zones;
+    for (const kvMsh::FEDisplayElement* e : mesh->getAllElems()) {
+      std::string zone;
+      std::vector<unsigned> ids;
+      if (corners(e, zone, ids)) zones[zone].push_back(ids);
+    }
+    auto nodeLines = [&]() {
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        os << std::setprecision(17) << x[i] << " " << y[i] << " " << z[i] << " ";
+        os << std::setprecision(9);
+        for (const ResultDataEntry* a : arrays) os << (a ? a->data()[i] : 0.0) << " ";
+        os << "\n";
+      }
+    };
+    std::ostringstream title;
+    title.imbue(std::locale::classic());
+    title << "T " << mTime;
+    if (zones.empty()) {
+      os << "Zone t=\"" << title.str() << "\", i=" << x.size() << ", f=point, c=black\n";
+      nodeLines();
+    }
+    for (const auto& [family, elements] : zones) {
+      os << "Zone t=\"" << title.str() << " " << family << "\", n=" << x.size()
+         << ", e=" << elements.size() << ", f=fepoint, et=" << family << ", c=black\n";
+      nodeLines();
+      for (const auto& ids : elements) {
+        for (unsigned id : ids) os << id << " ";
+        os << "\n";
+      }
+    }
+  }
+  return commit(QString::fromStdString(path), os.str(), mAsciiAppend);
+}
+
+bool PlainTxtIO::write(const QString& path, const std::vector<std::string>* names,
+                       ResultDataSet* set) {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  if (names && set) {
+    for (const std::string& n : *names) {
+      os << n << "\n";
+      const ResultDataEntry* e = nullptr;
+      double* v = nullptr;
+      std::uint64_t count = 0;
+      short c = 0;
+      if (set->get_result_entry(n, &v, count, c)) e = set->getEntry(n);
+      if (!e) {
+        os << "0 0\n\n";
+        continue;
+      }
+      os << e->getMinMax().first << " " << e->getMinMax().second << "\n";
+      for (std::uint64_t i = 0; i < e->getSize(); ++i) os << e->data()[i] << " ";
+      os << "\n";
+    }
+  }
+  return commit(path, os.str(), false);
+}
+
+}  // namespace kvRst

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+
+namespace kvRst {
+
+class ResultDataSet;
+
+/// Writes the nodal results of a set on a display mesh as a Tecplot ASCII file: one
+/// finite-element point zone per element family (tetrahedra, bricks, triangles,
+/// quadrilaterals; corner nodes), or one ordered zone of the nodes when the mesh has no
+/// element of these families. Written beside the target and renamed over it.
+class TecplotIO {
+ public:
+  TecplotIO(bool binary, double time, int strandOffset)
+      : mBinary(binary), mTime(time), mStrandOffset(strandOffset) {}
+  bool& binary() { return mBinary; }
+  double& time() { return mTime; }
+  int& strand_offset() { return mStrandOffset; }
+  std::string& zone_title() { return mZoneTitle; }
+  bool& ascii_append() { return mAsciiAppend; }
+  unsigned elem_dimension() const { return 3; }
+
+  /// False when there is no mesh or set, or the file could not be written.
+  bool write_nodal_data(const std::string& path, const std::vector<std::string>& names,
+                        const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+  void write(const std::string&) {}
+  bool write_ascii(const std::string& path, const std::vector<std::string>* names,
+                   const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set);
+
+ private:
+  bool mBinary;
+  double mTime;
+  int mStrandOffset;
+  std::string mZoneTitle = "zone";
+  bool mAsciiAppend = false;
+};
+
+/// Writes the named entries of a set as a plain-text listing.
+class PlainTxtIO {
+ public:
+  PlainTxtIO(double time, int strandOffset) : mTime(time), mStrandOffset(strandOffset) {}
+  double& time() { return mTime; }
+  int& strand_offset() { return mStrandOffset; }
+  std::string& zone_title() { return mZoneTitle; }
+  bool& ascii_append() { return mAsciiAppend; }
+  unsigned elem_dimension() const { return 3; }
+  /// Written beside the target and renamed over it; false when it could not be written.
+  bool write(const QString& path, const std::vector<std::string>* names, ResultDataSet* set);
+  void write(const std::string&) {}
+  void write_nodal_data(const std::string&, const std::vector<double>&,
+                        const std::vector<std::string>&) {}
+
+ private:
+  double mTime;
+  int mStrandOffset;
+  std::string mZoneTitle = "zone";
+  bool mAsciiAppend = false;
+};
+
+}  // namespace kvRst

@@ -1,0 +1,214 @@
+#include "VTKIO.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+#include <vtkCellData.h>
+#include <vtkDataSetWriter.h>
+#include <vtkDoubleArray.h>
+#include <vtkIdList.h>
+#include <vtkIntArray.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkUnstructuredGrid.h>
+#include <vtkXMLPUnstructuredGridWriter.h>
+#include <vtkXMLUnstructuredGridWriter.h>
+
+#include "FEDisplayMesh.h"
+#include "KMDataNodeOrder.h"
+#include "ResultDataSet.h"
+
+namespace kvRst {
+
+namespace {
+
+KMDataNodeOrder::Shape shapeOfMsh(int msh) {
+  using namespace KMDataNodeOrder;
+  switch (msh) {
+    case 1: return Line2;
+    case 8: return Line3;
+    case 2: return Tri3;
+    case 9: return Tri6;
+    case 3: return Quad4;
+    case 16: return Quad8;
+    case 4: return Tet4;
+    case 11: return Tet10;
+    case 5: return Hex8;
+    case 17: return Hex20;
+    case 12: return Hex27;
+    case 6: return Penta6;
+    case 18: return Penta15;
+    case 7: return Pyr5;
+    default: return NoShape;
+  }
+}
+
+/// A name beside the target for the writer; renamed over the target once written.
+std::string temporaryBeside(const std::string& path, const char* extension) {
+  const std::filesystem::path p(path);
+  const auto dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  return (dir / ("." + p.stem().string() + ".tmp" + std::to_string(::getpid()) + extension)).string();
+}
+
+}  // namespace
+
+VTKIO::VTKIO() = default;
+VTKIO::~VTKIO() = default;
+vtkUnstructuredGrid* VTKIO::get_vtk_grid() const { return mGrid; }
+
+const VTKIO::ElementMaps& VTKIO::element_maps() {
+  static const ElementMaps maps = [] {
+    ElementMaps m;
+    const int pairs[][2] = {{1, 3},   {8, 21},  {2, 5},   {9, 22},  {3, 9},   {16, 23},
+                            {4, 10},  {11, 24}, {5, 12},  {17, 25}, {12, 29}, {6, 13},
+                            {18, 26}, {13, 32}, {7, 14},  {10, 28}};
+    for (const auto& p : pairs) m.associate(p[0], p[1]);
+    return m;
+  }();
+  return maps;
+}
+
+void VTKIO::nodes_to_vtk(const kvMsh::FEDisplayMesh* mesh) {
+  std::vector<double> x, y, z;
+  mesh->getCoords(x, y, z);
+  if (x.empty()) return;
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetDataTypeToDouble();
+  points->SetNumberOfPoints(static_cast<vtkIdType>(x.size()));
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    points->SetPoint(static_cast<vtkIdType>(i), x[i], y[i], z[i]);
+    mNodeMap[static_cast<unsigned>(i)] = static_cast<unsigned>(i);
+  }
+  mGrid->SetPoints(points);
+}
+
+void VTKIO::cells_to_vtk(const kvMsh::FEDisplayMesh* mesh) {
+  auto elemId = vtkSmartPointer<vtkIntArray>::New();
+  elemId->SetName("korvan_elem_id");
+  auto subdomain = vtkSmartPointer<vtkIntArray>::New();
+  subdomain->SetName("subdomain_id");
+  auto processor = vtkSmartPointer<vtkIntArray>::New();
+  processor->SetName("processor_id");
+  const auto& writing = element_maps().writing;
+  int position = 0;
+  for (const kvMsh::FEDisplayElement* e : mesh->getAllElems()) {
+    const int kind = e->getTypeNumber();
+    const auto it = writing.find(kind);
+    const auto shape = shapeOfMsh(kind);
+    const auto nodes = e->getNodes();
+    if (it != writing.end() && shape != KMDataNodeOrder::NoShape &&
+        nodes.size() >= static_cast<std::size_t>(KMDataNodeOrder::node_count(shape))) {
+      // The display mesh's gmsh order to VTK's, through the data mesh's order.
+      const auto& toVtk = KMDataNodeOrder::to_file(KMDataNodeOrder::Vtk, shape);
+      const auto& fromGmsh = KMDataNodeOrder::from_file(KMDataNodeOrder::Gmsh, shape);
+      const std::size_t n = static_cast<std::size_t>(KMDataNodeOrder::node_count(shape));
+      auto ids = vtkSmartPointer<vtkIdList>::New();
+      bool ok = !toVtk.empty() && !fromGmsh.empty();
+      for (std::size_t k = 0; ok && k < n; ++k) {
+        const auto* node = nodes[static_cast<std::size_t>(fromGmsh[static_cast<std::size_t>(toVtk[k])])];
+        const auto m = mNodeMap.find(node->getId());
+        ok = m != mNodeMap.end();
+        if (ok) ids->InsertNextId(m->second);
+      }
+      if (ok) {
+        mGrid->InsertNextCell(static_cast<int>(it->second), ids);
+        elemId->InsertNextValue(position);
+        subdomain->InsertNextValue(0);
+        processor->InsertNextValue(0);
+      }
+    }
+    ++position;
+  }
+  mGrid->GetCellData()->AddArray(elemId);
+  mGrid->GetCellData()->AddArray(subdomain);
+  mGrid->GetCellData()->AddArray(processor);
+}
+
+void VTKIO::build(const std::string& path, const char* extension, const char* writer,
+                  const std::vector<std::string>& names, const kvMsh::FEDisplayMesh* mesh,
+                  ResultDataSet* set) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || path.substr(dot) != extension)
+    throw std::runtime_error(std::string("The ") + extension +
+                             " extension should be used when writing VTK files in KORVAN.");
+  if (!mesh || !set) throw std::runtime_error("No mesh or no result set to write to " + path + ".");
+  std::vector<std::pair<std::string, const ResultDataEntry*>> arrays;
+  for (const std::string& name : names) {
+    double* v = nullptr;
+    std::uint64_t n = 0;
+    short c = 0;
+    if (set->get_result_entry(name, &v, n, c)) arrays.emplace_back(name, set->getEntry(name));
+  }
+  if (!names.empty() && arrays.empty())
+    throw std::runtime_error(std::string("Empty soln vector in VTKIO::") + writer + "().");
+  const std::size_t nodes = mesh->getNodes().size();
+  for (const auto& [name, entry] : arrays)
+    if (entry->getSize() < nodes)
+      throw std::runtime_error("The result " + name + " holds " + std::to_string(entry->getSize()) +
+                               " values for " + std::to_string(nodes) + " nodes.");
+  mGrid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  mNodeMap.clear();
+  nodes_to_vtk(mesh);
+  if (nodes > 0) cells_to_vtk(mesh);
+  for (const auto& [name, entry] : arrays) {
+    auto a = vtkSmartPointer<vtkDoubleArray>::New();
+    a->SetName(name.c_str());
+    a->SetNumberOfComponents(1);
+    a->SetNumberOfTuples(static_cast<vtkIdType>(mNodeMap.size()));
+    for (const auto& [node, point] : mNodeMap) a->SetValue(point, entry->data()[node]);
+    mGrid->GetPointData()->AddArray(a);
+  }
+}
+
+void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::string>& names,
+                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+  build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
+  const std::string tmp = temporaryBeside(path, ".vtk");
+  auto w = vtkSmartPointer<vtkDataSetWriter>::New();
+  if (mCompression) w->SetFileTypeToBinary();
+  w->SetInputData(mGrid);
+  w->SetFileName(tmp.c_str());
+  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    throw std::runtime_error("Cannot write the VTK file " + path + ".");
+  }
+}
+
+void VTKIO::write_nodal_vtu(const std::string& path, const std::vector<std::string>& names,
+                            const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+  build(path, ".vtu", "write_nodal_vtu", names, mesh, set);
+  const std::string tmp = temporaryBeside(path, ".vtu");
+  auto w = vtkSmartPointer<vtkXMLUnstructuredGridWriter>::New();
+  if (mCompression) {
+    w->SetDataModeToBinary();
+    w->SetCompressorTypeToZLib();
+  } else {
+    w->SetDataModeToAscii();
+    w->SetCompressorTypeToNone();
+  }
+  w->SetInputData(mGrid);
+  w->SetFileName(tmp.c_str());
+  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    throw std::runtime_error("Cannot write the VTU file " + path + ".");
+  }
+}
+
+void VTKIO::write_nodal_pvtu(const std::string& path, const std::vector<std::string>& names,
+                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
+  build(path, ".pvtu", "write_nodal_pvtu", names, mesh, set);
+  auto w = vtkSmartPointer<vtkXMLPUnstructuredGridWriter>::New();
+  w->SetNumberOfPieces(1);
+  w->SetStartPiece(0);
+  w->SetEndPiece(0);
+  w->SetGhostLevel(1);
+  w->SetInputData(mGrid);
+  w->SetFileName(path.c_str());
+  w->SetDataModeToAscii();
+  if (mCompression) w->SetCompressorTypeToZLib();
+  if (w->Write() != 1) throw std::runtime_error("Cannot write the PVTU file " + path + ".");
+}
+
+}  // namespace kvRst

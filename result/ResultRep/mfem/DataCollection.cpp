@@ -1,0 +1,146 @@
+#include "DataCollection.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include <QSaveFile>
+#include <QString>
+
+#include "FEDisplayMesh.h"
+
+namespace mfem {
+
+namespace {
+
+bool writeAtomically(const std::string& path, const std::string& text) {
+  QSaveFile f(QString::fromStdString(path));
+  return f.open(QIODevice::WriteOnly) &&
+         f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
+         f.commit();
+}
+
+std::string padded(int v, int width) {
+  std::ostringstream os;
+  os << std::setw(width) << std::setfill('0') << v;
+  return os.str();
+}
+
+}  // namespace
+
+DataCollection::DataCollection(const std::string& name, const kvMsh::FEDisplayMesh* mesh)
+    : mName(name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1)),
+      mMesh(mesh) {}
+
+void DataCollection::SetPrefixPath(const std::string& prefix) {
+  mPrefix = prefix;
+  if (!mPrefix.empty() && mPrefix.back() != '/') mPrefix += '/';
+}
+
+void DataCollection::DeleteAll() {
+  mMesh = nullptr;
+  mFields.clear();
+}
+
+bool ParaViewDataCollection::Save() {
+  if (!mMesh) return false;
+  const std::string root = mPrefix + mName;
+  const std::string cycleDir = "Cycle" + padded(mCycle, 6);
+  std::error_code ec;
+  std::filesystem::create_directories(root + "/" + cycleDir, ec);
+  if (ec) {
+    std::cout << "\n\nError creating directory: " << root + "/" + cycleDir << std::endl;
+    mError = true;
+    return false;
+  }
+  const bool ascii = mFormat == VTKFormat::ASCII;
+  const char* fmt = VTKFormatAttribute(mFormat);
+  // The piece.
+  std::ostringstream vtu;
+  vtu.imbue(std::locale::classic());
+  vtu << "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\"";
+  if (mCompression != 0) vtu << " compressor=\"vtkZLibDataCompressor\"";
+  vtu << " version=\"0.1\" byte_order=\"LittleEndian\">\n<UnstructuredGrid>\n";
+  if (!mMesh->PrintVTU(vtu, 1, mFormat, false, mCompression, false)) {
+    std::cout << "Error: cannot encode the mesh of " << root << std::endl;
+    mError = true;
+    return false;
+  }
+  vtu << "<PointData>\n";
+  vtu << std::setprecision(17);  // values read back as written
+  for (const auto& [name, field] : mFields) {
+    const double* values = nullptr;
+    unsigned count = 0;
+    field->get_values(&values, count);
+    const int nc = field->components() > 0 ? field->components() : 1;
+    vtu << "<DataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\"" << nc
+        << "\" format=\"" << fmt << "\" RangeMin=\"" << field->range().first << "\" RangeMax=\""
+        << field->range().second << "\">\n";
+    std::vector<char> buf;
+    for (unsigned i = 0; i < count; ++i) {
+      const bool lineEnd = (i + 1) % 10 == 0 || i + 1 == count;
+      WriteBinaryOrASCII(vtu, buf, values[i], lineEnd ? " \n" : " ", mFormat);
+    }
+    if (!ascii && !WriteBase64WithSizeAndClear(vtu, buf, mCompression)) {
+      std::cout << "Error: cannot encode the field " << name << " of " << root << std::endl;
+      mError = true;
+      return false;
+    }
+    vtu << "</DataArray>\n";
+  }
+  vtu << "</PointData>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
+  const std::string piece = root + "/" + cycleDir + "/proc000000.vtu";
+  if (!writeAtomically(piece, vtu.str())) {
+    std::cout << "Error: cannot write " << piece << std::endl;
+    mError = true;
+    return false;
+  }
+  // The parallel file.
+  std::ostringstream pvtu;
+  pvtu << "<?xml version=\"1.0\"?>\n<VTKFile type=\"PUnstructuredGrid\" version =\"0.1\" "
+          "byte_order=\"LittleEndian\">\n  <PUnstructuredGrid GhostLevel=\"0\">\n"
+       << "    <PPoints>\n      <PDataArray type=\"Float64\" Name=\"Points\" NumberOfComponents=\"3\" format=\""
+       << fmt << "\"/>\n    </PPoints>\n    <PCells>\n"
+       << "      <PDataArray type=\"Int32\" Name=\"connectivity\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
+       << "      <PDataArray type=\"Int32\" Name=\"offsets\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
+       << "      <PDataArray type=\"UInt8\" Name=\"types\" NumberOfComponents=\"1\" format=\"" << fmt << "\"/>\n"
+       << "    </PCells>\n    <PPointData>\n";
+  for (const auto& [name, field] : mFields)
+    pvtu << "      <PDataArray type=\"Float64\" Name=\"" << name << "\" NumberOfComponents=\""
+         << (field->components() > 0 ? field->components() : 1) << "\" format=\"" << fmt << "\"/>\n";
+  pvtu << "    </PPointData>\n    <PCellData>\n      <PDataArray type=\"Int32\" Name=\"element_id\" "
+          "NumberOfComponents=\"1\" format=\""
+       << fmt << "\"/>\n    </PCellData>\n    <Piece Source=\"proc000000.vtu\"/>\n  </PUnstructuredGrid>\n</VTKFile>\n";
+  const std::string parallel = root + "/" + cycleDir + "/data.pvtu";
+  if (!writeAtomically(parallel, pvtu.str())) {
+    std::cout << "Error: cannot write " << parallel << std::endl;
+    mError = true;
+    return false;
+  }
+  // The collection file, complete after every save.
+  mSaved.push_back({mTime, cycleDir + "/data.pvtu"});
+  std::ostringstream pvd;
+  pvd.imbue(std::locale::classic());
+  pvd << "<?xml version=\"1.0\"?>\n<VTKFile type=\"Collection\" version=\"0.1\" byte_order=\"LittleEndian\">\n"
+         "  <Collection>\n";
+  for (const Entry& e : mSaved) {
+    // The shortest text that reads back as the same time: times that differ stay different.
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, e.time);
+    pvd << "    <DataSet timestep=\"" << std::string(text, r.ptr) << "\" group=\"\" part=\"0\" file=\"" << e.file
+        << "\" name=\"korvan_results\"/>\n";
+  }
+  pvd << "  </Collection>\n</VTKFile>\n";
+  const std::string collection = root + "/" + mName + ".pvd";
+  if (!writeAtomically(collection, pvd.str())) {
+    std::cout << "Error: cannot write " << collection << std::endl;
+    mError = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mfem

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "AvsReader.h"
+#include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+std::string avs(const std::string& cells, unsigned cellCount, const std::string& counts = "") {
+  std::string t = "# AVS file\n# second comment\n" + (counts.empty() ? "9 " + std::to_string(cellCount) + " 5 0 0\n" : counts);
+  for (int k = 0; k < 9; ++k)
+    t += std::to_string(10 * (k + 1)) + " " + std::to_string(k % 3) + " " + std::to_string((k / 3) % 3) + " 0\n";
+  t += cells;
+  t += "3 3 1 1\nDISPLACEMENT, unit\nCONTACT_STATE, unit\nNodalMISES, unit\n";
+  for (int k : {8, 7, 6, 5, 4, 3, 2, 1, 0}) {  // rows in another order than the nodes
+    t += std::to_string(10 * (k + 1));
+    for (int j = 1; j <= 5; ++j) t += " " + std::to_string(k + 0.1 * j);
+    t += "\n";
+  }
+  return t;
+}
+}  // namespace
+
+TEST(Avs, NodesCellsAndComponents) {
+  const auto dir = kvRstTest::scratch("avs");
+  kvRstTest::writeFile(dir / "vis.0003.inp",
+                       avs("1 0 tri 1 2 4\n2 0 quad 2 3 6 5\n3 0 pyr 1 2 5 4 7\n4 0 tri 1 2 99\n"
+                           "5 0 line 8 9\n", 5));
+  AvsReader reader;
+  ResultDataSet set(3);
+  EXPECT_FALSE(reader.read(q(dir / "vis.0003.inp"), &set, false));
+  EXPECT_FALSE(set.has_result_mesh());
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "vis.0003.inp"), &set, true));
+  testing::internal::GetCapturedStdout();
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(set.getResultMesh(&mesh));
+  EXPECT_EQ(mesh->getNodes().size(), 9u);
+  std::map<int, int> kinds;
+  for (const auto* e : mesh->getAllElems()) ++kinds[e->getTypeNumber()];
+  // The pyramid's five node numbers are consumed; the cell with node 99 is passed over.
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}}));
+  EXPECT_EQ(set.getEntry("W")->data()[4], 4.3);
+  EXPECT_EQ(set.getEntry("SIGVM")->data()[8], 8.5);
+  std::vector<std::string> names;
+  set.get_names_from_rst(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"SIGVM", "U", "V", "W"}));
+
+  CResultHub hub;
+  ASSERT_TRUE(hub.readVisualFiles(2, kvCAE::ANALYSIS_STATIC, {q(dir / "vis.0003.inp")}));
+  EXPECT_TRUE(hub.has_result_mesh(2, 3));
+}
+
+TEST(Avs, DamagedFilesAreRefused) {
+  const auto dir = kvRstTest::scratch("avsbad");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"lying count", avs("", 0, "900000000 0 5 0 0\n")},
+      {"unknown word", avs("1 0 blob 1 2 3\n", 1)},
+      {"truncated", avs("1 0 tri 1 2 4\n", 1).substr(0, 120)},
+      {"empty", ""},
+  };
+  AvsReader reader;
+  for (const auto& [what, text] : cases) {
+    kvRstTest::writeFile(dir / "f.inp", text);
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "f.inp"), &set, true)) << what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(set.has_result_mesh()) << what;
+  }
+}

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "CalculiXDatReader.h"
+#include "CalculiXFrdReader.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+const char* kMesh =
+    "*NODE, NSET=NALL\n"
+    "1, 0,0,0\n2, 1,0,0\n3, 1,1,0\n4, 0,1,0\n5, 0,0,1\n6, 1,0,1\n7, 1,1,1\n8, 0,1,1\n"
+    "9, 0,0,2\n10, 1,0,2\n11, 1,1,2\n12, 0,1,2\n"
+    "*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1,2,3,4,5,6,7,8\n2, 5,6,7,8,9,10,11,12\n"
+    "*NSET, NSET=BOT\n1,2,3,4\n*NSET, NSET=TOP\n9,10,11,12\n"
+    "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*DENSITY\n7.8e-9\n*CONDUCTIVITY\n50.\n"
+    "*SPECIFIC HEAT\n4.6e8\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
+
+const std::map<std::string, std::string> kDecks = {
+    {"static",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU, RF\n*EL FILE\nS, E\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 200.\n"
+     "*NODE FILE, NSET=TOP\nU\n*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    {"freq", "*BOUNDARY\nBOT, 1, 3\n*STEP\n*FREQUENCY\n4\n*NODE FILE\nU\n*END STEP\n"},
+    {"dyn",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
+     "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
+    {"heat",
+     "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP\n*HEAT TRANSFER, STEADY STATE\n"
+     "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
+};
+
+/// Runs ccx on one deck in a folder of its own, once per test program.
+std::filesystem::path runCcx(const std::string& job) {
+  static std::map<std::string, std::filesystem::path> done;
+  if (auto it = done.find(job); it != done.end()) return it->second;
+  const auto dir = kvRstTest::fixture("ccx-" + job);
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", std::string(kMesh) + kDecks.at(job));
+  QProcess ccx;
+  ccx.setWorkingDirectory(q(dir));
+  ccx.start(KORVAN_CCX, {"calculix_korvan"});
+  EXPECT_TRUE(ccx.waitForFinished(120000));
+  EXPECT_EQ(ccx.exitCode(), 0);
+  done[job] = dir;
+  return dir;
+}
+
+/// The .dat's displacement blocks, read independently: per block, node id to (x, y, z).
+std::vector<std::map<unsigned, std::array<double, 3>>> datDisplacements(
+    const std::filesystem::path& dat) {
+  std::vector<std::map<unsigned, std::array<double, 3>>> blocks;
+  std::istringstream is(kvRstTest::readFile(dat));
+  std::string line;
+  bool in = false;
+  while (std::getline(is, line)) {
+    if (line.find("displacements (vx,vy,vz)") != std::string::npos) {
+      blocks.emplace_back();
+      in = true;
+      std::getline(is, line);
+      continue;
+    }
+    if (line.find_first_not_of(' ') == std::string::npos) {
+      in = false;
+      continue;
+    }
+    if (!in) continue;
+    std::istringstream ls(line);
+    unsigned id;
+    std::array<double, 3> v;
+    ls >> id >> v[0] >> v[1] >> v[2];
+    blocks.back()[id] = v;
+  }
+  return blocks;
+}
+
+const double* values(ResultObject& o, unsigned set, const std::string& name, std::uint64_t& n) {
+  double* v = nullptr;
+  short c;
+  if (!o.get_result_set(set, name, &v, n, c)) return nullptr;
+  return v;
+}
+
+}  // namespace
+
+TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
+  const auto dir = runCcx("static");
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));  // the total time of each step
+
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &o));
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 2, &o));
+  const auto dat = datDisplacements(dir / "calculix_korvan.dat");
+  ASSERT_EQ(dat.size(), 2u);
+  for (unsigned step : {1u, 2u}) {
+    std::uint64_t n = 0;
+    const double* u = values(o, step, "U", n);
+    const double* w = values(o, step, "W", n);
+    ASSERT_TRUE(u && w);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[step - 1]) {
+      if (step == 2 && id < 9) {
+        // Step 2 writes its displacements for the TOP nodes only.
+        EXPECT_TRUE(std::isnan(u[id - 1])) << id;
+        continue;
+      }
+      EXPECT_NEAR(u[id - 1], v[0], 1e-9 + 1e-6 * std::fabs(v[0])) << step << " " << id;
+      EXPECT_NEAR(w[id - 1], v[2], 1e-9 + 1e-6 * std::fabs(v[2])) << step << " " << id;
+    }
+  }
+  for (const char* name : {"RFX", "RFZ", "SIG00", "SIG02", "SIGVM", "EPS00", "EPS12"}) {
+    std::uint64_t n = 0;
+    EXPECT_TRUE(values(o, 1, name, n)) << name;
+    EXPECT_EQ(n, 12u) << name;
+  }
+  // Reaction forces balance the applied load of step 1 (4 x 100).
+  std::uint64_t n = 0;
+  const double* rfz = values(o, 1, "RFZ", n);
+  double sum = 0;
+  for (std::uint64_t i = 0; i < 4; ++i) sum += rfz[i];  // the supported bottom nodes
+  EXPECT_NEAR(sum, -400.0, 1e-6);
+  double t;
+  o.getTimeFreq(2, t);
+  EXPECT_EQ(t, 2.0);
+
+  // The data file: each set's block by the set's time.
+  ResultObject d;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &d));
+  CalculiXDatReader datReader;
+  for (unsigned step : {1u, 2u}) {
+    ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), step, &d));
+    const double* u = values(d, step, "U", n);
+    ASSERT_EQ(n, 12u);
+    EXPECT_EQ(u[8], dat[step - 1].at(9)[0]);
+  }
+  ResultObject untimed;
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 2, &untimed));
+  untimed.getTimeFreq(2, t);
+  EXPECT_EQ(t, 2.0);
+  EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+TEST(CalculiX, ModesVelocitiesAndTemperatures) {
+  const auto freq = runCcx("freq");
+  ResultObject o;
+  CalculiXFrdReader frd;
+  // The eigenvalue table of the data file: mode, eigenvalue, rad/time, cycles/time.
+  std::map<unsigned, double> cycles;
+  std::istringstream is(kvRstTest::readFile(freq / "calculix_korvan.dat"));
+  std::string line;
+  bool table = false;
+  while (std::getline(is, line)) {
+    if (line.find("E I G E N V A L U E   O U T P U T") != std::string::npos) table = true;
+    if (line.find("P A R T I C I P A T I O N") != std::string::npos) table = false;
+    std::istringstream ls(line);
+    unsigned mode;
+    double ev, rad, cyc;
+    if (table && (ls >> mode >> ev >> rad >> cyc)) cycles[mode] = cyc;
+  }
+  ASSERT_EQ(cycles.size(), 4u);
+  for (const auto& [mode, f] : cycles) {
+    ASSERT_TRUE(frd.read(q(freq / "calculix_korvan.frd"), mode, &o)) << mode;
+    double t;
+    ASSERT_TRUE(o.getTimeFreq(mode, t));
+    EXPECT_NEAR(t, f, 1e-6 * f) << mode;
+    EXPECT_TRUE(o.has_result_set(mode, "U"));
+  }
+  // Different modes hold different shapes.
+  std::uint64_t n;
+  EXPECT_NE(values(o, 1, "W", n)[11], values(o, 4, "W", n)[11]);
+
+  const auto dyn = runCcx("dyn");
+  ResultObject d;
+  ASSERT_TRUE(frd.read(q(dyn / "calculix_korvan.frd"), 1, &d));
+  const double* v3 = values(d, 1, "V3", n);
+  ASSERT_TRUE(v3);
+  EXPECT_EQ(n, 12u);
+  EXPECT_NE(v3[11], 0.0);
+  double t;
+  d.getTimeFreq(1, t);
+  EXPECT_NEAR(t, 4e-5, 1e-12);  // the last increment written
+
+  const auto heat = runCcx("heat");
+  ResultObject h;
+  ASSERT_TRUE(frd.read(q(heat / "calculix_korvan.frd"), 1, &h));
+  const double* temp = values(h, 1, "TEMP", n);
+  ASSERT_TRUE(temp);
+  EXPECT_NEAR(temp[0], 100.0, 1e-6);
+  EXPECT_NEAR(temp[11], 20.0, 1e-6);
+  EXPECT_NEAR(temp[5], 60.0, 1e-4);
+}
+
+namespace {
+const char* kSmallFrd =
+    "    1C\n"
+    "    2C                             3                                     1\n"
+    " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n"
+    " -1         2 1.00000E+00 0.00000E+00 0.00000E+00\n"
+    " -1         3 0.00000E+00 1.00000E+00 0.00000E+00\n"
+    " -3\n"
+    "    1PSTEP                         1           1           1\n"
+    "  100CL  101 1.000000000           3                     0    1           1\n"
+    " -4  disp        4    1\n"
+    " -5  D1          1    2    1    0\n"
+    " -1         31.23456E+012.00000E+00-3.00000E+00\n"
+    " -1         1 1.00000E+00 2.00000E+00 3.00000E+00\n"
+    " -3\n"
+    "    1PSTEP                         2           2           1\n"
+    "  100CL  102 2.000000000           3                     0    1           1\n"
+    " -4  DISP        4    1\n"
+    " -5  D1          1    2    1    0\n"
+    " -1         1 9.00000E+00 9.00000E+00 9.00000E+00\n"
+    " -1         2 8.00000E+00 8.00000E+00 8.00000E+00\n"
+    " -1         3 7.00000E+00 7.00000E+00 7.00000E+00\n"
+    " -3\n"
+    " -4  DISP        4    1\n"
+    " -1         1 5.00000E+00 5.00000E+00 5.00000E+00\n"
+    " -3\n"
+    " -4  STRESS      6    1\n"
+    " -1         1 1.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00\n"
+    " -1         2 0.00000E+00 0.00000E+00 0.00000E+00 1.00000E+00 0.00000E+00 0.00000E+00\n"
+    " -1         3 0.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00 0.00000E+00\n"
+    " -3\n"
+    " -4  DISP        2    1\n"
+    " -1         1 5.00000E+00 5.00000E+00\n"
+    " -3\n"
+    " 9999\n"
+    " -4  FORC        4    1\n";
+}  // namespace
+
+TEST(CalculiX, FrdRecordsIncrementsAndBlocks) {
+  const auto dir = kvRstTest::scratch("frdsmall");
+  kvRstTest::writeFile(dir / "a.frd", kSmallFrd);
+  CalculiXFrdReader frd;
+  ResultObject o;
+  EXPECT_FALSE(frd.read(q(dir / "a.frd"), 0, &o));
+  EXPECT_FALSE(frd.read(q(dir / "a.frd"), 1, nullptr));
+  ASSERT_TRUE(frd.read(q(dir / "a.frd"), 1, &o));
+  std::uint64_t n;
+  // Increment 2 replaces increment 1; the second DISP block of the increment is not taken.
+  const double* u = values(o, 1, "U", n);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u[0], 9.0);
+  EXPECT_EQ(u[2], 7.0);
+  const double* vm = values(o, 1, "SIGVM", n);
+  ASSERT_TRUE(vm);
+  EXPECT_DOUBLE_EQ(vm[0], 1.0);
+  EXPECT_DOUBLE_EQ(vm[1], std::sqrt(3.0));
+  EXPECT_EQ(values(o, 1, "RFX", n), nullptr);  // after the end-of-data line
+  double t;
+  o.getTimeFreq(1, t);
+  EXPECT_EQ(t, 2.0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(dir / "a.frd"), 2, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("CalculiX frd reader: no results for set 2 in "),
+            std::string::npos);
+
+  // Fields that run together, a block of a node subset in another order, and a lower-case name.
+  std::string one = kSmallFrd;
+  one = one.substr(0, one.find("    1PSTEP                         2")) + " 9999\n";
+  kvRstTest::writeFile(dir / "b.frd", one);
+  ResultObject b;
+  ASSERT_TRUE(frd.read(q(dir / "b.frd"), 1, &b));
+  u = values(b, 1, "U", n);
+  const double* v = values(b, 1, "V", n);
+  const double* w = values(b, 1, "W", n);
+  ASSERT_EQ(n, 3u);
+  EXPECT_EQ(u[0], 1.0);
+  EXPECT_TRUE(std::isnan(u[1]));
+  EXPECT_DOUBLE_EQ(u[2], 12.3456);
+  EXPECT_DOUBLE_EQ(v[2], 2.0);
+  EXPECT_DOUBLE_EQ(w[2], -3.0);
+}
+
+TEST(CalculiX, HostileResultFilesAreRefused) {
+  const auto dir = kvRstTest::scratch("frdbad");
+  const std::string good = kSmallFrd;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"cut in the node block", good.substr(0, 120)},
+      {"cut in a block header", good.substr(0, good.find(" -4  DISP") + 6)},
+      {"a huge line", good.substr(0, good.find(" -1         1 9.0")) + " -1 1 " +
+                          std::string(2u << 20, '1') + "\n"},
+      {"node ids beyond 32 bits", good.substr(0, good.find(" -3\n    1PSTEP")) +
+                                      " -3\n    1PSTEP 1 1 1\n -4  DISP  4  1\n"
+                                      " -1 99999999999999 1.0 2.0 3.0\n -3\n"},
+      {"binary garbage", std::string("\x00\xff\x01 -4 \x80\x80", 9)},
+  };
+  CalculiXFrdReader frd;
+  for (const auto& [what, text] : cases) {
+    kvRstTest::writeFile(dir / "f.frd", text);
+    ResultObject o;
+    const bool read = frd.read(q(dir / "f.frd"), 1, &o);
+    if (read) {
+      // Whatever was read lands on the node block's nodes only.
+      std::uint64_t n = 0;
+      values(o, 1, "U", n);
+      EXPECT_LE(n, 3u) << what;
+    }
+    if (what != "node ids beyond 32 bits") {
+      EXPECT_FALSE(read) << what;
+    }
+  }
+  ResultObject o;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(frd.read(q(dir / "missing.frd"), 1, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot open"), std::string::npos);
+}
+
+TEST(CalculiX, DataFileValuesByNodeNumber) {
+  const auto dir = kvRstTest::scratch("datsubset");
+  kvRstTest::writeFile(dir / "a.dat",
+                       "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
+                       "         4  4.0E+00  0.0E+00  0.0E+00\n"
+                       "         2  2.0E+00  0.0E+00  0.0E+00\n\n"
+                       " stresses (elem, integ.pnt.,sxx,syy,szz,sxy,sxz,syz) for set EALL and time  0.1000000E+01\n\n"
+                       "         1   1  1.0 2.0 3.0 4.0 5.0 6.0\n");
+  CalculiXDatReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
+  std::uint64_t n = 0;
+  const double* u = values(o, 1, "U", n);
+  ASSERT_EQ(n, 4u);
+  EXPECT_TRUE(std::isnan(u[0]));
+  EXPECT_EQ(u[1], 2.0);
+  EXPECT_TRUE(std::isnan(u[2]));
+  EXPECT_EQ(u[3], 4.0);
+  EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
+}
+
+TEST(CalculiX, StatusFileLayout) {
+  const auto dir = kvRstTest::scratch("sta");
+  const std::string head =
+      "SUMMARY OF JOB INFORMATION\n"
+      "  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<unsigned> sets;
+  };
+  const std::vector<Case> cases = {
+      {head + "     1  1 1 1  0.25 0.25 0.25\n     1  2 1 1  1.0 1.0 0.75\n     2  1 1 1  2.0 1.0 1.0\n",
+       true, {1, 2}},
+      {head, true, {}},
+      {"SUMMARY OF JOB INFORMATION \n" + head.substr(27), false, {}},
+      {"SUMMARY OF JOB INFORMATION\n STEP INC ATT ITRS TOT TIME STEP TIME INC TIME\n", false, {7}},
+  };
+  CalculiXStaIO sta;
+  for (const Case& c : cases) {
+    kvRstTest::writeFile(dir / "s.sta", c.text);
+    ResultObject o;
+    o.createSetIfNeeded(7);
+    EXPECT_EQ(sta.read(q(dir / "s.sta"), &o), c.ok) << c.text;
+    std::vector<unsigned> sets;
+    o.getSetNumbers(sets);
+    if (c.ok) {
+      EXPECT_EQ(sets, c.sets);
+    } else {
+      EXPECT_EQ(sets, std::vector<unsigned>{7});  // a refused file leaves the object alone
+    }
+  }
+  kvRstTest::writeFile(dir / "s.sta", cases[0].text);
+  ResultObject o;
+  ASSERT_TRUE(sta.read(q(dir / "s.sta"), &o));
+  double t;
+  o.getTimeFreq(1, t);
+  EXPECT_EQ(t, 1.0);
+  o.getTimeFreq(2, t);
+  EXPECT_EQ(t, 2.0);
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CResultHub.h"
+#include "ElmerLogIO.h"
+#include "ElmerRstReader.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+const char* kResult =
+    "\n  ascii 3\n"
+    "Time: 1 1 1.0\n"
+    "temperature\n"
+    "Perm: 5 3\n1 3\n2 1\n3 2\n"
+    "10.0\n20.0\n30.0\n"
+    "Velocity\n"
+    "Perm: use previous\n"
+    "0.1 0.0 1.5D+03\n0.2 0.0 0.0\n0.3 0.0 0.0\n"
+    "stress 4\n"
+    "Perm: NULL\n"
+    "10.0\n10.0\n"
+    "Time: 2 2 2.0\n"
+    "temperature\n"
+    "Perm: 3 3\n1 1\n2 2\n3 3\n"
+    "40.0\n50.0\n60.0\n";
+}  // namespace
+
+TEST(Elmer, AsciiStepsWithTheirPermutations) {
+  const auto dir = kvRstTest::scratch("elmer");
+  kvRstTest::writeFile(dir / "elmer_korvan.result", kResult);
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "elmer_korvan.result"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  const ResultDataEntry* t = s->getEntry("TEMP");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->getSize(), 5u);
+  // Line k "j p" puts the k-th value on node j; nodes without a value are NaN.
+  EXPECT_EQ(t->data()[0], 10.0);
+  EXPECT_EQ(t->data()[1], 20.0);
+  EXPECT_EQ(t->data()[2], 30.0);
+  EXPECT_TRUE(std::isnan(t->data()[3]));
+  EXPECT_EQ(s->getEntry("V3")->data()[0], 1500.0);
+  EXPECT_EQ(s->getEntry("V1")->data()[2], 0.3);
+  EXPECT_NEAR(s->getEntry("SIGVM")->data()[1], std::sqrt(300.0), 1e-12);
+  EXPECT_EQ(s->getEntry("SIG02")->getSize(), 2u);
+  ASSERT_TRUE(reader.read(q(dir / "elmer_korvan.result"), 2, &o));
+  EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("TEMP")->data()[2], 60.0);
+  EXPECT_EQ(o.getDataSetBySetNum(2)->getEntry("V1"), nullptr);
+
+  CResultHub hub;
+  ASSERT_TRUE(hub.read_result_from_file(3, 2, q(dir), RST_ELMER, kvCAE::ANALYSIS_TRANSIENT));
+  EXPECT_TRUE(hub.has_nodal_solution(3, 2, "TEMP"));
+  EXPECT_TRUE(hub.read_result_from_file(3, 0, q(dir), RST_ELMER, kvCAE::ANALYSIS_TRANSIENT));
+}
+
+TEST(Elmer, RefusedFiles) {
+  const auto dir = kvRstTest::scratch("elmerbad");
+  struct Case {
+    std::string text;
+    unsigned step;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"BINARY ASCII\n", 1, "Elmer binary result file is not supported"},
+      {"10 5 3 1\n", 1, "header names (0) do not match DOFs (3)"},
+      {"4 1 4 1 vector: Displacement scalar: Temperature\n", 1, "header names (2) do not match DOFs (4)"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#group all\n#endgroup all\n#TIME 2 2 0.5\n1\n2\n3\n4\n", 3,
+       "step 3 not found in time blocks"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#time 1 1 0.0\n1\n2\n3\n4\n", 1,
+       "step 1 not found in time blocks"},
+      {"4 1 1 1 scalar: T\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n#endgroup\n#time 1 1 0\n1\n2\n#time 2\n", 1,
+       "truncated value block for step 1"},
+      {"2000000 1 1000 1 " + [] { std::string d; for (int k = 0; k < 1000; ++k) d += "scalar: s" + std::to_string(k) + " "; return d; }() + "\n", 1,
+       "more than the file holds"},
+      {"10 5 3.0 1\n", 1, "Not an Elmer result file"},
+      {kResult, 0, "Invalid zero step number"},
+      {kResult, 7, "no data section for step 7"},
+      {"ASCII 3\nTime: 1\nx\nPerm: 2000000000 1\n1 1\n1.0\n", 1, "larger than the file"},
+      {"ASCII 3\nTime: 1\nx\nPerm: 2 1\n9 1\n1.0\n", 1, "names node 9 of 2"},
+  };
+  ElmerRstReader reader;
+  for (const Case& c : cases) {
+    kvRstTest::writeFile(dir / "r.result", c.text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "r.result"), c.step, &o)) << c.text;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(c.message), std::string::npos) << c.text;
+    EXPECT_EQ(o.getNumSteps(), 0);
+  }
+  std::vector<double> v;
+  EXPECT_TRUE(ElmerRstReader::parse_number_line("1.0D+02 -3 .5", v));
+  EXPECT_EQ(v, (std::vector<double>{100.0, -3.0, 0.5}));
+  v.clear();
+  EXPECT_FALSE(ElmerRstReader::parse_number_line("1.0 abc", v));
+  EXPECT_TRUE(v.empty());
+  int i = 0;
+  EXPECT_FALSE(ElmerRstReader::parse_int_strict("12.0", i));
+  EXPECT_TRUE(ElmerRstReader::parse_int_strict("-3", i));
+  EXPECT_EQ(i, -3);
+}
+
+TEST(Elmer, PostFiles) {
+  const auto dir = kvRstTest::scratch("elmerpost");
+  kvRstTest::writeFile(dir / "run.ep",
+                       "4 1 4 1 scalar: Displacement.1 scalar: Displacement.2 scalar: Displacement.3 scalar: Stress.4\n"
+                       "0 0 0\n1 0 0\n0 1 0\n0 0 1\n#group all\n1 tetra 1 2 3 4\n#endgroup all\n"
+                       "#time 1 1 0.0\n1 2 3 10\n4 5\n6 10\n7 8 9 10\n2.5D-01 0 0 10\n");
+  ElmerRstReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read(q(dir / "run.ep"), 1, &o));
+  const ResultDataSet* s = o.getDataSetBySetNum(1);
+  EXPECT_EQ(s->getEntry("V")->data()[1], 5.0);
+  EXPECT_EQ(s->getEntry("U")->data()[3], 0.25);
+  EXPECT_EQ(s->getEntry("SIG02")->data()[0], 10.0);
+  EXPECT_NEAR(s->getEntry("SIGVM")->data()[2], std::sqrt(300.0), 1e-12);
+}
+
+TEST(Elmer, LogStepsAndScalarTable) {
+  const auto dir = kvRstTest::scratch("elmerlog");
+  kvRstTest::writeFile(dir / "elmer_korvan.result",
+                       "ASCII 3\nTime: 3 30 1.5e-2\nTime step 2 time : 0.5 x\nTime: 1 10 0.005\nTime: 2 20 0.01\n");
+  kvRstTest::writeFile(dir / "energy.dat", "t a b c\n0.1 1 2 3\n0.2 4 5 6\n0.3 7 8 9\n0.4 1D+01 0 0\n");
+  kvRstTest::writeFile(dir / "energy.dat.names",
+                       "Elmer scalars\nVariables in columns of matrix:\n1: res: Temperature max\n2: b\n3: c\n");
+  kvRstTest::writeFile(dir / "aaa.dat", "1 2\n");  // no column list: passed over
+  ElmerLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "elmer_korvan.result"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  // Steps in order with their times; the fourth row (no step of its own) takes its time column.
+  EXPECT_EQ(times, (std::vector<double>{0.005, 0.01, 0.015, 0.4}));
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_value("Temperature max"), 1.0);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->get_log_value("c"), 9.0);
+  EXPECT_EQ(o.getDataSetBySetNum(4)->get_log_value("Temperature max"), 10.0);
+
+  kvRstTest::writeFile(dir / "plain.log", "nothing here\n");
+  std::filesystem::remove(dir / "energy.dat.names");
+  ResultObject p;
+  ASSERT_TRUE(io.read(q(dir / "plain.log"), &p));
+  ASSERT_EQ(p.getNumSteps(), 1);
+  p.get_times(times);
+  EXPECT_EQ(times, std::vector<double>{1.0});
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "missing"), &p));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the Elmer log/result file.\n");
+}

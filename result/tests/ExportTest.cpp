@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "FEDisplayMesh.h"
+#include "ResultDataSet.h"
+#include "TecplotIO.h"
+#include "TestFiles.h"
+#include "VTKIO.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+/// A 10-node tetrahedron, an 8-node hexahedron, a triangle and a quadrangle, in gmsh's order.
+kvMsh::FEDisplayMesh* mixedMesh() {
+  auto* m = new kvMsh::FEDisplayMesh();
+  const double tet[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const int mids[6][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 2}, {3, 1}};
+  unsigned id = 0;
+  for (const auto& p : tet) m->addNode(id++, p[0], p[1], p[2]);
+  for (const auto& e : mids)
+    m->addNode(id++, 0.5 * (tet[e[0]][0] + tet[e[1]][0]), 0.5 * (tet[e[0]][1] + tet[e[1]][1]),
+               0.5 * (tet[e[0]][2] + tet[e[1]][2]));
+  const double hex[8][3] = {{2, 0, 0}, {4, 0, 0}, {4, 1, 0}, {2, 1, 0},
+                            {2, 0, 1}, {4, 0, 1}, {4, 1, 1}, {2, 1, 1}};
+  for (const auto& p : hex) m->addNode(id++, p[0], p[1], p[2]);
+  for (const auto& p : {std::array<double, 3>{0, 0, 5}, {3, 0, 5}, {0, 1, 5}}) m->addNode(id++, p[0], p[1], p[2]);
+  for (const auto& p : {std::array<double, 3>{0, 0, 6}, {2, 0, 6}, {2, 2, 6}, {0, 2, 6}})
+    m->addNode(id++, p[0], p[1], p[2]);
+  std::vector<unsigned> t10(10), h8(8), t3{18, 19, 20}, q4{21, 22, 23, 24};
+  for (unsigned k = 0; k < 10; ++k) t10[k] = k;
+  for (unsigned k = 0; k < 8; ++k) h8[k] = 10 + k;
+  m->addElement(5, 0, h8, 1);
+  m->addElement(11, 1, t10, 1);
+  m->addElement(2, 2, t3, 1);
+  m->addElement(3, 3, q4, 1);
+  return m;
+}
+
+QJsonObject readBack(const std::vector<std::filesystem::path>& files) {
+  QStringList args{QString(KORVAN_TEST_DATA) + "/read_exports.py"};
+  for (const auto& f : files) args << q(f);
+  QProcess py;
+  py.start(KORVAN_PYTHON3, args);
+  EXPECT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+}  // namespace
+
+TEST(ResultExport, VtkFilesReadBackByVtkWithPositiveCells) {
+  const auto dir = kvRstTest::scratch("exportvtk");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1, 0.5);
+  std::vector<double> u(25), v(25);
+  for (int i = 0; i < 25; ++i) {
+    u[static_cast<std::size_t>(i)] = (i + 1) / 7.0;
+    v[static_cast<std::size_t>(i)] = -i * 1e-300;
+  }
+  set.add("U", u, 1);
+  set.add("V", v, 1);
+  set.add("W", std::vector<double>(25, 0.0), 1);
+  VTKIO io;
+  const std::vector<std::string> names{"U", "V", "UVW"};
+  io.write_nodal_vtk((dir / "r.vtk").string(), names, mesh.get(), &set);
+  io.write_nodal_vtu((dir / "r.vtu").string(), names, mesh.get(), &set);
+  io.write_nodal_pvtu((dir / "r.pvtu").string(), names, mesh.get(), &set);
+  TecplotIO tec(false, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "r.tec").string(), names, mesh.get(), &set));
+  const QJsonObject all = readBack({dir / "r.vtk", dir / "r.vtu", dir / "r.pvtu", dir / "r.tec"});
+  for (const char* file : {"r.vtk", "r.vtu", "r.pvtu"}) {
+    const QJsonObject o = all[q(dir / file)].toObject();
+    const QJsonArray cells = o["cells"].toArray();
+    ASSERT_EQ(cells.size(), 4) << file;
+    EXPECT_EQ(cells[0].toInt(), 12);
+    EXPECT_EQ(cells[1].toInt(), 24);
+    EXPECT_EQ(cells[2].toInt(), 5);
+    EXPECT_EQ(cells[3].toInt(), 9);
+    const QJsonArray sizes = o["sizes"].toArray();
+    EXPECT_NEAR(sizes[0].toDouble(), 2.0, 1e-12) << file;
+    EXPECT_NEAR(sizes[1].toDouble(), 1.0 / 6.0, 1e-12) << file;
+    EXPECT_NEAR(sizes[2].toDouble(), 1.5, 1e-12) << file;
+    EXPECT_NEAR(sizes[3].toDouble(), 4.0, 1e-12) << file;
+    const QJsonArray ru = o["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(ru.size(), 25);
+    // VTK's legacy ASCII writer keeps fewer digits than a double holds; the XML files are exact.
+    const double tol = std::string(file) == "r.vtk" ? 1e-10 : 0.0;
+    for (int i = 0; i < 25; ++i)
+      EXPECT_NEAR(ru[i].toDouble(), u[static_cast<std::size_t>(i)], tol * u[static_cast<std::size_t>(i)]) << file;
+    EXPECT_NEAR(o["arrays"].toObject()["V"].toArray()[24].toDouble(), -24e-300, tol * 24e-300) << file;
+  }
+  const QJsonObject t = all[q(dir / "r.tec")].toObject();
+  const QJsonArray tcells = t["cells"].toArray();
+  ASSERT_EQ(tcells.size(), 4);
+  std::vector<int> types;
+  for (const auto& c : tcells) types.push_back(c.toInt());
+  std::sort(types.begin(), types.end());
+  EXPECT_EQ(types, (std::vector<int>{5, 9, 10, 12}));
+  for (const auto& s : t["sizes"].toArray()) EXPECT_GT(s.toDouble(), 0.0);
+}
+
+TEST(ResultExport, VtkWriterRefusals) {
+  const auto dir = kvRstTest::scratch("exportbad");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(mixedMesh());
+  ResultDataSet set(1);
+  set.add("U", std::vector<double>(25, 1.0), 1);
+  set.add("S", std::vector<double>(3, 1.0), 1);
+  VTKIO io;
+  struct Case {
+    std::string file;
+    std::vector<std::string> names;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a.VTK", {"U"}, "The .vtk extension should be used when writing VTK files in KORVAN."},
+      {"a", {"U"}, "The .vtk extension should be used when writing VTK files in KORVAN."},
+      {"a.vtk", {"X"}, "Empty soln vector in VTKIO::write_nodal_vtk()."},
+      {"a.vtk", {"S"}, "The result S holds 3 values for 25 nodes."},
+      {"nofolder/a.vtk", {"U"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    try {
+      io.write_nodal_vtk((dir / c.file).string(), c.names, mesh.get(), &set);
+      ADD_FAILURE() << c.file;
+    } catch (const std::runtime_error& e) {
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+    }
+  }
+  // A failed write keeps the old file.
+  kvRstTest::writeFile(dir / "old.vtu", "old");
+  EXPECT_THROW(io.write_nodal_vtu((dir / "old.vtu").string(), {"S"}, mesh.get(), &set),
+               std::runtime_error);
+  EXPECT_EQ(kvRstTest::readFile(dir / "old.vtu"), "old");
+  io.write_nodal_vtu((dir / "two.dots.vtu").string(), {}, mesh.get(), &set);
+  EXPECT_TRUE(std::filesystem::exists(dir / "two.dots.vtu"));
+}
+
+TEST(ResultExport, TecplotAndPlainText) {
+  const auto dir = kvRstTest::scratch("exporttec");
+  kvMsh::FEDisplayMesh nodesOnly;
+  nodesOnly.addNode(0, 0.123456789, 0, 0);
+  nodesOnly.addNode(1, 1.00000000000001, 0, 0);
+  nodesOnly.addNode(2, 2, 0, 0);
+  ResultDataSet set(1);
+  set.add("TEMP", std::vector<double>{0.123456789, 2, 3}, 1);
+  TecplotIO tec(true, 0.0, 0);
+  ASSERT_TRUE(tec.write_nodal_data((dir / "n.tec").string(), {"TEMP"}, &nodesOnly, &set));
+  const std::string text = kvRstTest::readFile(dir / "n.tec");
+  EXPECT_NE(text.find("0.123456789 0 0 0.123456789 \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("1.00000000000001 0 0 2 \n"), std::string::npos) << text;
+  kvMsh::FEDisplayMesh empty;
+  ASSERT_TRUE(tec.write_nodal_data((dir / "e.tec").string(), {"TEMP"}, &empty, &set));
+  EXPECT_EQ(kvRstTest::readFile(dir / "e.tec"), "");
+  EXPECT_FALSE(tec.write_nodal_data((dir / "e.tec").string(), {"TEMP"}, nullptr, &set));
+
+  PlainTxtIO txt(0.0, 0);
+  set.add("V", std::vector<double>{1, 2, 3}, 1);
+  std::vector<std::string> names{"V", "X"};
+  ASSERT_TRUE(txt.write(q(dir / "p.txt"), &names, &set));
+  EXPECT_EQ(kvRstTest::readFile(dir / "p.txt"), "V\n1 3\n1 2 3 \nX\n0 0\n\n");
+  EXPECT_FALSE(txt.write(q(dir / "no" / "p.txt"), &names, &set));
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BaseReader.h"
+#include "FrontAsciiReader.h"
+#include "FrontLogIO.h"
+#include "ReaderTools.h"
+#include "ResultObject.h"
+#include "ResultTools.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+TEST(ReaderBase, FieldsOfALine) {
+  BaseReader r;
+  struct Case {
+    std::string line, delimiter;
+    std::vector<std::string> fields;
+  };
+  const std::vector<Case> cases = {
+      {"  STEP  INC  ATT", "  ", {"STEP", "INC", "ATT"}},
+      {"a b  c", "  ", {"a b", "c"}},
+      {" 1 2   3 ", " ", {"1", "2", "3"}},
+      {"a ,b", ", ", {"a ,b"}},
+      {"a, b", ", ", {"a", "b"}},
+      {"", " ", {}},
+      {"   ", " ", {}},
+      {"x", "", {"x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.parseToStringVector(c.line, c.delimiter), c.fields) << c.line;
+  std::string s = "//U1";
+  r.strip_slash(s);
+  EXPECT_EQ(s, "U1");
+  s = "a/";
+  r.strip_slash(s);
+  EXPECT_EQ(s, "");
+  EXPECT_EQ(r.convertFromSu2ResultType("Temperature"), "TEMP");
+  EXPECT_EQ(r.convertFromSu2ResultType("temperature"), "temperature");
+  EXPECT_TRUE(r.contain_substring("ISTEP_END", "END"));
+  EXPECT_FALSE(r.contain_substring("End", "END"));
+}
+
+TEST(ReaderBase, CommentLinesAreSkippedWhole) {
+  BaseReader r;
+  std::istringstream a("#a\n#b\n1 2\n");
+  r.skip_comment_lines(a, '#');
+  std::string line;
+  std::getline(a, line);
+  EXPECT_EQ(line, "1 2");
+  // A comment longer than any buffer leaves nothing of itself behind.
+  std::istringstream b("#" + std::string(1000, 'x') + " 7 8\n5 6\n");
+  r.skip_comment_lines(b, '#');
+  std::getline(b, line);
+  EXPECT_EQ(line, "5 6");
+  std::istringstream c(" #a\n");
+  r.skip_comment_lines(c, '#');
+  std::getline(c, line);
+  EXPECT_EQ(line, " #a");
+  std::istringstream d("#only");
+  r.skip_comment_lines(d, '#');
+  EXPECT_FALSE(std::getline(d, line));
+}
+
+TEST(ReaderBase, GotoLine) {
+  const auto dir = kvRstTest::scratch("gotoline");
+  kvRstTest::writeFile(dir / "f.txt", "one\ntwo\nthree\n");
+  std::ifstream is(dir / "f.txt");
+  std::string line;
+  std::getline(is, line);
+  BaseReader r;
+  r.GotoLine(is, 3);
+  std::getline(is, line);
+  EXPECT_EQ(line, "three");
+}
+
+TEST(FrontRenaming, LabelsToComponentNames) {
+  std::vector<std::string> names{"old"};
+  ReaderTools::renameFrontSolutions({"DISPLACEMENT", "NodalMISES"}, {3, 1}, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"U", "V", "W", "SIGVM"}));
+  ReaderTools::renameFrontSolutions({"DISPLACEMENT,"}, {3}, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"U", "V", "W"}));
+  ReaderTools::renameFrontSolutions({"DISPLACEMENT", "NodalSTRESS"}, {1, 3}, names);
+  EXPECT_TRUE(names.empty());
+  ReaderTools::renameFrontSolutions({"displacement", "DISPLACEMENT,,"}, {3, 3}, names);
+  EXPECT_TRUE(names.empty());
+  ReaderTools::renameFrontSolutions({"TEMPERATURE", "TEMPERATURE"}, {1, 1}, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"TEMP", "TEMP"}));
+}
+
+TEST(ResultToolsTest, NamesAndSetNumbers) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"Displacement_y", "V"},       {"Velocity_y", "V2"},
+      {"displacement_y", "UnknownResult"}, {"Nodal Temperature ", "UnknownResult"},
+      {"GPS SIGZY", "SIG12"},        {"GPS SIGYZ", "UnknownResult"},
+  };
+  for (const auto& [in, out] : names) EXPECT_EQ(ResultTools::convertRstType_Radioss2Korvan(in), out);
+  struct Case {
+    const char* path;
+    ResultFormat format;
+    unsigned set;
+  };
+  const std::vector<Case> cases = {
+      {"/a/b.0010.inp", RST_AVS_REORDER, 10}, {"/a/b.inp", RST_AVS_REORDER, 0},
+      {"/a/b.x.inp", RST_AVS, 0},             {"/a/result_vis_7.mfem_root", RST_MFEM_VISUAL, 7},
+      {"/a/result.mfem_root", RST_MFEM_VISUAL, 0}, {"/a/result_.mfem_root", RST_MFEM_VISUAL, 0},
+      {"/a/x", RST_RADIOSS_ANIM, 4294967295u},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResultTools::getSetNumberByVisualFileName(c.path, c.format), c.set) << c.path;
+  for (int t : {3, 5, 12, -1}) EXPECT_EQ(ResultTools::getPrimaryElemTypeByElemType(t), 0);
+  EXPECT_EQ(ResultTools::getPrimaryElemTypeByElemType(11), 1);
+}
+
+namespace {
+
+const char* kStructuralLog =
+    "some header\n"
+    "#### Result step=     1\n"
+    "#### Result time= 5.0000E-01\n"
+    " ### Summary ###\n"
+    "   //U1  1.0000E-03         5 -2.0000E-03         7\n"
+    "   //S11  3.0E+01  2  -4.0E+01  3\n"
+    " ### End ###\n"
+    "#### Result step=     2\n"
+    "   //U1  1.0E+00  1  0.0E+00  2\n"
+    "#### Result time= 1.0000E+00\n"
+    "   //U1  2.0E+00  -1  0.5E+00  2\n"
+    " ### End ###\n";
+
+const char* kThermalLog =
+    "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n"
+    " Maximum Node No.    :        12\n Minimum Temperature :  2.0E+01\n"
+    " Minimum Node No.    :         3\n Maximum Temperature(global) :  1.0E+02\n"
+    " ISTEP_END\n\n ISTEP =     2\n ISTEP_END\n";
+
+const char* kModalLog =
+    "  EIGENVALUE ANALYSIS\n"
+    "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n"
+    "  ---  ----------  ----------\n"
+    "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "    2  4.0E+04  2.0E+02  3.2E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "    3  9.0E+04  3.0E+02  4.8E+01\n"
+    "    2  9.0E+04  3.0E+02  4.8E+01\n";
+
+}  // namespace
+
+TEST(FrontLog, StructuralThermalAndModalLogs) {
+  const auto dir = kvRstTest::scratch("frontlog");
+  kvRstTest::writeFile(dir / "s.log", kStructuralLog);
+  kvRstTest::writeFile(dir / "t.log", kThermalLog);
+  kvRstTest::writeFile(dir / "m.log", kModalLog);
+  FrontLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  double t;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  EXPECT_EQ(t, 0.5);
+  EXPECT_EQ(rows.at("U1")->maxNode, 5u);
+  EXPECT_EQ(rows.at("S11")->minValue, -40.0);
+  ASSERT_TRUE(o.get_log_maxmin(2, t, rows));
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(rows.at("U1")->maxValue, 2.0);
+  EXPECT_EQ(rows.at("U1")->maxNode, 4294967295u);
+
+  ASSERT_TRUE(io.read(q(dir / "t.log"), kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, &o));
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  EXPECT_EQ(rows.at("TEMP")->maxNode, 12u);
+  EXPECT_EQ(rows.at("TEMP")->minNode, 3u);
+  EXPECT_EQ(rows.at("TEMP")->minValue, 20.0);
+  ASSERT_TRUE(o.get_log_maxmin(2, t, rows));
+  EXPECT_EQ(rows.at("TEMP")->maxValue, 0.0);
+  EXPECT_EQ(o.getDataSetBySetNum(1), o.getDataSetBySetNum(1));
+
+  ASSERT_TRUE(io.read(q(dir / "m.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL, &o));
+  unsigned n, first;
+  bool zero;
+  o.getLogModalInfo(n, first, zero);
+  EXPECT_EQ(n, 4u);  // modes 0 to 3
+  double f;
+  ASSERT_TRUE(o.get_log_modal_freq_by_mode(3, f));
+  EXPECT_EQ(f, 48.0);  // the frequency in Hz
+
+  EXPECT_FALSE(io.read(q(dir / "s.log"), kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_EQ(o.getNumSteps(), 0);
+}
+
+TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
+  const auto dir = kvRstTest::scratch("frontlogbad");
+  FrontLogIO io;
+  ResultObject o;
+  o.createSetIfNeeded(5);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "none.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the log file.\n");
+  EXPECT_EQ(o.getNumSteps(), 1);
+  // A time past the solver's 10 columns is printed as asterisks; a bad step number.
+  const std::vector<std::pair<std::string, kvCAE::ePhysicsType>> bad = {
+      {"\n ISTEP =     1\n Time  = **********\n ISTEP_END\n", kvCAE::PHYSICS_THERMAL},
+      {"#### Result step= xyz\n", kvCAE::PHYSICS_STRUCTURAL},
+      {"#### Result step=     1\n#### Result time= 1e999\n ### End ###\n", kvCAE::PHYSICS_STRUCTURAL},
+  };
+  for (const auto& [text, physics] : bad) {
+    kvRstTest::writeFile(dir / "bad.log", text);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / "bad.log"), physics, kvCAE::ANALYSIS_STATIC, &o)) << text;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+  }
+  // A log cut inside a block stores nothing of that block.
+  kvRstTest::writeFile(dir / "cut.log", "#### Result step=     1\n   //U1 1 2 3 4\n");
+  EXPECT_TRUE(io.read(q(dir / "cut.log"), kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_EQ(o.getNumSteps(), 0);
+}
+
+TEST(FrontLog, ExportWritesTheObjectsOwnSets) {
+  const auto dir = kvRstTest::scratch("frontlogwrite");
+  ResultObject o;
+  for (unsigned s : {10u, 20u, 30u}) {
+    std::map<std::string, ResultLogMaxMin*> rows;
+    rows["U1"] = new ResultLogMaxMin(s, "U1", 0.5, 2.0, 4, -1.0, 3);
+    rows["S11"] = new ResultLogMaxMin(s, "S11", 0.5, 3.0, 1, 1e-05, 2);
+    o.set_log_maxmin(s, 0.5 * s, rows);
+  }
+  FrontLogIO io;
+  ASSERT_TRUE(io.write((dir / "out.txt").string(), &o));
+  const std::string text = kvRstTest::readFile(dir / "out.txt");
+  EXPECT_NE(text.find(" ## ResultStep: 20\n ## ResultTime: 10\nS11, 3, 1, 1e-05, 2\nU1, 2, 4, -1, 3\n"
+                      " ### End of ResultStep\n"),
+            std::string::npos);
+  EXPECT_EQ(text.substr(0, 24), "## Output LogMaxMin data");
+  EXPECT_EQ(text.substr(text.size() - 6), "##END\n");
+  ResultObject empty;
+  EXPECT_FALSE(io.write((dir / "out.txt").string(), &empty));
+  EXPECT_EQ(kvRstTest::readFile(dir / "out.txt"), text);  // the old export stays
+}
+
+namespace {
+std::string frontResult(unsigned nodes, const std::string& rows, const std::string& labels =
+                            "3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n",
+                        unsigned labelCount = 3) {
+  return "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n" +
+         std::to_string(nodes) + " 1\n" + std::to_string(labelCount) + " 0\n" + labels + rows;
+}
+}  // namespace
+
+TEST(FrontAscii, NodeRowsBecomeComponentEntries) {
+  const auto dir = kvRstTest::scratch("frontascii");
+  std::string rows;
+  for (int n = 0; n < 2; ++n) {
+    rows += std::to_string(7 - n);
+    for (int k = 1; k <= 13; ++k) rows += " " + std::to_string(k + 100 * n) + ".5";
+    rows += "\n";
+  }
+  kvRstTest::writeFile(dir / "file_rst.0.3", frontResult(2, rows + "*elem\n1 1\nX\n"));
+  FrontAsciiReader reader;
+  ResultObject o;
+  o.set_nodal_solution(3, "OTHER", std::vector<double>{1}, 1);
+  ASSERT_TRUE(reader.read(q(dir / "file_rst.0.3"), &o, 3));
+  const ResultDataSet* s = o.getDataSetBySetNum(3);
+  ASSERT_NE(s->getEntry("U"), nullptr);
+  EXPECT_EQ(s->getEntry("U")->data()[0], 1.5);
+  EXPECT_EQ(s->getEntry("W")->data()[1], 103.5);
+  EXPECT_EQ(s->getEntry("SIGVM")->data()[1], 113.5);
+  EXPECT_NE(s->getEntry("OTHER"), nullptr);
+  std::vector<std::string> names;
+  s->get_names_from_rst(names);
+  EXPECT_EQ(names.size(), 5u);
+
+  FrontBinReader bin;
+  EXPECT_FALSE(bin.read(q(dir / "file_rst.0.3"), &o, 3));
+}
+
+TEST(FrontAscii, HostileAndEmptyFilesAreRefused) {
+  const auto dir = kvRstTest::scratch("frontasciibad");
+  std::string good_row = "1";
+  for (int k = 0; k < 13; ++k) good_row += " 1.0";
+  good_row += "\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"no nodes", frontResult(0, "")},
+      {"lying count", frontResult(4000000000u, good_row)},
+      {"truncated rows", frontResult(3, good_row)},
+      {"bad number", frontResult(1, "1 1.0 x\n")},
+      {"unknown labels only", frontResult(1, "1 1.0\n", "1\nCONTACT_STATE\n", 1)},
+      {"huge label count", frontResult(1, "", "", 2000000000u)},
+      {"empty", ""},
+  };
+  FrontAsciiReader reader;
+  for (const auto& [what, text] : cases) {
+    kvRstTest::writeFile(dir / "f", text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "f"), &o, 1)) << what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(o.has_any_results(1)) << what;
+  }
+  ResultObject o;
+  EXPECT_FALSE(reader.read(q(dir / "missing"), &o, 1));
+  EXPECT_FALSE(reader.read(q(dir), &o, 1));  // a folder is not a result file
+}

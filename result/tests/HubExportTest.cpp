@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "ResultObject.h"
+#include "ResultReader.h"
+#include "TestFiles.h"
+#include "kvGridFunction.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+/// Two hexahedra side by side (12 nodes) in gmsh's order.
+kvMsh::FEDisplayMesh* twoHexes() {
+  auto* m = new kvMsh::FEDisplayMesh();
+  unsigned id = 0;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) m->addNode(id++, x, y, z);
+  auto n = [](int x, int y, int z) { return static_cast<unsigned>(x + 3 * y + 6 * z); };
+  for (int e = 0; e < 2; ++e)
+    m->addElement(5, static_cast<unsigned>(e),
+                  std::vector<unsigned>{n(e, 0, 0), n(e + 1, 0, 0), n(e + 1, 1, 0), n(e, 1, 0),
+                                        n(e, 0, 1), n(e + 1, 0, 1), n(e + 1, 1, 1), n(e, 1, 1)},
+                  1);
+  return m;
+}
+
+QJsonObject readBack(const QStringList& files) {
+  QStringList args{QString(KORVAN_TEST_DATA) + "/read_exports.py"};
+  args << files;
+  QProcess py;
+  py.start(KORVAN_PYTHON3, args);
+  EXPECT_TRUE(py.waitForFinished(120000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+}
+
+struct Fixture {
+  CResultHub hub;
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh{twoHexes()};
+  Fixture() {
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    hub.setResultInitialMesh(1, mesh.get());
+    const double times[] = {0.0, 1.000001, 1.000002, 3.0};
+    for (unsigned s = 1; s <= 3; ++s) {
+      std::vector<double> u(12), vec(36);
+      for (int i = 0; i < 12; ++i) u[static_cast<std::size_t>(i)] = (i + 1 + 100.0 * s) / 7.0;
+      for (int i = 0; i < 36; ++i) vec[static_cast<std::size_t>(i)] = i * 0.5 + s;
+      hub.set_nodal_solution(1, s, "U", u, 1);
+      hub.set_nodal_solution(1, s, "E", vec, 3);
+      hub.getResultObject(1)->set_log_timefreq(s, times[s]);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(GridFunction, ViewsBorrowTheirValues) {
+  kvGridFunction none;
+  const double* v = reinterpret_cast<const double*>(1);
+  unsigned n = 7;
+  none.get_values(&v, n);
+  EXPECT_EQ(v, nullptr);
+  EXPECT_EQ(n, 0u);
+  double data[3] = {1, 2, 3};
+  kvGridFunction view(data, 3, 1, {1, 3});
+  data[1] = 5;
+  view.get_values(&v, n);
+  EXPECT_EQ(v[1], 5.0);
+  kvGridFunction huge(data, 1ull << 33, 1, {0, 0});
+  EXPECT_FALSE(huge.valid());
+  const auto dir = kvRstTest::scratch("gridfunction");
+  kvRstTest::writeFile(dir / "keep.txt", "kept");
+  EXPECT_FALSE(view.Save((dir / "keep.txt").string().c_str(), 6));
+  EXPECT_EQ(kvRstTest::readFile(dir / "keep.txt"), "kept");
+}
+
+TEST(HubExport, SeriesOfVtuFilesAndTheirIndex) {
+  Fixture f;
+  const auto dir = kvRstTest::scratch("exportseries");
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "base"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "base_00000.vtu"));
+  const QJsonObject all = readBack({q(dir / "base_00001.vtu"), q(dir / "base_00003.vtu")});
+  const QJsonArray u3 = all[q(dir / "base_00003.vtu")].toObject()["arrays"].toObject()["U"].toArray();
+  ASSERT_EQ(u3.size(), 12);
+  EXPECT_EQ(u3[11].toDouble(), 312.0 / 7.0);
+  EXPECT_EQ(all[q(dir / "base_00001.vtu")].toObject()["cells"].toArray().size(), 2);
+
+  ASSERT_TRUE(f.hub.exportEntireResults(1, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "vis"));
+  EXPECT_EQ(kvRstTest::readFile(dir / "vis.visit"), "vis_00001.vtu\nvis_00002.vtu\nvis_00003.vtu\n");
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), ""));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Invalid result output file name."), std::string::npos);
+  EXPECT_FALSE(f.hub.exportEntireResults(1, RST_PLAIN_TEXT, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "x"));
+}
+
+TEST(HubExport, CollectionsReadBackThroughTheirPieces) {
+  Fixture f;
+  for (ResultFormat format : {RST_PVD_BINARY, RST_PVD_ASCII}) {
+    const auto dir = kvRstTest::scratch(format == RST_PVD_BINARY ? "exportpvdb" : "exportpvda");
+    ASSERT_TRUE(f.hub.exportEntireResults(1, format, kvCAE::ANALYSIS_STATIC, q(dir), q(dir), "run"));
+    const std::string pvd = kvRstTest::readFile(dir / "run" / "run.pvd");
+    std::vector<double> steps;
+    for (auto p = pvd.find("timestep=\""); p != std::string::npos; p = pvd.find("timestep=\"", p + 1))
+      steps.push_back(std::strtod(pvd.c_str() + p + 10, nullptr));
+    EXPECT_EQ(steps, (std::vector<double>{1.000001, 1.000002, 3.0})) << pvd;
+    EXPECT_NE(pvd.find("file=\"Cycle000003/data.pvtu\" name=\"korvan_results\""), std::string::npos);
+    // Our own collection reader: set 2 of a structural run is time step index 2.
+    ResultReader reader;
+    ResultObject back;
+    ASSERT_TRUE(reader.read_VTKCollection_result(q(dir / "run" / "run.pvd"), 2, kvCAE::ANALYSIS_STATIC, &back));
+    const ResultDataEntry* u = back.getDataSetBySetNum(2)->getEntry("EM_U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->data()[11], 312.0 / 7.0);
+    EXPECT_EQ(back.getDataSetBySetNum(2)->getEntry("EM_E_y")->data()[3], 3 * 3 * 0.5 + 0.5 + 3);
+    // VTK's own reader of the pieces.
+    const QJsonObject all = readBack({q(dir / "run" / "Cycle000001" / "data.pvtu")});
+    const QJsonObject o = all[q(dir / "run" / "Cycle000001" / "data.pvtu")].toObject();
+    EXPECT_EQ(o["cells"].toArray().size(), 2);
+    for (const auto& s : o["sizes"].toArray()) EXPECT_NEAR(s.toDouble(), 1.0, 1e-12);
+    const QJsonArray ru = o["arrays"].toObject()["U"].toArray();
+    ASSERT_EQ(ru.size(), 12);
+    EXPECT_EQ(ru[4].toDouble(), 105.0 / 7.0);
+    EXPECT_EQ(o["arrays"].toObject()["E"].toArray().size(), 12);
+  }
+  // One set: the collection lies in a folder named after the file's base name.
+  const auto dir = kvRstTest::scratch("exportpvdone");
+  ASSERT_TRUE(f.hub.write_nodal_data(1, 3, RST_PVD_ASCII, q(dir / "res.final.pvd"), {"U"}));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "res.pvd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "res" / "Cycle000003" / "proc000000.vtu"));
+}
+
+TEST(HubExport, FailedExportsKeepOldFiles) {
+  Fixture f;
+  const auto dir = kvRstTest::scratch("exportfail");
+  kvRstTest::writeFile(dir / "old.vtu", "old");
+  f.hub.set_nodal_solution(1, 2, "SHORT", std::vector<double>{1.0}, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(f.hub.write_nodal_data(1, 2, RST_SU2_VTU, q(dir / "old.vtu"), {"SHORT"}));
+  EXPECT_FALSE(f.hub.write_nodal_data(1, 2, RST_VTK_LEGACY, q(dir / "wrong.vtu"), {"U"}));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Error: The result SHORT holds 1 values for 12 nodes."), std::string::npos);
+  EXPECT_NE(said.find("Error: The .vtk extension"), std::string::npos);
+  EXPECT_EQ(kvRstTest::readFile(dir / "old.vtu"), "old");
+  // A series whose files cannot be written answers false.
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(f.hub.exportEntireResults(1, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, q(dir),
+                                         q(dir / "no" / "folder"), "base"));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("failed to export"), std::string::npos);
+
+  std::vector<std::string> names{"U"};
+  ASSERT_TRUE(f.hub.exportResult(1, 1, names, q(dir), RST_PLAIN_TEXT, q(dir / "one.txt")));
+  EXPECT_NE(kvRstTest::readFile(dir / "one.txt").find("set number: 1\nU\n"), std::string::npos);
+  ASSERT_TRUE(f.hub.write_all_nodal_data(1, 1, RST_PLAIN_TEXT, q(dir / "all.txt")));
+  EXPECT_NE(kvRstTest::readFile(dir / "all.txt").find("E\n"), std::string::npos);
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "CResultHub.h"
+#include "ResultObject.h"
+
+using namespace kvRst;
+
+namespace {
+void addRow(ResultObject* o, unsigned set, double time, const std::string& name, double mn, double mx) {
+  std::map<std::string, ResultLogMaxMin*> rows;
+  for (const auto& [n, r] : o->getDataSetBySetNum(set) ? o->getDataSetBySetNum(set)->get_log_maxmin()
+                                                       : std::map<std::string, ResultLogMaxMin*>{})
+    rows[n] = new ResultLogMaxMin(*r);
+  rows[name] = new ResultLogMaxMin(set, name, time, mx, 0, mn, 0);
+  o->set_log_maxmin(set, time, rows);
+}
+}  // namespace
+
+TEST(HubQueries, StepSeriesKeepSetsAfterGaps) {
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  ResultObject* o = hub.getResultObject(1);
+  for (unsigned s : {1u, 2u, 4u}) addRow(o, s, 0.5 * s, "S", -1.0 * s, 2.0 * s);
+  std::vector<unsigned> steps;
+  std::vector<double> times, mn, mx;
+  ASSERT_TRUE(hub.getStepMinMax(1, "S", steps, times, mn, mx));
+  EXPECT_EQ(steps, (std::vector<unsigned>{0, 1, 2, 0, 4}));
+  EXPECT_EQ(times, (std::vector<double>{0, 0.5, 1.0, 0, 2.0}));
+  EXPECT_EQ(mx, (std::vector<double>{0, 2, 4, 0, 8}));
+  EXPECT_EQ(hub.get_max_setnum(1), 5u);
+  EXPECT_FALSE(hub.getStepMinMax(1, "none", steps, times, mn, mx));
+  EXPECT_EQ(steps, (std::vector<unsigned>{1, 2, 4}));
+
+  // "UT" from the displacement magnitude, kept as a row.
+  for (unsigned s : {1u, 2u, 4u}) {
+    o->set_nodal_solution(s, "U", std::vector<double>{3.0 * s}, 1);
+    o->set_nodal_solution(s, "V", std::vector<double>{0.0}, 1);
+    o->set_nodal_solution(s, "W", std::vector<double>{4.0 * s}, 1);
+  }
+  ASSERT_TRUE(hub.getStepMinMax(1, "UT", steps, times, mn, mx));
+  EXPECT_EQ(mx[4], 20.0);
+  EXPECT_TRUE(o->getDataSetBySetNum(4)->get_log_maxmin().count("UT"));
+  EXPECT_TRUE(o->getDataSetBySetNum(4)->get_log_maxmin().count("S"));
+  std::vector<double> setValues;
+  ASSERT_TRUE(hub.getStepMinMaxFromResult(1, "U", steps, setValues, mn, mx));
+  EXPECT_EQ(setValues, (std::vector<double>{0, 1, 2, 0, 4}));
+  EXPECT_EQ(mn[2], 6.0);
+
+  hub.setStepMinMax(1, "S", {9, 9, 9}, {10, 11, 12});
+  EXPECT_EQ(o->getDataSetBySetNum(4)->get_log_maxmin().at("S")->maxValue, 12.0);
+  hub.setStepMinMax(1, "S", {9}, {10});
+  EXPECT_EQ(o->getDataSetBySetNum(4)->get_log_maxmin().at("S")->maxValue, 12.0);
+}
+
+TEST(HubQueries, ModesAndLogColumns) {
+  CResultHub hub;
+  hub.createResultObjectIfNeed(2, RESULT_OBJECT_SOLUTION);
+  ResultObject* o = hub.getResultObject(2);
+  std::vector<unsigned> modes{7, 7, 7, 7, 7, 7, 7, 7};
+  std::vector<double> f(8, 7.0), fi;
+  EXPECT_FALSE(hub.getModelModeValues(2, "LogModal", modes, f));
+  o->set_log_modal({{1, new ResultLogModal(1, 10.0, 0.5)}, {3, new ResultLogModal(3, 30.0, 1.5)}});
+  EXPECT_FALSE(hub.getModelModeValues(2, "logmodal", modes, f));
+  EXPECT_FALSE(hub.getModelModeValues(2, "LogModal ", modes, f));
+  ASSERT_TRUE(hub.getModelModeValues(2, "LogModal", modes, f));
+  EXPECT_EQ(modes, (std::vector<unsigned>{0, 1, 0, 3}));
+  EXPECT_EQ(f, (std::vector<double>{0, 10, 0, 30}));
+  ASSERT_TRUE(hub.getModelModeValues_EM(2, "LogModalEm", modes, f, fi));
+  EXPECT_EQ(fi[3], 1.5);
+
+  std::vector<std::string> headers;
+  std::vector<std::vector<double>> values;
+  EXPECT_FALSE(hub.getStepLogValues(2, "", headers, values));
+  o->set_log_value(0, 0.0, "time", 0.0);
+  o->set_log_value(1, 0.5, std::map<std::string, double>{{"time", 0.5}, {"KE", 2.0}});
+  EXPECT_FALSE(hub.getLogValues_Radioss(2, "Radioss", headers, values));
+  ASSERT_TRUE(hub.getLogValues_Radioss(2, "LogRadioss", headers, values));
+  EXPECT_EQ(headers, std::vector<std::string>{"time"});
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[1], (std::vector<double>{2.0, 0.5}));
+  EXPECT_EQ(hub.get_max_setnum(99), 0u);
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <sstream>
+
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "LammpsReaders.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+const char* kDeck =
+    "units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 5 0 5 0 5\n"
+    "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\nvelocity all create 1.44 87287 loop geom\n"
+    "pair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nneighbor 0.3 bin\nfix 1 all nve\n"
+    "thermo_style custom step temp pe ke etotal press vol\nthermo 10\n"
+    "dump 1 all custom 10 korvan_dump.lmps id type x y z vx vy vz\n"
+    "run 20\nregion gone block 0 1.2 0 1.2 0 1.2\ndelete_atoms region gone compress no\nrun 20\n";
+
+const std::filesystem::path& lammpsRun() {
+  static const std::filesystem::path dir = [] {
+    const auto d = kvRstTest::fixture("lammps");
+    kvRstTest::writeFile(d / "in.lmp", kDeck);
+    QProcess lmp;
+    lmp.setWorkingDirectory(q(d));
+    lmp.start("lmp", {"-in", "in.lmp", "-log", "log.lammps", "-screen", "none"});
+    EXPECT_TRUE(lmp.waitForFinished(120000));
+    EXPECT_EQ(lmp.exitCode(), 0);
+    return d;
+  }();
+  return dir;
+}
+
+/// The dump's blocks read independently: per block, atom id to (x, y, z, vx).
+std::vector<std::map<unsigned, std::array<double, 4>>> dumpBlocks(const std::filesystem::path& f) {
+  std::vector<std::map<unsigned, std::array<double, 4>>> blocks;
+  std::istringstream is(kvRstTest::readFile(f));
+  std::string line;
+  while (std::getline(is, line)) {
+    if (line != "ITEM: TIMESTEP") continue;
+    std::getline(is, line);
+    std::getline(is, line);
+    std::getline(is, line);
+    const int n = std::stoi(line);
+    for (int k = 0; k < 5; ++k) std::getline(is, line);
+    blocks.emplace_back();
+    for (int a = 0; a < n; ++a) {
+      std::getline(is, line);
+      std::istringstream ls(line);
+      unsigned id, type;
+      std::array<double, 4> v;
+      double vy, vz;
+      ls >> id >> type >> v[0] >> v[1] >> v[2] >> v[3] >> vy >> vz;
+      blocks.back()[id] = v;
+    }
+  }
+  return blocks;
+}
+
+}  // namespace
+
+TEST(Lammps, DumpBlocksPerAtomId) {
+  const auto& dir = lammpsRun();
+  const auto blocks = dumpBlocks(dir / "korvan_dump.lmps");
+  ASSERT_EQ(blocks.size(), 5u);  // steps 0, 10 and 20, then 30 and 40 after the deletion
+  EXPECT_EQ(blocks[0].size(), 500u);
+  EXPECT_LT(blocks[4].size(), 500u);
+  EXPECT_GT(blocks[4].rbegin()->first, blocks[4].size());  // ids beyond the atom count
+  LammpsDumpReader reader;
+  ResultObject o;
+  for (unsigned k : {0u, 4u}) {
+    ASSERT_TRUE(reader.read(q(dir / "korvan_dump.lmps"), k, &o)) << k;
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(o.getResultMesh(k, &mesh));
+    ASSERT_EQ(mesh->getNodes().size(), blocks[k].size());
+    double* ids = nullptr;
+    double* vx = nullptr;
+    std::uint64_t n = 0;
+    short c;
+    ASSERT_TRUE(o.get_result_set(k, "lmp_id", &ids, n, c));
+    ASSERT_TRUE(o.get_result_set(k, "vx", &vx, n, c));
+    std::size_t i = 0;
+    for (const auto& [id, v] : blocks[k]) {
+      EXPECT_EQ(ids[i], id);
+      EXPECT_EQ(mesh->getNodes()[i]->x(), v[0]) << id;
+      EXPECT_EQ(mesh->getNodes()[i]->z(), v[2]) << id;
+      EXPECT_EQ(vx[i], v[3]) << id;
+      ++i;
+    }
+    EXPECT_TRUE(o.has_result_set(k, "lmp_type"));
+  }
+  EXPECT_EQ(o.getDataSetBySetNum(1), nullptr);  // only the blocks asked for are read
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "korvan_dump.lmps"), 5, &o));
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(reader.read(q(dir / "none.lmps"), 0, &o));
+
+  ResultObject all;
+  ASSERT_TRUE(reader.read_to_file(q(dir / "korvan_dump.lmps"), &all, q(dir / "listing.txt")));
+  EXPECT_EQ(all.getNumSteps(), 5);
+  EXPECT_NE(kvRstTest::readFile(dir / "listing.txt").find("Set Number: 4\nResult name: lmp_id\n"),
+            std::string::npos);
+  EXPECT_FALSE(reader.print_to_file(q(dir / "listing.txt"), &all));  // an existing file stays
+}
+
+TEST(Lammps, HostileDumpsAreRefused) {
+  const auto dir = kvRstTest::scratch("lammpsbad");
+  const std::string head = "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n";
+  const std::string box = "ITEM: BOX BOUNDS pp pp pp\n0 1\n0 1\n0 1\nITEM: ATOMS id type x y z vx\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"lying count", head + "2000000000\n" + box + "1 1 0 0 0 0\n"},
+      {"negative count", head + "-3\n" + box + "1 1 0 0 0 0\n"},
+      {"truncated", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0\n"},
+      {"not a number", head + "1\n" + box + "1 1 x 0 0 0\n"},
+      {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n"},
+  };
+  LammpsDumpReader reader;
+  for (const auto& [what, text] : cases) {
+    kvRstTest::writeFile(dir / "d.lmps", text);
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / "d.lmps"), 0, &o)) << what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(o.getNumSteps(), 0) << what;
+  }
+}
+
+TEST(Lammps, LogTablesAndHubTimes) {
+  const auto& dir = lammpsRun();
+  LammpsLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "log.lammps"), &o));
+  ASSERT_EQ(o.getNumSteps(), 6);  // rows of both runs
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{0, 10, 20, 20, 30, 40}));
+  EXPECT_GT(o.getDataSetBySetNum(0)->get_log_value("Temp"), 1.0);
+  EXPECT_EQ(o.getDataSetBySetNum(5)->get_log_value("Step"), 40.0);
+
+  const auto bad = kvRstTest::scratch("lammpslog");
+  kvRstTest::writeFile(bad / "log.lammps", "LAMMPS (29 Sep 2021)\nno table here\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(bad / "log.lammps"), &o));
+  EXPECT_FALSE(io.read(q(bad / "missing"), &o));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(o.getNumSteps(), 6);  // a file without a table leaves the log as it was
+  kvRstTest::writeFile(bad / "log.lammps",
+                       "Step Temp E_pair\n0 1.5 -6\nWARNING: x\n10 1.4\n -5.9 20\n1.3 -5.8\n");
+  ASSERT_TRUE(io.read(q(bad / "log.lammps"), &o));
+  EXPECT_EQ(o.getNumSteps(), 3);
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("E_pair"), -5.8);
+  ASSERT_TRUE(io.write((bad / "table.txt").string(), &o));
+  EXPECT_EQ(kvRstTest::readFile(bad / "table.txt"), "E_pair Step Temp \n-6 0 1.5 \n-5.9 10 1.4 \n-5.8 20 1.3 \n");
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.read_log_file(LOG_LAMMPS, 1, nullptr, q(dir / "log.lammps")));
+  ASSERT_TRUE(hub.read_visual_files(q(dir / "korvan_dump.lmps"), RST_LAMMPS_DUMP, 2,
+                                    kvCAE::ANALYSIS_TRANSIENT, hub.getResultObject(1)));
+  hub.get_times(1, times);
+  EXPECT_DOUBLE_EQ(times[2], 0.5);  // step 20 of 40 on a time span of 1
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  ASSERT_TRUE(hub.fetch_result_mesh(1, 4, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_TRANSIENT, q(dir), &mesh));
+  EXPECT_LT(mesh->getNodes().size(), 500u);
+}

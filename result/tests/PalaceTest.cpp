@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "CAESet.h"
+#include "CResultHub.h"
+#include "PalaceLogIO.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+void writeStudy(const std::filesystem::path& d) {
+  kvRstTest::writeFile(d / "palace.json",
+                       "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}},"
+                       " \"Problem\": {\"DegreesOfFreedom\": 1234, \"MeshElements\": 56}}");
+  kvRstTest::writeFile(d / "error-indicators.csv",
+                       "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n 3.0, 0.2, 4.0, 0.6\n");
+  kvRstTest::writeFile(d / "domain-E.csv",
+                       "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n"
+                       "  1.0, 1e-3, 9, 2e-3, 0, 0\n  2.0, 3e-3, 9, 4e-3, 0, 0\n");
+  kvRstTest::writeFile(d / "eig.csv",
+                       "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n2.0, 3.5, 0.02, 90\n");
+}
+}  // namespace
+
+TEST(Palace, EigenmodeFolder) {
+  const auto dir = kvRstTest::scratch("palace-eig");
+  writeStudy(dir);
+  PalaceLogIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+  EXPECT_EQ(o.get_object_log_value("TotalTime"), static_cast<double>(0.1f));
+  EXPECT_EQ(o.get_object_log_value("nDofs"), 1234.0);
+  EXPECT_EQ(o.get_object_log_value("ErrorMax"), 4.0);
+  double f, fi;
+  ASSERT_TRUE(o.get_log_modal_freq_by_mode(2, f, fi));
+  EXPECT_EQ(f, 3.5);
+  EXPECT_EQ(fi, 0.02);
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_value("E_mag (J)"), 4e-3);
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));
+  ASSERT_TRUE(io.write((dir / "out.txt").string(), kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_STATIC, &o));
+  EXPECT_EQ(std::filesystem::file_size(dir / "out.txt"), 31u);
+}
+
+TEST(Palace, RefusedFoldersLeaveTheLog) {
+  const auto dir = kvRstTest::scratch("palace-bad");
+  writeStudy(dir);
+  PalaceLogIO io;
+  ResultObject o;
+  o.createSetIfNeeded(9);
+  testing::internal::CaptureStdout();
+  // A driven study needs its port table; a broken document or table is refused.
+  EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(14), &o));
+  kvRstTest::writeFile(dir / "palace.json", "{\"ElapsedTime\": {\"Durations\": ");
+  EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+  writeStudy(dir);
+  kvRstTest::writeFile(dir / "domain-E.csv", "m, E_elec (J), E_mag (J), E_cap (J)\n1, 2, 3, 4\n");
+  EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Warning: cannot find the log file "), std::string::npos);
+  EXPECT_NE(said.find("no column \"E_ind (J)\""), std::string::npos);
+  EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_STRUCTURAL, static_cast<kvCAE::eAnalysisType>(13), &o));
+  EXPECT_EQ(o.getNumSteps(), 1);
+
+  writeStudy(dir);
+  kvRstTest::writeFile(dir / "port-S.csv", "");
+  kvRstTest::writeFile(dir / "domain-E.csv", "f (GHz), E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n1.5, 1, 2, 3, 4\n");
+  CResultHub hub;
+  hub.createResultObjectIfNeed(4, RESULT_OBJECT_SOLUTION);
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  caseSet.setPhysicsType(kvCAE::PHYSICS_ELECTROMAGNETICS);
+  caseSet.setAnalysisType(static_cast<kvCAE::eAnalysisType>(14));
+  ASSERT_TRUE(hub.read_log_file(LOG_PALACE, 4, &caseSet, q(dir)));
+  double t;
+  ASSERT_TRUE(hub.getResultObject(4)->getTimeFreq(1, t));
+  EXPECT_EQ(t, 1.5);
+  EXPECT_NE(hub.getResultObject(4)->getDataSetBySetNum(0), nullptr);
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "RadiossAnim.h"
+#include "RadiossAnimReader.h"
+#include "ResultObject.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+const std::filesystem::path& animFiles() {
+  static const std::filesystem::path dir = [] {
+    const auto d = kvRstTest::fixture("radiossanim");
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_radioss_anim.py", q(d)});
+    EXPECT_TRUE(py.waitForFinished(60000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return d;
+  }();
+  return dir;
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(RadiossAnimation, BigEndianFileFillsTheSet) {
+  const auto& dir = animFiles();
+  for (const char* file : {"radioss_korvanA001", "unnumbered"}) {
+    ResultDataSet set(1);
+    ASSERT_TRUE(readRadiossAnim2((dir / file).string().c_str(), &set)) << file;
+    EXPECT_EQ(set.get_time(), 0.25);
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    ASSERT_EQ(mesh->getNodes().size(), 5u);
+    EXPECT_EQ(mesh->getNodes()[3]->y(), 6.0);
+    // Values by node position, whatever the solver's node numbers are.
+    const ResultDataEntry* temp = set.getEntry("TEMP");
+    ASSERT_NE(temp, nullptr) << file;
+    EXPECT_EQ(temp->data()[4], 104.0);
+    EXPECT_EQ(temp->getMinMax(), MinMax(100.0, 104.0));
+    ASSERT_NE(set.getEntry("Pressure Field"), nullptr);  // a name the table does not know
+    EXPECT_EQ(set.getEntry("Pressure Field")->data()[2], -2.0);
+    EXPECT_EQ(set.getEntry("UnknownResult"), nullptr);
+    EXPECT_EQ(set.getEntry("W")->data()[2], 8.0);
+    EXPECT_EQ(set.getEntry("UVW")->data()[2], 10.0);
+    EXPECT_EQ(set.getEntry("Spin_t")->data()[0], 3.0);
+    EXPECT_EQ(set.getEntry("Spin_y")->data()[0], 2.0);
+    std::vector<std::string> names;
+    set.get_names_from_rst(names);
+    EXPECT_EQ(names.size(), 10u);
+    // Elements: a line, a triangle (3 distinct corners), a quadrangle, a tetrahedron (4 distinct
+    // corners, ascending), a point; subdomains from the part names.
+    std::map<int, int> kinds;
+    for (const auto* e : mesh->getAllElems()) ++kinds[e->getTypeNumber()];
+    EXPECT_EQ(kinds, (std::map<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {15, 1}}));
+  }
+}
+
+TEST(RadiossAnimation, HostileFilesAreRefusedWithBoundedMemory) {
+  const auto& dir = animFiles();
+  for (const char* file :
+       {"truncated_header", "truncated_coords", "truncated_end", "lying_nodes", "lying_fields",
+        "negative_count", "position_out_of_range", "negative_position", "sph_out_of_range",
+        "foreign_magic", "little_endian", "empty", "missing"}) {
+    ResultDataSet set(1, 0.75);
+    set.add("old", std::vector<double>{1}, 1);
+    const long before = residentKiB();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(readRadiossAnim2((dir / file).string().c_str(), &set)) << file;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_LT(residentKiB() - before, 50 * 1024) << file;
+    EXPECT_FALSE(said.empty()) << file;
+    EXPECT_EQ(set.get_time(), 0.75) << file;
+    EXPECT_FALSE(set.has_result_mesh()) << file;
+    EXPECT_NE(set.getEntry("old"), nullptr) << file;
+  }
+  EXPECT_FALSE(readRadiossAnim2(nullptr, nullptr));
+}
+
+TEST(RadiossAnimation, LegacyVtkTextReadByVtk) {
+  const auto& dir = animFiles();
+  std::ostringstream text;
+  ASSERT_TRUE(readRadiossAnim((dir / "radioss_korvanA001").string().c_str(), text));
+  const std::string t = text.str();
+  EXPECT_NE(t.find("CELLS 5 "), std::string::npos);
+  EXPECT_NE(t.find("SCALARS 2DELEM_Element_Field float 1"), std::string::npos);
+  EXPECT_NE(t.find("SCALARS Pressure_Field float 1"), std::string::npos);
+  const auto out = kvRstTest::scratch("radiossvtk") / "anim.vtk";
+  kvRstTest::writeFile(out, t);
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/read_exports.py", q(out)});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QJsonObject all = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+  const QJsonObject o = all[q(out)].toObject();
+  const QJsonObject arrays = o["arrays"].toObject();
+  ASSERT_TRUE(arrays.contains("NODE_ID")) << QJsonDocument(o).toJson().toStdString();
+  std::vector<int> types;
+  for (const auto& c : o["cells"].toArray()) types.push_back(c.toInt());
+  EXPECT_EQ(types, (std::vector<int>{3, 5, 9, 10, 1}));
+  ASSERT_EQ(arrays["NODE_ID"].toArray().size(), 5);
+  ASSERT_EQ(arrays["Nodal_Temperature"].toArray().size(), 5);
+  EXPECT_EQ(arrays["NODE_ID"].toArray().at(4).toDouble(), 50.0);
+  EXPECT_EQ(arrays["Nodal_Temperature"].toArray().at(2).toDouble(), 102.0);
+  std::ostringstream none;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(readRadiossAnim((dir / "truncated_end").string().c_str(), none));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(none.str().empty());
+  char name[] = "Plastic strain";
+  replaceUnderscore(name);
+  EXPECT_STREQ(name, "Plastic_strain");
+}
+
+TEST(RadiossAnimation, ReaderAndHubFileTheSet) {
+  const auto& dir = animFiles();
+  RadiossAnimReader reader;
+  ResultObject o;
+  o.set_log_timefreq(0, 0.5);
+  ASSERT_TRUE(reader.read(q(dir / "radioss_korvanA001"), 0, &o));
+  double t;
+  o.getTimeFreq(0, t);
+  EXPECT_EQ(t, 0.5);  // the time-history record's time stays
+  EXPECT_TRUE(o.has_result_mesh(0));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "truncated_end"), 1, &o));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(o.getDataSetBySetNum(1), nullptr);
+
+  CResultHub hub;
+  ASSERT_TRUE(hub.read_result_from_file(3, 0, q(dir), RST_RADIOSS_ANIM, kvCAE::ANALYSIS_TRANSIENT));
+  double* v = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(hub.get_nodal_solution(3, 0, "TEMP", &v, n, c));
+  EXPECT_EQ(n, 5u);
+  testing::internal::CaptureStdout();
+  hub.readVisualFilesToPrint(RST_RADIOSS_ANIM, kvCAE::ANALYSIS_TRANSIENT, q(dir / "radioss_korvanA001"));
+  const std::string print = testing::internal::GetCapturedStdout();
+  EXPECT_NE(print.find("  Points: 5"), std::string::npos);
+  EXPECT_NE(print.find("  Nodal Solutions: 10"), std::string::npos);
+  EXPECT_EQ(print.find("# vtk DataFile"), std::string::npos);  // no VTK text from the reader
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "CAESet.h"
+#include "CResultHub.h"
+#include "ResultObject.h"
+#include "ResultRepository.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+TEST(ResultFileNames, ByFormat) {
+  CResultHub hub;
+  const QString f = "F";
+  struct Case {
+    unsigned set;
+    ResultFormat format;
+    kvCAE::eAnalysisType analysis;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {12, RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_STATIC, "F/file_rst.0.12"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT, "F/flow_00003.vtu"},
+      {3, RST_SU2_VTU, kvCAE::ANALYSIS_STATIC, "F/flow.vtu"},
+      {123456, RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT, "F/flow_123456.vtu"},
+      {0, RST_RADIOSS_ANIM, kvCAE::ANALYSIS_STATIC, "F/radioss_korvanA001"},
+      {9, RST_RADIOSS_ANIM, kvCAE::ANALYSIS_STATIC, "F/radioss_korvanA010"},
+      {999, RST_RADIOSS_ANIM, kvCAE::ANALYSIS_STATIC, "F/radioss_korvanA1000"},
+      {7, RST_MFEM_ROOT, kvCAE::ANALYSIS_STATIC, "F/result_vis_000007.mfem_root"},
+      {1, RST_PVD_BINARY, static_cast<kvCAE::eAnalysisType>(8), "F/electrostatic.pvd"},
+      {1, RST_PVD_ASCII, kvCAE::ANALYSIS_STATIC, "F/.pvd"},
+      {1, RST_LAMMPS_DUMP, kvCAE::ANALYSIS_STATIC, "F/korvan_dump.lmps"},
+      {1, RST_CALCULIX, kvCAE::ANALYSIS_STATIC, "F/calculix_korvan.dat"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hub.buildRstFileName(f, c.set, c.format, c.analysis).toStdString(), c.name) << c.name;
+  try {
+    hub.buildRstFileName(f, 1, RST_VTK_LEGACY, kvCAE::ANALYSIS_STATIC);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "Error : Cannot determine the result file name based on the given result type 21.");
+  }
+  EXPECT_EQ(CResultHub::getPalaceAnalysisString(static_cast<kvCAE::eAnalysisType>(14)), "driven");
+}
+
+TEST(ResultFileNames, ElmerAndCalculixLookInTheFolder) {
+  CResultHub hub;
+  const auto dir = kvRstTest::scratch("names");
+  EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC), QString());
+  kvRstTest::writeFile(dir / "run.ep", "");
+  kvRstTest::writeFile(dir / "b.rst", "");
+  kvRstTest::writeFile(dir / "a.result", "");
+  EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC),
+            QDir(q(dir)).absoluteFilePath("a.result"));
+  kvRstTest::writeFile(dir / "case.result", "");
+  kvRstTest::writeFile(dir / "elmer_korvan.rst", "");
+  EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_ELMER, kvCAE::ANALYSIS_STATIC),
+            q(dir / "elmer_korvan.rst"));
+  kvRstTest::writeFile(dir / "calculix_korvan.frd", "");
+  EXPECT_EQ(hub.buildRstFileName(q(dir), 1, RST_CALCULIX, kvCAE::ANALYSIS_STATIC),
+            q(dir / "calculix_korvan.frd"));
+}
+
+TEST(ResultHubTest, FrontIstrRoadFromLogToFetchedArrays) {
+  const auto dir = kvRstTest::scratch("hubfront");
+  kvRstTest::writeFile(dir / "0.log",
+                       "#### Result step=     1\n#### Result time= 1.0\n   //U1 2.0 3 -1.0 4\n ### End ###\n"
+                       "#### Result step=     2\n#### Result time= 2.0\n   //U1 4.0 3 -2.0 4\n ### End ###\n");
+  for (unsigned s : {1u, 2u})
+    kvRstTest::writeFile(dir / ("file_rst.0." + std::to_string(s)),
+                         "*fstrresult 2.0\n*comment\nx\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n"
+                         "2 1\n1 0\n3\nDISPLACEMENT\n1 0.1 0.2 0.3\n2 " +
+                             std::to_string(s) + ".0 0.0 -0.5\n");
+  CResultHub hub;
+  kvCAE::CAESet caseSet(1, kvCAE::DOC_FEM);
+  caseSet.setPhysicsType(kvCAE::PHYSICS_STRUCTURAL);
+  caseSet.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+  const QString log = q(dir / "0.log");
+  EXPECT_FALSE(hub.read_log_file(LOG_FRONTISTR, 5, &caseSet, log));  // no result object yet
+  hub.createResultObjectIfNeed(5, RESULT_OBJECT_SOLUTION);
+  EXPECT_FALSE(hub.read_log_file(LOG_FRONTISTR, 5, nullptr, log));
+  ASSERT_TRUE(hub.read_log_file(LOG_FRONTISTR, 5, &caseSet, log));
+  std::vector<double> times;
+  hub.get_times(5, times);
+  EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));
+
+  bool fromFile = false;
+  double* v = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  std::pair<double, double> r;
+  ASSERT_TRUE(hub.fetch_nodal_solution(5, 2, "U", RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_STATIC,
+                                       q(dir), fromFile, &v, n, c, r));
+  EXPECT_TRUE(fromFile);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(v[1], 2.0);
+  EXPECT_EQ(r, std::make_pair(0.1, 2.0));
+  hub.get_times(5, times);
+  EXPECT_EQ(times[1], 2.0);  // the log's time stays
+  fromFile = false;
+  ASSERT_TRUE(hub.fetch_nodal_solution(5, 2, "UVW", RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_STATIC,
+                                       q(dir), fromFile, &v, n, c, r));
+  EXPECT_FALSE(fromFile);
+
+  // A format without a file name is an error line and false, not an exception.
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.fetch_nodal_solution(5, 1, "U", RST_VTK_LEGACY, kvCAE::ANALYSIS_STATIC, q(dir),
+                                        fromFile, &v, n, c, r));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error : Cannot determine"), std::string::npos);
+
+  // The modal initial set borrows set 1's size.
+  hub.createResultObjectIfNeed(6, RESULT_OBJECT_SOLUTION);
+  ASSERT_TRUE(hub.fetch_nodal_solution(6, 0, "W", RST_FRONT_ASCII_SETS, kvCAE::ANALYSIS_MODAL,
+                                       q(dir), fromFile, &v, n, c, r));
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(v[1], 0.0);
+
+  // The LogMaxMin export through the hub.
+  EXPECT_TRUE(hub.write_log_file((dir / "maxmin.txt").string(), 5, LOG_FRONTISTR));
+  EXPECT_NE(kvRstTest::readFile(dir / "maxmin.txt").find(" ## ResultStep: 2"), std::string::npos);
+}
+
+TEST(ResultHubTest, LogFormatsAndCalculixInitialSet) {
+  const auto dir = kvRstTest::scratch("hublogs");
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  testing::internal::CaptureStdout();
+  // The in-house solver's log: a missing log is reported like any other.
+  EXPECT_FALSE(hub.read_log_file(LOG_SOLVER1, 1, nullptr, q(dir / "0.log")));
+  EXPECT_FALSE(hub.read_log_file(LOG_NGSOLVE, 1, nullptr, q(dir / "0.log")));
+  EXPECT_FALSE(hub.read_log_file(LOG_CALCULIX, 1, nullptr, q(dir / "calculix_korvan.sta")));
+  testing::internal::GetCapturedStdout();
+  kvRstTest::writeFile(dir / "0.log", "");
+  EXPECT_TRUE(hub.read_log_file(LOG_SOLVER1, 1, nullptr, q(dir / "0.log")));
+
+  hub.set_nodal_solution(1, 0, "U", std::vector<double>{1.0, 2.0}, 1);
+  EXPECT_TRUE(hub.read_result_from_file(1, RST_CALCULIX, q(dir / "none.frd"), 0,
+                                        kvCAE::ANALYSIS_STATIC));
+  double* v = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(hub.get_nodal_solution(1, 0, "U", &v, n, c));
+  EXPECT_EQ(v[1], 0.0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.read_result_from_file(1, RST_CALCULIX, q(dir / "none.frd"), 1,
+                                         kvCAE::ANALYSIS_STATIC));
+  EXPECT_FALSE(hub.read_result_from_file(1, RST_FRONT_BIN, q(dir / "0.log"), 1,
+                                         kvCAE::ANALYSIS_STATIC));
+  EXPECT_FALSE(hub.read_result_from_file(1, static_cast<ResultFormat>(99), q(dir / "0.log"), 1,
+                                         kvCAE::ANALYSIS_STATIC));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(&GetResultHub(), &GetResultHub());
+}

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+#include "FEDisplayMesh.h"
+#include "ResultDataSet.h"
+#include "ResultObject.h"
+#include "ResultRepository.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+
+namespace {
+const double BIG = std::numeric_limits<double>::max();
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+TEST(ResultEntry, RangesFollowTheRangeRule) {
+  ResultDataEntry empty("a", std::vector<double>{}, 1);
+  EXPECT_EQ(empty.getSize(), 0u);
+  EXPECT_EQ(empty.getMinMax(), MinMax(BIG, -BIG));
+  ResultDataEntry withNan("b", {3.0, NaN, -1.0, 2.0}, 1);
+  EXPECT_EQ(withNan.getMinMax(), MinMax(-1.0, 3.0));
+  ResultDataEntry nanOnly("c", {NaN, NaN}, 1);
+  EXPECT_EQ(nanOnly.getMinMax(), MinMax(BIG, -BIG));
+  // The pointer form keeps the range handed in, even when it does not match.
+  ResultDataSet set(1);
+  set.add("p", new double[2]{1.0, 2.0}, 2, 1, MinMax(-7.0, 7.0));
+  short c = 0;
+  MinMax r;
+  ASSERT_TRUE(set.getMinMaxOverTime("p", c, r));
+  EXPECT_EQ(r, MinMax(-7.0, 7.0));
+  ResultDataEntry copy(*set.getEntry("p"));
+  EXPECT_NE(copy.data(), set.getEntry("p")->data());
+  EXPECT_EQ(copy.data()[1], 2.0);
+}
+
+TEST(ResultSet, EntriesRowsAndLogValues) {
+  ResultDataSet set(3);
+  EXPECT_EQ(set.get_time(), -1.0);
+  set.add("U", std::vector<double>{1, 2}, 1);
+  set.add("U", std::vector<double>{4, 5, 6}, 1);
+  std::vector<std::string> names;
+  set.get_names_from_rst(names);
+  EXPECT_EQ(names, std::vector<std::string>{"U"});
+  EXPECT_EQ(set.getEntry("U")->getSize(), 3u);
+  EXPECT_EQ(set.get_log_value("none"), 0.0);
+  set.set_log_value("Step", 500);
+  EXPECT_FALSE(set.updateTimeFreqLammps(0.0, 1.0));
+  EXPECT_TRUE(set.updateTimeFreqLammps(1000.0, 1.0));
+  EXPECT_DOUBLE_EQ(set.get_time(), 0.5);
+
+  set.set_log_maxmin("S", -2.0, 9.0);
+  const ResultLogMaxMin* row = set.get_log_maxmin().at("S");
+  EXPECT_EQ(row->minValue, -2.0);
+  EXPECT_EQ(row->maxValue, 9.0);
+  EXPECT_EQ(row->maxNode, 0u);
+  EXPECT_DOUBLE_EQ(row->time, 0.5);
+  set.set_log_maxmin(0.75, {});
+  EXPECT_TRUE(set.get_log_maxmin().empty());
+  EXPECT_EQ(set.get_time(), 0.75);
+
+  ResultLogMaxMin r(1, "n", 0.0, 9.0, 7, -2.0, 3);
+  double mn, mx;
+  unsigned nmn, nmx;
+  r.getMinMaxValueSet(mn, nmn, mx, nmx);
+  EXPECT_EQ(std::make_tuple(mn, nmn, mx, nmx), std::make_tuple(-2.0, 3u, 9.0, 7u));
+
+  set.remove("Step");
+  EXPECT_TRUE(set.get_log_values().empty());
+  EXPECT_TRUE(set.has_any_results());
+  set.zeroData();
+  EXPECT_TRUE(set.has_any_results());
+  EXPECT_EQ(set.getEntry("U")->getMinMax(), MinMax(0.0, 0.0));
+}
+
+TEST(ResultSet, AssignmentDropsTheMeshAndRemoveAllKeepsIt) {
+  ResultDataSet a(1, 0.5), b(2, 0.9);
+  a.set_result_mesh(new kvMsh::FEDisplayMesh());
+  b.set_result_mesh(new kvMsh::FEDisplayMesh());
+  a.add("U", std::vector<double>{1}, 1);
+  b = a;
+  EXPECT_FALSE(b.has_result_mesh());
+  EXPECT_TRUE(a.has_result_mesh());
+  EXPECT_EQ(b.getSetNumber(), 1u);
+  EXPECT_EQ(b.getEntry("U")->data()[0], 1.0);
+  a.removeAll();
+  EXPECT_TRUE(a.has_result_mesh());
+}
+
+TEST(DerivedQuantities, TotalsAndMagnitudes) {
+  ResultDataSet set(1, 2.0);
+  set.add("U", std::vector<double>{3.0, NaN}, 1);
+  set.add("V", std::vector<double>{0.0, 1.0}, 1);
+  set.add("W", std::vector<double>{4.0, 1.0}, 1);
+  short c = 0;
+  MinMax r;
+  EXPECT_FALSE(set.getMinMaxOverTime("UVW", c, r));
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  ASSERT_TRUE(set.get_result_entry("UVW", &v, n, c));
+  EXPECT_EQ(v[0], 5.0);
+  EXPECT_TRUE(std::isnan(v[1]));
+  EXPECT_EQ(set.getEntry("UVW")->getMinMax(), MinMax(5.0, 5.0));
+  EXPECT_TRUE(set.get_log_maxmin().empty());
+
+  set.add("VelocityX", std::vector<double>{1, 2}, 1);
+  set.add("VelocityY", std::vector<double>{0, 0}, 1);
+  set.add("VelocityZ", std::vector<double>{0, 0}, 1);
+  EXPECT_TRUE(set.has_result_entry("VelocityT"));
+  EXPECT_EQ(set.get_log_maxmin().at("VelocityT")->maxValue, 2.0);
+  EXPECT_TRUE(set.has_result_entry("Velocity"));
+  EXPECT_TRUE(set.get_log_maxmin().count("Velocity"));
+
+  set.add("V1", std::vector<double>{1}, 1);
+  set.add("V2", std::vector<double>{1}, 1);
+  set.add("V3", std::vector<double>{1}, 1);
+  EXPECT_FALSE(set.has_result_entry("V123"));
+  EXPECT_FALSE(set.get_result_entry("V123", &v, n, c));
+  EXPECT_TRUE(set.get_result_entry("V123", &v, n, c, r));
+  EXPECT_TRUE(set.has_result_entry("V123"));
+
+  set.add("E_x", std::vector<double>{1}, 1);
+  set.add("E_y", std::vector<double>{1}, 1);
+  set.add("E_z", std::vector<double>{1}, 1);
+  EXPECT_FALSE(set.has_result_entry("EM_E_vec"));
+  set.add("E_t", std::vector<double>{1}, 1);
+  EXPECT_TRUE(set.has_result_entry("EM_E_vec"));
+  EXPECT_EQ(set.getEntry("EM_E_vec"), nullptr);
+
+  set.remove("VelocityZ");
+  EXPECT_FALSE(set.add_magnitude("VelocityT"));
+  EXPECT_EQ(set.getEntry("VelocityT"), nullptr);
+}
+
+TEST(DerivedQuantities, ComponentsOfUnequalLengthAreRefused) {
+  ResultDataSet set(1);
+  set.add("RFX", std::vector<double>{1.0}, 1);
+  set.add("RFY", std::vector<double>{1.0}, 1);
+  set.add("RFZ", std::vector<double>(1000, 1.0), 1);
+  EXPECT_FALSE(set.has_result_entry("RFT"));
+  EXPECT_EQ(set.getEntry("RFT"), nullptr);
+  set.add("U", std::vector<double>(5, 1.0), 1);
+  set.add("V", std::vector<double>(5, 1.0), 1);
+  set.add("W", std::vector<double>(6, 1.0), 1);
+  EXPECT_FALSE(set.add_total_displacement());
+}
+
+TEST(ResultObjectTest, SetsAreMadeWithTheTimesTheTablesGive) {
+  ResultObject o;
+  o.set_nodal_solution(4, "U", std::vector<double>{1}, 1);
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(4, t));
+  EXPECT_EQ(t, -1.0);
+  EXPECT_TRUE(o.createSetIfNeeded(7));
+  o.getTimeFreq(7, t);
+  EXPECT_EQ(t, 7.0);
+  o.set_log_timefreq(3, 0.2);
+  o.set_log_value(3, 0.5, "x", 1.0);
+  o.getTimeFreq(3, t);
+  EXPECT_EQ(t, 0.2);
+
+  // A replacing set keeps the old set's time and log values.
+  o.set_log_value(5, 0.25, "Step", 9.0);
+  auto* fresh = new ResultDataSet(5, 0.9);
+  o.set_result_set(5, fresh);
+  o.getTimeFreq(5, t);
+  EXPECT_EQ(t, 0.25);
+  EXPECT_EQ(o.getDataSetBySetNum(5)->get_log_value("Step"), 9.0);
+
+  unsigned count;
+  bool zero;
+  o.getResultSetInfo(count, zero);
+  EXPECT_EQ(count, 4u);
+  EXPECT_FALSE(zero);
+  EXPECT_FALSE(o.hasResult("U"));
+  EXPECT_TRUE(o.has_result_set(4, "U"));
+}
+
+TEST(ResultObjectTest, EndTimesAndModalLog) {
+  struct Case {
+    std::vector<unsigned> sets;
+    bool expected;
+    std::vector<double> times;
+  };
+  const std::vector<Case> cases = {
+      {{0, 1, 2}, true, {-1, 1.0, 2.0}},
+      {{0, 1}, false, {-1, -1}},
+      {{0, 1, 5}, false, {-1, 1.0, -1}},
+  };
+  for (const Case& c : cases) {
+    ResultObject o;
+    for (unsigned s : c.sets) o.set_nodal_solution(s, "U", std::vector<double>{0}, 1);
+    EXPECT_EQ(o.set_time_by_endTimes({1.0, 2.0}), c.expected);
+    std::vector<double> times;
+    o.get_times(times);
+    EXPECT_EQ(times, c.times);
+  }
+  ResultObject o;
+  o.set_log_modal({{1, new ResultLogModal(1, 10.0, 0.0)}, {2, new ResultLogModal(2, 20.0, 0.0)}});
+  unsigned n, first;
+  bool zero;
+  o.getLogModalInfo(n, first, zero);
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(first, 1u);
+  EXPECT_TRUE(zero);
+  o.set_log_modal(std::map<unsigned, ResultLogModal*>{});
+  o.getLogModalInfo(n, first, zero);
+  EXPECT_EQ(n, 3u);
+}
+
+TEST(ResultObjectTest, MinMaxPairsGoToTheSetsByPosition) {
+  ResultObject o;
+  o.createSetIfNeeded(1);
+  o.createSetIfNeeded(2);
+  o.set_log_maxmin("S", {-1.0, -2.0}, {1.0, 2.0});
+  EXPECT_EQ(o.getDataSetBySetNum(1)->get_log_maxmin().at("S")->minValue, -1.0);
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_log_maxmin().at("S")->maxValue, 2.0);
+  o.set_log_maxmin("T", {0.0}, {1.0});
+  EXPECT_FALSE(o.getDataSetBySetNum(1)->get_log_maxmin().count("T"));
+}
+
+TEST(ResultObjectTest, RangeOverTimeSkipsSetsWithoutTheEntry) {
+  ResultObject o;
+  o.createSetIfNeeded(0);
+  o.set_nodal_solution(1, "U", std::vector<double>{2, 5}, 1);
+  o.set_nodal_solution(2, "U", std::vector<double>{3, 9}, 1);
+  short c = 0;
+  MinMax r;
+  EXPECT_TRUE(o.getMinMaxOverTime("U", c, r));
+  EXPECT_EQ(r, MinMax(2.0, 9.0));
+  ResultObject none;
+  EXPECT_TRUE(none.getMinMaxOverTime("U", c, r));
+  EXPECT_EQ(r, MinMax(BIG, -BIG));
+}
+
+TEST(ResultObjectTest, InitialSetIsAZeroedDuplicate) {
+  ResultObject o;
+  o.set_nodal_solution(3, "U", std::vector<double>{2, 5}, 1);
+  o.set_log_value(3, 1.0, "Step", 4);
+  o.createInitialDataSetByDuplication(3);
+  ResultDataSet* zero = o.getDataSetBySetNum(0);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->get_time(), 0.0);
+  EXPECT_EQ(zero->getEntry("U")->data()[1], 0.0);
+  EXPECT_EQ(zero->get_log_value("Step"), 0.0);
+  EXPECT_EQ(o.getDataSetBySetNum(3)->getEntry("U")->data()[1], 5.0);
+}
+
+TEST(ResultObjectTest, PlainTextWriteAndItsFailure) {
+  const auto dir = kvRstTest::scratch("plaintext");
+  ResultObject o;
+  o.set_nodal_solution(4, "U", std::vector<double>{0.5, 1e-05}, 1);
+  const auto path = dir / "set4.txt";
+  ASSERT_TRUE(o.write(4, {"U", "X"}, kvRstTest::q(path)));
+  EXPECT_EQ(kvRstTest::readFile(path),
+            "filename: " + path.string() +
+                "\nset number: 4\nU\nmin: 1e-05 max: 0.5\nsize: 2\n0, 0.5\n1, 1e-05\nX\nmin: 0 "
+                "max: 0\nsize: 0\n");
+  // A file that cannot be written is reported and the old one kept.
+  const auto locked = dir / "locked";
+  std::filesystem::create_directories(locked);
+  kvRstTest::writeFile(locked / "old.txt", "old");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec);
+  const bool wrote = o.write(4, {"U"}, kvRstTest::q(locked / "old.txt"));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  if (::geteuid() != 0) {  // the superuser writes into read-only folders
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(kvRstTest::readFile(locked / "old.txt"), "old");
+  }
+  (void)wrote;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(o.write(4, {"U"}, kvRstTest::q(dir / "no" / "such" / "folder.txt")));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Error opening file"), std::string::npos);
+  EXPECT_FALSE(o.write(4, {}, kvRstTest::q(path)));
+}
+
+TEST(Repository, ObjectsOnDemandAndForwarding) {
+  ResultRepository repo;
+  ResultObject* a = repo.fetchResultObjectById(12);
+  EXPECT_EQ(a, repo.fetchResultObjectById(12));
+  repo.clear(12);
+  EXPECT_EQ(repo.getResultObjectById(12), nullptr);
+  repo.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  repo.set_nodal_solution(3, 1, "U", std::vector<double>{1, 2}, 1);
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  short c = 0;
+  EXPECT_FALSE(repo.get_nodal_solution(3, 1, "W", &v, n, c));
+  EXPECT_TRUE(repo.get_nodal_solution(3, 1, "U", &v, n, c));
+  EXPECT_EQ(n, 2u);
+  std::vector<double> times{9};
+  EXPECT_FALSE(repo.get_times(99, times));
+  EXPECT_TRUE(times.empty());
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "CsvReader.h"
+#include "ResultObject.h"
+#include "Su2Readers.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+TEST(Csv, QuotedFieldsAndDelimiters) {
+  std::istringstream is("a,\"b,c\",\"d\"\"e\"\n  \"x\"  ;y\n\"multi\nline\",2\n");
+  CsvReader csv(is, ',');
+  std::vector<std::string> f;
+  ASSERT_TRUE(csv.next(f));
+  EXPECT_EQ(f, (std::vector<std::string>{"a", "b,c", "d\"e"}));
+  ASSERT_TRUE(csv.next(f));
+  EXPECT_EQ(f, (std::vector<std::string>{"x  ;y"}));
+  ASSERT_TRUE(csv.next(f));
+  EXPECT_EQ(f, (std::vector<std::string>{"multi\nline", "2"}));
+  EXPECT_FALSE(csv.next(f));
+  EXPECT_EQ(CsvReader::guessDelimiter("\"a,b\";c;d"), ';');
+  EXPECT_EQ(CsvReader::guessDelimiter("a\tb\tc"), '\t');
+}
+
+TEST(Su2, HistoryRowsBecomeSetRecords) {
+  const auto dir = kvRstTest::scratch("su2");
+  kvRstTest::writeFile(dir / "history.csv",
+                       "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\",   \" Time_Iter\"\n"
+                       "           0,           0,           9,  1.000000e-02,  -3.5,  7\n"
+                       "           1,           0,           4,  2.000000e-02,  -4.0,  7\n"
+                       "           1,           0,           9,  2.000000e-02,  -4.5,  7\n"
+                       "           2,           0,  9\n");
+  Su2HistoryIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "history.csv"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{0.01, 0.02}));
+  double t;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(o.get_log_maxmin(1, t, rows));
+  EXPECT_EQ(rows.at("rms[Rho]")->maxValue, -4.5);  // the row's value, the last row of the step
+  EXPECT_EQ(rows.at(" Time_Iter")->minValue, 7.0);
+  EXPECT_EQ(rows.count("Inner_Iter"), 0u);
+
+  // A bad Time_Iter or a missing file: false, the log as it was.
+  kvRstTest::writeFile(dir / "bad.csv", "Time_Iter,Cur_Time,x\nabc,1,2\n");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "bad.csv"), &o));
+  EXPECT_FALSE(io.read(q(dir / "missing.csv"), &o));
+  kvRstTest::writeFile(dir / "empty.csv", "");
+  EXPECT_FALSE(io.read(q(dir / "empty.csv"), &o));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("bad Time_Iter"), std::string::npos);
+  EXPECT_EQ(o.getNumSteps(), 2);
+}
+
+TEST(Su2, VolumeOutputKeepsTheHistoryTime) {
+  const auto dir = kvRstTest::scratch("su2vtu");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  std::filesystem::copy_file(dir / "grid.vtu", dir / "flow_00001.vtu");
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.getResultObject(1)->set_log_timefreq(1, 0.25);
+  ASSERT_TRUE(hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT));
+  ResultObject* o = hub.getResultObject(1);
+  double t;
+  o->getTimeFreq(1, t);
+  EXPECT_EQ(t, 0.25);
+  const ResultDataSet* s = o->getDataSetBySetNum(1);
+  ASSERT_NE(s->getEntry("vdY"), nullptr);
+  EXPECT_EQ(s->getEntry("vdY")->data()[2], (3 * 2 + 1 + 1 + 300) / 7.0);
+  EXPECT_EQ(s->getEntry("pd")->getSize(), 30u);
+  EXPECT_EQ(s->getEntry("td"), nullptr);
+  EXPECT_FALSE(s->has_result_mesh());
+  EXPECT_TRUE(s->get_log_maxmin().count("vdY"));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.read_result_from_file(1, 2, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_TRANSIENT));
+  kvRstTest::writeFile(dir / "flow.vtu", "<VTKFile type=\"UnstructuredGrid\"><broken");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC));
+  testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(o->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
+}

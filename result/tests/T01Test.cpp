@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "RadiossThIO.h"
+#include "ResultObject.h"
+#include "T01Reader.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+const std::filesystem::path& t01Files() {
+  static const std::filesystem::path dir = [] {
+    const auto d = kvRstTest::fixture("t01");
+    QProcess py;
+    py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/t01_files.py", "write", q(d)});
+    EXPECT_TRUE(py.waitForFinished(60000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return d;
+  }();
+  return dir;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream is(text);
+  std::string line;
+  while (std::getline(is, line)) {
+    std::vector<std::string> fields;
+    std::string f;
+    std::istringstream ls(line);
+    while (std::getline(ls, f, ',')) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(TimeHistory, RecordsNamesAndValues) {
+  const auto& dir = t01Files();
+  T01Data d;
+  std::string error;
+  ASSERT_TRUE(readT01((dir / "radioss_korvanT01").string(), d, error)) << error;
+  EXPECT_EQ(d.outputTimes, 3u);
+  EXPECT_EQ(d.valuesPerTime, 24u);
+  ASSERT_EQ(d.values.size(), 72u);
+  EXPECT_EQ(d.values[24], 0.5f);
+  EXPECT_TRUE(std::isinf(d.values[24 + 22]));   // infinities stay infinite
+  EXPECT_EQ(d.values[23], 1e-40f);               // subnormals stay
+  const auto names1 = d.list1Names();
+  ASSERT_EQ(names1.size(), 2u);
+  EXPECT_EQ(names1[1], std::string("PART 11").append(93, ' ') + "  KE");
+  EXPECT_EQ(d.list4Names()[0].substr(100), "  MASS");
+  const auto groups = d.groupNames();
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[2].substr(0, 7), "SECTION");
+  EXPECT_EQ(groups[2].substr(100, 5), " 102 ");
+  EXPECT_EQ(groups[2], groups[3]);
+  EXPECT_STREQ(t01VariableName(26), "empty");
+  EXPECT_STREQ(t01VariableName(32), "PW");
+
+  T01Data old;
+  ASSERT_TRUE(readT01((dir / "v3040T01").string(), old, error)) << error;
+  EXPECT_EQ(old.titleLength, 40);
+  EXPECT_EQ(old.outputTimes, 3u);
+
+  T01Data cut;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(readT01((dir / "cut_output_time").string(), cut, error));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("ends inside output time 3"), std::string::npos);
+  EXPECT_EQ(cut.outputTimes, 2u);
+  EXPECT_EQ(cut.values.size(), 48u);
+}
+
+TEST(TimeHistory, DamagedFilesAreRefused) {
+  const auto& dir = t01Files();
+  for (const char* file : {"cut_header", "lying_objects", "negative_count", "bad_frame", "empty", "missing"}) {
+    T01Data d;
+    std::string error;
+    EXPECT_FALSE(readT01((dir / file).string(), d, error)) << file;
+    EXPECT_FALSE(error.empty()) << file;
+  }
+}
+
+TEST(TimeHistory, LogSetsPerOutputTime) {
+  const auto& dir = t01Files();
+  RadiossThIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "radioss_korvanT01"), &o));
+  std::vector<double> times;
+  o.get_times(times);
+  EXPECT_EQ(times, (std::vector<double>{0.0, 0.5, 1.0}));
+  const ResultDataSet* s1 = o.getDataSetBySetNum(1);
+  EXPECT_EQ(s1->get_log_value("KINETIC ENERGY"), 1.125);
+  EXPECT_EQ(s1->get_log_value("PLASTIC WORK"), 15.125);
+  EXPECT_EQ(s1->get_log_value(std::string("PART 21").append(93, ' ') + "  MASS"), 299.0);
+  std::vector<std::string> names;
+  s1->get_names_from_log_value(names);
+  EXPECT_EQ(names.size(), 17u + 2 + 1 + 2);  // time, 16 globals, list 1, list 4, two items
+
+  ResultObject keep;
+  keep.createSetIfNeeded(9);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(io.read(q(dir / "no_output_times"), &keep));
+  EXPECT_FALSE(io.read(q(dir / "bad_frame"), &keep));
+  EXPECT_FALSE(io.read(q(dir / "missing"), &keep));
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Error: no data in the log file."), std::string::npos);
+  EXPECT_NE(said.find("Warning: cannot find the log file."), std::string::npos);
+  EXPECT_EQ(keep.getNumSteps(), 1);
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(2, RESULT_OBJECT_SOLUTION);
+  EXPECT_TRUE(hub.read_log_file(LOG_RADIOSS, 2, nullptr, q(dir / "radioss_korvanT01")));
+  EXPECT_EQ(hub.getResultObject(2)->getNumSteps(), 3);
+}
+
+TEST(TimeHistory, CsvEqualsAnIndependentReading) {
+  const auto& dir = t01Files();
+  const auto work = kvRstTest::scratch(std::string("t01csv-") + std::string(120, 'x'));  // a long path
+  std::filesystem::copy_file(dir / "radioss_korvanT01", work / "run");
+  std::filesystem::copy_file(dir / "radioss_korvanT01_TITLES", work / "run_TITLES");
+  const std::string run = (work / "run").string();
+  const char* args[] = {"t01tocsv", run.c_str()};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(t01ToCsvMain(2, args), 0);
+  testing::internal::GetCapturedStdout();
+  const auto rows = csvRows(kvRstTest::readFile(work / "run.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows[0].size(), 24u);
+  EXPECT_EQ(rows[0][0], "\"time\"");
+  EXPECT_EQ(rows[0][16], "\"PLASTIC WORK\"");
+  EXPECT_EQ(rows[0][20].substr(0, 8), "\"SECTION");
+  EXPECT_NE(rows[0][20].find("  FX         \""), std::string::npos);
+
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/t01_files.py", "read", q(dir / "radioss_korvanT01")});
+  ASSERT_TRUE(py.waitForFinished(60000));
+  const QJsonArray expected = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
+  ASSERT_EQ(expected.size(), 3);
+  auto value = [&](int s, int c) {
+    const auto v = expected[s].toArray()[c];
+    return v.isString() ? INFINITY : v.toDouble();
+  };
+  for (int s = 0; s < 3; ++s) {
+    ASSERT_EQ(rows[static_cast<std::size_t>(s) + 1].size(), 24u);
+    for (int c = 0; c < 24; ++c) {
+      double want = value(s, c);
+      if (c == 21 || c == 22) {  // "FX" of type 5 and "F1" of type 104: rates over time
+        const int a = s == 0 ? 0 : s - 1, b = s == 2 ? 2 : s + 1;
+        want = static_cast<float>((static_cast<float>(value(b, c)) - static_cast<float>(value(a, c))) /
+                                  (static_cast<float>(value(b, 0)) - static_cast<float>(value(a, 0))));
+      }
+      const double got = std::strtod(rows[static_cast<std::size_t>(s) + 1][static_cast<std::size_t>(c)].c_str(), nullptr);
+      if (std::isinf(want) || std::isnan(want)) {
+        EXPECT_EQ(std::isinf(got), std::isinf(want)) << s << " " << c;
+        continue;
+      }
+      EXPECT_NEAR(got, want, 5e-7 * std::fabs(want) + 1e-45) << s << " " << c;
+    }
+  }
+  EXPECT_DOUBLE_EQ(std::strtod(rows[2][20].c_str(), nullptr), 1.0);
+
+  // An unwritable output is a message and status 1; no argument too.
+  const std::string bad = (work / "no" / "such").string();
+  const char* badArgs[] = {"t01tocsv", run.c_str(), bad.c_str()};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(t01ToCsvMain(3, badArgs), 1);
+  EXPECT_EQ(t01ToCsvMain(1, args), 1);
+  const char* missing[] = {"t01tocsv", "/nonexistent/t01"};
+  EXPECT_EQ(t01ToCsvMain(2, missing), 1);
+  testing::internal::GetCapturedStdout();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace kvRstTest {
+
+/// A fresh folder of the test's own under the scratch folder.
+inline std::filesystem::path scratch(const std::string& name) {
+  const auto dir = std::filesystem::path(KORVAN_TEST_SCRATCH) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+/// A fresh folder for files that a test makes once per test program: named after the running
+/// test too, so that tests run as separate processes side by side do not share it.
+inline std::filesystem::path fixture(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return scratch(name + (info ? std::string("-") + info->test_suite_name() + "." + info->name() : ""));
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream os(path, std::ios::binary);
+  os << text;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream is(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(is), {});
+}
+
+inline QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace kvRstTest

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QProcess>
+
+#include "CResultHub.h"
+#include "FEDisplayMesh.h"
+#include "ResultObject.h"
+#include "ResultReader.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+/// The files that VTK's own Python writes, made once per test program.
+const std::filesystem::path& vtkFiles() {
+  static const std::filesystem::path dir = [] {
+    const auto d = kvRstTest::fixture("vtkfiles");
+    QProcess py;
+    py.start(KORVAN_PYTHON3,
+             {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py", q(d)});
+    EXPECT_TRUE(py.waitForFinished(120000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return d;
+  }();
+  return dir;
+}
+
+void expectArray(const ResultDataSet* set, const std::string& name, std::size_t n,
+                 double (*value)(std::size_t)) {
+  const ResultDataEntry* e = set->getEntry(name);
+  ASSERT_NE(e, nullptr) << name;
+  ASSERT_EQ(e->getSize(), n) << name;
+  EXPECT_EQ(e->getComponents(), 1);
+  for (std::size_t i = 0; i < n; ++i)
+    EXPECT_NEAR(e->data()[i], value(i), 1e-15 * std::fabs(value(i))) << name << " " << i;
+}
+
+void expectGridValues(const ResultDataSet* set, const std::string& prefix, int step) {
+  static int s;
+  s = step;
+  const std::size_t n = 30;
+  expectArray(set, prefix + "pi", n, [](std::size_t i) { return double(i + 1 + 1000 * s); });
+  expectArray(set, prefix + "pd", n, [](std::size_t i) { return (i + 1 + 200 + 1000.0 * s) / 7.0; });
+  expectArray(set, prefix + "vd_y", n,
+              [](std::size_t i) { return (3 * i + 1 + 1 + 300 + 1000.0 * s) / 7.0; });
+  expectArray(set, prefix + "pf_z", n, [](std::size_t i) {
+    return double(static_cast<float>((3 * i + 2 + 1 + 100 + 1000.0 * s) / 7.0));
+  });
+  expectArray(set, prefix + "vd_t", n, [](std::size_t i) {
+    const double x = (3 * i + 1 + 300 + 1000.0 * s) / 7.0, y = (3 * i + 2 + 300 + 1000.0 * s) / 7.0,
+                 z = (3 * i + 3 + 300 + 1000.0 * s) / 7.0;
+    return std::sqrt(x * x + y * y + z * z);
+  });
+  std::vector<std::string> names;
+  set->get_names_from_rst(names);
+  // Nine components, strings and cell data give no entries.
+  EXPECT_EQ(names.size(), 10u);
+  for (const auto& name : names) EXPECT_EQ(name.find("td"), std::string::npos) << name;
+}
+
+}  // namespace
+
+TEST(VtkResults, LegacyAndPartitionedPointData) {
+  const auto& dir = vtkFiles();
+  ResultReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read_vtk_result(q(dir / "grid.vtk"), 1, &o));
+  expectGridValues(o.getDataSetBySetNum(1), "", 0);
+  ASSERT_TRUE(reader.read_pvtu_result(q(dir / "grid.pvtu"), 2, &o));
+  expectGridValues(o.getDataSetBySetNum(2), "", 0);
+  EXPECT_EQ(o.getDataSetBySetNum(2)->get_time(), -1.0);
+  ASSERT_TRUE(reader.read_vtk_result(q(dir / "poly.vtk"), 3, &o));
+  expectArray(o.getDataSetBySetNum(3), "p", 3, [](std::size_t i) { return (i + 1) / 7.0; });
+  EXPECT_FALSE(reader.read_vtk_result(q(dir / "missing.vtk"), 1, &o));
+  EXPECT_FALSE(reader.read_vtk_result(q(dir / "grid.vtk"), 1, nullptr));
+}
+
+TEST(VtkResults, VisualMeshHoldsGmshNodeOrder) {
+  const auto& dir = vtkFiles();
+  ResultReader reader;
+  for (const char* file : {"grid.vtk", "grid.pvtu"}) {
+    ResultDataSet set(1);
+    ASSERT_TRUE(std::string(file) == "grid.vtk" ? reader.read_vtk_visual(q(dir / file), &set)
+                                                : reader.read_pvtu_visual(q(dir / file), &set));
+    kvMsh::FEDisplayMesh* mesh = nullptr;
+    ASSERT_TRUE(set.getResultMesh(&mesh));
+    EXPECT_EQ(mesh->getNodes().size(), 30u);
+    kvMsh::VecFEDisplayElems volumes;
+    mesh->getElementsByType(kvMsh::kvElementType(1), volumes);
+    ASSERT_EQ(volumes.size(), 2u);
+    // gmsh's edges of its 10-node tetrahedron and 20-node hexahedron, mid node by mid node.
+    const std::vector<std::pair<int, int>> tetEdges = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 2}, {3, 1}};
+    const std::vector<std::pair<int, int>> hexEdges = {{0, 1}, {0, 3}, {0, 4}, {1, 2}, {1, 5}, {2, 3},
+                                                       {2, 6}, {3, 7}, {4, 5}, {4, 7}, {5, 6}, {6, 7}};
+    for (auto* element : volumes) {
+      const auto nodes = element->getNodes();
+      const auto& edges = nodes.size() == 10 ? tetEdges : hexEdges;
+      const std::size_t corners = nodes.size() == 10 ? 4 : 8;
+      ASSERT_EQ(nodes.size(), corners + edges.size());
+      for (std::size_t k = 0; k < edges.size(); ++k) {
+        const auto* a = nodes[static_cast<std::size_t>(edges[k].first)];
+        const auto* b = nodes[static_cast<std::size_t>(edges[k].second)];
+        const auto* m = nodes[corners + k];
+        EXPECT_DOUBLE_EQ(m->x(), 0.5 * (a->x() + b->x())) << file << " mid " << k;
+        EXPECT_DOUBLE_EQ(m->y(), 0.5 * (a->y() + b->y())) << file << " mid " << k;
+        EXPECT_DOUBLE_EQ(m->z(), 0.5 * (a->z() + b->z())) << file << " mid " << k;
+      }
+    }
+    expectGridValues(&set, "", 0);
+  }
+}
+
+TEST(VtkResults, CollectionsByTimeStep) {
+  const auto& dir = vtkFiles();
+  ResultReader reader;
+  ResultObject o;
+  ASSERT_TRUE(reader.read_VTKCollection_result(q(dir / "run.pvd"), 1, kvCAE::ANALYSIS_STATIC, &o));
+  expectGridValues(o.getDataSetBySetNum(1), "EM_", 1);
+  const auto electrostatic = static_cast<kvCAE::eAnalysisType>(8);
+  ASSERT_TRUE(reader.read_VTKCollection_result(q(dir / "run.pvd"), 3, electrostatic, &o));
+  expectGridValues(o.getDataSetBySetNum(3), "EM_", 2);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read_VTKCollection_result(q(dir / "run.pvd"), 0, electrostatic, &o));
+  EXPECT_FALSE(reader.read_VTKCollection_result(q(dir / "run.pvd"), 3, kvCAE::ANALYSIS_STATIC, &o));
+  testing::internal::GetCapturedStdout();
+
+  ResultObject v;
+  ASSERT_TRUE(reader.read_VTKCollection_visual(q(dir / "run.pvd"), 2, kvCAE::ANALYSIS_STATIC, &v));
+  EXPECT_TRUE(v.has_result_mesh(2));
+  ASSERT_NE(v.getDataSetBySetNum(0), nullptr);  // the zeroed initial set
+  EXPECT_EQ(v.getDataSetBySetNum(0)->getEntry("EM_pd")->data()[3], 0.0);
+}
+
+TEST(VtkResults, CollectionsNameOnlyFilesInTheirFolder) {
+  const auto& dir = vtkFiles();
+  const auto sub = kvRstTest::scratch("pvdescape");
+  std::filesystem::copy_file(dir / "steps" / "s0.vtu", sub / "inside.vtu");
+  ResultReader reader;
+  const std::string outside = dir.filename().string();
+  for (const std::string& file :
+       {"../" + outside + "/steps/s0.vtu", (dir / "steps" / "s0.vtu").string(),
+        "a/../../" + outside + "/steps/s0.vtu"}) {
+    kvRstTest::writeFile(sub / "c.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" file=\"" +
+                                            file + "\"/></Collection></VTKFile>\n");
+    ResultObject o;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read_VTKCollection_result(q(sub / "c.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o))
+        << file;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("outside its folder"), std::string::npos);
+  }
+  kvRstTest::writeFile(sub / "c.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=\"0\" "
+                                      "file=\"inside.vtu\"/></Collection></VTKFile>\n");
+  ResultObject o;
+  EXPECT_TRUE(reader.read_VTKCollection_result(q(sub / "c.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o));
+  kvRstTest::writeFile(sub / "c.pvd", "<VTKFile type=\"Collection\"><Collection><DataSet timestep=");
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read_VTKCollection_result(q(sub / "c.pvd"), 0, kvCAE::ANALYSIS_STATIC, &o));
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(VtkResults, ShortPointDataIsRefused) {
+  const auto dir = kvRstTest::scratch("vtkshort");
+  kvRstTest::writeFile(dir / "short.vtk",
+                       "# vtk DataFile Version 3.0\nshort\nASCII\nDATASET UNSTRUCTURED_GRID\n"
+                       "POINTS 4 double\n0 0 0\n1 0 0\n0 1 0\n0 0 1\nCELLS 1 5\n4 0 1 2 3\n"
+                       "CELL_TYPES 1\n10\nPOINT_DATA 2\nSCALARS p double 1\nLOOKUP_TABLE default\n1.5\n2.5\n");
+  ResultReader reader;
+  ResultObject o;
+  o.set_nodal_solution(1, "old", std::vector<double>{1}, 1);
+  EXPECT_FALSE(reader.read_vtk_result(q(dir / "short.vtk"), 1, &o));
+  EXPECT_NE(o.getDataSetBySetNum(1)->getEntry("old"), nullptr);  // the old set stays
+}
+
+TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
+  const auto& dir = vtkFiles();
+  CResultHub hub;
+  ASSERT_TRUE(hub.read_result_from_file(4, RST_VTK_LEGACY, q(dir / "grid.vtk"), 0, kvCAE::ANALYSIS_STATIC));
+  ASSERT_TRUE(hub.read_result_from_file(4, RST_PVTU, q(dir / "grid.pvtu"), 1, kvCAE::ANALYSIS_STATIC));
+  double* v = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(hub.get_nodal_solution(4, 0, "pd", &v, n, c));
+  EXPECT_EQ(v[5], 0.0);
+  ASSERT_TRUE(hub.get_nodal_solution(4, 1, "pd", &v, n, c));
+  EXPECT_EQ(v[5], 206.0 / 7.0);
+  double t;
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(hub.getResultObject(4)->get_log_maxmin(1, t, rows));
+  EXPECT_EQ(rows.at("pd")->maxValue, 230.0 / 7.0);
+
+  EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtk"), q(dir / "grid.vtu")}));
+  EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {"a.VTK"}));
+  EXPECT_FALSE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {}));
+  EXPECT_EQ(hub.getResultObject(5), nullptr);
+  ASSERT_TRUE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtu")}));
+  EXPECT_FALSE(hub.getResultObject(5)->has_any_results(1));
+  EXPECT_TRUE(hub.readVisualFiles(5, kvCAE::ANALYSIS_STATIC, {"x.tec"}));
+  ASSERT_TRUE(hub.readVisualFiles(6, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtk")}));
+  EXPECT_TRUE(hub.has_result_mesh(6, 1));
+  ASSERT_TRUE(hub.readVisualFiles(7, kvCAE::ANALYSIS_STATIC, {q(dir / "run.pvd")}));
+  EXPECT_TRUE(hub.has_nodal_solution(7, 1, "EM_vd_x"));
+
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  const auto pal = kvRstTest::scratch("palace");
+  std::filesystem::copy_file(dir / "run.pvd", pal / "driven.pvd");
+  std::filesystem::create_directories(pal / "steps");
+  for (const char* s : {"s0.vtu", "s1.vtu", "s2.vtu"})
+    std::filesystem::copy_file(dir / "steps" / s, pal / "steps" / s);
+  ASSERT_TRUE(hub.fetch_result_mesh(8, 2, RST_PVD_BINARY, static_cast<kvCAE::eAnalysisType>(14),
+                                    q(pal), &mesh));
+  EXPECT_EQ(mesh->getNodes().size(), 30u);
+}
