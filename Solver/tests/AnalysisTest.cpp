@@ -88,46 +88,13 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
     w.Execute(false);
   }
   writeFile(m.study + "/hecmw_ctrl.dat", kCtrl);
-  // The element faces of group 101, from the FrontISTR mesh, as the Abaqus file's face labels
-  // of the same corners (the two files may list an element's corners in other orders).
-  auto elements = [](const std::string& text, char mark) {
-    std::map<long, std::vector<long>> cells;
-    std::istringstream in(text);
-    std::string line;
-    bool on = false;
-    while (std::getline(in, line)) {
-      if (line.empty()) continue;
-      if (line[0] == mark || line[0] == '!' || line[0] == '*') {
-        on = line.rfind(mark == '!' ? "!ELEMENT" : "*ELEMENT", 0) == 0;
-        continue;
-      }
-      if (!on) continue;
-      for (char& c : line)
-        if (c == ',') c = ' ';
-      std::istringstream f(line);
-      long id, n;
-      f >> id;
-      while (f >> n) cells[id].push_back(n);
-    }
-    return cells;
-  };
-  const std::string istr = readFile(m.study + "/fstr_korvan.msh");
-  const auto istrCells = elements(istr, '!');
-  const auto abaCells = elements(readFile(m.ccxDir + "/mesh.inp"), '*');
-  typedef std::vector<std::vector<int>> Faces;
-  const std::map<int, Faces> hecmwFaces = {{4, {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}}},
-                                           {6, {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}}},
-                                           {8, {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}}}};
-  const std::map<int, Faces> abaqusFaces = {{4, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}},
-                                            {6, {{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}}},
-                                            {8, {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}}}};
-  auto corners = [](std::size_t nodes) { return nodes == 10 ? 4 : nodes == 15 ? 6 : nodes == 20 ? 8 : int(nodes); };
-  std::istringstream in(istr);
+  // The element faces of group 101 as the Abaqus file labels them (surfaces "ID_101_S<k>").
+  std::istringstream in(readFile(m.ccxDir + "/mesh.inp"));
   std::string line;
   bool inSurface = false;
   while (std::getline(in, line)) {
-    if (line.rfind("!", 0) == 0) {
-      inSurface = line == "!SGROUP, SGRP=ID_101";
+    if (line.rfind("*", 0) == 0) {
+      inSurface = line.rfind("*SURFACE, TYPE=ELEMENT, NAME=ID_101_S", 0) == 0;
       continue;
     }
     if (!inSurface) continue;
@@ -136,25 +103,11 @@ void build(Model& m, const std::string& kind, int order, const std::string& name
       if (c == ',') c = ' ';
     std::istringstream f(t);
     long e;
-    int face;
-    while (f >> e >> face) {
-      const std::vector<long>& a = istrCells.at(e);
-      const std::vector<long>& b = abaCells.at(e);
-      const int c = corners(a.size());
-      std::set<long> want;
-      for (int k : hecmwFaces.at(c)[std::size_t(face - 1)]) want.insert(a[std::size_t(k)]);
-      int label = 0;
-      const Faces& faces = abaqusFaces.at(c);
-      for (std::size_t k = 0; k < faces.size(); ++k) {
-        std::set<long> have;
-        for (int x : faces[k]) have.insert(b[std::size_t(x)]);
-        if (have == want) label = int(k) + 1;
-      }
-      if (label == 0) m.error = "face " + std::to_string(face) + " of element " + std::to_string(e) + " has no Abaqus face";
-      m.surfaceFaces.emplace_back(e, label);
-    }
+    std::string label;
+    if (f >> e >> label && label.size() == 2 && label[0] == 'S') m.surfaceFaces.emplace_back(e, label[1] - '0');
   }
-  if (m.surfaceFaces.empty()) m.error = "the FrontISTR mesh has no surface group 101";
+  if (m.surfaceFaces.size() != m.box.sideFaces[2].size())
+    m.error = "the Abaqus mesh lists " + std::to_string(m.surfaceFaces.size()) + " faces of surface group 101";
 }
 
 Viraz::LaunchResult ccx(const Model& m, const std::string& deck) {

@@ -30,8 +30,9 @@ public:
   /// MeshVaultUtils::SetRecordFaces without the contact surface data.
   void setRecordFaces(const KMESHDataGroupBase* group, std::vector<unsigned long>& ids, std::vector<unsigned long>& faces);
 
-  /// The Abaqus face label (1 to 6) of the face `face` (from 1, the cell utility's face order) of
-  /// the volume with id `volume`; 0 when there is none.
+  /// The Abaqus face label (1 to 6) of the side `face` (from 1, in the order of the volume's
+  /// getSubmeshCornerNodes, as a boundary face's paired face counts) of the volume with id
+  /// `volume`; 0 when there is none.
   int abaqus_face(std::uint64_t volume, unsigned face) const;
 
 private:

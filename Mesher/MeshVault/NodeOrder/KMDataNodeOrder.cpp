@@ -370,29 +370,36 @@ const std::vector<std::vector<int>>& file_faces(Format f, Shape s) {
   }
 }
 
-int abaqus_face_label(Shape s, int face) {
-  // The faces of Abaqus's solids, as 0-based file corners.
-  static const std::vector<std::vector<int>> tet = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
-  static const std::vector<std::vector<int>> penta = {{0, 1, 2}, {3, 5, 4}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}};
-  static const std::vector<std::vector<int>> hex = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
-                                                    {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
-  const std::vector<std::vector<int>>* labels = nullptr;
-  Shape linear = s;
+const std::vector<std::vector<int>>& side_corners(Shape s) {
+  static const std::vector<std::vector<int>> tet = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+  static const std::vector<std::vector<int>> pyr = {{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {0, 3, 4}};
+  static const std::vector<std::vector<int>> penta = {{0, 1, 2}, {3, 4, 5}, {0, 3, 4, 1}, {1, 4, 5, 2}, {2, 5, 3, 0}};
+  static const std::vector<std::vector<int>> hex = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 7, 4},
+                                                    {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}};
+  static const std::vector<std::vector<int>> empty;
   switch (s) {
-    case Tet4: case Tet10: labels = &tet; linear = Tet4; break;
-    case Penta6: case Penta15: labels = &penta; linear = Penta6; break;
-    case Hex8: case Hex20: case Hex27: labels = &hex; linear = Hex8; break;
-    default: return 0;
+    case Tet4: case Tet10: return tet;
+    case Pyr5: case Pyr13: return pyr;
+    case Penta6: case Penta15: return penta;
+    case Hex8: case Hex20: case Hex27: return hex;
+    default: return empty;
   }
-  const std::vector<std::vector<int>>& rows = face_corners(s);
-  if (face < 1 || face > int(rows.size())) return 0;
+}
+
+int abaqus_face_label(Shape s, int side) {
+  // The side's corners as file corners, then the Abaqus face of the same corners.
+  const std::vector<std::vector<int>>& sides = side_corners(s);
+  const std::vector<std::vector<int>>& faces = file_faces(Abaqus, s);
+  if (faces.empty() || side < 1 || side > int(sides.size())) return 0;
+  // The corners are listed first and alike in the linear and the quadratic layouts.
+  const Shape linear = s == Tet10 ? Tet4 : s == Penta15 ? Penta6 : s == Hex20 || s == Hex27 ? Hex8 : s;
   const std::vector<int>& toFile = to_file(Abaqus, linear);
   std::vector<int> fileCorner(toFile.size());
   for (std::size_t k = 0; k < toFile.size(); ++k) fileCorner[std::size_t(toFile[k])] = int(k);
   std::set<int> want;
-  for (int c : rows[std::size_t(face - 1)]) want.insert(fileCorner[std::size_t(c)]);
-  for (std::size_t l = 0; l < labels->size(); ++l)
-    if (std::set<int>((*labels)[l].begin(), (*labels)[l].end()) == want) return int(l) + 1;
+  for (int c : sides[std::size_t(side - 1)]) want.insert(fileCorner[std::size_t(c)]);
+  for (std::size_t l = 0; l < faces.size(); ++l)
+    if (std::set<int>(faces[l].begin(), faces[l].end()) == want) return int(l) + 1;
   return 0;
 }
 

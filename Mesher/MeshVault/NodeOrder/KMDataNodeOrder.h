@@ -84,8 +84,13 @@ const std::vector<std::vector<int>>& face_corners(Shape shape);
 /// the shape (HEC-MW and Abaqus number them alike).
 const std::vector<std::vector<int>>& file_faces(Format format, Shape shape);
 
-/// The Abaqus face label (1-based, S1..S6) of the volume's face `face` (1-based, the cell
-/// utility's face order); 0 when there is none.
-int abaqus_face_label(Shape shape, int face);
+/// The sides of a volume shape in the order in which the volume lists them
+/// (`KMDataMeshElem::getSubmeshCornerNodes`), as data-mesh corner positions. A boundary face's
+/// paired face is the 1-based number of a row of this table.
+const std::vector<std::vector<int>>& side_corners(Shape shape);
+
+/// The Abaqus face label (1-based, S1..S6) of the volume's side `side` (1-based, the order of
+/// side_corners: a boundary face's paired face); 0 when there is none.
+int abaqus_face_label(Shape shape, int side);
 
 }  // namespace KMDataNodeOrder

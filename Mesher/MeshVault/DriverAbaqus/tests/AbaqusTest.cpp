@@ -170,7 +170,7 @@ TEST(AbaqusDriver, PressureOnAHexFaceSetReachesCalculix) {
   for (unsigned f = 1; f <= 6; ++f) distinct.insert(labels.abaqus_face(1, f));
   EXPECT_EQ(distinct, (std::set<int>{1, 2, 3, 4, 5, 6}));
 
-  // The top face (the cell utility's face 2) carries the pressure; the bottom nodes are held.
+  // The top face (the hexahedron's side 2) carries the pressure; the bottom nodes are held.
   const KMDataFace* top = mesh.add_face_and_id(5, 8, 7, 6, 2);
   top->set_paired_volume(hex->get_id());
   top->set_paired_face(2);
