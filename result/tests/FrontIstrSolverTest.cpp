@@ -297,3 +297,49 @@ TEST(FrontIstrSolverRoundTrip, SteadyHeatReadsBackAsTheClosedForm) {
   for (std::size_t i = 0; i < temp.size(); ++i)
     EXPECT_NEAR(temp[i], T0 - q * nodeX(file.nodes[i]) / kCond, 1e-9 * T0) << file.nodes[i];
 }
+
+TEST(FrontIstrSolverRoundTrip, StaticStepsReadBackStepByStep) {
+  // Two steps of the same bar, pulled by 5 and then by 10: one log block and one result file
+  // per step, each found by its step number.
+  const std::string dir = study(
+      "hub-steps", false,
+      "!VERSION\n 4\n!WRITE, LOG, FREQUENCY=1\n!WRITE, RESULT, FREQUENCY=1\n!SOLUTION, TYPE=STATIC\n!BOUNDARY, GRPID=11\n"
+      " ID_11, 1, 1, 0.0\n!BOUNDARY, GRPID=13\n ID_13, 2, 2, 0.0\n!BOUNDARY, GRPID=15\n ID_15, 3, 3, 0.0\n!DLOAD, GRPID=101\n"
+      " ID_101, S, -5\n!DLOAD, GRPID=102\n ID_101, S, -10\n!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 11\n"
+      " BOUNDARY, 13\n BOUNDARY, 15\n LOAD, 101\n!STEP, SUBSTEPS=1, CONVERG=1e-06, MAXITER=20\n BOUNDARY, 11\n BOUNDARY, 13\n"
+      " BOUNDARY, 15\n LOAD, 102\n!MATERIAL, NAME=ID_1\n!ELASTIC\n 210000, 0.3\n!DENSITY\n 7.85e-09\n" + kSolver);
+  ASSERT_FALSE(dir.empty());
+  const Viraz::LaunchResult r = SolverTest::runSolver(dir);
+  ASSERT_TRUE(r.succeeded()) << r.output;
+
+  CResultHub hub;
+  ASSERT_TRUE(readLog(hub, 4, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, dir));
+  const auto theirs = SolverTest::readStructuralLog(SolverTest::readFile(dir + "/0.log"));
+  ASSERT_EQ(theirs.size(), 2u);
+  std::vector<double> times;
+  ASSERT_TRUE(hub.get_times(4, times));
+  EXPECT_EQ(times, (std::vector<double>{theirs.at(1).time, theirs.at(2).time}));
+  EXPECT_EQ(times, (std::vector<double>{1.0, 2.0}));
+  std::vector<unsigned> steps;
+  std::vector<double> mn, mx;
+  ASSERT_TRUE(hub.getStepMinMax(4, "U1", steps, times, mn, mx));
+  ASSERT_EQ(mx.size(), 3u);
+  for (unsigned s : {1u, 2u}) {
+    SCOPED_TRACE("step " + std::to_string(s));
+    const double p = 5.0 * s;
+    EXPECT_EQ(steps[s], s);
+    EXPECT_EQ(mx[s], theirs.at(s).rows.at("U1").max);
+    EXPECT_NEAR(mx[s], p * L / E, 1e-4 * p * L / E);
+    const SolverTest::ResultFile file = SolverTest::readResult(dir + "/file_rst.0." + std::to_string(s));
+    short c = 0;
+    const std::vector<double> u = fetch(hub, 4, s, "U", kvCAE::ANALYSIS_STATIC, dir, c);
+    ASSERT_EQ(u, file.values.at("U"));
+    ASSERT_EQ(u.size(), std::size_t(4 * (nx + 1)));
+    for (std::size_t i = 0; i < u.size(); ++i) EXPECT_NEAR(u[i], p * nodeX(file.nodes[i]) / E, 1e-6 * p * L / E) << file.nodes[i];
+  }
+  // The log's tables written back as the LogMaxMin export.
+  const std::string exported = dir + "/maxmin.txt";
+  ASSERT_TRUE(hub.write_log_file(exported, 4, LOG_FRONTISTR));
+  const std::string text = SolverTest::readFile(exported);
+  EXPECT_NE(text.find(" ## ResultStep: 2\n ## ResultTime: 2\n"), std::string::npos) << text;
+}
