@@ -163,7 +163,12 @@ bool write_private_file(const std::string& path, const std::string& content, std
     error = "cannot write " + path + ": " + errorText(failure);
     return false;
   }
-  if (written) *written = FileIdentity{file.st_dev, file.st_ino, true};
+  struct stat placed {};
+  if (written && fstatat(dirFd, name.c_str(), &placed, AT_SYMLINK_NOFOLLOW) == 0 &&
+      placed.st_ino == file.st_ino && placed.st_dev == file.st_dev) {
+    *written = FileIdentity{placed.st_dev, placed.st_ino, placed.st_ctim.tv_sec,
+                            placed.st_ctim.tv_nsec, true};
+  }
   return true;
 }
 
@@ -171,7 +176,9 @@ bool remove_private_file(const std::string& path, const FileIdentity& written) {
   if (!written.valid) return false;
   struct stat now {};
   if (lstat(path.c_str(), &now) != 0) return false;
-  if (!S_ISREG(now.st_mode) || now.st_dev != written.device || now.st_ino != written.inode) {
+  if (!S_ISREG(now.st_mode) || now.st_dev != written.device || now.st_ino != written.inode ||
+      now.st_ctim.tv_sec != written.changedSeconds ||
+      now.st_ctim.tv_nsec != written.changedNanoseconds) {
     return false;
   }
   return unlink(path.c_str()) == 0;

@@ -29,6 +29,10 @@ bool same_secret(std::string_view presented, std::string_view expected);
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+  /// The change time as it stood once the file was in place: an inode that the system
+  /// reuses for a later file does not match.
+  long long changedSeconds = 0;
+  long changedNanoseconds = 0;
   bool valid = false;
 };
 
