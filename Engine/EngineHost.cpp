@@ -1,6 +1,7 @@
 #include "EngineHost.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 
@@ -71,6 +72,13 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
       argv_[0] = hostName;
       argv_[1] = nullptr;
       application_ = std::make_unique<QCoreApplication>(argc_, argv_);
+      // Qt's own process-wide data is made with the core application and goes at exit
+      // before this object would: the engine is taken down first, while Qt still stands.
+      static const bool exitHandler = [] {
+        std::atexit([] { EngineHost::instance().shutdown(); });
+        return true;
+      }();
+      (void)exitHandler;
       // Qt sets the process locale from the environment; numbers stay in the C form.
       std::setlocale(LC_NUMERIC, "C");
     }

@@ -376,3 +376,13 @@ TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/elsewhere.kvdb")));
   enginetest::closeAll();
 }
+
+TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {
+  // The engine is taken down at process exit while Qt's own data still stands.
+  IN_FRESH_PROCESS({
+    startHermetic();
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    EXPECT_EQ(KvEngine_init_model_types(), 0);
+    EXPECT_EQ(call("doc.new").rc, 0);
+  });
+}
