@@ -172,6 +172,13 @@ elif SCENARIO == "quit":
     out["bye"] = p.line()
     out["after"] = p.line()
     out["closed"] = p.closed()
+elif SCENARIO == "registered":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["not_object"] = p.request('{"id":1,"method":"test.server.array"}')
+    out["line_feed"] = p.request('{"id":2,"method":"test.server.spread"}')
+    out["empty"] = p.request('{"id":3,"method":"test.server.empty"}')
+    out["after"] = p.request('{"id":4,"method":"engine.ping"}')
 elif SCENARIO == "ping":
     p = Peer()
     out["hello"] = p.hello()
