@@ -67,7 +67,8 @@ int EngineHost::initialize(int mode, int /*argc*/, const char* const* /*argv*/) 
   mode_ = mode;
   std::setlocale(LC_NUMERIC, "C");
   try {
-    if (!application_) {
+    // A program that made its own Qt core application keeps it: Qt allows only one.
+    if (!application_ && !QCoreApplication::instance()) {
       argc_ = 1;
       argv_[0] = hostName;
       argv_[1] = nullptr;

@@ -43,7 +43,8 @@ class Server {
  public:
   Server(const std::string& home, const QStringList& extra = {},
          const QProcessEnvironment* environment = nullptr, const QString& program = kCli,
-         const QStringList& prefix = {}) {
+         const QStringList& prefix = {}, const QString& workingDirectory = {}) {
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment ? *environment : enginetest::cliEnvironment(home));
     QStringList arguments = prefix;
     if (!prefix.isEmpty()) arguments << kCli;
@@ -380,6 +381,38 @@ TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
     EXPECT_EQ(result.out.find("korvan ipc listening"), std::string::npos);
   }
   EXPECT_EQ(QDir(QString::fromStdString(open)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+}
+
+TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
+  const std::string home = enginetest::freshFolder("workdir-home");
+  const std::string work = home + "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  const QString workDir = QString::fromStdString(work);
+  // Without HOME: ".korvan/port" below the working directory.
+  QProcessEnvironment noHome = enginetest::cliEnvironment(home);
+  noHome.remove("HOME");
+  {
+    Server server(home, {}, &noHome, kCli, {}, workDir);
+    ASSERT_FALSE(server.portFile.empty()) << server.out << server.err;
+    const std::string name = "/.korvan/port/korvan-" + std::to_string(server.process.processId()) + ".port";
+    EXPECT_EQ(server.portFile, "." + name);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(work + name)));
+    server.portFile = work + name;
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + name)));
+  }
+  // A plain file name: the file goes into the working directory, no folder is made.
+  {
+    Server server(home, {"--portfile", "plain.port"}, nullptr, kCli, {}, workDir);
+    ASSERT_EQ(server.portFile, "plain.port");
+    server.portFile = work + "/plain.port";
+    struct stat info {};
+    ASSERT_EQ(stat(server.portFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+  }
 }
 
 TEST(KvmCliServer, StraceSeesTheRandomSourceAndThePrivateFile) {
