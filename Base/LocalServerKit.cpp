@@ -115,8 +115,11 @@ bool write_private_file(const std::string& path, const std::string& content, std
     error = "cannot inspect the folder " + openDir + ": " + errorText(errno);
     return false;
   }
+  // The folder must be the user's (or the system's, like /tmp), and others may not replace
+  // its entries: not writable by them, or sticky.
   const bool sticky = (folder.st_mode & S_ISVTX) != 0;
-  if (!sticky && (folder.st_uid != geteuid() || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+  const bool trustedOwner = folder.st_uid == geteuid() || folder.st_uid == 0;
+  if (!trustedOwner || (!sticky && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
     error = "the folder " + openDir + " belongs to another user or others may write to it";
     return false;
   }

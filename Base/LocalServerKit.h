@@ -37,8 +37,8 @@ struct FileIdentity {
 };
 
 /// Writes `content` to `path` so that only the owner can read it: the missing folders are made
-/// with mode 0700; the folder that receives the file must belong to the user and be writable
-/// by nobody else, or carry the sticky bit; the text goes into a new file beside the target
+/// with mode 0700; the folder that receives the file must belong to the user (or to root) and
+/// be writable by nobody else, or carry the sticky bit; the text goes into a new file beside the target
 /// (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600), which is then renamed over the path, so that a
 /// link or an existing file at the path is replaced, never followed or reused. False with
 /// `error` set when any step fails; nothing is left behind then.

@@ -77,6 +77,14 @@ TEST(LocalServerKit, PrivateFileReplacesLinksAndStaleFiles) {
   EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/linkdir/x.port", "t", error));
   ASSERT_EQ(mkdir((dir + "/a/d.port").c_str(), 0700), 0);
   EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/a/d.port", "t", error));
+  // A sticky folder is fine when it is the user's or the system's, not another user's.
+  ASSERT_EQ(mkdir((dir + "/sticky").c_str(), 0700), 0);
+  chmod((dir + "/sticky").c_str(), 01777);
+  EXPECT_TRUE(Viraz::ipc::write_private_file(dir + "/sticky/x.port", "t", error)) << error;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((dir + "/sticky").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/sticky/y.port", "t", error));
+  }
   // Nothing temporary is left behind.
   for (const auto& entry : std::filesystem::directory_iterator(dir + "/a")) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
