@@ -1,6 +1,7 @@
 // The engine's JSON method dispatch: registered methods first, then the built-in table of the
 // engine, interface and project methods (the object methods are in EngineObjectMethods.cpp).
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -279,10 +280,17 @@ int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, s
     if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
       return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
     }
+    const std::vector<Obj::Project*> before = app->get_projects();
     if (!app->resume_from_file(Obj::AppDPHdf5DB, path.c_str())) {
       return reply::error(out, 2, "resume_from_file failed: " + path);
     }
-    app->ExecuteAfterResume();
+    // The projects just read finish their reading (links, group members); those that were
+    // open before are left as they are.
+    for (Obj::Project* project : app->get_projects()) {
+      if (std::find(before.begin(), before.end(), project) == before.end()) {
+        project->ExecuteAfterResume();
+      }
+    }
     QJsonObject result;
     result.insert("docs", projectNames());
     return reply::success(out, result);

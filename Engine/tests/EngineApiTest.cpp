@@ -15,6 +15,7 @@
 
 #include "Application.h"
 #include "EngineTestSupport.h"
+#include "Project.h"
 #include "KvEngine.h"
 
 using enginetest::call;
@@ -324,10 +325,25 @@ TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
   EXPECT_NE(dump.out.find("enginetest::Widget"), std::string::npos);
 
   enginetest::closeAll();
+  // A project open before the reading is left alone; the one read finishes its reading. (A
+  // closed spacer moves the ids on past those of the file.)
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
+  }
+  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Before\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"doc\":\"Before\",\"type\":\"enginetest::Widget\",\"name\":\"Old\"}").rc, 0);
   const std::string open = "{\"path\":\"" + file + "\"}";
   const enginetest::Call opened = call("doc.open", open.c_str());
   ASSERT_EQ(opened.rc, 0) << opened.text;
-  EXPECT_EQ(opened.text, "{\"docs\":[\"Saved\"]}");
+  EXPECT_EQ(opened.text, "{\"docs\":[\"Before\",\"Saved\"]}");
+  auto widget = [](const char* project) {
+    return dynamic_cast<enginetest::Widget*>(
+        Obj::Application::_pcSingleton->get_project(project)->get_objects().front());
+  };
+  EXPECT_EQ(widget("Before")->afterResume, 0);
+  EXPECT_EQ(widget("Saved")->afterResume, 1);
   // The object is back under its label (the test class stores only the common attributes).
   const QJsonArray objects = call("obj.list", "{\"doc\":\"Saved\"}").reply.value("objects").toArray();
   ASSERT_EQ(objects.size(), 1);

@@ -65,7 +65,9 @@ class Widget : public Obj::ProjectObject {
  public:
   Widget();
   Obj::ProjectObjectExecReturn* execute() override;
+  void ExecuteAfterResume() override { ++afterResume; }
 
+  int afterResume = 0;
   Obj::PropertyInteger Count;
   Obj::PropertyDecimal Factor;
   Obj::PropertyString Note;
