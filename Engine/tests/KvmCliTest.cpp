@@ -410,8 +410,10 @@ TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
     struct stat info {};
     ASSERT_EQ(stat(server.portFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    server.peer("quit");
+    // SIGINT stops the server and removes the port file.
+    ::kill(static_cast<pid_t>(server.process.processId()), SIGINT);
     EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(server.portFile)));
   }
 }
 
