@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -401,4 +402,24 @@ TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {
     EXPECT_EQ(KvEngine_init_model_types(), 0);
     EXPECT_EQ(call("doc.new").rc, 0);
   });
+}
+
+namespace {
+
+void startWithOwnCoreApplication() {
+  startHermetic();
+  static int argc = 1;
+  static char name[] = "host";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication own(argc, argv);
+  EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+  EXPECT_EQ(QCoreApplication::instance(), &own);
+  KvEngine_shutdown();
+  EXPECT_EQ(QCoreApplication::instance(), &own);
+}
+
+}  // namespace
+
+TEST(EngineEntryPoints, KeepsTheProgramsOwnCoreApplication) {
+  IN_FRESH_PROCESS(startWithOwnCoreApplication());
 }
