@@ -1,0 +1,121 @@
+// The pieces of the local servers: tokens, their comparison, the private port file and the
+// bounded line reader.
+
+#include <set>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "LocalServerKit.h"
+#include "TestScratch.h"
+
+using Viraz::ipc::BoundedLineReader;
+
+TEST(LocalServerKit, TokensAreLongFreshAndHex) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 20; ++i) {
+    std::string token;
+    ASSERT_TRUE(Viraz::ipc::random_token(token));
+    ASSERT_EQ(token.size(), 64u);
+    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+    seen.insert(token);
+  }
+  EXPECT_EQ(seen.size(), 20u);
+  for (const char* good : {"a", "0123456789abcdef", "x-y_z.1"}) {
+    EXPECT_TRUE(Viraz::ipc::is_valid_token_text(good)) << good;
+  }
+  for (const char* bad : {"", "a b", "a\tb", "a\nb", "a\rb", "\x7f"}) {
+    EXPECT_FALSE(Viraz::ipc::is_valid_token_text(bad)) << bad;
+  }
+}
+
+TEST(LocalServerKit, SecretsCompareWhole) {
+  const std::string token(64, 'a');
+  EXPECT_TRUE(Viraz::ipc::same_secret(token, token));
+  EXPECT_FALSE(Viraz::ipc::same_secret(token.substr(0, 63), token));
+  EXPECT_FALSE(Viraz::ipc::same_secret(token + "a", token));
+  EXPECT_FALSE(Viraz::ipc::same_secret("", token));
+  std::string last = token;
+  last.back() = 'b';
+  EXPECT_FALSE(Viraz::ipc::same_secret(last, token));
+  EXPECT_TRUE(Viraz::ipc::same_secret("", ""));
+}
+
+TEST(LocalServerKit, PrivateFileReplacesLinksAndStaleFiles) {
+  const std::string dir = freshScratch();
+  std::string error;
+  Viraz::ipc::FileIdentity written;
+  const std::string nested = dir + "/a/b/c.port";
+  ASSERT_TRUE(Viraz::ipc::write_private_file(nested, "text\n", error, &written)) << error;
+  struct stat info {};
+  ASSERT_EQ(stat(nested.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat((dir + "/a/b").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(readFile(nested), "text\n");
+
+  writeFile(dir + "/victim", "victim");
+  ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/a/b/link.port").c_str()), 0);
+  ASSERT_TRUE(Viraz::ipc::write_private_file(dir + "/a/b/link.port", "new", error)) << error;
+  EXPECT_EQ(readFile(dir + "/victim"), "victim");
+  ASSERT_EQ(lstat((dir + "/a/b/link.port").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+
+  // Removal takes only the file it wrote.
+  EXPECT_TRUE(Viraz::ipc::remove_private_file(nested, written));
+  EXPECT_FALSE(Viraz::ipc::remove_private_file(nested, written));
+  writeFile(nested, "someone else's");
+  EXPECT_FALSE(Viraz::ipc::remove_private_file(nested, written));
+  EXPECT_EQ(readFile(nested), "someone else's");
+
+  // A folder others may write to, a folder that is a link, a directory at the path.
+  ASSERT_EQ(mkdir((dir + "/open").c_str(), 0777), 0);
+  chmod((dir + "/open").c_str(), 0777);
+  EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/open/x.port", "t", error));
+  ASSERT_EQ(symlink((dir + "/a").c_str(), (dir + "/linkdir").c_str()), 0);
+  EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/linkdir/x.port", "t", error));
+  ASSERT_EQ(mkdir((dir + "/a/d.port").c_str(), 0700), 0);
+  EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/a/d.port", "t", error));
+  // A sticky folder is fine when it is the user's or the system's, not another user's.
+  ASSERT_EQ(mkdir((dir + "/sticky").c_str(), 0700), 0);
+  chmod((dir + "/sticky").c_str(), 01777);
+  EXPECT_TRUE(Viraz::ipc::write_private_file(dir + "/sticky/x.port", "t", error)) << error;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((dir + "/sticky").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(Viraz::ipc::write_private_file(dir + "/sticky/y.port", "t", error));
+  }
+  // Nothing temporary is left behind.
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/a")) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(LocalServerKit, LineReaderHandsOutBoundedLines) {
+  BoundedLineReader reader(8);
+  std::string line;
+  reader.append("ab\r\n\ncd", 7);
+  EXPECT_EQ(reader.next_line(line), BoundedLineReader::Status::Line);
+  EXPECT_EQ(line, "ab");
+  EXPECT_EQ(reader.next_line(line), BoundedLineReader::Status::NeedMore);
+  reader.append("ef\n", 3);
+  EXPECT_EQ(reader.next_line(line), BoundedLineReader::Status::Line);
+  EXPECT_EQ(line, "cdef");
+  reader.append("12345678\n", 9);
+  EXPECT_EQ(reader.next_line(line), BoundedLineReader::Status::Line);
+  EXPECT_EQ(line, "12345678");
+  reader.append("123456789", 9);
+  EXPECT_TRUE(reader.overflowed());
+  EXPECT_EQ(reader.next_line(line), BoundedLineReader::Status::Overflow);
+
+  BoundedLineReader longLine(4);
+  longLine.append("12345\n", 6);
+  EXPECT_EQ(longLine.next_line(line), BoundedLineReader::Status::Overflow);
+  // Many short lines in one piece are fine, whatever their total.
+  BoundedLineReader many(4);
+  const std::string lots = "ab\ncd\nef\ngh\n";
+  many.append(lots.data(), lots.size());
+  int count = 0;
+  while (many.next_line(line) == BoundedLineReader::Status::Line) ++count;
+  EXPECT_EQ(count, 4);
+}

@@ -1,0 +1,91 @@
+// The engine's C entry points: thin wrappers over the engine host.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "EngineHost.h"
+#include "KvEngine.h"
+
+using KvEngine::EngineHost;
+
+namespace {
+
+int dispatchEntry(const char* entry, const char* method, const char* args, char** out,
+                  bool coreOnly) {
+  if (!method || !out) {
+    EngineHost::set_last_error(std::string(entry) + ": null argument");
+    return 5;
+  }
+  *out = nullptr;
+  std::string reply;
+  const int result = EngineHost::instance().dispatch(method, args ? args : "", reply, coreOnly);
+  char* copy = strdup(reply.c_str());
+  if (!copy) {
+    EngineHost::set_last_error(std::string(entry) + ": out of memory");
+    return 6;
+  }
+  *out = copy;
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int KvEngine_version(int* major, int* minor, int* revision, int* protocol) {
+  if (major) *major = 3;
+  if (minor) *minor = 4;
+  if (revision) *revision = 10330;
+  if (protocol) *protocol = 3;
+  return 0;
+}
+
+const char* KvEngine_version_string(void) {
+  static const std::string text = "3.4";
+  return text.c_str();
+}
+
+int KvEngine_init(int mode, int argc, const char* const* argv) {
+  if (mode != 0 && mode != 1) {
+    EngineHost::set_last_error("KvEngine_init: invalid mode");
+    return 5;
+  }
+  return EngineHost::instance().initialize(mode, argc, argv);
+}
+
+int KvEngine_init_model_types(void) { return EngineHost::instance().initialize_model_types(); }
+
+const char* KvEngine_diagnose(void) {
+  static std::string text;
+  text = EngineHost::instance().diagnose_json();
+  return text.c_str();
+}
+
+void KvEngine_shutdown(void) { EngineHost::instance().shutdown(); }
+
+const char* KvEngine_last_error(void) { return EngineHost::last_error(); }
+
+int KvEngine_dispatch(const char* method, const char* args, char** out) {
+  return dispatchEntry("KvEngine_dispatch", method, args, out, false);
+}
+
+int KvEngine_dispatch_core(const char* method, const char* args, char** out) {
+  return dispatchEntry("KvEngine_dispatch_core", method, args, out, true);
+}
+
+void KvEngine_free_string(char* text) { std::free(text); }
+
+void KvEngine_set_busy(int busy) { EngineHost::instance().set_busy(busy != 0); }
+
+int KvEngine_is_busy(void) { return EngineHost::instance().is_busy() ? 1 : 0; }
+
+int KvEngine_register_method(const char* name, int readonly, const char* usage,
+                             KvEngineMethodFn callback) {
+  return EngineHost::register_method(name, readonly != 0, usage, callback);
+}
+
+int KvEngine_type_registered(const char* name) {
+  return EngineHost::is_type_registered(name) ? 1 : 0;
+}
+
+}  // extern "C"

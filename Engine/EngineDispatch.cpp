@@ -1,0 +1,360 @@
+// The engine's JSON method dispatch: registered methods first, then the built-in table of the
+// engine, interface and project methods (the object methods are in EngineObjectMethods.cpp).
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include <sys/stat.h>
+
+#include <QJsonArray>
+#include <QJsonParseError>
+
+#include "Application.h"
+#include "EngineReplies.h"
+#include "ExceptionHandler.h"
+#include "Project.h"
+#include "TypeInfo.h"
+
+namespace KvEngine {
+
+namespace {
+
+struct BuiltIn {
+  const char* name;
+  bool readonly;
+  const char* usage;
+};
+
+const BuiltIn kBuiltIns[] = {
+    {"engine.ping", true, "args: {} -> {pong:true}"},
+    {"engine.info", true, "args: {} -> diagnose snapshot"},
+    {"engine.quit", true,
+     "args: {} -> stops the IPC bus (handled by the KvmCli front-end, not dispatched)"},
+    {"engine.busy", true,
+     "args: {set?:bool} -> {busy:bool}; while busy, non-readonly methods are rejected"},
+    {"api.describe", true, "args: {} -> {methods:[{method,readonly,usage}]}"},
+    {"doc.list", true, "args: {} -> {docs:[names]}"},
+    {"doc.new", false,
+     "args: {name?:string, type?:string='Obj::Project'} -> {doc,type}; high-level packs may "
+     "override to add templates"},
+    {"doc.open", false, "args: {path:string}"},
+    {"doc.save", false, "args: {doc?:name, path?:string} (no path -> save in place)"},
+    {"doc.close", false, "args: {doc:name}"},
+    {"doc.refresh", false, "args: {doc?:name} -> {refreshed:N, errors?:[...]}"},
+    {"obj.list", true, "args: {doc?:name, type?:string} -> {objects:[{name,type,id,parent}]}"},
+    {"obj.add", false,
+     "args: {doc?:name, type:string, name?:string, parent?:groupName|'<none>'} -> "
+     "{name,type,parent,attach}"},
+    {"obj.remove", false, "args: {doc?:name, name:string}"},
+    {"obj.props", true, "args: {doc?:name, name:string}"},
+    {"obj.get", true, "args: {doc?:name, name:string, prop:string}"},
+    {"obj.set", false,
+     "args: {doc?:name, name:string, prop:string, value:string|number|bool}"},
+    {"obj.refresh", false, "args: {doc?:name, name:string}"},
+};
+
+const BuiltIn* findBuiltIn(const std::string& name) {
+  for (const BuiltIn& row : kBuiltIns) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+/// Parses an argument text: empty stands for an empty object; anything else must be an object.
+bool parseArgs(const std::string& text, QJsonObject& args, std::string& fault) {
+  if (text.empty()) {
+    args = QJsonObject();
+    return true;
+  }
+  QJsonParseError error{};
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+  if (error.error != QJsonParseError::NoError) {
+    fault = error.errorString().toStdString() + " at offset " + std::to_string(error.offset);
+    return false;
+  }
+  if (!document.isObject()) {
+    fault = "arguments are not a JSON object";
+    return false;
+  }
+  args = document.object();
+  return true;
+}
+
+/// The message of an exception caught by `catch (...)`.
+std::string caughtMessage() {
+  try {
+    throw;
+  } catch (const Viraz::ExceptionHandler& e) {
+    const char* what = e.what();
+    return std::string("Korvan exception: ") + (what && *what ? what : "?");
+  } catch (const std::exception& e) {
+    return std::string("dispatch exception: ") + e.what();
+  } catch (const std::string& text) {
+    return "dispatch exception: " + text;
+  } catch (const char* text) {
+    return std::string("dispatch exception: ") + (text ? text : "unknown");
+  } catch (...) {
+    return "dispatch exception: unknown";
+  }
+}
+
+bool hasControlCharacters(const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+QJsonArray projectNames() {
+  QJsonArray names;
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  for (Obj::Project* project : app->get_projects()) {
+    const char* name = app->get_project_name(project);
+    names.append(QString::fromUtf8(name ? name : ""));
+  }
+  return names;
+}
+
+}  // namespace
+
+/// The project named by "doc", or the current one; null with the lookup's message.
+static Obj::Project* lookupProject(const QJsonObject& args, std::string& message) {
+  const std::string doc = reply::text(args, "doc");
+  Obj::Application* app = Obj::Application::_pcSingleton;
+  Obj::Project* project = doc.empty() ? app->get_current_project() : app->get_project(doc.c_str());
+  if (!project) {
+    message = doc.empty() ? std::string("no current project (pass 'doc')") : "project not found: " + doc;
+  }
+  return project;
+}
+
+int EngineHost::runRegistered(const RegisteredMethod& entry, const std::string& args,
+                              std::string& out) {
+  if (busy_ && !entry.readonly) {
+    return reply::error(out, 5,
+                        "engine busy: only read-only methods allowed while solving/scripting (" +
+                            entry.name + " is not read-only)");
+  }
+  std::string text = args.empty() ? std::string("{}") : args;
+  QJsonObject parsed;
+  std::string fault;
+  if (!parseArgs(text, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
+  char* handed = nullptr;
+  int result = 0;
+  // The callback is the embedding program's code: nothing it throws may cross the C entry
+  // points, so it is caught here and reported like a failure inside the engine.
+  try {
+    result = entry.callback(text.c_str(), &handed);
+  } catch (...) {
+    std::free(handed);
+    return reply::error(out, 6, caughtMessage());
+  }
+  out = handed ? std::string(handed) : std::string("{}");
+  std::free(handed);
+  return result;
+}
+
+int EngineHost::dispatch(const std::string& method, const std::string& args, std::string& out,
+                         bool core_only) {
+  if (!core_only) {
+    // A copy: the callback may register methods and so move the table.
+    const auto& methods = registered_methods();
+    for (std::size_t i = 0; i < methods.size(); ++i) {
+      if (methods[i].name == method) {
+        const RegisteredMethod entry = methods[i];
+        return runRegistered(entry, args, out);
+      }
+    }
+  }
+  const BuiltIn* row = findBuiltIn(method);
+  if (!row) return reply::error(out, 5, "unknown method: " + method);
+  if (busy_ && !row->readonly) {
+    return reply::error(out, 5,
+                        "engine busy: only read-only methods allowed while solving/scripting (" +
+                            method + " is not read-only)");
+  }
+  QJsonObject parsed;
+  std::string fault;
+  if (!parseArgs(args, parsed, fault)) return reply::error(out, 3, "bad JSON args: " + fault);
+  if (method == "engine.busy") {
+    if (parsed.contains("set")) {
+      const QJsonValue set = parsed.value("set");
+      busy_ = set.isBool() && set.toBool();
+    }
+    QJsonObject result;
+    result.insert("busy", busy_);
+    return reply::success(out, result);
+  }
+  try {
+    return runBuiltIn(method, parsed, out);
+  } catch (...) {
+    return reply::error(out, 6, caughtMessage());
+  }
+}
+
+int EngineHost::runBuiltIn(const std::string& method, const QJsonObject& args, std::string& out) {
+  if (method == "engine.ping") {
+    QJsonObject result;
+    result.insert("pong", true);
+    result.insert("mode", mode_ == 0 ? "gui" : "batch");
+    result.insert("initialized", app_initialized_);
+    return reply::success(out, result);
+  }
+  if (method == "engine.info") {
+    const std::string snapshot = diagnose_json();
+    return reply::success(
+        out, QJsonDocument::fromJson(QByteArray::fromStdString(snapshot)).object());
+  }
+  if (method == "api.describe") {
+    const auto& registered = registered_methods();
+    auto isRegistered = [&](const char* name) {
+      for (const RegisteredMethod& entry : registered) {
+        if (entry.name == name) return true;
+      }
+      return false;
+    };
+    QJsonArray list;
+    auto add = [&](const std::string& name, bool readonly, const std::string& usage) {
+      QJsonObject item;
+      item.insert("method", QString::fromStdString(name));
+      item.insert("readonly", readonly);
+      item.insert("usage", QString::fromStdString(usage));
+      list.append(item);
+    };
+    for (const BuiltIn& row : kBuiltIns) {
+      if (!isRegistered(row.name)) add(row.name, row.readonly, row.usage);
+    }
+    for (const RegisteredMethod& entry : registered) add(entry.name, entry.readonly, entry.usage);
+    QJsonObject result;
+    result.insert("protocol", 3);
+    result.insert("methods", list);
+    return reply::success(out, result);
+  }
+  if (!app_initialized_ || !Obj::Application::_pcSingleton) {
+    return reply::error(out, 5, "engine not initialized: call KvEngine_init first");
+  }
+  Obj::Application* app = Obj::Application::_pcSingleton;
+
+  if (method == "doc.list") {
+    QJsonObject result;
+    result.insert("docs", projectNames());
+    return reply::success(out, result);
+  }
+  if (method == "doc.new") {
+    if (!model_types_initialized_) return reply::error(out, 5, "call KvEngine_init_model_types first");
+    const std::string name = reply::text(args, "name");
+    std::string type = reply::text(args, "type");
+    if (type.empty()) type = "Obj::Project";
+    const std::string projectName =
+        app->get_unique_project_name(name.empty() ? "UnnamedProject" : name.c_str());
+    void* made = Viraz::TypeInfo::build_instance_by_name(type.c_str(), true);
+    if (!made) return reply::error(out, 5, "unknown project type: " + type);
+    auto* instance = static_cast<Viraz::RootClass*>(made);
+    auto* project = dynamic_cast<Obj::Project*>(instance);
+    if (!project || !instance->getTypeId().is_inherited_from(Obj::Project::getClassTypeId())) {
+      delete instance;
+      return reply::error(out, 5, "'" + type + "' is not a project type");
+    }
+    project->setInternalName(projectName);
+    app->create_project(project);
+    Obj::Project* registered = app->get_project(projectName.c_str());
+    if (!registered) return reply::error(out, 2, "create_project registration failed");
+    const char* listed = app->get_project_name(registered);
+    QJsonObject result;
+    result.insert("doc", QString::fromUtf8(listed ? listed : projectName.c_str()));
+    result.insert("type", QString::fromUtf8(registered->getTypeId().get_name()));
+    return reply::success(out, result);
+  }
+  if (method == "doc.open") {
+    const std::string path = reply::text(args, "path");
+    if (path.empty()) return reply::error(out, 3, "doc.open: 'path' required");
+    if (hasControlCharacters(path)) {
+      return reply::error(out, 3, "doc.open: the path holds control characters");
+    }
+    // Only an existing regular file: opening a FIFO or a device would block or read forever.
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+      return reply::error(out, 2, "doc.open: not an existing regular file: " + path);
+    }
+    const std::vector<Obj::Project*> before = app->get_projects();
+    if (!app->resume_from_file(Obj::AppDPHdf5DB, path.c_str())) {
+      return reply::error(out, 2, "resume_from_file failed: " + path);
+    }
+    // The projects just read finish their reading (links, group members); those that were
+    // open before are left as they are.
+    for (Obj::Project* project : app->get_projects()) {
+      if (std::find(before.begin(), before.end(), project) == before.end()) {
+        project->ExecuteAfterResume();
+      }
+    }
+    QJsonObject result;
+    result.insert("docs", projectNames());
+    return reply::success(out, result);
+  }
+  if (method == "doc.save") {
+    std::string message;
+    if (!lookupProject(args, message)) return reply::error(out, 2, message);
+    std::string path = reply::text(args, "path");
+    if (path.empty()) {
+      const char* current = app->getApplicationFile();
+      path = current ? current : "";
+    }
+    if (path.empty()) return reply::error(out, 3, "doc.save: no file yet, pass 'path'");
+    if (hasControlCharacters(path)) {
+      return reply::error(out, 3, "doc.save: the path holds control characters");
+    }
+    const std::string suffix = ".kvdb";
+    if (path.size() <= suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0 ||
+        path[path.size() - suffix.size() - 1] == '/') {
+      return reply::error(out, 3, "doc.save: the path must name a \".kvdb\" file: " + path);
+    }
+    struct stat target {};
+    if (lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+      return reply::error(out, 2, "doc.save: the path exists and is not a regular file: " + path);
+    }
+    if (!app->save_as_file(Obj::AppDPHdf5DB, path.c_str())) {
+      return reply::error(out, 2, "save_as_file failed: " + path);
+    }
+    QJsonObject result;
+    result.insert("saved", QString::fromStdString(path));
+    return reply::success(out, result);
+  }
+  if (method == "doc.close") {
+    std::string name = reply::text(args, "doc");
+    if (name.empty()) {
+      std::string message;
+      Obj::Project* project = lookupProject(args, message);
+      if (!project) return reply::error(out, 2, message);
+      const char* registered = app->get_project_name(project);
+      name = registered ? registered : "";
+    }
+    if (!app->close_project(name.c_str())) return reply::error(out, 2, "close_project failed: " + name);
+    QJsonObject result;
+    result.insert("closed", QString::fromStdString(name));
+    return reply::success(out, result);
+  }
+
+  std::string message;
+  Obj::Project* project = lookupProject(args, message);
+  if (!project) return reply::error(out, 2, message, false);
+  if (method == "doc.refresh") {
+    project->refresh();
+    QJsonArray errors;
+    const std::vector<Obj::ProjectObject*> objects = project->get_objects();
+    for (Obj::ProjectObject* object : objects) {
+      const char* detail = project->get_error_detail(object);
+      if (detail && *detail) errors.append(QString::fromUtf8(detail));
+    }
+    QJsonObject result;
+    result.insert("refreshed", static_cast<qint64>(objects.size()));
+    if (!errors.isEmpty()) result.insert("errors", errors);
+    return reply::success(out, result);
+  }
+  return runObjectMethod(method, project, args, out);
+}
+
+}  // namespace KvEngine

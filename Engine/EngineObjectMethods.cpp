@@ -1,0 +1,246 @@
+// The object methods of the engine: list, add, remove, inspect, change and recompute the
+// objects of one project, and the JSON form of their properties.
+
+#include <cmath>
+#include <limits>
+
+#include <QJsonArray>
+
+#include "EngineReplies.h"
+#include "Project.h"
+#include "ProjectObject.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyDecimal.h"
+#include "PropertyInteger.h"
+#include "PropertyString.h"
+#include "TypeInfo.h"
+
+namespace KvEngine {
+
+namespace {
+
+enum class Kind { Enum, String, Number, Boolean, Integer, Unknown };
+
+Kind kindOf(const Obj::Property* property) {
+  if (dynamic_cast<const Obj::PropertyEnumType*>(property)) return Kind::Enum;
+  if (dynamic_cast<const Obj::PropertyString*>(property)) return Kind::String;
+  if (dynamic_cast<const Obj::PropertyDecimal*>(property)) return Kind::Number;
+  if (dynamic_cast<const Obj::PropertyBoolean*>(property)) return Kind::Boolean;
+  if (dynamic_cast<const Obj::PropertyInteger*>(property)) return Kind::Integer;
+  return Kind::Unknown;
+}
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::Enum: return "enum";
+    case Kind::String: return "string";
+    case Kind::Number: return "number";
+    case Kind::Boolean: return "boolean";
+    case Kind::Integer: return "integer";
+    case Kind::Unknown: break;
+  }
+  return "unknown";
+}
+
+/// A JSON number truncated toward zero, when it fits a long.
+bool truncated(const QJsonValue& value, long& result) {
+  if (!value.isDouble()) return false;
+  const double number = std::trunc(value.toDouble());
+  if (!std::isfinite(number) || number < -9.2e18 || number > 9.2e18) return false;
+  result = static_cast<long>(number);
+  return true;
+}
+
+Obj::ProjectObject* findObject(Obj::Project* project, const std::string& label) {
+  for (Obj::ProjectObject* object : project->get_objects()) {
+    const char* name = object->getObjectName();
+    if (name && label == name) return object;
+  }
+  return nullptr;
+}
+
+Obj::PropertyCoupleArray* membersOf(Obj::ProjectObject* object) {
+  if (!object) return nullptr;
+  return dynamic_cast<Obj::PropertyCoupleArray*>(object->get_property_by_name("Member"));
+}
+
+QString label(const Obj::ProjectObject* object) {
+  const char* name = object ? object->getObjectName() : nullptr;
+  return QString::fromUtf8(name ? name : "");
+}
+
+}  // namespace
+
+int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project,
+                                const QJsonObject& args, std::string& out) {
+  if (method == "obj.list") {
+    const std::string type = reply::text(args, "type");
+    const std::vector<Obj::ProjectObject*> objects =
+        type.empty() ? project->get_objects() : project->get_objects_of_type_string(type.c_str());
+    QJsonArray list;
+    for (Obj::ProjectObject* object : objects) {
+      QJsonObject item;
+      item.insert("name", label(object));
+      item.insert("type", QString::fromUtf8(object->getTypeId().get_name()));
+      item.insert("id", static_cast<qint64>(object->getObjectId()));
+      item.insert("parent", label(object->getParent()));
+      list.append(item);
+    }
+    QJsonObject result;
+    result.insert("objects", list);
+    return reply::success(out, result);
+  }
+  if (method == "obj.add") {
+    const std::string type = reply::text(args, "type");
+    if (type.empty()) return reply::error(out, 3, "obj.add: 'type' required");
+    Obj::ProjectObject* group = nullptr;
+    std::string attach = "root";
+    if (args.contains("parent")) {
+      const std::string parent = reply::text(args, "parent");
+      if (parent.empty()) {
+        return reply::error(out, 3, "'parent' must be a non-empty string ('<none>' to force root)");
+      }
+      if (parent == "<none>") {
+        attach = "<none>";
+      } else {
+        group = findObject(project, parent);
+        if (!membersOf(group)) return reply::error(out, 2, "parent group not found: " + parent);
+        attach = parent;
+      }
+    }
+    const std::string name = reply::text(args, "name");
+    Obj::ProjectObject* object =
+        project->add_object(type.c_str(), name.empty() ? nullptr : name.c_str());
+    if (!object) return reply::error(out, 2, "obj.add: cannot create object of type: " + type);
+    if (group) {
+      Obj::PropertyCoupleArray* members = membersOf(group);
+      if (!members || group == object) {
+        const QString groupLabel = label(group);
+        project->removeObject(object->getObjectId());
+        return reply::error(out, 2, "parent has no Member property: " + groupLabel.toStdString());
+      }
+      members->add_value(object);
+      object->setParent(group);
+    }
+    QJsonObject result;
+    result.insert("name", label(object));
+    result.insert("type", QString::fromUtf8(object->getTypeId().get_name()));
+    result.insert("parent", label(group));
+    result.insert("attach", QString::fromStdString(attach));
+    return reply::success(out, result);
+  }
+
+  const std::string name = reply::text(args, "name");
+  if (name.empty()) return reply::error(out, 3, "'name' required");
+  Obj::ProjectObject* object = findObject(project, name);
+  if (!object) return reply::error(out, 2, "object not found: " + name);
+
+  if (method == "obj.remove") {
+    project->removeObject(object->getObjectId());
+    QJsonObject result;
+    result.insert("removed", QString::fromStdString(name));
+    return reply::success(out, result);
+  }
+  if (method == "obj.props") {
+    std::vector<Obj::Property*> properties;
+    object->get_property_array(properties);
+    QJsonArray list;
+    for (Obj::Property* property : properties) {
+      const char* propertyName = object->get_property_name(property);
+      QJsonObject item;
+      item.insert("name", QString::fromUtf8(propertyName ? propertyName : ""));
+      item.insert("type", kindName(kindOf(property)));
+      item.insert("readonly", object->is_read_only(property));
+      list.append(item);
+    }
+    QJsonObject result;
+    result.insert("properties", list);
+    return reply::success(out, result);
+  }
+  if (method == "obj.get" || method == "obj.set") {
+    const std::string prop = reply::text(args, "prop");
+    if (prop.empty()) return reply::error(out, 3, "obj.get/set: 'prop' required");
+    Obj::Property* property = object->get_property_by_name(prop.c_str());
+    if (!property) return reply::error(out, 2, "property not found: " + prop);
+    const Kind kind = kindOf(property);
+    const bool readonly = object->is_read_only(property);
+    if (method == "obj.get") {
+      QJsonValue value;
+      switch (kind) {
+        case Kind::Enum:
+        case Kind::Integer:
+          value = static_cast<qint64>(static_cast<Obj::PropertyInteger*>(property)->get_value());
+          break;
+        case Kind::String:
+          value = QString::fromUtf8(static_cast<Obj::PropertyString*>(property)->get_value());
+          break;
+        case Kind::Number:
+          value = static_cast<Obj::PropertyDecimal*>(property)->get_value();
+          break;
+        case Kind::Boolean:
+          value = static_cast<Obj::PropertyBoolean*>(property)->get_value();
+          break;
+        case Kind::Unknown:
+          return reply::error(out, 6, "unsupported property type for: " + prop);
+      }
+      QJsonObject result;
+      result.insert("value", value);
+      result.insert("type", kindName(kind));
+      result.insert("readonly", readonly);
+      return reply::success(out, result);
+    }
+    if (readonly) return reply::error(out, 2, "property is read-only: " + prop);
+    const QJsonValue value = args.value("value");
+    const std::string misfit = "obj.set: value type does not fit property: " + prop;
+    long whole = 0;
+    switch (kind) {
+      case Kind::Enum: {
+        auto* choice = static_cast<Obj::PropertyEnumType*>(property);
+        if (value.isString()) {
+          choice->set_value(value.toString().toStdString().c_str());
+        } else if (truncated(value, whole)) {
+          // An index outside the list would select nothing that can be shown or saved.
+          const int count = choice->get_enum_count();
+          if (count > 0 && (whole < 0 || whole >= count)) return reply::error(out, 3, misfit);
+          choice->set_value(whole);
+        } else {
+          return reply::error(out, 3, misfit);
+        }
+        break;
+      }
+      case Kind::String:
+        if (!value.isString()) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyString*>(property)->set_value(value.toString().toStdString());
+        break;
+      case Kind::Number:
+        if (!value.isDouble()) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyDecimal*>(property)->set_value(value.toDouble());
+        break;
+      case Kind::Boolean:
+        if (!value.isBool()) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyBoolean*>(property)->set_value(value.toBool());
+        break;
+      case Kind::Integer:
+        if (!truncated(value, whole)) return reply::error(out, 3, misfit);
+        static_cast<Obj::PropertyInteger*>(property)->set_value(whole);
+        break;
+      case Kind::Unknown:
+        return reply::error(out, 3, misfit);
+    }
+    QJsonObject result;
+    result.insert("set", QString::fromStdString(prop));
+    return reply::success(out, result);
+  }
+  if (method == "obj.refresh") {
+    project->refresh_feature(object);
+    QJsonObject result;
+    result.insert("refreshed", QString::fromStdString(name));
+    const char* detail = project->get_error_detail(object);
+    if (detail && *detail) result.insert("error", QString::fromUtf8(detail));
+    return reply::success(out, result);
+  }
+  return reply::error(out, 6, "method not implemented: " + method);
+}
+
+}  // namespace KvEngine

@@ -1,0 +1,384 @@
+#include "LocalServer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include "KvEngine.h"
+#include "LocalServerKit.h"
+#include "RequestScan.h"
+
+namespace {
+
+// Limits of the protocol: what a peer may send before and after its hello, how many peers may
+// wait for their hello, how long they may take, and how long a reply may take to leave.
+constexpr std::size_t kHelloLineLimit = 4 * 1024;
+constexpr std::size_t kRequestLineLimit = 1024 * 1024;
+constexpr std::size_t kMaxPending = 4;
+constexpr long long kHelloTimeoutMs = 10000;
+constexpr long long kSendTimeoutMs = 5000;
+constexpr int kWaitMs = 100;
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void onStopSignal(int signal) { gStopSignal = signal; }
+
+long long nowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+struct Connection {
+  explicit Connection(int socket, long long now)
+      : fd(socket), reader(kHelloLineLimit), acceptedMs(now) {}
+  ~Connection() {
+    if (fd >= 0) close(fd);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  int fd;
+  Viraz::ipc::BoundedLineReader reader;
+  long long acceptedMs;
+  std::string out;
+  std::size_t sent = 0;
+  long long outSinceMs = 0;
+  bool closeWhenSent = false;
+  bool peerClosed = false;
+
+  bool hasOutput() const { return sent < out.size(); }
+
+  void queue(const std::string& line) {
+    if (!hasOutput()) {
+      out.clear();
+      sent = 0;
+      outSinceMs = nowMs();
+    }
+    out += line;
+    out += '\n';
+  }
+
+  /// Sends what the socket takes now; false when the connection failed.
+  bool flush() {
+    while (hasOutput()) {
+      const ssize_t put = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+        return false;
+      }
+      sent += static_cast<std::size_t>(put);
+    }
+    out.clear();
+    sent = 0;
+    return true;
+  }
+
+  /// Reads what arrived; false when the peer closed or the receive failed.
+  bool receive() {
+    char buffer[4096];
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
+    if (got == 0) return false;
+    reader.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+};
+
+std::string compactValue(const QJsonValue& value) {
+  QJsonArray holder;
+  holder.append(value);
+  const QByteArray text = QJsonDocument(holder).toJson(QJsonDocument::Compact);
+  return text.mid(1, text.size() - 2).toStdString();
+}
+
+std::string failureLine(const std::string& id, const std::string& message, int code) {
+  return "{\"id\":" + id + ",\"ok\":false,\"error\":\"" + escape_json_text(message) +
+         "\",\"code\":" + std::to_string(code) + "}";
+}
+
+std::string helloAccepted() {
+  int protocol = 0;
+  KvEngine_version(nullptr, nullptr, nullptr, &protocol);
+  return std::string("{\"hello\":{\"ok\":true,\"engine\":\"") +
+         escape_json_text(KvEngine_version_string()) + "\",\"protocol\":" +
+         std::to_string(protocol) + "}}";
+}
+
+const char* const kHelloRefused = "{\"hello\":{\"ok\":false,\"error\":\"bad token\"}}";
+
+/// Whether the line is a hello that carries the token: {"hello":{"token":T}} or
+/// {"hello":...,"token":T}.
+bool isGoodHello(const std::string& line, const std::string& token) {
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+  if (!document.isObject()) return false;
+  const QJsonObject object = document.object();
+  if (!object.contains("hello")) return false;
+  const QJsonValue hello = object.value("hello");
+  const QJsonValue presented = hello.isObject() && hello.toObject().contains("token")
+                                   ? hello.toObject().value("token")
+                                   : object.value("token");
+  if (!presented.isString()) return false;
+  return Viraz::ipc::same_secret(presented.toString().toStdString(), token);
+}
+
+/// Answers one request line; sets `quit` for "engine.quit".
+std::string answer(const std::string& line, bool& quit) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+  if (error.error != QJsonParseError::NoError) {
+    return failureLine("null", "bad JSON request: " + error.errorString().toStdString(), 3);
+  }
+  if (!document.isObject()) return failureLine("null", "bad JSON request: not a JSON object", 3);
+  const QJsonObject request = document.object();
+  const std::string id = request.contains("id") ? compactValue(request.value("id")) : "null";
+  const QJsonValue methodValue = request.value("method");
+  const std::string method = methodValue.isString() ? methodValue.toString().toStdString() : "";
+  if (method == "engine.quit") {
+    quit = true;
+    return "{\"id\":" + id + ",\"ok\":true,\"result\":{\"bye\":true}}";
+  }
+  std::string args;
+  if (request.contains("args")) {
+    const QJsonValue value = request.value("args");
+    args = value.isString() ? value.toString().toStdString() : compactValue(value);
+  }
+  char* out = nullptr;
+  const int rc = KvEngine_dispatch(method.c_str(), args.c_str(), &out);
+  const std::string text = out ? out : "";
+  KvEngine_free_string(out);
+  const QJsonDocument replyDocument = QJsonDocument::fromJson(QByteArray::fromStdString(text));
+  if (rc == 0) {
+    if (!replyDocument.isObject()) {
+      return failureLine(id, "engine reply is not a JSON object", 6);
+    }
+    return "{\"id\":" + id + ",\"ok\":true,\"result\":" +
+           QJsonDocument(replyDocument.object()).toJson(QJsonDocument::Compact).toStdString() + "}";
+  }
+  std::string message;
+  int code = rc;
+  if (replyDocument.isObject()) {
+    const QJsonObject envelope = replyDocument.object();
+    if (envelope.value("error").isString()) message = envelope.value("error").toString().toStdString();
+    if (envelope.value("code").isDouble()) code = envelope.value("code").toInt(rc);
+  }
+  if (message.empty()) message = KvEngine_last_error();
+  return failureLine(id, message, code);
+}
+
+std::string defaultPortFile() {
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.korvan/port/korvan-" +
+         std::to_string(static_cast<unsigned long>(getpid())) + ".port";
+}
+
+}  // namespace
+
+int serve_ipc(const std::string& token, const char* portFilePath) {
+  std::signal(SIGPIPE, SIG_IGN);
+  gStopSignal = 0;
+  struct sigaction stop {};
+  stop.sa_handler = onStopSignal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = 0;
+  struct sigaction oldTerm {}, oldInt {};
+  sigaction(SIGTERM, &stop, &oldTerm);
+  sigaction(SIGINT, &stop, &oldInt);
+  struct RestoreSignals {
+    struct sigaction term, interrupt;
+    ~RestoreSignals() {
+      sigaction(SIGTERM, &term, nullptr);
+      sigaction(SIGINT, &interrupt, nullptr);
+    }
+  } restore{oldTerm, oldInt};
+
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
+    std::fprintf(stderr, "KvmCli: socket failed: %d\n", errno);
+    return 6;
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 8) != 0) {
+    std::fprintf(stderr, "KvmCli: bind/listen failed: %d\n", errno);
+    close(listener);
+    return 6;
+  }
+  socklen_t length = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const int port = ntohs(address.sin_port);
+
+  const std::string portFile = portFilePath ? std::string(portFilePath) : defaultPortFile();
+  char content[256];
+  std::snprintf(content, sizeof content, "%d\n%lu\n3\n", port, static_cast<unsigned long>(getpid()));
+  std::string fileText = std::string(content) + token + "\n";
+  std::string failure;
+  Viraz::ipc::FileIdentity written;
+  const bool wrote = Viraz::ipc::write_private_file(portFile, fileText, failure, &written);
+  explicit_bzero(fileText.data(), fileText.size());
+  if (!wrote) {
+    std::fprintf(stderr, "KvmCli: cannot write the port file: %s\n", failure.c_str());
+    close(listener);
+    return 6;
+  }
+  std::printf("korvan ipc listening 127.0.0.1:%d\n", port);
+  std::printf("portfile: %s\n", portFile.c_str());
+  std::fflush(stdout);
+
+  std::vector<std::unique_ptr<Connection>> pending;
+  std::unique_ptr<Connection> session;
+  bool quit = false;
+
+  while (!quit && !gStopSignal) {
+    std::vector<pollfd> waits;
+    waits.push_back({listener, POLLIN, 0});
+    for (const auto& connection : pending) {
+      waits.push_back({connection->fd,
+                       static_cast<short>(connection->hasOutput() ? POLLOUT : POLLIN), 0});
+    }
+    if (session) {
+      waits.push_back({session->fd, static_cast<short>(session->hasOutput() ? POLLOUT : POLLIN), 0});
+    }
+    const int ready = poll(waits.data(), waits.size(), kWaitMs);
+    const long long now = nowMs();
+
+    if (ready > 0 && (waits[0].revents & POLLIN)) {
+      for (;;) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) break;
+        if (pending.size() >= kMaxPending) {
+          close(fd);
+          continue;
+        }
+        pending.push_back(std::make_unique<Connection>(fd, now));
+      }
+    }
+
+    // Peers waiting for their hello.
+    for (std::size_t i = 0; i < pending.size();) {
+      Connection& c = *pending[i];
+      const short events = ready > 0 ? waits[1 + i].revents : 0;
+      bool drop = false;
+      bool promote = false;
+      if (c.hasOutput()) {
+        if ((events & (POLLOUT | POLLERR | POLLHUP)) && !c.flush()) drop = true;
+        if (!drop && !c.hasOutput() && c.closeWhenSent) drop = true;
+      } else if (c.closeWhenSent) {
+        drop = true;
+      } else if (events & (POLLIN | POLLERR | POLLHUP)) {
+        if (!c.receive()) drop = true;
+      }
+      if (!drop && !c.closeWhenSent) {
+        std::string line;
+        switch (c.reader.next_line(line)) {
+          case Viraz::ipc::BoundedLineReader::Status::Line:
+            if (isGoodHello(line, token)) {
+              c.queue(helloAccepted());
+              c.reader.set_limit(kRequestLineLimit);
+              promote = true;
+            } else {
+              c.queue(kHelloRefused);
+              c.closeWhenSent = true;
+            }
+            break;
+          case Viraz::ipc::BoundedLineReader::Status::Overflow:
+            c.queue(failureLine("null", "hello line too long (limit " +
+                                            std::to_string(kHelloLineLimit) + " bytes)", 3));
+            c.closeWhenSent = true;
+            break;
+          case Viraz::ipc::BoundedLineReader::Status::NeedMore:
+            break;
+        }
+        if (!c.flush()) drop = true;
+      }
+      if (!drop && !promote && now - c.acceptedMs > kHelloTimeoutMs) drop = true;
+      if (!drop && c.hasOutput() && now - c.outSinceMs > kSendTimeoutMs) drop = true;
+      if (promote && !drop) {
+        // Only a peer that proved it holds the token replaces the session.
+        session = std::move(pending[i]);
+        pending.erase(pending.begin() + static_cast<long>(i));
+        continue;
+      }
+      if (drop) {
+        pending.erase(pending.begin() + static_cast<long>(i));
+        continue;
+      }
+      ++i;
+    }
+
+    // The authenticated session.
+    if (session) {
+      Connection& c = *session;
+      const short events = ready > 0 && waits.back().fd == c.fd ? waits.back().revents : 0;
+      bool drop = false;
+      if (c.hasOutput()) {
+        if ((events & (POLLOUT | POLLERR | POLLHUP)) && !c.flush()) drop = true;
+      } else if (events & (POLLIN | POLLERR | POLLHUP)) {
+        if (!c.receive()) c.peerClosed = true;
+      }
+      // One reply at a time: the next request is read once the last reply has left.
+      while (!drop && !c.hasOutput() && !c.closeWhenSent) {
+        std::string line;
+        const auto status = c.reader.next_line(line);
+        if (status == Viraz::ipc::BoundedLineReader::Status::NeedMore) break;
+        if (status == Viraz::ipc::BoundedLineReader::Status::Overflow) {
+          c.queue(failureLine("null", "request line too long (limit " +
+                                          std::to_string(kRequestLineLimit) + " bytes)", 3));
+          c.closeWhenSent = true;
+        } else {
+          c.queue(answer(line, quit));
+        }
+        if (!c.flush()) drop = true;
+      }
+      if (quit) {
+        // The requests that came with the quit request are answered too.
+        std::string line;
+        while (!drop && c.reader.next_line(line) == Viraz::ipc::BoundedLineReader::Status::Line) {
+          bool again = false;
+          c.queue(answer(line, again));
+        }
+      }
+      if (!drop && c.closeWhenSent && !c.hasOutput()) drop = true;
+      if (!drop && c.hasOutput() && nowMs() - c.outSinceMs > kSendTimeoutMs) drop = true;
+      if (!drop && c.peerClosed && !c.hasOutput()) drop = true;
+      if (drop) session.reset();
+    }
+  }
+
+  // Let the last replies leave, within the send time-out.
+  if (session && session->hasOutput()) {
+    const long long start = nowMs();
+    while (session->hasOutput() && nowMs() - start < kSendTimeoutMs) {
+      pollfd wait{session->fd, POLLOUT, 0};
+      if (poll(&wait, 1, kWaitMs) < 0 && errno != EINTR) break;
+      if (!session->flush()) break;
+    }
+  }
+  session.reset();
+  pending.clear();
+  close(listener);
+  Viraz::ipc::remove_private_file(portFile, written);
+  return 0;
+}

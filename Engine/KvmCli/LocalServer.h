@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+/// Serves the engine on 127.0.0.1 over newline-delimited JSON until a client asks for
+/// "engine.quit" or the process gets SIGTERM or SIGINT: a port file (the given path, or
+/// "$HOME/.korvan/port/korvan-<pid>.port") names the port, the process and the token that a
+/// client must present in its hello. Returns 0 when stopped, 6 when the socket or the port
+/// file cannot be set up.
+int serve_ipc(const std::string& token, const char* portFilePath);

@@ -1,0 +1,425 @@
+// The engine through its C entry points: versions, start and shut-down, the diagnose snapshot,
+// the last error, the busy rule, registered methods and the project methods.
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "Application.h"
+#include "EngineTestSupport.h"
+#include "Project.h"
+#include "KvEngine.h"
+
+using enginetest::call;
+
+namespace {
+
+/// Runs `body` in a fresh copy of the test program (no engine started) and expects exit 0.
+#define IN_FRESH_PROCESS(body)                                   \
+  do {                                                           \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");              \
+    EXPECT_EXIT(                                                 \
+        {                                                        \
+          body;                                                  \
+          std::exit(testing::Test::HasFailure() ? 1 : 0);        \
+        },                                                       \
+        testing::ExitedWithCode(0), "");                         \
+  } while (false)
+
+int echoArgs(const char* args, char** out) {
+  *out = strdup(args);
+  return 0;
+}
+int silentMethod(const char*, char** out) {
+  (void)out;
+  return 4;
+}
+int throwsString(const char*, char**) { throw std::string("Unable to create file: x.kvdb"); }
+int throwsText(const char*, char**) { throw "plain text failure"; }
+int throwsStd(const char*, char**) { throw std::runtime_error("standard failure"); }
+int throwsOther(const char*, char**) { throw 42; }
+int listOverride(const char*, char** out) {
+  *out = strdup("{\"overridden\":true}");
+  return 0;
+}
+
+void startHermetic() {
+  const std::string home = enginetest::freshFolder("fresh-home");
+  setenv("KORVAN_USER_HOME", home.c_str(), 1);
+  setenv("TMPDIR", home.c_str(), 1);
+}
+
+}  // namespace
+
+TEST(EngineEntryPoints, VersionsAndTextsOwnedByTheLibrary) {
+  EXPECT_EQ(KvEngine_version(nullptr, nullptr, nullptr, nullptr), 0);
+  int major = 0, minor = 0, revision = 0, protocol = 0;
+  EXPECT_EQ(KvEngine_version(&major, &minor, &revision, &protocol), 0);
+  EXPECT_EQ(major, 3);
+  EXPECT_EQ(minor, 4);
+  EXPECT_EQ(revision, 10330);
+  EXPECT_EQ(protocol, 3);
+  EXPECT_STREQ(KvEngine_version_string(), "3.4");
+  KvEngine_free_string(nullptr);
+  EXPECT_EQ(KvEngine_type_registered(""), 0);
+  EXPECT_EQ(KvEngine_type_registered(nullptr), 0);
+}
+
+TEST(EngineEntryPoints, LifecycleBeforeAndAfterStartInAFreshProcess) {
+  IN_FRESH_PROCESS({
+    startHermetic();
+    EXPECT_STREQ(KvEngine_diagnose(),
+                 "{\"engine\":\"3.4\",\"protocol\":3,\"mode\":\"batch\",\"app_initialized\":false,"
+                 "\"model_types_initialized\":false,\"registered_types\":0,\"open_projects\":0}");
+    EXPECT_STREQ(KvEngine_last_error(), "");
+    EXPECT_EQ(call("engine.ping").text, "{\"initialized\":false,\"mode\":\"batch\",\"pong\":true}");
+    enginetest::Call list = call("doc.list");
+    EXPECT_EQ(list.rc, 5);
+    EXPECT_EQ(list.text, "{\"code\":5,\"error\":\"engine not initialized: call KvEngine_init first\"}");
+    EXPECT_EQ(call("engine.quit").rc, 5);
+    EXPECT_EQ(KvEngine_init_model_types(), 5);
+    EXPECT_STREQ(KvEngine_last_error(), "initialize_model_types: call KvEngine_init first");
+    EXPECT_EQ(KvEngine_init(2, 0, nullptr), 5);
+    EXPECT_STREQ(KvEngine_last_error(), "KvEngine_init: invalid mode");
+    EXPECT_EQ(call("engine.ping").reply.value("initialized").toBool(true), false);
+
+    // Null arguments: 5, the out pointer untouched; a null argument text is an empty object.
+    char* untouched = reinterpret_cast<char*>(0x1);
+    EXPECT_EQ(KvEngine_dispatch(nullptr, "{}", &untouched), 5);
+    EXPECT_EQ(untouched, reinterpret_cast<char*>(0x1));
+    EXPECT_STREQ(KvEngine_last_error(), "KvEngine_dispatch: null argument");
+    EXPECT_EQ(KvEngine_dispatch_core("engine.ping", "{}", nullptr), 5);
+    EXPECT_STREQ(KvEngine_last_error(), "KvEngine_dispatch_core: null argument");
+    EXPECT_EQ(call("engine.ping", nullptr).rc, 0);
+
+    // Registration before the start; bad registrations change nothing.
+    EXPECT_EQ(KvEngine_register_method("", 1, "u", echoArgs), 5);
+    EXPECT_EQ(KvEngine_register_method(nullptr, 1, "u", echoArgs), 5);
+    EXPECT_EQ(KvEngine_register_method("test.echo", 1, "u", nullptr), 5);
+    EXPECT_EQ(KvEngine_register_method("test.echo", 0, "first", silentMethod), 0);
+    EXPECT_EQ(KvEngine_register_method("test.other", 1, nullptr, silentMethod), 0);
+    EXPECT_EQ(KvEngine_register_method("test.echo", 1, "second", echoArgs), 0);
+    EXPECT_EQ(KvEngine_register_method("doc.list", 1, "override", listOverride), 0);
+    // Registered methods run in any state.
+    EXPECT_EQ(call("test.echo", "{\"a\":1}").text, "{\"a\":1}");
+    EXPECT_EQ(call("test.echo", "").text, "{}");
+    enginetest::Call silent = call("test.other");
+    EXPECT_EQ(silent.rc, 4);
+    EXPECT_EQ(silent.text, "{}");
+
+    // The busy rule, before the start as well.
+    KvEngine_set_busy(2);
+    EXPECT_EQ(KvEngine_is_busy(), 1);
+    enginetest::Call refused = call("doc.new");
+    EXPECT_EQ(refused.rc, 5);
+    EXPECT_EQ(refused.text,
+              "{\"code\":5,\"error\":\"engine busy: only read-only methods allowed while "
+              "solving/scripting (doc.new is not read-only)\"}");
+    EXPECT_EQ(call("no.such").reply.value("error").toString().toStdString(), "unknown method: no.such");
+    EXPECT_EQ(call("engine.busy").text, "{\"busy\":true}");
+    EXPECT_EQ(call("engine.busy", "{\"set\":1}").text, "{\"busy\":false}");
+    EXPECT_EQ(call("engine.busy", "{\"set\":true}").text, "{\"busy\":true}");
+    EXPECT_EQ(call("engine.busy", "{\"set\":false}").text, "{\"busy\":false}");
+    EXPECT_EQ(KvEngine_is_busy(), 0);
+
+    // Start: a second start with another mode keeps the first.
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    EXPECT_STREQ(KvEngine_last_error(), "");
+    EXPECT_EQ(KvEngine_init(0, 0, nullptr), 0);
+    EXPECT_EQ(call("engine.ping").reply.value("mode").toString().toStdString(), "batch");
+    EXPECT_EQ(call("doc.new").rc, 5);
+    EXPECT_STREQ(KvEngine_last_error(), "call KvEngine_init_model_types first");
+    EXPECT_EQ(KvEngine_init_model_types(), 0);
+    EXPECT_EQ(KvEngine_init_model_types(), 0);
+    enginetest::Call made = call("doc.new");
+    EXPECT_EQ(made.rc, 0) << made.text;
+    EXPECT_NE(std::string(KvEngine_diagnose()).find("\"open_projects\":1"), std::string::npos);
+    EXPECT_NE(std::string(KvEngine_diagnose()).find("\"app_initialized\":true,\"model_types_initialized\":true"),
+              std::string::npos);
+
+    // A registered method replaces the built-in one of its name; the core entry still runs
+    // the built-in row; api.describe lists the name once, among the registered at the end.
+    EXPECT_EQ(call("doc.list").text, "{\"overridden\":true}");
+    EXPECT_EQ(call("doc.list", nullptr, true).reply.value("docs").toArray().size(), 1);
+    const QJsonArray methods = call("api.describe").reply.value("methods").toArray();
+    ASSERT_EQ(methods.size(), 17 + 3);
+    EXPECT_EQ(methods[0].toObject().value("method").toString(), "engine.ping");
+    EXPECT_EQ(methods[17].toObject().value("method").toString(), "test.echo");
+    EXPECT_EQ(methods[17].toObject().value("usage").toString(), "second");
+    EXPECT_EQ(methods[17].toObject().value("readonly").toBool(), true);
+    EXPECT_EQ(methods[18].toObject().value("usage").toString(), "");
+    EXPECT_EQ(methods[19].toObject().value("method").toString(), "doc.list");
+    int listed = 0;
+    for (const QJsonValue& m : methods) listed += m.toObject().value("method").toString() == "doc.list";
+    EXPECT_EQ(listed, 1);
+
+    // Shut-down ends the core for good in this process: a new start is refused with 5.
+    KvEngine_shutdown();
+    EXPECT_NE(std::string(KvEngine_diagnose()).find("\"app_initialized\":false"), std::string::npos);
+    EXPECT_EQ(call("doc.list", nullptr, true).rc, 5);
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 5);
+    EXPECT_NE(std::string(KvEngine_last_error()).find("cannot start again"), std::string::npos);
+    KvEngine_shutdown();
+  });
+}
+
+TEST(EngineEntryPoints, ShutdownWithoutStartSetsNoError) {
+  IN_FRESH_PROCESS({
+    KvEngine_shutdown();
+    EXPECT_STREQ(KvEngine_last_error(), "");
+    startHermetic();
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    KvEngine_shutdown();
+  });
+}
+
+TEST(EngineDispatch, ThrowingCallbacksAreCaughtWithTheirText) {
+  enginetest::ensureEngine();
+  struct Case {
+    const char* name;
+    KvEngineMethodFn fn;
+    const char* message;
+  } cases[] = {
+      {"test.throw.string", throwsString, "dispatch exception: Unable to create file: x.kvdb"},
+      {"test.throw.text", throwsText, "dispatch exception: plain text failure"},
+      {"test.throw.std", throwsStd, "dispatch exception: standard failure"},
+      {"test.throw.other", throwsOther, "dispatch exception: unknown"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(KvEngine_register_method(c.name, 1, "throws", c.fn), 0);
+    const enginetest::Call result = call(c.name);
+    EXPECT_EQ(result.rc, 6) << c.name;
+    EXPECT_EQ(result.reply.value("code").toInt(), 6) << c.name;
+    EXPECT_EQ(result.reply.value("error").toString().toStdString(), c.message) << c.name;
+    EXPECT_STREQ(KvEngine_last_error(), c.message);
+  }
+  // Arguments that are no object never reach a registered method.
+  EXPECT_EQ(call("test.throw.other", "[1]").rc, 3);
+}
+
+TEST(EngineDispatch, EngineAndArgumentMethods) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  struct Case {
+    const char* method;
+    const char* args;
+    int rc;
+    const char* reply;  // exact text, or null to check only the code
+  } cases[] = {
+      {"engine.ping", "", 0, "{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}"},
+      {"engine.ping", "{}", 0, "{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}"},
+      {"engine.ping", "[]", 3, nullptr},
+      {"engine.ping", "1", 3, nullptr},
+      {"engine.ping", "{\"a\":", 3, nullptr},
+      {"Engine.Ping", "", 5, "{\"code\":5,\"error\":\"unknown method: Engine.Ping\"}"},
+      {"", "", 5, "{\"code\":5,\"error\":\"unknown method: \"}"},
+      {"doc.list", "", 0, "{\"docs\":[]}"},
+      {"engine.quit", "", 2, "{\"code\":2,\"error\":\"no current project (pass 'doc')\"}"},
+      {"doc.save", "", 2, "{\"code\":2,\"error\":\"no current project (pass 'doc')\"}"},
+      {"doc.refresh", "{\"doc\":\"Nope\"}", 2, "{\"code\":2,\"error\":\"project not found: Nope\"}"},
+      {"doc.open", "{}", 3, "{\"code\":3,\"error\":\"doc.open: 'path' required\"}"},
+      {"doc.open", "{\"path\":5}", 3, nullptr},
+      {"doc.new", "{\"type\":\"Obj::ProjectObject\"}", 5,
+       "{\"code\":5,\"error\":\"'Obj::ProjectObject' is not a project type\"}"},
+      {"doc.new", "{\"type\":\"No::Such\"}", 5,
+       "{\"code\":5,\"error\":\"unknown project type: No::Such\"}"},
+      {"doc.close", "{\"doc\":\"Gone\"}", 2, "{\"code\":2,\"error\":\"close_project failed: Gone\"}"},
+  };
+  for (const Case& c : cases) {
+    const enginetest::Call result = call(c.method, c.args);
+    EXPECT_EQ(result.rc, c.rc) << c.method << " " << c.args << " -> " << result.text;
+    if (c.reply) {
+      EXPECT_EQ(result.text, c.reply) << c.method << " " << c.args;
+    }
+    if (c.rc != 0) {
+      EXPECT_EQ(result.reply.size(), 2) << result.text;
+      EXPECT_EQ(result.reply.value("code").toInt(), c.rc);
+    }
+  }
+  EXPECT_EQ(call("engine.ping", "[]").reply.value("error").toString().left(15), "bad JSON args: ");
+  // engine.info is the diagnose snapshot with its members ordered by key.
+  const enginetest::Call info = call("engine.info");
+  EXPECT_EQ(info.text,
+            QJsonDocument::fromJson(QByteArray(KvEngine_diagnose())).toJson(QJsonDocument::Compact)
+                .toStdString());
+  // A failure sets the last error; a success leaves it.
+  call("doc.close", "{\"doc\":\"Gone\"}");
+  call("engine.ping");
+  EXPECT_STREQ(KvEngine_last_error(), "close_project failed: Gone");
+  // The project lookup of doc.refresh does not touch it.
+  call("doc.refresh", "{\"doc\":\"Elsewhere\"}");
+  EXPECT_STREQ(KvEngine_last_error(), "close_project failed: Gone");
+}
+
+TEST(EngineDispatch, ProjectsNewListCloseAndRefresh) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const enginetest::Call first = call("doc.new");
+  const enginetest::Call second = call("doc.new", "{}");
+  ASSERT_EQ(first.rc, 0);
+  ASSERT_EQ(second.rc, 0);
+  EXPECT_EQ(first.reply.value("type").toString(), "Obj::Project");
+  const QString a = first.reply.value("doc").toString();
+  const QString b = second.reply.value("doc").toString();
+  EXPECT_TRUE(a.startsWith("UnnamedProject"));
+  EXPECT_TRUE(b.startsWith("UnnamedProject"));
+  EXPECT_NE(a, b);
+  // A name the application makes unique is answered as registered.
+  const enginetest::Call named = call("doc.new", "{\"name\":\"Alpha\"}");
+  const enginetest::Call again = call("doc.new", "{\"name\":\"Alpha\"}");
+  EXPECT_EQ(named.reply.value("doc").toString(), "Alpha");
+  const QString unique = again.reply.value("doc").toString();
+  EXPECT_NE(unique, "Alpha");
+  EXPECT_EQ(call("doc.list").reply.value("docs").toArray().size(), 4);
+  EXPECT_EQ(call("doc.close", ("{\"doc\":\"" + unique.toStdString() + "\"}").c_str()).rc, 0);
+  EXPECT_EQ(call("doc.close", "{\"doc\":\"Alpha\"}").text, "{\"closed\":\"Alpha\"}");
+  const QJsonArray docs = call("doc.list").reply.value("docs").toArray();
+  ASSERT_EQ(docs.size(), 2);
+  EXPECT_LT(docs[0].toString(), docs[1].toString());
+  // Refresh of a project without errors answers only the count.
+  ASSERT_EQ(call("doc.new", "{\"name\":\"R\"}").rc, 0);
+  EXPECT_EQ(call("doc.refresh", "{\"doc\":\"R\"}").text, "{\"refreshed\":0}");
+  ASSERT_EQ(call("obj.add", "{\"doc\":\"R\",\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  ASSERT_EQ(call("obj.set", "{\"doc\":\"R\",\"name\":\"W\",\"prop\":\"Fail\",\"value\":true}").rc, 0);
+  const enginetest::Call refreshed = call("doc.refresh", "{\"doc\":\"R\"}");
+  EXPECT_EQ(refreshed.reply.value("refreshed").toInt(), 1) << refreshed.text;
+  EXPECT_EQ(refreshed.reply.value("errors").toArray().size(), 1) << refreshed.text;
+  // doc.close without a name closes the current project.
+  Obj::Application::_pcSingleton->set_current_project("R");
+  const enginetest::Call closed = call("doc.close");
+  EXPECT_EQ(closed.rc, 0) << closed.text;
+  enginetest::closeAll();
+}
+
+TEST(EngineDispatch, SaveIsReadByH5dumpAndOpenedAgain) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("save");
+  const std::string file = folder + "/first.kvdb";
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Saved\"}").rc, 0);
+  Obj::Application::_pcSingleton->set_current_project("Saved");
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"Keep\"}").rc, 0);
+  ASSERT_EQ(call("obj.set", "{\"name\":\"Keep\",\"prop\":\"Count\",\"value\":41}").rc, 0);
+  EXPECT_EQ(call("doc.save").text, "{\"code\":3,\"error\":\"doc.save: no file yet, pass 'path'\"}");
+  const std::string args = "{\"path\":\"" + file + "\"}";
+  const enginetest::Call saved = call("doc.save", args.c_str());
+  ASSERT_EQ(saved.rc, 0) << saved.text;
+  EXPECT_EQ(saved.reply.value("saved").toString().toStdString(), file);
+  // Saved in place the second time.
+  const enginetest::Call inPlace = call("doc.save");
+  EXPECT_EQ(inPlace.rc, 0) << inPlace.text;
+  EXPECT_EQ(inPlace.reply.value("saved").toString().toStdString(), file);
+
+  const enginetest::ToolResult dump = enginetest::runTool("/usr/bin/h5dump", {"-A", QString::fromStdString(file)});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_NE(dump.out.find("\"Saved\""), std::string::npos);
+  EXPECT_NE(dump.out.find("\"Keep\""), std::string::npos);
+  EXPECT_NE(dump.out.find("enginetest::Widget"), std::string::npos);
+
+  enginetest::closeAll();
+  // A project open before the reading is left alone; the one read finishes its reading. (A
+  // closed spacer moves the ids on past those of the file.)
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Spacer\"}").rc, 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(call("obj.add", "{\"doc\":\"Spacer\",\"type\":\"enginetest::Widget\"}").rc, 0);
+  }
+  ASSERT_EQ(call("doc.close", "{\"doc\":\"Spacer\"}").rc, 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Before\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"doc\":\"Before\",\"type\":\"enginetest::Widget\",\"name\":\"Old\"}").rc, 0);
+  const std::string open = "{\"path\":\"" + file + "\"}";
+  const enginetest::Call opened = call("doc.open", open.c_str());
+  ASSERT_EQ(opened.rc, 0) << opened.text;
+  EXPECT_EQ(opened.text, "{\"docs\":[\"Before\",\"Saved\"]}");
+  auto widget = [](const char* project) {
+    return dynamic_cast<enginetest::Widget*>(
+        Obj::Application::_pcSingleton->get_project(project)->get_objects().front());
+  };
+  EXPECT_EQ(widget("Before")->afterResume, 0);
+  EXPECT_EQ(widget("Saved")->afterResume, 1);
+  // The object is back under its label (the test class stores only the common attributes).
+  const QJsonArray objects = call("obj.list", "{\"doc\":\"Saved\"}").reply.value("objects").toArray();
+  ASSERT_EQ(objects.size(), 1);
+  EXPECT_EQ(objects[0].toObject().value("name").toString(), "Keep");
+  EXPECT_EQ(objects[0].toObject().value("type").toString(), "enginetest::Widget");
+  // Opening the same file again while its project is open fails cleanly.
+  EXPECT_EQ(call("doc.open", open.c_str()).rc, 2);
+  enginetest::closeAll();
+}
+
+TEST(EngineDispatch, OpenAndSaveRefuseWhatIsNoProjectFile) {
+  enginetest::ensureEngine();
+  enginetest::closeAll();
+  const std::string folder = enginetest::freshFolder("paths");
+  const std::string fifo = folder + "/pipe.kvdb";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((folder + "/dir.kvdb").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("elsewhere.kvdb", (folder + "/link.kvdb").c_str()), 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"P\"}").rc, 0);
+  Obj::Application::_pcSingleton->set_current_project("P");
+  struct Case {
+    const char* method;
+    std::string path;
+    int rc;
+  } cases[] = {
+      {"doc.open", fifo, 2},                       // would block in the reader
+      {"doc.open", folder + "/dir.kvdb", 2},
+      {"doc.open", folder + "/missing.kvdb", 2},
+      {"doc.open", folder + "/a\nb.kvdb", 3},
+      {"doc.save", fifo, 2},
+      {"doc.save", folder + "/dir.kvdb", 2},
+      {"doc.save", folder + "/link.kvdb", 2},
+      {"doc.save", folder + "/plain.txt", 3},
+      {"doc.save", folder + "/.kvdb", 3},
+      {"doc.save", folder + "/x\tb.kvdb", 3},
+  };
+  for (const Case& c : cases) {
+    const QJsonObject args{{"path", QString::fromStdString(c.path)}};
+    const std::string text = QJsonDocument(args).toJson(QJsonDocument::Compact).toStdString();
+    const enginetest::Call result = call(c.method, text.c_str());
+    EXPECT_EQ(result.rc, c.rc) << c.method << " " << c.path << " -> " << result.text;
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat((folder + "/link.kvdb").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/elsewhere.kvdb")));
+  enginetest::closeAll();
+}
+
+TEST(EngineEntryPoints, ExitWithoutShutdownEndsCleanly) {
+  // The engine is taken down at process exit while Qt's own data still stands.
+  IN_FRESH_PROCESS({
+    startHermetic();
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    EXPECT_EQ(KvEngine_init_model_types(), 0);
+    EXPECT_EQ(call("doc.new").rc, 0);
+  });
+}
+
+namespace {
+
+void startWithOwnCoreApplication() {
+  startHermetic();
+  static int argc = 1;
+  static char name[] = "host";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication own(argc, argv);
+  EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+  EXPECT_EQ(QCoreApplication::instance(), &own);
+  KvEngine_shutdown();
+  EXPECT_EQ(QCoreApplication::instance(), &own);
+}
+
+}  // namespace
+
+TEST(EngineEntryPoints, KeepsTheProgramsOwnCoreApplication) {
+  IN_FRESH_PROCESS(startWithOwnCoreApplication());
+}

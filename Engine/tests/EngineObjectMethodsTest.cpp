@@ -1,0 +1,178 @@
+// The object methods through the C entry points: tables of calls, exact replies and codes.
+
+#include <string>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "Application.h"
+#include "EngineTestSupport.h"
+#include "KvEngine.h"
+
+using enginetest::call;
+
+namespace {
+
+class ObjectMethods : public testing::Test {
+ protected:
+  void SetUp() override {
+    enginetest::ensureEngine();
+    enginetest::closeAll();
+    ASSERT_EQ(call("doc.new", "{\"name\":\"Objects\"}").rc, 0);
+    // A plain project does not become the current one by itself.
+    Obj::Application::_pcSingleton->set_current_project("Objects");
+  }
+  void TearDown() override { enginetest::closeAll(); }
+};
+
+struct Case {
+  const char* method;
+  const char* args;
+  int rc;
+  const char* reply;  // exact text; null: only the code
+};
+
+void runCases(const Case* cases, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Case& c = cases[i];
+    const enginetest::Call result = call(c.method, c.args);
+    EXPECT_EQ(result.rc, c.rc) << c.method << " " << c.args << " -> " << result.text;
+    if (c.reply) {
+      EXPECT_EQ(result.text, c.reply) << c.method << " " << c.args;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(ObjectMethods, AddListAndGroups) {
+  const Case cases[] = {
+      {"obj.add", "{}", 3, "{\"code\":3,\"error\":\"obj.add: 'type' required\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Folder\",\"name\":\"G\"}", 0,
+       "{\"attach\":\"root\",\"name\":\"G\",\"parent\":\"\",\"type\":\"enginetest::Folder\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\",\"parent\":\"G\"}", 0,
+       "{\"attach\":\"G\",\"name\":\"W\",\"parent\":\"G\",\"type\":\"enginetest::Widget\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"Top\",\"parent\":\"<none>\"}", 0,
+       "{\"attach\":\"<none>\",\"name\":\"Top\",\"parent\":\"\",\"type\":\"enginetest::Widget\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"parent\":\"\"}", 3,
+       "{\"code\":3,\"error\":\"'parent' must be a non-empty string ('<none>' to force root)\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"parent\":5}", 3, nullptr},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"parent\":\"Top\"}", 2,
+       "{\"code\":2,\"error\":\"parent group not found: Top\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"parent\":\"Nobody\"}", 2, nullptr},
+      {"obj.add", "{\"type\":\"No::Such\"}", 2,
+       "{\"code\":2,\"error\":\"obj.add: cannot create object of type: No::Such\"}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\",\"doc\":\"Elsewhere\"}", 2,
+       "{\"code\":2,\"error\":\"project not found: Elsewhere\"}"},
+  };
+  runCases(cases, std::size(cases));
+  // A registered type that is no project object: the model's exception, code 6.
+  const enginetest::Call notObject = call("obj.add", "{\"type\":\"Obj::Project\"}");
+  EXPECT_EQ(notObject.rc, 6);
+  EXPECT_TRUE(notObject.reply.value("error").toString().startsWith("Korvan exception: ")) << notObject.text;
+
+  // Without a name the object is named after its type, uniquely.
+  const enginetest::Call unnamed = call("obj.add", "{\"type\":\"enginetest::Widget\"}");
+  ASSERT_EQ(unnamed.rc, 0);
+  EXPECT_FALSE(unnamed.reply.value("name").toString().isEmpty());
+  const enginetest::Call twin = call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}");
+  EXPECT_NE(twin.reply.value("name").toString(), "W");
+
+  const QJsonArray all = call("obj.list").reply.value("objects").toArray();
+  ASSERT_EQ(all.size(), 5);
+  EXPECT_EQ(all[0].toObject().value("name").toString(), "G");
+  EXPECT_EQ(all[1].toObject().value("parent").toString(), "G");
+  EXPECT_EQ(all[2].toObject().value("parent").toString(), "");
+  EXPECT_GT(all[1].toObject().value("id").toInt(), 0);
+  EXPECT_EQ(call("obj.list", "{\"type\":\"enginetest::Folder\"}").reply.value("objects").toArray().size(), 1);
+  EXPECT_EQ(call("obj.list", "{\"type\":\"Obj::ProjectObject\"}").text, "{\"objects\":[]}");
+  const std::string row = QJsonDocument(all[1].toObject()).toJson(QJsonDocument::Compact).toStdString();
+  EXPECT_EQ(row.substr(0, 6), "{\"id\":");
+}
+
+TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Folder\",\"name\":\"W\"}").rc, 0);  // named W too? made unique
+  const Case cases[] = {
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":3.7}", 0, "{\"set\":\"Count\"}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":3}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":-2.9}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":-2}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":\"3\"}", 3,
+       "{\"code\":3,\"error\":\"obj.set: value type does not fit property: Count\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1e300}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\"}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Factor\",\"value\":2.5}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Factor\"}", 0,
+       "{\"readonly\":false,\"type\":\"number\",\"value\":2.5}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Factor\",\"value\":true}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":\"a\\\"b\\u00e9\"}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Note\"}", 0,
+       "{\"readonly\":false,\"type\":\"string\",\"value\":\"a\\\"b\xc3\xa9\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Note\",\"value\":1}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Flag\",\"value\":true}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Flag\"}", 0,
+       "{\"readonly\":false,\"type\":\"boolean\",\"value\":true}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Flag\",\"value\":1}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Fast\"}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":2}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":1.9}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":1}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":7}", 3, nullptr},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"NoSuch\"}", 0, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Fixed\"}", 2,
+       "{\"code\":2,\"error\":\"property is read-only: Fixed\"}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Fixed\"}", 0,
+       "{\"readonly\":true,\"type\":\"integer\",\"value\":0}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Where\"}", 6,
+       "{\"code\":6,\"error\":\"unsupported property type for: Where\"}"},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Nope\"}", 2,
+       "{\"code\":2,\"error\":\"property not found: Nope\"}"},
+      {"obj.get", "{\"name\":\"W\"}", 3, "{\"code\":3,\"error\":\"obj.get/set: 'prop' required\"}"},
+      {"obj.get", "{\"prop\":\"Count\"}", 3, "{\"code\":3,\"error\":\"'name' required\"}"},
+      {"obj.props", "{\"name\":\"Ghost\"}", 2, "{\"code\":2,\"error\":\"object not found: Ghost\"}"},
+      {"obj.refresh", "{\"name\":\"W\"}", 0, "{\"refreshed\":\"W\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Fail\",\"value\":true}", 0, nullptr},
+      {"obj.refresh", "{\"name\":\"W\"}", 0, "{\"error\":\"widget cannot run\",\"refreshed\":\"W\"}"},
+  };
+  runCases(cases, std::size(cases));
+
+  const QJsonArray props = call("obj.props", "{\"name\":\"W\"}").reply.value("properties").toArray();
+  auto find = [&](const char* name) {
+    for (const QJsonValue& p : props) {
+      if (p.toObject().value("name").toString() == name) return p.toObject();
+    }
+    return QJsonObject();
+  };
+  EXPECT_EQ(find("Where").value("type").toString(), "unknown");
+  EXPECT_EQ(find("Mode").value("type").toString(), "enum");
+  EXPECT_EQ(find("Fixed").value("readonly").toBool(), true);
+  EXPECT_EQ(find("Label").value("type").toString(), "string");
+
+  EXPECT_EQ(call("obj.remove", "{\"name\":\"W\"}").text, "{\"removed\":\"W\"}");
+  EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").rc, 2);
+  EXPECT_EQ(call("obj.remove", "{}").rc, 3);
+}
+
+TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  KvEngine_set_busy(1);
+  EXPECT_EQ(call("obj.list").rc, 0);
+  EXPECT_EQ(call("obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}").rc, 0);
+  EXPECT_EQ(call("doc.list").rc, 0);
+  EXPECT_EQ(call("engine.info").rc, 0);
+  EXPECT_EQ(call("api.describe").rc, 0);
+  EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1}").rc, 5);
+  EXPECT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\"}").rc, 5);
+  EXPECT_EQ(call("doc.close").rc, 5);
+  KvEngine_set_busy(0);
+  EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1}").rc, 0);
+}

@@ -1,0 +1,134 @@
+#include "EngineTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "Application.h"
+#include "KvEngine.h"
+#include "Project.h"
+
+KV_PROPERTY_SOURCE(enginetest::Widget, Obj::ProjectObject)
+KV_PROPERTY_SOURCE(enginetest::Folder, Obj::ProjectObject)
+
+namespace enginetest {
+
+const char* Widget::modeNames[] = {"Off", "Slow", "Fast", nullptr};
+
+Widget::Widget() {
+  Count.set_container(this);
+  KV_ADD_PROPERTY(Count, "Count", "Test", Obj::Prop_None, "A count");
+  Factor.set_container(this);
+  KV_ADD_PROPERTY(Factor, "Factor", "Test", Obj::Prop_None, "A factor");
+  Note.set_container(this);
+  KV_ADD_PROPERTY(Note, "Note", "Test", Obj::Prop_None, "A note");
+  Flag.set_container(this);
+  KV_ADD_PROPERTY(Flag, "Flag", "Test", Obj::Prop_None, "A flag");
+  Mode.set_enums(modeNames);
+  Mode.set_container(this);
+  KV_ADD_PROPERTY(Mode, "Mode", "Test", Obj::Prop_None, "A mode");
+  Fixed.set_container(this);
+  KV_ADD_PROPERTY(Fixed, "Fixed", "Test", Obj::Prop_ReadOnly, "Read-only");
+  Where.set_container(this);
+  KV_ADD_PROPERTY(Where, "Where", "Test", Obj::Prop_None, "A vector");
+  Fail.set_container(this);
+  KV_ADD_PROPERTY(Fail, "Fail", "Test", Obj::Prop_None, "Makes the recompute fail");
+}
+
+Obj::ProjectObjectExecReturn* Widget::execute() {
+  if (Fail.get_value()) return new Obj::ProjectObjectExecReturn("widget cannot run", this);
+  return StdReturn;
+}
+
+Folder::Folder() {
+  Member.set_container(this);
+  KV_ADD_PROPERTY(Member, "Member", "Test", Obj::Prop_None, "The members");
+}
+
+std::string freshFolder(const std::string& name) {
+  const QString path = QStringLiteral(KORVAN_TEST_SCRATCH "/") + QString::fromStdString(name) +
+                       "-" + QString::number(getpid());
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path.toStdString();
+}
+
+void ensureEngine() {
+  static const bool started = [] {
+    const std::string root = freshFolder("engine-home");
+    setenv("KORVAN_USER_HOME", root.c_str(), 1);
+    unsetenv("KORVAN_USER_DATA");
+    unsetenv("KORVAN_USER_TEMP");
+    setenv("TMPDIR", root.c_str(), 1);
+    EXPECT_EQ(KvEngine_init(1, 0, nullptr), 0) << KvEngine_last_error();
+    EXPECT_EQ(KvEngine_init_model_types(), 0);
+    Widget::init();
+    Folder::init();
+    return true;
+  }();
+  (void)started;
+}
+
+Call call(const std::string& method, const char* args, bool core) {
+  Call result;
+  char* out = nullptr;
+  result.rc = core ? KvEngine_dispatch_core(method.c_str(), args, &out)
+                   : KvEngine_dispatch(method.c_str(), args, &out);
+  if (out) {
+    result.text = out;
+    KvEngine_free_string(out);
+  }
+  result.reply = QJsonDocument::fromJson(QByteArray::fromStdString(result.text)).object();
+  return result;
+}
+
+void closeAll() {
+  if (Obj::Application::_pcSingleton) {
+    Obj::Application::_pcSingleton->close_all_projects();
+    Obj::Application::_pcSingleton->setApplicationFile("");
+  }
+}
+
+ToolResult runTool(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment, int timeoutMs) {
+  ToolResult result;
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  result.started = process.waitForStarted(10000);
+  if (!result.started) return result;
+  process.closeWriteChannel();
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = process.readAllStandardOutput().toStdString();
+  result.err = process.readAllStandardError().toStdString();
+  return result;
+}
+
+QProcessEnvironment cliEnvironment(const std::string& home) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", QString::fromStdString(home));
+  environment.insert("KORVAN_USER_HOME", QString::fromStdString(home));
+  environment.insert("TMPDIR", QString::fromStdString(home));
+  environment.remove("KORVAN_USER_DATA");
+  environment.remove("KORVAN_USER_TEMP");
+  environment.remove("KVMCLI_TOKEN");
+  return environment;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace enginetest

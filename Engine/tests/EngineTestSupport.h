@@ -1,0 +1,92 @@
+#pragma once
+
+// What the engine's tests share: the engine started once per test process in scratch folders
+// of its own, calls through the C entry points with their parsed replies, the test's model
+// classes, and child programs (KvmCli, python3, strace, h5dump) run with a time-out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include "ProjectObject.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyDecimal.h"
+#include "PropertyInteger.h"
+#include "PropertyString.h"
+#include "PropertyVector.h"
+
+namespace enginetest {
+
+/// A new empty folder below the test program's scratch folder.
+std::string freshFolder(const std::string& name);
+
+/// Starts the engine (batch mode, model types, the test classes) once in this process.
+void ensureEngine();
+
+/// One call through KvEngine_dispatch (or KvEngine_dispatch_core).
+struct Call {
+  int rc = -1;
+  std::string text;
+  QJsonObject reply;
+};
+Call call(const std::string& method, const char* args = nullptr, bool core = false);
+
+/// Closes every project and forgets the application's file.
+void closeAll();
+
+struct ToolResult {
+  bool started = false;
+  bool finished = false;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+/// Runs a program by its full path with an argument vector, an environment and a time-out.
+ToolResult runTool(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                   int timeoutMs = 60000);
+
+/// The environment for a KvmCli child: HOME and the user folders in `home`, no KVMCLI_TOKEN.
+QProcessEnvironment cliEnvironment(const std::string& home);
+
+std::string readFile(const std::string& path);
+
+/// A test object with a property of every kind the methods know, a read-only one and a vector;
+/// its recompute fails while Fail is set.
+class Widget : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  Widget();
+  Obj::ProjectObjectExecReturn* execute() override;
+  void ExecuteAfterResume() override { ++afterResume; }
+
+  int afterResume = 0;
+  Obj::PropertyInteger Count;
+  Obj::PropertyDecimal Factor;
+  Obj::PropertyString Note;
+  Obj::PropertyBoolean Flag;
+  Obj::PropertyEnumType Mode;
+  Obj::PropertyInteger Fixed;
+  Obj::PropertyVector Where;
+  Obj::PropertyBoolean Fail;
+
+  static const char* modeNames[];
+};
+
+/// A test group: an object with a "Member" list.
+class Folder : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  Folder();
+  Obj::PropertyCoupleArray Member;
+};
+
+}  // namespace enginetest

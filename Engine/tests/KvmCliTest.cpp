@@ -1,0 +1,450 @@
+// KvmCli as a child process: its command lines with their outputs and exit codes, and its
+// local server with Debian's python3 as the peer, strace watching the token and the port file.
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "EngineTestSupport.h"
+
+using enginetest::runTool;
+using enginetest::ToolResult;
+
+namespace {
+
+const QString kCli = QStringLiteral(KORVAN_KVMCLI);
+const QString kPython = QStringLiteral(KORVAN_PYTHON3);
+const QString kPeer = QStringLiteral(KORVAN_TEST_DATA "/ipc_peer.py");
+
+std::string countOf(const std::string& text, const std::string& part, int& count) {
+  count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return text;
+}
+
+int lineCount(const std::string& text) {
+  int count = 0;
+  countOf(text, "\n", count);
+  return count;
+}
+
+/// KvmCli serving in the background.
+class Server {
+ public:
+  Server(const std::string& home, const QStringList& extra = {},
+         const QProcessEnvironment* environment = nullptr, const QString& program = kCli,
+         const QStringList& prefix = {}, const QString& workingDirectory = {}) {
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment ? *environment : enginetest::cliEnvironment(home));
+    QStringList arguments = prefix;
+    if (!prefix.isEmpty()) arguments << kCli;
+    arguments << "--serve" << extra;
+    process.start(program, arguments);
+    started = process.waitForStarted(10000);
+    QElapsedTimer timer;
+    timer.start();
+    while (started && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+      process.waitForReadyRead(200);
+      out += process.readAllStandardOutput().toStdString();
+      const std::size_t at = out.find("portfile: ");
+      if (at != std::string::npos && out.find('\n', at) != std::string::npos) {
+        portFile = out.substr(at + 10, out.find('\n', at) - at - 10);
+        break;
+      }
+    }
+  }
+  ~Server() {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  /// Waits for the end; the exit code, or -1.
+  int finish(int timeoutMs = 20000) {
+    if (!process.waitForFinished(timeoutMs)) return -1;
+    out += process.readAllStandardOutput().toStdString();
+    err += process.readAllStandardError().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  QJsonObject peer(const char* scenario, int timeoutMs = 90000) {
+    const ToolResult result = runTool(kPython, {kPeer, QString::fromStdString(portFile), scenario},
+                                      QProcessEnvironment::systemEnvironment(), timeoutMs);
+    EXPECT_EQ(result.exitCode, 0) << scenario << ": " << result.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+  }
+  std::string token() const {
+    const QStringList lines = QString::fromStdString(enginetest::readFile(portFile)).split('\n');
+    return lines.size() > 3 ? lines[3].toStdString() : std::string();
+  }
+
+  QProcess process;
+  bool started = false;
+  std::string out, err, portFile;
+};
+
+QJsonObject line(const QJsonObject& seen, const char* key) {
+  return QJsonDocument::fromJson(seen.value(key).toString().toUtf8()).object();
+}
+
+bool isLowerHex(const std::string& text) {
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(KvmCliCommandLine, OptionsOutputsAndExitCodes) {
+  const std::string home = enginetest::freshFolder("cli-home");
+  const QProcessEnvironment environment = enginetest::cliEnvironment(home);
+  const std::string version = "KvmCli engine=3.4.10330 (string '3.4', IPC protocol 3)\n";
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    const char* outStart;  // what standard output begins with (null: not checked)
+    const char* errHas;    // a part of standard error (null: not checked)
+  } cases[] = {
+      {{}, 5, "KvmCli -- Korvan batch/engine host\n", nullptr},
+      {{"--help"}, 0, "KvmCli -- Korvan batch/engine host\n", nullptr},
+      {{"-h", "--bogus"}, 0, "KvmCli -- Korvan", nullptr},
+      {{"--bogus", "--help"}, 5, "KvmCli -- Korvan", "KvmCli: unknown option '--bogus'\n"},
+      {{"--version"}, 0, version.c_str(), nullptr},
+      {{"--version", "--call", "doc.new"}, 0, version.c_str(), nullptr},
+      {{"--call", "doc.list", "[1]"}, 5, "KvmCli -- Korvan", "KvmCli: unknown option '[1]'\n"},
+      {{"--token"}, 5, "KvmCli -- Korvan", "KvmCli: unknown option '--token'\n"},
+      {{"--portfile"}, 5, nullptr, "KvmCli: unknown option '--portfile'\n"},
+      {{"--call"}, 5, nullptr, "KvmCli: unknown option '--call'\n"},
+      {{"--token", "abc"}, 5, "KvmCli -- Korvan", nullptr},
+      {{"--diagnose"}, 0, "{\"engine\":\"3.4\",\"protocol\":3,\"mode\":\"batch\",\"app_initialized\":true",
+       nullptr},
+      {{"--call", "doc.list"}, 0, "{\"docs\":[]}\n", "KvmCli: Fem pack install failed: "},
+      {{"--call", "engine.ping", "--call", "no.such", "--call", "doc.list"}, 5,
+       "{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}\n{\"code\":5,\"error\":\"unknown method: no.such\"}\n",
+       nullptr},
+      {{"--call", "doc.new", "{\"name\":\"Cli\"}", "--call", "doc.list"}, 0,
+       "{\"doc\":\"Cli\",\"type\":\"Obj::Project\"}\n{\"docs\":[\"Cli\"]}\n", nullptr},
+      {{"--call", "doc.list", "--serve"}, 0, "{\"docs\":[]}\n", nullptr},
+      {{"--selftest"}, 2, "{\"engine\":\"3.4\"", "Fem pack install failed"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = runTool(kCli, c.arguments, environment);
+    const QString shown = c.arguments.join(' ');
+    ASSERT_TRUE(result.finished) << shown.toStdString();
+    EXPECT_EQ(result.exitCode, c.exitCode) << shown.toStdString() << "\n" << result.out << result.err;
+    if (c.outStart) {
+      EXPECT_EQ(result.out.substr(0, std::strlen(c.outStart)), c.outStart) << shown.toStdString();
+    }
+    if (c.errHas) {
+      EXPECT_NE(result.err.find(c.errHas), std::string::npos) << shown.toStdString() << result.err;
+    }
+  }
+  // The usage text: ten lines on standard output; the program's messages on standard error.
+  const ToolResult usage = runTool(kCli, {"--help"}, environment);
+  EXPECT_EQ(lineCount(usage.out), 10);
+  EXPECT_EQ(usage.err, "");
+  const ToolResult both = runTool(kCli, {"--version", "--diagnose"}, environment);
+  EXPECT_EQ(both.exitCode, 0);
+  EXPECT_EQ(lineCount(both.out), 2);
+  EXPECT_EQ(both.out.substr(0, version.size()), version);
+  // "--diagnose" installs no method pack; "--selftest" reports that the pack is missing.
+  EXPECT_EQ(runTool(kCli, {"--diagnose"}, environment).err, "");
+  const ToolResult selftest = runTool(kCli, {"--selftest"}, environment);
+  EXPECT_NE(selftest.out.find("selftest: FAIL (Fem::FemBCInlet NOT registered)\n"), std::string::npos);
+}
+
+TEST(KvmCliServer, ProtocolOverASocketAndQuitRemovesThePortFile) {
+  const std::string home = enginetest::freshFolder("serve-home");
+  Server server(home, {"--diagnose"});
+  ASSERT_FALSE(server.portFile.empty()) << server.out;
+  // The default port file, in folders only the user may enter.
+  const std::string expected =
+      home + "/.korvan/port/korvan-" + std::to_string(server.process.processId()) + ".port";
+  EXPECT_EQ(server.portFile, expected);
+  struct stat info {};
+  ASSERT_EQ(stat(expected.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat((home + "/.korvan/port").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  const QStringList lines = QString::fromStdString(enginetest::readFile(expected)).split('\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_GT(lines[0].toInt(), 0);
+  EXPECT_EQ(lines[1].toLongLong(), server.process.processId());
+  EXPECT_EQ(lines[2], "3");
+  EXPECT_EQ(lines[3].size(), 64);
+  EXPECT_TRUE(isLowerHex(lines[3].toStdString()));
+  // The token is never shown.
+  EXPECT_EQ(server.out.find(lines[3].toStdString()), std::string::npos);
+  EXPECT_NE(server.out.find("korvan ipc listening 127.0.0.1:" + lines[0].toStdString() + "\n"), std::string::npos);
+
+  const QJsonObject seen = server.peer("protocol");
+  const QJsonArray first = seen.value("first").toArray();
+  ASSERT_EQ(first.size(), 4);
+  EXPECT_EQ(first[0].toString(), "{\"hello\":{\"ok\":true,\"engine\":\"3.4\",\"protocol\":3}}");
+  EXPECT_EQ(first[1].toString(),
+            "{\"id\":7,\"ok\":true,\"result\":{\"initialized\":true,\"mode\":\"batch\",\"pong\":true}}");
+  EXPECT_EQ(first[2].toString(), "{\"id\":null,\"ok\":true,\"result\":{\"docs\":[]}}");
+  EXPECT_EQ(first[3].toString(),
+            "{\"id\":\"s\\r\",\"ok\":false,\"error\":\"unknown method: no.such\",\"code\":5}");
+  // Members of nested objects are not the request's.
+  EXPECT_EQ(seen.value("nested").toString(), "{\"id\":1,\"ok\":true,\"result\":{\"docs\":[]}}");
+  for (const char* bad : {"missing_comma", "not_json", "array"}) {
+    const QJsonObject reply = line(seen, bad);
+    EXPECT_TRUE(reply.value("id").isNull()) << bad;
+    EXPECT_EQ(reply.value("ok").toBool(true), false) << bad;
+    EXPECT_EQ(reply.value("code").toInt(), 3) << bad;
+    EXPECT_TRUE(reply.value("error").toString().startsWith("bad JSON request: ")) << bad;
+  }
+  // The engine's text arrives as it was, once escaped; the id is echoed as it was.
+  const QJsonObject quote = line(seen, "quote");
+  EXPECT_EQ(quote.value("error").toString(), "close_project failed: a\"b\nc");
+  EXPECT_EQ(quote.value("code").toInt(), 2);
+  EXPECT_EQ(QJsonDocument(quote.value("id").toArray()).toJson(QJsonDocument::Compact), "[1,{\"a\":2}]");
+  EXPECT_EQ(line(seen, "args_array").value("code").toInt(), 3);
+  EXPECT_EQ(line(seen, "ping").value("ok").toBool(), true);
+  EXPECT_TRUE(seen.value("still_open").toBool());
+
+  const QJsonObject quit = server.peer("quit");
+  EXPECT_EQ(quit.value("bye").toString(), "{\"id\":\"q\",\"ok\":true,\"result\":{\"bye\":true}}");
+  EXPECT_EQ(quit.value("after").toString(), "{\"id\":2,\"ok\":true,\"result\":{\"docs\":[]}}");
+  EXPECT_TRUE(quit.value("closed").toBool());
+  EXPECT_EQ(server.finish(), 0) << server.err;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(expected)));
+}
+
+TEST(KvmCliServer, HostilePeers) {
+  const std::string home = enginetest::freshFolder("hostile-home");
+  Server server(home, {"--portfile", QString::fromStdString(home + "/p/server.port")});
+  ASSERT_FALSE(server.portFile.empty()) << server.out;
+
+  const QJsonObject refused = server.peer("refused");
+  const QString no = "{\"hello\":{\"ok\":false,\"error\":\"bad token\"}}";
+  EXPECT_EQ(refused.value("wrong").toString(), no);
+  EXPECT_TRUE(refused.value("wrong_closed").toBool());
+  EXPECT_EQ(refused.value("request_first").toString(), no);
+  EXPECT_TRUE(refused.value("request_first_closed").toBool());
+  EXPECT_EQ(refused.value("prefix").toString(), no);
+  EXPECT_EQ(refused.value("no_token").toString(), no);
+  EXPECT_EQ(line(refused, "top_level_token").value("hello").toObject().value("ok").toBool(), true);
+
+  const QJsonObject silent = server.peer("slow_and_silent");
+  EXPECT_EQ(line(silent, "slow_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_EQ(line(silent, "slow_ping").value("ok").toBool(), true);
+  EXPECT_TRUE(silent.value("silent_closed").toBool());
+  EXPECT_GT(silent.value("silent_after").toDouble(), 7.0);
+  EXPECT_LT(silent.value("silent_after").toDouble(), 15.0);
+  EXPECT_EQ(line(silent, "slow_still_served").value("ok").toBool(), true);
+
+  const QJsonObject limit = server.peer("pending_limit");
+  EXPECT_TRUE(limit.value("extra_closed").toBool());
+  EXPECT_EQ(line(limit, "good_hello").value("hello").toObject().value("ok").toBool(), true);
+
+  const QJsonObject big = server.peer("oversized");
+  EXPECT_EQ(line(big, "before_hello").value("code").toInt(), 3);
+  EXPECT_TRUE(big.value("before_hello_closed").toBool());
+  EXPECT_EQ(line(big, "after_hello").value("code").toInt(), 3);
+  EXPECT_TRUE(big.value("after_hello_closed").toBool());
+
+  const QJsonObject two = server.peer("two_clients");
+  EXPECT_EQ(two.value("b_wrong").toString(), no);
+  // A peer without the token cannot drop the session; one with it replaces it.
+  EXPECT_EQ(line(two, "a_after_b_wrong").value("ok").toBool(), true);
+  EXPECT_EQ(line(two, "c_hello").value("hello").toObject().value("ok").toBool(), true);
+  EXPECT_TRUE(two.value("a_closed").toBool());
+  EXPECT_EQ(line(two, "c_ping").value("ok").toBool(), true);
+
+  const QJsonObject stuck = server.peer("never_reads");
+  EXPECT_GT(stuck.value("sent").toDouble(), 0.0);
+  EXPECT_EQ(stuck.value("c_wrong").toString(), no);
+  EXPECT_TRUE(stuck.value("a_closed").toBool());
+  EXPECT_EQ(line(stuck, "b_ping").value("ok").toBool(), true);
+
+  server.peer("quit");
+  EXPECT_EQ(server.finish(), 0) << server.err;
+}
+
+TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
+  const std::string home = enginetest::freshFolder("token-home");
+  std::string tokens[2];
+  for (std::string& token : tokens) {
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert("KVMCLI_TOKEN", "");  // empty: generated
+    Server server(home, {}, &environment);
+    ASSERT_FALSE(server.portFile.empty());
+    token = server.token();
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(server.out.find(token), std::string::npos);
+    EXPECT_EQ(server.err.find(token), std::string::npos);
+  }
+  EXPECT_NE(tokens[0], tokens[1]);
+
+  // From the environment: used as it is, no warning.
+  {
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert("KVMCLI_TOKEN", "from-the-environment-0123456789");
+    Server server(home, {}, &environment);
+    EXPECT_EQ(server.token(), "from-the-environment-0123456789");
+    EXPECT_EQ(server.peer("ping").value("ping").toString().left(8), "{\"id\":1,");
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_EQ(server.err.find("warning"), std::string::npos);
+  }
+  // On the command line: it works, a warning tells the user, and /proc shows it no more.
+  {
+    const std::string secret = "command-line-secret-4711";
+    Server server(home, {"--token", QString::fromStdString(secret)});
+    ASSERT_FALSE(server.portFile.empty());
+    EXPECT_EQ(server.token(), secret);
+    const std::string cmdline =
+        enginetest::readFile("/proc/" + std::to_string(server.process.processId()) + "/cmdline");
+    EXPECT_FALSE(cmdline.empty());
+    EXPECT_EQ(cmdline.find(secret), std::string::npos);
+    EXPECT_NE(cmdline.find("--token"), std::string::npos);
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_NE(server.err.find("KVMCLI_TOKEN"), std::string::npos);
+    EXPECT_EQ(server.out.find(secret), std::string::npos);
+  }
+  // Tokens that cannot stand on one line of the port file are refused before anything starts.
+  for (const char* bad : {"with blank", "tab\there", "line\nfeed"}) {
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert("KVMCLI_TOKEN", bad);
+    const ToolResult result = runTool(kCli, {"--serve"}, environment);
+    EXPECT_EQ(result.exitCode, 5) << bad;
+    EXPECT_NE(result.err.find("blanks or control characters"), std::string::npos);
+  }
+}
+
+TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {
+  const std::string home = enginetest::freshFolder("portfile-home");
+  const std::string dir = home + "/ports";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  // A link at the path: the link is replaced, its target keeps its bytes.
+  const std::string victim = home + "/victim.txt";
+  {
+    std::FILE* f = std::fopen(victim.c_str(), "w");
+    std::fputs("victim\n", f);
+    std::fclose(f);
+  }
+  const std::string linked = dir + "/linked.port";
+  ASSERT_EQ(symlink(victim.c_str(), linked.c_str()), 0);
+  {
+    Server server(home, {"--portfile", QString::fromStdString(linked)});
+    ASSERT_EQ(server.portFile, linked);
+    struct stat info {};
+    ASSERT_EQ(lstat(linked.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(enginetest::readFile(victim), "victim\n");
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+  }
+  // A stale file readable by all is replaced by a private one.
+  const std::string stale = dir + "/stale.port";
+  {
+    std::FILE* f = std::fopen(stale.c_str(), "w");
+    std::fputs("1\n2\n3\nold\n", f);
+    std::fclose(f);
+    chmod(stale.c_str(), 0644);
+    Server server(home, {"--portfile", QString::fromStdString(stale)});
+    struct stat info {};
+    ASSERT_EQ(stat(stale.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_NE(server.token(), "old");
+    // SIGTERM stops the server and removes the port file.
+    ::kill(static_cast<pid_t>(server.process.processId()), SIGTERM);
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(stale)));
+  }
+  // A folder others may write to, or a directory at the path: no server.
+  const std::string open = home + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  chmod(open.c_str(), 0777);
+  ASSERT_EQ(mkdir((dir + "/adir.port").c_str(), 0700), 0);
+  for (const std::string& path : {open + "/x.port", dir + "/adir.port"}) {
+    const ToolResult result =
+        runTool(kCli, {"--serve", "--portfile", QString::fromStdString(path)}, enginetest::cliEnvironment(home));
+    EXPECT_EQ(result.exitCode, 6) << path << result.err;
+    EXPECT_NE(result.err.find("KvmCli: cannot write the port file: "), std::string::npos);
+    EXPECT_EQ(result.out.find("korvan ipc listening"), std::string::npos);
+  }
+  EXPECT_EQ(QDir(QString::fromStdString(open)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
+}
+
+TEST(KvmCliServer, PortFileInTheWorkingDirectory) {
+  const std::string home = enginetest::freshFolder("workdir-home");
+  const std::string work = home + "/work";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  const QString workDir = QString::fromStdString(work);
+  // Without HOME: ".korvan/port" below the working directory.
+  QProcessEnvironment noHome = enginetest::cliEnvironment(home);
+  noHome.remove("HOME");
+  {
+    Server server(home, {}, &noHome, kCli, {}, workDir);
+    ASSERT_FALSE(server.portFile.empty()) << server.out << server.err;
+    const std::string name = "/.korvan/port/korvan-" + std::to_string(server.process.processId()) + ".port";
+    EXPECT_EQ(server.portFile, "." + name);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(work + name)));
+    server.portFile = work + name;
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(work + name)));
+  }
+  // A plain file name: the file goes into the working directory, no folder is made.
+  {
+    Server server(home, {"--portfile", "plain.port"}, nullptr, kCli, {}, workDir);
+    ASSERT_EQ(server.portFile, "plain.port");
+    server.portFile = work + "/plain.port";
+    struct stat info {};
+    ASSERT_EQ(stat(server.portFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // SIGINT stops the server and removes the port file.
+    ::kill(static_cast<pid_t>(server.process.processId()), SIGINT);
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(server.portFile)));
+  }
+}
+
+TEST(KvmCliServer, StraceSeesTheRandomSourceAndThePrivateFile) {
+  const std::string home = enginetest::freshFolder("strace-home");
+  const std::string trace = home + "/trace.txt";
+  const std::string portFile = home + "/s/traced.port";
+  {
+    Server server(home, {"--portfile", QString::fromStdString(portFile)}, nullptr, "/usr/bin/strace",
+                  {"-f", "-qq", "-s", "200", "-e", "trace=getrandom,openat,rename,renameat,renameat2,mkdir",
+                   "-o", QString::fromStdString(trace)});
+    ASSERT_FALSE(server.portFile.empty()) << server.out;
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0) << server.err;
+  }
+  const std::string text = enginetest::readFile(trace);
+  EXPECT_NE(text.find(", 32, 0) = 32"), std::string::npos) << text;
+  const std::size_t open = text.find(".traced.port.tmp-");
+  ASSERT_NE(open, std::string::npos) << text;
+  const std::string call = text.substr(open, text.find('\n', open) - open);
+  EXPECT_NE(call.find("O_CREAT|O_EXCL|O_NOFOLLOW|O_CLOEXEC, 0600"), std::string::npos) << call;
+  EXPECT_NE(text.find("mkdir(\"" + home + "/s\", 0700)"), std::string::npos);
+  EXPECT_NE(text.find("\"traced.port\""), std::string::npos);  // renamed into place
+
+  // No random source, no server: there is no weaker fallback.
+  const ToolResult failing = runTool("/usr/bin/strace",
+                                     {"-f", "-qq", "-o", "/dev/null", "-e", "trace=getrandom",
+                                      "-e", "inject=getrandom:error=EIO", kCli, "--serve", "--portfile",
+                                      QString::fromStdString(home + "/never.port")},
+                                     enginetest::cliEnvironment(home));
+  EXPECT_EQ(failing.exitCode, 6) << failing.err;
+  EXPECT_NE(failing.err.find("random source failed"), std::string::npos) << failing.err;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home + "/never.port")));
+}

@@ -1,0 +1,186 @@
+# A peer of KvmCli's local server: reads the port file, runs one scenario against the server
+# on 127.0.0.1 and prints what it saw as one JSON object.
+import json
+import socket
+import sys
+import time
+
+PORT_FILE = sys.argv[1]
+SCENARIO = sys.argv[2]
+
+with open(PORT_FILE) as f:
+    lines = f.read().split("\n")
+PORT = int(lines[0])
+TOKEN = lines[3]
+
+
+def connect():
+    s = socket.create_connection(("127.0.0.1", PORT), timeout=15)
+    return s
+
+
+class Peer:
+    def __init__(self, sock=None):
+        self.s = sock or connect()
+        self.buf = b""
+
+    def send(self, text):
+        self.s.sendall(text.encode() if isinstance(text, str) else text)
+
+    def line(self, timeout=15):
+        self.s.settimeout(timeout)
+        while b"\n" not in self.buf:
+            try:
+                chunk = self.s.recv(65536)
+            except (ConnectionResetError, socket.timeout):
+                return None
+            if not chunk:
+                return None
+            self.buf += chunk
+        line, self.buf = self.buf.split(b"\n", 1)
+        return line.decode()
+
+    def closed(self, timeout=15):
+        """Whether the server closes the connection (no more bytes) within the time-out."""
+        self.s.settimeout(timeout)
+        try:
+            while True:
+                chunk = self.s.recv(65536)
+                if not chunk:
+                    return True
+        except ConnectionResetError:
+            return True
+        except socket.timeout:
+            return False
+
+    def hello(self, token=None):
+        self.send(json.dumps({"hello": {"token": TOKEN if token is None else token}}) + "\n")
+        return self.line()
+
+    def request(self, obj):
+        self.send((obj if isinstance(obj, str) else json.dumps(obj)) + "\n")
+        return self.line()
+
+
+def parsed(line):
+    return None if line is None else json.loads(line)
+
+
+out = {}
+if SCENARIO == "protocol":
+    p = Peer()
+    p.send(json.dumps({"hello": {"token": TOKEN}}) + "\n" +
+           '{"id":7,"method":"engine.ping"}\r\n\n' +
+           '{"method":"doc.list"}\n' +
+           '{"id":"s\\r","method":"no.such"}\n')
+    out["first"] = [p.line() for _ in range(4)]
+    out["nested"] = p.request('{"id":1,"args":{"method":"engine.quit"},"method":"doc.list"}')
+    out["missing_comma"] = p.request('{"id":7 "ok":true,"method":"engine.ping"}')
+    out["not_json"] = p.request("not json")
+    out["array"] = p.request("[1,2]")
+    out["quote"] = p.request(json.dumps({"id": [1, {"a": 2}], "method": "doc.close",
+                                         "args": {"doc": 'a"b\nc'}}))
+    out["args_array"] = p.request('{"id":3,"method":"engine.ping","args":[1]}')
+    out["ping"] = p.request('{"id":4,"method":"engine.ping","args":{}}')
+    out["still_open"] = not p.closed(0.3)
+elif SCENARIO == "refused":
+    a = Peer()
+    out["wrong"] = a.hello("0" * 64)
+    out["wrong_closed"] = a.closed()
+    b = Peer()
+    out["request_first"] = b.request('{"id":1,"method":"engine.ping"}')
+    out["request_first_closed"] = b.closed()
+    c = Peer()
+    out["prefix"] = c.hello(TOKEN[:-1])
+    d = Peer()
+    out["no_token"] = d.request('{"hello":{}}')
+    e = Peer()
+    out["top_level_token"] = e.request(json.dumps({"hello": True, "token": TOKEN}))
+elif SCENARIO == "slow_and_silent":
+    silent = Peer()
+    slow = Peer()
+    text = json.dumps({"hello": {"token": TOKEN}}) + "\n"
+    for i in range(0, len(text), 10):
+        slow.send(text[i:i + 10])
+        time.sleep(0.05)
+    out["slow_hello"] = slow.line()
+    out["slow_ping"] = slow.request('{"id":1,"method":"engine.ping"}')
+    start = time.monotonic()
+    out["silent_closed"] = silent.closed(20)
+    out["silent_after"] = time.monotonic() - start
+    out["slow_still_served"] = slow.request('{"id":2,"method":"engine.ping"}')
+elif SCENARIO == "pending_limit":
+    waiting = [Peer() for _ in range(4)]
+    time.sleep(0.5)
+    extra = Peer()
+    out["extra_closed"] = extra.closed(3)
+    good = Peer()
+    # The four waiting peers hold every place: the good one gets in once they are gone.
+    for w in waiting:
+        w.s.close()
+    time.sleep(0.5)
+    good = Peer()
+    out["good_hello"] = good.hello()
+elif SCENARIO == "oversized":
+    a = Peer()
+    a.send(b"x" * 5000)
+    out["before_hello"] = a.line()
+    out["before_hello_closed"] = a.closed()
+    b = Peer()
+    out["hello"] = b.hello()
+    b.send(b"{" + b" " * (1024 * 1024 + 10))
+    out["after_hello"] = b.line(20)
+    out["after_hello_closed"] = b.closed()
+elif SCENARIO == "two_clients":
+    a = Peer()
+    out["a_hello"] = a.hello()
+    b = Peer()
+    out["b_wrong"] = b.hello("bad")
+    out["a_after_b_wrong"] = a.request('{"id":1,"method":"engine.ping"}')
+    c = Peer()
+    out["c_hello"] = c.hello()
+    out["a_closed"] = a.closed(5)
+    out["c_ping"] = c.request('{"id":2,"method":"engine.ping"}')
+elif SCENARIO == "never_reads":
+    a = Peer()
+    a.s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    out["a_hello"] = a.hello()
+    request = b'{"id":1,"method":"api.describe"}\n'
+    a.s.setblocking(False)
+    sent = 0
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline and sent < 200000:
+        try:
+            sent += a.s.send(request * 50)
+        except BlockingIOError:
+            time.sleep(0.05)
+    out["sent"] = sent
+    # The server stays responsive while the stuck reply waits.
+    c = Peer()
+    out["c_wrong"] = c.hello("bad")
+    time.sleep(7)
+    a.s.setblocking(True)
+    # The stuck connection was closed: reading what is left ends with the end of the stream.
+    out["a_closed"] = a.closed(5)
+    b = Peer()
+    out["b_hello"] = b.hello()
+    out["b_ping"] = b.request('{"id":9,"method":"engine.ping"}')
+elif SCENARIO == "quit":
+    p = Peer()
+    out["hello"] = p.hello()
+    p.send('{"id":"q","method":"engine.quit"}\n{"id":2,"method":"doc.list"}\n')
+    out["bye"] = p.line()
+    out["after"] = p.line()
+    out["closed"] = p.closed()
+elif SCENARIO == "registered":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["not_object"] = p.request('{"id":1,"method":"test.server.array"}')
+    out["line_feed"] = p.request('{"id":2,"method":"test.server.spread"}')
+    out["empty"] = p.request('{"id":3,"method":"test.server.empty"}')
+    out["after"] = p.request('{"id":4,"method":"engine.ping"}')
+elif SCENARIO == "ping":
+    p = Peer()
+    out["hello"] = p.hello()
+    out["ping"] = p.request('{"id":1,"method":"engine.ping"}')
+print(json.dumps(out))
