@@ -1,0 +1,29 @@
+#pragma once
+
+// Readers of the documented syntax of the Elmer solver input file, the Nastran bulk data and
+// APDL command files, for the deck tests: each reports the first thing its format does not allow.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace deckSyntax {
+
+/// One section of an Elmer solver input file: its head ("Boundary Condition 2") and its
+/// keyword lines, keyword (without the size) to value text.
+struct SifSection {
+  std::string head;
+  std::string kind;    ///< "Boundary Condition"
+  int number = 0;      ///< 2, or 0 for sections without a number
+  std::vector<std::pair<std::string, std::string>> entries;
+  /// The value of a keyword, or "" when absent.
+  std::string value(const std::string& keyword) const;
+  bool has(const std::string& keyword) const;
+};
+
+/// Parses the whole file: sections of the known kinds closed by "End", keywords of the Elmer
+/// manuals' keyword lists for each kind, sized arrays holding their count, strings closed.
+/// False with the line and reason in `error`.
+bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::string& error);
+
+}  // namespace deckSyntax
