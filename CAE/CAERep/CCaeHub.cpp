@@ -1,5 +1,6 @@
 #include "CCaeHub.h"
 
+#include "ApdlControl.h"
 #include "CalculiXControl.h"
 #include "ElmerControl.h"
 #include "FemAbaqusControl.h"
@@ -60,6 +61,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installAbaqusDeck(*this);
   installMfemDeck(*this);
   installElmerDeck(*this);
+  installApdlDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }

@@ -159,3 +159,157 @@ bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::s
 }
 
 }  // namespace deckSyntax
+
+#include <filesystem>
+#include <fstream>
+
+namespace deckSyntax {
+
+namespace {
+
+std::vector<std::string> splitFields(const std::string& text) {
+  std::vector<std::string> out;
+  std::string item;
+  for (char c : text) {
+    if (c == ',') {
+      out.push_back(trim(item));
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  out.push_back(trim(item));
+  return out;
+}
+
+bool isNumber(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+struct ApdlState {
+  std::string level = "BEGIN";
+  std::set<std::string> components;
+  std::set<std::string> parameters;
+  int depth = 0;
+};
+
+bool readApdl(const std::string& folder, const std::string& file, ApdlState& state, std::vector<ApdlCommand>& commands,
+              std::string& error) {
+  std::ifstream in(std::filesystem::path(folder) / file);
+  if (!in) {
+    error = "the file \"" + file + "\" is not there";
+    return false;
+  }
+  if (++state.depth > 4) {
+    error = "input files nest too deep";
+    return false;
+  }
+  // Where a command may stand (an empty set: at every level).
+  static const std::map<std::string, std::set<std::string>> levels = {
+      {"/TITLE", {}}, {"/INPUT", {}}, {"/COM", {}}, {"ALLSEL", {}}, {"CMSEL", {}}, {"NSEL", {}}, {"ESEL", {}},
+      {"ESLN", {}}, {"*GET", {}}, {"CM", {}}, {"FINISH", {}},
+      {"/PREP7", {"BEGIN"}}, {"/SOLU", {"BEGIN"}}, {"/POST1", {"BEGIN"}},
+      {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
+      {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
+      {"D", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
+      {"ANTYPE", {"SOLU"}}, {"NLGEOM", {"SOLU"}}, {"AUTOTS", {"SOLU"}}, {"TIME", {"SOLU"}}, {"NSUBST", {"SOLU"}},
+      {"KBC", {"SOLU"}}, {"OUTRES", {"SOLU"}}, {"SOLVE", {"SOLU"}}, {"MODOPT", {"SOLU"}}, {"MXPAND", {"SOLU"}},
+      {"SET", {"POST1"}}};
+  static const std::set<std::string> dofs = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+  static const std::set<std::string> forces = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    auto fail = [&](const std::string& why) {
+      error = file + " line " + std::to_string(n) + " \"" + raw + "\": " + why;
+      return false;
+    };
+    std::string text = raw;
+    if (text.find('$') != std::string::npos && text.rfind("!", 0) != 0) return fail("a second command on the line");
+    if (const auto bang = text.find('!'); bang != std::string::npos) text = text.substr(0, bang);
+    text = trim(text);
+    if (text.empty()) continue;
+    std::vector<std::string> f = splitFields(text);
+    ApdlCommand c;
+    c.name = f[0];
+    for (char& ch : c.name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    c.fields.assign(f.begin() + 1, f.end());
+    c.level = state.level;
+    c.file = file;
+    c.line = n;
+    auto rule = levels.find(c.name);
+    if (rule == levels.end()) return fail("no command of the table");
+    if (!rule->second.empty() && !rule->second.count(state.level)) return fail("not allowed at " + state.level + " level");
+    auto field = [&](std::size_t i) { return i < c.fields.size() ? c.fields[i] : std::string(); };
+    if (c.name == "/PREP7") state.level = "PREP7";
+    else if (c.name == "/SOLU") state.level = "SOLU";
+    else if (c.name == "/POST1") state.level = "POST1";
+    else if (c.name == "FINISH") state.level = "BEGIN";
+    else if (c.name == "CM") state.components.insert(field(0));
+    else if (c.name == "*GET") state.parameters.insert(field(0));
+    else if (c.name == "CMSEL") {
+      if (!std::set<std::string>{"S", "R", "A", "U"}.count(field(0))) return fail("CMSEL's type is not S, R, A or U");
+      if (!state.components.count(field(1))) return fail("the component " + field(1) + " is not defined");
+    } else if (c.name == "D") {
+      if (field(0) != "ALL" && !isNumber(field(0))) return fail("D: the node is not ALL or a number");
+      if (!dofs.count(field(1))) return fail("D: no degree-of-freedom label");
+      if (!isNumber(field(2))) return fail("D: VALUE is not a number");
+      if (!field(3).empty()) return fail("D: a value in VALUE2 (the imaginary part)");
+    } else if (c.name == "F") {
+      if (field(0) != "ALL" && !(isNumber(field(0)) && std::stod(field(0)) >= 1)) return fail("F: no node");
+      if (!forces.count(field(1))) return fail("F: no force label");
+      std::string v = field(2);
+      if (const auto slash = v.find('/'); slash != std::string::npos) {
+        if (!state.parameters.count(v.substr(slash + 1))) return fail("F: an undefined parameter");
+        v = v.substr(0, slash);
+      }
+      if (!isNumber(v)) return fail("F: VALUE is not a number");
+      if (!field(3).empty()) return fail("F: a value in VALUE2");
+    } else if (c.name == "SF") {
+      if (field(0) != "ALL" || field(1) != "PRES") return fail("SF: not ALL,PRES");
+      if (!isNumber(field(2))) return fail("SF: VALUE is not a number");
+      if (!field(3).empty()) return fail("SF: a value in VALUE2");
+    } else if (c.name == "ANTYPE") {
+      if (!std::set<std::string>{"0", "2", "4"}.count(field(0))) return fail("ANTYPE: not static, modal or transient");
+    } else if (c.name == "ACEL") {
+      for (std::size_t i = 0; i < 3; ++i)
+        if (!isNumber(field(i))) return fail("ACEL: a component is not a number");
+    } else if (c.name == "TIME" || c.name == "NSUBST") {
+      if (!isNumber(field(0)) || std::stod(field(0)) <= 0) return fail(c.name + ": no positive value");
+    } else if (c.name == "SET") {
+      if (!isNumber(field(0))) return fail("SET: no load step");
+    } else if (c.name == "/INPUT") {
+      auto unquote = [](std::string s) {
+        if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
+        return s;
+      };
+      const std::string name = unquote(field(0)) + (field(1).empty() ? std::string() : "." + unquote(field(1)));
+      if (name.find('/') != std::string::npos) return fail("/INPUT names a path, not a file of the deck's folder");
+      commands.push_back(c);
+      if (!readApdl(folder, name, state, commands, error)) return false;
+      continue;
+    }
+    commands.push_back(c);
+  }
+  --state.depth;
+  return true;
+}
+
+}  // namespace
+
+bool parseApdl(const std::string& folder, const std::string& file, std::vector<ApdlCommand>& commands,
+               std::string& error) {
+  ApdlState state;
+  if (!readApdl(folder, file, state, commands, error)) return false;
+  if (state.level != "BEGIN") {
+    error = "the deck ends inside " + state.level;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace deckSyntax

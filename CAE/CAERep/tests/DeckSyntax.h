@@ -27,3 +27,23 @@ struct SifSection {
 bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::string& error);
 
 }  // namespace deckSyntax
+
+namespace deckSyntax {
+
+/// One APDL command with its comma-separated fields and the processor it stands in.
+struct ApdlCommand {
+  std::string name;
+  std::vector<std::string> fields;
+  std::string level;  ///< "BEGIN", "PREP7", "SOLU" or "POST1"
+  std::string file;
+  int line = 0;
+};
+
+/// Reads an APDL command file and the files its /INPUT lines name (relative to `folder`):
+/// every command must be one of the table's, legal at the processor level it stands in, with its
+/// fields in their documented slots (D, F, SF, CMSEL, ANTYPE, ACEL, TIME, NSUBST, SET), every
+/// component selected defined by CM, every parameter defined by *GET. False with the reason.
+bool parseApdl(const std::string& folder, const std::string& file, std::vector<ApdlCommand>& commands,
+               std::string& error);
+
+}  // namespace deckSyntax
