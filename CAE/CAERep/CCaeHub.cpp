@@ -3,6 +3,7 @@
 #include "ApdlControl.h"
 #include "CalculiXControl.h"
 #include "ElmerControl.h"
+#include "FemNastranControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
@@ -62,6 +63,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installMfemDeck(*this);
   installElmerDeck(*this);
   installApdlDeck(*this);
+  installNastranDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }

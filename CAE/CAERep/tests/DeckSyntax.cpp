@@ -313,3 +313,157 @@ bool parseApdl(const std::string& folder, const std::string& file, std::vector<A
 }
 
 }  // namespace deckSyntax
+
+namespace deckSyntax {
+
+namespace {
+
+std::vector<std::string> bulkFields(const std::string& text) {
+  std::vector<std::string> f;
+  if (text.find(',') != std::string::npos) {
+    f = splitFields(text);
+  } else {
+    for (std::size_t at = 0; at < text.size() && at < 80; at += 8) f.push_back(trim(text.substr(at, 8)));
+  }
+  return f;
+}
+
+bool readBulk(const std::string& folder, const std::string& file, NastranDeck& deck, bool& ended, std::string& error,
+              std::istream& in, int depth) {
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    auto fail = [&](const std::string& why) {
+      error = file + " line " + std::to_string(n) + " \"" + raw + "\": " + why;
+      return false;
+    };
+    if (raw.empty() || raw[0] == '$') continue;
+    if (raw.size() > 80) return fail("longer than 80 columns");
+    std::string low = raw;
+    for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (low.rfind("include", 0) == 0) {
+      const auto a = raw.find('\''), b = raw.rfind('\'');
+      if (a == std::string::npos || b <= a) return fail("an include without a quoted file name");
+      const std::string name = raw.substr(a + 1, b - a - 1);
+      std::ifstream sub(std::filesystem::path(folder) / name);
+      if (!sub) return fail("the included file is not there");
+      if (depth > 3 || !readBulk(folder, name, deck, ended, error, sub, depth + 1)) return false;
+      continue;
+    }
+    if (ended) return fail("a card after ENDDATA");
+    std::vector<std::string> f = bulkFields(raw);
+    const bool fixed = raw.find(',') == std::string::npos;
+    if (fixed && f.size() > 9) f.resize(9);  // columns 73 to 80 hold the continuation mark
+    while (!f.empty() && f.back().empty()) f.pop_back();
+    if (f.empty()) continue;
+    if (f[0].empty() || f[0][0] == '+') {
+      if (deck.bulk.empty()) return fail("a continuation without a card");
+      NastranCard& c = deck.bulk.back();
+      c.fields.insert(c.fields.end(), f.begin() + 1, f.end());
+      continue;
+    }
+    std::string name = f[0];
+    if (name == "ENDDATA") {
+      ended = true;
+      continue;
+    }
+    for (char ch : name)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '*') return fail("not a card name");
+    deck.bulk.push_back({name, std::vector<std::string>(f.begin() + 1, f.end()), file});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseNastran(const std::string& folder, const std::string& file, NastranDeck& deck, std::string& error) {
+  std::ifstream in(std::filesystem::path(folder) / file);
+  if (!in) {
+    error = "the deck is not there";
+    return false;
+  }
+  std::string raw;
+  int n = 0;
+  enum { Executive, Case, Bulk } part = Executive;
+  unsigned current = 0;
+  auto fail = [&](const std::string& why) {
+    error = file + " line " + std::to_string(n) + " \"" + raw + "\": " + why;
+    return false;
+  };
+  while (part != Bulk && std::getline(in, raw)) {
+    ++n;
+    const std::string t = trim(raw);
+    if (t.empty() || t[0] == '$') continue;
+    if (part == Executive) {
+      if (t == "CEND") {
+        if (deck.sol == 0) return fail("CEND before SOL");
+        part = Case;
+      } else if (t.rfind("SOL ", 0) == 0) {
+        if (deck.sol) return fail("a second SOL");
+        if (!isNumber(trim(t.substr(4))) || std::stoi(t.substr(4)) <= 0) return fail("no solution number");
+        deck.sol = std::stoi(t.substr(4));
+      } else {
+        return fail("no executive control statement");
+      }
+      continue;
+    }
+    if (t == "BEGIN BULK") {
+      part = Bulk;
+      break;
+    }
+    if (t.rfind("SUBCASE ", 0) == 0) {
+      const std::string id = trim(t.substr(8));
+      if (!isNumber(id) || std::stol(id) < 1) return fail("SUBCASE needs a positive id");
+      current = unsigned(std::stoul(id));
+      if (!deck.subcases.empty() && current <= deck.subcases.back()) return fail("SUBCASE ids must be unique and ascending");
+      deck.subcases.push_back(current);
+      continue;
+    }
+    const auto eq = t.find('=');
+    if (eq == std::string::npos) return fail("no case control command");
+    const std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+    if (key == "SPC" || key == "LOAD") {
+      if (!isNumber(value)) return fail(key + " names no set");
+      (key == "SPC" ? deck.spc : deck.load)[current] = unsigned(std::stoul(value));
+    }
+  }
+  if (part != Bulk) {
+    error = "no BEGIN BULK";
+    return false;
+  }
+  bool ended = false;
+  if (!readBulk(folder, file, deck, ended, error, in, 0)) return false;
+  if (!ended) {
+    error = "no ENDDATA";
+    return false;
+  }
+  std::set<unsigned> spc1, spcadd, loads;
+  for (const NastranCard& c : deck.bulk) {
+    if (c.fields.empty() || !isNumber(c.fields[0])) continue;
+    const unsigned sid = unsigned(std::stoul(c.fields[0]));
+    if (c.name == "SPC1" || c.name == "SPC") spc1.insert(sid);
+    if (c.name == "SPCADD") spcadd.insert(sid);
+    if (c.name == "LOAD" || c.name == "FORCE" || c.name == "PLOAD4" || c.name == "MOMENT") loads.insert(sid);
+  }
+  for (const NastranCard& c : deck.bulk)
+    if (c.name == "SPCADD")
+      for (std::size_t i = 1; i < c.fields.size(); ++i)
+        if (!isNumber(c.fields[i]) || !spc1.count(unsigned(std::stoul(c.fields[i])))) {
+          error = "SPCADD names the set " + c.fields[i] + ", which no SPC1 card defines";
+          return false;
+        }
+  for (const auto& [subcase, id] : deck.spc)
+    if (!spc1.count(id) && !spcadd.count(id)) {
+      error = "subcase " + std::to_string(subcase) + " asks for SPC set " + std::to_string(id) + ", which no card defines";
+      return false;
+    }
+  for (const auto& [subcase, id] : deck.load)
+    if (!loads.count(id)) {
+      error = "subcase " + std::to_string(subcase) + " asks for LOAD set " + std::to_string(id) + ", which no card defines";
+      return false;
+    }
+  return true;
+}
+
+}  // namespace deckSyntax

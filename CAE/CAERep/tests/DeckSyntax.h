@@ -47,3 +47,28 @@ bool parseApdl(const std::string& folder, const std::string& file, std::vector<A
                std::string& error);
 
 }  // namespace deckSyntax
+
+namespace deckSyntax {
+
+/// One bulk data card: its name and data fields (continuations joined).
+struct NastranCard {
+  std::string name;
+  std::vector<std::string> fields;
+  std::string file;
+};
+
+struct NastranDeck {
+  int sol = 0;
+  std::vector<unsigned> subcases;
+  std::map<unsigned, unsigned> spc, load;  ///< subcase to the set it requests
+  std::vector<NastranCard> bulk;
+};
+
+/// Reads a Nastran input file and the files its include lines name: executive control up to
+/// CEND with one SOL, case control with unique ascending SUBCASE ids, bulk data in 8-column
+/// small fields (or comma free fields) with continuations, ENDDATA as the last card, and every
+/// SPC and LOAD set a subcase requests defined by a card (SPCADD of SPC1 sets, SPC1, LOAD, FORCE,
+/// PLOAD4). False with the reason.
+bool parseNastran(const std::string& folder, const std::string& file, NastranDeck& deck, std::string& error);
+
+}  // namespace deckSyntax
