@@ -8,7 +8,12 @@
 #include "DeckSyntax.h"
 #include "ElmerControl.h"
 #include "ElmerCtrlStructural.h"
+#include "DriverElmerKMDataWriteMesh.h"
 #include "ExceptionHandler.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -309,4 +314,65 @@ TEST(ElmerStructuralHelper, FrontIstrCardsAreThoseOfTheFrontIstrWriter) {
     EXPECT_TRUE(elmer.writeICAcceleration(none, o));
   }
   EXPECT_EQ(readFile(dir / "ic"), "*INITIAL CONDITION, TYPE=VELOCITY\n ID_7, 2, 2.5\n Nall, 2, 2.5\n");
+}
+
+TEST(ElmerInputFile, NumbersMatchTheElmerMeshOfTheSameCase) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  e.add(condition(Bottom, BC_FIXED_SUPPORT, "Base", {true, true, true}, {0, 0, 0}));
+  e.add(condition(Top, BC_DISPLACEMENT, "Top", {false, false, true}, {0, 0, 0.1}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  // The mesh side writes the Elmer mesh of the same bar after the input file: bodies are the part
+  // ids, boundary tags the condition keys.
+  const int n = 2;
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int j = 0; j <= n; ++j)
+    for (int c = 0; c < 4; ++c) mesh.add_node_and_id(xy[c][0], xy[c][1], double(j), 4 * j + c + 1);
+  for (int k = 0; k < n; ++k) mesh.add_volume_and_id(4 * k + 1, 4 * k + 2, 4 * k + 3, 4 * k + 4, 4 * k + 5, 4 * k + 6, 4 * k + 7, 4 * k + 8, k + 1);
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+    el->set_component_id(Part);
+  }
+  const KMDataFace* top = mesh.add_face_and_id(4 * n + 1, 4 * n + 4, 4 * n + 3, 4 * n + 2, 1000);
+  top->set_paired_volume(std::uint64_t(n));
+  top->set_paired_face(2);
+  const KMDataFace* bottom = mesh.add_face_and_id(1, 2, 3, 4, 1001);
+  bottom->set_paired_volume(1);
+  bottom->set_paired_face(1);
+  KMESHDataGroup end(Top, &mesh, KMDataElem_Face), start(Bottom, &mesh, KMDataElem_Face);
+  end.add_id(1000);
+  start.add_id(1001);
+  for (KMESHDataGroup* g : {&end, &start}) {
+    g->is_surface = true;
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  DriverElmerKMDataWriteMesh writer;
+  writer.set_folder(QString::fromStdString(e.folder.string()));
+  writer.set_mesh(&mesh);
+  writer.add_mesh_bc_group(&end);
+  writer.add_mesh_bc_group(&start);
+  ASSERT_NE(writer.Execute(false), TRANSFER_NO_FILE);
+  auto column = [](const fs::path& file, std::size_t k) {
+    std::set<long> values;
+    std::istringstream in(readFile(file));
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream f(l);
+      std::vector<long> row;
+      for (long v; f >> v;) row.push_back(v);
+      if (row.size() > k) values.insert(row[k]);
+    }
+    return values;
+  };
+  const std::set<long> bodies = column(e.folder / "mesh.elements", 1), tags = column(e.folder / "mesh.boundary", 1);
+  const std::vector<SifSection> s = parsed(e.sif());
+  std::set<long> targets, boundaries;
+  for (const SifSection& x : s) {
+    if (x.kind == "Body") targets.insert(std::stol(x.value("Target Bodies")));
+    if (x.kind == "Boundary Condition") boundaries.insert(std::stol(x.value("Target Boundaries")));
+  }
+  EXPECT_EQ(targets, bodies);
+  EXPECT_EQ(boundaries, tags);
+  EXPECT_EQ(boundaries, (std::set<long>{Top, Bottom}));
 }

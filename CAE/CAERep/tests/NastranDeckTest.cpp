@@ -303,3 +303,30 @@ TEST(NastranHelpers, OneRowCardsAreThoseOfTheFrontIstrWriters) {
   }
   EXPECT_TRUE(none.empty());
 }
+
+TEST(NastranHelpers, SolutionControlsAreThoseOfTheFrontIstrWriters) {
+  const fs::path dir = ownFolder("nastran-solution");
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT, ANALYSIS_MODAL}) {
+    std::unique_ptr<CAESet> set(barCase(1, PHYSICS_STRUCTURAL, analysis, {1}, material.get()));
+    CcxDeckContext ctx;
+    ctx.units = DeckUnitSystem::si();
+    NastranCtrlStructural nas;
+    NastranCtrlThermal heat;
+    FrontCtrlStructural front;
+    FrontCtrlThermal frontHeat;
+    for (auto* w : {static_cast<NastranCtrlBase*>(&nas), static_cast<NastranCtrlBase*>(&heat)}) w->setContext(&ctx);
+    front.setContext(&ctx);
+    frontHeat.setContext(&ctx);
+    bool t1 = false, t2 = false, h1 = false, h2 = false;
+    {
+      std::ofstream a(dir / "a"), b(dir / "b");
+      EXPECT_EQ(nas.SolutionControlStructural(set.get(), analysis, a, t1, true),
+                front.SolutionControlStructural(set.get(), analysis, b, t2, true));
+      EXPECT_EQ(heat.SolutionControlThermal(set.get(), analysis, a, h1), frontHeat.SolutionControlThermal(set.get(), analysis, b, h2));
+    }
+    EXPECT_EQ(readFile(dir / "a"), readFile(dir / "b")) << analysis;
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(h1, h2);
+  }
+}
