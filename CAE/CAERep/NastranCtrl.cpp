@@ -44,6 +44,11 @@ std::unique_ptr<CAEBodyC> NastranCtrlBase::oneStepBody(unsigned key, BCType type
   return bc;
 }
 
+bool NastranCtrlBase::skipped(unsigned key) {
+  context()->warn("condition " + std::to_string(key) + " has no step row: no card is written");
+  return true;
+}
+
 void NastranCtrlBase::collect(const GroupMap& groups, std::vector<unsigned>& list) {
   auto it = groups.find(1);
   if (it != groups.end()) list.insert(list.end(), it->second.begin(), it->second.end());
@@ -89,7 +94,7 @@ void NastranCtrlStructural::writeReferenceTemperature(double temperature, std::o
 #define KV_ONE_ROW(method, kind, writer)                                                                               \
   bool NastranCtrlStructural::method(unsigned key, bool transient, const BCEntry* row, std::ofstream& out,              \
                                      std::vector<unsigned>& ids) {                                                      \
-    if (!row) return context()->refuse("no step row for condition " + std::to_string(key));                            \
+    if (!row) return skipped(key);                            \
     auto bc = kind(key, BC_UNDEFINED, row);                                                                            \
     GroupMap groups;                                                                                                   \
     const bool ok = front().writer(key, transient, bc.get(), out, groups);                                             \
@@ -110,12 +115,12 @@ KV_ONE_ROW(writeBodyForce, oneStepBody, writeBodyForce)
 #undef KV_ONE_ROW
 
 bool NastranCtrlStructural::writeBCVelocity(unsigned key, bool transient, const BCEntry* row, std::ofstream& out) {
-  if (!row) return context()->refuse("no step row for condition " + std::to_string(key));
+  if (!row) return skipped(key);
   auto bc = oneStep(key, BC_VELOCITY, row);
   return front().writeBCVelocity(key, transient, bc.get(), out);
 }
 bool NastranCtrlStructural::writeBCAcceleration(unsigned key, bool transient, const BCEntry* row, std::ofstream& out) {
-  if (!row) return context()->refuse("no step row for condition " + std::to_string(key));
+  if (!row) return skipped(key);
   auto bc = oneStep(key, BC_ACCELERATION, row);
   return front().writeBCAcceleration(key, transient, bc.get(), out);
 }
@@ -147,7 +152,7 @@ bool NastranCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analy
 #define KV_ONE_ROW(method)                                                                                   \
   bool NastranCtrlThermal::method(unsigned key, bool transient, const BCEntry* row, std::ofstream& out,       \
                                   std::vector<unsigned>& ids) {                                              \
-    if (!row) return context()->refuse("no step row for condition " + std::to_string(key));                  \
+    if (!row) return skipped(key);                  \
     auto bc = oneStep(key, BC_UNDEFINED, row);                                                               \
     GroupMap groups;                                                                                         \
     const bool ok = front().method(key, transient, bc.get(), out, groups);                                   \

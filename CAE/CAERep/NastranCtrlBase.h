@@ -34,6 +34,8 @@ class NastranCtrlBase {
   /// A condition of kind `type` whose load step 1 is a copy of `row` (row 0 empty); null for a null row.
   static std::unique_ptr<CAEBC> oneStep(unsigned key, BCType type, const BCEntry* row);
   static std::unique_ptr<CAEBodyC> oneStepBody(unsigned key, BCType type, const BCEntry* row);
+  /// A writer handed no row writes nothing and says so.
+  bool skipped(unsigned key);
   /// Appends the group ids the writer recorded for step 1.
   static void collect(const GroupMap& groups, std::vector<unsigned>& list);
 

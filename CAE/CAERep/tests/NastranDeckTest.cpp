@@ -293,15 +293,21 @@ TEST(NastranHelpers, OneRowCardsAreThoseOfTheFrontIstrWriters) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(list, groups[1]);
   }
-  // A missing row is refused, not read.
+  // A missing row is not read: nothing is written, with a warning.
   std::vector<unsigned> none;
   CcxDeckContext other;
   nas.setContext(&other);
+  heat.setContext(&other);
   {
     std::ofstream o(dir / "null");
-    EXPECT_FALSE(nas.writeBCFixed(4, false, nullptr, o, none));
+    EXPECT_TRUE(nas.writeBCFixed(4, false, nullptr, o, none));
+    EXPECT_TRUE(heat.writeBCTemperature(4, true, nullptr, o, none));
+    EXPECT_TRUE(nas.writeBCVelocity(4, true, nullptr, o));
   }
   EXPECT_TRUE(none.empty());
+  EXPECT_EQ(readFile(dir / "null"), "");
+  EXPECT_EQ(other.warnings.size(), 3u);
+  EXPECT_FALSE(other.failed());
 }
 
 TEST(NastranHelpers, SolutionControlsAreThoseOfTheFrontIstrWriters) {
