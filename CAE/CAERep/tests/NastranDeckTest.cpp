@@ -207,6 +207,19 @@ TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
   d.repository.setActiveDocument(8, "None", "Nastran");
   EXPECT_FALSE(d.write());
   EXPECT_EQ(d.deck(), "previous\n");
+  // A file name that names a folder cannot be replaced: an error with the path, nothing written.
+  d.repository.setActiveDocument(1, "Bar", "Nastran");
+  fs::create_directories(d.folder / "sub");
+  EXPECT_FALSE(d.writer.write(d.folder.string(), "sub", &d.repository, false));
+  EXPECT_NE(d.writer.error().find((d.folder / "sub").string()), std::string::npos) << d.writer.error();
+  EXPECT_TRUE(fs::is_empty(d.folder / "sub"));
+  // The translator and title lines carry the same stamp.
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string text = d.deck();
+  const auto a = text.find("$ translator on "), b = text.find("TITLE = KORVAN Nastran input script created on ");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_EQ(text.substr(a + 16, 20), text.substr(b + 47, 20));
 
   CCaeHub hub;
   std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
