@@ -184,17 +184,21 @@ bool CAEBodyC::writeToRadioss(std::ofstream& deck) {
   return false;
 }
 
-bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck) {
+bool CAEBodyC::hasElmerSection() const {
   if (doubleData.empty()) return false;
   if (type != BC_INTERNAL_HEAT_GENERATION && type != BC_ROTATIONAL_VELOCITY && type != BC_BODY_FORCE)
     return false;
-  if (type == BC_BODY_FORCE && doubleData.size() < 3) return false;  // three components needed
+  return type != BC_BODY_FORCE || doubleData.size() >= 3;  // three components needed
+}
+
+bool CAEBodyC::writeToElmer(unsigned number, std::ofstream& deck) {
+  if (!hasElmerSection()) return false;
   deck << "Body Force " << number << "\n" << std::flush;
   deck << "  Name = \"" << CAETools::elmerQuoted(name) << "\"\n" << std::flush;
   if (type == BC_INTERNAL_HEAT_GENERATION) deck << "  Heat Source = " << doubleData[0] << "\n" << std::flush;
   if (type == BC_ROTATIONAL_VELOCITY) deck << "  Angular Velocity = " << doubleData[0] << "\n" << std::flush;
   if (type == BC_BODY_FORCE)
-    for (int i = 0; i < 3; ++i) deck << "  Body Force " << i + 1 << " = " << doubleData[i] << "\n" << std::flush;
+    for (int i = 0; i < 3; ++i) deck << "  Stress Bodyforce " << i + 1 << " = " << doubleData[i] << "\n" << std::flush;
   deck << "End\n" << std::flush;
   return true;
 }

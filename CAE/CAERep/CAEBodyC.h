@@ -53,6 +53,8 @@ class CAEBodyC {
   void writeToLammps(std::ofstream& deck);
   bool writeToRadioss(std::ofstream& deck);
   bool writeToElmer(unsigned number, std::ofstream& deck);
+  /// True when writeToElmer writes a section for this condition.
+  bool hasElmerSection() const;
   bool write_ngsolve_json(nlohmann::json& config);
 
   unsigned id = 0;

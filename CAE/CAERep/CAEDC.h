@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,7 +76,10 @@ class CAEDC {
   bool writeToLammps(unsigned partId, std::ofstream& deck, double lengthFactor);
 
   /// The Elmer body section of the part; its name is escaped for the quoted string.
-  void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out);
+  /// `forceNumbers` maps body-condition ids to the numbers of their Body Force sections; the
+  /// body names the first of its body forces that has one (Elmer takes one per body).
+  void writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
+                    const std::map<unsigned, unsigned>* forceNumbers = nullptr);
   bool write_palace_json(nlohmann::json& entry);
   bool write_ngsolve_json(nlohmann::json& entry);
   bool writePropToRadioss(std::ofstream& deck, unsigned propertyId, unsigned unitId);

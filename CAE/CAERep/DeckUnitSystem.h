@@ -17,6 +17,14 @@ class DeckUnitSystem {
   /// The deck system of a case; false with the reason for a case whose units are not known.
   static bool forCase(const CAESet& set, DeckUnitSystem& units, std::string& error);
 
+  /// SI case values into an SI deck: values pass unchanged, for card writers used on their own.
+  static DeckUnitSystem si() {
+    DeckUnitSystem units;
+    units.caseSystem = units.deckSystem = 1;
+    units.modelLength = 1.0;
+    return units;
+  }
+
   /// The deck's unit system number (1 SI, 3 millimetre-tonne-second).
   unsigned unitId() const { return deckSystem; }
   /// Metres per deck length unit (1 or 0.001).

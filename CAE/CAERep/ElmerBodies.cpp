@@ -31,7 +31,8 @@ std::string CAESystem::getSimulationType_Elmer() const {
   return "UnknownSimType";
 }
 
-void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out) {
+void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
+                         const std::map<unsigned, unsigned>* forceNumbers) {
   line(out, "Body " + std::to_string(bodyNumber));
   line(out, "  Target Bodies(1) = " + std::to_string(partId));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
@@ -46,18 +47,30 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
       line(out, text);
     }
   };
-  numbers("Body Force", bodyForceIds);
+  if (forceNumbers) {
+    std::vector<unsigned> sections;
+    for (unsigned id : bodyForceIds)
+      if (auto it = forceNumbers->find(id); it != forceNumbers->end()) sections.push_back(it->second);
+    if (!sections.empty()) line(out, "  Body Force = " + std::to_string(sections.front()));
+    if (sections.size() > 1) line(out, "  ! Elmer applies one body force per body: the further ones are not applied");
+  } else {
+    numbers("Body Force", bodyForceIds);
+  }
   numbers("Initial Condition", initialConditionIds);
   line(out, "End");
 }
 
 void CAEDCS::writeToElmer(std::ofstream& deck) {
+  // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
+  // bodies refer to them by those numbers.
+  std::map<unsigned, unsigned> forces;
+  for (const auto& [id, b] : bodyConditions)
+    if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
   unsigned body = 1;
   for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToElmer(body++, id, deck);
-  unsigned force = 1;
+    if (dc) dc->writeToElmer(body++, id, deck, &forces);
   for (const auto& [id, b] : bodyConditions)
-    if (b) b->writeToElmer(force++, deck);
+    if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
 }
 
 bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {

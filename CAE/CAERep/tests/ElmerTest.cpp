@@ -1,3 +1,4 @@
+#include "CAEBodyC.h"
 #include "CAEEquation.h"
 #include "CaseFixture.h"
 
@@ -88,11 +89,21 @@ TEST(Elmer, WordsBodiesAndInitialConditions) {
   part->bodyForceIds = {3, 5};
   parts.add(10, part);
   parts.add(30, new CAEDC("B", nullptr));
+  // Body condition 5 writes the first Body Force section; 3 writes none (no values), so the body
+  // names section 1 and no section numbered after an id exists.
+  auto* empty = new CAEBodyC(3);
+  empty->setCombo(3, "none", BC_BODY_FORCE, 0);
+  parts.add(3u, empty);
+  auto* heat = new CAEBodyC(5);
+  heat->setCombo(5, "heat", BC_INTERNAL_HEAT_GENERATION, 0);
+  heat->setDoubleData({2.0});
+  parts.add(5u, heat);
   std::string text = sif([&](std::ofstream& o) { parts.writeToElmer(o); });
   EXPECT_EQ(text,
-            "Body 1\n  Target Bodies(1) = 10\n  Name = \"Part \\\"1\\\"End\"\n  Equation = 1\n  Material = 0\n"
-            "  Body Force(2) = 3 5\nEnd\n"
-            "Body 2\n  Target Bodies(1) = 30\n  Name = \"B\"\n  Equation = 1\n  Material = 0\nEnd\n");
+            "Body 1\n  Target Bodies(1) = 10\n  Name = \"Part 1End\"\n  Equation = 1\n  Material = 0\n"
+            "  Body Force = 1\nEnd\n"
+            "Body 2\n  Target Bodies(1) = 30\n  Name = \"B\"\n  Equation = 1\n  Material = 0\nEnd\n"
+            "Body Force 1\n  Name = \"heat\"\n  Heat Source = 2\nEnd\n");
 
   CAEICS ics;
   ics.addIC(new CAEIC(1, BC_INITIAL_TEMPERATURE, "empty"));

@@ -1,0 +1,58 @@
+#pragma once
+
+// The Nastran input file of the active case: executive control with the solution number, one
+// subcase whose SPC request names an SPCADD of the constraint sets (the SPC1 cards of the
+// conditions' node groups are in the mesh file), and the bulk data: parameters, the eigenvalue
+// card and the include of the Nastran mesh file "nastran_korvan.bdf", which holds the grid,
+// elements, properties and ends the bulk data. Load cards are not part of the deck; forces are
+// named in warnings. Bulk cards use 8-column small fields. The file is written completely or not
+// at all (DeckRules.h).
+
+#include "CalculiXCtrlBase.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAERep;
+class CAESet;
+class CCaeHub;
+class NastranCtrlMaterial;
+class NastranCtrlStructural;
+class NastranCtrlThermal;
+
+class FemNastranControl {
+ public:
+  FemNastranControl();
+  ~FemNastranControl();
+  FemNastranControl(const FemNastranControl&) = delete;
+  FemNastranControl& operator=(const FemNastranControl&) = delete;
+
+  /// Makes the folder when missing and writes folder/fileName; false with the reason in `error()`.
+  bool write(const std::string& folder, const std::string& fileName, CAERep* repository, bool flag);
+  /// Writes the deck; throws Viraz::ExceptionHandler when the file cannot be created.
+  bool WriteControlFile(const std::string& path, CAERep* repository, bool flag);
+  /// The solution number of the case, 0 for a study Nastran is not written for.
+  int getNastranSolutionCode(CAESet* set) const;
+  void WriteNastranScript(const std::string&, CAERep*, bool) {}
+
+  /// One bulk card in small fields: each field at most 8 characters, eight data fields a line,
+  /// continuation lines with a blank first field. False when a field does not fit.
+  static bool card(const std::vector<std::string>& fields, std::string& text);
+
+  const std::string& error() const { return context.error; }
+  const std::vector<std::string>& warnings() const { return context.warnings; }
+
+ private:
+  NastranCtrlMaterial* materialWriter = nullptr;
+  NastranCtrlStructural* structuralWriter = nullptr;
+  NastranCtrlThermal* thermalWriter = nullptr;
+  CcxDeckContext context;
+};
+
+/// Installs the Nastran deck into the case hub.
+void installNastranDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

@@ -1,0 +1,351 @@
+// The Nastran deck: executive and case control with one subcase, bulk data in small fields, the
+// constraint sets of the mesh file that the mesh database's Nastran writer writes for the same
+// case (read by a fixed-field reader, meshio and gmsh), solution numbers, refusals that keep the
+// previous deck, and the helpers' FrontISTR-family cards.
+
+#include "CAEBC.h"
+#include "CAESolve.h"
+#include "CcxFixture.h"
+#include "DeckSyntax.h"
+#include "DriverNastranKMDataWriteMesh.h"
+#include "FemNastranControl.h"
+#include "FrontCtrlThermal.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "NastranCtrlStructural.h"
+#include "NastranCtrlThermal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+using namespace ccxTest;
+
+namespace {
+
+/// The bar of hexahedra as the mesh database's Nastran writer writes it, with the node groups
+/// Base (10), Top (11) and Corner (14) as boundary groups.
+void writeNastranBar(const fs::path& folder, int n) {
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int j = 0; j <= n; ++j)
+    for (int c = 0; c < 4; ++c) mesh.add_node_and_id(xy[c][0], xy[c][1], 10.0 * j / n, 4 * j + c + 1);
+  for (int e = 0; e < n; ++e) {
+    const int b = 4 * e;
+    mesh.add_volume_and_id(b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8, e + 1);
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();)
+    const_cast<KMDataMeshElem*>(it->next())->setPrimary(true);
+  KMESHDataGroup part(Part, &mesh, KMDataElem_Volume);
+  for (int e = 1; e <= n; ++e) part.add_id(e);
+  part.setPartTopoMatInfo(GUIGroupMaterial, Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  part.set_internal_name("Bar");
+  KMESHDataGroup base(Base, &mesh, KMDataElem_Node), top(Top, &mesh, KMDataElem_Node), corner(Corner, &mesh, KMDataElem_Node);
+  for (int i = 1; i <= 4; ++i) base.add_id(i), top.add_id(4 * n + i);
+  corner.add_id(1);
+  for (KMESHDataGroup* g : {&base, &top, &corner}) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  DriverNastranKMDataWriteMesh writer;
+  writer.set_file_name((folder / "nastran_korvan.bdf").string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  for (KMESHDataGroup* g : {&base, &top, &corner}) writer.add_mesh_bc_group(g);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+}
+
+CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> flags, std::vector<double> values) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  bc->addStep(0, 0.0, std::vector<bool>(flags.size(), false), std::vector<double>(values.size(), 0.0),
+              kvGph::ConditionStepValue);
+  bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
+  return bc;
+}
+
+struct Nastran {
+  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
+  CAERep repository;
+  CAESet* set;
+  fs::path folder;
+  FemNastranControl writer;
+  Nastran(ePhysicsType physics, eAnalysisType analysis) {
+    set = barCase(1, physics, analysis, {1}, material.get());
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "Nastran");
+    folder = ownFolder("nastran-deck");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  bool write() { return writer.write(folder.string(), "bar.dat", &repository, false); }
+  std::string deck() const { return readFile(folder / "bar.dat"); }
+  deckSyntax::NastranDeck parsed() const {
+    deckSyntax::NastranDeck d;
+    std::string error;
+    EXPECT_TRUE(deckSyntax::parseNastran(folder.string(), "bar.dat", d, error)) << error << "\n" << deck();
+    return d;
+  }
+};
+
+}  // namespace
+
+TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, "Corner", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull\nSOL 400", {true, true, true}, {0, 0, 100}));
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  writeNastranBar(d.folder, 3);
+  const deckSyntax::NastranDeck deck = d.parsed();
+  EXPECT_EQ(deck.sol, 101);
+  EXPECT_EQ(deck.subcases, std::vector<unsigned>{1});
+  ASSERT_EQ(deck.spc.count(1), 1u);
+  EXPECT_TRUE(deck.load.empty());  // no load card: no LOAD request
+  const deckSyntax::NastranCard* spcadd = nullptr;
+  for (const auto& c : deck.bulk)
+    if (c.name == "SPCADD") spcadd = &c;
+  ASSERT_NE(spcadd, nullptr);
+  EXPECT_EQ(spcadd->fields, (std::vector<std::string>{std::to_string(deck.spc.at(1)), "10", "14"}));
+  EXPECT_EQ(spcadd->file, "bar.dat");
+  // The force is named in a warning and nowhere in the deck.
+  EXPECT_EQ(d.deck().find("SOL 400"), std::string::npos);
+  bool named = false;
+  for (const std::string& w : d.writer.warnings()) named = named || w.find("Pull") != std::string::npos;
+  EXPECT_TRUE(named);
+
+  // meshio reads the included bulk data, gmsh reads it too.
+  {
+    std::ofstream bulk(d.folder / "bulk.bdf", std::ios::binary);
+    bulk << "BEGIN BULK\n" << readFile(d.folder / "nastran_korvan.bdf");
+  }
+  ProcessResult r = run(python(),
+                        {"-c", "import meshio; m = meshio.read('bulk.bdf', file_format='nastran'); "
+                               "print(len(m.points), sum(len(c.data) for c in m.cells))"},
+                        d.folder);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("16 3"), std::string::npos) << r.output;
+  ProcessResult g = run("gmsh", {"-0", "nastran_korvan.bdf", "-o", "check.msh", "-format", "msh2"}, d.folder);
+  ASSERT_TRUE(g.started);
+  EXPECT_EQ(g.exitCode, 0) << g.output;
+}
+
+TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
+  struct Case {
+    ePhysicsType physics;
+    eAnalysisType analysis;
+    bool nonlinear;
+    int sol;
+  };
+  const std::vector<Case> table = {{PHYSICS_STRUCTURAL, ANALYSIS_STATIC, false, 101},
+                                   {PHYSICS_STRUCTURAL, ANALYSIS_STATIC, true, 106},
+                                   {PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, false, 109},
+                                   {PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, true, 129},
+                                   {PHYSICS_STRUCTURAL, ANALYSIS_MODAL, false, 103},
+                                   {PHYSICS_THERMAL, ANALYSIS_STATIC, false, 153},
+                                   {PHYSICS_THERMAL, ANALYSIS_STATIC, true, 153},
+                                   {PHYSICS_THERMAL, ANALYSIS_TRANSIENT, false, 159}};
+  for (const Case& c : table) {
+    Nastran d(c.physics, c.analysis);
+    d.set->solvePart->largeDeflection = c.nonlinear;
+    d.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "T", {true}, {300}));
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    writeNastranBar(d.folder, 1);
+    EXPECT_EQ(d.parsed().sol, c.sol);
+  }
+  // Without conditions, steps or parts the deck is still whole: bulk data, include, ENDDATA.
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  d.set->solvePart->loadStepCount = 0;
+  delete d.set->dcSet;
+  d.set->dcSet = nullptr;
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  writeNastranBar(d.folder, 1);
+  const deckSyntax::NastranDeck deck = d.parsed();
+  EXPECT_TRUE(deck.spc.empty());
+  // Studies Nastran is not written for are refused, the previous deck kept.
+  Nastran e(PHYSICS_ELECTROMAGNETICS, ANALYSIS_ELECTROSTATIC);
+  writeFile(e.folder / "bar.dat", "old\n");
+  EXPECT_FALSE(e.write());
+  EXPECT_EQ(e.deck(), "old\n");
+}
+
+TEST(NastranDeck, BulkCardsInSmallFields) {
+  std::string text;
+  EXPECT_TRUE(FemNastranControl::card({"SPCADD", "100", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, text));
+  EXPECT_EQ(text, "SPCADD  100     1       2       3       4       5       6       7\n        8       9\n");
+  EXPECT_FALSE(FemNastranControl::card({"SPCADD", "123456789"}, text));
+}
+
+TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeFile(d.folder / "bar.dat", "previous\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = true;
+    try {
+      ok = d.write();
+    } catch (...) {
+      ok = false;
+    }
+    _exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(d.deck(), "previous\n");
+  d.repository.setActiveDocument(8, "None", "Nastran");
+  EXPECT_FALSE(d.write());
+  EXPECT_EQ(d.deck(), "previous\n");
+  // A file name that names a folder cannot be replaced: an error with the path, nothing written.
+  d.repository.setActiveDocument(1, "Bar", "Nastran");
+  fs::create_directories(d.folder / "sub");
+  EXPECT_FALSE(d.writer.write(d.folder.string(), "sub", &d.repository, false));
+  EXPECT_NE(d.writer.error().find((d.folder / "sub").string()), std::string::npos) << d.writer.error();
+  EXPECT_TRUE(fs::is_empty(d.folder / "sub"));
+  // The translator and title lines carry the same stamp.
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const std::string text = d.deck();
+  const auto a = text.find("$ translator on "), b = text.find("TITLE = KORVAN Nastran input script created on ");
+  ASSERT_NE(a, std::string::npos);
+  ASSERT_NE(b, std::string::npos);
+  EXPECT_EQ(text.substr(a + 16, 20), text.substr(b + 47, 20));
+
+  CCaeHub hub;
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setActiveDocument(1, "Bar", "Nastran");
+  const fs::path folder = scratch("nastran-hub") / "new";
+  ASSERT_TRUE(hub.writeNastranScript(folder.string(), "job.dat").ok);
+  EXPECT_TRUE(fs::exists(folder / "job.dat"));
+}
+
+TEST(NastranHelpers, SubcaseBlocks) {
+  const fs::path dir = ownFolder("nastran-helpers");
+  NastranCtrlStructural s;
+  NastranCtrlThermal t;
+  {
+    std::ofstream o(dir / "blocks");
+    s.writeSubcaseFixed(0, 7, nullptr, o);
+    s.writeSubcaseTemperature(5, 1, nullptr, o);
+    t.writeSubcaseHeatFlux(5, 1, nullptr, o);
+    t.writeSubcaseTemperature(12, 3, nullptr, o);
+  }
+  EXPECT_EQ(readFile(dir / "blocks"),
+            "SUBCASE 7\n$ Subcase name : Default\n   SUBTITLE=lc7\n   METHOD = 1\n$  no constraint set\n$  no load set\n"
+            "   VECTOR(SORT1,REAL)=ALL\n   SPCFORCES(SORT1,REAL)=ALL\n   STRESS(PLOT,SORT1,REAL,VONMISES,BILIN)=ALL\n"
+            "SUBCASE 3\n$ Subcase name : Default\n   SUBTITLE=lc3\n   METHOD = 1\n   SPC = 12\n   LOAD = 12\n"
+            "   THERMAL(SORT1,PRINT)=ALL\n   FLUX(SORT1,PRINT)=ALL\n");
+}
+
+TEST(NastranHelpers, OneRowCardsAreThoseOfTheFrontIstrWriters) {
+  const fs::path dir = ownFolder("nastran-front");
+  CcxDeckContext ctx;
+  ctx.units = DeckUnitSystem::si();
+  NastranCtrlStructural nas;
+  NastranCtrlEigen eigen;
+  NastranCtrlThermal heat;
+  nas.setContext(&ctx);
+  eigen.setContext(&ctx);
+  heat.setContext(&ctx);
+  FrontCtrlStructural front;
+  FrontCtrlThermal frontHeat;
+  front.setContext(&ctx);
+  frontHeat.setContext(&ctx);
+  BCEntry row(1.0, {true, false, true, false, false, false}, {0.5, 0, -2, 0, 0, 0}, kvGph::ConditionStepValue);
+  std::unique_ptr<CAEBC> bc(condition(4, BC_DISPLACEMENT, "d", row.imposed, row.values));
+  auto text = [&](const char* name, const std::function<void(std::ofstream&)>& write) {
+    {
+      std::ofstream o(dir / name);
+      write(o);
+    }
+    return readFile(dir / name);
+  };
+  using Row = bool (NastranCtrlStructural::*)(unsigned, bool, const BCEntry*, std::ofstream&, std::vector<unsigned>&);
+  using Whole = bool (FrontCtrlStructural::*)(unsigned, bool, CAEBC*, std::ofstream&, GroupMap&);
+  const std::vector<std::tuple<const char*, Row, Whole>> table = {
+      {"fixed", &NastranCtrlStructural::writeBCFixed, &FrontCtrlStructural::writeBCFixed},
+      {"rotation", &NastranCtrlStructural::writeBCFixedRotation, &FrontCtrlStructural::writeBCFixedRotation},
+      {"displacement", &NastranCtrlStructural::writeBCDisplacement, &FrontCtrlStructural::writeBCDisplacement},
+      {"nodal force", &NastranCtrlStructural::writeBCNodalForce, &FrontCtrlStructural::writeBCNodalForce},
+      {"force", &NastranCtrlStructural::writeBCForce, &FrontCtrlStructural::writeBCNodalForce},
+      {"pressure", &NastranCtrlStructural::writeBCPressure, &FrontCtrlStructural::writeBCPressure}};
+  for (const auto& [what, mine, theirs] : table)
+    for (bool transient : {false, true}) {
+      std::vector<unsigned> ids, eigenIds;
+      GroupMap groups;
+      const std::string a = text("a", [&, m = mine](std::ofstream& o) { (nas.*m)(4, transient, &row, o, ids); });
+      const std::string e = text("e", [&, m = mine](std::ofstream& o) { (eigen.*m)(4, transient, &row, o, eigenIds); });
+      const std::string b = text("b", [&, t = theirs](std::ofstream& o) { (front.*t)(4, transient, bc.get(), o, groups); });
+      EXPECT_EQ(a, b) << what;
+      EXPECT_EQ(e, b) << what;
+      EXPECT_EQ(ids, groups[1]) << what;
+    }
+  // Rotations are the degrees of freedom 4 to 6.
+  std::vector<unsigned> ids;
+  EXPECT_NE(text("r", [&](std::ofstream& o) { eigen.writeBCFixedRotation(4, false, &row, o, ids); }).find("ID_4, 6, 6, 0.0"),
+            std::string::npos);
+  // Heat cards of one row are those of the FrontISTR heat writer.
+  BCEntry film(1.0, {true, true}, {25.0, 300.0}, kvGph::ConditionStepValue);
+  std::unique_ptr<CAEBC> filmBc(condition(9, BC_CONVECTION, "f", film.imposed, film.values));
+  for (bool transient : {false, true}) {
+    std::vector<unsigned> list;
+    GroupMap groups;
+    const std::string a = text("h1", [&](std::ofstream& o) { heat.writeBCHeatConvection(9, transient, &film, o, list); });
+    const std::string b = text("h2", [&](std::ofstream& o) { frontHeat.writeBCHeatConvection(9, transient, filmBc.get(), o, groups); });
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(list, groups[1]);
+  }
+  // A missing row is not read: nothing is written, with a warning.
+  std::vector<unsigned> none;
+  CcxDeckContext other;
+  nas.setContext(&other);
+  heat.setContext(&other);
+  {
+    std::ofstream o(dir / "null");
+    EXPECT_TRUE(nas.writeBCFixed(4, false, nullptr, o, none));
+    EXPECT_TRUE(heat.writeBCTemperature(4, true, nullptr, o, none));
+    EXPECT_TRUE(nas.writeBCVelocity(4, true, nullptr, o));
+  }
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(readFile(dir / "null"), "");
+  EXPECT_EQ(other.warnings.size(), 3u);
+  EXPECT_FALSE(other.failed());
+}
+
+TEST(NastranHelpers, SolutionControlsAreThoseOfTheFrontIstrWriters) {
+  const fs::path dir = ownFolder("nastran-solution");
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT, ANALYSIS_MODAL}) {
+    std::unique_ptr<CAESet> set(barCase(1, PHYSICS_STRUCTURAL, analysis, {1}, material.get()));
+    CcxDeckContext ctx;
+    ctx.units = DeckUnitSystem::si();
+    NastranCtrlStructural nas;
+    NastranCtrlThermal heat;
+    FrontCtrlStructural front;
+    FrontCtrlThermal frontHeat;
+    for (auto* w : {static_cast<NastranCtrlBase*>(&nas), static_cast<NastranCtrlBase*>(&heat)}) w->setContext(&ctx);
+    front.setContext(&ctx);
+    frontHeat.setContext(&ctx);
+    bool t1 = false, t2 = false, h1 = false, h2 = false;
+    {
+      std::ofstream a(dir / "a"), b(dir / "b");
+      EXPECT_EQ(nas.SolutionControlStructural(set.get(), analysis, a, t1, true),
+                front.SolutionControlStructural(set.get(), analysis, b, t2, true));
+      EXPECT_EQ(heat.SolutionControlThermal(set.get(), analysis, a, h1), frontHeat.SolutionControlThermal(set.get(), analysis, b, h2));
+    }
+    EXPECT_EQ(readFile(dir / "a"), readFile(dir / "b")) << analysis;
+    EXPECT_EQ(t1, t2);
+    EXPECT_EQ(h1, h2);
+  }
+}
