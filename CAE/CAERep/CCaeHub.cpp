@@ -4,6 +4,7 @@
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
+#include "OpenFoamControl.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -58,6 +59,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installFrontISTRDeck(*this);
   installAbaqusDeck(*this);
   installMfemDeck(*this);
+  installOpenFoamDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
