@@ -5,6 +5,7 @@
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
 #include "OpenFoamControl.h"
+#include "Su2Control.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -60,6 +61,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installAbaqusDeck(*this);
   installMfemDeck(*this);
   installOpenFoamDeck(*this);
+  installSu2Deck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
