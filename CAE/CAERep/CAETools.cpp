@@ -1,5 +1,7 @@
 #include "CAETools.h"
 
+#include "DeckUnits.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -63,22 +65,13 @@ void CAETools::stringToUpper(std::string& text) {
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
 }
 
-std::string CAETools::cleanName(const std::string& name) {
-  std::string out;
-  out.reserve(name.size());
-  for (unsigned char c : name)
-    if (c >= 0x20 && c != 0x7F) out.push_back(static_cast<char>(c));
-  return out;
+std::string CAETools::cleanName(const std::string& name, const char* alsoDrop) {
+  return kvMat::DeckText::cleanName(name, alsoDrop);
 }
 
-std::string CAETools::elmerQuoted(const std::string& name) {
-  std::string out;
-  for (char c : cleanName(name)) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
+std::string CAETools::quotedName(const std::string& name) { return kvMat::DeckText::quotedText(name); }
+
+std::string CAETools::elmerQuoted(const std::string& name) { return quotedName(name); }
 
 std::string CAETools::lammpsId(const std::string& name) {
   std::string out;

@@ -29,10 +29,14 @@ class CAETools {
   static std::string getPreconditioner_Elmer(eKrylovPreconditioner precond);
 
   /// The name without control characters (line feeds, carriage returns, tabs and the rest of
-  /// 0x00-0x1F and 0x7F), so that it stays on its own line of a deck.
-  static std::string cleanName(const std::string& name);
-  /// The name for a double-quoted Elmer string: cleaned, and double quotes and backslashes
-  /// escaped with a backslash.
+  /// 0x00-0x1F and 0x7F), so that it stays on its own line of a deck, and without the characters
+  /// of `alsoDrop` (a deck's command separators). Every deck filters user names through this
+  /// one helper or through quotedName.
+  static std::string cleanName(const std::string& name, const char* alsoDrop = "");
+  /// The name for a quoted deck string (Elmer, APDL, Nastran, the CFD dictionaries): cleaned,
+  /// and both quote characters dropped, since the formats know no escape inside a string.
+  static std::string quotedName(const std::string& name);
+  /// The name for a double-quoted Elmer string: quotedName.
   static std::string elmerQuoted(const std::string& name);
   /// A LAMMPS identifier: every character outside [A-Za-z0-9_] becomes "_" (an empty name
   /// becomes "_"). Callers that need unique ids append the object id.

@@ -1,6 +1,7 @@
 #include "DeckUnits.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "UnitBase.h"
 #include "UnitsHub.h"
@@ -60,19 +61,17 @@ std::string number(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string cleanName(const std::string& name) {
+std::string cleanName(const std::string& name, const char* alsoDrop) {
   std::string out;
+  out.reserve(name.size());
   for (unsigned char c : name)
-    if (c >= 0x20 && c != 0x7f) out += char(c);
+    if (c >= 0x20 && c != 0x7f && !(c && alsoDrop && std::strchr(alsoDrop, c))) out += char(c);
   return out;
 }
 
-std::string elmerString(const std::string& name) {
-  std::string out = cleanName(name);
-  for (char& c : out)
-    if (c == '"') c = '\'';
-  return out;
-}
+std::string quotedText(const std::string& name) { return cleanName(name, "\"'"); }
+
+std::string elmerString(const std::string& name) { return quotedText(name); }
 
 }  // namespace DeckText
 

@@ -39,10 +39,14 @@ double convert(kvUnit::kvQuantity quantity, double value, kvUnit::UnitType from,
 namespace DeckText {
 /// A number for a card: 12 significant digits, C locale, at most 20 characters.
 std::string number(double value);
-/// A user's name for a comment or a quoted string: no CR, LF or other control characters.
-std::string cleanName(const std::string& name);
-/// A user's name inside an Elmer string: control characters dropped, double quotes become
-/// apostrophes.
+/// The one filter of user names for every deck: control characters (0x00-0x1F, 0x7F) are
+/// dropped, so a name stays on its line and cannot start a card or command, and so is every
+/// character of `alsoDrop`.
+std::string cleanName(const std::string& name, const char* alsoDrop = "");
+/// A user's name inside a quoted deck string: cleaned, and both quote characters dropped, so
+/// that the string cannot end early.
+std::string quotedText(const std::string& name);
+/// A user's name inside an Elmer string: the quoted form.
 std::string elmerString(const std::string& name);
 }  // namespace DeckText
 

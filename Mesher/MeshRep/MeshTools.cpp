@@ -75,7 +75,7 @@ struct MeshFormatRow {
 const MeshFormatRow kMeshFormats[] = {{MeshFileUnv, "unv", "mesh_korvan.unv"},
                                       {MeshFileKvmsh, "avs", "fstr_korvan.avs"},
                                       {MeshFileCgns, "cgns", "mesh_korvan.cgns"},
-                                      {MeshFileNastran, "bdf", nullptr},
+                                      {MeshFileNastran, "bdf", "nastran_korvan.bdf"},
                                       {MeshFileAbaqus, "inp", "mesh_korvan.inp"},
                                       {MeshFileVtk, "vtk", "mesh_korvan.vtk"},
                                       {MeshFileExodus, "exo", nullptr},

@@ -333,7 +333,9 @@ TEST(Contacts, OpenRadiossAndAbaqusCards) {
 
 TEST(DeckNames, ControlCharactersQuotesAndBlanksAreFiltered) {
   EXPECT_EQ(CAETools::cleanName("Part\nshell rm -rf\r\t1\x7f"), "Partshell rm -rf1");
-  EXPECT_EQ(CAETools::elmerQuoted("say \"hi\"\\\n"), "say \\\"hi\\\"\\\\");
+  // Elmer knows no escape inside a string: the quotes go, a backslash stays.
+  EXPECT_EQ(CAETools::elmerQuoted("say \"hi\"\\\n"), "say hi\\");
+  EXPECT_EQ(CAETools::quotedName("it's\t\"x\""), "itsx");
   EXPECT_EQ(CAETools::lammpsId("my part\nshell ls;#"), "my_part_shell_ls__");
   EXPECT_EQ(CAETools::lammpsId(""), "_");
   EXPECT_FALSE(CAETools::isQuotableFolder("/tmp/a\"b"));
@@ -344,7 +346,7 @@ TEST(DeckNames, ControlCharactersQuotesAndBlanksAreFiltered) {
   heat.setCombo(2, "Heat \"A\"\nEnd", BC_INTERNAL_HEAT_GENERATION, 0);
   heat.setDoubleData({5.0});
   std::string text = written([&](std::ofstream& out) { EXPECT_TRUE(heat.writeToElmer(1, out)); });
-  EXPECT_EQ(text, "Body Force 1\n  Name = \"Heat \\\"A\\\"End\"\n  Heat Source = 5\nEnd\n");
+  EXPECT_EQ(text, "Body Force 1\n  Name = \"Heat AEnd\"\n  Heat Source = 5\nEnd\n");
   CAEBodyC force(3);
   force.setCombo(3, "f", BC_BODY_FORCE, 0);
   force.setDoubleData({1.0, 2.0});  // three components are needed

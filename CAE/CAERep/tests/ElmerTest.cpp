@@ -90,7 +90,7 @@ TEST(Elmer, WordsBodiesAndInitialConditions) {
   parts.add(30, new CAEDC("B", nullptr));
   std::string text = sif([&](std::ofstream& o) { parts.writeToElmer(o); });
   EXPECT_EQ(text,
-            "Body 1\n  Target Bodies(1) = 10\n  Name = \"Part \\\"1\\\"End\"\n  Equation = 1\n  Material = 0\n"
+            "Body 1\n  Target Bodies(1) = 10\n  Name = \"Part 1End\"\n  Equation = 1\n  Material = 0\n"
             "  Body Force(2) = 3 5\nEnd\n"
             "Body 2\n  Target Bodies(1) = 30\n  Name = \"B\"\n  Equation = 1\n  Material = 0\nEnd\n");
 

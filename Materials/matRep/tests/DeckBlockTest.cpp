@@ -139,14 +139,16 @@ TEST_F(HubTest, FrontIstrDensityTable) {
 
 TEST_F(HubTest, DeckNamesAndNumbers) {
   EXPECT_EQ(DeckText::cleanName("a\r\n*Node\tb"), "a*Nodeb");
-  EXPECT_EQ(DeckText::elmerString("say \"hi\"\n"), "say 'hi'");
+  EXPECT_EQ(DeckText::elmerString("say \"hi\"\n"), "say hi");
+  EXPECT_EQ(DeckText::quotedText("it's \"x\"\r"), "its x");
+  EXPECT_EQ(DeckText::cleanName("a$b\n%c", "$%"), "abc");
   EXPECT_LE(DeckText::number(-1.2345678901234567e-300).size(), 20u);
   EXPECT_EQ(DeckText::number(0.1 + 0.2), "0.3");
   std::unique_ptr<MyMaterial> m(kvMatTest::steel(7, "Bad\nName \"x\""));
   std::string text = written([&](std::ofstream& out) { return m->writeToAbaqus(out, kvUnit::UnitSystemType(SI), 7); });
   EXPECT_EQ(text.substr(0, text.find('\n')), "** BadName \"x\"");
   text = written([&](std::ofstream& out) { return m->writeToElmer(out, kvUnit::UnitSystemType(SI)); });
-  EXPECT_NE(text.find("  Name = \"BadName 'x'\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Name = \"BadName x\"\n"), std::string::npos) << text;
 }
 
 namespace {

@@ -71,7 +71,8 @@ TEST(MeshToolsNames, FileSuffixesAndDefaultNames) {
   EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileUnv2),
             MeshTools::getMeshFileNameByType(MeshFileUnv));
   EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileMfem), "mfem_korvan.mmesh");
-  for (int v : {6, 9, 12, 23, 0, 2})
+  EXPECT_EQ(MeshTools::getMeshFileNameByType(MeshFileNastran), "nastran_korvan.bdf");
+  for (int v : {9, 12, 23, 0, 2})
     EXPECT_THROW(MeshTools::getMeshFileNameByType(static_cast<MeshFileFormat>(v)),
                  Viraz::ExceptionHandler);
   // Exactly these formats read back from the suffix they write.

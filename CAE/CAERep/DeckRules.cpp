@@ -1,0 +1,53 @@
+#include "DeckRules.h"
+
+#include "CAERep.h"
+#include "Console.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef KORVAN_RELEASE_DESIGNATION
+#define KORVAN_RELEASE_DESIGNATION "2026R1"
+#endif
+
+namespace kvCAE {
+
+void DeckReport::showWarnings() const {
+  for (const std::string& w : warnings) Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", w.c_str());
+}
+
+namespace DeckRules {
+
+bool makeFolder(const std::string& folder, DeckReport& report) {
+  namespace fs = std::filesystem;
+  if (folder.empty()) return report.refuse("no folder was given for the deck");
+  std::error_code ec;
+  const fs::path path(folder);  // the bytes as they are: the deck is opened under the same ones
+  if (!fs::is_directory(path, ec)) fs::create_directories(path, ec);
+  if (!fs::is_directory(path, ec))
+    return report.refuse("cannot create the deck folder \"" + folder + "\"" + (ec ? ": " + ec.message() : std::string()));
+  return true;
+}
+
+std::string cannotOutput(const std::string& path) {
+  return "Error: cannot output file \"" + path + "\". Korvan only supports ASCII file path and name.";
+}
+
+CAESet* activeCase(CAERep* repository, const std::string& deck, DeckReport& report) {
+  CAESet* set = repository ? repository->getActiveCAE() : nullptr;
+  if (!set) report.refuse("there is no active case to write " + deck + " for");
+  return set;
+}
+
+std::string timeStamp() {
+  // second_clock::local_time throws std::runtime_error when localtime fails.
+  return boost::posix_time::to_simple_string(boost::posix_time::second_clock::local_time());
+}
+
+std::string release() { return std::string(KORVAN_RELEASE_DESIGNATION) + " (3.4)"; }
+
+}  // namespace DeckRules
+
+}  // namespace kvCAE

@@ -1,0 +1,52 @@
+#pragma once
+
+// The rules every deck of the Nastran, APDL, Elmer and flow-solver writers keeps:
+// - the folder is made, with its parents, from the very bytes the deck file is opened under;
+// - the deck goes to a temporary file beside its target (DeckFile), renamed over it only when
+//   every byte reached the disk, so a failed write keeps the previous deck as it was;
+// - a folder that cannot be made, a file that cannot be opened, written or closed, and a
+//   repository without an active case are errors with a reason, never an empty or half deck;
+// - values are written in the case's deck unit system (DeckUnitSystem);
+// - user names pass through CAETools::cleanName or CAETools::quotedName.
+// A writer answers true or false and keeps the reason and its warnings for the case hub, which
+// hands them on as the status of the deck operation.
+
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAERep;
+class CAESet;
+
+/// The reason and the warnings of one deck write.
+struct DeckReport {
+  std::string error;
+  std::vector<std::string> warnings;
+
+  /// Records the first reason why the deck cannot be written; answers false.
+  bool refuse(const std::string& reason) {
+    if (error.empty()) error = reason;
+    return false;
+  }
+  void warn(const std::string& text) { warnings.push_back(text); }
+  bool failed() const { return !error.empty(); }
+  /// Shows the warnings on the console ("Warning: ...").
+  void showWarnings() const;
+};
+
+namespace DeckRules {
+/// Makes `folder` with all missing parents; false with the reason in the report.
+bool makeFolder(const std::string& folder, DeckReport& report);
+/// The message of a deck file that cannot be created.
+std::string cannotOutput(const std::string& path);
+/// The active case of the repository; null, with the reason in the report, when there is none.
+CAESet* activeCase(CAERep* repository, const std::string& deck, DeckReport& report);
+/// The local time to the second in the date library's default form, "2024-Mar-05 14:07:09";
+/// throws std::runtime_error when the local time cannot be worked out.
+std::string timeStamp();
+/// The release designation and version that banners carry: "<designation> (3.4)".
+std::string release();
+}  // namespace DeckRules
+
+}  // namespace kvCAE
