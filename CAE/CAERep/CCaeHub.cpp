@@ -4,6 +4,7 @@
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
+#include "LammpsControl.h"
 #include "OpenFoamControl.h"
 #include "Su2Control.h"
 #include "Console.h"
@@ -62,6 +63,8 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installMfemDeck(*this);
   installOpenFoamDeck(*this);
   installSu2Deck(*this);
+  installLammpsDeck(*this);
+  installLsDynaDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
@@ -176,7 +179,9 @@ CaeStatus CCaeHub::writeRadiossStarterScript(const std::string& folder) {
 CaeStatus CCaeHub::writeRadiossEngineScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::RadiossEngine, folder), {"radioss_korvan_0001.rad"});
 }
-CaeStatus CCaeHub::writeLsDynaScript(const std::string& folder) { return writeDeck(deckRequest(DeckKind::LsDyna, folder), {}); }
+CaeStatus CCaeHub::writeLsDynaScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::LsDyna, folder), {"lsdyna_control_korvan.k"});
+}
 CaeStatus CCaeHub::writePalaceScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::Palace, folder), {"palace_korvan.json"});
 }
