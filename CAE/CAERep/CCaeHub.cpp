@@ -6,6 +6,7 @@
 #include "MfemControl.h"
 #include "LammpsControl.h"
 #include "OpenFoamControl.h"
+#include "RadiossControl.h"
 #include "Su2Control.h"
 #include "Console.h"
 #include "DeckFile.h"
@@ -65,6 +66,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installSu2Deck(*this);
   installLammpsDeck(*this);
   installLsDynaDeck(*this);
+  installRadiossDecks(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
