@@ -5,6 +5,7 @@
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
 #include "LammpsControl.h"
+#include "CodeAsterControl.h"
 #include "OpenFoamControl.h"
 #include "RadiossControl.h"
 #include "Su2Control.h"
@@ -67,6 +68,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installLammpsDeck(*this);
   installLsDynaDeck(*this);
   installRadiossDecks(*this);
+  installCodeAsterDeck(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
