@@ -7,6 +7,7 @@
 #include "LammpsControl.h"
 #include "CodeAsterControl.h"
 #include "OpenFoamControl.h"
+#include "PalaceControl.h"
 #include "RadiossControl.h"
 #include "Su2Control.h"
 #include "Console.h"
@@ -69,6 +70,7 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installLsDynaDeck(*this);
   installRadiossDecks(*this);
   installCodeAsterDeck(*this);
+  installPalaceDecks(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
