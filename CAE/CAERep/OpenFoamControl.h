@@ -5,7 +5,7 @@
 // static study, pisoFoam otherwise). The mesh is the one the mesh export put into the folder;
 // its patches get the case's boundary conditions, and inlets and outlets become plain patches in
 // the boundary file. Every file is written through a temporary file and replaces the old one only
-// when complete.
+// when complete. A fixed potential-flow example case around a cylinder can be written as well.
 
 #include <string>
 #include <vector>
@@ -48,6 +48,17 @@ class OpenFoamControl {
   bool setMeshPatchType(const std::string& folder, const std::string& patchName, const std::string& type);
   void writeU(const std::string& folder, const std::vector<FoamPatch>& patches);
   void writeP(const std::string& folder, const std::vector<FoamPatch>& patches);
+
+  /// The fixed potential-flow case around a cylinder, its files flat in `folder` (which must
+  /// exist); the repository is not read.
+  void writeDummyControlFile(const std::string& folder, CAERep* repository);
+  void writeDummyBlockMesh(const std::string& folder, CAERep* repository);
+  void writeDummyControl(const std::string& folder, CAERep* repository);
+  void writeDummyDecompose(const std::string& folder, CAERep* repository);
+  void writeDummySchemes(const std::string& folder, CAERep* repository);
+  void writeDummySolution(const std::string& folder, CAERep* repository);
+  void writeDummyP(const std::string& folder, CAERep* repository);
+  void writeDummyU(const std::string& folder, CAERep* repository);
 
   /// The warnings of the last writeScripts call (also sent to the console).
   const std::vector<std::string>& warnings() const { return notes; }
