@@ -1,6 +1,8 @@
 #include "CCaeHub.h"
 
+#include "ApdlControl.h"
 #include "CalculiXControl.h"
+#include "ElmerControl.h"
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
@@ -64,6 +66,8 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installFrontISTRDeck(*this);
   installAbaqusDeck(*this);
   installMfemDeck(*this);
+  installElmerDeck(*this);
+  installApdlDeck(*this);
   installOpenFoamDeck(*this);
   installSu2Deck(*this);
   installLammpsDeck(*this);
@@ -171,7 +175,7 @@ CaeStatus CCaeHub::writeApdlScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::APDL, folder), {"apdl_korvan.dat"});
 }
 CaeStatus CCaeHub::writeElmerScript(const QString& folder) {
-  return writeDeck(deckRequest(DeckKind::Elmer, folder.toLatin1().toStdString()), {"elmer_korvan.sif"});
+  return writeDeck(deckRequest(DeckKind::Elmer, folder.toUtf8().toStdString()), {"elmer_korvan.sif"});
 }
 CaeStatus CCaeHub::writeSu2SolverScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::Su2, folder), {"su2_korvan.cfg"});

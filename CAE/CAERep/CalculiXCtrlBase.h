@@ -4,6 +4,7 @@
 // deck's units, the face sets the mesh file defines for each condition, and the warnings and the
 // reason of a refusal that the deck writer reports.
 
+#include "DeckRules.h"
 #include "DeckUnitSystem.h"
 
 #include <fstream>
@@ -17,7 +18,7 @@ namespace kvCAE {
 extern const std::string _AbaSpaces;
 extern const std::string _AbaSpaces2;
 
-struct CcxDeckContext {
+struct CcxDeckContext : DeckReport {
   DeckUnitSystem units;
   /// The face labels (1 to 6) of the per-face surfaces "ID_<id>_S<k>" that the mesh file defines
   /// for a condition; 0 stands for one surface "ID_<id>" holding faces of any label. Empty when
@@ -25,16 +26,6 @@ struct CcxDeckContext {
   std::function<std::vector<int>(unsigned)> faceSets;
   /// How long the step being written lasts.
   double stepDuration = 1.0;
-  std::vector<std::string> warnings;
-  std::string error;
-
-  /// Records the first reason why the deck cannot be written; answers false.
-  bool refuse(const std::string& reason) {
-    if (error.empty()) error = reason;
-    return false;
-  }
-  void warn(const std::string& text) { warnings.push_back(text); }
-  bool failed() const { return !error.empty(); }
 };
 
 namespace CcxText {

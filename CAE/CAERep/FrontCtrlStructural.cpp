@@ -135,7 +135,7 @@ bool FrontCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream
 }
 
 bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream& out, BCType type, const char* header,
-                                  kvUnit::kvQuantity quantity) {
+                                  kvUnit::kvQuantity quantity, const char* allNodes) {
   if (ics.empty()) return true;
   line(out, header);
   for (CAEIC* ic : ics) {
@@ -145,7 +145,7 @@ bool FrontCtrlStructural::initial(const std::vector<CAEIC*>& ics, std::ofstream&
     for (std::size_t k = 0; k < ic->values.size(); ++k) {
       if (ic->values[k] == 0.0) continue;
       const double v = k < 3 ? ctx->units.value(quantity, ic->values[k]) : ic->values[k];
-      line(out, (ic->allBodies ? std::string(" NGALL, ") : " " + setName(ic->id) + ", ") + std::to_string(k + 1) + ", " +
+      line(out, (ic->allBodies ? std::string(allNodes) : " " + setName(ic->id) + ", ") + std::to_string(k + 1) + ", " +
                     number(v));
     }
   }

@@ -62,8 +62,10 @@ class FrontCtrlStructural : public FrontCtrlBase {
   /// offset, and the value column (null: the literal "0.0").
   bool constraint(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups, unsigned first,
                   unsigned last, unsigned amplitudeLast, unsigned dofOffset, bool values);
+  /// Initial-condition cards under `header`; `allNodes` begins the line of a condition on every node.
   bool initial(const std::vector<CAEIC*>& ics, std::ofstream& out, BCType type, const char* header,
-               kvUnit::kvQuantity quantity);
+               kvUnit::kvQuantity quantity, const char* allNodes = " NGALL, ");
+  friend class ElmerCtrlStructural;
   CcxDeckContext* ctx = nullptr;
 };
 

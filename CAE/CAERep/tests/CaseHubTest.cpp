@@ -83,7 +83,8 @@ TEST(CaseHub, DeckIsWrittenOnlyForAnActiveCaseWithKnownUnits) {
   ASSERT_EQ(recorder.requests.size(), 1u);
   EXPECT_EQ(recorder.requests[0].repository, hub.getRepository());
   EXPECT_EQ(filesIn(dir / "study" / "deep"), std::vector<std::string>{"calculix_korvan.inp"});
-  EXPECT_FALSE(hub.writeElmerScript(QString::fromStdString(dir.string())));  // no Elmer writer in this build
+  hub.setDeckWriter(DeckKind::Elmer, {});  // an empty writer removes the deck
+  EXPECT_FALSE(hub.writeElmerScript(QString::fromStdString(dir.string())));
 }
 
 TEST(CaseHub, FailedDeckLeavesNoDeckNotEvenAStaleOne) {

@@ -1,0 +1,331 @@
+#include "ApdlControl.h"
+
+#include "CAEBC.h"
+#include "CAEBCS.h"
+#include "CAEBodyC.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CAESolve.h"
+#include "CAETools.h"
+#include "CCaeHub.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+#include "MeshTools.h"
+
+#include <cmath>
+#include <set>
+
+namespace kvCAE {
+
+using namespace CcxText;
+
+namespace {
+
+/// A moment through a remote point; the case model gives this kind no name of its own.
+constexpr BCType BC_MOMENT = BCType(12);
+
+/// A user's text on an APDL line: no control characters, and no "$", which would start a
+/// further command on the same line.
+std::string text(const std::string& name) { return CAETools::cleanName(name, "$"); }
+
+std::string value(double v) { return number(v == 0.0 ? 0.0 : v); }  // no "-0"
+
+bool isConstraint(BCType t) { return t == BC_FIXED_SUPPORT || t == BC_DISPLACEMENT || t == BC_FIXED_ROTATION; }
+
+bool finite(const std::vector<double>& values, std::size_t count) {
+  if (values.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+const char* ApdlControl::dofLabel(unsigned index) {
+  static const char* labels[6] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+  return index < 6 ? labels[index] : "UX";
+}
+
+const char* ApdlControl::forceLabel(unsigned index) {
+  static const char* labels[6] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+  return index < 6 ? labels[index] : "FX";
+}
+
+bool ApdlControl::writeScripts(const std::string& directory, CAERep* repository) {
+  context = CcxDeckContext{};
+  if (!DeckRules::makeFolder(directory, context)) return false;
+  const std::string mesh = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileApdl);
+  // APDL runs in the deck's folder: the mesh file by its plain name, base and extension apart.
+  const auto dot = mesh.rfind('.');
+  const std::string input = "/INPUT,'" + mesh.substr(0, dot) + "','" + mesh.substr(dot + 1) + "'";
+  return writeControlFile(directory + "/" + fileName(), input, repository);
+}
+
+bool ApdlControl::writeControlFile(const std::string& path, const std::string& input, CAERep* repository) {
+  CAESet* set = DeckRules::activeCase(repository, "an APDL deck", context);
+  if (!set) return false;
+  if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  DeckFile file(path);
+  if (!file.isOpen()) throw Viraz::ExceptionHandler(DeckRules::cannotOutput(path));
+  std::ofstream& out = file.out();
+  writeHeader(set->getProjectName(), out);
+  bool ok = writeMaterials(out, set);
+  line(out, "!");
+  line(out, "! Mesh (nodes, elements, section data and components)");
+  line(out, "!");
+  line(out, input);
+  ok = ok && writeSteps(out, set);
+  if (!ok || context.failed()) {
+    if (context.error.empty()) context.error = "the APDL deck could not be written";
+    return false;
+  }
+  if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
+  context.showWarnings();
+  return true;
+}
+
+void ApdlControl::writeHeader(const std::string& projectName, std::ofstream& out) {
+  line(out, "! Korvan to APDL (the Ansys mechanical solver)");
+  line(out, "! Project: " + text(projectName));
+  line(out, "! Run in APDL:  apdl_korvan.dat  (the mesh is read by the /INPUT line)");
+  line(out, "/TITLE," + text(projectName));
+}
+
+bool ApdlControl::writeMaterials(std::ofstream& out, CAESet* set) {
+  line(out, "!");
+  line(out, "! Materials +++++++++++++++++++++++++++++++++++++++++++++++++");
+  line(out, "!");
+  if (!set->dcSet) return true;
+  std::set<unsigned> written;
+  for (const auto& [id, dc] : set->dcSet->getDCs()) {
+    if (!dc) continue;
+    // The material layer writes no APDL commands; the mesh file carries the sections.
+    dc->writeToSolver(out, SOLVER_APDL, set->getPhysicsType(), id, written, context.units.unitId());
+  }
+  if (!written.empty()) context.warn("APDL decks carry no material commands: add them to the deck before it is run");
+  return true;
+}
+
+bool ApdlControl::writeConstraints(std::ofstream& out, CAESet* set) {
+  if (!set->bcSet) return true;
+  bool banner = false;
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || !isConstraint(bc->type)) continue;
+    if (!banner) {
+      line(out, "!");
+      line(out, "! Constraints +++++++++++++++++++++++++++++++++++++++++++++++++");
+      line(out, "!");
+      banner = true;
+    }
+    const BCEntry* row = bc->getBCEntry(1);
+    if (!row || row->imposed.size() != 6 || row->values.size() != 6) {
+      context.warn("the constraint \"" + text(bc->name) + "\" has no six components in load step 1 and is not written");
+      continue;
+    }
+    line(out, "! " + text(bc->name));
+    line(out, "CMSEL,S," + setName(id));
+    for (unsigned k = 0; k < 6; ++k) {
+      if (!row->imposed[k]) continue;
+      double v = 0.0;
+      if (bc->type == BC_DISPLACEMENT) {
+        if (!std::isfinite(row->values[k])) return context.refuse("the displacement \"" + text(bc->name) + "\" is not a number");
+        v = k < 3 ? context.units.value(kvUnit::kvqLength, row->values[k]) : row->values[k];
+      }
+      line(out, std::string("D,ALL,") + dofLabel(k) + "," + value(v));
+    }
+    line(out, "ALLSEL");
+  }
+  return true;
+}
+
+bool ApdlControl::writeSteps(std::ofstream& out, CAESet* set) {
+  const unsigned n = set->getNumLoadSteps();
+  if (n == 0 || !set->solvePart) {
+    // Without load steps there is nothing to solve: the constraints still go into the deck.
+    line(out, "/SOLU");
+    if (!writeConstraints(out, set)) return false;
+    line(out, "FINISH");
+    context.warn("the case has no load steps: the APDL deck solves nothing");
+    return true;
+  }
+  const eAnalysisType analysis = set->getAnalysisType();
+  const bool transient = set->getPhysicsType() == PHYSICS_STRUCTURAL && analysis == ANALYSIS_TRANSIENT;
+  const bool nonlinear = set->hasNonlinearity();
+  line(out, "/SOLU");
+  if (analysis == ANALYSIS_MODAL) {
+    unsigned modes = 0, iterations = 0;
+    double tolerance = 0.0;
+    set->getEigenSettings(modes, tolerance, iterations);
+    if (modes == 0) return context.refuse("the modal study asks for no modes");
+    line(out, "ANTYPE,2");
+    line(out, "MODOPT,LANB," + std::to_string(modes));
+    line(out, "MXPAND," + std::to_string(modes) + ",,,YES");
+  } else {
+    line(out, transient ? "ANTYPE,4" : "ANTYPE,0");
+    line(out, std::string("NLGEOM,") + (nonlinear ? "ON" : "OFF"));
+    if (nonlinear) line(out, "AUTOTS,ON");
+  }
+  line(out, "OUTRES,ALL,ALL");
+  if (!writeConstraints(out, set)) return false;
+  line(out, "!");
+  line(out, "! Steps +++++++++++++++++++++++++++++++++++++++++++++++++++++");
+  line(out, "!");
+  const unsigned solved = analysis == ANALYSIS_MODAL ? 1u : n;
+  if (analysis == ANALYSIS_MODAL && n > 1) context.warn("a modal study is solved once: the loads of load step 1 are used");
+  for (unsigned s = 1; s <= solved; ++s)
+    if (!writeStep(s, set, transient, out)) return false;
+  line(out, "FINISH");
+  line(out, "/POST1");
+  if (analysis == ANALYSIS_MODAL) {
+    unsigned modes = 0, iterations = 0;
+    double tolerance = 0.0;
+    set->getEigenSettings(modes, tolerance, iterations);
+    for (unsigned m = 1; m <= modes; ++m) {
+      line(out, "! read mode " + std::to_string(m) + " of the .rst file");
+      line(out, "SET,1," + std::to_string(m));
+    }
+  } else {
+    for (unsigned s = 1; s <= n; ++s) writeStepResult(s, set, out);
+  }
+  line(out, "FINISH");
+  return true;
+}
+
+bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofstream& out) {
+  line(out, "!");
+  line(out, "! Step-" + std::to_string(step) + " +++++++++++++++++++++++++++++++++++++++++++++++++");
+  line(out, "!");
+  if (!set || !set->solvePart) return true;
+  CAESolve* solve = set->solvePart;
+  if (set->getAnalysisType() != ANALYSIS_MODAL) {
+    const std::vector<double>& ends = solve->endTimes;
+    double T = step - 1 < ends.size() ? ends[step - 1] : double(step);
+    const double previous = step >= 2 && step - 2 < ends.size() ? ends[step - 2] : 0.0;
+    unsigned m = solve->getNumOfSubsteps(set->hasNonlinearity());
+    if (transient) {
+      double dt = 0.0, end = 0.0;
+      if (!solve->getSubstepTimeSteps(step, dt, end) || !(dt > 0.0) || !(end > previous))
+        return context.refuse("load step " + std::to_string(step) + " of the transient study has no time step");
+      T = end;
+      // The substeps of the step's own interval.
+      const double count = std::round((end - previous) / dt);
+      if (!(count >= 1.0) || count > 1e9) return context.refuse("load step " + std::to_string(step) + " has no valid number of substeps");
+      m = unsigned(count);
+    }
+    if (m == 0) m = 1;
+    if (!std::isfinite(T)) return context.refuse("load step " + std::to_string(step) + " has no end time");
+    line(out, "TIME," + number(T));
+    line(out, "NSUBST," + std::to_string(m));
+    line(out, "KBC,0");
+  }
+  if (set->dcSet)
+    for (const auto& [id, body] : set->dcSet->getBodyConditions())
+      if (body && !writeStepBodyC(id, step, set, out)) return false;
+  if (set->bcSet)
+    for (const auto& [id, bc] : set->bcSet->getBCs())
+      if (bc && !isConstraint(bc->type) && !writeStepBc(id, step, bc, out)) return false;
+  line(out, "SOLVE");
+  return true;
+}
+
+bool ApdlControl::writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::ofstream& out) {
+  if (!set->dcSet) return true;
+  const auto& bodies = set->dcSet->getBodyConditions();
+  auto it = bodies.find(id);
+  if (it == bodies.end() || !it->second) return true;
+  CAEBodyC* body = it->second;
+  if (body->type != BC_BODY_ACCELERATION && body->type != BC_EARTH_GRAVITY) return true;
+  const BCEntry* row = body->getBCEntry(step);
+  if (!row || row->values.size() < 3) return true;
+  if (!finite(row->values, 3)) return context.refuse("the acceleration \"" + text(body->name) + "\" is not a number");
+  // ACEL is the acceleration of the frame: the body load acts the opposite way.
+  auto a = [&](unsigned k) { return value(-context.units.value(kvUnit::kvqAcceleration, row->values[k])); };
+  line(out, "! " + text(body->name));
+  line(out, "ACEL," + a(0) + "," + a(1) + "," + a(2));
+  return true;
+}
+
+bool ApdlControl::writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
+  if (!bc) return true;
+  const std::string component = setName(id);
+  const BCEntry* row = bc->getBCEntry(step);
+  switch (int(bc->type)) {
+    case BC_FORCE:
+    case BC_MOMENT: {
+      if (!row || row->values.size() != 3) return true;
+      if (!finite(row->values, 3)) return context.refuse("the load \"" + text(bc->name) + "\" is not a number");
+      const bool moment = bc->type == BC_MOMENT;
+      line(out, std::string(moment ? "! moment, " : "! force, ") + text(bc->name));
+      const kvUnit::kvQuantity q = moment ? kvUnit::kvqMoment : kvUnit::kvqForce;
+      if (bc->remoteNodeId > 0) {
+        for (unsigned k = 0; k < 3; ++k)
+          if (row->values[k] != 0.0)
+            line(out, "F," + std::to_string(bc->remoteNodeId) + "," + forceLabel(k + (moment ? 3 : 0)) + "," +
+                          value(context.units.value(q, row->values[k])));
+        return true;
+      }
+      if (moment) {
+        line(out, "! Korvan: the moment \"" + text(bc->name) + "\" has no remote point and is not exported to APDL.");
+        context.warn("the moment \"" + text(bc->name) + "\" has no remote point and is not written");
+        return true;
+      }
+      // Without a remote point the force is shared equally by the nodes of its component.
+      line(out, "CMSEL,S," + component);
+      line(out, "*GET,KV_NN,NODE,0,COUNT");
+      for (unsigned k = 0; k < 3; ++k)
+        if (row->values[k] != 0.0)
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(q, row->values[k])) + "/KV_NN");
+      line(out, "ALLSEL");
+      return true;
+    }
+    case BC_PRESSURE:
+      if (!row || row->values.empty()) return true;
+      if (!std::isfinite(row->values[0])) return context.refuse("the pressure \"" + text(bc->name) + "\" is not a number");
+      line(out, "! pressure, " + text(bc->name));
+      line(out, "CMSEL,S," + component);
+      line(out, "ESLN,S");
+      line(out, "SF,ALL,PRES," + value(context.units.value(kvUnit::kvqPressure, row->values[0])));
+      line(out, "ALLSEL");
+      return true;
+    case BC_NODAL_FORCE:
+      if (!row || row->values.empty()) return true;
+      if (!finite(row->values, std::min<std::size_t>(3, row->values.size())))
+        return context.refuse("the nodal force \"" + text(bc->name) + "\" is not a number");
+      line(out, "! nodal force, " + text(bc->name));
+      line(out, "CMSEL,S," + component);
+      for (unsigned k = 0; k < 3 && k < row->values.size(); ++k)
+        if (row->values[k] != 0.0)
+          line(out, std::string("F,ALL,") + forceLabel(k) + "," + value(context.units.value(kvUnit::kvqForce, row->values[k])));
+      line(out, "ALLSEL");
+      return true;
+    case BC_PERIODIC:
+    case BC_VELOCITY:
+    case BC_ACCELERATION:
+    case BC_REMOTE_DISPLACEMENT:
+    case BC_REMOTE_FORCE:
+    case BC_SPRING:
+      line(out, "! Korvan: \"" + text(bc->name) + "\" (type " + std::to_string(int(bc->type)) +
+                    ") is not exported to APDL yet.");
+      if (step == 1) context.warn("the condition \"" + text(bc->name) + "\" is not exported to APDL");
+      return true;
+    default: return true;
+  }
+}
+
+void ApdlControl::writeStepResult(unsigned step, CAESet* set, std::ofstream& out) {
+  if (!set) return;
+  line(out, "! read the last substep of step " + std::to_string(step) + " from the .rst file");
+  line(out, "SET," + std::to_string(step) + ",LAST");
+}
+
+void installApdlDeck(CCaeHub& hub) {
+  hub.setDeckWriter(DeckKind::APDL, [](const DeckRequest& request) {
+    ApdlControl deck;
+    if (deck.writeScripts(request.folder, request.repository)) return true;
+    throw Viraz::ExceptionHandler(deck.error());
+  });
+}
+
+}  // namespace kvCAE

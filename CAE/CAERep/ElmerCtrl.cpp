@@ -1,0 +1,234 @@
+// The boundary-condition sections of the Elmer solver input file.
+
+#include "CAEBC.h"
+#include "CAETools.h"
+#include "ElmerCtrlStructural.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace kvCAE {
+
+namespace {
+
+std::string number(double v) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << v;
+  return s.str();
+}
+
+bool finite(const std::vector<double>& values, std::size_t count) {
+  if (values.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+const BCEntry* ElmerCtrlBase::firstRow(const CAEBC* bc) { return bc ? bc->getBCEntry(1) : nullptr; }
+
+void ElmerCtrlBase::section(std::ofstream& out, unsigned number, unsigned key, const CAEBC* bc,
+                            const std::vector<std::string>& lines) {
+  out << "Boundary Condition " << number << "\n" << std::flush;
+  out << "  Target Boundaries(1) = " << key << "\n" << std::flush;
+  out << "  Name = \"" << CAETools::quotedName(bc->name) << "\"\n" << std::flush;
+  for (const std::string& l : lines) out << "  " << l << "\n" << std::flush;
+  out << "End\n" << std::flush;
+}
+
+void ElmerCtrlBase::skip(const CAEBC* bc, const std::string& why) {
+  if (ctx) ctx->warn("the boundary condition \"" + CAETools::cleanName(bc->name) + "\" is not written for Elmer: " + why);
+}
+
+// Structural -------------------------------------------------------------------------------
+
+namespace {
+/// The translations of a constraint row: StressSolver has the three components Displacement 1
+/// to 3; flags and values are read only as far as the row holds them.
+bool constraintLines(const BCEntry& row, bool values, const DeckUnitSystem* units, std::vector<std::string>& lines,
+                     bool& rotations) {
+  rotations = false;
+  for (std::size_t i = 0; i < row.imposed.size(); ++i) {
+    if (!row.imposed[i]) continue;
+    if (i >= 3) {
+      rotations = true;
+      continue;
+    }
+    std::string v = "0";
+    if (values) {
+      if (i >= row.values.size() || !std::isfinite(row.values[i])) return false;
+      v = number(units ? units->value(kvUnit::kvqLength, row.values[i]) : row.values[i]);
+    }
+    lines.push_back("Displacement " + std::to_string(i + 1) + " = " + v);
+  }
+  return true;
+}
+}  // namespace
+
+void ElmerCtrlStructural::writeBCFixed(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  std::vector<std::string> lines;
+  bool rotations = false;
+  constraintLines(*row, false, nullptr, lines, rotations);  // a solid's rotations follow its translations
+  section(out, number, key, bc, lines);
+}
+
+void ElmerCtrlStructural::writeBCDisplacement(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  std::vector<std::string> lines;
+  bool rotations = false;
+  if (!constraintLines(*row, true, ctx ? &ctx->units : nullptr, lines, rotations))
+    return skip(bc, "a fixed component has no value");
+  bool turned = false;
+  for (std::size_t i = 3; rotations && i < row->imposed.size() && i < row->values.size(); ++i)
+    turned = turned || (row->imposed[i] && row->values[i] != 0.0);
+  if (turned) skip(bc, "its rotations (the solid has none; the translations are written)");
+  section(out, number, key, bc, lines);
+}
+
+// Thermal ----------------------------------------------------------------------------------
+
+void ElmerCtrlThermal::writeBCTemperature(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (!finite(row->values, 1)) return skip(bc, "it has no temperature");
+  const double T = ctx ? ctx->units.temperature(row->values[0]) : row->values[0];
+  section(out, number, key, bc, {"Body Id = 1", "Normal Target Body = Integer -1", "Temperature = " + kvCAE::number(T)});
+}
+
+void ElmerCtrlThermal::writeBCHeatFlux(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (!finite(row->values, 1)) return skip(bc, "it has no heat flux");
+  const double q = ctx ? ctx->units.value(kvUnit::kvqHeatFlux, row->values[0]) : row->values[0];
+  // HeatSolver reads a flux only with its switch on.
+  section(out, number, key, bc,
+          {"Body Id = 1", "Normal Target Body = Integer -1", "Heat Flux BC = True", "Heat Flux = " + kvCAE::number(q)});
+}
+
+// Electromagnetics -------------------------------------------------------------------------
+
+void ElmerCtrlEM::writeBCEmGround(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  if (!firstRow(bc)) return;
+  section(out, number, key, bc, {"Potential = 0", "Calculate Electric Force = True"});
+}
+
+void ElmerCtrlEM::writeBCVoltage(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (!finite(row->values, 1)) return skip(bc, "it has no voltage");
+  const double v = ctx ? ctx->units.value(kvUnit::kvqVoltage, row->values[0]) : row->values[0];
+  section(out, number, key, bc, {"Potential = " + kvCAE::number(v)});
+}
+
+void ElmerCtrlEM::writeBCMagneticPotential(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (!finite(row->values, 3)) return skip(bc, "the magnetic vector potential needs three components");
+  section(out, number, key, bc,
+          {"Potential 1 = " + kvCAE::number(row->values[0]), "Potential 2 = " + kvCAE::number(row->values[1]),
+           "Potential 3 = " + kvCAE::number(row->values[2])});
+}
+
+// Flow -------------------------------------------------------------------------------------
+
+void ElmerCtrlCFD::writeBCVelocity(int number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (row->values.size() < 2) return skip(bc, "the velocity needs at least two components");
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < row->values.size() && i < 3; ++i) {
+    if (!row->isImposed(i)) continue;
+    if (!std::isfinite(row->values[i])) return skip(bc, "a velocity component is not a number");
+    const double v = ctx ? ctx->units.value(kvUnit::kvqVelocity, row->values[i]) : row->values[i];
+    lines.push_back("Velocity " + std::to_string(i + 1) + " = " + kvCAE::number(v));
+  }
+  section(out, unsigned(number), key, bc, lines);
+}
+
+void ElmerCtrlCFD::writeBCEulerWall(int number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (row->imposed.empty()) return skip(bc, "the wall row holds no flags");
+  // An inviscid wall stops the normal velocity only: the tangential flow slips.
+  section(out, unsigned(number), key, bc, {"Normal-Tangential Velocity = True", "Velocity 1 = 0"});
+}
+
+void ElmerCtrlCFD::writeBCInlet(int number, unsigned key, CAEBC* bc, std::ofstream& out) {
+  const BCEntry* row = firstRow(bc);
+  if (!row) return;
+  if (!finite(row->values, 6)) return skip(bc, "the inlet needs six values");
+  auto v = [&](std::size_t i, kvUnit::kvQuantity q) { return kvCAE::number(ctx ? ctx->units.value(q, row->values[i]) : row->values[i]); };
+  std::vector<std::string> lines{"Pressure = " + v(1, kvUnit::kvqPressure)};
+  for (std::size_t i = 3; i < 6; ++i)
+    if (row->isImposed(i)) lines.push_back("Velocity " + std::to_string(i - 2) + " = " + v(i, kvUnit::kvqVelocity));
+  section(out, unsigned(number), key, bc, lines);
+}
+
+// Material helper --------------------------------------------------------------------------
+
+void ElmerCtrlMaterial::writeParameterLine(const std::vector<double>& values, std::ofstream& out) {
+  out << " ";
+  for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << number(values[i]);
+  if (!values.empty()) out << "\n";
+  out << std::flush;
+}
+
+// FrontISTR-syntax family of the structural helper ----------------------------------------
+
+FrontCtrlStructural& ElmerCtrlStructural::front() {
+  frontWriter.setContext(ctx);
+  return frontWriter;
+}
+
+bool ElmerCtrlStructural::writeBCVelocity(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
+  return front().writeBCVelocity(id, transient, bc, out);
+}
+bool ElmerCtrlStructural::writeBCAcceleration(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
+  return front().writeBCAcceleration(id, transient, bc, out);
+}
+bool ElmerCtrlStructural::writeBCFixedRotation(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBCFixedRotation(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::SolnCtrlStructuralTransient(CAESet* set, std::ofstream& out) {
+  return front().SolnCtrlStructuralTransient(set, out);
+}
+void ElmerCtrlStructural::writeReferenceTemperature(double temperature, std::ofstream& out) {
+  front().writeReferenceTemperature(temperature, out);
+}
+bool ElmerCtrlStructural::writeICVelocity(const std::vector<CAEIC*>& ics, std::ofstream& out) {
+  return front().initial(ics, out, BC_INITIAL_VELOCITY, "*INITIAL CONDITION, TYPE=VELOCITY", kvUnit::kvqVelocity, " Nall, ");
+}
+bool ElmerCtrlStructural::writeICAcceleration(const std::vector<CAEIC*>& ics, std::ofstream& out) {
+  return front().initial(ics, out, BC_INITIAL_ACCELERATION, "*INITIAL CONDITION, TYPE=ACCELERATION",
+                         kvUnit::kvqAcceleration, " Nall, ");
+}
+bool ElmerCtrlStructural::writeBCForce(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& g) {
+  // The force on the condition's node group, as a nodal force.
+  return front().writeBCNodalForce(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeBCNodalForce(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBCNodalForce(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeBCSpring(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBCSpring(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeBCPressure(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBCPressure(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeBodyAcceleration(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBodyAcceleration(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeRotationalVelocity(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out,
+                                                  GroupMap& g) {
+  return front().writeRotationalVelocity(id, transient, bc, out, g);
+}
+bool ElmerCtrlStructural::writeBodyForce(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out, GroupMap& g) {
+  return front().writeBodyForce(id, transient, bc, out, g);
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,203 @@
+// The APDL deck: read by a reader of the command table (processor levels, field slots, the mesh
+// file of its /INPUT line), the constraints and loads in their documented fields, the load steps
+// of one solution, and decks that keep the previous one when they cannot be written.
+
+#include "ApdlControl.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAESolve.h"
+#include "CcxFixture.h"
+#include "DeckSyntax.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+using namespace ccxTest;
+using deckSyntax::ApdlCommand;
+
+namespace {
+
+// The mesh file as the mesh database's APDL writer writes it: /PREP7, nodes, elements, the node
+// components of the conditions, FINISH.
+const char* meshText =
+    "! APDL mesh written by Korvan\n/PREP7\nN,1,0,0,0\nN,2,1,0,0\nN,3,0,1,0\nN,4,0,0,1\nET,1,SOLID285\nTYPE,1\n"
+    "MAT,1\nSECNUM,\nEN,1,1,2,3,4\nNSEL,S,NODE,,1,3\nCM,ID_3,NODE\nNSEL,ALL\nNSEL,S,NODE,,4,4\nCM,ID_5,NODE\n"
+    "NSEL,ALL\nNSEL,S,NODE,,2,4\nCM,ID_6,NODE\nNSEL,ALL\nCM,ID_8,NODE\nFINISH\n";
+
+CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> flags, std::vector<std::vector<double>> rows) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  bc->addStep(0, 0.0, std::vector<bool>(flags.size(), false), std::vector<double>(rows[0].size(), 0.0),
+              kvGph::ConditionStepValue);
+  for (std::size_t s = 0; s < rows.size(); ++s)
+    bc->addStep(unsigned(s + 1), double(s + 1), flags, rows[s], kvGph::ConditionStepValue);
+  return bc;
+}
+
+struct Apdl {
+  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
+  CAERep repository;
+  CAESet* set;
+  fs::path folder;
+  ApdlControl writer;
+  Apdl(eAnalysisType analysis, unsigned steps = 2) {
+    set = barCase(1, PHYSICS_STRUCTURAL, analysis, std::vector<int>(steps, 1), material.get());
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "APDL");
+    folder = ownFolder("apdl-deck");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    writeFile(folder / "apdlmesh_korvan.dat", meshText);
+  }
+  void add(CAEBC* bc) { set->bcSet->addBC(bc); }
+  bool write() { return writer.writeScripts(folder.string(), &repository); }
+  std::string deck() const { return readFile(folder / "apdl_korvan.dat"); }
+  std::vector<ApdlCommand> commands() const {
+    std::vector<ApdlCommand> c;
+    std::string error;
+    EXPECT_TRUE(deckSyntax::parseApdl(folder.string(), "apdl_korvan.dat", c, error)) << error << "\n" << deck();
+    return c;
+  }
+};
+
+/// The commands of the deck itself (not of the mesh file), as "NAME,field,..." lines.
+std::vector<std::string> deckLines(const std::vector<ApdlCommand>& commands, const std::set<std::string>& names) {
+  std::vector<std::string> out;
+  for (const ApdlCommand& c : commands) {
+    if (c.file != "apdl_korvan.dat" || !names.count(c.name)) continue;
+    std::string l = c.name;
+    for (const std::string& f : c.fields) l += "," + f;
+    out.push_back(l);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ApdlDeck, StaticStepsInOneSolutionWithTheirLoads) {
+  Apdl a(ANALYSIS_STATIC);
+  a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+  a.add(condition(5, BC_DISPLACEMENT, "Top", {false, false, true, false, false, false},
+                  {{0, 0, 0.25, 0, 0, 0}, {0, 0, 9, 0, 0, 0}}));
+  a.add(condition(6, BC_PRESSURE, "Face", {true}, {{2.5e6}, {5e6}}));
+  a.add(condition(8, BC_FORCE, "Pull", {true, true, true}, {{0, 0, 100}, {0, 0, 200}}));
+  a.add(condition(9, BC_VELOCITY, "Moving\n/SYS,rm -rf $ /EXIT", {true, true, true}, {{1, 0, 0}, {1, 0, 0}}));
+  auto* gravity = new CAEBodyC(4);
+  gravity->setCombo(4, "g", BC_EARTH_GRAVITY, 0);
+  gravity->addStep(0, 0.0, {false, false, false}, {0, 0, 0}, kvGph::ConditionStepValue);
+  gravity->addStep(1, 1.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  gravity->addStep(2, 2.0, {true, true, true}, {0, 0, -9.81}, kvGph::ConditionStepValue);
+  a.set->dcSet->add(4u, gravity);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  const std::vector<ApdlCommand> c = a.commands();
+  const std::vector<std::string> solution =
+      deckLines(c, {"/SOLU", "ANTYPE", "NLGEOM", "TIME", "NSUBST", "D", "F", "SF", "ACEL", "CMSEL", "SOLVE", "FINISH",
+                    "/POST1", "SET", "/INPUT", "*GET"});
+  const std::vector<std::string> expected = {
+      "/INPUT,'apdlmesh_korvan','dat'", "/SOLU", "ANTYPE,0", "NLGEOM,OFF",
+      "CMSEL,S,ID_3", "D,ALL,UX,0", "D,ALL,UY,0", "D,ALL,UZ,0", "D,ALL,ROTX,0", "D,ALL,ROTY,0", "D,ALL,ROTZ,0",
+      "CMSEL,S,ID_5", "D,ALL,UZ,0.25",
+      "TIME,1", "NSUBST,1", "ACEL,0,0,9.81", "CMSEL,S,ID_6", "SF,ALL,PRES,2500000", "CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT",
+      "F,ALL,FZ,100/KV_NN", "SOLVE",
+      "TIME,2", "NSUBST,1", "ACEL,0,0,9.81", "CMSEL,S,ID_6", "SF,ALL,PRES,5000000", "CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT",
+      "F,ALL,FZ,200/KV_NN", "SOLVE",
+      "FINISH", "/POST1", "SET,1,LAST", "SET,2,LAST", "FINISH"};
+  EXPECT_EQ(solution, expected);
+  // Each D, F and SF stands in the solution processor; the name with a line feed stays a comment.
+  for (const ApdlCommand& x : c) {
+    if (x.name == "D" || x.name == "F" || x.name == "SF") {
+      EXPECT_EQ(x.level, "SOLU");
+    }
+  }
+  const std::string deck = a.deck();
+  EXPECT_NE(deck.find("\n! Korvan: \"Moving/SYS,rm -rf  /EXIT\" (type 13) is not exported to APDL yet.\n"), std::string::npos)
+      << deck;
+  EXPECT_FALSE(a.writer.warnings().empty());
+}
+
+TEST(ApdlDeck, AnalysisKinds) {
+  {
+    Apdl a(ANALYSIS_TRANSIENT);
+    ASSERT_TRUE(a.set->solvePart->setStepEndTimes(2, {1.0, 2.0}));
+    SubstepData sub;
+    sub.autoTimeStepping = 2;
+    sub.defineBy = 1;
+    sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = 0.1;
+    ASSERT_TRUE(a.set->solvePart->setSubstepSettings(sub));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"ANTYPE", "TIME", "NSUBST"}),
+              (std::vector<std::string>{"ANTYPE,4", "TIME,1", "NSUBST,10", "TIME,2", "NSUBST,10"}));
+  }
+  {
+    Apdl a(ANALYSIS_MODAL, 1);
+    a.set->solvePart->modeCount = 3;
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    EXPECT_EQ(deckLines(a.commands(), {"ANTYPE", "MODOPT", "MXPAND", "SOLVE", "SET"}),
+              (std::vector<std::string>{"ANTYPE,2", "MODOPT,LANB,3", "MXPAND,3,,,YES", "SOLVE", "SET,1,1", "SET,1,2",
+                                        "SET,1,3"}));
+  }
+  {
+    // Without load steps the deck is still complete: mesh, constraints, no solve.
+    Apdl a(ANALYSIS_STATIC);
+    a.set->solvePart->loadStepCount = 0;
+    a.add(condition(3, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), {std::vector<double>(6, 0.0)}));
+    ASSERT_TRUE(a.write()) << a.writer.error();
+    const std::vector<std::string> lines = deckLines(a.commands(), {"SOLVE", "D"});
+    EXPECT_EQ(lines.size(), 6u);
+  }
+}
+
+TEST(ApdlDeck, ForceOnARemotePointAndMalformedRows) {
+  Apdl a(ANALYSIS_STATIC, 1);
+  CAEBC* force = condition(8, BC_FORCE, "Remote", {true, true, true}, {{5, 0, std::nan("")}});
+  force->remoteNodeId = 4;
+  a.add(force);
+  EXPECT_FALSE(a.write());  // a value that is not a number refuses the deck
+  force->getBCEntry(1)->values[2] = -3;
+  a.add(condition(3, BC_FIXED_SUPPORT, "Short", {true, true, true}, {{0, 0, 0}}));  // not six components
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  EXPECT_EQ(deckLines(a.commands(), {"F", "D"}), (std::vector<std::string>{"F,4,FX,5", "F,4,FZ,-3"}));
+}
+
+TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
+  const std::string before = "! previous deck\n";
+  Apdl a(ANALYSIS_STATIC);
+  writeFile(a.folder / "apdl_korvan.dat", before);
+  a.repository.setActiveDocument(9, "None", "APDL");
+  EXPECT_FALSE(a.write());
+  EXPECT_EQ(a.deck(), before);
+  a.repository.setActiveDocument(1, "Bar", "APDL");
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = true;
+    try {
+      ok = a.write();
+    } catch (...) {
+      ok = false;
+    }
+    _exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(a.deck(), before);
+
+  CCaeHub hub;
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setActiveDocument(1, "Bar", "APDL");
+  const fs::path folder = scratch("apdl-hub") / "new";
+  CaeStatus s = hub.writeApdlScript(folder.string());
+  ASSERT_TRUE(s.ok) << s.message;
+  EXPECT_TRUE(fs::exists(folder / "apdl_korvan.dat"));
+}

@@ -1,0 +1,315 @@
+#include "DeckSyntax.h"
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace deckSyntax {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+/// The line without its comment ("!" outside a string); false for a string left open.
+bool stripComment(const std::string& line, std::string& out) {
+  bool inString = false;
+  out.clear();
+  for (char c : line) {
+    if (c == '"') inString = !inString;
+    if (c == '!' && !inString) break;
+    out += c;
+  }
+  return !inString;
+}
+
+// Keywords by section kind, from the ElmerSolver manual's keyword lists (and SOLVER.KEYWORDS).
+const std::map<std::string, std::set<std::string>>& keywords() {
+  static const std::map<std::string, std::set<std::string>> table = {
+      {"Header", {"CHECK KEYWORDS", "Mesh DB", "Include Path", "Results Directory"}},
+      {"Simulation",
+       {"Coordinate System", "Coordinate Mapping", "Simulation Type", "Steady State Max Iterations",
+        "Max Output Level", "Output Intervals", "Solver Input File", "Output File", "Post File",
+        "Timestepping Method", "BDF Order", "Timestep Intervals", "Timestep Sizes"}},
+      {"Constants",
+       {"Gravity", "Stefan Boltzmann", "Permittivity of Vacuum", "Permeability of Vacuum", "Unit Charge",
+        "Boltzmann Constant", "Gas Constant"}},
+      {"Equation", {"Name", "Active Solvers", "Calculate Electric Energy"}},
+      {"Solver", {"Equation", "Variable", "Variable Dofs", "Procedure", "Stabilize", "Exec Solver"}},
+      {"Body", {"Target Bodies", "Name", "Equation", "Material", "Body Force", "Initial Condition"}},
+      {"Material", {"Name", "Density", "Youngs Modulus", "Poisson Ratio", "Heat Conductivity", "Heat Capacity"}},
+      {"Body Force", {"Name", "Heat Source", "Stress Bodyforce 1", "Stress Bodyforce 2", "Stress Bodyforce 3"}},
+      {"Initial Condition",
+       {"Name", "Temperature", "Velocity 1", "Velocity 2", "Velocity 3", "Pressure", "Kinetic Energy",
+        "Kinetic Energy Dissipation", "Displacement 1", "Displacement 2", "Displacement 3"}},
+      {"Boundary Condition",
+       {"Target Boundaries", "Name", "Displacement 1", "Displacement 2", "Displacement 3", "Velocity 1",
+        "Velocity 2", "Velocity 3", "Normal-Tangential Velocity", "Temperature", "Heat Flux BC", "Heat Flux",
+        "Body Id", "Normal Target Body", "Potential", "Potential 1", "Potential 2", "Potential 3",
+        "Calculate Electric Force", "Pressure"}},
+  };
+  return table;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+/// Elmer's keywords do not depend on case.
+bool listed(const std::string& kind, const std::string& key) {
+  for (const std::string& k : keywords().at(kind))
+    if (lower(k) == lower(key)) return true;
+  return false;
+}
+
+bool knownSolverKeyword(const std::string& k) {
+  // The linear and nonlinear system settings of a solver section.
+  for (const char* prefix : {"Linear System ", "Nonlinear System ", "Steady State "})
+    if (lower(k).rfind(lower(prefix), 0) == 0) return true;
+  for (const char* prefix : {"Calculate ", "Eigen "})
+    if (k.rfind(prefix, 0) == 0) return true;
+  return listed("Solver", k);
+}
+
+}  // namespace
+
+std::string SifSection::value(const std::string& keyword) const {
+  for (const auto& [k, v] : entries)
+    if (k == keyword) return v;
+  return "";
+}
+
+bool SifSection::has(const std::string& keyword) const {
+  return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == keyword; });
+}
+
+bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::string& error) {
+  static const std::regex numbered("^(Body Force|Initial Condition|Boundary Condition|Body|Solver|Equation|Material) ([0-9]+)$");
+  static const std::regex sized("^(.*[^ ])\\(([0-9]+)\\)$");
+  std::istringstream in(text);
+  std::string raw, line;
+  int n = 0;
+  SifSection* open = nullptr;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(n) + " \"" + raw + "\": " + why;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++n;
+    if (!stripComment(raw, line)) return fail("a string is not closed");
+    line = trim(line);
+    if (line.empty()) continue;
+    if (!open) {
+      SifSection s;
+      std::smatch m;
+      if (line == "Header" || line == "Simulation" || line == "Constants") {
+        s.kind = line;
+      } else if (std::regex_match(line, m, numbered)) {
+        s.kind = m[1];
+        s.number = std::stoi(m[2]);
+        if (s.number < 1) return fail("section numbers start at 1");
+      } else {
+        return fail("not a section head");
+      }
+      s.head = line;
+      for (const SifSection& other : sections)
+        if (other.head == s.head) return fail("a second section of this head");
+      sections.push_back(s);
+      open = &sections.back();
+      continue;
+    }
+    if (line == "End") {
+      open = nullptr;
+      continue;
+    }
+    std::string key, value;
+    const auto eq = line.find('=');
+    if (open->kind == "Header" && eq == std::string::npos) {
+      for (const std::string& k : keywords().at("Header"))
+        if (line.rfind(k + " ", 0) == 0) key = k, value = trim(line.substr(k.size()));
+      if (key.empty()) return fail("not a Header keyword");
+    } else {
+      if (eq == std::string::npos) return fail("a keyword line needs \"=\" (a section without End?)");
+      key = trim(line.substr(0, eq));
+      value = trim(line.substr(eq + 1));
+      std::smatch m;
+      if (std::regex_match(key, m, sized)) {
+        key = m[1];
+        const std::size_t count = std::stoul(m[2]);
+        std::istringstream items(value);
+        std::size_t have = 0;
+        for (std::string item; items >> item;) ++have;
+        if (count == 0 || have != count) return fail("the size does not match the values");
+      }
+      if (value.empty()) return fail("no value");
+      const bool known = open->kind == "Solver" ? knownSolverKeyword(key) : listed(open->kind, key);
+      if (!known) return fail("\"" + key + "\" is no keyword of a " + open->kind + " section");
+    }
+    open->entries.emplace_back(key, value);
+  }
+  if (open) return fail("the last section has no End");
+  return true;
+}
+
+}  // namespace deckSyntax
+
+#include <filesystem>
+#include <fstream>
+
+namespace deckSyntax {
+
+namespace {
+
+std::vector<std::string> splitFields(const std::string& text) {
+  std::vector<std::string> out;
+  std::string item;
+  for (char c : text) {
+    if (c == ',') {
+      out.push_back(trim(item));
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  out.push_back(trim(item));
+  return out;
+}
+
+bool isNumber(const std::string& s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return end && *end == '\0';
+}
+
+struct ApdlState {
+  std::string level = "BEGIN";
+  std::set<std::string> components;
+  std::set<std::string> parameters;
+  int depth = 0;
+};
+
+bool readApdl(const std::string& folder, const std::string& file, ApdlState& state, std::vector<ApdlCommand>& commands,
+              std::string& error) {
+  std::ifstream in(std::filesystem::path(folder) / file);
+  if (!in) {
+    error = "the file \"" + file + "\" is not there";
+    return false;
+  }
+  if (++state.depth > 4) {
+    error = "input files nest too deep";
+    return false;
+  }
+  // Where a command may stand (an empty set: at every level).
+  static const std::map<std::string, std::set<std::string>> levels = {
+      {"/TITLE", {}}, {"/INPUT", {}}, {"/COM", {}}, {"ALLSEL", {}}, {"CMSEL", {}}, {"NSEL", {}}, {"ESEL", {}},
+      {"ESLN", {}}, {"*GET", {}}, {"CM", {}}, {"FINISH", {}},
+      {"/PREP7", {"BEGIN"}}, {"/SOLU", {"BEGIN"}}, {"/POST1", {"BEGIN"}},
+      {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
+      {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
+      {"D", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
+      {"ANTYPE", {"SOLU"}}, {"NLGEOM", {"SOLU"}}, {"AUTOTS", {"SOLU"}}, {"TIME", {"SOLU"}}, {"NSUBST", {"SOLU"}},
+      {"KBC", {"SOLU"}}, {"OUTRES", {"SOLU"}}, {"SOLVE", {"SOLU"}}, {"MODOPT", {"SOLU"}}, {"MXPAND", {"SOLU"}},
+      {"SET", {"POST1"}}};
+  static const std::set<std::string> dofs = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+  static const std::set<std::string> forces = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+  std::string raw;
+  int n = 0;
+  while (std::getline(in, raw)) {
+    ++n;
+    auto fail = [&](const std::string& why) {
+      error = file + " line " + std::to_string(n) + " \"" + raw + "\": " + why;
+      return false;
+    };
+    std::string text = raw;
+    if (text.find('$') != std::string::npos && text.rfind("!", 0) != 0) return fail("a second command on the line");
+    if (const auto bang = text.find('!'); bang != std::string::npos) text = text.substr(0, bang);
+    text = trim(text);
+    if (text.empty()) continue;
+    std::vector<std::string> f = splitFields(text);
+    ApdlCommand c;
+    c.name = f[0];
+    for (char& ch : c.name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    c.fields.assign(f.begin() + 1, f.end());
+    c.level = state.level;
+    c.file = file;
+    c.line = n;
+    auto rule = levels.find(c.name);
+    if (rule == levels.end()) return fail("no command of the table");
+    if (!rule->second.empty() && !rule->second.count(state.level)) return fail("not allowed at " + state.level + " level");
+    auto field = [&](std::size_t i) { return i < c.fields.size() ? c.fields[i] : std::string(); };
+    if (c.name == "/PREP7") state.level = "PREP7";
+    else if (c.name == "/SOLU") state.level = "SOLU";
+    else if (c.name == "/POST1") state.level = "POST1";
+    else if (c.name == "FINISH") state.level = "BEGIN";
+    else if (c.name == "CM") state.components.insert(field(0));
+    else if (c.name == "*GET") state.parameters.insert(field(0));
+    else if (c.name == "CMSEL") {
+      if (!std::set<std::string>{"S", "R", "A", "U"}.count(field(0))) return fail("CMSEL's type is not S, R, A or U");
+      if (!state.components.count(field(1))) return fail("the component " + field(1) + " is not defined");
+    } else if (c.name == "D") {
+      if (field(0) != "ALL" && !isNumber(field(0))) return fail("D: the node is not ALL or a number");
+      if (!dofs.count(field(1))) return fail("D: no degree-of-freedom label");
+      if (!isNumber(field(2))) return fail("D: VALUE is not a number");
+      if (!field(3).empty()) return fail("D: a value in VALUE2 (the imaginary part)");
+    } else if (c.name == "F") {
+      if (field(0) != "ALL" && !(isNumber(field(0)) && std::stod(field(0)) >= 1)) return fail("F: no node");
+      if (!forces.count(field(1))) return fail("F: no force label");
+      std::string v = field(2);
+      if (const auto slash = v.find('/'); slash != std::string::npos) {
+        if (!state.parameters.count(v.substr(slash + 1))) return fail("F: an undefined parameter");
+        v = v.substr(0, slash);
+      }
+      if (!isNumber(v)) return fail("F: VALUE is not a number");
+      if (!field(3).empty()) return fail("F: a value in VALUE2");
+    } else if (c.name == "SF") {
+      if (field(0) != "ALL" || field(1) != "PRES") return fail("SF: not ALL,PRES");
+      if (!isNumber(field(2))) return fail("SF: VALUE is not a number");
+      if (!field(3).empty()) return fail("SF: a value in VALUE2");
+    } else if (c.name == "ANTYPE") {
+      if (!std::set<std::string>{"0", "2", "4"}.count(field(0))) return fail("ANTYPE: not static, modal or transient");
+    } else if (c.name == "ACEL") {
+      for (std::size_t i = 0; i < 3; ++i)
+        if (!isNumber(field(i))) return fail("ACEL: a component is not a number");
+    } else if (c.name == "TIME" || c.name == "NSUBST") {
+      if (!isNumber(field(0)) || std::stod(field(0)) <= 0) return fail(c.name + ": no positive value");
+    } else if (c.name == "SET") {
+      if (!isNumber(field(0))) return fail("SET: no load step");
+    } else if (c.name == "/INPUT") {
+      auto unquote = [](std::string s) {
+        if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
+        return s;
+      };
+      const std::string name = unquote(field(0)) + (field(1).empty() ? std::string() : "." + unquote(field(1)));
+      if (name.find('/') != std::string::npos) return fail("/INPUT names a path, not a file of the deck's folder");
+      commands.push_back(c);
+      if (!readApdl(folder, name, state, commands, error)) return false;
+      continue;
+    }
+    commands.push_back(c);
+  }
+  --state.depth;
+  return true;
+}
+
+}  // namespace
+
+bool parseApdl(const std::string& folder, const std::string& file, std::vector<ApdlCommand>& commands,
+               std::string& error) {
+  ApdlState state;
+  if (!readApdl(folder, file, state, commands, error)) return false;
+  if (state.level != "BEGIN") {
+    error = "the deck ends inside " + state.level;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace deckSyntax

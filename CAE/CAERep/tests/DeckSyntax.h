@@ -1,0 +1,49 @@
+#pragma once
+
+// Readers of the documented syntax of the Elmer solver input file, the Nastran bulk data and
+// APDL command files, for the deck tests: each reports the first thing its format does not allow.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace deckSyntax {
+
+/// One section of an Elmer solver input file: its head ("Boundary Condition 2") and its
+/// keyword lines, keyword (without the size) to value text.
+struct SifSection {
+  std::string head;
+  std::string kind;    ///< "Boundary Condition"
+  int number = 0;      ///< 2, or 0 for sections without a number
+  std::vector<std::pair<std::string, std::string>> entries;
+  /// The value of a keyword, or "" when absent.
+  std::string value(const std::string& keyword) const;
+  bool has(const std::string& keyword) const;
+};
+
+/// Parses the whole file: sections of the known kinds closed by "End", keywords of the Elmer
+/// manuals' keyword lists for each kind, sized arrays holding their count, strings closed.
+/// False with the line and reason in `error`.
+bool parseSif(const std::string& text, std::vector<SifSection>& sections, std::string& error);
+
+}  // namespace deckSyntax
+
+namespace deckSyntax {
+
+/// One APDL command with its comma-separated fields and the processor it stands in.
+struct ApdlCommand {
+  std::string name;
+  std::vector<std::string> fields;
+  std::string level;  ///< "BEGIN", "PREP7", "SOLU" or "POST1"
+  std::string file;
+  int line = 0;
+};
+
+/// Reads an APDL command file and the files its /INPUT lines name (relative to `folder`):
+/// every command must be one of the table's, legal at the processor level it stands in, with its
+/// fields in their documented slots (D, F, SF, CMSEL, ANTYPE, ACEL, TIME, NSUBST, SET), every
+/// component selected defined by CM, every parameter defined by *GET. False with the reason.
+bool parseApdl(const std::string& folder, const std::string& file, std::vector<ApdlCommand>& commands,
+               std::string& error);
+
+}  // namespace deckSyntax

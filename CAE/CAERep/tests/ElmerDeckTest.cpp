@@ -1,0 +1,312 @@
+// The Elmer solver input file: its boundary-condition sections by kind, the whole file read by a
+// reader of the documented syntax, the transient time steps, names, and files that keep the
+// previous input file when they cannot be written.
+
+#include "CAEBC.h"
+#include "CAESolve.h"
+#include "CcxFixture.h"
+#include "DeckSyntax.h"
+#include "ElmerControl.h"
+#include "ElmerCtrlStructural.h"
+#include "ExceptionHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+using namespace ccxTest;
+using deckSyntax::SifSection;
+
+namespace {
+
+CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> flags, std::vector<double> values,
+                 bool stepOne = true) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  bc->addStep(0, 0.0, std::vector<bool>(flags.size(), false), std::vector<double>(values.size(), 0.0),
+              kvGph::ConditionStepValue);
+  bc->addStep(stepOne ? 1 : 2, 1.0, flags, values, kvGph::ConditionStepValue);
+  return bc;
+}
+
+std::vector<SifSection> parsed(const std::string& text) {
+  std::vector<SifSection> sections;
+  std::string error;
+  EXPECT_TRUE(deckSyntax::parseSif(text, sections, error)) << error << "\n" << text;
+  return sections;
+}
+
+struct Elmer {
+  std::unique_ptr<DeckMaterial> material{new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5)};
+  CAERep repository;
+  CAESet* set;
+  fs::path folder;
+  ElmerControl writer;
+  Elmer(ePhysicsType physics, eAnalysisType analysis, unsigned units = 1) {
+    set = barCase(units, physics, analysis, {1}, material.get());
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "Elmer");
+    folder = ownFolder("elmer-deck");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void add(CAEBC* bc) { set->bcSet->addBC(bc); }
+  bool write() { return writer.writeScripts(folder.string(), &repository); }
+  std::string sif() const { return readFile(folder / "elmer_korvan.sif"); }
+};
+
+const SifSection* find(const std::vector<SifSection>& s, const std::string& head) {
+  for (const SifSection& x : s)
+    if (x.head == head) return &x;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
+  struct Case {
+    const char* what;
+    BCType type;
+    std::vector<bool> flags;
+    std::vector<double> values;
+    std::vector<std::string> lines;  // the value lines; empty with `none` for no section
+    bool none = false;
+  };
+  const std::vector<Case> table = {
+      {"fixed, flags 1 0 1", BC_FIXED_SUPPORT, {true, false, true}, {0, 0, 0}, {"Displacement 1 = 0", "Displacement 3 = 0"}},
+      {"fixed, six flags: translations only", BC_FIXED_SUPPORT, std::vector<bool>(6, true), std::vector<double>(6, 0.0),
+       {"Displacement 1 = 0", "Displacement 2 = 0", "Displacement 3 = 0"}},
+      {"fixed, no flag", BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0}, {}},
+      {"displacement 0 -0.5 0", BC_DISPLACEMENT, {false, true, false}, {0, -0.5, 0}, {"Displacement 2 = -0.5"}},
+      {"displacement, a flag without value", BC_DISPLACEMENT, {false, false, true}, {0, 1}, {}, true},
+      {"velocity 1 2 3 flags 1 1 0", BC_VELOCITY, {true, true, false}, {1, 2, 3}, {"Velocity 1 = 1", "Velocity 2 = 2"}},
+      {"velocity: more values than flags", BC_VELOCITY, {true}, {1, 2, 3}, {"Velocity 1 = 1"}},
+      {"velocity, one value", BC_VELOCITY, {true}, {1}, {}, true},
+      {"temperature 293.15", BC_TEMPERATURE, {true}, {293.15},
+       {"Body Id = 1", "Normal Target Body = Integer -1", "Temperature = 293.15"}},
+      {"temperature without value", BC_TEMPERATURE, {}, {}, {}, true},
+      {"heat flux 1500", BC_HEAT_FLUX, {true}, {1500},
+       {"Body Id = 1", "Normal Target Body = Integer -1", "Heat Flux BC = True", "Heat Flux = 1500"}},
+      {"ground without values", BC_EM_GROUND, {}, {}, {"Potential = 0", "Calculate Electric Force = True"}},
+      {"voltage 5", BC_VOLTAGE, {true}, {5}, {"Potential = 5"}},
+      {"magnetic potential 1 2 3", BC_MAGNETIC_VECTOR_POTENTIAL, {true, true, true}, {1, 2, 3},
+       {"Potential 1 = 1", "Potential 2 = 2", "Potential 3 = 3"}},
+      {"magnetic potential, two values", BC_MAGNETIC_VECTOR_POTENTIAL, {true, true}, {1, 2}, {}, true},
+      {"Euler wall, flags 0 0 0: slip", BC_EULER_WALL, {false, false, false}, {0, 0, 0},
+       {"Normal-Tangential Velocity = True", "Velocity 1 = 0"}},
+      {"Euler wall without flags", BC_EULER_WALL, {}, {}, {}, true},
+      {"inlet", BC_INLET, {false, false, false, true, false, false}, {0, 101325, 0, 5, 0, 0},
+       {"Pressure = 101325", "Velocity 1 = 5"}},
+      {"inlet with five values", BC_INLET, {true, true, true, true, true}, {0, 1, 0, 5, 0}, {}, true},
+  };
+  for (const Case& c : table) {
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    e.add(condition(7, c.type, "c", c.flags, c.values));
+    ASSERT_TRUE(e.write()) << c.what << ": " << e.writer.error();
+    const std::string text = e.sif();
+    const std::vector<SifSection> s = parsed(text);
+    const SifSection* bc = find(s, "Boundary Condition 1");
+    if (c.none) {
+      EXPECT_EQ(bc, nullptr) << c.what << "\n" << text;
+      EXPECT_FALSE(e.writer.warnings().empty()) << c.what;
+      continue;
+    }
+    ASSERT_NE(bc, nullptr) << c.what << "\n" << text;
+    std::vector<std::string> lines;
+    for (const auto& [k, v] : bc->entries)
+      if (k != "Target Boundaries" && k != "Name") lines.push_back(k + " = " + v);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(bc->value("Target Boundaries"), "7") << c.what;
+  }
+}
+
+TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  e.add(condition(2, BC_FIXED_SUPPORT, "fixed", {true, true, true}, {0, 0, 0}));
+  e.add(condition(3, BC_FORCE, "force", {true, true, true}, {1, 2, 3}));          // not for Elmer
+  e.add(condition(5, BC_VOLTAGE, "voltage", {true}, {1}, false));                 // no step-1 row
+  e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {400}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
+  EXPECT_EQ(find(s, "Boundary Condition 1")->value("Target Boundaries"), "2");
+  EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);  // the voltage keeps its number, writes nothing
+  ASSERT_NE(find(s, "Boundary Condition 3"), nullptr);
+  EXPECT_EQ(find(s, "Boundary Condition 3")->value("Target Boundaries"), "7");
+  EXPECT_EQ(find(s, "Boundary Condition 3")->value("Temperature"), "400");
+  EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
+}
+
+TEST(ElmerInputFile, SectionsInOrderWithBodiesAndMaterials) {
+  Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC, 3);
+  e.set->setPhysicsConstant(kvUnit::PhysicalConstantType(3), {0, 0, -1, 9.81});
+  auto* second = new CAEDC("Second", e.material.get());
+  second->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+  e.set->dcSet->add(4, second);
+  e.add(condition(10, BC_FIXED_SUPPORT, "Base\nEnd\nSolver 9", {true, true, true}, {0, 0, 0}));
+  e.add(condition(11, BC_DISPLACEMENT, "Top \"moved\"", {false, false, true}, {0, 0, 0.002}));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::string text = e.sif();
+  const std::vector<SifSection> s = parsed(text);
+  std::vector<std::string> heads;
+  for (const SifSection& x : s) heads.push_back(x.head);
+  const std::vector<std::string> expected = {"Header", "Simulation", "Constants", "Equation 1", "Solver 1",
+                                             "Body 1", "Body 2", "Material 7", "Boundary Condition 1",
+                                             "Boundary Condition 2"};
+  EXPECT_EQ(heads, expected) << text;
+  // Both bodies name the one material section; the part ids are the body numbers of the mesh.
+  EXPECT_EQ(find(s, "Body 1")->value("Target Bodies"), "1");
+  EXPECT_EQ(find(s, "Body 2")->value("Target Bodies"), "4");
+  EXPECT_EQ(find(s, "Body 1")->value("Material"), "7");
+  EXPECT_EQ(find(s, "Body 2")->value("Material"), "7");
+  EXPECT_EQ(find(s, "Simulation")->value("Simulation Type"), "Steady State");
+  EXPECT_FALSE(find(s, "Simulation")->has("Timestep Sizes"));
+  // A millimetre case keeps its values in the millimetre-tonne-second deck.
+  EXPECT_EQ(find(s, "Constants")->value("Gravity"), "0 0 -1 9.81");
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Displacement 3"), "0.002");
+  // Names stay on their line and inside their string.
+  EXPECT_EQ(find(s, "Boundary Condition 1")->value("Name"), "\"BaseEndSolver 9\"");
+  EXPECT_EQ(find(s, "Boundary Condition 2")->value("Name"), "\"Top moved\"");
+  EXPECT_EQ(text.rfind("! Job name: Bar\n! Elmer FEM input script generated by the KORVAN ", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 13), "!End Of File\n");
+  EXPECT_NE(text.find("  Mesh DB \"" + e.folder.string() + "\" \"\"\n"), std::string::npos);
+}
+
+TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+  ASSERT_TRUE(e.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
+  SubstepData sub;
+  sub.autoTimeStepping = 2;
+  sub.defineBy = 1;
+  sub.initialTimeStep = sub.minimumTimeStep = sub.maximumTimeStep = 0.25;
+  ASSERT_TRUE(e.set->solvePart->setSubstepSettings(sub));
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* sim = find(s, "Simulation");
+  ASSERT_NE(sim, nullptr);
+  EXPECT_EQ(sim->value("Simulation Type"), "Transient");
+  EXPECT_EQ(sim->value("Timestep Intervals"), "4 8");  // each step's own interval
+  EXPECT_EQ(sim->value("Timestep Sizes"), "0.25 0.25");
+  EXPECT_EQ(sim->value("Output Intervals"), "1 1");
+}
+
+TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
+  const std::string before = "previous input\n";
+  {
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    e.repository.setActiveDocument(9, "None", "Elmer");
+    EXPECT_FALSE(e.write());
+    EXPECT_NE(e.writer.error().find("no active case"), std::string::npos) << e.writer.error();
+    EXPECT_EQ(e.sif(), before);
+  }
+  {
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    e.set->systemPart->unitSystem = 0;
+    EXPECT_FALSE(e.write());
+    EXPECT_EQ(e.sif(), before);
+  }
+  {
+    // A folder name that cannot stand in an Elmer string.
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    const fs::path odd = e.folder / "a\"b";
+    EXPECT_FALSE(e.writer.writeScripts(odd.string(), &e.repository));
+    EXPECT_FALSE(fs::exists(odd / "elmer_korvan.sif"));
+  }
+  {
+    // A file that grows beyond what the process may write: the previous file stays.
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeFile(e.folder / "elmer_korvan.sif", before);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{64, 64};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      bool ok = true;
+      try {
+        ok = e.write();
+      } catch (...) {
+        ok = false;
+      }
+      _exit(ok ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(e.sif(), before);
+  }
+  {
+    // A target that is a folder cannot be replaced.
+    Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    fs::create_directories(e.folder / "elmer_korvan.sif");
+    EXPECT_FALSE(e.write());
+  }
+}
+
+TEST(ElmerInputFile, CaseHubWritesTheFileIntoANewFolder) {
+  CCaeHub hub;
+  std::unique_ptr<DeckMaterial> material(new DeckMaterial(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5));
+  hub.setCAE(1, barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {1}, material.get()));
+  hub.setActiveDocument(1, "Bar", "Elmer");
+  const fs::path folder = scratch("elmer-hub") / "new study" / "deep";
+  CaeStatus status = hub.writeElmerScript(QString::fromStdString(folder.string()));
+  ASSERT_TRUE(status.ok) << status.message;
+  parsed(readFile(folder / "elmer_korvan.sif"));
+}
+
+TEST(ElmerStructuralHelper, FrontIstrCardsAreThoseOfTheFrontIstrWriter) {
+  const fs::path dir = ownFolder("elmer-front");
+  CcxDeckContext ctx;
+  CAESet* set = barCase(1, PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT, {1}, nullptr);
+  std::unique_ptr<CAESet> owner(set);
+  std::string why;
+  ASSERT_TRUE(DeckUnitSystem::forCase(*set, ctx.units, why));
+  ElmerCtrlStructural elmer;
+  elmer.setContext(&ctx);
+  FrontCtrlStructural front;
+  front.setContext(&ctx);
+  std::unique_ptr<CAEBC> bc(condition(4, BC_FIXED_ROTATION, "r", {true, false, true}, {0.5, 0, -2}));
+  auto both = [&](const std::function<void(std::ofstream&, bool)>& write) {
+    {
+      std::ofstream a(dir / "a"), b(dir / "b");
+      write(a, true);
+      write(b, false);
+    }
+    return std::make_pair(readFile(dir / "a"), readFile(dir / "b"));
+  };
+  for (bool transient : {false, true}) {
+    GroupMap ge, gf;
+    auto [x, y] = both([&](std::ofstream& o, bool mine) {
+      if (mine) elmer.writeBCFixedRotation(4, transient, bc.get(), o, ge);
+      else front.writeBCFixedRotation(4, transient, bc.get(), o, gf);
+    });
+    EXPECT_EQ(x, y);
+    EXPECT_EQ(ge, gf);
+    EXPECT_NE(x.find(", 4, 4, 0.0"), std::string::npos) << x;  // rotations are degrees of freedom 4 to 6
+    auto [v, w] = both([&](std::ofstream& o, bool mine) {
+      if (mine) elmer.writeBCVelocity(4, transient, bc.get(), o), elmer.writeReferenceTemperature(293.15, o);
+      else front.writeBCVelocity(4, transient, bc.get(), o), front.writeReferenceTemperature(293.15, o);
+    });
+    EXPECT_EQ(v, w);
+  }
+  // Initial velocities under the starred header, "Nall" for every node.
+  CAEIC on(7, BC_INITIAL_VELOCITY, "v", false, {}, {0, 2.5, 0});
+  CAEIC all(8, BC_INITIAL_VELOCITY, "v", true, {}, {0, 2.5, 0});
+  std::vector<CAEIC*> list{&on, &all};
+  {
+    std::ofstream o(dir / "ic");
+    EXPECT_TRUE(elmer.writeICVelocity(list, o));
+    std::vector<CAEIC*> none;
+    EXPECT_TRUE(elmer.writeICAcceleration(none, o));
+  }
+  EXPECT_EQ(readFile(dir / "ic"), "*INITIAL CONDITION, TYPE=VELOCITY\n ID_7, 2, 2.5\n Nall, 2, 2.5\n");
+}
