@@ -75,6 +75,12 @@ bool Su2Control::writeControlFile(const std::string& dir, CAERep* repository) {
   const std::string solverWord = set->getCfdSolverSu2();
   if (solverWord == "Undefined") return refuse("the CFD solver kind " + std::to_string(kind) + " has no SU2 solver");
 
+  // SU2 reads dimensional values as SI; the case's values are written as they are.
+  const int units = set->getUnitSystem();
+  if (units != 1 && units != 2)
+    notes.push_back("the case is not in SI units (unit system " + std::to_string(units) +
+                    "); SU2 reads the values of su2_korvan.cfg and the mesh as SI");
+
   std::ostringstream out;
   out.imbue(std::locale::classic());
   auto line = [&](const std::string& text) { out << text << "\n"; };

@@ -331,6 +331,15 @@ TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
   EXPECT_EQ(config.values("LINEAR_SOLVER_PREC"), std::vector<std::string>{"JACOBI"});
   EXPECT_EQ(w.text.find("MUSCL_FLOW"), std::string::npos);
   EXPECT_NE(w.text.rfind("RMS_NU_TILDE)\n\n"), std::string::npos);
+  EXPECT_TRUE(w.warnings.empty()) << joined(w.warnings);
+
+  // A millimetre case is written as it is, with a warning that SU2 reads SI.
+  CAESet* mm = flowCase(2);
+  mm->systemPart->unitSystem = 7;
+  Written millimetres = write(mm, dir);
+  ASSERT_TRUE(millimetres.ok);
+  ASSERT_EQ(millimetres.warnings.size(), 1u);
+  EXPECT_NE(millimetres.warnings[0].find("SI"), std::string::npos);
 }
 
 TEST(Su2Config, CompressibleWordsAndMissingFreeStream) {
