@@ -416,3 +416,28 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
   ASSERT_TRUE(status.ok) << status.message;
   EXPECT_NE(readFile(dir / "su2_korvan.cfg").find("SOLVER= HEAT_EQUATION\n"), std::string::npos);
 }
+
+TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
+  const fs::path dir = ownFolder("flow-decks");
+  CCaeHub hub;
+  CAESet* set = flowCase(2);
+  set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  hub.setCAE(1, set);
+  hub.setActiveDocument(1, "Flow", "SU2");
+  using Write = CaeStatus (CCaeHub::*)(const std::string&);
+  const std::pair<const char*, Write> decks[] = {
+      {"OpenFOAM", &CCaeHub::writeOpenFoamSolverScript},   {"SU2", &CCaeHub::writeSu2SolverScript},
+      {"LAMMPS", &CCaeHub::writeLammpsScript},             {"LS-DYNA", &CCaeHub::writeLsDynaScript},
+      {"starter", &CCaeHub::writeRadiossStarterScript},    {"engine", &CCaeHub::writeRadiossEngineScript},
+      {"Code_Aster", &CCaeHub::writeCodeAsterScript},      {"Palace", &CCaeHub::writePalaceScript},
+      {"NGSolve", &CCaeHub::writeNgSolveScript}};
+  for (const auto& [name, write] : decks) {
+    CaeStatus status = (hub.*write)(dir.string());
+    EXPECT_EQ(status.message.find("cannot be written by this build"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(dir / "su2_korvan.cfg"));
+  EXPECT_TRUE(fs::exists(dir / "lsdyna_control_korvan.k"));
+  EXPECT_TRUE(fs::exists(dir / "radioss_korvan_0001.rad"));
+  EXPECT_TRUE(fs::exists(dir / "korvan.export"));
+  EXPECT_FALSE(fs::exists(dir / "params.json"));
+}
