@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 
 namespace kvCAE {
@@ -52,8 +53,17 @@ bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
 }
 
 bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository) {
-  return writeDocument(path, repository, [](CAERep& r, nlohmann::json& j) { return r.write_palace_json(j); },
-                       "Palace configuration", reason);
+  return writeDocument(
+      path, repository,
+      [](CAERep& r, nlohmann::json& j) {
+        if (!r.write_palace_json(j)) return false;
+        // Palace runs in the study folder: the mesh beside the configuration, the output below it.
+        if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
+          j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();
+        if (j.contains("Problem") && j["Problem"].contains("Output")) j["Problem"]["Output"] = "postpro";
+        return true;
+      },
+      "Palace configuration", reason);
 }
 
 bool NgSolveControl::writeScripts(const std::string& dir, CAERep* repository) {

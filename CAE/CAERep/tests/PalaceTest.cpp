@@ -105,6 +105,7 @@ TEST(PalaceFiles, NonUtf8NamesParseAndFailedWritesKeepOldFiles) {
   fs::remove_all(dir);
   CAERep rep;
   rep.add(7, drivenCase("/study/caf\xE9"));
+  rep.getCAE(7)->meshPart->setMeshFileFull("/study/caf\xE9/mesh caf\xE9.msh");
   rep.setActiveDocument(7, "P", "Palace");
   PalaceControl palace;
   ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
@@ -113,12 +114,13 @@ TEST(PalaceFiles, NonUtf8NamesParseAndFailedWritesKeepOldFiles) {
   EXPECT_NE(text.back(), '\n');
   ProcessResult parsed = run(python(),
                              {"-c", "import json; d = json.load(open('palace_korvan.json', encoding='utf-8')); "
-                                    "print(sorted(d)); print(d['Problem']['Output'])"},
+                                    "print(sorted(d)); print(d['Problem']['Output']); print(d['Model']['Mesh'])"},
                              dir);
   EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
   EXPECT_NE(parsed.output.find("['Boundaries', 'Domains', 'Model', 'Problem', 'Solver']"), std::string::npos)
       << parsed.output;
-  EXPECT_NE(parsed.output.find("/study/caf\xEF\xBF\xBD/postpro"), std::string::npos) << parsed.output;
+  // Names relative to the study folder, in which Palace runs; the byte 0xE9 is replaced.
+  EXPECT_NE(parsed.output.find("\npostpro\nmesh caf\xEF\xBF\xBD.msh\n"), std::string::npos) << parsed.output;
 
   // A case the emitter refuses leaves the earlier file as it was, and says why.
   rep.getActiveCAE()->solvePart->setStepEndTimes(0, {});
