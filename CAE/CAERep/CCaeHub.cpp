@@ -7,6 +7,12 @@
 #include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "MfemControl.h"
+#include "LammpsControl.h"
+#include "CodeAsterControl.h"
+#include "OpenFoamControl.h"
+#include "PalaceControl.h"
+#include "RadiossControl.h"
+#include "Su2Control.h"
 #include "Console.h"
 #include "DeckFile.h"
 #include "ExceptionHandler.h"
@@ -64,6 +70,13 @@ CCaeHub::CCaeHub() : caseRepository(new CAERep) {
   installElmerDeck(*this);
   installApdlDeck(*this);
   installNastranDeck(*this);
+  installOpenFoamDeck(*this);
+  installSu2Deck(*this);
+  installLammpsDeck(*this);
+  installLsDynaDeck(*this);
+  installRadiossDecks(*this);
+  installCodeAsterDeck(*this);
+  installPalaceDecks(*this);
 }
 
 CCaeHub::~CCaeHub() { delete caseRepository; }
@@ -178,7 +191,9 @@ CaeStatus CCaeHub::writeRadiossStarterScript(const std::string& folder) {
 CaeStatus CCaeHub::writeRadiossEngineScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::RadiossEngine, folder), {"radioss_korvan_0001.rad"});
 }
-CaeStatus CCaeHub::writeLsDynaScript(const std::string& folder) { return writeDeck(deckRequest(DeckKind::LsDyna, folder), {}); }
+CaeStatus CCaeHub::writeLsDynaScript(const std::string& folder) {
+  return writeDeck(deckRequest(DeckKind::LsDyna, folder), {"lsdyna_control_korvan.k"});
+}
 CaeStatus CCaeHub::writePalaceScript(const std::string& folder) {
   return writeDeck(deckRequest(DeckKind::Palace, folder), {"palace_korvan.json"});
 }

@@ -15,7 +15,8 @@ std::string word(const char* const (&table)[N], unsigned value, const char* fall
 
 std::string CAESolve::getCfdSolver_Su2() const {
   static const char* const t[] = {nullptr, "INC_EULER", "INC_NAVIER_STOKES", "INC_RANS", "EULER",
-                                  "NAVIER_STOKES", "RANS", "WAVE", "HEAT"};
+                                  "NAVIER_STOKES", "RANS", nullptr, "HEAT_EQUATION"};
+  // SU2 7 has no wave-equation solver.
   return word(t, cfdSolver, "Undefined");
 }
 
@@ -45,8 +46,8 @@ std::string CAESolve::getObjectiveFunc_Su2() const {
                                   "SIDEFORCE",     "MOMENT_X",      "MOMENT_Y",
                                   "MOMENT_Z",      "EFFICIENCY",    "EQUIVALENT_AREA",
                                   "NEARFIELD_PRESSURE", "FORCE_X",  "FORCE_Y",
-                                  "FORCE_Z",       "THRUST",        "TOTAL_HEAT_FLUX",
-                                  "MAX_HEAT_FLUX", "INVERSE_DESIGN_PRESSURE", "INVERSE_DESIGN_HEAT_FLUX"};
+                                  "FORCE_Z",       "THRUST",        "TOTAL_HEATFLUX",
+                                  "MAXIMUM_HEATFLUX", "INVERSE_DESIGN_PRESSURE", "INVERSE_DESIGN_HEATFLUX"};
   return word(t, cfdControls.objectiveFunction, "");
 }
 
@@ -56,21 +57,19 @@ std::string CAESolve::getLinearSolver_Su2() const {
     case 1: return "BCGSTAB";
     case 2: return "CONJUGATE_GRADIENT";
     case 4: return "FGMRES";
-    case 7: return "GMRES";
+    case 7: return "RESTARTED_FGMRES";
     default: break;
   }
+  // A smoother as the solver: its kind is the preconditioner line.
   switch (static_cast<int>(preconditioner)) {
-    case 1: return "SMOOTHER_JACOBI";
-    case 2: return "SMOOTHER_ILU";
-    case 4: return "SMOOTHER_LUSGS";
-    case 5: return "SMOOTHER_LINELET";
+    case 1: case 2: case 4: case 5: return "SMOOTHER";
     default: return "BCGSTAB";
   }
 }
 
 std::string CAESolve::getPreconditioner_Su2() const {
   switch (static_cast<int>(preconditioner)) {
-    case 0: return "UndefinedPreConditioner";
+    case 0: return "NONE";
     case 1: return "JACOBI";
     case 4: return "LU_SGS";
     case 5: return "LINELET";
@@ -84,7 +83,7 @@ std::string CAESolve::getMGCycle_Su2() const {
 }
 
 std::string CAESolve::getConvMethod_Su2() const {
-  static const char* const t[] = {nullptr, "JST", "LAX_FRIEDRICH", "CUSP", "ROE", "AUSM", "HLLC", "TURKELPREC",
+  static const char* const t[] = {nullptr, "JST", "LAX-FRIEDRICH", "CUSP", "ROE", "AUSM", "HLLC", "TURKEL_PREC",
                                   "MSW", "FDS"};
   return word(t, cfdControls.convectiveMethod, "Undefined");
 }
@@ -102,8 +101,12 @@ std::string CAESolve::getTimeSolver_Su2() const {
 }
 
 std::string CAESolve::getConvergenceField_Su2() const {
-  static const char* const t[] = {nullptr, nullptr, "RESIDUAL", "RMS_PRESSURE", "RMS_DENSITY"};
-  return word(t, cfdConvergence.convergenceField, "CAUCHY");
+  // SU2 7 names the history field that converges: a residual is that of the pressure
+  // (incompressible) or of the density, a Cauchy criterion watches the drag coefficient.
+  const bool incompressible = cfdSolver >= 1 && cfdSolver <= 3;
+  static const char* const t[] = {nullptr, nullptr, nullptr, "RMS_PRESSURE", "RMS_DENSITY"};
+  if (cfdConvergence.convergenceField == 2) return incompressible ? "RMS_PRESSURE" : "RMS_DENSITY";
+  return word(t, cfdConvergence.convergenceField, "DRAG");
 }
 
 std::string CAESolve::getViscosityModel_Su2() const {

@@ -32,11 +32,11 @@ TEST(CaseTools, Su2AndOpenFoamWords) {
   solve.linearSolver = kvCAE::LINEAR_ITERATIVE;
   solve.iterativeMethod = kvCAE::ITERATIVE_CGS;
   solve.preconditioner = kvCAE::PRECOND_ILU;
-  EXPECT_EQ(solve.getLinearSolver_Su2(), "SMOOTHER_ILU");
+  EXPECT_EQ(solve.getLinearSolver_Su2(), "SMOOTHER");
   solve.preconditioner = kvCAE::PRECOND_ILUT;
   EXPECT_EQ(solve.getLinearSolver_Su2(), "BCGSTAB");
   solve.preconditioner = kvCAE::PRECOND_NONE;
-  EXPECT_EQ(solve.getPreconditioner_Su2(), "UndefinedPreConditioner");
+  EXPECT_EQ(solve.getPreconditioner_Su2(), "NONE");
   solve.cfdControls.objectiveFunction = 18;
   EXPECT_EQ(solve.getObjectiveFunc_Su2(), "");
   solve.cfdControls.objectiveFunction = 16;
@@ -47,7 +47,7 @@ TEST(CaseTools, Su2AndOpenFoamWords) {
   solve.hybridRansLes = 5;
   EXPECT_EQ(solve.getCfdHybridRansLes_Su2(), "NONE");
   EXPECT_EQ(solve.getSlopeLimiter_Su2(), "NONE");
-  EXPECT_EQ(solve.getConvergenceField_Su2(), "CAUCHY");
+  EXPECT_EQ(solve.getConvergenceField_Su2(), "DRAG");
   kvCAE::CAESystem system;
   system.analysisType = kvCAE::ANALYSIS_MODAL;
   EXPECT_EQ(system.getAnalysisType_OpenFoam(), "UnknownAnalysis");

@@ -1,4 +1,5 @@
 #include "CaseFixture.h"
+#include "PalaceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,72 @@ TEST(Palace, NgSolveDomainsAndHeader) {
   solve.write_ngsolve_json(ANALYSIS_EM_EIGENMODE, 2, params);
   EXPECT_EQ(params["type"], "eigenmode");
   EXPECT_EQ(params["order"], 2);
+}
+
+namespace {
+
+CAESet* drivenCase(const std::string& directory) {
+  auto* set = new CAESet(7, DOC_FEM);
+  set->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_EM_DRIVEN);
+  set->systemPart->projectDirectory = directory;
+  set->dcSet->add(2, new CAEDC("Air", nullptr));
+  auto* port = new CAEBC(9, "port", BC_LUMPED_PORT, 1);
+  port->addStep(1, 1.0, {1.0, 50.0, 0.0, 0.0, 4.0, 1.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(port);
+  return set;
+}
+
+}  // namespace
+
+TEST(PalaceFiles, NonUtf8NamesParseAndFailedWritesKeepOldFiles) {
+  const fs::path dir = ownFolder("palace-files") / "new";
+  fs::remove_all(dir);
+  CAERep rep;
+  rep.add(7, drivenCase("/study/caf\xE9"));
+  rep.getCAE(7)->meshPart->setMeshFileFull("/study/caf\xE9/mesh caf\xE9.msh");
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  ASSERT_TRUE(palace.writeScripts(dir.string(), &rep)) << palace.error();
+  const std::string text = readFile(dir / "palace_korvan.json");
+  EXPECT_NE(text.find("\n    \"Boundaries\""), std::string::npos);
+  EXPECT_NE(text.back(), '\n');
+  ProcessResult parsed = run(python(),
+                             {"-c", "import json; d = json.load(open('palace_korvan.json', encoding='utf-8')); "
+                                    "print(sorted(d)); print(d['Problem']['Output']); print(d['Model']['Mesh'])"},
+                             dir);
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.output;
+  EXPECT_NE(parsed.output.find("['Boundaries', 'Domains', 'Model', 'Problem', 'Solver']"), std::string::npos)
+      << parsed.output;
+  // Names relative to the study folder, in which Palace runs; the byte 0xE9 is replaced.
+  EXPECT_NE(parsed.output.find("\npostpro\nmesh caf\xEF\xBF\xBD.msh\n"), std::string::npos) << parsed.output;
+
+  // A case the emitter refuses leaves the earlier file as it was, and says why.
+  rep.getActiveCAE()->solvePart->setStepEndTimes(0, {});
+  rep.getActiveCAE()->systemPart->setPhysicsAnalysisType(PHYSICS_ELECTROMAGNETICS, ANALYSIS_FULL_WAVE_TRANSIENT);
+  EXPECT_FALSE(palace.writeScripts(dir.string(), &rep));
+  EXPECT_NE(palace.error().find("complete"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "palace_korvan.json"), text);
+
+  // The case model never gives a complete NGSolve document: no file, and the reason.
+  NgSolveControl ngsolve;
+  EXPECT_FALSE(ngsolve.writeScripts(dir.string(), &rep));
+  EXPECT_NE(ngsolve.error().find("NGSolve"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "params.json"));
+  CAERep empty;
+  EXPECT_FALSE(palace.writeScripts(dir.string(), &empty));
+  EXPECT_FALSE(palace.error().empty());
+}
+
+TEST(PalaceFiles, HubReportsAFileThatCannotBeMade) {
+  const fs::path dir = ownFolder("palace-files");
+  fs::remove_all(dir / "palace_korvan.json");
+  fs::create_directories(dir / "palace_korvan.json");  // a folder where the file should go
+  CAERep rep;
+  rep.add(7, drivenCase("/study"));
+  rep.setActiveDocument(7, "P", "Palace");
+  PalaceControl palace;
+  EXPECT_FALSE(palace.writeScripts(dir.string(), &rep));
+  EXPECT_FALSE(palace.error().empty());
+  EXPECT_TRUE(fs::is_directory(dir / "palace_korvan.json"));
+  fs::remove_all(dir / "palace_korvan.json");
 }

@@ -1,4 +1,5 @@
 #include "CaseFixture.h"
+#include "RadiossControl.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,121 @@ TEST(Radioss, UnitWordsPropertiesAndInitialVelocity) {
   CAEIC velocity(5, BC_INITIAL_VELOCITY, "V", false, ids, {1, 2, 3});
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(velocity.writeToRadioss(o)); });
   EXPECT_NE(text.find("        21        22        23\n#---1"), std::string::npos) << text;
+}
+
+namespace {
+
+/// The value lines that follow a card, up to the next card: comment lines are skipped.
+std::vector<std::string> cardLines(const std::string& deck, const std::string& card) {
+  std::vector<std::string> lines;
+  std::istringstream in(deck);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (inside && !line.empty() && line[0] == '/') break;
+    if (inside && !line.empty() && line[0] != '#') lines.push_back(line);
+    if (line == card) inside = true;
+  }
+  return lines;
+}
+
+/// The fields of a fixed-column line, each `width` characters, trimmed.
+std::vector<std::string> fields(const std::string& line, std::size_t width) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < line.size(); at += width) {
+    std::string f = line.substr(at, width);
+    f.erase(0, f.find_first_not_of(' '));
+    out.push_back(f);
+  }
+  return out;
+}
+
+CAESet* radiossCase(int unitSystem, bool explicitSolver) {
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->unitSystem = unitSystem;
+  set->systemPart->projectName = "Crash\nbox";
+  set->systemPart->explicitSolver = explicitSolver;
+  set->meshPart->lengthScale = 0.001;
+  set->solvePart->setStepEndTimes(1, {2.0});
+  SubstepData substeps;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.001;
+  set->solvePart->setSubstepSettings(substeps);
+  set->resultPart->outputFrequency = 10;
+  return set;
+}
+
+struct RadiossDecks {
+  bool starter = false, engine = false;
+  std::string starterText, engineText, error;
+};
+
+RadiossDecks writeDecks(CAESet* set, const fs::path& dir) {
+  CAERep repository;
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Crash", "OpenRadioss");
+  RadiossControl writer;
+  RadiossDecks d;
+  d.starter = writer.writeStarterScripts(dir.string(), &repository);
+  d.error = writer.error();
+  d.engine = writer.writeEngineScripts(dir.string(), &repository);
+  d.starterText = readFile(dir / "radioss_korvan_0000.rad");
+  d.engineText = readFile(dir / "radioss_korvan_0001.rad");
+  return d;
+}
+
+}  // namespace
+
+TEST(RadiossDecks, RunNameAndFieldWidths) {
+  const fs::path dir = ownFolder("radioss-decks");
+  RadiossDecks d = writeDecks(radiossCase(7, true), dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  ASSERT_TRUE(d.engine);
+  // The starter's run name is the one the engine's /RUN names; the project is the title.
+  std::vector<std::string> begin = cardLines(d.starterText, "/BEGIN");
+  ASSERT_GE(begin.size(), 4u);
+  EXPECT_EQ(begin[0], "radioss_korvan");
+  EXPECT_EQ(fields(begin[1], 10), (std::vector<std::string>{"2022", "0"}));
+  EXPECT_EQ(fields(begin[2], 20), (std::vector<std::string>{"kg", "mm", "s"}));
+  EXPECT_EQ(cardLines(d.starterText, "/TITLE").at(0), "Crashbox");
+  EXPECT_NE(d.engineText.find("\n/RUN/radioss_korvan/1/\n"), std::string::npos) << d.engineText;
+  EXPECT_NE(d.starterText.find("#include radioss_korvan.inc\n"), std::string::npos);
+  EXPECT_NE(d.starterText.rfind("/END\n"), std::string::npos);
+
+  const std::vector<std::string> stop = cardLines(d.engineText, "/RUN/radioss_korvan/1/");
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_EQ(stop[0].size(), 20u);
+  EXPECT_EQ(std::stod(stop[0]), 2.002);
+  const std::vector<std::string> anim = cardLines(d.engineText, "/ANIM/DT");
+  ASSERT_EQ(anim.size(), 1u);
+  EXPECT_EQ(anim[0].size(), 40u);
+  EXPECT_EQ(fields(anim[0], 20), (std::vector<std::string>{"0", "0.01"}));
+  const std::vector<std::string> dt = cardLines(d.engineText, "/DT/NODA/CST");
+  ASSERT_EQ(dt.size(), 1u);
+  EXPECT_EQ(fields(dt[0], 20), (std::vector<std::string>{"0.9", "0"}));
+  EXPECT_EQ(fields(cardLines(d.engineText, "/TFILE/4").at(0), 20), std::vector<std::string>{"0.01"});
+  EXPECT_EQ(fields(cardLines(d.engineText, "/RFILE").at(0), 10), std::vector<std::string>{"1000000"});
+  EXPECT_EQ(d.engineText.find("/IMPL"), std::string::npos);
+}
+
+TEST(RadiossDecks, ImplicitCardsAndUnitsWithoutOpenRadiossWords) {
+  const fs::path dir = ownFolder("radioss-decks");
+  RadiossDecks d = writeDecks(radiossCase(1, false), dir);
+  ASSERT_TRUE(d.starter) << d.error;
+  EXPECT_NE(d.engineText.find("/IMPL/LINEAR\n"), std::string::npos);
+  EXPECT_EQ(fields(cardLines(d.engineText, "/IMPL/DT/STOP").at(0), 20).size(), 2u);
+  EXPECT_EQ(d.engineText.find("/DT/NODA/CST"), std::string::npos);
+
+  // Inch and foot systems and unknown ones: no starter, and the earlier one stays.
+  for (int units : {5, 4, 0, 16}) {
+    writeFile(dir / "radioss_korvan_0000.rad", "old\n");
+    RadiossDecks refused = writeDecks(radiossCase(units, true), dir);
+    EXPECT_FALSE(refused.starter) << units;
+    EXPECT_NE(refused.error.find("no OpenRadioss units"), std::string::npos) << refused.error;
+    EXPECT_EQ(refused.starterText, "old\n");
+  }
+  CAERep empty;
+  RadiossControl writer;
+  EXPECT_FALSE(writer.writeEngineScripts(dir.string(), &empty));
+  EXPECT_FALSE(writer.writeEngineScripts(dir.string(), nullptr));
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// The Code_Aster run of a study: the command file "korvan.comm" (mesh reading, materials by
+// part group, the model of volume and shell parts, shell thicknesses, supports and pressures,
+// a linear static or modal analysis and the MED result on unit 80) and the run description
+// "korvan.export". Both are written completely or not at all.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAERep;
+class CAESet;
+class CCaeHub;
+
+class CodeAsterControl {
+ public:
+  /// Writes both files into `dir`; false with the reason in error().
+  bool writeScripts(const std::string& dir, CAERep* repository);
+  bool writeCommFile(const std::string& path, CAESet* set, bool gmsh);
+  bool writeExportFile(const std::string& path, const std::string& meshFile, bool gmsh);
+
+  void writeMeshRead(std::ostream& out, bool gmsh);
+  bool writeMaterials(std::ostream& out, CAESet* set, bool& density);
+  void writeModel(std::ostream& out, CAESet* set);
+  bool writeSections(std::ostream& out, CAESet* set);
+  void writeCharMeca(std::ostream& out, CAESet* set, std::vector<std::string>& loads);
+  void writeAnalysis(std::ostream& out, CAESet* set, const std::vector<std::string>& loads);
+
+  const std::string& error() const { return reason; }
+  const std::vector<std::string>& warnings() const { return notes; }
+
+ private:
+  bool refuse(const std::string& why) {
+    if (reason.empty()) reason = why;
+    return false;
+  }
+  std::string reason;
+  std::vector<std::string> notes;
+  bool hasShells = false;
+  std::string supportLoad;  ///< the name of the supports' load, empty without supports
+};
+
+void installCodeAsterDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

@@ -1,0 +1,43 @@
+#pragma once
+
+// The LAMMPS input script "lammps_korvan.in" of a molecular-dynamics study, assembled from the
+// LAMMPS sections of the case parts, and the LS-DYNA control deck "lsdyna_control_korvan.k"
+// written beside the keyword mesh. LAMMPS runs in the study folder: the script names its dump
+// files relative to it. Both files are written completely or not at all.
+
+#include <string>
+
+namespace kvCAE {
+
+class CAERep;
+class CCaeHub;
+
+class LammpsControl {
+ public:
+  /// Writes the script into `dir` (made when missing); false with the reason in error().
+  bool writeScripts(const std::string& dir, CAERep* repository);
+  bool writeControlFile(const std::string& dir, CAERep* repository);
+  const std::string& error() const { return reason; }
+
+ private:
+  bool refuse(const std::string& why) {
+    reason = why;
+    return false;
+  }
+  std::string reason;
+};
+
+class LsDynaControl {
+ public:
+  bool writeScripts(const std::string& dir, CAERep* repository);
+  bool writeControlFile(const std::string& dir, CAERep* repository);
+  const std::string& error() const { return reason; }
+
+ private:
+  std::string reason;
+};
+
+void installLammpsDeck(CCaeHub& hub);
+void installLsDynaDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

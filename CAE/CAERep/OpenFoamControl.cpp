@@ -1,0 +1,552 @@
+#include "OpenFoamControl.h"
+
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "Console.h"
+#include "DeckFile.h"
+#include "ExceptionHandler.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+#ifndef KORVAN_RELEASE_DESIGNATION
+#define KORVAN_RELEASE_DESIGNATION "2026R1"
+#endif
+
+namespace kvCAE {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kvNote = "// KORVAN:";
+
+std::string trimCopy(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string number(double v) {
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << v;
+  return s.str();
+}
+
+std::string formatFoamVector(const std::vector<double>& values) {
+  std::string text = "( ";
+  for (std::size_t i = 0; i < 3; ++i) {
+    text += number(i < values.size() ? values[i] : 0.0);
+    text += i < 2 ? " " : " )";
+  }
+  return text;
+}
+
+bool isNumberText(const std::string& token) {
+  if (token.empty()) return false;
+  for (char c : token)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'E' && c != 'e')
+      return false;
+  return true;
+}
+
+/// Patch types whose fields must carry the same constraint type: OpenFOAM refuses any other.
+bool isConstraintType(const std::string& type) {
+  return type == "empty" || type == "symmetryPlane" || type == "symmetry" || type == "wedge" || type == "cyclic" ||
+         type == "cyclicAMI" || type == "processor";
+}
+
+/// A case file written completely or not at all.
+class CaseFile {
+ public:
+  explicit CaseFile(const std::string& path) : fullPath(path), file(path) {
+    if (!file.isOpen())
+      throw Viraz::ExceptionHandler("Error: cannot write the OpenFOAM case file \"" + path +
+                                    "\". Korvan only supports an ASCII file path and name.");
+  }
+  std::ofstream& out() { return file.out(); }
+  void commit() {
+    if (!file.commit())
+      throw Viraz::ExceptionHandler("Error: cannot write the OpenFOAM case file \"" + fullPath + "\": " + file.error());
+  }
+
+ private:
+  std::string fullPath;
+  DeckFile file;
+};
+
+void writeFoamHeader(std::ostream& out, const std::string& classWord, const std::string& location,
+                     const std::string& object) {
+  out << "/*" << std::string(75, '-') << "*\\\n";
+  out << "|\n";
+  out << "|    OpenFOAM " << object << " written by KORVAN " << KORVAN_RELEASE_DESIGNATION << "\n";
+  out << "|\n";
+  out << "\\*" << std::string(75, '-') << "*/\n";
+  out << "\n";
+  out << "FoamFile\n{\n";
+  out << "    version     2.0;\n";
+  out << "    format      ascii;\n";
+  out << "    class       " << classWord << ";\n";
+  out << "    location    \"" << location << "\";\n";
+  out << "    object      " << object << ";\n";
+  out << "}\n\n";
+  out << "//";
+  for (int i = 0; i < 37; ++i) out << " *";
+  out << " //\n\n";
+}
+
+void writeFoamEnd(std::ostream& out) { out << "// " << std::string(73, '*') << " // \n"; }
+
+CAESet* activeCase(CAERep* repository) { return repository ? repository->getActiveCAE() : nullptr; }
+
+std::string unitWord(CAERep* repository) {
+  CAESet* set = activeCase(repository);
+  if (!set || !set->systemPart) return "m";
+  switch (set->systemPart->unitSystem) {
+    case 3: case 7: case 12: return "mm";
+    case 6: case 11: return "cm";
+    case 8: case 13: return "um";
+    case 4: case 5: case 10: case 14: case 15: return "in or ft";
+    default: return "m";
+  }
+}
+
+/// The boundary file's text split into tokens, comments from "//" to the end of a line dropped.
+std::vector<std::string> boundaryTokens(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::size_t comment = line.find("//");
+    if (comment != std::string::npos) line.erase(comment);
+    std::string token;
+    auto flush = [&] {
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
+    };
+    for (char c : line) {
+      if (std::isspace(static_cast<unsigned char>(c))) {
+        flush();
+      } else if (c == '(' || c == ')' || c == ';' || c == '{' || c == '}') {
+        flush();
+        tokens.emplace_back(1, c);
+      } else {
+        token += c;
+      }
+    }
+    flush();
+  }
+  return tokens;
+}
+
+}  // namespace
+
+bool parsePatchId(const std::string& name, unsigned& id) {
+  if (name.compare(0, 3, "ID_") != 0) return false;
+  std::string text = trimCopy(name.substr(3));
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (value > std::numeric_limits<unsigned>::max()) return false;
+  id = static_cast<unsigned>(value);
+  return true;
+}
+
+std::string OpenFoamControl::solverName(CAERep* repository) const {
+  CAESet* set = activeCase(repository);
+  if (!set || !set->systemPart) return "simpleFoam";
+  return set->systemPart->getAnalysisType_OpenFoam() == "steadyState" ? "simpleFoam" : "pisoFoam";
+}
+
+void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository) {
+  notes.clear();
+  CAESet* set = activeCase(repository);
+  if (!set) return;
+  const fs::path root = fs::u8path(folder);
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) {
+    fs::create_directories(root, ec);
+    if (!fs::is_directory(root, ec))
+      throw Viraz::ExceptionHandler("Error: cannot create the OpenFOAM case folder \"" + folder +
+                                    "\". Korvan only supports an ASCII file path and name.");
+  }
+  for (const char* sub : {"system", "constant", "0"}) {
+    fs::create_directories(root / sub, ec);
+    if (!fs::is_directory(root / sub, ec))
+      throw Viraz::ExceptionHandler(
+          "Error: cannot create the folders system, constant and 0 of the OpenFOAM case in \"" + folder + "\".");
+  }
+
+  std::vector<FoamPatch> patches;
+  readMeshPatches(folder, patches);
+  if (patches.empty()) {
+    std::string note = "OpenFOAM case: no patch found in " + folder +
+                       "/constant/polyMesh/boundary. Run the OpenFOAM mesh export first, or open the case folder "
+                       "of a mesh you exported before; the fields 0/U and 0/p are written for one wall patch only.";
+    notes.push_back(note);
+    Viraz::MsgConsoleSingleton::Instance().Warning("%s\n", note.c_str());
+    FoamPatch walls;
+    walls.name = "walls";
+    patches.push_back(walls);
+  }
+
+  if (set->bcSet) {
+    const auto& bcs = set->bcSet->getBCs();
+    for (FoamPatch& patch : patches) {
+      // A constraint patch (empty, symmetry, ...) keeps its constraint in every field.
+      if (isConstraintType(patch.meshType)) continue;
+      unsigned id = 0;
+      if (parsePatchId(patch.name, id)) {
+        auto it = bcs.find(id);
+        if (it != bcs.end() && it->second) {
+          applyBcToPatch(patch, it->second, 1);
+          continue;
+        }
+      }
+      for (const auto& [bcId, bc] : bcs) {
+        (void)bcId;
+        if (!bc || bc->name.empty() || bc->name.size() != patch.name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < bc->name.size() && same; ++i)
+          same = std::tolower(static_cast<unsigned char>(bc->name[i])) ==
+                 std::tolower(static_cast<unsigned char>(patch.name[i]));
+        if (same) {
+          applyBcToPatch(patch, bc, 1);
+          break;
+        }
+      }
+    }
+    for (const FoamPatch& patch : patches)
+      if (patch.isOpening && patch.meshType != "patch" && !setMeshPatchType(folder, patch.name, "patch"))
+        throw Viraz::ExceptionHandler("Error: cannot set the type of the OpenFOAM patch " + patch.name + " in \"" +
+                                      folder + "/constant/polyMesh/boundary\".");
+  }
+
+  writeControlDict(folder, repository);
+  writeSchemes(folder, repository);
+  writeSolution(folder, repository);
+  writeDecompose(folder, repository);
+  writeTransportProperties(folder);
+  writeTurbulenceProperties(folder);
+  writeU(folder, patches);
+  writeP(folder, patches);
+}
+
+void OpenFoamControl::writeControlDict(const std::string& folder, CAERep* repository) {
+  CAESet* set = activeCase(repository);
+  double endTime = 1.0, timeStep = 0.1;
+  if (set && set->solvePart) {
+    const std::vector<double>& ends = set->getEndTimes();
+    if (!ends.empty() && ends.back() > 0.0) endTime = ends.back();
+    double dt = set->getTimeStep();
+    if (dt > 0.0) timeStep = dt;
+  }
+  const std::string solver = solverName(repository);
+  const bool steady = solver == "simpleFoam";
+  CaseFile file(folder + "/system/controlDict");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "system", "controlDict");
+  out << "application     " << solver << ";\n\n";
+  out << "startFrom       startTime;\n";
+  out << "startTime       0;\n";
+  out << "stopAt          endTime;\n";
+  out << "endTime         " << number(endTime) << ";\n";
+  if (steady) {
+    // simpleFoam reads the time step too: one pseudo-time step per iteration.
+    out << "deltaT          1;\n";
+  } else {
+    out << "deltaT          " << number(timeStep) << ";\n";
+    out << "adjustTimeStep  yes;\n";
+    out << "maxCo           1;\n";
+    out << "maxDeltaTUnbounded 1;\n";
+  }
+  out << "\n";
+  out << "writeControl    timeStep;\n";
+  out << "writeInterval   1;\n";
+  out << "purgeWrite      0;\n";
+  out << "writeFormat     ascii;\n";
+  out << "writePrecision  10;\n";
+  out << "writeCompression off;\n";
+  out << "timeFormat      general;\n";
+  out << "timePrecision   6;\n";
+  out << "runTimeModifiable true;\n\n";
+  out << kvNote << " the mesh of this case was written in the model length unit " << unitWord(repository)
+      << ". OpenFOAM reads the coordinates of a case as metres:\n";
+  out << kvNote << " scale the mesh (transformPoints -scale) or set the model unit to metres before the export.\n";
+  if (steady) out << kvNote << " simpleFoam steps through pseudo time; endTime is the number of its iterations.\n";
+  out << "\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeSchemes(const std::string& folder, CAERep* repository) {
+  std::string ddt = "steadyState";
+  CAESet* set = activeCase(repository);
+  if (set && set->systemPart) {
+    std::string word = set->systemPart->getAnalysisType_OpenFoam();
+    // The case names the Crank-Nicolson scheme without its off-centring coefficient, which
+    // OpenFOAM requires: 0.9 is the usual, nearly second-order and stable choice.
+    if (!word.empty() && word != "UnknownAnalysis") ddt = word == "steadyState" ? word : "CrankNicolson 0.9";
+  }
+  CaseFile file(folder + "/system/fvSchemes");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "system", "fvSchemes");
+  auto block = [&](const char* name, std::initializer_list<std::string> entries) {
+    out << name << "\n{\n";
+    for (const std::string& e : entries) out << e << "\n";
+    out << "}\n\n";
+  };
+  block("ddtSchemes", {"    default         " + ddt + ";"});
+  block("gradSchemes", {"    default         Gauss linear;"});
+  block("divSchemes", {"    default         none;", "    div(phi,U)      Gauss linearUpwind grad(U);",
+                       "    div((nuEff*dev2(T(grad(U))))) Gauss linear;"});
+  block("laplacianSchemes", {"    default         Gauss linear corrected;"});
+  block("interpolationSchemes", {"    default         linear;"});
+  block("snGradSchemes", {"    default         corrected;"});
+  out << kvNote << " the case is written for one fluid (laminar), so it needs no scheme of a turbulence model.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeSolution(const std::string& folder, CAERep* repository) {
+  const bool steady = solverName(repository) == "simpleFoam";
+  CaseFile file(folder + "/system/fvSolution");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "system", "fvSolution");
+  out << "solvers\n{\n";
+  out << "    p\n    {\n";
+  out << "        solver          GAMG;\n";
+  out << "        smoother        DIC;\n";
+  out << "        tolerance       1e-06;\n";
+  out << "        relTol          0.1;\n";
+  out << "    }\n\n";
+  // pisoFoam solves the last corrector of each step with the settings of pFinal.
+  if (!steady) out << "    pFinal\n    {\n        $p;\n        relTol          0;\n    }\n\n";
+  out << "    U\n    {\n";
+  out << "        solver          smoothSolver;\n";
+  out << "        smoother        symGaussSeidel;\n";
+  out << "        tolerance       1e-05;\n";
+  out << "        relTol          0;\n";
+  out << "    }\n";
+  out << "}\n\n";
+  // Without a patch of fixed pressure the solvers need the pressure level in one cell.
+  if (steady) {
+    out << "SIMPLE\n{\n    nNonOrthogonalCorrectors 1;\n    pRefCell        0;\n    pRefValue       0;\n}\n\n";
+    out << "relaxationFactors\n{\n    fields\n    {\n        p               0.3;\n    }\n";
+    out << "    equations\n    {\n        U               0.7;\n    }\n}\n";
+  } else {
+    out << "PISO\n{\n    nCorrectors     2;\n    nNonOrthogonalCorrectors 1;\n    pRefCell        0;\n"
+           "    pRefValue       0;\n}\n";
+  }
+  out << "\n";
+  out << kvNote << " KORVAN writes the standard settings of an incompressible case; the solver settings of the "
+                   "analysis are for a structural solve and do not name an OpenFOAM solver.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeDecompose(const std::string& folder, CAERep*) {
+  CaseFile file(folder + "/system/decomposeParDict");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "system", "decomposeParDict");
+  out << "method          scotch;\n\nnumberOfSubdomains 4;\n\n";
+  out << kvNote << " this file is only read by decomposePar. OpenFOAM must be built with scotch for it;\n";
+  out << kvNote << " run decomposePar before mpirun, and reconstructPar after the solve.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeTransportProperties(const std::string& folder) {
+  CaseFile file(folder + "/constant/transportProperties");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "constant", "transportProperties");
+  // Kinematic viscosity: m^2/s.
+  out << "transportModel  Newtonian;\n\nnu              nu [0 2 -1 0 0 0 0] 1e-06;\n\n";
+  out << kvNote << " a Korvan material holds the data of a structure (E, nu, rho), not the kinematic\n";
+  out << kvNote << " viscosity of a fluid. Set nu in m2/s here: 1e-06 is close to water.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeTurbulenceProperties(const std::string& folder) {
+  CaseFile file(folder + "/constant/turbulenceProperties");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "dictionary", "constant", "turbulenceProperties");
+  out << "simulationType laminar;\n\n";
+  out << kvNote << " KORVAN writes the case as laminar. A turbulence model of the analysis needs the\n";
+  out << kvNote << " fields of that model (k, epsilon, omega, ...): add them to this case and set simulationType here.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::readMeshPatches(const std::string& folder, std::vector<FoamPatch>& patches) {
+  std::ifstream in(fs::u8path(folder + "/constant/polyMesh/boundary"), std::ios::binary);
+  if (!in.is_open()) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::vector<std::string> tokens = boundaryTokens(text.str());
+  int depth = 0;
+  bool inList = false;
+  FoamPatch* current = nullptr;  // the patch whose braces are open, for its type word
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& t = tokens[i];
+    if (t == "(") {
+      ++depth;
+      if (depth == 1 && i > 0 && isNumberText(tokens[i - 1])) inList = true;
+    } else if (t == ")") {
+      --depth;
+      if (depth <= 0) inList = false;
+    } else if (t == "{") {
+      ++depth;
+    } else if (t == "}") {
+      --depth;
+      if (depth <= 1) current = nullptr;
+    } else if (inList && depth == 1 && i + 1 < tokens.size() && tokens[i + 1] == "{") {
+      FoamPatch patch;
+      patch.name = t;
+      patches.push_back(patch);
+      current = &patches.back();
+    } else if (current && depth == 2 && t == "type" && i + 1 < tokens.size()) {
+      current->meshType = tokens[i + 1];
+    }
+  }
+  for (FoamPatch& patch : patches)
+    if (isConstraintType(patch.meshType)) patch.uType = patch.pType = patch.meshType;
+}
+
+void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned step) {
+  if (!bc) return;
+  patch.uType = "noSlip";
+  patch.pType = "zeroGradient";
+  const BCEntry* row = bc->getBCEntry(step);
+  switch (bc->type) {
+    case BC_FIXED_SUPPORT:
+    case BC_FIXED_ROTATION:
+      patch.uType = "fixedValue";
+      patch.uValue = "( 0 0 0 )";
+      break;
+    case BC_DISPLACEMENT:
+      if (row) {
+        patch.uType = "fixedValue";
+        patch.uValue = formatFoamVector(row->values);
+      }
+      break;
+    case BC_VELOCITY:
+      if (row) {
+        patch.uType = "fixedValue";
+        patch.uValue = formatFoamVector(row->values);
+        patch.isOpening = true;
+      }
+      break;
+    case BC_PRESSURE:
+      if (row && !row->values.empty()) {
+        patch.pType = "fixedValue";
+        patch.pValue = number(row->values.front());
+        // Fluid leaves or enters through a pressure opening: the velocity takes the cells' value
+        // (a slip wall would close the opening).
+        patch.uType = "zeroGradient";
+        patch.fixesPressure = true;
+        patch.isOpening = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool OpenFoamControl::setMeshPatchType(const std::string& folder, const std::string& patchName,
+                                       const std::string& type) {
+  const std::string path = folder + "/constant/polyMesh/boundary";
+  std::ifstream in(fs::u8path(path), std::ios::binary);
+  if (!in.is_open()) return false;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+
+  bool replaced = false;
+  for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
+    if (trimCopy(lines[i]) != patchName) continue;
+    std::size_t j = i + 1;
+    while (j < lines.size() && trimCopy(lines[j]).empty()) ++j;
+    if (j >= lines.size() || trimCopy(lines[j]) != "{") return false;
+    int depth = 1;
+    for (std::size_t k = j + 1; k < lines.size(); ++k) {
+      const std::string t = trimCopy(lines[k]);
+      if (t == "{") {
+        ++depth;
+      } else if (t == "}") {
+        if (--depth == 0) break;
+      } else if (t.compare(0, 4, "type") == 0) {
+        lines[k] = "    type            " + type + ";";
+        replaced = true;
+        break;
+      }
+    }
+  }
+  if (!replaced) return false;
+  // The mesh's patch list must survive a failed write: the new text replaces it only when complete.
+  DeckFile file(path);
+  if (!file.isOpen()) return false;
+  for (const std::string& line : lines) file.out() << line << "\n";
+  return file.commit();
+}
+
+void OpenFoamControl::writeU(const std::string& folder, const std::vector<FoamPatch>& patches) {
+  CaseFile file(folder + "/0/U");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "volVectorField", "0", "U");
+  out << "dimensions      [0 1 -1 0 0 0 0];\n\ninternalField   uniform ( 0 0 0 );\n\nboundaryField\n{\n";
+  for (const FoamPatch& patch : patches) {
+    out << "    " << patch.name << "\n    {\n        type            " << patch.uType << ";\n";
+    if (patch.uType == "fixedValue") out << "        value           uniform " << patch.uValue << ";\n";
+    out << "    }\n\n";
+  }
+  out << "}\n\n";
+  out << kvNote << " a wall of a model part is written as noSlip. A Korvan displacement or velocity boundary\n";
+  out << kvNote << " condition gives the velocity of the wall, which is what U of a fluid wall means.\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void OpenFoamControl::writeP(const std::string& folder, const std::vector<FoamPatch>& patches) {
+  bool fixed = false;
+  for (const FoamPatch& patch : patches) fixed = fixed || patch.fixesPressure;
+  CaseFile file(folder + "/0/p");
+  std::ostream& out = file.out();
+  writeFoamHeader(out, "volScalarField", "0", "p");
+  out << "dimensions      [0 2 -2 0 0 0 0];\n\ninternalField   uniform 0;\n\nboundaryField\n{\n";
+  for (const FoamPatch& patch : patches) {
+    out << "    " << patch.name << "\n    {\n        type            " << patch.pType << ";\n";
+    if (patch.pType == "fixedValue") out << "        value           uniform " << patch.pValue << ";\n";
+    out << "    }\n\n";
+  }
+  out << "}\n\n";
+  if (!fixed) {
+    out << kvNote << " the model has no pressure boundary condition, so every patch keeps zeroGradient.\n";
+    out << kvNote << " an incompressible solve needs the level of p somewhere: give one patch a fixedValue,\n";
+    out << kvNote << " or, for a steady solve, pRefCell and pRefValue in system/fvSolution.\n\n";
+  }
+  out << kvNote << " p of OpenFOAM is the kinematic pressure (p divided by the density).\n\n\n";
+  writeFoamEnd(out);
+  file.commit();
+}
+
+void installOpenFoamDeck(CCaeHub& hub) {
+  hub.setDeckWriter(DeckKind::OpenFoam, [](const DeckRequest& request) {
+    OpenFoamControl deck;
+    deck.writeScripts(request.folder, request.repository);
+    return true;
+  });
+}
+
+}  // namespace kvCAE

@@ -1,0 +1,77 @@
+#pragma once
+
+// The OpenFOAM case folder of the active case: the dictionaries of "system" and "constant" and
+// the fields U and p of "0", for an incompressible laminar one-fluid solve (simpleFoam for a
+// static study, pisoFoam otherwise). The mesh is the one the mesh export put into the folder;
+// its patches get the case's boundary conditions, and inlets and outlets become plain patches in
+// the boundary file. Every file is written through a temporary file and replaces the old one only
+// when complete. A fixed potential-flow example case around a cylinder can be written as well.
+
+#include <string>
+#include <vector>
+
+namespace kvCAE {
+
+class CAEBC;
+class CAERep;
+class CCaeHub;
+
+class OpenFoamControl {
+ public:
+  /// One patch of the mesh's boundary file and what the fields give it.
+  struct FoamPatch {
+    std::string name;
+    std::string meshType;  ///< the type word of the boundary file
+    std::string uType = "noSlip";
+    std::string uValue;
+    std::string pType = "zeroGradient";
+    std::string pValue;
+    bool fixesPressure = false;
+    bool isOpening = false;
+  };
+
+  /// Writes the whole case into `folder`; throws Viraz::ExceptionHandler for a folder or file
+  /// that cannot be made. Nothing is written without a repository or an active case.
+  void writeScripts(const std::string& folder, CAERep* repository);
+  std::string solverName(CAERep* repository) const;
+  void writeControlDict(const std::string& folder, CAERep* repository);
+  void writeSchemes(const std::string& folder, CAERep* repository);
+  void writeSolution(const std::string& folder, CAERep* repository);
+  void writeDecompose(const std::string& folder, CAERep* repository);
+  void writeTransportProperties(const std::string& folder);
+  void writeTurbulenceProperties(const std::string& folder);
+
+  void readMeshPatches(const std::string& folder, std::vector<FoamPatch>& patches);
+  void applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned step);
+  /// Replaces the type line of the patch in the boundary file; false when the patch or its type
+  /// line is not found or the file cannot be replaced (it then keeps its old text).
+  bool setMeshPatchType(const std::string& folder, const std::string& patchName, const std::string& type);
+  void writeU(const std::string& folder, const std::vector<FoamPatch>& patches);
+  void writeP(const std::string& folder, const std::vector<FoamPatch>& patches);
+
+  /// The fixed potential-flow case around a cylinder, its files flat in `folder` (which must
+  /// exist); the repository is not read.
+  void writeDummyControlFile(const std::string& folder, CAERep* repository);
+  void writeDummyBlockMesh(const std::string& folder, CAERep* repository);
+  void writeDummyControl(const std::string& folder, CAERep* repository);
+  void writeDummyDecompose(const std::string& folder, CAERep* repository);
+  void writeDummySchemes(const std::string& folder, CAERep* repository);
+  void writeDummySolution(const std::string& folder, CAERep* repository);
+  void writeDummyP(const std::string& folder, CAERep* repository);
+  void writeDummyU(const std::string& folder, CAERep* repository);
+
+  /// The warnings of the last writeScripts call (also sent to the console).
+  const std::vector<std::string>& warnings() const { return notes; }
+
+ private:
+  std::vector<std::string> notes;
+};
+
+/// The text of a patch's number after "ID_" as a condition id; false for anything but digits
+/// that fit 32 bits.
+bool parsePatchId(const std::string& name, unsigned& id);
+
+/// Installs the OpenFOAM case writer into the case hub.
+void installOpenFoamDeck(CCaeHub& hub);
+
+}  // namespace kvCAE

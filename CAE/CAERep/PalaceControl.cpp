@@ -1,0 +1,91 @@
+#include "PalaceControl.h"
+
+#include "CAERep.h"
+#include "CCaeHub.h"
+#include "DeckFile.h"
+#include "DeckRules.h"
+#include "ExceptionHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+
+namespace kvCAE {
+
+namespace {
+
+using Emitter = std::function<bool(CAERep&, nlohmann::json&)>;
+
+bool writeDocument(const std::string& path, CAERep* repository, const Emitter& fill, const std::string& what,
+                   std::string& reason) {
+  reason.clear();
+  DeckReport report;
+  if (!DeckRules::activeCase(repository, what, report)) return reason = report.error, false;
+  nlohmann::json document;
+  if (!fill(*repository, document))
+    return reason = "the case does not give a complete " + what + "; no file is written", false;
+  // Serialised before the file is touched; a name that is not UTF-8 keeps its valid bytes and
+  // gets U+FFFD for the others instead of ending the write.
+  std::string text;
+  try {
+    text = document.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
+  } catch (const std::exception& e) {
+    return reason = "the " + what + " cannot be serialised: " + e.what(), false;
+  }
+  DeckFile file(path);
+  if (!file.isOpen()) return reason = DeckRules::cannotOutput(path), false;
+  file.out() << text;
+  if (!file.commit()) return reason = "cannot write \"" + path + "\": " + file.error(), false;
+  return true;
+}
+
+bool inFolder(const std::string& dir, std::string& reason, const std::function<bool()>& write) {
+  DeckReport report;
+  if (!DeckRules::makeFolder(dir, report)) return reason = report.error, false;
+  return write();
+}
+
+}  // namespace
+
+bool PalaceControl::writeScripts(const std::string& dir, CAERep* repository) {
+  return inFolder(dir, reason, [&] { return writeControlFile(dir + "/palace_korvan.json", repository); });
+}
+
+bool PalaceControl::writeControlFile(const std::string& path, CAERep* repository) {
+  return writeDocument(
+      path, repository,
+      [](CAERep& r, nlohmann::json& j) {
+        if (!r.write_palace_json(j)) return false;
+        // Palace runs in the study folder: the mesh beside the configuration, the output below it.
+        if (j.contains("Model") && j["Model"].contains("Mesh") && j["Model"]["Mesh"].is_string())
+          j["Model"]["Mesh"] = std::filesystem::path(j["Model"]["Mesh"].get<std::string>()).filename().string();
+        if (j.contains("Problem") && j["Problem"].contains("Output")) j["Problem"]["Output"] = "postpro";
+        return true;
+      },
+      "Palace configuration", reason);
+}
+
+bool NgSolveControl::writeScripts(const std::string& dir, CAERep* repository) {
+  return inFolder(dir, reason, [&] { return writeControlFile(dir + "/params.json", repository); });
+}
+
+bool NgSolveControl::writeControlFile(const std::string& path, CAERep* repository) {
+  return writeDocument(path, repository, [](CAERep& r, nlohmann::json& j) { return r.write_ngsolve_json(j); },
+                       "NGSolve parameter file", reason);
+}
+
+void installPalaceDecks(CCaeHub& hub) {
+  hub.setDeckWriter(DeckKind::Palace, [](const DeckRequest& request) {
+    PalaceControl deck;
+    if (deck.writeScripts(request.folder, request.repository)) return true;
+    throw Viraz::ExceptionHandler(deck.error());
+  });
+  hub.setDeckWriter(DeckKind::NgSolve, [](const DeckRequest& request) {
+    NgSolveControl deck;
+    if (deck.writeScripts(request.folder, request.repository)) return true;
+    throw Viraz::ExceptionHandler(deck.error());
+  });
+}
+
+}  // namespace kvCAE

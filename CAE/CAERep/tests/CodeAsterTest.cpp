@@ -1,0 +1,323 @@
+#include "CaseFixture.h"
+#include "CodeAsterControl.h"
+#include "MyMaterialBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// An isotropic elastic material (E, nu) with a density.
+class ElasticMaterial : public kvMat::MyMaterialBase {
+ public:
+  ElasticMaterial(unsigned id, double E, double nu, double rho) : e(E), poisson(nu), density(rho) { setId(id); }
+  bool hasProperty(kvMat::MatPropertyType kind) const override {
+    return static_cast<int>(kind) == 514 || (static_cast<int>(kind) == 4 && density > 0.0);
+  }
+  bool getPropertyValue(kvMat::MatPropertyType kind, const char* name, kvMat::SeparatorVariantType& cell, double& value,
+                        std::vector<double>&, std::vector<double>&) override {
+    cell = kvMat::SeparatorVariantType(1);
+    if (static_cast<int>(kind) == 4 && density > 0.0) return value = density, true;
+    if (static_cast<int>(kind) != 514 || !name) return false;
+    if (std::string(name) == "Young's Modulus") return value = e, true;
+    if (std::string(name) == "Poisson's Ratio") return value = poisson, true;
+    return false;
+  }
+  double e, poisson, density;
+};
+
+/// The keywords of the commands as the Code_Aster reference documents them, with the words a
+/// few of them take; every call is checked and logged, and FIN must come once, last.
+const char* const stubCommands = R"PY(
+import json, sys
+LOG = []
+_done = []
+
+class Obj:
+    def __init__(self, kind, name=None):
+        self.kind = kind
+        self.name = name
+    def __repr__(self):
+        return "<%s %s>" % (self.kind, self.name)
+
+def _F(**kw):
+    return dict(kw)
+
+def CO(name):
+    obj = Obj("CO", name)
+    sys._getframe(1).f_globals[name] = obj
+    return obj
+
+def _seq(v):
+    return list(v) if isinstance(v, (list, tuple)) else [v]
+
+def _check(cmd, kw, allowed, facts=None):
+    if _done:
+        raise RuntimeError("%s after FIN" % cmd)
+    for k in kw:
+        if k not in allowed:
+            raise TypeError("%s: unknown keyword %s" % (cmd, k))
+    for key, inner in (facts or {}).items():
+        if key in kw:
+            for f in _seq(kw[key]):
+                if not isinstance(f, dict):
+                    raise TypeError("%s/%s: not a factor keyword" % (cmd, key))
+                for k in f:
+                    if k not in inner:
+                        raise TypeError("%s/%s: unknown keyword %s" % (cmd, key, k))
+    LOG.append({"cmd": cmd, "kw": {k: (repr(v) if isinstance(v, Obj) else v) for k, v in kw.items()}})
+
+def _words(cmd, value, allowed):
+    for v in _seq(value):
+        if v not in allowed:
+            raise ValueError("%s: %r is not one of %r" % (cmd, v, allowed))
+
+def _groups(cmd, f):
+    g = f.get("GROUP_MA")
+    if g is not None:
+        for name in _seq(g):
+            if not (isinstance(name, str) and name.startswith("ID_") and name[3:].isdigit()):
+                raise ValueError("%s: bad group %r" % (cmd, name))
+
+def DEBUT(**kw):
+    _check("DEBUT", kw, {"LANG", "PAR_LOT", "IMPR_MACRO", "INFO"})
+
+def PRE_GMSH(**kw):
+    _check("PRE_GMSH", kw, {"UNITE_GMSH", "UNITE_MAILLAGE"})
+    return None
+
+def LIRE_MAILLAGE(**kw):
+    _check("LIRE_MAILLAGE", kw, {"FORMAT", "UNITE", "INFO", "NOM_MED", "VERI_MAIL"})
+    _words("LIRE_MAILLAGE/FORMAT", kw.get("FORMAT", "MED"), {"ASTER", "MED", "GMSH", "IDEAS", "GIBI"})
+    if kw.get("FORMAT", "MED") != "ASTER" and kw.get("UNITE") == 21:
+        raise ValueError("PRE_GMSH writes the ASTER format")
+    return Obj("maillage")
+
+def DEFI_MATERIAU(**kw):
+    _check("DEFI_MATERIAU", kw, {"ELAS"}, {"ELAS": {"E", "NU", "RHO", "ALPHA"}})
+    for v in kw["ELAS"].values():
+        if not isinstance(v, float):
+            raise TypeError("DEFI_MATERIAU: %r is not a real" % v)
+    return Obj("mater")
+
+def AFFE_MATERIAU(**kw):
+    _check("AFFE_MATERIAU", kw, {"MAILLAGE", "MODELE", "AFFE"}, {"AFFE": {"TOUT", "GROUP_MA", "MATER"}})
+    for f in _seq(kw["AFFE"]):
+        _groups("AFFE_MATERIAU", f)
+        if f["MATER"].kind != "mater":
+            raise TypeError("AFFE_MATERIAU: MATER")
+    return Obj("cham_mater")
+
+def AFFE_MODELE(**kw):
+    _check("AFFE_MODELE", kw, {"MAILLAGE", "AFFE"}, {"AFFE": {"TOUT", "GROUP_MA", "PHENOMENE", "MODELISATION"}})
+    for f in _seq(kw["AFFE"]):
+        _groups("AFFE_MODELE", f)
+        _words("AFFE_MODELE/PHENOMENE", f["PHENOMENE"], {"MECANIQUE", "THERMIQUE", "ACOUSTIQUE"})
+        _words("AFFE_MODELE/MODELISATION", f["MODELISATION"],
+               {"3D", "DKT", "DST", "COQUE_3D", "D_PLAN", "C_PLAN", "AXIS", "POU_D_E", "POU_D_T"})
+    return Obj("modele")
+
+def AFFE_CARA_ELEM(**kw):
+    _check("AFFE_CARA_ELEM", kw, {"MODELE", "COQUE", "POUTRE", "DISCRET"}, {"COQUE": {"GROUP_MA", "EPAIS", "VECTEUR"}})
+    for f in _seq(kw["COQUE"]):
+        _groups("AFFE_CARA_ELEM", f)
+    return Obj("cara_elem")
+
+def AFFE_CHAR_MECA(**kw):
+    _check("AFFE_CHAR_MECA", kw, {"MODELE", "DDL_IMPO", "PRES_REP", "FORCE_NODALE", "PESANTEUR"},
+           {"DDL_IMPO": {"GROUP_MA", "GROUP_NO", "TOUT", "DX", "DY", "DZ", "DRX", "DRY", "DRZ"},
+            "PRES_REP": {"GROUP_MA", "TOUT", "PRES"}})
+    for key in ("DDL_IMPO", "PRES_REP"):
+        for f in _seq(kw.get(key, [])):
+            _groups("AFFE_CHAR_MECA", f)
+            if len([k for k in f if k not in ("GROUP_MA", "GROUP_NO", "TOUT")]) == 0:
+                raise ValueError("AFFE_CHAR_MECA/%s: no value" % key)
+    return Obj("char_meca")
+
+def DEFI_LIST_REEL(**kw):
+    _check("DEFI_LIST_REEL", kw, {"DEBUT", "INTERVALLE", "VALE"}, {"INTERVALLE": {"JUSQU_A", "NOMBRE", "PAS"}})
+    last = kw["DEBUT"]
+    for f in _seq(kw["INTERVALLE"]):
+        if not f["JUSQU_A"] > last:
+            raise ValueError("DEFI_LIST_REEL: instants do not increase")
+        last = f["JUSQU_A"]
+    return Obj("listr8")
+
+def MECA_STATIQUE(**kw):
+    _check("MECA_STATIQUE", kw, {"MODELE", "CHAM_MATER", "CARA_ELEM", "EXCIT", "LIST_INST", "INST", "SOLVEUR", "INFO"},
+           {"EXCIT": {"CHARGE", "FONC_MULT", "TYPE_CHARGE"}})
+    return Obj("evol_elas")
+
+def CALC_CHAMP(**kw):
+    _check("CALC_CHAMP", kw, {"reuse", "RESULTAT", "CONTRAINTE", "FORCE", "CRITERES", "DEFORMATION"})
+    if "reuse" in kw and kw["reuse"] is not kw["RESULTAT"]:
+        raise ValueError("CALC_CHAMP: reuse must be the result")
+    _words("CALC_CHAMP/CONTRAINTE", kw.get("CONTRAINTE", []), {"SIGM_ELNO", "SIGM_NOEU", "SIEF_ELNO", "SIEF_NOEU"})
+    _words("CALC_CHAMP/FORCE", kw.get("FORCE", []), {"FORC_NODA", "REAC_NODA"})
+    return kw["RESULTAT"]
+
+def ASSEMBLAGE(**kw):
+    _check("ASSEMBLAGE", kw, {"MODELE", "CHAM_MATER", "CARA_ELEM", "CHARGE", "NUME_DDL", "MATR_ASSE"},
+           {"MATR_ASSE": {"MATRICE", "OPTION"}})
+    for f in _seq(kw["MATR_ASSE"]):
+        _words("ASSEMBLAGE/OPTION", f["OPTION"], {"RIGI_MECA", "MASS_MECA", "AMOR_MECA"})
+        f["MATRICE"].kind = "matr_asse"
+
+def CALC_MODES(**kw):
+    _check("CALC_MODES", kw, {"MATR_RIGI", "MATR_MASS", "OPTION", "CALC_FREQ", "SOLVEUR_MODAL", "VERI_MODE"},
+           {"CALC_FREQ": {"NMAX_FREQ", "FREQ"}})
+    _words("CALC_MODES/OPTION", kw["OPTION"], {"PLUS_PETITE", "BANDE", "CENTRE", "TOUT", "PROCHE", "SEPARE", "AJUSTE"})
+    if kw["MATR_RIGI"].kind != "matr_asse" or kw["MATR_MASS"].kind != "matr_asse":
+        raise TypeError("CALC_MODES: matrices")
+    return Obj("mode_meca")
+
+def IMPR_RESU(**kw):
+    _check("IMPR_RESU", kw, {"FORMAT", "UNITE", "RESU"}, {"RESU": {"RESULTAT", "MAILLAGE", "NOM_CHAM"}})
+    _words("IMPR_RESU/FORMAT", kw["FORMAT"], {"RESULTAT", "MED", "GMSH", "IDEAS", "CASTEM"})
+
+def FIN(**kw):
+    _check("FIN", kw, {"FORMAT_HDF", "RETASSAGE"})
+    _done.append(True)
+    with open("calls.json", "w") as out:
+        json.dump(LOG, out, default=repr)
+
+__all__ = ["_F", "CO", "DEBUT", "PRE_GMSH", "LIRE_MAILLAGE", "DEFI_MATERIAU", "AFFE_MATERIAU", "AFFE_MODELE",
+           "AFFE_CARA_ELEM", "AFFE_CHAR_MECA", "DEFI_LIST_REEL", "MECA_STATIQUE", "CALC_CHAMP", "ASSEMBLAGE",
+           "CALC_MODES", "IMPR_RESU", "FIN"]
+)PY";
+
+struct CommRun {
+  ProcessResult result;
+  std::string calls;
+};
+
+/// Runs korvan.comm in Python with the stub module beside it.
+CommRun runComm(const fs::path& dir) {
+  fs::create_directories(dir / "stub/code_aster");
+  writeFile(dir / "stub/code_aster/__init__.py", "");
+  writeFile(dir / "stub/code_aster/Commands.py", stubCommands);
+  fs::remove(dir / "calls.json");
+  CommRun run;
+  run.result = caseTest::run(python(),
+                             {"-c", "import sys; sys.path.insert(0, 'stub'); exec(open('korvan.comm').read())"}, dir);
+  run.calls = readFile(dir / "calls.json");
+  return run;
+}
+
+struct Study {
+  CAERep repository;
+  std::vector<std::unique_ptr<ElasticMaterial>> materials;
+  CAESet* set = nullptr;
+  explicit Study(eAnalysisType analysis) {
+    set = new CAESet(1, DOC_GENERIC);
+    set->systemPart->physicsType = PHYSICS_STRUCTURAL;
+    set->systemPart->analysisType = analysis;
+    set->systemPart->unitSystem = 1;
+    set->meshPart->lengthScale = 1.0;
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Plate", "Code_Aster");
+  }
+  void part(unsigned id, unsigned materialId, bool shell, double thickness = 0.0, double rho = 7850.0) {
+    materials.push_back(std::make_unique<ElasticMaterial>(materialId, 2.1e11, 0.3, rho));
+    auto* dc = new CAEDC("part", materials.back().get());
+    dc->setTopoType(kvMsh::MeshTopoType(shell ? 2 : 1), false, false, 1.0);
+    if (shell) dc->setShellProperties(thickness, 5, false, 0, 0, 1);
+    set->dcSet->add(id, dc);
+  }
+  void condition(unsigned id, BCType type, std::vector<bool> flags, std::vector<double> values) {
+    auto* bc = new CAEBC(id, ("bc " + std::to_string(id)).c_str(), type, 3);
+    bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
+    set->bcSet->addBC(bc);
+  }
+};
+
+}  // namespace
+
+TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
+  const fs::path dir = ownFolder("aster");
+  Study study(ANALYSIS_STATIC);
+  study.part(1, 7, false);
+  study.part(12, 7, true, 2.0);
+  study.condition(3, BC_FIXED_SUPPORT, {false, false, false}, {0, 0, 0});
+  study.condition(4, BC_DISPLACEMENT, {false, true, false}, {0, 2.5, 0});
+  study.condition(5, BC_PRESSURE, {true}, {0.1});
+  study.condition(6, BC_FORCE, {true, true, true}, {1, 2, 3});
+  study.condition(8, BC_DISPLACEMENT, {false, false, false}, {1, 1, 1});
+  ASSERT_TRUE(study.set->solvePart->setStepEndTimes(2, {1.0, 3.0}));
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+  const std::string comm = readFile(dir / "korvan.comm");
+  CommRun run = runComm(dir);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << comm;
+
+  EXPECT_NE(comm.find("MA = LIRE_MAILLAGE(FORMAT=\"ASTER\", UNITE=21"), std::string::npos);
+  EXPECT_NE(comm.find("MODELISATION=\"DKT\""), std::string::npos);
+  EXPECT_NE(comm.find("COQUE=(_F(GROUP_MA=\"ID_12\", EPAIS=2.0),)"), std::string::npos) << comm;
+  // One material, assigned to the two parts' groups.
+  EXPECT_NE(comm.find("AFFE=(_F(GROUP_MA=\"ID_1\", MATER=MAT_1), _F(GROUP_MA=\"ID_12\", MATER=MAT_1),)"),
+            std::string::npos)
+      << comm;
+  EXPECT_NE(comm.find("_F(GROUP_MA=\"ID_3\", DX=0.0, DY=0.0, DZ=0.0), _F(GROUP_MA=\"ID_4\", DY=2.5)"),
+            std::string::npos);
+  EXPECT_EQ(comm.find("ID_8\", D"), std::string::npos);
+  EXPECT_NE(comm.find("PRES_REP=_F(GROUP_MA=\"ID_5\", PRES=0.1)"), std::string::npos);
+  EXPECT_NE(comm.find("# NOT MAPPED YET: bc 6"), std::string::npos);
+  EXPECT_EQ(comm.find("FIN()"), comm.rfind("FIN()"));
+  EXPECT_NE(run.calls.find("\"MECA_STATIQUE\""), std::string::npos);
+  EXPECT_NE(run.calls.find("\"CALC_CHAMP\""), std::string::npos);
+  EXPECT_NE(run.calls.find("\"JUSQU_A\": 3.0"), std::string::npos) << run.calls;
+  ASSERT_EQ(writer.warnings().size(), 2u);
+
+  const std::string exportFile = readFile(dir / "korvan.export");
+  EXPECT_NE(exportFile.find("F comm korvan.comm D 1\n"), std::string::npos);
+  EXPECT_NE(exportFile.find("F msh aster_korvan.msh D 20\n"), std::string::npos);
+  EXPECT_NE(exportFile.find("F rmed korvan.rmed R 80\n"), std::string::npos);
+}
+
+TEST(CodeAster, ModalCommandFileAndRefusals) {
+  const fs::path dir = ownFolder("aster");
+  {
+    Study study(ANALYSIS_MODAL);
+    study.part(1, 7, false);
+    study.condition(3, BC_FIXED_SUPPORT, {}, {});
+    study.set->solvePart->modeCount = 4;
+    CodeAsterControl writer;
+    ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+    CommRun run = runComm(dir);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << readFile(dir / "korvan.comm");
+    EXPECT_NE(run.calls.find("\"CALC_MODES\""), std::string::npos);
+    EXPECT_NE(run.calls.find("\"NMAX_FREQ\": 4"), std::string::npos) << run.calls;
+    EXPECT_NE(run.calls.find("\"RHO\": 7850.0"), std::string::npos);
+  }
+  const std::string kept = readFile(dir / "korvan.comm");
+  struct Case {
+    const char* what;
+    bool shell;
+    double thickness, rho;
+    eAnalysisType analysis;
+  } cases[] = {{"modal without density", false, 0.0, 0.0, ANALYSIS_MODAL},
+               {"shell without thickness", true, 0.0, 7850.0, ANALYSIS_STATIC}};
+  for (const Case& c : cases) {
+    Study study(c.analysis);
+    study.part(1, 7, c.shell, c.thickness, c.rho);
+    CodeAsterControl writer;
+    EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what;
+    EXPECT_FALSE(writer.error().empty());
+    EXPECT_EQ(readFile(dir / "korvan.comm"), kept) << c.what;
+  }
+  // A native mesh beside the command file is read as it is.
+  Study native(ANALYSIS_STATIC);
+  native.part(1, 7, false);
+  native.condition(3, BC_FIXED_SUPPORT, {}, {});
+  const fs::path other = ownFolder("aster") / "native";
+  fs::create_directories(other);
+  writeFile(other / "aster_korvan.mail", "COOR_3D\nFIN\n");
+  CodeAsterControl writer;
+  ASSERT_TRUE(writer.writeScripts(other.string(), &native.repository));
+  EXPECT_NE(readFile(other / "korvan.comm").find("LIRE_MAILLAGE(FORMAT=\"ASTER\", UNITE=20"), std::string::npos);
+  EXPECT_NE(readFile(other / "korvan.export").find("F mail aster_korvan.mail D 20\n"), std::string::npos);
+}

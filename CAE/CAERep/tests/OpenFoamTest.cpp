@@ -1,0 +1,506 @@
+#include "CaseFixture.h"
+#include "ExceptionHandler.h"
+#include "OpenFoamControl.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <regex>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+const char* const foamBashrc = "/usr/share/openfoam/etc/bashrc";
+
+/// A case of one study with a velocity inlet (id 1) and, optionally, a pressure outlet (id 2).
+CAESet* channelCase(eAnalysisType analysis, bool pressureOutlet, double velocity = 0.001) {
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = analysis;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  auto* inlet = new CAEBC(1, "Inlet", BC_VELOCITY, 3);
+  inlet->addStep(1, 1.0, {true, true, true}, {velocity, 0.0, 0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(inlet);
+  if (pressureOutlet) {
+    auto* outlet = new CAEBC(2, "Outlet", BC_PRESSURE, 1);
+    outlet->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(outlet);
+  }
+  return set;
+}
+
+struct Study {
+  CAERep repository;
+  explicit Study(CAESet* set) {
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "OpenFOAM");
+  }
+  CAESet* set() { return repository.getActiveCAE(); }
+};
+
+bool haveFoam() { return fs::exists(foamBashrc); }
+
+/// Runs an OpenFOAM command line in the case folder with the tools' environment.
+ProcessResult foam(const fs::path& folder, const std::string& command, int timeoutMs = 120000) {
+  const std::string script = std::string("source ") + foamBashrc + " >/dev/null 2>&1; " + command;
+  return run("bash", {"-c", QString::fromStdString(script)}, folder, timeoutMs);
+}
+
+/// A channel 0.1 long and 0.01 high, one cell thick: inlet ID_1, outlet ID_2, walls top and
+/// bottom, empty front and back.
+void writeChannelMesh(const fs::path& folder, const std::string& outletName = "ID_2") {
+  fs::create_directories(folder / "system");
+  writeFile(folder / "system/blockMeshDict", R"(FoamFile { version 2.0; format ascii; class dictionary; object blockMeshDict; }
+convertToMeters 1;
+vertices ( (0 0 0) (0.1 0 0) (0.1 0.01 0) (0 0.01 0) (0 0 0.001) (0.1 0 0.001) (0.1 0.01 0.001) (0 0.01 0.001) );
+blocks ( hex (0 1 2 3 4 5 6 7) (40 10 1) simpleGrading (1 1 1) );
+edges ();
+boundary
+(
+    ID_1 { type wall; faces ((0 4 7 3)); }
+    )" + outletName + R"( { type wall; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+);
+)");
+  // Our controlDict is not there yet; blockMesh needs one.
+  writeFile(folder / "system/controlDict",
+            "FoamFile { version 2.0; format ascii; class dictionary; object controlDict; }\n"
+            "application simpleFoam; startFrom startTime; startTime 0; stopAt endTime; endTime 1; deltaT 1;\n"
+            "writeControl timeStep; writeInterval 1;\n");
+}
+
+/// The sum of the face values of a patch in a surfaceScalarField file (phi).
+double patchSum(const std::string& text, const std::string& patch) {
+  std::size_t at = text.find("boundaryField");
+  at = text.find("\n    " + patch + "\n", at);
+  if (at == std::string::npos) return std::nan("");
+  std::size_t end = text.find("    }", at);
+  std::string block = text.substr(at, end - at);
+  std::size_t open = block.find("List<scalar>");
+  if (open == std::string::npos) {
+    std::smatch m;
+    if (std::regex_search(block, m, std::regex("uniform\\s+([-+0-9.eE]+)"))) return std::stod(m[1]);
+    return std::nan("");
+  }
+  std::istringstream in(block.substr(open + 12));
+  std::size_t n = 0;
+  char paren = 0;
+  in >> n >> paren;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double v = 0.0;
+    in >> v;
+    sum += v;
+  }
+  return sum;
+}
+
+fs::path lastTime(const fs::path& folder) {
+  fs::path best;
+  double bestTime = -1.0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    char* end = nullptr;
+    double t = std::strtod(name.c_str(), &end);
+    if (end && *end == 0 && !name.empty() && t > bestTime) {
+      bestTime = t;
+      best = entry.path();
+    }
+  }
+  return best;
+}
+
+/// True when `body` throws Viraz::ExceptionHandler. Run by root, the body runs in a child as
+/// "nobody", for whom the folders the test made read-only stay read-only.
+bool refused(const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    try {
+      body();
+    } catch (const Viraz::ExceptionHandler&) {
+      return true;
+    }
+    return false;
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    try {
+      body();
+    } catch (const Viraz::ExceptionHandler&) {
+      ::_exit(0);
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void setMode(const fs::path& path, fs::perms perms) { fs::permissions(path, perms); }
+
+}  // namespace
+
+TEST(OpenFoamCase, PatchIdsAreDigitsThatFit) {
+  struct Case {
+    const char* name;
+    bool ok;
+    unsigned id;
+  } cases[] = {{"ID_1", true, 1},       {"ID_ 42 ", true, 42},     {"ID_4294967295", true, 4294967295u},
+               {"ID_4294967296", false, 0}, {"ID_-1", false, 0},      {"ID_1.5", false, 0},
+               {"ID_1e3", false, 0},    {"ID_", false, 0},         {"id_1", false, 0},
+               {"ID_99999999999999999999", false, 0}};
+  for (const Case& c : cases) {
+    unsigned id = 7;
+    EXPECT_EQ(parsePatchId(c.name, id), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(id, c.id) << c.name;
+    }
+  }
+}
+
+TEST(OpenFoamCase, PatchesConditionsAndRetyping) {
+  const fs::path dir = ownFolder("openfoam");
+  fs::create_directories(dir / "constant/polyMesh");
+  writeFile(dir / "constant/polyMesh/boundary",
+            "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+            "    object      boundary;\n}\n// a comment ( with { braces\n\n4\n(\n"
+            "    ID_1\n    {\n        type            wall;\n        inGroups        List<word> 1(wall);\n"
+            "        nFaces          10;\n        startFace       100;\n    }\n"
+            "    ID_2\n    {\n        type            wall;\n        nFaces          10;\n        startFace       110;\n    }\n"
+            "    outlet\n    {\n        type            wall;\n        nFaces          10;\n        startFace       120;\n    }\n"
+            "    sides\n    {\n        type            empty;\n        nFaces          20;\n        startFace       130;\n    }\n"
+            ")\n");
+  auto* set = channelCase(ANALYSIS_STATIC, false, 2.0);
+  auto* outlet = new CAEBC(9, "Outlet", BC_PRESSURE, 1);
+  outlet->addStep(1, 1.0, {true}, {0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(outlet);
+  auto* sideFix = new CAEBC(5, "sides", BC_FIXED_SUPPORT, 1);
+  set->bcSet->addBC(sideFix);
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+
+  const std::string u = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+  EXPECT_NE(u.find("    ID_1\n    {\n        type            fixedValue;\n        value           uniform ( 2 0 0 );\n"),
+            std::string::npos)
+      << u;
+  EXPECT_NE(u.find("    ID_2\n    {\n        type            noSlip;\n    }\n"), std::string::npos);
+  EXPECT_NE(p.find("    ID_2\n    {\n        type            zeroGradient;\n    }\n"), std::string::npos);
+  // The pressure opening lets the fluid through: the velocity is not held to the wall.
+  EXPECT_NE(u.find("    outlet\n    {\n        type            zeroGradient;\n    }\n"), std::string::npos) << u;
+  EXPECT_NE(p.find("    outlet\n    {\n        type            fixedValue;\n        value           uniform 0;\n"),
+            std::string::npos);
+  // An empty patch stays empty in every field, whatever condition carries its name.
+  EXPECT_NE(u.find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+  EXPECT_NE(p.find("    sides\n    {\n        type            empty;\n    }\n"), std::string::npos);
+  EXPECT_EQ(p.find("no pressure boundary condition"), std::string::npos);
+
+  const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
+  EXPECT_NE(boundary.find("    ID_1\n    {\n    type            patch;\n        inGroups        List<word> 1(wall);\n"),
+            std::string::npos)
+      << boundary;
+  EXPECT_NE(boundary.find("    ID_2\n    {\n        type            wall;\n"), std::string::npos);
+  EXPECT_NE(boundary.find("    outlet\n    {\n    type            patch;\n"), std::string::npos);
+  EXPECT_NE(boundary.find("    sides\n    {\n        type            empty;\n"), std::string::npos);
+  EXPECT_NE(boundary.find("// a comment ( with { braces"), std::string::npos);
+
+  // The steady solution fixes the pressure level in a cell; the viscosity is m^2/s.
+  const std::string solution = readFile(dir / "system/fvSolution");
+  EXPECT_NE(solution.find("SIMPLE\n{\n    nNonOrthogonalCorrectors 1;\n    pRefCell        0;\n    pRefValue       0;\n}"),
+            std::string::npos);
+  EXPECT_NE(readFile(dir / "constant/transportProperties").find("nu              nu [0 2 -1 0 0 0 0] 1e-06;"),
+            std::string::npos);
+  const std::string control = readFile(dir / "system/controlDict");
+  EXPECT_NE(control.find("application     simpleFoam;"), std::string::npos);
+  EXPECT_NE(control.find("endTime         1;\ndeltaT          1;\n\nwriteControl"), std::string::npos) << control;
+
+  // A second run gives the same files.
+  const std::string before = readFile(dir / "system/controlDict") + u + p + boundary;
+  writer.writeScripts(dir.string(), &study.repository);
+  EXPECT_EQ(readFile(dir / "system/controlDict") + readFile(dir / "0/U") + readFile(dir / "0/p") +
+                readFile(dir / "constant/polyMesh/boundary"),
+            before);
+}
+
+TEST(OpenFoamCase, TransientControlsUnitsAndFallbackPatch) {
+  const fs::path dir = ownFolder("openfoam") / "new case";
+  fs::remove_all(dir);
+  auto* set = channelCase(ANALYSIS_TRANSIENT, false);
+  ASSERT_TRUE(set->solvePart->setStepEndTimes(2, {0.5, 2.0}));
+  SubstepData substeps;
+  substeps.defineBy = 1;
+  substeps.initialTimeStep = 0.01;
+  ASSERT_TRUE(set->solvePart->setSubstepSettings(substeps));
+  set->systemPart->unitSystem = 7;
+  Study study(set);
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+  const std::string control = readFile(dir / "system/controlDict");
+  EXPECT_NE(control.find("application     pisoFoam;"), std::string::npos);
+  EXPECT_NE(control.find("endTime         2;\ndeltaT          0.01;\nadjustTimeStep  yes;\nmaxCo           1;\n"),
+            std::string::npos)
+      << control;
+  EXPECT_NE(control.find("model length unit mm."), std::string::npos);
+  EXPECT_NE(readFile(dir / "system/fvSchemes").find("    default         CrankNicolson 0.9;"), std::string::npos);
+  const std::string solution = readFile(dir / "system/fvSolution");
+  EXPECT_NE(solution.find("    pFinal\n    {\n        $p;\n        relTol          0;\n    }"), std::string::npos);
+  EXPECT_NE(solution.find("PISO\n{\n    nCorrectors     2;"), std::string::npos);
+  // No mesh yet: one wall patch, and the user is told.
+  ASSERT_EQ(writer.warnings().size(), 1u);
+  EXPECT_NE(readFile(dir / "0/U").find("    walls\n    {\n        type            noSlip;"), std::string::npos);
+  EXPECT_NE(readFile(dir / "0/p").find("no pressure boundary condition"), std::string::npos);
+
+  // Nothing without an active case.
+  CAERep empty;
+  const fs::path none = ownFolder("openfoam") / "none";
+  fs::remove_all(none);
+  writer.writeScripts(none.string(), &empty);
+  writer.writeScripts(none.string(), nullptr);
+  EXPECT_FALSE(fs::exists(none));
+}
+
+TEST(OpenFoamCase, FailedWritesKeepOldFiles) {
+  const fs::path dir = ownFolder("openfoam");
+  for (const char* sub : {"system", "constant/polyMesh", "0"}) fs::create_directories(dir / sub);
+  const std::string boundary = "FoamFile\n{\n    object boundary;\n}\n1\n(\n    ID_1\n    {\n        type wall;\n    }\n)\n";
+  writeFile(dir / "constant/polyMesh/boundary", boundary);
+  Study study(channelCase(ANALYSIS_STATIC, false));
+  const fs::perms open = fs::perms::all, readOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec |
+                                                  fs::perms::group_read | fs::perms::group_exec;
+  for (const char* sub : {"", "system", "constant", "0"}) setMode(dir / sub, open);
+  fs::permissions(dir / "constant/polyMesh/boundary", fs::perms::all);
+  setMode(dir / "constant/polyMesh", readOnly);
+  // The inlet's patch cannot be retyped: the mesh keeps its patch list and no stray file is left.
+  EXPECT_TRUE(refused([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); }));
+  setMode(dir / "constant/polyMesh", open);
+  EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundary);
+  for (const auto& entry : fs::directory_iterator(dir / "constant/polyMesh"))
+    EXPECT_EQ(entry.path().filename(), "boundary");
+
+  // A field that cannot be replaced keeps the earlier one.
+  OpenFoamControl().writeScripts(dir.string(), &study.repository);
+  for (const char* file : {"system/controlDict", "system/fvSchemes", "system/fvSolution", "system/decomposeParDict",
+                           "constant/transportProperties", "constant/turbulenceProperties", "0/U", "0/p",
+                           "constant/polyMesh/boundary"})
+    fs::permissions(dir / file, fs::perms::all);
+  const std::string u = readFile(dir / "0/U");
+  writeFile(dir / "0/U", u + "// earlier\n");
+  setMode(dir / "0", readOnly);
+  EXPECT_TRUE(refused([&] { OpenFoamControl().writeScripts(dir.string(), &study.repository); }));
+  setMode(dir / "0", open);
+  EXPECT_EQ(readFile(dir / "0/U"), u + "// earlier\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "0"), fs::directory_iterator()), 2);
+}
+
+TEST(OpenFoamCase, HubWritesTheCase) {
+  const fs::path dir = ownFolder("openfoam") / "hub case";
+  fs::remove_all(dir);
+  CCaeHub hub;
+  hub.setCAE(1, channelCase(ANALYSIS_STATIC, true));
+  hub.setActiveDocument(1, "Channel", "OpenFOAM");
+  CaeStatus status = hub.writeOpenFoamSolverScript(dir.string());
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_TRUE(fs::exists(dir / "0/p"));
+}
+
+TEST(OpenFoamRun, ChannelCaseParsesAndSolves) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-run") / "channel";
+  fs::remove_all(dir);
+  writeChannelMesh(dir);
+  ProcessResult mesh = foam(dir, "blockMesh");
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+
+  Study study(channelCase(ANALYSIS_STATIC, true));
+  study.set()->solvePart->setStepEndTimes(1, {100.0});
+  OpenFoamControl writer;
+  writer.writeScripts(dir.string(), &study.repository);
+
+  for (const char* file : {"system/controlDict", "system/fvSchemes", "system/fvSolution", "system/decomposeParDict",
+                           "constant/transportProperties", "constant/turbulenceProperties", "0/U", "0/p",
+                           "constant/polyMesh/boundary"}) {
+    ProcessResult parsed = foam(dir, std::string("foamDictionary -keywords ") + file);
+    EXPECT_EQ(parsed.exitCode, 0) << file << "\n" << parsed.output;
+  }
+  const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
+  EXPECT_NE(boundary.find("    ID_1\n    {\n    type            patch;"), std::string::npos) << boundary;
+  EXPECT_NE(boundary.find("    ID_2\n    {\n    type            patch;"), std::string::npos) << boundary;
+  ProcessResult check = foam(dir, "checkMesh");
+  EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
+
+  ProcessResult solve = foam(dir, "simpleFoam", 300000);
+  ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  const fs::path last = lastTime(dir);
+  EXPECT_EQ(last.filename(), "100");
+  const std::string phi = readFile(last / "phi");
+  const double in = patchSum(phi, "ID_1"), out = patchSum(phi, "ID_2");
+  const double expected = 0.001 * 0.01 * 0.001;  // velocity times inlet area
+  EXPECT_NEAR(-in, expected, 1e-6 * expected);
+  EXPECT_NEAR(out, -in, 0.01 * std::abs(in)) << in << " " << out;
+}
+
+TEST(OpenFoamRun, TransientAndClosedCases) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  // pisoFoam, five steps.
+  const fs::path piso = ownFolder("openfoam-run") / "piso";
+  fs::remove_all(piso);
+  writeChannelMesh(piso);
+  ASSERT_EQ(foam(piso, "blockMesh").exitCode, 0);
+  {
+    Study study(channelCase(ANALYSIS_TRANSIENT, true));
+    SubstepData substeps;
+    substeps.defineBy = 1;
+    substeps.initialTimeStep = 0.01;
+    study.set()->solvePart->setStepEndTimes(1, {0.05});
+    study.set()->solvePart->setSubstepSettings(substeps);
+    OpenFoamControl().writeScripts(piso.string(), &study.repository);
+  }
+  ProcessResult solve = foam(piso, "pisoFoam", 300000);
+  EXPECT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+  EXPECT_TRUE(fs::exists(piso / "0.05/U")) << solve.output.substr(solve.output.size() > 2000 ? solve.output.size() - 2000 : 0);
+
+  // A closed box whose one moving wall drives the flow has no pressure condition at all.
+  const fs::path cavity = ownFolder("openfoam-run") / "cavity";
+  fs::remove_all(cavity);
+  writeChannelMesh(cavity);
+  ASSERT_EQ(foam(cavity, "blockMesh").exitCode, 0);
+  {
+    auto* set = new CAESet(1, DOC_GENERIC);
+    set->systemPart->analysisType = ANALYSIS_STATIC;
+    set->systemPart->unitSystem = 1;
+    set->meshPart->lengthScale = 1.0;
+    auto* lid = new CAEBC(3, "walls", BC_DISPLACEMENT, 3);
+    lid->addStep(1, 1.0, {true, true, true}, {0.001, 0.0, 0.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(lid);
+    set->solvePart->setStepEndTimes(1, {20.0});
+    Study study(set);
+    OpenFoamControl().writeScripts(cavity.string(), &study.repository);
+  }
+  EXPECT_NE(readFile(cavity / "constant/polyMesh/boundary").find("type            wall;"), std::string::npos);
+  ProcessResult closed = foam(cavity, "simpleFoam", 300000);
+  EXPECT_EQ(closed.exitCode, 0) << closed.output.substr(closed.output.size() > 4000 ? closed.output.size() - 4000 : 0);
+  EXPECT_TRUE(fs::exists(cavity / "20/U"));
+}
+
+namespace {
+
+/// The blockMeshDict of the example case with its vertices written out, so that blockMesh
+/// needs no compiler.
+std::string literalBlockMesh(std::string text) {
+  const double ri = 0.5, ro = 1.0, xm = 2.0, ym = 2.0, ri45 = ri * std::sqrt(0.5), ro45 = ro * std::sqrt(0.5);
+  const double xy[19][2] = {{ri, 0},     {ro, 0},     {xm, 0},      {xm, ro45},     {ro45, ro45},
+                            {ri45, ri45}, {xm, ym},    {ro45, ym},   {0, ym},        {0, ro},
+                            {0, ri},     {-ri, 0},    {-ro, 0},     {-xm, 0},       {-xm, ro45},
+                            {-ro45, ro45}, {-ri45, ri45}, {-xm, ym}, {-ro45, ym}};
+  std::ostringstream vertices;
+  vertices.precision(17);
+  vertices << "vertices\n(\n";
+  for (double z : {-0.5, 0.5})
+    for (const auto& p : xy) vertices << "    (" << p[0] << " " << p[1] << " " << z << ")\n";
+  vertices << ");\n";
+  const std::size_t begin = text.find("vertices #codeStream");
+  const std::size_t end = text.find("\n};\n", begin) + 4;
+  text.replace(begin, end - begin, vertices.str());
+  for (const char* name : {"rInner45", "rOuter45"}) {
+    const std::size_t at = text.find(std::string("\n") + name);
+    text.erase(at, text.find('\n', at + 1) - at);
+  }
+  return text;
+}
+
+std::string withoutFunctions(std::string text) {
+  const std::size_t begin = text.find("functions\n{");
+  return text.substr(0, begin);
+}
+
+}  // namespace
+
+TEST(OpenFoamExample, FilesAreFlatAndRepeat) {
+  const fs::path dir = ownFolder("openfoam-example");
+  OpenFoamControl writer;
+  writer.writeDummyControlFile(dir.string(), nullptr);
+  std::string first;
+  for (const char* file : {"blockMeshDict", "controlDict", "decomposeParDict", "fvSchemes", "fvSolution", "p", "U"}) {
+    ASSERT_TRUE(fs::exists(dir / file)) << file;
+    first += readFile(dir / file);
+  }
+  EXPECT_NE(readFile(dir / "blockMeshDict").find("\nzmin    -0.5;\n"), std::string::npos);
+  EXPECT_EQ(readFile(dir / "p").find("zeroPlane"), std::string::npos);
+  EXPECT_NE(readFile(dir / "p").find("This is OpenFoam P file that generated by KORVAN."), std::string::npos);
+  CAERep repository;
+  writer.writeDummyControlFile(dir.string(), &repository);
+  std::string second;
+  for (const char* file : {"blockMeshDict", "controlDict", "decomposeParDict", "fvSchemes", "fvSolution", "p", "U"})
+    second += readFile(dir / file);
+  EXPECT_EQ(first, second);
+  // A folder that is not there is not made.
+  EXPECT_THROW(writer.writeDummyControlFile((dir / "missing").string(), nullptr), Viraz::ExceptionHandler);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST(OpenFoamExample, PotentialFlowAroundTheCylinder) {
+  if (!haveFoam()) GTEST_SKIP() << "OpenFOAM is not installed";
+  const fs::path dir = ownFolder("openfoam-example") / "flat";
+  fs::create_directories(dir);
+  OpenFoamControl().writeDummyControlFile(dir.string(), nullptr);
+  for (const char* file : {"blockMeshDict", "controlDict", "decomposeParDict", "fvSchemes", "fvSolution", "p", "U"}) {
+    ProcessResult parsed = foam(dir, std::string("foamDictionary -disableFunctionEntries -keywords ") + file);
+    EXPECT_EQ(parsed.exitCode, 0) << file << "\n" << parsed.output;
+    EXPECT_EQ(parsed.output.find("Warning"), std::string::npos) << file << "\n" << parsed.output;
+  }
+
+  const fs::path run = ownFolder("openfoam-example") / "case";
+  fs::remove_all(run);
+  for (const char* sub : {"system", "0", "constant"}) fs::create_directories(run / sub);
+  writeFile(run / "system/blockMeshDict", literalBlockMesh(readFile(dir / "blockMeshDict")));
+  writeFile(run / "system/controlDict", withoutFunctions(readFile(dir / "controlDict")));
+  for (const char* file : {"fvSchemes", "fvSolution", "decomposeParDict"}) fs::copy_file(dir / file, run / "system" / file);
+  for (const char* file : {"U", "p"}) fs::copy_file(dir / file, run / "0" / file);
+  ProcessResult mesh = foam(run, "blockMesh");
+  ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+  ProcessResult check = foam(run, "checkMesh");
+  EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
+  ProcessResult solve = foam(run, "potentialFoam -writep && postProcess -func writeCellCentres -latestTime");
+  ASSERT_EQ(solve.exitCode, 0) << solve.output;
+
+  // The cell above the cylinder's top: |U| = U (1 + R^2 / r^2), 2 U at the wall.
+  const fs::path last = lastTime(run);
+  auto vectors = [](const std::string& text) {
+    std::vector<std::array<double, 3>> out;
+    const std::size_t at = text.find("internalField   nonuniform List<vector>");
+    std::istringstream in(text.substr(text.find('\n', at) + 1));
+    std::size_t n = 0;
+    char c = 0;
+    in >> n >> c;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::array<double, 3> v{};
+      in >> c >> v[0] >> v[1] >> v[2] >> c;
+      out.push_back(v);
+    }
+    return out;
+  };
+  const auto centres = vectors(readFile(last / "C"));
+  const auto velocity = vectors(readFile(last / "U"));
+  ASSERT_EQ(centres.size(), velocity.size());
+  ASSERT_FALSE(centres.empty());
+  std::size_t best = 0;
+  double bestScore = 1e30;
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    const double score = std::abs(centres[i][0]) + std::abs(centres[i][1] - 0.5);
+    if (centres[i][1] > 0.5 && score < bestScore) bestScore = score, best = i;
+  }
+  const auto& u = velocity[best];
+  EXPECT_NEAR(std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]), 2.0, 0.2)
+      << centres[best][0] << " " << centres[best][1];
+}

@@ -1,0 +1,443 @@
+#include "CaseFixture.h"
+#include "ExceptionHandler.h"
+#include "Su2Control.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+/// A reader of SU2 7 configuration files as the solver reads them: '%' starts a comment, an
+/// option is KEY= value, and every option must be one SU2 knows with a value of its kind.
+struct Su2Config {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> errors;
+
+  enum Kind { Enum, Number, Integer, NumberList, EnumList, Markers, Name, YesNo };
+  struct Spec {
+    Kind kind;
+    std::set<std::string> words;
+    int perMarker = 0;  ///< values after each marker name in a marker list
+  };
+
+  static const std::map<std::string, Spec>& specs() {
+    static const std::map<std::string, Spec> table = {
+        {"SOLVER", {Enum, {"EULER", "NAVIER_STOKES", "RANS", "INC_EULER", "INC_NAVIER_STOKES", "INC_RANS",
+                           "HEAT_EQUATION", "FEM_EULER", "FEM_NAVIER_STOKES", "ELASTICITY", "MULTIPHYSICS"}}},
+        {"KIND_TURB_MODEL", {Enum, {"NONE", "SA", "SA_NEG", "SST", "SA_E", "SA_COMP", "SA_E_COMP", "SST_SUST"}}},
+        {"HYBRID_RANSLES", {Enum, {"NONE", "SA_DES", "SA_DDES", "SA_ZDES", "SA_EDDES"}}},
+        {"MATH_PROBLEM", {Enum, {"DIRECT", "CONTINUOUS_ADJOINT", "DISCRETE_ADJOINT"}}},
+        {"RESTART_SOL", {YesNo, {}}},
+        {"INC_DENSITY_MODEL", {Enum, {"CONSTANT", "BOUSSINESQ", "VARIABLE"}}},
+        {"INC_DENSITY_INIT", {Number, {}}},
+        {"INC_ENERGY_EQUATION", {YesNo, {}}},
+        {"INC_TEMPERATURE_INIT", {Number, {}}},
+        {"INC_VELOCITY_INIT", {NumberList, {}}},
+        {"FLUID_MODEL", {Enum, {"STANDARD_AIR", "IDEAL_GAS", "VW_GAS", "PR_GAS", "CONSTANT_DENSITY", "INC_IDEAL_GAS",
+                                "INC_IDEAL_GAS_POLY"}}},
+        {"SPECIFIC_HEAT_CP", {Number, {}}},
+        {"VISCOSITY_MODEL", {Enum, {"SUTHERLAND", "CONSTANT_VISCOSITY", "POLYNOMIAL_VISCOSITY"}}},
+        {"MU_CONSTANT", {Number, {}}},
+        {"CONDUCTIVITY_MODEL", {Enum, {"CONSTANT_CONDUCTIVITY", "CONSTANT_PRANDTL", "POLYNOMIAL_CONDUCTIVITY"}}},
+        {"PRANDTL_LAM", {Number, {}}},
+        {"PRANDTL_TURB", {Number, {}}},
+        {"BODY_FORCE", {YesNo, {}}},
+        {"BODY_FORCE_VECTOR", {NumberList, {}}},
+        {"TIME_DOMAIN", {YesNo, {}}},
+        {"TIME_MARCHING", {Enum, {"NO", "TIME_STEPPING", "DUAL_TIME_STEPPING-1ST_ORDER", "DUAL_TIME_STEPPING-2ND_ORDER",
+                                  "HARMONIC_BALANCE"}}},
+        {"TIME_STEP", {Number, {}}},
+        {"TIME_ITER", {Integer, {}}},
+        {"INNER_ITER", {Integer, {}}},
+        {"WINDOW_CAUCHY_CRIT", {YesNo, {}}},
+        {"WINDOW_START_ITER", {Integer, {}}},
+        {"WINDOW_FUNCTION", {Enum, {"SQUARE", "HANN", "HANN_SQUARE", "BUMP"}}},
+        {"MACH_NUMBER", {Number, {}}},
+        {"AOA", {Number, {}}},
+        {"SIDESLIP_ANGLE", {Number, {}}},
+        {"INIT_OPTION", {Enum, {"REYNOLDS", "TD_CONDITIONS"}}},
+        {"FREESTREAM_OPTION", {Enum, {"TEMPERATURE_FS", "DENSITY_FS"}}},
+        {"FREESTREAM_PRESSURE", {Number, {}}},
+        {"FREESTREAM_TEMPERATURE", {Number, {}}},
+        {"REYNOLDS_NUMBER", {Number, {}}},
+        {"REYNOLDS_LENGTH", {Number, {}}},
+        {"REF_ORIGIN_MOMENT_X", {Number, {}}},
+        {"REF_ORIGIN_MOMENT_Y", {Number, {}}},
+        {"REF_ORIGIN_MOMENT_Z", {Number, {}}},
+        {"REF_LENGTH", {Number, {}}},
+        {"REF_AREA", {Number, {}}},
+        {"REF_DIMENSIONALIZATION", {Enum, {"DIMENSIONAL", "FREESTREAM_PRESS_EQ_ONE", "FREESTREAM_VEL_EQ_MACH",
+                                           "FREESTREAM_VEL_EQ_ONE"}}},
+        {"MARKER_EULER", {Markers, {}, 0}},
+        {"MARKER_FAR", {Markers, {}, 0}},
+        {"MARKER_SYM", {Markers, {}, 0}},
+        {"MARKER_HEATFLUX", {Markers, {}, 1}},
+        {"MARKER_HEATTRANSFER", {Markers, {}, 2}},
+        {"MARKER_ISOTHERMAL", {Markers, {}, 1}},
+        {"INLET_TYPE", {Enum, {"TOTAL_CONDITIONS", "MASS_FLOW", "INPUT_FILE"}}},
+        {"INC_INLET_TYPE", {EnumList, {"VELOCITY_INLET", "PRESSURE_INLET", "INPUT_FILE"}}},
+        {"MARKER_INLET", {Markers, {}, 5}},
+        {"MARKER_SUPERSONIC_INLET", {Markers, {}, 5}},
+        {"INC_OUTLET_TYPE", {EnumList, {"PRESSURE_OUTLET", "MASS_FLOW_OUTLET"}}},
+        {"MARKER_OUTLET", {Markers, {}, 1}},
+        {"MARKER_SUPERSONIC_OUTLET", {Markers, {}, 0}},
+        {"MARKER_PLOTTING", {Markers, {}, 0}},
+        {"MARKER_MONITORING", {Markers, {}, 0}},
+        {"NUM_METHOD_GRAD", {Enum, {"GREEN_GAUSS", "WEIGHTED_LEAST_SQUARES", "LEAST_SQUARES"}}},
+        {"OBJECTIVE_FUNCTION", {Enum, {"DRAG", "LIFT", "SIDEFORCE", "MOMENT_X", "MOMENT_Y", "MOMENT_Z", "EFFICIENCY",
+                                       "EQUIVALENT_AREA", "NEARFIELD_PRESSURE", "FORCE_X", "FORCE_Y", "FORCE_Z",
+                                       "THRUST", "TOTAL_HEATFLUX", "MAXIMUM_HEATFLUX", "INVERSE_DESIGN_PRESSURE",
+                                       "INVERSE_DESIGN_HEATFLUX"}}},
+        {"CFL_NUMBER", {Number, {}}},
+        {"CFL_ADAPT", {YesNo, {}}},
+        {"CFL_ADAPT_PARAM", {NumberList, {}}},
+        {"RK_ALPHA_COEFF", {NumberList, {}}},
+        {"ITER", {Integer, {}}},
+        {"LINEAR_SOLVER", {Enum, {"BCGSTAB", "FGMRES", "RESTARTED_FGMRES", "CONJUGATE_GRADIENT", "SMOOTHER",
+                                  "PASTIX_LDLT", "PASTIX_LU"}}},
+        {"LINEAR_SOLVER_PREC", {Enum, {"JACOBI", "ILU", "LU_SGS", "LINELET", "NONE", "PASTIX_ILU", "PASTIX_LU_P",
+                                       "PASTIX_LDLT_P"}}},
+        {"LINEAR_SOLVER_ERROR", {Number, {}}},
+        {"LINEAR_SOLVER_ITER", {Integer, {}}},
+        {"MGLEVEL", {Integer, {}}},
+        {"MGCYCLE", {Enum, {"V_CYCLE", "W_CYCLE", "FULL_MG"}}},
+        {"MG_PRE_SMOOTH", {NumberList, {}}},
+        {"MG_POST_SMOOTH", {NumberList, {}}},
+        {"MG_CORRECTION_SMOOTH", {NumberList, {}}},
+        {"MG_DAMP_RESTRICTION", {Number, {}}},
+        {"MG_DAMP_PROLONGATION", {Number, {}}},
+        {"CONV_NUM_METHOD_FLOW", {Enum, {"JST", "JST_KE", "LAX-FRIEDRICH", "CUSP", "ROE", "AUSM", "AUSMPLUSUP",
+                                         "AUSMPLUSUP2", "HLLC", "TURKEL_PREC", "MSW", "FDS", "SLAU", "SLAU2", "L2ROE",
+                                         "LMROE"}}},
+        {"MUSCL_FLOW", {YesNo, {}}},
+        {"SLOPE_LIMITER_FLOW", {Enum, {"NONE", "VENKATAKRISHNAN", "VENKATAKRISHNAN_WANG", "BARTH_JESPERSEN",
+                                       "VAN_ALBADA_EDGE", "SHARP_EDGES", "WALL_DISTANCE"}}},
+        {"VENKAT_LIMITER_COEFF", {Number, {}}},
+        {"JST_SENSOR_COEFF", {NumberList, {}}},
+        {"TIME_DISCRE_FLOW", {Enum, {"RUNGE-KUTTA_EXPLICIT", "EULER_IMPLICIT", "EULER_EXPLICIT",
+                                     "CLASSICAL_RK4_EXPLICIT", "ADER_DG"}}},
+        {"TIME_DISCRE_TURB", {Enum, {"EULER_IMPLICIT", "EULER_EXPLICIT"}}},
+        {"CONV_FIELD", {EnumList, {"RMS_DENSITY", "RMS_PRESSURE", "RMS_MOMENTUM-X", "RMS_ENERGY", "DRAG", "LIFT",
+                                   "RMS_TEMPERATURE"}}},
+        {"CONV_RESIDUAL_MINVAL", {Number, {}}},
+        {"CONV_STARTITER", {Integer, {}}},
+        {"CONV_CAUCHY_ELEMS", {Integer, {}}},
+        {"CONV_CAUCHY_EPS", {Number, {}}},
+        {"MESH_FILENAME", {Name, {}}},
+        {"MESH_FORMAT", {Enum, {"SU2", "CGNS", "RECTANGLE", "BOX"}}},
+        {"MESH_OUT_FILENAME", {Name, {}}},
+        {"SOLUTION_FILENAME", {Name, {}}},
+        {"SOLUTION_ADJ_FILENAME", {Name, {}}},
+        {"TABULAR_FORMAT", {Enum, {"CSV", "TECPLOT"}}},
+        {"CONV_FILENAME", {Name, {}}},
+        {"RESTART_FILENAME", {Name, {}}},
+        {"RESTART_ADJ_FILENAME", {Name, {}}},
+        {"VOLUME_FILENAME", {Name, {}}},
+        {"VOLUME_ADJ_FILENAME", {Name, {}}},
+        {"GRAD_OBJFUNC_FILENAME", {Name, {}}},
+        {"SURFACE_FILENAME", {Name, {}}},
+        {"SURFACE_ADJ_FILENAME", {Name, {}}},
+        {"OUTPUT_WRT_FREQ", {NumberList, {}}},
+        {"HISTORY_OUTPUT", {EnumList, {"TIME_ITER", "OUTER_ITER", "INNER_ITER", "CUR_TIME", "RMS_DENSITY",
+                                       "RMS_MOMENTUM-X", "RMS_MOMENTUM-Y", "RMS_MOMENTUM-Z", "RMS_ENERGY",
+                                       "RMS_NU_TILDE"}}},
+    };
+    return table;
+  }
+
+  /// The value's items as SU2 splits them: at blanks, '=', ',', '(', ')', ':' and ';'.
+  static std::vector<std::string> items(const std::string& value) {
+    std::vector<std::string> out;
+    std::string token;
+    for (char c : value + " ") {
+      if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == '(' || c == ')' || c == ':' || c == ';' ||
+          c == '=') {
+        if (!token.empty()) out.push_back(token);
+        token.clear();
+      } else {
+        token += c;
+      }
+    }
+    return out;
+  }
+
+  static bool isNumber(const std::string& t) {
+    char* end = nullptr;
+    std::strtod(t.c_str(), &end);
+    return !t.empty() && end && *end == 0;
+  }
+
+  explicit Su2Config(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::set<std::string> markers;
+    while (std::getline(in, line)) {
+      line = line.substr(0, line.find('%'));
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      const std::size_t eq = line.find('=');
+      if (eq == std::string::npos) {
+        errors.push_back("no option in: " + line);
+        continue;
+      }
+      std::string key = line.substr(0, eq);
+      key.erase(key.find_last_not_of(" \t") + 1);
+      const std::string value = line.substr(eq + 1);
+      auto spec = specs().find(key);
+      if (spec == specs().end()) {
+        errors.push_back("unknown option " + key);
+        continue;
+      }
+      if (options.count(key) && key != "MARKER_PLOTTING") errors.push_back("option given twice: " + key);
+      options[key] = value;
+      const std::vector<std::string> parts = items(value);
+      const Spec& s = spec->second;
+      switch (s.kind) {
+        case Enum:
+          if (parts.size() != 1 || !s.words.count(parts[0])) errors.push_back(key + ": " + value);
+          break;
+        case YesNo:
+          if (parts.size() != 1 || (parts[0] != "YES" && parts[0] != "NO")) errors.push_back(key + ": " + value);
+          break;
+        case Number:
+        case Integer:
+          if (parts.size() != 1 || !isNumber(parts[0]) ||
+              (s.kind == Integer && parts[0].find_first_not_of("-0123456789") != std::string::npos))
+            errors.push_back(key + ": " + value);
+          break;
+        case NumberList:
+          for (const std::string& p : parts)
+            if (!isNumber(p)) errors.push_back(key + ": " + value);
+          break;
+        case EnumList:
+          for (const std::string& p : parts)
+            if (!s.words.count(p)) errors.push_back(key + ": " + p);
+          break;
+        case Name:
+          if (parts.size() != 1 || value.find('\'') != std::string::npos || value.find('"') != std::string::npos)
+            errors.push_back(key + ": " + value);
+          break;
+        case Markers: {
+          const std::size_t stride = static_cast<std::size_t>(s.perMarker) + 1;
+          if (parts.empty() || parts.size() % stride) errors.push_back(key + ": " + value);
+          for (std::size_t i = 0; i + stride <= parts.size(); i += stride) {
+            if (!std::regex_match(parts[i], std::regex("ID_[0-9]+"))) errors.push_back(key + " marker " + parts[i]);
+            for (std::size_t j = 1; j < stride; ++j)
+              if (!isNumber(parts[i + j])) errors.push_back(key + " value " + parts[i + j]);
+          }
+          break;
+        }
+      }
+    }
+  }
+  std::vector<std::string> values(const std::string& key) const {
+    auto it = options.find(key);
+    return it == options.end() ? std::vector<std::string>{} : items(it->second);
+  }
+};
+
+CAEBC* condition(unsigned id, BCType type, std::vector<double> values, int subType = 0) {
+  auto* bc = new CAEBC(id, ("bc" + std::to_string(id)).c_str(), type, 1);
+  bc->addStep(1, new BCEntry(1.0, std::vector<bool>(values.size(), true), values, kvGph::ConditionStepValue,
+                             BCSubType(subType)));
+  return bc;
+}
+
+CAESet* flowCase(unsigned kind) {
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_STATIC;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  CAESolve& solve = *set->solvePart;
+  solve.cfdSolver = kind;
+  solve.cfdControls.spatialGradient = 1;
+  solve.cfdControls.convectiveMethod = kind <= 3 ? 1 : 2;
+  solve.cfdControls.iterationCount = 250;
+  solve.timeSolver = 3;
+  solve.linearSolver = LINEAR_ITERATIVE;
+  solve.iterativeMethod = eIterativeMethodType(3);
+  solve.preconditioner = eKrylovPreconditioner(1);
+  solve.cfdConvergence.convergenceField = 2;
+  return set;
+}
+
+struct Written {
+  bool ok = false;
+  std::string text;
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
+Written write(CAESet* set, const fs::path& dir) {
+  CAERep repository;
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Flow", "SU2");
+  Su2Control writer;
+  Written w;
+  w.ok = writer.writeScripts(dir.string(), &repository);
+  w.error = writer.error();
+  w.warnings = writer.warnings();
+  if (fs::exists(dir / "su2_korvan.cfg")) w.text = readFile(dir / "su2_korvan.cfg");
+  return w;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += x + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(Su2Config, IncompressibleChannelPassesTheOptionReader) {
+  const fs::path dir = ownFolder("su2") / "study $HOME #1";
+  CAESet* set = flowCase(2);
+  set->solvePart->cfdControls.densityModel = 1;
+  set->solvePart->cfdControls.fluidModel = 5;
+  set->solvePart->cfdControls.viscosityModel = 2;
+  set->bcSet->addBC(condition(1, BC_INLET, {300, 10, 0, 0, 0, 5}, 3));
+  set->bcSet->addBC(condition(2, BC_OUTLET, {0.0}, 6));
+  set->bcSet->addBC(condition(3, BC_SYMMETRY, {}));
+  set->bcSet->addBC(condition(4, BC_HEAT_FLUX, {5.0, 1.0, 2.0}));
+  set->bcSet->addBC(condition(5, BC_CONVECTION, {25.0, 293.15}));
+  set->bcSet->addBC(condition(6, BC_INLET, {1.5e5, 0, 0, 1, 1, 0}, 4));
+  set->bcSet->addBC(condition(7, BC_OUTLET, {0.2}, 2));
+  Written w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  Su2Config config(w.text);
+  EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+
+  EXPECT_EQ(config.values("SOLVER"), std::vector<std::string>{"INC_NAVIER_STOKES"});
+  EXPECT_EQ(config.values("INC_INLET_TYPE"), (std::vector<std::string>{"VELOCITY_INLET", "PRESSURE_INLET"}));
+  EXPECT_EQ(config.values("MARKER_INLET"),
+            (std::vector<std::string>{"ID_1", "300", "5", "0", "0", "1", "ID_6", "150000", "0", "0.707107",
+                                      "0.707107", "0"}));
+  EXPECT_EQ(config.values("INC_OUTLET_TYPE"), (std::vector<std::string>{"PRESSURE_OUTLET", "MASS_FLOW_OUTLET"}));
+  EXPECT_EQ(config.values("MARKER_OUTLET"), (std::vector<std::string>{"ID_2", "0", "ID_7", "0.2"}));
+  EXPECT_EQ(config.values("MARKER_HEATFLUX"), (std::vector<std::string>{"ID_4", "5"}));
+  EXPECT_EQ(config.values("MARKER_HEATTRANSFER"), (std::vector<std::string>{"ID_5", "25", "293.15"}));
+  // The iteration count reaches SU2 without CFL adaptation; files are bare names.
+  EXPECT_EQ(config.values("CFL_ADAPT"), std::vector<std::string>{"NO"});
+  EXPECT_EQ(config.values("ITER"), std::vector<std::string>{"250"});
+  EXPECT_EQ(config.values("MESH_FILENAME"), std::vector<std::string>{"mesh_korvan.su2"});
+  EXPECT_EQ(config.values("CONV_FIELD"), std::vector<std::string>{"RMS_PRESSURE"});
+  EXPECT_EQ(config.values("LINEAR_SOLVER"), std::vector<std::string>{"SMOOTHER"});
+  EXPECT_EQ(config.values("LINEAR_SOLVER_PREC"), std::vector<std::string>{"JACOBI"});
+  EXPECT_EQ(w.text.find("MUSCL_FLOW"), std::string::npos);
+  EXPECT_NE(w.text.rfind("RMS_NU_TILDE)\n\n"), std::string::npos);
+  EXPECT_TRUE(w.warnings.empty()) << joined(w.warnings);
+
+  // A millimetre case is written as it is, with a warning that SU2 reads SI.
+  CAESet* mm = flowCase(2);
+  mm->systemPart->unitSystem = 7;
+  Written millimetres = write(mm, dir);
+  ASSERT_TRUE(millimetres.ok);
+  ASSERT_EQ(millimetres.warnings.size(), 1u);
+  EXPECT_NE(millimetres.warnings[0].find("SI"), std::string::npos);
+}
+
+TEST(Su2Config, CompressibleWordsAndMissingFreeStream) {
+  const fs::path dir = ownFolder("su2");
+  CAESet* set = flowCase(4);
+  set->solvePart->cfdControls.objectiveFunction = 14;
+  set->solvePart->cfdControls.cflAdapt = true;
+  set->solvePart->cfdConvergence.convergenceField = 1;
+  set->bcSet->addBC(condition(3, BC_EULER_WALL, {}));
+  set->bcSet->addBC(condition(12, BC_EULER_WALL, {}));
+  set->bcSet->addBC(condition(13, BC_FARFIELD, {}));
+  set->bcSet->addBC(condition(14, BC_INLET, {300, 1e5, 0, 1, 0, 0}, 1));
+  set->bcSet->addBC(condition(15, BC_INLET, {310, 1e5, 0, 0, 2, 0}, 1));
+  set->bcSet->addBC(condition(16, BC_OUTLET, {1e5}, 6));
+  set->bcSet->addBC(condition(17, BC_OUTLET, {0}, 7));
+  Written w = write(set, dir);
+  ASSERT_TRUE(w.ok) << w.error;
+  Su2Config config(w.text);
+  EXPECT_TRUE(config.errors.empty()) << joined(config.errors) << w.text;
+  EXPECT_EQ(config.values("CONV_NUM_METHOD_FLOW"), std::vector<std::string>{"LAX-FRIEDRICH"});
+  EXPECT_EQ(config.values("OBJECTIVE_FUNCTION"), std::vector<std::string>{"TOTAL_HEATFLUX"});
+  EXPECT_EQ(config.values("CONV_FIELD"), std::vector<std::string>{"DRAG"});
+  EXPECT_EQ(config.values("INLET_TYPE"), std::vector<std::string>{"TOTAL_CONDITIONS"});
+  EXPECT_EQ(config.options.count("INC_INLET_TYPE"), 0u);
+  EXPECT_EQ(config.options.count("INC_OUTLET_TYPE"), 0u);
+  EXPECT_EQ(config.values("MARKER_SUPERSONIC_OUTLET"), std::vector<std::string>{"ID_17"});
+  EXPECT_EQ(config.values("MARKER_EULER"), (std::vector<std::string>{"ID_3", "ID_12"}));
+  EXPECT_EQ(config.values("MARKER_MONITORING"), (std::vector<std::string>{"ID_3", "ID_12"}));
+  EXPECT_EQ(config.values("ITER"), std::vector<std::string>{"250"});
+  EXPECT_TRUE(config.options.count("RK_ALPHA_COEFF"));
+  // Without a free stream the rest of the file is still written, with a warning.
+  EXPECT_EQ(config.options.count("MACH_NUMBER"), 0u);
+  EXPECT_TRUE(config.options.count("MARKER_FAR"));
+  EXPECT_FALSE(w.warnings.empty());
+  EXPECT_NE(w.text.rfind("RMS_NU_TILDE)\n\n"), std::string::npos);
+}
+
+TEST(Su2Config, RefusedCasesKeepTheOldFile) {
+  const fs::path dir = ownFolder("su2");
+  writeFile(dir / "su2_korvan.cfg", "old\n");
+  struct Case {
+    const char* what;
+    unsigned kind;
+    BCType type;
+    std::vector<double> values;
+    int sub;
+  } cases[] = {
+      {"pressure condition has no marker keyword", 2, BC_PRESSURE, {1.0}, 0},
+      {"velocity outlet of an incompressible solve", 2, BC_OUTLET, {1.0}, 5},
+      {"total conditions in an incompressible solve", 2, BC_INLET, {1, 2, 3, 1, 0, 0}, 1},
+      {"velocity inlet in a compressible solve", 5, BC_INLET, {1, 2, 3, 1, 0, 0}, 3},
+      {"mass-flow outlet of a compressible solve", 5, BC_OUTLET, {1.0}, 2},
+      {"temperature with two values", 2, BC_TEMPERATURE, {1.0, 2.0}, 0},
+      {"inlet with five values", 2, BC_INLET, {1, 2, 3, 4, 5}, 3},
+  };
+  for (const Case& c : cases) {
+    CAESet* set = flowCase(c.kind);
+    set->bcSet->addBC(condition(8, c.type, c.values, c.sub));
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok) << c.what;
+    EXPECT_NE(w.error.find("ID_8"), std::string::npos) << c.what << ": " << w.error;
+    EXPECT_EQ(w.text, "old\n") << c.what;
+  }
+  // SU2 7 has no wave solver.
+  CAESet* wave = flowCase(7);
+  Written w = write(wave, dir);
+  EXPECT_FALSE(w.ok);
+  EXPECT_EQ(w.text, "old\n");
+
+  CCaeHub hub;
+  hub.setCAE(1, flowCase(8));
+  hub.setActiveDocument(1, "Heat", "SU2");
+  CaeStatus status = hub.writeSu2SolverScript(dir.string());
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_NE(readFile(dir / "su2_korvan.cfg").find("SOLVER= HEAT_EQUATION\n"), std::string::npos);
+}
+
+TEST(FlowDecks, HubHasAWriterForEveryFlowAndOtherSolverDeck) {
+  const fs::path dir = ownFolder("flow-decks");
+  CCaeHub hub;
+  CAESet* set = flowCase(2);
+  set->bcSet->addBC(condition(1, BC_SYMMETRY, {}));
+  hub.setCAE(1, set);
+  hub.setActiveDocument(1, "Flow", "SU2");
+  using Write = CaeStatus (CCaeHub::*)(const std::string&);
+  const std::pair<const char*, Write> decks[] = {
+      {"OpenFOAM", &CCaeHub::writeOpenFoamSolverScript},   {"SU2", &CCaeHub::writeSu2SolverScript},
+      {"LAMMPS", &CCaeHub::writeLammpsScript},             {"LS-DYNA", &CCaeHub::writeLsDynaScript},
+      {"starter", &CCaeHub::writeRadiossStarterScript},    {"engine", &CCaeHub::writeRadiossEngineScript},
+      {"Code_Aster", &CCaeHub::writeCodeAsterScript},      {"Palace", &CCaeHub::writePalaceScript},
+      {"NGSolve", &CCaeHub::writeNgSolveScript}};
+  for (const auto& [name, write] : decks) {
+    CaeStatus status = (hub.*write)(dir.string());
+    EXPECT_EQ(status.message.find("cannot be written by this build"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(fs::exists(dir / "su2_korvan.cfg"));
+  EXPECT_TRUE(fs::exists(dir / "lsdyna_control_korvan.k"));
+  EXPECT_TRUE(fs::exists(dir / "radioss_korvan_0001.rad"));
+  EXPECT_TRUE(fs::exists(dir / "korvan.export"));
+  EXPECT_FALSE(fs::exists(dir / "params.json"));
+}
