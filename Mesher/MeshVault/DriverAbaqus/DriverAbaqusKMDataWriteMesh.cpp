@@ -77,6 +77,12 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     std::vector<abaMesh2411::AbaRecordData>().swap(nodes);
 
     std::vector<abaMesh2412::AbaRecordData> elements;
+    elements.reserve(std::size_t(myMesh->get_number_of_edges()) + std::size_t(myMesh->get_number_of_faces()) +
+                     std::size_t(std::max(0, myMesh->get_volumes_count())));
+    // The element name of the last descriptor and group, looked up again only when they change.
+    int lastType = -1;
+    kvMsh::eCalculixElemGroup lastGroup = kvMsh::CcxGroupNotSet;
+    std::string lastName;
     auto add = [&](const KMDataMeshElem* e) {
       Shape written;
       const int type = unvMesh2412::descriptor_of(shape_of(e), written);
@@ -91,7 +97,12 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
       r.type = type;
       r.group = kvMsh::eCalculixElemGroup(e->get_elem_group());
       r.primary = e->isPrimary();
-      const std::string name = abaMesh2412::getElemString(type, r.group);
+      if (type != lastType || r.group != lastGroup) {
+        lastName = abaMesh2412::getElemString(type, r.group);
+        lastType = type;
+        lastGroup = r.group;
+      }
+      const std::string& name = lastName;
       // No CalculiX element of that name: reported, not written.
       if (r.primary && (name.rfind("Undefined_", 0) == 0 || name == "F3D10")) {
         unwritten[name]++;
