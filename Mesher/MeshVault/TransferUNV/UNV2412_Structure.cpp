@@ -63,7 +63,9 @@ void read_records(unvMesh::UNVLineReader& reader, std::vector<UNVRecordData>& el
       r.beam_fore_section = int(ints[1]);
       r.beam_aft_section = int(ints[2]);
     }
-    // The labels may run over any number of lines; the count never sizes anything.
+    // The labels may run over any number of lines; the count never sizes anything beyond the
+    // largest element.
+    r.node_ids.reserve(std::size_t(count < 27 ? count : 27));
     long long got = 0;
     if (count == 0) {
       if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the element dataset ends early");
