@@ -8,7 +8,7 @@
 //   mesh-formats-files <folder> [n]     all files, cubes of 6 n^3 tetrahedra (n = 20)
 //   mesh-formats-files <folder> n <op>  one step on the benchmark's cube, for a profiler: op is
 //                                       abaqus, msh, unv or vtu (writes <folder>/cube.<ext>) or
-//                                       unv-read (reads <folder>/cube.unv)
+//                                       unv-read (reads <folder>/cube.unv); prints its time
 
 #include "../../Mesher/MeshVault/Driver/tests/DriverTestSupport.h"
 
@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -265,16 +266,23 @@ int main(int argc, char** argv) {
       TransferUNVKMDataReadMesh r;
       r.set_file_name(dir + "/cube.unv");
       r.set_mesh(&back);
-      return r.Execute(false) == TRANSFER_OK ? 0 : 1;
+      const auto t = std::chrono::steady_clock::now();
+      const bool ok = r.Execute(false) == TRANSFER_OK;
+      std::printf("%s %.3f s\n", op.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+      std::fflush(stdout);
+      std::_Exit(ok ? 0 : 1);  // the mesh's destruction is no part of the step
     }
     KMESHDataMesh mesh(1, true);
     cube(mesh, n, false);
+    const auto t = std::chrono::steady_clock::now();
     if (op == "abaqus") writeInp(mesh, dir + "/cube.inp", nullptr);
     else if (op == "msh") writeMsh(mesh, dir + "/cube.msh", nullptr, false);
     else if (op == "unv") writeUnv(mesh, dir + "/cube.unv", nullptr);
     else if (op == "vtu") writeVtu(mesh, dir + "/cube.vtu", true);
     else return 2;
-    return 0;
+    std::printf("%s %.3f s\n", op.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
+    std::fflush(stdout);
+    std::_Exit(0);
   }
   for (const bool wavy : {false, true}) {
     KMESHDataMesh mesh(1, true);

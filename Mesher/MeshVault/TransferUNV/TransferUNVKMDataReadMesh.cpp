@@ -12,6 +12,7 @@
 #include "UNV2417_Structure.h"
 #include "UNV2420_Structure.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -154,6 +155,12 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   std::vector<unvMesh2411::UNVRecordData>().swap(nodes);
 
   int ids[32];
+  // Added in ascending label (of equal labels the first in the file is kept, as before): the
+  // records of a file come in whatever order its writer walked its elements, and adding them
+  // in that order scatters the node links over memory (a third of the reading time for a
+  // million tetrahedra in hash order).
+  std::stable_sort(elements.begin(), elements.end(),
+                   [](const unvMesh2412::UNVRecordData& a, const unvMesh2412::UNVRecordData& b) { return a.record_id < b.record_id; });
   for (const unvMesh2412::UNVRecordData& r : elements) {
     const Shape s = shapeOfRecord(r);
     if (s == NoShape) continue;
