@@ -116,29 +116,20 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       gmshMesh2411::write_stream(out, nodes);
     }
 
-    // The element table by element id: the records, their node numbers in one array. The
-    // primary elements come sorted; group members that are no primary element join `extra`.
+    // The element table by element id; the node numbers are taken when the lines are written,
+    // in the order of the ids. The primary elements come sorted; group members that are no
+    // primary element join `extra`.
     struct Record {
+      const KMDataMeshElem* element;
       int type;
       int physical;
-      std::size_t first;  // in `numbers`
-      int count;
     };
     std::vector<std::pair<int, Record>> table;
     std::map<int, Record> extra;
-    std::vector<int> numbers;
     table.reserve(std::size_t(myMesh->get_number_of_edges()) + std::size_t(myMesh->get_number_of_faces()) +
                   std::size_t(std::max(0, myMesh->get_volumes_count())));
     long long skipped = 0;
-    auto record = [&](const KMDataMeshElem* e, int type, int physical) {
-      const std::vector<int>& order = to_file(Gmsh, shape_of(e));
-      Record r{type, physical < 0 ? 0 : physical, numbers.size(), int(order.size())};
-      for (int k : order) {
-        const KMDataMeshNode* n = e->get_mesh_node(k);
-        numbers.push_back(n ? int(n->get_id()) : 0);
-      }
-      return r;
-    };
+    auto record = [&](const KMDataMeshElem* e, int type, int physical) { return Record{e, type, physical < 0 ? 0 : physical}; };
     auto add = [&](const KMDataMeshElem* e, int type, int physical) {
       table.emplace_back(int(e->get_id()), record(e, type, physical));
     };
@@ -226,7 +217,10 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       std::size_t number = 0;
       auto write = [&](const Record& r) {
         text.integer(++number).put(' ').integer(r.type).put(" 2 ").integer(r.physical).put(' ').integer(r.physical);
-        for (int k = 0; k < r.count; ++k) text.put(' ').integer(numbers[r.first + std::size_t(k)]);
+        for (int k : to_file(Gmsh, shape_of(r.element))) {
+          const KMDataMeshNode* n = r.element->get_mesh_node(k);
+          text.put(' ').integer(n ? int(n->get_id()) : 0);
+        }
         text.put('\n');
         text.end_record();
       };
