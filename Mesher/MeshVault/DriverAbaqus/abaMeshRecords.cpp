@@ -109,7 +109,11 @@ std::string abaMesh2412::getElemString(int type, kvMsh::eCalculixElemGroup g) {
   return name ? std::string(name) : "Undefined_" + std::to_string(type);
 }
 
-void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements) {
+namespace {
+// The element blocks; nodes(i, k) is node k of record i, count(i) the number of them.
+template <typename Count, typename Node>
+void writeElements(std::ofstream& out, const std::vector<abaMesh2412::AbaRecordData>& elements, Count count, Node node) {
+  using AbaRecordData = abaMesh2412::AbaRecordData;
   if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
   if (elements.empty()) return;
   writeBanner(out, "Elements");
@@ -130,7 +134,7 @@ void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
         break;
       }
     if (block == names.size()) {
-      const std::string name = getElemString(r.type, r.group);
+      const std::string name = abaMesh2412::getElemString(r.type, r.group);
       block = std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
       if (block == names.size()) {
         names.push_back(name);
@@ -151,9 +155,10 @@ void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
       const AbaRecordData& r = elements[i];
       // At most 16 entries to a line: a line ending with a comma goes on in the next one.
       text.integer((unsigned long long)r.id, 10);
-      for (std::size_t k = 0; k < r.node_ids.size(); ++k) {
+      const std::size_t nodes = count(i);
+      for (std::size_t k = 0; k < nodes; ++k) {
         text.put(k == 15 ? ",\n" : ", ");
-        text.integer((unsigned long long)r.node_ids[k], 10);
+        text.integer((unsigned long long)node(i, k), 10);
       }
       text.put('\n');
       text.end_record();
@@ -161,6 +166,22 @@ void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
   }
   text.flush();
   out.flush();
+}
+}  // namespace
+
+void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements) {
+  writeElements(
+      out, elements, [&](std::size_t i) { return elements[i].node_ids.size(); },
+      [&](std::size_t i, std::size_t k) { return elements[i].node_ids[k]; });
+}
+
+void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements, const std::vector<int>& nodes,
+                               const std::vector<std::size_t>& first) {
+  if (first.size() != elements.size() + 1 || first.back() > nodes.size())
+    MESHVAULT_THROW("Error: the node lists do not match the Abaqus element records");
+  writeElements(
+      out, elements, [&](std::size_t i) { return first[i + 1] - first[i]; },
+      [&](std::size_t i, std::size_t k) { return nodes[first[i] + k]; });
 }
 
 void abaMesh2412::read_stream(std::ifstream& in, std::vector<AbaRecordData>&) {
