@@ -1,8 +1,9 @@
 // A block with a through hole meshed to about a million tetrahedra by kvMesher (the standard
 // mesher, one part, UNV output) and by the gmsh program with the same size options, one after
 // the other on the same BREP file; prints both wall times, their ratio and both element counts.
+// Without a thread count it compares them on one thread and then both on four.
 //
-//   kvmesher_vs_gmsh [tetrahedra] [threads]     (defaults 1000000 and 1)
+//   kvmesher_vs_gmsh [tetrahedra] [threads]     (defaults 1000000; 1, then 4)
 
 #include <fcntl.h>
 #include <gmsh.h>
@@ -64,15 +65,9 @@ std::size_t countTets(const std::string& path) {
   return tags.size();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const double target = argc > 1 ? std::atof(argv[1]) : 1e6;
-  const unsigned threads = argc > 2 ? unsigned(std::atoi(argv[2])) : 1u;
-  if (!(target >= 1000) || threads < 1) {
-    std::fprintf(stderr, "usage: kvmesher_vs_gmsh [tetrahedra >= 1000] [threads >= 1]\n");
-    return 2;
-  }
+// Meshes the body with both programs on `threads` threads and prints the comparison; 0 when
+// both ran.
+int compare(double target, unsigned threads) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string mesher = (self.parent_path() / "kvMesher").string();
   const fs::path dir = fs::temp_directory_path() / ("kvmesher_vs_gmsh_" + std::to_string(getpid()));
@@ -146,4 +141,20 @@ int main(int argc, char** argv) {
   std::printf("time ratio kvMesher/gmsh: %.3f\n", oursSeconds / peerSeconds);
   fs::remove_all(dir);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double target = argc > 1 ? std::atof(argv[1]) : 1e6;
+  const int threads = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (!(target >= 1000) || (argc > 2 && threads < 1)) {
+    std::fprintf(stderr, "usage: kvmesher_vs_gmsh [tetrahedra >= 1000] [threads >= 1]\n");
+    return 2;
+  }
+  if (threads > 0) return compare(target, unsigned(threads));
+  const int one = compare(target, 1);
+  std::printf("\n");
+  const int four = compare(target, 4);
+  return one != 0 ? one : four;
 }

@@ -1,6 +1,8 @@
 // Reads and writes a mesh of about a million tetrahedra in UNV, Gmsh MSH 2.2, VTU, CGNS and Abaqus
 // with the mesh database's drivers, then has gmsh and meshio do the same with the files written
-// here, and prints each time with its ratio to the fastest peer.
+// here, and prints each time with its ratio to the fastest peer. VTK's vtkXMLUnstructuredGridReader
+// reads the VTU file too: it builds a grid as the driver builds a data mesh (meshio reads the
+// arrays only), and its own ratio is printed beside.
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
@@ -15,6 +17,10 @@
 #include "MeshEnums.h"
 #include "TransferUNVKMDataReadMesh.h"
 #include "TransferUNVKMDataWriteMesh.h"
+
+#include <vtkNew.h>
+#include <vtkUnstructuredGrid.h>
+#include <vtkXMLUnstructuredGridReader.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -204,6 +210,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  vtkIdType vtkCells = 0;
+  const double vtkRead = seconds([&] {
+    vtkNew<vtkXMLUnstructuredGridReader> reader;
+    reader->SetFileName((folder + "/mesh.vtu").c_str());
+    reader->Update();
+    vtkCells = reader->GetOutput()->GetNumberOfCells();
+  });
+
   std::map<std::pair<std::string, std::string>, std::map<std::string, double>> peers;
   std::istringstream lines(runPeers(MESH_FORMATS_PEERS, folder));
   std::string line;
@@ -231,6 +245,8 @@ int main(int argc, char** argv) {
     std::printf("%-8s %-6s %10.3f %10s %10s %8s\n", key.first.c_str(), key.second.c_str(), t, cell("gmsh").c_str(),
                 cell("meshio").c_str(), fastest > 0 ? std::to_string(t / fastest).substr(0, 5).c_str() : "-");
   }
+  std::printf("\nVTU read by VTK's vtkXMLUnstructuredGridReader: %.3f s (%lld cells), ours/VTK %.3f\n", vtkRead,
+              static_cast<long long>(vtkCells), ours[{"VTU", "read"}] / vtkRead);
   std::printf("\nratio: our time over the fastest peer's (below 1: faster). Files in %s\n", folder.c_str());
   return 0;
 }

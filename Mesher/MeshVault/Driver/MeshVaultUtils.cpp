@@ -69,6 +69,12 @@ const KMDataMeshElem* add_element(KMESHDataMesh* mesh, KMDataNodeOrder::Shape sh
     case Quad4: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], id);
     case Tri6: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
     case Quad8: return mesh->add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id);
+    // The solids that add_volume_by_ids takes by count, without a list of their own.
+    case Tet4: return mesh->add_volume_and_id(n[0], n[1], n[2], n[3], id);
+    case Pyr5: return mesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], id);
+    case Penta6: return mesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id);
+    case Hex8: return mesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id);
+    case Tet10: return mesh->add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9], id);
     case NoShape:
     case ShapeCount: return nullptr;
     default: return mesh->add_volume_by_ids(std::vector<int>(n, n + node_count(shape)), id);

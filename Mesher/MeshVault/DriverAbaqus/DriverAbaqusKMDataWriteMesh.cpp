@@ -77,6 +77,14 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
     std::vector<abaMesh2411::AbaRecordData>().swap(nodes);
 
     std::vector<abaMesh2412::AbaRecordData> elements;
+    std::vector<int> nodeIds;  // of all records, one after the other
+    std::vector<std::size_t> firstNode{0};
+    elements.reserve(std::size_t(myMesh->get_number_of_edges()) + std::size_t(myMesh->get_number_of_faces()) +
+                     std::size_t(std::max(0, myMesh->get_volumes_count())));
+    // The element name of the last descriptor and group, looked up again only when they change.
+    int lastType = -1;
+    kvMsh::eCalculixElemGroup lastGroup = kvMsh::CcxGroupNotSet;
+    std::string lastName;
     auto add = [&](const KMDataMeshElem* e) {
       Shape written;
       const int type = unvMesh2412::descriptor_of(shape_of(e), written);
@@ -91,13 +99,22 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
       r.type = type;
       r.group = kvMsh::eCalculixElemGroup(e->get_elem_group());
       r.primary = e->isPrimary();
-      const std::string name = abaMesh2412::getElemString(type, r.group);
+      if (type != lastType || r.group != lastGroup) {
+        lastName = abaMesh2412::getElemString(type, r.group);
+        lastType = type;
+        lastGroup = r.group;
+      }
+      const std::string& name = lastName;
       // No CalculiX element of that name: reported, not written.
       if (r.primary && (name.rfind("Undefined_", 0) == 0 || name == "F3D10")) {
         unwritten[name]++;
         return;
       }
-      r.node_ids = file_node_ids(Abaqus, e, written);
+      for (int k : to_file(Abaqus, written)) {
+        const KMDataMeshNode* n = e->get_mesh_node(k);
+        nodeIds.push_back(n ? int(n->get_id()) : 0);
+      }
+      firstNode.push_back(nodeIds.size());
       elements.push_back(std::move(r));
     };
     if (myMesh->get_number_of_edges() != 0)
@@ -106,8 +123,10 @@ TransferFemMesh::Status DriverAbaqusKMDataWriteMesh::Execute(bool) {
       for (KMDataFaceIteratorPtr it = myMesh->get_faces_iterator(false); it->more();) add(it->next());
     if (myMesh->get_volumes_count() > 0)
       for (KMDataVolumeIteratorPtr it = myMesh->get_volumes_iterator(false); it->more();) add(it->next());
-    abaMesh2412::write_stream(out, elements);
+    abaMesh2412::write_stream(out, elements, nodeIds, firstNode);
     std::vector<abaMesh2412::AbaRecordData>().swap(elements);
+    std::vector<int>().swap(nodeIds);
+    std::vector<std::size_t>().swap(firstNode);
 
     if (!myMatGroups.empty()) {
       std::map<int, abaMeshMaterial::AbaRecordData> parts;

@@ -1,9 +1,11 @@
 #include "abaMeshRecords.h"
 
+#include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -21,24 +23,29 @@ void writeBanner(std::ofstream& out, const std::string& title) {
   line(out, "**");
 }
 
+// "%10llu".
 std::string w10(unsigned long long v) {
-  char b[32];
-  std::snprintf(b, sizeof(b), "%10llu", v);
-  return b;
+  char b[24];
+  const std::to_chars_result r = std::to_chars(b, b + sizeof b, v);
+  const std::size_t n = std::size_t(r.ptr - b);
+  std::string text(n < 10 ? 10 - n : 0, ' ');
+  text.append(b, n);
+  return text;
 }
 
 // Ten ids to a line, each in 10 columns, separated by ", ".
 template <typename T>
 void writeIds(std::ofstream& out, const std::vector<T>& ids) {
-  std::string text;
+  MeshTextBuffer text(out);
   for (std::size_t k = 0; k < ids.size(); ++k) {
-    text += w10((unsigned long long)ids[k]);
-    if (k % 10 == 9 || k + 1 == ids.size())
-      text += '\n';
-    else
-      text += ", ";
+    text.integer((unsigned long long)ids[k], 10);
+    if (k % 10 == 9 || k + 1 == ids.size()) {
+      text.put('\n');
+      text.end_record();
+    } else {
+      text.put(", ");
+    }
   }
-  out << text;
 }
 
 }  // namespace
@@ -47,32 +54,31 @@ void abaMesh2411::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
   if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus output file for node data.");
   if (nodes.empty()) return;
   writeBanner(out, "Nodes");
-  std::string text = "*NODE\n";
-  for (const AbaRecordData& n : nodes) {
-    text += w10(n.id);
-    text += ", ";
-    MeshVaultUtils::append_point(text, n.x, n.y, n.z, ", ");
-    text += '\n';
-    if (text.size() > (1 << 16)) {
-      out << text;
-      text.clear();
+  {
+    MeshTextBuffer text(out);
+    text.put("*NODE\n");
+    for (const AbaRecordData& n : nodes) {
+      text.integer((unsigned long long)n.id, 10).put(", ").real(n.x).put(", ").real(n.y).put(", ").real(n.z).put('\n');
+      text.end_record();
     }
   }
-  out << text;
   // Nall as true ranges of the sorted ids: gaps are not filled in.
   std::vector<std::uint64_t> ids;
   ids.reserve(nodes.size());
   for (const AbaRecordData& n : nodes) ids.push_back(n.id);
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  text = "*NSET, NSET=Nall, GENERATE\n";
-  for (std::size_t k = 0; k < ids.size();) {
-    std::size_t e = k;
-    while (e + 1 < ids.size() && ids[e + 1] == ids[e] + 1) ++e;
-    text += w10(ids[k]) + ", " + std::to_string(ids[e]) + ", 1\n";
-    k = e + 1;
+  {
+    MeshTextBuffer text(out);
+    text.put("*NSET, NSET=Nall, GENERATE\n");
+    for (std::size_t k = 0; k < ids.size();) {
+      std::size_t e = k;
+      while (e + 1 < ids.size() && ids[e + 1] == ids[e] + 1) ++e;
+      text.integer((unsigned long long)ids[k], 10).put(", ").integer(ids[e]).put(", 1\n");
+      text.end_record();
+      k = e + 1;
+    }
   }
-  out << text;
   out.flush();
 }
 
@@ -103,37 +109,79 @@ std::string abaMesh2412::getElemString(int type, kvMsh::eCalculixElemGroup g) {
   return name ? std::string(name) : "Undefined_" + std::to_string(type);
 }
 
-void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements) {
+namespace {
+// The element blocks; nodes(i, k) is node k of record i, count(i) the number of them.
+template <typename Count, typename Node>
+void writeElements(std::ofstream& out, const std::vector<abaMesh2412::AbaRecordData>& elements, Count count, Node node) {
+  using AbaRecordData = abaMesh2412::AbaRecordData;
   if (!out.good()) MESHVAULT_THROW("Error: bad Abaqus mesh output file");
   if (elements.empty()) return;
   writeBanner(out, "Elements");
-  // One block per element name, in the order in which the names first appear.
+  // One block per element name, in the order in which the names first appear. A name is
+  // looked up once per descriptor and group: the records name the block they go to.
   std::vector<std::string> names;
-  std::map<std::string, std::vector<const AbaRecordData*>> blocks;
-  for (const AbaRecordData& r : elements) {
+  std::vector<std::pair<std::pair<int, int>, std::size_t>> known;  // (type, group) -> block
+  std::vector<std::uint32_t> blockOf(elements.size(), ~std::uint32_t(0));
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const AbaRecordData& r = elements[i];
     if (!r.primary) continue;
-    const std::string name = getElemString(r.type, r.group);
-    if (!blocks.count(name)) names.push_back(name);
-    blocks[name].push_back(&r);
-  }
-  for (const std::string& name : names) {
-    std::string text = "*ELEMENT, TYPE=" + name + ", ELSET=Eall\n";
-    for (const AbaRecordData* r : blocks[name]) {
-      // At most 16 entries to a line: a line ending with a comma goes on in the next one.
-      text += w10((unsigned long long)r->id);
-      for (std::size_t k = 0; k < r->node_ids.size(); ++k) {
-        text += k == 15 ? ",\n" : ", ";
-        text += w10((unsigned long long)r->node_ids[k]);
+    const std::pair<int, int> key(r.type, int(r.group));
+    std::size_t block = names.size();
+    for (const auto& [k, b] : known)
+      if (k == key) {
+        block = b;
+        break;
       }
-      text += '\n';
-      if (text.size() > (1 << 16)) {
-        out << text;
-        text.clear();
+    if (block == names.size()) {
+      const std::string name = abaMesh2412::getElemString(r.type, r.group);
+      block = std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+      if (block == names.size()) {
+        names.push_back(name);
+        sizes.push_back(0);
       }
+      known.emplace_back(key, block);
     }
-    out << text;
+    blockOf[i] = std::uint32_t(block);
+    ++sizes[block];
   }
+  MeshTextBuffer text(out);
+  for (std::size_t b = 0; b < names.size(); ++b) {
+    text.put("*ELEMENT, TYPE=").put(names[b]).put(", ELSET=Eall\n");
+    std::size_t left = sizes[b];
+    for (std::size_t i = 0; i < elements.size() && left > 0; ++i) {
+      if (blockOf[i] != b) continue;
+      --left;
+      const AbaRecordData& r = elements[i];
+      // At most 16 entries to a line: a line ending with a comma goes on in the next one.
+      text.integer((unsigned long long)r.id, 10);
+      const std::size_t nodes = count(i);
+      for (std::size_t k = 0; k < nodes; ++k) {
+        text.put(k == 15 ? ",\n" : ", ");
+        text.integer((unsigned long long)node(i, k), 10);
+      }
+      text.put('\n');
+      text.end_record();
+    }
+  }
+  text.flush();
   out.flush();
+}
+}  // namespace
+
+void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements) {
+  writeElements(
+      out, elements, [&](std::size_t i) { return elements[i].node_ids.size(); },
+      [&](std::size_t i, std::size_t k) { return elements[i].node_ids[k]; });
+}
+
+void abaMesh2412::write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements, const std::vector<int>& nodes,
+                               const std::vector<std::size_t>& first) {
+  if (first.size() != elements.size() + 1 || first.back() > nodes.size())
+    MESHVAULT_THROW("Error: the node lists do not match the Abaqus element records");
+  writeElements(
+      out, elements, [&](std::size_t i) { return first[i + 1] - first[i]; },
+      [&](std::size_t i, std::size_t k) { return nodes[first[i] + k]; });
 }
 
 void abaMesh2412::read_stream(std::ifstream& in, std::vector<AbaRecordData>&) {

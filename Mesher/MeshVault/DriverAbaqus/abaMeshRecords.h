@@ -36,6 +36,10 @@ public:
   /// The primary records, one "*ELEMENT" block per element type (in the order in which the
   /// types first appear), every block in the set Eall.
   static void write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements);
+  /// The same, the node ids of record i being nodes[first[i]] up to nodes[first[i + 1]] (first
+  /// holds one entry more than elements); the records' own node_ids are not used.
+  static void write_stream(std::ofstream& out, const std::vector<AbaRecordData>& elements, const std::vector<int>& nodes,
+                           const std::vector<std::size_t>& first);
   static void read_stream(std::ifstream& in, std::vector<AbaRecordData>& elements);
   /// The element name of a descriptor and CalculiX group; "Undefined_<descriptor>" for none.
   static std::string getElemString(int type, kvMsh::eCalculixElemGroup group);

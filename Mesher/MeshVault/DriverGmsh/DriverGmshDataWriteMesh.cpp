@@ -10,12 +10,29 @@
 #include "KMESHDataMesh.h"
 #include "Kernel_Utils.h"
 #include "MeshVaultUtils.h"
+#include "MeshTextBuffer.h"
 #include "gmshMeshRecords.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 using namespace KMDataNodeOrder;
+
+namespace {
+// Of the entries of a list sorted by key (equal keys in the order met), the last of each key.
+template <typename Pairs>
+void keepLast(Pairs& list) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (kept > 0 && list[kept - 1].first == list[i].first)
+      list[kept - 1] = list[i];
+    else
+      list[kept++] = list[i];
+  }
+  list.resize(kept);
+}
+}  // namespace
 
 int DriverGmshDataWriteMesh::getGmshElemTypeByEdgeNodes(int n) { return n == 2 ? 1 : n == 3 ? 8 : -1; }
 int DriverGmshDataWriteMesh::getGmshElemTypeByFaceNodes(int n) {
@@ -74,11 +91,16 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         if (g) names.push_back({3, unsigned(g->get_id()), asterTagName(g->get_id())});
     gmshMesh164::write_stream(out, names);
 
-    std::map<int, const KMDataMeshNode*> byId;
+    // The nodes in ascending id (of two nodes with one id, the one met last).
+    std::vector<std::pair<int, const KMDataMeshNode*>> byId;
+    byId.reserve(std::size_t(std::max(0, myMesh->get_number_of_nodes())));
     for (KMDataNodeIteratorPtr it = myMesh->get_nodes_iterator(false); it->more();) {
       const KMDataMeshNode* n = it->next();
-      byId[int(n->get_id())] = n;
+      byId.emplace_back(int(n->get_id()), n);
     }
+    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(byId.begin(), byId.end(), byFirst);
+    keepLast(byId);
     {
       std::vector<gmshMesh2411::GmshRecordData> nodes;
       nodes.reserve(byId.size());
@@ -90,19 +112,26 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         r.z = n->Z();
         nodes.push_back(r);
       }
+      std::vector<std::pair<int, const KMDataMeshNode*>>().swap(byId);
       gmshMesh2411::write_stream(out, nodes);
     }
 
-    std::map<int, gmshMesh2412::GmshRecordData> table;
+    // The element table by element id; the node numbers are taken when the lines are written,
+    // in the order of the ids. The primary elements come sorted; group members that are no
+    // primary element join `extra`.
+    struct Record {
+      const KMDataMeshElem* element;
+      int type;
+      int physical;
+    };
+    std::vector<std::pair<int, Record>> table;
+    std::map<int, Record> extra;
+    table.reserve(std::size_t(myMesh->get_number_of_edges()) + std::size_t(myMesh->get_number_of_faces()) +
+                  std::size_t(std::max(0, myMesh->get_volumes_count())));
     long long skipped = 0;
+    auto record = [&](const KMDataMeshElem* e, int type, int physical) { return Record{e, type, physical < 0 ? 0 : physical}; };
     auto add = [&](const KMDataMeshElem* e, int type, int physical) {
-      Shape s = shape_of(e);
-      gmshMesh2412::GmshRecordData r;
-      r.element_id = e->get_id();
-      r.type = type;
-      r.physical = physical < 0 ? 0 : physical;
-      r.nodes = file_node_ids(Gmsh, e, s);
-      table[int(e->get_id())] = r;
+      table.emplace_back(int(e->get_id()), record(e, type, physical));
     };
     if (myMesh->get_number_of_edges() > 0)
       for (KMDataEdgeIteratorPtr it = myMesh->get_edges_iterator(false); it->more();) {
@@ -132,6 +161,14 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
         // An element without processor number has no physical group: tag 0, not -1.
         add(e, type, e->get_processor_id());
       }
+    std::stable_sort(table.begin(), table.end(), byFirst);
+    keepLast(table);
+    auto find = [&](int id) -> Record* {
+      const auto at = std::lower_bound(table.begin(), table.end(), id, [](const auto& a, int b) { return a.first < b; });
+      if (at != table.end() && at->first == id) return &at->second;
+      const auto x = extra.find(id);
+      return x == extra.end() ? nullptr : &x->second;
+    };
     // Group members carry their group's id as physical tag. In plain mode the members of the
     // face and edge groups are the group's elements in the one elements section, each listed
     // once (a member that is no element of the table, such as a boundary face that is not
@@ -143,21 +180,20 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       for (KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g); it && it->more();) {
         const KMDataMeshElem* e = it->next();
         if (!e || (plain && e->get_element_type() != g->get_type())) continue;
-        auto found = table.find(int(e->get_id()));
-        if (found == table.end()) {
+        Record* found = find(int(e->get_id()));
+        if (!found) {
           if (!plain || e->is_polyhedron()) continue;
           const int n = e->get_number_of_nodes();
           const int type = g->get_type() == KMDataElem_Face ? getGmshElemTypeByFaceNodes(n) : getGmshElemTypeByEdgeNodes(n);
           if (type < 0) continue;
-          add(e, type, 0);
-          found = table.find(int(e->get_id()));
+          found = &(extra[int(e->get_id())] = record(e, type, 0));
         }
         const auto [before, fresh] = taggedBy.emplace(int(e->get_id()), g->get_id());
         if (plain && !fresh && before->second != g->get_id()) {
           ++shared;
           before->second = g->get_id();
         }
-        found->second.physical = g->get_id();
+        found->physical = g->get_id();
       }
     };
     if (asterNaming) {
@@ -172,17 +208,29 @@ TransferFemMesh::Status DriverGmshDataWriteMesh::executeAscii() {
       clearBCGroups();
     }
     // The elementary tag follows the physical one: gmsh gives physical groups to elementary
-    // entities, so elements of different groups must not share an entity.
-    std::vector<gmshMesh2412::GmshRecordData> elements;
-    elements.reserve(table.size());
-    for (auto& [id, r] : table) {
-      r.elementary = r.physical;
-      elements.push_back(std::move(r));
-    }
-    if (!elements.empty()) {
-      out << "$Elements\n" << elements.size() << '\n';
-      gmshMesh2412::write_stream(out, elements);
-      out << "$EndElements\n";
+    // entities, so elements of different groups must not share an entity. Elements in
+    // ascending id, numbered from 1.
+    const std::size_t count = table.size() + extra.size();
+    if (count > 0) {
+      MeshTextBuffer text(out);
+      text.put("$Elements\n").integer(count).put('\n');
+      std::size_t number = 0;
+      auto write = [&](const Record& r) {
+        text.integer(++number).put(' ').integer(r.type).put(" 2 ").integer(r.physical).put(' ').integer(r.physical);
+        for (int k : to_file(Gmsh, shape_of(r.element))) {
+          const KMDataMeshNode* n = r.element->get_mesh_node(k);
+          text.put(' ').integer(n ? int(n->get_id()) : 0);
+        }
+        text.put('\n');
+        text.end_record();
+      };
+      auto x = extra.begin();
+      for (const auto& [id, r] : table) {
+        for (; x != extra.end() && x->first < id; ++x) write(x->second);
+        write(r);
+      }
+      for (; x != extra.end(); ++x) write(x->second);
+      text.put("$EndElements\n");
     }
     out.flush();
     out.close();

@@ -1,5 +1,6 @@
 #include "gmshMeshRecords.h"
 
+#include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
 
 namespace {
@@ -32,18 +33,15 @@ namespace gmshMesh2411 {
 void write_stream(std::ofstream& out, const std::vector<GmshRecordData>& nodes) {
   if (!out.good()) MESHVAULT_THROW("Error: bad Gmsh mesh file for node data.");
   if (nodes.empty()) return;
-  std::string text = "$Nodes\n" + std::to_string(nodes.size()) + "\n";
-  for (const GmshRecordData& r : nodes) {
-    text += std::to_string(r.id);
-    text += ' ';
-    MeshVaultUtils::append_point(text, r.x, r.y, r.z, " ");
-    text += '\n';
-    if (text.size() > (1 << 16)) {
-      out << text;
-      text.clear();
+  {
+    MeshTextBuffer text(out);
+    text.put("$Nodes\n").integer(nodes.size()).put('\n');
+    for (const GmshRecordData& r : nodes) {
+      text.integer(r.id).put(' ').real(r.x).put(' ').real(r.y).put(' ').real(r.z).put('\n');
+      text.end_record();
     }
+    text.put("$EndNodes\n");
   }
-  out << text << "$EndNodes\n";
   out.flush();
 }
 void read_stream(std::ifstream& in, std::vector<GmshRecordData>&) {
@@ -79,19 +77,16 @@ void read_stream(std::ifstream& in, std::map<int, GmshRecordData>&) {
 namespace gmshMesh2412 {
 void write_stream(std::ofstream& out, const std::vector<GmshRecordData>& elements) {
   if (!out.good()) MESHVAULT_THROW("-=*Error: bad Gmsh output file");
-  std::string text;
-  std::size_t number = 0;
-  for (const GmshRecordData& r : elements) {
-    text += std::to_string(++number) + " " + std::to_string(r.type) + " 2 " + std::to_string(r.physical) + " " +
-            std::to_string(r.elementary);
-    for (int n : r.nodes) text += " " + std::to_string(n);
-    text += '\n';
-    if (text.size() > (1 << 16)) {
-      out << text;
-      text.clear();
+  {
+    MeshTextBuffer text(out);
+    std::size_t number = 0;
+    for (const GmshRecordData& r : elements) {
+      text.integer(++number).put(' ').integer(r.type).put(" 2 ").integer(r.physical).put(' ').integer(r.elementary);
+      for (int n : r.nodes) text.put(' ').integer(n);
+      text.put('\n');
+      text.end_record();
     }
   }
-  out << text;
   out.flush();
 }
 void read_stream(std::ifstream& in, std::vector<GmshRecordData>&) {

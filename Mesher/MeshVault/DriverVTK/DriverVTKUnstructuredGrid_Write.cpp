@@ -7,8 +7,10 @@
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
 
+#include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkCellType.h>
+#include <vtkDataSetAttributes.h>
 #include <vtkDoubleArray.h>
 #include <vtkErrorCode.h>
 #include <vtkExtractUnstructuredGridPiece.h>
@@ -23,6 +25,7 @@
 #include <vtkUnstructuredGridAlgorithm.h>
 #include <vtkXMLPUnstructuredGridWriter.h>
 #include <vtkXMLUnstructuredGridWriter.h>
+#include <vtkZLibDataCompressor.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,11 +33,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 using namespace KMDataNodeOrder;
 
@@ -68,6 +76,102 @@ class RestoreExactPoints : public vtkUnstructuredGridAlgorithm {
   }
 };
 vtkStandardNewMacro(RestoreExactPoints);
+
+// VTK's XML writer compresses its blocks one after the other. This compressor compresses the
+// blocks that the writer will ask for (the grid's arrays cut into blocks of the writer's size)
+// ahead, on several threads, with the very zlib compressor and level the writer uses. A block
+// asked for is looked up by its content: the one prepared is handed out when its bytes are the
+// same, anything else is compressed as the writer's own compressor would, so the file is the
+// same byte for byte.
+class AheadZLibCompressor : public vtkZLibDataCompressor {
+ public:
+  static AheadZLibCompressor* New();
+  // No type macro of its own: the file names the compressor by its class name, and this is
+  // the zlib compressor for whoever reads it.
+  using Superclass = vtkZLibDataCompressor;
+
+  /// Compresses the regions (address and size), each cut into blocks of `block` bytes from its
+  /// start, on up to `threads` threads.
+  void prepare(const std::vector<std::pair<const unsigned char*, std::size_t>>& regions, std::size_t block,
+               unsigned threads) {
+    myBlocks.clear();
+    std::vector<Block> all;
+    for (const auto& [data, size] : regions)
+      for (std::size_t at = 0; data && at < size; at += block) all.push_back({data + at, std::min(block, size - at), {}});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t k; (k = next++) < all.size();) {
+        Block& b = all[k];
+        b.packed.resize(GetMaximumCompressionSpace(b.size));
+        const std::size_t n = vtkZLibDataCompressor::CompressBuffer(b.raw, b.size, b.packed.data(), b.packed.size());
+        b.packed.resize(n);
+      }
+    };
+    std::vector<std::thread> pool;
+    try {
+      for (unsigned t = 1; t < threads && t < all.size(); ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads: the ones there are (this one at least) do the work.
+    }
+    work();
+    for (std::thread& t : pool) t.join();
+    myBlocks.reserve(all.size());
+    for (Block& b : all)
+      if (!b.packed.empty()) myBlocks.emplace(key(b.raw, b.size), std::move(b));
+  }
+
+ protected:
+  std::size_t CompressBuffer(unsigned char const* in, std::size_t size, unsigned char* out, std::size_t space) override {
+    const auto range = myBlocks.equal_range(key(in, size));
+    for (auto it = range.first; it != range.second; ++it) {
+      const Block& b = it->second;
+      if (b.size == size && b.packed.size() <= space && std::memcmp(b.raw, in, size) == 0) {
+        std::memcpy(out, b.packed.data(), b.packed.size());
+        return b.packed.size();
+      }
+    }
+    return vtkZLibDataCompressor::CompressBuffer(in, size, out, space);
+  }
+
+ private:
+  struct Block {
+    const unsigned char* raw;
+    std::size_t size;
+    std::vector<unsigned char> packed;
+  };
+  // The size and a few bytes of each end: equal blocks get equal keys.
+  static std::uint64_t key(const unsigned char* data, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull ^ size;
+    const std::size_t edge = std::min<std::size_t>(size, 64);
+    for (std::size_t k = 0; k < edge; ++k) h = (h ^ data[k]) * 1099511628211ull;
+    for (std::size_t k = size - edge; k < size; ++k) h = (h ^ data[k]) * 1099511628211ull;
+    return h;
+  }
+  std::unordered_multimap<std::uint64_t, Block> myBlocks;
+};
+vtkStandardNewMacro(AheadZLibCompressor);
+
+// The grid's arrays as the writer may cut them: points, cell arrays (offsets also without their
+// leading zero, as the file lists them) and point and cell data.
+std::vector<std::pair<const unsigned char*, std::size_t>> arraysOf(vtkUnstructuredGrid* grid) {
+  std::vector<std::pair<const unsigned char*, std::size_t>> regions;
+  auto add = [&](vtkDataArray* a, std::size_t skip = 0) {
+    if (!a) return;
+    const std::size_t bytes = std::size_t(a->GetNumberOfValues()) * std::size_t(a->GetDataTypeSize());
+    const std::size_t cut = skip * std::size_t(a->GetDataTypeSize());
+    if (bytes > cut) regions.emplace_back(static_cast<const unsigned char*>(a->GetVoidPointer(0)) + cut, bytes - cut);
+  };
+  if (grid->GetPoints()) add(grid->GetPoints()->GetData());
+  if (vtkCellArray* cells = grid->GetCells()) {
+    add(cells->GetConnectivityArray());
+    add(cells->GetOffsetsArray(), 1);
+  }
+  add(grid->GetCellTypesArray());
+  for (vtkDataSetAttributes* d : {static_cast<vtkDataSetAttributes*>(grid->GetPointData()),
+                                  static_cast<vtkDataSetAttributes*>(grid->GetCellData())})
+    for (int k = 0; k < d->GetNumberOfArrays(); ++k) add(d->GetArray(k));
+  return regions;
+}
 
 }  // namespace
 
@@ -296,7 +400,19 @@ int DriverVTKUnstructuredGrid_Write::write_nodal_data(const std::string& path, u
     w->SetFileName((temp + "/" + base).c_str());
     w->SetInputData(grid);
     w->SetDataMode(myCompression ? vtkXMLWriter::Binary : vtkXMLWriter::Ascii);
-    if (myCompression) w->SetCompressorTypeToZLib();
+    if (myCompression) {
+      w->SetCompressorTypeToZLib();
+      // A large grid has its blocks compressed ahead on several threads, by the same
+      // compressor at the same level.
+      const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+      vtkDataCompressor* own = w->GetCompressor();
+      if (threads > 1 && own && own->IsA("vtkZLibDataCompressor") && grid->GetNumberOfCells() >= 20000) {
+        vtkNew<AheadZLibCompressor> ahead;
+        ahead->SetCompressionLevel(own->GetCompressionLevel());
+        ahead->prepare(arraysOf(grid), std::size_t(w->GetBlockSize()), threads);
+        w->SetCompressor(ahead);
+      }
+    }
     ok = w->Write() == 1 && w->GetErrorCode() == vtkErrorCode::NoError ? 1 : 0;
   } else {
     vtkNew<vtkXMLPUnstructuredGridWriter> w;

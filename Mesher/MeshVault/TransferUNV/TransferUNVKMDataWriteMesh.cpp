@@ -7,6 +7,7 @@
 #include "KMDataNodeOrder.h"
 #include "KMESHDataGroupBase.h"
 #include "KMESHDataMesh.h"
+#include "MeshTextBuffer.h"
 #include "MeshVaultUtils.h"
 #include "KMESHgzstream.h"
 #include "Kernel_Utils.h"
@@ -23,8 +24,11 @@ using namespace KMDataNodeOrder;
 
 namespace {
 
+// The element records as unvMesh2412::write_stream writes them (default physical table, colour
+// and beam data), straight from the elements: no record object per element.
 template <typename ITERATOR>
-void addRecords(ITERATOR it, std::vector<unvMesh2412::UNVRecordData>& records, long long& skipped) {
+void writeRecords(ITERATOR it, MeshTextBuffer& text, long long& skipped) {
+  const unvMesh2412::UNVRecordData defaults;
   while (it->more()) {
     const KMDataMeshElem* e = it->next();
     Shape s;
@@ -34,12 +38,26 @@ void addRecords(ITERATOR it, std::vector<unvMesh2412::UNVRecordData>& records, l
       continue;
     }
     if (d == 22) d = 24;  // the parabolic beam: gmsh takes the tapered one for two nodes
-    unvMesh2412::UNVRecordData r;
-    r.record_id = std::uint64_t(e->get_id());
-    r.descriptor = d;
-    r.material_table = e->get_processor_id();
-    r.node_ids = file_node_ids(Unv, e, s);
-    records.push_back(std::move(r));
+    const std::vector<int>& order = to_file(Unv, s);
+    text.integer((unsigned long long)std::uint64_t(e->get_id()), 10)
+        .integer(d, 10)
+        .integer(defaults.physical_table, 10)
+        .integer(e->get_processor_id(), 10)
+        .integer(defaults.colour, 10)
+        .integer(int(order.size()), 10)
+        .put('\n');
+    if (unvMesh2412::is_beam_element(d))
+      text.integer(defaults.beam_orient_node, 10)
+          .integer(defaults.beam_fore_section, 10)
+          .integer(defaults.beam_aft_section, 10)
+          .put('\n');
+    if (order.empty()) text.put('\n');
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const KMDataMeshNode* n = e->get_mesh_node(order[k]);
+      text.integer(n ? int(n->get_id()) : 0, 10);
+      if (k % 8 == 7 || k + 1 == order.size()) text.put('\n');
+    }
+    text.end_record();
   }
 }
 
@@ -96,11 +114,15 @@ TransferFemMesh::Status TransferUNVKMDataWriteMesh::write(bool gzip) {
       unvMesh2411::write_stream(*out, nodes);
     }
     {
-      std::vector<unvMesh2412::UNVRecordData> records;
-      if (myMesh->get_number_of_edges() != 0) addRecords(myMesh->get_edges_iterator(false), records, skipped);
-      if (myMesh->get_number_of_faces() != 0) addRecords(myMesh->get_faces_iterator(false), records, skipped);
-      if (myMesh->get_volumes_count() > 0) addRecords(myMesh->get_volumes_iterator(false), records, skipped);
-      unvMesh2412::write_stream(*out, records);
+      if (!out->good()) MESHVAULT_THROW("-=*Error: bad output file");
+      unvMesh::write_dataset_start(*out, "2412");
+      {
+        MeshTextBuffer text(*out);
+        if (myMesh->get_number_of_edges() != 0) writeRecords(myMesh->get_edges_iterator(false), text, skipped);
+        if (myMesh->get_number_of_faces() != 0) writeRecords(myMesh->get_faces_iterator(false), text, skipped);
+        if (myMesh->get_volumes_count() > 0) writeRecords(myMesh->get_volumes_iterator(false), text, skipped);
+      }
+      unvMesh::write_dataset_end(*out);
     }
     auto members = [](const KMESHDataGroupBase* g, std::vector<std::int64_t>& ids) {
       KMDataElemIteratorPtr it = MeshVaultUtils::elements_by_id(g);

@@ -1,5 +1,7 @@
 #include "UNV2411_Structure.h"
 
+#include "MeshTextBuffer.h"
+
 #include <cstdio>
 
 namespace unvMesh2411 {
@@ -55,20 +57,19 @@ void read_stream(std::istream& in, std::vector<UNVRecordData>& nodes) {
 void write_stream(std::ostream& out, const std::vector<UNVRecordData>& nodes) {
   if (!out.good()) MESHVAULT_THROW("Error: bad UNV output file for node data.");
   unvMesh::write_dataset_start(out, "2411");
-  std::string block;
-  char buffer[128];
-  for (const UNVRecordData& r : nodes) {
-    int n = std::snprintf(buffer, sizeof(buffer), "%10llu%10d%10d%10d\n", (unsigned long long)(r.record_id & 0xffffffffULL),
-                          r.definition_cs, r.displacement_cs, r.colour);
-    block.append(buffer, std::size_t(n));
-    n = std::snprintf(buffer, sizeof(buffer), "%25.16E%25.16E%25.16E\n", r.xyz[0], r.xyz[1], r.xyz[2]);
-    block.append(buffer, std::size_t(n));
-    if (block.size() > (1 << 16)) {
-      out << block;
-      block.clear();
+  {
+    // 4I10 and 3D25.16, as "%10llu%10d%10d%10d" and "%25.16E" would write them.
+    MeshTextBuffer text(out);
+    for (const UNVRecordData& r : nodes) {
+      text.integer((unsigned long long)(r.record_id & 0xffffffffULL), 10)
+          .integer(r.definition_cs, 10)
+          .integer(r.displacement_cs, 10)
+          .integer(r.colour, 10)
+          .put('\n');
+      text.scientific(r.xyz[0], 16, 25).scientific(r.xyz[1], 16, 25).scientific(r.xyz[2], 16, 25).put('\n');
+      text.end_record();
     }
   }
-  out << block;
   unvMesh::write_dataset_end(out);
 }
 

@@ -1,5 +1,7 @@
 #include "UNV2412_Structure.h"
 
+#include "MeshTextBuffer.h"
+
 #include <cstdio>
 
 namespace unvMesh2412 {
@@ -61,7 +63,9 @@ void read_records(unvMesh::UNVLineReader& reader, std::vector<UNVRecordData>& el
       r.beam_fore_section = int(ints[1]);
       r.beam_aft_section = int(ints[2]);
     }
-    // The labels may run over any number of lines; the count never sizes anything.
+    // The labels may run over any number of lines; the count never sizes anything beyond the
+    // largest element.
+    r.node_ids.reserve(std::size_t(count < 27 ? count : 27));
     long long got = 0;
     if (count == 0) {
       if (!reader.next(line) || unvMesh::is_delimiter(line)) bad(reader, "the element dataset ends early");
@@ -95,29 +99,27 @@ void read_stream(std::istream& in, std::vector<UNVRecordData>& elements) {
 void write_stream(std::ostream& out, const std::vector<UNVRecordData>& elements) {
   if (!out.good()) MESHVAULT_THROW("-=*Error: bad output file");
   unvMesh::write_dataset_start(out, "2412");
-  std::string block;
-  char buffer[128];
-  for (const UNVRecordData& r : elements) {
-    int n = std::snprintf(buffer, sizeof(buffer), "%10llu%10d%10d%10d%10d%10d\n", (unsigned long long)r.record_id,
-                          r.descriptor, r.physical_table, r.material_table, r.colour, int(r.node_ids.size()));
-    block.append(buffer, std::size_t(n));
-    if (is_beam_element(r.descriptor)) {
-      n = std::snprintf(buffer, sizeof(buffer), "%10d%10d%10d\n", r.beam_orient_node, r.beam_fore_section,
-                        r.beam_aft_section);
-      block.append(buffer, std::size_t(n));
-    }
-    if (r.node_ids.empty()) block += '\n';
-    for (std::size_t k = 0; k < r.node_ids.size(); ++k) {
-      n = std::snprintf(buffer, sizeof(buffer), "%10d", r.node_ids[k]);
-      block.append(buffer, std::size_t(n));
-      if (k % 8 == 7 || k + 1 == r.node_ids.size()) block += '\n';
-    }
-    if (block.size() > (1 << 16)) {
-      out << block;
-      block.clear();
+  {
+    // 6I10, the beam line 3I10 and the node labels 8I10.
+    MeshTextBuffer text(out);
+    for (const UNVRecordData& r : elements) {
+      text.integer((unsigned long long)r.record_id, 10)
+          .integer(r.descriptor, 10)
+          .integer(r.physical_table, 10)
+          .integer(r.material_table, 10)
+          .integer(r.colour, 10)
+          .integer(int(r.node_ids.size()), 10)
+          .put('\n');
+      if (is_beam_element(r.descriptor))
+        text.integer(r.beam_orient_node, 10).integer(r.beam_fore_section, 10).integer(r.beam_aft_section, 10).put('\n');
+      if (r.node_ids.empty()) text.put('\n');
+      for (std::size_t k = 0; k < r.node_ids.size(); ++k) {
+        text.integer(r.node_ids[k], 10);
+        if (k % 8 == 7 || k + 1 == r.node_ids.size()) text.put('\n');
+      }
+      text.end_record();
     }
   }
-  out << block;
   unvMesh::write_dataset_end(out);
 }
 

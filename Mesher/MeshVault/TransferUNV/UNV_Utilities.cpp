@@ -18,15 +18,17 @@ void write_dataset_start(std::ostream& out, const char* number) {
 void write_dataset_end(std::ostream& out) { out << "    -1\n"; }
 
 double read_real(std::string_view token) {
-  std::string t(token.substr(0, 64));
-  for (std::size_t i = 6; i < t.size(); ++i)
+  char t[64];
+  const std::size_t size = token.size() < sizeof t ? token.size() : sizeof t;
+  std::memcpy(t, token.data(), size);
+  for (std::size_t i = 6; i < size; ++i)
     if (t[i] == 'D') {
       t[i] = 'e';
       break;
     }
   double v = 0.0;
-  const char* b = t.c_str();
-  const char* e = b + t.size();
+  const char* b = t;
+  const char* e = b + size;
   while (b < e && (*b == ' ' || *b == '\t')) ++b;
   if (b < e && *b == '+') ++b;
   const std::from_chars_result r = std::from_chars(b, e, v);
@@ -125,6 +127,19 @@ bool parseInt(std::string_view t, long long& v) {
   while (e > b && (t[e - 1] == ' ' || t[e - 1] == '\t')) --e;
   if (b == e) return false;
   if (t[b] == '+') ++b;
+  // Up to 18 digits cannot overflow: read without from_chars, which takes the rest.
+  {
+    std::size_t d = b < e && t[b] == '-' ? b + 1 : b;
+    if (d < e && e - d <= 18) {
+      long long x = 0;
+      for (; d < e && t[d] >= '0' && t[d] <= '9'; ++d) x = x * 10 + (t[d] - '0');
+      if (d == e) {
+        v = t[b] == '-' ? -x : x;
+        return true;
+      }
+      return false;
+    }
+  }
   const std::from_chars_result r = std::from_chars(t.data() + b, t.data() + e, v);
   return r.ec == std::errc() && r.ptr == t.data() + e;
 }
@@ -132,19 +147,28 @@ bool parseInt(std::string_view t, long long& v) {
 
 bool line_integers(std::string_view line, std::vector<long long>& values) {
   values.clear();
-  std::vector<std::string_view> tokens;
-  line_tokens(line, tokens);
-  bool touching = false;
-  for (std::string_view t : tokens)
-    if (t.size() > 10) touching = true;
-  if (!touching) {
-    for (std::string_view t : tokens) {
-      long long v;
-      if (!parseInt(t, v)) return false;
-      values.push_back(v);
+  // One pass over the tokens; a token that is no integer decides only when no token is
+  // longer than 10 characters.
+  bool touching = false, bad = false;
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* const b = p;
+    while (p < end && *p != ' ' && *p != '\t') ++p;
+    if (p == b) continue;
+    if (p - b > 10) {
+      touching = true;
+      break;
     }
-    return true;
+    long long v;
+    if (bad || !parseInt(std::string_view(b, std::size_t(p - b)), v))
+      bad = true;
+    else
+      values.push_back(v);
   }
+  if (!touching) return !bad;
+  values.clear();
   for (std::size_t c = 0; c < line.size(); c += 10) {
     const std::string_view field = line.substr(c, 10);
     if (field.find_first_not_of(" \t") == std::string_view::npos) continue;

@@ -1,7 +1,7 @@
 #include "MeshBuilder.h"
 
 #include <algorithm>
-#include <tuple>
+#include <vector>
 
 #include "ExceptionHandler.h"
 #include "MeshDefinitions.h"
@@ -100,37 +100,60 @@ void MeshBuilder::Finish(bool freeMemory) {
 
 void MeshBuilder::SetNeighbourhood() {
   // The first facet that lists an edge links with every later facet on that edge, both ways.
-  // The edge records are sorted instead of kept in a map: the same pairing, in one pass.
-  struct Record {
-    unsigned long low, high, facet;
-    unsigned short side;
-  };
+  // The edges are grouped by their lower point (a counting sort) and, within a group, put in
+  // the order of their higher point, facets and sides keeping the order in which they come:
+  // the order of sorting by (low, high, facet, side), in linear time.
   MeshFacetArray& facets = kernel.facetArray;
-  std::vector<Record> records;
-  records.reserve(3 * facets.size());
-  for (unsigned long f = 0; f < facets.size(); ++f) {
-    if (progress) progress->next();
-    const MeshFacet& facet = facets[f];
-    for (unsigned short i = 0; i < 3; ++i) {
-      unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];
-      if (a > b) std::swap(a, b);
-      records.push_back({a, b, f, i});
+  unsigned long points = 0;
+  for (const MeshFacet& facet : facets)
+    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
+  std::vector<unsigned long> start(points + 1, 0);
+  for (const MeshFacet& facet : facets)
+    for (unsigned short i = 0; i < 3; ++i)
+      ++start[std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]) + 1];
+  for (unsigned long p = 0; p < points; ++p) start[p + 1] += start[p];
+  struct Edge {
+    unsigned long high;
+    unsigned long facetSide;  // 3 * facet + side
+  };
+  std::vector<Edge> edges(start[points]);
+  {
+    std::vector<unsigned long> fill(start.begin(), start.end() - 1);
+    for (unsigned long f = 0; f < facets.size(); ++f) {
+      if (progress) progress->next();
+      const MeshFacet& facet = facets[f];
+      for (unsigned short i = 0; i < 3; ++i) {
+        unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];
+        if (a > b) std::swap(a, b);
+        edges[fill[a]++] = {b, 3 * f + i};
+      }
     }
   }
-  std::sort(records.begin(), records.end(), [](const Record& x, const Record& y) {
-    return std::tie(x.low, x.high, x.facet, x.side) < std::tie(y.low, y.high, y.facet, y.side);
-  });
-  for (size_t i = 0; i < records.size();) {
-    size_t j = i + 1;
-    while (j < records.size() && records[j].low == records[i].low && records[j].high == records[i].high) ++j;
-    const Record& first = records[i];
-    for (size_t k = i + 1; k < j; ++k) {
-      const Record& later = records[k];
-      MeshFacet& g = facets[first.facet];
-      g.neighbourIndices[g.Side(first.low, first.high)] = later.facet;
-      facets[later.facet].neighbourIndices[later.side] = first.facet;
+  for (unsigned long low = 0; low < points; ++low) {
+    Edge* const first = edges.data() + start[low];
+    Edge* const last = edges.data() + start[low + 1];
+    // A point mostly has a few edges: insertion sort then, a stable sort for many.
+    if (last - first > 32) {
+      std::stable_sort(first, last, [](const Edge& x, const Edge& y) { return x.high < y.high; });
+    } else {
+      for (Edge* e = first + 1; e < last; ++e) {
+        const Edge x = *e;
+        Edge* at = e;
+        for (; at > first && (at - 1)->high > x.high; --at) *at = *(at - 1);
+        *at = x;
+      }
     }
-    i = j;
+    for (Edge* i = first; i < last;) {
+      Edge* j = i + 1;
+      while (j < last && j->high == i->high) ++j;
+      const unsigned long f = i->facetSide / 3;
+      for (Edge* k = i + 1; k < j; ++k) {
+        MeshFacet& g = facets[f];
+        g.neighbourIndices[g.Side(low, i->high)] = k->facetSide / 3;
+        facets[k->facetSide / 3].neighbourIndices[k->facetSide % 3] = f;
+      }
+      i = j;
+    }
   }
 }
 
