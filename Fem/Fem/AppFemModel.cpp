@@ -1,0 +1,41 @@
+#include "AppFemModel.h"
+
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemHostServices.h"
+#include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
+#include "Fem/ProjectFem.h"
+
+namespace Fem {
+
+namespace {
+bool initialized = false;
+}
+
+bool AppFemModel::isInitialized() { return initialized; }
+
+void AppFemModel::initFem() {
+  if (initialized) return;
+  initialized = true;
+
+  // Each class registers after its parent. The classes of the studies, solutions,
+  // conditions, mesh groups, results and the molecular-dynamics model join these runs, at
+  // their places, as they are built.
+
+  // Model base classes.
+  ProjectFem::init();
+  FemGeometryGroup::init();
+  FemPart::init();
+  FemSurfaceMesh::init();
+
+  // Mesh groups and mesh controls.
+  // Studies, condition bases, solutions and result bases.
+  // Structural, thermal, electromagnetic and fluid conditions and results.
+  // Materials, cross sections and coordinate systems.
+  // Molecular dynamics.
+
+  static FemHostServices services;
+  Geom::HostServices::install(&services);
+}
+
+}  // namespace Fem

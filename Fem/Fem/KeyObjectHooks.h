@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace Obj {
+class ProjectObject;
+}
+
+namespace Fem {
+
+/// What the FEM project and its folders ask of the mesh group and the solution, whose classes
+/// register later in `initFem`. Each class fills its entries in its own `init()`; until then an
+/// empty entry does nothing. Tests fill them with stand-ins.
+struct KeyObjectHooks {
+  /// The solution's solved state (2: results out of date).
+  std::function<void(Obj::ProjectObject& solution, int solvedState)> setSolvedState;
+  /// The mesh group compares the active parts with its meshed parts.
+  std::function<void(Obj::ProjectObject& meshGroup, const std::vector<unsigned int>& partIds)>
+      updateMeshStatus;
+  /// The mesh group takes over a finished mesher run.
+  std::function<void(Obj::ProjectObject& meshGroup)> updateAfterMesh;
+  /// The solution reads the log of a finished run.
+  std::function<void(Obj::ProjectObject& solution, int physics, int analysis)> updateAfterSolve;
+
+  static KeyObjectHooks& instance();
+};
+
+}  // namespace Fem
