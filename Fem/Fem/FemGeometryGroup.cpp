@@ -289,6 +289,22 @@ void FemGeometryGroup::refreshProperties(bool all) {
 }
 
 void FemGeometryGroup::ExecuteAfterResume() {
+  if (!mStoredMembers.empty() && mProject) {
+    // The stored order, then members read nested but not listed; parts only, each once.
+    std::vector<Obj::ProjectObject*> members;
+    for (unsigned int id : mStoredMembers) {
+      Obj::ProjectObject* object = mProject->get_object(id);
+      if (dynamic_cast<Obj::TopologyFeature*>(object) &&
+          std::find(members.begin(), members.end(), object) == members.end())
+        members.push_back(object);
+    }
+    for (Obj::ProjectObject* member : Member.get_values()) {
+      if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(member);
+    }
+    for (Obj::ProjectObject* member : members) member->setParent(this);
+    Member.set_values_no_event(members);
+    mStoredMembers.clear();
+  }
   for (Obj::ProjectObject* member : Member.get_values()) {
     if (member) member->ExecuteAfterResume();
   }
@@ -361,14 +377,7 @@ void FemGeometryGroup::resume(Hdf5FileReader& reader, const std::string& path) {
     }
     members.push_back(object);
   }
-  // The stored order first; members it does not list follow in id order.
-  std::stable_sort(members.begin(), members.end(), [&order](const Obj::ProjectObject* a, const Obj::ProjectObject* b) {
-    auto rank = [&order](const Obj::ProjectObject* o) {
-      const auto at = std::find(order.begin(), order.end(), o->getObjectId());
-      return at == order.end() ? order.size() : static_cast<std::size_t>(at - order.begin());
-    };
-    return rank(a) < rank(b);
-  });
+  mStoredMembers = order;
   for (Obj::ProjectObject* member : members) member->setParent(this);
   Member.set_values_no_event(members);
   mBoxValid = false;

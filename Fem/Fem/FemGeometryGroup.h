@@ -33,7 +33,8 @@ class FemGeometryGroup : public Obj::ProjectObject {
   /// members that are no operand of another part, nested.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   /// Recreates the nested members (parts only: other classes are left outside the group with
-  /// a warning) in the stored member order.
+  /// a warning); once the whole project is read, ExecuteAfterResume lists the members in their
+  /// stored order, those saved elsewhere (operands) included.
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemGeometryGroup"; }
@@ -97,6 +98,8 @@ class FemGeometryGroup : public Obj::ProjectObject {
   bool prepareDirectory(const QString& directory) const;
   void writeStl(const QString& path, unsigned int id) const;
 
+  /// The member ids read from the file, until the whole project is read.
+  std::vector<unsigned int> mStoredMembers;
   double mBox[6] = {0, 0, 0, 1, 1, 1};
   bool mBoxValid = false;
 };
