@@ -3,6 +3,8 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
 #include "Fem/FemSurfaceMesh.h"
 #include "Fem/ProjectFem.h"
 
@@ -32,6 +34,8 @@ void AppFemModel::initFem() {
   // Studies, condition bases, solutions and result bases.
   // Structural, thermal, electromagnetic and fluid conditions and results.
   // Materials, cross sections and coordinate systems.
+  MaterialObject::init();
+  ProjectMaterial::init();
   // Molecular dynamics.
 
   static FemHostServices services;
