@@ -1,5 +1,6 @@
 #include "AppFemModel.h"
 
+#include "Fem/CrossSectionObject.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
@@ -36,6 +37,7 @@ void AppFemModel::initFem() {
   // Materials, cross sections and coordinate systems.
   MaterialObject::init();
   ProjectMaterial::init();
+  CrossSectionObject::init();
   // Molecular dynamics.
 
   static FemHostServices services;
