@@ -5,6 +5,7 @@
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
 #include "Fem/MaterialObject.h"
+#include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "Fem/FemSurfaceMesh.h"
 #include "Fem/ProjectFem.h"
@@ -37,7 +38,9 @@ void AppFemModel::initFem() {
   // Materials, cross sections and coordinate systems.
   MaterialObject::init();
   ProjectMaterial::init();
+  ProjectCrossSection::init();
   CrossSectionObject::init();
+  ProjectCoordinateSystems::init();
   // Molecular dynamics.
 
   static FemHostServices services;

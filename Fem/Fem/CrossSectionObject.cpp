@@ -234,3 +234,22 @@ void CrossSectionObject::save_jsonDB(Json::Value& value) {
 }
 
 }  // namespace Fem
+
+namespace Fem {
+
+bool crossSectionCaseData(Obj::ProjectObject* object, std::string& name, int& beamType,
+                          std::vector<double>& dimensions) {
+  auto* section = dynamic_cast<CrossSectionObject*>(object);
+  if (!section || !section->getMyCrossSection()) return false;
+  kvNum::BeamType type = kvNum::BEAM_NONE;
+  const bool read = section->getMyCrossSection()->getData(0, name, type, dimensions);
+  beamType = static_cast<int>(type);
+  return read;
+}
+
+int crossSectionCheck(Obj::ProjectObject* object) {
+  auto* section = dynamic_cast<CrossSectionObject*>(object);
+  return section ? section->check_input() : -1;
+}
+
+}  // namespace Fem

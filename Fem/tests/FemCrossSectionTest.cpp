@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "Fem/CrossSectionObject.h"
+#include "Fem/ProjectCrossSection.h"
 #include "FemProjectSupport.h"
 #include "MyCrossSection.h"
 #include "UnitsHub.h"
@@ -98,6 +99,16 @@ TEST_F(FemSectionTest, GradesOfSuppressedHollowAndNaNSections) {
   section->suppress();
   EXPECT_EQ(section->check_input(), Interface::Suppressed);
   EXPECT_EQ(section->getObjectState(), Interface::Error);
+}
+
+TEST_F(FemSectionTest, AnUndefinedSectionFailsTheLibraryChecksButNotTheLibrary) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "A"));
+  ASSERT_TRUE(section);
+  EXPECT_TRUE(library->check_all_objects());
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
+  EXPECT_FALSE(library->check_all_objects());
+  EXPECT_EQ(library->check_input(), 3);
 }
 
 TEST_F(FemSectionTest, UnitNamesAndSystemChangesThroughCentimetres) {
