@@ -1,6 +1,7 @@
 #include "AppFemModel.h"
 
 #include "Fem/CrossSectionObject.h"
+#include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
@@ -31,6 +32,7 @@ void AppFemModel::initFem() {
   FemGeometryGroup::init();
   FemPart::init();
   FemSurfaceMesh::init();
+  FemContact::init();
 
   // Mesh groups and mesh controls.
   // Studies, condition bases, solutions and result bases.

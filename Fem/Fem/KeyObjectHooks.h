@@ -23,6 +23,9 @@ struct KeyObjectHooks {
   /// The solution reads the log of a finished run.
   std::function<void(Obj::ProjectObject& solution, int physics, int analysis)> updateAfterSolve;
 
+  /// The study's solver type; false (unchanged) when the study has no settings.
+  std::function<bool(Obj::ProjectObject& study, int& solverType)> getSolverType;
+
   static KeyObjectHooks& instance();
 };
 
