@@ -1,6 +1,7 @@
 #include "AppFemModel.h"
 
 #include "Fem/CrossSectionObject.h"
+#include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
@@ -32,6 +33,7 @@ void AppFemModel::initFem() {
   FemGeometryGroup::init();
   FemPart::init();
   FemSurfaceMesh::init();
+  FemConnections::init();
   FemContact::init();
 
   // Mesh groups and mesh controls.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Obj {
+class Project;
 class ProjectObject;
 }
 
@@ -25,6 +27,15 @@ struct KeyObjectHooks {
 
   /// The study's solver type; false (unchanged) when the study has no settings.
   std::function<bool(Obj::ProjectObject& study, int& solverType)> getSolverType;
+
+  /// The mesh of a part (a KMESHMesh), or null.
+  std::function<void*(Obj::ProjectObject& meshGroup, unsigned int partId)> getKMeshByPartId;
+  /// The mesh group's meshes of a generated mesh (kvMsh::MeshComponents), or null without one.
+  std::function<void*(Obj::ProjectObject& meshGroup)> meshComponents;
+  /// Adds contact groups of a kind, id and name built from a selection to the part meshes.
+  std::function<void(Obj::Project& project, int kind, int id, const std::string& name,
+                     const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names)>
+      addContactGroup;
 
   static KeyObjectHooks& instance();
 };
