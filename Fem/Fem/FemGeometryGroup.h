@@ -86,6 +86,13 @@ class FemGeometryGroup : public Obj::ProjectObject {
   std::vector<double> getBoundingBox();
   double getBoundingBoxDiagonal();
 
+  // --- solid parts ------------------------------------------------------------------------
+  /// A new part beside a member shell part (its closed shell made an outward solid) or
+  /// compound part (faces merged where they share a surface). A solid, another kind of shape, an
+  /// open shell or a shell that bounds no valid solid makes no part (with a message); a
+  /// geometry failure throws Viraz::ExceptionHandler with its message.
+  void GenerateSolidShape(Geom::ShapeFeature* feature);
+
   // --- STL export --------------------------------------------------------------------------
   void exportSTLFile(const QString& directory, unsigned int id, const QString& fileName);
   void exportSTLFile(const QString& directory, const std::vector<unsigned int>& ids, const QString& fileName);
