@@ -1,6 +1,8 @@
 #include "AppFemModel.h"
 
 #include "Fem/CrossSectionObject.h"
+#include "Fem/FemBody.h"
+#include "Fem/FemComponents.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
@@ -31,10 +33,12 @@ void AppFemModel::initFem() {
   // Model base classes.
   ProjectFem::init();
   FemGeometryGroup::init();
+  FemBody::init();
   FemPart::init();
   FemSurfaceMesh::init();
   FemConnections::init();
   FemContact::init();
+  FemComponents::init();
 
   // Mesh groups and mesh controls.
   // Studies, condition bases, solutions and result bases.
