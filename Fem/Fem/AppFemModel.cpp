@@ -5,6 +5,8 @@
 #include "Fem/FemComponents.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
+#include "Fem/FemCoordinateSystemBase.h"
+#include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
@@ -49,6 +51,10 @@ void AppFemModel::initFem() {
   ProjectCrossSection::init();
   CrossSectionObject::init();
   ProjectCoordinateSystems::init();
+  FemCoordinateSystemBase::init();
+  FemCoordinateSystem::init();
+  FemCoordinateSystemGlobal::init();
+  FemCoordinateSystems::init();
   // Molecular dynamics.
 
   static FemHostServices services;
