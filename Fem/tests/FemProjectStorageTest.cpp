@@ -14,7 +14,16 @@
 #include <map>
 #include <sstream>
 
+#include "Fem/CrossSectionObject.h"
+#include "Fem/FemComponents.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemCoordinateSystemBase.h"
+#include "Fem/FemCoordinateSystems.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
 #include "FemProjectSupport.h"
+#include "MaterialHub.h"
 #include "MeshTestSupport.h"
 
 using femstand::FemTest;
@@ -221,6 +230,43 @@ TEST_F(FemStorageTest, RoundTripGivesTheSameFileAndAnUnmodifiedProject) {
   again->save_jsonDB(after);
   EXPECT_EQ(byId(before), byId(after));
 
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const QString tree = "/Tree";
+  EXPECT_EQ(firstDifference(h5dump({"-g", tree, QString::fromStdString(file)}),
+                            h5dump({"-g", tree, QString::fromStdString(second)})),
+            "");
+}
+
+TEST_F(FemStorageTest, EveryObjectKindGivesTheSameFileAgain) {
+  buildModel();
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  for (const char* label : {"Steel", "Aluminium"}) library->add_object("Fem::MaterialObject", label);
+  auto* metres = dynamic_cast<Fem::CrossSectionObject*>(fem->add_object("Fem::CrossSectionObject", "Metres"));
+  metres->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  fem->add_object("Fem::CrossSectionObject", "Millimetres");
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  for (long type : {0L, 2L, 3L}) {
+    auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+    contact->ContactType.set_value(type);
+    contact->MasterGeometry.set_value(geometry->Member.get_values()[0], "Face2");
+    contact->TargetGeometry.set_value(geometry->Member.get_values()[1], "Face1");
+    contact->BodyGeometry.set_value(geometry->Member.get_values()[0], "Body1");
+    connections->addObject(contact);
+  }
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Coordinate Systems"));
+  systems->addObject(fem->add_object("Fem::FemCoordinateSystemGlobal", "Global"));
+  systems->addObject(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  auto* components = dynamic_cast<Fem::FemComponents*>(fem->add_object("Fem::FemComponents", "Components"));
+  components->Member.set_values({fem->add_object("Fem::FemBody", "Body")});
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again && again->getConnections() && again->getCoordinateSystems());
+  EXPECT_FALSE(again->getDirty());
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
   const QString tree = "/Tree";
