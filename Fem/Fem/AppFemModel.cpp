@@ -10,6 +10,7 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemPropertyTypes.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
@@ -33,6 +34,8 @@ void AppFemModel::initFem() {
   // their places, as they are built.
 
   // Model base classes.
+  PropertyAdvEnum3::init();
+  PropertyResultsEnum::init();
   ProjectFem::init();
   FemGeometryGroup::init();
   FemBody::init();
@@ -41,6 +44,7 @@ void AppFemModel::initFem() {
   FemConnections::init();
   FemContact::init();
   FemComponents::init();
+  PropertyFemMesh::init();
 
   // Mesh groups and mesh controls.
   // Studies, condition bases, solutions and result bases.
