@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+// The case model declares the same enumeration among its own; a library that sees both takes
+// the case model's, so that one definition holds.
+#if __has_include("CAEEnums.h")
+#include "CAEEnums.h"
+#else
 namespace kvCAE {
 
 /// The kind of a project (document). The model library's project classes set it; the case
@@ -15,3 +20,4 @@ enum DocTag : std::int32_t {
 };
 
 }  // namespace kvCAE
+#endif

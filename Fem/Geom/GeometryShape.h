@@ -113,6 +113,12 @@ class GeometryShape : public Data::AdvancedTopoData {
   TopoDS_Shape transform_geom_shape(const Viraz::Matrix4D& matrix) const;
   void transform_shape(const Viraz::Matrix4D& matrix, bool copy);
   void rescale_shape(double factor, bool copy, bool fromUnscaled);
+  /// Takes `shape` as the shape that rescale_shape scales from (a part read back from a file
+  /// holds its scaled shape only).
+  void set_unscaled_shape(const TopoDS_Shape& shape) {
+    _UnscaledShape = shape;
+    _IsUnscaledShapeSet = true;
+  }
   TopoDS_Shape mirror(const gp_Ax2& plane) const;
   TopoDS_Shape convert_to_nurbs_shape() const;
   TopoDS_Shape cut(TopoDS_Shape other) const;

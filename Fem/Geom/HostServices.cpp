@@ -48,6 +48,20 @@ void HostServices::reloadProperties(const Obj::ProjectObject& object) {
   if (mNext) mNext->reloadProperties(object);
 }
 
+void HostServices::reloadProjectProperties(const Obj::Project& project) {
+  if (mNext) mNext->reloadProjectProperties(project);
+}
+
+bool HostServices::saveToTemporaryFile() { return mNext ? mNext->saveToTemporaryFile() : false; }
+
+void HostServices::showViewFeeder(Obj::ProjectObject& object) {
+  if (mNext) mNext->showViewFeeder(object);
+}
+
+bool HostServices::isSoleSelection(const Obj::ProjectObject& object) const {
+  return mNext ? mNext->isSoleSelection(object) : false;
+}
+
 int HostServices::analysisDimension(const Obj::Project& project) const {
   return mNext ? mNext->analysisDimension(project) : 3;
 }

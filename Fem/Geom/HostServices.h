@@ -57,6 +57,16 @@ class HostServices {
   virtual void expandObject(const Obj::ProjectObject& object, TreeItemMode mode);
   /// The property view reloads the object's properties; nothing by default.
   virtual void reloadProperties(const Obj::ProjectObject& object);
+  /// The property view reloads the project's own properties; nothing by default.
+  virtual void reloadProjectProperties(const Obj::Project& project);
+  /// Saves the open projects to a temporary project file, which gives the application its
+  /// project file and folder; false (nothing saved) by default.
+  virtual bool saveToTemporaryFile();
+  /// Shows the object's view again (its GUI side is refreshed); nothing by default.
+  virtual void showViewFeeder(Obj::ProjectObject& object);
+  /// Whether the object is the one project object selected in the project tree; false by
+  /// default.
+  virtual bool isSoleSelection(const Obj::ProjectObject& object) const;
 
   // --- the FEM and molecular-dynamics model, materials and cross sections -----------------
 

@@ -107,6 +107,17 @@ void registerStandIns() {
 
 Obj::Application& app() { return *Obj::Application::_pcSingleton; }
 
+/// Whether the import creates the stand-ins here: in a process that started the FEM model
+/// first, its own part and group classes hold the names.
+bool standInsHoldNames() {
+  return Viraz::TypeInfo::get_type_from_name("Fem::FemPart") == femtest::StandInPart::getClassTypeId();
+}
+
+#define REQUIRE_STAND_INS()                                                                       \
+  if (!standInsHoldNames())                                                                       \
+  GTEST_SKIP() << "the FEM model's classes hold the import's class names in this process; "       \
+                  "ctest runs this test in a process of its own"
+
 /// Two boxes and a free face in one compound.
 TopoDS_Shape twoSolidsAndAFace() {
   BRep_Builder builder;
@@ -131,6 +142,7 @@ class GeometryImport : public femtest::ModelTest {
 }  // namespace
 
 TEST_F(GeometryImport, AStepCompoundBecomesPartsInTheFirstGeometryGroup) {
+  REQUIRE_STAND_INS();
   const std::string folder = femtest::freshFolder("import-step");
   const std::string path = folder + "/bracket.step";
   BRep_Builder builder;
@@ -165,6 +177,7 @@ TEST_F(GeometryImport, AStepCompoundBecomesPartsInTheFirstGeometryGroup) {
 }
 
 TEST_F(GeometryImport, BadStepFilesAndFailedImportsLeaveTheProjectAsItWas) {
+  REQUIRE_STAND_INS();
   const std::string folder = femtest::freshFolder("import-step-bad");
   Obj::Project* project = app().create_project("Model", nullptr);
   const std::string missing = folder + "/missing.step";

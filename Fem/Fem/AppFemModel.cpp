@@ -1,0 +1,68 @@
+#include "AppFemModel.h"
+
+#include "Fem/CrossSectionObject.h"
+#include "Fem/FemBody.h"
+#include "Fem/FemComponents.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemCoordinateSystemBase.h"
+#include "Fem/FemCoordinateSystems.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemHostServices.h"
+#include "Fem/FemPart.h"
+#include "Fem/FemPropertyTypes.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectCrossSection.h"
+#include "Fem/ProjectMaterial.h"
+#include "Fem/FemSurfaceMesh.h"
+#include "Fem/ProjectFem.h"
+
+namespace Fem {
+
+namespace {
+bool initialized = false;
+}
+
+bool AppFemModel::isInitialized() { return initialized; }
+
+void AppFemModel::initFem() {
+  if (initialized) return;
+  initialized = true;
+
+  // Each class registers after its parent. The classes of the studies, solutions,
+  // conditions, mesh groups, results and the molecular-dynamics model join these runs, at
+  // their places, as they are built.
+
+  // Model base classes.
+  PropertyAdvEnum3::init();
+  PropertyResultsEnum::init();
+  ProjectFem::init();
+  FemGeometryGroup::init();
+  FemBody::init();
+  FemPart::init();
+  FemSurfaceMesh::init();
+  FemConnections::init();
+  FemContact::init();
+  FemComponents::init();
+  PropertyFemMesh::init();
+
+  // Mesh groups and mesh controls.
+  // Studies, condition bases, solutions and result bases.
+  // Structural, thermal, electromagnetic and fluid conditions and results.
+  // Materials, cross sections and coordinate systems.
+  MaterialObject::init();
+  ProjectMaterial::init();
+  ProjectCrossSection::init();
+  CrossSectionObject::init();
+  ProjectCoordinateSystems::init();
+  FemCoordinateSystemBase::init();
+  FemCoordinateSystem::init();
+  FemCoordinateSystemGlobal::init();
+  FemCoordinateSystems::init();
+  // Molecular dynamics.
+
+  static FemHostServices services;
+  Geom::HostServices::install(&services);
+}
+
+}  // namespace Fem

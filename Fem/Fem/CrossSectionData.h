@@ -1,0 +1,22 @@
+#pragma once
+
+// The data of a cross-section object as plain values, for code that sees the case model's
+// declarations, which name the beam type differently from the beam tool.
+
+#include <string>
+#include <vector>
+
+namespace Obj {
+class ProjectObject;
+}
+
+namespace Fem {
+
+/// Name, beam type and the seven dimensions of a cross-section object's section; false for
+/// an object that is no cross-section object.
+bool crossSectionCaseData(Obj::ProjectObject* object, std::string& name, int& beamType,
+                          std::vector<double>& dimensions);
+/// The input check of a cross-section object; -1 for another object.
+int crossSectionCheck(Obj::ProjectObject* object);
+
+}  // namespace Fem

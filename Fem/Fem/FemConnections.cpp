@@ -1,0 +1,298 @@
+#include "FemConnections.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <json/json.h>
+
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "ContactSearch.h"
+#include "ContactTools.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+#include "Geom/HostServices.h"
+#include "Geom/ShapeFeature.h"
+#include "Hdf5FileWriter.h"
+#include "KMESHDataGroup.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "PersistenceHelpers.h"
+#include "UnitsHub.h"
+
+KV_PROPERTY_SOURCE(Fem::FemConnections, Obj::ProjectObject)
+
+namespace Fem {
+
+FemConnections::FemConnections() {
+  mVersion = 2;
+  mObjectState = Interface::Valid;
+  Suppressed.setStatus(Obj::Property::Hidden, true);
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&ContactDetectionDistance, &ContactDetectionAngle, &Member})
+    p->set_container(this);
+  // 1 mm in the current length unit, the case model's tolerance.
+  double distance = 0.001;
+  if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) {
+    const double converted = hub->convertByUnit(kvUnit::kvqLength, 1.0, kvUnit::UnitType(204), ContactDetectionDistance.unit);
+    if (std::isfinite(converted) && converted > 0) distance = converted;
+  }
+  ContactDetectionDistance.set_value_no_event(distance);
+  ContactDetectionAngle.set_value_no_event(ContactDetectionAngle.unit == kvUnit::UnitType(301) ? 35.0 * 3.141592653589793 / 180.0 : 35.0);
+  KV_ADD_PROPERTY(ContactDetectionDistance, "Contact Detection Distance", "Definition", Obj::Prop_None,
+                  "Distance for the contact search.");
+  KV_ADD_PROPERTY(ContactDetectionAngle, "Contact Detection Angle", "Definition", Obj::Prop_None,
+                  "Angle for the contact search.");
+  KV_ADD_PROPERTY(Member, "Member", "Connection", Obj::Prop_None,
+                  "All children contact pairs belonging to the contact group");
+  Member.setStatus(Obj::Property::Hidden, true);
+}
+
+FemConnections::~FemConnections() = default;
+
+std::string FemConnections::groupName(const char* label) {
+  std::string name;
+  for (const char* c = label ? label : ""; *c; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (u < 0x20 || u == 0x7f) continue;
+    name += *c;
+  }
+  return name;
+}
+
+void FemConnections::addObject(Obj::ProjectObject* contact) {
+  if (!contact) return;
+  contact->setParent(this);
+  Member.add_value(contact);
+}
+
+std::vector<Obj::ProjectObject*> FemConnections::getContacts() const {
+  std::vector<Obj::ProjectObject*> contacts;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed() && dynamic_cast<FemContact*>(member)) contacts.push_back(member);
+  return contacts;
+}
+
+std::vector<Obj::ProjectObject*> FemConnections::get_nested_objects() const {
+  std::vector<Obj::ProjectObject*> nested;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
+  return nested;
+}
+
+int FemConnections::check_input() {
+  bool error = false, undefined = false;
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || member->isSuppressed()) continue;
+    const int state = member->check_input();
+    if (state == Interface::Error) error = true;
+    if (state == Interface::Undefined || state == Interface::Obsolete) undefined = true;
+  }
+  const Interface::eKVObjectState state = error ? Interface::Error : undefined ? Interface::Undefined : Interface::Valid;
+  setObjectState(state);
+  return state;
+}
+
+void FemConnections::on_changed(const Obj::Property* property) {
+  if (property == &Member) {
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    }
+  }
+  Obj::ProjectObject::on_changed(property);
+}
+
+void FemConnections::ExecuteAfterResume() {
+  if (!mStoredMembers.empty() && mProject) {
+    std::vector<Obj::ProjectObject*> members;
+    for (unsigned int id : mStoredMembers) {
+      Obj::ProjectObject* object = mProject->get_object(id);
+      if (dynamic_cast<FemContact*>(object) && std::find(members.begin(), members.end(), object) == members.end())
+        members.push_back(object);
+    }
+    for (Obj::ProjectObject* member : Member.get_values())
+      if (std::find(members.begin(), members.end(), member) == members.end()) members.push_back(member);
+    for (Obj::ProjectObject* member : members) member->setParent(this);
+    Member.set_values_no_event(members);
+    mStoredMembers.clear();
+  }
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->ExecuteAfterResume();
+}
+
+void FemConnections::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* c = dynamic_cast<const FemConnections*>(&other)) {
+    Member = c->Member;
+    ContactDetectionDistance = c->ContactDetectionDistance;
+    ContactDetectionAngle = c->ContactDetectionAngle;
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+void FemConnections::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  ContactDetectionDistance.onUnitsChanged(units);
+  ContactDetectionAngle.onUnitsChanged(units);
+}
+
+void FemConnections::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Fem::FemConnections";
+  value["label"] = Label.get_value();
+}
+
+void FemConnections::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemConnections");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    Obj::persist::writeAttributeOrThrow(*group, "ContactDetectDistance", ContactDetectionDistance.get_value(),
+                                        "Unable to write FemConnections::ContactDetectDistance.");
+    Obj::persist::writeAttributeOrThrow(*group, "ContactDetectAngle", ContactDetectionAngle.get_value(),
+                                        "Unable to write FemConnections::ContactDetectAngle.");
+    std::vector<unsigned int> ids;
+    for (const Obj::ProjectObject* member : Member.get_values())
+      if (member) ids.push_back(member->getObjectId());
+    if (!ids.empty())
+      Obj::persist::writeAttributeOrThrow(*group, "MemberIds", ids, "Unable to write FemConnections::MemberIds.");
+  }
+  Obj::ProjectObject::save(writer, own);
+  for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void FemConnections::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  double value = ContactDetectionDistance.get_value();
+  if (Importer::resumeAttribute(group, "ContactDetectDistance", value)) ContactDetectionDistance.set_value_no_event(value);
+  value = ContactDetectionAngle.get_value();
+  if (Importer::resumeAttribute(group, "ContactDetectAngle", value)) ContactDetectionAngle.set_value_no_event(value);
+  Importer::resumeAttribute(group, "MemberIds", mStoredMembers);
+  std::vector<Obj::ProjectObject*> created;
+  Importer::parseDocumentObjects(reader, path, mProject, &created);
+  std::vector<Obj::ProjectObject*> members;
+  for (Obj::ProjectObject* object : created) {
+    if (!dynamic_cast<FemContact*>(object)) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The object '%s' (%s) stored in the connections '%s' is no contact and stays outside it.\n",
+          object->Label.get_value(), object->getTypeId().get_name(), Label.get_value());
+      continue;
+    }
+    object->setParent(this);
+    members.push_back(object);
+  }
+  Member.set_values_no_event(members);
+  Obj::ProjectObject::resume(reader, path);
+}
+
+bool FemConnections::SearchContacts() {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* geometry = project ? dynamic_cast<FemGeometryGroup*>(project->getGeometryGroup()) : nullptr;
+  if (!geometry || !project->getMeshGroup()) return false;
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  if (!geometry->getUnsuppressedPartIdNames(ids, names) || ids.size() < 2) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("No enough geometries for contact search.\n");
+    return false;
+  }
+  auto& hooks = KeyObjectHooks::instance();
+  auto* components = hooks.meshComponents
+                         ? static_cast<kvMsh::MeshComponents*>(hooks.meshComponents(*project->getMeshGroup()))
+                         : nullptr;
+  if (!components) return false;
+  const double distance = ContactDetectionDistance.get_value();
+  double angle = ContactDetectionAngle.get_value();
+  if (ContactDetectionAngle.unit == kvUnit::UnitType(301)) angle = angle * 180.0 / 3.1415926;
+  Viraz::MsgConsoleSingleton::Instance().Message("Detection distance: %f, detection angle: %f.\n", distance, angle);
+  kvMsh::ContactSearch search(ids, names, components);
+  const std::vector<kvMsh::MasterSlaveItem*> items = search.FindContactPairs(distance, angle, true);
+  for (kvMsh::MasterSlaveItem* item : items) {
+    if (!item) continue;
+    auto* contact = dynamic_cast<FemContact*>(project->add_object("Fem::FemContact", item->getName().c_str()));
+    if (!contact) continue;
+    addObject(contact);
+    std::vector<unsigned int> masterIds, targetIds;
+    std::vector<std::string> masterNames, targetNames;
+    if (item->getMasterSlaveGeometries(0, masterIds, masterNames) &&
+        item->getMasterSlaveGeometries(1, targetIds, targetNames)) {
+      contact->MasterGeometry.set_values_no_event(project, masterIds, masterNames);
+      contact->TargetGeometry.set_values_no_event(project, targetIds, targetNames);
+      contact->ExecuteAfterResume();
+    }
+  }
+  if (items.empty()) {
+    Viraz::MsgConsoleSingleton::Instance().Log("No contact pairs found.\n");
+  } else {
+    Viraz::MsgConsoleSingleton::Instance().Log("Found number of contact pairs: %d \n", static_cast<int>(items.size()));
+    Geom::HostServices::instance().expandObject(*this, Geom::HostServices::Expand);
+  }
+  check_input();
+  return true;
+}
+
+void FemConnections::setupContactMesh(int solverType) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project || !project->getMeshGroup()) return;
+  auto& hooks = KeyObjectHooks::instance();
+  if (hooks.getKMeshByPartId) {
+    for (Obj::ProjectObject* object : project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
+      if (object->isSuppressed()) continue;
+      auto* mesh = static_cast<KMESHMesh*>(hooks.getKMeshByPartId(*project->getMeshGroup(), object->getObjectId()));
+      if (!mesh) continue;
+      for (int kind : {1, 2, 11, 6, 7}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
+    }
+  }
+  for (Obj::ProjectObject* object : getContacts()) {
+    auto* contact = static_cast<FemContact*>(object);
+    if (contact->getObjectId() > static_cast<unsigned int>(INT_MAX)) {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The contact %s has the id %u, which no contact group can carry; it is left out.\n",
+          contact->Label.get_value(), contact->getObjectId());
+      continue;
+    }
+    const int id = static_cast<int>(contact->getObjectId());
+    const std::string name = groupName(contact->Label.get_value());
+    const int type = contact->getContactType();
+    auto sides = [&](int targetKind, int masterKind) {
+      if (!hooks.addContactGroup) return;
+      hooks.addContactGroup(*project, targetKind, id, name, contact->TargetGeometry.objects, contact->TargetGeometry.names);
+      hooks.addContactGroup(*project, masterKind, -id, name, contact->MasterGeometry.objects, contact->MasterGeometry.names);
+    };
+    switch (solverType) {
+      case 3: case 6: case 12: case 15: case 16: sides(1, 2); break;
+      case 4:
+        if (type == 4) addContactGroup(11, id, name, contact->BodyGeometry.objects);
+        else sides(1, 2);
+        break;
+      case 2:
+        if (type == 1) sides(6, 7);
+        else if (type == 2 || type == 3) sides(1, 2);
+        break;
+      default: break;
+    }
+  }
+}
+
+void FemConnections::addContactGroup(int kind, int id, const std::string& name,
+                                     const std::vector<Obj::ProjectObject*>& objects) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto& hooks = KeyObjectHooks::instance();
+  if (!project || !project->getMeshGroup() || !hooks.getKMeshByPartId) return;
+  for (Obj::ProjectObject* object : objects) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+    if (!part || part->isSuppressed()) continue;
+    auto* mesh = static_cast<KMESHMesh*>(hooks.getKMeshByPartId(*project->getMeshGroup(), part->getObjectId()));
+    if (!mesh || !mesh->get_data_mesh()) continue;
+    KMESHGroup* group = mesh->AddContactGroup(static_cast<eGUIGroupType>(kind), static_cast<KMDataElemType>(8),
+                                              name.c_str(), id, nullptr);
+    if (auto* data = group ? dynamic_cast<KMESHDataGroup*>(group->get_group_database()) : nullptr) {
+      data->set_internal_name(name.c_str());
+      data->setPartTopoMatInfo(static_cast<eGUIGroupType>(kind), part->getObjectId(), static_cast<KMDataElemType>(8),
+                               static_cast<kvMsh::MeshTopoType>(part->getStructureType()), data->get_material_id());
+    }
+  }
+}
+
+}  // namespace Fem

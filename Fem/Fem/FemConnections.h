@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ProjectObject.h"
+#include "PropertyCouple.h"
+#include "PropertyQuantity.h"
+
+namespace Fem {
+
+/// The connections key object of a FEM project: the folder of its contacts, the automatic
+/// contact search over the meshed parts and the contact groups of the part meshes before a
+/// solve.
+class FemConnections : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  FemConnections();
+  ~FemConnections() override;
+
+  std::uint32_t get_memory_usage() const override { return 0; }
+  /// "ClassType", the detection distance and angle, "MemberIds", the common attributes, then
+  /// the contacts nested.
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  /// The nested contacts (other classes stay outside with a warning), in the stored order.
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemConnections"; }
+  int check_input() override;
+  void ExecuteAfterResume() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value&) override {}
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  Obj::ProjectObjectExecReturn* execute() override { return Obj::ProjectObject::StdReturn; }
+  std::vector<Obj::ProjectObject*> get_nested_objects() const override;
+
+  bool SearchContacts();
+  /// Removes the contact groups of every part mesh and makes those of the contacts for the
+  /// solver. Group names are the contacts' labels without control characters; a contact whose
+  /// id does not fit a signed 32-bit group id gets no group (with a warning).
+  void setupContactMesh(int solverType);
+  std::vector<Obj::ProjectObject*> getContacts() const;
+  void addContactGroup(int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects);
+  void addObject(Obj::ProjectObject* contact);
+  /// The label as a group name: control characters dropped.
+  static std::string groupName(const char* label);
+
+  Obj::PropertyLength ContactDetectionDistance;
+  Obj::PropertyAngle ContactDetectionAngle;
+  Obj::PropertyCoupleArray Member;
+
+ private:
+  std::vector<unsigned int> mStoredMembers;
+};
+
+}  // namespace Fem

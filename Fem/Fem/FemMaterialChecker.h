@@ -1,0 +1,31 @@
+#pragma once
+
+namespace Obj {
+class ProjectObject;
+}
+namespace kvMat {
+class MyMaterial;
+}
+
+namespace Fem {
+
+class MaterialObject;
+
+/// The gate of a solve: every active part of the owner's FEM project (unsuppressed and no
+/// operand of another part, as the mesher takes them) links to a material of the one open
+/// material library, and a thermal study's materials carry what it needs.
+class FemMaterialChecker {
+ public:
+  explicit FemMaterialChecker(Obj::ProjectObject* owner) : mOwner(owner) {}
+
+  /// True when every active part passes; the first failure is reported and answered false.
+  bool check();
+  bool checkMatForThermal(int analysisType, const MaterialObject* object, kvMat::MyMaterial* material);
+  bool checkMatForStructural(int, const MaterialObject*, kvMat::MyMaterial*) { return true; }
+  bool checkMatForElectromagnetic(int, const MaterialObject*, kvMat::MyMaterial*) { return true; }
+
+ private:
+  Obj::ProjectObject* mOwner;
+};
+
+}  // namespace Fem

@@ -1,0 +1,81 @@
+#include "FemSurfaceMesh.h"
+
+#include <json/json.h>
+
+#include "ApplicationDPImporter.h"
+#include "Fem/FemPart.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+
+KV_PROPERTY_SOURCE(Fem::FemSurfaceMesh, Mesh::MeshFeature)
+
+namespace Fem {
+
+const Obj::PropertyFloatScientific::Constraints FemSurfaceMesh::ScaleRanges = {
+    1.1754943508222875e-38, 3.4028234663852886e+38, 1.0};
+
+FemSurfaceMesh::FemSurfaceMesh() {
+  mVersion = 1;
+  Scale.set_container(this);
+  KV_ADD_PROPERTY(Scale, "Scale", "Geometry", Obj::Prop_NoRecompute, "Scale the size of imported geometry");
+  Scale.set_value_no_event(1.0);
+  Scale.set_ranges(&ScaleRanges);
+}
+
+FemSurfaceMesh::~FemSurfaceMesh() = default;
+
+bool FemSurfaceMesh::always_run() const { return Scale.isTouched() || Obj::ProjectObject::always_run(); }
+
+int FemSurfaceMesh::check_input() {
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+void FemSurfaceMesh::on_changed(const Obj::Property* property) {
+  if (property == &Scale) {
+    if (testStatus(4)) {
+      Mesh::MeshFeature::on_changed(property);
+      return;
+    }
+    Obj::ProjectObjectExecReturn* failure = refresh();
+    if (failure != Obj::ProjectObject::StdReturn) delete failure;
+    handlePartChange(*this, property, Scale);
+  } else if (property == &Suppressed || property == &IsChild) {
+    if (!handlePartChange(*this, property, Scale)) return;
+  }
+  Mesh::MeshFeature::on_changed(property);
+}
+
+void FemSurfaceMesh::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* mesh = dynamic_cast<const FemSurfaceMesh*>(&other)) {
+    Scale.set_value_no_event(mesh->Scale.get_value());
+    Scale.set_ranges(mesh->Scale.get_ranges());
+  }
+  Mesh::MeshFeature::deepCopy(other);
+}
+
+void FemSurfaceMesh::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemSurfaceMesh");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    Obj::persist::writeAttributeOrThrow(*group, "Scale", Scale.get_value(),
+                                        "Unable to write FemSurfaceMesh::Scale.");
+  }
+  Mesh::MeshFeature::save(writer, own);
+}
+
+void FemSurfaceMesh::resume(Hdf5FileReader& reader, const std::string& path) {
+  if (!mProject || !Obj::persist::groupAt(reader, path)) return;
+  Obj::ApplicationDPImporter::resumeAttribute(Obj::persist::groupAt(reader, path), "Scale", Scale, false);
+  Mesh::MeshFeature::resume(reader, path);
+}
+
+void FemSurfaceMesh::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Fem::FemSurfaceMesh";
+  value["label"] = Label.get_value();
+  value["scale"] = Scale.get_value();
+}
+
+}  // namespace Fem

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Mesh/MeshFeature.h"
+#include "PropertyDecimal.h"
+
+namespace Fem {
+
+/// A part of a FEM project whose geometry is a triangle surface mesh, with the scale of the
+/// imported geometry (stored and reported; the triangles keep their size).
+class FemSurfaceMesh : public Mesh::MeshFeature {
+  KV_PROPERTY_HEADER()
+
+ public:
+  static const Obj::PropertyFloatScientific::Constraints ScaleRanges;
+
+  FemSurfaceMesh();
+  ~FemSurfaceMesh() override;
+
+  std::uint32_t get_memory_usage() const override { return 0; }
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemSurfaceMesh"; }
+  bool always_run() const override;
+  int check_input() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value&) override {}
+  Obj::ProjectObjectExecReturn* execute() override { return Mesh::MeshFeature::execute(); }
+  void on_project_restored() override {}
+
+  Obj::PropertyFloatScientific Scale;
+};
+
+}  // namespace Fem

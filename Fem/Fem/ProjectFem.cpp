@@ -1,0 +1,462 @@
+#include "ProjectFem.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <initializer_list>
+
+#include <QDir>
+#include <json/json.h>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "DataPersistenceAttribute.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Geom/HostServices.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+#include "UnitsHub.h"
+
+KV_PROPERTY_SOURCE(Fem::ProjectFem, Obj::Project)
+
+namespace Fem {
+
+KeyObjectHooks& KeyObjectHooks::instance() {
+  static KeyObjectHooks hooks;
+  return hooks;
+}
+
+const char* ProjectFem::DimensionEnums[] = {"Cartesian 1D", "Cartesian 2D", "Cartesian 3D",
+                                            "Polar 2D",     "Polar 3D",     "Cylindric",
+                                            "Cylindric Symmetric", "Axisymmetric", nullptr};
+const char* ProjectFem::PhysicsEnums[] = {"Structural", "Thermal", "Electromagnetics", "Fluids", nullptr};
+const char* ProjectFem::SolidAnalysisEnums[] = {"Static", "Transient", "Modal", "Spectrum Response", nullptr};
+const char* ProjectFem::ThermalAnalysisEnums[] = {"Steady-State", "Transient", nullptr};
+const char* ProjectFem::EMAnalysisEnums[] = {"ElectroStatic", "MagnetoStatic", "Eigenmode", "Driven",
+                                             "Transient Full-Wave", nullptr};
+const char* ProjectFem::CFDAnalysisEnums[] = {"Steady", "Transient", nullptr};
+const char* ProjectFem::AcousticAnalysisEnums[] = {"Transient", nullptr};
+
+const char* const ProjectFem::GeometryGroupClass = "Fem::FemGeometryGroup";
+const char* const ProjectFem::CoordinateSystemsClass = "Fem::FemCoordinateSystems";
+const char* const ProjectFem::MeshGroupClass = "Fem::FemMeshGroup";
+const char* const ProjectFem::ConnectionsClass = "Fem::FemConnections";
+const char* const ProjectFem::StudyClass = "Fem::FemStudy";
+const char* const ProjectFem::SolutionClass = "Fem::FemSolution";
+
+namespace {
+
+/// 22 °C in the temperature unit of the current unit system.
+double ambientTemperatureInCurrentUnit() {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return 295.15;
+  const double kelvin = 295.15;
+  const kvUnit::UnitType metric = hub->getMetricUnitType(kvUnit::kvqTemperature);
+  const kvUnit::UnitType current = hub->getDefaultUnitType(kvUnit::kvqTemperature);
+  const double value = hub->convertByUnit(kvUnit::kvqTemperature, kelvin, metric, current);
+  return std::isfinite(value) ? value : kelvin;
+}
+
+void warn(const std::string& text) {
+  Viraz::MsgConsoleSingleton::Instance().Warning("%s", ("Warning: " + text + "\n").c_str());
+}
+
+/// Makes `path` a folder of mode 0700 unless it is one; refuses a link or a non-folder.
+bool makePrivateFolder(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  if (errno != ENOENT) return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+ProjectFem::ProjectFem() { initializeClass(); }
+
+ProjectFem::ProjectFem(const std::string& name) {
+  initializeClass();
+  setInternalName(name);
+  setLabelNoEvent(name);
+}
+
+ProjectFem::~ProjectFem() { delete mHelper; }
+
+void ProjectFem::initializeClass() {
+  mDocTag = kvCAE::DOC_FEM;
+  mVersion = 3;
+  ClassLabel.set_value_no_event("Fem::ProjectFem");
+  for (Obj::Property* property : std::initializer_list<Obj::Property*>{
+           &Dimension, &PhysicsType, &AnalysisType, &Explicit, &AmbientTemperature})
+    property->set_container(this);
+  Dimension.set_enums(DimensionEnums);
+  PhysicsType.set_enums(PhysicsEnums);
+  AnalysisType.set_enums(SolidAnalysisEnums);
+  KV_ADD_PROPERTY(Dimension, "Dimension", "Definition", Obj::Prop_None, "Dimension of the simulation domain");
+  KV_ADD_PROPERTY(PhysicsType, "Physics Type", "Definition", Obj::Prop_NoRecompute,
+                  "Select simulation physics type");
+  KV_ADD_PROPERTY(AnalysisType, "Analysis Type", "Definition", Obj::Prop_NoRecompute,
+                  "Select simulation analysis type");
+  KV_ADD_PROPERTY(Explicit, "Explicit", "Definition", Obj::Prop_NoRecompute,
+                  "Explicit solver for the transient problem.");
+  KV_ADD_PROPERTY(AmbientTemperature, "Ambient Temperature", "Definition", Obj::Prop_NoRecompute,
+                  "Ambient temperature for the analysis");
+  Dimension.set_value_no_event(2);
+  PhysicsType.set_value_no_event(0);
+  AnalysisType.set_value_no_event(0);
+  Explicit.set_value_no_event(true);
+  AmbientTemperature.set_value_no_event(ambientTemperatureInCurrentUnit());
+  Explicit.setStatus(Obj::Property::Hidden, true);
+  AmbientTemperature.setStatus(Obj::Property::Hidden, true);
+  mHelper = new ProjectFemHelper(this);
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+int ProjectFem::getPhysicsType() const {
+  static const int types[] = {1, 2, 3, 5, 4};
+  const long index = PhysicsType.get_value();
+  return index >= 0 && index <= 4 ? types[index] : 0;
+}
+
+int ProjectFem::getAnalysisType() const {
+  const long p = PhysicsType.get_value();
+  const long a = AnalysisType.get_value();
+  if (p == 0 || p == 1 || p == 3) {
+    static const int types[] = {1, 2, 3};
+    return a >= 0 && a <= 2 ? types[a] : 0;
+  }
+  if (p == 2) {
+    static const int types[] = {8, 10, 13, 14, 11};
+    return a >= 0 && a <= 4 ? types[a] : 0;
+  }
+  return 0;
+}
+
+int ProjectFem::getDimensionType() const {
+  const long index = Dimension.get_value();
+  return index >= 0 && index <= 7 ? static_cast<int>(index) + 1 : 0;
+}
+
+int ProjectFem::getDimension() const {
+  const int t = getDimensionType();
+  if (t == 0) return 0;
+  if ((0xe8u >> t) & 1u) return 3;
+  if ((0x114u >> t) & 1u) return 2;
+  return t == 1 ? 1 : 0;
+}
+
+bool ProjectFem::IsTransientAnalysis() const {
+  const long p = PhysicsType.get_value();
+  return (p == 0 || p == 1 || p == 3) && AnalysisType.get_value() == 1;
+}
+
+void ProjectFem::updateAnalysisTypesByPhysicsType() {
+  switch (getPhysicsType()) {
+    case 1: AnalysisType.set_enums(SolidAnalysisEnums); break;
+    case 2: AnalysisType.set_enums(ThermalAnalysisEnums); break;
+    case 3: AnalysisType.set_enums(EMAnalysisEnums); break;
+    case 4: AnalysisType.set_enums(AcousticAnalysisEnums); break;
+    case 5: AnalysisType.set_enums(CFDAnalysisEnums); break;
+    default: break;
+  }
+}
+
+// --- changes ---------------------------------------------------------------------------------
+
+void ProjectFem::refreshObject(Obj::ProjectObject* object) {
+  if (object) object->refreshProperties(false);
+}
+
+std::vector<Obj::ProjectObject*> ProjectFem::keyObjects() const {
+  std::vector<Obj::ProjectObject*> keys;
+  for (Obj::ProjectObject* object :
+       {mGeometryGroup, mCoordinateSystems, mMeshGroup, mConnections, mStudy, mSolution}) {
+    if (object) keys.push_back(object);
+  }
+  return keys;
+}
+
+void ProjectFem::updateObjectsByPhysicsAnalysis() {
+  Explicit.setStatus(Obj::Property::Hidden, !(getPhysicsType() == 1 && getAnalysisType() == 2));
+  if (!mGeometryGroup) return;
+  refreshObject(mGeometryGroup);
+  if (!mStudy) return;
+  // The study's own refresh resets its steps for a modal analysis when its class lands.
+  refreshObject(mStudy);
+  if (!mSolution) return;
+  refreshObject(mSolution);
+}
+
+void ProjectFem::announceProperties() { Geom::HostServices::instance().reloadProjectProperties(*this); }
+
+void ProjectFem::on_changed(const Obj::Property* property) {
+  bool analysisChanged = property == &AnalysisType;
+  if (property == &PhysicsType) {
+    const int physics = getPhysicsType();
+    if (physics >= 1 && physics <= 5) {
+      updateAnalysisTypesByPhysicsType();
+      AnalysisType.set_value_no_event(0);
+      analysisChanged = true;
+    } else {
+      updateObjectsByPhysicsAnalysis();
+    }
+  }
+  if (analysisChanged) {
+    updateObjectsByPhysicsAnalysis();
+    setDirty(true);
+    setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    announceProperties();
+  } else if (property == &Explicit) {
+    updateObjectsByPhysicsAnalysis();
+  }
+  Obj::Project::on_changed(property);
+}
+
+void ProjectFem::setSpecificObjectState(Obj::KvObjectGroupType group, Interface::eKVObjectState state) {
+  if (!mRestoring) check_input();
+  if (!mMeshGroup || !mSolution) return;
+  auto isValid = [](const Obj::ProjectObject* object) {
+    return object->getObjectState() == Interface::Valid || object->getObjectState() == Interface::UpToDate;
+  };
+  if (group == Obj::MeshGroupType && isValid(mMeshGroup)) mMeshGroup->setObjectState(state);
+  if (group == Obj::MeshGroupType || group == Obj::SolutionGroupType) {
+    if (isValid(mSolution)) {
+      mSolution->setObjectState(state);
+      if (KeyObjectHooks::instance().setSolvedState) KeyObjectHooks::instance().setSolvedState(*mSolution, 2);
+    }
+  }
+}
+
+void ProjectFem::update(const std::string& message) {
+  if (message == "Solved") {
+    if (!mSolution) return;
+    if (KeyObjectHooks::instance().updateAfterSolve)
+      KeyObjectHooks::instance().updateAfterSolve(*mSolution, getPhysicsType(), getAnalysisType());
+    if (Geom::HostServices::instance().isSoleSelection(*mSolution))
+      Geom::HostServices::instance().showViewFeeder(*mSolution);
+  } else if (message == "Meshed") {
+    if (isOfClass(mMeshGroup, MeshGroupClass) && KeyObjectHooks::instance().updateAfterMesh)
+      KeyObjectHooks::instance().updateAfterMesh(*mMeshGroup);
+  }
+}
+
+int ProjectFem::check_input() {
+  for (Obj::ProjectObject* object : {mGeometryGroup, mMeshGroup, mConnections, mStudy, mSolution}) {
+    if (object) object->check_input();
+  }
+  return 0;
+}
+
+bool ProjectFem::collect_frontend_data() { return false; }
+
+// --- key objects -----------------------------------------------------------------------------
+
+bool ProjectFem::isOfClass(const Obj::ProjectObject* object, const char* className) {
+  if (!object) return false;
+  const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(className);
+  return !type.is_bad() && object->getTypeId().is_inherited_from(type);
+}
+
+void ProjectFem::setKeyObjects(Obj::ProjectObject* geometry, Obj::ProjectObject* coordinateSystems,
+                               Obj::ProjectObject* mesh, Obj::ProjectObject* connections,
+                               Obj::ProjectObject* study, Obj::ProjectObject* solution) {
+  if (!geometry || !mesh || !study || !solution) return;
+  mGeometryGroup = geometry;
+  mCoordinateSystems = coordinateSystems;
+  mMeshGroup = mesh;
+  mConnections = connections;
+  mStudy = study;
+  mSolution = solution;
+}
+
+void ProjectFem::setKeyObject(Obj::KvObjectGroupType group, Obj::ProjectObject* object) {
+  switch (group) {
+    case Obj::GeometryGroupType: mGeometryGroup = object; break;
+    case Obj::MeshGroupType: mMeshGroup = object; break;
+    case Obj::StudyGroupType: mStudy = object; break;
+    case Obj::SolutionGroupType: mSolution = object; break;
+    case Obj::ConnectionsGroupType: mConnections = object; break;
+    default: break;
+  }
+}
+
+std::vector<unsigned int> ProjectFem::getUnsuppressedPartIds() const {
+  auto* group = dynamic_cast<FemGeometryGroup*>(mGeometryGroup);
+  return group ? group->getUnsuppressedPartIds() : std::vector<unsigned int>();
+}
+
+void ProjectFem::exportSTLFile(const QString& directory, const std::vector<unsigned int>& partIds,
+                               const QString& fileName) {
+  if (auto* group = dynamic_cast<FemGeometryGroup*>(mGeometryGroup))
+    group->exportSTLFile(directory, partIds, fileName);
+}
+
+unsigned int ProjectFem::getMeshGrpId() const { return mMeshGroup ? mMeshGroup->getObjectId() : 0; }
+
+// --- the project folder ----------------------------------------------------------------------
+
+QString ProjectFem::getProjectFolder() const {
+  const std::string folder =
+      Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getApplicationFolder() : std::string();
+  if (folder.empty()) return QString();
+  return QStringLiteral("%1/proj%2").arg(QString::fromStdString(folder)).arg(getProjectId());
+}
+
+QString ProjectFem::CreateProjectDirectoryIfNeed() const {
+  QString folder = getProjectFolder();
+  if (folder.isEmpty()) {
+    Geom::HostServices::instance().saveToTemporaryFile();
+    folder = getProjectFolder();
+    if (folder.isEmpty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot update project directory %s!\n", "");
+      return QString();
+    }
+  }
+  // The application folder beside the project file, then the project's own folder in it;
+  // both private to the user, and a link in their place is refused.
+  const std::string application = Obj::Application::_pcSingleton->getApplicationFolder();
+  const std::string own = folder.toStdString();
+  if (!makePrivateFolder(application) || !makePrivateFolder(own)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot create project directory %s!\n", own.c_str());
+    return QString();
+  }
+  return folder;
+}
+
+void ProjectFem::setProjectFolder(const QString& path) {
+  if (Obj::Application::_pcSingleton) Obj::Application::_pcSingleton->setApplicationFolder(path.toStdString());
+}
+
+// --- the project file ------------------------------------------------------------------------
+
+void ProjectFem::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = Obj::persist::childPath(path, "Proj", getProjectId());
+  {
+    Hdf5ErrorHandlerResource quiet;
+    HdfUtilities::createGroups(own, writer.getFileHandle(), true);
+  }
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto write = [&](const char* name, const auto& value) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value,
+                                          std::string("Unable to write ProjectFem::") + name + ".");
+    };
+    write("ClassType", std::string(getTypeId().get_name()));
+    write("Dimension", Dimension.get_value());
+    write("PhysicsType", PhysicsType.get_value());
+    write("AnalysisType", AnalysisType.get_value());
+    write("Explicit", static_cast<char>(Explicit.get_value() ? 1 : 0));
+    write("AmbientTemperature", AmbientTemperature.get_value());
+    const std::pair<const char*, Obj::ProjectObject*> keys[] = {
+        {"IDGeomGrp", mGeometryGroup}, {"IDMeshGrp", mMeshGroup}, {"IDConnections", mConnections},
+        {"IDCoordSys", mCoordinateSystems}, {"IDStudy", mStudy}, {"IDSolution", mSolution}};
+    for (const auto& [name, object] : keys) {
+      if (object) write(name, object->getObjectId());
+    }
+  }
+  // The key objects and every other object no folder holds are written by the base, below
+  // the project's group.
+  Obj::Project::save(writer, own);
+}
+
+void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  const unsigned int version = Importer::resumeUInt(group, "Version");
+  if (version < 3) {
+    const long dimensions = Importer::resumeLong(group, "Dimension");
+    Dimension.set_value(dimensions == 3 ? 2L : 1L);
+  } else {
+    Importer::resumeAttribute(group, "Dimension", Dimension, false);
+  }
+  Importer::resumeAttribute(group, "PhysicsType", PhysicsType, false);
+  updateAnalysisTypesByPhysicsType();
+  Importer::resumeAttribute(group, "AnalysisType", AnalysisType, false);
+  Importer::resumeAttribute(group, "Explicit", Explicit, false);
+  Importer::resumeAttribute(group, "AmbientTemperature", AmbientTemperature, false);
+
+  struct Slot {
+    const char* attribute;
+    const char* className;
+    Obj::ProjectObject** slot;
+    bool required;
+    unsigned int id;
+  };
+  Slot keySlots[] = {{"IDGeomGrp", GeometryGroupClass, &mGeometryGroup, true, 0},
+                  {"IDMeshGrp", MeshGroupClass, &mMeshGroup, true, 0},
+                  {"IDConnections", ConnectionsClass, &mConnections, false, 0},
+                  {"IDCoordSys", CoordinateSystemsClass, &mCoordinateSystems, false, 0},
+                  {"IDStudy", StudyClass, &mStudy, true, 0},
+                  {"IDSolution", SolutionClass, &mSolution, true, 0}};
+  for (Slot& slot : keySlots) {
+    slot.id = Importer::resumeUInt(group, slot.attribute);
+    *slot.slot = nullptr;
+  }
+
+  mRestoring = true;
+  struct ClearFlag {
+    bool& flag;
+    ~ClearFlag() { flag = false; }
+  } clearFlag{mRestoring};
+  // Every stored object comes back, whether or not the key ids are all there.
+  Obj::Project::resume(reader, path);
+  for (Slot& slot : keySlots) {
+    if (slot.id == 0) {
+      if (slot.required)
+        warn("The FEM project '" + getInternalName() + "' names no object for \"" + slot.attribute + "\".");
+      continue;
+    }
+    Obj::ProjectObject* object = get_object(slot.id);
+    if (!object) {
+      warn("The FEM project '" + getInternalName() + "' names the object " + std::to_string(slot.id) +
+           " for \"" + slot.attribute + "\", which the file does not hold.");
+    } else if (!isOfClass(object, slot.className)) {
+      warn("The FEM project '" + getInternalName() + "' names the object " + std::to_string(slot.id) +
+           " for \"" + slot.attribute + "\", which is no " + slot.className + ".");
+    } else {
+      *slot.slot = object;
+    }
+  }
+}
+
+void ProjectFem::ExecuteAfterResume() {
+  // The visibility that "Analysis Type" steers; the stored values and states stay as read.
+  updateObjectsByPhysicsAnalysis();
+  const std::vector<Obj::ProjectObject*> keys = {mGeometryGroup, mCoordinateSystems, mMeshGroup,
+                                                 mConnections,   mStudy,             mSolution};
+  for (Obj::ProjectObject* object : keys) {
+    if (object) object->ExecuteAfterResume();
+  }
+  // Objects outside the key objects' folders finish their restoring too.
+  for (Obj::ProjectObject* object : get_objects()) {
+    if (std::find(keys.begin(), keys.end(), object) != keys.end()) continue;
+    if (object->getParent()) continue;
+    object->ExecuteAfterResume();
+  }
+  for (Obj::ProjectObject* object : get_objects()) object->refreshProperties(false);
+  // The project is as its file holds it.
+  setDirty(false);
+}
+
+void ProjectFem::save_jsonDB(Json::Value& value) {
+  value["tag"] = "FEM";
+  value["obj_id"] = getProjectId();
+  value["name"] = getProjectName();
+  value["dimension"] = static_cast<Json::UInt>(Dimension.get_value());
+  value["physics_type"] = static_cast<Json::UInt>(PhysicsType.get_value());
+  value["analysis_type"] = static_cast<Json::UInt>(AnalysisType.get_value());
+  Json::Value objects(Json::arrayValue);
+  for (Obj::ProjectObject* object : get_objects()) {
+    Json::Value record;
+    object->save_jsonDB(record);
+    objects.append(record);
+  }
+  value["objects"] = objects;
+}
+
+}  // namespace Fem

@@ -1,0 +1,214 @@
+#include "ProjectMaterial.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <json/json.h>
+#include <map>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "CAESet.h"
+#include "Console.h"
+#include "DataPersistenceAttribute.h"
+#include "ExceptionHandler.h"
+#include "Geom/ShapeFolder.h"
+#include "Fem/MaterialObject.h"
+#include "Hdf5FileWriter.h"
+#include "MatXmlManager.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "PersistenceHelpers.h"
+#include "UnitsHub.h"
+
+KV_PROPERTY_SOURCE(Fem::ProjectMaterial, Obj::Project)
+
+namespace Fem {
+
+namespace {
+
+/// The material folder beside the shape folder of the file being written or read ("<project
+/// file without suffix>/MAT").
+std::string materialFolderBeside(const std::string& shapeFolder) {
+  const std::string shape = "/SHAPE";
+  if (shapeFolder.size() <= shape.size() ||
+      shapeFolder.compare(shapeFolder.size() - shape.size(), shape.size(), shape) != 0)
+    return std::string();
+  return shapeFolder.substr(0, shapeFolder.size() - shape.size()) + "/MAT";
+}
+
+}  // namespace
+
+ProjectMaterial::ProjectMaterial() { initializeClass(); }
+
+ProjectMaterial::ProjectMaterial(const std::string& name) {
+  initializeClass();
+  setInternalName(name);
+  setLabelNoEvent(name);
+}
+
+ProjectMaterial::~ProjectMaterial() = default;
+
+void ProjectMaterial::initializeClass() {
+  mDocTag = kvCAE::DOC_MATERIAL;
+  mVersion = 2;
+  ClassLabel.set_value_no_event("Fem::ProjectMaterial");
+}
+
+std::vector<kvMat::MyMaterial*> ProjectMaterial::materials() const {
+  std::vector<kvMat::MyMaterial*> held;
+  for (Obj::ProjectObject* object : get_objects_of_type(MaterialObject::getClassTypeId())) {
+    auto* material = static_cast<MaterialObject*>(object);
+    if (material->getMyMaterial()) held.push_back(material->getMyMaterial());
+  }
+  return held;
+}
+
+kvMat::MyMaterial* ProjectMaterial::getMaterial(unsigned int id) const {
+  auto* object = dynamic_cast<MaterialObject*>(get_object(id));
+  if (!object) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate material object (ID=%i).\n",
+                                                 static_cast<int>(id));
+    return nullptr;
+  }
+  return object->getMyMaterial();
+}
+
+bool ProjectMaterial::check_material_input(unsigned int id) {
+  Obj::ProjectObject* object = get_object(id);
+  return object && object->check_input() != 0;
+}
+
+bool ProjectMaterial::check_all_objects() {
+  for (Obj::ProjectObject* object : get_objects_of_type(MaterialObject::getClassTypeId())) {
+    if (object && object->check_input() == 0) return false;
+  }
+  return true;
+}
+
+int ProjectMaterial::check_input() {
+  check_all_objects();
+  return Interface::Valid;
+}
+
+void ProjectMaterial::load_cae_set(kvCAE::CAESet* set) {
+  if (!set) return;
+  for (Obj::ProjectObject* object : get_objects_of_type(MaterialObject::getClassTypeId())) {
+    kvMat::MyMaterial* material = static_cast<MaterialObject*>(object)->getMyMaterial();
+    if (!material) continue;
+    material->setName(QString::fromUtf8(object->Label.get_value()));
+    set->addMaterial(object->getObjectId(), material);
+  }
+}
+
+bool ProjectMaterial::exportToFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix.isEmpty()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: no suffix in the exported file.\n");
+    return false;
+  }
+  const std::vector<kvMat::MyMaterial*> held = materials();
+  if (suffix == "xml") {
+    kvMat::MatXmlManager writer("Korvan");
+    return writer.createXml(path) && writer.writeXml(path, held);
+  }
+  const std::pair<const char*, kvCAE::eSolverType> decks[] = {
+      {"rad", static_cast<kvCAE::eSolverType>(4)},
+      {"inp", static_cast<kvCAE::eSolverType>(8)},
+      {"cnt", static_cast<kvCAE::eSolverType>(2)}};
+  for (const auto& [name, solver] : decks) {
+    if (suffix == name)
+      return kvMat::MaterialHub::_pcSingleton && kvMat::MaterialHub::_pcSingleton->exportScript(solver, path, held);
+  }
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: invalid suffix of the exported file.\n");
+  return false;
+}
+
+QString ProjectMaterial::saveMaterialToXML() {
+  return saveMaterialFile(Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getMaterialDirectory()
+                                                         : std::string());
+}
+
+QString ProjectMaterial::saveMaterialFile(const std::string& directory) {
+  const std::vector<kvMat::MyMaterial*> held = materials();
+  if (directory.empty()) return QString();
+  const QString folder = QString::fromStdString(directory);
+  if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot create material directory %s!\n", directory.c_str());
+    return QString();
+  }
+  const QString file = folder + "/material.kvmat";
+  kvMat::MatXmlManager writer("Korvan");
+  if (!writer.createXml(file) || !writer.writeXml(file, held)) return QString();
+  return file;
+}
+
+void ProjectMaterial::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = Obj::persist::childPath(path, "Proj", getProjectId());
+  {
+    Hdf5ErrorHandlerResource quiet;
+    HdfUtilities::createGroups(own, writer.getFileHandle(), true);
+  }
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    Obj::persist::writeAttributeOrThrow(*group, "ClassType", std::string(getTypeId().get_name()),
+                                        "Unable to write ProjectMaterial::ClassType.");
+  }
+  // The base writes every object's header below the project's group.
+  Obj::Project::save(writer, own);
+  const std::string directory = materialFolderBeside(Geom::shapeFolderOf(writer));
+  if (!directory.empty() && saveMaterialFile(directory).isEmpty())
+    throw std::string("Unable to write the material file of ") + getInternalName() + ".";
+}
+
+void ProjectMaterial::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!group) return;
+  // Material objects only; the built reader checks classes and ids.
+  Obj::Project::resume(reader, path);
+  std::map<unsigned int, MaterialObject*> restored;
+  for (Obj::ProjectObject* object : get_objects()) {
+    if (auto* material = dynamic_cast<MaterialObject*>(object)) {
+      restored[material->getObjectId()] = material;
+    } else {
+      Viraz::MsgConsoleSingleton::Instance().Warning(
+          "Warning: The material library %s holds '%s' (%s), which is no material.\n", getInternalName().c_str(),
+          object->Label.get_value(), object->getTypeId().get_name());
+    }
+  }
+  const std::string directory = materialFolderBeside(Geom::shapeFolderOf(reader));
+  if (directory.empty() || restored.empty()) return;
+  const QString file = QString::fromStdString(directory) + "/material.kvmat";
+  if (!QFileInfo(file).isFile()) return;
+  kvUnit::UnitSystemsDS units{};
+  std::vector<kvMat::MyMaterial*> read;
+  kvMat::MatXmlManager manager("Korvan");
+  if (!manager.readXml(file, read, units)) return;
+  for (kvMat::MyMaterial* material : read) {
+    const auto found = restored.find(material->getId());
+    if (found == restored.end()) {
+      delete material;
+      continue;
+    }
+    found->second->setMyMaterial(material);
+    restored.erase(found);
+  }
+}
+
+void ProjectMaterial::save_jsonDB(Json::Value& value) {
+  value["proj_tag"] = "Material";
+  value["proj_id"] = getProjectId();
+  value["physics_type"] = "Material";
+  Json::Value list(Json::arrayValue);
+  for (Obj::ProjectObject* object : get_objects_of_type(MaterialObject::getClassTypeId())) {
+    Json::Value record;
+    object->save_jsonDB(record);
+    list.append(record);
+  }
+  if (list.empty()) {
+    value["objects"] = Json::Value();
+  } else {
+    value["objects"]["object"] = list;
+  }
+}
+
+}  // namespace Fem

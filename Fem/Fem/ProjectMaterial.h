@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "Project.h"
+
+namespace kvCAE {
+class CAESet;
+}
+namespace kvMat {
+class MyMaterial;
+}
+
+namespace Fem {
+
+/// The material library of an open project file: a project whose objects are material
+/// objects. The project file holds their headers; their properties go into the material file
+/// "material.kvmat" in the "MAT" folder of the application folder, written whole at every save.
+class ProjectMaterial : public Obj::Project {
+  KV_PROPERTY_HEADER()
+
+ public:
+  ProjectMaterial();
+  explicit ProjectMaterial(const std::string& name);
+  ~ProjectMaterial() override;
+
+  /// The headers of the material objects, the project's attributes, then the material file;
+  /// a material file that cannot be written fails the save (throws its reason).
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederProjectMaterial"; }
+  void ExecuteAfterResume() override { check_input(); }
+  int check_input() override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value&) override {}
+  bool collect_frontend_data() override { return true; }
+
+  kvMat::MyMaterial* getMaterial(unsigned int id) const;
+  bool check_material_input(unsigned int id);
+  bool check_all_objects();
+  void load_cae_set(kvCAE::CAESet* set);
+  /// Exports every material by the file's suffix (xml, rad, inp, cnt); true only when the
+  /// writer wrote the file.
+  bool exportToFile(const QString& path);
+  bool exportToJsonFile(const std::string&, char, char, char) { return false; }
+  /// Writes the material file; its path, or empty when there is no folder or it cannot be
+  /// written.
+  QString saveMaterialToXML();
+  /// Writes the material file into `directory` (made when missing); its path, or empty.
+  QString saveMaterialFile(const std::string& directory);
+
+ private:
+  void initializeClass();
+  std::vector<kvMat::MyMaterial*> materials() const;
+};
+
+}  // namespace Fem

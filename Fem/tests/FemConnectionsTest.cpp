@@ -1,0 +1,167 @@
+// The connections object: its contacts in the project file in their own order, its check, the
+// detection distance of 1 mm in the current unit, the contact groups each solver gets (with
+// names that cannot start a new card and ids that fit a group id), and the search's refusal
+// without two parts.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <json/json.h>
+#include <tuple>
+
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/KeyObjectHooks.h"
+#include "FemProjectSupport.h"
+#include "UnitsHub.h"
+
+using femstand::FemTest;
+
+namespace {
+
+struct Group {
+  int kind;
+  int id;
+  std::string name;
+  std::vector<unsigned int> parts;
+  std::vector<std::string> names;
+  bool operator==(const Group& o) const {
+    return std::tie(kind, id, name, parts, names) == std::tie(o.kind, o.id, o.name, o.parts, o.names);
+  }
+};
+
+class FemConnectionsTest : public FemTest {
+ protected:
+  void SetUp() override {
+    FemTest::SetUp();
+    connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+    fem->setKeyObject(Obj::ConnectionsGroupType, connections);
+    a = addBox(fem, 1, 1, 1, "A");
+    b = addBox(fem, 1, 1, 1, "B");
+    Fem::KeyObjectHooks::instance().addContactGroup =
+        [this](Obj::Project&, int kind, int id, const std::string& name, const std::vector<Obj::ProjectObject*>& objects,
+               const std::vector<std::string>& names) {
+          Group g{kind, id, name, {}, names};
+          for (const Obj::ProjectObject* o : objects) g.parts.push_back(o->getObjectId());
+          groups.push_back(g);
+        };
+  }
+  void TearDown() override {
+    Fem::KeyObjectHooks::instance().addContactGroup = nullptr;
+    FemTest::TearDown();
+  }
+  Fem::FemContact* addContact(const char* label, long type = 0) {
+    auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", label));
+    contact->ContactType.set_value(type);
+    contact->MasterGeometry.set_value(a, "Face2");
+    contact->TargetGeometry.set_value(b, "Face1");
+    connections->addObject(contact);
+    return contact;
+  }
+
+  Fem::FemConnections* connections = nullptr;
+  Fem::FemPart* a = nullptr;
+  Fem::FemPart* b = nullptr;
+  std::vector<Group> groups;
+};
+
+TEST_F(FemConnectionsTest, ContactsComeBackInTheirOwnOrder) {
+  std::vector<Fem::FemContact*> contacts;
+  for (const char* label : {"C1", "C2", "C3"}) contacts.push_back(addContact(label));
+  // Their own order, not the order of their ids.
+  connections->Member.set_values({contacts[2], contacts[0], contacts[1]});
+  const std::vector<unsigned int> order = {contacts[2]->getObjectId(), contacts[0]->getObjectId(),
+                                           contacts[1]->getObjectId()};
+  const unsigned int id = connections->getObjectId();
+  const std::string file = scratch("connections") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string tree = femstand::h5dump({"-n", QString::fromStdString(file)});
+  const std::string own = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" + std::to_string(id);
+  for (unsigned int contact : order) EXPECT_NE(tree.find(own + "/Obj" + std::to_string(contact) + "\n"), std::string::npos);
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_TRUE(project);
+  auto* again = dynamic_cast<Fem::FemConnections*>(project->getConnections());
+  ASSERT_TRUE(again);
+  std::vector<unsigned int> ids;
+  for (Obj::ProjectObject* member : again->Member.get_values()) {
+    ids.push_back(member->getObjectId());
+    EXPECT_EQ(member->getParent(), again);
+  }
+  EXPECT_EQ(ids, order);
+  auto* first = dynamic_cast<Fem::FemContact*>(again->Member.get_values()[0]);
+  ASSERT_TRUE(first && !first->MasterGeometry.objects.empty());
+  EXPECT_TRUE(first->MasterGeometry.objects[0]);
+}
+
+TEST_F(FemConnectionsTest, CheckSummarisesTheContacts) {
+  Fem::FemContact* only = addContact("Only");
+  only->suppress();
+  EXPECT_EQ(connections->check_input(), Interface::Valid);
+  addContact("Valid");
+  auto* undefined = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Empty"));
+  connections->addObject(undefined);
+  EXPECT_EQ(connections->check_input(), Interface::Undefined);
+  EXPECT_EQ(connections->getContacts().size(), 2u);
+}
+
+TEST_F(FemConnectionsTest, DetectionDistanceIsOneMillimetreInTheCurrentUnit) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  for (const auto& [system, expected] : {std::pair<int, double>{7, 1.0}, {1, 0.001}}) {
+    hub->systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    Fem::FemConnections made;
+    EXPECT_NEAR(made.ContactDetectionDistance.get_value(), expected, 1e-15) << system;
+  }
+  hub->systems = saved;
+}
+
+TEST_F(FemConnectionsTest, ContactGroupsBySolver) {
+  Fem::FemContact* bonded = addContact("Tie\n*STEP\x7f", 0);
+  Fem::FemContact* frictional = addContact("Slide", 2);
+  EXPECT_EQ(Fem::FemConnections::groupName("Tie\n*STEP\x7f\r"), "Tie*STEP");
+  const std::string tie = Fem::FemConnections::groupName(bonded->Label.get_value());
+  EXPECT_EQ(tie.find('\n'), std::string::npos);
+  const int bid = static_cast<int>(bonded->getObjectId());
+  const int fid = static_cast<int>(frictional->getObjectId());
+  const unsigned int aid = a->getObjectId(), bidPart = b->getObjectId();
+  struct Case {
+    int solver;
+    std::vector<Group> expected;
+  };
+  const std::vector<Case> cases = {
+      {15, {{1, bid, tie, {bidPart}, {"Face1"}}, {2, -bid, tie, {aid}, {"Face2"}},
+            {1, fid, "Slide", {bidPart}, {"Face1"}}, {2, -fid, "Slide", {aid}, {"Face2"}}}},
+      {2, {{6, bid, tie, {bidPart}, {"Face1"}}, {7, -bid, tie, {aid}, {"Face2"}},
+           {1, fid, "Slide", {bidPart}, {"Face1"}}, {2, -fid, "Slide", {aid}, {"Face2"}}}},
+      {5, {}},
+      {9, {}}};
+  for (const Case& c : cases) {
+    groups.clear();
+    connections->setupContactMesh(c.solver);
+    EXPECT_EQ(groups, c.expected) << c.solver;
+  }
+  // A contact whose id cannot be a group id gets no group.
+  frictional->setObjectIdNoEvent(static_cast<unsigned int>(INT_MAX) + 1u);
+  groups.clear();
+  femtest::ConsoleCapture console;
+  connections->setupContactMesh(15);
+  EXPECT_EQ(groups.size(), 2u);
+  EXPECT_FALSE(console.warnings.empty());
+  frictional->setObjectIdNoEvent(static_cast<unsigned int>(fid));
+}
+
+TEST_F(FemConnectionsTest, SearchNeedsTwoActiveParts) {
+  b->suppress();
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(connections->SearchContacts());
+  bool warned = false;
+  for (const std::string& w : console.warnings) warned = warned || w == "No enough geometries for contact search.\n";
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(connections->Member.get_values().empty());
+  Json::Value record;
+  connections->save_jsonDB(record);
+  EXPECT_EQ(record["class"].asString(), "Fem::FemConnections");
+}
+
+}  // namespace

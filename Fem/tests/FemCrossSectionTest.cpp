@@ -1,0 +1,201 @@
+// Cross-section objects: the default I beam of the current unit system, grading (suppressed,
+// hollow sections, NaN), the outline face, unit-system changes through systems whose lengths
+// are not in metres or millimetres, and the project file with the length unit and hostile types.
+
+#include <gtest/gtest.h>
+#include <hdf5.h>
+
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <json/json.h>
+#include <limits>
+
+#include "Fem/CrossSectionObject.h"
+#include "Fem/ProjectCrossSection.h"
+#include "FemProjectSupport.h"
+#include "MyCrossSection.h"
+#include "UnitsHub.h"
+
+using femstand::FemTest;
+
+namespace {
+
+class FemSectionTest : public FemTest {
+ protected:
+  void SetUp() override {
+    FemTest::SetUp();
+    saved = kvUnit::UnitsHub::_pcSingleton->systems;
+    setSystem(7);
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = saved;
+    FemTest::TearDown();
+  }
+  static void setSystem(int system) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(system);
+  }
+  Fem::CrossSectionObject* newSection(const char* label = "Section") {
+    return dynamic_cast<Fem::CrossSectionObject*>(fem->add_object("Fem::CrossSectionObject", label));
+  }
+  static std::vector<double> dims(const Fem::CrossSectionObject* s) {
+    std::vector<double> values;
+    s->getMyCrossSection()->getDimensionData(values);
+    return values;
+  }
+  kvUnit::UnitSystemsDS saved;
+};
+
+TEST_F(FemSectionTest, DefaultIBeamGradesAndItsFace) {
+  Fem::CrossSectionObject* section = newSection();
+  ASSERT_TRUE(section);
+  EXPECT_EQ(section->getMyCrossSection()->getBeamType(), kvNum::BEAM_I);
+  EXPECT_EQ(dims(section), (std::vector<double>{10, 50, 10, 50, 40, 30, 6}));
+  EXPECT_EQ(section->getMyCrossSection()->getLengthUnit(), "mm");
+  EXPECT_STREQ(section->BeamType.get_value_asString(), "I Beam");
+  EXPECT_EQ(section->getObjectState(), Interface::Valid);
+  std::vector<double> values;
+  ASSERT_TRUE(section->getCrossSectionData(values));
+  ASSERT_EQ(values.size(), 8u);
+  EXPECT_NEAR(values[0], 1500.0, 1e-9);
+
+  const TopoDS_Shape face = section->createTopoDSFace();
+  ASSERT_FALSE(face.IsNull());
+  EXPECT_NEAR(femtest::areaOf(face), 1500.0, 1e-6);
+  EXPECT_EQ(femtest::countOf(face, TopAbs_VERTEX), 12);
+
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_HOLLOW_CIRCLE);
+  EXPECT_EQ(section->BeamType.get_value(), 5);
+  EXPECT_TRUE(section->createTopoDSFace().IsNull());
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
+  EXPECT_EQ(section->BeamType.get_value(), 0);
+
+  // A flange of no thickness makes no face: a message and a null shape.
+  section->initMyCrossSection(kvNum::BEAM_I, "mm");
+  section->getMyCrossSection()->setValue_h(0.0);
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(section->createTopoDSFace().IsNull());
+  EXPECT_FALSE(console.errors.empty());
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+
+  Json::Value record;
+  newSection()->save_jsonDB(record);
+  EXPECT_EQ(record["class"].asString(), "Fem::CrossSectionObject");
+  EXPECT_EQ(record.size(), 3u);
+}
+
+TEST_F(FemSectionTest, GradesOfSuppressedHollowAndNaNSections) {
+  Fem::CrossSectionObject* section = newSection();
+  section->initMyCrossSection(kvNum::BEAM_HOLLOW_CIRCLE, "mm");
+  EXPECT_EQ(section->check_input(), Interface::Valid);
+  section->getMyCrossSection()->setValue_d1(section->getMyCrossSection()->getValue_d());
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+  section->initMyCrossSection(kvNum::BEAM_HOLLOW_RECTANGLE, "mm");
+  EXPECT_EQ(section->check_input(), Interface::Valid);
+  section->getMyCrossSection()->setValue_b(section->getMyCrossSection()->getValue_bigB() + 1);
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+  section->initMyCrossSection(kvNum::BEAM_I, "mm");
+  section->getMyCrossSection()->setValue_t(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+  section->suppress();
+  EXPECT_EQ(section->check_input(), Interface::Suppressed);
+  EXPECT_EQ(section->getObjectState(), Interface::Error);
+}
+
+TEST_F(FemSectionTest, AnUndefinedSectionFailsTheLibraryChecksButNotTheLibrary) {
+  auto* library = newProject<Fem::ProjectCrossSection>("Sections");
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(library->add_object("Fem::CrossSectionObject", "A"));
+  ASSERT_TRUE(section);
+  EXPECT_TRUE(library->check_all_objects());
+  section->getMyCrossSection()->setBeamType(kvNum::BEAM_NONE);
+  EXPECT_FALSE(library->check_all_objects());
+  EXPECT_EQ(library->check_input(), 3);
+}
+
+TEST_F(FemSectionTest, UnitNamesAndSystemChangesThroughCentimetres) {
+  EXPECT_EQ(Fem::CrossSectionObject::convertLengthUnitByName("MM"), 204);
+  EXPECT_EQ(Fem::CrossSectionObject::convertLengthUnitByName("INCH"), 210);
+  EXPECT_EQ(Fem::CrossSectionObject::convertLengthUnitByType(kvUnit::UnitType(207)), "-");
+  EXPECT_EQ(Fem::CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType(1)), "m");
+  EXPECT_EQ(Fem::CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType(7)), "mm");
+  EXPECT_EQ(Fem::CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType(4)), "in");
+
+  Fem::CrossSectionObject* section = newSection();
+  // Through every system: a length in the section's unit follows it, and back in SI the
+  // flange width is 50 mm in metres.
+  for (int system = 1; system <= 17; ++system) {
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    const QString text = Fem::CrossSectionObject::getLengthUnitBySystem(systems.system);
+    section->onUnitsChanged(systems);
+    if (text != "-") {
+      EXPECT_EQ(section->getMyCrossSection()->getLengthUnit(), text) << system;
+    }
+  }
+  kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(12);
+  kvUnit::UnitSystemsDS si;
+  si.system = kvUnit::UnitSystemType(1);
+  section->onUnitsChanged(si);
+  EXPECT_EQ(section->getMyCrossSection()->getLengthUnit(), "m");
+  EXPECT_NEAR(section->getMyCrossSection()->getValue_bigB(), 0.05, 1e-12);
+}
+
+TEST_F(FemSectionTest, StoredWithItsLengthUnitAndHostileTypesReadAsNone) {
+  Fem::CrossSectionObject* metres = newSection("Metres");
+  metres->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  metres->getMyCrossSection()->setValue_b(0.02);
+  Fem::CrossSectionObject* millimetres = newSection("Millimetres");
+  const unsigned int metresId = metres->getObjectId();
+  const unsigned int millimetresId = millimetres->getObjectId();
+  const std::string folder = scratch("sections");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump = femstand::h5dump(
+      {"-a", QString::fromStdString("/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                                    std::to_string(metresId) + "/LengthUnit"),
+       QString::fromStdString(file)});
+  EXPECT_NE(dump.find("\"m\""), std::string::npos) << dump;
+
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* again = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* m = dynamic_cast<Fem::CrossSectionObject*>(again->get_object(metresId));
+  auto* mm = dynamic_cast<Fem::CrossSectionObject*>(again->get_object(millimetresId));
+  ASSERT_TRUE(m && mm);
+  // In the current (millimetre) system, converted.
+  EXPECT_EQ(m->getMyCrossSection()->getBeamType(), kvNum::BEAM_RECTANGLE);
+  EXPECT_EQ(m->getMyCrossSection()->getLengthUnit(), "mm");
+  EXPECT_NEAR(m->getMyCrossSection()->getValue_b(), 20.0, 1e-9);
+  EXPECT_EQ(dims(mm), (std::vector<double>{10, 50, 10, 50, 40, 30, 6}));
+  EXPECT_STREQ(m->BeamType.get_value_asString(), "Rectangle");
+
+  // A type outside the eight shapes reads as none, with a warning, and grades Undefined.
+  const std::string group = "/Tree/Proj" + std::to_string(again->getProjectId()) + "/Obj" + std::to_string(millimetresId);
+  ASSERT_TRUE(saveAs(file));
+  {
+    const hid_t h5 = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(h5, 0);
+    H5Adelete_by_name(h5, group.c_str(), "Type", H5P_DEFAULT);
+    const hid_t space = H5Screate(H5S_SCALAR);
+    const hid_t attribute =
+        H5Acreate_by_name(h5, group.c_str(), "Type", H5T_NATIVE_UINT32, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    const unsigned int hostile = 99;
+    EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_UINT32, &hostile), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
+    H5Fclose(h5);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  auto* hostile = dynamic_cast<Fem::CrossSectionObject*>(
+      Obj::Application::_pcSingleton->get_project("Fem")->get_object(millimetresId));
+  ASSERT_TRUE(hostile);
+  EXPECT_EQ(hostile->getMyCrossSection()->getBeamType(), kvNum::BEAM_NONE);
+  EXPECT_EQ(hostile->check_input(), Interface::Undefined);
+  std::vector<double> values;
+  EXPECT_FALSE(hostile->getCrossSectionData(values));
+  EXPECT_TRUE(values.empty());
+  bool warned = false;
+  for (const std::string& w : console.warnings) warned = warned || w.find("beam type 99") != std::string::npos;
+  EXPECT_TRUE(warned);
+}
+
+}  // namespace

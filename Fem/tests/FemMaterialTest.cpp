@@ -1,0 +1,181 @@
+// Material objects, the material library and the material checker: the held material follows
+// the object's id and label, the library's material file is written whole (a save fails when
+// it cannot be written), exports answer the writer's status, reading restores the objects, and
+// the checker passes the active parts only.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <json/json.h>
+
+#include "Fem/FemMaterialChecker.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemProjectSupport.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+
+using femstand::FemTest;
+
+namespace {
+
+using Kind = kvMat::MatPropertyType;
+
+class FemMaterialTest : public FemTest {
+ protected:
+  void SetUp() override {
+    FemTest::SetUp();
+    kvMat::MaterialHub::initialize(0);
+    library = newProject<Fem::ProjectMaterial>("Materials");
+  }
+  Fem::MaterialObject* addMaterial(const char* label, std::initializer_list<int> kinds) {
+    auto* object = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", label));
+    for (int kind : kinds)
+      object->getMyMaterial()->addMatProperty(
+          static_cast<Kind>(kind), new kvMat::MyMaterialProperty(static_cast<Kind>(kind), "Property", kvMat::Float));
+    return object;
+  }
+  Fem::FemPart* partWith(const char* label, unsigned int materialId) {
+    Fem::FemPart* part = addBox(fem, 1, 1, 1, label);
+    part->Material.set_valueId_no_event(materialId);
+    return part;
+  }
+  bool checked(const char* expectedError = nullptr) {
+    femtest::ConsoleCapture console;
+    Fem::FemMaterialChecker checker(solution);
+    const bool passed = checker.check();
+    if (expectedError) EXPECT_TRUE(console.anyErrorContains(expectedError)) << expectedError;
+    else EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    return passed;
+  }
+
+  Fem::ProjectMaterial* library = nullptr;
+};
+
+TEST_F(FemMaterialTest, MaterialObjectFollowsItsIdAndLabel) {
+  auto* object = addMaterial("Steel", {});
+  EXPECT_EQ(object->getObjectState(), Interface::Undefined);
+  EXPECT_EQ(object->check_input(), 0);
+  object->Label.set_value("Alloy");
+  EXPECT_EQ(object->getMyMaterial()->getName(), "Alloy");
+  object->setObjectId(77);
+  EXPECT_EQ(object->getMyMaterial()->getId(), 77u);
+  // The held material again, or none, changes nothing; a new one is adopted with the id.
+  kvMat::MyMaterial* held = object->getMyMaterial();
+  object->setMyMaterial(held);
+  object->setMyMaterial(nullptr);
+  EXPECT_EQ(object->getMyMaterial(), held);
+  EXPECT_EQ(held->getName(), "Alloy");
+  auto* adopted = new kvMat::MyMaterial(5, "Other");
+  object->setMyMaterial(adopted);
+  EXPECT_EQ(object->getMyMaterial(), adopted);
+  EXPECT_EQ(adopted->getId(), 77u);
+  // A material object computes nothing: no failure record.
+  EXPECT_EQ(object->execute(), Obj::ProjectObject::StdReturn);
+  object->suppress();
+  EXPECT_EQ(object->check_input(), Interface::Suppressed);
+  EXPECT_EQ(object->getCoreTableData(0, nullptr), nullptr);
+  EXPECT_EQ(object->getCoreTableData(570, nullptr), nullptr);
+  Json::Value record;
+  object->save_jsonDB(record);
+  EXPECT_EQ(record.size(), 3u);
+  EXPECT_EQ(record["class"].asString(), "Fem::MaterialObject");
+  Json::Value summary;
+  Fem::ProjectMaterial empty;
+  empty.save_jsonDB(summary);
+  EXPECT_TRUE(summary["objects"].isNull());
+}
+
+TEST_F(FemMaterialTest, MaterialFileIsWrittenWithTheProjectAndAFailedWriteFailsTheSave) {
+  auto* steel = addMaterial("Steel", {});
+  const std::string folder = scratch("lib");
+  const std::string file = folder + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const QString materials = QString::fromStdString(folder + "/model/MAT/material.kvmat");
+  ASSERT_TRUE(QFileInfo(materials).isFile());
+  const femtest::ToolResult lint = femtest::runTool("/usr/bin/xmllint", {"--noout", materials});
+  EXPECT_EQ(lint.exitCode, 0) << lint.err;
+  const unsigned int steelId = steel->getObjectId();
+
+  ASSERT_TRUE(reopen(file));
+  auto* again = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(again);
+  auto* restored = dynamic_cast<Fem::MaterialObject*>(again->get_object(steelId));
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->getMyMaterial()->getId(), steelId);
+  EXPECT_EQ(restored->getMyMaterial()->getName(), "Steel");
+  EXPECT_FALSE(again->check_all_objects());  // no properties
+  EXPECT_EQ(again->check_input(), Interface::Valid);
+  EXPECT_EQ(again->getMaterial(steelId), restored->getMyMaterial());
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(again->getMaterial(9999), nullptr);
+    EXPECT_TRUE(console.anyErrorContains("ID=9999"));
+  }
+
+  // A material folder that cannot be made fails the save; the project file stays as it was.
+  const std::string blocked = scratch("blocked");
+  QFile marker(QString::fromStdString(blocked + "/model"));
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(saveAs(blocked + "/model.kvdb"));
+}
+
+TEST_F(FemMaterialTest, ExportsAnswerByTheirSuffixAndTheWritersStatus) {
+  addMaterial("Steel", {});
+  const std::string folder = scratch("export");
+  EXPECT_TRUE(library->exportToFile(QString::fromStdString(folder + "/lib.XML")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/lib.XML")));
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/lib")));
+    EXPECT_TRUE(console.anyErrorContains("no suffix"));
+  }
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/lib.json")));
+    EXPECT_TRUE(console.anyErrorContains("invalid suffix"));
+  }
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(library->exportToFile(QString::fromStdString(folder + "/missing/folder/lib.xml")));
+}
+
+TEST_F(FemMaterialTest, CheckerPassesActivePartsWithTheirMaterials) {
+  EXPECT_TRUE(checked());  // no parts
+  auto* steel = addMaterial("Steel", {});
+  Fem::FemPart* part = partWith("Bracket", steel->getObjectId());
+  EXPECT_TRUE(checked());
+  // A suppressed part or an operand of another part is not meshed and needs no material.
+  Fem::FemPart* hidden = partWith("Hidden", 4242);
+  hidden->suppress();
+  Fem::FemPart* operand = partWith("Operand", 4243);
+  operand->setChild();
+  EXPECT_TRUE(checked());
+  hidden->unsuppress();
+  EXPECT_FALSE(checked("(ID=4242) for the part \"Hidden\""));
+  hidden->suppress();
+
+  // Thermal: conductivity always, density and specific heat for a transient study.
+  fem->PhysicsType.set_value(1L);
+  EXPECT_FALSE(checked("'thermal conductivity' is not found in material object Steel"));
+  steel->getMyMaterial()->addMatProperty(static_cast<Kind>(571),
+                                         new kvMat::MyMaterialProperty(static_cast<Kind>(571), "k", kvMat::Float));
+  EXPECT_TRUE(checked());
+  fem->AnalysisType.set_value(1L);
+  EXPECT_FALSE(checked("'density' is not found"));
+  steel->getMyMaterial()->addMatProperty(Kind::Density, new kvMat::MyMaterialProperty(Kind::Density, "rho", kvMat::Float));
+  EXPECT_FALSE(checked("'specific heat' is not found"));
+  steel->getMyMaterial()->addMatProperty(Kind::SpecificHeatCp,
+                                         new kvMat::MyMaterialProperty(Kind::SpecificHeatCp, "cp", kvMat::Float));
+  EXPECT_TRUE(checked());
+  (void)part;
+
+  // Two libraries open: no solve, no message.
+  newProject<Fem::ProjectMaterial>("More");
+  EXPECT_FALSE(checked());
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// The FEM project in the project file: the attributes and their types as h5dump reads them, a
+// round trip that gives the same file again and an unmodified project, members in their own
+// order, parts whose scale goes on from the imported size, and damaged files (missing or wrong
+// key ids, foreign members, unknown classes, old versions) that come back with warnings and
+// every object they hold, or (an id stored twice) are refused whole.
+
+#include <gtest/gtest.h>
+#include <hdf5.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <QFileInfo>
+#include <json/json.h>
+
+#include <map>
+#include <sstream>
+
+#include "Fem/CrossSectionObject.h"
+#include "Fem/FemComponents.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemCoordinateSystemBase.h"
+#include "Fem/FemCoordinateSystems.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemProjectSupport.h"
+#include "MaterialHub.h"
+#include "MeshTestSupport.h"
+
+using femstand::FemTest;
+using femstand::h5dump;
+
+namespace {
+
+/// Edits a saved file with the HDF5 library, as a damaged or foreign file would be.
+class FileEdit {
+ public:
+  explicit FileEdit(const std::string& file) : mFile(H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT)) {
+    EXPECT_GE(mFile, 0) << file;
+  }
+  ~FileEdit() {
+    if (mFile >= 0) H5Fclose(mFile);
+  }
+  void removeAttribute(const std::string& group, const char* name) {
+    EXPECT_GE(H5Adelete_by_name(mFile, group.c_str(), name, H5P_DEFAULT), 0) << group << " " << name;
+  }
+  template <typename T>
+  void setAttribute(const std::string& group, const char* name, T value, hid_t type) {
+    if (H5Aexists_by_name(mFile, group.c_str(), name, H5P_DEFAULT) > 0) removeAttribute(group, name);
+    const hid_t space = H5Screate(H5S_SCALAR);
+    const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, type, space, H5P_DEFAULT,
+                                              H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(H5Awrite(attribute, type, &value), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
+  }
+  void setText(const std::string& group, const char* name, const std::string& text) {
+    if (H5Aexists_by_name(mFile, group.c_str(), name, H5P_DEFAULT) > 0) removeAttribute(group, name);
+    const hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, text.size());
+    const hid_t space = H5Screate(H5S_SCALAR);
+    const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, type, space, H5P_DEFAULT,
+                                              H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(H5Awrite(attribute, type, text.c_str()), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
+    H5Tclose(type);
+  }
+  void move(const std::string& from, const std::string& to) {
+    EXPECT_GE(H5Lmove(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
+  }
+  void copy(const std::string& from, const std::string& to) {
+    EXPECT_GE(H5Ocopy(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
+  }
+  void addGroup(const std::string& path) {
+    const hid_t group = H5Gcreate2(mFile, path.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(group, 0) << path;
+    H5Gclose(group);
+  }
+
+ private:
+  hid_t mFile;
+};
+
+/// The first line (after the file name line) where two dumps differ, with its number; empty
+/// when they are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string lineA, lineB;
+  std::getline(x, lineA);
+  std::getline(y, lineB);
+  for (int line = 2;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(x, lineA));
+    const bool moreB = static_cast<bool>(std::getline(y, lineB));
+    if (!moreA && !moreB) return "";
+    if (moreA != moreB || lineA != lineB)
+      return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "") + "' / '" + (moreB ? lineB : "") + "'";
+  }
+}
+
+/// The JSON records of a project's objects by object id, as text.
+std::map<unsigned int, std::string> byId(const Json::Value& project) {
+  std::map<unsigned int, std::string> records;
+  for (const Json::Value& record : project["objects"])
+    if (record.isObject()) records[record["obj_id"].asUInt()] = record.toStyledString();
+  return records;
+}
+
+class FemStorageTest : public FemTest {
+ protected:
+  void SetUp() override {
+    FemTest::SetUp();
+    folder = scratch("file");
+    file = folder + "/model.kvdb";
+  }
+
+  std::string projectPath() const { return "/Tree/Proj" + std::to_string(fem->getProjectId()); }
+  std::string objectPath(const Obj::ProjectObject* object) const {
+    return projectPath() + "/Obj" + std::to_string(object->getObjectId());
+  }
+  std::string memberPath(const Obj::ProjectObject* object) const {
+    return objectPath(geometry) + "/Obj" + std::to_string(object->getObjectId());
+  }
+  Fem::ProjectFem* reopenedFem() const {
+    return dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  }
+  static std::vector<unsigned int> idsOf(const std::vector<Obj::ProjectObject*>& objects) {
+    std::vector<unsigned int> ids;
+    for (const Obj::ProjectObject* object : objects) ids.push_back(object->getObjectId());
+    return ids;
+  }
+  /// Three parts in the member order last, first, middle (not their id order), a surface mesh
+  /// and an operand part that the group does not save.
+  void buildModel() {
+    std::vector<Fem::FemPart*> parts;
+    for (int i = 0; i < 9; ++i) {
+      auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", ("Part" + std::to_string(i)).c_str()));
+      part->Source.set_value("STEP");
+      part->Shape.set_value(BRepPrimAPI_MakeBox(1 + i, 2, 3).Shape());
+      parts.push_back(part);
+    }
+    // Ids that sort differently as names (Obj10 < Obj9) and as numbers.
+    geometry->addObjects({parts[0], parts[8], parts[7]});
+    parts[8]->Scale.set_value(2.0);
+    surface = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Skin"));
+    surface->Mesh.set_value(*femtest::unitCube());
+    geometry->addObject(surface);
+    operand = parts[1];
+    geometry->addObject(operand);
+    operand->setChild();
+    loose = parts[2];
+    fem->Dimension.set_value(5L);
+    fem->PhysicsType.set_value(1L);
+    fem->AnalysisType.set_value(1L);
+    fem->AmbientTemperature.set_value(301.25);
+    memberOrder = {parts[0]->getObjectId(), parts[8]->getObjectId(), parts[7]->getObjectId(),
+                   surface->getObjectId(), operand->getObjectId()};
+    scaled = parts[8];
+    scaledId = scaled->getObjectId();
+  }
+
+  std::string folder, file;
+  Fem::FemSurfaceMesh* surface = nullptr;
+  Fem::FemPart* operand = nullptr;
+  Fem::FemPart* loose = nullptr;
+  Fem::FemPart* scaled = nullptr;
+  std::vector<unsigned int> memberOrder;
+  unsigned int scaledId = 0;
+};
+
+TEST_F(FemStorageTest, AttributesAndTheirTypesAsH5dumpReadsThem) {
+  buildModel();
+  ASSERT_TRUE(saveAs(file));
+  const std::string project =
+      h5dump({"-A", "-g", QString::fromStdString(projectPath()), QString::fromStdString(file)});
+  struct Expected {
+    const char* name;
+    const char* type;
+  };
+  const Expected attributes[] = {{"ClassType", "H5T_STRING"},        {"Dimension", "H5T_STD_I64LE"},
+                                 {"PhysicsType", "H5T_STD_I64LE"},   {"AnalysisType", "H5T_STD_I64LE"},
+                                 {"Explicit", "H5T_STD_I8LE"},       {"AmbientTemperature", "H5T_IEEE_F64LE"},
+                                 {"IDGeomGrp", "H5T_STD_U32LE"},     {"IDMeshGrp", "H5T_STD_U32LE"},
+                                 {"IDStudy", "H5T_STD_U32LE"},       {"IDSolution", "H5T_STD_U32LE"},
+                                 {"Version", "H5T_STD_U32LE"}};
+  for (const Expected& a : attributes) {
+    const std::size_t at = project.find(std::string("ATTRIBUTE \"") + a.name + "\"");
+    ASSERT_NE(at, std::string::npos) << a.name;
+    EXPECT_NE(project.find(a.type, at), std::string::npos) << a.name;
+    EXPECT_LT(project.find(a.type, at), project.find("ATTRIBUTE", at + 1)) << a.name;
+  }
+  EXPECT_EQ(project.find("IDConnections"), std::string::npos);
+  EXPECT_NE(project.find("\"Fem::ProjectFem\""), std::string::npos);
+  const std::string group = h5dump({"-A", "-g", QString::fromStdString(objectPath(geometry)), QString::fromStdString(file)});
+  EXPECT_NE(group.find("\"Fem::FemGeometryGroup\""), std::string::npos);
+  EXPECT_NE(group.find("ATTRIBUTE \"MemberIds\""), std::string::npos);
+  const std::string part = h5dump({"-a", QString::fromStdString(memberPath(scaled) + "/Scale"), QString::fromStdString(file)});
+  EXPECT_NE(part.find("H5T_IEEE_F64LE"), std::string::npos);
+  EXPECT_NE(part.find("(0): 2"), std::string::npos) << part;
+  const std::string mesh = h5dump({"-a", QString::fromStdString(memberPath(surface) + "/ClassType"), QString::fromStdString(file)});
+  EXPECT_NE(mesh.find("\"Fem::FemSurfaceMesh\""), std::string::npos);
+  // The operand is saved by no one here but outside the group, once.
+  const std::string tree = h5dump({"-n", QString::fromStdString(file)});
+  EXPECT_EQ(tree.find(memberPath(operand) + "\n"), std::string::npos);
+  EXPECT_NE(tree.find(objectPath(operand) + "\n"), std::string::npos);
+  EXPECT_NE(tree.find(objectPath(loose) + "\n"), std::string::npos);
+}
+
+TEST_F(FemStorageTest, RoundTripGivesTheSameFileAndAnUnmodifiedProject) {
+  buildModel();
+  Json::Value before;
+  fem->save_jsonDB(before);
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->getDirty());
+  auto* group = dynamic_cast<Fem::FemGeometryGroup*>(again->getGeometryGroup());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(idsOf(group->Member.get_values()), memberOrder);
+  EXPECT_TRUE(again->getMeshGroup() && again->getStudy() && again->getSolution());
+  EXPECT_EQ(again->Dimension.get_value(), 5);
+  EXPECT_STREQ(again->AnalysisType.get_value_asString(), "Transient");
+  EXPECT_DOUBLE_EQ(again->AmbientTemperature.get_value(), 301.25);
+  EXPECT_TRUE(again->Explicit.testStatus(Obj::Property::Hidden));  // thermal transient
+  auto* part = dynamic_cast<Fem::FemPart*>(again->get_object(scaledId));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->getParent(), group);
+  EXPECT_DOUBLE_EQ(part->Scale.get_value(), 2.0);
+  Json::Value after;
+  again->save_jsonDB(after);
+  EXPECT_EQ(byId(before), byId(after));
+
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const QString tree = "/Tree";
+  EXPECT_EQ(firstDifference(h5dump({"-g", tree, QString::fromStdString(file)}),
+                            h5dump({"-g", tree, QString::fromStdString(second)})),
+            "");
+}
+
+TEST_F(FemStorageTest, EveryObjectKindGivesTheSameFileAgain) {
+  buildModel();
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  for (const char* label : {"Steel", "Aluminium"}) library->add_object("Fem::MaterialObject", label);
+  auto* metres = dynamic_cast<Fem::CrossSectionObject*>(fem->add_object("Fem::CrossSectionObject", "Metres"));
+  metres->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");
+  fem->add_object("Fem::CrossSectionObject", "Millimetres");
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  for (long type : {0L, 2L, 3L}) {
+    auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+    contact->ContactType.set_value(type);
+    contact->MasterGeometry.set_value(geometry->Member.get_values()[0], "Face2");
+    contact->TargetGeometry.set_value(geometry->Member.get_values()[1], "Face1");
+    contact->BodyGeometry.set_value(geometry->Member.get_values()[0], "Body1");
+    connections->addObject(contact);
+  }
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Coordinate Systems"));
+  systems->addObject(fem->add_object("Fem::FemCoordinateSystemGlobal", "Global"));
+  systems->addObject(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  auto* components = dynamic_cast<Fem::FemComponents*>(fem->add_object("Fem::FemComponents", "Components"));
+  components->Member.set_values({fem->add_object("Fem::FemBody", "Body")});
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again && again->getConnections() && again->getCoordinateSystems());
+  EXPECT_FALSE(again->getDirty());
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const QString tree = "/Tree";
+  EXPECT_EQ(firstDifference(h5dump({"-g", tree, QString::fromStdString(file)}),
+                            h5dump({"-g", tree, QString::fromStdString(second)})),
+            "");
+}
+
+TEST_F(FemStorageTest, ScaleAfterReopeningGoesOnFromTheImportedSize) {
+  buildModel();
+  const double imported = femtest::volumeOf(BRepPrimAPI_MakeBox(9, 2, 3).Shape());
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* part = dynamic_cast<Fem::FemPart*>(reopenedFem()->get_object(scaledId));
+  ASSERT_TRUE(part);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8 * imported, 1e-6) << imported;
+  part->Scale.set_value(3.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 27 * imported, 1e-6);
+}
+
+TEST_F(FemStorageTest, MissingOrWrongKeyIdsRestoreEveryObjectWithWarnings) {
+  buildModel();
+  ASSERT_TRUE(saveAs(file));
+  const unsigned int solutionId = solution->getObjectId();
+  const unsigned int partId = scaled->getObjectId();
+  {
+    FileEdit edit(file);
+    edit.removeAttribute(projectPath(), "IDSolution");
+    edit.setAttribute(projectPath(), "IDStudy", partId, H5T_NATIVE_UINT32);  // names a part
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getSolution(), nullptr);
+  EXPECT_EQ(again->getStudy(), nullptr);
+  EXPECT_TRUE(again->get_object(solutionId));
+  auto* group = dynamic_cast<Fem::FemGeometryGroup*>(again->getGeometryGroup());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(idsOf(group->Member.get_values()), memberOrder);
+  bool missing = false, wrong = false;
+  for (const std::string& w : console.warnings) {
+    missing = missing || w.find("\"IDSolution\"") != std::string::npos;
+    wrong = wrong || (w.find("\"IDStudy\"") != std::string::npos && w.find("Fem::FemStudy") != std::string::npos);
+  }
+  EXPECT_TRUE(missing);
+  EXPECT_TRUE(wrong);
+}
+
+TEST_F(FemStorageTest, ForeignDuplicateAndUnknownMembersAreLeftOutWithWarnings) {
+  buildModel();
+  ASSERT_TRUE(saveAs(file));
+  const unsigned int studyId = study->getObjectId();
+  const std::vector<unsigned int> expected = {memberOrder[0], memberOrder[2], memberOrder[3], memberOrder[4]};
+  {
+    FileEdit edit(file);
+    // The study inside the geometry group, a copy of a part under another name and id, the
+    // middle part of a class that is no project object, and view settings.
+    edit.move(objectPath(study), objectPath(geometry) + "/Obj" + std::to_string(studyId));
+    edit.setText(memberPath(scaled), "ClassType", "Obj::PropertyInteger");
+    edit.addGroup(objectPath(geometry) + "/3dView");
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  auto* group = dynamic_cast<Fem::FemGeometryGroup*>(again->getGeometryGroup());
+  ASSERT_TRUE(group);
+  EXPECT_EQ(idsOf(group->Member.get_values()), expected);
+  // The study is read all the same and takes its slot.
+  ASSERT_TRUE(again->getStudy());
+  EXPECT_EQ(again->getStudy()->getObjectId(), studyId);
+  EXPECT_EQ(again->getStudy()->getParent(), nullptr);
+  auto warned = [&console](const char* part) {
+    for (const std::string& w : console.warnings)
+      if (w.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(warned("is no part"));
+  EXPECT_TRUE(warned("no project object"));
+}
+
+TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
+  buildModel();
+  ASSERT_TRUE(saveAs(file));
+  {
+    FileEdit edit(file);
+    edit.move(objectPath(loose), objectPath(geometry) + "/Obj900");
+    edit.setAttribute(objectPath(geometry) + "/Obj900", "ID", memberOrder[3], H5T_NATIVE_UINT32);
+  }
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(reopen(file));
+  EXPECT_EQ(reopenedFem(), nullptr);
+  EXPECT_TRUE(Obj::Application::_pcSingleton->get_projects().empty());
+}
+
+TEST_F(FemStorageTest, OldVersionsReadTheDimensionAsSpaceDimensions) {
+  struct Case {
+    bool stored;
+    long dimensions;
+    long index;
+  };
+  for (const Case& c : {Case{true, 3, 2}, Case{true, 2, 1}, Case{false, 0, 1}}) {
+    ASSERT_TRUE(saveAs(file));
+    {
+      FileEdit edit(file);
+      edit.setAttribute(projectPath(), "Version", 2u, H5T_NATIVE_UINT32);
+      if (c.stored) edit.setAttribute(projectPath(), "Dimension", c.dimensions, H5T_NATIVE_INT64);
+      else edit.removeAttribute(projectPath(), "Dimension");
+    }
+    ASSERT_TRUE(reopen(file));
+    fem = reopenedFem();
+    ASSERT_TRUE(fem);
+    EXPECT_EQ(fem->Dimension.get_value(), c.index) << c.dimensions;
+  }
+}
+
+}  // namespace

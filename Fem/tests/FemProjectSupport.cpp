@@ -1,0 +1,85 @@
+#include "FemProjectSupport.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Fem/AppFemModel.h"
+#include "Fem/KeyObjectHooks.h"
+
+#define FEMSTAND_SOURCE(cls, name)                                                                   \
+  KV_PROPERTY_COMMON_(cls)                                                                           \
+  void* cls::create() { return static_cast<Viraz::RootClass*>(new cls()); }                          \
+  void cls::init() {                                                                                 \
+    Viraz::RootClass::initSubclass(classTypeId, name, "Obj::ProjectObject", cls::create);            \
+    propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();                   \
+  }
+
+FEMSTAND_SOURCE(femstand::MeshGroup, "Fem::FemMeshGroup")
+FEMSTAND_SOURCE(femstand::Study, "Fem::FemStudy")
+FEMSTAND_SOURCE(femstand::Solution, "Fem::FemSolution")
+
+namespace femstand {
+
+void ensureFemModel() {
+  static const bool started = [] {
+    shapetest::services();
+    Fem::AppFemModel::initFem();
+    MeshGroup::init();
+    Study::init();
+    Solution::init();
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
+      if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;
+    };
+    hooks.updateMeshStatus = [](Obj::ProjectObject& object, const std::vector<unsigned int>& ids) {
+      if (auto* m = dynamic_cast<MeshGroup*>(&object)) m->statusUpdates.push_back(ids);
+    };
+    hooks.updateAfterMesh = [](Obj::ProjectObject& object) {
+      if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->meshedUpdates;
+    };
+    hooks.updateAfterSolve = [](Obj::ProjectObject& object, int, int) {
+      if (auto* s = dynamic_cast<Solution*>(&object)) ++s->solvedUpdates;
+    };
+    return true;
+  }();
+  (void)started;
+}
+
+void FemTest::SetUp() {
+  ensureFemModel();
+  shapetest::ShapeTest::SetUp();
+  fem = newFemProject("Fem");
+  geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
+  mesh = dynamic_cast<MeshGroup*>(fem->getMeshGroup());
+  study = dynamic_cast<Study*>(fem->getStudy());
+  solution = dynamic_cast<Solution*>(fem->getSolution());
+}
+
+Fem::ProjectFem* FemTest::newFemProject(const char* name) {
+  auto* project = newProject<Fem::ProjectFem>(name);
+  Obj::ProjectObject* g = project->add_object("Fem::FemGeometryGroup", "Geometry");
+  Obj::ProjectObject* m = project->add_object("Fem::FemMeshGroup", "Mesh");
+  Obj::ProjectObject* s = project->add_object("Fem::FemStudy", "Study");
+  Obj::ProjectObject* a = project->add_object("Fem::FemSolution", "Answers");
+  project->setKeyObjects(g, nullptr, m, nullptr, s, a);
+  return project;
+}
+
+Fem::FemPart* FemTest::addBox(Fem::ProjectFem* project, double dx, double dy, double dz, const char* label) {
+  auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+  if (auto* group = dynamic_cast<Fem::FemGeometryGroup*>(project->getGeometryGroup())) group->addObject(part);
+  return part;
+}
+
+std::string FemTest::scratch(const std::string& name) const {
+  return femtest::freshFolder(std::string("fem-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                              "-" + name);
+}
+
+std::string h5dump(const QStringList& arguments) {
+  const femtest::ToolResult result = femtest::runTool("/usr/bin/h5dump", arguments);
+  EXPECT_TRUE(result.finished) << "h5dump did not run";
+  return result.out;
+}
+
+}  // namespace femstand

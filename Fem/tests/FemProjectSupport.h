@@ -1,0 +1,61 @@
+#pragma once
+
+// What the FEM project tests share: stand-ins of the mesh group, the study and the solution
+// (the classes that join the FEM model later), registered under their class names, and a
+// fixture with the FEM model started and its services on top of the test services.
+
+#include <string>
+#include <vector>
+
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
+#include "Fem/ProjectFem.h"
+#include "ShapeFeatureSupport.h"
+
+namespace femstand {
+
+/// A key object of a class not built yet: saved and read as a plain project object.
+class MeshGroup : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  std::vector<std::vector<unsigned int>> statusUpdates;
+  int meshedUpdates = 0;
+};
+
+class Study : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+};
+
+class Solution : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  int solvedState = 0;
+  int solvedUpdates = 0;
+};
+
+/// Registers the stand-ins and the FEM model once and fills the hooks.
+void ensureFemModel();
+
+/// A fixture: the FEM model started, its services above the test services, a FEM project
+/// "Fem" with a geometry group, mesh group, study and solution as key objects.
+class FemTest : public shapetest::ShapeTest {
+ protected:
+  void SetUp() override;
+  /// A new FEM project with its key objects.
+  Fem::ProjectFem* newFemProject(const char* name);
+  /// A part holding a box of the given size, in the project's geometry group.
+  Fem::FemPart* addBox(Fem::ProjectFem* project, double dx, double dy, double dz, const char* label);
+  std::string scratch(const std::string& name) const;
+
+  Fem::ProjectFem* fem = nullptr;
+  Fem::FemGeometryGroup* geometry = nullptr;
+  MeshGroup* mesh = nullptr;
+  Study* study = nullptr;
+  Solution* solution = nullptr;
+};
+
+/// The output of h5dump with the arguments (and a test failure when it does not run).
+std::string h5dump(const QStringList& arguments);
+
+}  // namespace femstand

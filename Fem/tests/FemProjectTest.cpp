@@ -1,0 +1,295 @@
+// The FEM project, its geometry group, parts and surface meshes: registration by name, the
+// physics and analysis queries, state cascades to the mesh group and the solution, the project
+// folder, and the project file (attributes read by h5dump, a round trip that h5dump finds
+// equal, and damaged files that come back with warnings instead of empty projects).
+
+#include <gtest/gtest.h>
+#include <hdf5.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <json/json.h>
+
+#include "Fem/AppFemModel.h"
+#include "Fem/KeyObjectHooks.h"
+#include "FemProjectSupport.h"
+#include "Geom/HostServices.h"
+#include "MeshTestSupport.h"
+
+using femstand::FemTest;
+using femstand::h5dump;
+
+namespace {
+
+// --- registration ---------------------------------------------------------------------------
+
+TEST_F(FemTest, ClassesRegisterUnderTheirParentsAndAreMadeByName) {
+  struct Case {
+    const char* name;
+    const char* parent;
+  };
+  const Case cases[] = {{"Fem::ProjectFem", "Obj::Project"},
+                        {"Fem::FemGeometryGroup", "Obj::ProjectObject"},
+                        {"Fem::FemPart", "Geom::ShapeFeature"},
+                        {"Fem::FemSurfaceMesh", "Mesh::MeshFeature"}};
+  for (const Case& c : cases) {
+    const Viraz::TypeInfo type = Viraz::TypeInfo::get_type_from_name(c.name);
+    ASSERT_FALSE(type.is_bad()) << c.name;
+    EXPECT_TRUE(type.is_inherited_from(Viraz::TypeInfo::get_type_from_name(c.parent))) << c.name;
+    std::unique_ptr<Viraz::RootClass> made(static_cast<Viraz::RootClass*>(type.build_instance()));
+    ASSERT_TRUE(made) << c.name;
+    EXPECT_EQ(made->getTypeId(), type) << c.name;
+  }
+  // A second start registers nothing again: the names keep their types.
+  const Viraz::TypeInfo before = Viraz::TypeInfo::get_type_from_name("Fem::FemPart");
+  const int count = Viraz::TypeInfo::get_number_of_types();
+  Fem::AppFemModel::initFem();
+  EXPECT_EQ(Viraz::TypeInfo::get_type_from_name("Fem::FemPart"), before);
+  EXPECT_EQ(Viraz::TypeInfo::get_number_of_types(), count);
+  // A part's property lookup reaches the project object's label.
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "Box");
+  EXPECT_EQ(part->get_property_by_name("Label"), &part->Label);
+  EXPECT_EQ(part->get_property_by_name("Scale"), &part->Scale);
+}
+
+// --- physics and analysis ---------------------------------------------------------------------
+
+TEST_F(FemTest, PhysicsAnalysisAndDimensionQueries) {
+  struct Case {
+    long physics, analysis;
+    int physicsType, analysisType;
+    bool transient;
+  };
+  const Case cases[] = {{0, 0, 1, 1, false}, {0, 1, 1, 2, true},  {0, 2, 1, 3, false},
+                        {0, 3, 1, 0, false}, {1, 1, 2, 2, true},  {2, 2, 3, 13, false},
+                        {2, 0, 3, 8, false}, {2, 4, 3, 11, false}, {3, 1, 5, 2, true},
+                        {4, 0, 4, 0, false}, {7, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    fem->PhysicsType.set_value_no_event(c.physics);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    EXPECT_EQ(fem->getPhysicsType(), c.physicsType) << c.physics << "/" << c.analysis;
+    EXPECT_EQ(fem->getAnalysisType(), c.analysisType) << c.physics << "/" << c.analysis;
+    EXPECT_EQ(fem->IsTransientAnalysis(), c.transient) << c.physics << "/" << c.analysis;
+  }
+  const int dimensions[][3] = {{0, 1, 1}, {1, 2, 2}, {2, 3, 3}, {3, 4, 2}, {4, 5, 3},
+                               {5, 6, 3}, {6, 7, 3}, {7, 8, 2}, {8, 0, 0}};
+  for (const auto& d : dimensions) {
+    fem->Dimension.set_value_no_event(d[0]);
+    EXPECT_EQ(fem->getDimensionType(), d[1]) << d[0];
+    EXPECT_EQ(fem->getDimension(), d[2]) << d[0];
+  }
+  // The FEM layer answers the shape features with the project's dimension.
+  fem->Dimension.set_value_no_event(1);
+  EXPECT_EQ(Geom::HostServices::instance().analysisDimension(*fem), 2);
+  EXPECT_EQ(Geom::HostServices::instance().geometryGroup(*fem), geometry);
+}
+
+TEST_F(FemTest, PhysicsChangeResetsAnalysisAndMakesTheSolutionObsolete) {
+  fem->AnalysisType.set_value(1L);  // structural transient
+  EXPECT_FALSE(fem->Explicit.testStatus(Obj::Property::Hidden));
+  solution->setObjectState(Interface::Valid);
+  solution->solvedState = 28;
+  fem->setDirty(false);
+  fem->PhysicsType.set_value(1L);  // thermal
+  EXPECT_STREQ(fem->AnalysisType.get_value_asString(), "Steady-State");
+  EXPECT_EQ(fem->AnalysisType.get_value(), 0);
+  EXPECT_TRUE(fem->Explicit.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(solution->solvedState, 2);
+  EXPECT_TRUE(fem->getDirty());
+  // A mesh-group change makes a valid mesh group obsolete too, an undefined one stays.
+  mesh->setObjectState(Interface::UpToDate);
+  solution->setObjectState(Interface::Undefined);
+  fem->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+  EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
+}
+
+TEST_F(FemTest, KeyObjectSettersAndMessages) {
+  Obj::ProjectObject* other = fem->add_object("Fem::FemGeometryGroup", "Other");
+  fem->setKeyObjects(other, nullptr, nullptr, nullptr, study, solution);
+  EXPECT_EQ(fem->getGeometryGroup(), geometry);
+  fem->setKeyObject(static_cast<Obj::KvObjectGroupType>(7), other);
+  fem->setKeyObject(static_cast<Obj::KvObjectGroupType>(5), other);
+  EXPECT_EQ(fem->getGeometryGroup(), geometry);
+  EXPECT_EQ(fem->getMeshGrpId(), mesh->getObjectId());
+  fem->update("Meshed");
+  fem->update("Solved");
+  fem->update("Failed");
+  EXPECT_EQ(mesh->meshedUpdates, 1);
+  EXPECT_EQ(solution->solvedUpdates, 1);
+  // A mesh slot holding no mesh group takes no mesh message.
+  fem->setKeyObject(Obj::MeshGroupType, other);
+  fem->update("Meshed");
+  EXPECT_EQ(mesh->meshedUpdates, 1);
+}
+
+// --- the project folder ------------------------------------------------------------------------
+
+/// Saves the open projects to a file of its own, as the GUI's temporary save does.
+class TemporarySave : public Geom::HostServices {
+ public:
+  bool saveToTemporaryFile() override {
+    ++calls;
+    return !file.empty() &&
+           Obj::Application::_pcSingleton->save_as_file(Obj::AppDPHdf5DB, file.c_str());
+  }
+  std::string file;
+  int calls = 0;
+};
+
+TEST_F(FemTest, ProjectFolderIsTheSameBeforeAndAfterTheFirstSave) {
+  const std::string folder = scratch("folder");
+  // No project file and no temporary save: an error and no folder.
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(fem->getProjectFolder().isEmpty());
+    EXPECT_TRUE(fem->CreateProjectDirectoryIfNeed().isEmpty());
+    EXPECT_TRUE(console.anyErrorContains("Cannot update project directory"));
+  }
+  TemporarySave save;
+  save.file = folder + "/tmp.kvdb";
+  Geom::HostServices::install(&save);
+  const QString made = fem->CreateProjectDirectoryIfNeed();
+  Geom::HostServices::uninstall(&save);
+  EXPECT_EQ(save.calls, 1);
+  const QString expected = QString::fromStdString(folder + "/tmp/proj") + QString::number(fem->getProjectId());
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(fem->getProjectFolder(), expected);
+  EXPECT_TRUE(QFileInfo(made).isDir());
+
+  // Folders the project makes itself are private to the user.
+  Obj::Application::_pcSingleton->setApplicationFile((folder + "/fresh.kvdb").c_str());
+  const QString fresh = fem->CreateProjectDirectoryIfNeed();
+  EXPECT_EQ(fresh, QString::fromStdString(folder + "/fresh/proj") + QString::number(fem->getProjectId()));
+  for (const QString& path : {fresh, QString::fromStdString(folder + "/fresh")}) {
+    struct stat info {};
+    ASSERT_EQ(lstat(path.toUtf8().constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << path.toStdString();
+  }
+
+  // A link in the folder's place is not followed.
+  Obj::Application::_pcSingleton->setApplicationFile((folder + "/linked.kvdb").c_str());
+  const std::string target = scratch("elsewhere");
+  ASSERT_EQ(symlink(target.c_str(), (folder + "/linked").c_str()), 0);
+  femtest::ConsoleCapture console;
+  EXPECT_TRUE(fem->CreateProjectDirectoryIfNeed().isEmpty());
+  EXPECT_TRUE(console.anyErrorContains("Cannot create project directory"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target) + "/proj" + QString::number(fem->getProjectId())));
+}
+
+// --- the geometry group --------------------------------------------------------------------------
+
+TEST_F(FemTest, GeometryGroupQueriesBoxAndMeshedFlags) {
+  EXPECT_EQ(geometry->getBoundingBox(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  EXPECT_NEAR(geometry->getBoundingBoxDiagonal(), std::sqrt(3.0), 1e-12);
+  EXPECT_FALSE(geometry->IsAllMeshed());
+  EXPECT_FALSE(geometry->hasGeometry());
+  EXPECT_EQ(geometry->check_input(), Interface::Undefined);
+
+  Fem::FemPart* a = addBox(fem, 1, 2, 3, "A");
+  Fem::FemPart* b = addBox(fem, 4, 1, 1, "B");
+  Fem::FemPart* operand = addBox(fem, 9, 9, 9, "Operand");
+  operand->setChild();
+  EXPECT_EQ(geometry->getBoundingBox(), (std::vector<double>{0, 0, 0, 9, 9, 9}));
+  EXPECT_EQ(geometry->getPartNameById(a->getObjectId()), "A");
+  EXPECT_EQ(geometry->getPartNameById(999), "NoName");
+  std::vector<TopoDS_Shape> shapes;
+  geometry->getShapesByPartIds({a->getObjectId(), 999, b->getObjectId()}, shapes);
+  EXPECT_EQ(shapes.size(), 2u);
+  double x, y, z;
+  EXPECT_TRUE(geometry->getPartCenterById(a->getObjectId(), x, y, z));
+  EXPECT_NEAR(z, 1.5, 1e-9);
+  // The active parts leave the operand out, in every list.
+  const std::vector<unsigned int> active = {a->getObjectId(), b->getObjectId()};
+  EXPECT_EQ(geometry->getUnsuppressedPartIds(), active);
+  EXPECT_EQ(fem->getUnsuppressedPartIds(), active);
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  EXPECT_TRUE(geometry->getUnsuppressedPartIdNames(ids, names));
+  EXPECT_EQ(ids, active);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(geometry->getUnmeshedPartIds(), active);
+  ASSERT_FALSE(mesh->statusUpdates.empty());
+  EXPECT_EQ(mesh->statusUpdates.back(), (std::vector<unsigned int>{a->getObjectId(), b->getObjectId()}));
+
+  geometry->setMeshedParts(active, true);
+  EXPECT_TRUE(geometry->IsAllMeshed());
+  b->suppress();
+  geometry->setMeshedParts({b->getObjectId()}, false);
+  EXPECT_TRUE(geometry->IsAllMeshed());
+  EXPECT_TRUE(geometry->IsAnyMeshed());
+  EXPECT_EQ(mesh->statusUpdates.back(), (std::vector<unsigned int>{a->getObjectId()}));
+}
+
+TEST_F(FemTest, MemberChangesMakeMeshGroupAndSolutionObsolete) {
+  mesh->setObjectState(Interface::Valid);
+  solution->setObjectState(Interface::Valid);
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "A");
+  EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(solution->solvedState, 2);
+  // Suppressing a part outside any geometry group reaches no one.
+  auto* loose = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Loose"));
+  mesh->setObjectState(Interface::Valid);
+  const std::size_t updates = mesh->statusUpdates.size();
+  loose->suppress();
+  EXPECT_EQ(mesh->getObjectState(), Interface::Valid);
+  EXPECT_EQ(mesh->statusUpdates.size(), updates);
+  part->suppress();
+  EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(mesh->statusUpdates.size(), updates + 1);
+}
+
+TEST_F(FemTest, SurfaceMeshPartsAreExportedAsStlFiles) {
+  std::vector<unsigned int> ids;
+  for (const char* label : {"S1", "S2"}) {
+    auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", label));
+    surface->Mesh.set_value(*femtest::unitCube());
+    geometry->addObject(surface);
+    ids.push_back(surface->getObjectId());
+    EXPECT_EQ(surface->check_input(), Interface::Valid);
+  }
+  EXPECT_EQ(geometry->getBoundingBox(), (std::vector<double>{0, 0, 0, 1, 1, 1}));
+  const QString folder = QString::fromStdString(scratch("stl")) + "/deeper";
+  geometry->exportSTLFile(folder, ids, QString());
+  for (unsigned int id : ids) EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Geom%1.stl").arg(id)));
+  geometry->exportSTLFile(folder, std::vector<unsigned int>{ids[0], 999, ids[1]}, "mesh.stl");
+  EXPECT_TRUE(QFileInfo::exists(folder + "/mesh.stl"));
+  EXPECT_FALSE(QFileInfo::exists(folder + "/mesh2.stl"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "/mesh3.stl"));
+  const femtest::ToolResult gmsh =
+      femtest::runTool("/usr/bin/gmsh", {folder + "/mesh3.stl", "-0", "-o", folder + "/check.msh"});
+  EXPECT_EQ(gmsh.exitCode, 0) << gmsh.err;
+}
+
+// --- parts and their scale ----------------------------------------------------------------------
+
+TEST_F(FemTest, PartScaleStartsFromTheImportedShape) {
+  Fem::FemPart* part = addBox(fem, 1, 2, 3, "Box");
+  part->Scale.set_value(2.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 48.0, 1e-9);
+  part->Scale.set_value(0.5);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 0.75, 1e-9);
+  part->Scale.set_value(0.0);
+  part->Scale.set_value(-1.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 0.75, 1e-9);
+  // A part without a shape reports the failure as its own.
+  auto* empty = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Empty"));
+  empty->Scale.set_value_no_event(2.0);
+  Obj::ProjectObjectExecReturn* failure = empty->execute();
+  ASSERT_NE(failure, Obj::ProjectObject::StdReturn);
+  EXPECT_NE(failure->reason.find("null shape"), std::string::npos);
+  delete failure;
+  Json::Value record;
+  part->save_jsonDB(record);
+  EXPECT_EQ(record["class"].asString(), "Fem::FemPart");
+  EXPECT_EQ(record["scale"].asDouble(), -1.0);
+}
+
+}  // namespace
