@@ -1,0 +1,34 @@
+// The elastic and strength property classes and the library materials register as one family.
+
+#include "MatApplication.h"
+#include "MatLibrary.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropStrength.h"
+#include "MaterialPropertyFactory.h"
+
+namespace kvMat {
+
+namespace {
+
+void initTypes() {
+  TensileYieldStrength::init();
+  CompressiveYieldStrength::init();
+  TensileUltimateStrength::init();
+  CompressiveUltimateStrength::init();
+  IsotropicElasticity::init();
+}
+
+void addProducers(MaterialPropertyFactory& factory) {
+  factory.Register(MatPropertyType::TensileYieldStrength, &TensileYieldStrength::Create);
+  factory.Register(MatPropertyType::CompressiveYieldStrength, &CompressiveYieldStrength::Create);
+  factory.Register(MatPropertyType::TensileUltimateStrength, &TensileUltimateStrength::Create);
+  factory.Register(MatPropertyType::CompressiveUltimateStrength, &CompressiveUltimateStrength::Create);
+  factory.Register(MatPropertyType::IsotropicElasticity, &IsotropicElasticity::Create);
+  registerLibraryMaterials();
+}
+
+const matApp::FamilyRegistrar family(71, {&initTypes, &addProducers});
+
+}  // namespace
+
+}  // namespace kvMat

@@ -1,0 +1,84 @@
+#pragma once
+
+// The built-in library materials: classes that build their properties from fixed literals,
+// converted into the current unit system's default units when the material is made.
+
+#include "MyMaterial.h"
+
+namespace kvMat {
+
+/// What a library material class shares: its literals turned into default units.
+class LibraryMaterial : public MyMaterial {
+ public:
+  void Free() override { delete this; }
+
+ protected:
+  /// The literal `value` in `from`, converted into the default unit of `target` (through the
+  /// family of `quantity`).
+  static double convert(int quantity, double value, int from, int target);
+  static kvUnit::UnitType defaultUnit(int quantity);
+  /// The identity of the material (name as given, or translated).
+  void identify(MaterialType type, const char* name, bool translated, int group, const char* tooltip);
+};
+
+/// The values of a linear metal; unset entries (NaN) are not added.
+struct MetalData {
+  double density, expansion, youngs, poisson, tensileYield, compressiveYield, tensileUltimate,
+      compressiveUltimate, conductivity, specificHeat;
+};
+
+/// Adds the basic, elastic, strength and thermal properties of a metal in library order.
+void addMetalProperties(MyMaterial& m, const MetalData& d, bool withStrainLife);
+
+#define KV_LIBRARY_MATERIAL(cls)                       \
+  class cls : public LibraryMaterial {                 \
+   public:                                             \
+    cls();                                             \
+    static MyMaterial* Create() { return new cls; }    \
+                                                       \
+   private:                                            \
+    void initialize();                                 \
+  };
+
+class StructuralSteel : public LibraryMaterial {
+ public:
+  StructuralSteel();
+  StructuralSteel(unsigned id, const char* name);
+  static MyMaterial* Create() { return new StructuralSteel; }
+
+ private:
+  void initialize();
+};
+
+KV_LIBRARY_MATERIAL(AluminumAlloy)
+KV_LIBRARY_MATERIAL(GrayCastIron)
+KV_LIBRARY_MATERIAL(StainlessSteel)
+KV_LIBRARY_MATERIAL(TitaniumAlloy)
+KV_LIBRARY_MATERIAL(CopperAlloy)
+KV_LIBRARY_MATERIAL(Solder)
+KV_LIBRARY_MATERIAL(Tungsten)
+KV_LIBRARY_MATERIAL(Brass)
+KV_LIBRARY_MATERIAL(Bronze)
+KV_LIBRARY_MATERIAL(Copper)
+KV_LIBRARY_MATERIAL(NodularCastIron)
+
+/// Complete, but made by no part of the system (it has no producer).
+class MagnesiumAlloy : public MyMaterial {
+ public:
+  MagnesiumAlloy();
+
+ private:
+  void initialize();
+};
+
+/// A zinc entry without data: made only when asked for by its number.
+class Zinc : public LibraryMaterial {
+ public:
+  Zinc();
+  static MyMaterial* Create() { return new Zinc; }
+};
+
+/// Registers the producers of the library materials with the material factory.
+void registerLibraryMaterials();
+
+}  // namespace kvMat
