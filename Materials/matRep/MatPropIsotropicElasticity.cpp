@@ -184,6 +184,30 @@ void IsotropicElasticity::initGphEditor() {
   if (_pcCoreTableData) _pcCoreTableData->setTableData(table);
 }
 
+bool IsotropicElasticity::setTable(const std::vector<double>& temperatures, kvUnit::UnitType temperatureUnit,
+                                   const std::vector<double>& youngs, const std::vector<double>& poisson) {
+  if (temperatures.empty() || temperatures.size() != youngs.size() || youngs.size() != poisson.size() ||
+      !_pcCoreTableData)
+    return false;
+  const kvUnit::UnitType u = _pcPressureUnit ? _pcPressureUnit->GetTypeByIndex(int(_EUnit.getValue())) : _eDefaultUnit;
+  kvGph::EditorCoreTable::Quantities quantities{qTemperature, qYoungs, qPoisson, qBulk, qShear};
+  kvGph::EditorCoreTable::Units units{temperatureUnit, u, kvUnit::UNIT_DIMENSIONLESS, u, u};
+  kvGph::EditorCoreTable::Deps deps{kvGph::VariableDependency(1), kvGph::VariableDependency(2),
+                                    kvGph::VariableDependency(2), kvGph::VariableDependency(2),
+                                    kvGph::VariableDependency(2)};
+  kvGph::EditorCoreTable table(std::string(_pcName), kvGph::TableDataSrcType(1), quantities, units, deps, {});
+  for (std::size_t i = 0; i < temperatures.size(); ++i)
+    table.setDataByRow(int(i), -1,
+                       std::vector<double>{temperatures[i], youngs[i], poisson[i], getBulkModulusFromEv(youngs[i], poisson[i]),
+                                           getShearModulusFromEv(youngs[i], poisson[i])});
+  // The rows are in E's unit: K and G follow it.
+  _KUnit.setValueNoEvent(_EUnit.getValue());
+  _GUnit.setValueNoEvent(_EUnit.getValue());
+  _pcCoreTableData->setTableData(table);
+  setPropertiesCellType(Table, true);
+  return true;
+}
+
 void IsotropicElasticity::applyReadOnly(long mode) {
   static const bool readOnly[ModeCount][4] = {
       // E, nu, K, G
@@ -360,13 +384,15 @@ bool IsotropicElasticity::getPropertyValueByName(const char* subName, SeparatorV
     kvUnit::UnitType ux{}, uy{};
     std::vector<double> t, v;
     if (!_pcCoreTableData->getXYBySeries(series, qx, qy, ux, uy, t, v)) return false;
-    if (!unit || !hub()) {
+    if (!hub()) {
       xs = t;
       ys = v;
       return true;
     }
+    // Every series gives its temperatures in the current unit system, Poisson's ratio's too, so
+    // that the rows of E and nu can be matched.
     xs = hub()->convertToDefaultUnit(qTemperature, t, ux);
-    ys = hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue()));
+    ys = unit ? hub()->convertToDefaultUnit(_pcPressureUnit, v, int(unit->getValue())) : v;
     return true;
   }
   return false;

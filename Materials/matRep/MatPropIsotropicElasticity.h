@@ -73,6 +73,11 @@ class IsotropicElasticity : public MyMaterialProperty {
   matApp::PropertyUnitEnum& youngsUnit() { return _EUnit; }
   matApp::PropertyUnitEnum& bulkUnit() { return _KUnit; }
   matApp::PropertyUnitEnum& shearUnit() { return _GUnit; }
+  /// Makes the four moduli a table over temperature: rows (T, E, nu) with K and G derived per
+  /// row, E in the unit of its selector; false, nothing changed, for lists of unequal length or
+  /// no rows.
+  bool setTable(const std::vector<double>& temperatures, kvUnit::UnitType temperatureUnit,
+                const std::vector<double>& youngs, const std::vector<double>& poisson);
   /// The index of a pressure unit in the unit selectors' list.
   int unitIndex(kvUnit::UnitType unit) const;
 

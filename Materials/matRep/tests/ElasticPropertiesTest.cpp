@@ -1,0 +1,601 @@
+// Strength limits, isotropic elasticity and the library metals: derivations, checks, units,
+// database records and deck lines, with CalculiX pulling one cube of each elastic block.
+
+#include <QDir>
+#include <QProcess>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "Console.h"
+#include "DeckUnits.h"
+#include "EditorCoreData.h"
+#include "MatLibrary.h"
+#include "MatPropConductivity.h"
+#include "MatPropSpecificHeat.h"
+#include "MatPropStrength.h"
+#include "MatTestSupport.h"
+#include "MatXmlManager.h"
+#include "MaterialFactory.h"
+#include "MaterialPropertyFactory.h"
+#include "UnitsHub.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+using kvMatTest::written;
+using kvUnit::UnitType;
+
+namespace {
+
+const unsigned SI = 1, NMMTON = 3;
+const UnitType Pa = UnitType(51), MPa = UnitType(56), GPa = UnitType(65), celsius = UnitType(32);
+using E = IsotropicElasticity;
+
+class Messages : public Viraz::MsgConsoleObserver {
+ public:
+  Messages() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~Messages() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "test messages"; }
+  std::string warnings, errors;
+};
+
+bool writeDb(const std::string& path, const std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  return manager.writeXml(QString::fromStdString(path), materials);
+}
+bool readDb(const std::string& path, std::vector<MyMaterial*>& materials) {
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  return manager.readXml(QString::fromStdString(path), materials, units);
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+double value(MyMaterialProperty& p, const char* name) {
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_TRUE(p.getPropertyValueByName(name, cell, v, xs, ys)) << name;
+  return v;
+}
+
+template <typename F>
+std::string lines(F write, bool* result = nullptr, MaterialWriterDS* record = nullptr, unsigned unit = SI) {
+  MaterialWriterDS local(3, "Steel", unit, false);
+  MaterialWriterDS& data = record ? *record : local;
+  return written([&](std::ofstream& out) {
+    DeckUnitScope units{data.unitId};
+    return write(out, data);
+  }, result);
+}
+
+// ---- CalculiX on one cube
+
+std::string cubeDeck(const std::string& material, double a, const std::string& step, const std::string& initial = "") {
+  const std::string A = DeckText::number(a);
+  std::string s = "*NODE, NSET=Nall\n1, 0, 0, 0\n2, " + A + ", 0, 0\n3, " + A + ", " + A + ", 0\n4, 0, " + A +
+                  ", 0\n5, 0, 0, " + A + "\n6, " + A + ", 0, " + A + "\n7, " + A + ", " + A + ", " + A + "\n8, 0, " +
+                  A + ", " + A +
+                  "\n*ELEMENT, TYPE=C3D8, ELSET=Eall\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                  "*NSET, NSET=ZMAX\n5, 6, 7, 8\n";
+  s += material;
+  s += "*SOLID SECTION, ELSET=Eall, MATERIAL=ID_7\n";
+  s += initial;
+  s += step;
+  return s;
+}
+
+using Rows = std::map<int, std::vector<double>>;
+Rows datBlock(const std::string& dat, const std::string& title) {
+  Rows rows;
+  std::size_t at = dat.rfind(title);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(dat.substr(at));
+  std::string line;
+  std::getline(in, line);
+  bool started = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int node;
+    if (!(fields >> node)) {
+      if (started) break;
+      continue;
+    }
+    started = true;
+    double v;
+    while (fields >> v) rows[node].push_back(v);
+  }
+  return rows;
+}
+
+std::string runCcx(const std::string& name, const std::string& deck) {
+  const QString dir = QString::fromStdString(kvMatTest::scratch(name));
+  QDir().mkpath(dir);
+  kvMatTest::writeFile(dir.toStdString() + "/cube.inp", deck);
+  QProcess ccx;
+  ccx.setWorkingDirectory(dir);
+  ccx.start("ccx", {"-i", "cube"});
+  if (!ccx.waitForFinished(60000) || ccx.exitStatus() != QProcess::NormalExit || ccx.exitCode() != 0) {
+    ccx.kill();
+    ADD_FAILURE() << name << ": ccx failed\n" << ccx.readAllStandardOutput().toStdString() << deck;
+    return {};
+  }
+  return kvMatTest::readFile(dir.toStdString() + "/cube.dat");
+}
+
+struct System {
+  unsigned id;
+  double length;  // 1 m in the deck's length unit
+  double force;   // 1 N in the deck's force unit
+};
+const System systems[] = {{SI, 1.0, 1.0}, {NMMTON, 1000.0, 1.0}};
+
+// Pulls a cube of 1 m side with 1 MN along z (uniaxial stress) at the given temperature; the
+// displacements of node 7 (x = y = z = a) in metres.
+std::vector<double> pulled(MyMaterial& m, const System& s, const std::string& name, double kelvin = 293.15) {
+  bool ok = false;
+  const std::string text = written([&](std::ofstream& out) {
+    return m.writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+  }, &ok);
+  EXPECT_TRUE(ok) << text;
+  if (!ok) return {};
+  const std::string T = DeckText::number(kelvin);
+  const std::string step = "*STEP\n*STATIC\n*BOUNDARY\n1, 1, 3\n2, 2, 3\n4, 1, 1\n4, 3, 3\n3, 3, 3\n"
+                           "*TEMPERATURE\nNall, " + T + "\n*CLOAD\nZMAX, 3, " + DeckText::number(0.25e6 * s.force) +
+                           "\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+  const std::string dat = runCcx(name + "-" + std::to_string(s.id),
+                                 cubeDeck(text, s.length, step, "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNall, " + T + "\n"));
+  Rows u = datBlock(dat, "displacements");
+  if (!u.count(7) || u[7].size() < 3) return {};
+  return {u[7][0] / s.length, u[7][1] / s.length, u[7][2] / s.length};
+}
+
+}  // namespace
+
+// ---- strength limits
+
+TEST_F(HubTest, StrengthLimitsDefaultsUnitsAndRecords) {
+  TensileYieldStrength ty;
+  CompressiveYieldStrength cy;
+  TensileUltimateStrength tu;
+  CompressiveUltimateStrength cu;
+  EXPECT_EQ(ty.constant(), 0.0);
+  for (ScalarProperty* p : std::initializer_list<ScalarProperty*>{&cy, &tu, &cu}) EXPECT_TRUE(isUnset(p->constant()));
+  EXPECT_EQ(ty.getCategory(), 9u);
+  EXPECT_STREQ(cy.getName(), "Compressive Yield Strength");
+  // A unit change converts; the query answers in the current system.
+  TensileYieldStrength s(2.5e8, Pa);
+  s.getSeparatorUnit()->setValue(long(s.unitClass()->GetEnumIndex(MPa)));
+  EXPECT_DOUBLE_EQ(s.constant(), 250.0);
+  {
+    DeckUnitScope units{SI};
+    EXPECT_DOUBLE_EQ(value(s, "Tensile Yield Strength"), 2.5e8);
+  }
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(s.getPropertyValueByName("Other", cell, v, xs, ys));
+  // A negative ultimate strength is marked and keeps its number through a unit change.
+  TensileUltimateStrength u(1.0, Pa);
+  u.getSeparatorProperty()->setValue(-1.0);
+  EXPECT_TRUE(u.getSeparatorProperty()->StatusBits.test(30));
+  u.getSeparatorUnit()->setValue(long(u.unitClass()->GetEnumIndex(MPa)));
+  EXPECT_EQ(u.constant(), -1.0);
+  // The compressive yield strength takes a value edit without notification: no mark.
+  CompressiveYieldStrength c(1.0, Pa);
+  EXPECT_TRUE(c.changePropertyAspect(kvUnit::kvQuantity(259), nullptr, kvGph::TableChangePropAspect(2), Float, -1.0, Pa));
+  EXPECT_EQ(c.constant(), -1.0);
+  EXPECT_FALSE(c.getSeparatorProperty()->StatusBits.test(30));
+  EXPECT_FALSE(c.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(2), Float, 5.0, Pa));
+  EXPECT_EQ(c.constant(), -1.0);
+  // Strength limits reach no deck and never hold one back, set or not.
+  for (MyMaterialProperty* p : std::initializer_list<MyMaterialProperty*>{&ty, &cy, &tu, &cu, &u})
+    EXPECT_EQ(p->checkInputs(), Interface::Valid);
+  std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+  m->addMatProperty(MatPropertyType::CompressiveUltimateStrength, new CompressiveUltimateStrength(0.0, Pa));
+  EXPECT_EQ(m->checkInputs(), Interface::Valid);
+}
+
+TEST_F(HubTest, StrengthLimitRecordsKeepTheirUnit) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "S"));
+  m->addMatProperty(MatPropertyType::TensileYieldStrength, new TensileYieldStrength(250.0, MPa));
+  m->addMatProperty(MatPropertyType::CompressiveUltimateStrength, new CompressiveUltimateStrength(8.2e8, Pa));
+  const std::string path = kvMatTest::scratch("strength.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* ty = dynamic_cast<TensileYieldStrength*>(back[0]->getMatProperty(MatPropertyType::TensileYieldStrength));
+  auto* cu = dynamic_cast<CompressiveUltimateStrength*>(back[0]->getMatProperty(MatPropertyType::CompressiveUltimateStrength));
+  ASSERT_TRUE(ty && cu);
+  EXPECT_EQ(ty->constant(), 250.0);
+  EXPECT_EQ(ty->unit(), MPa);
+  EXPECT_EQ(bits(cu->constant()), bits(8.2e8));
+  for (MyMaterial* b : back) delete b;
+}
+
+// ---- isotropic elasticity: the twelve conversions and the six modes
+
+TEST(IsotropicElasticityConversions, AgainstHandValues) {
+  const double U = unsetValue();
+  struct Case {
+    double nu;
+    bool admissible;
+  };
+  // E = 200, so K = 200 / (3 (1 - 2 nu)) and G = 100 / (1 + nu).
+  for (Case c : {Case{-0.99, true}, {0.0, true}, {0.3, true}, {0.4999, true}, {0.5, false}, {0.6, false}}) {
+    SCOPED_TRACE(c.nu);
+    const double K = 200.0 / (3.0 * (1.0 - 2.0 * c.nu)), G = 100.0 / (1.0 + c.nu);
+    const double k = E::getBulkModulusFromEv(200, c.nu), g = E::getShearModulusFromEv(200, c.nu);
+    if (!c.admissible) {
+      // nu = 0.5 gives an unset K (not infinity); nothing is derived outside (-1, 0.5).
+      for (double r : {k, g, E::getYoungsFromGv(G, c.nu), E::getBulkModulusFromGv(G, c.nu), E::getYoungsFromKv(100, c.nu),
+                       E::getShearModulusFromKv(100, c.nu)})
+        EXPECT_EQ(bits(r), bits(U));
+      continue;
+    }
+    EXPECT_NEAR(k, K, 1e-9 * K);
+    EXPECT_NEAR(g, G, 1e-12 * G);
+    EXPECT_NEAR(E::getYoungsFromGv(G, c.nu), 200.0, 1e-9);
+    EXPECT_NEAR(E::getBulkModulusFromGv(G, c.nu), K, 1e-9 * K);
+    EXPECT_NEAR(E::getYoungsFromKv(K, c.nu), 200.0, 1e-9);
+    EXPECT_NEAR(E::getShearModulusFromKv(K, c.nu), G, 1e-9 * G);
+    EXPECT_NEAR(E::getBulkModulusFromGE(G, 200), K, 1e-6 * K);
+    EXPECT_NEAR(E::getPoissonFromGE(G, 200), c.nu, 1e-9);
+    EXPECT_NEAR(E::getShearModulusFromKE(K, 200), G, 1e-6 * G);
+    EXPECT_NEAR(E::getPoissonFromKE(K, 200), c.nu, 1e-9);
+    EXPECT_NEAR(E::getYoungsFromKG(K, G), 200.0, 1e-9);
+    EXPECT_NEAR(E::getPoissonFromKG(K, G), c.nu, 1e-9);
+  }
+  // Pairs that imply a ratio outside the range derive nothing: G and E of nu = 0.6.
+  EXPECT_EQ(bits(E::getPoissonFromGE(62.5, 200)), bits(U));
+  EXPECT_EQ(bits(E::getBulkModulusFromGE(62.5, 200)), bits(U));
+  EXPECT_EQ(bits(E::getBulkModulusFromGE(200.0 / 3.0, 200)), bits(U));  // 3G - E = 0, nu = 0.5
+  EXPECT_EQ(bits(E::getShearModulusFromKE(10, 200)), bits(U));
+  EXPECT_EQ(bits(E::getYoungsFromKG(-1, 1)), bits(U));  // nu = 1.25
+  // Unset inputs stay unset.
+  for (double r : {E::getBulkModulusFromEv(U, 0.3), E::getShearModulusFromEv(200, U), E::getYoungsFromKG(U, 1),
+                   E::getPoissonFromKE(1, U)})
+    EXPECT_EQ(bits(r), bits(U));
+}
+
+TEST_F(HubTest, IsotropicElasticityModesDeriveTheirPairs) {
+  const double K = 200.0 / 1.2, G = 200.0 / 2.6;
+  struct Case {
+    long mode;
+    double E, nu, K, G;
+  };
+  const double U = unsetValue();
+  for (Case c : {Case{0, 200, 0.3, U, U}, {1, U, 0.3, U, G}, {2, U, 0.3, K, U}, {3, 200, U, U, G}, {4, 200, U, K, U},
+                 {5, U, U, K, G}}) {
+    SCOPED_TRACE(c.mode);
+    IsotropicElasticity e(U, GPa, U);
+    e.deriveFrom().setValue(c.mode);
+    // Inputs writable, derived values read-only.
+    EXPECT_EQ(e.youngs().StatusBits.test(2), isUnset(c.E));
+    EXPECT_EQ(e.poisson().StatusBits.test(2), isUnset(c.nu));
+    EXPECT_EQ(e.bulk().StatusBits.test(2), isUnset(c.K));
+    EXPECT_EQ(e.shear().StatusBits.test(2), isUnset(c.G));
+    EXPECT_EQ(e.checkInputs(), Interface::Undefined);  // an input of the mode is unset
+    if (!isUnset(c.E)) e.youngs().setValue(c.E);
+    if (!isUnset(c.nu)) e.poisson().setValue(c.nu);
+    if (!isUnset(c.K)) e.bulk().setValue(c.K);
+    if (!isUnset(c.G)) e.shear().setValue(c.G);
+    EXPECT_NEAR(e.youngs().getValue(), 200.0, 1e-9);
+    EXPECT_NEAR(e.poisson().getValue(), 0.3, 1e-12);
+    EXPECT_NEAR(e.bulk().getValue(), K, 1e-9);
+    EXPECT_NEAR(e.shear().getValue(), G, 1e-9);
+    EXPECT_EQ(e.checkInputs(), Interface::Valid);
+    // The editor row follows the members.
+    EXPECT_NEAR(e.getCoreTableData(nullptr)->getDblValByRowColumn(0, 3), K, 1e-9);
+  }
+}
+
+TEST_F(HubTest, IsotropicElasticityMarksAndChecks) {
+  IsotropicElasticity e(200, GPa, 0.3);
+  EXPECT_NEAR(e.bulk().getValue(), 200.0 / 1.2, 1e-9);
+  struct Case {
+    double nu;
+    bool marked;
+  };
+  for (Case c : {Case{0.6, true}, {0.5, true}, {-1.0, true}, {-0.5, false}, {0.4999, false}}) {
+    SCOPED_TRACE(c.nu);
+    IsotropicElasticity p(200, GPa, 0.3);
+    p.poisson().setValue(c.nu);
+    EXPECT_EQ(p.poisson().StatusBits.test(30), c.marked);
+    EXPECT_EQ(p.checkInputs(), c.marked ? Interface::Error : Interface::Valid);
+    if (c.marked) {
+      EXPECT_NEAR(p.bulk().getValue(), 200.0 / 1.2, 1e-9);  // nothing derived from it
+    } else {
+      EXPECT_NEAR(p.bulk().getValue(), 200.0 / (3 * (1 - 2 * c.nu)), 1e-6);
+    }
+  }
+  // A zero or negative modulus is out of range; an unset input is incomplete.
+  IsotropicElasticity zero(0.0, GPa, 0.3);
+  EXPECT_EQ(zero.checkInputs(), Interface::Error);
+  IsotropicElasticity fresh;
+  EXPECT_EQ(fresh.checkInputs(), Interface::Undefined);
+  EXPECT_TRUE(isUnset(fresh.bulk().getValue()));
+  // A unit change converts E and its table column only.
+  IsotropicElasticity u(2e11, Pa, 0.3);
+  const double k = u.bulk().getValue();
+  u.youngsUnit().setValue(long(u.unitIndex(GPa)));
+  EXPECT_DOUBLE_EQ(u.youngs().getValue(), 200.0);
+  EXPECT_DOUBLE_EQ(u.getCoreTableData(nullptr)->getDblValByRowColumn(0, 1), 200.0);
+  EXPECT_EQ(u.bulk().getValue(), k);
+  // A later change of nu converts E into K's unit before deriving.
+  u.poisson().setValue(0.25);
+  EXPECT_NEAR(u.bulk().getValue(), 2e11 / 1.5, 1.0);
+  // Aspects: temperature answers false, Poisson's unit changes nothing.
+  EXPECT_FALSE(u.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(2), Float, 1, Pa));
+  EXPECT_TRUE(u.changePropertyAspect(kvUnit::kvQuantity(210), nullptr, kvGph::TableChangePropAspect(3), Float, 1, Pa));
+  EXPECT_EQ(u.poisson().getValue(), 0.25);
+  EXPECT_TRUE(u.changePropertyAspect(kvUnit::kvQuantity(207), nullptr, kvGph::TableChangePropAspect(2), Float, 150, Pa));
+  EXPECT_EQ(u.youngs().getValue(), 150.0);
+}
+
+TEST_F(HubTest, IsotropicElasticityWritersRefuseWhatCannotRun) {
+  // An unset E went out as 7.88861e-31 and ccx ran it; now every writer refuses it.
+  IsotropicElasticity unset(unsetValue(), Pa, 0.3);
+  IsotropicElasticity badNu(2e11, Pa, 0.3);
+  badNu.poisson().setValue(0.5);
+  for (IsotropicElasticity* p : {&unset, &badNu}) {
+    for (int w = 0; w < 3; ++w) {
+      MaterialWriterDS data(3, "Steel", SI, false);
+      bool ok = true;
+      const std::string text = lines([&](std::ofstream& out, const MaterialWriterDS& r) {
+        return w == 0 ? p->writeToAbaqus(out, r) : w == 1 ? p->writeToElmer(out, r) : p->writeToRadioss(out, r);
+      }, &ok, &data);
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(data.failed);
+      EXPECT_EQ(text, "");
+    }
+  }
+  IsotropicElasticity good(200, GPa, 0.3);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return good.writeToAbaqus(out, r); }),
+            "    *Elastic\n        200000000000, 0.3\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return good.writeToAbaqus(out, r); }, nullptr,
+                  nullptr, NMMTON),
+            "    *Elastic\n        200000, 0.3\n");
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return good.writeToElmer(out, r); }),
+            "  Youngs Modulus = 200000000000\n  Poisson Ratio = 0.3\n");
+  // Without a material (so without a density) the OpenRadioss law is refused.
+  bool ok = true;
+  lines([&](std::ofstream& out, const MaterialWriterDS& r) { return good.writeToRadioss(out, r); }, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(HubTest, IsotropicElasticityTableRowsShareTheirTemperatures) {
+  IsotropicElasticity e(200, GPa, 0.3);
+  ASSERT_TRUE(e.setTable({20, 120}, celsius, {200, 100}, {0.3, 0.3}));
+  EXPECT_EQ(e.getPropertyCellType(kvUnit::kvQuantity(207), nullptr), Table);
+  EXPECT_EQ(e.checkInputs(), Interface::Valid);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return e.writeToAbaqus(out, r); }),
+            "    *Elastic\n        200000000000, 0.3, 293.15\n        100000000000, 0.3, 393.15\n");
+  {
+    DeckUnitScope units{SI};
+    SeparatorVariantType cell{};
+    double v = -7;
+    std::vector<double> t, y;
+    ASSERT_TRUE(e.getPropertyValueByName("Young's Modulus", cell, v, t, y));
+    EXPECT_EQ(cell, Table);
+    EXPECT_EQ(v, -7);  // the scalar is left alone
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_DOUBLE_EQ(y[1], 1e11);
+    EXPECT_DOUBLE_EQ(t[1], 393.15);
+    // Poisson's ratio gives the same temperatures.
+    std::vector<double> t2, nu;
+    ASSERT_TRUE(e.getPropertyValueByName("Poisson's Ratio", cell, v, t2, nu));
+    EXPECT_EQ(t2, t);
+    EXPECT_EQ(nu, (std::vector<double>{0.3, 0.3}));
+  }
+  // A row with an empty cell is incomplete and refused.
+  IsotropicElasticity gap(200, GPa, 0.3);
+  ASSERT_TRUE(gap.setTable({20, 120}, celsius, {200, unsetValue()}, {0.3, 0.3}));
+  EXPECT_NE(gap.checkInputs(), Interface::Valid);
+  MaterialWriterDS data(3, "Steel", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& r) { return gap.writeToAbaqus(out, r); }, nullptr, &data), "");
+  EXPECT_TRUE(data.failed);
+  EXPECT_FALSE(e.setTable({20}, celsius, {200, 100}, {0.3}));
+}
+
+TEST_F(HubTest, IsotropicElasticityRecordsRoundTripAndHostileOnesChangeNothing) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "S"));
+  auto* e = new IsotropicElasticity(0.1 + 0.2, GPa, 1.0 / 3.0);
+  e->deriveFrom().setValue(2);
+  e->bulk().setValue(160.0 / 3.0);
+  m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+  const std::string path = kvMatTest::scratch("elastic.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  const std::string text = kvMatTest::readFile(path);
+  EXPECT_NE(text.find("name=\"DeriveFrom\""), std::string::npos);
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* r = dynamic_cast<IsotropicElasticity*>(back[0]->getMatProperty(MatPropertyType::IsotropicElasticity));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->deriveFrom().getValue(), 2);
+  for (auto [a, b] : {std::pair{&r->youngs(), &e->youngs()}, {&r->poisson(), &e->poisson()}, {&r->bulk(), &e->bulk()},
+                      {&r->shear(), &e->shear()}})
+    EXPECT_EQ(bits(a->getValue()), bits(b->getValue()));
+  EXPECT_EQ(r->youngsUnit().getValue(), e->youngsUnit().getValue());
+  for (MyMaterial* b : back) delete b;
+
+  // Hostile records: a mode past its list, a number that is none, a modulus in kg/m³.
+  const std::string good = text;
+  struct Hostile {
+    std::string from, to;
+  };
+  for (const Hostile& h : {Hostile{"index=\"2\"", "index=\"4294967302\""}, {"index=\"2\"", "index=\"-1\""},
+                           {"index=\"2\"", "index=\"6\""}}) {
+    std::string t = good;
+    const std::size_t at = t.find(h.from);
+    ASSERT_NE(at, std::string::npos);
+    t.replace(at, h.from.size(), h.to);
+    kvMatTest::writeFile(path, t);
+    Messages messages;
+    std::vector<MyMaterial*> hostile;
+    ASSERT_TRUE(readDb(path, hostile));
+    ASSERT_EQ(hostile.size(), 1u);
+    auto* p = dynamic_cast<IsotropicElasticity*>(hostile[0]->getMatProperty(MatPropertyType::IsotropicElasticity));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->deriveFrom().getValue(), 0) << h.to;
+    EXPECT_TRUE(isUnset(p->youngs().getValue())) << h.to;  // nothing applied
+    EXPECT_NE(messages.warnings.find("left as it was"), std::string::npos);
+    for (MyMaterial* b : hostile) delete b;
+  }
+}
+
+TEST_F(HubTest, IsotropicElasticityCopiesAreIndependent) {
+  IsotropicElasticity a(200, GPa, 0.3), b;
+  a.deriveFrom().setValue(3);
+  b.deepCopy(a);
+  EXPECT_EQ(b.deriveFrom().getValue(), 3);
+  EXPECT_EQ(b.youngs().getValue(), 200.0);
+  EXPECT_EQ(b.youngsUnit().getValue(), a.youngsUnit().getValue());
+  b.youngs().setValue(100);
+  EXPECT_EQ(a.youngs().getValue(), 200.0);
+}
+
+// ---- CalculiX
+
+TEST_F(HubTest, CalculixPullsTheIsotropicCubeToTheClosedForm) {
+  for (const System& s : systems) {
+    std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Steel"));
+    m->addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(200, GPa, 0.3));
+    const std::vector<double> u = pulled(*m, s, "ccx-iso");
+    ASSERT_EQ(u.size(), 3u) << s.id;
+    // u = F L / (E A) with F = 1 MN, L = 1 m, A = 1 m², E = 200 GPa; lateral -nu times that.
+    EXPECT_NEAR(u[2], 5e-6, 5e-12) << s.id;
+    EXPECT_NEAR(u[0], -0.3 * 5e-6, 5e-12) << s.id;
+  }
+}
+
+TEST_F(HubTest, CalculixTakesTheElasticityTableAtItsTemperature) {
+  // E 200 to 100 GPa over 20 to 120 °C: 150 GPa at 70 °C.
+  for (const System& s : systems) {
+    std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Steel"));
+    auto* e = new IsotropicElasticity(200, GPa, 0.3);
+    ASSERT_TRUE(e->setTable({20, 120}, celsius, {200, 100}, {0.3, 0.3}));
+    m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
+    const std::vector<double> u = pulled(*m, s, "ccx-iso-table", 343.15);
+    ASSERT_EQ(u.size(), 3u) << s.id;
+    EXPECT_NEAR(u[2], 1e6 / 150e9, 1e-11) << s.id;
+  }
+}
+
+TEST_F(HubTest, CalculixPullsTheLibrarySteel) {
+  for (const System& s : systems) {
+    std::unique_ptr<MyMaterial> steel(MaterialHub::_pcSingleton->CreateMaterial(1));
+    ASSERT_TRUE(steel);
+    steel->setId(7);
+    const std::vector<double> u = pulled(*steel, s, "ccx-library-steel", 295.15);
+    ASSERT_EQ(u.size(), 3u) << s.id;
+    EXPECT_NEAR(u[2], 1e6 / 2e11, 5e-12) << s.id;
+    EXPECT_NEAR(u[1], -0.3 * 1e6 / 2e11, 5e-12) << s.id;
+  }
+}
+
+// ---- factory and library
+
+TEST_F(HubTest, FactoryNumbersNullsAndIndependentCopies) {
+  for (MaterialType t : {0, 3, 37, 110, 1003, 1005, 1006}) EXPECT_EQ(MaterialFactory::Get().CreateMaterial(t), nullptr) << t;
+  std::unique_ptr<MyMaterial> a(MaterialFactory::Get().CreateMaterial(1)), b(MaterialFactory::Get().CreateMaterial(1));
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(a->getName(), "Structural Steel");
+  EXPECT_EQ(a->getMaterialType(), 1);
+  EXPECT_EQ(a->getLibraryGroup(), 1);
+  a.release()->Free();
+  EXPECT_NEAR(value(*b->getMatProperty(MatPropertyType::IsotropicElasticity), "Young's Modulus"), 2e11, 1e-3);
+  for (MaterialType t : {1, 4, 10, 25, 26, 27, 28, 46, 54, 55, 56, 59, 64}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m) << t;
+    EXPECT_EQ(m->getMaterialType(), t);
+  }
+  std::unique_ptr<MyMaterial> zinc(MaterialHub::_pcSingleton->CreateMaterial(64));
+  ASSERT_TRUE(zinc);
+  EXPECT_EQ(zinc->getMatProperty(MatPropertyType::Density), nullptr);
+  // The hub's copy of a prototype is independent of it.
+  MyMaterial project(9, "Mine");
+  MaterialHub::_pcSingleton->loadPredefinedMaterial(1, &project);
+  EXPECT_EQ(project.getName(), "Mine");
+  auto* e = dynamic_cast<IsotropicElasticity*>(project.getMatProperty(MatPropertyType::IsotropicElasticity));
+  ASSERT_TRUE(e);
+  e->youngs().setValue(1.0);
+  auto* proto = dynamic_cast<IsotropicElasticity*>(
+      MaterialHub::_pcSingleton->GetMaterial(1)->getMatProperty(MatPropertyType::IsotropicElasticity));
+  ASSERT_TRUE(proto);
+  EXPECT_NE(proto->youngs().getValue(), 1.0);
+}
+
+TEST_F(HubTest, LibrarySteelHoldsItsLiteralsInTheDefaultUnits) {
+  std::unique_ptr<MyMaterial> si;
+  {
+    DeckUnitScope units{SI};
+    si.reset(MaterialFactory::Get().CreateMaterial(1));
+  }
+  ASSERT_TRUE(si);
+  auto* e = dynamic_cast<IsotropicElasticity*>(si->getMatProperty(MatPropertyType::IsotropicElasticity));
+  auto* ty = dynamic_cast<ScalarProperty*>(si->getMatProperty(MatPropertyType::TensileYieldStrength));
+  auto* cu = dynamic_cast<ScalarProperty*>(si->getMatProperty(MatPropertyType::CompressiveUltimateStrength));
+  ASSERT_TRUE(e && ty && cu);
+  EXPECT_EQ(e->youngs().getValue(), 2e11);
+  EXPECT_EQ(e->poisson().getValue(), 0.3);
+  EXPECT_EQ(ty->constant(), 2.5e8);
+  EXPECT_EQ(cu->constant(), 0.0);
+  EXPECT_EQ(dynamic_cast<ScalarProperty*>(si->getMatProperty(MatPropertyType::Density))->constant(), 7850.0);
+  // Built in mm-t-s (MPa): a millionth of the pascal literals.
+  std::unique_ptr<MyMaterial> mm;
+  {
+    DeckUnitScope units{NMMTON};
+    mm.reset(MaterialFactory::Get().CreateMaterial(1));
+  }
+  auto* e2 = dynamic_cast<IsotropicElasticity*>(mm->getMatProperty(MatPropertyType::IsotropicElasticity));
+  auto* ty2 = dynamic_cast<ScalarProperty*>(mm->getMatProperty(MatPropertyType::TensileYieldStrength));
+  ASSERT_TRUE(e2 && ty2);
+  EXPECT_DOUBLE_EQ(e2->youngs().getValue(), 200000.0);
+  EXPECT_DOUBLE_EQ(ty2->constant(), 250.0);
+  EXPECT_EQ(dynamic_cast<ScalarProperty*>(mm->getMatProperty(MatPropertyType::CompressiveUltimateStrength))->constant(), 0.0);
+}
+
+TEST_F(HubTest, LibraryMetalsAgreeWithPhysics) {
+  // The values that were another material's: checked against handbook ranges.
+  struct Range {
+    MaterialType type;
+    MatPropertyType kind;
+    double low, high;
+  };
+  DeckUnitScope units{SI};
+  for (const Range& r : {Range{4, MatPropertyType::IsotropicThermalConductivity, 120, 200},
+                         {59, MatPropertyType::Density, 6900, 7400},
+                         {59, MatPropertyType::IsotropicThermalConductivity, 25, 50},
+                         {59, MatPropertyType::SpecificHeatCp, 450, 560},
+                         {54, MatPropertyType::SpecificHeatCp, 360, 400},
+                         {1, MatPropertyType::Density, 7800, 7900}}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(r.type));
+    ASSERT_TRUE(m);
+    auto* p = dynamic_cast<ScalarProperty*>(m->getMatProperty(r.kind));
+    ASSERT_TRUE(p) << r.type;
+    EXPECT_GE(p->constant(), r.low) << r.type << " " << toNumber(r.kind);
+    EXPECT_LE(p->constant(), r.high) << r.type << " " << toNumber(r.kind);
+  }
+  // Every elastic metal's Poisson's ratio lies in the admissible range; the titanium alloy has
+  // no strength limits.
+  for (MaterialType t : {1, 4, 10, 26, 27, 46}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    auto* e = dynamic_cast<IsotropicElasticity*>(m->getMatProperty(MatPropertyType::IsotropicElasticity));
+    ASSERT_TRUE(e) << t;
+    EXPECT_EQ(e->checkInputs(), Interface::Valid) << t;
+    EXPECT_EQ(m->checkInputs(), Interface::Valid) << t;
+  }
+  std::unique_ptr<MyMaterial> ti(MaterialFactory::Get().CreateMaterial(27));
+  EXPECT_EQ(ti->getMatProperty(MatPropertyType::TensileYieldStrength), nullptr);
+}
