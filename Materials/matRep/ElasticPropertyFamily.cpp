@@ -3,6 +3,7 @@
 #include "MatApplication.h"
 #include "MatLibrary.h"
 #include "MatPropIsotropicElasticity.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MatPropStrength.h"
 #include "MaterialPropertyFactory.h"
 
@@ -16,6 +17,7 @@ void initTypes() {
   TensileUltimateStrength::init();
   CompressiveUltimateStrength::init();
   IsotropicElasticity::init();
+  OrthotropicElasticity::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -24,6 +26,7 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::TensileUltimateStrength, &TensileUltimateStrength::Create);
   factory.Register(MatPropertyType::CompressiveUltimateStrength, &CompressiveUltimateStrength::Create);
   factory.Register(MatPropertyType::IsotropicElasticity, &IsotropicElasticity::Create);
+  factory.Register(MatPropertyType::OrthotropicElasticity, &OrthotropicElasticity::Create);
   registerLibraryMaterials();
 }
 

@@ -14,6 +14,7 @@
 #include "EditorCoreData.h"
 #include "MatLibrary.h"
 #include "MatPropConductivity.h"
+#include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MatPropStrength.h"
 #include "MatTestSupport.h"
@@ -598,4 +599,215 @@ TEST_F(HubTest, LibraryMetalsAgreeWithPhysics) {
   }
   std::unique_ptr<MyMaterial> ti(MaterialFactory::Get().CreateMaterial(27));
   EXPECT_EQ(ti->getMatProperty(MatPropertyType::TensileYieldStrength), nullptr);
+}
+
+// ---- orthotropic elasticity
+
+namespace {
+
+const UnitType unitsPa[6] = {Pa, Pa, Pa, Pa, Pa, Pa};
+
+OrthotropicElasticity* ortho(double ex, double ey, double ez, double nxy, double nyz, double nxz, double gxy,
+                             double gyz, double gxz, UnitType u = Pa) {
+  return new OrthotropicElasticity(ex, ey, ez, nxy, nyz, nxz, gxy, gyz, gxz, u, u, u, u, u, u);
+}
+
+}  // namespace
+
+TEST_F(HubTest, OrthotropicElasticityChecksThePositiveDefiniteCompliance) {
+  (void)unitsPa;
+  struct Case {
+    double c[9];
+    Interface::eKVObjectState state;
+    const char* why;
+  };
+  const double U = unsetValue();
+  for (const Case& k : {
+           Case{{1e11, 1e11, 1e11, 0.3, 0.3, 0.3, 4e10, 4e10, 4e10}, Interface::Valid, "isotropic"},
+           // nu12 0.6 with E1 = 3 E2 is positive definite (0.36 < 3).
+           Case{{3e11, 1e11, 1e11, 0.6, 0.3, 0.3, 4e10, 4e10, 4e10}, Interface::Valid, "composite"},
+           // nu12 0.5 with E2 = 100 E1: 0.25 > 1/100.
+           Case{{1e9, 1e11, 1e11, 0.5, 0.3, 0.3, 4e10, 4e10, 4e10}, Interface::Error, "lateral 50 times"},
+           Case{{1e11, 1e11, 1e11, 0.5, 0.5, 0.5, 4e10, 4e10, 4e10}, Interface::Error, "determinant 0"},
+           Case{{0.0, 1e11, 1e11, 0.3, 0.3, 0.3, 4e10, 4e10, 4e10}, Interface::Error, "E 0"},
+           Case{{1e11, 1e11, 1e11, 0.3, 0.3, 0.3, -1, 4e10, 4e10}, Interface::Error, "G negative"},
+           Case{{1e11, 1e11, U, 0.3, 0.3, 0.3, 4e10, 4e10, 4e10}, Interface::Undefined, "unset"}}) {
+    SCOPED_TRACE(k.why);
+    std::unique_ptr<OrthotropicElasticity> p(ortho(k.c[0], k.c[1], k.c[2], k.c[3], k.c[4], k.c[5], k.c[6], k.c[7], k.c[8]));
+    EXPECT_EQ(p->checkInputs(), k.state);
+    MaterialWriterDS data(3, "Ply", SI, false);
+    bool ok = true;
+    const std::string text = lines([&](std::ofstream& out, const MaterialWriterDS& r) { return p->writeToAbaqus(out, r); },
+                                   &ok, &data);
+    EXPECT_EQ(ok, k.state == Interface::Valid);
+    EXPECT_EQ(data.failed, k.state != Interface::Valid);
+  }
+  // Marks: a ratio is marked once the nine cannot form a compliance, and cleared again.
+  std::unique_ptr<OrthotropicElasticity> p(ortho(1e11, 1e11, 1e11, 0.3, 0.3, 0.3, 4e10, 4e10, 4e10));
+  p->constant(OrthotropicElasticity::NuXY).value.setValue(1.2);
+  EXPECT_TRUE(p->constant(OrthotropicElasticity::NuXY).value.StatusBits.test(30));
+  p->constant(OrthotropicElasticity::NuXY).value.setValue(0.3);
+  EXPECT_FALSE(p->constant(OrthotropicElasticity::NuXY).value.StatusBits.test(30));
+  p->constant(OrthotropicElasticity::EX).value.setValue(-1);
+  EXPECT_TRUE(p->constant(OrthotropicElasticity::EX).value.StatusBits.test(30));
+  // A fresh property reports nine unset values; each name its own.
+  OrthotropicElasticity fresh;
+  EXPECT_TRUE(isUnset(value(fresh, "Shear Modulus XZ")));
+  std::unique_ptr<OrthotropicElasticity> q(ortho(1e11, 2e11, 3e11, 0.1, 0.2, 0.3, 4e10, 5e10, 6e10));
+  {
+    DeckUnitScope units{SI};
+    EXPECT_EQ(value(*q, "Young's Modulus Z direction"), 3e11);
+    EXPECT_EQ(value(*q, "Young's Modulus Y direction"), 2e11);
+    EXPECT_EQ(value(*q, "Poisson's Ratio YZ"), 0.2);
+  }
+  // A unit change converts that modulus only.
+  q->constant(OrthotropicElasticity::GXY).unit.setValue(long(q->constant(OrthotropicElasticity::GXY).unitClass->GetEnumIndex(MPa)));
+  EXPECT_DOUBLE_EQ(q->constant(OrthotropicElasticity::GXY).value.getValue(), 4e4);
+  EXPECT_EQ(q->constant(OrthotropicElasticity::GYZ).value.getValue(), 5e10);
+  EXPECT_TRUE(q->changePropertyAspect(kvUnit::kvQuantity(311), nullptr, kvGph::TableChangePropAspect(3), Float, 0, MPa));
+  EXPECT_EQ(q->constant(OrthotropicElasticity::NuXY).value.getValue(), 0.1);
+  EXPECT_FALSE(q->changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(2), Float, 0, MPa));
+  // The card in CalculiX's order: nu13 is XZ, G13 is XZ, G23 is YZ.
+  std::unique_ptr<OrthotropicElasticity> r(ortho(1e11, 2e11, 3e11, 0.1, 0.2, 0.3, 4e10, 5e10, 6e10));
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return r->writeToAbaqus(out, d); }),
+            "    *Elastic, Type=ENGINEERING CONSTANTS\n"
+            "        100000000000, 200000000000, 300000000000, 0.1, 0.3, 0.2, 40000000000, 60000000000\n"
+            "        50000000000\n");
+  // OpenRadioss lines without a law's card head are refused.
+  bool ok = true;
+  MaterialWriterDS data(3, "Ply", SI, false);
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return r->writeToRadioss(out, d); }, &ok, &data), "");
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(data.failed);
+}
+
+TEST_F(HubTest, OrthotropicElasticityRecordsAndCopies) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Ply"));
+  auto* p = ortho(1e11 / 3, 2e11, 3e11, 0.1, 0.2, 0.1 + 0.2, 4e10, 5e10, 6e10);
+  p->constant(OrthotropicElasticity::EY).unit.setValue(long(p->constant(OrthotropicElasticity::EY).unitClass->GetEnumIndex(GPa)));
+  m->addMatProperty(MatPropertyType::OrthotropicElasticity, p);
+  const std::string path = kvMatTest::scratch("ortho.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  const std::string text = kvMatTest::readFile(path);
+  // Stored in the order 308, 309, 310, 311, 312, 313, 314, 316, 315.
+  std::vector<int> order;
+  for (std::size_t at = text.find("<ParameterValue"); at != std::string::npos; at = text.find("<ParameterValue", at + 1)) {
+    const std::size_t t = text.find("type=\"", at);
+    order.push_back(std::stoi(text.substr(t + 6)));
+  }
+  EXPECT_EQ(order, (std::vector<int>{308, 309, 310, 311, 312, 313, 314, 316, 315}));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* r = dynamic_cast<OrthotropicElasticity*>(back[0]->getMatProperty(MatPropertyType::OrthotropicElasticity));
+  ASSERT_TRUE(r);
+  for (int i = 0; i < OrthotropicElasticity::Count; ++i) {
+    auto c = OrthotropicElasticity::Constant(i);
+    EXPECT_EQ(bits(r->constant(c).value.getValue()), bits(p->constant(c).value.getValue())) << i;
+    EXPECT_EQ(r->constant(c).unit.getValue(), p->constant(c).unit.getValue()) << i;
+  }
+  for (MyMaterial* b : back) delete b;
+  // A ratio that is no number: the whole record is left alone.
+  std::string bad = text;
+  const std::size_t record = bad.find("type=\"313\"");
+  ASSERT_NE(record, std::string::npos) << text;
+  const std::size_t from = bad.find("format=\"float\">", record) + 15, to = bad.find('<', from);
+  bad.replace(from, to - from, "0.3x");
+  kvMatTest::writeFile(path, bad);
+  Messages messages;
+  std::vector<MyMaterial*> hostile;
+  ASSERT_TRUE(readDb(path, hostile));
+  ASSERT_EQ(hostile.size(), 1u);
+  auto* h = dynamic_cast<OrthotropicElasticity*>(hostile[0]->getMatProperty(MatPropertyType::OrthotropicElasticity));
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(isUnset(h->constant(OrthotropicElasticity::EX).value.getValue()));
+  EXPECT_NE(messages.warnings.find("left as it was"), std::string::npos);
+  for (MyMaterial* b : hostile) delete b;
+  // Copies are independent.
+  OrthotropicElasticity copy;
+  copy.deepCopy(*p);
+  EXPECT_EQ(copy.constant(OrthotropicElasticity::GYZ).value.getValue(), 5e10);
+  copy.constant(OrthotropicElasticity::GYZ).value.setValue(1);
+  EXPECT_EQ(p->constant(OrthotropicElasticity::GYZ).value.getValue(), 5e10);
+}
+
+TEST_F(HubTest, CalculixStretchesAndShearsTheOrthotropicCube) {
+  // E 100, 200, 300 GPa; nu_XY 0.1, nu_YZ 0.2, nu_XZ 0.3; G_XY 40, G_YZ 50, G_XZ 60 GPa.
+  const double Ex = 1e11, Ey = 2e11, Ez = 3e11, nxy = 0.1, nyz = 0.2, nxz = 0.3;
+  const double G[3] = {4e10, 5e10, 6e10};  // XY, YZ, XZ
+  for (const System& s : systems) {
+    std::unique_ptr<MyMaterial> m(new MyMaterial(7, "Ply"));
+    m->addMatProperty(MatPropertyType::OrthotropicElasticity, ortho(100, 200, 300, nxy, nyz, nxz, 40, 50, 60, GPa));
+    bool ok = false;
+    const std::string text = written([&](std::ofstream& out) {
+      return m->writeToSolver(out, kvCAE::SOLVER_CALCULIX, kvCAE::PHYSICS_STRUCTURAL, 7, s.id);
+    }, &ok);
+    ASSERT_TRUE(ok) << text;
+    const std::string a = DeckText::number(s.length);
+    const std::string sets = "*NSET, NSET=XMIN\n1, 4, 5, 8\n*NSET, NSET=XMAX\n2, 3, 6, 7\n*NSET, NSET=YMIN\n1, 2, 5, 6\n"
+                             "*NSET, NSET=YMAX\n3, 4, 7, 8\n*NSET, NSET=ZMIN\n1, 2, 3, 4\n";
+    const std::string load = DeckText::number(0.25e6 * s.force);
+    // Tension along each axis on rollers: strains sigma/E_i and -nu_ij sigma/E_i.
+    struct Tension {
+      const char* face;
+      int dof;
+      double axial, lateral1, lateral2;  // strains along x, y, z
+    };
+    const double sg = 1e6;
+    for (const Tension& t : {Tension{"XMAX", 1, sg / Ex, -nxy * sg / Ex, -nxz * sg / Ex},
+                             Tension{"YMAX", 2, -nxy * sg / Ex, sg / Ey, -nyz * sg / Ey},
+                             Tension{"ZMAX", 3, -nxz * sg / Ex, -nyz * sg / Ey, sg / Ez}}) {
+      const std::string step = sets + "*STEP\n*STATIC\n*BOUNDARY\nXMIN, 1, 1\nYMIN, 2, 2\nZMIN, 3, 3\n*CLOAD\n" +
+                               std::string(t.face) + ", " + std::to_string(t.dof) + ", " + load +
+                               "\n*NODE PRINT, NSET=Nall\nU\n*END STEP\n";
+      const Rows u = datBlock(runCcx(std::string("ccx-ortho-") + t.face + "-" + std::to_string(s.id),
+                                     cubeDeck(text, s.length, step)),
+                              "displacements");
+      ASSERT_TRUE(u.count(7)) << t.face;
+      const double expected[3] = {t.axial, t.lateral1, t.lateral2};
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(u.at(7)[k] / s.length, expected[k], 1e-6 * std::abs(sg / Ex)) << t.face << " " << k << " " << s.id;
+    }
+    // Simple shear, every node prescribed: the reaction of the top face (or the far face) is G gamma A.
+    struct Shear {
+      const char* name;
+      int moved, along;  // displacement dof and the coordinate it grows with (1 x, 2 y, 3 z)
+      double G;
+    };
+    const double gamma = 1e-4;
+    const double coords[9][3] = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const Shear& sh : {Shear{"xy", 1, 2, G[0]}, Shear{"yz", 2, 3, G[1]}, Shear{"xz", 1, 3, G[2]}}) {
+      std::string bc = "*BOUNDARY\n";
+      for (int n = 1; n <= 8; ++n)
+        for (int d = 1; d <= 3; ++d)
+          bc += std::to_string(n) + ", " + std::to_string(d) + ", " + std::to_string(d) + ", " +
+                DeckText::number(d == sh.moved ? gamma * coords[n][sh.along - 1] * s.length : 0.0) + "\n";
+      const std::string step = "*STEP\n*STATIC\n" + bc + "*NODE PRINT, NSET=Nall, TOTALS=ONLY\nRF\n*END STEP\n";
+      // The nodes on the face where the coordinate is a.
+      std::string farFace = "*NSET, NSET=FAR\n";
+      bool first = true;
+      for (int n = 1; n <= 8; ++n)
+        if (coords[n][sh.along - 1] == 1) {
+          farFace += (first ? "" : ", ") + std::to_string(n);
+          first = false;
+        }
+      farFace += "\n";
+      const std::string deck = cubeDeck(text, s.length, farFace + step);
+      std::string fixedDeck = deck;
+      const std::size_t at = fixedDeck.find("*NODE PRINT, NSET=Nall, TOTALS=ONLY");
+      fixedDeck.replace(at, 35, "*NODE PRINT, NSET=FAR, TOTALS=ONLY");
+      const std::string dat = runCcx(std::string("ccx-ortho-shear-") + sh.name + "-" + std::to_string(s.id), fixedDeck);
+      const Rows total = datBlock(dat, "total force");
+      // The total reaction line has no node number: read it directly.
+      const std::size_t t = dat.rfind("total force");
+      ASSERT_NE(t, std::string::npos) << dat;
+      std::istringstream in(dat.substr(dat.find('\n', t)));
+      double f[3] = {0, 0, 0};
+      in >> f[0] >> f[1] >> f[2];
+      (void)total;
+      // Force in N: G gamma A with A = 1 m².
+      EXPECT_NEAR(f[sh.moved - 1] / s.force, sh.G * gamma, 1e-6 * sh.G * gamma) << sh.name << " " << s.id;
+    }
+  }
 }
