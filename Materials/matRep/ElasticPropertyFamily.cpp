@@ -2,6 +2,7 @@
 
 #include "MatApplication.h"
 #include "MatLibrary.h"
+#include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropStrength.h"
@@ -12,6 +13,9 @@ namespace kvMat {
 namespace {
 
 void initTypes() {
+  AlternatingStressMeanStress::init();
+  AlternatingStressRRatio::init();
+  StrainLifeParameters::init();
   TensileYieldStrength::init();
   CompressiveYieldStrength::init();
   TensileUltimateStrength::init();
@@ -21,6 +25,9 @@ void initTypes() {
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
+  factory.Register(MatPropertyType::AlternatingStressMeanStress, &AlternatingStressMeanStress::Create);
+  factory.Register(MatPropertyType::AlternatingStressRRatio, &AlternatingStressRRatio::Create);
+  factory.Register(MatPropertyType::StrainLifeParameters, &StrainLifeParameters::Create);
   factory.Register(MatPropertyType::TensileYieldStrength, &TensileYieldStrength::Create);
   factory.Register(MatPropertyType::CompressiveYieldStrength, &CompressiveYieldStrength::Create);
   factory.Register(MatPropertyType::TensileUltimateStrength, &TensileUltimateStrength::Create);

@@ -7,6 +7,7 @@
 #include "MatLibrary.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "MatPropSpecificHeat.h"
@@ -63,7 +64,10 @@ void addMetalProperties(MyMaterial& m, const MetalData& d, bool withStrainLife) 
   if (given(d.youngs))
     m.addMatProperty(MatPropertyType::IsotropicElasticity,
                      new IsotropicElasticity(convert(207, d.youngs, 51, 13), uPressure, d.poisson));
-  (void)withStrainLife;  // the strain-life parameters join with the fatigue properties
+  if (withStrainLife)
+    m.addMatProperty(MatPropertyType::StrainLifeParameters,
+                     new StrainLifeParameters(0, convert(201, 9.2e8, 51, 13), uPressure, -0.106, 0.213, -0.47,
+                                              convert(205, 1e9, 51, 13), uPressure, 0.2));
   // A strength of 0 is passed as 0 in the default pressure unit.
   auto strength = [&](double v, int quantity) { return v == 0.0 ? 0.0 : convert(quantity, v, 51, 13); };
   if (given(d.tensileYield))

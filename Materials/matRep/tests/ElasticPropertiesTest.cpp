@@ -14,6 +14,7 @@
 #include "EditorCoreData.h"
 #include "MatLibrary.h"
 #include "MatPropConductivity.h"
+#include "MatPropFatigue.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MatPropStrength.h"
@@ -810,4 +811,93 @@ TEST_F(HubTest, CalculixStretchesAndShearsTheOrthotropicCube) {
       EXPECT_NEAR(f[sh.moved - 1] / s.force, sh.G * gamma, 1e-6 * sh.G * gamma) << sh.name << " " << s.id;
     }
   }
+}
+
+// ---- fatigue
+
+TEST_F(HubTest, StrainLifeParametersEditsUnitsAndRecords) {
+  StrainLifeParameters fresh;
+  EXPECT_EQ(fresh.parameter(StrainLifeParameters::StrengthCoefficient).selectedUnit(), Pa);
+  EXPECT_EQ(fresh.displayCurve().getEnumVector(), (std::vector<std::string>{"Strain-Life", "Cyclic Stress-Strain"}));
+  StrainLifeParameters p(0, 9.2e8, Pa, -0.106, 0.213, -0.47, 1e9, Pa, 0.2);
+  const auto q = kvUnit::kvQuantity(201);
+  const auto value2 = kvGph::TableChangePropAspect(2);
+  // The display curve takes an index it lists; other numbers leave it alone.
+  struct Case {
+    double v;
+    long index;
+    bool answer;
+  };
+  for (Case c : {Case{1.7, 1, true}, {0.0, 0, true}, {2.0, 0, false}, {-1.0, 0, false}, {1e300, 0, false},
+                 {std::nan(""), 0, false}}) {
+    p.displayCurve().setValueNoEvent(0);
+    EXPECT_EQ(p.changePropertyAspect(q, "Display Curve Type", value2, Float, c.v, Pa), c.answer) << c.v;
+    EXPECT_EQ(p.displayCurve().getValue(), c.index) << c.v;
+  }
+  std::unique_ptr<MyMaterial> m(new MyMaterial(1, "m"));
+  auto* s = new StrainLifeParameters(0, 9.2e8, Pa, -0.106, 0.213, -0.47, 1e9, Pa, 0.2);
+  m->addMatProperty(MatPropertyType::StrainLifeParameters, s);
+  s->displayCurve().setValueNoEvent(1);
+  EXPECT_TRUE(s->changePropertyAspect(q, "Strength Exponent", value2, Float, -0.2, Pa));
+  EXPECT_EQ(s->parameter(StrainLifeParameters::StrengthExponent).value.getValue(), -0.2);
+  // A selector change from Pa to MPa converts; the query answers in the current system.
+  ParameterSlot& sc = s->parameter(StrainLifeParameters::StrengthCoefficient);
+  EXPECT_TRUE(s->changePropertyAspect(q, "Strength Coefficient", kvGph::TableChangePropAspect(3), Float, 0, MPa));
+  EXPECT_DOUBLE_EQ(sc.value.getValue(), 920.0);
+  {
+    DeckUnitScope units{SI};
+    EXPECT_DOUBLE_EQ(value(*s, "Strength Coefficient"), 9.2e8);
+  }
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(s->getPropertyValueByName("Strain Life Parameters", cell, v, xs, ys));
+  // Saved and read back: the display curve and the six parameters with their units.
+  const std::string path = kvMatTest::scratch("strainlife.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* r = dynamic_cast<StrainLifeParameters*>(back[0]->getMatProperty(MatPropertyType::StrainLifeParameters));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->displayCurve().getValue(), 1);
+  EXPECT_EQ(r->parameter(StrainLifeParameters::StrengthCoefficient).value.getValue(), 920.0);
+  EXPECT_EQ(r->parameter(StrainLifeParameters::StrengthCoefficient).selectedUnit(), MPa);
+  EXPECT_EQ(r->parameter(StrainLifeParameters::StrengthExponent).value.getValue(), -0.2);
+  for (MyMaterial* b : back) delete b;
+  // Nothing reaches a deck.
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return s->writeToRadioss(out, d); }, &ok), "");
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(HubTest, AlternatingStressPropertiesExcludeEachOther) {
+  MyMaterial m(1, "m");
+  auto* mean = new AlternatingStressMeanStress;
+  auto* ratio = new AlternatingStressRRatio;
+  m.addMatProperty(MatPropertyType::AlternatingStressMeanStress, mean);
+  m.addMatProperty(MatPropertyType::AlternatingStressRRatio, ratio);
+  EXPECT_EQ(mean->interpolation().getValue(), 2);
+  EXPECT_EQ(mean->getSeparatorCellType(), Table);
+  mean->getSuppressProperty()->setValueNoEvent(true);
+  ratio->getSuppressProperty()->setValue(false);
+  EXPECT_TRUE(mean->isSuppressed());
+  mean->getSuppressProperty()->setValue(false);
+  EXPECT_TRUE(ratio->isSuppressed());
+  EXPECT_FALSE(mean->changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(1), Float, 0, Pa));
+  EXPECT_TRUE(mean->changePropertyAspect(kvUnit::kvQuantity(1), "Other", kvGph::TableChangePropAspect(2), Float, 0, Pa));
+  EXPECT_FALSE(mean->changePropertyAspect(kvUnit::kvQuantity(1), nullptr, kvGph::TableChangePropAspect(2), Float, 0, Pa));
+  EXPECT_TRUE(mean->changePropertyAspect(kvUnit::kvQuantity(1), nullptr, kvGph::TableChangePropAspect(1), Float, 0, Pa));
+  EXPECT_EQ(mean->getSeparatorCellType(), Float);
+  // The library steel carries its strain-life parameters.
+  std::unique_ptr<MyMaterial> steel;
+  {
+    DeckUnitScope units{SI};
+    steel.reset(MaterialFactory::Get().CreateMaterial(1));
+  }
+  auto* s = dynamic_cast<StrainLifeParameters*>(steel->getMatProperty(MatPropertyType::StrainLifeParameters));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->parameter(StrainLifeParameters::CyclicStrengthCoefficient).value.getValue(), 1e9);
+  EXPECT_EQ(s->parameter(StrainLifeParameters::DuctilityExponent).value.getValue(), -0.47);
 }
