@@ -6,6 +6,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropStrength.h"
+#include "MatPropTestData.h"
 #include "MaterialPropertyFactory.h"
 
 namespace kvMat {
@@ -22,6 +23,15 @@ void initTypes() {
   CompressiveUltimateStrength::init();
   IsotropicElasticity::init();
   OrthotropicElasticity::init();
+  TestDataBase::init();
+  UniaxialTestData::init();
+  BiaxialTestData::init();
+  ShearTestData::init();
+  VolumetricTestData::init();
+  UniaxialCompressionTestData::init();
+  UniaxialTensionTestData::init();
+  SimpleShearTestData::init();
+  PBTestData::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -34,6 +44,14 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::CompressiveUltimateStrength, &CompressiveUltimateStrength::Create);
   factory.Register(MatPropertyType::IsotropicElasticity, &IsotropicElasticity::Create);
   factory.Register(MatPropertyType::OrthotropicElasticity, &OrthotropicElasticity::Create);
+  factory.Register(MatPropertyType::UniaxialTestData, &UniaxialTestData::Create);
+  factory.Register(MatPropertyType::BiaxialTestData, &BiaxialTestData::Create);
+  factory.Register(MatPropertyType::ShearTestData, &ShearTestData::Create);
+  factory.Register(MatPropertyType::SimpleShearTestData, &SimpleShearTestData::Create);
+  factory.Register(MatPropertyType::UniaxialCompressionTestData, &UniaxialCompressionTestData::Create);
+  factory.Register(MatPropertyType::UniaxialTensionTestData, &UniaxialTensionTestData::Create);
+  factory.Register(MatPropertyType::VolumetricTestData, &VolumetricTestData::Create);
+  factory.Register(MatPropertyType(310), &PBTestData::Create);
   registerLibraryMaterials();
 }
 

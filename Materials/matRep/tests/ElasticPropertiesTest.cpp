@@ -18,6 +18,7 @@
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MatPropStrength.h"
+#include "MatPropTestData.h"
 #include "MatTestSupport.h"
 #include "MatXmlManager.h"
 #include "MaterialFactory.h"
@@ -900,4 +901,119 @@ TEST_F(HubTest, AlternatingStressPropertiesExcludeEachOther) {
   ASSERT_TRUE(s);
   EXPECT_EQ(s->parameter(StrainLifeParameters::CyclicStrengthCoefficient).value.getValue(), 1e9);
   EXPECT_EQ(s->parameter(StrainLifeParameters::DuctilityExponent).value.getValue(), -0.47);
+}
+
+// ---- test data
+
+TEST_F(HubTest, TestDataRowsRecordsAndFlags) {
+  // P-B data: a row per frequency, each with its points.
+  PBTestData pb({50, 50, 400}, {0.1, 0.5, 0.1}, {0.2, 3.1, 4.0}, UnitType(841), UnitType(801), UnitType(1081));
+  kvGph::EditorCoreData* t = pb.getCoreTableData(nullptr);
+  ASSERT_TRUE(t->hasSubTable());
+  EXPECT_EQ(t->rowCount(), 3);  // two rows and the blank entry row
+  EXPECT_EQ(t->getValuesByColumn(0, 0), (std::vector<double>{0.1, 0.5}));
+  EXPECT_EQ(t->getValuesByColumn(1, 1), (std::vector<double>{4.0}));
+  EXPECT_TRUE(pb.hasValidData());
+  // Cell types of a lateral-strain kind.
+  ShearTestData shear;
+  EXPECT_EQ(shear.getPropertyCellType(kvUnit::kvQuantity(0), "Has Lateral Strain"), Checkbox);
+  EXPECT_EQ(shear.getPropertyCellType(kvUnit::kvQuantity(0), "Shear Test Data"), Table);
+  EXPECT_EQ(shear.getPropertyCellType(kvUnit::kvQuantity(0), nullptr), Table);
+  EXPECT_EQ(shear.getPropertyCellType(kvUnit::kvQuantity(0), "Biaxial Test Data"), SeparatorVariantType(0));
+
+  // Records keep every digit; the lateral flag comes back from its qualifier.
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Rubber"));
+  auto* vol = new VolumetricTestData({20, 20}, {1.0, 0.99}, {0, 1e6 / 3}, celsius, Pa);
+  auto* bi = new BiaxialTestData({20, 20, 80}, {0.1, 0.2, 0.1}, {1.0 / 3, 2, 1.5}, celsius, MPa);
+  bi->hasLateralStrain().setValueNoEvent(true);
+  m->addMatProperty(MatPropertyType::VolumetricTestData, vol);
+  m->addMatProperty(MatPropertyType::BiaxialTestData, bi);
+  const std::string path = kvMatTest::scratch("testdata.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  const std::string text = kvMatTest::readFile(path);
+  for (const char* type : {"type=\"143\"", "type=\"144\"", "<Qualifier index=\"1\" name=\"Has Lateral Strain\">"})
+    EXPECT_NE(text.find(type), std::string::npos) << type;
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* v2 = dynamic_cast<VolumetricTestData*>(back[0]->getMatProperty(MatPropertyType::VolumetricTestData));
+  auto* b2 = dynamic_cast<BiaxialTestData*>(back[0]->getMatProperty(MatPropertyType::BiaxialTestData));
+  ASSERT_TRUE(v2 && b2);
+  ASSERT_TRUE(v2->extractDataFromCoreTable());
+  EXPECT_EQ(v2->column(2).values, (std::vector<double>{0, 1e6 / 3}));
+  EXPECT_EQ(v2->column(1).quantity, kvUnit::kvQuantity(143));
+  ASSERT_TRUE(b2->extractDataFromCoreTable());
+  EXPECT_EQ(b2->column(2).values, (std::vector<double>{1.0 / 3, 2, 1.5}));
+  EXPECT_EQ(b2->column(2).unit, MPa);
+  EXPECT_TRUE(b2->hasLateralStrain().getValue());
+  for (MyMaterial* b : back) delete b;
+  // A hand-written index 7 reads as set, one that is no number as not set; a column of
+  // another length leaves the property alone.
+  struct Edit {
+    std::string from, to;
+    bool flag;
+  };
+  for (const Edit& e : {Edit{"index=\"1\"", "index=\"7\"", true}, {"index=\"1\"", "index=\"x\"", false}}) {
+    std::string t2 = text;
+    t2.replace(t2.find(e.from), e.from.size(), e.to);
+    kvMatTest::writeFile(path, t2);
+    std::vector<MyMaterial*> r;
+    ASSERT_TRUE(readDb(path, r));
+    auto* b3 = dynamic_cast<BiaxialTestData*>(r[0]->getMatProperty(MatPropertyType::BiaxialTestData));
+    ASSERT_TRUE(b3);
+    EXPECT_EQ(b3->hasLateralStrain().getValue(), e.flag) << e.to;
+    for (MyMaterial* b : r) delete b;
+  }
+}
+
+TEST_F(HubTest, TestDataColumnsFollowTheirQuantities) {
+  UniaxialTestData uni;
+  uni.setPropertyValueUnit(kvUnit::kvQuantity(142), std::vector<double>{0.1}, kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_EQ(uni.column(1).values, (std::vector<double>{0.1}));
+  BiaxialTestData bi;
+  bi.setPropertyValueUnit(kvUnit::kvQuantity(143), std::vector<double>{0.5}, kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_TRUE(isUnset(bi.column(1).values.at(0)));
+  // Columns of unequal length give the default single unset point, with a name and a table.
+  UniaxialTestData uneven({20, 20}, {0.1}, {1, 2}, celsius, Pa);
+  EXPECT_STREQ(uneven.getName(), "Uniaxial Test Data");
+  EXPECT_EQ(uneven.column(0).values.size(), 1u);
+}
+
+TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
+  UniaxialTestData a({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa);
+  // An edit in the table after construction: the copy takes it.
+  a.getCoreTableData(nullptr)->getTable()->setDataByRow(0, -1, std::vector<double>{20});
+  kvGph::EditorCoreData* t = a.getCoreTableData(nullptr);
+  ASSERT_TRUE(t->hasSubTable());
+  UniaxialTestData edited({20, 20}, {0.1, 0.2}, {1, 5}, celsius, Pa);
+  UniaxialTestData b;
+  b.deepCopy(edited);
+  ASSERT_TRUE(b.extractDataFromCoreTable());
+  EXPECT_EQ(b.column(2).values, (std::vector<double>{1, 5}));
+  // Change the source's table, then copy again: the new points arrive.
+  {
+    std::unique_ptr<kvGph::EditorCoreData> fresh(new kvGph::EditorCoreData);
+    edited.getCoreTableData(nullptr)->setTableData(kvGph::TableDataSrcType(1), {kvUnit::kvQuantity(8), kvUnit::kvQuantity(126), kvUnit::kvQuantity(128)},
+                                                   {celsius, kvUnit::UNIT_DIMENSIONLESS, Pa},
+                                                   {kvGph::VariableDependency(1), kvGph::VariableDependency(3), kvGph::VariableDependency(5)},
+                                                   std::vector<double>{20, 20, 20}, std::vector<double>{0.1, 0.2, 0.3},
+                                                   std::vector<double>{1, 5, 9});
+  }
+  UniaxialTestData c;
+  c.deepCopy(edited);
+  ASSERT_TRUE(c.extractDataFromCoreTable());
+  EXPECT_EQ(c.column(2).values, (std::vector<double>{1, 5, 9}));
+  // The last point counts: an unset one makes the data unfit.
+  UniaxialTestData last({20, 20}, {0.1, 0.2}, {1, unsetValue()}, celsius, Pa);
+  EXPECT_FALSE(last.hasValidData());
+  UniaxialTestData whole({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa);
+  EXPECT_TRUE(whole.hasValidData());
+  UniaxialTestData fresh;
+  EXPECT_TRUE(fresh.hasValidData());  // only the blank entry row
+  // Chart series: one per row, grouped by row index.
+  std::map<int, kvGph::CoreSeriesGroup*> groups;
+  whole.ExtractDataToSeries(QColor(Qt::red), groups);
+  EXPECT_EQ(groups.size(), 1u);
+  for (auto& [k, g] : groups) delete g;
 }
