@@ -211,6 +211,12 @@ void registerLibraryMaterials() {
   f.Register(56, &Copper::Create);
   f.Register(59, &NodularCastIron::Create);
   f.Register(64, &Zinc::Create);
+  f.Register(2, &Air::Create);
+  f.Register(52, &Argon::Create);
+  f.Register(65, &ArgonLiquid::Create);
+  f.Register(51, &Ash::Create);
+  f.Register(53, &WaterLiquid::Create);
+  f.Register(48, &WaterVapor::Create);
 }
 
 }  // namespace kvMat

@@ -78,6 +78,22 @@ class Zinc : public LibraryMaterial {
   static MyMaterial* Create() { return new Zinc; }
 };
 
+class Air : public LibraryMaterial {
+ public:
+  Air();
+  Air(unsigned id, const char* name);
+  static MyMaterial* Create() { return new Air; }
+
+ private:
+  void initialize();
+};
+
+KV_LIBRARY_MATERIAL(Argon)
+KV_LIBRARY_MATERIAL(ArgonLiquid)
+KV_LIBRARY_MATERIAL(Ash)
+KV_LIBRARY_MATERIAL(WaterLiquid)
+KV_LIBRARY_MATERIAL(WaterVapor)
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

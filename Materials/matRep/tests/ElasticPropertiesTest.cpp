@@ -1017,3 +1017,40 @@ TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
   EXPECT_EQ(groups.size(), 1u);
   for (auto& [k, g] : groups) delete g;
 }
+
+// ---- fluids and gases against physics
+
+TEST_F(HubTest, LibraryFluidsAgreeWithPhysics) {
+  DeckUnitScope units{SI};
+  auto scalar = [](MyMaterial& m, MatPropertyType kind) {
+    auto* p = dynamic_cast<ScalarProperty*>(m.getMatProperty(kind));
+    return p ? p->constant() : std::nan("");
+  };
+  for (MaterialType t : {2, 53}) {
+    SCOPED_TRACE(t);
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m);
+    const double rho = scalar(*m, MatPropertyType::Density), mu = scalar(*m, MatPropertyType::DynamicViscosity),
+                 nu = scalar(*m, MatPropertyType::KinematicViscosity), k = scalar(*m, MatPropertyType::IsotropicThermalConductivity),
+                 cp = scalar(*m, MatPropertyType::SpecificHeatCp), pr = scalar(*m, MatPropertyType::LemalarPrandtlNumber);
+    EXPECT_NEAR(mu / rho, nu, 0.01 * nu);     // kinematic = dynamic / density
+    EXPECT_NEAR(cp * mu / k, pr, 0.1 * pr);   // Prandtl
+  }
+  // R = Ru / M: air 28.97 g/mol, water 18.015 g/mol.
+  std::unique_ptr<MyMaterial> air(MaterialFactory::Get().CreateMaterial(2)), vapour(MaterialFactory::Get().CreateMaterial(48)),
+      water(MaterialFactory::Get().CreateMaterial(53));
+  EXPECT_NEAR(scalar(*air, MatPropertyType::SpecificGasConstant), 8.314462618 / 0.028965, 0.5);
+  EXPECT_NEAR(scalar(*vapour, MatPropertyType::SpecificGasConstant), 8.314462618 / 0.018015, 0.5);
+  EXPECT_EQ(water->getMatProperty(MatPropertyType::SpecificGasConstant), nullptr);  // a liquid has none
+  EXPECT_EQ(vapour->getMatProperty(MatPropertyType::Density), nullptr);
+  EXPECT_EQ(air->getName(), "Air");
+  EXPECT_EQ(air->getLibraryGroup(), 7);
+  EXPECT_EQ(scalar(*air, MatPropertyType::Density), 1.1614);
+  EXPECT_EQ(scalar(*water, MatPropertyType::DynamicViscosity), 1.0016e-3);
+  for (MaterialType t : {51, 52, 65}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m) << t;
+    EXPECT_EQ(m->getMaterialType(), t);
+    EXPECT_GT(scalar(*m, MatPropertyType::SpecificHeatCp), 0) << t;
+  }
+}
