@@ -212,6 +212,12 @@ void registerLibraryMaterials() {
   f.Register(59, &NodularCastIron::Create);
   f.Register(64, &Zinc::Create);
   f.Register(2, &Air::Create);
+  f.Register(11, &Concrete::Create);
+  f.Register(14, &Granite::Create);
+  f.Register(57, &Diamond::Create);
+  f.Register(62, &Teflon::Create);
+  f.Register(63, &Wood::Create);
+  f.Register(67, &Sapphire::Create);
   f.Register(52, &Argon::Create);
   f.Register(65, &ArgonLiquid::Create);
   f.Register(51, &Ash::Create);

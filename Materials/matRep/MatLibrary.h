@@ -94,6 +94,31 @@ KV_LIBRARY_MATERIAL(Ash)
 KV_LIBRARY_MATERIAL(WaterLiquid)
 KV_LIBRARY_MATERIAL(WaterVapor)
 
+KV_LIBRARY_MATERIAL(Concrete)
+KV_LIBRARY_MATERIAL(Diamond)
+KV_LIBRARY_MATERIAL(Granite)
+KV_LIBRARY_MATERIAL(Teflon)
+KV_LIBRARY_MATERIAL(Wood)
+KV_LIBRARY_MATERIAL(Sapphire)
+
+/// Complete, but made by no part of the system (no producer).
+class ConcreteNL : public MyMaterial {
+ public:
+  ConcreteNL();
+
+ private:
+  void initialize();
+};
+
+/// Complete, but made by no part of the system (no producer).
+class Polyethylene : public MyMaterial {
+ public:
+  Polyethylene();
+
+ private:
+  void initialize();
+};
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

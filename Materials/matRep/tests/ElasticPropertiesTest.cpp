@@ -1054,3 +1054,45 @@ TEST_F(HubTest, LibraryFluidsAgreeWithPhysics) {
     EXPECT_GT(scalar(*m, MatPropertyType::SpecificHeatCp), 0) << t;
   }
 }
+
+// ---- non-metals
+
+TEST_F(HubTest, LibraryNonMetalsHoldTheirValues) {
+  DeckUnitScope units{SI};
+  auto scalar = [](MyMaterial& m, MatPropertyType kind) {
+    auto* p = dynamic_cast<ScalarProperty*>(m.getMatProperty(kind));
+    return p ? p->constant() : std::nan("");
+  };
+  std::unique_ptr<MyMaterial> concrete(MaterialFactory::Get().CreateMaterial(11));
+  ASSERT_TRUE(concrete);
+  EXPECT_NEAR(scalar(*concrete, MatPropertyType::Density), 2400, 1e-9);
+  auto* e = dynamic_cast<IsotropicElasticity*>(concrete->getMatProperty(MatPropertyType::IsotropicElasticity));
+  ASSERT_TRUE(e);
+  EXPECT_DOUBLE_EQ(e->youngs().getValue(), 4.12e10);
+  // Granite had graphite's values; now a granite's.
+  std::unique_ptr<MyMaterial> granite(MaterialFactory::Get().CreateMaterial(14));
+  ASSERT_TRUE(granite);
+  EXPECT_NEAR(scalar(*granite, MatPropertyType::Density), 2650, 150);
+  EXPECT_NEAR(scalar(*granite, MatPropertyType::IsotropicThermalConductivity), 2.8, 0.8);
+  EXPECT_NEAR(scalar(*granite, MatPropertyType::SpecificHeatCp), 790, 60);
+  for (MaterialType t : {57, 62, 63}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m) << t;
+    EXPECT_GT(scalar(*m, MatPropertyType::Density), 0) << t;
+  }
+  std::unique_ptr<MyMaterial> sapphire(MaterialFactory::Get().CreateMaterial(67));
+  ASSERT_TRUE(sapphire);
+  EXPECT_EQ(sapphire->getMatProperty(MatPropertyType::Density), nullptr);
+  EXPECT_NE(sapphire->getMatProperty(MatPropertyType::LocalCoordinates), nullptr);
+  // Polyethylene and Concrete NL are complete but have no producer.
+  Polyethylene pe;
+  EXPECT_NEAR(scalar(pe, MatPropertyType::SpecificHeatCp), 2000, 300);
+  auto* alpha = dynamic_cast<ScalarProperty*>(pe.getMatProperty(MatPropertyType::IsotropicThermalExpansion));
+  ASSERT_TRUE(alpha);
+  EXPECT_GE(alpha->constant(), 1e-4);
+  EXPECT_LE(alpha->constant(), 2e-4);
+  EXPECT_EQ(pe.checkInputs(), Interface::Valid);
+  ConcreteNL cnl;
+  EXPECT_EQ(cnl.getMaterialType(), 37);
+  for (MaterialType t : {37, 1006, 1003, 47}) EXPECT_EQ(MaterialFactory::Get().CreateMaterial(t), nullptr) << t;
+}
