@@ -212,6 +212,17 @@ void registerLibraryMaterials() {
   f.Register(59, &NodularCastIron::Create);
   f.Register(64, &Zinc::Create);
   f.Register(2, &Air::Create);
+  f.Register(201, &AtomH::Create);
+  f.Register(202, &AtomHe::Create);
+  f.Register(203, &AtomLi::Create);
+  f.Register(204, &AtomBe::Create);
+  f.Register(205, &AtomB::Create);
+  f.Register(206, &AtomC::Create);
+  f.Register(207, &AtomN::Create);
+  f.Register(208, &AtomO::Create);
+  f.Register(209, &AtomF::Create);
+  f.Register(210, &AtomNe::Create);
+  f.Register(211, &AtomNa::Create);
   f.Register(11, &Concrete::Create);
   f.Register(14, &Granite::Create);
   f.Register(57, &Diamond::Create);

@@ -119,6 +119,37 @@ class Polyethylene : public MyMaterial {
   void initialize();
 };
 
+/// The base of the atoms: one property, the atomic mass in amu.
+class AtomBase : public LibraryMaterial {
+ public:
+  AtomBase();
+
+ protected:
+  /// The identity of an atom and the mass of its element in amu.
+  void setAtom(MaterialType type, const char* name, double mass);
+
+ private:
+  void initialize();
+};
+
+#define KV_ATOM(cls)                                \
+  class cls : public AtomBase {                     \
+   public:                                          \
+    cls();                                          \
+    static MyMaterial* Create() { return new cls; } \
+  };
+KV_ATOM(AtomH)
+KV_ATOM(AtomHe)
+KV_ATOM(AtomLi)
+KV_ATOM(AtomBe)
+KV_ATOM(AtomB)
+KV_ATOM(AtomC)
+KV_ATOM(AtomN)
+KV_ATOM(AtomO)
+KV_ATOM(AtomF)
+KV_ATOM(AtomNe)
+KV_ATOM(AtomNa)
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

@@ -1096,3 +1096,32 @@ TEST_F(HubTest, LibraryNonMetalsHoldTheirValues) {
   EXPECT_EQ(cnl.getMaterialType(), 37);
   for (MaterialType t : {37, 1006, 1003, 47}) EXPECT_EQ(MaterialFactory::Get().CreateMaterial(t), nullptr) << t;
 }
+
+// ---- atoms
+
+TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
+  struct Atom {
+    MaterialType type;
+    const char* name;
+    double mass;  // standard atomic weights
+  };
+  for (const Atom& a : {Atom{201, "Atom H", 1.008}, {202, "Atom He", 4.0026}, {203, "Atom Li", 6.94}, {204, "Atom Be", 9.0122},
+                        {205, "Atom B", 10.81}, {206, "Atom C", 12.011}, {207, "Atom N", 14.007}, {208, "Atom O", 15.999},
+                        {209, "Atom F", 18.998}, {210, "Atom Ne", 20.180}, {211, "Atom Na", 22.990}}) {
+    SCOPED_TRACE(a.name);
+    std::unique_ptr<MyMaterial> m;
+    {
+      DeckUnitScope units{SI};  // kilograms: the mass stays in amu
+      m.reset(MaterialFactory::Get().CreateMaterial(a.type));
+    }
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->getName(), a.name);
+    EXPECT_EQ(m->getLibraryGroup(), 21);
+    auto* mass = dynamic_cast<ScalarProperty*>(m->getMatProperty(MatPropertyType::Mass));
+    ASSERT_TRUE(mass);
+    EXPECT_EQ(mass->unit(), UnitType(271));
+    EXPECT_NEAR(mass->constant(), a.mass, 0.002);
+    EXPECT_EQ(m->getMatProperty(MatPropertyType::Density), nullptr);
+    EXPECT_EQ(m->checkInputs(), Interface::Valid);
+  }
+}
