@@ -212,6 +212,12 @@ void registerLibraryMaterials() {
   f.Register(59, &NodularCastIron::Create);
   f.Register(64, &Zinc::Create);
   f.Register(2, &Air::Create);
+  f.Register(35, &ElastomerYeoh::Create);
+  f.Register(42, &ElastomerNeoHookean::Create);
+  f.Register(43, &ElastomerMooneyRivlin::Create);
+  f.Register(44, &ElastomerOgden::Create);
+  f.Register(45, &NeopreneRubber::Create);
+  f.Register(66, &ElastomerUniaxialBiaxialShear::Create);
   f.Register(201, &AtomH::Create);
   f.Register(202, &AtomHe::Create);
   f.Register(203, &AtomLi::Create);

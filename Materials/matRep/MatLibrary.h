@@ -150,6 +150,23 @@ KV_ATOM(AtomF)
 KV_ATOM(AtomNe)
 KV_ATOM(AtomNa)
 
+KV_LIBRARY_MATERIAL(ElastomerMooneyRivlin)
+KV_LIBRARY_MATERIAL(ElastomerNeoHookean)
+KV_LIBRARY_MATERIAL(ElastomerOgden)
+KV_LIBRARY_MATERIAL(ElastomerUniaxialBiaxialShear)
+KV_LIBRARY_MATERIAL(ElastomerYeoh)
+KV_LIBRARY_MATERIAL(NeopreneRubber)
+
+/// Gasket entries without data; the factory does not know them.
+class GasketLinearUnloading : public MyMaterial {
+ public:
+  GasketLinearUnloading();
+};
+class GasketNonlinearUnloading : public MyMaterial {
+ public:
+  GasketNonlinearUnloading();
+};
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

@@ -1125,3 +1125,49 @@ TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
     EXPECT_EQ(m->checkInputs(), Interface::Valid);
   }
 }
+
+// ---- elastomers
+
+TEST_F(HubTest, LibraryElastomersCarryTheirCurves) {
+  std::unique_ptr<MyMaterial> ogden;
+  {
+    DeckUnitScope units{NMMTON};  // MPa and kelvin
+    ogden.reset(MaterialFactory::Get().CreateMaterial(44));
+  }
+  ASSERT_TRUE(ogden);
+  auto* uni = dynamic_cast<TestDataBase*>(ogden->getMatProperty(MatPropertyType::UniaxialTestData));
+  auto* shear = dynamic_cast<TestDataBase*>(ogden->getMatProperty(MatPropertyType::ShearTestData));
+  ASSERT_TRUE(uni && shear);
+  EXPECT_NEAR(uni->column(2).values.at(0), 33698.89792e-6, 1e-12);
+  // 21 °C is a temperature, 294.15 K in a kelvin system.
+  EXPECT_NEAR(uni->column(0).values.at(0), 294.15, 1e-9);
+  EXPECT_TRUE(isUnset(shear->column(0).values.at(0)));
+  EXPECT_TRUE(uni->hasValidData());
+  // The MPa tables stay in MPa and °C.
+  std::unique_ptr<MyMaterial> ubs(MaterialFactory::Get().CreateMaterial(66));
+  auto* b = dynamic_cast<TestDataBase*>(ubs->getMatProperty(MatPropertyType::BiaxialTestData));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->column(2).unit, MPa);
+  EXPECT_EQ(b->column(2).values.back(), 2.4);
+  // The Yeoh curves rise strictly through their stated points.
+  std::unique_ptr<MyMaterial> yeoh;
+  {
+    DeckUnitScope units{SI};
+    yeoh.reset(MaterialFactory::Get().CreateMaterial(35));
+  }
+  auto* y = dynamic_cast<TestDataBase*>(yeoh->getMatProperty(MatPropertyType::UniaxialTestData));
+  ASSERT_TRUE(y);
+  ASSERT_EQ(y->column(1).values.size(), 65u);
+  EXPECT_EQ(y->column(1).values[32], 0.343781);
+  EXPECT_EQ(y->column(2).values[32], 835188);
+  for (std::size_t i = 1; i < 65; ++i) EXPECT_GT(y->column(2).values[i], y->column(2).values[i - 1]) << i;
+  for (MaterialType t : {42, 43, 45}) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m) << t;
+    EXPECT_NE(m->getMatProperty(MatPropertyType::UniaxialTestData), nullptr) << t;
+    EXPECT_EQ(m->getMatProperty(MatPropertyType::Density), nullptr) << t;
+  }
+  GasketLinearUnloading gasket;
+  EXPECT_EQ(gasket.getMaterialType(), 0);
+  EXPECT_EQ(gasket.getMatProperty(MatPropertyType::UniaxialTestData), nullptr);
+}
