@@ -212,6 +212,14 @@ void registerLibraryMaterials() {
   f.Register(59, &NodularCastIron::Create);
   f.Register(64, &Zinc::Create);
   f.Register(2, &Air::Create);
+  f.Register(60, &SS416::Create);
+  f.Register(61, &Supermendure::Create);
+  f.Register(101, &ElectricalSteelNGO_AKSteelsM19::Create);
+  f.Register(102, &ElectricalSteelGO_ATIsM6::Create);
+  f.Register(103, &CobaltSteel_Carpenters50A::Create);
+  f.Register(104, &Metglas_2605SA1::Create);
+  f.Register(105, &NickelSteel_Carpenters49NGO::Create);
+  f.Register(106, &LowCarbonSteel_MildSteel::Create);
   f.Register(35, &ElastomerYeoh::Create);
   f.Register(42, &ElastomerNeoHookean::Create);
   f.Register(43, &ElastomerMooneyRivlin::Create);

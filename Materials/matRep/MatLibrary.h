@@ -167,6 +167,15 @@ class GasketNonlinearUnloading : public MyMaterial {
   GasketNonlinearUnloading();
 };
 
+KV_LIBRARY_MATERIAL(ElectricalSteelNGO_AKSteelsM19)
+KV_LIBRARY_MATERIAL(ElectricalSteelGO_ATIsM6)
+KV_LIBRARY_MATERIAL(CobaltSteel_Carpenters50A)
+KV_LIBRARY_MATERIAL(Metglas_2605SA1)
+KV_LIBRARY_MATERIAL(NickelSteel_Carpenters49NGO)
+KV_LIBRARY_MATERIAL(LowCarbonSteel_MildSteel)
+KV_LIBRARY_MATERIAL(SS416)
+KV_LIBRARY_MATERIAL(Supermendure)
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

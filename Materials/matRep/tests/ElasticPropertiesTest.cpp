@@ -1171,3 +1171,41 @@ TEST_F(HubTest, LibraryElastomersCarryTheirCurves) {
   EXPECT_EQ(gasket.getMaterialType(), 0);
   EXPECT_EQ(gasket.getMatProperty(MatPropertyType::UniaxialTestData), nullptr);
 }
+
+// ---- magnetic steels
+
+TEST_F(HubTest, LibraryMagneticSteelsCarryTheirCoreLosses) {
+  struct Case {
+    MaterialType type;
+    std::size_t rows;
+    double firstB, firstLoss;
+    bool density;
+  };
+  for (const Case& c : {Case{101, 136, 0, 0, false}, {102, 42, 0, 0, false}, {103, 84, 1, 0.82, true},
+                        {104, 142, 0, 0, false}, {105, 42, 0, 0, true}, {106, 31, 0, 0, false}}) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(c.type));
+    ASSERT_TRUE(m);
+    auto* pb = dynamic_cast<TestDataBase*>(m->getMatProperty(MatPropertyType::PBTestData));
+    ASSERT_TRUE(pb);
+    EXPECT_EQ(pb->column(0).values.size(), c.rows);
+    EXPECT_EQ(pb->column(0).unit, UnitType(841));
+    EXPECT_EQ(pb->column(2).unit, UnitType(1081));
+    EXPECT_EQ(pb->column(1).values[0], c.firstB);
+    EXPECT_EQ(pb->column(2).values[0], c.firstLoss);
+    EXPECT_EQ(m->getMatProperty(MatPropertyType::Density) != nullptr, c.density);
+    EXPECT_TRUE(pb->hasValidData());
+    // Within a frequency the loss rises with the flux density.
+    const auto& f = pb->column(0).values;
+    const auto& p = pb->column(2).values;
+    for (std::size_t i = 1; i < f.size(); ++i) {
+      if (f[i] == f[i - 1]) EXPECT_GT(p[i], p[i - 1]) << i;
+    }
+  }
+  // The listed middle and end points hold: M19 at 50 Hz, 1.3 W/kg at 1.1 T, 3.29 W/kg at 1.7 T.
+  std::unique_ptr<MyMaterial> m19(MaterialFactory::Get().CreateMaterial(101));
+  auto* pb = dynamic_cast<TestDataBase*>(m19->getMatProperty(MatPropertyType::PBTestData));
+  EXPECT_EQ(pb->column(2).values[12], 1.3);
+  EXPECT_EQ(pb->column(2).values[24], 3.29);
+  EXPECT_NEAR(pb->column(1).values[24], 1.7, 1e-12);
+}
