@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "MatLibrary.h"
+#include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropSpecificHeat.h"
 #include "MatPropTestData.h"
 #include "UnitsHub.h"
 
@@ -154,5 +156,114 @@ void SS416::initialize() { setIdentity(*this, 60, "SS416", true, 13); }
 
 Supermendure::Supermendure() { initialize(); }
 void Supermendure::initialize() { setIdentity(*this, 61, "Supermendure", true, 13); }
+
+// ---- ferrites and powder cores
+
+Ferrite::Ferrite() { initialize(); }
+void Ferrite::initialize() {
+  setIdentity(*this, 58, "Ferrite", true, 12);
+  addDensity(*this, 4600);
+  const kvUnit::UnitType uK = hub() ? hub()->getDefaultUnitType(kvUnit::kvQuantity(163)) : kvUnit::UnitType(170);
+  const kvUnit::UnitType uCp = hub() ? hub()->getDefaultUnitType(kvUnit::kvQuantity(122)) : kvUnit::UnitType(91);
+  const double k = hub() ? hub()->convertByUnit(kvUnit::kvQuantity(163), 4.0, kvUnit::UnitType(170), uK) : 4.0;
+  const double cp = hub() ? hub()->convertByUnit(kvUnit::kvQuantity(122), 750.0, kvUnit::UnitType(91), uCp) : 750.0;
+  addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity(Float, k, uK));
+  addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, cp, uCp));
+}
+
+IronPowderCore_Micrometals30Material::IronPowderCore_Micrometals30Material() { initialize(); }
+void IronPowderCore_Micrometals30Material::initialize() {
+  setIdentity(*this, 107, "Iron Powder Core (Micrometal's 30 Material)", true, 15);
+  Columns c;
+  c.powerGroup(60, evenGrid(0, 1, 0.05), 0.5, 6.2, 1, 19.6);
+  c.powerGroup(400, evenGrid(0, 1, 0.05), 0.5, 42.5, 1, 132.5);
+  c.powerGroup(1000, evenGrid(0, 0.7, 0.05), 0.35, 58.8, 0.7, 185.2);
+  c.powerGroup(5000, evenGrid(0, 0.5, 0.05), 0.25, 170.1, 0.5, 456.4);
+  c.powerGroup(10000, evenGrid(0, 0.4, 0.05), 0.2, 223.3, 0.4, 523.6);
+  c.add(*this);
+}
+
+namespace {
+// Core data whose frequencies are in kHz.
+void addKilohertz(MyMaterial& m, const Columns& c) {
+  m.addMatProperty(MatPropertyType::PBTestData,
+                   new PBTestData(c.f, c.b, c.p, kvUnit::UnitType(842), kvUnit::UnitType(801), kvUnit::UnitType(1081)));
+}
+}  // namespace
+
+AlloyPowderCore_MagneticsKoolMu40mu::AlloyPowderCore_MagneticsKoolMu40mu() { initialize(); }
+void AlloyPowderCore_MagneticsKoolMu40mu::initialize() {
+  setIdentity(*this, 108, "Alloy Powder Core (Magnetic's KoolMu 40mu)", false, 15);
+  Columns c;
+  c.powerGroup(25, evenGrid(0, 1, 0.05), 0.5, 82.6, 1, 210.1);
+  c.powerGroup(50, evenGrid(0, 0.6, 0.05), 0.3, 84.9, 0.6, 222.4);
+  c.powerGroup(100, evenGrid(0, 0.4, 0.05), 0.2, 95.7, 0.4, 240.3);
+  c.powerGroup(200, evenGrid(0, 0.3, 0.05), 0.15, 126.4, 0.3, 324.5);
+  addKilohertz(*this, c);
+}
+
+Ferrite_MagneticsPMaterial::Ferrite_MagneticsPMaterial() { initialize(); }
+void Ferrite_MagneticsPMaterial::initialize() {
+  setIdentity(*this, 109, "Ferrite (Magnetics' P Material)", true, 15);
+  Columns c;
+  c.powerGroup(25, evenGrid(0, 0.2, 0.01), 0.1, 2.4, 0.2, 15.8);
+  // The measured start at 25 kHz: no loss read at the two lowest flux densities.
+  c.p[1] = 0;
+  c.p[2] = 0;
+  c.p[3] = 0.1;
+  c.p[4] = 0.2;
+  c.powerGroup(50, evenGrid(0, 0.2, 0.01), 0.1, 6.9, 0.2, 47.4);
+  c.powerGroup(100, evenGrid(0, 0.2, 0.01), 0.1, 16.3, 0.2, 102.1);
+  c.powerGroup(500, evenGrid(0, 0.12, 0.01), 0.06, 97.3, 0.12, 455.5);
+  c.powerGroup(1000, evenGrid(0, 0.1, 0.01), 0.05, 535.2, 0.1, 1431.6);
+  addKilohertz(*this, c);
+}
+
+MHzFerrite_Ferroxcube3B1::MHzFerrite_Ferroxcube3B1() { initialize(); }
+void MHzFerrite_Ferroxcube3B1::initialize() { setIdentity(*this, 110, "MHz Ferrite (Ferroxcube 3B1)", true, 15); }
+
+// The TDK grades: density now; their permeability tables and resistivity join with the
+// electromagnetic properties.
+namespace {
+const QString delta = QString(QChar(0x03B4)), micro = QString(QChar(0x00B5));
+}
+
+#define KV_TDK_SOURCE(cls, type, name, density, description)                \
+  cls::cls() { initialize(); }                                             \
+  QString cls::getDescription() const { return description; }              \
+  void cls::initialize() {                                                 \
+    setIdentity(*this, type, name, true, 13);                              \
+    setLibraryName(getDescription());                                      \
+    addDensity(*this, density);                                            \
+  }
+
+KV_TDK_SOURCE(TDK_N48, 71, "TDK N48", 4700,
+              QString("N48: Filter coil for resonance circuit (low tan%1/%2, high Q, stable %2 over T); f<100 kHz; "
+                      "ui=2300; stable impedance over temperature").arg(delta, micro))
+KV_TDK_SOURCE(TDK_N45, 72, "TDK N45", 4900,
+              QString("N45: Filter coil for resonance circuit (low tan%1/%2, high Q, stable %2i over T); f<100 kHz; "
+                      "ui=3800; high B").arg(delta, micro))
+KV_TDK_SOURCE(TDK_N30, 73, "TDK N30", 4900,
+              QString("N30: Current-compensated choke for EMI (high impedance); f<1 MHz; %1i=4300; extended "
+                      "frequency response").arg(micro))
+KV_TDK_SOURCE(TDK_T38, 74, "TDK T38", 4900,
+              QString("T38: Current-compensated choke (high impedance) for EMI; %1i=10000; high inductance low "
+                      "hysteresis").arg(micro))
+KV_TDK_SOURCE(TDK_T66, 75, "TDK T66", 4950,
+              QString("T66: Signal transformer for Broadband (low THD); ADSL; %1i=13000; ADSL2").arg(micro))
+KV_TDK_SOURCE(TDK_N49, 76, "TDK N49", 4750, QString("N49: Transformer for power (low loss); f>500 kHz; %1i=1500").arg(micro))
+KV_TDK_SOURCE(TDK_N87, 77, "TDK N87", 4850,
+              QString("N87: Transformer for power (low loss); f>500 kHz; %1i=2200; standard").arg(micro))
+KV_TDK_SOURCE(TDK_N97, 78, "TDK N97", 4850,
+              QString("N97: Transformer for power (low loss); f>500 kHz; %1i=2300; lower losses").arg(micro))
+KV_TDK_SOURCE(TDK_N41, 79, "TDK N41", 4750,
+              QString("N41: Transformer for power (low loss); f<100 kHz; %1i=2800; current transformer").arg(micro))
+KV_TDK_SOURCE(TDK_K1, 80, "TDK K1", 4800,
+              QString("K1: Filter coil for resonance circuit (low tan%1/%2, high Q, stable %2 over T); f>1 MHz; "
+                      "%2i=80").arg(delta, micro))
+KV_TDK_SOURCE(TDK_M33, 81, "TDK M33", 4700,
+              QString("M33: Sensor coil for Proximity switch (high and stable Q over T); f<1 MHz; %1i=80").arg(micro))
+KV_TDK_SOURCE(TDK_PC200, 82, "TDK PC200", 4850,
+              QString("PC200: Transformer for power (low loss); f>1 MHz; %1i=800; frequency up to 4 MHz").arg(micro))
 
 }  // namespace kvMat

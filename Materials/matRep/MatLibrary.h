@@ -176,6 +176,43 @@ KV_LIBRARY_MATERIAL(LowCarbonSteel_MildSteel)
 KV_LIBRARY_MATERIAL(SS416)
 KV_LIBRARY_MATERIAL(Supermendure)
 
+KV_LIBRARY_MATERIAL(Ferrite)
+KV_LIBRARY_MATERIAL(IronPowderCore_Micrometals30Material)
+KV_LIBRARY_MATERIAL(AlloyPowderCore_MagneticsKoolMu40mu)
+KV_LIBRARY_MATERIAL(Ferrite_MagneticsPMaterial)
+
+/// Complete, but made by no part of the system (no producer); it carries no data.
+class MHzFerrite_Ferroxcube3B1 : public MyMaterial {
+ public:
+  MHzFerrite_Ferroxcube3B1();
+
+ private:
+  void initialize();
+};
+
+#define KV_TDK_GRADE(cls)                           \
+  class cls : public LibraryMaterial {              \
+   public:                                          \
+    cls();                                          \
+    static MyMaterial* Create() { return new cls; } \
+    QString getDescription() const;                 \
+                                                    \
+   private:                                         \
+    void initialize();                              \
+  };
+KV_TDK_GRADE(TDK_N48)
+KV_TDK_GRADE(TDK_N45)
+KV_TDK_GRADE(TDK_N30)
+KV_TDK_GRADE(TDK_T38)
+KV_TDK_GRADE(TDK_T66)
+KV_TDK_GRADE(TDK_N49)
+KV_TDK_GRADE(TDK_N87)
+KV_TDK_GRADE(TDK_N97)
+KV_TDK_GRADE(TDK_N41)
+KV_TDK_GRADE(TDK_K1)
+KV_TDK_GRADE(TDK_M33)
+KV_TDK_GRADE(TDK_PC200)
+
 /// Registers the producers of the library materials with the material factory.
 void registerLibraryMaterials();
 

@@ -1199,7 +1199,9 @@ TEST_F(HubTest, LibraryMagneticSteelsCarryTheirCoreLosses) {
     const auto& f = pb->column(0).values;
     const auto& p = pb->column(2).values;
     for (std::size_t i = 1; i < f.size(); ++i) {
-      if (f[i] == f[i - 1]) EXPECT_GT(p[i], p[i - 1]) << i;
+      if (f[i] == f[i - 1]) {
+        EXPECT_GT(p[i], p[i - 1]) << i;
+      }
     }
   }
   // The listed middle and end points hold: M19 at 50 Hz, 1.3 W/kg at 1.1 T, 3.29 W/kg at 1.7 T.
@@ -1208,4 +1210,50 @@ TEST_F(HubTest, LibraryMagneticSteelsCarryTheirCoreLosses) {
   EXPECT_EQ(pb->column(2).values[12], 1.3);
   EXPECT_EQ(pb->column(2).values[24], 3.29);
   EXPECT_NEAR(pb->column(1).values[24], 1.7, 1e-12);
+}
+
+// ---- ferrites and powder cores
+
+TEST_F(HubTest, LibraryFerritesAndCores) {
+  struct Case {
+    MaterialType type;
+    std::size_t rows;
+    UnitType frequency;
+  };
+  for (const Case& c : {Case{107, 77, UnitType(841)}, {108, 50, UnitType(842)}, {109, 87, UnitType(842)}}) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(c.type));
+    ASSERT_TRUE(m);
+    auto* pb = dynamic_cast<TestDataBase*>(m->getMatProperty(MatPropertyType::PBTestData));
+    ASSERT_TRUE(pb);
+    EXPECT_EQ(pb->column(0).values.size(), c.rows);
+    EXPECT_EQ(pb->column(0).unit, c.frequency);
+    EXPECT_TRUE(pb->hasValidData());
+  }
+  std::unique_ptr<MyMaterial> p(MaterialFactory::Get().CreateMaterial(109));
+  auto* pb = dynamic_cast<TestDataBase*>(p->getMatProperty(MatPropertyType::PBTestData));
+  EXPECT_EQ((std::vector<double>(pb->column(2).values.begin(), pb->column(2).values.begin() + 5)),
+            (std::vector<double>{0, 0, 0, 0.1, 0.2}));
+  EXPECT_EQ(MaterialFactory::Get().CreateMaterial(110), nullptr);
+  MHzFerrite_Ferroxcube3B1 mhz;
+  EXPECT_EQ(mhz.getMaterialType(), 110);
+  std::unique_ptr<MyMaterial> ferrite;
+  {
+    DeckUnitScope units{SI};
+    ferrite.reset(MaterialFactory::Get().CreateMaterial(58));
+  }
+  auto* k = dynamic_cast<ScalarProperty*>(ferrite->getMatProperty(MatPropertyType::IsotropicThermalConductivity));
+  ASSERT_TRUE(k);
+  EXPECT_EQ(k->getSeparatorCellType(), Float);
+  EXPECT_EQ(k->constant(), 4.0);
+  std::unique_ptr<MyMaterial> n45(MaterialFactory::Get().CreateMaterial(72));
+  ASSERT_TRUE(n45);
+  EXPECT_NE(n45->getLibraryName().indexOf(QString(QChar(0x00B5)) + "i over T"), -1);
+  EXPECT_NE(n45->getLibraryName().indexOf("ui=3800"), -1);
+  EXPECT_EQ(n45->getName(), "TDK N45");
+  for (MaterialType t = 71; t <= 82; ++t) {
+    std::unique_ptr<MyMaterial> m(MaterialFactory::Get().CreateMaterial(t));
+    ASSERT_TRUE(m) << t;
+    EXPECT_NE(m->getMatProperty(MatPropertyType::Density), nullptr) << t;
+  }
 }
