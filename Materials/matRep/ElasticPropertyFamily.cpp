@@ -2,6 +2,7 @@
 
 #include "MatApplication.h"
 #include "MatLibrary.h"
+#include "MatPropAnisotropic.h"
 #include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -23,6 +24,7 @@ void initTypes() {
   CompressiveUltimateStrength::init();
   IsotropicElasticity::init();
   OrthotropicElasticity::init();
+  AnisotropicElasticity::init();
   TestDataBase::init();
   UniaxialTestData::init();
   BiaxialTestData::init();
@@ -52,6 +54,9 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::UniaxialTensionTestData, &UniaxialTensionTestData::Create);
   factory.Register(MatPropertyType::VolumetricTestData, &VolumetricTestData::Create);
   factory.Register(MatPropertyType(310), &PBTestData::Create);
+  // A material copy makes its properties through the factory: with a producer the anisotropic
+  // matrix survives the copy of a library material into a project.
+  factory.Register(MatPropertyType::AnisotropicElasticity, &AnisotropicElasticity::Create);
   registerLibraryMaterials();
 }
 

@@ -13,6 +13,7 @@
 #include "DeckUnits.h"
 #include "EditorCoreData.h"
 #include "MatLibrary.h"
+#include "MatPropAnisotropic.h"
 #include "MatPropConductivity.h"
 #include "MatPropFatigue.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -1256,4 +1257,34 @@ TEST_F(HubTest, LibraryFerritesAndCores) {
     ASSERT_TRUE(m) << t;
     EXPECT_NE(m->getMatProperty(MatPropertyType::Density), nullptr) << t;
   }
+}
+
+// ---- anisotropic elasticity
+
+TEST_F(HubTest, AnisotropicElasticityHoldsItsMatrixAndCopiesKeepIt) {
+  const std::vector<std::vector<double>> c{{200, 100, 100}, {100, 200, 100}, {100, 100, 200}};
+  AnisotropicElasticity a(c, GPa);
+  EXPECT_EQ(a.getPropertyCellType(kvUnit::kvQuantity(0), "Anisotropic Elasticity"), Table);
+  EXPECT_EQ(a.getPropertyCellType(kvUnit::kvQuantity(0), "Other"), SeparatorVariantType(0));
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(a.getPropertyValueByName("Anisotropic Elasticity", cell, v, xs, ys));
+  AnisotropicElasticity b;
+  EXPECT_TRUE(b.stiffness().empty());
+  b.deepCopy(a);  // the matrix was dropped by a copy; it is kept now
+  EXPECT_EQ(b.stiffness(), c);
+  EXPECT_EQ(b.stiffnessUnit(), GPa);
+  // A material copy (a prototype handed to a project) keeps it too.
+  MyMaterial m(1, "Si"), copy(2, "Mine");
+  m.addMatProperty(MatPropertyType::AnisotropicElasticity, new AnisotropicElasticity(c, GPa));
+  copy = m;
+  auto* kept = dynamic_cast<AnisotropicElasticity*>(copy.getMatProperty(MatPropertyType::AnisotropicElasticity));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->stiffness(), c);
+  EXPECT_FALSE(a.changePropertyAspect(kvUnit::kvQuantity(8), nullptr, kvGph::TableChangePropAspect(1), Float, 0, Pa));
+  EXPECT_TRUE(a.changePropertyAspect(kvUnit::kvQuantity(1), "Other", kvGph::TableChangePropAspect(2), Float, 0, Pa));
+  bool ok = true;
+  EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return a.writeToRadioss(out, d); }, &ok), "");
+  EXPECT_FALSE(ok);
 }
