@@ -25,6 +25,7 @@ void initTypes() {
   IsotropicElasticity::init();
   OrthotropicElasticity::init();
   AnisotropicElasticity::init();
+  AnisotropicFabric::init();
   TestDataBase::init();
   UniaxialTestData::init();
   BiaxialTestData::init();
@@ -57,6 +58,7 @@ void addProducers(MaterialPropertyFactory& factory) {
   // A material copy makes its properties through the factory: with a producer the anisotropic
   // matrix survives the copy of a library material into a project.
   factory.Register(MatPropertyType::AnisotropicElasticity, &AnisotropicElasticity::Create);
+  factory.Register(MatPropertyType::AnisotropicFabric, &AnisotropicFabric::Create);
   registerLibraryMaterials();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -1287,4 +1288,76 @@ TEST_F(HubTest, AnisotropicElasticityHoldsItsMatrixAndCopiesKeepIt) {
   bool ok = true;
   EXPECT_EQ(lines([&](std::ofstream& out, const MaterialWriterDS& d) { return a.writeToRadioss(out, d); }, &ok), "");
   EXPECT_FALSE(ok);
+}
+
+// ---- anisotropic fabric
+
+TEST_F(HubTest, AnisotropicFabricCardCurvesAndRecords) {
+  DeckUnitScope units{SI};
+  std::unique_ptr<MyMaterial> m(new MyMaterial(5, "Cloth"));
+  m->addMatProperty(MatPropertyType::Density, new Density(1500.0, UnitType(10)));
+  auto* f = new AnisotropicFabric;
+  m->addMatProperty(MatPropertyType::AnisotropicFabric, f);
+  // A new fabric: no curves, no fct_ID lines and no functions.
+  bool ok = false;
+  std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& d) { return f->writeToRadioss(out, d); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(card.find("fct_ID"), std::string::npos);
+  EXPECT_EQ(card.find("/FUNCT/"), std::string::npos);
+  EXPECT_EQ(card.rfind("/MAT/LAW58/3/1\nSteel\n", 0), 0u) << card;
+  // aT = 0.5 rad goes out in degrees; N1 3.9 is the count 3, a count beyond int is refused.
+  ParameterSlot& at = f->constant(AnisotropicFabric::AT);
+  at.unit.setValueNoEvent(long(at.unitClass->GetEnumIndex(UnitType(301))));  // rad
+  at.value.setValue(0.5);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(1048), 3.9, kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_EQ(f->n1().getValue(), 3);
+  Messages messages;
+  f->setPropertyValueUnit(kvUnit::kvQuantity(1049), 1e300, kvUnit::UNIT_DIMENSIONLESS);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(1049), std::nan(""), kvUnit::UNIT_DIMENSIONLESS);
+  EXPECT_EQ(f->n2().getValue(), 0);
+  EXPECT_NE(messages.warnings.find("no integer"), std::string::npos);
+  // Aspects: E1's unit aspect changes nothing, its value aspect sets it.
+  const char* e1 = "Young's Modulus in Wrap E1";
+  EXPECT_TRUE(f->changePropertyAspect(kvUnit::kvQuantity(887), e1, kvGph::TableChangePropAspect(3), Float, 7, MPa));
+  EXPECT_EQ(f->constant(AnisotropicFabric::E1).value.getValue(), 0.0);
+  EXPECT_TRUE(f->changePropertyAspect(kvUnit::kvQuantity(887), e1, kvGph::TableChangePropAspect(2), Float, 5e8, MPa));
+  EXPECT_EQ(f->constant(AnisotropicFabric::E1).value.getValue(), 5e8);
+  EXPECT_FALSE(f->changePropertyAspect(kvUnit::kvQuantity(8), e1, kvGph::TableChangePropAspect(2), Float, 1, MPa));
+  // Only curve 5: the line of curves 4 to 6 and one function.
+  f->setPropertyValueUnit(kvUnit::kvQuantity(365), std::vector<double>{0, 0.1}, kvUnit::UNIT_DIMENSIONLESS);
+  f->setPropertyValueUnit(kvUnit::kvQuantity(356), std::vector<double>{0, 1e6}, kvUnit::UNIT_DIMENSIONLESS);
+  f->initGphEditor();
+  card = lines([&](std::ofstream& out, const MaterialWriterDS& d) { return f->writeToRadioss(out, d); }, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NE(card.find("28.6478897565"), std::string::npos) << card;
+  EXPECT_NE(card.find("fct_ID4"), std::string::npos);
+  EXPECT_EQ(card.find("fct_ID1"), std::string::npos);
+  EXPECT_EQ(card.find("/FUNCT/"), card.rfind("/FUNCT/"));  // one function
+  EXPECT_NE(card.find("Unloading function strain-stress in weft\n#        true strian"), std::string::npos) << card;
+  // Saved and read back: the same card (function numbers aside).
+  const std::string path = kvMatTest::scratch("fabric.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  ASSERT_EQ(back.size(), 1u);
+  auto* r = dynamic_cast<AnisotropicFabric*>(back[0]->getMatProperty(MatPropertyType::AnisotropicFabric));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->curveY(4), (std::vector<double>{0, 1e6}));
+  EXPECT_EQ(r->n1().getValue(), 3);
+  EXPECT_EQ(bits(r->constant(AnisotropicFabric::AT).value.getValue()), bits(0.5));
+  ASSERT_NE(r->getCoreTableData("Unloading Function in Weft"), nullptr);
+  EXPECT_EQ(r->getCoreTableData("Unloading Function in Weft")->getDblValByRowColumn(1, 1), 1e6);
+  for (MyMaterial* b : back) delete b;
+  // A copy writes the same constants.
+  AnisotropicFabric copy;
+  copy.deepCopy(*f);
+  EXPECT_EQ(copy.curveX(4), f->curveX(4));
+  EXPECT_EQ(copy.n1().getValue(), 3);
+  // Curves of unequal length are refused.
+  f->curveY(4).push_back(2e6);
+  MaterialWriterDS data(3, "Cloth", SI, false);
+  lines([&](std::ofstream& out, const MaterialWriterDS& d) { return f->writeToRadioss(out, d); }, &ok, &data);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(data.failed);
 }
