@@ -6,6 +6,7 @@
 #include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
+#include "MatPropOrthotropicLimits.h"
 #include "MatPropStrength.h"
 #include "MatPropTestData.h"
 #include "MaterialPropertyFactory.h"
@@ -26,6 +27,8 @@ void initTypes() {
   OrthotropicElasticity::init();
   AnisotropicElasticity::init();
   AnisotropicFabric::init();
+  OrthotropicStressLimits::init();
+  OrthotropicStrainLimits::init();
   TestDataBase::init();
   UniaxialTestData::init();
   BiaxialTestData::init();
@@ -59,6 +62,8 @@ void addProducers(MaterialPropertyFactory& factory) {
   // matrix survives the copy of a library material into a project.
   factory.Register(MatPropertyType::AnisotropicElasticity, &AnisotropicElasticity::Create);
   factory.Register(MatPropertyType::AnisotropicFabric, &AnisotropicFabric::Create);
+  factory.Register(MatPropertyType::OrthotropicStressLimits, &OrthotropicStressLimits::Create);
+  factory.Register(MatPropertyType::OrthotropicStrainLimits, &OrthotropicStrainLimits::Create);
   registerLibraryMaterials();
 }
 

@@ -18,6 +18,7 @@
 #include "MatPropConductivity.h"
 #include "MatPropFatigue.h"
 #include "MatPropOrthotropicElasticity.h"
+#include "MatPropOrthotropicLimits.h"
 #include "MatPropSpecificHeat.h"
 #include "MatPropStrength.h"
 #include "MatPropTestData.h"
@@ -1360,4 +1361,53 @@ TEST_F(HubTest, AnisotropicFabricCardCurvesAndRecords) {
   lines([&](std::ofstream& out, const MaterialWriterDS& d) { return f->writeToRadioss(out, d); }, &ok, &data);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(data.failed);
+}
+
+// ---- orthotropic limits
+
+TEST_F(HubTest, OrthotropicLimitsUnitsRecordsAndAspects) {
+  OrthotropicStressLimits stress;
+  OrthotropicStrainLimits strain;
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_TRUE(isUnset(stress.limit(i).value.getValue()));
+    EXPECT_TRUE(isUnset(strain.limit(i).value.getValue()));
+  }
+  EXPECT_EQ(stress.getPropertyCellType(kvUnit::kvQuantity(0), nullptr), Group);
+  EXPECT_EQ(stress.getPropertyCellType(kvUnit::kvQuantity(0), "Tensile X direction"), SeparatorVariantType(0));
+  ParameterSlot& xy = stress.limit(6);
+  xy.assign(4e7, Pa);
+  xy.unit.setValue(long(xy.unitClass->GetEnumIndex(MPa)));
+  EXPECT_DOUBLE_EQ(xy.value.getValue(), 40.0);
+  {
+    DeckUnitScope units{SI};
+    EXPECT_DOUBLE_EQ(value(stress, "Shear XY"), 4e7);
+  }
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(stress.getPropertyValueByName("Orthotropic Stress Limits", cell, v, xs, ys));
+  EXPECT_TRUE(stress.changePropertyAspect(kvUnit::kvQuantity(1), "Other", kvGph::TableChangePropAspect(2), Float, 1, Pa));
+  EXPECT_FALSE(strain.changePropertyAspect(kvUnit::kvQuantity(1), "Other", kvGph::TableChangePropAspect(2), Float, 1, Pa));
+  EXPECT_FALSE(stress.changePropertyAspect(kvUnit::kvQuantity(1), "Shear XY", kvGph::TableChangePropAspect(3), Float, 1, Pa));
+  EXPECT_TRUE(strain.changePropertyAspect(kvUnit::kvQuantity(1), "Shear XZ", kvGph::TableChangePropAspect(2), Float, 0.02, Pa));
+  EXPECT_EQ(value(strain, "Shear XZ"), 0.02);
+  // Records: 250 MPa comes back as 250 MPa.
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Ply"));
+  auto* s = new OrthotropicStressLimits;
+  s->limit(0).assign(250, MPa);
+  m->addMatProperty(MatPropertyType::OrthotropicStressLimits, s);
+  const std::string path = kvMatTest::scratch("limits.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* r = dynamic_cast<OrthotropicStressLimits*>(back.at(0)->getMatProperty(MatPropertyType::OrthotropicStressLimits));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->limit(0).value.getValue(), 250.0);
+  EXPECT_EQ(r->limit(0).selectedUnit(), MPa);
+  EXPECT_TRUE(isUnset(r->limit(1).value.getValue()));
+  for (MyMaterial* b : back) delete b;
+  OrthotropicStressLimits copy;
+  copy.deepCopy(*s);
+  EXPECT_EQ(copy.limit(0).value.getValue(), 250.0);
 }
