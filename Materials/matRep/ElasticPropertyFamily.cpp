@@ -3,6 +3,7 @@
 #include "MatApplication.h"
 #include "MatLibrary.h"
 #include "MatPropAnisotropic.h"
+#include "MatPropFailureConstants.h"
 #include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
@@ -29,6 +30,9 @@ void initTypes() {
   AnisotropicFabric::init();
   OrthotropicStressLimits::init();
   OrthotropicStrainLimits::init();
+  TsaiWuConstants::init();
+  PuckConstants::init();
+  LaRc0304Constants::init();
   TestDataBase::init();
   UniaxialTestData::init();
   BiaxialTestData::init();
@@ -64,6 +68,9 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::AnisotropicFabric, &AnisotropicFabric::Create);
   factory.Register(MatPropertyType::OrthotropicStressLimits, &OrthotropicStressLimits::Create);
   factory.Register(MatPropertyType::OrthotropicStrainLimits, &OrthotropicStrainLimits::Create);
+  factory.Register(MatPropertyType::TsaiWuConstants, &TsaiWuConstants::Create);
+  factory.Register(MatPropertyType::PuckConstants, &PuckConstants::Create);
+  factory.Register(MatPropertyType::LaRc0304Constants, &LaRc0304Constants::Create);
   registerLibraryMaterials();
 }
 

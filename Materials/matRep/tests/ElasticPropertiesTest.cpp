@@ -16,6 +16,7 @@
 #include "MatLibrary.h"
 #include "MatPropAnisotropic.h"
 #include "MatPropConductivity.h"
+#include "MatPropFailureConstants.h"
 #include "MatPropFatigue.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicLimits.h"
@@ -1410,4 +1411,35 @@ TEST_F(HubTest, OrthotropicLimitsUnitsRecordsAndAspects) {
   OrthotropicStressLimits copy;
   copy.deepCopy(*s);
   EXPECT_EQ(copy.limit(0).value.getValue(), 250.0);
+}
+
+// ---- failure-criterion constants
+
+TEST_F(HubTest, FailureCriterionConstantsRecordsAndCellTypes) {
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Ply"));
+  auto* larc = new LaRc0304Constants(1.0 / 3, 0.2, 0.3, 53);
+  m->addMatProperty(MatPropertyType::LaRc0304Constants, larc);
+  m->addMatProperty(MatPropertyType::TsaiWuConstants, new TsaiWuConstants);
+  // A heading switched to another cell type still keeps the constants in the file.
+  EXPECT_TRUE(larc->changePropertyAspect(kvUnit::kvQuantity(1), nullptr, kvGph::TableChangePropAspect(1), Table, 0, Pa));
+  EXPECT_FALSE(larc->changePropertyAspect(kvUnit::kvQuantity(1), "Fracture Toughness Ratio", kvGph::TableChangePropAspect(3), Float, 0, Pa));
+  const std::string path = kvMatTest::scratch("larc.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* r = dynamic_cast<LaRc0304Constants*>(back.at(0)->getMatProperty(MatPropertyType::LaRc0304Constants));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(bits(r->constant(0).getValue()), bits(1.0 / 3));
+  EXPECT_EQ(r->constant(3).getValue(), 53.0);
+  auto* tw = back.at(0)->getMatProperty(MatPropertyType::TsaiWuConstants);
+  ASSERT_TRUE(tw);
+  EXPECT_STREQ(tw->getName(), "Tsai-Wu Constants");
+  for (MyMaterial* b : back) delete b;
+  PuckConstants puck;
+  EXPECT_EQ(puck.getPropertyCellType(kvUnit::kvQuantity(0), nullptr), Table);
+  EXPECT_EQ(puck.getPropertyCellType(kvUnit::kvQuantity(0), "Puck Constants"), Table);
+  EXPECT_EQ(puck.getPropertyCellType(kvUnit::kvQuantity(0), "Other"), SeparatorVariantType(0));
+  LaRc0304Constants fresh;
+  EXPECT_TRUE(isUnset(value(fresh, "Fracture Angle Under Compression")));
 }
