@@ -33,6 +33,9 @@ void initTypes() {
   TsaiWuConstants::init();
   PuckConstants::init();
   LaRc0304Constants::init();
+  // The material factory is asked for library materials without the property factory having
+  // been made first: the library registers with the types.
+  registerLibraryMaterials();
   TestDataBase::init();
   UniaxialTestData::init();
   BiaxialTestData::init();
@@ -71,7 +74,6 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::TsaiWuConstants, &TsaiWuConstants::Create);
   factory.Register(MatPropertyType::PuckConstants, &PuckConstants::Create);
   factory.Register(MatPropertyType::LaRc0304Constants, &LaRc0304Constants::Create);
-  registerLibraryMaterials();
 }
 
 const matApp::FamilyRegistrar family(71, {&initTypes, &addProducers});
