@@ -3,6 +3,7 @@
 #include "MatApplication.h"
 #include "MatLibrary.h"
 #include "MatPropAnisotropic.h"
+#include "MatPropCompositeTsaiWu.h"
 #include "MatPropFailureConstants.h"
 #include "MatPropFatigue.h"
 #include "MatPropIsotropicElasticity.h"
@@ -33,6 +34,7 @@ void initTypes() {
   TsaiWuConstants::init();
   PuckConstants::init();
   LaRc0304Constants::init();
+  CompositeTsaiWu::init();
   // The material factory is asked for library materials without the property factory having
   // been made first: the library registers with the types.
   registerLibraryMaterials();
@@ -74,6 +76,7 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::TsaiWuConstants, &TsaiWuConstants::Create);
   factory.Register(MatPropertyType::PuckConstants, &PuckConstants::Create);
   factory.Register(MatPropertyType::LaRc0304Constants, &LaRc0304Constants::Create);
+  factory.Register(MatPropertyType::CompositeTsaiWu, &CompositeTsaiWu::Create);
 }
 
 const matApp::FamilyRegistrar family(71, {&initTypes, &addProducers});

@@ -15,6 +15,7 @@
 #include "EditorCoreData.h"
 #include "MatLibrary.h"
 #include "MatPropAnisotropic.h"
+#include "MatPropCompositeTsaiWu.h"
 #include "MatPropConductivity.h"
 #include "MatPropFailureConstants.h"
 #include "MatPropFatigue.h"
@@ -1442,4 +1443,73 @@ TEST_F(HubTest, FailureCriterionConstantsRecordsAndCellTypes) {
   EXPECT_EQ(puck.getPropertyCellType(kvUnit::kvQuantity(0), "Other"), SeparatorVariantType(0));
   LaRc0304Constants fresh;
   EXPECT_TRUE(isUnset(value(fresh, "Fracture Angle Under Compression")));
+}
+
+// ---- composite Tsai-Wu
+
+TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
+  DeckUnitScope units{SI};
+  CompositeTsaiWu fresh;
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::EpsF1).value.getValue(), 1.2e20);
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::EpsM2).value.getValue(), 1.1e20);
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::DMax).value.getValue(), 0.999);
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::N).value.getValue(), 1.0);
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::GammaMax).value.getValue(), 1.1e20);
+  EXPECT_EQ(fresh.getPropertyCellType(kvUnit::kvQuantity(0), "Composite Tsai-Wu"), Float);
+  SeparatorVariantType cell{};
+  double v = 0;
+  std::vector<double> xs, ys;
+  EXPECT_FALSE(fresh.getPropertyValueByName("Composite Yield Stress", cell, v, xs, ys));
+  // Aspects: a value edit reaches every parameter, the delamination ones included.
+  EXPECT_TRUE(fresh.changePropertyAspect(kvUnit::kvQuantity(1), "Plastic Hardening Exponent", kvGph::TableChangePropAspect(2), Float, 2, Pa));
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::N).value.getValue(), 2.0);
+  EXPECT_TRUE(fresh.changePropertyAspect(kvUnit::kvQuantity(1), "Maximum Delamination Damage Factor", kvGph::TableChangePropAspect(2), Float, 0.5, Pa));
+  EXPECT_EQ(fresh.parameter(CompositeTsaiWu::D3Max).value.getValue(), 0.5);
+  // A unit change of the strain rate converts, the query answers in the current system.
+  ParameterSlot& rate = fresh.parameter(CompositeTsaiWu::EpsRate0);
+  rate.value.setValue(100);
+  const double before = value(fresh, "Reference Strain Rate");
+  const long other = rate.unit.getValue() == 0 ? 1 : 0;
+  rate.unit.setValue(other);
+  EXPECT_NE(rate.value.getValue(), 100.0);
+  EXPECT_NEAR(value(fresh, "Reference Strain Rate"), before, 1e-9 * before);
+  // The card needs a density and an orthotropic elasticity.
+  std::unique_ptr<MyMaterial> m(new MyMaterial(3, "Ply"));
+  m->addMatProperty(MatPropertyType::Density, new Density(1600.0, UnitType(10)));
+  auto* c = new CompositeTsaiWu;
+  m->addMatProperty(MatPropertyType::CompositeTsaiWu, c);
+  bool ok = true;
+  MaterialWriterDS data(3, "Ply", SI, false);
+  lines([&](std::ofstream& out, const MaterialWriterDS& d) { return c->writeToRadioss(out, d); }, &ok, &data);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(data.failed);
+  m->addMatProperty(MatPropertyType::OrthotropicElasticity, ortho(1e11, 1e10, 1e10, 0.3, 0.3, 0.3, 5e9, 4e9, 5e9));
+  const std::string card = lines([&](std::ofstream& out, const MaterialWriterDS& d) { return c->writeToRadioss(out, d); }, &ok);
+  EXPECT_TRUE(ok);
+  std::istringstream in(card);
+  std::vector<std::string> l;
+  for (std::string s; std::getline(in, s);) l.push_back(s);
+  ASSERT_EQ(l.size(), 20u) << card;
+  EXPECT_EQ(l[0], "/MAT/COMPSH/3/1");
+  EXPECT_EQ(l[3], "                1600");
+  EXPECT_EQ(l[5].substr(0, 20), "        100000000000");
+  EXPECT_EQ(l[7].substr(60), "             1.2e+20             1.2e+20");
+  EXPECT_EQ(l[17].size(), 90u);
+  EXPECT_EQ(l[17].substr(80), "         0");
+  // Records come back with their units; copies are equal.
+  c->parameter(CompositeTsaiWu::Sig12YT).assign(45, MPa);
+  const std::string path = kvMatTest::scratch("compsh.kvmat");
+  std::vector<MyMaterial*> list{m.get()};
+  ASSERT_TRUE(writeDb(path, list));
+  std::vector<MyMaterial*> back;
+  ASSERT_TRUE(readDb(path, back));
+  auto* r = dynamic_cast<CompositeTsaiWu*>(back.at(0)->getMatProperty(MatPropertyType::CompositeTsaiWu));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->parameter(CompositeTsaiWu::Sig12YT).value.getValue(), 45.0);
+  EXPECT_EQ(r->parameter(CompositeTsaiWu::Sig12YT).selectedUnit(), MPa);
+  EXPECT_EQ(r->parameter(CompositeTsaiWu::EpsF1).value.getValue(), 1.2e20);
+  for (MyMaterial* b : back) delete b;
+  CompositeTsaiWu copy;
+  copy.deepCopy(*c);
+  EXPECT_EQ(copy.parameter(CompositeTsaiWu::Sig12YT).selectedUnit(), MPa);
 }
