@@ -9,6 +9,7 @@
 #include "MatPropIsotropicElasticity.h"
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicLimits.h"
+#include "MatPropShapeMemory.h"
 #include "MatPropStrength.h"
 #include "MatPropTestData.h"
 #include "MaterialPropertyFactory.h"
@@ -35,6 +36,8 @@ void initTypes() {
   PuckConstants::init();
   LaRc0304Constants::init();
   CompositeTsaiWu::init();
+  ShapeMemoryEffect::init();
+  SuperElasticity::init();
   // The material factory is asked for library materials without the property factory having
   // been made first: the library registers with the types.
   registerLibraryMaterials();
@@ -77,6 +80,7 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::PuckConstants, &PuckConstants::Create);
   factory.Register(MatPropertyType::LaRc0304Constants, &LaRc0304Constants::Create);
   factory.Register(MatPropertyType::CompositeTsaiWu, &CompositeTsaiWu::Create);
+  factory.Register(MatPropertyType::ShapeMemoryEffect, &ShapeMemoryEffect::Create);
 }
 
 const matApp::FamilyRegistrar family(71, {&initTypes, &addProducers});

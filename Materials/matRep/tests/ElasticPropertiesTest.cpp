@@ -22,6 +22,7 @@
 #include "MatPropOrthotropicElasticity.h"
 #include "MatPropOrthotropicLimits.h"
 #include "MatPropSpecificHeat.h"
+#include "MatPropShapeMemory.h"
 #include "MatPropStrength.h"
 #include "MatPropTestData.h"
 #include "MatTestSupport.h"
@@ -1512,4 +1513,24 @@ TEST_F(HubTest, CompositeTsaiWuDefaultsCardAndRecords) {
   CompositeTsaiWu copy;
   copy.deepCopy(*c);
   EXPECT_EQ(copy.parameter(CompositeTsaiWu::Sig12YT).selectedUnit(), MPa);
+}
+
+// ---- shape-memory placeholders
+
+TEST_F(HubTest, ShapeMemoryPlaceholders) {
+  ShapeMemoryEffect sme;
+  SuperElasticity se;
+  EXPECT_EQ(sme.parameterCount(), 7);
+  EXPECT_EQ(se.parameterCount(), 6);
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(isUnset(sme.parameter(i).getValue()));
+  EXPECT_EQ(sme.getPropertyCellType(kvUnit::kvQuantity(0), "Shape Memory Effect"), Group);
+  EXPECT_EQ(sme.getPropertyCellType(kvUnit::kvQuantity(0), "Other"), SeparatorVariantType(0));
+  sme.parameter(6).setValueNoEvent(3.0);
+  ShapeMemoryEffect copy;
+  copy.deepCopy(sme);
+  EXPECT_EQ(copy.parameter(6).getValue(), 3.0);  // the ones not listed are copied too
+  std::unique_ptr<MyMaterialProperty> made(MaterialPropertyFactory::Get().CreateMaterialProperty(MatPropertyType::ShapeMemoryEffect));
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(MaterialPropertyFactory::Get().CreateMaterialProperty(MatPropertyType::SuperElasticity), nullptr);
+  EXPECT_EQ(sme.checkInputs(), Interface::Valid);
 }
