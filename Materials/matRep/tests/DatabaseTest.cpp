@@ -101,8 +101,9 @@ TEST_F(HubTest, DatabaseIdsAndMetadata) {
   std::size_t details = 0;
   for (std::size_t at = text.find("<ParameterDetails"); at != std::string::npos; at = text.find("<ParameterDetails", at + 1))
     ++details;
-  EXPECT_EQ(details, 1u);  // pressure in Pa; the density's unit is the property's own
-  EXPECT_NE(text.find("<PropertyDetails id=\"pr0\""), std::string::npos) << text;
+  EXPECT_EQ(details, 3u);  // E, K and G in Pa; the density's unit is the property's own
+  // The elasticity has no single unit (its record needs none); the density has kg/m³.
+  EXPECT_NE(text.find("<PropertyDetails id=\"pr1\" quantity=\"26\" unit=\"10\""), std::string::npos) << text;
   EXPECT_NE(text.find("parameter=\"unitless\""), std::string::npos);
   EXPECT_NE(text.find("parameter=\"pa0\""), std::string::npos);
   EXPECT_NE(text.find("property=\"pr0\""), std::string::npos);

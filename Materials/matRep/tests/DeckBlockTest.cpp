@@ -230,13 +230,14 @@ TEST_F(HubTest, FrontIstrOneBlockPerPart) {
 TEST_F(HubTest, OpenRadiossCardsByCategory) {
   const std::string ruler =
       "#---1----|----2----|----3----|----4----|----5----|----6----|----7----|----8----|----9----|---10----|\n";
-  // Density (basic category) is never written through its own writer; nothing else writes cards.
+  // Density (basic category) is never written through its own writer; the elastic law carries it.
   std::unique_ptr<MyMaterial> m(kvMatTest::steel());
   bool ok = false;
   EXPECT_EQ(written([&](std::ofstream& out) {
               return m->writeToSolver(out, kvCAE::SOLVER_OPENRADIOSS, kvCAE::PHYSICS_STRUCTURAL, 7, SI);
             }, &ok),
-            ruler);
+            "/MAT/LAW1/7/1\nSteel\n#              RHO_I\n                7850\n"
+            "#                  E                  Nu\n        210000000000                 0.3\n" + ruler);
   EXPECT_TRUE(ok);
   // Numbers start again with every write.
   EXPECT_EQ(m->genFuncID(), 7000u);
@@ -261,8 +262,8 @@ TEST_F(HubTest, CalculixTakesPlasticityAfterElasticityWhateverTheMapOrder) {
   // The plasticity goes in first, so that hash order alone would not put the elasticity first.
   m->addMatProperty(MatPropertyType::BilinearIsotropicHardening, new PlasticCards);
   auto* e = new IsotropicElasticity;
-  e->set(0, 210e9);
-  e->set(1, 0.3);
+  e->youngs().setValue(210e9);
+  e->poisson().setValue(0.3);
   m->addMatProperty(MatPropertyType::IsotropicElasticity, e);
   bool ok = false;
   const std::string block = written([&](std::ofstream& out) {

@@ -10,6 +10,7 @@
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropIsotropicExpansion.h"
 #include "StandIns.h"
 
@@ -42,8 +43,8 @@ inline void writeFile(const std::string& path, const std::string& text) {
 inline kvMat::MyMaterial* steel(unsigned id = 7, const char* name = "Steel") {
   auto* m = new kvMat::MyMaterial(id, name);
   auto* e = new kvMat::IsotropicElasticity;
-  e->set(0, 210e9);
-  e->set(1, 0.3);
+  e->youngs().setValue(210e9);
+  e->poisson().setValue(0.3);
   m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity, e);
   auto* d = new kvMat::Density(7850.0, kvUnit::UnitType(10));
   m->addMatProperty(kvMat::MatPropertyType::Density, d);

@@ -55,6 +55,6 @@ TEST_F(HubTest, MaterialFilesAreWholeOrNotWritten) {
   EXPECT_FALSE(exportTo(kvCAE::SOLVER_ABAQUS, scratch("missing/folder/m.inp"), {a.get()}));
   ASSERT_TRUE(exportTo(kvCAE::SOLVER_ABAQUS, path, {a.get()}));
   const std::string text = readFile(path);
-  EXPECT_NE(text.find("** A\n*Material, Name=ID_7\n*Elastic\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("** A\n*Material, Name=ID_7\n    *Elastic\n"), std::string::npos) << text;
   EXPECT_NE(text.find("** Unit system: "), std::string::npos);
 }

@@ -107,8 +107,8 @@ TEST_F(HubTest, MaterialChecksAndEmitsItsState) {
   auto* e = new IsotropicElasticity;
   m.addMatProperty(MatPropertyType::IsotropicElasticity, e);
   EXPECT_EQ(states.back(), 0);  // E still unset
-  e->set(0, 1e9);               // a notified change reaches the material
-  e->set(1, 0.3);
+  e->youngs().setValue(1e9);               // a notified change reaches the material
+  e->poisson().setValue(0.3);
   EXPECT_EQ(states.back(), 3);
   e->getSuppressProperty()->setValueNoEvent(true);
   auto* d = new Density;  // unset, but the only active one is checked
@@ -135,7 +135,7 @@ TEST_F(HubTest, CopiesAreFreshAndAssignmentKeepsOtherKinds) {
   ASSERT_NE(copy.getMatProperty(MatPropertyType::IsotropicElasticity), nullptr);
   EXPECT_NE(copy.getMatProperty(MatPropertyType::IsotropicElasticity),
             source->getMatProperty(MatPropertyType::IsotropicElasticity));
-  EXPECT_EQ(static_cast<IsotropicElasticity*>(copy.getMatProperty(MatPropertyType::IsotropicElasticity))->get(0), 210e9);
+  EXPECT_EQ(static_cast<IsotropicElasticity*>(copy.getMatProperty(MatPropertyType::IsotropicElasticity))->youngs().getValue(), 210e9);
   EXPECT_EQ(copy.getMatProperty(MatPropertyType::Density)->getParentMat(), &copy);
 
   MyMaterial target(4, "Target");

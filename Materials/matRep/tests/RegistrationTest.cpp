@@ -88,7 +88,8 @@ TEST_F(HubTest, KindGroupsAndFactory) {
   EXPECT_EQ(a->getMatPropType(), MatPropertyType::Density);
   delete a;
   delete b;
-  for (int kind : {559, 585, 900, 0, -4})
+  // 585 has a producer, so that a material copy keeps its anisotropic elasticity.
+  for (int kind : {559, 900, 0, -4})
     EXPECT_EQ(MaterialPropertyFactory::Get().CreateMaterialProperty(toKind(kind)), nullptr) << kind;
 }
 
@@ -104,7 +105,7 @@ TEST_F(HubTest, HubPrototypesLibrariesAndExclusions) {
   MyMaterialProperty* made = hub.CreateMaterialProperty(MatPropertyType::Density);
   EXPECT_NE(made, hub.GetMaterialProperty(MatPropertyType::Density));
   delete made;
-  EXPECT_EQ(hub.GetMaterialProperty(toKind(585)), nullptr);
+  EXPECT_EQ(hub.GetMaterialProperty(toKind(559)), nullptr);
   EXPECT_TRUE(hub.getExclusionPropertyList(MatPropertyType::Density).empty());
   EXPECT_EQ(hub.getExclusionPropertyList(toKind(30)).size(), 22u);
   EXPECT_EQ(hub.getExclusionPropertyList(toKind(1001)), std::vector<MatPropertyType>{toKind(1002)});

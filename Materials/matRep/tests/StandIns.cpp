@@ -139,28 +139,6 @@ void StandInProperty::deepCopy(const MyMaterialProperty& other) {
   _columns = o->_columns;
 }
 
-// ---- Isotropic elasticity (514)
-
-matBase::Type IsotropicElasticity::classTypeId;
-matApp::PropertyData IsotropicElasticity::propertyData2;
-
-IsotropicElasticity::IsotropicElasticity() {
-  setup(MatPropertyType::IsotropicElasticity, "Isotropic Elasticity", 2, Group,
-        {{"Young's Modulus", qPressure, uPa}, {"Poisson's Ratio", qPoisson, uOne}}, propertyData2);
-}
-
-void IsotropicElasticity::init() {
-  matBase::BaseClass::initSubclass(classTypeId, "kvMat::IsotropicElasticity",
-                                   "kvMat::MyMaterialProperty",
-                                   [] { return static_cast<void*>(new IsotropicElasticity); });
-  propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();
-}
-
-bool IsotropicElasticity::writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) {
-  out << "*Elastic\n" << n(deck(0, data.unitId)) << ", " << n(get(1)) << "\n";
-  return true;
-}
-
 // ---- Hyperelastic base and Neo-Hookean (541)
 
 matBase::Type Hyperelastic::classTypeId;
@@ -304,7 +282,6 @@ void WilliamLandelFerryShiftFunction::init() {
 namespace {
 
 void initTypes() {
-  IsotropicElasticity::init();
   Hyperelastic::init();
   NeoHookean::init();
   PronyShearRelaxation::init();
@@ -314,7 +291,6 @@ void initTypes() {
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
-  factory.Register(MatPropertyType::IsotropicElasticity, &IsotropicElasticity::Create);
   factory.Register(MatPropertyType::NeoHookean, &NeoHookean::Create);
   factory.Register(MatPropertyType::Norton, &Norton::Create);
   factory.Register(MatPropertyType::PronyShearRelaxation, &PronyShearRelaxation::Create);

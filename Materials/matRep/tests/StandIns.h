@@ -1,6 +1,6 @@
 #pragma once
 
-// Stand-ins of the property classes of kinds 514, 541, 542, 555 and 596, answering as
+// Stand-ins of the property classes of kinds 541, 542, 555 and 596, answering as
 // their families promise (value queries in the current unit system, database records, Abaqus
 // cards in the deck's units). They register as a family of their own, the way the property
 // families do.
@@ -55,19 +55,6 @@ class StandInProperty : public MyMaterialProperty {
   std::vector<std::vector<double>> _rows;
   std::vector<Param> _columns;
   const char* _combinedName = nullptr;
-};
-
-class IsotropicElasticity : public StandInProperty {
- public:
-  IsotropicElasticity();
-  static MyMaterialProperty* Create() { return new IsotropicElasticity; }
-  static void init();
-  matBase::Type getTypeId() const override { return classTypeId; }
-  static matBase::Type getClassTypeId() { return classTypeId; }
-  const matApp::PropertyData& getPropertyData() const override { return propertyData2; }
-  bool writeToAbaqus(std::ofstream& out, const MaterialWriterDS& data) override;
-  static matBase::Type classTypeId;
-  static matApp::PropertyData propertyData2;
 };
 
 /// The hyperelastic base, with a row of its own (the curve-fitting label).
