@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "LayerData.h"
+
 #include <QString>
 
 namespace Json {
@@ -24,13 +26,6 @@ class MyMaterialBase;
 }
 
 namespace kvCAE {
-
-struct LayerData {
-  double angle = 0.0;
-  double thickness = 0.0;
-  double position = 0.0;
-  unsigned long long materialId = 0;
-};
 
 class CAEDC {
  public:

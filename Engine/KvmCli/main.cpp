@@ -135,14 +135,24 @@ int main(int argc, char** argv) {
                  "in KVMCLI_TOKEN instead of --token\n",
                  stderr);
     }
+    // KVMCLI_TOKEN is the way to pass a token; the command line's only counts without it.
     const char* environment = std::getenv("KVMCLI_TOKEN");
-    if (!options.token.empty()) {
-      token = options.token;
-    } else if (environment && *environment) {
+    if (environment && *environment) {
       token = environment;
+      if (options.tokenOnCommandLine)
+        std::fputs("KvmCli: warning: both KVMCLI_TOKEN and --token are given; KVMCLI_TOKEN is used\n",
+                   stderr);
+    } else if (!options.token.empty()) {
+      token = options.token;
     }
     if (!token.empty() && !Viraz::ipc::is_valid_token_text(token)) {
       std::fputs("KvmCli: the token must not hold blanks or control characters\n", stderr);
+      return 5;
+    }
+    // A token is at least as hard to guess as 128 random bits written as hexadecimal digits.
+    constexpr std::size_t kShortestToken = 32;
+    if (!token.empty() && token.size() < kShortestToken) {
+      std::fprintf(stderr, "KvmCli: the token must have at least %zu characters\n", kShortestToken);
       return 5;
     }
     if (token.empty()) {

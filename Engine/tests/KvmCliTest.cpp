@@ -293,9 +293,9 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
   // From the environment: used as it is, no warning.
   {
     QProcessEnvironment environment = enginetest::cliEnvironment(home);
-    environment.insert("KVMCLI_TOKEN", "from-the-environment-0123456789");
+    environment.insert("KVMCLI_TOKEN", "from-the-environment-0123456789abcdef");
     Server server(home, {}, &environment);
-    EXPECT_EQ(server.token(), "from-the-environment-0123456789");
+    EXPECT_EQ(server.token(), "from-the-environment-0123456789abcdef");
     EXPECT_EQ(server.peer("ping").value("ping").toString().left(8), "{\"id\":1,");
     server.peer("quit");
     EXPECT_EQ(server.finish(), 0);
@@ -303,7 +303,7 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
   }
   // On the command line: it works, a warning tells the user, and /proc shows it no more.
   {
-    const std::string secret = "command-line-secret-4711";
+    const std::string secret = "command-line-secret-4711-0123456789";
     Server server(home, {"--token", QString::fromStdString(secret)});
     ASSERT_FALSE(server.portFile.empty());
     EXPECT_EQ(server.token(), secret);
@@ -317,14 +317,35 @@ TEST(KvmCliServer, TokensAreNewPerStartAndNeverShown) {
     EXPECT_NE(server.err.find("KVMCLI_TOKEN"), std::string::npos);
     EXPECT_EQ(server.out.find(secret), std::string::npos);
   }
-  // Tokens that cannot stand on one line of the port file are refused before anything starts.
-  for (const char* bad : {"with blank", "tab\there", "line\nfeed"}) {
+  // Both given: the environment's token is used, and the user is told.
+  {
     QProcessEnvironment environment = enginetest::cliEnvironment(home);
-    environment.insert("KVMCLI_TOKEN", bad);
-    const ToolResult result = runTool(kCli, {"--serve"}, environment);
-    EXPECT_EQ(result.exitCode, 5) << bad;
-    EXPECT_NE(result.err.find("blanks or control characters"), std::string::npos);
+    environment.insert("KVMCLI_TOKEN", "from-the-environment-0123456789abcdef");
+    Server server(home, {"--token", "command-line-secret-4711-0123456789"}, &environment);
+    ASSERT_FALSE(server.portFile.empty());
+    EXPECT_EQ(server.token(), "from-the-environment-0123456789abcdef");
+    server.peer("quit");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_NE(server.err.find("KVMCLI_TOKEN is used"), std::string::npos) << server.err;
   }
+  // Tokens that cannot stand on one line of the port file, or are too short to be a secret, are
+  // refused before anything starts.
+  const struct {
+    const char* token;
+    const char* why;
+  } refused[] = {{"with blank 0123456789abcdef0123456789", "blanks or control characters"},
+                 {"tab\there-0123456789abcdef0123456789", "blanks or control characters"},
+                 {"line\nfeed-0123456789abcdef0123456789", "blanks or control characters"},
+                 {"short-secret", "at least 32 characters"},
+                 {"0123456789abcdef0123456789abcde", "at least 32 characters"}};
+  for (const auto& bad : refused) {
+    QProcessEnvironment environment = enginetest::cliEnvironment(home);
+    environment.insert("KVMCLI_TOKEN", bad.token);
+    const ToolResult result = runTool(kCli, {"--serve"}, environment);
+    EXPECT_EQ(result.exitCode, 5) << bad.token;
+    EXPECT_NE(result.err.find(bad.why), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(runTool(kCli, {"--serve", "--token", "short"}, enginetest::cliEnvironment(home)).exitCode, 5);
 }
 
 TEST(KvmCliServer, PortFileIsNeverFollowedOrReused) {

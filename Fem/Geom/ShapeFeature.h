@@ -12,6 +12,7 @@
 #include "Geom/PropertyTopoShape.h"
 #include "Hdf5Utilities.h"
 #include "PropertyAdvEnum.h"
+#include "LayerData.h"
 #include "PropertyBoolean.h"
 #include "PropertyCouple.h"
 #include "PropertyDecimal.h"
@@ -21,19 +22,6 @@
 #include "TopologyFeature.h"
 
 class gp_Dir;
-
-namespace kvCAE {
-
-/// One layer of a multi-layer shell: fibre angle (degrees), thickness and z position (default
-/// length unit) and the layer's material.
-struct LayerData {
-  double angle = 0.0;
-  double thickness = 0.0;
-  double posZ = 0.0;
-  std::int32_t materialId = 0;
-};
-
-}  // namespace kvCAE
 
 namespace Geom {
 

@@ -302,6 +302,15 @@ TEST(AbaqusDeck, RefusedCasesKeepThePreviousDeck) {
     EXPECT_NE(d.writer.error().find(c.reason), std::string::npos) << c.what << ": " << d.writer.error();
     EXPECT_EQ(d.deck(), "old deck\n") << c.what;
   }
+  // A write that fails on the device keeps the previous deck and leaves no temporary file.
+  Aba d("full-device", 1, ANALYSIS_STATIC);
+  writeFile(d.folder / "job.inp", "old deck\n");
+  EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, 100), caseTest::LimitedWrite::Failed);
+  EXPECT_EQ(d.deck(), "old deck\n");
+  for (const auto& entry : fs::directory_iterator(d.folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "job.inp" || name == "mesh_korvan.inp") << name << " was left";
+  }
 }
 
 TEST(AbaqusDeck, CaseHubWritesTheDeck) {

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvCAE;
@@ -173,23 +170,7 @@ TEST(ApdlDeck, FailedWritesKeepThePreviousDeck) {
   EXPECT_FALSE(a.write());
   EXPECT_EQ(a.deck(), before);
   a.repository.setActiveDocument(1, "Bar", "APDL");
-  const pid_t child = fork();
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = true;
-    try {
-      ok = a.write();
-    } catch (...) {
-      ok = false;
-    }
-    _exit(ok ? 0 : 3);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(writeUnderFileLimit([&] { return a.write(); }, 100), LimitedWrite::Failed);
   EXPECT_EQ(a.deck(), before);
 
   CCaeHub hub;

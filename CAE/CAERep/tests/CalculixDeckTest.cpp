@@ -185,6 +185,13 @@ TEST(CalculixDeck, RefusedCasesKeepThePreviousDeck) {
     for (auto& e : fs::directory_iterator(d.folder)) files += e.is_regular_file();
     EXPECT_EQ(files, 1u) << c.what << ": a temporary file was left";
   }
+  // A write that fails on the device keeps the previous deck byte for byte.
+  Deck d("full-device", {CCX_STATIC});
+  const std::string before = "previous deck\n\x01 bytes \r\n";
+  writeFile(d.folder / "calculix_korvan.inp", before);
+  EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, 100), caseTest::LimitedWrite::Failed);
+  EXPECT_EQ(readFile(d.folder / "calculix_korvan.inp"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 1);
 }
 
 TEST(CalculixDeck, CaseHubWritesTheDeckAndSaysWhyNot) {

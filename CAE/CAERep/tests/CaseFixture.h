@@ -9,7 +9,13 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +78,31 @@ inline ProcessResult run(const QString& program, const QStringList& arguments, c
   result.output += process.readAll().toStdString();
   result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   return result;
+}
+
+/// How a write run in a child process under a file-size limit ended.
+enum class LimitedWrite { Succeeded, Failed, Crashed };
+
+/// Runs `write` in a child process that may write files of at most `bytes` bytes, as on a full
+/// device; an exception leaving `write` counts as a failure, a signal or other exit as a crash.
+inline LimitedWrite writeUnderFileLimit(const std::function<bool()>& write, rlim_t bytes) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = true;
+    try {
+      ok = write();
+    } catch (...) {
+      ok = false;
+    }
+    _exit(ok ? 0 : 3);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return LimitedWrite::Crashed;
+  if (WEXITSTATUS(status) == 0) return LimitedWrite::Succeeded;
+  return WEXITSTATUS(status) == 3 ? LimitedWrite::Failed : LimitedWrite::Crashed;
 }
 
 /// Debian's own Python, which the tests use to parse what we write.

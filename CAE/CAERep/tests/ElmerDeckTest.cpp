@@ -19,9 +19,6 @@
 
 #include <QString>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvCAE;
@@ -230,23 +227,7 @@ TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
     // A file that grows beyond what the process may write: the previous file stays.
     Elmer e(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
     writeFile(e.folder / "elmer_korvan.sif", before);
-    const pid_t child = fork();
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{64, 64};
-      setrlimit(RLIMIT_FSIZE, &limit);
-      bool ok = true;
-      try {
-        ok = e.write();
-      } catch (...) {
-        ok = false;
-      }
-      _exit(ok ? 0 : 3);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(writeUnderFileLimit([&] { return e.write(); }, 64), LimitedWrite::Failed);
     EXPECT_EQ(e.sif(), before);
   }
   {

@@ -238,6 +238,16 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
     for (auto& e : fs::directory_iterator(d.folder)) files += e.is_regular_file();
     EXPECT_EQ(files, 2u) << c.what;
   }
+  {
+    // A write that fails on the device keeps both previous files.
+    Fstr d("full-device", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
+    EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, 100), caseTest::LimitedWrite::Failed);
+    EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n");
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 2);
+  }
   EXPECT_TRUE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 647, g) && g == 2147483647u; }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 648, g); }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(5, 1000, g); }());

@@ -18,9 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kvCAE;
@@ -186,23 +183,7 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
 TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
   Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
   writeFile(d.folder / "bar.dat", "previous\n");
-  const pid_t child = fork();
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    bool ok = true;
-    try {
-      ok = d.write();
-    } catch (...) {
-      ok = false;
-    }
-    _exit(ok ? 0 : 3);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(writeUnderFileLimit([&] { return d.write(); }, 100), LimitedWrite::Failed);
   EXPECT_EQ(d.deck(), "previous\n");
   d.repository.setActiveDocument(8, "None", "Nastran");
   EXPECT_FALSE(d.write());

@@ -369,7 +369,9 @@ TEST(kvMesherMeshing, FoldedQuadraticElementsAreMendedAndReported) {
         const int count = std::stoi(text.substr(start, at - start));
         // Whether gmsh's optimisation mends every fold of the thicker torus is gmsh's affair and
         // varies between runs of a loaded machine; the thinner one keeps folds it cannot mend.
-        if (c.straightened) EXPECT_GT(count, 0) << text;
+        if (c.straightened) {
+          EXPECT_GT(count, 0) << text;
+        }
       }
       const Json::Value m = checkMeshes({folder + "/Mesh1." + suffixOf(format)})[0];
       // The curved elements count, not the tetrahedra of their corners (which may fold where
