@@ -2,6 +2,7 @@
 
 // The reference parts of a case: physical constants, beam cross sections and materials.
 
+#include "BeamType.h"
 #include "CAEBase.h"
 #include "CAEEnums.h"
 #include "kvUnitTypes.h"
@@ -19,8 +20,6 @@ class MyMaterialBase;
 }
 namespace kvNum {
 class BeamBase;
-/// The cross-section shape of the beam cross-section tool.
-using BeamType = int;
 }  // namespace kvNum
 
 namespace kvCAE {
@@ -59,7 +58,7 @@ class CAECrossSection {
 
   unsigned id = 0;
   std::string name = "name";
-  kvNum::BeamType beamType = 0;
+  kvNum::BeamType beamType = kvNum::BEAM_NONE;
   std::array<double, 7> dimensions{};  ///< b, B, h, H, d, d1, t
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The data of a cross-section object as plain values, for code that sees the case model's
-// declarations, which name the beam type differently from the beam tool.
+// The data of a cross-section object as plain values, for the project classes that hand it to
+// the case model.
 
 #include <string>
 #include <vector>

@@ -60,7 +60,7 @@ void ProjectCrossSection::load_cae_set(kvCAE::CAESet* set) {
     int type = 0;
     std::vector<double> dimensions;
     if (!crossSectionCaseData(object, name, type, dimensions)) continue;
-    kvNum::BeamType beamType = type;
+    kvNum::BeamType beamType = static_cast<kvNum::BeamType>(type);
     sections->add(object->getObjectId(), new kvCAE::CAECrossSection(0, name, beamType, dimensions));
   }
 }

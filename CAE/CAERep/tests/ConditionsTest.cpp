@@ -163,7 +163,7 @@ TEST(Materials, WrappersAndReferenceParts) {
   EXPECT_EQ(values, std::vector<double>{5.67e-8});
   EXPECT_FALSE(constants.getValue(kvUnit::AbsoluteZero, values));
 
-  kvNum::BeamType shape = 2;
+  kvNum::BeamType shape = kvNum::BEAM_T;
   std::vector<double> six(6, 1.0);
   CAECrossSection section(4, "I", shape, six);
   EXPECT_EQ(section.dimensions[0], 0.0);
