@@ -1103,6 +1103,47 @@ TEST_F(HubTest, LibraryNonMetalsHoldTheirValues) {
   for (MaterialType t : {37, 1006, 1003, 47}) EXPECT_EQ(MaterialFactory::Get().CreateMaterial(t), nullptr) << t;
 }
 
+TEST_F(HubTest, LibrarySiliconHoldsSiliconsValuesInEveryUnitSystem) {
+  // Silicon had steel's 1.2e-5, 60.5 and 434; silicon's are 2.6e-6 1/K, 150 W/(m K), 705 J/(kg K).
+  struct System {
+    unsigned id;
+    double density;  // 2330 kg/m3 in the system's unit
+  };
+  for (const System& sys : {System{SI, 2330}, System{NMMTON, 2330e-12}}) {
+    SCOPED_TRACE(sys.id);
+    DeckUnitScope units{sys.id};
+    SiliconAnisotropic si;
+    EXPECT_EQ(si.getMaterialType(), 1003);
+    EXPECT_EQ(si.getLibraryGroup(), 1);
+    EXPECT_EQ(si.getLibraryName(), "Silicon Anisotropic");
+    auto scalar = [&](MatPropertyType kind) { return dynamic_cast<ScalarProperty*>(si.getMatProperty(kind)); };
+    ASSERT_TRUE(scalar(MatPropertyType::Density));
+    EXPECT_NEAR(scalar(MatPropertyType::Density)->constant(), sys.density, sys.density * 1e-12);
+    auto* alpha = scalar(MatPropertyType::IsotropicThermalExpansion);
+    ASSERT_TRUE(alpha);
+    EXPECT_NEAR(alpha->constant(), 2.6e-6, 1e-18);  // per kelvin and per degree Celsius alike
+    // Conductivity and specific heat keep the literal units.
+    auto* k = scalar(MatPropertyType::IsotropicThermalConductivity);
+    auto* cp = scalar(MatPropertyType::SpecificHeatCp);
+    ASSERT_TRUE(k && cp);
+    EXPECT_EQ(k->constant(), 150);
+    EXPECT_EQ(k->unit(), UnitType(170));
+    EXPECT_EQ(cp->constant(), 705);
+    EXPECT_EQ(cp->unit(), UnitType(91));
+    // Thermal diffusivity k / (rho cp) of silicon: about 8.8e-5 m2/s.
+    if (sys.id == SI) {
+      EXPECT_NEAR(k->constant() / (scalar(MatPropertyType::Density)->constant() * cp->constant()), 8.8e-5, 0.6e-5);
+    }
+    auto* c = dynamic_cast<AnisotropicElasticity*>(si.getMatProperty(MatPropertyType::AnisotropicElasticity));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->stiffness().empty());
+    EXPECT_EQ(c->stiffnessUnit(), kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(13)));
+    // Permeability and resistivity are electromagnetic properties, not carried yet.
+    EXPECT_EQ(si.getMatProperty(MatPropertyType(573)), nullptr);
+    EXPECT_EQ(si.getMatProperty(MatPropertyType(574)), nullptr);
+  }
+}
+
 // ---- atoms
 
 TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
