@@ -1151,10 +1151,13 @@ TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
     MaterialType type;
     const char* name;
     double mass;  // standard atomic weights
+    double tolerance = 0.002;
   };
-  for (const Atom& a : {Atom{201, "Atom H", 1.008}, {202, "Atom He", 4.0026}, {203, "Atom Li", 6.94}, {204, "Atom Be", 9.0122},
-                        {205, "Atom B", 10.81}, {206, "Atom C", 12.011}, {207, "Atom N", 14.007}, {208, "Atom O", 15.999},
-                        {209, "Atom F", 18.998}, {210, "Atom Ne", 20.180}, {211, "Atom Na", 22.990}}) {
+  // Beryllium and neon are known to five digits: 9.0112 (a digit slipped) must not pass.
+  for (const Atom& a : {Atom{201, "Atom H", 1.008}, {202, "Atom He", 4.0026}, {203, "Atom Li", 6.94},
+                        {204, "Atom Be", 9.0122, 1e-4}, {205, "Atom B", 10.81}, {206, "Atom C", 12.011},
+                        {207, "Atom N", 14.007}, {208, "Atom O", 15.999}, {209, "Atom F", 18.998},
+                        {210, "Atom Ne", 20.180, 1e-4}, {211, "Atom Na", 22.990}}) {
     SCOPED_TRACE(a.name);
     std::unique_ptr<MyMaterial> m;
     {
@@ -1167,7 +1170,7 @@ TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
     auto* mass = dynamic_cast<ScalarProperty*>(m->getMatProperty(MatPropertyType::Mass));
     ASSERT_TRUE(mass);
     EXPECT_EQ(mass->unit(), UnitType(271));
-    EXPECT_NEAR(mass->constant(), a.mass, 0.002);
+    EXPECT_NEAR(mass->constant(), a.mass, a.tolerance);
     EXPECT_EQ(m->getMatProperty(MatPropertyType::Density), nullptr);
     EXPECT_EQ(m->checkInputs(), Interface::Valid);
   }
