@@ -148,6 +148,7 @@ bool TestDataBase::hasValidData() const {
     auto* self = const_cast<kvGph::EditorCoreData*>(_pcCoreTableData);
     if (!self->extractCoreData(q, u, d, keys, xs, ys) || q.size() != 3 || u.size() != 3) return false;
   }
+  std::size_t points = 0;
   for (int r = 0; r + 1 < _pcCoreTableData->rowCount(); ++r) {
     if (isUnset(_pcCoreTableData->getDblValByRowColumn(r, 0))) return false;
     const std::vector<double> x = _pcCoreTableData->getValuesByColumn(r, 0), y = _pcCoreTableData->getValuesByColumn(r, 1);
@@ -155,8 +156,11 @@ bool TestDataBase::hasValidData() const {
     // Every point counts, the last one included; a row without points reads nothing.
     for (std::size_t i = 0; i < x.size(); ++i)
       if (isUnset(x[i]) || isUnset(y[i])) return false;
+    points += x.size();
   }
-  return true;
+  // A table holding no point at all (a fresh one has only its blank entry row) gives a fit
+  // nothing to work on.
+  return points > 0;
 }
 
 void TestDataBase::ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups) {

@@ -42,7 +42,8 @@ class TestDataBase : public MyMaterialProperty, public TestDataSeriesSource {
 
   /// Copies the editor table back into the three columns; false when the table has no curves.
   bool extractDataFromCoreTable();
-  /// Whether every row of the table has a key and complete points (the blank entry row aside).
+  /// Whether the table holds at least one point and every row has a key and complete points
+  /// (the blank entry row aside).
   bool hasValidData() const;
   void ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups) override;
   void getXMinMax(double&, double&) const {}

@@ -1015,8 +1015,18 @@ TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
   EXPECT_FALSE(last.hasValidData());
   UniaxialTestData whole({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa);
   EXPECT_TRUE(whole.hasValidData());
+  // Only the blank entry row: nothing to fit, whether fresh or read back from a record of
+  // empty columns.
   UniaxialTestData fresh;
-  EXPECT_TRUE(fresh.hasValidData());  // only the blank entry row
+  EXPECT_FALSE(fresh.hasValidData());
+  PBTestData emptyPb;
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(57), std::vector<double>{}, UnitType(841));
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(76), std::vector<double>{}, UnitType(801));
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(479), std::vector<double>{}, UnitType(1081));
+  emptyPb.initGphEditor();
+  EXPECT_FALSE(emptyPb.hasValidData());
+  PBTestData onePoint({50}, {0.1}, {0.2}, UnitType(841), UnitType(801), UnitType(1081));
+  EXPECT_TRUE(onePoint.hasValidData());
   // Chart series: one per row, grouped by row index.
   std::map<int, kvGph::CoreSeriesGroup*> groups;
   whole.ExtractDataToSeries(QColor(Qt::red), groups);
