@@ -12,6 +12,7 @@
 #include "MatPropShapeMemory.h"
 #include "MatPropStrength.h"
 #include "MatPropTestData.h"
+#include "MatPropTestDataGroup.h"
 #include "MaterialPropertyFactory.h"
 
 namespace kvMat {
@@ -50,6 +51,10 @@ void initTypes() {
   UniaxialTensionTestData::init();
   SimpleShearTestData::init();
   PBTestData::init();
+  TestDataGroupBase::init();
+  UniaxialPlasticStrainTestData::init();
+  ViscoShearTestData::init();
+  ViscoBulkTestData::init();
 }
 
 void addProducers(MaterialPropertyFactory& factory) {
@@ -70,6 +75,9 @@ void addProducers(MaterialPropertyFactory& factory) {
   factory.Register(MatPropertyType::UniaxialTensionTestData, &UniaxialTensionTestData::Create);
   factory.Register(MatPropertyType::VolumetricTestData, &VolumetricTestData::Create);
   factory.Register(MatPropertyType(310), &PBTestData::Create);
+  factory.Register(MatPropertyType::UniaxialPlasticStrainTestData, &UniaxialPlasticStrainTestData::Create);
+  factory.Register(MatPropertyType::ViscoShearTestData, &ViscoShearTestData::Create);
+  factory.Register(MatPropertyType::ViscoBulkTestData, &ViscoBulkTestData::Create);
   // A material copy makes its properties through the factory: with a producer the anisotropic
   // matrix survives the copy of a library material into a project.
   factory.Register(MatPropertyType::AnisotropicElasticity, &AnisotropicElasticity::Create);

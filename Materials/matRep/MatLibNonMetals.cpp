@@ -4,6 +4,7 @@
 
 #include "MatLibrary.h"
 #include "MatPropAleLocal.h"
+#include "MatPropAnisotropic.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
 #include "MatPropIsotropicElasticity.h"
@@ -82,6 +83,25 @@ void Polyethylene::initialize() {
   addMatProperty(MatPropertyType::IsotropicThermalConductivity,
                  new IsotropicThermalConductivity(Float, converted(163, 0.28, 170, uConductivity), uConductivity));
   addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, converted(122, 2000, 91, uCp), uCp));
+}
+
+// Silicon held structural steel's expansion, conductivity and specific heat (1.2e-5, 60.5, 434);
+// silicon expands by 2.6e-6 per kelvin, conducts 150 W/(m K) and holds 705 J/(kg K). Its
+// stiffness has no rows until the user enters the crystal's matrix.
+SiliconAnisotropic::SiliconAnisotropic() { initialize(); }
+void SiliconAnisotropic::initialize() {
+  setIdentity(*this, 1003, "Silicon Anisotropic", true, 1);
+  const kvUnit::UnitType uDensity = unitOf(26), uExpansion = unitOf(165), uTemperature = unitOf(8),
+                         uPressure = unitOf(13);
+  addMatProperty(MatPropertyType::Density, new Density(converted(26, 2330, 10, uDensity), uDensity));
+  addMatProperty(MatPropertyType::IsotropicThermalExpansion,
+                 new IsotropicThermalExpansion(converted(165, 2.6e-6, 36, uExpansion), uExpansion,
+                                               converted(8, 22, 32, uTemperature), uTemperature));
+  addMatProperty(MatPropertyType::AnisotropicElasticity, new AnisotropicElasticity({}, uPressure));
+  // Conductivity and specific heat keep their literal units in every unit system.
+  addMatProperty(MatPropertyType::IsotropicThermalConductivity,
+                 new IsotropicThermalConductivity(Float, 150, kvUnit::UnitType(170)));
+  addMatProperty(MatPropertyType::SpecificHeatCp, new SpecificHeatCp(Float, 705, kvUnit::UnitType(91)));
 }
 
 Diamond::Diamond() { initialize(); }

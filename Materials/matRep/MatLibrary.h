@@ -119,6 +119,16 @@ class Polyethylene : public MyMaterial {
   void initialize();
 };
 
+/// Complete, but made by no part of the system (no producer). Its permeability and resistivity
+/// belong to the electromagnetic properties and are not carried yet.
+class SiliconAnisotropic : public MyMaterial {
+ public:
+  SiliconAnisotropic();
+
+ private:
+  void initialize();
+};
+
 /// The base of the atoms: one property, the atomic mass in amu.
 class AtomBase : public LibraryMaterial {
  public:

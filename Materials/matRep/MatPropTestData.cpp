@@ -11,8 +11,16 @@
 
 namespace kvMat {
 
-KV_MAT_TYPE_SOURCE(TestDataBase, "kvMat::TestDataBase", "kvMat::MyMaterialProperty")
+matBase::Type TestDataBase::classTypeId = matBase::Type::badType();
 matApp::PropertyData TestDataBase::propertyData2;
+matBase::Type TestDataBase::getTypeId() const { return classTypeId; }
+matBase::Type TestDataBase::getClassTypeId() { return classTypeId; }
+void* TestDataBase::create() { return new TestDataBase; }
+void TestDataBase::init() {
+  matBase::BaseClass::initSubclass(classTypeId, "kvMat::TestDataBase", "kvMat::MyMaterialProperty",
+                                   &TestDataBase::create);
+  propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();
+}
 const char* TestDataBase::sHasLateralStrain = "Has Lateral Strain";
 
 namespace {
@@ -140,6 +148,7 @@ bool TestDataBase::hasValidData() const {
     auto* self = const_cast<kvGph::EditorCoreData*>(_pcCoreTableData);
     if (!self->extractCoreData(q, u, d, keys, xs, ys) || q.size() != 3 || u.size() != 3) return false;
   }
+  std::size_t points = 0;
   for (int r = 0; r + 1 < _pcCoreTableData->rowCount(); ++r) {
     if (isUnset(_pcCoreTableData->getDblValByRowColumn(r, 0))) return false;
     const std::vector<double> x = _pcCoreTableData->getValuesByColumn(r, 0), y = _pcCoreTableData->getValuesByColumn(r, 1);
@@ -147,8 +156,11 @@ bool TestDataBase::hasValidData() const {
     // Every point counts, the last one included; a row without points reads nothing.
     for (std::size_t i = 0; i < x.size(); ++i)
       if (isUnset(x[i]) || isUnset(y[i])) return false;
+    points += x.size();
   }
-  return true;
+  // A table holding no point at all (a fresh one has only its blank entry row) gives a fit
+  // nothing to work on.
+  return points > 0;
 }
 
 void TestDataBase::ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups) {
@@ -258,7 +270,7 @@ void TestDataKind::resumePropertyMatDB(int version, const QDomDocument& doc, con
 }
 
 #define KV_TEST_DATA_KIND_SOURCE(cls, typeNumber, displayName, q2, q3, lateralFlag)                              \
-  KV_MAT_PROPERTY_SOURCE(cls, "kvMat::" #cls)                                                                   \
+  KV_MAT_PROPERTY_SOURCE_PARENT(cls, "kvMat::" #cls, TestDataBase)                                              \
   const TestDataKind::Kind& cls::kind() {                                                                       \
     static const Kind k{MatPropertyType(typeNumber), displayName, nullptr, {8, q2, q3}, lateralFlag, &propertyData2}; \
     return k;                                                                                                   \
@@ -278,7 +290,7 @@ KV_TEST_DATA_KIND_SOURCE(UniaxialCompressionTestData, 563, "Uniaxial Compression
 KV_TEST_DATA_KIND_SOURCE(UniaxialTensionTestData, 564, "Uniaxial Tension Test Data", 126, 128, true)
 KV_TEST_DATA_KIND_SOURCE(VolumetricTestData, 566, "Volumetric Test Data", 143, 144, false)
 
-KV_MAT_PROPERTY_SOURCE(PBTestData, "kvMat::PBTestData")
+KV_MAT_PROPERTY_SOURCE_PARENT(PBTestData, "kvMat::PBTestData", TestDataBase)
 const TestDataKind::Kind& PBTestData::kind() {
   static const Kind k{MatPropertyType(310), "P-B Test Data",
                       "Power loss density versus magnetic flux density test data, used for magnetic post-processing "

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <map>
 
+#include "MyMaterial.h"
 #include "ScalarProperty.h"
 
 namespace kvGph {
@@ -16,7 +17,7 @@ class CoreSeriesGroup;
 namespace kvMat {
 
 /// One table of curves, kept as three parallel columns (row key, x, y) besides the editor table.
-class TestDataBase : public MyMaterialProperty {
+class TestDataBase : public MyMaterialProperty, public TestDataSeriesSource {
   KV_MAT_TYPE_HEADER()
   static const matApp::PropertyData* getPropertyDataPtr() { return &propertyData2; }
   const matApp::PropertyData& getPropertyData() const override { return propertyData2; }
@@ -41,9 +42,10 @@ class TestDataBase : public MyMaterialProperty {
 
   /// Copies the editor table back into the three columns; false when the table has no curves.
   bool extractDataFromCoreTable();
-  /// Whether every row of the table has a key and complete points (the blank entry row aside).
+  /// Whether the table holds at least one point and every row has a key and complete points
+  /// (the blank entry row aside).
   bool hasValidData() const;
-  void ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups);
+  void ExtractDataToSeries(const QColor& colour, std::map<int, kvGph::CoreSeriesGroup*>& groups) override;
   void getXMinMax(double&, double&) const {}
   const Column& column(int i) const { return _columns[i]; }
 

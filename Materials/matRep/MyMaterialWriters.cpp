@@ -497,9 +497,12 @@ void MyMaterial::writeToRadioss(std::ofstream& out, MatPropertyType kind, const 
     p->writeToRadioss(out, record);
     return;
   }
+  // A card the deck needs is missing: the line marks the place, and the material's write fails.
+  record.failed = true;
   MyMaterialProperty* prototype =
       MaterialHub::_pcSingleton ? MaterialHub::_pcSingleton->GetMaterialProperty(kind) : nullptr;
-  if (prototype) line(out, std::string("# ERROR: No material property: ") + prototype->getName() + ".");
+  line(out, std::string("# ERROR: No material property: ") +
+                (prototype ? std::string(prototype->getName()) : "kind " + std::to_string(toNumber(kind))) + ".");
 }
 
 bool MyMaterial::writeToRadioss(std::ofstream& out, kvUnit::UnitSystemType unitSystem) {

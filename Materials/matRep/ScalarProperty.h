@@ -170,6 +170,18 @@ std::string field(const std::string& text, int width = 20);
     propertyData2.parentPropertyData = MyMaterialProperty::getPropertyDataPtr();                \
   }
 
+// The same for a class whose parent is another property class (registered before it).
+#define KV_MAT_PROPERTY_SOURCE_PARENT(cls, name, parentCls)                                     \
+  matBase::Type cls::classTypeId = matBase::Type::badType();                                    \
+  matApp::PropertyData cls::propertyData2;                                                      \
+  matBase::Type cls::getTypeId() const { return classTypeId; }                                  \
+  matBase::Type cls::getClassTypeId() { return classTypeId; }                                   \
+  void* cls::create() { return new cls; }                                                       \
+  void cls::init() {                                                                            \
+    matBase::BaseClass::initSubclass(classTypeId, name, "kvMat::" #parentCls, &cls::create);    \
+    propertyData2.parentPropertyData = parentCls::getPropertyDataPtr();                         \
+  }
+
 namespace kvMat {
 
 /// A named number of a property with its own unit selector (the unit class is the owner's).

@@ -161,6 +161,7 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
                         Case{"other", "<html></html>", false}, Case{"empty", "", false}}) {
     const std::string path = scratch(std::string("hostile-") + c.name + ".kvmat");
     writeFile(path, c.content);
+    kvMatTest::ConsoleCapture console;
     const bool ok = read(path, list);
     EXPECT_EQ(ok, c.readable) << c.name;
     if (!c.readable) {
@@ -178,6 +179,9 @@ TEST_F(HubTest, HostileDatabaseFilesWarnOrAreRefused) {
       ASSERT_EQ(list.size(), 2u);
       EXPECT_FALSE(list[0]->hasProperty(MatPropertyType::Norton));
       EXPECT_TRUE(list[0]->hasProperty(MatPropertyType::Density));
+      EXPECT_NE(console.warnings.find("has a property of kind 888 that this program does not know; it is left out"),
+                std::string::npos)
+          << console.warnings;
     }
     if (c.readable) {
       release(list);

@@ -337,3 +337,125 @@ TEST_F(HubTest, FrontIstrOrthotropicElasticityNeedsPositiveModuli) {
   written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 1, SI); }, &ok);
   EXPECT_FALSE(ok);
 }
+
+namespace {
+
+// A complete model of any kind, with no solver form of its own.
+struct OtherModel : StandInProperty {
+  explicit OtherModel(int kind) { setup(toKind(kind), "Other Model", 2, Table, {}, table); }
+  static matApp::PropertyData table;
+};
+matApp::PropertyData OtherModel::table;
+
+struct Refusal {
+  const char* what;
+  std::vector<int> kinds;  // added to a steel unless hyperelastic
+  bool onSteel;
+  std::string message;
+};
+
+}  // namespace
+
+TEST_F(HubTest, FrontIstrRefusesModelsItCannotRead) {
+  const std::string hyper = "FrontISTR knows the hyperelastic models Neo-Hookean, Mooney-Rivlin and Arruda-Boyce only (kind ";
+  std::vector<Refusal> cases;
+  // Gent, Blatz-Ko, Mooney-Rivlin 3, Ogden, the Ogden foam, polynomial and Yeoh forms.
+  for (int k : {528, 518, 535, 543, 546, 552, 567})
+    cases.push_back({"hyperelastic", {k}, false, hyper + std::to_string(k) + ")"});
+  cases.push_back({"creep other than Norton", {558}, true, "FrontISTR knows the Norton creep law only (kind 558)"});
+  cases.push_back({"volumetric Prony series", {556}, true, "FrontISTR has no volumetric Prony relaxation"});
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::unique_ptr<MyMaterial> m(c.onSteel ? kvMatTest::steel() : new MyMaterial(5, "Rubber"));
+    for (int k : c.kinds) m->addMatProperty(toKind(k), new OtherModel(k));
+    ASSERT_EQ(m->checkInputs(), Interface::Valid);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(console.errors.find(c.message), std::string::npos) << console.errors;
+    // The model choice is refused before a line is written.
+    if (c.kinds[0] != 556) {
+      EXPECT_EQ(text, "");
+    }
+  }
+}
+
+TEST_F(HubTest, PlasticKindsMakeThePlasticGroupAndTheWriterLooksForThem) {
+  // Kinds that once counted as plastic for the group but were missing from the writer's list.
+  for (int k : {516, 603, 604, 609, 610, 611, 612, 617, 624}) {
+    SCOPED_TRACE(k);
+    std::unique_ptr<MyMaterial> m(kvMatTest::steel());
+    EXPECT_EQ(m->getPrimaryStructuralPropGrp(), 1);
+    auto* plastic = new OtherModel(k);
+    m->addMatProperty(toKind(k), plastic);
+    EXPECT_EQ(m->getPrimaryStructuralPropGrp(), 2);
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text =
+        written([&](std::ofstream& out) { return m->writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_FALSE(ok);  // found, but it has no FrontISTR form: refused, not run elastic
+    EXPECT_NE(console.errors.find("its plasticity model (kind " + std::to_string(k) + ") has no FrontISTR form"),
+              std::string::npos)
+        << console.errors;
+    EXPECT_EQ(text.find("# ERROR"), std::string::npos) << text;
+    plastic->getSuppressProperty()->setValueNoEvent(true);
+    EXPECT_EQ(m->getPrimaryStructuralPropGrp(), 1);
+  }
+  // A foam is hyperelastic.
+  MyMaterial foam(6, "Foam");
+  foam.addMatProperty(toKind(547), new OtherModel(547));
+  EXPECT_EQ(foam.getPrimaryStructuralPropGrp(), 3);
+}
+
+namespace {
+// A material whose lists name a property that it then cannot hand out: the writers' "# ERROR"
+// path.
+struct LosingMaterial : MyMaterial {
+  LosingMaterial() : MyMaterial(8, "Losing") {}
+  MatPropertyType lost = MatPropertyType::Undefined;
+  bool claims = false;  // whether it claims to hold the lost kind unsuppressed
+  bool hasUnsuppressedProperty(MatPropertyType kind) const override {
+    return (claims && kind == lost) || MyMaterial::hasUnsuppressedProperty(kind);
+  }
+  using MyMaterial::hasUnsuppressedProperty;
+  MyMaterialProperty* getMatProperty(MatPropertyType kind) const override {
+    return kind == lost ? nullptr : MyMaterial::getMatProperty(kind);
+  }
+};
+}  // namespace
+
+TEST_F(HubTest, AnErrorLineFailsTheWrite) {
+  // FrontISTR: the plastic group holds a 603, but the first plastic kind the writer finds (516)
+  // yields no property.
+  {
+    LosingMaterial m;
+    m.addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    m.addMatProperty(toKind(603), new OtherModel(603));
+    m.lost = toKind(516);
+    m.claims = true;
+    kvMatTest::ConsoleCapture console;
+    bool ok = true;
+    const std::string text =
+        written([&](std::ofstream& out) { return m.writeToFrontISTR(out, kvCAE::PHYSICS_STRUCTURAL, 2, SI); }, &ok);
+    EXPECT_NE(text.find("# ERROR: No material property"), std::string::npos) << text;
+    EXPECT_FALSE(ok);
+    EXPECT_NE(console.errors.find("Error: material \"Losing\""), std::string::npos) << console.errors;
+  }
+  // OpenRadioss: the elasticity is listed but not handed out.
+  {
+    LosingMaterial m;
+    m.addMatProperty(MatPropertyType::IsotropicElasticity, new IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    m.addMatProperty(MatPropertyType::Density, new Density(7850.0, kvUnit::UnitType(10)));
+    bool ok = false;
+    std::string text = written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    ASSERT_TRUE(ok) << text;  // the whole material first
+    m.lost = MatPropertyType::IsotropicElasticity;
+    kvMatTest::ConsoleCapture console;
+    text = written([&](std::ofstream& out) { return m.writeToRadioss(out, kvUnit::UnitSystemType(SI)); }, &ok);
+    EXPECT_NE(text.find("# ERROR: No material property: Isotropic Elasticity."), std::string::npos) << text;
+    EXPECT_FALSE(ok);
+    EXPECT_NE(console.errors.find("Error: material \"Losing\""), std::string::npos) << console.errors;
+  }
+}

@@ -1015,8 +1015,18 @@ TEST_F(HubTest, TestDataCopiesTakeTheLatestEditsAndValidityLooksAtEveryPoint) {
   EXPECT_FALSE(last.hasValidData());
   UniaxialTestData whole({20, 20}, {0.1, 0.2}, {1, 2}, celsius, Pa);
   EXPECT_TRUE(whole.hasValidData());
+  // Only the blank entry row: nothing to fit, whether fresh or read back from a record of
+  // empty columns.
   UniaxialTestData fresh;
-  EXPECT_TRUE(fresh.hasValidData());  // only the blank entry row
+  EXPECT_FALSE(fresh.hasValidData());
+  PBTestData emptyPb;
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(57), std::vector<double>{}, UnitType(841));
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(76), std::vector<double>{}, UnitType(801));
+  emptyPb.setPropertyValueUnit(kvUnit::kvQuantity(479), std::vector<double>{}, UnitType(1081));
+  emptyPb.initGphEditor();
+  EXPECT_FALSE(emptyPb.hasValidData());
+  PBTestData onePoint({50}, {0.1}, {0.2}, UnitType(841), UnitType(801), UnitType(1081));
+  EXPECT_TRUE(onePoint.hasValidData());
   // Chart series: one per row, grouped by row index.
   std::map<int, kvGph::CoreSeriesGroup*> groups;
   whole.ExtractDataToSeries(QColor(Qt::red), groups);
@@ -1103,6 +1113,47 @@ TEST_F(HubTest, LibraryNonMetalsHoldTheirValues) {
   for (MaterialType t : {37, 1006, 1003, 47}) EXPECT_EQ(MaterialFactory::Get().CreateMaterial(t), nullptr) << t;
 }
 
+TEST_F(HubTest, LibrarySiliconHoldsSiliconsValuesInEveryUnitSystem) {
+  // Silicon had steel's 1.2e-5, 60.5 and 434; silicon's are 2.6e-6 1/K, 150 W/(m K), 705 J/(kg K).
+  struct System {
+    unsigned id;
+    double density;  // 2330 kg/m3 in the system's unit
+  };
+  for (const System& sys : {System{SI, 2330}, System{NMMTON, 2330e-12}}) {
+    SCOPED_TRACE(sys.id);
+    DeckUnitScope units{sys.id};
+    SiliconAnisotropic si;
+    EXPECT_EQ(si.getMaterialType(), 1003);
+    EXPECT_EQ(si.getLibraryGroup(), 1);
+    EXPECT_EQ(si.getLibraryName(), "Silicon Anisotropic");
+    auto scalar = [&](MatPropertyType kind) { return dynamic_cast<ScalarProperty*>(si.getMatProperty(kind)); };
+    ASSERT_TRUE(scalar(MatPropertyType::Density));
+    EXPECT_NEAR(scalar(MatPropertyType::Density)->constant(), sys.density, sys.density * 1e-12);
+    auto* alpha = scalar(MatPropertyType::IsotropicThermalExpansion);
+    ASSERT_TRUE(alpha);
+    EXPECT_NEAR(alpha->constant(), 2.6e-6, 1e-18);  // per kelvin and per degree Celsius alike
+    // Conductivity and specific heat keep the literal units.
+    auto* k = scalar(MatPropertyType::IsotropicThermalConductivity);
+    auto* cp = scalar(MatPropertyType::SpecificHeatCp);
+    ASSERT_TRUE(k && cp);
+    EXPECT_EQ(k->constant(), 150);
+    EXPECT_EQ(k->unit(), UnitType(170));
+    EXPECT_EQ(cp->constant(), 705);
+    EXPECT_EQ(cp->unit(), UnitType(91));
+    // Thermal diffusivity k / (rho cp) of silicon: about 8.8e-5 m2/s.
+    if (sys.id == SI) {
+      EXPECT_NEAR(k->constant() / (scalar(MatPropertyType::Density)->constant() * cp->constant()), 8.8e-5, 0.6e-5);
+    }
+    auto* c = dynamic_cast<AnisotropicElasticity*>(si.getMatProperty(MatPropertyType::AnisotropicElasticity));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->stiffness().empty());
+    EXPECT_EQ(c->stiffnessUnit(), kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(13)));
+    // Permeability and resistivity are electromagnetic properties, not carried yet.
+    EXPECT_EQ(si.getMatProperty(MatPropertyType(573)), nullptr);
+    EXPECT_EQ(si.getMatProperty(MatPropertyType(574)), nullptr);
+  }
+}
+
 // ---- atoms
 
 TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
@@ -1110,10 +1161,13 @@ TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
     MaterialType type;
     const char* name;
     double mass;  // standard atomic weights
+    double tolerance = 0.002;
   };
-  for (const Atom& a : {Atom{201, "Atom H", 1.008}, {202, "Atom He", 4.0026}, {203, "Atom Li", 6.94}, {204, "Atom Be", 9.0122},
-                        {205, "Atom B", 10.81}, {206, "Atom C", 12.011}, {207, "Atom N", 14.007}, {208, "Atom O", 15.999},
-                        {209, "Atom F", 18.998}, {210, "Atom Ne", 20.180}, {211, "Atom Na", 22.990}}) {
+  // Beryllium and neon are known to five digits: 9.0112 (a digit slipped) must not pass.
+  for (const Atom& a : {Atom{201, "Atom H", 1.008}, {202, "Atom He", 4.0026}, {203, "Atom Li", 6.94},
+                        {204, "Atom Be", 9.0122, 1e-4}, {205, "Atom B", 10.81}, {206, "Atom C", 12.011},
+                        {207, "Atom N", 14.007}, {208, "Atom O", 15.999}, {209, "Atom F", 18.998},
+                        {210, "Atom Ne", 20.180, 1e-4}, {211, "Atom Na", 22.990}}) {
     SCOPED_TRACE(a.name);
     std::unique_ptr<MyMaterial> m;
     {
@@ -1126,7 +1180,7 @@ TEST_F(HubTest, LibraryAtomsCarryTheirElementsMass) {
     auto* mass = dynamic_cast<ScalarProperty*>(m->getMatProperty(MatPropertyType::Mass));
     ASSERT_TRUE(mass);
     EXPECT_EQ(mass->unit(), UnitType(271));
-    EXPECT_NEAR(mass->constant(), a.mass, 0.002);
+    EXPECT_NEAR(mass->constant(), a.mass, a.tolerance);
     EXPECT_EQ(m->getMatProperty(MatPropertyType::Density), nullptr);
     EXPECT_EQ(m->checkInputs(), Interface::Valid);
   }

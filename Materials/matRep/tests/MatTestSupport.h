@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "Console.h"
 #include "MaterialHub.h"
 #include "MyMaterial.h"
 #include "MatPropDensity.h"
@@ -21,6 +22,18 @@ class HubTest : public ::testing::Test {
  protected:
   void SetUp() override { kvMat::MaterialHub::initialize(0); }
   void TearDown() override { kvMat::MaterialHub::destruct(); }
+};
+
+/// Collects the console's warnings and errors while it lives.
+class ConsoleCapture : public Viraz::MsgConsoleObserver {
+ public:
+  ConsoleCapture() { Viraz::MsgConsoleSingleton::Instance().connect_observer(this); }
+  ~ConsoleCapture() override { Viraz::MsgConsoleSingleton::Instance().disconnect_observer(this); }
+  void Warning(const char* text) override { warnings += text; }
+  void Message(const char*) override {}
+  void Error(const char* text) override { errors += text; }
+  const char* Name() override { return "test console capture"; }
+  std::string warnings, errors;
 };
 
 inline std::string scratch(const std::string& name) {

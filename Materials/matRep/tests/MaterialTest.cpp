@@ -258,7 +258,13 @@ TEST_F(HubTest, KindsWithoutProducerAreLeftOutOfCopies) {
   MyMaterial m(1, "m");
   m.addMatProperty(MatPropertyType::FailureBase, new Density);  // a kind the factory cannot make
   m.addMatProperty(MatPropertyType::Density, new Density);
+  kvMatTest::ConsoleCapture console;
   MyMaterial copy(m);
+  // Said, not silently dropped.
+  EXPECT_NE(console.warnings.find("Warning: material \"m\": the property of kind 900 cannot be copied"),
+            std::string::npos)
+      << console.warnings;
+  EXPECT_EQ(console.warnings.find("kind 4 "), std::string::npos) << console.warnings;
   EXPECT_FALSE(copy.hasProperty(MatPropertyType::FailureBase));
   EXPECT_TRUE(copy.hasProperty(MatPropertyType::Density));
 }
