@@ -9,6 +9,9 @@
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
+#include "Fem/FemMeshEdit.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/MaterialObject.h"
@@ -47,6 +50,9 @@ void AppFemModel::initFem() {
   PropertyFemMesh::init();
 
   // Mesh groups and mesh controls.
+  FemMeshGroup::init();
+  FemMeshSettings::init();
+  FemMeshEdit::init();
   // Studies, condition bases, solutions and result bases.
   // Structural, thermal, electromagnetic and fluid conditions and results.
   // Materials, cross sections and coordinate systems.
