@@ -84,3 +84,190 @@ TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
   EXPECT_TRUE(group->PropFemMesh.testStatus(Obj::Property::Touched));
   EXPECT_EQ(group->getPath(), folder());
 }
+
+TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
+  // "stp" and "step" both mean STEP: the script's name and the file written agree.
+  struct Case {
+    const char* preference;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{"brep", ".brep"}, Case{"step", ".step"}, Case{"stp", ".step"}}) {
+    SCOPED_TRACE(c.preference);
+    setFormats(c.preference, "vtu");
+    Fem::FemPart* part = addBox(project, 4, 5, 6, "Box");
+    group->MaximumSize.set_value(2.0);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    const std::string name = "Geom" + std::to_string(part->getObjectId()) + c.suffix;
+    EXPECT_TRUE(exists(name)) << name;
+    const QJsonObject read = check({part->getObjectId()});
+    EXPECT_EQ(read["script"].toObject()["regions"].toArray()[0].toObject()["shapeFile"].toString().toStdString(), name);
+    const QJsonObject mesh = read["meshes"].toObject()[QString::number(part->getObjectId())].toObject();
+    EXPECT_NEAR(mesh["volume"].toDouble(), 120.0, 1e-9 * 120.0);
+    EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+    part->suppress();
+  }
+}
+
+TEST_F(MeshGroupTest, UnknownPreferencesFallBackToBrepAndUnvWithAWarning) {
+  Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
+  group->MaximumSize.set_value(1.5);
+  setFormats("iges", "cgns");
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    ASSERT_EQ(console.warnings.size(), 2u);
+    EXPECT_NE(console.warnings[0].find("\"iges\""), std::string::npos);
+    EXPECT_NE(console.warnings[1].find("\"cgns\""), std::string::npos);
+  }
+  EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
+  EXPECT_GT(group->Elements.get_value(), 0);
+
+  // Binary UNV is written as text, with the warning.
+  setFormats("brep", "unv");
+  preferences().set(Viraz::KV_SETTING::KV_MESH_FILE_BINARY, true);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_EQ(console.warnings.size(), 1u);
+  EXPECT_EQ(console.warnings[0],
+            "Warning: the binary UNV mesh file is not supported yet, generating the ASCII file instead.\n");
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+TEST_F(MeshGroupTest, TheBlockWithAHoleIsMeshedNearItsVolume) {
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(20, 10, 8).Shape();
+  const TopoDS_Shape hole =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 5, -1), gp_Dir(0, 0, 1)), 2.5, 10).Shape();
+  auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Block"));
+  part->Shape.set_value(BRepAlgoAPI_Cut(block, hole).Shape());
+  parts->addObject(part);
+  group->MaximumSize.set_value(2.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const QJsonObject mesh = check({part->getObjectId()})["meshes"].toObject()[QString::number(part->getObjectId())].toObject();
+  const double exact = 20 * 10 * 8 - M_PI * 2.5 * 2.5 * 8;
+  EXPECT_NEAR(mesh["volume"].toDouble(), exact, 0.02 * exact);
+  EXPECT_EQ(group->Nodes.get_value(), mesh["points"].toInt());
+  EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.0);
+  group->run_global_mesh();
+  const long nodes = group->Nodes.get_value();
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* message;
+  };
+  for (const Case& c : {Case{"fails", "exit 1", "Error: failed to mesh geometries. Please contact"},
+                        Case{"writes-nothing", "exit 0", "without writing its mesh files"}}) {
+    SCOPED_TRACE(c.name);
+    group->getHelper()->setProgramDirectory(standInMesher(c.name, c.body));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains(c.message));
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+    EXPECT_EQ(group->Elements.get_value(), elements);
+    EXPECT_EQ(group->getKMeshByPartId(part->getObjectId()), mesh);
+    EXPECT_TRUE(group->getIsMeshed());
+  }
+
+  // No mesher at all: nothing of the folder is touched.
+  femtest::writeText(file("minput.json"), "{}");
+  group->getHelper()->setProgramDirectory(QString::fromStdString(scratch("empty")));
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("Error: invalid executable ("));
+  EXPECT_EQ(femtest::fileText(file("minput.json")), "{}");
+  EXPECT_EQ(group->Elements.get_value(), elements);
+}
+
+TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.5);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const std::string id = std::to_string(part->getObjectId());
+  // The solvers' results and the user's exports share the folder.
+  for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
+    femtest::writeText(file(name), "keep");
+  // A later run in another format: the previous run's files go, the others stay.
+  setFormats("step", "unv");
+  group->run_global_mesh();
+  for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
+    EXPECT_EQ(femtest::fileText(file(name)), "keep") << name;
+  EXPECT_FALSE(exists("Mesh" + id + ".vtu"));
+  EXPECT_FALSE(exists("Geom" + id + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + id + ".unv"));
+  EXPECT_TRUE(exists("Geom" + id + ".step"));
+}
+
+TEST_F(MeshGroupTest, WithoutAProjectFolderNothingIsWritten) {
+  addBox(project, 2, 2, 2, "Box");
+  Obj::Application::_pcSingleton->setApplicationFile("");
+  const QString here = QDir::currentPath();
+  const bool scriptHere = QFileInfo::exists(here + "/minput.json");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("no mesh is generated"));
+  EXPECT_FALSE(QFileInfo::exists("/minput.json"));
+  EXPECT_EQ(QFileInfo::exists(here + "/minput.json"), scriptHere);
+  EXPECT_EQ(group->Elements.get_value(), 0);
+
+  // The helper refuses an empty folder on its own too.
+  EXPECT_EQ(group->getHelper()->run_global_mesh(QString()), 5u);
+}
+
+TEST_F(MeshGroupTest, NothingToMeshOrABadSizeStartsNoRun) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  part->suppress();
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->getHelper()->run_global_mesh(folder()), 2u);
+    ASSERT_FALSE(console.errors.empty());
+    EXPECT_EQ(console.errors[0], "No valid geometry to mesh.\n");
+  }
+  part->unsuppress();
+  for (double size : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    group->MaximumSize.set_value_no_event(size);
+    EXPECT_EQ(group->check_input(), Interface::Error);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("maximum element size"));
+    EXPECT_FALSE(exists("minput.json"));
+  }
+}
+
+TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 6, 3, 2, "B");
+  group->Mesher.set_value(3);
+  EXPECT_EQ(group->getMesherType(), kvMsh::MesherGmsh);
+  group->MaximumSize.set_value(1.5);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  for (unsigned int id : {a->getObjectId(), b->getObjectId()}) {
+    EXPECT_TRUE(exists("Mesh" + std::to_string(id) + ".unv"));
+    EXPECT_TRUE(group->isPartMeshed(id));
+  }
+  std::vector<unsigned int> nodes, volumes, faces, lines, particles;
+  group->getMeshStatistics({a->getObjectId(), b->getObjectId()}, nodes, volumes, faces, lines, particles);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_GT(volumes[0], 0u);
+  EXPECT_GT(volumes[1], 0u);
+  EXPECT_EQ(group->Elements.get_value(), static_cast<long>(volumes[0] + volumes[1]));
+  EXPECT_TRUE(group->getIsMeshed());
+}
