@@ -28,6 +28,7 @@
 #include "Fem/FemProgramRun.h"
 #include "Fem/ProjectFem.h"
 #include "FrontMeshInputData.h"
+#include "Geom/AppGeometry.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
@@ -299,6 +300,9 @@ unsigned int FemMeshGroupHelper::writeIPCMeshFiles(const QString& directory, Mes
   Obj::Project* owning = project();
   FemGeometryGroup* geometry = geometryGroup();
   if (!owning || !geometry) return 0;
+  // STEP files are written in the length unit the script gives the mesher, whatever an earlier
+  // reader or writer of the process left set.
+  Geom::AppGeometry::updateOCCTargetUnit();
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     if (!isPlainFileName(s->shapeFile)) return 0;
