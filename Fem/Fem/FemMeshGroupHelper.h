@@ -15,7 +15,12 @@ namespace Obj {
 class Project;
 }
 
+namespace kvCAE {
+class CAEDC;
+}
+
 namespace kvMsh {
+struct materialItem;
 class FEDisplayMesh;
 class KorvanMesh;
 class MeshComponents;
@@ -72,6 +77,11 @@ class FemMeshGroupHelper {
   FemMeshGroupHelper& operator=(const FemMeshGroupHelper&) = delete;
 
   FemMeshGroup* getOwner() const { return mOwner; }
+
+  /// A material item of the mesh database for a material property of a domain condition: one
+  /// row (value, abscissa) per point of the property's curve; null when the condition is null
+  /// or has no such property. The caller owns it.
+  static kvMsh::materialItem* createMaterialItem(int propertyType, const char* name, kvCAE::CAEDC* condition);
   kvMsh::MeshComponents* getMeshComponents() const { return mComponents; }
 
   // --- a mesher run ---------------------------------------------------------------------------

@@ -271,3 +271,41 @@ TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
   EXPECT_EQ(group->Elements.get_value(), static_cast<long>(volumes[0] + volumes[1]));
   EXPECT_TRUE(group->getIsMeshed());
 }
+
+TEST_F(MeshGroupTest, AQuadraticRunMarksTheGroupQuadraticAndExportsRead) {
+  Fem::FemPart* part = addBox(project, 3, 2, 2, "Box");
+  group->Quadratic.set_value(true);
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(group->getIsQuadratic());
+  EXPECT_GT(group->Elements.get_value(), 0);
+
+  // The export takes its format from the path when asked for "ALL".
+  const std::string out = scratch("export") + "/whole.vtu";
+  group->exportMesh(QString::fromStdString(out), "ALL");
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(out)).isFile());
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c", "import meshio,sys; m=meshio.read(sys.argv[1]); print(sum(len(c.data) for c in m.cells if c.type=='tetra10'))",
+       QString::fromStdString(out)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Elements.get_value());
+
+  // A linear run afterwards is no longer quadratic.
+  group->Quadratic.set_value(false);
+  group->run_global_mesh();
+  EXPECT_FALSE(group->getIsQuadratic());
+  EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+
+  // A copy takes the values and the quadratic flag, not the mesh.
+  Fem::FemMeshGroup copy;
+  group->Quadratic.set_value_no_event(true);
+  copy.deepCopy(*group);
+  EXPECT_TRUE(copy.Quadratic.get_value());
+  EXPECT_EQ(copy.getIsQuadratic(), group->getIsQuadratic());
+  EXPECT_FALSE(copy.getIsMeshed());
+  EXPECT_EQ(copy.getKMeshByPartId(part->getObjectId()), nullptr);
+  EXPECT_EQ(Fem::FemMeshGroupHelper::createMaterialItem(4, "Young's Modulus", nullptr), nullptr);
+}
