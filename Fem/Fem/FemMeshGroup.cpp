@@ -401,7 +401,8 @@ void FemMeshGroup::ExecuteAfterResume() {
       if (ids.empty()) {
         console().Log("No qualified mesh generated.\n");
       } else {
-        setMeshedParts(ids, true);
+        // The parts the files hold a mesh for.
+        setMeshedParts(read, true);
         PropFemMesh.poke();
       }
     }

@@ -281,11 +281,16 @@ unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, Mes
   }
   auto* fem = dynamic_cast<ProjectFem*>(project());
   if (!fem || !mOwner) return 0;
-  const MeshRunPreferences preferences = readPreferences(true);
+  MeshRunPreferences preferences = readPreferences(true);
+  kvMsh::MesherType mesher = mOwner->getMesherType();
+  // The gmsh program writes the parts as UNV: the script names those files.
+  if (mesher == kvMsh::MesherGmsh) {
+    preferences.meshFormat = kvMsh::MeshFileUnv;
+    preferences.binary = false;
+  }
   QString unit;
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = QString::fromLatin1(text);
-  kvMsh::MesherType mesher = mOwner->getMesherType();
   if (!kvMsh::GetMeshHub()->writeMeshInputScript(static_cast<unsigned int>(fem->getDimension()), mOwner->getObjectId(),
                                                  directory, QString::fromLatin1(_sFileS2M), mesher,
                                                  preferences.shapeType, preferences.meshFormat, preferences.binary,
@@ -395,9 +400,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
   const int threads = static_cast<int>(readPreferences(false).threads);
   for (const auto& [id, s] : settings) {
     if (!s) continue;
-    if (!isPlainFileName(s->meshFile)) return 23;
-    // The gmsh program writes UNV, which the mesh-file reader reads back.
-    s->meshFile = "Mesh" + std::to_string(id) + ".unv";
+    if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
     ProgramRun run;
     run.program = program;
     run.workDir = directory.toStdString();

@@ -11,11 +11,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
+#include <cstdlib>
 
 #include "Application.h"
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemProgramRun.h"
 #include "KMESHMesh.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
@@ -308,4 +310,68 @@ TEST_F(MeshGroupTest, AQuadraticRunMarksTheGroupQuadraticAndExportsRead) {
   EXPECT_FALSE(copy.getIsMeshed());
   EXPECT_EQ(copy.getKMeshByPartId(part->getObjectId()), nullptr);
   EXPECT_EQ(Fem::FemMeshGroupHelper::createMaterialItem(4, "Young's Modulus", nullptr), nullptr);
+}
+
+TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  // What the run service is asked for, per mesher.
+  std::vector<Fem::ProgramRun> runs;
+  Fem::setProgramRunner([&runs](const Fem::ProgramRun& run) {
+    runs.push_back(run);
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = 1;
+    return result;
+  });
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 3);
+  for (long mesher : {1L, 2L, 3L}) {
+    group->Mesher.set_value(mesher);
+    group->run_global_mesh();
+  }
+  Fem::setProgramRunner(nullptr);
+  ASSERT_EQ(runs.size(), 3u);
+  const std::vector<std::string> kvMesherArguments{"-d", folderPath(), "-i", "minput.json"};
+  EXPECT_EQ(runs[0].program, std::string(KORVAN_PROGRAM_DIR) + "/kvMesher");
+  EXPECT_EQ(runs[0].arguments, kvMesherArguments);
+  EXPECT_EQ(runs[0].dialogType, 18);
+  EXPECT_EQ(runs[1].dialogType, 19);
+  EXPECT_EQ(runs[1].title, "Run Mesher");
+  EXPECT_EQ(runs[1].workDir, folderPath());
+  const std::string id = std::to_string(part->getObjectId());
+  const std::vector<std::string> gmshArguments{file("Geom" + id + ".brep"), "-3", "-format", "unv", "-o",
+                                               file("Mesh" + id + ".unv"), "-nt", "3", "-clmax", "1"};
+  EXPECT_EQ(runs[2].program, KORVAN_GMSH_PROGRAM);
+  EXPECT_EQ(runs[2].arguments, gmshArguments);
+  EXPECT_EQ(runs[2].dialogType, 20);
+
+  // The real runner: no loader variables reach the mesher, which starts in the folder.
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string saved = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", "/nonexistent-korvan-libraries", 1);
+  group->Mesher.set_value(1L);
+  group->getHelper()->setProgramDirectory(standInMesher("env", "pwd > started; env > environment; exit 1"));
+  group->run_global_mesh();
+  if (before) ::setenv("LD_LIBRARY_PATH", saved.c_str(), 1); else ::unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(exists("environment"));
+  EXPECT_EQ(femtest::fileText(file("environment")).find("LD_LIBRARY_PATH"), std::string::npos);
+  EXPECT_EQ(QDir(QString::fromStdString(femtest::fileText(file("started"))).trimmed()).canonicalPath(),
+            QDir(folder()).canonicalPath());
+
+  // A mesher that does not end in time is stopped, and the run fails.
+  group->getHelper()->setProgramDirectory(standInMesher("slow", "sleep 30"));
+  group->getHelper()->setRunTimeoutMs(300);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("did not finish"));
+  EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries."));
+
+  // An unset gmsh program is no program: nothing starts.
+  group->Mesher.set_value(3L);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, "Undefined");
+  femtest::ConsoleCapture refused;
+  group->run_global_mesh();
+  EXPECT_TRUE(refused.anyErrorContains("Error: invalid executable (Undefined)"));
 }
