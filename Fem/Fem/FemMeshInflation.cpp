@@ -88,6 +88,12 @@ void FemMeshInflation::on_changed(const Obj::Property* property) {
     }
   }
   FemConditionBase::on_changed(property);
+  // A suppression gives the mesher other values: the mesh is out of date.
+  if (property == &Suppressed)
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+    }
 }
 
 Obj::ProjectObjectExecReturn* FemMeshInflation::execute() {

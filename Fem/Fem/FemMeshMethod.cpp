@@ -48,6 +48,10 @@ void FemMeshMethod::on_changed(const Obj::Property* property) {
     }
   }
   FemConditionBase::on_changed(property);
+  // The project's own handling of a suppression re-checks its objects; the mesh is out of date
+  // after it.
+  if (property == &Suppressed)
+    if (Obj::Project* project = get_project()) project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
 }
 
 Obj::ProjectObjectExecReturn* FemMeshMethod::execute() {

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
+#include "Project.h"
 
 KV_PROPERTY_SOURCE(Fem::FemMeshRefinement, Fem::FemConditionBase)
 
@@ -21,6 +22,15 @@ FemMeshRefinement::FemMeshRefinement() {
 }
 
 FemMeshRefinement::~FemMeshRefinement() = default;
+
+void FemMeshRefinement::on_changed(const Obj::Property* property) {
+  FemConditionBase::on_changed(property);
+  if (property == &Suppressed)
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+    }
+}
 
 int FemMeshRefinement::check_input() {
   const double ratio = Refinement.get_value();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
+#include <functional>
 
 #include <json/json.h>
 
@@ -297,4 +298,58 @@ TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
   copy.deepCopy(*s);
   EXPECT_DOUBLE_EQ(copy.MaximumSize.get_value(), 0.25);
   EXPECT_EQ(copy.Geometry.names, s->Geometry.names);
+}
+
+TEST_F(MeshGroupTest, ChangesThatMatterPutTheMeshOutOfDate) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face1");
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  inflation->Geometry.set_value(a, "Face2");
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Geometry.set_value(a, "Face3");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Geometry.set_value(a, "Body1");
+  group->run_global_mesh();
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool obsolete;
+  };
+  const Case cases[] = {
+      {"sizing size", [&] { sizing->MaximumSize.set_value(0.7); }, true},
+      {"sizing suppressed", [&] { sizing->suppress(); }, true},
+      {"inflation option", [&] { inflation->InflationOption.set_value(0L); }, true},
+      {"inflation layers", [&] { inflation->NumberOfLayers.set_value(9); }, false},
+      {"refinement value", [&] { refinement->Refinement.set_value(2.0); }, false},
+      {"refinement selection", [&] { refinement->Geometry.set_value(a, "Face4"); }, true},
+      {"method suppressed", [&] { method->suppress(); }, true},
+      {"refinement suppressed", [&] { refinement->suppress(); }, true},
+      {"inflation suppressed", [&] { inflation->suppress(); }, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(group->check_input(), Interface::Valid) << c.name;
+    c.change();
+    EXPECT_EQ(group->getObjectState(), c.obsolete ? Interface::Obsolete : Interface::Valid) << c.name;
+  }
+
+  // The sizing's report on its parts.
+  sizing->unsuppress();
+  femtest::ConsoleCapture console;
+  sizing->updateProperties();
+  ASSERT_FALSE(console.logs.empty());
+  EXPECT_EQ(console.logs.back(), "Load mesh successfully.\n");
+  sizing->Geometry.set_values(std::vector<Obj::ProjectObject*>{}, std::vector<std::string>{});
+  sizing->updateProperties();
+  ASSERT_FALSE(console.warnings.empty());
+  EXPECT_EQ(console.warnings.back(), "No scoped geometries.\n");
+  EXPECT_TRUE(sizing->isPartMeshed(a->getObjectId()));
+
+  const Gui::vtkScalarBarData legend = group->getScalarBarData();
+  EXPECT_EQ(legend.projectName, project->getProjectName());
+  EXPECT_EQ(legend.objectLabel, "Mesh");
+  EXPECT_EQ(legend.unitText, "-");
+  EXPECT_EQ(legend.setNumber, -1);
 }
