@@ -14,6 +14,8 @@
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
 #include "FEDisplayMesh.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
@@ -243,7 +245,11 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
       std::size_t all = 0;
       for (const auto& entry : values) all += entry.second.size();
       EXPECT_EQ(counted, static_cast<double>(all));
-      EXPECT_GE(all, static_cast<std::size_t>(group->Elements.get_value()));
+      // Every volume and surface element of the shown mesh once.
+      const kvMsh::FEDisplayMesh* mesh = group->getHelper()->getMeshComponents()->consolidatedMesh;
+      ASSERT_NE(mesh, nullptr);
+      EXPECT_EQ(all, mesh->getNumElems(kvMsh::kvElemVolume) + mesh->getNumElems(kvMsh::kvElemFace));
+      EXPECT_EQ(mesh->getNumElems(kvMsh::kvElemVolume), static_cast<unsigned int>(group->Elements.get_value()));
       EXPECT_LE(all, shown);
       EXPECT_EQ(table->columnCount(), static_cast<int>(values.size()) + 1);
       EXPECT_LT(table->getDblValByRowColumn(0, 0), table->getDblValByRowColumn(6, 0));
@@ -281,7 +287,11 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
                            faces, lines, particles);
   ASSERT_EQ(particles.size(), 3u);
   EXPECT_EQ(particles[0], expected.getNumElems(kvMsh::kvElemNode));
+  // One particle per element of the part's mesh.
+  const KMESHDataMesh* cells = group->getKMeshByPartId(fromMesh->getObjectId())->get_data_mesh();
+  ASSERT_NE(cells, nullptr);
   EXPECT_GT(particles[1], 0u);
+  EXPECT_EQ(particles[1], static_cast<unsigned int>(cells->get_volumes_count()));
   EXPECT_EQ(particles[2], 0u);
   EXPECT_GT(volumes[2], 0u);
   EXPECT_EQ(group->Particles.get_value(), static_cast<long>(particles[0] + particles[1]));
@@ -319,6 +329,12 @@ TEST_F(MeshGroupTest, TheHooksAnswerForTheModelsMeshGroup) {
   EXPECT_EQ(hooks.getKMeshByPartId(*group, part->getObjectId()), group->getKMeshByPartId(part->getObjectId()));
   hooks.updateMeshStatus(*group, {part->getObjectId()});
   EXPECT_EQ(group->getObjectState(), Interface::UpToDate);
+  // The project's "Meshed" takes over the files of the last run.
+  group->clearGeneratedMesh();
+  EXPECT_EQ(group->Nodes.get_value(), 0);
+  project->update("Meshed");
+  EXPECT_GT(group->Nodes.get_value(), 0);
+  EXPECT_TRUE(group->IsAllMeshed());
 }
 
 TEST_F(MeshGroupTest, GlobalMeshSettingsKeepTheirValuesAndDropTheMesh) {

@@ -172,8 +172,12 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
     const char* body;
     const char* message;
   };
+  // The third writes files of the right names that do not read.
+  const char* unreadable =
+      "cd \"$2\" && echo broken > s2m.h5 && for f in Geom*.brep; do n=${f#Geom}; echo broken > Mesh${n%.brep}.vtu; done";
   for (const Case& c : {Case{"fails", "exit 1", "Error: failed to mesh geometries. Please contact"},
-                        Case{"writes-nothing", "exit 0", "without writing its mesh files"}}) {
+                        Case{"writes-nothing", "exit 0", "without writing its mesh files"},
+                        Case{"writes-garbage", unreadable, "Failed to load mesh data from: "}}) {
     SCOPED_TRACE(c.name);
     group->getHelper()->setProgramDirectory(standInMesher(c.name, c.body));
     femtest::ConsoleCapture console;
