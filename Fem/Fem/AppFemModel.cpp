@@ -9,6 +9,15 @@
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
+#include "Fem/FemConditionBase.h"
+#include "Fem/FemMeshEdit.h"
+#include "Fem/FemMeshFace.h"
+#include "Fem/FemMeshInflation.h"
+#include "Fem/FemMeshMethod.h"
+#include "Fem/FemMeshRefinement.h"
+#include "Fem/FemMeshSizing.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/MaterialObject.h"
@@ -47,6 +56,16 @@ void AppFemModel::initFem() {
   PropertyFemMesh::init();
 
   // Mesh groups and mesh controls.
+  FemMeshGroup::init();
+  FemMeshSettings::init();
+  FemMeshEdit::init();
+  // The mesh controls on the condition base (the least of it that they need).
+  FemConditionBase::init();
+  FemMeshMethod::init();
+  FemMeshSizing::init();
+  FemMeshFace::init();
+  FemMeshRefinement::init();
+  FemMeshInflation::init();
   // Studies, condition bases, solutions and result bases.
   // Structural, thermal, electromagnetic and fluid conditions and results.
   // Materials, cross sections and coordinate systems.

@@ -37,6 +37,9 @@ struct KeyObjectHooks {
                      const std::vector<Obj::ProjectObject*>& objects, const std::vector<std::string>& names)>
       addContactGroup;
 
+  /// Checks the elements of the collected case with the FrontISTR solver in the folder.
+  std::function<void(Obj::ProjectObject& meshGroup, const std::string& folder)> checkElements;
+
   static KeyObjectHooks& instance();
 };
 

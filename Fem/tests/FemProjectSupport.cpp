@@ -5,15 +5,18 @@
 #include "Fem/AppFemModel.h"
 #include "Fem/KeyObjectHooks.h"
 
-#define FEMSTAND_SOURCE(cls, name)                                                                   \
+#define FEMSTAND_SOURCE_OF(cls, name, parent)                                                       \
   KV_PROPERTY_COMMON_(cls)                                                                           \
   void* cls::create() { return static_cast<Viraz::RootClass*>(new cls()); }                          \
   void cls::init() {                                                                                 \
-    Viraz::RootClass::initSubclass(classTypeId, name, "Obj::ProjectObject", cls::create);            \
+    Viraz::RootClass::initSubclass(classTypeId, name, parent, cls::create);                          \
     propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();                   \
   }
+#define FEMSTAND_SOURCE(cls, name) FEMSTAND_SOURCE_OF(cls, name, "Obj::ProjectObject")
 
-FEMSTAND_SOURCE(femstand::MeshGroup, "Fem::FemMeshGroup")
+// The stand-in counts as a mesh group for the project's key slot, while the model's own mesh
+// group is registered under its name.
+FEMSTAND_SOURCE_OF(femstand::MeshGroup, "femstand::MeshGroup", "Fem::FemMeshGroup")
 FEMSTAND_SOURCE(femstand::Study, "Fem::FemStudy")
 FEMSTAND_SOURCE(femstand::Solution, "Fem::FemSolution")
 
@@ -30,11 +33,15 @@ void ensureFemModel() {
     hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
       if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;
     };
-    hooks.updateMeshStatus = [](Obj::ProjectObject& object, const std::vector<unsigned int>& ids) {
+    // The stand-in records; the model's mesh group keeps its own answers.
+    hooks.updateMeshStatus = [real = hooks.updateMeshStatus](Obj::ProjectObject& object,
+                                                             const std::vector<unsigned int>& ids) {
       if (auto* m = dynamic_cast<MeshGroup*>(&object)) m->statusUpdates.push_back(ids);
+      else if (real) real(object, ids);
     };
-    hooks.updateAfterMesh = [](Obj::ProjectObject& object) {
+    hooks.updateAfterMesh = [real = hooks.updateAfterMesh](Obj::ProjectObject& object) {
       if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->meshedUpdates;
+      else if (real) real(object);
     };
     hooks.updateAfterSolve = [](Obj::ProjectObject& object, int, int) {
       if (auto* s = dynamic_cast<Solution*>(&object)) ++s->solvedUpdates;
@@ -57,7 +64,7 @@ void FemTest::SetUp() {
 Fem::ProjectFem* FemTest::newFemProject(const char* name) {
   auto* project = newProject<Fem::ProjectFem>(name);
   Obj::ProjectObject* g = project->add_object("Fem::FemGeometryGroup", "Geometry");
-  Obj::ProjectObject* m = project->add_object("Fem::FemMeshGroup", "Mesh");
+  Obj::ProjectObject* m = project->add_object("femstand::MeshGroup", "Mesh");
   Obj::ProjectObject* s = project->add_object("Fem::FemStudy", "Study");
   Obj::ProjectObject* a = project->add_object("Fem::FemSolution", "Answers");
   project->setKeyObjects(g, nullptr, m, nullptr, s, a);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+
+namespace Obj {
+class ProjectObject;
+}
+
+namespace kvMsh {
+class MeshHypSettings;
+}
+
+namespace Fem {
+
+class FemMeshGroup;
+
+/// Whether the object is one of the mesh controls (method, sizing, face meshing, refinement,
+/// inflation) that a mesh group holds.
+bool isMeshControl(const Obj::ProjectObject* object);
+
+/// Hands the unsuppressed controls of the group, in member order, to the settings of the parts
+/// they scope: sizings and inflations under their control ids, the refinement of the last
+/// refinement control that reaches a part. Method and face-meshing controls change nothing.
+void applyMeshControls(const FemMeshGroup& group, std::map<unsigned int, kvMsh::MeshHypSettings*>& settings);
+
+}  // namespace Fem

@@ -1,0 +1,787 @@
+#include "FemMeshGroupHelper.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include <json/json.h>
+
+#include "Application.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "FEDisplayElement.h"
+#include "FEDisplayMesh.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemMeshControls.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemProgramRun.h"
+#include "Fem/ProjectFem.h"
+#include "FrontMeshInputData.h"
+#include "Geom/AppGeometry.h"
+#include "Geom/HostServices.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeFeature.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "KvMeshFileReader.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshComponents.h"
+#include "MeshHub.h"
+#include "MeshHypSettings.h"
+#include "MeshTools.h"
+#include "ParticleHub.h"
+#include "PreferenceManager.h"
+#include "Shape2MeshAssembly.h"
+#include "Shape2MeshRegion.h"
+#include "UnitsHub.h"
+
+namespace Fem {
+
+const char* const FemMeshGroupHelper::_sFileS2M = "s2m.h5";
+
+namespace {
+
+Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+const char* const kSupportAddress = "support@korvan.example";
+
+/// Whether a name from a script is a plain file name of the folder (no path, no "..").
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+void removeFile(const QDir& dir, const QString& name) {
+  const QString path = dir.filePath(name);
+  const QFileInfo info(path);
+  // Only files: a folder or a link of that name is left alone.
+  if (info.isFile() && !info.isSymLink()) QFile::remove(path);
+}
+
+/// The region mesh files that the script in the folder names.
+std::vector<std::string> scriptMeshFiles(const QString& scriptPath) {
+  std::vector<std::string> names;
+  std::ifstream in(scriptPath.toStdString());
+  if (!in) return names;
+  Json::Value root;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) return names;
+  const Json::Value& regions = root["regions"];
+  if (!regions.isArray()) return names;
+  for (const Json::Value& region : regions)
+    if (region.isObject() && region["meshFile"].isString()) names.push_back(region["meshFile"].asString());
+  return names;
+}
+
+}  // namespace
+
+MeshSettingsMap::~MeshSettingsMap() {
+  for (auto& entry : mMap) delete entry.second;
+}
+
+FemMeshGroupHelper::FemMeshGroupHelper(FemMeshGroup* owner)
+    : mOwner(owner), mComponents(new kvMsh::MeshComponents()) {}
+
+FemMeshGroupHelper::~FemMeshGroupHelper() { delete mComponents; }
+
+Obj::Project* FemMeshGroupHelper::project() const { return mOwner ? mOwner->get_project() : nullptr; }
+
+FemGeometryGroup* FemMeshGroupHelper::geometryGroup() const { return mOwner ? mOwner->getGeometryGroup() : nullptr; }
+
+// --- a mesher run -------------------------------------------------------------------------------
+
+unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
+  if (directory.isEmpty()) {
+    console().Error("Error: Cannot save project files to %s!.\n", "(no project folder)");
+    return 5;
+  }
+  if (!mOwner || !project()) return 0;
+  if (!mOwner->hasValidMaximumSize()) {
+    console().Error("Error: The maximum element size of \"%s\" must be a number above zero.\n",
+                    mOwner->Label.get_value());
+    return 2;
+  }
+  MeshSettingsMap settings;
+  const unsigned int collected = getMeshSettings(settings.map());
+  if (collected != 1) return collected;
+  for (const auto& [id, s] : settings.map()) {
+    if (!(std::isfinite(s->maxElemSize) && s->maxElemSize > 0)) {
+      console().Error("Error: The maximum element size of part %u must be a number above zero.\n", id);
+      return 2;
+    }
+  }
+
+  // The program must be there before anything of the previous run is removed.
+  const MeshRunPreferences preferences = readPreferences(false);
+  const std::string program = mesherProgram(mOwner->getMesherType(), preferences);
+  if (!isExecutableFile(program)) {
+    console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
+    return 0;
+  }
+
+  deleteMeshFiles(directory, settings.map());
+  unsigned int result = genIPCMeshScripts(directory, settings.map());
+  if (result == 1) result = writeIPCMeshFiles(directory, settings.map());
+  if (result == 1) result = runIPCMesher(directory, settings.map());
+  return result;
+}
+
+unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
+  Obj::Project* owning = project();
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!mOwner || !owning || !geometry) return 0;
+  if (!geometry->hasUnsuppressedGeom()) {
+    console().Error("No valid geometry to mesh.\n");
+    return 2;
+  }
+  kvMsh::MeshHypSettings global;
+  mOwner->getGlobalMeshSettings(global);
+  for (unsigned int id : geometry->getUnsuppressedUnChildPartIds()) {
+    std::string name;
+    kvMsh::MeshTopoType topo = kvMsh::MeshTopoNone;
+    std::vector<double> box;
+    kvCAE::ParticleByType particles = kvCAE::ParticleByNone;
+    std::vector<unsigned int> members;
+    if (!getTopoAndMeshAlgor(owning, id, name, topo, box, particles, members)) continue;
+    global.id = id;
+    global.topoType = topo;
+    global.name = name;
+    global.particleType = particles;
+    global.boundingBox = box;
+    global.subdomainIds = members;
+    auto& slot = settings[id];
+    delete slot;
+    slot = new kvMsh::MeshHypSettings(global);
+  }
+  applyMeshControls(*mOwner, settings);
+  return 1;
+}
+
+bool FemMeshGroupHelper::getTopoAndMeshAlgor(Obj::Project* owning, unsigned int id, std::string& name,
+                                             kvMsh::MeshTopoType& topo, std::vector<double>& box,
+                                             kvCAE::ParticleByType& particles,
+                                             std::vector<unsigned int>& members) const {
+  topo = kvMsh::MeshTopoNone;
+  box.clear();
+  members.clear();
+  Obj::ProjectObject* object = owning ? owning->get_object(id) : nullptr;
+  if (!object) return false;
+  name = object->Label.get_value();
+  if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(object)) {
+    particles = static_cast<kvCAE::ParticleByType>(shape->getParticlesByType());
+    topo = static_cast<kvMsh::MeshTopoType>(shape->getStructureType());
+    box = shape->getBoundingBox();
+    shape->getMemberIds(members);
+    return true;
+  }
+  if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(object)) {
+    topo = static_cast<kvMsh::MeshTopoType>(mesh->getStructureType());
+    box = mesh->getBoundingBox();
+    mesh->getMemberIds(members);
+    return true;
+  }
+  return false;
+}
+
+void FemMeshGroupHelper::deleteMeshFiles(const QString& directory, const MeshSettings& settings) {
+  const QDir dir(directory);
+  if (directory.isEmpty() || !dir.exists()) return;
+  // The region files of the previous run, as its script named them.
+  for (const std::string& name : scriptMeshFiles(dir.filePath("minput.json")))
+    if (isPlainFileName(name)) removeFile(dir, QString::fromStdString(name));
+  for (const char* name : {"minput.json", "s2m.h5", "s2m.json"}) removeFile(dir, QString::fromLatin1(name));
+  // The parts meshed now: their geometry files and the mesh files a run may leave for them.
+  for (const auto& entry : settings) {
+    const QString id = QString::number(entry.first);
+    for (const char* suffix : {"brep", "step", "stl"}) removeFile(dir, "Geom" + id + "." + suffix);
+    for (const char* suffix : {"unv", "vtu", "pvtu", "vtk", "kmsh", "msh"}) removeFile(dir, "Mesh" + id + "." + suffix);
+  }
+}
+
+MeshRunPreferences FemMeshGroupHelper::readPreferences(bool warn) const {
+  MeshRunPreferences preferences;
+  const unsigned int hardware = std::thread::hardware_concurrency();
+  preferences.threads = hardware > 0 ? hardware : 1;
+  preferences.gmshProgram = "Undefined";
+  Viraz::PreferenceManager* manager = Obj::Application::getPrefMgr();
+  if (!manager) return preferences;
+
+  const QString geometry = manager->getString(Viraz::KV_SETTING::KV_GEOMETRY_FILE_FORMAT);
+  try {
+    preferences.shapeType = kvMsh::MeshTools::getShapeFileFormatBySuffix(geometry);
+  } catch (const Viraz::ExceptionHandler&) {
+    preferences.shapeType = kvMsh::ShapeFileBrep;
+  }
+  if (preferences.shapeType == kvMsh::ShapeFileStl) preferences.shapeType = kvMsh::ShapeFileBrep;
+  if (warn && preferences.shapeType == kvMsh::ShapeFileBrep && !geometry.isEmpty() &&
+      geometry.toLower() != "brep" && geometry.toLower() != "brp")
+    console().Warning("Warning: the geometry file format \"%s\" is not supported for meshing, BREP files are used instead.\n",
+                      geometry.toUtf8().constData());
+
+  const QString mesh = manager->getString(Viraz::KV_SETTING::KV_MESH_FILE_FORMAT);
+  bool readable = false;
+  try {
+    preferences.meshFormat = kvMsh::MeshTools::getMeshFileFormatBySuffix(mesh);
+    // The mesh-file reader reads back these formats only.
+    readable = preferences.meshFormat == kvMsh::MeshFileUnv || preferences.meshFormat == kvMsh::MeshFileVtu ||
+               preferences.meshFormat == kvMsh::MeshFilePvtu;
+  } catch (const Viraz::ExceptionHandler&) {
+  }
+  if (!readable) {
+    preferences.meshFormat = kvMsh::MeshFileUnv;
+    if (warn)
+      console().Warning("Warning: the mesh file format \"%s\" is not supported for meshing, UNV files are written instead.\n",
+                        mesh.toUtf8().constData());
+  }
+  preferences.binary = manager->isOn(Viraz::KV_SETTING::KV_MESH_FILE_BINARY);
+  if (!manager->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS)) {
+    const int threads = manager->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+    if (threads > 0) preferences.threads = static_cast<unsigned int>(threads);
+  }
+  if (preferences.meshFormat == kvMsh::MeshFileUnv && preferences.binary) {
+    if (warn)
+      console().Warning("Warning: the binary UNV mesh file is not supported yet, generating the ASCII file instead.\n");
+    preferences.binary = false;
+  }
+  preferences.gmshProgram = manager->getString(Viraz::KV_SETTING::KV_MESH_GMSH_FILE).toStdString();
+  return preferences;
+}
+
+QString FemMeshGroupHelper::programDirectory() const {
+  if (!mProgramDirectory.isEmpty()) return QDir(mProgramDirectory).absolutePath();
+  if (QCoreApplication::instance()) return QDir(QCoreApplication::applicationDirPath()).absolutePath();
+  // No application object (a batch host): the folder of the running program.
+  char buffer[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (length <= 0) return QString();
+  return QFileInfo(QString::fromLocal8Bit(buffer, static_cast<int>(length))).absolutePath();
+}
+
+std::string FemMeshGroupHelper::mesherProgram(kvMsh::MesherType type, const MeshRunPreferences& preferences) const {
+  if (type == kvMsh::MesherGmsh) return preferences.gmshProgram;
+  return (programDirectory() + "/kvMesher").toStdString();
+}
+
+unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, MeshSettings& settings) {
+  if (directory.isEmpty() || !QDir().mkpath(directory)) {
+    console().Error("Error: Cannot save project files to %s!.\n", directory.toUtf8().constData());
+    return 5;
+  }
+  auto* fem = dynamic_cast<ProjectFem*>(project());
+  if (!fem || !mOwner) return 0;
+  MeshRunPreferences preferences = readPreferences(true);
+  kvMsh::MesherType mesher = mOwner->getMesherType();
+  // The gmsh program writes the parts as UNV: the script names those files.
+  if (mesher == kvMsh::MesherGmsh) {
+    preferences.meshFormat = kvMsh::MeshFileUnv;
+    preferences.binary = false;
+  }
+  QString unit;
+  if (kvUnit::UnitsHub::_pcSingleton)
+    if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = QString::fromLatin1(text);
+  if (!kvMsh::GetMeshHub()->writeMeshInputScript(static_cast<unsigned int>(fem->getDimension()), mOwner->getObjectId(),
+                                                 directory, QString::fromLatin1(_sFileS2M), mesher,
+                                                 preferences.shapeType, preferences.meshFormat, preferences.binary,
+                                                 unit, preferences.threads, settings)) {
+    console().Error("Error: Cannot save project files to %s!.\n", directory.toUtf8().constData());
+    return 5;
+  }
+  return 1;
+}
+
+unsigned int FemMeshGroupHelper::writeIPCMeshFiles(const QString& directory, MeshSettings& settings) {
+  Obj::Project* owning = project();
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!owning || !geometry) return 0;
+  // STEP files are written in the length unit the script gives the mesher, whatever an earlier
+  // reader or writer of the process left set.
+  Geom::AppGeometry::updateOCCTargetUnit();
+  for (const auto& [id, s] : settings) {
+    if (!s) continue;
+    if (!isPlainFileName(s->shapeFile)) return 0;
+    if (s->topoType == kvMsh::MeshTopoStl3d || s->topoType == kvMsh::MeshTopoStlShell) {
+      geometry->exportSTLFile(directory, id, QString());
+      continue;
+    }
+    auto* feature = dynamic_cast<Geom::ShapeFeature*>(owning->get_object(id));
+    if (!feature) continue;
+    const std::string path = (directory + "/" + QString::fromStdString(s->shapeFile)).toStdString();
+    const bool step = QFileInfo(QString::fromStdString(s->shapeFile)).suffix().toLower() == "step";
+    try {
+      Geom::HostServices::instance().exportShapeFile(
+          *feature, step ? Geom::HostServices::StepFile : Geom::HostServices::BrepFile, path);
+    } catch (const Viraz::ExceptionHandler& error) {
+      console().Error("Error: The geometry file %s of part \"%s\" is not written: %s\n", path.c_str(),
+                      feature->Label.get_value(), error.what());
+      return 0;
+    }
+  }
+  return 1;
+}
+
+std::vector<std::string> FemMeshGroupHelper::genCADFiles_Gmsh(const QString& directory,
+                                                              const MeshSettings& settings) const {
+  std::vector<std::string> files;
+  for (const auto& entry : settings)
+    if (entry.second) files.push_back((directory + "/" + QString::fromStdString(entry.second->shapeFile)).toStdString());
+  return files;
+}
+
+bool FemMeshGroupHelper::runOutputPresent(const QString& directory, const MeshSettings& settings) const {
+  const QDir dir(directory);
+  if (!QFileInfo(dir.filePath(QString::fromLatin1(_sFileS2M))).isFile()) return false;
+  for (const auto& entry : settings) {
+    if (!entry.second || entry.second->particleType != kvCAE::ParticleByNone) continue;
+    if (!QFileInfo(dir.filePath(QString::fromStdString(entry.second->meshFile))).isFile()) return false;
+  }
+  return true;
+}
+
+void FemMeshGroupHelper::reportRunFailure() const {
+  console().Error("Error: failed to mesh geometries. Please contact %s.\n", kSupportAddress);
+}
+
+unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {
+  if (!mOwner) return 0;
+  const kvMsh::MesherType type = mOwner->getMesherType();
+  const MeshRunPreferences preferences = readPreferences(false);
+  const std::string program = mesherProgram(type, preferences);
+  if (!isExecutableFile(program)) {
+    console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
+    return 0;
+  }
+  if (type == kvMsh::MesherGmsh) {
+    const unsigned int result = runGmsh(directory, settings, program);
+    if (result != 1) return result;
+  } else {
+    ProgramRun run;
+    run.program = program;
+    run.workDir = directory.toStdString();
+    run.title = "Run Mesher";
+    run.timeoutMs = mTimeoutMs;
+    if (type == kvMsh::MesherStandard || type == kvMsh::MesherNetgen) {
+      run.arguments = {"-d", directory.toStdString(), "-i", "minput.json"};
+      run.dialogType = type == kvMsh::MesherStandard ? 18 : 19;
+    }
+    const ProgramRunResult result = programRunner()(run);
+    if (!result.started) {
+      console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(),
+                      directory.toUtf8().constData());
+      return 0;
+    }
+    if (!result.succeeded() || !runOutputPresent(directory, settings)) {
+      if (result.succeeded())
+        console().Error("Error: The mesher ended without writing its mesh files into %s.\n",
+                        directory.toUtf8().constData());
+      else if (result.timedOut)
+        console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
+      reportRunFailure();
+      return 23;
+    }
+  }
+  console().Log("Meshed successfully.\n");
+  mOwner->updateAfterMesh();
+  return 1;
+}
+
+unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings& settings, const std::string& program) {
+  const int threads = static_cast<int>(readPreferences(false).threads);
+  for (const auto& [id, s] : settings) {
+    if (!s) continue;
+    if (!isPlainFileName(s->meshFile) || !isPlainFileName(s->shapeFile)) return 23;
+    ProgramRun run;
+    run.program = program;
+    run.workDir = directory.toStdString();
+    run.title = "Run Mesher";
+    run.dialogType = 20;
+    run.timeoutMs = mTimeoutMs;
+    run.arguments = {(directory + "/" + QString::fromStdString(s->shapeFile)).toStdString(),
+                     "-3",
+                     "-format",
+                     "unv",
+                     "-o",
+                     (directory + "/" + QString::fromStdString(s->meshFile)).toStdString(),
+                     "-nt",
+                     std::to_string(threads)};
+    if (s->secondOrder) run.arguments.push_back("-order"), run.arguments.push_back("2");
+    if (std::isfinite(s->maxElemSize) && s->maxElemSize > 0) {
+      char size[64];
+      std::snprintf(size, sizeof(size), "%.17g", s->maxElemSize);
+      run.arguments.push_back("-clmax");
+      run.arguments.push_back(size);
+    }
+    const ProgramRunResult result = programRunner()(run);
+    if (!result.started) {
+      console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
+      return 0;
+    }
+    if (!result.succeeded() || !QFileInfo(directory + "/" + QString::fromStdString(s->meshFile)).isFile()) {
+      reportRunFailure();
+      return 23;
+    }
+  }
+  // The shape-to-mesh file: one region per part with its kind, box and particles; the
+  // sub-shape tables stay empty, so only whole bodies can be scoped on these meshes.
+  auto* fem = dynamic_cast<ProjectFem*>(project());
+  const unsigned int dim = fem ? static_cast<unsigned int>(fem->getDimension()) : 3u;
+  kvMsh::Shape2MeshAssembly assembly(dim, mOwner->getObjectId(), "unv", false);
+  for (const auto& [id, s] : settings) {
+    if (!s) continue;
+    auto* region = new kvMsh::Shape2MeshRegion(id, s->name, s->boundingBox, s->particleType);
+    region->topoType = s->topoType;
+    assembly.AddRegion(id, region);
+  }
+  const QString path = directory + "/" + QString::fromLatin1(_sFileS2M);
+  if (!assembly.Write(path.toUtf8().constData())) {
+    console().Error("Error: The shape-to-mesh file %s is not written.\n", path.toUtf8().constData());
+    reportRunFailure();
+    return 23;
+  }
+  return 1;
+}
+
+// --- import -------------------------------------------------------------------------------------
+
+unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::MeshComponents*& fresh,
+                                            std::vector<unsigned int>& partIds) {
+  fresh = nullptr;
+  partIds.clear();
+  if (!mOwner) return 0;
+  if (directory.isEmpty() || !QDir().mkpath(directory)) {
+    console().Error("Error: Invalid directory %s. No mesh is imported.\n", directory.toUtf8().constData());
+    return 5;
+  }
+  auto components = std::make_unique<kvMsh::MeshComponents>();
+  try {
+    kvMsh::KvMeshFileReader reader;
+    const int read = reader.ReadMeshFiles(directory, QString::fromLatin1(_sFileS2M));
+    if (read != 1) return static_cast<unsigned int>(read);
+    const int transferred = reader.TransferMeshData(mOwner->getObjectId(), partIds, components.get());
+    if (transferred != 1) return static_cast<unsigned int>(transferred);
+  } catch (const std::exception& error) {
+    console().Error("Error: The mesh files of %s cannot be read: %s\n", directory.toUtf8().constData(), error.what());
+    return 16;
+  } catch (...) {
+    return 16;
+  }
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!project() || !geometry) return 0;
+  for (unsigned int id : partIds) {
+    if (!geometry->isRigidBody(id)) continue;
+    double x = 0, y = 0, z = 0;
+    if (geometry->getPartCenterById(id, x, y, z)) components->addRigidBodyNode(id, x, y, z);
+  }
+  if (!createDisplayFEMeshes(components.get(), partIds) || !components->consolidateDisplayFEMeshes(partIds)) return 21;
+  fresh = components.release();
+  return 1;
+}
+
+void FemMeshGroupHelper::adoptMeshes(kvMsh::MeshComponents* fresh) {
+  if (!fresh || fresh == mComponents) return;
+  delete mComponents;
+  mComponents = fresh;
+}
+
+unsigned int FemMeshGroupHelper::importFEMesh(const QString& directory) {
+  kvMsh::MeshComponents* fresh = nullptr;
+  std::vector<unsigned int> ids;
+  const unsigned int result = readMeshes(directory, fresh, ids);
+  if (result == 1) adoptMeshes(fresh);
+  return result;
+}
+
+bool FemMeshGroupHelper::createDisplayFEMeshes(kvMsh::MeshComponents* components, std::vector<unsigned int>& partIds) {
+  if (!components || partIds.empty()) return false;
+  Obj::Project* owning = project();
+  if (!owning) return false;
+  const QString directory = Obj::Application::_pcSingleton
+                                ? QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(owning->getProjectId()))
+                                : QString();
+  MeshSettingsMap settings;
+  const unsigned int collected = getMeshSettings(settings.map());
+  if (collected == 0) return false;
+  if (collected == 2) return true;
+  for (unsigned int id : partIds) {
+    kvMsh::KorvanMesh* part = components->get_kmesh(id);
+    if (!part) continue;
+    auto display = std::make_unique<kvMsh::FEDisplayMesh>(id, "Part_" + std::to_string(id));
+    display->setParticleMesh(part->isCreateParticles());
+    bool keep = true;
+    if (!part->isCreateParticles()) {
+      part->extractDisplayFEMesh(display.get());
+    } else if (part->getParticleType() == kvCAE::ParticleByLattice) {
+      FemGeometryGroup* geometry = geometryGroup();
+      if (!dynamic_cast<ProjectFem*>(owning) || !geometry) return false;
+      auto* feature = dynamic_cast<Geom::ShapeFeature*>(geometry->getShapeByPartId(id));
+      if (!feature) continue;
+      const std::vector<double> box = feature->getBoundingBox();
+      if (!dynamic_cast<Geom::ShapeBox*>(feature))
+        console().Warning("Warning: Part \"%s (ID=%i)\" is not a box, the bounding box is used for generating particles.\n",
+                          feature->Label.get_value(), static_cast<int>(id));
+      const auto found = settings.map().find(id);
+      const double spacing = found != settings.map().end() && found->second ? found->second->maxElemSize : 1.0;
+      keep = kvSPH::GetParticleHub()->generateParticles(static_cast<kvCAE::LatticeStyle>(feature->getLatticeStyle()),
+                                                        box, spacing, display.get());
+    } else if (part->getParticleType() == kvCAE::ParticleByMesh) {
+      keep = kvSPH::GetParticleHub()->convertMesh2Particles(part, display.get(), directory);
+    }
+    if (!keep) continue;
+    if (components->s2mAssembly)
+      if (kvMsh::Shape2MeshRegion* region = components->s2mAssembly->getRegion(id)) display->setS2mExteriorMesh(region);
+    auto& slot = components->displayMeshes[id];
+    delete slot;
+    slot = display.release();
+  }
+  return true;
+}
+
+// --- export and metrics ---------------------------------------------------------------------------
+
+namespace {
+
+QString formatText(const QString& path, const QString& format) {
+  return format.toLower() == "all" ? QFileInfo(path).suffix() : format;
+}
+
+}  // namespace
+
+void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) {
+  auto* fem = dynamic_cast<ProjectFem*>(project());
+  if (!mOwner || !fem) return;
+  kvMsh::MeshFileFormat meshFormat;
+  try {
+    meshFormat = kvMsh::MeshTools::getMeshFileFormatBySuffix(formatText(path, format));
+  } catch (const Viraz::ExceptionHandler&) {
+    console().Error("Error: The mesh file format \"%s\" is not supported for export.\n",
+                    formatText(path, format).toUtf8().constData());
+    return;
+  }
+  std::vector<unsigned int> ids, materials;
+  std::vector<std::string> labels, names;
+  std::vector<kvMsh::MeshTopoType> topologies;
+  std::vector<std::vector<double>> numbers;
+  for (unsigned int id : fem->getUnsuppressedPartIds()) {
+    Obj::ProjectObject* object = fem->get_object(id);
+    unsigned int material = 0;
+    int topo = 0;
+    if (auto* shape = dynamic_cast<Geom::ShapeFeature*>(object)) {
+      material = shape->Material.get_valueId();
+      topo = shape->getStructureType();
+    } else if (auto* mesh = dynamic_cast<Mesh::MeshFeature*>(object)) {
+      material = mesh->Material.get_valueId();
+      topo = mesh->getStructureType();
+    } else {
+      continue;
+    }
+    ids.push_back(id);
+    materials.push_back(material);
+    labels.emplace_back(object->Label.get_value());
+    names.push_back("ID_" + std::to_string(material));
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(topo));
+    numbers.emplace_back();
+  }
+  kvMsh::FrontMeshInputData data(static_cast<unsigned int>(fem->getDimension()), ids, materials, labels, names, {},
+                                 topologies, numbers, {}, {});
+  if (kvUnit::UnitsHub::_pcSingleton)
+    data.temperatureUnit = static_cast<int>(kvUnit::UnitsHub::_pcSingleton->getDefaultUnitType(kvUnit::kvQuantity(8)));
+  kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path);
+}
+
+void FemMeshGroupHelper::exportParticles(const QString& path, const QString& format) {
+  if (!mOwner || !mComponents->consolidatedParticles) return;
+  try {
+    const kvSPH::ParticleFileFormat particleFormat =
+        kvSPH::ParticleTools::getParticleFormatBySuffix(formatText(path, format));
+    kvSPH::GetParticleHub()->exportParticles(mComponents->consolidatedParticles, particleFormat, path);
+  } catch (const Viraz::ExceptionHandler&) {
+    console().Error("Error: The particle file format \"%s\" is not supported for export.\n",
+                    formatText(path, format).toUtf8().constData());
+  }
+}
+
+bool FemMeshGroupHelper::fetch_mesh_metrics(kvMsh::MeshDisplayStyle style, std::vector<int>& types,
+                                            std::vector<double>& values, std::pair<double, double>& range) {
+  values.clear();
+  // The display mesh serves the measures it keeps on its elements; the others are computed
+  // each time.
+  const bool served = style == kvMsh::DisplayElementQuality || style == kvMsh::DisplayAspectRatio ||
+                      style == kvMsh::DisplayJacobianRatio || style == kvMsh::DisplayJacobianRatioCorner ||
+                      style == kvMsh::DisplayParallelDeviation || style == kvMsh::DisplayMaxCornerAngle ||
+                      style == kvMsh::DisplaySkewness;
+  if (served && mComponents->hasMeshSolution(style)) {
+    std::vector<int> own;
+    if (!mComponents->fetch_mesh_metrics(style, own, values, range)) return false;
+    types.insert(types.end(), own.begin(), own.end());
+    return true;
+  }
+  kvMsh::FEDisplayMesh* mesh = mComponents->consolidatedMesh;
+  if (!mesh || style < kvMsh::DisplayElementQuality || style > kvMsh::DisplayCharacteristicLength) return false;
+  double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
+  for (kvMsh::kvElementType kind : {kvMsh::kvElemVolume, kvMsh::kvElemFace}) {
+    kvMsh::VecFEDisplayElems elements;
+    mesh->getElementsByType(kind, elements);
+    for (kvMsh::FEDisplayElement* e : elements) {
+      if (!e) continue;
+      kvMsh::ElementMetricsData& stored = e->getMetrics();
+      double v = 0.0;
+      switch (style) {
+        case kvMsh::DisplayElementQuality: v = stored.elementQuality = e->calElemQuality(); break;
+        case kvMsh::DisplayAspectRatio: v = stored.aspectRatio = e->calAspectRatio(); break;
+        case kvMsh::DisplayJacobianRatio: v = stored.jacobianRatio = e->calJacobianRatio(false); break;
+        case kvMsh::DisplayJacobianRatioCorner: v = stored.jacobianRatioCornerNodes = e->calJacobianRatio(true); break;
+        case kvMsh::DisplayWarpingFactor: v = stored.warpingFactor = e->calWrapingFactor(); break;
+        case kvMsh::DisplayParallelDeviation: v = stored.parallelDeviation = e->calParallelDeviation(); break;
+        case kvMsh::DisplayMaxCornerAngle: v = stored.maxCornerAngle = e->calMaxCornerAngle(); break;
+        case kvMsh::DisplaySkewness: v = stored.skewness = e->calSkewness(); break;
+        case kvMsh::DisplayOrthogonalQuality: v = stored.orthogonalQuality = e->calOrthogonalQuality(); break;
+        case kvMsh::DisplayCharacteristicLength: v = stored.characteristicLength = e->calCharacteristicLength(); break;
+        default: break;
+      }
+      types.push_back(e->getTypeNumber());
+      values.push_back(v);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  }
+  // The range is recorded only where the stored measures now hold what it covers.
+  if (served) mesh->setElemDataMinMax(style, lo, hi);
+  range = {lo, hi};
+  return true;
+}
+
+// --- queries --------------------------------------------------------------------------------------
+
+unsigned int FemMeshGroupHelper::getRigidBodyNodeId(unsigned int partId, bool own) const {
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!project() || !geometry) return 0;
+  unsigned int count = 0;
+  for (unsigned int id : geometry->getUnsuppressedPartIds()) {
+    kvMsh::KorvanMesh* mesh = mComponents->get_kmesh(id);
+    if (!mesh) return 0;
+    unsigned int nodes = 0;
+    if (mesh->isCreateParticles()) {
+      kvMsh::FEDisplayMesh* display = mComponents->getDisplayFEMesh(id);
+      if (!display) continue;
+      nodes = static_cast<unsigned int>(display->getNodes().size());
+    } else {
+      nodes = mesh->getNumNodes();
+    }
+    count = own ? nodes : count + nodes;
+    if (id == partId) break;
+  }
+  return count;
+}
+
+bool FemMeshGroupHelper::getRigidBodyNode(unsigned int partId, unsigned int& nodeId, double& x, double& y,
+                                          double& z) const {
+  nodeId = 0;
+  x = y = z = 0;
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!geometry) return false;
+  nodeId = getRigidBodyNodeId(partId, false);
+  // Node 0 is no node: a part without mesh (or one before it) has no rigid-body node.
+  if (nodeId == 0) return false;
+  return geometry->getPartCenterById(partId, x, y, z);
+}
+
+void FemMeshGroupHelper::getUnsuppressedPartIds(std::vector<unsigned int>& ids) const {
+  ids.clear();
+  if (FemGeometryGroup* geometry = geometryGroup()) ids = geometry->getUnsuppressedPartIds();
+}
+
+bool FemMeshGroupHelper::getUnsuppressedPartIdNames(std::vector<unsigned int>& ids,
+                                                    std::vector<std::string>& names) const {
+  FemGeometryGroup* geometry = geometryGroup();
+  if (!geometry) return false;
+  return geometry->getUnsuppressedPartIdNames(ids, names);
+}
+
+void FemMeshGroupHelper::removeAllMeshData() { mComponents->clear_mesh(); }
+
+void FemMeshGroupHelper::removeMeshData(const std::vector<unsigned int>& partIds) { mComponents->remove_mesh(partIds); }
+
+bool FemMeshGroupHelper::getDisplayFEMeshes(std::vector<unsigned int>& partIds,
+                                            std::vector<kvMsh::FEDisplayMesh*>& meshes) const {
+  return mComponents->getDisplayFEMeshes(partIds, meshes);
+}
+
+bool FemMeshGroupHelper::isPartMeshed(unsigned int partId) const { return mComponents->has_mesh_data(partId); }
+
+bool FemMeshGroupHelper::arePartsMeshed(const std::vector<unsigned int>& partIds) const {
+  return mComponents->has_mesh_data(partIds);
+}
+
+bool FemMeshGroupHelper::getMeshedPartIds(std::vector<unsigned int>& partIds) const {
+  return mComponents->getMeshedPartIds(partIds);
+}
+
+bool FemMeshGroupHelper::hasMesh() const { return mComponents->hasMesh(); }
+
+void FemMeshGroupHelper::getMeshStatistics(const std::vector<unsigned int>& partIds, std::vector<unsigned int>& nodes,
+                                           std::vector<unsigned int>& volumes, std::vector<unsigned int>& faces,
+                                           std::vector<unsigned int>& lines,
+                                           std::vector<unsigned int>& particles) const {
+  mComponents->getMeshStatistics(partIds, nodes, volumes, faces, lines, particles);
+}
+
+kvMsh::KorvanMesh* FemMeshGroupHelper::getKorvanMesh(unsigned int partId) const { return mComponents->get_kmesh(partId); }
+
+KMESHMesh* FemMeshGroupHelper::getKMeshByPartId(unsigned int partId) const {
+  kvMsh::KorvanMesh* mesh = mComponents->get_kmesh(partId);
+  return mesh ? mesh->kmesh : nullptr;
+}
+
+void FemMeshGroupHelper::getElemIdsBySubshapeIdx(unsigned int partId, kvMsh::kvShapeType type, unsigned int index,
+                                                 std::vector<unsigned int>& ids) const {
+  mComponents->getElemIdsBySubshapeIdx(partId, type, index, ids);
+}
+
+unsigned int FemMeshGroupHelper::getNodeIdIncremental(unsigned int partId) const {
+  return mComponents->getNodeIdIncremental(partId);
+}
+
+void FemMeshGroupHelper::clearConsolidatedMesh() { mComponents->clearConsolidatedMesh(); }
+
+unsigned int FemMeshGroupHelper::getNearestNodeId(unsigned int partId, double x, double y, double z) const {
+  return mComponents->getNearestNodeId(partId, x, y, z);
+}
+
+unsigned int FemMeshGroupHelper::getDisplayElementsCount() const { return mComponents->getDisplayElementsCount(); }
+
+// --- the metric quantities ----------------------------------------------------------------------
+
+int FemMeshUtilities::getMeshQuantitybyStyle(kvMsh::MeshDisplayStyle style) {
+  switch (static_cast<int>(style)) {
+    case 3: return 1502;
+    case 4: return 1503;
+    case 5:
+    case 6: return 1504;
+    case 7: return 1505;
+    case 8: return 1506;
+    case 9: return 1507;
+    case 10: return 1508;
+    case 11: return 1509;
+    case 12: return 1510;
+    default: return 0;
+  }
+}
+
+int FemMeshUtilities::getMeshQuantitybyElemType(int type) {
+  static const int quantities[] = {0,    1511, 1513, 1515, 1518, 1520, 1524, 1522, 1512,
+                                   1514, 1517, 1519, 0,    1525, 1523, 1526, 1516, 1521};
+  return type >= 1 && type <= 17 ? quantities[type] : 0;
+}
+
+}  // namespace Fem

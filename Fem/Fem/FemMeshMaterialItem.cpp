@@ -1,0 +1,25 @@
+// The material items of the mesh database made from a domain condition's properties. Kept apart
+// from the helper's other work: the case's domain condition and the shape features both declare
+// a layer record of the case namespace, so the two headers do not meet in one source.
+
+#include <vector>
+
+#include "CAEDC.h"
+#include "Fem/FemMeshGroupHelper.h"
+#include "KMESHDataMaterial.h"
+
+namespace Fem {
+
+kvMsh::materialItem* FemMeshGroupHelper::createMaterialItem(int propertyType, const char* name,
+                                                           kvCAE::CAEDC* condition) {
+  if (!condition) return nullptr;
+  std::vector<double> abscissas, values;
+  if (!condition->getMatPropertyValue(propertyType, name ? name : "", abscissas, values)) return nullptr;
+  if (abscissas.size() != values.size()) return nullptr;
+  auto* item = new kvMsh::materialItem();
+  item->kind = propertyType;
+  for (std::size_t i = 0; i < values.size(); ++i) item->rows.push_back({values[i], abscissas[i]});
+  return item;
+}
+
+}  // namespace Fem

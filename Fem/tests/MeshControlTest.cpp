@@ -1,0 +1,355 @@
+// The mesh controls: what they hand to the mesher (read back from the script by Python's
+// json), what they change in a real run, their checks, names, copies and storage.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cmath>
+#include <functional>
+
+#include <json/json.h>
+
+#include "Application.h"
+#include "Fem/FemMeshFace.h"
+#include "Fem/FemMeshInflation.h"
+#include "Fem/FemMeshMethod.h"
+#include "Fem/FemMeshRefinement.h"
+#include "Fem/FemMeshSizing.h"
+#include "Fem/FemPart.h"
+#include "MeshGroupSupport.h"
+#include "MeshSettingInflation.h"
+#include "MeshSettingSizing.h"
+
+using meshgroup::MeshGroupTest;
+
+namespace {
+
+template <class Control>
+Control* addControl(Fem::ProjectFem* project, Fem::FemMeshGroup* group, const char* cls, const char* label) {
+  auto* control = dynamic_cast<Control*>(project->add_object(cls, label));
+  group->addObject(control);
+  return control;
+}
+
+QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
+  for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
+    if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
+  return {};
+}
+
+}  // namespace
+
+TEST_F(MeshGroupTest, ControlsReachTheScriptOfThePartsTheyScope) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 3, 3, 3, "B");
+  group->MaximumSize.set_value(1.0);
+  auto* faces = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  faces->Geometry.set_values({a, a}, {"Face1", "Face2"});
+  faces->MaximumSize.set_value(0.5);
+  auto* edge = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  edge->Geometry.set_value(a, "Edge3");
+  edge->MaximumSize.set_value(0.8);
+  auto* off = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  off->Geometry.set_value(b, "Face1");
+  off->suppress();
+  auto* layers = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  layers->Geometry.set_value(a, "Face4");
+  layers->NumberOfLayers.set_value(3);
+  auto* first = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  first->Geometry.set_value(b, "Face2");
+  first->Refinement.set_value(3.0);
+  auto* second = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  second->Geometry.set_value(b, "Face5");
+  second->Refinement.set_value(1.5);
+  auto* named = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  named->Geometry.set_value(a, "Face1");
+  named->ScopingMethod.set_value(1L);
+  named->Refinement.set_value(9.0);
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Geometry.set_value(a, "Body1");
+  method->Method.set_value(1L);
+  auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Face Meshing");
+  face->Geometry.set_values({a, b}, {"Face1", "Face1"});
+
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+  const QJsonObject ra = regionOf(read, a->getObjectId());
+  const QJsonObject rb = regionOf(read, b->getObjectId());
+
+  const QJsonArray sizings = ra["sizings"].toArray();
+  ASSERT_EQ(sizings.size(), 2);
+  EXPECT_EQ(sizings[0].toObject()["objId"].toInt(), static_cast<int>(faces->getObjectId()));
+  EXPECT_DOUBLE_EQ(sizings[0].toObject()["sizeMax"].toDouble(), 0.5);
+  EXPECT_EQ(sizings[1].toObject()["objId"].toInt(), static_cast<int>(edge->getObjectId()));
+  EXPECT_DOUBLE_EQ(sizings[1].toObject()["sizeMax"].toDouble(), 0.8);
+  const QJsonArray inflations = ra["inflations"].toArray();
+  ASSERT_EQ(inflations.size(), 1);
+  EXPECT_EQ(inflations[0].toObject()["objId"].toInt(), static_cast<int>(layers->getObjectId()));
+  EXPECT_DOUBLE_EQ(ra["refinement"].toDouble(), 1.0);  // the named selection reaches nothing
+  EXPECT_TRUE(rb["sizings"].toArray().isEmpty());        // the suppressed sizing gives nothing
+  EXPECT_DOUBLE_EQ(rb["refinement"].toDouble(), 1.5);   // the later refinement wins
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+TEST_F(MeshGroupTest, MethodAndFaceMeshingLeaveTheScriptAlone) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  const QJsonObject plain = regionOf(check({a->getObjectId()}), a->getObjectId());
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Geometry.set_value(a, "Body1");
+  method->Method.set_value(1L);
+  auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Face Meshing");
+  face->Geometry.set_value(a, "Face1");
+  group->run_global_mesh();
+  EXPECT_EQ(regionOf(check({a->getObjectId()}), a->getObjectId()), plain);
+}
+
+TEST_F(MeshGroupTest, AFaceSizingOrARefinementMakesMoreElements) {
+  Fem::FemPart* a = addBox(project, 6, 6, 6, "A");
+  group->MaximumSize.set_value(2.0);
+  group->Mesher.set_value(1L);  // the standard mesher takes local sizes and refinements
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const long plain = group->Elements.get_value();
+  ASSERT_GT(plain, 0);
+
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face1");
+  sizing->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  const long sized = group->Elements.get_value();
+  EXPECT_GT(sized, plain);
+
+  sizing->suppress();
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Geometry.set_value(a, "Face1");
+  refinement->Refinement.set_value(2.0);
+  group->run_global_mesh();
+  EXPECT_GT(group->Elements.get_value(), plain);
+}
+
+TEST_F(MeshGroupTest, ControlChecksGradeTheirValues) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  struct Case {
+    double refinement;
+    bool selected;
+    int state;
+  };
+  for (const Case& c : {Case{0.0, false, 2}, Case{-1.0, true, 2}, Case{std::nan(""), true, 2}, Case{0.5, false, 0},
+                        Case{0.5, true, 3}}) {
+    refinement->Refinement.set_value(c.refinement);
+    refinement->Geometry.set_values(c.selected ? std::vector<Obj::ProjectObject*>{a} : std::vector<Obj::ProjectObject*>{},
+                                    c.selected ? std::vector<std::string>{"Face1"} : std::vector<std::string>{});
+    EXPECT_EQ(refinement->check_input(), c.state) << c.refinement << " " << c.selected;
+    EXPECT_EQ(refinement->getObjectState(), c.state);
+  }
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face1");
+  EXPECT_EQ(sizing->check_input(), Interface::Valid);
+  for (double size : {0.0, -2.0, std::nan(""), HUGE_VAL}) {
+    sizing->MaximumSize.set_value(size);
+    EXPECT_EQ(sizing->check_input(), Interface::Error) << size;
+    EXPECT_EQ(group->check_input(), Interface::Error);
+  }
+  sizing->MaximumSize.set_value(0.5);
+  sizing->ScopingMethod.set_value(1L);
+  EXPECT_EQ(sizing->getScopingMethod(), 0);
+  std::vector<unsigned int> ids{1, 2};
+  sizing->getScopedPartIds(ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(sizing->check_input(), Interface::Undefined);
+  EXPECT_EQ(refinement->getScopingMethod(), 1);
+  refinement->ScopingMethod.set_value(1L);
+  EXPECT_EQ(refinement->getScopingMethod(), 3);
+}
+
+TEST_F(MeshGroupTest, ControlsNameThemselvesUntilTheyAreNamed) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  auto* other = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Method.set_value(3L);
+  other->Method.set_value(3L);
+  EXPECT_EQ(std::string(method->Label.get_value()), project->get_unique_object_name("Sweep Method").substr(0, 5) +
+                                                        std::string(method->Label.get_value()).substr(5));
+  EXPECT_NE(std::string(method->Label.get_value()), std::string(other->Label.get_value()));
+  EXPECT_NE(std::string(method->Label.get_value()).find("Sweep"), std::string::npos);
+  method->Method.set_value(0L);
+  EXPECT_NE(std::string(method->Label.get_value()).find("Automatic"), std::string::npos);
+  method->setObjectName("Mine");
+  method->Method.set_value(2L);
+  EXPECT_STREQ(method->Label.get_value(), "Mine");
+  Json::Value json;
+  method->save_jsonDB(json);
+  EXPECT_EQ(json["method"].asUInt(), 2u);
+  EXPECT_EQ(json["class"].asString(), "Fem::FemMeshMethod");
+
+  struct Case {
+    const char* entity;
+    const char* expected;  // part of the new label; null: unchanged
+  };
+  for (const Case& c : {Case{"Face2", "Face"}, Case{"Vertex1", "Vertex"}, Case{"Edge1", "Edge"}, Case{"Body1", "Body"},
+                        Case{"Fac", nullptr}}) {
+    auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Plain");
+    sizing->Geometry.set_value(a, c.entity);
+    const std::string label = sizing->Label.get_value();
+    if (c.expected) {
+      EXPECT_NE(label.find(c.expected), std::string::npos) << label;
+      EXPECT_NE(label.find("Sizing"), std::string::npos) << label;
+    } else {
+      EXPECT_EQ(label, "Plain");
+    }
+  }
+}
+
+TEST_F(MeshGroupTest, InflationShowsTheValuesOfItsOption) {
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  auto hidden = [](const Obj::Property& p) { return p.testStatus(Obj::Property::Hidden); };
+  EXPECT_FALSE(hidden(inflation->TransitionRatio));
+  EXPECT_FALSE(hidden(inflation->NumberOfLayers));
+  EXPECT_FALSE(hidden(inflation->QuadPrismElement));
+  EXPECT_TRUE(hidden(inflation->FirstLayerHeight));
+  EXPECT_TRUE(hidden(inflation->MaximumThickness));
+  EXPECT_TRUE(hidden(inflation->InflationAlgorithm));
+  inflation->InflationOption.set_value(0L);
+  EXPECT_FALSE(hidden(inflation->MaximumThickness));
+  EXPECT_TRUE(hidden(inflation->TransitionRatio));
+  inflation->InflationOption.set_value(1L);
+  EXPECT_FALSE(hidden(inflation->FirstLayerHeight));
+  inflation->InflationOption.set_value(7L);
+  EXPECT_EQ(inflation->getInflationOption(), 2);
+  EXPECT_FALSE(hidden(inflation->TransitionRatio));
+
+  Fem::FemMeshInflation fresh;
+  kvMsh::MeshSettingInflation record(4);
+  fresh.getInflationOptions(record);
+  EXPECT_EQ(record.option, 2);
+  EXPECT_DOUBLE_EQ(record.firstLayerHeight, 0.1);
+  EXPECT_DOUBLE_EQ(record.transitionRatio, 0.272);
+  EXPECT_EQ(record.maxLayers, 5u);
+  EXPECT_DOUBLE_EQ(record.growthRate, 1.2);
+  EXPECT_DOUBLE_EQ(record.maxHeightOverBase, 1.0);
+  EXPECT_EQ(record.autoInflationType, 1);
+  EXPECT_FALSE(record.advancedOptions);
+  EXPECT_TRUE(record.quad);
+  fresh.NumberOfLayers.set_value_no_event(-3);
+  fresh.getInflationOptions(record);
+  EXPECT_EQ(record.maxLayers, 0u);
+}
+
+TEST_F(MeshGroupTest, ControlsReopenWithTheirValuesAndSelections) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face3");
+  sizing->MaximumSize.set_value(0.25);
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  inflation->InflationOption.set_value(1L);
+  inflation->FirstLayerHeight.set_value(0.02);
+  inflation->Geometry.set_value(a, "Face1");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Method.set_value(4L);
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Refinement.set_value(2.5);
+  auto* face = addControl<Fem::FemMeshFace>(project, group, "Fem::FemMeshFace", "Face Meshing");
+  face->Geometry.set_value(a, "Face6");
+  const std::vector<unsigned int> order{sizing->getObjectId(), inflation->getObjectId(), method->getObjectId(),
+                                        refinement->getObjectId(), face->getObjectId()};
+  const unsigned int groupId = group->getObjectId();
+  const unsigned int partId = a->getObjectId();
+  const std::string model = application + "/controls.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = nullptr;
+  for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
+    if (std::string(p->get_name()) == "Meshing") fem = dynamic_cast<Fem::ProjectFem*>(p);
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  std::vector<unsigned int> ids;
+  for (Obj::ProjectObject* m : reread->Member.get_values()) ids.push_back(m->getObjectId());
+  EXPECT_EQ(ids, order);
+  auto* s = dynamic_cast<Fem::FemMeshSizing*>(fem->get_object(order[0]));
+  ASSERT_NE(s, nullptr);
+  EXPECT_DOUBLE_EQ(s->MaximumSize.get_value(), 0.25);
+  ASSERT_EQ(s->Geometry.objects.size(), 1u);
+  EXPECT_EQ(s->Geometry.objects[0], fem->get_object(partId));
+  EXPECT_EQ(s->Geometry.names[0], "Face3");
+  auto* i = dynamic_cast<Fem::FemMeshInflation*>(fem->get_object(order[1]));
+  ASSERT_NE(i, nullptr);
+  EXPECT_DOUBLE_EQ(i->FirstLayerHeight.get_value(), 0.02);
+  EXPECT_FALSE(i->FirstLayerHeight.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(i->TransitionRatio.testStatus(Obj::Property::Hidden));
+  ASSERT_EQ(i->Geometry.objects.size(), 1u);
+  EXPECT_EQ(i->Geometry.objects[0], fem->get_object(partId));
+  EXPECT_EQ(dynamic_cast<Fem::FemMeshMethod*>(fem->get_object(order[2]))->Method.get_value(), 4);
+  EXPECT_DOUBLE_EQ(dynamic_cast<Fem::FemMeshRefinement*>(fem->get_object(order[3]))->Refinement.get_value(), 2.5);
+  auto* f = dynamic_cast<Fem::FemMeshFace*>(fem->get_object(order[4]));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->Geometry.objects.size(), 1u);
+  EXPECT_EQ(f->Geometry.objects[0], fem->get_object(partId));
+  EXPECT_EQ(f->getParent(), reread);
+
+  Fem::FemMeshSizing copy;
+  copy.deepCopy(*s);
+  EXPECT_DOUBLE_EQ(copy.MaximumSize.get_value(), 0.25);
+  EXPECT_EQ(copy.Geometry.names, s->Geometry.names);
+}
+
+TEST_F(MeshGroupTest, ChangesThatMatterPutTheMeshOutOfDate) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  auto* sizing = addControl<Fem::FemMeshSizing>(project, group, "Fem::FemMeshSizing", "Sizing");
+  sizing->Geometry.set_value(a, "Face1");
+  auto* inflation = addControl<Fem::FemMeshInflation>(project, group, "Fem::FemMeshInflation", "Inflation");
+  inflation->Geometry.set_value(a, "Face2");
+  auto* refinement = addControl<Fem::FemMeshRefinement>(project, group, "Fem::FemMeshRefinement", "Refinement");
+  refinement->Geometry.set_value(a, "Face3");
+  auto* method = addControl<Fem::FemMeshMethod>(project, group, "Fem::FemMeshMethod", "Method");
+  method->Geometry.set_value(a, "Body1");
+  group->run_global_mesh();
+  ASSERT_EQ(group->getObjectState(), Interface::Valid);
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool obsolete;
+  };
+  const Case cases[] = {
+      {"sizing size", [&] { sizing->MaximumSize.set_value(0.7); }, true},
+      {"sizing suppressed", [&] { sizing->suppress(); }, true},
+      {"inflation option", [&] { inflation->InflationOption.set_value(0L); }, true},
+      {"inflation layers", [&] { inflation->NumberOfLayers.set_value(9); }, false},
+      {"refinement value", [&] { refinement->Refinement.set_value(2.0); }, false},
+      {"refinement selection", [&] { refinement->Geometry.set_value(a, "Face4"); }, true},
+      {"method suppressed", [&] { method->suppress(); }, true},
+      {"refinement suppressed", [&] { refinement->suppress(); }, true},
+      {"inflation suppressed", [&] { inflation->suppress(); }, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(group->check_input(), Interface::Valid) << c.name;
+    c.change();
+    EXPECT_EQ(group->getObjectState(), c.obsolete ? Interface::Obsolete : Interface::Valid) << c.name;
+  }
+
+  // The sizing's report on its parts.
+  sizing->unsuppress();
+  femtest::ConsoleCapture console;
+  sizing->updateProperties();
+  ASSERT_FALSE(console.logs.empty());
+  EXPECT_EQ(console.logs.back(), "Load mesh successfully.\n");
+  sizing->Geometry.set_values(std::vector<Obj::ProjectObject*>{}, std::vector<std::string>{});
+  sizing->updateProperties();
+  ASSERT_FALSE(console.warnings.empty());
+  EXPECT_EQ(console.warnings.back(), "No scoped geometries.\n");
+  EXPECT_TRUE(sizing->isPartMeshed(a->getObjectId()));
+
+  const Gui::vtkScalarBarData legend = group->getScalarBarData();
+  EXPECT_EQ(legend.projectName, project->getProjectName());
+  EXPECT_EQ(legend.objectLabel, "Mesh");
+  EXPECT_EQ(legend.unitText, "-");
+  EXPECT_EQ(legend.setNumber, -1);
+}

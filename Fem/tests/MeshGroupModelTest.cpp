@@ -1,0 +1,405 @@
+// The mesh group as a model object: values, visibility, states, imports, storage, metrics,
+// particles and the global mesh settings and mesh edit groups.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include <json/json.h>
+
+#include "Application.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "FEDisplayMesh.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "Fem/FemMeshEdit.h"
+#include "Fem/FemMeshSettings.h"
+#include "Fem/FemPart.h"
+#include "Fem/KeyObjectHooks.h"
+#include "MeshComponents.h"
+#include "MeshGroupSupport.h"
+#include "MeshHypSettings.h"
+#include "ParticleHub.h"
+
+using meshgroup::MeshGroupTest;
+
+namespace {
+
+bool hidden(const Obj::Property& p) { return p.testStatus(Obj::Property::Hidden); }
+
+Fem::ProjectFem* reopened(const char* name) {
+  for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects())
+    if (std::string(p->get_name()) == name) return dynamic_cast<Fem::ProjectFem*>(p);
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(MeshGroupTest, ANewGroupHasItsDefaultsAndVisibility) {
+  EXPECT_EQ(group->getVersion(), 3u);
+  EXPECT_EQ(group->getObjectState(), Interface::Undefined);
+  EXPECT_TRUE(group->getPath().isEmpty());
+  EXPECT_DOUBLE_EQ(group->MaximumSize.get_value(), 1.0);
+  EXPECT_TRUE(group->CheckMeshQuality.get_value());
+  EXPECT_DOUBLE_EQ(group->TransitionRatio.get_value(), 0.272);
+  EXPECT_EQ(group->SmoothingIterations.get_value(), 5);
+  EXPECT_TRUE(hidden(group->Suppressed));
+  EXPECT_FALSE(hidden(group->DefeaturingSize));
+  for (const Obj::Property* p : std::initializer_list<const Obj::Property*>{(&group->UseAutoInflation), &group->InflationAlgorithm,
+                                 &group->InflationOption, &group->TransitionRatio, &group->MaximumLayers,
+                                 &group->GrowthRate, &group->ViewAdvancedOptions, &group->CollisionAvoidance,
+                                 &group->GapFactor, &group->MaxHeightOverBase, &group->GrowthRateType,
+                                 &group->MaxAngle, &group->FilletRatio, &group->UsePostSmoothing,
+                                 &group->SmoothingIterations})
+    EXPECT_TRUE(hidden(*p));
+  group->ViewAdvancedOptions.set_value(true);
+  for (const Obj::Property* p : std::initializer_list<const Obj::Property*>{(&group->CollisionAvoidance), &group->GapFactor,
+                                 &group->MaxHeightOverBase, &group->GrowthRateType, &group->MaxAngle,
+                                 &group->FilletRatio, &group->UsePostSmoothing, &group->SmoothingIterations})
+    EXPECT_FALSE(hidden(*p));
+  EXPECT_TRUE(hidden(group->UseAutoInflation));
+  EXPECT_TRUE(hidden(group->TransitionRatio));
+  group->MeshDefeaturing.set_value(false);
+  EXPECT_TRUE(hidden(group->DefeaturingSize));
+
+  // The mesher choice: "Standard" is the standard mesher, 3 (only from a file) gmsh, any
+  // other value netgen.
+  const std::pair<long, kvMsh::MesherType> mesherTypes[] = {
+      {0, kvMsh::MesherNetgen}, {1, kvMsh::MesherStandard}, {2, kvMsh::MesherNetgen}, {3, kvMsh::MesherGmsh},
+      {7, kvMsh::MesherNetgen}};
+  for (const auto& [value, type] : mesherTypes) {
+    group->Mesher.set_value_no_event(value);
+    EXPECT_EQ(group->getMesherType(), type) << value;
+  }
+  group->Quadratic.set_value(true);
+  EXPECT_EQ(group->getElementOrderSetting(), 2);
+  kvMsh::MeshHypSettings settings;
+  group->MaximumSize.set_value(4.5);
+  group->getGlobalMeshSettings(settings);
+  EXPECT_DOUBLE_EQ(settings.maxElemSize, 4.5);
+  EXPECT_TRUE(settings.secondOrder);
+  EXPECT_TRUE(settings.checkMeshQuality);
+
+  Json::Value json;
+  group->save_jsonDB(json);
+  EXPECT_EQ(json["class"].asString(), "Fem::FemMeshGroup");
+  EXPECT_EQ(json["num_nodes"].asUInt(), 0u);
+  EXPECT_EQ(json["label"].asString(), "Mesh");
+}
+
+TEST_F(MeshGroupTest, StatesFollowTheMembersAndTheMeshedParts) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "B");
+  group->updateStatusByPartIds({});
+  EXPECT_EQ(group->getObjectState(), Interface::Undefined);
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  group->updateStatusByPartIds({b->getObjectId(), a->getObjectId()});
+  EXPECT_EQ(group->getObjectState(), Interface::UpToDate);
+  group->updateStatusByPartIds({a->getObjectId()});
+  EXPECT_EQ(group->getObjectState(), Interface::Undefined);
+  EXPECT_EQ(group->getHelper()->getMeshComponents()->consolidatedMesh, nullptr);
+
+  // A member in error makes the group an error, a suppressed one does not count.
+  auto* settings = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  group->addObject(settings);
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  settings->setObjectState(Interface::Undefined);
+  EXPECT_EQ(group->updateObjectState(), Interface::Undefined);
+  EXPECT_EQ(group->check_input(), Interface::Valid);  // the settings check themselves valid again
+
+  // meshIfNeed never starts a mesher.
+  group->clearGeneratedMesh();
+  EXPECT_FALSE(group->IsAllMeshed());
+  group->getHelper()->setProgramDirectory(standInMesher("never", "touch \"$2/started\"; exit 1"));
+  group->meshIfNeed();
+  EXPECT_FALSE(exists("started"));
+  EXPECT_EQ(group->getObjectState(), Interface::Undefined);
+}
+
+TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
+  Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
+  group->MaximumSize.set_value(1.5);
+  group->run_global_mesh();
+  const long nodes = group->Nodes.get_value();
+  ASSERT_GT(nodes, 0);
+  kvMsh::MeshComponents* before = group->getHelper()->getMeshComponents();
+
+  {  // A folder without meshes.
+    femtest::ConsoleCapture console;
+    group->importFEMesh(QString::fromStdString(scratch("nothing")));
+    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+  }
+  // The same folder with one part file broken: nothing of it reaches the group.
+  const std::string copy = scratch("broken");
+  for (const QString& name : QDir(folder()).entryList(QDir::Files))
+    QFile::copy(folder() + "/" + name, QString::fromStdString(copy) + "/" + name);
+  femtest::writeText(copy + "/Mesh" + std::to_string(part->getObjectId()) + ".vtu", "<VTKFile> broken");
+  {
+    femtest::ConsoleCapture console;
+    group->importFEMesh(QString::fromStdString(copy));
+    EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+  }
+  EXPECT_EQ(group->getHelper()->getMeshComponents(), before);
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+
+  // An import of the intact folder replaces the meshes and leaves the group out of date
+  // until its next check.
+  group->importFEMesh(folder());
+  EXPECT_NE(group->getHelper()->getMeshComponents(), before);
+  EXPECT_EQ(group->Nodes.get_value(), nodes);
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+}
+
+TEST_F(MeshGroupTest, SaveAndReopenRestoreValuesMembersAndTheMesh) {
+  Fem::FemPart* part = addBox(project, 4, 2, 2, "Box");
+  group->MaximumSize.set_value(1.25);
+  group->Mesher.set_value(1);
+  group->GapFactor.set_value(0.75);
+  auto* settings = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  settings->MeshDensity.set_value(5);
+  settings->GrowthRate.set_value(0.4);
+  auto* edit = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+  group->addObject(edit);  // no mesh member: stays outside the group when read back
+  group->addObject(settings);
+  group->run_global_mesh();
+  const long nodes = group->Nodes.get_value();
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  const unsigned int partId = part->getObjectId();
+  const unsigned int groupId = group->getObjectId();
+  const std::string model = application + "/model.kvdb";
+  ASSERT_TRUE(saveAs(model));
+
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(model));
+  auto* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(fem->getMeshGroup(), reread);
+  EXPECT_DOUBLE_EQ(reread->MaximumSize.get_value(), 1.25);
+  EXPECT_EQ(reread->Mesher.get_value(), 1);
+  EXPECT_DOUBLE_EQ(reread->GapFactor.get_value(), 0.75);
+  EXPECT_TRUE(reread->getIsMeshed());
+  EXPECT_EQ(reread->Nodes.get_value(), nodes);
+  EXPECT_EQ(reread->Elements.get_value(), elements);
+  EXPECT_NE(reread->getKMeshByPartId(partId), nullptr);
+  EXPECT_TRUE(reread->IsAllMeshed());
+  ASSERT_EQ(reread->Member.get_values().size(), 1u);
+  auto* settingsRead = dynamic_cast<Fem::FemMeshSettings*>(reread->Member.get_values()[0]);
+  ASSERT_NE(settingsRead, nullptr);
+  EXPECT_EQ(settingsRead->getParent(), reread);
+  EXPECT_EQ(settingsRead->MeshDensity.get_value(), 5);
+  EXPECT_DOUBLE_EQ(settingsRead->GrowthRate.get_value(), 0.4);
+  EXPECT_FALSE(hidden(settingsRead->GrowthRate));
+  bool warned = false;
+  for (const std::string& w : console.warnings) warned |= w.find("no mesh control") != std::string::npos;
+  EXPECT_TRUE(warned);
+
+  // Reopened without its mesh files: no mesh behind the counts, the group is not meshed.
+  for (const QString& name : QDir(fem->getProjectFolder()).entryList({"Mesh*", "s2m.*"}, QDir::Files))
+    QFile::remove(fem->getProjectFolder() + "/" + name);
+  ASSERT_TRUE(reopen(model));
+  fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  reread = dynamic_cast<Fem::FemMeshGroup*>(fem->get_object(groupId));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_FALSE(reread->getIsMeshed());
+  EXPECT_EQ(reread->Nodes.get_value(), 0);
+  EXPECT_EQ(reread->Elements.get_value(), 0);
+  EXPECT_FALSE(reread->IsAnyMeshed());
+  EXPECT_EQ(reread->getObjectState(), Interface::Undefined);
+}
+
+TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
+  addBox(project, 4, 3, 2, "A");
+  addBox(project, 2, 2, 2, "B");
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const unsigned int shown = group->getDisplayElementsCount();
+
+  for (kvMsh::MeshDisplayStyle style : {kvMsh::DisplayElementQuality, kvMsh::DisplayAspectRatio, kvMsh::DisplaySkewness,
+                                        kvMsh::DisplayCharacteristicLength}) {
+    SCOPED_TRACE(style);
+    for (int round = 0; round < 2; ++round) {  // the second round reads what the first stored
+      group->fetchMetricsData(style, 7);
+      kvGph::EditorCoreTable* table = group->getCoreTableData()->getTable();
+      ASSERT_EQ(table->rowCount(), 7);
+      EXPECT_EQ(table->dataSrcType, kvGph::TableDataSrcType(10));
+      double counted = 0;
+      for (int r = 0; r < table->rowCount(); ++r)
+        for (int c = 1; c < table->columnCount(); ++c) counted += table->getDblValByRowColumn(r, c);
+      std::map<int, std::vector<double>> values;
+      std::pair<double, double> range;
+      group->fetchMetricsData(style, values, range);
+      std::size_t all = 0;
+      for (const auto& entry : values) all += entry.second.size();
+      EXPECT_EQ(counted, static_cast<double>(all));
+      // Every volume and surface element of the shown mesh once.
+      const kvMsh::FEDisplayMesh* mesh = group->getHelper()->getMeshComponents()->consolidatedMesh;
+      ASSERT_NE(mesh, nullptr);
+      EXPECT_EQ(all, mesh->getNumElems(kvMsh::kvElemVolume) + mesh->getNumElems(kvMsh::kvElemFace));
+      EXPECT_EQ(mesh->getNumElems(kvMsh::kvElemVolume), static_cast<unsigned int>(group->Elements.get_value()));
+      EXPECT_LE(all, shown);
+      EXPECT_EQ(table->columnCount(), static_cast<int>(values.size()) + 1);
+      EXPECT_LT(table->getDblValByRowColumn(0, 0), table->getDblValByRowColumn(6, 0));
+    }
+  }
+  group->fetchMetricsData(kvMsh::DisplayElementQuality, 0);
+  EXPECT_EQ(group->getCoreTableData()->getTable()->dataSrcType, kvGph::TableDataSrcType(4));
+
+  EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyStyle(kvMsh::MeshDisplayStyle(2)), 0);
+  EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyStyle(kvMsh::DisplayJacobianRatioCorner), 1504);
+  EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(4), 1518);
+  EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(12), 0);
+  EXPECT_EQ(Fem::FemMeshUtilities::getMeshQuantitybyElemType(17), 1521);
+}
+
+TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
+  Fem::FemPart* lattice = addBox(project, 4, 4, 4, "Lattice");
+  lattice->CreateParticles.set_value(true);
+  lattice->ParticlesBy.set_value(0L);
+  Fem::FemPart* fromMesh = addBox(project, 3, 3, 3, "FromMesh");
+  fromMesh->CreateParticles.set_value(true);
+  fromMesh->ParticlesBy.set_value(1L);
+  Fem::FemPart* solid = addBox(project, 2, 2, 2, "Solid");
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+
+  // The same particles as the particle hub makes on its own.
+  kvMsh::FEDisplayMesh expected(0, "expected");
+  ASSERT_TRUE(kvSPH::GetParticleHub()->generateParticles(static_cast<kvCAE::LatticeStyle>(lattice->getLatticeStyle()),
+                                                         lattice->getBoundingBox(), 1.0, &expected));
+  std::vector<unsigned int> nodes, volumes, faces, lines, particles;
+  group->getMeshStatistics({lattice->getObjectId(), fromMesh->getObjectId(), solid->getObjectId()}, nodes, volumes,
+                           faces, lines, particles);
+  ASSERT_EQ(particles.size(), 3u);
+  EXPECT_EQ(particles[0], expected.getNumElems(kvMsh::kvElemNode));
+  // One particle per element of the part's mesh.
+  const KMESHDataMesh* cells = group->getKMeshByPartId(fromMesh->getObjectId())->get_data_mesh();
+  ASSERT_NE(cells, nullptr);
+  EXPECT_GT(particles[1], 0u);
+  EXPECT_EQ(particles[1], static_cast<unsigned int>(cells->get_volumes_count()));
+  EXPECT_EQ(particles[2], 0u);
+  EXPECT_GT(volumes[2], 0u);
+  EXPECT_EQ(group->Particles.get_value(), static_cast<long>(particles[0] + particles[1]));
+  bool boxWarning = false;
+  for (const std::string& w : console.warnings) boxWarning |= w.find("is not a box") != std::string::npos;
+  EXPECT_TRUE(boxWarning);
+}
+
+TEST_F(MeshGroupTest, RigidBodyNodesNeedMeshedParts) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "B");
+  unsigned int node = 7;
+  double x = 1, y = 1, z = 1;
+  EXPECT_EQ(group->getRigidBodyNodeId(b->getObjectId(), false), 0u);
+  EXPECT_FALSE(group->getRigidBodyNode(b->getObjectId(), node, x, y, z));
+  EXPECT_EQ(node, 0u);
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  const unsigned int first = group->getRigidBodyNodeId(a->getObjectId(), true);
+  const unsigned int second = group->getRigidBodyNodeId(b->getObjectId(), true);
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(group->getRigidBodyNodeId(b->getObjectId(), false), first + second);
+  EXPECT_TRUE(group->getRigidBodyNode(b->getObjectId(), node, x, y, z));
+  EXPECT_EQ(node, first + second);
+  EXPECT_DOUBLE_EQ(x, 1.0);
+  EXPECT_EQ(static_cast<long>(first + second), group->Nodes.get_value());
+}
+
+TEST_F(MeshGroupTest, TheHooksAnswerForTheModelsMeshGroup) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "A");
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  EXPECT_EQ(hooks.meshComponents(*group), nullptr);
+  group->run_global_mesh();
+  EXPECT_EQ(hooks.meshComponents(*group), group->getHelper()->getMeshComponents());
+  EXPECT_EQ(hooks.getKMeshByPartId(*group, part->getObjectId()), group->getKMeshByPartId(part->getObjectId()));
+  hooks.updateMeshStatus(*group, {part->getObjectId()});
+  EXPECT_EQ(group->getObjectState(), Interface::UpToDate);
+  // The project's "Meshed" takes over the files of the last run.
+  group->clearGeneratedMesh();
+  EXPECT_EQ(group->Nodes.get_value(), 0);
+  project->update("Meshed");
+  EXPECT_GT(group->Nodes.get_value(), 0);
+  EXPECT_TRUE(group->IsAllMeshed());
+}
+
+TEST_F(MeshGroupTest, GlobalMeshSettingsKeepTheirValuesAndDropTheMesh) {
+  auto* settings = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->getVersion(), 1u);
+  EXPECT_EQ(settings->getObjectState(), Interface::Valid);
+  for (const Obj::Property* p : std::initializer_list<const Obj::Property*>{(&settings->GrowthRate), &settings->SegmentsPerEdge,
+                                 &settings->SegmentsPerRadius, &settings->Suppressed})
+    EXPECT_TRUE(hidden(*p));
+  Json::Value json;
+  settings->save_jsonDB(json);
+  EXPECT_DOUBLE_EQ(json["max_size"].asDouble(), 1.0);
+  EXPECT_FALSE(json["quadratic"].asBool());
+  EXPECT_EQ(json["mesh_density"].asUInt(), 2u);
+  EXPECT_DOUBLE_EQ(json["growth_rate"].asDouble(), 0.3);
+  EXPECT_DOUBLE_EQ(json["seg_per_edge"].asDouble(), 1.0);
+  EXPECT_DOUBLE_EQ(json["seg_per_radius"].asDouble(), 2.0);
+  EXPECT_TRUE(json["optimize"].asBool());
+
+  group->addObject(settings);
+  addBox(project, 2, 2, 2, "A");
+  group->run_global_mesh();
+  ASSERT_GT(group->Nodes.get_value(), 0);
+  settings->Label.set_value("Renamed");
+  EXPECT_GT(group->Nodes.get_value(), 0);
+  settings->Quadratic.set_value(true);
+  EXPECT_EQ(group->Nodes.get_value(), 0);
+  EXPECT_EQ(group->Elements.get_value(), 0);
+  EXPECT_FALSE(group->IsAnyMeshed());
+  settings->MeshDensity.set_value(5);
+  EXPECT_FALSE(hidden(settings->SegmentsPerEdge));
+  settings->MeshDensity.set_value(1);
+  EXPECT_TRUE(hidden(settings->SegmentsPerEdge));
+  EXPECT_EQ(settings->check_input(), Interface::Valid);
+
+  Fem::FemMeshSettings copy;
+  copy.deepCopy(*settings);
+  EXPECT_TRUE(copy.isQuadratic());
+  EXPECT_EQ(copy.MeshDensity.get_value(), 1);
+}
+
+TEST_F(MeshGroupTest, AMeshEditGroupFollowsItsMembersAndTheParts) {
+  auto* edit = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_STREQ(edit->get_viewfeeder_name(), "FemGui::ViewFeederFemMeshGroup");
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "A");
+  EXPECT_EQ(edit->check_input(), Interface::Undefined);
+  edit->setMeshedForAllParts(true);
+  EXPECT_EQ(edit->check_input(), Interface::Valid);
+  auto* settings = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Mesh Settings"));
+  edit->addObject(settings);
+  settings->setObjectState(Interface::Obsolete);
+  EXPECT_EQ(edit->updateObjectState(), Interface::Obsolete);
+  settings->suppress();
+  EXPECT_EQ(edit->updateObjectState(), Interface::Valid);
+  edit->updateStatusByPartIds({});
+  EXPECT_EQ(edit->getObjectState(), Interface::Undefined);
+  edit->updateStatusByPartIds({part->getObjectId()});
+  EXPECT_EQ(edit->getObjectState(), Interface::UpToDate);
+  EXPECT_EQ(edit->getElementOrderSetting(), 1);
+  edit->removeGeneratedMesh({part->getObjectId()});
+  EXPECT_FALSE(edit->IsAnyMeshed());
+  EXPECT_EQ(edit->getObjectState(), Interface::Undefined);
+  edit->run_global_mesh();
+  EXPECT_EQ(edit->getPath(), folder());
+  EXPECT_EQ(edit->getKorvanMesh(part->getObjectId()), nullptr);
+}

@@ -1,0 +1,381 @@
+// Mesher runs of the mesh group with the built mesher (and the gmsh program), checked by
+// Python's json and meshio reading the files the run left.
+
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <cmath>
+#include <cstdlib>
+
+#include "Application.h"
+#include "FEDisplayMesh.h"
+#include "Fem/FemMeshSettings.h"
+#include "Fem/FemPart.h"
+#include "Fem/FemProgramRun.h"
+#include "KMESHMesh.h"
+#include "MeshComponents.h"
+#include "MeshGroupSupport.h"
+#include "ParticleHub.h"
+#include "PreferenceManager.h"
+
+using meshgroup::MeshGroupTest;
+
+namespace {
+
+Viraz::PreferenceManager& preferences() { return *Obj::Application::getPrefMgr(); }
+
+}  // namespace
+
+TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
+  Fem::FemPart* a = addBox(project, 10, 10, 10, "Cube");
+  Fem::FemPart* b = addBox(project, 20, 10, 5, "Plate");
+  group->MaximumSize.set_value(3.0);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 2);
+  group->PropFemMesh.setStatus(Obj::Property::Touched, false);
+
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+
+  const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
+  const QJsonObject script = read["script"].toObject();
+  EXPECT_EQ(script["outputMesh"].toString(), "vtu");
+  EXPECT_EQ(script["inputShape"].toString(), "brep");
+  EXPECT_EQ(script["nThreads"].toInt(), 2);
+  EXPECT_EQ(script["meshId"].toInt(), static_cast<int>(group->getObjectId()));
+  const QJsonArray regions = script["regions"].toArray();
+  ASSERT_EQ(regions.size(), 2);
+  EXPECT_EQ(regions[0].toObject()["id"].toInt(), static_cast<int>(a->getObjectId()));
+  EXPECT_EQ(regions[1].toObject()["id"].toInt(), static_cast<int>(b->getObjectId()));
+  for (const QJsonValue& region : regions) {
+    const QJsonObject r = region.toObject();
+    EXPECT_DOUBLE_EQ(r["maxElemSize"].toDouble(), 3.0);
+    EXPECT_EQ(r["order"].toInt(), 1);
+    EXPECT_DOUBLE_EQ(r["refinement"].toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(r["angleTolFacetOverlap"].toDouble(), 0.1);
+    EXPECT_TRUE(exists(r["shapeFile"].toString().toStdString()));
+  }
+
+  const QJsonObject meshes = read["meshes"].toObject();
+  long points = 0, tetra = 0;
+  const double volumes[] = {1000.0, 1000.0};
+  int i = 0;
+  for (unsigned int id : {a->getObjectId(), b->getObjectId()}) {
+    const QJsonObject m = meshes[QString::number(id)].toObject();
+    points += m["points"].toInt();
+    tetra += m["tetra"].toInt();
+    EXPECT_NEAR(m["volume"].toDouble(), volumes[i++], 1e-9 * 1000.0);
+    EXPECT_TRUE(group->isPartMeshed(id));
+    EXPECT_NE(group->getKMeshByPartId(id), nullptr);
+  }
+  EXPECT_GT(tetra, 0);
+  EXPECT_EQ(group->Nodes.get_value(), points);
+  EXPECT_EQ(group->Elements.get_value(), tetra);
+  EXPECT_EQ(group->Particles.get_value(), 0);
+  EXPECT_TRUE(group->getIsMeshed());
+  EXPECT_FALSE(group->getIsQuadratic());
+  EXPECT_TRUE(group->IsAllMeshed());
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  EXPECT_TRUE(group->PropFemMesh.testStatus(Obj::Property::Touched));
+  EXPECT_EQ(group->getPath(), folder());
+}
+
+TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
+  // "stp" and "step" both mean STEP: the script's name and the file written agree.
+  struct Case {
+    const char* preference;
+    const char* suffix;
+  };
+  for (const Case& c : {Case{"brep", ".brep"}, Case{"step", ".step"}, Case{"stp", ".step"}}) {
+    SCOPED_TRACE(c.preference);
+    setFormats(c.preference, "vtu");
+    Fem::FemPart* part = addBox(project, 4, 5, 6, "Box");
+    group->MaximumSize.set_value(2.0);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    const std::string name = "Geom" + std::to_string(part->getObjectId()) + c.suffix;
+    EXPECT_TRUE(exists(name)) << name;
+    const QJsonObject read = check({part->getObjectId()});
+    EXPECT_EQ(read["script"].toObject()["regions"].toArray()[0].toObject()["shapeFile"].toString().toStdString(), name);
+    const QJsonObject mesh = read["meshes"].toObject()[QString::number(part->getObjectId())].toObject();
+    EXPECT_NEAR(mesh["volume"].toDouble(), 120.0, 1e-9 * 120.0);
+    EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+    part->suppress();
+  }
+}
+
+TEST_F(MeshGroupTest, UnknownPreferencesFallBackToBrepAndUnvWithAWarning) {
+  Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
+  group->MaximumSize.set_value(1.5);
+  setFormats("iges", "cgns");
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    ASSERT_EQ(console.warnings.size(), 2u);
+    EXPECT_NE(console.warnings[0].find("\"iges\""), std::string::npos);
+    EXPECT_NE(console.warnings[1].find("\"cgns\""), std::string::npos);
+  }
+  EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
+  EXPECT_GT(group->Elements.get_value(), 0);
+
+  // Binary UNV is written as text, with the warning.
+  setFormats("brep", "unv");
+  preferences().set(Viraz::KV_SETTING::KV_MESH_FILE_BINARY, true);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_EQ(console.warnings.size(), 1u);
+  EXPECT_EQ(console.warnings[0],
+            "Warning: the binary UNV mesh file is not supported yet, generating the ASCII file instead.\n");
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+TEST_F(MeshGroupTest, TheBlockWithAHoleIsMeshedNearItsVolume) {
+  const TopoDS_Shape block = BRepPrimAPI_MakeBox(20, 10, 8).Shape();
+  const TopoDS_Shape hole =
+      BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 5, -1), gp_Dir(0, 0, 1)), 2.5, 10).Shape();
+  auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Block"));
+  part->Shape.set_value(BRepAlgoAPI_Cut(block, hole).Shape());
+  parts->addObject(part);
+  group->MaximumSize.set_value(2.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const QJsonObject mesh = check({part->getObjectId()})["meshes"].toObject()[QString::number(part->getObjectId())].toObject();
+  const double exact = 20 * 10 * 8 - M_PI * 2.5 * 2.5 * 8;
+  EXPECT_NEAR(mesh["volume"].toDouble(), exact, 0.02 * exact);
+  EXPECT_EQ(group->Nodes.get_value(), mesh["points"].toInt());
+  EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
+TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.0);
+  group->run_global_mesh();
+  const long nodes = group->Nodes.get_value();
+  const long elements = group->Elements.get_value();
+  ASSERT_GT(elements, 0);
+  KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* message;
+  };
+  // The third writes files of the right names that do not read.
+  const char* unreadable =
+      "cd \"$2\" && echo broken > s2m.h5 && for f in Geom*.brep; do n=${f#Geom}; echo broken > Mesh${n%.brep}.vtu; done";
+  for (const Case& c : {Case{"fails", "exit 1", "Error: failed to mesh geometries. Please contact"},
+                        Case{"writes-nothing", "exit 0", "without writing its mesh files"},
+                        Case{"writes-garbage", unreadable, "Failed to load mesh data from: "}}) {
+    SCOPED_TRACE(c.name);
+    group->getHelper()->setProgramDirectory(standInMesher(c.name, c.body));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains(c.message));
+    EXPECT_EQ(group->Nodes.get_value(), nodes);
+    EXPECT_EQ(group->Elements.get_value(), elements);
+    EXPECT_EQ(group->getKMeshByPartId(part->getObjectId()), mesh);
+    EXPECT_TRUE(group->getIsMeshed());
+  }
+
+  // No mesher at all: nothing of the folder is touched.
+  femtest::writeText(file("minput.json"), "{}");
+  group->getHelper()->setProgramDirectory(QString::fromStdString(scratch("empty")));
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("Error: invalid executable ("));
+  EXPECT_EQ(femtest::fileText(file("minput.json")), "{}");
+  EXPECT_EQ(group->Elements.get_value(), elements);
+}
+
+TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.5);
+  group->run_global_mesh();
+  ASSERT_GT(group->Elements.get_value(), 0);
+  const std::string id = std::to_string(part->getObjectId());
+  // The solvers' results and the user's exports share the folder.
+  for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
+    femtest::writeText(file(name), "keep");
+  // A later run in another format: the previous run's files go, the others stay.
+  setFormats("step", "unv");
+  group->run_global_mesh();
+  for (const char* name : {"case.vtu", "result.vtk", "export.step", "other.unv", "Mesh999.vtu"})
+    EXPECT_EQ(femtest::fileText(file(name)), "keep") << name;
+  EXPECT_FALSE(exists("Mesh" + id + ".vtu"));
+  EXPECT_FALSE(exists("Geom" + id + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + id + ".unv"));
+  EXPECT_TRUE(exists("Geom" + id + ".step"));
+}
+
+TEST_F(MeshGroupTest, WithoutAProjectFolderNothingIsWritten) {
+  addBox(project, 2, 2, 2, "Box");
+  Obj::Application::_pcSingleton->setApplicationFile("");
+  const QString here = QDir::currentPath();
+  const bool scriptHere = QFileInfo::exists(here + "/minput.json");
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("no mesh is generated"));
+  EXPECT_FALSE(QFileInfo::exists("/minput.json"));
+  EXPECT_EQ(QFileInfo::exists(here + "/minput.json"), scriptHere);
+  EXPECT_EQ(group->Elements.get_value(), 0);
+
+  // The helper refuses an empty folder on its own too.
+  EXPECT_EQ(group->getHelper()->run_global_mesh(QString()), 5u);
+}
+
+TEST_F(MeshGroupTest, NothingToMeshOrABadSizeStartsNoRun) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  part->suppress();
+  {
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->getHelper()->run_global_mesh(folder()), 2u);
+    ASSERT_FALSE(console.errors.empty());
+    EXPECT_EQ(console.errors[0], "No valid geometry to mesh.\n");
+  }
+  part->unsuppress();
+  for (double size : {0.0, -1.0, std::nan(""), HUGE_VAL}) {
+    group->MaximumSize.set_value_no_event(size);
+    EXPECT_EQ(group->check_input(), Interface::Error);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("maximum element size"));
+    EXPECT_FALSE(exists("minput.json"));
+  }
+}
+
+TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
+  Fem::FemPart* a = addBox(project, 4, 4, 4, "A");
+  Fem::FemPart* b = addBox(project, 6, 3, 2, "B");
+  group->Mesher.set_value(3);
+  EXPECT_EQ(group->getMesherType(), kvMsh::MesherGmsh);
+  group->MaximumSize.set_value(1.5);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  for (unsigned int id : {a->getObjectId(), b->getObjectId()}) {
+    EXPECT_TRUE(exists("Mesh" + std::to_string(id) + ".unv"));
+    EXPECT_TRUE(group->isPartMeshed(id));
+  }
+  std::vector<unsigned int> nodes, volumes, faces, lines, particles;
+  group->getMeshStatistics({a->getObjectId(), b->getObjectId()}, nodes, volumes, faces, lines, particles);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_GT(volumes[0], 0u);
+  EXPECT_GT(volumes[1], 0u);
+  EXPECT_EQ(group->Elements.get_value(), static_cast<long>(volumes[0] + volumes[1]));
+  EXPECT_TRUE(group->getIsMeshed());
+}
+
+TEST_F(MeshGroupTest, AQuadraticRunMarksTheGroupQuadraticAndExportsRead) {
+  Fem::FemPart* part = addBox(project, 3, 2, 2, "Box");
+  group->Quadratic.set_value(true);
+  group->MaximumSize.set_value(1.0);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(group->getIsQuadratic());
+  EXPECT_GT(group->Elements.get_value(), 0);
+
+  // The export takes its format from the path when asked for "ALL".
+  const std::string out = scratch("export") + "/whole.vtu";
+  group->exportMesh(QString::fromStdString(out), "ALL");
+  ASSERT_TRUE(QFileInfo(QString::fromStdString(out)).isFile());
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c", "import meshio,sys; m=meshio.read(sys.argv[1]); print(sum(len(c.data) for c in m.cells if c.type=='tetra10'))",
+       QString::fromStdString(out)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Elements.get_value());
+
+  // A linear run afterwards is no longer quadratic.
+  group->Quadratic.set_value(false);
+  group->run_global_mesh();
+  EXPECT_FALSE(group->getIsQuadratic());
+  EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+
+  // A copy takes the values and the quadratic flag, not the mesh.
+  Fem::FemMeshGroup copy;
+  group->Quadratic.set_value_no_event(true);
+  copy.deepCopy(*group);
+  EXPECT_TRUE(copy.Quadratic.get_value());
+  EXPECT_EQ(copy.getIsQuadratic(), group->getIsQuadratic());
+  EXPECT_FALSE(copy.getIsMeshed());
+  EXPECT_EQ(copy.getKMeshByPartId(part->getObjectId()), nullptr);
+  EXPECT_EQ(Fem::FemMeshGroupHelper::createMaterialItem(4, "Young's Modulus", nullptr), nullptr);
+}
+
+TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  // What the run service is asked for, per mesher.
+  std::vector<Fem::ProgramRun> runs;
+  Fem::setProgramRunner([&runs](const Fem::ProgramRun& run) {
+    runs.push_back(run);
+    Fem::ProgramRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = 1;
+    return result;
+  });
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 3);
+  for (long mesher : {1L, 2L, 3L}) {
+    group->Mesher.set_value(mesher);
+    group->run_global_mesh();
+  }
+  Fem::setProgramRunner(nullptr);
+  ASSERT_EQ(runs.size(), 3u);
+  const std::vector<std::string> kvMesherArguments{"-d", folderPath(), "-i", "minput.json"};
+  EXPECT_EQ(runs[0].program, std::string(KORVAN_PROGRAM_DIR) + "/kvMesher");
+  EXPECT_EQ(runs[0].arguments, kvMesherArguments);
+  EXPECT_EQ(runs[0].dialogType, 18);
+  EXPECT_EQ(runs[1].dialogType, 19);
+  EXPECT_EQ(runs[1].title, "Run Mesher");
+  EXPECT_EQ(runs[1].workDir, folderPath());
+  const std::string id = std::to_string(part->getObjectId());
+  const std::vector<std::string> gmshArguments{file("Geom" + id + ".brep"), "-3", "-format", "unv", "-o",
+                                               file("Mesh" + id + ".unv"), "-nt", "3", "-clmax", "1"};
+  EXPECT_EQ(runs[2].program, KORVAN_GMSH_PROGRAM);
+  EXPECT_EQ(runs[2].arguments, gmshArguments);
+  EXPECT_EQ(runs[2].dialogType, 20);
+
+  // The real runner: no loader variables reach the mesher, which starts in the folder.
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string saved = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", "/nonexistent-korvan-libraries", 1);
+  group->Mesher.set_value(1L);
+  group->getHelper()->setProgramDirectory(standInMesher("env", "pwd > started; env > environment; exit 1"));
+  group->run_global_mesh();
+  if (before) ::setenv("LD_LIBRARY_PATH", saved.c_str(), 1); else ::unsetenv("LD_LIBRARY_PATH");
+  ASSERT_TRUE(exists("environment"));
+  EXPECT_EQ(femtest::fileText(file("environment")).find("LD_LIBRARY_PATH"), std::string::npos);
+  EXPECT_EQ(QDir(QString::fromStdString(femtest::fileText(file("started"))).trimmed()).canonicalPath(),
+            QDir(folder()).canonicalPath());
+
+  // A mesher that does not end in time is stopped, and the run fails.
+  group->getHelper()->setProgramDirectory(standInMesher("slow", "sleep 30"));
+  group->getHelper()->setRunTimeoutMs(300);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  EXPECT_TRUE(console.anyErrorContains("did not finish"));
+  EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries."));
+
+  // An unset gmsh program is no program: nothing starts.
+  group->Mesher.set_value(3L);
+  preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, "Undefined");
+  femtest::ConsoleCapture refused;
+  group->run_global_mesh();
+  EXPECT_TRUE(refused.anyErrorContains("Error: invalid executable (Undefined)"));
+}

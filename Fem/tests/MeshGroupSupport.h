@@ -1,0 +1,40 @@
+#pragma once
+
+// What the mesh-group tests share: a FEM project with the model's own mesh group, a project
+// folder in the test's scratch folder, the built mesher from the build's program folder and
+// the mesh preferences set per test (and put back afterwards).
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemMeshGroupHelper.h"
+#include "FemProjectSupport.h"
+
+namespace meshgroup {
+
+class MeshGroupTest : public femstand::FemTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Sets the geometry and mesh file formats of the preferences.
+  void setFormats(const char* geometryFormat, const char* meshFormat);
+  /// The project folder of the mesher's files.
+  QString folder() const { return project->getProjectFolder(); }
+  std::string folderPath() const { return folder().toStdString(); }
+  std::string file(const std::string& name) const { return folderPath() + "/" + name; }
+  bool exists(const std::string& name) const;
+  /// A stand-in mesher "kvMesher" running the shell text, in a folder of its own.
+  QString standInMesher(const std::string& name, const std::string& body);
+  /// meshio's and json's reading of the folder: the script and the part meshes.
+  QJsonObject check(const std::vector<unsigned int>& partIds) const;
+
+  Fem::ProjectFem* project = nullptr;
+  Fem::FemGeometryGroup* parts = nullptr;
+  Fem::FemMeshGroup* group = nullptr;
+  std::string application;
+};
+
+}  // namespace meshgroup
