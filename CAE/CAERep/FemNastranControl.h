@@ -4,13 +4,16 @@
 // subcase whose SPC request names an SPCADD of the constraint sets (the SPC1 cards of the
 // conditions' node groups are in the mesh file), and the bulk data: parameters, the eigenvalue
 // card and the include of the Nastran mesh file "nastran_korvan.bdf", which holds the grid,
-// elements, properties and ends the bulk data. Load cards are not part of the deck; forces are
-// named in warnings. Bulk cards use 8-column small fields. The file is written completely or not
-// at all (DeckRules.h).
+// elements, properties and ends the bulk data. Partial and prescribed constraints, temperatures
+// and static forces are written on the nodes of the conditions' groups as the mesh file lists
+// them, so that file must be in the deck's folder first; the constraints join the SPCADD, the
+// forces make the load set of the "LOAD =" request. Load step 1 is written. Bulk cards use
+// 8-column small fields. The file is written completely or not at all (DeckRules.h).
 
 #include "CalculiXCtrlBase.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,8 @@ class FemNastranControl {
   /// One bulk card in small fields: each field at most 8 characters, eight data fields a line,
   /// continuation lines with a blank first field. False when a field does not fit.
   static bool card(const std::vector<std::string>& fields, std::string& text);
+  /// The node ids of the SPC1 sets of a Nastran mesh file, by set id; empty when it cannot be read.
+  static std::map<unsigned, std::vector<unsigned>> readMeshNodeSets(const std::string& meshPath);
 
   const std::string& error() const { return context.error; }
   const std::vector<std::string>& warnings() const { return context.warnings; }
