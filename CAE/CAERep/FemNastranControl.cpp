@@ -63,15 +63,16 @@ std::string fieldName(const std::string& raw) {
 }
 }  // namespace
 
-std::map<unsigned, std::vector<unsigned>> FemNastranControl::readMeshNodeSets(const std::string& meshPath) {
-  std::map<unsigned, std::vector<unsigned>> sets;
+FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& meshPath) {
+  MeshSets sets;
   std::ifstream in(meshPath);
-  std::string raw;
+  std::string raw, name;
   std::vector<std::string> card;
   auto finish = [&]() {
+    if (name == "PLOAD4" && !card.empty() && isCount(card[0])) sets.pressures.insert(unsigned(std::stoul(card[0])));
     // SPC1  SID  C  G1 G2 ... or G1 THRU G2
-    if (card.size() >= 3 && isCount(card[0])) {
-      std::vector<unsigned>& nodes = sets[unsigned(std::stoul(card[0]))];
+    if (name == "SPC1" && card.size() >= 3 && isCount(card[0])) {
+      std::vector<unsigned>& nodes = sets.nodes[unsigned(std::stoul(card[0]))];
       for (std::size_t k = 2; k < card.size(); ++k) {
         if (card[k].empty()) continue;
         if (card[k] == "THRU" && k + 1 < card.size() && !nodes.empty() && isCount(card[k + 1])) {
@@ -95,11 +96,12 @@ std::map<unsigned, std::vector<unsigned>> FemNastranControl::readMeshNodeSets(co
       continue;
     }
     if (inCard) finish();
-    inCard = fieldName(raw) == "SPC1";
+    name = fieldName(raw);
+    inCard = name == "SPC1" || name == "PLOAD4";
     if (inCard) card = dataFields(raw);
   }
   if (inCard) finish();
-  for (auto& [id, nodes] : sets) {
+  for (auto& [id, nodes] : sets.nodes) {
     std::sort(nodes.begin(), nodes.end());
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
   }
@@ -182,21 +184,24 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   // mesh file in the deck's folder lists (a force with node shares of its own needs none).
   const std::string meshName = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileNastran);
   const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-  const std::map<unsigned, std::vector<unsigned>> meshNodes = readMeshNodeSets(folder + meshName);
+  const MeshSets mesh = readMeshSets(folder + meshName);
   unsigned largest = 0;
   if (set->bcSet)
     for (const auto& [key, bc] : set->bcSet->getBCs())
       if (bc) largest = std::max(largest, key);
-  const unsigned spcAdd = largest + 1, ownSpc = largest + 2, loadSet = largest + 1;
-  const std::string ownSpcId = std::to_string(ownSpc), loadId = std::to_string(loadSet);
+  // The LOAD request names a LOAD card that adds the deck's forces (a set of their own) and the
+  // mesh file's unit pressure sets, each scaled by its pressure.
+  const unsigned spcAdd = largest + 1, ownSpc = largest + 2, loadSet = largest + 1, forceSet = largest + 2;
+  const std::string ownSpcId = std::to_string(ownSpc), loadId = std::to_string(forceSet);
+  std::vector<std::pair<double, unsigned>> pressures;
   const bool staticLoads = physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_STATIC;
 
   std::vector<unsigned> spcSets;
   std::string constraintCards, loadCards;
-  bool fits = true;
+  bool fits = true, forces = false;
   auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
-    auto it = meshNodes.find(key);
-    if (it != meshNodes.end() && !it->second.empty()) return &it->second;
+    auto it = mesh.nodes.find(key);
+    if (it != mesh.nodes.end() && !it->second.empty()) return &it->second;
     context.warn(what + " is not written: the mesh file \"" + meshName + "\" in the deck's folder lists no nodes of its group");
     return nullptr;
   };
@@ -217,6 +222,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   };
   auto vectorCard = [&](const char* name, unsigned node, const std::array<double, 3>& v) {
     if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;
+    forces = true;
     fits = card({name, loadId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards) && fits;
   };
   auto finiteRow = [](const BCEntry* row, std::size_t count) {
@@ -310,9 +316,26 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
           }
           break;
         }
+        case BC_PRESSURE: {
+          if (!staticLoads) {
+            context.warn("the pressure " + name + " is not written: the deck carries loads for static structural studies");
+            break;
+          }
+          if (row->values.empty()) break;
+          if (!finiteRow(row, 1)) return context.refuse("the pressure " + name + " is not a number");
+          const double p = context.units.value(kvUnit::kvqPressure, row->values[0]);
+          if (p == 0.0) break;
+          if (!mesh.pressures.count(key)) {
+            context.warn("the pressure " + name + " is not written: the mesh file \"" + meshName +
+                         "\" in the deck's folder holds no faces of its group");
+            break;
+          }
+          pressures.emplace_back(p, key);
+          break;
+        }
         default:
           if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
-              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_PRESSURE)
+              bc->type == BC_NODAL_HEAT_FLUX)
             context.warn("the condition " + name + " is not written for Nastran");
           break;
       }
@@ -321,6 +344,15 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;
+  const bool loads = forces || !pressures.empty();
+  if (loads) {
+    std::vector<std::string> fields{"LOAD", std::to_string(loadSet), "1."};
+    if (forces) fields.insert(fields.end(), {"1.", loadId});
+    for (const auto& [p, key] : pressures) fields.insert(fields.end(), {real8(p), std::to_string(key)});
+    std::string combined;
+    if (!card(fields, combined)) return context.refuse("a load set id does not fit a Nastran field");
+    loadCards = combined + loadCards;
+  }
   if (!constraintCards.empty()) spcSets.push_back(ownSpc);
   if (!spcSets.empty()) {
     std::vector<std::string> fields{"SPCADD", std::to_string(spcAdd)};
@@ -351,7 +383,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   line(out, "ECHO = NONE");
   line(out, "RESVEC = NO");
   const unsigned spc = spcSets.empty() ? 0u : spcAdd;
-  const unsigned load = loadCards.empty() ? 0u : loadSet;
+  const unsigned load = loads ? loadSet : 0u;
   if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out);
   else structuralWriter->writeSubcase(1, spc, load, out);
   line(out, "BEGIN BULK");
@@ -367,7 +399,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
     line(out, "$ Constraints on the nodes of the mesh file's groups");
     out << constraintCards << std::flush;
   }
-  if (!loadCards.empty()) {
+  if (loads) {
     line(out, "$ Loads");
     out << loadCards << std::flush;
   }

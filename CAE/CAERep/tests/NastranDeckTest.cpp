@@ -11,6 +11,7 @@
 #include "DriverNastranKMDataWriteMesh.h"
 #include "FemNastranControl.h"
 #include "FrontCtrlThermal.h"
+#include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -31,7 +32,8 @@ using namespace ccxTest;
 namespace {
 
 /// The bar of hexahedra as the mesh database's Nastran writer writes it, with the node groups
-/// Base (10), Top (11) and Corner (14) as boundary groups.
+/// Base (10), Top (11) and Corner (14) and the surface Bottom (13, the face at z = 0 of the first
+/// hexahedron) as boundary groups.
 void writeNastranBar(const fs::path& folder, int n) {
   KMESHDataMesh mesh(1, true);
   const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -50,7 +52,13 @@ void writeNastranBar(const fs::path& folder, int n) {
   KMESHDataGroup base(Base, &mesh, KMDataElem_Node), top(Top, &mesh, KMDataElem_Node), corner(Corner, &mesh, KMDataElem_Node);
   for (int i = 1; i <= 4; ++i) base.add_id(i), top.add_id(4 * n + i);
   corner.add_id(1);
-  for (KMESHDataGroup* g : {&base, &top, &corner}) {
+  const KMDataFace* face = mesh.add_face_and_id(1, 2, 3, 4, 1001);
+  face->set_paired_volume(1);
+  face->set_paired_face(1);
+  KMESHDataGroup bottom(Bottom, &mesh, KMDataElem_Face);
+  bottom.add_id(1001);
+  bottom.is_surface = true;
+  for (KMESHDataGroup* g : {&base, &top, &corner, &bottom}) {
     g->set_group_type(GUIGroupBoundary);
     g->set_internal_name("G");
   }
@@ -58,7 +66,7 @@ void writeNastranBar(const fs::path& folder, int n) {
   writer.set_file_name((folder / "nastran_korvan.bdf").string());
   writer.set_mesh(&mesh);
   writer.add_mesh_mat_group(&part);
-  for (KMESHDataGroup* g : {&base, &top, &corner}) writer.add_mesh_bc_group(g);
+  for (KMESHDataGroup* g : {&base, &top, &corner, &bottom}) writer.add_mesh_bc_group(g);
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
 }
 
@@ -69,6 +77,13 @@ CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> f
               kvGph::ConditionStepValue);
   bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
   return bc;
+}
+
+std::vector<std::vector<std::string>> cards(const deckSyntax::NastranDeck& deck, const std::string& name) {
+  std::vector<std::vector<std::string>> found;
+  for (const auto& c : deck.bulk)
+    if (c.name == name) found.push_back(c.fields);
+  return found;
 }
 
 struct Nastran {
@@ -126,12 +141,14 @@ TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
   ASSERT_NE(spcadd, nullptr);
   EXPECT_EQ(spcadd->fields, (std::vector<std::string>{std::to_string(deck.spc.at(1)), "10", "14"}));
   EXPECT_EQ(spcadd->file, "bar.dat");
+  // The LOAD request names the LOAD card (the largest key plus 1), which adds the force set.
   ASSERT_EQ(deck.load.count(1), 1u);
-  const std::string load = std::to_string(deck.load.at(1));
-  EXPECT_EQ(forces, (std::vector<std::vector<std::string>>{{load, "13", "0", "1.", "0.", "0.", "25."},
-                                                           {load, "14", "0", "1.", "0.", "0.", "25."},
-                                                           {load, "15", "0", "1.", "0.", "0.", "25."},
-                                                           {load, "16", "0", "1.", "0.", "0.", "25."}}));
+  EXPECT_EQ(deck.load.at(1), 15u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"15", "1.", "1.", "16"}}));
+  EXPECT_EQ(forces, (std::vector<std::vector<std::string>>{{"16", "13", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "14", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "15", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "16", "0", "1.", "0.", "0.", "25."}}));
   // The name stays on its comment line.
   EXPECT_EQ(d.deck().find("\nSOL 400"), std::string::npos);
   EXPECT_NE(d.deck().find("\n$ PullSOL 400\n"), std::string::npos);
@@ -154,13 +171,6 @@ TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
 }
 
 namespace {
-std::vector<std::vector<std::string>> cards(const deckSyntax::NastranDeck& deck, const std::string& name) {
-  std::vector<std::vector<std::string>> found;
-  for (const auto& c : deck.bulk)
-    if (c.name == name) found.push_back(c.fields);
-  return found;
-}
-
 /// meshio and gmsh read the deck with its include put in place (neither follows includes): the
 /// deck's own cards stand where those readers expect bulk data, and the mesh comes through.
 void peersRead(const fs::path& folder, const std::string& deck, const std::string& counts, const std::string& nodes) {
@@ -192,6 +202,8 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   d.set->bcSet->addBC(condition(Corner, BC_FIXED_SUPPORT, "Pin", {true, false, false, false, false, false}, std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Guide", {true, true, false, false, false, false}, std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(20, BC_NODAL_FORCE, "Each", std::vector<bool>(6, true), {1, 0, 0, 0, 0, 2}));
+  d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Squeeze", {true}, {2.5e6}));
+  d.set->bcSet->addBC(condition(15, BC_PRESSURE, "Nowhere", {true}, {1.0}));  // no faces in the mesh file
   auto* shares = condition(21, BC_FORCE, "Shared", {true, true, true}, {0, -300, 0});
   shares->setNodalValues({{13, 1.0}, {14, 2.0}}, 3.0);  // the condition's own node shares
   d.set->bcSet->addBC(shares);
@@ -201,8 +213,16 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   writeFile(d.folder / "nastran_korvan.bdf", text);
   ASSERT_TRUE(d.write()) << d.writer.error();
   const deckSyntax::NastranDeck deck = d.parsed();
-  // The largest key is 21: the SPCADD and the load set are 22, the deck's own constraint set 23.
-  const std::string own = "23", load = "22";
+  // The largest key is 21: the SPCADD and the LOAD card are 22, the deck's own constraint set
+  // and the force set 23. The LOAD card adds the forces and the mesh file's unit pressure set of
+  // the surface, scaled by the pressure.
+  const std::string own = "23", load = "23";
+  EXPECT_EQ(deck.load.at(1), 22u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"22", "1.", "1.", "23", "2500000.", "13"}}));
+  EXPECT_EQ(cards(deck, "PLOAD4"), (std::vector<std::vector<std::string>>{{"13", "1", "1.", "", "", "", "1", "3"}}));
+  bool nowhere = false;
+  for (const std::string& w : d.writer.warnings()) nowhere = nowhere || w.find("Nowhere") != std::string::npos;
+  EXPECT_TRUE(nowhere);
   EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"22", own}}));
   const std::vector<std::vector<std::string>> spc1 = cards(deck, "SPC1");
   // The deck's own SPC1 sets and the mesh file's (sets 10, 11, 14, 20).
@@ -215,8 +235,6 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
     if (c[0] == own) prescribed.push_back(c);
   EXPECT_EQ(prescribed, (std::vector<std::vector<std::string>>{{own, "1", "3", "0.25", "2", "3", "0.25"},
                                                                {own, "3", "3", "0.25", "4", "3", "0.25"}}));
-  ASSERT_EQ(deck.load.count(1), 1u);
-  EXPECT_EQ(std::to_string(deck.load.at(1)), load);
   EXPECT_EQ(cards(deck, "FORCE"), (std::vector<std::vector<std::string>>{{load, "5", "0", "1.", "1.", "0.", "0."},
                                                                           {load, "6", "0", "1.", "1.", "0.", "0."},
                                                                           {load, "13", "0", "1.", "0.", "-100.", "0."},
