@@ -214,7 +214,7 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       {"/PREP7", {"BEGIN"}}, {"/SOLU", {"BEGIN"}}, {"/POST1", {"BEGIN"}},
       {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
       {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
-      {"D", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
+      {"D", {"PREP7", "SOLU"}}, {"DDELE", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
       {"ANTYPE", {"SOLU"}}, {"NLGEOM", {"SOLU"}}, {"AUTOTS", {"SOLU"}}, {"TIME", {"SOLU"}}, {"NSUBST", {"SOLU"}},
       {"KBC", {"SOLU"}}, {"OUTRES", {"SOLU"}}, {"SOLVE", {"SOLU"}}, {"MODOPT", {"SOLU"}}, {"MXPAND", {"SOLU"}},
       {"SET", {"POST1"}}};
@@ -259,6 +259,9 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       if (!dofs.count(field(1))) return fail("D: no degree-of-freedom label");
       if (!isNumber(field(2))) return fail("D: VALUE is not a number");
       if (!field(3).empty()) return fail("D: a value in VALUE2 (the imaginary part)");
+    } else if (c.name == "DDELE") {
+      if (field(0) != "ALL" && !isNumber(field(0))) return fail("DDELE: the node is not ALL or a number");
+      if (!dofs.count(field(1))) return fail("DDELE: no degree-of-freedom label");
     } else if (c.name == "F") {
       if (field(0) != "ALL" && !(isNumber(field(0)) && std::stod(field(0)) >= 1)) return fail("F: no node");
       if (!forces.count(field(1))) return fail("F: no force label");
