@@ -335,7 +335,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
         }
         default:
           if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
-              bc->type == BC_NODAL_HEAT_FLUX)
+              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_FIXED_ROTATION)
             context.warn("the condition " + name + " is not written for Nastran");
           break;
       }
