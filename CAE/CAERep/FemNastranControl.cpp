@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -191,12 +192,13 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
       if (bc) largest = std::max(largest, key);
   // The LOAD request names a LOAD card that adds the deck's forces (a set of their own) and the
   // mesh file's unit pressure sets, each scaled by its pressure.
-  const unsigned spcAdd = largest + 1, ownSpc = largest + 2, loadSet = largest + 1, forceSet = largest + 2;
-  const std::string ownSpcId = std::to_string(ownSpc), loadId = std::to_string(forceSet);
+  // (64 bits: an id past the largest key never wraps; one that does not fit a field is refused.)
+  const std::uint64_t spcAdd = largest + 1ull, ownSpc = largest + 2ull, loadSet = largest + 1ull, forceSet = largest + 2ull;
+  const std::string ownSpcId = std::to_string(ownSpc), forceId = std::to_string(forceSet);
   std::vector<std::pair<double, unsigned>> pressures;
   const bool staticLoads = physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_STATIC;
 
-  std::vector<unsigned> spcSets;
+  std::vector<std::uint64_t> spcSets;
   std::string constraintCards, loadCards;
   bool fits = true, forces = false;
   auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
@@ -223,7 +225,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   auto vectorCard = [&](const char* name, unsigned node, const std::array<double, 3>& v) {
     if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;
     forces = true;
-    fits = card({name, loadId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards) && fits;
+    fits = card({name, forceId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards) && fits;
   };
   auto finiteRow = [](const BCEntry* row, std::size_t count) {
     for (std::size_t k = 0; k < count && k < row->values.size(); ++k)
@@ -347,7 +349,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   const bool loads = forces || !pressures.empty();
   if (loads) {
     std::vector<std::string> fields{"LOAD", std::to_string(loadSet), "1."};
-    if (forces) fields.insert(fields.end(), {"1.", loadId});
+    if (forces) fields.insert(fields.end(), {"1.", forceId});
     for (const auto& [p, key] : pressures) fields.insert(fields.end(), {real8(p), std::to_string(key)});
     std::string combined;
     if (!card(fields, combined)) return context.refuse("a load set id does not fit a Nastran field");
@@ -356,7 +358,7 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   if (!constraintCards.empty()) spcSets.push_back(ownSpc);
   if (!spcSets.empty()) {
     std::vector<std::string> fields{"SPCADD", std::to_string(spcAdd)};
-    for (unsigned k : spcSets) fields.push_back(std::to_string(k));
+    for (std::uint64_t k : spcSets) fields.push_back(std::to_string(k));
     if (!card(fields, bulk)) return context.refuse("a constraint set id does not fit a Nastran field");
   }
   unsigned modes = 10, iterations = 0;
@@ -382,8 +384,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   line(out, "TITLE = KORVAN Nastran input script created on " + stamp);
   line(out, "ECHO = NONE");
   line(out, "RESVEC = NO");
-  const unsigned spc = spcSets.empty() ? 0u : spcAdd;
-  const unsigned load = loads ? loadSet : 0u;
+  const unsigned spc = spcSets.empty() ? 0u : unsigned(spcAdd);  // 8 digits at most: the card took it
+  const unsigned load = loads ? unsigned(loadSet) : 0u;
   if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out);
   else structuralWriter->writeSubcase(1, spc, load, out);
   line(out, "BEGIN BULK");

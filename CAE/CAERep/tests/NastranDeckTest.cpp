@@ -316,6 +316,15 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
   EXPECT_TRUE(FemNastranControl::card({"SPCADD", "100", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, text));
   EXPECT_EQ(text, "SPCADD  100     1       2       3       4       5       6       7\n        8       9\n");
   EXPECT_FALSE(FemNastranControl::card({"SPCADD", "123456789"}, text));
+  // Set ids follow the largest key: past eight digits (or past 32 bits) the deck is refused.
+  for (unsigned key : {99999999u, 4294967295u}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    writeFile(d.folder / "bar.dat", "old\n");
+    EXPECT_FALSE(d.write()) << key;
+    EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
 }
 
 TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {
