@@ -140,6 +140,42 @@ bool ApdlControl::writeConstraints(std::ofstream& out, CAESet* set) {
   return true;
 }
 
+bool ApdlControl::writeStepConstraints(unsigned step, CAESet* set, std::ofstream& out) {
+  if (!set->bcSet) return true;
+  auto valid = [](const BCEntry* row) { return row && row->imposed.size() == 6 && row->values.size() == 6; };
+  for (const auto& [id, bc] : set->bcSet->getBCs()) {
+    if (!bc || !isConstraint(bc->type)) continue;
+    const BCEntry* row = bc->getBCEntry(step);
+    if (!valid(row)) continue;  // a step without a row of its own keeps the constraints it had
+    // The constraint as the deck last set it: D commands stay until changed or deleted.
+    const BCEntry* before = nullptr;
+    for (unsigned s = step - 1; s >= 1 && !before; --s)
+      if (valid(bc->getBCEntry(s))) before = bc->getBCEntry(s);
+    auto valueOf = [&](const BCEntry* r, unsigned k, double& v) {
+      v = 0.0;
+      if (bc->type != BC_DISPLACEMENT) return true;
+      if (!std::isfinite(r->values[k])) return false;
+      v = k < 3 ? context.units.value(kvUnit::kvqLength, r->values[k]) : r->values[k];
+      return true;
+    };
+    std::vector<std::string> lines;
+    for (unsigned k = 0; k < 6; ++k) {
+      const bool was = before && before->imposed[k], is = row->imposed[k];
+      double v = 0.0, old = 0.0;
+      if (is && !valueOf(row, k, v)) return context.refuse("the displacement \"" + text(bc->name) + "\" is not a number");
+      if (was && !valueOf(before, k, old)) old = std::nan("");
+      if (is && (!was || v != old)) lines.push_back(std::string("D,ALL,") + dofLabel(k) + "," + value(v));
+      else if (was && !is) lines.push_back(std::string("DDELE,ALL,") + dofLabel(k));
+    }
+    if (lines.empty()) continue;
+    line(out, "! " + text(bc->name) + " from step " + std::to_string(step));
+    line(out, "CMSEL,S," + setName(id));
+    for (const std::string& l : lines) line(out, l);
+    line(out, "ALLSEL");
+  }
+  return true;
+}
+
 bool ApdlControl::writeSteps(std::ofstream& out, CAESet* set) {
   const unsigned n = set->getNumLoadSteps();
   if (n == 0 || !set->solvePart) {
@@ -220,6 +256,7 @@ bool ApdlControl::writeStep(unsigned step, CAESet* set, bool transient, std::ofs
     line(out, "NSUBST," + std::to_string(m));
     line(out, "KBC,0");
   }
+  if (step >= 2 && set->getAnalysisType() != ANALYSIS_MODAL && !writeStepConstraints(step, set, out)) return false;
   if (set->dcSet)
     for (const auto& [id, body] : set->dcSet->getBodyConditions())
       if (body && !writeStepBodyC(id, step, set, out)) return false;

@@ -4,7 +4,8 @@
 // "apdlmesh_korvan.dat" (nodes, elements, sections and the node components "ID_<id>", between
 // its own /PREP7 and FINISH) by a relative /INPUT, since APDL runs in the deck's folder; then one
 // solution processor holds the analysis settings, the constraints of load step 1 and every load
-// step (its time, substeps, loads and SOLVE); one /POST1 reads the results of each step. Values
+// step (its time, substeps, the constraints it changes, its loads and SOLVE); one /POST1 reads
+// the results of each step. Values
 // are in the case's deck units; the deck is written completely or not at all (DeckRules.h).
 
 #include "CalculiXCtrlBase.h"
@@ -30,6 +31,9 @@ class ApdlControl {
   bool writeConstraints(std::ofstream& out, CAESet* set);
   bool writeSteps(std::ofstream& out, CAESet* set);
   bool writeStep(unsigned step, CAESet* set, bool transient, std::ofstream& out);
+  /// The constraints that step `step` (2 and later) changes: D for a component newly held or
+  /// held at another value, DDELE for one it releases.
+  bool writeStepConstraints(unsigned step, CAESet* set, std::ofstream& out);
   bool writeStepBodyC(unsigned id, unsigned step, CAESet* set, std::ofstream& out);
   bool writeStepBc(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out);
   void writeStepResult(unsigned step, CAESet* set, std::ofstream& out);

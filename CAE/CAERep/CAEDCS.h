@@ -14,6 +14,8 @@
 
 namespace kvCAE {
 
+class CAEICS;
+
 class CAEDCS : public CAEBase {
  public:
   CAEDCS() = default;
@@ -51,7 +53,8 @@ class CAEDCS : public CAEBase {
   void writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
   void writeToLammps_BodyCondition(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
-  void writeToElmer(std::ofstream& deck);
+  /// The bodies and body forces; the bodies name the sections `initialConditions` writes.
+  void writeToElmer(std::ofstream& deck, const CAEICS* initialConditions = nullptr);
   bool writePropToRadioss(std::ofstream& deck, unsigned unitId);
   bool writeRigidBodyToRadioss(std::ofstream& deck);
   bool write_palace_json(eAnalysisType analysis, nlohmann::json& document);

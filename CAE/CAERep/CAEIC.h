@@ -29,6 +29,8 @@ class CAEIC : public CAEBase {
   /// The Elmer section "Initial Condition <number>"; false when the condition has no values,
   /// too few for its kind, or a kind without a section (304 writes nothing and answers true).
   bool writeToElmer(unsigned number, std::ofstream& out);
+  /// True when writeToElmer writes a section for this condition.
+  bool hasElmerSection() const;
   bool writeToRadioss(std::ofstream& deck);
 
   unsigned id = 0;
@@ -37,6 +39,10 @@ class CAEIC : public CAEBase {
   bool allBodies = false;
   std::vector<unsigned> partIds;
   std::vector<double> values;
+
+ private:
+  /// The value lines of the Elmer section; false when the condition has none.
+  bool elmerLines(std::vector<std::string>& lines) const;
 };
 
 class CAENC {

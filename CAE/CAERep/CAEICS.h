@@ -28,6 +28,8 @@ class CAEICS : public CAEBase {
   std::vector<double> getInitialVelocity() const;
   double getInitialTemperature() const;
   bool hasThermal() const;
+  /// The numbers of the Elmer sections by condition id: 1, 2, ... over the conditions that write one.
+  std::map<unsigned, unsigned> getElmerNumbers() const;
   void writeToElmer(std::ofstream& deck);
   bool writeToRadioss(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck);

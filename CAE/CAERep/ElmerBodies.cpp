@@ -32,7 +32,8 @@ std::string CAESystem::getSimulationType_Elmer() const {
 }
 
 void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& out,
-                         const std::map<unsigned, unsigned>* forceNumbers) {
+                         const std::map<unsigned, unsigned>* forceNumbers,
+                         const std::map<unsigned, unsigned>* initialNumbers) {
   line(out, "Body " + std::to_string(bodyNumber));
   line(out, "  Target Bodies(1) = " + std::to_string(partId));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
@@ -47,35 +48,42 @@ void CAEDC::writeToElmer(unsigned bodyNumber, unsigned partId, std::ofstream& ou
       line(out, text);
     }
   };
-  if (forceNumbers) {
+  // A body names sections by their numbers, one of each kind: the first of its conditions that
+  // has a section.
+  auto section = [&out](const char* word, const char* what, const std::vector<unsigned>& ids,
+                        const std::map<unsigned, unsigned>& sectionNumbers) {
     std::vector<unsigned> sections;
-    for (unsigned id : bodyForceIds)
-      if (auto it = forceNumbers->find(id); it != forceNumbers->end()) sections.push_back(it->second);
-    if (!sections.empty()) line(out, "  Body Force = " + std::to_string(sections.front()));
-    if (sections.size() > 1) line(out, "  ! Elmer applies one body force per body: the further ones are not applied");
-  } else {
-    numbers("Body Force", bodyForceIds);
-  }
-  numbers("Initial Condition", initialConditionIds);
+    for (unsigned id : ids)
+      if (auto it = sectionNumbers.find(id); it != sectionNumbers.end()) sections.push_back(it->second);
+    if (!sections.empty()) line(out, std::string("  ") + word + " = " + std::to_string(sections.front()));
+    if (sections.size() > 1)
+      line(out, std::string("  ! Elmer applies one ") + what + " per body: the further ones are not applied");
+  };
+  if (forceNumbers) section("Body Force", "body force", bodyForceIds, *forceNumbers);
+  else numbers("Body Force", bodyForceIds);
+  if (initialNumbers) section("Initial Condition", "initial condition", initialConditionIds, *initialNumbers);
+  else numbers("Initial Condition", initialConditionIds);
   line(out, "End");
 }
 
-void CAEDCS::writeToElmer(std::ofstream& deck) {
+void CAEDCS::writeToElmer(std::ofstream& deck, const CAEICS* initialConditions) {
   // Body Force sections are numbered 1, 2, ... over the conditions that write one, and the
-  // bodies refer to them by those numbers.
+  // bodies refer to them by those numbers; so are the Initial Condition sections.
   std::map<unsigned, unsigned> forces;
   for (const auto& [id, b] : bodyConditions)
     if (b && b->hasElmerSection()) forces.emplace(id, unsigned(forces.size() + 1));
+  const std::map<unsigned, unsigned> initials =
+      initialConditions ? initialConditions->getElmerNumbers() : std::map<unsigned, unsigned>{};
   unsigned body = 1;
   for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToElmer(body++, id, deck, &forces);
+    if (dc) dc->writeToElmer(body++, id, deck, &forces, &initials);
   for (const auto& [id, b] : bodyConditions)
     if (b && b->hasElmerSection()) b->writeToElmer(forces.at(id), deck);
 }
 
-bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
+bool CAEIC::elmerLines(std::vector<std::string>& lines) const {
+  lines.clear();
   if (values.empty()) return false;
-  std::vector<std::string> lines;
   auto three = [&](const char* word) {
     if (values.size() < 3) return false;
     for (int i = 0; i < 3; ++i) {
@@ -95,14 +103,24 @@ bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
   switch (type) {
     case BC_INITIAL_TEMPERATURE: ok = one("Temperature"); break;
     case BC_INITIAL_VELOCITY: ok = three("Velocity"); break;
-    case BC_INITIAL_ACCELERATION: return true;
+    case BC_INITIAL_ACCELERATION: return false;  // Elmer has no initial acceleration
     case BC_INITIAL_PRESSURE: ok = one("Pressure"); break;
     case BC_KINETIC_ENERGY: ok = one("Kinetic Energy"); break;
     case BC_KINETIC_ENERGY_DISSIPATION: ok = one("Kinetic Energy Dissipation"); break;
     case BC_INITIAL_DISPLACEMENT: ok = three("Displacement"); break;
     default: return false;
   }
-  if (!ok) return false;  // a vector condition with fewer than three values
+  return ok;  // false for a vector condition with fewer than three values
+}
+
+bool CAEIC::hasElmerSection() const {
+  std::vector<std::string> lines;
+  return elmerLines(lines);
+}
+
+bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
+  std::vector<std::string> lines;
+  if (!elmerLines(lines)) return type == BC_INITIAL_ACCELERATION && !values.empty();
   line(out, "Initial Condition " + std::to_string(number));
   line(out, "  Name = \"" + CAETools::elmerQuoted(name) + "\"");
   for (const std::string& text : lines) line(out, text);
@@ -110,11 +128,17 @@ bool CAEIC::writeToElmer(unsigned number, std::ofstream& out) {
   return true;
 }
 
+std::map<unsigned, unsigned> CAEICS::getElmerNumbers() const {
+  std::map<unsigned, unsigned> numbers;
+  for (const auto& [id, ic] : initialConditions)
+    if (ic && ic->hasElmerSection()) numbers.emplace(id, unsigned(numbers.size() + 1));
+  return numbers;
+}
+
 void CAEICS::writeToElmer(std::ofstream& deck) {
   if (initialConditions.empty()) return;
-  unsigned number = 1;
-  for (const auto& [id, ic] : initialConditions)
-    if (ic) ic->writeToElmer(number++, deck);
+  // Numbered over the sections written, as getElmerNumbers gives them to the bodies.
+  for (const auto& [id, number] : getElmerNumbers()) initialConditions.at(id)->writeToElmer(number, deck);
   line(deck, "");
 }
 

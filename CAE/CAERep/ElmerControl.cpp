@@ -224,7 +224,7 @@ bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
 
 void ElmerControl::write_bodies(CAESet* set, std::ofstream& out) {
   if (!set->dcSet) return;
-  set->dcSet->writeToElmer(out);
+  set->dcSet->writeToElmer(out, set->icSet);
   line(out, "");
 }
 

@@ -9,18 +9,105 @@
 #include "CAETools.h"
 #include "CCaeHub.h"
 #include "DeckFile.h"
+#include "DriverNastranRecords.h"
 #include "ExceptionHandler.h"
 #include "MeshTools.h"
 #include "NastranCtrlStructural.h"
 #include "NastranCtrlThermal.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
+#include <map>
+#include <sstream>
 
 namespace kvCAE {
 
 namespace {
 void line(std::ofstream& out, const std::string& text) { out << text << "\n" << std::flush; }
+
+std::string trimmed(const std::string& text) {
+  const auto a = text.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return text.substr(a, text.find_last_not_of(' ') - a + 1);
+}
+
+/// The data fields of one bulk line: comma-separated free fields, or the 8-column fields of
+/// columns 9 to 72.
+std::vector<std::string> dataFields(const std::string& raw) {
+  std::vector<std::string> fields;
+  if (raw.find(',') != std::string::npos) {
+    std::stringstream in(raw);
+    std::string f;
+    bool first = true;
+    while (std::getline(in, f, ',')) {
+      if (!first) fields.push_back(trimmed(f));
+      first = false;
+    }
+    return fields;
+  }
+  for (std::size_t at = 8; at < raw.size() && at < 72; at += 8) fields.push_back(trimmed(raw.substr(at, 8)));
+  return fields;
+}
+
+bool isCount(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// A real in one small field (8 characters), the digits that fit.
+std::string real8(double value) { return nasMesh::real(value, 8); }
+
+std::string fieldName(const std::string& raw) {
+  const std::string head = raw.substr(0, std::min(raw.find(','), std::size_t(8)));
+  return trimmed(head);
+}
 }  // namespace
+
+FemNastranControl::MeshSets FemNastranControl::readMeshSets(const std::string& meshPath) {
+  MeshSets sets;
+  std::ifstream in(meshPath);
+  std::string raw, name;
+  std::vector<std::string> card;
+  auto finish = [&]() {
+    if (name == "PLOAD4" && !card.empty() && isCount(card[0])) sets.pressures.insert(unsigned(std::stoul(card[0])));
+    // SPC1  SID  C  G1 G2 ... or G1 THRU G2
+    if (name == "SPC1" && card.size() >= 3 && isCount(card[0])) {
+      std::vector<unsigned>& nodes = sets.nodes[unsigned(std::stoul(card[0]))];
+      for (std::size_t k = 2; k < card.size(); ++k) {
+        if (card[k].empty()) continue;
+        if (card[k] == "THRU" && k + 1 < card.size() && !nodes.empty() && isCount(card[k + 1])) {
+          const unsigned last = unsigned(std::stoul(card[k + 1]));
+          for (unsigned n = nodes.back() + 1; n <= last && n > nodes.back(); ++n) nodes.push_back(n);
+          ++k;
+        } else if (isCount(card[k])) {
+          nodes.push_back(unsigned(std::stoul(card[k])));
+        }
+      }
+    }
+    card.clear();
+  };
+  bool inCard = false;
+  while (std::getline(in, raw)) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.empty() || raw[0] == '$') continue;
+    if (inCard && (raw[0] == '+' || raw[0] == ' ' || raw[0] == ',')) {
+      const std::vector<std::string> more = dataFields(raw);
+      card.insert(card.end(), more.begin(), more.end());
+      continue;
+    }
+    if (inCard) finish();
+    name = fieldName(raw);
+    inCard = name == "SPC1" || name == "PLOAD4";
+    if (inCard) card = dataFields(raw);
+  }
+  if (inCard) finish();
+  for (auto& [id, nodes] : sets.nodes) {
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+  }
+  return sets;
+}
 
 FemNastranControl::FemNastranControl()
     : materialWriter(new NastranCtrlMaterial), structuralWriter(new NastranCtrlStructural),
@@ -91,14 +178,64 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
                           "static and transient studies");
   const ePhysicsType physics = set->getPhysicsType();
 
-  // The constraint sets: the SPC1 cards of the mesh file fix every degree of freedom of a
-  // condition's nodes at 0, which is what a full fixed support or a zero displacement asks.
-  std::vector<unsigned> spcSets;
+  // Full fixed supports and zero displacements are the SPC1 sets of the mesh file, which fix
+  // every degree of freedom of a condition's nodes at 0. Partial or prescribed constraints and
+  // temperatures are SPC1 and SPC cards of the deck's own constraint set, forces FORCE and MOMENT
+  // cards of its load set; they are written on the nodes of the condition's group, which the
+  // mesh file in the deck's folder lists (a force with node shares of its own needs none).
+  const std::string meshName = kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileNastran);
+  const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+  const MeshSets mesh = readMeshSets(folder + meshName);
   unsigned largest = 0;
+  if (set->bcSet)
+    for (const auto& [key, bc] : set->bcSet->getBCs())
+      if (bc) largest = std::max(largest, key);
+  // The LOAD request names a LOAD card that adds the deck's forces (a set of their own) and the
+  // mesh file's unit pressure sets, each scaled by its pressure.
+  // (64 bits: an id past the largest key never wraps; one that does not fit a field is refused.)
+  const std::uint64_t spcAdd = largest + 1ull, ownSpc = largest + 2ull, loadSet = largest + 1ull, forceSet = largest + 2ull;
+  const std::string ownSpcId = std::to_string(ownSpc), forceId = std::to_string(forceSet);
+  std::vector<std::pair<double, unsigned>> pressures;
+  const bool staticLoads = physics == PHYSICS_STRUCTURAL && set->getAnalysisType() == ANALYSIS_STATIC;
+
+  std::vector<std::uint64_t> spcSets;
+  std::string constraintCards, loadCards;
+  bool fits = true, forces = false;
+  auto nodesOf = [&](unsigned key, const std::string& what) -> const std::vector<unsigned>* {
+    auto it = mesh.nodes.find(key);
+    if (it != mesh.nodes.end() && !it->second.empty()) return &it->second;
+    context.warn(what + " is not written: the mesh file \"" + meshName + "\" in the deck's folder lists no nodes of its group");
+    return nullptr;
+  };
+  // SPC1 of the components on the nodes: every node held at 0.
+  auto spc1 = [&](const std::string& components, const std::vector<unsigned>& nodes) {
+    std::vector<std::string> fields{"SPC1", ownSpcId, components};
+    for (unsigned n : nodes) fields.push_back(std::to_string(n));
+    fits = card(fields, constraintCards) && fits;
+  };
+  // SPC of the components on the nodes at a prescribed value, two nodes a card.
+  auto spcValue = [&](const std::string& components, double value, const std::vector<unsigned>& nodes) {
+    for (std::size_t k = 0; k < nodes.size(); k += 2) {
+      std::vector<std::string> fields{"SPC", ownSpcId, std::to_string(nodes[k]), components, real8(value)};
+      if (k + 1 < nodes.size())
+        fields.insert(fields.end(), {std::to_string(nodes[k + 1]), components, real8(value)});
+      fits = card(fields, constraintCards) && fits;
+    }
+  };
+  auto vectorCard = [&](const char* name, unsigned node, const std::array<double, 3>& v) {
+    if (v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0) return;
+    forces = true;
+    fits = card({name, forceId, std::to_string(node), "0", "1.", real8(v[0]), real8(v[1]), real8(v[2])}, loadCards) && fits;
+  };
+  auto finiteRow = [](const BCEntry* row, std::size_t count) {
+    for (std::size_t k = 0; k < count && k < row->values.size(); ++k)
+      if (!std::isfinite(row->values[k])) return false;
+    return true;
+  };
+
   if (set->bcSet) {
     for (const auto& [key, bc] : set->bcSet->getBCs()) {
       if (!bc) continue;
-      largest = std::max(largest, key);
       const BCEntry* row = bc->getBCEntry(1);
       if (!row) continue;
       const std::string name = "\"" + CAETools::cleanName(bc->name) + "\"";
@@ -109,40 +246,119 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
             context.warn("the constraint " + name + " of a heat study is not written");
             break;
           }
+          if (!finiteRow(row, 6)) return context.refuse("the constraint " + name + " is not a number");
+          const bool fixed = bc->type == BC_FIXED_SUPPORT;
           bool full = row->isImposed(0) && row->isImposed(1) && row->isImposed(2);
-          for (std::size_t k = 0; full && bc->type == BC_DISPLACEMENT && k < row->values.size(); ++k)
-            full = row->values[k] == 0.0;
-          if (!full) {
-            context.warn("the constraint " + name + " fixes some components or non-zero values, which the mesh file's "
-                         "constraint set cannot carry: it is not written");
+          for (std::size_t k = 0; full && !fixed && k < row->values.size(); ++k) full = row->values[k] == 0.0;
+          if (full) {
+            if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");
+            spcSets.push_back(key);
             break;
           }
-          if (key == 0) return context.refuse("the constraint " + name + " has the id 0, which is no Nastran set id");
-          spcSets.push_back(key);
+          // The imposed components by their value in deck units (rotations in radians).
+          std::map<double, std::string> byValue;
+          for (unsigned k = 0; k < 6 && k < row->imposed.size(); ++k) {
+            if (!row->isImposed(k)) continue;
+            double v = 0.0;
+            if (!fixed && k < row->values.size())
+              v = k < 3 ? context.units.value(kvUnit::kvqLength, row->values[k]) : row->values[k];
+            byValue[v] += char('1' + k);
+          }
+          if (byValue.empty()) break;
+          const std::vector<unsigned>* nodes = nodesOf(key, "the constraint " + name);
+          if (!nodes) break;
+          constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
+          for (const auto& [v, components] : byValue) {
+            if (v == 0.0) spc1(components, *nodes);
+            else spcValue(components, v, *nodes);
+          }
+          break;
+        }
+        case BC_TEMPERATURE: {
+          if (physics != PHYSICS_THERMAL) break;
+          if (row->values.empty()) break;
+          if (!finiteRow(row, 1)) return context.refuse("the temperature " + name + " is not a number");
+          const std::vector<unsigned>* nodes = nodesOf(key, "the temperature " + name);
+          if (!nodes) break;
+          constraintCards += "$ " + CAETools::cleanName(bc->name) + "\n";
+          spcValue("1", context.units.temperature(row->values[0]), *nodes);
           break;
         }
         case BC_FORCE:
-        case BC_NODAL_FORCE:
-          context.warn("the force " + name + " is not written: the deck holds no load cards");
+        case BC_NODAL_FORCE: {
+          if (!staticLoads) {
+            context.warn("the force " + name + " is not written: the deck carries loads for static structural studies");
+            break;
+          }
+          const bool nodal = bc->type == BC_NODAL_FORCE;
+          if (!finiteRow(row, nodal ? 6 : 3)) return context.refuse("the force " + name + " is not a number");
+          std::array<double, 3> f{0, 0, 0}, m{0, 0, 0};
+          for (unsigned k = 0; k < 3 && k < row->values.size(); ++k) f[k] = context.units.value(kvUnit::kvqForce, row->values[k]);
+          for (unsigned k = 3; nodal && k < 6 && k < row->values.size(); ++k)
+            m[k - 3] = context.units.value(kvUnit::kvqMoment, row->values[k]);
+          const bool any = f[0] != 0.0 || f[1] != 0.0 || f[2] != 0.0 || m[0] != 0.0 || m[1] != 0.0 || m[2] != 0.0;
+          if (!any) break;
+          if (!nodal && bc->nodalTotal != 0.0 && std::isfinite(bc->nodalTotal) && !bc->nodalValues.empty()) {
+            // The condition's own node shares.
+            loadCards += "$ " + CAETools::cleanName(bc->name) + "\n";
+            for (const auto& [node, w] : bc->nodalValues) {
+              const double s = w / bc->nodalTotal;
+              vectorCard("FORCE", node, {f[0] * s, f[1] * s, f[2] * s});
+            }
+            break;
+          }
+          const std::vector<unsigned>* nodes = nodesOf(key, "the force " + name);
+          if (!nodes) break;
+          loadCards += "$ " + CAETools::cleanName(bc->name) + "\n";
+          // A force is shared equally by the nodes of its group; a nodal force acts on each of them.
+          const double s = nodal ? 1.0 : 1.0 / double(nodes->size());
+          for (unsigned node : *nodes) {
+            vectorCard("FORCE", node, {f[0] * s, f[1] * s, f[2] * s});
+            vectorCard("MOMENT", node, m);
+          }
           break;
-        case BC_TEMPERATURE:
-          if (physics == PHYSICS_THERMAL)
-            context.warn("the temperature " + name + " is not written: the mesh file's constraint set has no values");
+        }
+        case BC_PRESSURE: {
+          if (!staticLoads) {
+            context.warn("the pressure " + name + " is not written: the deck carries loads for static structural studies");
+            break;
+          }
+          if (row->values.empty()) break;
+          if (!finiteRow(row, 1)) return context.refuse("the pressure " + name + " is not a number");
+          const double p = context.units.value(kvUnit::kvqPressure, row->values[0]);
+          if (p == 0.0) break;
+          if (!mesh.pressures.count(key)) {
+            context.warn("the pressure " + name + " is not written: the mesh file \"" + meshName +
+                         "\" in the deck's folder holds no faces of its group");
+            break;
+          }
+          pressures.emplace_back(p, key);
           break;
+        }
         default:
           if (bc->type == BC_CONVECTION || bc->type == BC_RADIATION || bc->type == BC_HEAT_FLUX ||
-              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_PRESSURE)
+              bc->type == BC_NODAL_HEAT_FLUX || bc->type == BC_FIXED_ROTATION)
             context.warn("the condition " + name + " is not written for Nastran");
           break;
       }
     }
   }
+  if (!fits) return context.refuse("a set or node id does not fit a Nastran field");
   if (set->getNumLoadSteps() > 1) context.warn("the Nastran deck holds load step 1 only");
   std::string bulk;
-  const unsigned spcAdd = largest + 1;
+  const bool loads = forces || !pressures.empty();
+  if (loads) {
+    std::vector<std::string> fields{"LOAD", std::to_string(loadSet), "1."};
+    if (forces) fields.insert(fields.end(), {"1.", forceId});
+    for (const auto& [p, key] : pressures) fields.insert(fields.end(), {real8(p), std::to_string(key)});
+    std::string combined;
+    if (!card(fields, combined)) return context.refuse("a load set id does not fit a Nastran field");
+    loadCards = combined + loadCards;
+  }
+  if (!constraintCards.empty()) spcSets.push_back(ownSpc);
   if (!spcSets.empty()) {
     std::vector<std::string> fields{"SPCADD", std::to_string(spcAdd)};
-    for (unsigned k : spcSets) fields.push_back(std::to_string(k));
+    for (std::uint64_t k : spcSets) fields.push_back(std::to_string(k));
     if (!card(fields, bulk)) return context.refuse("a constraint set id does not fit a Nastran field");
   }
   unsigned modes = 10, iterations = 0;
@@ -168,9 +384,10 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   line(out, "TITLE = KORVAN Nastran input script created on " + stamp);
   line(out, "ECHO = NONE");
   line(out, "RESVEC = NO");
-  const unsigned spc = spcSets.empty() ? 0u : spcAdd;
-  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, 0, out);
-  else structuralWriter->writeSubcase(1, spc, 0, out);
+  const unsigned spc = spcSets.empty() ? 0u : unsigned(spcAdd);  // 8 digits at most: the card took it
+  const unsigned load = loads ? unsigned(loadSet) : 0u;
+  if (physics == PHYSICS_THERMAL) thermalWriter->writeSubcase(1, spc, load, out);
+  else structuralWriter->writeSubcase(1, spc, load, out);
   line(out, "BEGIN BULK");
   line(out, "$ Direct Text Input for Bulk Data");
   std::string params;
@@ -178,15 +395,23 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
   card({"PARAM", "PRTMAXIM", "YES"}, params);
   card({"EIGRL", "1", "", "", std::to_string(modes), "0"}, params);
   out << params << std::flush;
-  line(out, "$ Constraint sets of the mesh file's SPC1 cards");
+  line(out, "$ Constraint set: the mesh file's SPC1 sets and the deck's own");
   out << bulk << std::flush;
+  if (!constraintCards.empty()) {
+    line(out, "$ Constraints on the nodes of the mesh file's groups");
+    out << constraintCards << std::flush;
+  }
+  if (loads) {
+    line(out, "$ Loads");
+    out << loadCards << std::flush;
+  }
   line(out, "$ Referenced Material Records");
   if (set->dcSet && physics == PHYSICS_STRUCTURAL)
     for (const auto& [key, dc] : set->dcSet->getDCs())
       if (dc) materialWriter->MaterialControlStructrual(key, dc, out);
   line(out, "$");
   // The mesh file ends the bulk data with ENDDATA.
-  line(out, "include '" + kvMsh::MeshTools::getMeshFileNameByType(kvMsh::MeshFileNastran) + "'");
+  line(out, "include '" + meshName + "'");
   if (context.failed()) return false;
   if (!file.commit()) return context.refuse("cannot write \"" + path + "\": " + file.error());
   context.showWarnings();

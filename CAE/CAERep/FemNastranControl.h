@@ -4,13 +4,18 @@
 // subcase whose SPC request names an SPCADD of the constraint sets (the SPC1 cards of the
 // conditions' node groups are in the mesh file), and the bulk data: parameters, the eigenvalue
 // card and the include of the Nastran mesh file "nastran_korvan.bdf", which holds the grid,
-// elements, properties and ends the bulk data. Load cards are not part of the deck; forces are
-// named in warnings. Bulk cards use 8-column small fields. The file is written completely or not
-// at all (DeckRules.h).
+// elements, properties and ends the bulk data. Partial and prescribed constraints, temperatures
+// and static forces are written on the nodes of the conditions' groups as the mesh file lists
+// them, so that file must be in the deck's folder first; the constraints join the SPCADD. The
+// "LOAD =" request names a LOAD card that adds the forces and the mesh file's unit pressure
+// sets scaled by each pressure. Load step 1 is written. Bulk cards use 8-column small fields.
+// The file is written completely or not at all (DeckRules.h).
 
 #include "CalculiXCtrlBase.h"
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,13 @@ class FemNastranControl {
   /// One bulk card in small fields: each field at most 8 characters, eight data fields a line,
   /// continuation lines with a blank first field. False when a field does not fit.
   static bool card(const std::vector<std::string>& fields, std::string& text);
+  /// What a Nastran mesh file defines for the conditions' groups: the node ids of its SPC1 sets
+  /// and the ids of its PLOAD4 (unit pressure) sets. Empty when the file cannot be read.
+  struct MeshSets {
+    std::map<unsigned, std::vector<unsigned>> nodes;
+    std::set<unsigned> pressures;
+  };
+  static MeshSets readMeshSets(const std::string& meshPath);
 
   const std::string& error() const { return context.error; }
   const std::vector<std::string>& warnings() const { return context.warnings; }

@@ -102,7 +102,7 @@ TEST(ApdlDeck, StaticStepsInOneSolutionWithTheirLoads) {
       "CMSEL,S,ID_5", "D,ALL,UZ,0.25",
       "TIME,1", "NSUBST,1", "ACEL,0,0,9.81", "CMSEL,S,ID_6", "SF,ALL,PRES,2500000", "CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT",
       "F,ALL,FZ,100/KV_NN", "SOLVE",
-      "TIME,2", "NSUBST,1", "ACEL,0,0,9.81", "CMSEL,S,ID_6", "SF,ALL,PRES,5000000", "CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT",
+      "TIME,2", "NSUBST,1", "CMSEL,S,ID_5", "D,ALL,UZ,9", "ACEL,0,0,9.81", "CMSEL,S,ID_6", "SF,ALL,PRES,5000000", "CMSEL,S,ID_8", "*GET,KV_NN,NODE,0,COUNT",
       "F,ALL,FZ,200/KV_NN", "SOLVE",
       "FINISH", "/POST1", "SET,1,LAST", "SET,2,LAST", "FINISH"};
   EXPECT_EQ(solution, expected);
@@ -116,6 +116,35 @@ TEST(ApdlDeck, StaticStepsInOneSolutionWithTheirLoads) {
   EXPECT_NE(deck.find("\n! Korvan: \"Moving/SYS,rm -rf  /EXIT\" (type 13) is not exported to APDL yet.\n"), std::string::npos)
       << deck;
   EXPECT_FALSE(a.writer.warnings().empty());
+}
+
+TEST(ApdlDeck, LaterStepsChangeTheirConstraints) {
+  Apdl a(ANALYSIS_STATIC, 3);
+  // Held in x, y and z at 0, 0, 0.1; the same in step 2 (nothing to write); in step 3 released in
+  // y and moved to 0.3 in z.
+  auto* top = new CAEBC(5);
+  top->setCombo(5, "Top", BC_DISPLACEMENT, 3);
+  top->addStep(0, 0.0, std::vector<bool>(6, false), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  top->addStep(1, 1.0, {true, true, true, false, false, false}, {0, 0, 0.1, 0, 0, 0}, kvGph::ConditionStepValue);
+  top->addStep(2, 2.0, {true, true, true, false, false, false}, {0, 0, 0.1, 0, 0, 0}, kvGph::ConditionStepValue);
+  top->addStep(3, 3.0, {true, false, true, false, false, false}, {0, 0, 0.3, 0, 0, 0}, kvGph::ConditionStepValue);
+  a.add(top);
+  // A support whose first row is malformed takes effect from step 2, its first whole row.
+  auto* base = new CAEBC(3);
+  base->setCombo(3, "Base", BC_FIXED_SUPPORT, 3);
+  base->addStep(1, 1.0, {true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+  base->addStep(2, 2.0, std::vector<bool>(6, true), std::vector<double>(6, 0.0), kvGph::ConditionStepValue);
+  a.add(base);
+  ASSERT_TRUE(a.write()) << a.writer.error();
+  const std::vector<std::string> lines =
+      deckLines(a.commands(), {"TIME", "CMSEL", "D", "DDELE", "SOLVE"});
+  const std::vector<std::string> expected = {
+      "CMSEL,S,ID_5", "D,ALL,UX,0", "D,ALL,UY,0", "D,ALL,UZ,0.1",
+      "TIME,1", "SOLVE",
+      "TIME,2", "CMSEL,S,ID_3", "D,ALL,UX,0", "D,ALL,UY,0", "D,ALL,UZ,0", "D,ALL,ROTX,0", "D,ALL,ROTY,0", "D,ALL,ROTZ,0",
+      "SOLVE",
+      "TIME,3", "CMSEL,S,ID_5", "DDELE,ALL,UY", "D,ALL,UZ,0.3", "SOLVE"};
+  EXPECT_EQ(lines, expected) << a.deck();
 }
 
 TEST(ApdlDeck, AnalysisKinds) {

@@ -214,7 +214,7 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       {"/PREP7", {"BEGIN"}}, {"/SOLU", {"BEGIN"}}, {"/POST1", {"BEGIN"}},
       {"N", {"PREP7"}}, {"EN", {"PREP7"}}, {"ET", {"PREP7"}}, {"TYPE", {"PREP7"}}, {"MAT", {"PREP7"}},
       {"SECNUM", {"PREP7"}}, {"SECTYPE", {"PREP7"}}, {"SECDATA", {"PREP7"}},
-      {"D", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
+      {"D", {"PREP7", "SOLU"}}, {"DDELE", {"PREP7", "SOLU"}}, {"F", {"PREP7", "SOLU"}}, {"SF", {"PREP7", "SOLU"}}, {"ACEL", {"PREP7", "SOLU"}},
       {"ANTYPE", {"SOLU"}}, {"NLGEOM", {"SOLU"}}, {"AUTOTS", {"SOLU"}}, {"TIME", {"SOLU"}}, {"NSUBST", {"SOLU"}},
       {"KBC", {"SOLU"}}, {"OUTRES", {"SOLU"}}, {"SOLVE", {"SOLU"}}, {"MODOPT", {"SOLU"}}, {"MXPAND", {"SOLU"}},
       {"SET", {"POST1"}}};
@@ -259,6 +259,9 @@ bool readApdl(const std::string& folder, const std::string& file, ApdlState& sta
       if (!dofs.count(field(1))) return fail("D: no degree-of-freedom label");
       if (!isNumber(field(2))) return fail("D: VALUE is not a number");
       if (!field(3).empty()) return fail("D: a value in VALUE2 (the imaginary part)");
+    } else if (c.name == "DDELE") {
+      if (field(0) != "ALL" && !isNumber(field(0))) return fail("DDELE: the node is not ALL or a number");
+      if (!dofs.count(field(1))) return fail("DDELE: no degree-of-freedom label");
     } else if (c.name == "F") {
       if (field(0) != "ALL" && !(isNumber(field(0)) && std::stod(field(0)) >= 1)) return fail("F: no node");
       if (!forces.count(field(1))) return fail("F: no force label");
@@ -438,14 +441,39 @@ bool parseNastran(const std::string& folder, const std::string& file, NastranDec
     error = "no ENDDATA";
     return false;
   }
-  std::set<unsigned> spc1, spcadd, loads;
+  std::set<unsigned> spc1, spcadd, loads, combined;
   for (const NastranCard& c : deck.bulk) {
     if (c.fields.empty() || !isNumber(c.fields[0])) continue;
     const unsigned sid = unsigned(std::stoul(c.fields[0]));
     if (c.name == "SPC1" || c.name == "SPC") spc1.insert(sid);
     if (c.name == "SPCADD") spcadd.insert(sid);
-    if (c.name == "LOAD" || c.name == "FORCE" || c.name == "PLOAD4" || c.name == "MOMENT") loads.insert(sid);
+    if (c.name == "FORCE" || c.name == "PLOAD4" || c.name == "MOMENT") loads.insert(sid);
+    if (c.name == "LOAD") {
+      if (!combined.insert(sid).second) {
+        error = "a second LOAD card of the set " + c.fields[0];
+        return false;
+      }
+    }
   }
+  // LOAD  SID  S  S1 L1  S2 L2 ...: the sets it adds are load sets of FORCE, MOMENT or PLOAD4
+  // cards, not LOAD sets, and its own id is none of theirs.
+  for (const NastranCard& c : deck.bulk) {
+    if (c.name != "LOAD") continue;
+    if (loads.count(unsigned(std::stoul(c.fields[0])))) {
+      error = "the LOAD set " + c.fields[0] + " is also the id of load cards";
+      return false;
+    }
+    if (c.fields.size() < 4 || c.fields.size() % 2 != 0) {
+      error = "a LOAD card without scale and set pairs";
+      return false;
+    }
+    for (std::size_t i = 3; i < c.fields.size(); i += 2)
+      if (!isNumber(c.fields[i]) || !loads.count(unsigned(std::stoul(c.fields[i])))) {
+        error = "LOAD adds the set " + c.fields[i] + ", which no FORCE, MOMENT or PLOAD4 card defines";
+        return false;
+      }
+  }
+  loads.insert(combined.begin(), combined.end());
   for (const NastranCard& c : deck.bulk)
     if (c.name == "SPCADD")
       for (std::size_t i = 1; i < c.fields.size(); ++i)

@@ -199,6 +199,21 @@ TEST(ElmerInputFile, TransientStepsGiveTimestepIntervalsAndSizes) {
   EXPECT_EQ(sim->value("Output Intervals"), "1 1");
 }
 
+TEST(ElmerInputFile, ABodyNamesTheSectionOfItsInitialCondition) {
+  Elmer e(PHYSICS_THERMAL, ANALYSIS_TRANSIENT);
+  e.set->icSet->addIC(new CAEIC(3, BC_INITIAL_ACCELERATION, "still", false, {}, {0, 0, 0}));  // no section
+  e.set->icSet->addIC(new CAEIC(5, BC_INITIAL_TEMPERATURE, "warm", false, {Part}, {350}));
+  e.set->dcSet->getDCs().at(Part)->initialConditionIds = {5};
+  ASSERT_TRUE(e.write()) << e.writer.error();
+  const std::vector<SifSection> s = parsed(e.sif());
+  const SifSection* body = find(s, "Body 1");
+  ASSERT_NE(body, nullptr);
+  const SifSection* initial = find(s, "Initial Condition " + body->value("Initial Condition"));
+  ASSERT_NE(initial, nullptr) << e.sif();
+  EXPECT_EQ(initial->value("Temperature"), "350");
+  EXPECT_EQ(initial->value("Name"), "\"warm\"");
+}
+
 TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
   const std::string before = "previous input\n";
   {

@@ -110,6 +110,20 @@ TEST(Elmer, WordsBodiesAndInitialConditions) {
   ics.addIC(new CAEIC(2, BC_INITIAL_ACCELERATION, "acc", false, {}, {1, 2, 3}));
   ics.addIC(new CAEIC(3, BC_INITIAL_VELOCITY, "short", false, {}, {1, 2}));
   ics.addIC(new CAEIC(4, BC_INITIAL_TEMPERATURE, "warm", false, {}, {80}));
+  ics.addIC(new CAEIC(6, BC_INITIAL_VELOCITY, "push", false, {}, {1, 2, 3}));
+  // Sections are numbered over those written, and bodies name them by those numbers: the
+  // condition with id 4 is section 1, the one with id 6 section 2.
   text = sif([&](std::ofstream& o) { ics.writeToElmer(o); });
-  EXPECT_EQ(text, "Initial Condition 4\n  Name = \"warm\"\n  Temperature = 80\nEnd\n\n");
+  EXPECT_EQ(text,
+            "Initial Condition 1\n  Name = \"warm\"\n  Temperature = 80\nEnd\n"
+            "Initial Condition 2\n  Name = \"push\"\n  Velocity 1 = 1\n  Velocity 2 = 2\n  Velocity 3 = 3\nEnd\n\n");
+  EXPECT_EQ(ics.getElmerNumbers(), (std::map<unsigned, unsigned>{{4, 1}, {6, 2}}));
+  part->initialConditionIds = {2, 6, 4};  // 2 writes no section
+  parts.getDCs().at(30)->initialConditionIds = {4};
+  text = sif([&](std::ofstream& o) { parts.writeToElmer(o, &ics); });
+  EXPECT_NE(text.find("  Body Force = 1\n  Initial Condition = 2\n"
+                      "  ! Elmer applies one initial condition per body: the further ones are not applied\nEnd\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  Material = 0\n  Initial Condition = 1\nEnd\n"), std::string::npos) << text;
 }

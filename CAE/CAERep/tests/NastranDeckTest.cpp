@@ -1,7 +1,8 @@
 // The Nastran deck: executive and case control with one subcase, bulk data in small fields, the
 // constraint sets of the mesh file that the mesh database's Nastran writer writes for the same
-// case (read by a fixed-field reader, meshio and gmsh), solution numbers, refusals that keep the
-// previous deck, and the helpers' FrontISTR-family cards.
+// case, the deck's own constraint and load cards on that file's nodes (read by a fixed-field
+// reader, meshio and gmsh), solution numbers, refusals that keep the previous deck, and the
+// helpers' FrontISTR-family cards.
 
 #include "CAEBC.h"
 #include "CAESolve.h"
@@ -10,6 +11,7 @@
 #include "DriverNastranKMDataWriteMesh.h"
 #include "FemNastranControl.h"
 #include "FrontCtrlThermal.h"
+#include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "KMESHDataMesh.h"
@@ -27,7 +29,8 @@ using namespace ccxTest;
 namespace {
 
 /// The bar of hexahedra as the mesh database's Nastran writer writes it, with the node groups
-/// Base (10), Top (11) and Corner (14) as boundary groups.
+/// Base (10), Top (11) and Corner (14) and the surface Bottom (13, the face at z = 0 of the first
+/// hexahedron) as boundary groups.
 void writeNastranBar(const fs::path& folder, int n) {
   KMESHDataMesh mesh(1, true);
   const double xy[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -46,7 +49,13 @@ void writeNastranBar(const fs::path& folder, int n) {
   KMESHDataGroup base(Base, &mesh, KMDataElem_Node), top(Top, &mesh, KMDataElem_Node), corner(Corner, &mesh, KMDataElem_Node);
   for (int i = 1; i <= 4; ++i) base.add_id(i), top.add_id(4 * n + i);
   corner.add_id(1);
-  for (KMESHDataGroup* g : {&base, &top, &corner}) {
+  const KMDataFace* face = mesh.add_face_and_id(1, 2, 3, 4, 1001);
+  face->set_paired_volume(1);
+  face->set_paired_face(1);
+  KMESHDataGroup bottom(Bottom, &mesh, KMDataElem_Face);
+  bottom.add_id(1001);
+  bottom.is_surface = true;
+  for (KMESHDataGroup* g : {&base, &top, &corner, &bottom}) {
     g->set_group_type(GUIGroupBoundary);
     g->set_internal_name("G");
   }
@@ -54,7 +63,7 @@ void writeNastranBar(const fs::path& folder, int n) {
   writer.set_file_name((folder / "nastran_korvan.bdf").string());
   writer.set_mesh(&mesh);
   writer.add_mesh_mat_group(&part);
-  for (KMESHDataGroup* g : {&base, &top, &corner}) writer.add_mesh_bc_group(g);
+  for (KMESHDataGroup* g : {&base, &top, &corner, &bottom}) writer.add_mesh_bc_group(g);
   ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
 }
 
@@ -65,6 +74,13 @@ CAEBC* condition(unsigned id, BCType type, const char* name, std::vector<bool> f
               kvGph::ConditionStepValue);
   bc->addStep(1, 1.0, flags, values, kvGph::ConditionStepValue);
   return bc;
+}
+
+std::vector<std::vector<std::string>> cards(const deckSyntax::NastranDeck& deck, const std::string& name) {
+  std::vector<std::vector<std::string>> found;
+  for (const auto& c : deck.bulk)
+    if (c.name == name) found.push_back(c.fields);
+  return found;
 }
 
 struct Nastran {
@@ -98,24 +114,41 @@ TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
   d.set->bcSet->addBC(condition(Base, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(Corner, BC_DISPLACEMENT, "Corner", std::vector<bool>(6, true), std::vector<double>(6, 0)));
   d.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull\nSOL 400", {true, true, true}, {0, 0, 100}));
+  // Without the mesh file the force has no nodes: it is named in a warning and left out, and
+  // the subcase requests no load set.
   ASSERT_TRUE(d.write()) << d.writer.error();
+  bool named = false;
+  for (const std::string& w : d.writer.warnings()) named = named || w.find("Pull") != std::string::npos;
+  EXPECT_TRUE(named);
   writeNastranBar(d.folder, 3);
+  EXPECT_TRUE(d.parsed().load.empty());
+
+  // With the mesh file in the folder the force is shared by the four nodes of its group.
+  ASSERT_TRUE(d.write()) << d.writer.error();
   const deckSyntax::NastranDeck deck = d.parsed();
   EXPECT_EQ(deck.sol, 101);
   EXPECT_EQ(deck.subcases, std::vector<unsigned>{1});
   ASSERT_EQ(deck.spc.count(1), 1u);
-  EXPECT_TRUE(deck.load.empty());  // no load card: no LOAD request
   const deckSyntax::NastranCard* spcadd = nullptr;
-  for (const auto& c : deck.bulk)
+  std::vector<std::vector<std::string>> forces;
+  for (const auto& c : deck.bulk) {
     if (c.name == "SPCADD") spcadd = &c;
+    if (c.name == "FORCE") forces.push_back(c.fields);
+  }
   ASSERT_NE(spcadd, nullptr);
   EXPECT_EQ(spcadd->fields, (std::vector<std::string>{std::to_string(deck.spc.at(1)), "10", "14"}));
   EXPECT_EQ(spcadd->file, "bar.dat");
-  // The force is named in a warning and nowhere in the deck.
-  EXPECT_EQ(d.deck().find("SOL 400"), std::string::npos);
-  bool named = false;
-  for (const std::string& w : d.writer.warnings()) named = named || w.find("Pull") != std::string::npos;
-  EXPECT_TRUE(named);
+  // The LOAD request names the LOAD card (the largest key plus 1), which adds the force set.
+  ASSERT_EQ(deck.load.count(1), 1u);
+  EXPECT_EQ(deck.load.at(1), 15u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"15", "1.", "1.", "16"}}));
+  EXPECT_EQ(forces, (std::vector<std::vector<std::string>>{{"16", "13", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "14", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "15", "0", "1.", "0.", "0.", "25."},
+                                                           {"16", "16", "0", "1.", "0.", "0.", "25."}}));
+  // The name stays on its comment line.
+  EXPECT_EQ(d.deck().find("\nSOL 400"), std::string::npos);
+  EXPECT_NE(d.deck().find("\n$ PullSOL 400\n"), std::string::npos);
 
   // meshio reads the included bulk data, gmsh reads it too.
   {
@@ -132,6 +165,108 @@ TEST(NastranDeck, OneSubcaseWhoseConstraintSetsTheMeshDefines) {
   ProcessResult g = run("gmsh", {"-0", "nastran_korvan.bdf", "-o", "check.msh", "-format", "msh2"}, d.folder);
   ASSERT_TRUE(g.started);
   EXPECT_EQ(g.exitCode, 0) << g.output;
+}
+
+namespace {
+/// meshio and gmsh read the deck with its include put in place (neither follows includes): the
+/// deck's own cards stand where those readers expect bulk data, and the mesh comes through.
+void peersRead(const fs::path& folder, const std::string& deck, const std::string& counts, const std::string& nodes) {
+  std::string text = readFile(folder / deck);
+  const std::string include = "include 'nastran_korvan.bdf'\n";
+  const auto at = text.find(include);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, include.size(), readFile(folder / "nastran_korvan.bdf"));
+  writeFile(folder / "flat.bdf", text);
+  ProcessResult r = run(python(),
+                        {"-c", "import meshio; m = meshio.read('flat.bdf', file_format='nastran'); "
+                               "print(len(m.points), sum(len(c.data) for c in m.cells))"},
+                        folder);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(counts), std::string::npos) << r.output;
+  ProcessResult g = run("gmsh", {"-0", "flat.bdf", "-o", "flat.msh", "-format", "msh2"}, folder);
+  ASSERT_TRUE(g.started);
+  EXPECT_EQ(g.exitCode, 0) << g.output;
+  EXPECT_NE(g.output.find(nodes), std::string::npos) << g.output;
+}
+}  // namespace
+
+TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
+  Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  writeNastranBar(d.folder, 3);  // Base: nodes 1 to 4, Top: 13 to 16, Corner: 1
+  // Base held in z at 0.25, Corner fixed in x only, Top held at 0 in x and y and pushed.
+  d.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Lift", {false, false, true, false, false, false}, {0, 0, 0.25, 0, 0, 0}));
+  d.set->bcSet->addBC(condition(Corner, BC_FIXED_SUPPORT, "Pin", {true, false, false, false, false, false}, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(Top, BC_DISPLACEMENT, "Guide", {true, true, false, false, false, false}, std::vector<double>(6, 0)));
+  d.set->bcSet->addBC(condition(20, BC_NODAL_FORCE, "Each", std::vector<bool>(6, true), {1, 0, 0, 0, 0, 2}));
+  d.set->bcSet->addBC(condition(Bottom, BC_PRESSURE, "Squeeze", {true}, {2.5e6}));
+  d.set->bcSet->addBC(condition(15, BC_PRESSURE, "Nowhere", {true}, {1.0}));  // no faces in the mesh file
+  auto* shares = condition(21, BC_FORCE, "Shared", {true, true, true}, {0, -300, 0});
+  shares->setNodalValues({{13, 1.0}, {14, 2.0}}, 3.0);  // the condition's own node shares
+  d.set->bcSet->addBC(shares);
+  // The node group 20 in the mesh file.
+  std::string text = readFile(d.folder / "nastran_korvan.bdf");
+  text.insert(text.find("$ Referenced Coordinate Frames"), "SPC1          20  123456       5       6\n");
+  writeFile(d.folder / "nastran_korvan.bdf", text);
+  ASSERT_TRUE(d.write()) << d.writer.error();
+  const deckSyntax::NastranDeck deck = d.parsed();
+  // The largest key is 21: the SPCADD and the LOAD card are 22, the deck's own constraint set
+  // and the force set 23. The LOAD card adds the forces and the mesh file's unit pressure set of
+  // the surface, scaled by the pressure.
+  const std::string own = "23", load = "23";
+  EXPECT_EQ(deck.load.at(1), 22u);
+  EXPECT_EQ(cards(deck, "LOAD"), (std::vector<std::vector<std::string>>{{"22", "1.", "1.", "23", "2500000.", "13"}}));
+  EXPECT_EQ(cards(deck, "PLOAD4"), (std::vector<std::vector<std::string>>{{"13", "1", "1.", "", "", "", "1", "3"}}));
+  bool nowhere = false;
+  for (const std::string& w : d.writer.warnings()) nowhere = nowhere || w.find("Nowhere") != std::string::npos;
+  EXPECT_TRUE(nowhere);
+  EXPECT_EQ(cards(deck, "SPCADD"), (std::vector<std::vector<std::string>>{{"22", own}}));
+  const std::vector<std::vector<std::string>> spc1 = cards(deck, "SPC1");
+  // The deck's own SPC1 sets and the mesh file's (sets 10, 11, 14, 20).
+  std::vector<std::vector<std::string>> mine;
+  for (const auto& c : spc1)
+    if (c[0] == own) mine.push_back(c);
+  EXPECT_EQ(mine, (std::vector<std::vector<std::string>>{{own, "12", "13", "14", "15", "16"}, {own, "1", "1"}}));
+  std::vector<std::vector<std::string>> prescribed;
+  for (const auto& c : cards(deck, "SPC"))
+    if (c[0] == own) prescribed.push_back(c);
+  EXPECT_EQ(prescribed, (std::vector<std::vector<std::string>>{{own, "1", "3", "0.25", "2", "3", "0.25"},
+                                                               {own, "3", "3", "0.25", "4", "3", "0.25"}}));
+  EXPECT_EQ(cards(deck, "FORCE"), (std::vector<std::vector<std::string>>{{load, "5", "0", "1.", "1.", "0.", "0."},
+                                                                          {load, "6", "0", "1.", "1.", "0.", "0."},
+                                                                          {load, "13", "0", "1.", "0.", "-100.", "0."},
+                                                                          {load, "14", "0", "1.", "0.", "-200.", "0."}}));
+  EXPECT_EQ(cards(deck, "MOMENT"), (std::vector<std::vector<std::string>>{{load, "5", "0", "1.", "0.", "0.", "2."},
+                                                                           {load, "6", "0", "1.", "0.", "0.", "2."}}));
+  peersRead(d.folder, "bar.dat", "16 3", "16 nodes");
+
+  // A heat study holds its temperatures at their values in kelvin, on the nodes of the group.
+  Nastran h(PHYSICS_THERMAL, ANALYSIS_STATIC);
+  writeNastranBar(h.folder, 1);
+  h.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Hot", {true}, {350.5}));
+  h.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 1}));
+  ASSERT_TRUE(h.write()) << h.writer.error();
+  const deckSyntax::NastranDeck heat = h.parsed();
+  EXPECT_EQ(cards(heat, "SPCADD"), (std::vector<std::vector<std::string>>{{"12", "13"}}));
+  EXPECT_EQ(cards(heat, "SPC"), (std::vector<std::vector<std::string>>{{"13", "1", "1", "350.5", "2", "1", "350.5"},
+                                                                        {"13", "3", "1", "350.5", "4", "1", "350.5"}}));
+  EXPECT_TRUE(heat.load.empty());  // no structural loads in a heat deck
+  EXPECT_TRUE(cards(heat, "FORCE").empty());
+
+  // A transient deck holds no static load set: the force is named in a warning.
+  Nastran t(PHYSICS_STRUCTURAL, ANALYSIS_TRANSIENT);
+  writeNastranBar(t.folder, 1);
+  t.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 1}));
+  ASSERT_TRUE(t.write()) << t.writer.error();
+  EXPECT_TRUE(t.parsed().load.empty());
+  ASSERT_EQ(t.writer.warnings().size(), 1u);
+  EXPECT_NE(t.writer.warnings()[0].find("Pull"), std::string::npos);
+  // A value that is not a number is refused and the previous deck stays.
+  t.set->bcSet->addBC(condition(Base, BC_DISPLACEMENT, "Bad", {false, false, true}, {0, 0, std::nan("")}));
+  const std::string before = t.deck();
+  EXPECT_FALSE(t.write());
+  EXPECT_NE(t.writer.error().find("Bad"), std::string::npos) << t.writer.error();
+  EXPECT_EQ(t.deck(), before);
 }
 
 TEST(NastranDeck, CompleteDecksAndSolutionNumbers) {
@@ -178,6 +313,15 @@ TEST(NastranDeck, BulkCardsInSmallFields) {
   EXPECT_TRUE(FemNastranControl::card({"SPCADD", "100", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, text));
   EXPECT_EQ(text, "SPCADD  100     1       2       3       4       5       6       7\n        8       9\n");
   EXPECT_FALSE(FemNastranControl::card({"SPCADD", "123456789"}, text));
+  // Set ids follow the largest key: past eight digits (or past 32 bits) the deck is refused.
+  for (unsigned key : {99999999u, 4294967295u}) {
+    Nastran d(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    d.set->bcSet->addBC(condition(key, BC_FIXED_SUPPORT, "Base", std::vector<bool>(6, true), std::vector<double>(6, 0)));
+    writeFile(d.folder / "bar.dat", "old\n");
+    EXPECT_FALSE(d.write()) << key;
+    EXPECT_NE(d.writer.error().find("does not fit"), std::string::npos) << d.writer.error();
+    EXPECT_EQ(d.deck(), "old\n");
+  }
 }
 
 TEST(NastranDeck, FailedWriteKeepsThePreviousDeck) {

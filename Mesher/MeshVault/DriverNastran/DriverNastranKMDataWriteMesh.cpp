@@ -9,6 +9,7 @@
 #include "SolverMeshTools.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace KMDataNodeOrder;
 
@@ -69,6 +70,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
     }
     nasMesh2412::write_stream(out, {});
 
+    std::set<int> cards;  // the ids of the element cards
     if (!myMatGroups.empty()) {
       std::map<int, nasMeshMat::NastranRecordData> materials;
       std::map<unsigned, int> properties;  // property id -> group id
@@ -99,6 +101,7 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           c.prop_table = int(r.prop_id);
           c.primary = true;
           for (std::uint64_t id : SolverMesh::file_ids(Nastran, e, written)) c.node_ids.push_back(int(id));
+          cards.insert(c.label);
           r.elements.push_back(std::move(c));
         }
         if (r.elem_ids.empty()) continue;
@@ -127,6 +130,31 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
       nasMeshMat::write_stream(out, materials);
     }
 
+    // PLOAD4 names a solid's face by one of its corners and, on a quadrilateral, the opposite
+    // corner, on a tetrahedron the node off the face; a pentahedron's triangle needs no second.
+    auto pressureFace = [&](int volume, int side, nasMesh2417::PressureFace& f) {
+      if (!cards.count(volume)) return false;
+      const KMDataMeshElem* v = myMesh->look_for_element(volume);
+      if (!v || v->get_element_type() != KMDataElem_Volume) return false;
+      const Shape s = shape_of(v);
+      const bool tet = s == Tet4 || s == Tet10, penta = s == Penta6 || s == Penta15;
+      if (!tet && !penta && s != Hex8 && s != Hex20 && s != Hex27) return false;
+      const std::vector<std::vector<int>>& sides = side_corners(s);
+      if (side < 1 || side > int(sides.size())) return false;
+      const std::vector<int>& face = sides[std::size_t(side - 1)];
+      auto id = [v](int position) { return int(v->get_mesh_node(position)->get_id()); };
+      f.element = volume;
+      f.g1 = id(face[0]);
+      f.g34 = 0;
+      if (face.size() == 4) {
+        f.g34 = id(face[2]);
+      } else if (tet) {
+        for (int c = 0; c < 4; ++c)
+          if (std::find(face.begin(), face.end(), c) == face.end()) f.g34 = id(c);
+      }
+      return true;
+    };
+
     if (!myBCGroups.empty()) {
       std::map<int, nasMesh2417::NasRecordData> groups;
       for (const KMESHDataGroupBase* g : myBCGroups) {
@@ -141,8 +169,20 @@ TransferFemMesh::Status DriverNastranKMDataWriteMesh::Execute(bool) {
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
             if (const KMDataMeshElem* e = it->next()) r.node_ids.push_back(int(e->get_id()));
         } else if ((kind == KMDataElem_Edge || kind == KMDataElem_Face) && g->is_surface) {
+          // The nodes of the faces make its constraint set, the solids' faces its pressure set.
+          for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();)
+            if (const KMDataMeshElem* e = it->next())
+              for (int i = 0; i < e->get_number_of_nodes(); ++i) r.node_ids.push_back(int(e->get_mesh_node(i)->get_id()));
           MeshVaultUtils::SetRecordFaces(g, r.elem_ids, r.face_nos, true);
-          warnings.push_back("Nastran export: surface group " + r.name + " makes no constraint set");
+          long long unmapped = 0;
+          for (std::size_t k = 0; k < r.elem_ids.size() && k < r.face_nos.size(); ++k) {
+            nasMesh2417::PressureFace f;
+            if (pressureFace(r.elem_ids[k], r.face_nos[k], f)) r.pressure_faces.push_back(f);
+            else ++unmapped;
+          }
+          if (unmapped)
+            warnings.push_back("Nastran export: " + std::to_string(unmapped) + " face(s) of surface group " + r.name +
+                               " are not faces of tetrahedra, pentahedra or hexahedra written: no pressure card");
         } else if (kind == KMDataElem_Edge || kind == KMDataElem_Face) {
           for (KMDataElemIteratorPtr it = g->get_elements(); it && it->more();) {
             const KMDataMeshElem* e = it->next();

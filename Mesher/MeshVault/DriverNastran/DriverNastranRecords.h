@@ -62,13 +62,24 @@ struct NastranRecordData {
 void write_stream(std::ofstream& out, const std::map<int, NastranRecordData>& materials);
 }  // namespace nasMeshMat
 
-/// One SPC1 set (components 123456) per boundary-condition group with nodes.
+/// One SPC1 set (components 123456) per boundary-condition group with nodes, and for a
+/// surface of solid faces a unit pressure set of the same id: one PLOAD4 (P1 = 1) per face,
+/// which a deck scales with a LOAD card.
 namespace nasMesh2417 {
+/// A solid's face as PLOAD4 names it: the element, a corner of the face and the diagonally
+/// opposite corner of a quadrilateral face or the tetrahedron's node off the face (0: blank,
+/// a pentahedron's triangle).
+struct PressureFace {
+  int element = 0;
+  int g1 = 0;
+  int g34 = 0;
+};
 struct NasRecordData {
   std::string name;
   std::vector<int> node_ids;
   std::vector<int> elem_ids;
   std::vector<int> face_nos;
+  std::vector<PressureFace> pressure_faces;
 };
 void write_stream(std::ofstream& out, const std::map<int, NasRecordData>& groups);
 }  // namespace nasMesh2417

@@ -222,3 +222,81 @@ TEST(NastranDriver, GmshReadsEveryVolumeKindPositiveWithItsMidNodesInPlace) {
   EXPECT_EQ(checkCell(pointsOf(grid, pyramid, 2), Layout{5, "rh", {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}}),
             "");
 }
+
+TEST(NastranDriver, SurfacesMakeConstraintSetsOfTheirNodesAndUnitPressureSetsOfTheirFaces) {
+  for (const std::string kind : {"tet", "hex", "prism"})
+    for (int order : {1, 2}) {
+      SCOPED_TRACE(kind + std::to_string(order));
+      Box box = makeBox(kind, order, true, "nastran-surface");
+      ASSERT_TRUE(box.error.empty()) << box.error;
+      auto part = partOf(*box.mesh, KMDataElem_Volume, 1, 4);
+      std::vector<std::unique_ptr<KMESHDataGroup>> sides = sideGroups(box);
+      DriverNastranKMDataWriteMesh writer;
+      const std::string name = "surface-" + kind + std::to_string(order) + ".bdf";
+      writer.set_file_name(path(name));
+      writer.set_mesh(box.mesh.get());
+      writer.add_mesh_mat_group(part.get());
+      for (auto& g : sides) writer.add_mesh_bc_group(g.get());
+      EXPECT_EQ(writer.Execute(false), TRANSFER_OK);
+      // Cards of the file: fields of 8 columns, "+" continuations joined.
+      std::vector<std::vector<std::string>> cards;
+      for (const std::string& l : lines(readFile(path(name)))) {
+        if (l.empty() || l[0] == '$' || l.find(',') != std::string::npos) continue;
+        std::vector<std::string> f;
+        for (std::size_t at = 0; at < l.size() && at < 72; at += 8) {
+          std::string t = l.substr(at, 8);
+          t.erase(0, t.find_first_not_of(' '));
+          t.erase(t.find_last_not_of(' ') + 1);
+          f.push_back(t);
+        }
+        if (f[0] == "+") cards.back().insert(cards.back().end(), f.begin() + 1, f.end());
+        else cards.push_back(f);
+      }
+      for (int side = 1; side <= 6; ++side) {
+        const std::set<int> on(box.sideNodes[side].begin(), box.sideNodes[side].end());
+        std::set<int> spc;
+        std::size_t faces = 0;
+        for (const auto& c : cards) {
+          if (c.size() < 2 || c[1] != std::to_string(side)) continue;
+          if (c[0] == "SPC1") {
+            EXPECT_EQ(c[2], "123456");
+            for (std::size_t k = 3; k < c.size(); ++k)
+              if (!c[k].empty()) spc.insert(std::stoi(c[k]));
+          }
+          if (c[0] != "PLOAD4") continue;
+          ++faces;
+          ASSERT_GE(c.size(), 8u);
+          EXPECT_EQ(c[3], "1.");
+          const KMDataMeshElem* v = box.mesh->look_for_element(std::stoi(c[2]));
+          ASSERT_NE(v, nullptr);
+          std::set<int> corners;
+          for (int i = 0; i < KMDataNodeOrder::corner_count(KMDataNodeOrder::shape_of(v)); ++i)
+            corners.insert(int(v->get_mesh_node(i)->get_id()));
+          const int g1 = std::stoi(c[7]);
+          EXPECT_TRUE(corners.count(g1) && on.count(g1));
+          const std::string g34 = c.size() > 8 ? c[8] : "";
+          if (kind == "tet") {
+            // The tetrahedron's node off the face.
+            ASSERT_FALSE(g34.empty());
+            EXPECT_TRUE(corners.count(std::stoi(g34)) && !on.count(std::stoi(g34)));
+          } else if (kind == "prism" && side >= 5) {
+            EXPECT_TRUE(g34.empty());  // a triangle of the prism (the box's z sides)
+          } else {
+            // The opposite corner of the quadrilateral: on the face, apart in both of its directions.
+            ASSERT_FALSE(g34.empty());
+            const int g = std::stoi(g34);
+            EXPECT_TRUE(corners.count(g) && on.count(g));
+            const KMDataMeshNode *a = box.mesh->look_for_node(g1), *b = box.mesh->look_for_node(g);
+            const double d[3] = {std::fabs(a->X() - b->X()), std::fabs(a->Y() - b->Y()), std::fabs(a->Z() - b->Z())};
+            const int normal = (side - 1) / 2;
+            for (int axis = 0; axis < 3; ++axis) {
+              if (axis == normal) continue;
+              EXPECT_GT(d[axis], 1e-9) << "g1 " << g1 << " g34 " << g;
+            }
+          }
+        }
+        EXPECT_EQ(faces, box.sideFaces[side].size()) << side;
+        EXPECT_EQ(spc, on) << side;
+      }
+    }
+}
