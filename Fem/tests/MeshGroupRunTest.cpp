@@ -379,3 +379,23 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
   group->run_global_mesh();
   EXPECT_TRUE(refused.anyErrorContains("Error: invalid executable (Undefined)"));
 }
+
+TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {
+  // A host without preference manager (the batch host): BREP, UNV, all threads, no gmsh.
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  Viraz::PreferenceManager* saved = Obj::Application::_pcPrefMgr;
+  Obj::Application::_pcPrefMgr = nullptr;
+  const Fem::MeshRunPreferences defaults = group->getHelper()->readPreferences(true);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  Obj::Application::_pcPrefMgr = saved;
+  EXPECT_EQ(defaults.shapeType, kvMsh::ShapeFileBrep);
+  EXPECT_EQ(defaults.meshFormat, kvMsh::MeshFileUnv);
+  EXPECT_FALSE(defaults.binary);
+  EXPECT_GE(defaults.threads, 1u);
+  EXPECT_EQ(defaults.gmshProgram, "Undefined");
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
