@@ -295,6 +295,17 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   EXPECT_EQ(particles[2], 0u);
   EXPECT_GT(volumes[2], 0u);
   EXPECT_EQ(group->Particles.get_value(), static_cast<long>(particles[0] + particles[1]));
+  // The particles as a VTP file, read by VTK.
+  const std::string vtp = scratch("particles") + "/all.vtp";
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import sys, vtk; r = vtk.vtkXMLPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update(); "
+       "print(r.GetOutput().GetNumberOfPoints())",
+       QString::fromStdString(vtp)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Particles.get_value());
   bool boxWarning = false;
   for (const std::string& w : console.warnings) boxWarning |= w.find("is not a box") != std::string::npos;
   EXPECT_TRUE(boxWarning);
@@ -402,4 +413,29 @@ TEST_F(MeshGroupTest, AMeshEditGroupFollowsItsMembersAndTheParts) {
   edit->run_global_mesh();
   EXPECT_EQ(edit->getPath(), folder());
   EXPECT_EQ(edit->getKorvanMesh(part->getObjectId()), nullptr);
+}
+
+TEST_F(MeshGroupTest, AMeshEditGroupReopensWithItsMembers) {
+  auto* edit = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+  auto* first = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "First"));
+  auto* second = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Second"));
+  edit->addObject(second);
+  edit->addObject(first);
+  first->Optimize.set_value(false);
+  const unsigned int editId = edit->getObjectId();
+  const std::vector<unsigned int> order{second->getObjectId(), first->getObjectId()};
+  const std::string model = application + "/edits.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshEdit*>(fem->get_object(editId));
+  ASSERT_NE(reread, nullptr);
+  std::vector<unsigned int> ids;
+  for (Obj::ProjectObject* m : reread->Member.get_values()) {
+    ids.push_back(m->getObjectId());
+    EXPECT_EQ(m->getParent(), reread);
+  }
+  EXPECT_EQ(ids, order);
+  EXPECT_FALSE(dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(order[1]))->Optimize.get_value());
 }
