@@ -255,6 +255,22 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
       EXPECT_LT(table->getDblValByRowColumn(0, 0), table->getDblValByRowColumn(6, 0));
     }
   }
+  // Tetrahedra and triangles have no warping factor: zeros over the range (0, 0), one bin
+  // in the middle holding them all.
+  {
+    std::map<int, std::vector<double>> values;
+    std::pair<double, double> range;
+    group->fetchMetricsData(kvMsh::DisplayWarpingFactor, values, range);
+    ASSERT_FALSE(values.empty());
+    for (const auto& entry : values)
+      for (double v : entry.second) EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(range, std::make_pair(0.0, 0.0));
+    group->fetchMetricsData(kvMsh::DisplayWarpingFactor, 5);
+    kvGph::EditorCoreTable* table = group->getCoreTableData()->getTable();
+    ASSERT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->getDblValByRowColumn(2, 1), static_cast<double>(values.begin()->second.size()));
+    EXPECT_EQ(table->getDblValByRowColumn(0, 1), 0.0);
+  }
   group->fetchMetricsData(kvMsh::DisplayElementQuality, 0);
   EXPECT_EQ(group->getCoreTableData()->getTable()->dataSrcType, kvGph::TableDataSrcType(4));
 
