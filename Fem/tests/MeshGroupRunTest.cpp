@@ -351,6 +351,10 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
   EXPECT_EQ(runs[2].arguments, gmshArguments);
   EXPECT_EQ(runs[2].dialogType, 20);
 
+  // A thread count beyond what the mesher takes is its largest.
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 100000);
+  EXPECT_EQ(group->getHelper()->readPreferences(false).threads, 4096u);
+
   // The real runner: no loader variables reach the mesher, which starts in the folder.
   const char* before = std::getenv("LD_LIBRARY_PATH");
   const std::string saved = before ? before : "";
