@@ -17,10 +17,12 @@
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemProgramRun.h"
 #include "KMESHMesh.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
+#include "MeshTestSupport.h"
 #include "ParticleHub.h"
 #include "PreferenceManager.h"
 
@@ -29,6 +31,12 @@ using meshgroup::MeshGroupTest;
 namespace {
 
 Viraz::PreferenceManager& preferences() { return *Obj::Application::getPrefMgr(); }
+
+QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
+  for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
+    if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
+  return {};
+}
 
 }  // namespace
 
@@ -402,4 +410,22 @@ TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {
   EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
   EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
   EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+TEST_F(MeshGroupTest, AnStlPartIsHandedOverAsAnStlFile) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  group->MaximumSize.set_value(0.5);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const std::string id = std::to_string(surface->getObjectId());
+  EXPECT_TRUE(exists("Geom" + id + ".stl"));
+  const QJsonObject read = check({surface->getObjectId()});
+  EXPECT_EQ(regionOf(read, surface->getObjectId())["shapeFile"].toString().toStdString(), "Geom" + id + ".stl");
+  const QJsonObject mesh = read["meshes"].toObject()[QString::fromStdString(id)].toObject();
+  EXPECT_NEAR(mesh["volume"].toDouble(), 1.0, 1e-9);
+  EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+  EXPECT_TRUE(group->IsAllMeshed());
 }
