@@ -460,7 +460,9 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   fresh = nullptr;
   partIds.clear();
   if (!mOwner) return 0;
-  if (directory.isEmpty() || !QDir().mkpath(directory)) {
+  // A folder that is not there holds no meshes: it is not made (the project makes its own
+  // folders, private to the user).
+  if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
     console().Error("Error: Invalid directory %s. No mesh is imported.\n", directory.toUtf8().constData());
     return 5;
   }

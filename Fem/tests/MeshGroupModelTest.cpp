@@ -131,10 +131,14 @@ TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   ASSERT_GT(nodes, 0);
   kvMsh::MeshComponents* before = group->getHelper()->getMeshComponents();
 
-  {  // A folder without meshes.
+  {  // A folder without meshes, and one that is not there (and is not made).
     femtest::ConsoleCapture console;
     group->importFEMesh(QString::fromStdString(scratch("nothing")));
     EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+    const QString missing = QString::fromStdString(scratch("gone")) + "/missing";
+    group->importFEMesh(missing);
+    EXPECT_TRUE(console.anyErrorContains("Error: Invalid directory"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
   }
   // The same folder with one part file broken: nothing of it reaches the group.
   const std::string copy = scratch("broken");
