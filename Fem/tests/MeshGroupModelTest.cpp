@@ -459,3 +459,28 @@ TEST_F(MeshGroupTest, AMeshEditGroupReopensWithItsMembers) {
   EXPECT_EQ(ids, order);
   EXPECT_FALSE(dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(order[1]))->Optimize.get_value());
 }
+
+TEST_F(MeshGroupTest, AnImportReplacesAllMeshes) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "B");
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  // A folder with the meshes of A only: B has no mesh afterwards and is not flagged meshed.
+  b->suppress();
+  const std::string only = scratch("only-a");
+  const QString saved = group->getPath();
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  group->run_global_mesh();
+  for (const QString& name : QDir(folder()).entryList(QDir::Files))
+    QFile::copy(folder() + "/" + name, QString::fromStdString(only) + "/" + name);
+  b->unsuppress();
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId()));
+  group->importFEMesh(QString::fromStdString(only));
+  EXPECT_TRUE(group->isPartMeshed(a->getObjectId()));
+  EXPECT_FALSE(group->isPartMeshed(b->getObjectId()));
+  EXPECT_TRUE(group->IsAnyMeshed());
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_FALSE(group->getIsMeshed());
+  EXPECT_EQ(saved, group->getPath());
+}
