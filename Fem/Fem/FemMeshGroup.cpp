@@ -353,6 +353,8 @@ bool FemMeshGroup::takeOverImport(const QString& directory) {
   Nodes.set_value_no_event(static_cast<long>(sum(nodes)));
   Elements.set_value_no_event(static_cast<long>(sum(volumes)));
   Particles.set_value_no_event(static_cast<long>(sum(particles)));
+  // The new meshes replace all old ones: a part they hold nothing for is no longer meshed.
+  setMeshedForAllParts(false);
   setMeshedParts(read, true);
   mIsMeshed = IsAllMeshed();
   PropFemMesh.poke();
@@ -402,6 +404,7 @@ void FemMeshGroup::ExecuteAfterResume() {
         console().Log("No qualified mesh generated.\n");
       } else {
         // The parts the files hold a mesh for.
+        setMeshedForAllParts(false);
         setMeshedParts(read, true);
         PropFemMesh.poke();
       }

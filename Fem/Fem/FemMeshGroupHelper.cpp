@@ -213,7 +213,7 @@ void FemMeshGroupHelper::deleteMeshFiles(const QString& directory, const MeshSet
 MeshRunPreferences FemMeshGroupHelper::readPreferences(bool warn) const {
   MeshRunPreferences preferences;
   const unsigned int hardware = std::thread::hardware_concurrency();
-  preferences.threads = hardware > 0 ? hardware : 1;
+  preferences.threads = hardware > 0 ? std::min(hardware, 4096u) : 1;
   preferences.gmshProgram = "Undefined";
   Viraz::PreferenceManager* manager = Obj::Application::getPrefMgr();
   if (!manager) return preferences;
@@ -248,7 +248,8 @@ MeshRunPreferences FemMeshGroupHelper::readPreferences(bool warn) const {
   preferences.binary = manager->isOn(Viraz::KV_SETTING::KV_MESH_FILE_BINARY);
   if (!manager->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS)) {
     const int threads = manager->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
-    if (threads > 0) preferences.threads = static_cast<unsigned int>(threads);
+    // The mesher takes 1 to 4096 threads.
+    if (threads > 0) preferences.threads = static_cast<unsigned int>(std::min(threads, 4096));
   }
   if (preferences.meshFormat == kvMsh::MeshFileUnv && preferences.binary) {
     if (warn)
@@ -459,7 +460,9 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
   fresh = nullptr;
   partIds.clear();
   if (!mOwner) return 0;
-  if (directory.isEmpty() || !QDir().mkpath(directory)) {
+  // A folder that is not there holds no meshes: it is not made (the project makes its own
+  // folders, private to the user).
+  if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
     console().Error("Error: Invalid directory %s. No mesh is imported.\n", directory.toUtf8().constData());
     return 5;
   }

@@ -131,10 +131,14 @@ TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   ASSERT_GT(nodes, 0);
   kvMsh::MeshComponents* before = group->getHelper()->getMeshComponents();
 
-  {  // A folder without meshes.
+  {  // A folder without meshes, and one that is not there (and is not made).
     femtest::ConsoleCapture console;
     group->importFEMesh(QString::fromStdString(scratch("nothing")));
     EXPECT_TRUE(console.anyErrorContains("Failed to load mesh data from: "));
+    const QString missing = QString::fromStdString(scratch("gone")) + "/missing";
+    group->importFEMesh(missing);
+    EXPECT_TRUE(console.anyErrorContains("Error: Invalid directory"));
+    EXPECT_FALSE(QFileInfo::exists(missing));
   }
   // The same folder with one part file broken: nothing of it reaches the group.
   const std::string copy = scratch("broken");
@@ -255,6 +259,22 @@ TEST_F(MeshGroupTest, TheMetricsTableCountsEveryElementOnce) {
       EXPECT_LT(table->getDblValByRowColumn(0, 0), table->getDblValByRowColumn(6, 0));
     }
   }
+  // Tetrahedra and triangles have no warping factor: zeros over the range (0, 0), one bin
+  // in the middle holding them all.
+  {
+    std::map<int, std::vector<double>> values;
+    std::pair<double, double> range;
+    group->fetchMetricsData(kvMsh::DisplayWarpingFactor, values, range);
+    ASSERT_FALSE(values.empty());
+    for (const auto& entry : values)
+      for (double v : entry.second) EXPECT_EQ(v, 0.0);
+    EXPECT_EQ(range, std::make_pair(0.0, 0.0));
+    group->fetchMetricsData(kvMsh::DisplayWarpingFactor, 5);
+    kvGph::EditorCoreTable* table = group->getCoreTableData()->getTable();
+    ASSERT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->getDblValByRowColumn(2, 1), static_cast<double>(values.begin()->second.size()));
+    EXPECT_EQ(table->getDblValByRowColumn(0, 1), 0.0);
+  }
   group->fetchMetricsData(kvMsh::DisplayElementQuality, 0);
   EXPECT_EQ(group->getCoreTableData()->getTable()->dataSrcType, kvGph::TableDataSrcType(4));
 
@@ -295,6 +315,17 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   EXPECT_EQ(particles[2], 0u);
   EXPECT_GT(volumes[2], 0u);
   EXPECT_EQ(group->Particles.get_value(), static_cast<long>(particles[0] + particles[1]));
+  // The particles as a VTP file, read by VTK.
+  const std::string vtp = scratch("particles") + "/all.vtp";
+  group->exportParticles(QString::fromStdString(vtp), "ALL");
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import sys, vtk; r = vtk.vtkXMLPolyDataReader(); r.SetFileName(sys.argv[1]); r.Update(); "
+       "print(r.GetOutput().GetNumberOfPoints())",
+       QString::fromStdString(vtp)});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Particles.get_value());
   bool boxWarning = false;
   for (const std::string& w : console.warnings) boxWarning |= w.find("is not a box") != std::string::npos;
   EXPECT_TRUE(boxWarning);
@@ -402,4 +433,54 @@ TEST_F(MeshGroupTest, AMeshEditGroupFollowsItsMembersAndTheParts) {
   edit->run_global_mesh();
   EXPECT_EQ(edit->getPath(), folder());
   EXPECT_EQ(edit->getKorvanMesh(part->getObjectId()), nullptr);
+}
+
+TEST_F(MeshGroupTest, AMeshEditGroupReopensWithItsMembers) {
+  auto* edit = dynamic_cast<Fem::FemMeshEdit*>(project->add_object("Fem::FemMeshEdit", "Edits"));
+  auto* first = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "First"));
+  auto* second = dynamic_cast<Fem::FemMeshSettings*>(project->add_object("Fem::FemMeshSettings", "Second"));
+  edit->addObject(second);
+  edit->addObject(first);
+  first->Optimize.set_value(false);
+  const unsigned int editId = edit->getObjectId();
+  const std::vector<unsigned int> order{second->getObjectId(), first->getObjectId()};
+  const std::string model = application + "/edits.kvdb";
+  ASSERT_TRUE(saveAs(model));
+  ASSERT_TRUE(reopen(model));
+  Fem::ProjectFem* fem = reopened("Meshing");
+  ASSERT_NE(fem, nullptr);
+  auto* reread = dynamic_cast<Fem::FemMeshEdit*>(fem->get_object(editId));
+  ASSERT_NE(reread, nullptr);
+  std::vector<unsigned int> ids;
+  for (Obj::ProjectObject* m : reread->Member.get_values()) {
+    ids.push_back(m->getObjectId());
+    EXPECT_EQ(m->getParent(), reread);
+  }
+  EXPECT_EQ(ids, order);
+  EXPECT_FALSE(dynamic_cast<Fem::FemMeshSettings*>(fem->get_object(order[1]))->Optimize.get_value());
+}
+
+TEST_F(MeshGroupTest, AnImportReplacesAllMeshes) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  Fem::FemPart* b = addBox(project, 2, 2, 2, "B");
+  group->run_global_mesh();
+  ASSERT_TRUE(group->IsAllMeshed());
+  // A folder with the meshes of A only: B has no mesh afterwards and is not flagged meshed.
+  b->suppress();
+  const std::string only = scratch("only-a");
+  const QString saved = group->getPath();
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  group->run_global_mesh();
+  for (const QString& name : QDir(folder()).entryList(QDir::Files))
+    QFile::copy(folder() + "/" + name, QString::fromStdString(only) + "/" + name);
+  b->unsuppress();
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(b->getObjectId()));
+  group->importFEMesh(QString::fromStdString(only));
+  EXPECT_TRUE(group->isPartMeshed(a->getObjectId()));
+  EXPECT_FALSE(group->isPartMeshed(b->getObjectId()));
+  EXPECT_TRUE(group->IsAnyMeshed());
+  EXPECT_FALSE(group->IsAllMeshed());
+  EXPECT_FALSE(group->getIsMeshed());
+  EXPECT_EQ(saved, group->getPath());
 }

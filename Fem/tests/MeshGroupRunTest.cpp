@@ -17,10 +17,12 @@
 #include "FEDisplayMesh.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemProgramRun.h"
 #include "KMESHMesh.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
+#include "MeshTestSupport.h"
 #include "ParticleHub.h"
 #include "PreferenceManager.h"
 
@@ -29,6 +31,12 @@ using meshgroup::MeshGroupTest;
 namespace {
 
 Viraz::PreferenceManager& preferences() { return *Obj::Application::getPrefMgr(); }
+
+QJsonObject regionOf(const QJsonObject& read, unsigned int id) {
+  for (const QJsonValue& r : read["script"].toObject()["regions"].toArray())
+    if (r.toObject()["id"].toInt() == static_cast<int>(id)) return r.toObject();
+  return {};
+}
 
 }  // namespace
 
@@ -351,6 +359,10 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
   EXPECT_EQ(runs[2].arguments, gmshArguments);
   EXPECT_EQ(runs[2].dialogType, 20);
 
+  // A thread count beyond what the mesher takes is its largest.
+  preferences().set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 100000);
+  EXPECT_EQ(group->getHelper()->readPreferences(false).threads, 4096u);
+
   // The real runner: no loader variables reach the mesher, which starts in the folder.
   const char* before = std::getenv("LD_LIBRARY_PATH");
   const std::string saved = before ? before : "";
@@ -378,4 +390,42 @@ TEST_F(MeshGroupTest, TheMesherGetsItsArgumentsFolderAndACleanEnvironment) {
   femtest::ConsoleCapture refused;
   group->run_global_mesh();
   EXPECT_TRUE(refused.anyErrorContains("Error: invalid executable (Undefined)"));
+}
+
+TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {
+  // A host without preference manager (the batch host): BREP, UNV, all threads, no gmsh.
+  Fem::FemPart* part = addBox(project, 2, 2, 2, "Box");
+  Viraz::PreferenceManager* saved = Obj::Application::_pcPrefMgr;
+  Obj::Application::_pcPrefMgr = nullptr;
+  const Fem::MeshRunPreferences defaults = group->getHelper()->readPreferences(true);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  Obj::Application::_pcPrefMgr = saved;
+  EXPECT_EQ(defaults.shapeType, kvMsh::ShapeFileBrep);
+  EXPECT_EQ(defaults.meshFormat, kvMsh::MeshFileUnv);
+  EXPECT_FALSE(defaults.binary);
+  EXPECT_GE(defaults.threads, 1u);
+  EXPECT_EQ(defaults.gmshProgram, "Undefined");
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
+  EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
+  EXPECT_GT(group->Elements.get_value(), 0);
+}
+
+TEST_F(MeshGroupTest, AnStlPartIsHandedOverAsAnStlFile) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(project->add_object("Fem::FemSurfaceMesh", "Skin"));
+  surface->Mesh.set_value(*femtest::unitCube());
+  parts->addObject(surface);
+  group->MaximumSize.set_value(0.5);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  const std::string id = std::to_string(surface->getObjectId());
+  EXPECT_TRUE(exists("Geom" + id + ".stl"));
+  const QJsonObject read = check({surface->getObjectId()});
+  EXPECT_EQ(regionOf(read, surface->getObjectId())["shapeFile"].toString().toStdString(), "Geom" + id + ".stl");
+  const QJsonObject mesh = read["meshes"].toObject()[QString::fromStdString(id)].toObject();
+  EXPECT_NEAR(mesh["volume"].toDouble(), 1.0, 1e-9);
+  EXPECT_EQ(group->Elements.get_value(), mesh["tetra"].toInt());
+  EXPECT_TRUE(group->IsAllMeshed());
 }
