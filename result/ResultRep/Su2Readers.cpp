@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include <vtkCommand.h>
@@ -19,11 +20,18 @@ namespace kvRst {
 
 namespace {
 
-bool toUnsigned(const std::string& s, unsigned long long& v) {
+/// A whole number that fits a set number, blanks around it allowed.
+bool toSetNumber(const std::string& s, unsigned& v) {
   errno = 0;
   char* end = nullptr;
-  v = std::strtoull(s.c_str(), &end, 10);
-  return end != s.c_str() && errno == 0 && s.find('-') == std::string::npos;
+  const unsigned long long n = std::strtoull(s.c_str(), &end, 10);
+  if (end == s.c_str() || errno != 0 || s.find('-') != std::string::npos ||
+      n > std::numeric_limits<unsigned>::max())
+    return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+  if (*end != '\0') return false;
+  v = static_cast<unsigned>(n);
+  return true;
 }
 
 bool toReal(const std::string& s, double& v) {
@@ -81,13 +89,11 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const std::string& name = header[k];
       if (name == "Time_Iter") {
-        unsigned long long v = 0;
-        if (!toUnsigned(fields[k], v)) {
+        if (!toSetNumber(fields[k], set)) {
           std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Time_Iter \""
                     << fields[k] << "\" in line " << line << "." << std::endl;
           return false;
         }
-        set = static_cast<unsigned>(v);
       } else if (name.find("Cur_Time") != std::string::npos) {
         if (!toReal(fields[k], time)) {
           std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Cur_Time \""
@@ -103,6 +109,12 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
     row.set = set;
     row.time = time;
     rows.push_back(std::move(row));
+  }
+  // A history without a complete row (only its header, or rows that do not match it) holds
+  // nothing to read: the log stays.
+  if (rows.empty()) {
+    std::cout << "Error: the SU2 history " << path.toStdString() << " has no row that matches its header." << std::endl;
+    return false;
   }
   object->clear_log();
   for (const Row& row : rows) {

@@ -91,3 +91,51 @@ TEST(Su2, VolumeOutputKeepsTheHistoryTime) {
   testing::internal::GetCapturedStdout();
   EXPECT_NE(o->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
 }
+
+// Damaged histories: cut, lying and out-of-range files are refused with a message, and the log
+// stays as it was.
+TEST(Su2, DamagedHistoriesAreRefused) {
+  const auto dir = kvRstTest::scratch("su2-damaged");
+  const std::string header = "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\"\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"header-only", header, "no row that matches its header"},
+      {"cut-header", "\"Time_Iter\",\"Outer_Iter\",\"Cur_T", "no row that matches its header"},
+      {"lying-header", header + "  0,  0,  9,  0.01\n  1,  0,  9,  0.02\n", "no row that matches its header"},
+      {"wrapping-time-iter", header + "  4294967297,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
+      {"negative-time-iter", header + "  -1,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
+      {"trailing-garbage", header + "  3x,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
+      {"huge-time", header + "  1,  0,  9,  1e999,  -3.5\n", "bad Cur_Time"},
+      {"binary", std::string("\x01\x02\xff\xfe\x00\x7f", 6) + "\n\x03,\x04\n", "no row that matches its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvRstTest::writeFile(dir / (std::string(c.name) + ".csv"), c.text);
+    Su2HistoryIO io;
+    ResultObject o;
+    o.createSetIfNeeded(9);
+    o.set_log_timefreq(9, 0.5);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / (std::string(c.name) + ".csv")), &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::vector<double> times;
+    o.get_times(times);
+    EXPECT_EQ(o.getNumSteps(), 1);
+    double t = 0;
+    EXPECT_TRUE(o.getTimeFreq(9, t));
+    EXPECT_EQ(t, 0.5);
+  }
+  // The largest set number that fits is read.
+  kvRstTest::writeFile(dir / "last.csv", header + "  4294967295,  0,  9,  0.01,  -3.5\n");
+  Su2HistoryIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "last.csv"), &o));
+  double t = 0;
+  EXPECT_TRUE(o.getTimeFreq(4294967295u, t));
+  EXPECT_EQ(t, 0.01);
+}
