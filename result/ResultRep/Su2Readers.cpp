@@ -158,9 +158,12 @@ bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) 
     return false;
   }
   const vtkIdType points = out->GetNumberOfPoints();
-  set->set_result_mesh(nullptr);
   vtkPointData* pd = out->GetPointData();
-  if (!pd || points <= 0) return true;
+  if (!pd || points <= 0) {
+    std::cout << "Error: the SU2 volume output " << path.toStdString() << " holds no points" << std::endl;
+    return false;
+  }
+  set->set_result_mesh(nullptr);
   for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
     vtkDataArray* arr = pd->GetArray(a);
     const char* raw = pd->GetArrayName(a);
