@@ -27,6 +27,7 @@
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
+#include "KMESHDataMaterial.h"
 #include "KMESHDataMesh.h"
 #include "MyMaterialBase.h"
 #include "ResultLogMaxMin.h"
@@ -40,6 +41,9 @@ namespace {
 
 // SI: a bar [0, 2] x [0, 1] x [0, 1] m of steel pulled at x = 2 by 5 MPa.
 const double E = 210e9, nu = 0.3, rho = 7850.0, p = 5e6, L = 2.0, A = 1.0;
+// Its heat: conductivity, specific heat, a fixed temperature at x = 0 and a film at x = L, in
+// kelvin (the unit this program's unit hub gives temperatures, so the deck takes them as they are).
+const double kCond = 50.0, cp = 460.0, T0 = 373.15, hFilm = 25.0, Tinf = 293.15;
 
 // A linear elastic material that writes its FrontISTR block in SI, as the library's do.
 class BarMaterial : public kvMat::MyMaterialBase {
@@ -48,9 +52,11 @@ class BarMaterial : public kvMat::MyMaterialBase {
     setId(7);
     setName("Bar steel");
   }
-  bool writeToSolver(std::ofstream& out, kvCAE::eSolverType solver, kvCAE::ePhysicsType, unsigned materialId,
+  bool writeToSolver(std::ofstream& out, kvCAE::eSolverType solver, kvCAE::ePhysicsType physics, unsigned materialId,
                      unsigned) override {
     if (solver != kvCAE::SOLVER_FRONTISTR) return false;
+    // A thermal study's material comes with the mesh (its part's material items).
+    if (physics == kvCAE::PHYSICS_THERMAL) return true;
     out.precision(17);
     out << "!MATERIAL, NAME=ID_" << materialId << "\n!ELASTIC\n " << E << ", " << nu << "\n!DENSITY\n " << rho << "\n";
     return true;
@@ -71,6 +77,7 @@ void addCondition(kvCAE::CAESet* set, unsigned id, kvCAE::BCType type, const std
 struct BarStudy {
   SolverMeshTest::Box box;
   std::unique_ptr<KMESHDataGroup> part, x0, y0, z0;
+  kvMsh::KMESHDataMaterial thermal;
   std::vector<std::unique_ptr<KMESHDataGroup>> sides;
   std::string dir;
   std::string error;
@@ -79,7 +86,7 @@ struct BarStudy {
 // The box of gmsh's written by the FrontISTR mesh writer under the name the control file gives
 // it, with the part (group 1), the node groups of the sides x = 0, y = 0, z = 0 (11, 13, 15)
 // and the faces at x = L (101).
-void writeMesh(BarStudy& s, const std::string& kind, int order) {
+void writeMesh(BarStudy& s, const std::string& kind, int order, bool heat = false) {
   s.box = SolverMeshTest::makeBox(kind, order, true, "deck-run-box-" + kind + std::to_string(order));
   if (!s.box.error.empty()) {
     s.error = s.box.error;
@@ -91,6 +98,13 @@ void writeMesh(BarStudy& s, const std::string& kind, int order) {
   for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(false); it->more();) s.part->add_id(int(it->next()->get_id()));
   s.part->set_group_type(GUIGroupMaterial);
   s.part->set_internal_name("Bar");
+  if (heat) {
+    // The mesh file's thermal material: density, specific heat and conductivity at 20 degrees.
+    s.thermal.setPhysicsType(2);
+    const double rows[3] = {rho, cp, kCond};
+    for (int k = 1; k <= 3; ++k) s.thermal.addItem(k, new kvMsh::materialItem{k, {{20.0, rows[k - 1]}}});
+    s.part->set_material_items(&s.thermal);
+  }
   s.x0.reset(new KMESHDataGroup(11, &mesh, KMDataElem_Node));
   s.y0.reset(new KMESHDataGroup(13, &mesh, KMDataElem_Node));
   s.z0.reset(new KMESHDataGroup(15, &mesh, KMDataElem_Node));
@@ -109,23 +123,38 @@ void writeMesh(BarStudy& s, const std::string& kind, int order) {
 
 // The static case of the bar: rollers on the three symmetry planes, a tension (a negative
 // pressure) on the end face, one load step.
-kvCAE::CAESet* barCase(kvMat::MyMaterialBase* material) {
+kvCAE::CAESet* newCase(kvMat::MyMaterialBase* material, kvCAE::ePhysicsType physics, int stepType) {
   using namespace kvCAE;
   auto* set = new CAESet(1, DOC_FEM);
   set->systemPart->setDimensionType(DIM_CARTESIAN_3D);
   set->systemPart->unitSystem = 1;
   set->systemPart->projectName = "Bar";
-  set->systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+  set->systemPart->setPhysicsAnalysisType(physics, ANALYSIS_STATIC);
   set->meshPart->lengthScale = 1.0;
   EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {1.0}));
-  set->solvePart->setAnalysisType({CCX_STATIC});
+  set->solvePart->setAnalysisType({stepType});
   auto* dc = new CAEDC("Bar", material);
   dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
   set->dcSet->add(1, dc);
+  return set;
+}
+
+kvCAE::CAESet* barCase(kvMat::MyMaterialBase* material) {
+  using namespace kvCAE;
+  CAESet* set = newCase(material, PHYSICS_STRUCTURAL, CCX_STATIC);
   addCondition(set, 11, BC_FIXED_SUPPORT, {0, 0, 0}, {true, false, false});
   addCondition(set, 13, BC_FIXED_SUPPORT, {0, 0, 0}, {false, true, false});
   addCondition(set, 15, BC_FIXED_SUPPORT, {0, 0, 0}, {false, false, true});
   addCondition(set, 101, BC_PRESSURE, {-p}, {true});
+  return set;
+}
+
+// The steady heat case of the bar: the base held at T0, a film to Tinf on the end face.
+kvCAE::CAESet* heatCase(kvMat::MyMaterialBase* material) {
+  using namespace kvCAE;
+  CAESet* set = newCase(material, PHYSICS_THERMAL, CCX_HEAT_TRANSFER);
+  addCondition(set, 11, BC_TEMPERATURE, {T0}, {true});
+  addCondition(set, 101, BC_CONVECTION, {hFilm, Tinf}, {true, true});
   return set;
 }
 
@@ -204,5 +233,55 @@ TEST(FrontIstrDeckRun, BarInTensionFromTheCaseHubsDeckEqualsTheClosedForm) {
       reaction += rfx[i];
     }
     EXPECT_NEAR(reaction, -p * A, 1e-6 * p * A);
+  }
+}
+
+TEST(FrontIstrDeckRun, SteadyHeatFromTheCaseHubsDeckEqualsTheClosedForm) {
+  // Conduction along the bar into the film: q = (T0 - Tinf) / (L / k + 1 / h).
+  const double q = (T0 - Tinf) / (L / kCond + 1 / hFilm);
+  for (const auto& [kind, order] : std::vector<std::pair<std::string, int>>{{"hex", 1}, {"tet", 2}}) {
+    SCOPED_TRACE(kind + std::to_string(order));
+    BarStudy s;
+    s.dir = SolverTest::makeStudy("deck-run-heat-" + kind + std::to_string(order));
+    ASSERT_FALSE(s.dir.empty());
+    writeMesh(s, kind, order, true);
+    ASSERT_TRUE(s.error.empty()) << s.error;
+
+    BarMaterial material;
+    {
+      kvCAE::CCaeHub cases;
+      cases.setCAE(1, heatCase(&material));
+      cases.setActiveDocument(1, "Bar", "FrontISTR");
+      const kvCAE::CaeStatus status = cases.writeFrontISTRScript(kvCAE::FRONTISTR_SCRIPT_ANALYSIS, s.dir, false);
+      ASSERT_TRUE(status.ok) << status.message;
+    }
+    const std::string cnt = SolverTest::readFile(s.dir + "/fstr_korvan.cnt");
+    ASSERT_NE(cnt.find("!SOLUTION, TYPE=HEAT\n"), std::string::npos) << cnt;
+    ASSERT_NE(cnt.find("!FIXTEMP\n ID_11, 373.15\n!SFILM\n ID_101, 25, 293.15\n"), std::string::npos) << cnt;
+    const Viraz::LaunchResult r = SolverTest::runSolver(s.dir);
+    ASSERT_TRUE(r.succeeded()) << r.output << "\n" << cnt;
+
+    CResultHub hub;
+    kvCAE::CAESet logCase(1, kvCAE::DOC_FEM);
+    logCase.setPhysicsType(kvCAE::PHYSICS_THERMAL);
+    logCase.setAnalysisType(kvCAE::ANALYSIS_STATIC);
+    hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    ASSERT_TRUE(hub.read_log_file(LOG_FRONTISTR, 1, &logCase, QString::fromStdString(s.dir + "/0.log")));
+    std::map<std::string, ResultLogMaxMin*> rows;
+    double time = 0;
+    ASSERT_TRUE(hub.getResultObject(1)->get_log_maxmin(1, time, rows));
+    ASSERT_TRUE(rows.count("TEMP") && rows.at("TEMP"));
+    EXPECT_NEAR(rows.at("TEMP")->maxValue, T0, 1e-4 * T0);
+    EXPECT_NEAR(rows.at("TEMP")->minValue, T0 - q * L / kCond, 1e-4 * T0);
+
+    const std::vector<double> temp = fetch(hub, 1, "TEMP", s.dir);
+    const SolverTest::ResultFile file = SolverTest::readResult(s.dir + "/file_rst.0.1");
+    ASSERT_FALSE(file.nodes.empty());
+    ASSERT_EQ(temp.size(), file.nodes.size());
+    for (std::size_t i = 0; i < file.nodes.size(); ++i) {
+      const KMDataMeshNode* n = s.box.mesh->look_for_node(int(file.nodes[i]));
+      ASSERT_TRUE(n) << file.nodes[i];
+      EXPECT_NEAR(temp[i], T0 - q * n->X() / kCond, 1e-9 * T0) << file.nodes[i];
+    }
   }
 }
