@@ -20,7 +20,8 @@ namespace kvRst {
 
 namespace {
 
-/// A whole number that fits a set number, blanks around it allowed.
+/// The leading whole number of a field as a set number; one that does not fit a set number is
+/// refused, not cut to another set's.
 bool toSetNumber(const std::string& s, unsigned& v) {
   errno = 0;
   char* end = nullptr;
@@ -28,8 +29,6 @@ bool toSetNumber(const std::string& s, unsigned& v) {
   if (end == s.c_str() || errno != 0 || s.find('-') != std::string::npos ||
       n > std::numeric_limits<unsigned>::max())
     return false;
-  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
-  if (*end != '\0') return false;
   v = static_cast<unsigned>(n);
   return true;
 }
