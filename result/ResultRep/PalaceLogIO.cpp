@@ -128,10 +128,12 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
     std::cout << "Error: " << error << std::endl;
     return false;
   }
-  // Mode numbers are whole numbers from 1.
+  // Mode numbers are "m" cut towards zero; one that is then no mode number (negative, or beyond
+  // the range of one) is refused.
   for (const auto& r : modes.rows)
-    if (!(r[0] >= 1.0 && r[0] <= double(std::numeric_limits<unsigned>::max()) && std::floor(r[0]) == r[0])) {
-      std::cout << "Error: " << dir << "/eig.csv has the mode number " << r[0] << ", not a whole number from 1" << std::endl;
+    if (!(std::trunc(r[0]) >= 0.0 && std::trunc(r[0]) <= double(std::numeric_limits<unsigned>::max()))) {
+      std::cout << "Error: " << dir << "/eig.csv has the mode number " << r[0] << ", out of the range of mode numbers"
+                << std::endl;
       return false;
     }
   result->clear_log();
@@ -147,7 +149,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
   if (a == 13) {
     std::map<unsigned, ResultLogModal*> table;
     for (const auto& r : modes.rows) {
-      const unsigned m = static_cast<unsigned>(r[0]);
+      const unsigned m = static_cast<unsigned>(std::trunc(r[0]));
       delete table[m];
       table[m] = new ResultLogModal(m, r[1], r[2]);
     }
