@@ -240,8 +240,10 @@ TEST(VtkResults, HubRefusesDamagedVisualFiles) {
   kvRstTest::writeFile(bad / "cut.pvd", pvd.substr(0, pvd.size() / 2));
   std::string outside = pvd;
   outside.replace(outside.find("steps/s1.vtu"), 12, "../s1.vtu");
-  kvRstTest::writeFile(bad / "outside.pvd", outside);
-  std::filesystem::copy_file(dir / "steps" / "s1.vtu", bad / ".." / "s1.vtu", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::create_directories(bad / "inner" / "steps");
+  for (const char* s : {"s0.vtu", "s2.vtu"}) std::filesystem::copy_file(dir / "steps" / s, bad / "inner" / "steps" / s);
+  kvRstTest::writeFile(bad / "inner" / "outside.pvd", outside);
+  std::filesystem::copy_file(dir / "steps" / "s1.vtu", bad / "s1.vtu");
   const std::string s1 = kvRstTest::readFile(dir / "steps" / "s1.vtu");
   std::filesystem::create_directories(bad / "cutsteps" / "steps");
   for (const char* s : {"s0.vtu", "s2.vtu"}) std::filesystem::copy_file(dir / "steps" / s, bad / "cutsteps" / "steps" / s);
@@ -252,7 +254,7 @@ TEST(VtkResults, HubRefusesDamagedVisualFiles) {
   CResultHub hub;
   unsigned id = 20;
   for (const auto& file : {bad / "cut.vtk", bad / "junk.vtk", bad / "short.vtk", bad / "nopiece.pvtu", bad / "cut.pvtu",
-                           bad / "missingstep.pvd", bad / "cut.pvd", bad / "outside.pvd", bad / "cutsteps" / "cutstep.pvd",
+                           bad / "missingstep.pvd", bad / "cut.pvd", bad / "inner" / "outside.pvd", bad / "cutsteps" / "cutstep.pvd",
                            bad / "vis.0001.inp", bad / "absent.vtk"}) {
     SCOPED_TRACE(file.string());
     ++id;
@@ -276,7 +278,7 @@ TEST(VtkResults, HubRefusesDamagedVisualFiles) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(set.has_result_mesh());
   }
-  for (const auto& file : {bad / "missingstep.pvd", bad / "cut.pvd", bad / "outside.pvd"}) {
+  for (const auto& file : {bad / "missingstep.pvd", bad / "cut.pvd", bad / "inner" / "outside.pvd"}) {
     SCOPED_TRACE(file.string());
     ResultObject object;
     testing::internal::CaptureStdout();
