@@ -190,6 +190,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
         // A set read for the export only is released after use.
         if (!held) release(i);
       }
+      if (!heldFirst) release(1);  // also when set 1 has no time of its own
       return ok;
     }
     case RST_TECPLOT:
