@@ -50,3 +50,18 @@ function(korvan_add_test name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${A_ENVIRONMENT}")
 endfunction()
+
+# korvan_add_timezone_tests(<test program> <gtest filter>)
+# The named cases of a test program once more under time zones far from UTC (fourteen hours
+# ahead, and three and a half behind), so that a test or a code path that takes local time for
+# UTC, or today's date for the machine's, shows. They run alone: the cases use the scratch
+# folders of their ordinary runs.
+function(korvan_add_timezone_tests program filter)
+  foreach(zone Pacific/Kiritimati America/St_Johns)
+    string(REPLACE "/" "_" tag ${zone})
+    add_test(NAME TimeZone.${program}.${tag} COMMAND ${program} --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/test-scratch/${program})
+    set_tests_properties(TimeZone.${program}.${tag} PROPERTIES RUN_SERIAL TRUE
+      ENVIRONMENT "TZ=${zone};QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endforeach()
+endfunction()

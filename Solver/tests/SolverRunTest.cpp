@@ -325,6 +325,28 @@ TEST(SolverRun, TheWholeArgumentNamesTheDirectory) {
   // The directory itself, long as it is, runs.
   const Viraz::LaunchResult ok = runSolver(dir, parentOf(dir));
   EXPECT_TRUE(ok.succeeded()) << ok.output;
+  // The visualisation file cannot be made there (a link to a file outside): the error names the
+  // whole path of the long directory, and the linked file is left alone.
+  {
+    std::string d = staticDeck();
+    d.insert(d.rfind("!END"), "## Post Control\n!WRITE, VISUAL, FREQUENCY=1\n!VISUAL, method=PSR\n!surface_num = 1\n!surface 1\n!output_type = VTK\n");
+    writeFile(dir + "/fstr_korvan.cnt", d);
+    const std::string victim = std::string(base) + "/victim";
+    writeFile(victim, "precious\n");
+    ASSERT_EQ(::symlink(victim.c_str(), (dir + "/hecmw_vis.ini").c_str()), 0);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    ASSERT_TRUE(real);
+    const std::string canonical = real;
+    std::free(real);
+    const Viraz::LaunchResult vis = runSolver(dir, parentOf(dir));
+    EXPECT_EQ(vis.exitCode, 8) << vis.output;
+    EXPECT_NE(vis.output.find("Error: cannot create file:\"" + canonical + "/hecmw_vis.ini\" for visualization"), std::string::npos)
+        << vis.output;
+    EXPECT_EQ(vis.output.find("FrontISTR Completed !!"), std::string::npos) << vis.output;
+    EXPECT_EQ(readFile(victim), "precious\n");
+    ::unlink((dir + "/hecmw_vis.ini").c_str());
+    writeFile(dir + "/fstr_korvan.cnt", staticDeck());
+  }
   // Two arguments: a usage error.
   Viraz::LaunchRequest two;
   two.argv = {KORVAN_SOLVER, dir, "extra"};

@@ -151,10 +151,18 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
   bool zero = false;
   object->getResultSetInfo(count, zero);
   const unsigned last = object->getSets().rbegin()->first;  // every set, after gaps too
-  if (!object->has_any_results(1) && !read_result_from_file(id, 1, resultFolder, format, analysis))
-    return false;
+  // Set 1 names the quantities; like every set this export reads, it is released after use when
+  // the object did not hold it before.
+  const bool heldFirst = object->has_any_results(1);
+  if (!heldFirst && !read_result_from_file(id, 1, resultFolder, format, analysis)) return false;
+  auto release = [&](unsigned set) {
+    if (ResultDataSet* data = object->getDataSetBySetNum(set)) data->removeEntries();
+  };
   std::vector<std::string> names;
-  if (!object->get_all_result_types(1, names)) return false;
+  if (!object->get_all_result_types(1, names)) {
+    if (!heldFirst) release(1);
+    return false;
+  }
   bool ok = true;
   auto failed = [&](const QString& file) {
     *mOut << "Error: failed to export " << file.toStdString() << std::endl;
@@ -169,7 +177,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
       for (unsigned i = 0; i <= last; ++i) {
         double t;
         if (!object->getTimeFreq(i, t)) continue;
-        const bool held = object->has_any_results(i);
+        const bool held = i == 1 ? heldFirst : object->has_any_results(i);
         for (const std::string& name : names) {
           bool fromFile = false;
           double* v = nullptr;
@@ -180,8 +188,9 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
         }
         if (!saveCollection(dc, object, i, names)) failed(outputFolder + "/" + baseName + "/Cycle" + padded(i));
         // A set read for the export only is released after use.
-        if (!held && i != 1) object->getDataSetBySetNum(i)->removeEntries();
+        if (!held) release(i);
       }
+      if (!heldFirst) release(1);  // also when set 1 has no time of its own
       return ok;
     }
     case RST_TECPLOT:
@@ -194,6 +203,7 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
         const QString file = outputFolder + "/" + baseName + "_" + padded(i) + "." + ext;
         if (!write_nodal_data(id, i, format, file, names)) failed(file);
       }
+      if (!heldFirst) release(1);
       return ok;
     }
     case RST_MFEM_ROOT: {
@@ -206,9 +216,11 @@ bool CResultHub::exportEntireResults(unsigned id, ResultFormat format, kvCAE::eA
       }
       // The index lists the files that were written.
       if (!writeIndex(outputFolder + "/" + baseName + ".visit", written)) failed(outputFolder + "/" + baseName + ".visit");
+      if (!heldFirst) release(1);
       return ok;
     }
     default:
+      if (!heldFirst) release(1);
       return false;
   }
 }

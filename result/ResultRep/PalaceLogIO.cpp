@@ -3,7 +3,10 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -98,9 +101,20 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
     std::ifstream js(dir + "/palace.json", std::ios::binary);
     const nlohmann::json doc = nlohmann::json::parse(js);
     if (!doc.is_object() || !doc.contains("ElapsedTime")) return false;
-    total = static_cast<double>(doc.at("ElapsedTime").at("Durations").at("Total").get<float>());
-    dofs = doc.at("Problem").at("DegreesOfFreedom").get<unsigned>();
-    elements = doc.at("Problem").at("MeshElements").get<unsigned>();
+    // The total time is kept in single precision; a value beyond it is refused, not made infinite.
+    const nlohmann::json& t = doc.at("ElapsedTime").at("Durations").at("Total");
+    if (!t.is_number() || !(std::fabs(t.get<double>()) <= std::numeric_limits<float>::max()))
+      throw std::runtime_error("\"Total\" is not a time: " + t.dump());
+    total = static_cast<double>(t.get<float>());
+    // Counts are whole numbers that fit: a negative or fractional one is refused, not wrapped or cut.
+    auto count = [](const nlohmann::json& v, const char* name) {
+      if (!v.is_number_integer() || (!v.is_number_unsigned() && v.get<long long>() < 0) ||
+          v.get<unsigned long long>() > std::numeric_limits<unsigned>::max())
+        throw std::runtime_error(std::string("\"") + name + "\" is not a count: " + v.dump());
+      return v.get<unsigned>();
+    };
+    dofs = count(doc.at("Problem").at("DegreesOfFreedom"), "DegreesOfFreedom");
+    elements = count(doc.at("Problem").at("MeshElements"), "MeshElements");
   } catch (const std::exception& e) {
     std::cout << "Error: cannot read " << dir << "/palace.json: " << e.what() << std::endl;
     return false;
@@ -114,6 +128,14 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
     std::cout << "Error: " << error << std::endl;
     return false;
   }
+  // Mode numbers are "m" cut towards zero; one that is then no mode number (negative, or beyond
+  // the range of one) is refused.
+  for (const auto& r : modes.rows)
+    if (!(std::trunc(r[0]) >= 0.0 && std::trunc(r[0]) <= double(std::numeric_limits<unsigned>::max()))) {
+      std::cout << "Error: " << dir << "/eig.csv has the mode number " << r[0] << ", out of the range of mode numbers"
+                << std::endl;
+      return false;
+    }
   result->clear_log();
   result->set_object_log_value("TotalTime", total);
   result->set_object_log_value("nDofs", dofs);
@@ -127,7 +149,7 @@ bool PalaceLogIO::read(const QString& qdir, kvCAE::ePhysicsType physics, kvCAE::
   if (a == 13) {
     std::map<unsigned, ResultLogModal*> table;
     for (const auto& r : modes.rows) {
-      const unsigned m = r[0] > 0 ? static_cast<unsigned>(r[0]) : 0;
+      const unsigned m = static_cast<unsigned>(std::trunc(r[0]));
       delete table[m];
       table[m] = new ResultLogModal(m, r[1], r[2]);
     }

@@ -1,7 +1,10 @@
 // The VTK half of the result reader: legacy, partitioned and collection files.
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <vtkDataArray.h>
 #include <vtkDataSet.h>
 #include <vtkIdList.h>
+#include <vtkOutputWindow.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkPolyDataReader.h>
@@ -54,6 +58,83 @@ vtkSmartPointer<ErrorFlag> watch(Reader* reader) {
   return flag;
 }
 
+/// VTK's legacy readers report a file that ends early or holds fewer values than it declares
+/// only as a warning ("Error reading binary data!", "Error reading ascii data. Possible
+/// mismatch of datasize with declaration.", "Premature EOF."), mostly through the output
+/// window rather than the reader's events, and hand on what they got. While a legacy file is
+/// read, an output window of ours notes such warnings and passes every text on to the window
+/// the process had.
+class DamageWindow : public vtkOutputWindow {
+ public:
+  static DamageWindow* New() {
+    auto* w = new DamageWindow;
+    w->InitializeObjectBase();
+    return w;
+  }
+  vtkTypeMacro(DamageWindow, vtkOutputWindow);
+  void DisplayText(const char* t) override {
+    if (hostWindow()) previous->DisplayText(t);
+    else vtkOutputWindow::DisplayText(t);
+  }
+  void DisplayErrorText(const char* t) override {
+    note(t);
+    if (hostWindow()) previous->DisplayErrorText(t);
+    else vtkOutputWindow::DisplayErrorText(t);
+  }
+  void DisplayWarningText(const char* t) override {
+    note(t);
+    if (hostWindow()) previous->DisplayWarningText(t);
+    else vtkOutputWindow::DisplayWarningText(t);
+  }
+  void DisplayGenericWarningText(const char* t) override {
+    note(t);
+    if (hostWindow()) previous->DisplayGenericWarningText(t);
+    else vtkOutputWindow::DisplayGenericWarningText(t);
+  }
+  void DisplayDebugText(const char* t) override {
+    if (hostWindow()) previous->DisplayDebugText(t);
+    else vtkOutputWindow::DisplayDebugText(t);
+  }
+  void note(const char* text) {
+    if (!text || !damage.empty()) return;
+    const std::string t = text;
+    for (const char* sign : {"Error reading", "Cannot read", "Premature EOF", "ends prematurely"})
+      if (t.find(sign) != std::string::npos) {
+        // Without VTK's "Generic Warning: In <source>, line <n>" line.
+        const std::size_t line = t.find('\n');
+        damage = t.substr(line == std::string::npos || t.find(sign) < line ? 0 : line + 1);
+        while (!damage.empty() && (damage.back() == '\n' || damage.back() == ' ')) damage.pop_back();
+        return;
+      }
+  }
+  /// A window the host installed gets every text; VTK's own is our base class.
+  bool hostWindow() const { return previous && std::strcmp(previous->GetClassName(), "vtkOutputWindow") != 0; }
+  vtkSmartPointer<vtkOutputWindow> previous;
+  std::string damage;
+};
+
+/// Our output window for the time of one legacy read (one at a time: the window is the
+/// process's).
+class LegacyReadWatch {
+ public:
+  LegacyReadWatch() : lock(mutex()), window(vtkSmartPointer<DamageWindow>::New()) {
+    window->previous = vtkOutputWindow::GetInstance();
+    vtkOutputWindow::SetInstance(window);
+  }
+  ~LegacyReadWatch() { vtkOutputWindow::SetInstance(window->previous); }
+  LegacyReadWatch(const LegacyReadWatch&) = delete;
+  LegacyReadWatch& operator=(const LegacyReadWatch&) = delete;
+  const std::string& damage() const { return window->damage; }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> lock;
+  vtkSmartPointer<DamageWindow> window;
+};
+
 vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
   const std::string file = path.toUtf8().toStdString();
   {
@@ -64,10 +145,12 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
       reader->ReadAllVectorsOn();
       reader->ReadAllTensorsOn();
       auto flag = watch(reader.Get());
+      LegacyReadWatch legacy;
       reader->Update();
       vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
-      if (flag->raised) {
-        std::cerr << "Error: file \"" << file << "\" is damaged: " << flag->message << std::endl;
+      if (flag->raised || !legacy.damage().empty()) {
+        std::cerr << "Error: file \"" << file << "\" is damaged: " << (flag->raised ? flag->message : legacy.damage())
+                  << std::endl;
         return nullptr;
       }
       if (out && out->GetNumberOfPoints() > 0) return out;
@@ -81,10 +164,12 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
       reader->ReadAllVectorsOn();
       reader->ReadAllTensorsOn();
       auto flag = watch(reader.Get());
+      LegacyReadWatch legacy;
       reader->Update();
       vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
-      if (flag->raised) {
-        std::cerr << "Error: file \"" << file << "\" is damaged: " << flag->message << std::endl;
+      if (flag->raised || !legacy.damage().empty()) {
+        std::cerr << "Error: file \"" << file << "\" is damaged: " << (flag->raised ? flag->message : legacy.damage())
+                  << std::endl;
         return nullptr;
       }
       if (out && out->GetNumberOfPoints() > 0) return out;
@@ -397,17 +482,37 @@ bool ResultReader::read_VTKCollection_result(const QString& path, unsigned setNu
   return true;
 }
 
+namespace {
+/// Whether every point array that enters a set holds a value for each point: checked before
+/// the caller's set is touched.
+bool pointDataFits(vtkDataSet* ds) {
+  vtkPointData* pd = ds ? ds->GetPointData() : nullptr;
+  if (!pd) return false;
+  for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* array = pd->GetArray(a);
+    if (!array || !pd->GetArrayName(a)) continue;
+    const int nc = array->GetNumberOfComponents();
+    if ((nc == 1 || nc == 3) && array->GetNumberOfTuples() < ds->GetNumberOfPoints()) {
+      std::cout << "Error: the point array " << pd->GetArrayName(a) << " holds " << array->GetNumberOfTuples()
+                << " values for " << ds->GetNumberOfPoints() << " points" << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool ResultReader::read_vtk_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_vtk_dataset(path);
-  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointDataFits(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 
 bool ResultReader::read_pvtu_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_pvtu_dataset(path);
-  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointDataFits(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include <vtkCommand.h>
@@ -19,11 +20,17 @@ namespace kvRst {
 
 namespace {
 
-bool toUnsigned(const std::string& s, unsigned long long& v) {
+/// The leading whole number of a field as a set number; one that does not fit a set number is
+/// refused, not cut to another set's.
+bool toSetNumber(const std::string& s, unsigned& v) {
   errno = 0;
   char* end = nullptr;
-  v = std::strtoull(s.c_str(), &end, 10);
-  return end != s.c_str() && errno == 0 && s.find('-') == std::string::npos;
+  const unsigned long long n = std::strtoull(s.c_str(), &end, 10);
+  if (end == s.c_str() || errno != 0 || s.find('-') != std::string::npos ||
+      n > std::numeric_limits<unsigned>::max())
+    return false;
+  v = static_cast<unsigned>(n);
+  return true;
 }
 
 bool toReal(const std::string& s, double& v) {
@@ -81,13 +88,11 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const std::string& name = header[k];
       if (name == "Time_Iter") {
-        unsigned long long v = 0;
-        if (!toUnsigned(fields[k], v)) {
+        if (!toSetNumber(fields[k], set)) {
           std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Time_Iter \""
                     << fields[k] << "\" in line " << line << "." << std::endl;
           return false;
         }
-        set = static_cast<unsigned>(v);
       } else if (name.find("Cur_Time") != std::string::npos) {
         if (!toReal(fields[k], time)) {
           std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad Cur_Time \""
@@ -103,6 +108,12 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
     row.set = set;
     row.time = time;
     rows.push_back(std::move(row));
+  }
+  // A history without a complete row (only its header, or rows that do not match it) holds
+  // nothing to read: the log stays.
+  if (rows.empty()) {
+    std::cout << "Error: the SU2 history " << path.toStdString() << " has no row that matches its header." << std::endl;
+    return false;
   }
   object->clear_log();
   for (const Row& row : rows) {
@@ -146,9 +157,12 @@ bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) 
     return false;
   }
   const vtkIdType points = out->GetNumberOfPoints();
-  set->set_result_mesh(nullptr);
   vtkPointData* pd = out->GetPointData();
-  if (!pd || points <= 0) return true;
+  if (!pd || points <= 0) {
+    std::cout << "Error: the SU2 volume output " << path.toStdString() << " holds no points" << std::endl;
+    return false;
+  }
+  set->set_result_mesh(nullptr);
   for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
     vtkDataArray* arr = pd->GetArray(a);
     const char* raw = pd->GetArrayName(a);

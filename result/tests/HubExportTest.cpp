@@ -163,3 +163,61 @@ TEST(HubExport, FailedExportsKeepOldFiles) {
   ASSERT_TRUE(f.hub.write_all_nodal_data(1, 1, RST_PLAIN_TEXT, q(dir / "all.txt")));
   EXPECT_NE(kvRstTest::readFile(dir / "all.txt").find("E\n"), std::string::npos);
 }
+
+// An export that reads sets it did not hold releases each of them after use, set 1 too; what
+// the object held before stays.
+TEST(HubExport, CollectionExportReleasesTheSetsItRead) {
+  // A driven study of Palace's: its collection is named "driven".
+  const auto analysis = static_cast<kvCAE::eAnalysisType>(14);
+  const std::string name = CResultHub::getPalaceAnalysisString(analysis).toStdString();
+  ASSERT_EQ(name, "driven");
+  const auto dir = kvRstTest::scratch("exportrelease");
+  std::unique_ptr<kvMsh::FEDisplayMesh> mesh(twoHexes());
+  // The results on file: a collection of sets 0 to 3, as a solver of collections leaves it.
+  {
+    CResultHub source;
+    source.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+    source.setResultInitialMesh(1, mesh.get());
+    for (unsigned s = 0; s <= 3; ++s) {
+      std::vector<double> u(12);
+      for (int i = 0; i < 12; ++i) u[static_cast<std::size_t>(i)] = i + 100.0 * s;
+      source.set_nodal_solution(1, s, "U", u, 1);
+      source.getResultObject(1)->set_log_timefreq(s, double(s));
+    }
+    ASSERT_TRUE(source.exportEntireResults(1, RST_PVD_BINARY, analysis, q(dir), q(dir), QString::fromStdString(name)));
+  }
+  const auto results = dir / name;
+  ASSERT_TRUE(std::filesystem::exists(results / (name + ".pvd")));
+
+  // An object that knows its sets and their times; it holds set 2 only.
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  hub.setResultInitialMesh(1, mesh.get());
+  ResultObject* object = hub.getResultObject(1);
+  for (unsigned s = 0; s <= 3; ++s) {
+    ASSERT_TRUE(hub.createSetIfNeeded(1, s));
+    object->set_log_timefreq(s, double(s));
+  }
+  hub.set_nodal_solution(1, 2, "EM_U", std::vector<double>(12, -1.0), 1);
+  const auto out = dir / "out";
+  std::filesystem::create_directories(out);
+  ASSERT_TRUE(hub.exportEntireResults(1, RST_PVD_BINARY, analysis, q(results), q(out), "again"));
+  for (unsigned s : {0u, 1u, 3u}) EXPECT_FALSE(object->has_any_results(s)) << "set " << s;
+  ASSERT_TRUE(object->has_any_results(2));
+  double* v = nullptr;
+  std::size_t n = 0;
+  short c = 0;
+  ASSERT_TRUE(hub.get_nodal_solution(1, 2, "EM_U", &v, n, c));
+  EXPECT_EQ(v[5], -1.0);
+
+  // What was exported: the values read from file, and the held set's own.
+  ResultReader reader;
+  ResultObject back;
+  for (unsigned s : {1u, 2u, 3u}) {
+    SCOPED_TRACE("set " + std::to_string(s));
+    ASSERT_TRUE(reader.read_VTKCollection_result(q(out / "again" / "again.pvd"), s, analysis, &back));
+    const ResultDataEntry* u = back.getDataSetBySetNum(s)->getEntry("EM_EM_U");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->data()[5], s == 2 ? -1.0 : 5 + 100.0 * s);
+  }
+}

@@ -123,13 +123,20 @@ TEST(Lammps, HostileDumpsAreRefused) {
       {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n"},
   };
   LammpsDumpReader reader;
+  CResultHub hub;
   for (const auto& [what, text] : cases) {
     kvRstTest::writeFile(dir / "d.lmps", text);
     ResultObject o;
+    const long before = kvRstTest::residentKiB();
     testing::internal::CaptureStdout();
     EXPECT_FALSE(reader.read(q(dir / "d.lmps"), 0, &o)) << what;
+    // The hub passes the reader's answer on.
+    ResultObject visual;
+    EXPECT_FALSE(hub.read_visual_files(q(dir / "d.lmps"), RST_LAMMPS_DUMP, 0, kvCAE::ANALYSIS_TRANSIENT, &visual)) << what;
     testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024) << what;
     EXPECT_EQ(o.getNumSteps(), 0) << what;
+    EXPECT_FALSE(visual.has_any_results(0)) << what;
   }
 }
 

@@ -79,3 +79,47 @@ TEST(Palace, RefusedFoldersLeaveTheLog) {
   EXPECT_EQ(t, 1.5);
   EXPECT_NE(hub.getResultObject(4)->getDataSetBySetNum(0), nullptr);
 }
+
+// Damaged outputs of an eigenmode study: cut, lying and out-of-range files are refused with a
+// message and leave the log as it was.
+TEST(Palace, DamagedOutputsAreRefused) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    const char* said;
+  };
+  const std::string json = "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}}, \"Problem\": {\"DegreesOfFreedom\": ";
+  const std::vector<Case> cases = {
+      {"negative-dofs", "palace.json", json + "-5, \"MeshElements\": 56}}", "\"DegreesOfFreedom\" is not a count"},
+      {"fractional-dofs", "palace.json", json + "12.5, \"MeshElements\": 56}}", "\"DegreesOfFreedom\" is not a count"},
+      {"huge-dofs", "palace.json", json + "123456789012, \"MeshElements\": 56}}", "\"DegreesOfFreedom\" is not a count"},
+      {"text-dofs", "palace.json", json + "\"many\", \"MeshElements\": 56}}", "cannot read"},
+      {"huge-total", "palace.json",
+       "{\"ElapsedTime\": {\"Durations\": {\"Total\": 1e300}}, \"Problem\": {\"DegreesOfFreedom\": 1, \"MeshElements\": 1}}",
+       "\"Total\" is not a time"},
+      {"binary-json", "palace.json", std::string("\x00\xff\x01", 3), "cannot read"},
+      {"huge-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1e20, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
+      {"negative-mode", "eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n-1, 2.5, 0.01, 100\n", "out of the range of mode numbers"},
+      {"cut-row", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e-3, 9, 2e", "is not a number"},
+      {"infinite-energy", "domain-E.csv", "  m, E_elec (J), extra, E_mag (J), E_cap (J), E_ind (J)\n  1.0, 1e999, 9, 2, 0, 0\n",
+       "is not a number"},
+      {"empty-indicators", "error-indicators.csv", "", "has no header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = kvRstTest::scratch(std::string("palace-damaged-") + c.name);
+    writeStudy(dir);
+    kvRstTest::writeFile(dir / c.file, c.text);
+    PalaceLogIO io;
+    ResultObject o;
+    o.createSetIfNeeded(9);
+    o.set_object_log_value("nDofs", 7.0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir), kvCAE::PHYSICS_ELECTROMAGNETICS, static_cast<kvCAE::eAnalysisType>(13), &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(o.getNumSteps(), 1);
+    EXPECT_EQ(o.get_object_log_value("nDofs"), 7.0);
+  }
+}

@@ -18,6 +18,7 @@
 
 using namespace kvRst;
 using kvRstTest::q;
+using kvRstTest::residentKiB;
 
 namespace {
 
@@ -31,20 +32,6 @@ const std::filesystem::path& animFiles() {
     return d;
   }();
   return dir;
-}
-
-long residentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(4096, '\n');
-  }
-  return 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "CAESet.h"
 #include "CResultHub.h"
+#include "ElmerLogIO.h"
 #include "ResultObject.h"
 #include "ResultRepository.h"
 #include "TestFiles.h"
@@ -153,4 +154,41 @@ TEST(ResultHubTest, LogFormatsAndCalculixInitialSet) {
                                          kvCAE::ANALYSIS_STATIC));
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(&GetResultHub(), &GetResultHub());
+}
+
+// NGSolve runs are not started by the system: an information file that exists (whatever it
+// holds) resets the result object, and the read still answers false; a missing one leaves the
+// object as it was. The hub reads no NGSolve information at all.
+TEST(ResultHubTest, NgSolveInformationResetsTheObject) {
+  const auto dir = kvRstTest::scratch("ngsolve");
+  kvRstTest::writeFile(dir / "ngsolve.info", "NGSolve 6.2\nndof 1234\n");
+  kvRstTest::writeFile(dir / "damaged.info", std::string("\x00\xff\x7f\x01", 4));
+  std::filesystem::create_directories(dir / "folder.info");
+  for (const char* file : {"ngsolve.info", "damaged.info", "folder.info"}) {
+    SCOPED_TRACE(file);
+    ResultObject o;
+    o.createSetIfNeeded(1);
+    o.createSetIfNeeded(2);
+    NgSolveInfo reader;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.read(q(dir / file), &o));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(o.getNumSteps(), 0);
+    EXPECT_EQ(o.getDataSetBySetNum(1), nullptr);
+  }
+  ResultObject kept;
+  kept.createSetIfNeeded(3);
+  NgSolveInfo reader;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read(q(dir / "missing.info"), &kept));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Warning: cannot find the log file.\n");
+  EXPECT_NE(kept.getDataSetBySetNum(3), nullptr);
+  EXPECT_FALSE(reader.write((dir / "out.txt").string(), &kept));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+
+  CResultHub hub;
+  hub.createResultObjectIfNeed(5, RESULT_OBJECT_SOLUTION);
+  hub.getResultObject(5)->createSetIfNeeded(1);
+  EXPECT_FALSE(hub.read_log_file(LOG_NGSOLVE, 5, nullptr, q(dir / "ngsolve.info")));
+  EXPECT_NE(hub.getResultObject(5)->getDataSetBySetNum(1), nullptr);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include <QProcess>
@@ -90,4 +91,102 @@ TEST(Su2, VolumeOutputKeepsTheHistoryTime) {
   testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
   EXPECT_NE(o->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
+}
+
+// Damaged histories: cut, lying and out-of-range files are refused with a message, and the log
+// stays as it was.
+TEST(Su2, DamagedHistoriesAreRefused) {
+  const auto dir = kvRstTest::scratch("su2-damaged");
+  const std::string header = "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\"\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"header-only", header, "no row that matches its header"},
+      {"cut-header", "\"Time_Iter\",\"Outer_Iter\",\"Cur_T", "no row that matches its header"},
+      {"lying-header", header + "  0,  0,  9,  0.01\n  1,  0,  9,  0.02\n", "no row that matches its header"},
+      {"wrapping-time-iter", header + "  4294967296,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
+      {"negative-time-iter", header + "  -1,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
+      {"huge-time", header + "  1,  0,  9,  1e999,  -3.5\n", "bad Cur_Time"},
+      {"binary", std::string("\x01\x02\xff\xfe\x00\x7f", 6) + "\n\x03,\x04\n", "no row that matches its header"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvRstTest::writeFile(dir / (std::string(c.name) + ".csv"), c.text);
+    Su2HistoryIO io;
+    ResultObject o;
+    o.createSetIfNeeded(9);
+    o.set_log_timefreq(9, 0.5);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / (std::string(c.name) + ".csv")), &o));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::vector<double> times;
+    o.get_times(times);
+    EXPECT_EQ(o.getNumSteps(), 1);
+    double t = 0;
+    EXPECT_TRUE(o.getTimeFreq(9, t));
+    EXPECT_EQ(t, 0.5);
+  }
+  // The largest set number that fits is read.
+  kvRstTest::writeFile(dir / "last.csv", header + "  4294967295,  0,  9,  0.01,  -3.5\n");
+  Su2HistoryIO io;
+  ResultObject o;
+  ASSERT_TRUE(io.read(q(dir / "last.csv"), &o));
+  double t = 0;
+  EXPECT_TRUE(o.getTimeFreq(4294967295u, t));
+  EXPECT_EQ(t, 0.01);
+}
+
+// Damaged volume outputs: cut, empty, lying and foreign files are refused with bounded memory,
+// and the set read before stays.
+TEST(Su2, DamagedVolumeOutputsAreRefused) {
+  const auto dir = kvRstTest::scratch("su2vtu-damaged");
+  QProcess py;
+  py.start(KORVAN_PYTHON3, {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py", q(dir)});
+  ASSERT_TRUE(py.waitForFinished(120000));
+  const std::string good = kvRstTest::readFile(dir / "grid.vtu");
+  ASSERT_GT(good.size(), 1000u);
+  const std::string cells =
+      "<Cells><DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0</DataArray>"
+      "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">1</DataArray>"
+      "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">1</DataArray></Cells>";
+  auto vtu = [&](const std::string& points, const std::string& coordinates, const std::string& data) {
+    return "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\" byte_order=\"LittleEndian\">"
+           "<UnstructuredGrid><Piece NumberOfPoints=\"" + points + "\" NumberOfCells=\"1\"><PointData>" + data +
+           "</PointData><Points><DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">" + coordinates +
+           "</DataArray></Points>" + cells + "</Piece></UnstructuredGrid></VTKFile>\n";
+  };
+  const std::map<std::string, std::string> files = {
+      {"cut", good.substr(0, good.size() / 2)},
+      {"binary", std::string("\x00\x01\xff\xfe", 4)},
+      {"no-points", "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"0.1\"><UnstructuredGrid>"
+                    "<Piece NumberOfPoints=\"0\" NumberOfCells=\"0\"><Points><DataArray type=\"Float64\" "
+                    "NumberOfComponents=\"3\" format=\"ascii\"></DataArray></Points><Cells><DataArray type=\"Int64\" "
+                    "Name=\"connectivity\" format=\"ascii\"></DataArray><DataArray type=\"Int64\" Name=\"offsets\" "
+                    "format=\"ascii\"></DataArray><DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\"></DataArray>"
+                    "</Cells></Piece></UnstructuredGrid></VTKFile>\n"},
+      {"lying-points", vtu("100000000", "0 0 0", "<DataArray type=\"Float64\" Name=\"Pressure\" format=\"ascii\">1</DataArray>")},
+      {"short-array", vtu("2", "0 0 0 1 0 0", "<DataArray type=\"Float64\" Name=\"Pressure\" format=\"ascii\">1</DataArray>")},
+  };
+  CResultHub hub;
+  hub.createResultObjectIfNeed(1, RESULT_OBJECT_SOLUTION);
+  std::filesystem::copy_file(dir / "grid.vtu", dir / "flow.vtu");
+  ASSERT_TRUE(hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC));
+  ASSERT_NE(hub.getResultObject(1)->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    kvRstTest::writeFile(dir / "flow.vtu", text);
+    const long before = kvRstTest::residentKiB();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(hub.read_result_from_file(1, 1, q(dir), RST_SU2_VTU, kvCAE::ANALYSIS_STATIC));
+    testing::internal::GetCapturedStderr();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024);
+    EXPECT_NE(said.find("Error: "), std::string::npos) << said;
+    EXPECT_NE(hub.getResultObject(1)->getDataSetBySetNum(1)->getEntry("vdY"), nullptr);
+  }
 }

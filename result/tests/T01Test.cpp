@@ -84,11 +84,23 @@ TEST(TimeHistory, RecordsNamesAndValues) {
 
 TEST(TimeHistory, DamagedFilesAreRefused) {
   const auto& dir = t01Files();
-  for (const char* file : {"cut_header", "lying_objects", "negative_count", "bad_frame", "empty", "missing"}) {
+  for (const char* file : {"cut_header", "lying_objects", "lying_record", "lying_globals", "lying_groups", "negative_count",
+                           "bad_frame", "empty", "missing"}) {
     T01Data d;
     std::string error;
+    const long before = kvRstTest::residentKiB();
     EXPECT_FALSE(readT01((dir / file).string(), d, error)) << file;
+    EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024) << file;
     EXPECT_FALSE(error.empty()) << file;
+    // Through the log reader too: refused, the result object as it was.
+    RadiossThIO io;
+    ResultObject keep;
+    keep.createSetIfNeeded(9);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(io.read(q(dir / file), &keep)) << file;
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(kvRstTest::residentKiB() - before, 50 * 1024) << file;
+    EXPECT_EQ(keep.getNumSteps(), 1) << file;
   }
 }
 

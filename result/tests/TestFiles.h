@@ -37,4 +37,19 @@ inline std::string readFile(const std::filesystem::path& path) {
 
 inline QString q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+/// The process's resident memory in KiB (VmRSS of /proc/self/status).
+inline long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
 }  // namespace kvRstTest

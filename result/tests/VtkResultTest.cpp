@@ -214,3 +214,79 @@ TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {
                                     q(pal), &mesh));
   EXPECT_EQ(mesh->getNodes().size(), 30u);
 }
+
+// The hub passes its visual readers' answers on: a damaged, cut or incomplete visual file is
+// false, and no set of it is filed.
+TEST(VtkResults, HubRefusesDamagedVisualFiles) {
+  const auto& dir = vtkFiles();
+  const auto bad = kvRstTest::scratch("damaged-visual");
+  const std::string vtk = kvRstTest::readFile(dir / "grid.vtk");
+  const std::string pvtu = kvRstTest::readFile(dir / "grid.pvtu");
+  const std::string pvd = kvRstTest::readFile(dir / "run.pvd");
+  ASSERT_GT(vtk.size(), 2000u);
+  kvRstTest::writeFile(bad / "cut.vtk", vtk.substr(0, vtk.size() / 2));
+  kvRstTest::writeFile(bad / "junk.vtk", "not a legacy VTK file\n");
+  kvRstTest::writeFile(bad / "short.vtk",
+                       "# vtk DataFile Version 3.0\nshort\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 4 double\n0 0 0 1 0 0\n");
+  std::string noPiece = pvtu;
+  noPiece.replace(noPiece.find("grid_0.vtu"), 10, "absent.vtu");
+  kvRstTest::writeFile(bad / "nopiece.pvtu", noPiece);
+  kvRstTest::writeFile(bad / "cut.pvtu", pvtu.substr(0, pvtu.size() / 2));
+  // The collection's set 1 of a static study is its second time, steps/s1.vtu: missing, cut, or
+  // named outside the collection's folder.
+  std::filesystem::create_directories(bad / "steps");
+  for (const char* s : {"s0.vtu", "s2.vtu"}) std::filesystem::copy_file(dir / "steps" / s, bad / "steps" / s);
+  kvRstTest::writeFile(bad / "missingstep.pvd", pvd);
+  kvRstTest::writeFile(bad / "cut.pvd", pvd.substr(0, pvd.size() / 2));
+  std::string outside = pvd;
+  outside.replace(outside.find("steps/s1.vtu"), 12, "../s1.vtu");
+  std::filesystem::create_directories(bad / "inner" / "steps");
+  for (const char* s : {"s0.vtu", "s2.vtu"}) std::filesystem::copy_file(dir / "steps" / s, bad / "inner" / "steps" / s);
+  kvRstTest::writeFile(bad / "inner" / "outside.pvd", outside);
+  std::filesystem::copy_file(dir / "steps" / "s1.vtu", bad / "s1.vtu");
+  const std::string s1 = kvRstTest::readFile(dir / "steps" / "s1.vtu");
+  std::filesystem::create_directories(bad / "cutsteps" / "steps");
+  for (const char* s : {"s0.vtu", "s2.vtu"}) std::filesystem::copy_file(dir / "steps" / s, bad / "cutsteps" / "steps" / s);
+  kvRstTest::writeFile(bad / "cutsteps" / "steps" / "s1.vtu", s1.substr(0, s1.size() / 2));
+  kvRstTest::writeFile(bad / "cutsteps" / "cutstep.pvd", pvd);
+  kvRstTest::writeFile(bad / "vis.0001.inp", "# AVS file\n9 1 5 0 0\n10 0 0 0\n20 1 0 0\n");
+
+  CResultHub hub;
+  unsigned id = 20;
+  for (const auto& file : {bad / "cut.vtk", bad / "junk.vtk", bad / "short.vtk", bad / "nopiece.pvtu", bad / "cut.pvtu",
+                           bad / "missingstep.pvd", bad / "cut.pvd", bad / "inner" / "outside.pvd", bad / "cutsteps" / "cutstep.pvd",
+                           bad / "vis.0001.inp", bad / "absent.vtk"}) {
+    SCOPED_TRACE(file.string());
+    ++id;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.readVisualFiles(id, kvCAE::ANALYSIS_STATIC, {q(file)}));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(hub.has_result_mesh(id, 1));
+    const ResultObject* object = hub.getResultObject(id);
+    if (object) {
+      EXPECT_FALSE(object->has_any_results(1));
+    }
+  }
+  // The readers one by one: false, the set as it was.
+  for (const auto& [file, format] : std::vector<std::pair<std::filesystem::path, ResultFormat>>{
+           {bad / "cut.vtk", RST_VTK_LEGACY}, {bad / "short.vtk", RST_VTK_LEGACY}, {bad / "nopiece.pvtu", RST_PVTU},
+           {bad / "vis.0001.inp", RST_AVS}, {bad / "vis.0001.inp", RST_AVS_REORDER}}) {
+    SCOPED_TRACE(file.string());
+    ResultDataSet set(1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.read_visual_files(q(file), format, &set));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(set.has_result_mesh());
+  }
+  for (const auto& file : {bad / "missingstep.pvd", bad / "cut.pvd", bad / "inner" / "outside.pvd"}) {
+    SCOPED_TRACE(file.string());
+    ResultObject object;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(hub.read_visual_files(q(file), RST_PVD_ASCII, 1, kvCAE::ANALYSIS_STATIC, &object));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(object.has_any_results(1));
+  }
+  // The sound files still read.
+  EXPECT_TRUE(hub.readVisualFiles(40, kvCAE::ANALYSIS_STATIC, {q(dir / "grid.vtk")}));
+  EXPECT_TRUE(hub.has_result_mesh(40, 1));
+}

@@ -58,6 +58,11 @@ def write(d):
         "lying_objects": t01(lie=(0, 2**30)),
         "negative_count": t01(lie=(3, -2)),
         "bad_frame": good[:200] + b"\x7f" + good[201:],
+        # A record frame that claims nearly 2 GiB, and counts that ask for far more records
+        # than the file holds.
+        "lying_record": good[:84 + 8] + struct.pack(">i", 0x7FFFFFF0) + good[84 + 12:],
+        "lying_globals": t01(lie=(5, 2**28)),
+        "lying_groups": t01(lie=(4, 2**31 - 1)),
         "no_output_times": t01(times=0),
         "empty": b"",
     }
