@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -152,12 +153,11 @@ void FemCoordinateSystemBase::resume(Hdf5FileReader& reader, const std::string& 
   if (DefinedBy.get_value() == 0) readSelection(group, "GeometryObjects", "GeometryEntities", mProject, Geometry);
   for (auto& [name, property] : {std::pair<const char*, Obj::PropertyLength*>{"OriginX", &OriginX},
                                  {"OriginY", &OriginY}, {"OriginZ", &OriginZ}}) {
-    double value = property->get_value();
-    if (Importer::resumeAttribute(group, name, value)) property->set_value_no_event(value);
+    resumeNumber(group, name, *property, Label.get_value());
   }
-  Importer::resumeAttribute(group, "XAxisData", XAxisData, false);
-  Importer::resumeAttribute(group, "YAxisData", YAxisData, false);
-  Importer::resumeAttribute(group, "ZAxisData", ZAxisData, false);
+  resumeNumbers(group, "XAxisData", XAxisData, Label.get_value());
+  resumeNumbers(group, "YAxisData", YAxisData, Label.get_value());
+  resumeNumbers(group, "ZAxisData", ZAxisData, Label.get_value());
   updateVisibility();
   Obj::ProjectObject::resume(reader, path);
 }
@@ -268,7 +268,7 @@ void FemCoordinateSystem::resume(Hdf5FileReader& reader, const std::string& path
   readSelection(group, "PAxisObjects", "PAxisEntities", mProject, PAxisGeometry);
   readSelection(group, "OAxisObjects", "OAxisEntities", mProject, OAxisGeometry);
   Importer::resumeAttribute(group, "BaseConfiguration", BaseConfiguration, false);
-  Importer::resumeAttribute(group, "TransformedConfiguration", TransformedConfiguration, false);
+  resumeNumbers(group, "TransformedConfiguration", TransformedConfiguration, Label.get_value());
   FemCoordinateSystemBase::resume(reader, path);
 }
 

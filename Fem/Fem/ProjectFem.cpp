@@ -15,6 +15,7 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -378,7 +379,7 @@ void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
   updateAnalysisTypesByPhysicsType();
   Importer::resumeAttribute(group, "AnalysisType", AnalysisType, false);
   Importer::resumeAttribute(group, "Explicit", Explicit, false);
-  Importer::resumeAttribute(group, "AmbientTemperature", AmbientTemperature, false);
+  resumeNumber(group, "AmbientTemperature", AmbientTemperature, getInternalName());
 
   struct Slot {
     const char* attribute;

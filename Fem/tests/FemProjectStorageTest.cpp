@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <json/json.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -25,6 +27,7 @@
 #include "FemProjectSupport.h"
 #include "MaterialHub.h"
 #include "MeshTestSupport.h"
+#include "MyCrossSection.h"
 
 using femstand::FemTest;
 using femstand::h5dump;
@@ -64,6 +67,16 @@ class FileEdit {
     H5Aclose(attribute);
     H5Sclose(space);
     H5Tclose(type);
+  }
+  void setDoubles(const std::string& group, const char* name, const std::vector<double>& values) {
+    if (H5Aexists_by_name(mFile, group.c_str(), name, H5P_DEFAULT) > 0) removeAttribute(group, name);
+    const hsize_t size = values.size();
+    const hid_t space = H5Screate_simple(1, &size, nullptr);
+    const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, H5T_IEEE_F64LE, space, H5P_DEFAULT,
+                                              H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_DOUBLE, values.data()), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
   }
   void move(const std::string& from, const std::string& to) {
     EXPECT_GE(H5Lmove(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
@@ -364,6 +377,92 @@ TEST_F(FemStorageTest, ForeignDuplicateAndUnknownMembersAreLeftOutWithWarnings) 
   };
   EXPECT_TRUE(warned("is no part"));
   EXPECT_TRUE(warned("no project object"));
+}
+
+TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+  connections->addObject(contact);
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Systems"));
+  auto* local = dynamic_cast<Fem::FemCoordinateSystem*>(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  systems->addObject(local);
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(fem->add_object("Fem::CrossSectionObject", "Section"));
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  const unsigned int contactId = contact->getObjectId(), localId = local->getObjectId();
+  const unsigned int sectionId = section->getObjectId(), surfaceId = surface->getObjectId();
+  const unsigned int connectionsId = connections->getObjectId();
+  const double storedVolume = femtest::volumeOf(scaled->Shape.get_value());
+  ASSERT_TRUE(saveAs(file));
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Damage {
+    std::string group;
+    const char* name;
+    double value;
+  };
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contactId);
+  const std::vector<Damage> damages = {
+      {projectPath(), "AmbientTemperature", nan},
+      {memberPath(scaled), "Scale", nan},
+      {memberPath(surface), "Scale", -inf},
+      {objectPath(connections), "ContactDetectDistance", nan},
+      {objectPath(connections), "ContactDetectAngle", inf},
+      {contactPath, "FrictionCoefficient", nan},
+      {contactPath, "NormalDirectionTolerance", nan},
+      {contactPath, "TangentialDirectionTolerance", inf},
+      {contactPath, "NormalDirectionPenalty", nan},
+      {contactPath, "TangentialDirectionPenalty", nan},
+      {objectPath(systems) + "/Obj" + std::to_string(localId), "OriginY", nan},
+      {objectPath(section), "d", nan},
+  };
+  {
+    FileEdit edit(file);
+    for (const Damage& d : damages) edit.setAttribute(d.group, d.name, d.value, H5T_NATIVE_DOUBLE);
+    edit.setDoubles(objectPath(systems) + "/Obj" + std::to_string(localId), "ZAxisData", {0, nan, 1});
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  for (const Damage& d : damages) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || w.find(std::string("\"") + d.name + "\"") != std::string::npos;
+    EXPECT_TRUE(warned) << d.group << " " << d.name;
+  }
+  EXPECT_TRUE(std::isfinite(again->AmbientTemperature.get_value()));
+  // The part keeps its stored shape, now at scale 1, and scales on from it.
+  auto* part = dynamic_cast<Fem::FemPart*>(again->get_object(scaledId));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->Scale.get_value(), 1.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), storedVolume, 1e-6);
+  part->Scale.set_value(2.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8 * storedVolume, 1e-6);
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(again->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Scale.get_value(), 1.0);
+  auto* c = dynamic_cast<Fem::FemContact*>(again->get_object(contactId));
+  auto* f = dynamic_cast<Fem::FemConnections*>(again->get_object(connectionsId));
+  auto* l = dynamic_cast<Fem::FemCoordinateSystem*>(again->get_object(localId));
+  auto* x = dynamic_cast<Fem::CrossSectionObject*>(again->get_object(sectionId));
+  ASSERT_TRUE(c && f && l && x);
+  for (double value : {f->ContactDetectionDistance.get_value(), f->ContactDetectionAngle.get_value(),
+                       c->FrictionCoefficient.get_value(), c->NormalDirectionTolerance.get_value(),
+                       c->TangentialDirectionTolerance.get_value(), c->NormalDirectionPenalty.get_value(),
+                       c->TangentialDirectionPenalty.get_value(), l->OriginY.get_value(),
+                       l->ZAxisData.get_value().y, x->getMyCrossSection()->getValue_d()})
+    EXPECT_TRUE(std::isfinite(value)) << value;
+  EXPECT_GT(f->ContactDetectionDistance.get_value(), 0.0);
+  EXPECT_EQ(x->check_input(), Interface::Valid);
+
+  // What the model holds is written back, and no non-finite number with it.
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const std::string dump = h5dump({"-g", "/Tree", QString::fromStdString(second)});
+  EXPECT_EQ(dump.find("nan"), std::string::npos);
+  EXPECT_EQ(dump.find("inf"), std::string::npos);
 }
 
 TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
