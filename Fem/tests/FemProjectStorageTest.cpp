@@ -28,6 +28,7 @@
 #include "MaterialHub.h"
 #include "MeshTestSupport.h"
 #include "MyCrossSection.h"
+#include "UnitsHub.h"
 
 using femstand::FemTest;
 using femstand::h5dump;
@@ -84,6 +85,7 @@ class FileEdit {
   void copy(const std::string& from, const std::string& to) {
     EXPECT_GE(H5Ocopy(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
   }
+  hid_t handle() const { return mFile; }
   void addGroup(const std::string& path) {
     const hid_t group = H5Gcreate2(mFile, path.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     EXPECT_GE(group, 0) << path;
@@ -477,6 +479,72 @@ TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
   EXPECT_FALSE(reopen(file));
   EXPECT_EQ(reopenedFem(), nullptr);
   EXPECT_TRUE(Obj::Application::_pcSingleton->get_projects().empty());
+}
+
+TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpenAsItWas) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  struct Restore {
+    kvUnit::UnitsHub& hub;
+    kvUnit::UnitSystemsDS systems = hub.systems;
+    ~Restore() {
+      hub.systems = systems;
+      femstand::Throwing::kind = femstand::Throwing::ModelError;
+    }
+  } restore{hub};
+  // Where the damaged member sits: among the objects no folder holds, in the geometry group
+  // between parts, in the connections beside a contact.
+  enum Place { Project, GeometryGroup, Connections };
+  struct Case {
+    Place place;
+    femstand::Throwing::Kind kind;
+  };
+  int n = 0;
+  for (const Case& c : {Case{Project, femstand::Throwing::ModelError}, Case{GeometryGroup, femstand::Throwing::StandardError},
+                        Case{Connections, femstand::Throwing::Text}, Case{GeometryGroup, femstand::Throwing::ModelError}}) {
+    SCOPED_TRACE(testing::Message() << "place " << c.place << ", kind " << c.kind);
+    // What is open when the file is read: another project (its ids are not the file's), in
+    // another unit system.
+    Obj::Application::_pcSingleton->close_all_projects();
+    auto* other = newFemProject("Other");
+    addBox(other, 1, 2, 3, "Kept");
+    fem = newFemProject("Fem");
+    geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
+    mesh = dynamic_cast<femstand::MeshGroup*>(fem->getMeshGroup());
+    study = dynamic_cast<femstand::Study*>(fem->getStudy());
+    solution = dynamic_cast<femstand::Solution*>(fem->getSolution());
+    buildModel();
+    auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+    connections->addObject(fem->add_object("Fem::FemContact", "Contact"));
+    fem->setKeyObjects(geometry, nullptr, mesh, connections, study, solution);
+    const Obj::ProjectObject* damaged = fem->add_object("femstand::Throwing", "Damaged");
+    const std::string member = "/Obj" + std::to_string(damaged->getObjectId());
+    const std::string at = c.place == Project ? projectPath() : objectPath(c.place == GeometryGroup ? static_cast<Obj::ProjectObject*>(geometry) : connections);
+    hub.systems.system = kvUnit::UnitSystemType(7);
+    const std::string damagedFile = scratch("damaged" + std::to_string(++n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(damagedFile));
+    {
+      FileEdit edit(damagedFile);
+      if (c.place != Project) edit.move(projectPath() + member, at + member);
+      EXPECT_GE(H5Ldelete(edit.handle(), ("/Tree/Proj" + std::to_string(other->getProjectId())).c_str(), H5P_DEFAULT), 0);
+    }
+    Obj::Application::_pcSingleton->close_project("Fem");
+    fem = nullptr;
+    const std::size_t objects = other->get_objects().size();
+    other->setDirty(false);
+    hub.systems.system = kvUnit::UnitSystemType(1);
+    femstand::Throwing::kind = c.kind;
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, damagedFile.c_str()));
+    EXPECT_TRUE(console.anyErrorContains("cannot be read")) << (console.errors.empty() ? "" : console.errors[0]);
+    EXPECT_TRUE(console.anyErrorContains("the member /Tree/Proj")) << (console.errors.empty() ? "" : console.errors[0]);
+    const std::vector<Obj::Project*> open = Obj::Application::_pcSingleton->get_projects();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0], other);
+    EXPECT_EQ(other->get_objects().size(), objects);
+    EXPECT_FALSE(other->getDirty());
+    EXPECT_EQ(hub.systems.system, kvUnit::UnitSystemType(1));
+    Obj::Application::_pcSingleton->close_all_projects();
+  }
 }
 
 TEST_F(FemStorageTest, OldVersionsReadTheDimensionAsSpaceDimensions) {
