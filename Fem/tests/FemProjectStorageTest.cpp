@@ -547,6 +547,45 @@ TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpe
   }
 }
 
+TEST_F(FemStorageTest, ChoicesOutsideTheirListsKeepTheProjectsOwnWithAWarning) {
+  buildModel();  // Cartesian 3D ... dimension 5, thermal, transient
+  struct Case {
+    const char* name;
+    bool integer;
+    long index;
+    long dimension, physics, analysis;  // as read
+  };
+  const Case cases[] = {{"Dimension", true, 1L << 40, 2, 1, 1},
+                        {"Dimension", false, 0, 2, 1, 1},  // NaN
+                        {"PhysicsType", true, -5, 5, 0, 1},
+                        {"AnalysisType", true, 2, 5, 1, 0},  // thermal has two
+                        {"AnalysisType", true, 1, 5, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
+    ASSERT_TRUE(saveAs(file));
+    {
+      FileEdit edit(file);
+      if (c.integer) edit.setAttribute(projectPath(), c.name, c.index, H5T_NATIVE_INT64);
+      else edit.setAttribute(projectPath(), c.name, std::numeric_limits<double>::quiet_NaN(), H5T_NATIVE_DOUBLE);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    fem = reopenedFem();
+    ASSERT_TRUE(fem);
+    EXPECT_EQ(fem->Dimension.get_value(), c.dimension);
+    EXPECT_EQ(fem->PhysicsType.get_value(), c.physics);
+    EXPECT_EQ(fem->AnalysisType.get_value(), c.analysis);
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || w.find(std::string("\"") + c.name + "\"") != std::string::npos;
+    EXPECT_EQ(warned, c.index != 1) << (console.warnings.empty() ? "" : console.warnings[0]);
+    // Back to the model of the test for the next case.
+    fem->Dimension.set_value(5L);
+    fem->PhysicsType.set_value(1L);
+    fem->AnalysisType.set_value(1L);
+  }
+}
+
 TEST_F(FemStorageTest, OldVersionsReadTheDimensionAsSpaceDimensions) {
   struct Case {
     bool stored;
