@@ -467,6 +467,58 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
   EXPECT_EQ(dump.find("inf"), std::string::npos);
 }
 
+TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = fem->add_object("Fem::FemContact", "Contact");
+  connections->addObject(contact);
+  fem->setKeyObjects(geometry, nullptr, mesh, connections, study, solution);
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contact->getObjectId());
+  const std::size_t objects = fem->get_objects().size();
+  struct Damage {
+    const char* what;
+    std::string group;
+    const char* name;
+    std::string text;  // empty: an integer 5
+  };
+  const Damage damages[] = {
+      {"a part that is a folder", memberPath(scaled), "ClassType", "Fem::FemConnections"},
+      {"a part that is a cross section", memberPath(scaled), "ClassType", "Fem::CrossSectionObject"},
+      {"a contact that is a part", contactPath, "ClassType", "Fem::FemPart"},
+      {"a geometry group that is a connections folder", objectPath(geometry), "ClassType", "Fem::FemConnections"},
+      {"member ids as text", objectPath(geometry), "MemberIds", "2 10 9"},
+      {"a label as a number", memberPath(scaled), "Label", ""},
+      {"a scale as text", memberPath(scaled), "Scale", "2"},
+      {"contact selections as text", contactPath, "MasterObjects", "6"},
+  };
+  ASSERT_TRUE(saveAs(file));
+  int n = 0;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    // Each damage starts from the model as it was.
+    ASSERT_TRUE(reopen(file));
+    const std::string damaged = scratch("damaged" + std::to_string(++n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(damaged));
+    {
+      FileEdit edit(damaged);
+      if (d.text.empty()) edit.setAttribute(d.group, d.name, 5L, H5T_NATIVE_INT64);
+      else edit.setText(d.group, d.name, d.text);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(damaged));
+    Fem::ProjectFem* again = reopenedFem();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_objects().size(), objects);
+    // Whatever the damage did, the project is written once more and opens with every object.
+    const std::string second = scratch("again" + std::to_string(n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(second));
+    ASSERT_TRUE(reopen(second));
+    fem = reopenedFem();
+    ASSERT_TRUE(fem);
+    EXPECT_EQ(fem->get_objects().size(), objects);
+  }
+}
+
 TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
   buildModel();
   ASSERT_TRUE(saveAs(file));
