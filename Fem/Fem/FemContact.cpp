@@ -216,7 +216,7 @@ void FemContact::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "ContactType", ContactType, false);
+  resumeChoice(group, "ContactType", ContactType, Label.get_value());
   // Every stored selection, whatever the type: a later change of the type keeps them.
   std::vector<unsigned int> master, target, bodies;
   Importer::resumeAttribute(group, "MasterObjects", master);
@@ -233,7 +233,7 @@ void FemContact::resume(Hdf5FileReader& reader, const std::string& path) {
   }
   if (!bodies.empty()) BodyGeometry.set_values_no_event(mProject, bodies, std::vector<std::string>(bodies.size(), "Body1"));
   resumeNumber(group, "FrictionCoefficient", FrictionCoefficient, Label.get_value());
-  Importer::resumeAttribute(group, "Formulation", Formulation, false);
+  resumeChoice(group, "Formulation", Formulation, Label.get_value());
   Importer::resumeAttribute(group, "FiniteSliding", FiniteSliding, false);
   resumeNumber(group, "NormalDirectionTolerance", NormalDirectionTolerance, Label.get_value());
   resumeNumber(group, "TangentialDirectionTolerance", TangentialDirectionTolerance, Label.get_value());

@@ -147,9 +147,8 @@ void FemCoordinateSystemBase::save(Hdf5FileWriter& writer, const std::string& pa
 void FemCoordinateSystemBase::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "CSType", Type, false);
-  Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
+  resumeChoice(group, "CSType", Type, Label.get_value());
+  resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
   if (DefinedBy.get_value() == 0) readSelection(group, "GeometryObjects", "GeometryEntities", mProject, Geometry);
   for (auto& [name, property] : {std::pair<const char*, Obj::PropertyLength*>{"OriginX", &OriginX},
                                  {"OriginY", &OriginY}, {"OriginZ", &OriginZ}}) {
@@ -261,10 +260,10 @@ void FemCoordinateSystem::resume(Hdf5FileReader& reader, const std::string& path
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "PAxis", PAxis, false);
-  Importer::resumeAttribute(group, "PAxisDefinedBy", PAxisDefinedBy, false);
-  Importer::resumeAttribute(group, "OAxis", OAxis, false);
-  Importer::resumeAttribute(group, "OAxisDefinedBy", OAxisDefinedBy, false);
+  resumeChoice(group, "PAxis", PAxis, Label.get_value());
+  resumeChoice(group, "PAxisDefinedBy", PAxisDefinedBy, Label.get_value());
+  resumeChoice(group, "OAxis", OAxis, Label.get_value());
+  resumeChoice(group, "OAxisDefinedBy", OAxisDefinedBy, Label.get_value());
   readSelection(group, "PAxisObjects", "PAxisEntities", mProject, PAxisGeometry);
   readSelection(group, "OAxisObjects", "OAxisEntities", mProject, OAxisGeometry);
   Importer::resumeAttribute(group, "BaseConfiguration", BaseConfiguration, false);

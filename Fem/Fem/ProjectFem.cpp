@@ -17,9 +17,7 @@
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
-#include "Hdf5Attribute.h"
 #include "Hdf5FileWriter.h"
-#include "Hdf5Group.h"
 #include "PersistenceHelpers.h"
 #include "UnitsHub.h"
 
@@ -366,27 +364,6 @@ void ProjectFem::save(Hdf5FileWriter& writer, const std::string& path) {
   Obj::Project::save(writer, own);
 }
 
-void ProjectFem::resumeIndex(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property) {
-  const long held = property.get_value();
-  Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
-  // An index of another type or outside the list (a damaged or foreign file) keeps the
-  // project's own choice.
-  const Hdf5Attribute* attribute = group->getAttribute(name);
-  if (!attribute) return;
-  const Hdf5Value& stored = attribute->getVariant();
-  bool integer = true;
-  long index = 0;
-  if (const long* v = stored.getPointerToValue<long>()) index = *v;
-  else if (const unsigned int* v = stored.getPointerToValue<unsigned int>()) index = *v;
-  else if (const int* v = stored.getPointerToValue<int>()) index = *v;
-  else integer = false;
-  if (integer && index >= 0 && index < property.get_enum_count()) return;
-  property.set_value_no_event(held);
-  warn("The FEM project '" + getInternalName() + "' stores " +
-       (integer ? std::to_string(index) : std::string("a value that is no integer")) + " as \"" + name +
-       "\", which is none of its choices; it keeps \"" + property.get_value_asString() + "\".");
-}
-
 void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!group) return;
@@ -396,11 +373,11 @@ void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
     const long dimensions = Importer::resumeLong(group, "Dimension");
     Dimension.set_value(dimensions == 3 ? 2L : 1L);
   } else {
-    resumeIndex(group, "Dimension", Dimension);
+    resumeChoice(group, "Dimension", Dimension, getInternalName());
   }
-  resumeIndex(group, "PhysicsType", PhysicsType);
+  resumeChoice(group, "PhysicsType", PhysicsType, getInternalName());
   updateAnalysisTypesByPhysicsType();
-  resumeIndex(group, "AnalysisType", AnalysisType);
+  resumeChoice(group, "AnalysisType", AnalysisType, getInternalName());
   Importer::resumeAttribute(group, "Explicit", Explicit, false);
   resumeNumber(group, "AmbientTemperature", AmbientTemperature, getInternalName());
 

@@ -9,8 +9,6 @@
 #include "PropertyDecimal.h"
 #include "PropertyInteger.h"
 
-class Hdf5Group;
-
 namespace Fem {
 
 class ProjectFemHelper;
@@ -112,7 +110,6 @@ class ProjectFem : public Obj::Project {
 
  private:
   void initializeClass();
-  void resumeIndex(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property);
   void refreshObject(Obj::ProjectObject* object);
   void announceProperties();
   std::vector<Obj::ProjectObject*> keyObjects() const;

@@ -54,4 +54,30 @@ bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector
   return true;
 }
 
+void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {
+  if (!group) return;
+  const long held = property.get_value();
+  Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+  const Hdf5Attribute* attribute = group->getAttribute(name);
+  if (!attribute) return;
+  const Hdf5Value& stored = attribute->getVariant();
+  bool integer = true;
+  long index = 0;
+  if (const long* v = stored.getPointerToValue<long>()) {
+    index = *v;
+  } else if (const unsigned int* v = stored.getPointerToValue<unsigned int>()) {
+    index = *v;
+  } else if (const int* v = stored.getPointerToValue<int>()) {
+    index = *v;
+  } else {
+    integer = false;
+  }
+  if (integer && index >= 0 && index < property.get_enum_count()) return;
+  property.set_value_no_event(held);
+  const char* kept = property.get_value_asString();
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %s as \"%s\", which is none of its choices; it keeps \"%s\".\n", owner.c_str(),
+      integer ? std::to_string(index).c_str() : "a value that is no integer", name, kept ? kept : "");
+}
+
 }  // namespace Fem

@@ -1,11 +1,12 @@
 #pragma once
 
 // Numbers of the project file that the model computes with: a stored value that is no usable
-// number (NaN, an infinity, a scale that is not positive) is passed over with a warning, and
-// the value the object holds stays.
+// number (NaN, an infinity, a scale that is not positive, a choice outside its list) is passed
+// over with a warning, and the value the object holds stays.
 
 #include <string>
 
+#include "PropertyInteger.h"
 #include "PropertyVector.h"
 
 class Hdf5Group;
@@ -32,5 +33,10 @@ bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, c
 
 /// Three stored doubles into a vector property when all three are finite (set without an event).
 bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
+
+/// The stored index of a choice: one of another type than an integer, or outside the
+/// property's list, leaves the property as it is, with a warning. A missing attribute is read
+/// as the lenient reader reads it.
+void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner);
 
 }  // namespace Fem

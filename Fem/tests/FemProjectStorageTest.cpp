@@ -638,6 +638,50 @@ TEST_F(FemStorageTest, ChoicesOutsideTheirListsKeepTheProjectsOwnWithAWarning) {
   }
 }
 
+TEST_F(FemStorageTest, ContactAndSystemChoicesOutsideTheirListsKeepTheObjectsOwn) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+  contact->MasterGeometry.set_value(geometry->Member.get_values()[0], "Face2");
+  contact->TargetGeometry.set_value(geometry->Member.get_values()[1], "Face1");
+  connections->addObject(contact);
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Systems"));
+  auto* local = dynamic_cast<Fem::FemCoordinateSystem*>(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  systems->addObject(local);
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  const unsigned int contactId = contact->getObjectId(), localId = local->getObjectId();
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contactId);
+  const std::string localPath = objectPath(systems) + "/Obj" + std::to_string(localId);
+  ASSERT_TRUE(saveAs(file));
+  {
+    FileEdit edit(file);
+    edit.setAttribute(contactPath, "ContactType", 99L, H5T_NATIVE_INT64);
+    edit.setAttribute(contactPath, "Formulation", -1L, H5T_NATIVE_INT64);
+    edit.setAttribute(localPath, "CSType", 42L, H5T_NATIVE_INT64);
+    edit.setAttribute(localPath, "PAxis", std::numeric_limits<double>::quiet_NaN(), H5T_NATIVE_DOUBLE);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  auto* c = dynamic_cast<Fem::FemContact*>(again->get_object(contactId));
+  auto* l = dynamic_cast<Fem::FemCoordinateSystem*>(again->get_object(localId));
+  ASSERT_TRUE(c && l);
+  // A contact of no known type reaches no case: it is read as the contact it was made as.
+  EXPECT_NE(c->getContactType(), 0);
+  EXPECT_NE(c->getFormulation(), 0);
+  for (const Obj::PropertyEnumType* choice : {&c->ContactType, &c->Formulation, &l->Type, &l->PAxis}) {
+    EXPECT_GE(choice->get_value(), 0);
+    EXPECT_LT(choice->get_value(), choice->get_enum_count());
+  }
+  for (const char* name : {"ContactType", "Formulation", "CSType", "PAxis"}) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("none of its choices") != std::string::npos);
+    EXPECT_TRUE(warned) << name;
+  }
+}
+
 TEST_F(FemStorageTest, OldVersionsReadTheDimensionAsSpaceDimensions) {
   struct Case {
     bool stored;
