@@ -1,8 +1,10 @@
 // The FEM project in the project file: the attributes and their types as h5dump reads them, a
-// round trip that gives the same file again and an unmodified project, members in their own
-// order, parts whose scale goes on from the imported size, and damaged files (missing or wrong
-// key ids, foreign members, unknown classes, old versions) that come back with warnings and
-// every object they hold, or (an id stored twice) are refused whole.
+// round trip that gives the same file, the same case records and an unmodified project, members
+// in their own order, parts whose scale goes on from the imported size, and damaged files
+// (missing or wrong key ids, foreign members, unknown or swapped classes, NaN and choices
+// outside their lists, old versions) that come back with warnings and every object they hold,
+// or (an id stored twice, a member whose reading throws) are refused whole, leaving what is
+// open as it was.
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
@@ -584,6 +586,8 @@ TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpe
     const std::size_t objects = other->get_objects().size();
     other->setDirty(false);
     hub.systems.system = kvUnit::UnitSystemType(1);
+    const std::string otherFile = scratch("other" + std::to_string(n)) + "/other.kvdb";
+    Obj::Application::_pcSingleton->setApplicationFile(otherFile.c_str());
     femstand::Throwing::kind = c.kind;
     femtest::ConsoleCapture console;
     EXPECT_FALSE(Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, damagedFile.c_str()));
@@ -595,6 +599,7 @@ TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpe
     EXPECT_EQ(other->get_objects().size(), objects);
     EXPECT_FALSE(other->getDirty());
     EXPECT_EQ(hub.systems.system, kvUnit::UnitSystemType(1));
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), otherFile.c_str());
     Obj::Application::_pcSingleton->close_all_projects();
   }
 }
