@@ -30,8 +30,12 @@ void warnUnusable(const std::string& owner, const char* name, const std::string&
 bool resumeNumber(const Hdf5Group* group, const char* name, double& value, const std::string& owner,
                   StoredNumber rule) {
   const Hdf5Attribute* attribute = group ? group->getAttribute(name) : nullptr;
-  const double* stored = attribute ? attribute->getVariant().getPointerToValue<double>() : nullptr;
-  if (!stored) return false;
+  if (!attribute) return false;
+  const double* stored = attribute->getVariant().getPointerToValue<double>();
+  if (!stored) {
+    warnUnusable(owner, name, "a value that is no decimal number", text(value));
+    return false;
+  }
   const bool usable = std::isfinite(*stored) && (rule == StoredNumber::Finite || *stored > 0.0);
   if (!usable) {
     warnUnusable(owner, name, text(*stored), text(value));

@@ -16,8 +16,9 @@ namespace Fem {
 enum class StoredNumber { Finite, Positive };
 
 /// Reads the double `name` of `group` into `value` when it is stored as a double and is a
-/// usable number by `rule`; true when `value` took it. A stored value that is no usable number
-/// leaves `value` unchanged and posts a warning naming `owner` and the attribute.
+/// usable number by `rule`; true when `value` took it. A stored value of another type or that
+/// is no usable number leaves `value` unchanged and posts a warning naming `owner` and the
+/// attribute; a missing one leaves it unchanged quietly.
 bool resumeNumber(const Hdf5Group* group, const char* name, double& value, const std::string& owner,
                   StoredNumber rule = StoredNumber::Finite);
 

@@ -407,7 +407,7 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
     double value;
   };
   const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contactId);
-  const std::vector<Damage> damages = {
+  std::vector<Damage> damages = {
       {projectPath(), "AmbientTemperature", nan},
       {memberPath(scaled), "Scale", nan},
       {memberPath(surface), "Scale", -inf},
@@ -425,11 +425,13 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
     FileEdit edit(file);
     for (const Damage& d : damages) edit.setAttribute(d.group, d.name, d.value, H5T_NATIVE_DOUBLE);
     edit.setDoubles(objectPath(systems) + "/Obj" + std::to_string(localId), "ZAxisData", {0, nan, 1});
+    edit.setText(objectPath(systems) + "/Obj" + std::to_string(localId), "OriginZ", "1.5");
   }
   femtest::ConsoleCapture console;
   ASSERT_TRUE(reopen(file));
   Fem::ProjectFem* again = reopenedFem();
   ASSERT_TRUE(again);
+  for (const char* name : {"ZAxisData", "OriginZ"}) damages.push_back({"", name, 0});
   for (const Damage& d : damages) {
     bool warned = false;
     for (const std::string& w : console.warnings)
@@ -456,7 +458,7 @@ TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
                        c->FrictionCoefficient.get_value(), c->NormalDirectionTolerance.get_value(),
                        c->TangentialDirectionTolerance.get_value(), c->NormalDirectionPenalty.get_value(),
                        c->TangentialDirectionPenalty.get_value(), l->OriginY.get_value(),
-                       l->ZAxisData.get_value().y, x->getMyCrossSection()->getValue_d()})
+                       l->ZAxisData.get_value().y, l->OriginZ.get_value(), x->getMyCrossSection()->getValue_d()})
     EXPECT_TRUE(std::isfinite(value)) << value;
   EXPECT_GT(f->ContactDetectionDistance.get_value(), 0.0);
   EXPECT_EQ(x->check_input(), Interface::Valid);
