@@ -14,9 +14,11 @@
 #include "Hdf5Group.h"
 #include "Hdf5Resource.h"
 #include "ObjectGraph.h"
+#include "PreferenceManager.h"
 #include "Project.h"
 #include "ProjectObject.h"
 #include "TypeInfo.h"
+#include "UnitsHub.h"
 
 namespace Obj {
 
@@ -148,6 +150,36 @@ bool indexTree(const Hdf5Group* tree, std::vector<StoredProject>& projects, std:
   }
   return true;
 }
+
+/// The unit system of the units hub and the unit settings, as a file's "Units" changes them:
+/// taken before they are read and put back when the file is refused.
+class UnitsState {
+ public:
+  UnitsState() {
+    if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton) {
+      mHub = true;
+      mSystems = hub->systems;
+    }
+    if (Viraz::PreferenceManager* preferences = Application::getPrefMgr()) {
+      for (Viraz::KV_SETTING key : kKeys) mSettings.emplace_back(key, preferences->getString(key));
+    }
+  }
+  void restore() const {
+    if (kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton; hub && mHub) hub->systems = mSystems;
+    if (Viraz::PreferenceManager* preferences = Application::getPrefMgr()) {
+      for (const auto& [key, text] : mSettings)
+        if (preferences->getString(key) != text) preferences->set(key, text, true);
+    }
+  }
+
+ private:
+  static constexpr Viraz::KV_SETTING kKeys[] = {
+      Viraz::KV_SETTING::KV_GENERAL_SYSTEM_UNITS, Viraz::KV_SETTING::KV_GENERAL_ANGULARVELOCITY_UNITS,
+      Viraz::KV_SETTING::KV_GENERAL_ANGLE_UNITS, Viraz::KV_SETTING::KV_GENERAL_TEMPERATURE_UNITS};
+  bool mHub = false;
+  kvUnit::UnitSystemsDS mSystems;
+  std::vector<std::pair<Viraz::KV_SETTING, QString>> mSettings;
+};
 
 }  // namespace
 
@@ -296,6 +328,8 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
     }
   }
 
+  // A file that is refused below leaves the units as they were.
+  const UnitsState unitsBefore;
   if (units == 0) mApplication->resumeUnits(reader, "/Units");
 
   // Material libraries first, then the other projects, each from its own group.
@@ -326,6 +360,7 @@ bool ApplicationDPImporter::resume_hdf5DB(const std::string& path) {
     } catch (...) {
     }
     for (const std::string& name : made) mApplication->close_project(name.c_str());
+    unitsBefore.restore();
     return fail("The project file " + path + " cannot be read: " + reason);
   }
   return true;

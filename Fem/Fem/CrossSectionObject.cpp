@@ -12,6 +12,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "MyCrossSection.h"
 #include "PersistenceHelpers.h"
@@ -188,7 +189,7 @@ void CrossSectionObject::resume(Hdf5FileReader& reader, const std::string& path)
   std::vector<double> values;
   mSection->getDimensionData(values);
   const char* names[] = {"b", "BB", "h", "HH", "d", "d1", "t"};
-  for (std::size_t i = 0; i < 7 && i < values.size(); ++i) Importer::resumeAttribute(group, names[i], values[i]);
+  for (std::size_t i = 0; i < 7 && i < values.size(); ++i) resumeNumber(group, names[i], values[i], Label.get_value());
   std::string stored;
   Importer::resumeAttribute(group, "LengthUnit", stored);
   mSection->setBeamType(static_cast<kvNum::BeamType>(type));

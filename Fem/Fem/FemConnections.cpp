@@ -13,6 +13,7 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
@@ -165,10 +166,8 @@ void FemConnections::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
-  double value = ContactDetectionDistance.get_value();
-  if (Importer::resumeAttribute(group, "ContactDetectDistance", value)) ContactDetectionDistance.set_value_no_event(value);
-  value = ContactDetectionAngle.get_value();
-  if (Importer::resumeAttribute(group, "ContactDetectAngle", value)) ContactDetectionAngle.set_value_no_event(value);
+  resumeNumber(group, "ContactDetectDistance", ContactDetectionDistance, Label.get_value());
+  resumeNumber(group, "ContactDetectAngle", ContactDetectionAngle, Label.get_value());
   Importer::resumeAttribute(group, "MemberIds", mStoredMembers);
   std::vector<Obj::ProjectObject*> created;
   Importer::parseDocumentObjects(reader, path, mProject, &created);

@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -215,7 +216,7 @@ void FemContact::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "ContactType", ContactType, false);
+  resumeChoice(group, "ContactType", ContactType, Label.get_value());
   // Every stored selection, whatever the type: a later change of the type keeps them.
   std::vector<unsigned int> master, target, bodies;
   Importer::resumeAttribute(group, "MasterObjects", master);
@@ -231,13 +232,13 @@ void FemContact::resume(Hdf5FileReader& reader, const std::string& path) {
     TargetGeometry.set_values_no_event(mProject, target, names);
   }
   if (!bodies.empty()) BodyGeometry.set_values_no_event(mProject, bodies, std::vector<std::string>(bodies.size(), "Body1"));
-  Importer::resumeAttribute(group, "FrictionCoefficient", FrictionCoefficient, false);
-  Importer::resumeAttribute(group, "Formulation", Formulation, false);
+  resumeNumber(group, "FrictionCoefficient", FrictionCoefficient, Label.get_value());
+  resumeChoice(group, "Formulation", Formulation, Label.get_value());
   Importer::resumeAttribute(group, "FiniteSliding", FiniteSliding, false);
-  Importer::resumeAttribute(group, "NormalDirectionTolerance", NormalDirectionTolerance, false);
-  Importer::resumeAttribute(group, "TangentialDirectionTolerance", TangentialDirectionTolerance, false);
-  Importer::resumeAttribute(group, "NormalDirectionPenalty", NormalDirectionPenalty, false);
-  Importer::resumeAttribute(group, "TangentialDirectionPenalty", TangentialDirectionPenalty, false);
+  resumeNumber(group, "NormalDirectionTolerance", NormalDirectionTolerance, Label.get_value());
+  resumeNumber(group, "TangentialDirectionTolerance", TangentialDirectionTolerance, Label.get_value());
+  resumeNumber(group, "NormalDirectionPenalty", NormalDirectionPenalty, Label.get_value());
+  resumeNumber(group, "TangentialDirectionPenalty", TangentialDirectionPenalty, Label.get_value());
   updatePropertyVisiblity();
 }
 

@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -146,18 +147,16 @@ void FemCoordinateSystemBase::save(Hdf5FileWriter& writer, const std::string& pa
 void FemCoordinateSystemBase::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "CSType", Type, false);
-  Importer::resumeAttribute(group, "DefinedBy", DefinedBy, false);
+  resumeChoice(group, "CSType", Type, Label.get_value());
+  resumeChoice(group, "DefinedBy", DefinedBy, Label.get_value());
   if (DefinedBy.get_value() == 0) readSelection(group, "GeometryObjects", "GeometryEntities", mProject, Geometry);
   for (auto& [name, property] : {std::pair<const char*, Obj::PropertyLength*>{"OriginX", &OriginX},
                                  {"OriginY", &OriginY}, {"OriginZ", &OriginZ}}) {
-    double value = property->get_value();
-    if (Importer::resumeAttribute(group, name, value)) property->set_value_no_event(value);
+    resumeNumber(group, name, *property, Label.get_value());
   }
-  Importer::resumeAttribute(group, "XAxisData", XAxisData, false);
-  Importer::resumeAttribute(group, "YAxisData", YAxisData, false);
-  Importer::resumeAttribute(group, "ZAxisData", ZAxisData, false);
+  resumeNumbers(group, "XAxisData", XAxisData, Label.get_value());
+  resumeNumbers(group, "YAxisData", YAxisData, Label.get_value());
+  resumeNumbers(group, "ZAxisData", ZAxisData, Label.get_value());
   updateVisibility();
   Obj::ProjectObject::resume(reader, path);
 }
@@ -261,14 +260,14 @@ void FemCoordinateSystem::resume(Hdf5FileReader& reader, const std::string& path
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
   using Importer = Obj::ApplicationDPImporter;
-  Importer::resumeAttribute(group, "PAxis", PAxis, false);
-  Importer::resumeAttribute(group, "PAxisDefinedBy", PAxisDefinedBy, false);
-  Importer::resumeAttribute(group, "OAxis", OAxis, false);
-  Importer::resumeAttribute(group, "OAxisDefinedBy", OAxisDefinedBy, false);
+  resumeChoice(group, "PAxis", PAxis, Label.get_value());
+  resumeChoice(group, "PAxisDefinedBy", PAxisDefinedBy, Label.get_value());
+  resumeChoice(group, "OAxis", OAxis, Label.get_value());
+  resumeChoice(group, "OAxisDefinedBy", OAxisDefinedBy, Label.get_value());
   readSelection(group, "PAxisObjects", "PAxisEntities", mProject, PAxisGeometry);
   readSelection(group, "OAxisObjects", "OAxisEntities", mProject, OAxisGeometry);
   Importer::resumeAttribute(group, "BaseConfiguration", BaseConfiguration, false);
-  Importer::resumeAttribute(group, "TransformedConfiguration", TransformedConfiguration, false);
+  resumeNumbers(group, "TransformedConfiguration", TransformedConfiguration, Label.get_value());
   FemCoordinateSystemBase::resume(reader, path);
 }
 

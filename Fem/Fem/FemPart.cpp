@@ -8,6 +8,7 @@
 #include "ApplicationDPImporter.h"
 #include "ExceptionHandler.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
@@ -95,7 +96,8 @@ void FemPart::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemPart::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
-  Obj::ApplicationDPImporter::resumeAttribute(group, "Scale", Scale, false);
+  // The stored shape is the scaled one: without a usable scale it is the imported one.
+  resumeNumber(group, "Scale", Scale, Label.get_value(), StoredNumber::Positive);
   Geom::ShapeFeature::resume(reader, path);
   const double factor = Scale.get_value();
   if (factor > 0.0 && std::isfinite(factor) && !Shape.get_value().IsNull()) {

@@ -4,6 +4,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "Fem/FemPart.h"
+#include "Fem/StoredNumbers.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 
@@ -67,7 +68,7 @@ void FemSurfaceMesh::save(Hdf5FileWriter& writer, const std::string& path) {
 
 void FemSurfaceMesh::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !Obj::persist::groupAt(reader, path)) return;
-  Obj::ApplicationDPImporter::resumeAttribute(Obj::persist::groupAt(reader, path), "Scale", Scale, false);
+  resumeNumber(Obj::persist::groupAt(reader, path), "Scale", Scale, Label.get_value(), StoredNumber::Positive);
   Mesh::MeshFeature::resume(reader, path);
 }
 

@@ -15,6 +15,7 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
@@ -372,13 +373,13 @@ void ProjectFem::resume(Hdf5FileReader& reader, const std::string& path) {
     const long dimensions = Importer::resumeLong(group, "Dimension");
     Dimension.set_value(dimensions == 3 ? 2L : 1L);
   } else {
-    Importer::resumeAttribute(group, "Dimension", Dimension, false);
+    resumeChoice(group, "Dimension", Dimension, getInternalName());
   }
-  Importer::resumeAttribute(group, "PhysicsType", PhysicsType, false);
+  resumeChoice(group, "PhysicsType", PhysicsType, getInternalName());
   updateAnalysisTypesByPhysicsType();
-  Importer::resumeAttribute(group, "AnalysisType", AnalysisType, false);
+  resumeChoice(group, "AnalysisType", AnalysisType, getInternalName());
   Importer::resumeAttribute(group, "Explicit", Explicit, false);
-  Importer::resumeAttribute(group, "AmbientTemperature", AmbientTemperature, false);
+  resumeNumber(group, "AmbientTemperature", AmbientTemperature, getInternalName());
 
   struct Slot {
     const char* attribute;

@@ -139,6 +139,34 @@ TEST_F(FemSectionTest, UnitNamesAndSystemChangesThroughCentimetres) {
   EXPECT_NEAR(section->getMyCrossSection()->getValue_bigB(), 0.05, 1e-12);
 }
 
+TEST_F(FemSectionTest, EverySystemHasALengthTextAndAFailedConversionChangesNothing) {
+  for (int system = 1; system <= 17; ++system)
+    EXPECT_NE(Fem::CrossSectionObject::getLengthUnitBySystem(kvUnit::UnitSystemType(system)), "-") << system;
+
+  // Dimensions in a unit the hub cannot convert from (a damaged or foreign file, a unit
+  // outside the list), and a system that has no length unit: the section keeps its values and
+  // its unit, and says so.
+  struct Case {
+    const char* unit;
+    int system;
+  };
+  for (const Case& c : {Case{"-", 1}, Case{"furlong", 12}, Case{"mm", 0}, Case{"mm", 99}}) {
+    Fem::CrossSectionObject* section = newSection();
+    section->initMyCrossSection(kvNum::BEAM_RECTANGLE, c.unit);
+    section->getMyCrossSection()->setValue_b(10.0);
+    const std::vector<double> before = dims(section);
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(c.system);
+    femtest::ConsoleCapture console;
+    section->onUnitsChanged(systems);
+    EXPECT_EQ(dims(section), before) << c.unit << " " << c.system;
+    EXPECT_EQ(section->getMyCrossSection()->getLengthUnit(), c.unit) << c.system;
+    bool warned = false;
+    for (const std::string& w : console.warnings) warned = warned || w.find("no conversion") != std::string::npos;
+    EXPECT_TRUE(warned) << c.unit << " " << c.system;
+  }
+}
+
 TEST_F(FemSectionTest, StoredWithItsLengthUnitAndHostileTypesReadAsNone) {
   Fem::CrossSectionObject* metres = newSection("Metres");
   metres->initMyCrossSection(kvNum::BEAM_RECTANGLE, "m");

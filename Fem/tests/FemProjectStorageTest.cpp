@@ -1,8 +1,10 @@
 // The FEM project in the project file: the attributes and their types as h5dump reads them, a
-// round trip that gives the same file again and an unmodified project, members in their own
-// order, parts whose scale goes on from the imported size, and damaged files (missing or wrong
-// key ids, foreign members, unknown classes, old versions) that come back with warnings and
-// every object they hold, or (an id stored twice) are refused whole.
+// round trip that gives the same file, the same case records and an unmodified project, members
+// in their own order, parts whose scale goes on from the imported size, and damaged files
+// (missing or wrong key ids, foreign members, unknown or swapped classes, NaN and choices
+// outside their lists, old versions) that come back with warnings and every object they hold,
+// or (an id stored twice, a member whose reading throws) are refused whole, leaving what is
+// open as it was.
 
 #include <gtest/gtest.h>
 #include <hdf5.h>
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 #include <json/json.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -25,6 +29,8 @@
 #include "FemProjectSupport.h"
 #include "MaterialHub.h"
 #include "MeshTestSupport.h"
+#include "MyCrossSection.h"
+#include "UnitsHub.h"
 
 using femstand::FemTest;
 using femstand::h5dump;
@@ -65,12 +71,23 @@ class FileEdit {
     H5Sclose(space);
     H5Tclose(type);
   }
+  void setDoubles(const std::string& group, const char* name, const std::vector<double>& values) {
+    if (H5Aexists_by_name(mFile, group.c_str(), name, H5P_DEFAULT) > 0) removeAttribute(group, name);
+    const hsize_t size = values.size();
+    const hid_t space = H5Screate_simple(1, &size, nullptr);
+    const hid_t attribute = H5Acreate_by_name(mFile, group.c_str(), name, H5T_IEEE_F64LE, space, H5P_DEFAULT,
+                                              H5P_DEFAULT, H5P_DEFAULT);
+    EXPECT_GE(H5Awrite(attribute, H5T_NATIVE_DOUBLE, values.data()), 0);
+    H5Aclose(attribute);
+    H5Sclose(space);
+  }
   void move(const std::string& from, const std::string& to) {
     EXPECT_GE(H5Lmove(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
   }
   void copy(const std::string& from, const std::string& to) {
     EXPECT_GE(H5Ocopy(mFile, from.c_str(), mFile, to.c_str(), H5P_DEFAULT, H5P_DEFAULT), 0) << from;
   }
+  hid_t handle() const { return mFile; }
   void addGroup(const std::string& path) {
     const hid_t group = H5Gcreate2(mFile, path.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
     EXPECT_GE(group, 0) << path;
@@ -261,12 +278,29 @@ TEST_F(FemStorageTest, EveryObjectKindGivesTheSameFileAgain) {
   auto* components = dynamic_cast<Fem::FemComponents*>(fem->add_object("Fem::FemComponents", "Components"));
   components->Member.set_values({fem->add_object("Fem::FemBody", "Body")});
   fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  Json::Value before;
+  fem->save_jsonDB(before);
+  ASSERT_GE(before["objects"].size(), 20u);
+  Json::Value materialsBefore;
+  library->save_jsonDB(materialsBefore);
+  ASSERT_EQ(materialsBefore["objects"]["object"].size(), 2u);
 
   ASSERT_TRUE(saveAs(file));
   ASSERT_TRUE(reopen(file));
   Fem::ProjectFem* again = reopenedFem();
   ASSERT_TRUE(again && again->getConnections() && again->getCoordinateSystems());
   EXPECT_FALSE(again->getDirty());
+  Json::Value after;
+  again->save_jsonDB(after);
+  EXPECT_EQ(byId(before), byId(after));
+  before.removeMember("objects");
+  after.removeMember("objects");
+  EXPECT_EQ(before, after);
+  auto* materials = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_TRUE(materials);
+  Json::Value materialsAfter;
+  materials->save_jsonDB(materialsAfter);
+  EXPECT_EQ(materialsBefore, materialsAfter);
   const std::string second = scratch("second") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
   const QString tree = "/Tree";
@@ -349,6 +383,146 @@ TEST_F(FemStorageTest, ForeignDuplicateAndUnknownMembersAreLeftOutWithWarnings) 
   EXPECT_TRUE(warned("no project object"));
 }
 
+TEST_F(FemStorageTest, NaNWhereTheModelNeedsANumberIsSkippedWithAWarning) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+  connections->addObject(contact);
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Systems"));
+  auto* local = dynamic_cast<Fem::FemCoordinateSystem*>(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  systems->addObject(local);
+  auto* section = dynamic_cast<Fem::CrossSectionObject*>(fem->add_object("Fem::CrossSectionObject", "Section"));
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  const unsigned int contactId = contact->getObjectId(), localId = local->getObjectId();
+  const unsigned int sectionId = section->getObjectId(), surfaceId = surface->getObjectId();
+  const unsigned int connectionsId = connections->getObjectId();
+  const double storedVolume = femtest::volumeOf(scaled->Shape.get_value());
+  ASSERT_TRUE(saveAs(file));
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Damage {
+    std::string group;
+    const char* name;
+    double value;
+  };
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contactId);
+  std::vector<Damage> damages = {
+      {projectPath(), "AmbientTemperature", nan},
+      {memberPath(scaled), "Scale", nan},
+      {memberPath(surface), "Scale", -inf},
+      {objectPath(connections), "ContactDetectDistance", nan},
+      {objectPath(connections), "ContactDetectAngle", inf},
+      {contactPath, "FrictionCoefficient", nan},
+      {contactPath, "NormalDirectionTolerance", nan},
+      {contactPath, "TangentialDirectionTolerance", inf},
+      {contactPath, "NormalDirectionPenalty", nan},
+      {contactPath, "TangentialDirectionPenalty", nan},
+      {objectPath(systems) + "/Obj" + std::to_string(localId), "OriginY", nan},
+      {objectPath(section), "d", nan},
+  };
+  {
+    FileEdit edit(file);
+    for (const Damage& d : damages) edit.setAttribute(d.group, d.name, d.value, H5T_NATIVE_DOUBLE);
+    edit.setDoubles(objectPath(systems) + "/Obj" + std::to_string(localId), "ZAxisData", {0, nan, 1});
+    edit.setText(objectPath(systems) + "/Obj" + std::to_string(localId), "OriginZ", "1.5");
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  for (const char* name : {"ZAxisData", "OriginZ"}) damages.push_back({"", name, 0});
+  for (const Damage& d : damages) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || w.find(std::string("\"") + d.name + "\"") != std::string::npos;
+    EXPECT_TRUE(warned) << d.group << " " << d.name;
+  }
+  EXPECT_TRUE(std::isfinite(again->AmbientTemperature.get_value()));
+  // The part keeps its stored shape, now at scale 1, and scales on from it.
+  auto* part = dynamic_cast<Fem::FemPart*>(again->get_object(scaledId));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->Scale.get_value(), 1.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), storedVolume, 1e-6);
+  part->Scale.set_value(2.0);
+  EXPECT_NEAR(femtest::volumeOf(part->Shape.get_value()), 8 * storedVolume, 1e-6);
+  auto* skin = dynamic_cast<Fem::FemSurfaceMesh*>(again->get_object(surfaceId));
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->Scale.get_value(), 1.0);
+  auto* c = dynamic_cast<Fem::FemContact*>(again->get_object(contactId));
+  auto* f = dynamic_cast<Fem::FemConnections*>(again->get_object(connectionsId));
+  auto* l = dynamic_cast<Fem::FemCoordinateSystem*>(again->get_object(localId));
+  auto* x = dynamic_cast<Fem::CrossSectionObject*>(again->get_object(sectionId));
+  ASSERT_TRUE(c && f && l && x);
+  for (double value : {f->ContactDetectionDistance.get_value(), f->ContactDetectionAngle.get_value(),
+                       c->FrictionCoefficient.get_value(), c->NormalDirectionTolerance.get_value(),
+                       c->TangentialDirectionTolerance.get_value(), c->NormalDirectionPenalty.get_value(),
+                       c->TangentialDirectionPenalty.get_value(), l->OriginY.get_value(),
+                       l->ZAxisData.get_value().y, l->OriginZ.get_value(), x->getMyCrossSection()->getValue_d()})
+    EXPECT_TRUE(std::isfinite(value)) << value;
+  EXPECT_GT(f->ContactDetectionDistance.get_value(), 0.0);
+  EXPECT_EQ(x->check_input(), Interface::Valid);
+
+  // What the model holds is written back, and no non-finite number with it.
+  const std::string second = scratch("second") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const std::string dump = h5dump({"-g", "/Tree", QString::fromStdString(second)});
+  EXPECT_EQ(dump.find("nan"), std::string::npos);
+  EXPECT_EQ(dump.find("inf"), std::string::npos);
+}
+
+TEST_F(FemStorageTest, DamagedClassesAndAttributesComeBackWithEveryObjectAndSaveAgain) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = fem->add_object("Fem::FemContact", "Contact");
+  connections->addObject(contact);
+  fem->setKeyObjects(geometry, nullptr, mesh, connections, study, solution);
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contact->getObjectId());
+  const std::size_t objects = fem->get_objects().size();
+  struct Damage {
+    const char* what;
+    std::string group;
+    const char* name;
+    std::string text;  // empty: an integer 5
+  };
+  const Damage damages[] = {
+      {"a part that is a folder", memberPath(scaled), "ClassType", "Fem::FemConnections"},
+      {"a part that is a cross section", memberPath(scaled), "ClassType", "Fem::CrossSectionObject"},
+      {"a contact that is a part", contactPath, "ClassType", "Fem::FemPart"},
+      {"a geometry group that is a connections folder", objectPath(geometry), "ClassType", "Fem::FemConnections"},
+      {"member ids as text", objectPath(geometry), "MemberIds", "2 10 9"},
+      {"a label as a number", memberPath(scaled), "Label", ""},
+      {"a scale as text", memberPath(scaled), "Scale", "2"},
+      {"contact selections as text", contactPath, "MasterObjects", "6"},
+  };
+  ASSERT_TRUE(saveAs(file));
+  int n = 0;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    // Each damage starts from the model as it was.
+    ASSERT_TRUE(reopen(file));
+    const std::string damaged = scratch("damaged" + std::to_string(++n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(damaged));
+    {
+      FileEdit edit(damaged);
+      if (d.text.empty()) edit.setAttribute(d.group, d.name, 5L, H5T_NATIVE_INT64);
+      else edit.setText(d.group, d.name, d.text);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(damaged));
+    Fem::ProjectFem* again = reopenedFem();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_objects().size(), objects);
+    // Whatever the damage did, the project is written once more and opens with every object.
+    const std::string second = scratch("again" + std::to_string(n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(second));
+    ASSERT_TRUE(reopen(second));
+    fem = reopenedFem();
+    ASSERT_TRUE(fem);
+    EXPECT_EQ(fem->get_objects().size(), objects);
+  }
+}
+
 TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
   buildModel();
   ASSERT_TRUE(saveAs(file));
@@ -361,6 +535,158 @@ TEST_F(FemStorageTest, AFileWithAnIdStoredTwiceIsRefusedAndLeavesNothingOpen) {
   EXPECT_FALSE(reopen(file));
   EXPECT_EQ(reopenedFem(), nullptr);
   EXPECT_TRUE(Obj::Application::_pcSingleton->get_projects().empty());
+}
+
+TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpenAsItWas) {
+  kvUnit::UnitsHub& hub = *kvUnit::UnitsHub::_pcSingleton;
+  struct Restore {
+    kvUnit::UnitsHub& hub;
+    kvUnit::UnitSystemsDS systems = hub.systems;
+    ~Restore() {
+      hub.systems = systems;
+      femstand::Throwing::kind = femstand::Throwing::ModelError;
+    }
+  } restore{hub};
+  // Where the damaged member sits: among the objects no folder holds, in the geometry group
+  // between parts, in the connections beside a contact.
+  enum Place { Project, GeometryGroup, Connections };
+  struct Case {
+    Place place;
+    femstand::Throwing::Kind kind;
+  };
+  int n = 0;
+  for (const Case& c : {Case{Project, femstand::Throwing::ModelError}, Case{GeometryGroup, femstand::Throwing::StandardError},
+                        Case{Connections, femstand::Throwing::Text}, Case{GeometryGroup, femstand::Throwing::ModelError}}) {
+    SCOPED_TRACE(testing::Message() << "place " << c.place << ", kind " << c.kind);
+    // What is open when the file is read: another project (its ids are not the file's), in
+    // another unit system.
+    Obj::Application::_pcSingleton->close_all_projects();
+    auto* other = newFemProject("Other");
+    addBox(other, 1, 2, 3, "Kept");
+    fem = newFemProject("Fem");
+    geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
+    mesh = dynamic_cast<femstand::MeshGroup*>(fem->getMeshGroup());
+    study = dynamic_cast<femstand::Study*>(fem->getStudy());
+    solution = dynamic_cast<femstand::Solution*>(fem->getSolution());
+    buildModel();
+    auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+    connections->addObject(fem->add_object("Fem::FemContact", "Contact"));
+    fem->setKeyObjects(geometry, nullptr, mesh, connections, study, solution);
+    const Obj::ProjectObject* damaged = fem->add_object("femstand::Throwing", "Damaged");
+    const std::string member = "/Obj" + std::to_string(damaged->getObjectId());
+    const std::string at = c.place == Project ? projectPath() : objectPath(c.place == GeometryGroup ? static_cast<Obj::ProjectObject*>(geometry) : connections);
+    hub.systems.system = kvUnit::UnitSystemType(7);
+    const std::string damagedFile = scratch("damaged" + std::to_string(++n)) + "/model.kvdb";
+    ASSERT_TRUE(saveAs(damagedFile));
+    {
+      FileEdit edit(damagedFile);
+      if (c.place != Project) edit.move(projectPath() + member, at + member);
+      EXPECT_GE(H5Ldelete(edit.handle(), ("/Tree/Proj" + std::to_string(other->getProjectId())).c_str(), H5P_DEFAULT), 0);
+    }
+    Obj::Application::_pcSingleton->close_project("Fem");
+    fem = nullptr;
+    const std::size_t objects = other->get_objects().size();
+    other->setDirty(false);
+    hub.systems.system = kvUnit::UnitSystemType(1);
+    const std::string otherFile = scratch("other" + std::to_string(n)) + "/other.kvdb";
+    Obj::Application::_pcSingleton->setApplicationFile(otherFile.c_str());
+    femstand::Throwing::kind = c.kind;
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(Obj::Application::_pcSingleton->resume_from_file(Obj::AppDPHdf5DB, damagedFile.c_str()));
+    EXPECT_TRUE(console.anyErrorContains("cannot be read")) << (console.errors.empty() ? "" : console.errors[0]);
+    EXPECT_TRUE(console.anyErrorContains("the member /Tree/Proj")) << (console.errors.empty() ? "" : console.errors[0]);
+    const std::vector<Obj::Project*> open = Obj::Application::_pcSingleton->get_projects();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0], other);
+    EXPECT_EQ(other->get_objects().size(), objects);
+    EXPECT_FALSE(other->getDirty());
+    EXPECT_EQ(hub.systems.system, kvUnit::UnitSystemType(1));
+    EXPECT_STREQ(Obj::Application::_pcSingleton->getApplicationFile(), otherFile.c_str());
+    Obj::Application::_pcSingleton->close_all_projects();
+  }
+}
+
+TEST_F(FemStorageTest, ChoicesOutsideTheirListsKeepTheProjectsOwnWithAWarning) {
+  buildModel();  // Cartesian 3D ... dimension 5, thermal, transient
+  struct Case {
+    const char* name;
+    bool integer;
+    long index;
+    long dimension, physics, analysis;  // as read
+  };
+  const Case cases[] = {{"Dimension", true, 1L << 40, 2, 1, 1},
+                        {"Dimension", false, 0, 2, 1, 1},  // NaN
+                        {"PhysicsType", true, -5, 5, 0, 1},
+                        {"AnalysisType", true, 2, 5, 1, 0},  // thermal has two
+                        {"AnalysisType", true, 1, 5, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.index);
+    ASSERT_TRUE(saveAs(file));
+    {
+      FileEdit edit(file);
+      if (c.integer) edit.setAttribute(projectPath(), c.name, c.index, H5T_NATIVE_INT64);
+      else edit.setAttribute(projectPath(), c.name, std::numeric_limits<double>::quiet_NaN(), H5T_NATIVE_DOUBLE);
+    }
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(reopen(file));
+    fem = reopenedFem();
+    ASSERT_TRUE(fem);
+    EXPECT_EQ(fem->Dimension.get_value(), c.dimension);
+    EXPECT_EQ(fem->PhysicsType.get_value(), c.physics);
+    EXPECT_EQ(fem->AnalysisType.get_value(), c.analysis);
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || w.find(std::string("\"") + c.name + "\"") != std::string::npos;
+    EXPECT_EQ(warned, c.index != 1) << (console.warnings.empty() ? "" : console.warnings[0]);
+    // Back to the model of the test for the next case.
+    fem->Dimension.set_value(5L);
+    fem->PhysicsType.set_value(1L);
+    fem->AnalysisType.set_value(1L);
+  }
+}
+
+TEST_F(FemStorageTest, ContactAndSystemChoicesOutsideTheirListsKeepTheObjectsOwn) {
+  buildModel();
+  auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
+  auto* contact = dynamic_cast<Fem::FemContact*>(fem->add_object("Fem::FemContact", "Contact"));
+  contact->MasterGeometry.set_value(geometry->Member.get_values()[0], "Face2");
+  contact->TargetGeometry.set_value(geometry->Member.get_values()[1], "Face1");
+  connections->addObject(contact);
+  auto* systems = dynamic_cast<Fem::FemCoordinateSystems*>(fem->add_object("Fem::FemCoordinateSystems", "Systems"));
+  auto* local = dynamic_cast<Fem::FemCoordinateSystem*>(fem->add_object("Fem::FemCoordinateSystem", "Local"));
+  systems->addObject(local);
+  fem->setKeyObjects(geometry, systems, mesh, connections, study, solution);
+  const unsigned int contactId = contact->getObjectId(), localId = local->getObjectId();
+  const std::string contactPath = objectPath(connections) + "/Obj" + std::to_string(contactId);
+  const std::string localPath = objectPath(systems) + "/Obj" + std::to_string(localId);
+  ASSERT_TRUE(saveAs(file));
+  {
+    FileEdit edit(file);
+    edit.setAttribute(contactPath, "ContactType", 99L, H5T_NATIVE_INT64);
+    edit.setAttribute(contactPath, "Formulation", -1L, H5T_NATIVE_INT64);
+    edit.setAttribute(localPath, "CSType", 42L, H5T_NATIVE_INT64);
+    edit.setAttribute(localPath, "PAxis", std::numeric_limits<double>::quiet_NaN(), H5T_NATIVE_DOUBLE);
+  }
+  femtest::ConsoleCapture console;
+  ASSERT_TRUE(reopen(file));
+  Fem::ProjectFem* again = reopenedFem();
+  ASSERT_TRUE(again);
+  auto* c = dynamic_cast<Fem::FemContact*>(again->get_object(contactId));
+  auto* l = dynamic_cast<Fem::FemCoordinateSystem*>(again->get_object(localId));
+  ASSERT_TRUE(c && l);
+  // A contact of no known type reaches no case: it is read as the contact it was made as.
+  EXPECT_NE(c->getContactType(), 0);
+  EXPECT_NE(c->getFormulation(), 0);
+  for (const Obj::PropertyEnumType* choice : {&c->ContactType, &c->Formulation, &l->Type, &l->PAxis}) {
+    EXPECT_GE(choice->get_value(), 0);
+    EXPECT_LT(choice->get_value(), choice->get_enum_count());
+  }
+  for (const char* name : {"ContactType", "Formulation", "CSType", "PAxis"}) {
+    bool warned = false;
+    for (const std::string& w : console.warnings)
+      warned = warned || (w.find(std::string("\"") + name + "\"") != std::string::npos && w.find("none of its choices") != std::string::npos);
+    EXPECT_TRUE(warned) << name;
+  }
 }
 
 TEST_F(FemStorageTest, OldVersionsReadTheDimensionAsSpaceDimensions) {

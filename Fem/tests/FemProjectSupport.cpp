@@ -2,6 +2,9 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <stdexcept>
+
+#include "ExceptionHandler.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/KeyObjectHooks.h"
 
@@ -19,8 +22,20 @@
 FEMSTAND_SOURCE_OF(femstand::MeshGroup, "femstand::MeshGroup", "Fem::FemMeshGroup")
 FEMSTAND_SOURCE(femstand::Study, "Fem::FemStudy")
 FEMSTAND_SOURCE(femstand::Solution, "Fem::FemSolution")
+FEMSTAND_SOURCE(femstand::Throwing, "femstand::Throwing")
 
 namespace femstand {
+
+Throwing::Kind Throwing::kind = Throwing::ModelError;
+
+void Throwing::resume(Hdf5FileReader& reader, const std::string& path) {
+  Obj::ProjectObject::resume(reader, path);
+  switch (kind) {
+    case ModelError: throw Viraz::ExceptionHandler("the member " + path + " is damaged");
+    case StandardError: throw std::runtime_error("the member " + path + " is damaged");
+    case Text: throw std::string("the member " + path + " is damaged");
+  }
+}
 
 void ensureFemModel() {
   static const bool started = [] {
@@ -29,6 +44,7 @@ void ensureFemModel() {
     MeshGroup::init();
     Study::init();
     Solution::init();
+    Throwing::init();
     auto& hooks = Fem::KeyObjectHooks::instance();
     hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
       if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;

@@ -34,6 +34,16 @@ class Solution : public Obj::ProjectObject {
   int solvedUpdates = 0;
 };
 
+/// An object whose reading fails, as a damaged member of a file would: its `resume` throws
+/// what `Throwing::kind` says (a model exception, a standard exception or a text).
+class Throwing : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  enum Kind { ModelError, StandardError, Text };
+  static Kind kind;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+};
+
 /// Registers the stand-ins and the FEM model once and fills the hooks.
 void ensureFemModel();
 

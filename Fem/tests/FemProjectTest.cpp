@@ -183,6 +183,46 @@ TEST_F(FemTest, ProjectFolderIsTheSameBeforeAndAfterTheFirstSave) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target) + "/proj" + QString::number(fem->getProjectId())));
 }
 
+TEST_F(FemTest, ALinkOrFileWhereTheProjectsOwnFolderShouldBeIsRefused) {
+  const std::string folder = scratch("own");
+  const std::string proj = "/proj" + std::to_string(fem->getProjectId());
+  enum Kind { LinkToFolder, DanglingLink, PlainFile };
+  int n = 0;
+  for (Kind kind : {LinkToFolder, DanglingLink, PlainFile}) {
+    const std::string application = folder + "/model" + std::to_string(++n);
+    ASSERT_EQ(mkdir(application.c_str(), 0700), 0);
+    const std::string target = scratch("target" + std::to_string(n));
+    const std::string missing = target + "/missing";
+    if (kind == LinkToFolder) {
+      ASSERT_EQ(symlink(target.c_str(), (application + proj).c_str()), 0);
+    }
+    if (kind == DanglingLink) {
+      ASSERT_EQ(symlink(missing.c_str(), (application + proj).c_str()), 0);
+    }
+    if (kind == PlainFile) {
+      QFile file(QString::fromStdString(application + proj));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Obj::Application::_pcSingleton->setApplicationFile((application + ".kvdb").c_str());
+    femtest::ConsoleCapture console;
+    EXPECT_TRUE(fem->CreateProjectDirectoryIfNeed().isEmpty()) << kind;
+    EXPECT_TRUE(console.anyErrorContains("Cannot create project directory")) << kind;
+    EXPECT_TRUE(QDir(QString::fromStdString(target)).isEmpty()) << kind;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing))) << kind;
+  }
+
+  // A folder that is there already is the project's, as its owner set it up.
+  const std::string application = folder + "/kept";
+  ASSERT_EQ(mkdir(application.c_str(), 0750), 0);
+  ASSERT_EQ(mkdir((application + proj).c_str(), 0750), 0);
+  ASSERT_EQ(chmod((application + proj).c_str(), 0750), 0);
+  Obj::Application::_pcSingleton->setApplicationFile((application + ".kvdb").c_str());
+  EXPECT_EQ(fem->CreateProjectDirectoryIfNeed(), QString::fromStdString(application + proj));
+  struct stat info {};
+  ASSERT_EQ(lstat((application + proj).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0750u);
+}
+
 // --- the geometry group --------------------------------------------------------------------------
 
 TEST_F(FemTest, GeometryGroupQueriesBoxAndMeshedFlags) {

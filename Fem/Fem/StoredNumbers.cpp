@@ -1,0 +1,87 @@
+#include "StoredNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "Hdf5Attribute.h"
+#include "Hdf5Group.h"
+
+namespace Fem {
+
+namespace {
+
+std::string text(double value) {
+  char buffer[32];
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, end.ptr);
+}
+
+void warnUnusable(const std::string& owner, const char* name, const std::string& stored, const std::string& kept) {
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %s as \"%s\", which is no usable number; it keeps %s.\n", owner.c_str(),
+      stored.c_str(), name, kept.c_str());
+}
+
+}  // namespace
+
+bool resumeNumber(const Hdf5Group* group, const char* name, double& value, const std::string& owner,
+                  StoredNumber rule) {
+  const Hdf5Attribute* attribute = group ? group->getAttribute(name) : nullptr;
+  if (!attribute) return false;
+  const double* stored = attribute->getVariant().getPointerToValue<double>();
+  if (!stored) {
+    warnUnusable(owner, name, "a value that is no decimal number", text(value));
+    return false;
+  }
+  const bool usable = std::isfinite(*stored) && (rule == StoredNumber::Finite || *stored > 0.0);
+  if (!usable) {
+    warnUnusable(owner, name, text(*stored), text(value));
+    return false;
+  }
+  value = *stored;
+  return true;
+}
+
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner) {
+  std::vector<double> stored;
+  if (!group || !Obj::ApplicationDPImporter::resumeAttribute(group, name, stored) || stored.size() != 3) return false;
+  const Viraz::Vector3<double>& held = property.get_value();
+  if (!std::isfinite(stored[0]) || !std::isfinite(stored[1]) || !std::isfinite(stored[2])) {
+    warnUnusable(owner, name, "(" + text(stored[0]) + ", " + text(stored[1]) + ", " + text(stored[2]) + ")",
+                 "(" + text(held.x) + ", " + text(held.y) + ", " + text(held.z) + ")");
+    return false;
+  }
+  property.set_value_no_event(stored[0], stored[1], stored[2]);
+  return true;
+}
+
+void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner) {
+  if (!group) return;
+  const long held = property.get_value();
+  Obj::ApplicationDPImporter::resumeAttribute(group, name, property, false);
+  const Hdf5Attribute* attribute = group->getAttribute(name);
+  if (!attribute) return;
+  const Hdf5Value& stored = attribute->getVariant();
+  bool integer = true;
+  long index = 0;
+  if (const long* v = stored.getPointerToValue<long>()) {
+    index = *v;
+  } else if (const unsigned int* v = stored.getPointerToValue<unsigned int>()) {
+    index = *v;
+  } else if (const int* v = stored.getPointerToValue<int>()) {
+    index = *v;
+  } else {
+    integer = false;
+  }
+  if (integer && index >= 0 && index < property.get_enum_count()) return;
+  property.set_value_no_event(held);
+  const char* kept = property.get_value_asString();
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: '%s' stores %s as \"%s\", which is none of its choices; it keeps \"%s\".\n", owner.c_str(),
+      integer ? std::to_string(index).c_str() : "a value that is no integer", name, kept ? kept : "");
+}
+
+}  // namespace Fem

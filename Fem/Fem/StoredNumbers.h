@@ -1,0 +1,43 @@
+#pragma once
+
+// Numbers of the project file that the model computes with: a stored value that is no usable
+// number (NaN, an infinity, a scale that is not positive, a choice outside its list) is passed
+// over with a warning, and the value the object holds stays.
+
+#include <string>
+
+#include "PropertyInteger.h"
+#include "PropertyVector.h"
+
+class Hdf5Group;
+
+namespace Fem {
+
+enum class StoredNumber { Finite, Positive };
+
+/// Reads the double `name` of `group` into `value` when it is stored as a double and is a
+/// usable number by `rule`; true when `value` took it. A stored value of another type or that
+/// is no usable number leaves `value` unchanged and posts a warning naming `owner` and the
+/// attribute; a missing one leaves it unchanged quietly.
+bool resumeNumber(const Hdf5Group* group, const char* name, double& value, const std::string& owner,
+                  StoredNumber rule = StoredNumber::Finite);
+
+/// The same for a decimal property (set without an event).
+template <class Decimal>
+bool resumeNumber(const Hdf5Group* group, const char* name, Decimal& property, const std::string& owner,
+                  StoredNumber rule = StoredNumber::Finite) {
+  double value = property.get_value();
+  if (!resumeNumber(group, name, value, owner, rule)) return false;
+  property.set_value_no_event(value);
+  return true;
+}
+
+/// Three stored doubles into a vector property when all three are finite (set without an event).
+bool resumeNumbers(const Hdf5Group* group, const char* name, Obj::PropertyVector& property, const std::string& owner);
+
+/// The stored index of a choice: one of another type than an integer, or outside the
+/// property's list, leaves the property as it is, with a warning. A missing attribute is read
+/// as the lenient reader reads it.
+void resumeChoice(const Hdf5Group* group, const char* name, Obj::PropertyEnumType& property, const std::string& owner);
+
+}  // namespace Fem
