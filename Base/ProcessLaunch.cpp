@@ -136,6 +136,13 @@ LaunchResult launchProcess(const LaunchRequest& request) {
         ::kill(-pid, SIGKILL);
       }
     }
+    if (!reaped && request.cancelRequested && request.cancelRequested()) {
+      r.cancelled = true;
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      reaped = true;
+      break;
+    }
     if (deadline >= 0 && nowMs() >= deadline) {
       r.timedOut = true;
       ::kill(-pid, SIGKILL);
@@ -161,9 +168,13 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
     if (std::size_t(got) > room) r.truncated = true;
     r.output.append(buffer, std::min(room, std::size_t(got)));
+    if (request.tailLimit > 0) {
+      r.tail.append(buffer, std::size_t(got));
+      if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
+    }
   }
   ::close(fds[0]);
-  if (!r.timedOut) {
+  if (!r.timedOut && !r.cancelled) {
     if (WIFEXITED(status)) {
       r.exited = true;
       r.exitCode = WEXITSTATUS(status);

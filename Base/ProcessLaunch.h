@@ -27,6 +27,10 @@ struct LaunchRequest {
   std::size_t outputLimit = 1 << 20;
   /// Called with every piece of output as it arrives (optional).
   std::function<void(const char*, std::size_t)> onOutput;
+  /// Asked while the program runs (optional): true kills its process group.
+  std::function<bool()> cancelRequested;
+  /// Bytes of the end of the output that are kept besides the beginning.
+  std::size_t tailLimit = 64 * 1024;
 };
 
 struct LaunchResult {
@@ -36,10 +40,12 @@ struct LaunchResult {
   int signal = 0;          ///< the signal that ended it, 0 when none
   bool timedOut = false;   ///< killed (with its process group) at the time-out
   bool truncated = false;  ///< more output came than the limit keeps
+  bool cancelled = false;  ///< killed (with its process group) on the caller's request
   std::string output;      ///< the kept output
+  std::string tail;        ///< the last `tailLimit` bytes of the output
   std::string error;       ///< why it could not be started or waited for
   /// Exit status 0, by itself, within the time.
-  bool succeeded() const { return started && exited && exitCode == 0 && !timedOut; }
+  bool succeeded() const { return started && exited && exitCode == 0 && !timedOut && !cancelled; }
 };
 
 /// Runs the program and waits for it (and for the end of its output) or for the time-out.

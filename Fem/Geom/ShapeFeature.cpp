@@ -543,9 +543,9 @@ bool ShapeFeature::getLayerData(std::vector<kvCAE::LayerData*>& layers) const {
             : values[1];
     layer->thickness =
         hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[2], thicknessUnit) : values[2];
-    layer->posZ =
+    layer->position =
         hub ? hub->convertToDefaultUnit(kvUnit::kvqLength, values[3], positionUnit) : values[3];
-    layer->materialId = static_cast<std::int32_t>(values[4]);
+    layer->materialId = values[4] > 0 ? static_cast<unsigned long long>(values[4]) : 0;
     layers.push_back(layer);
   }
   return true;

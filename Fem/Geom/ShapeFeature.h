@@ -19,21 +19,11 @@
 #include "PropertyQuantity.h"
 #include "PropertyVector.h"
 #include "TopologyFeature.h"
+// One layer of a multi-layer shell (kvCAE::LayerData): the case model's record.
+#include "CAEDC.h"
 
 class gp_Dir;
 
-namespace kvCAE {
-
-/// One layer of a multi-layer shell: fibre angle (degrees), thickness and z position (default
-/// length unit) and the layer's material.
-struct LayerData {
-  double angle = 0.0;
-  double thickness = 0.0;
-  double posZ = 0.0;
-  std::int32_t materialId = 0;
-};
-
-}  // namespace kvCAE
 
 namespace Geom {
 

@@ -3,6 +3,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "Fem/AppFemModel.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 
 #define FEMSTAND_SOURCE(cls, name)                                                                   \
@@ -14,8 +15,6 @@
   }
 
 FEMSTAND_SOURCE(femstand::MeshGroup, "Fem::FemMeshGroup")
-FEMSTAND_SOURCE(femstand::Study, "Fem::FemStudy")
-FEMSTAND_SOURCE(femstand::Solution, "Fem::FemSolution")
 
 namespace femstand {
 
@@ -24,20 +23,12 @@ void ensureFemModel() {
     shapetest::services();
     Fem::AppFemModel::initFem();
     MeshGroup::init();
-    Study::init();
-    Solution::init();
     auto& hooks = Fem::KeyObjectHooks::instance();
-    hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
-      if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;
-    };
     hooks.updateMeshStatus = [](Obj::ProjectObject& object, const std::vector<unsigned int>& ids) {
       if (auto* m = dynamic_cast<MeshGroup*>(&object)) m->statusUpdates.push_back(ids);
     };
     hooks.updateAfterMesh = [](Obj::ProjectObject& object) {
       if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->meshedUpdates;
-    };
-    hooks.updateAfterSolve = [](Obj::ProjectObject& object, int, int) {
-      if (auto* s = dynamic_cast<Solution*>(&object)) ++s->solvedUpdates;
     };
     return true;
   }();
@@ -50,8 +41,8 @@ void FemTest::SetUp() {
   fem = newFemProject("Fem");
   geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
   mesh = dynamic_cast<MeshGroup*>(fem->getMeshGroup());
-  study = dynamic_cast<Study*>(fem->getStudy());
-  solution = dynamic_cast<Solution*>(fem->getSolution());
+  study = dynamic_cast<Fem::FemStudy*>(fem->getStudy());
+  solution = dynamic_cast<Fem::FemSolution*>(fem->getSolution());
 }
 
 Fem::ProjectFem* FemTest::newFemProject(const char* name) {
@@ -59,6 +50,8 @@ Fem::ProjectFem* FemTest::newFemProject(const char* name) {
   Obj::ProjectObject* g = project->add_object("Fem::FemGeometryGroup", "Geometry");
   Obj::ProjectObject* m = project->add_object("Fem::FemMeshGroup", "Mesh");
   Obj::ProjectObject* s = project->add_object("Fem::FemStudy", "Study");
+  if (auto* study = dynamic_cast<Fem::FemStudy*>(s))
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Study Settings")));
   Obj::ProjectObject* a = project->add_object("Fem::FemSolution", "Answers");
   project->setKeyObjects(g, nullptr, m, nullptr, s, a);
   return project;

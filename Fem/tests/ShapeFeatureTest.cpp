@@ -193,7 +193,7 @@ TEST_F(ShapeTest, LayerTableRecords) {
   std::vector<kvCAE::LayerData*> layers;
   ASSERT_TRUE(feature.getLayerData(layers));
   ASSERT_EQ(layers.size(), 2u);
-  EXPECT_EQ(layers[0]->materialId, 0);
+  EXPECT_EQ(layers[0]->materialId, 0u);
   EXPECT_DOUBLE_EQ(layers[1]->angle, 0.0);
   std::vector<int> ids;
   EXPECT_TRUE(feature.getTableMaterialIDs(ids));
@@ -205,7 +205,7 @@ TEST_F(ShapeTest, LayerTableRecords) {
   ASSERT_EQ(layers.size(), 2u);
   EXPECT_DOUBLE_EQ(layers[0]->angle, 45.0);
   EXPECT_DOUBLE_EQ(layers[1]->thickness, 0.5);
-  EXPECT_EQ(layers[1]->materialId, 4);
+  EXPECT_EQ(layers[1]->materialId, 4u);
   for (kvCAE::LayerData* layer : layers) delete layer;
 }
 
