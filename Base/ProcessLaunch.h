@@ -19,7 +19,8 @@ struct LaunchRequest {
   std::string workDir;
   /// The environment, as "NAME=value" entries (usually the application's original one).
   std::vector<std::string> environment;
-  /// Entries set over the environment, as "NAME=value" (OMP_NUM_THREADS and the like).
+  /// Entries set over the environment, as "NAME=value" (OMP_NUM_THREADS and the like); a
+  /// LD_LIBRARY_PATH of the run's own may be among them, LD_PRELOAD and LD_AUDIT never are.
   std::vector<std::string> overrides;
   /// Milliseconds until the process group is killed; 0 or less: no time-out.
   long long timeoutMs = 600000;
@@ -49,7 +50,8 @@ struct LaunchResult {
 };
 
 /// Runs the program and waits for it (and for the end of its output) or for the time-out.
-/// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program.
+/// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program (a
+/// library path given in the overrides does).
 LaunchResult launchProcess(const LaunchRequest& request);
 
 /// The environment a solver gets: `original` without LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT,

@@ -59,11 +59,11 @@ std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 void consoleError(const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text.c_str()); }
 
-/// Seconds since the epoch of a file's last change, or -1 when it is no regular file.
+/// Seconds since the epoch of the last change of a file or folder, or -1 when there is none.
 long long modifiedAt(const QString& path) {
   struct stat st;
   const QByteArray name = QFile::encodeName(path);
-  if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::stat(name.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return -1;
   return static_cast<long long>(st.st_mtim.tv_sec);
 }
 
@@ -174,11 +174,14 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   else if (!result.exited) reason = "the solver was ended by signal " + std::to_string(result.signal);
   else if (result.exitCode != 0) reason = "the solver ended with status " + std::to_string(result.exitCode);
   else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
-  else if (!spec.readerFile.isEmpty()) {
-    const QString path = QDir(folder).filePath(spec.readerFile);
-    const long long written = modifiedAt(path);
-    if (written < 0 || written + 2 < startedAt)
-      reason = "the solver did not write " + path.toStdString();
+  else if (!spec.readerFiles.isEmpty()) {
+    bool written = false;
+    for (const QString& name : spec.readerFiles) {
+      const long long at = modifiedAt(QDir(folder).filePath(name));
+      written = written || (at >= 0 && at + 2 >= startedAt);
+    }
+    if (!written)
+      reason = "the solver did not write " + QDir(folder).filePath(spec.readerFiles.join(" or ")).toStdString();
   }
   if (!reason.empty()) {
     consoleError("Error: " + reason + ".\n");
@@ -187,6 +190,16 @@ bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, 
   }
   console.Log("Solved successfully.\n");
   return true;
+}
+
+bool FemModelHelperBase::writeSolverMesh(const QString& path, int format, const void* input) {
+  ProjectFem* project = getProject();
+  auto& hooks = KeyObjectHooks::instance();
+  const bool written = project && project->getMeshGroup() && hooks.writeSolverMesh &&
+                       hooks.writeSolverMesh(*project->getMeshGroup(), path.toStdString(), format, input);
+  if (!written)
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the solver mesh %s.\n", path.toUtf8().constData());
+  return written;
 }
 
 // --- FrontISTR -----------------------------------------------------------------------------
@@ -282,11 +295,7 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
 
   // The mesh first, then the control files that name it.
-  auto& hooks = KeyObjectHooks::instance();
-  if (!hooks.writeSolverMesh || !hooks.writeSolverMesh(*project->getMeshGroup(), meshPath.toStdString(), &input)) {
-    console.Error("Error: cannot write the solver mesh %s.\n", meshPath.toUtf8().constData());
-    return false;
-  }
+  if (!writeSolverMesh(meshPath, 3, &input)) return false;
   try {
     const kvCAE::CaeStatus status = hub->writeFrontISTRScript(scriptType, mFolder, beta);
     if (!status) {
@@ -317,7 +326,7 @@ bool FemModelHelperBase::runFrontSolver(const QString& folder) {
   spec.markersIgnoreCase = true;
   auto* solution = dynamic_cast<FemSolution*>(mOwner);
   spec.noCheck = !solution;
-  spec.readerFile = QStringLiteral("0.log");
+  spec.readerFiles = {QStringLiteral("0.log")};
   if (!runProgram(spec, folder)) return false;
   if (ProjectFem* project = getProject(); solution && project)
     solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "CAEEnums.h"
 #include "Geom/SolverRun.h"
@@ -40,8 +41,9 @@ class FemModelHelperBase {
     int threads = 0;
     std::vector<std::string> errorMarkers;
     bool markersIgnoreCase = false;
-    /// The file (in the study folder) that the log reader reads: the run must write it.
-    QString readerFile;
+    /// The files or folders (in the study folder) that the log reader reads: the run must
+    /// write one of them.
+    QStringList readerFiles;
     bool noCheck = false;
   };
 
@@ -65,6 +67,10 @@ class FemModelHelperBase {
   /// The solver program KorvanFemSolver2: beside the application unless a host named another.
   static QString frontSolverProgram();
   static void setFrontSolverProgram(const QString& path);
+
+  /// Writes the mesh of the owner's project for a solver (`format` a kvMsh::MeshFileFormat)
+  /// through the mesh group; false, with the reason on the console, when nothing was written.
+  bool writeSolverMesh(const QString& path, int format, const void* input);
 
   /// Runs the program as described above; reports the run and its failure on the console.
   bool runProgram(const RunSpec& spec, const QString& folder, Geom::SolverRunResult* outcome = nullptr);

@@ -290,6 +290,11 @@ void FemSolution::solve() {
   switch (type) {
     case kvCAE::SOLVER_FRONTISTR:
     case kvCAE::SOLVER_CALCULIX:
+    case kvCAE::SOLVER_SU2:
+    case kvCAE::SOLVER_OPENRADIOSS:
+    case kvCAE::SOLVER_PALACE:
+    case kvCAE::SOLVER_CODE_ASTER:
+    case kvCAE::SOLVER_ELMER:
       break;
     case kvCAE::SOLVER_LSDYNA:
     case kvCAE::SOLVER_MFEM:
@@ -344,6 +349,30 @@ void FemSolution::generateAndRun(kvCAE::eSolverType type, const QString& folder)
       mSolverTag = "SolverCalculiX";
       mHelper->runSolverCalculiX(folder);
       break;
+    case kvCAE::SOLVER_SU2:
+      if (!mHelper->genSu2SolverScripts(folder)) break;
+      mSolverTag = "SolverSu2";
+      mHelper->runSolverSu2(folder);
+      break;
+    case kvCAE::SOLVER_OPENRADIOSS:
+      if (mHelper->genRadiossSolverScripts(folder) && mHelper->runSolverRadioss_Starter(folder))
+        mHelper->runSolverRadioss_Engine(folder);
+      break;
+    case kvCAE::SOLVER_PALACE:
+      if (!mHelper->genPalaceScripts(folder)) break;
+      mSolverTag = "Palace";
+      mHelper->runPalace(folder);
+      break;
+    case kvCAE::SOLVER_CODE_ASTER:
+      if (!mHelper->genCodeAsterSolverScripts(folder)) break;
+      mSolverTag = "SolverCodeAster";
+      mHelper->runSolverCodeAster(folder);
+      break;
+    case kvCAE::SOLVER_ELMER:
+      if (!mHelper->genElmerSolverScripts(folder)) break;
+      mSolverTag = "SolverElmer";
+      mHelper->runSolverElmer(folder);
+      break;
     default:
       break;
   }
@@ -352,26 +381,40 @@ void FemSolution::generateAndRun(kvCAE::eSolverType type, const QString& folder)
 bool FemSolution::readLogOfState(const QString& folder) {
   switch (mSolvedState) {
     case 11: case 12: case 21: case 22: return mHelper->readFrontISTRLog(folder);
+    case 24: return mHelper->readSu2Log(folder);
+    case 26: return mHelper->readRadiossLog(folder);
     case 28: return mHelper->readCalculiXLog(folder);
+    case 29: return mHelper->readElmerLog(folder);
+    case 30: case 31: case 32: return mHelper->readPalaceLog(folder);
     default: return false;
+  }
+}
+
+void FemSolution::recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis) {
+  if (tag == "FrontISTR") {
+    if (!mHelper->readFrontISTRLog(folder)) SetSolvedState(1);
+    else if (physics == 1) SetSolvedState(analysis == 3 ? 12 : 11);
+    else if (physics == 2) SetSolvedState(analysis == 1 ? 21 : analysis == 2 ? 22 : 0);
+  } else if (tag == "SolverSu2") {
+    SetSolvedState(mHelper->readSu2Log(folder) ? 24 : 1);
+  } else if (tag == "Palace") {
+    if (!mHelper->readPalaceLog(folder)) SetSolvedState(1);
+    else SetSolvedState(analysis == 13 ? 31 : analysis == 14 ? 32 : 30);
+  } else if (tag == "SolverCalculiX") {
+    SetSolvedState(mHelper->readCalculiXLog(folder) ? 28 : 1);
+  } else if (tag == "SolverElmer") {
+    SetSolvedState(mHelper->readElmerLog(folder) ? 29 : 1);
+  } else if (tag == "SolverRadioss_Engine") {
+    SetSolvedState(mHelper->readRadiossLog(folder) ? 26 : 1);
+  } else if (tag == "SolverCodeAster") {
+    if (!mHelper->readCodeAsterLog(folder)) SetSolvedState(1);
   }
 }
 
 void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool) {
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project) return;
-  const QString folder = project->getProjectFolder();
-  if (mSolverTag == "FrontISTR") {
-    if (!mHelper->readFrontISTRLog(folder)) {
-      SetSolvedState(1);
-    } else if (physics == 1) {
-      SetSolvedState(analysis == 3 ? 12 : 11);
-    } else if (physics == 2) {
-      SetSolvedState(analysis == 1 ? 21 : analysis == 2 ? 22 : 0);
-    }
-  } else if (mSolverTag == "SolverCalculiX") {
-    SetSolvedState(mHelper->readCalculiXLog(folder) ? 28 : 1);
-  }
+  recordLogOf(mSolverTag, project->getProjectFolder(), physics, analysis);
 }
 
 bool FemSolution::readResultFiles(const QString& folder) {
@@ -387,17 +430,19 @@ bool FemSolution::readResultFiles(const QString& folder) {
   auto* study = dynamic_cast<FemStudy*>(project->getStudy());
   kvCAE::eSolverType type = kvCAE::SOLVER_UNDEFINED;
   if (study) study->getSolverType(type);
-  bool read = false;
-  if (type == kvCAE::SOLVER_FRONTISTR) {
-    read = mHelper->readFrontISTRLog(folder);
-    if (read && project->getPhysicsType() == 1) SetSolvedState(project->getAnalysisType() == 3 ? 12 : 11);
-    else if (read && project->getPhysicsType() == 2) SetSolvedState(project->getAnalysisType() == 1 ? 21 : 22);
-    else SetSolvedState(1);
-  } else if (type == kvCAE::SOLVER_CALCULIX) {
-    read = mHelper->readCalculiXLog(folder);
-    SetSolvedState(read ? 28 : 1);
+  std::string tag;
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR: tag = "FrontISTR"; break;
+    case kvCAE::SOLVER_SU2: tag = "SolverSu2"; break;
+    case kvCAE::SOLVER_OPENRADIOSS: tag = "SolverRadioss_Engine"; break;
+    case kvCAE::SOLVER_PALACE: tag = "Palace"; break;
+    case kvCAE::SOLVER_CALCULIX: tag = "SolverCalculiX"; break;
+    case kvCAE::SOLVER_ELMER: tag = "SolverElmer"; break;
+    case kvCAE::SOLVER_CODE_ASTER: tag = "SolverCodeAster"; break;
+    default: return false;
   }
-  return read;
+  recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
+  return getSolvedState() != kvCAE::SOLVED_FAILED;
 }
 
 // --- changes -------------------------------------------------------------------------------

@@ -97,6 +97,8 @@ class FemSolution : public Obj::ProjectObject {
  private:
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);
+  /// Reads the log of the solver of the tag in the folder and records the solved state.
+  void recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis);
   /// Runs the solver of the type on the written folder; its state follows through
   /// updateAfterSolve.
   void generateAndRun(kvCAE::eSolverType type, const QString& folder);

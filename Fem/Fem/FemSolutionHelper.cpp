@@ -173,11 +173,7 @@ bool FemSolutionHelper::genCalculiXSolverScripts(const QString& folder) {
 
   // The mesh first: the deck reads the face sets of its conditions from the mesh file it
   // includes, which the cleaning has removed.
-  auto& hooks = KeyObjectHooks::instance();
-  if (!hooks.writeSolverMesh || !hooks.writeSolverMesh(*project->getMeshGroup(), meshPath.toStdString(), &input)) {
-    console.Error("Error: cannot write the solver mesh %s.\n", meshPath.toUtf8().constData());
-    return false;
-  }
+  if (!writeSolverMesh(meshPath, 7, &input)) return false;
   try {
     const kvCAE::CaeStatus status = hub->writeCalculiXScript(folder.toStdString());
     if (!status) {
@@ -210,7 +206,7 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("calculix_korvan")).toStdString()};
   spec.threads = solverThreads();
   spec.errorMarkers = {"*ERROR"};
-  spec.readerFile = QStringLiteral("calculix_korvan.sta");
+  spec.readerFiles = {QStringLiteral("calculix_korvan.sta")};
   if (!runProgram(spec, folder)) return false;
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);

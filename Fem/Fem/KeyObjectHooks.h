@@ -53,9 +53,10 @@ struct KeyObjectHooks {
   /// The mesh group brings its state up to date (no mesher runs); whether its mesh is quadratic.
   std::function<void(Obj::ProjectObject& meshGroup)> meshIfNeed;
   std::function<bool(Obj::ProjectObject& meshGroup)> isQuadraticMesh;
-  /// Writes the solver mesh of the mesh group to `path` (a kvMsh::FrontMeshInputData* in
-  /// `input`); false when nothing was written.
-  std::function<bool(Obj::ProjectObject& meshGroup, const std::string& path, const void* input)> writeSolverMesh;
+  /// Writes the solver mesh of the mesh group to `path` in the format (a kvMsh::MeshFileFormat;
+  /// a kvMsh::FrontMeshInputData* in `input`); false when nothing was written.
+  std::function<bool(Obj::ProjectObject& meshGroup, const std::string& path, int format, const void* input)>
+      writeSolverMesh;
   /// A result or probe object of a solution reads its data again on its next evaluation.
   std::function<void(Obj::ProjectObject& result)> markNotEvaluated;
   /// Collects the FEM project's case into the case hub; false when it cannot.

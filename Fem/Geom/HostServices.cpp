@@ -176,7 +176,11 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   launch.argv.push_back(request.program);
   launch.argv.insert(launch.argv.end(), request.arguments.begin(), request.arguments.end());
   launch.workDir = request.workDir;
-  launch.environment = request.environment;
+  // The request's environment is the whole one: a library path in it is the run's own.
+  for (const std::string& entry : request.environment) {
+    if (entry.rfind("LD_LIBRARY_PATH=", 0) == 0) launch.overrides.push_back(entry);
+    else launch.environment.push_back(entry);
+  }
   launch.timeoutMs = request.timeoutMs;
   launch.outputLimit = 0;
   launch.tailLimit = 64 * 1024;

@@ -150,8 +150,13 @@ class SolveTest : public femstand::FemTest {
       GetCaeHub()->setCAE(project.getProjectId(), makeCase());
       return true;
     };
-    hooks.writeSolverMesh = [this](Obj::ProjectObject&, const std::string& path, const void*) {
-      ccxTest::writeBarMesh(fs::path(path).parent_path(), a * length, L * length, n);
+    hooks.writeSolverMesh = [this](Obj::ProjectObject&, const std::string& path, int format, const void*) {
+      if (format == 7) {
+        ccxTest::writeBarMesh(fs::path(path).parent_path(), a * length, L * length, n);
+      } else {
+        meshFormats.push_back(format);
+        std::ofstream(fs::path(path).filename().empty() ? fs::path(path) / "mesh.header" : fs::path(path)) << "mesh\n";
+      }
       return true;
     };
     Fem::FemModelHelperBase::setRunTimeoutMs(120000);
@@ -222,6 +227,7 @@ class SolveTest : public femstand::FemTest {
   }
 
   femtest::ConsoleCapture console;
+  std::vector<int> meshFormats;
   Viraz::PreferenceManager* prefs = nullptr;
   Fem::FemStudySettings* settings = nullptr;
   std::string folder, file, studyFolder;
@@ -443,6 +449,120 @@ TEST_F(SolveTest, StatesAndTheirObjectStates) {
   solution->SetSolvedState(28);
   solution->OutputVisual.set_value(true);
   EXPECT_EQ(solution->getSolvedState(), 28);
+}
+
+}  // namespace
+
+namespace {
+
+/// An installation folder holding the stand-in as its programs.
+fs::path installation(const fs::path& root, const std::vector<std::string>& programs) {
+  for (const std::string& p : programs) {
+    fs::create_directories((root / p).parent_path());
+    fs::copy_file(KORVAN_STANDIN, root / p, fs::copy_options::overwrite_existing);
+    fs::permissions(root / p, fs::perms::owner_all);
+  }
+  return root;
+}
+
+TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnvironment) {
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  const QString study = QString::fromStdString(studyFolder);
+  fs::create_directories(studyFolder);
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 4);
+  struct Case {
+    const char* name;
+    Viraz::KV_SETTING key;
+    std::string location;
+    std::function<bool()> run;
+    std::string program;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  const std::vector<Case> cases = {
+      {"SU2", Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, KORVAN_STANDIN, [&] { return helper->runSolverSu2(study); },
+       KORVAN_STANDIN, {"-t", "4", studyFolder + "/su2_korvan.cfg"}, {}},
+      {"Palace", Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, KORVAN_STANDIN, [&] { return helper->runPalace(study); },
+       KORVAN_STANDIN, {studyFolder + "/palace_korvan.json"}, {}},
+      {"OpenRadioss starter", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss.string(),
+       [&] { return helper->runSolverRadioss_Starter(study); }, (radioss / "exec/starter_linux64_gf").string(),
+       {"-i", studyFolder + "/radioss_korvan_0000.rad", "-outfile=" + studyFolder},
+       {{"LD_LIBRARY_PATH", radioss.string() + "/extlib/hm_reader/linux64"}, {"OPENRADIOSS_PATH", radioss.string()},
+        {"RAD_CFG_PATH", radioss.string() + "/hm_cfg_files"}, {"KMP_STACKSIZE", "400m"}}},
+      {"OpenRadioss engine", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss.string(),
+       [&] { return helper->runSolverRadioss_Engine(study); }, (radioss / "exec/engine_linux64_gf").string(),
+       {"-i", studyFolder + "/radioss_korvan_0001.rad", "-outfile=" + studyFolder},
+       {{"LD_LIBRARY_PATH", radioss.string() + "/extlib/hm_reader/linux64"}}},
+      {"Elmer", Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer.string(), [&] { return helper->runSolverElmer(study); },
+       (elmer / "bin/ElmerSolver").string(), {studyFolder + "/elmer_korvan.sif"},
+       {{"ELMER_HOME", elmer.string()}, {"ELMER_LIB", elmer.string() + "/share/elmersolver/lib"}}},
+      {"Code_Aster", Viraz::KV_SETTING::KV_SOLVER_CODEASTER_FILE, KORVAN_STANDIN,
+       [&] { return helper->runSolverCodeAster(study); }, KORVAN_STANDIN, {studyFolder + "/korvan.export"}, {}},
+  };
+  for (const Case& c : cases) {
+    prefs->set(c.key, QString::fromStdString(c.location));
+    fs::remove(fs::path(studyFolder) / "standin.txt");
+    fs::remove(fs::path(studyFolder) / "standin.cmd");
+    console.errors.clear();
+    c.run();
+    const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+    ASSERT_FALSE(r.args.empty()) << c.name << errors();
+    EXPECT_EQ(r.args[0], c.program) << c.name;
+    EXPECT_EQ(std::vector<std::string>(r.args.begin() + 1, r.args.end()), c.args) << c.name;
+    EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder)) << c.name;
+    EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u) << c.name;
+    EXPECT_EQ(r.env.count("OMP_NUM_THREADS") ? r.env.at("OMP_NUM_THREADS") : "", "4") << c.name;
+    if (!c.env.count("LD_LIBRARY_PATH")) {
+      EXPECT_EQ(r.env.count("LD_LIBRARY_PATH"), 0u) << c.name;
+    }
+    for (const auto& [name, value] : c.env) EXPECT_EQ(r.env.count(name) ? r.env.at(name) : "", value) << c.name << name;
+    const std::string path = r.env.count("PATH") ? r.env.at("PATH") : "";
+    EXPECT_EQ((":" + path + ":").find("::"), std::string::npos) << c.name << path;
+    if (std::string(c.name) == "Elmer") {
+      EXPECT_EQ(path.substr(path.rfind(':') + 1), elmer.string() + "/bin");
+    }
+    // The stand-in writes none of the solvers' outputs: none of these runs succeeded.
+    EXPECT_TRUE(console.anyErrorContains("did not write") || std::string(c.name) == "OpenRadioss starter") << c.name;
+  }
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
+}
+
+TEST_F(SolveTest, AStarterThatCannotRunStopsTheOpenRadiossChain) {
+  settings->Solver.set_value(4L);
+  markReady();
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  fs::permissions(radioss / "exec/starter_linux64_gf", fs::perms::owner_read | fs::perms::owner_write);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  fs::create_directories(studyFolder);
+  EXPECT_FALSE(helper->runSolverRadioss_Starter(QString::fromStdString(studyFolder)));
+  EXPECT_TRUE(console.anyErrorContains("Cannot allocate OpenRadioss solver at"));
+  EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt"));
+  // A starter that starts but fails stops it too.
+  fs::permissions(radioss / "exec/starter_linux64_gf", fs::perms::owner_all);
+  std::ofstream(fs::path(studyFolder) / "standin.cmd") << "exit 2\n";
+  EXPECT_FALSE(helper->runSolverRadioss_Starter(QString::fromStdString(studyFolder)));
+  EXPECT_FALSE(solvedMessage());
+}
+
+TEST(CodeAsterLog, ErrorWordsOfTheLog) {
+  const fs::path dir = femtest::freshFolder("fem-aster-log");
+  struct Case {
+    const char* text;
+    bool clean;
+  };
+  for (const Case& c : {Case{"", true}, Case{"all went well\nerror in lower case\n", true},
+                        Case{"<F> ERREUR FATAL\n", false}, Case{"<EXCEPTION> stop\n", false}}) {
+    std::ofstream(dir / "korvan.log") << c.text;
+    EXPECT_EQ(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "korvan.log").string())), c.clean)
+        << c.text;
+  }
+  EXPECT_FALSE(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "none.log").string())));
 }
 
 }  // namespace
