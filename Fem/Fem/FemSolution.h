@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include <QList>
 
 #include <QString>
 
 #include "CAEEnums.h"
+#include "ResultFormat.h"
 #include "Fem/FemPropertyTypes.h"
 #include "ProjectObject.h"
 #include "PropertyBoolean.h"
@@ -75,6 +79,30 @@ class FemSolution : public Obj::ProjectObject {
   unsigned getMeshGroupId() const;
   void updatePropertyVisibility();
 
+  // --- decks on request (an empty folder is the project folder), results -------------------
+  bool exportFrontISTRScripts(const QString& folder);
+  bool exportMFEMScripts(const QString& folder);
+  bool exportPalaceScripts(const QString& folder);
+  bool exportNgSolveScripts(const QString& folder);
+  bool exportSu2SolverScripts(const QString& folder);
+  bool exportCodeAsterSolverScripts(const QString& folder);
+  bool exportCalculiXSolverScripts(const QString& folder);
+  bool exportElmerSolverScripts(const QString& folder);
+  bool exportOpenFoamSolverScripts(const QString& folder);
+  bool exportOpenRadiossScripts(const QString& folder);
+  bool exportLsDynaScripts(const QString& folder);
+  /// The deck of the study's own solver.
+  bool exportInputScripts(const QString& folder);
+  bool read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set);
+  bool readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files);
+  bool get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size, short& components);
+  bool has_result_data(unsigned set, const std::string& name);
+  void get_nodal_ids(unsigned** ids);
+  int getResultFormatBySolvedState() const;
+  int getVisualFileType() const;
+  QString getResultFilesFolder() const;
+  bool exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName);
+
   const std::string& getSolverTag() const { return mSolverTag; }
   void setSolverTag(const std::string& tag) { mSolverTag = tag; }
   bool tablesLoaded() const { return mTablesLoaded; }
@@ -95,6 +123,8 @@ class FemSolution : public Obj::ProjectObject {
   Obj::PropertyBoolean HandleNegativeVolume;
 
  private:
+  bool exportDeck(const QString& folder, const char* activeTag, const char* name,
+                  const std::function<bool(const QString&)>& generate);
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);
   /// Reads the log of the solver of the tag in the folder and records the solved state.

@@ -566,3 +566,32 @@ TEST(CodeAsterLog, ErrorWordsOfTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolveTest, DecksOnRequestRunNothing) {
+  const std::string elsewhere = scratch("export with blank");
+  EXPECT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString(elsewhere)));
+  EXPECT_TRUE(fs::exists(fs::path(elsewhere) / "calculix_korvan.inp"));
+  EXPECT_TRUE(fs::exists(fs::path(elsewhere) / "mesh_korvan.inp"));
+  EXPECT_FALSE(fs::exists(fs::path(elsewhere) / "calculix_korvan.sta"));
+  bool logged = false;
+  for (const std::string& line : console.logs)
+    logged = logged || line.find("CalculiX input scripts are successfully generated at") != std::string::npos;
+  EXPECT_TRUE(logged);
+  // An empty folder is the project folder.
+  EXPECT_TRUE(solution->exportInputScripts(QString()));
+  EXPECT_TRUE(fs::exists(fs::path(studyFolder) / "calculix_korvan.inp"));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  struct Visual {
+    long index;
+    int type;
+  };
+  for (const Visual& v : {Visual{0, 5}, Visual{9, 9}, Visual{3, 3}}) {
+    solution->VisualFileType.set_value_no_event(v.index);
+    EXPECT_EQ(solution->getVisualFileType(), v.type);
+  }
+  EXPECT_EQ(solution->getResultFilesFolder(), fem->getProjectFolder());
+}
+
+}  // namespace
