@@ -15,6 +15,7 @@
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "Fem/FemSurfaceMesh.h"
+#include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemStudy.h"
 #include "Fem/KeyObjectHooks.h"
@@ -55,6 +56,7 @@ void AppFemModel::initFem() {
   FemStudy::init();
   FemStudySettings::init();
   FemSolution::init();
+  FemAdditionalSolver::init();
   {
     auto& hooks = KeyObjectHooks::instance();
     hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {

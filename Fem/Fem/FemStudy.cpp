@@ -4,6 +4,7 @@
 
 #include "ApplicationDPImporter.h"
 #include "CAEEquation.h"
+#include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemStudyHelper.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
@@ -134,7 +135,25 @@ bool FemStudy::HasFieldFreeStream() const {
 bool FemStudy::getEquations(std::map<unsigned, kvCAE::CAEEquation*>& equations) {
   for (auto& entry : equations) delete entry.second;
   equations.clear();
-  // The additional solvers contribute their equations once they are part of the model.
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    auto* solver = dynamic_cast<FemAdditionalSolver*>(member);
+    if (!solver || solver->isSuppressed()) continue;
+    kvCAE::ElmerEquationType type = kvCAE::ELMER_EQUATION_NONE;
+    kvCAE::LinearSolverType linear = kvCAE::LINEAR_PROGRAM_CONTROLLED;
+    kvCAE::eDirectMethodType direct = kvCAE::DIRECT_PROGRAM_CONTROLLED;
+    kvCAE::eIterativeMethodType iterative = kvCAE::ITERATIVE_PROGRAM_CONTROLLED;
+    kvCAE::eKrylovPreconditioner preconditioner = kvCAE::PRECOND_NONE;
+    kvCAE::eSmoother smoother = kvCAE::SMOOTHER_PROGRAM_CONTROLLED;
+    unsigned iterations = 0;
+    double residual = 0.0;
+    if (!solver->getSolverInfo(type, linear, direct, iterative, preconditioner, smoother, iterations, residual)) continue;
+    auto* equation = new kvCAE::CAEEquation(solver->getObjectId(), solver->Label.get_value(), type, linear, direct,
+                                            iterative, preconditioner, smoother, iterations, residual);
+    if (type == kvCAE::ELMER_MAGNETO_DYNAMICS)
+      equation->subType = static_cast<kvCAE::ElmerEquationType>(solver->getEquationSubType());
+    delete equations[solver->getObjectId()];
+    equations[solver->getObjectId()] = equation;
+  }
   return true;
 }
 

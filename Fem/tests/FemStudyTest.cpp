@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "Application.h"
+#include "CAEEquation.h"
+#include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
@@ -133,6 +135,87 @@ TEST(FemUtilities, NumberMappings) {
   EXPECT_EQ(Fem::FemSolutionHelper::myreplace(text, "-", "+"), "a+b-c");
   EXPECT_EQ(Fem::FemSolutionHelper::addQuotationMarks(""), "");
   EXPECT_EQ(Fem::FemSolutionHelper::addQuotationMarks("it's"), "'it's'");
+}
+
+}  // namespace
+
+namespace {
+
+class AdditionalSolverTest : public femstand::FemTest {
+ protected:
+  Fem::FemAdditionalSolver* addSolver(const char* label) {
+    auto* solver = dynamic_cast<Fem::FemAdditionalSolver*>(fem->add_object("Fem::FemAdditionalSolver", label));
+    solver->setParent(study);
+    study->Member.add_value(solver);
+    return solver;
+  }
+  static bool hidden(const Obj::Property& p) { return p.testStatus(Obj::Property::Hidden); }
+};
+
+TEST_F(AdditionalSolverTest, VisibilityFollowsTheEquationAndTheLinearSolver) {
+  Fem::FemAdditionalSolver* solver = addSolver("Additional Solver");
+  EXPECT_FALSE(hidden(solver->Equation));
+  EXPECT_TRUE(hidden(solver->SolverType));
+  EXPECT_EQ(solver->check_input(), Interface::Undefined);
+  solver->Equation.set_value(4L);  // Heat Equation
+  EXPECT_FALSE(hidden(solver->SolverType));
+  EXPECT_FALSE(hidden(solver->DirectMethod));
+  EXPECT_FALSE(hidden(solver->MaximumIterations));
+  EXPECT_TRUE(hidden(solver->MagnetoSolver));
+  EXPECT_EQ(solver->check_input(), Interface::Valid);
+  solver->SolverType.set_value(1L);
+  EXPECT_TRUE(hidden(solver->DirectMethod));
+  EXPECT_FALSE(hidden(solver->PreConditioner));
+  solver->Equation.set_value(9L);  // Save Line
+  EXPECT_TRUE(hidden(solver->SolverType));
+  solver->Equation.set_value(5L);  // MagnetoDynamics
+  EXPECT_FALSE(hidden(solver->MagnetoSolver));
+}
+
+TEST_F(AdditionalSolverTest, EquationsOfTheStudy) {
+  Fem::FemAdditionalSolver* heat = addSolver("Heat");
+  heat->Equation.set_value(4L);
+  Fem::FemAdditionalSolver* magneto = addSolver("Magneto");
+  magneto->Equation.set_value(5L);
+  magneto->MagnetoSolver.set_value(1L);
+  Fem::FemAdditionalSolver* off = addSolver("Off");
+  off->Equation.set_value(4L);
+  off->suppress();
+  Fem::FemAdditionalSolver* bad = addSolver("Bad");
+  bad->Smoother.set_value_no_event(9);
+  std::map<unsigned, kvCAE::CAEEquation*> equations;
+  equations[999] = new kvCAE::CAEEquation();
+  ASSERT_TRUE(study->getEquations(equations));
+  ASSERT_EQ(equations.size(), 2u);
+  EXPECT_EQ(equations.at(heat->getObjectId())->equationType, 2);
+  EXPECT_EQ(equations.at(magneto->getObjectId())->equationType, 33);
+  EXPECT_EQ(equations.at(magneto->getObjectId())->subType, 35);
+  EXPECT_EQ(equations.at(heat->getObjectId())->directMethod, 4);
+  for (auto& entry : equations) delete entry.second;
+  // Jacobi and Diagonal both give the diagonal preconditioner.
+  kvCAE::eKrylovPreconditioner preconditioner;
+  heat->PreConditioner.set_value_no_event(4);
+  ASSERT_TRUE(heat->getHelper()->getKrylovPreConditioner(preconditioner));
+  EXPECT_EQ(preconditioner, 1);
+}
+
+TEST_F(AdditionalSolverTest, SavedAndReopened) {
+  Fem::FemAdditionalSolver* solver = addSolver("Heat");
+  solver->Equation.set_value(4L);
+  solver->ResidualThreshold.set_value(1e-6);
+  const std::string file = scratch("file") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* reopened = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
+  ASSERT_NE(reopened, nullptr);
+  Fem::FemAdditionalSolver* copy = nullptr;
+  for (Obj::ProjectObject* member : reopened->Member.get_values())
+    if (auto* s = dynamic_cast<Fem::FemAdditionalSolver*>(member)) copy = s;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Equation.get_value(), 4);
+  EXPECT_EQ(copy->ResidualThreshold.get_value(), 1e-6);
+  EXPECT_EQ(copy->getParent(), reopened);
 }
 
 }  // namespace
