@@ -17,6 +17,7 @@
 #include "Fem/FemSurfaceMesh.h"
 #include "Fem/FemAdditionalSolver.h"
 #include "Fem/FemSolution.h"
+#include "Fem/FemSolutionInformation.h"
 #include "Fem/FemStudy.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/FemStudySettings.h"
@@ -57,6 +58,7 @@ void AppFemModel::initFem() {
   FemStudySettings::init();
   FemSolution::init();
   FemAdditionalSolver::init();
+  FemSolutionInformation::init();
   {
     auto& hooks = KeyObjectHooks::instance();
     hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
