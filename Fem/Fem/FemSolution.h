@@ -95,6 +95,8 @@ class FemSolution : public Obj::ProjectObject {
   bool exportOpenFoamSolverScripts(const QString& folder);
   bool exportOpenRadiossScripts(const QString& folder);
   bool exportLsDynaScripts(const QString& folder);
+  bool exportNastranScripts(const char* folder, const char* fileName);
+  bool exportAbaqusScripts(const char* folder, const char* fileName);
   /// The deck of the study's own solver.
   bool exportInputScripts(const QString& folder);
   bool read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set);

@@ -66,6 +66,20 @@ bool FemSolution::exportLsDynaScripts(const QString& folder) {
   return exportDeck(folder, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); });
 }
 
+bool FemSolution::exportNastranScripts(const char* folder, const char* fileName) {
+  if (!folder || !fileName || !*folder) return false;
+  const std::string name = fileName;
+  return exportDeck(QString::fromUtf8(folder), "Nastran", "Nastran",
+                    [&](const QString& f) { return mHelper->generateNastranScripts(f, name); });
+}
+
+bool FemSolution::exportAbaqusScripts(const char* folder, const char* fileName) {
+  if (!folder || !fileName || !*folder) return false;
+  const std::string name = fileName;
+  return exportDeck(QString::fromUtf8(folder), "Abaqus", "Abaqus",
+                    [&](const QString& f) { return mHelper->generateAbaqusScripts(f, name); });
+}
+
 bool FemSolution::exportInputScripts(const QString& folder) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());

@@ -58,6 +58,16 @@ class FemSolutionHelper : public FemModelHelperBase {
   bool readCodeAsterLog(const QString& folder);
   static bool readCodeAsterLog(unsigned number, const QString& path);
 
+  /// Decks on request only: Abaqus and Nastran, into a file of the given plain name (no
+  /// folder part, no control characters) in the folder.
+  bool generateAbaqusScripts(const QString& folder, const std::string& fileName);
+  bool generateNastranScripts(const QString& folder, const std::string& fileName);
+  void runAbaqusScripts(const QString&) {}
+  void runNastranSolver(const QString&) {}
+  void generateFEBioScripts(const QString&, const QString&) {}
+  void runFEBioSolver(const QString&) {}
+  static bool isPlainFileName(const std::string& name);
+
   bool genCalculiXSolverScripts(const QString& folder);
   bool runSolverCalculiX(const QString& folder);
   bool readCalculiXLog(const QString& folder);

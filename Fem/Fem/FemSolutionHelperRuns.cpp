@@ -447,3 +447,99 @@ bool FemSolutionHelper::readCodeAsterLog(unsigned, const QString& path) {
 }
 
 }  // namespace Fem
+
+namespace Fem {
+
+bool FemSolutionHelper::isPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > 255) return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+bool FemSolutionHelper::generateAbaqusScripts(const QString& folder, const std::string& fileName) {
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!isPlainFileName(fileName)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the deck name \"%s\" must be a plain file name.\n",
+                                                 fileName.c_str());
+    return false;
+  }
+  if (!QDir().mkpath(folder)) return false;
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Abaqus");
+  const QString meshPath = QDir(folder).filePath(meshFileName(7));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+  kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  kvMsh::FrontMeshInputData input;
+  collectParts(&input);
+  // Every collected part gets a material record named after it, without items.
+  std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
+  unsigned position = 0;
+  for (unsigned id : input.partIds) {
+    records.push_back(std::make_unique<kvMsh::KMESHDataMaterial>("ID_" + std::to_string(id), caseSet->getPhysicsType(),
+                                                                 std::map<int, kvMsh::materialItem*>()));
+    input.materialItems.push_back(records.back().get());
+    input.partNames[position] = "ID_" + std::to_string(id);
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (part && part->getStructureType() == 2)
+      input.setShellInfo(position, 0, part->Thickness.get_value(),
+                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    ++position;
+  }
+  input.hasMaterialInfo = !records.empty();
+  // The mesh first: the deck takes the face sets of its conditions from the mesh file.
+  return writeSolverMesh(meshPath, 7, &input) &&
+         written(folder, "Abaqus", [&] { return hub->writeAbaqusScript(folder.toStdString(), fileName); });
+}
+
+bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std::string& fileName) {
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!isPlainFileName(fileName)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the deck name \"%s\" must be a plain file name.\n",
+                                                 fileName.c_str());
+    return false;
+  }
+  if (!QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save project files to %s! Please save to another location by first.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
+  // The file-name table has no Nastran name: the mesh takes its usual suffix.
+  const QString meshPath = QDir(folder).filePath(QStringLiteral("mesh_korvan.bdf"));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+  if (!written(folder, "Nastran", [&] { return hub->writeNastranScript(folder.toStdString(), fileName); }))
+    return false;
+  kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  if (caseSet->getPhysicsType() == kvCAE::PHYSICS_THERMAL && !caseSet->dcSet) return false;
+  kvMsh::FrontMeshInputData input;
+  collectParts(&input);
+  std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
+  unsigned position = 0;
+  for (unsigned id : input.partIds) {
+    input.partNames[position] = "ID_" + std::to_string(id);
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (part && part->getStructureType() == 2)
+      input.setShellInfo(position, 0, part->Thickness.get_value(),
+                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    ++position;
+    if (caseSet->getPhysicsType() == kvCAE::PHYSICS_THERMAL && !caseSet->dcSet->getDcById(id)) continue;
+    records.push_back(std::make_unique<kvMsh::KMESHDataMaterial>("ID_" + std::to_string(id), caseSet->getPhysicsType(),
+                                                                 std::map<int, kvMsh::materialItem*>()));
+    input.materialItems.push_back(records.back().get());
+  }
+  input.hasMaterialInfo = !records.empty();
+  return writeSolverMesh(meshPath, 6, &input);
+}
+
+}  // namespace Fem

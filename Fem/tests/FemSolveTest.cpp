@@ -598,3 +598,22 @@ TEST_F(SolveTest, DecksOnRequestRunNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolveTest, AbaqusAndNastranDecksTakePlainNamesOnly) {
+  const std::string target = scratch("decks");
+  for (const char* bad : {"../escaped.inp", "/tmp/absolute.inp", "", "a\nb.inp", ".."}) {
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportAbaqusScripts(target.c_str(), bad)) << bad;
+    EXPECT_FALSE(solution->exportNastranScripts(target.c_str(), bad)) << bad;
+    EXPECT_TRUE(console.anyErrorContains("Failed to generate")) << bad;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(target).parent_path() / "escaped.inp"));
+  EXPECT_FALSE(fs::exists("/tmp/absolute.inp"));
+  EXPECT_TRUE(solution->exportAbaqusScripts(target.c_str(), "deck.inp")) << errors();
+  EXPECT_TRUE(fs::exists(fs::path(target) / "deck.inp"));
+  EXPECT_TRUE(fs::exists(fs::path(target) / "mesh_korvan.inp"));
+}
+
+}  // namespace
