@@ -313,6 +313,79 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
   return true;
 }
 
+bool FemModelHelperBase::genApdlScripts(const QString& folder) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!QDir().mkpath(folder)) {
+    console.Error("Error: Cannot save project files to %s! Please save to another location by first.\n",
+                  folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "APDL");
+  const QString meshPath = QDir(folder).filePath(QString::fromStdString(
+      kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(24))));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+  kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  const int physics = caseSet->getPhysicsType();
+  std::vector<unsigned> partIds, materialIds;
+  std::vector<std::string> partNames, materialNames;
+  std::vector<kvMsh::MeshTopoType> topologies;
+  std::vector<std::vector<double>> boxes;
+  std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
+  std::vector<std::pair<unsigned, Geom::ShapeFeature*>> shells;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    Obj::ProjectObject* object = project->get_object(id);
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+    if (!part) {
+      if (object) console.Message("Invalid shape %s is not supported for solver.\n", object->Label.get_value());
+      continue;
+    }
+    if (part->getStructureType() == 3) continue;  // beams need their section data
+    const unsigned materialId = part->Material.get_valueId();
+    if (part->getStructureType() == 2 || part->getStructureType() == 11)
+      shells.emplace_back(static_cast<unsigned>(partIds.size()), part);
+    partIds.push_back(id);
+    materialIds.push_back(materialId);
+    partNames.push_back("ID_" + std::to_string(id));
+    materialNames.push_back("ID_" + std::to_string(materialId));
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
+    boxes.push_back(part->getBoundingBox());
+    if (physics == 2 && (!caseSet->dcSet || !caseSet->dcSet->getDcById(id))) continue;
+    records.push_back(std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
+                                                                 std::map<int, kvMsh::materialItem*>()));
+  }
+  // The command file first: it takes nothing from the mesh file.
+  try {
+    const kvCAE::CaeStatus status = hub->writeApdlScript(mFolder);
+    if (!status) {
+      console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(),
+                    status.message.c_str());
+      return false;
+    }
+  } catch (const std::exception& e) {
+    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  } catch (const Viraz::ExceptionHandler& e) {
+    console.Error("Error: cannot write the APDL input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  }
+  std::vector<kvMsh::KMESHDataMaterial*> materials;
+  for (auto& r : records) materials.push_back(r.get());
+  kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
+                                  materialNames, materials, topologies, boxes, {}, {});
+  if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
+    input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
+  for (const auto& [position, part] : shells)
+    input.setShellInfo(position, 0, part->Thickness.get_value(),
+                       static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+  return writeSolverMesh(meshPath, 24, &input);
+}
+
 bool FemModelHelperBase::runFrontSolver(const QString& folder) {
   const QString program = frontSolverProgram();
   Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",

@@ -60,6 +60,8 @@ class FemModelHelperBase {
 
   /// Writes the FrontISTR control files and mesh of the owner's project into the folder.
   bool genFrontISTRScripts(const QString& folder);
+  /// Writes the APDL command file and mesh of the owner's project into the folder.
+  bool genApdlScripts(const QString& folder);
   /// Runs the solver program on the folder; after a successful run of a solution's helper the
   /// solution reads its log. True when the run succeeded.
   bool runFrontSolver(const QString& folder);

@@ -295,6 +295,8 @@ void FemSolution::solve() {
     case kvCAE::SOLVER_PALACE:
     case kvCAE::SOLVER_CODE_ASTER:
     case kvCAE::SOLVER_ELMER:
+    case kvCAE::SOLVER_NGSOLVE:
+    case kvCAE::SOLVER_OPENFOAM:
       break;
     case kvCAE::SOLVER_LSDYNA:
     case kvCAE::SOLVER_MFEM:
@@ -368,6 +370,17 @@ void FemSolution::generateAndRun(kvCAE::eSolverType type, const QString& folder)
       mSolverTag = "SolverCodeAster";
       mHelper->runSolverCodeAster(folder);
       break;
+    case kvCAE::SOLVER_NGSOLVE:
+      // Input only: nothing runs NGSolve.
+      if (!mHelper->genNgSolveScripts(folder)) break;
+      mSolverTag = "NgSolve";
+      mHelper->runNgSolve(folder);
+      break;
+    case kvCAE::SOLVER_OPENFOAM:
+      if (!mHelper->genOpenFoamSolverScripts(folder)) break;
+      mSolverTag = "SolverOpenFOAM";
+      mHelper->runSolverOpenFoam(folder);
+      break;
     case kvCAE::SOLVER_ELMER:
       if (!mHelper->genElmerSolverScripts(folder)) break;
       mSolverTag = "SolverElmer";
@@ -408,6 +421,8 @@ void FemSolution::recordLogOf(const std::string& tag, const QString& folder, int
     SetSolvedState(mHelper->readRadiossLog(folder) ? 26 : 1);
   } else if (tag == "SolverCodeAster") {
     if (!mHelper->readCodeAsterLog(folder)) SetSolvedState(1);
+  } else if (tag == "FemSolver1") {
+    if (!mHelper->readSolver1Log(folder)) SetSolvedState(1);
   }
 }
 

@@ -85,6 +85,7 @@ class FemSolution : public Obj::ProjectObject {
 
   // --- decks on request (an empty folder is the project folder), results -------------------
   bool exportFrontISTRScripts(const QString& folder);
+  bool exportApdlScripts(const QString& folder);
   bool exportMFEMScripts(const QString& folder);
   bool exportPalaceScripts(const QString& folder);
   bool exportNgSolveScripts(const QString& folder);

@@ -35,6 +35,9 @@ bool FemSolution::exportDeck(const QString& folder, const char* activeTag, const
 bool FemSolution::exportFrontISTRScripts(const QString& folder) {
   return exportDeck(folder, nullptr, "FrontISTR", [&](const QString& f) { return mHelper->genFrontISTRScripts(f); });
 }
+bool FemSolution::exportApdlScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "APDL", [&](const QString& f) { return mHelper->genApdlScripts(f); });
+}
 bool FemSolution::exportMFEMScripts(const QString& folder) {
   return exportDeck(folder, "MFEM", "MFEM", [&](const QString& f) { return mHelper->genMFEMSolverScripts(f); });
 }

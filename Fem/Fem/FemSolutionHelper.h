@@ -55,6 +55,16 @@ class FemSolutionHelper : public FemModelHelperBase {
   bool runSolverElmer(const QString& folder);
   bool readElmerLog(const QString& folder);
   bool runSolverCodeAster(const QString& folder);
+  /// The in-house solver beside the application; nothing in a solve calls it.
+  bool runFemSolver1(const QString& folder);
+  /// NGSolve and OpenFOAM input is written, never run.
+  void runNgSolve(const QString&) {}
+  void runSolverOpenFoam(const QString&) {}
+  bool readNgSolveInfo(unsigned id, const QString& path);
+  bool readOpenFoamLog(const QString&) { return false; }
+  bool readOpenFoamLog(unsigned, const QString&) { return false; }
+  bool readSolver1Log(const QString& folder);
+  bool readSolver1Log(unsigned id, const QString& path);
   bool readCodeAsterLog(const QString& folder);
   static bool readCodeAsterLog(unsigned number, const QString& path);
 

@@ -543,3 +543,41 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
 }
 
 }  // namespace Fem
+
+#include <QCoreApplication>
+
+namespace Fem {
+
+bool FemSolutionHelper::runFemSolver1(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath() + QStringLiteral("/KorvanFemSolver1");
+  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 program.toUtf8().constData(), folder.toUtf8().constData());
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_NGSOLVE;
+  spec.program = program;
+  spec.arguments = {folder.toStdString()};
+  spec.threads = solverThreads();
+  spec.readerFiles = {QStringLiteral("0.log")};
+  return runAndUpdate(spec, folder);
+}
+
+bool FemSolutionHelper::readNgSolveInfo(unsigned id, const QString& path) {
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  results.createResultObjectIfNeed(id, static_cast<kvRst::ResultObjectType>(2));
+  return results.read_log_file(kvRst::LOG_NGSOLVE, id, nullptr, path);
+}
+
+bool FemSolutionHelper::readSolver1Log(const QString& folder) {
+  return readSolver1Log(getId(), QDir(folder).filePath(QStringLiteral("0.log")));
+}
+
+bool FemSolutionHelper::readSolver1Log(unsigned id, const QString& path) {
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  results.createResultObjectIfNeed(id, static_cast<kvRst::ResultObjectType>(2));
+  return results.read_log_file(kvRst::LOG_SOLVER1, id, nullptr, path);
+}
+
+}  // namespace Fem
