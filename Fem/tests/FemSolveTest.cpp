@@ -179,8 +179,11 @@ class SolveTest : public femstand::FemTest {
     femstand::FemTest::TearDown();
   }
 
-  /// The bar fixed at its base and pressed on its end face with 10 MPa, in the unit system.
+  /// The bar fixed at its base and pressed on its end face with 10 MPa, in the unit system;
+  /// or, with `thermal`, held at 100 degrees Celsius at its base and cooled by a film of
+  /// 1 W/(m^2 K) at 20 degrees on its end face.
   CAESet* makeCase() {
+    if (thermal) return makeThermalCase();
     static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;  // cases keep them
     materials.push_back(std::make_unique<ccxTest::DeckMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
     CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC},
@@ -197,10 +200,30 @@ class SolveTest : public femstand::FemTest {
     return set;
   }
 
+  CAESet* makeThermalCase() {
+    static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;
+    materials.push_back(std::make_unique<ccxTest::DeckMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
+    CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_THERMAL, ANALYSIS_STATIC, {CCX_HEAT_TRANSFER},
+                                   materials.back().get());
+    const double zero = unitSystem == 3 ? 0.0 : 273.15;  // the case's temperatures
+    auto valued = [&](unsigned id, const char* name, BCType type, const std::vector<std::vector<double>>& rows) {
+      CAEBC* bc = condition(id, name, type);
+      for (std::size_t s = 0; s < rows.size(); ++s)
+        bc->addStep(unsigned(s), double(s), std::vector<bool>(rows[s].size(), true), rows[s], kvGph::ConditionStepValue);
+      set->bcSet->addBC(bc);
+    };
+    valued(ccxTest::Base, "Wall", BC_TEMPERATURE, {{100.0 + zero}, {100.0 + zero}});
+    const double h = 1.0 * power / (length * length);
+    valued(ccxTest::Top, "Film", BC_CONVECTION, {{h, 20.0 + zero}, {h, 20.0 + zero}});
+    valued(ccxTest::Bottom, "Insulated", BC_PERFECTLY_INSULATED, {{0.0}, {0.0}});
+    return set;
+  }
+
   void useSystem(unsigned system) {
     unitSystem = system;
     length = system == 3 ? 1000.0 : 1.0;
     stress = system == 3 ? 1e-6 : 1.0;
+    power = system == 3 ? 1000.0 : 1.0;
   }
   void useStandIn(const std::vector<std::string>& commands) {
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_STANDIN));
@@ -232,7 +255,8 @@ class SolveTest : public femstand::FemTest {
   Fem::FemStudySettings* settings = nullptr;
   std::string folder, file, studyFolder;
   unsigned unitSystem = 1;
-  double length = 1.0, stress = 1.0;
+  double length = 1.0, stress = 1.0, power = 1.0;
+  bool thermal = false;
   const double a = 0.1, L = 1.0, E = 210e9;
   const int n = 10;
 };
@@ -277,6 +301,20 @@ TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
   reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED);
   EXPECT_EQ(reopened->getObjectState(), Interface::Error);
+}
+
+// The slab: T = (k/L T0 + h Ta) / (k/L + h) = (50 * 100 + 1 * 20) / 51 = 98.431 degrees Celsius.
+TEST_P(CcxSolve, SlabWithAFilm) {
+  useSystem(GetParam());
+  thermal = true;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors() << text(fs::path(studyFolder) / "calculix_korvan.inp");
+  const auto blocks = ccxTest::readFrd(fs::path(studyFolder) / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* temperatures = ccxTest::lastBlock(blocks, "NDTEMP");
+  ASSERT_NE(temperatures, nullptr);
+  const double expected = (50.0 * 100.0 + 1.0 * 20.0) / 51.0 + 273.15;
+  EXPECT_NEAR(expected - 273.15, 98.431, 5e-4);
+  for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(temperatures->values.at(node)[0], expected, 2e-5 * expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CcxSolve, ::testing::Values(1u, 3u),
