@@ -32,6 +32,7 @@
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "PreferenceManager.h"
+#include "Hdf5Utilities.h"
 #include "ResultObject.h"
 
 namespace solvetest {
@@ -136,6 +137,7 @@ class SolveTest : public femstand::FemTest {
     prefs = Obj::Application::getPrefMgr();
     ASSERT_NE(prefs, nullptr);
     prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
     newProject<Fem::ProjectMaterial>("Materials");
     Obj::ProjectObject* fixed = fem->add_object("Fem::FemBoundaryCondition", "Fixed");
     fixed->setParent(study);
@@ -652,6 +654,45 @@ TEST_F(SolveTest, AbaqusAndNastranDecksTakePlainNamesOnly) {
   EXPECT_TRUE(solution->exportAbaqusScripts(target.c_str(), "deck.inp")) << errors();
   EXPECT_TRUE(fs::exists(fs::path(target) / "deck.inp"));
   EXPECT_TRUE(fs::exists(fs::path(target) / "mesh_korvan.inp"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
+  struct Case {
+    int stored, reopened;
+  };
+  for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{11, 1}, Case{21, 1}, Case{24, 1}, Case{26, 1}, Case{28, 1},
+                        Case{29, 1}, Case{30, 1}, Case{32, 1}}) {
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    ASSERT_NE(project, nullptr);
+    auto* current = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    current->SetSolvedState(c.stored);
+    ASSERT_TRUE(saveAs(file));
+    ASSERT_TRUE(reopen(file));
+    project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    EXPECT_EQ(reopened->getSolvedState(), c.reopened) << c.stored;
+  }
+  // A state this system does not record reads as not solved.
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  const std::string group = "/Tree/Proj" + std::to_string(project->getProjectId()) + "/Obj" +
+                            std::to_string(project->getSolution()->getObjectId());
+  ASSERT_TRUE(saveAs(file));
+  {
+    const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+    const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+    ASSERT_GE(g, 0);
+    H5Adelete(g, "SolvedState");
+    HdfUtilities::writeAttribute(g, "SolvedState", 27u);
+    H5Gclose(g);
+    H5Fclose(handle);
+  }
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  EXPECT_EQ(dynamic_cast<Fem::FemSolution*>(project->getSolution())->getSolvedState(), 0);
 }
 
 }  // namespace
