@@ -514,8 +514,8 @@ bool FemSolutionHelper::generateNastranScripts(const QString& folder, const std:
   if (!project || !project->getMeshGroup()) return false;
   kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
   hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Nastran");
-  // The file-name table has no Nastran name: the mesh takes its usual suffix.
-  const QString meshPath = QDir(folder).filePath(QStringLiteral("mesh_korvan.bdf"));
+  // The mesh file the deck includes.
+  const QString meshPath = QDir(folder).filePath(meshFileName(6));
   hub->setCurrentMeshFileFull(meshPath.toStdString());
   if (!written(folder, "Nastran", [&] { return hub->writeNastranScript(folder.toStdString(), fileName); }))
     return false;

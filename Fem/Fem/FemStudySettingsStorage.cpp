@@ -143,6 +143,12 @@ void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
     }
   }
   mLastSteps = n;
+  for (std::size_t i = 1; i < mEndTimes.size(); ++i) {
+    if (mEndTimes[i] > mEndTimes[i - 1]) continue;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the stored end times of the study settings do not increase from step %zu to step %zu.\n", i, i + 1);
+    break;
+  }
   const std::size_t rows = static_cast<std::size_t>(std::max<long>(0, n));
 
   auto intList = [&](const char* name, int fallback) {

@@ -651,6 +651,9 @@ TEST_F(SolveTest, AbaqusAndNastranDecksTakePlainNamesOnly) {
   }
   EXPECT_FALSE(fs::exists(fs::path(target).parent_path() / "escaped.inp"));
   EXPECT_FALSE(fs::exists("/tmp/absolute.inp"));
+  EXPECT_TRUE(solution->exportNastranScripts(target.c_str(), "deck.nas")) << errors();
+  EXPECT_TRUE(fs::exists(fs::path(target) / "deck.nas"));
+  EXPECT_NE(text(fs::path(target) / "deck.nas").find("nastran_korvan.bdf"), std::string::npos);
   EXPECT_TRUE(solution->exportAbaqusScripts(target.c_str(), "deck.inp")) << errors();
   EXPECT_TRUE(fs::exists(fs::path(target) / "deck.inp"));
   EXPECT_TRUE(fs::exists(fs::path(target) / "mesh_korvan.inp"));
