@@ -699,3 +699,51 @@ TEST_F(SolveTest, ReopeningRestoresEachStateOrFailsWithoutItsLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolveTest, AFailedPreparationRunsNothing) {
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  };
+  Obj::ProjectObject* periodic = nullptr;
+  for (Obj::ProjectObject* member : study->Member.get_values())
+    if (Fem::ProjectFem::isOfClass(member, "Fem::FemBoundaryCondition")) periodic = member;
+  ASSERT_NE(periodic, nullptr);
+  const unsigned id = periodic->getObjectId();
+  const std::vector<Case> cases = {
+      {"the condition groups",
+       [&] { hooks.setupConditionGroups = [](Obj::ProjectObject&, int stage, int) { return stage != 2; }; },
+       "could not be put into the mesh"},
+      {"a periodic condition whose master id overflows",
+       [&] {
+         hooks.conditionKind = [](Obj::ProjectObject&) { return 10; };
+         periodic->setObjectIdNoEvent(2147484);
+       },
+       "cannot make the contact id of its master side"},
+  };
+  for (const Case& c : cases) {
+    solution->SetSolvedState(SOLVED_CALCULIX);
+    std::ofstream(fs::path(studyFolder) / "calculix_korvan.frd") << "results of the last run";
+    c.arrange();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << c.what << errors();
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << c.what;
+    EXPECT_EQ(text(fs::path(studyFolder) / "calculix_korvan.frd"), "results of the last run") << c.what;
+    hooks.setupConditionGroups = {};
+    hooks.conditionKind = {};
+  }
+  periodic->setObjectIdNoEvent(id);
+  // SU2 and Palace refuse a quadratic mesh.
+  hooks.isQuadraticMesh = [](Obj::ProjectObject&) { return true; };
+  EXPECT_FALSE(solution->prepareToSolve(SOLVER_SU2));
+  EXPECT_TRUE(console.anyErrorContains("Quadratic mesh is not support"));
+  EXPECT_TRUE(solution->prepareToSolve(SOLVER_CALCULIX));
+  hooks.isQuadraticMesh = {};
+}
+
+}  // namespace
