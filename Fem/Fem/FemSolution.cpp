@@ -433,6 +433,7 @@ void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysis
 }
 
 bool FemSolution::readResultFiles(const QString& folder) {
+  if (refusedWhileRunning()) return false;
   const QFileInfo info(folder);
   if (folder.isEmpty() || !info.isDir()) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",

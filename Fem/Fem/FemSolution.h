@@ -140,6 +140,9 @@ class FemSolution : public Obj::ProjectObject {
   Obj::PropertyBoolean HandleNegativeVolume;
 
  private:
+  /// While a solver runs, decks and result files of the study are not touched: true, with
+  /// the reason on the console.
+  static bool refusedWhileRunning();
   void storeTable(const kvGph::EditorCoreTable& table);
   bool exportDeck(const QString& folder, const char* activeTag, const char* name,
                   const std::function<bool(const QString&)>& generate);

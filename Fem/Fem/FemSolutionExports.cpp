@@ -6,6 +6,7 @@
 #include "CResultHub.h"
 #include "Console.h"
 #include "Fem/FemSolution.h"
+#include "Fem/FemModelHelperBase.h"
 #include "Fem/FemSolutionHelper.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
@@ -15,11 +16,17 @@
 
 namespace Fem {
 
+bool FemSolution::refusedWhileRunning() {
+  if (!FemModelHelperBase::isRunActive()) return false;
+  Viraz::MsgConsoleSingleton::Instance().Error("Error: a solver is running; wait for it to end.\n");
+  return true;
+}
+
 bool FemSolution::exportDeck(const QString& folder, const char* activeTag, const char* name,
                              const std::function<bool(const QString&)>& generate) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
-  if (!project) return false;
+  if (!project || refusedWhileRunning()) return false;
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return false;
   if (!project->collect_frontend_data()) return false;
@@ -87,7 +94,7 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
-  if (!study || !study->getSettings()) return false;
+  if (!study || !study->getSettings() || refusedWhileRunning()) return false;
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty() || !project->collect_frontend_data()) return false;
   kvCAE::eSolverType type;

@@ -427,10 +427,12 @@ TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
       Fem::FemModelHelperBase::setRunTimeoutMs(120000);
       bool asked = false;
       Fem::FemModelHelperBase::setCancelRequest([&, start] {
-        // A second solve while the run is active is refused.
+        // A second solve, a deck export and a result read while the run is active are refused.
         if (!asked) {
           asked = true;
           solution->solve();
+          EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString()));
+          EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(studyFolder)));
         }
         return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000);
       });
@@ -444,6 +446,7 @@ TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
     EXPECT_TRUE(console.anyErrorContains(round == 0 ? "time-out" : "cancelled")) << round;
     if (round == 1) {
       EXPECT_TRUE(console.anyErrorContains("a solve is running already"));
+      EXPECT_TRUE(console.anyErrorContains("a solver is running; wait for it to end"));
     }
   }
 }
