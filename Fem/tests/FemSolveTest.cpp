@@ -750,3 +750,18 @@ TEST_F(SolveTest, AFailedPreparationRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SolveTest, ARefusedDeckStartsNoSolver) {
+  // A case without a unit system: the deck writer refuses it.
+  useSystem(0);
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  solution->solve();
+  EXPECT_TRUE(console.anyErrorContains("cannot write the CalculiX deck")) << errors();
+  EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt"));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  EXPECT_FALSE(solvedMessage());
+}
+
+}  // namespace
