@@ -129,6 +129,8 @@ bool CodeAsterControl::writeExportFile(const std::string& path, const std::strin
   out << "F comm korvan.comm D 1\n";
   out << "F " << (gmsh ? "msh " : "mail ") << meshFile << " D 20\n";
   out << "F rmed korvan.rmed R 80\n";
+  // The message file, which the solution reads after the run.
+  out << "F mess korvan.log R 6\n";
   if (!file.commit()) return refuse("cannot write \"" + path + "\": " + file.error());
   return true;
 }

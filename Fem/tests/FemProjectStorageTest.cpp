@@ -566,8 +566,8 @@ TEST_F(FemStorageTest, AMemberWhoseReadingThrowsRefusesTheFileAndLeavesWhatIsOpe
     fem = newFemProject("Fem");
     geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
     mesh = dynamic_cast<femstand::MeshGroup*>(fem->getMeshGroup());
-    study = dynamic_cast<femstand::Study*>(fem->getStudy());
-    solution = dynamic_cast<femstand::Solution*>(fem->getSolution());
+    study = dynamic_cast<Fem::FemStudy*>(fem->getStudy());
+    solution = dynamic_cast<Fem::FemSolution*>(fem->getSolution());
     buildModel();
     auto* connections = dynamic_cast<Fem::FemConnections*>(fem->add_object("Fem::FemConnections", "Connections"));
     connections->addObject(fem->add_object("Fem::FemContact", "Contact"));

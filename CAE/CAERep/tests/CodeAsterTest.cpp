@@ -276,6 +276,7 @@ TEST(CodeAster, StaticCommandFileRunsAgainstTheDocumentedCommands) {
   EXPECT_NE(exportFile.find("F comm korvan.comm D 1\n"), std::string::npos);
   EXPECT_NE(exportFile.find("F msh aster_korvan.msh D 20\n"), std::string::npos);
   EXPECT_NE(exportFile.find("F rmed korvan.rmed R 80\n"), std::string::npos);
+  EXPECT_NE(exportFile.find("F mess korvan.log R 6\n"), std::string::npos);
 }
 
 TEST(CodeAster, ModalCommandFileAndRefusals) {
