@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -43,6 +45,28 @@ class MeshBuilder {
 
  private:
   using PointSet = std::set<MeshPoint>;
+
+  // Corners by their exact coordinates (bit patterns) and the point each became: a corner seen
+  // before takes that point without the tolerant search of the ordered set, which only new
+  // coordinates go through. The keys lie in the order they came, so those of a surface's recent
+  // corners stay in the cache; the open-addressing table (a power of two) holds a key's
+  // position plus one, 0 in a free slot.
+  struct ExactCorner {
+    std::uint32_t x, y, z, index;
+  };
+  static std::size_t exactHash(const std::uint32_t* key);
+  /// The point of a corner through the ordered set: an existing one within the tolerance, or a
+  /// new one.
+  unsigned long tolerantIndex(const Viraz::Vector3<float>& point);
+  /// The table slot of the key, or the free slot where it belongs; null without a table.
+  std::uint32_t* exactSlot(const std::uint32_t* key);
+  void exactGrow(std::size_t keys);
+  std::vector<std::uint32_t> exactTable;
+  std::vector<ExactCorner> exactKeys;
+  // The corners of the last two triangles, checked before the table.
+  static constexpr int kRecent = 6;
+  ExactCorner recentCorners[kRecent] = {};
+  int recentNext = 0;
 
   MeshKernel& kernel;
   PointSet pointSet;
