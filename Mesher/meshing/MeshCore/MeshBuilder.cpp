@@ -33,7 +33,7 @@ void MeshBuilder::Initialize(unsigned long count, bool deletion) {
   }
   exactTable.clear();
   exactKeys.clear();
-  for (ExactCorner& r : recentCorners) r = ExactCorner{0, 0, 0, 0};
+  recentCorners.assign(kRecent, ExactCorner{0, 0, 0, 0});
   // About half as many points as facets in a closed surface.
   const std::size_t expected = std::min<unsigned long>(count, 1ul << 26) / 2 + 1;
   exactKeys.reserve(expected);
@@ -53,15 +53,13 @@ void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, u
     std::memcpy(key, &points[i].x, 4);
     std::memcpy(key + 1, &points[i].y, 4);
     std::memcpy(key + 2, &points[i].z, 4);
-    // Neighbouring triangles mostly come one after the other: the last few corners first.
-    const ExactCorner* seen = nullptr;
-    for (const ExactCorner& r : recentCorners)
-      if (r.index != 0 && r.x == key[0] && r.y == key[1] && r.z == key[2]) seen = &r;
-    if (seen) {
-      facet.pointIndices[i] = seen->index - 1;
+    const std::size_t hash = exactHash(key);
+    ExactCorner* recent = recentCorners.empty() ? nullptr : &recentCorners[hash % kRecent];
+    if (recent && recent->index != 0 && recent->x == key[0] && recent->y == key[1] && recent->z == key[2]) {
+      facet.pointIndices[i] = recent->index - 1;
       continue;
     }
-    std::uint32_t* slot = exactSlot(key);
+    std::uint32_t* slot = exactSlot(key, hash);
     if (slot && *slot != 0) {
       facet.pointIndices[i] = exactKeys[*slot - 1].index - 1;
     } else {
@@ -73,10 +71,8 @@ void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, u
         if (exactKeys.size() * 10 > exactTable.size() * 7) exactGrow(exactKeys.size());
       }
     }
-    if (facet.pointIndices[i] < 0xffffffffUL) {
-      recentCorners[recentNext] = {key[0], key[1], key[2], std::uint32_t(facet.pointIndices[i] + 1)};
-      recentNext = (recentNext + 1) % kRecent;
-    }
+    if (recent && facet.pointIndices[i] < 0xffffffffUL)
+      *recent = {key[0], key[1], key[2], std::uint32_t(facet.pointIndices[i] + 1)};
   }
   if (facet.IsDegenerated()) return;
   kernel.facetArray.push_back(facet);
@@ -105,10 +101,10 @@ std::size_t MeshBuilder::exactHash(const std::uint32_t* key) {
   return std::size_t(h);
 }
 
-std::uint32_t* MeshBuilder::exactSlot(const std::uint32_t* key) {
+std::uint32_t* MeshBuilder::exactSlot(const std::uint32_t* key, std::size_t hash) {
   if (exactTable.empty()) return nullptr;
   const std::size_t mask = exactTable.size() - 1;
-  for (std::size_t k = exactHash(key) & mask;; k = (k + 1) & mask) {
+  for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
     std::uint32_t& slot = exactTable[k];
     if (slot == 0) return &slot;
     const ExactCorner& c = exactKeys[slot - 1];
@@ -149,7 +145,7 @@ void MeshBuilder::Finish(bool freeMemory) {
   pointSet.clear();
   std::vector<std::uint32_t>().swap(exactTable);
   std::vector<ExactCorner>().swap(exactKeys);
-  for (ExactCorner& r : recentCorners) r = ExactCorner{0, 0, 0, 0};
+  std::vector<ExactCorner>().swap(recentCorners);
 
   SetNeighbourhood();
   RemoveUnreferencedPoints();

@@ -58,15 +58,16 @@ class MeshBuilder {
   /// The point of a corner through the ordered set: an existing one within the tolerance, or a
   /// new one.
   unsigned long tolerantIndex(const Viraz::Vector3<float>& point);
-  /// The table slot of the key, or the free slot where it belongs; null without a table.
-  std::uint32_t* exactSlot(const std::uint32_t* key);
+  /// The table slot of the key (of that hash), or the free slot where it belongs; null
+  /// without a table.
+  std::uint32_t* exactSlot(const std::uint32_t* key, std::size_t hash);
   void exactGrow(std::size_t keys);
   std::vector<std::uint32_t> exactTable;
   std::vector<ExactCorner> exactKeys;
-  // The corners of the last two triangles, checked before the table.
-  static constexpr int kRecent = 6;
-  ExactCorner recentCorners[kRecent] = {};
-  int recentNext = 0;
+  // The corners met last, one per hash value of a small table that stays in the cache: a
+  // surface mostly comes back to a corner within a row or two of triangles. Checked first.
+  static constexpr std::size_t kRecent = 4096;
+  std::vector<ExactCorner> recentCorners;
 
   MeshKernel& kernel;
   PointSet pointSet;
