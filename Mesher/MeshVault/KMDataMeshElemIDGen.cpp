@@ -1,5 +1,6 @@
 #include "KMDataMeshElemIDGen.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "KMDataMeshElem.h"
@@ -67,6 +68,12 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
 KMDataMeshElem* KMDataMeshElemIDGen::get_mesh_element(int id) const {
   KMDataMeshElem* const* found = myIDElements.Seek(id);
   return found ? *found : nullptr;
+}
+
+void KMDataMeshElemIDGen::reserve(long long more) {
+  if (more < 1) return;
+  const long long want = std::min<long long>(INT_MAX / 2, myIDElements.Extent() + more);
+  if (want > myIDElements.NbBuckets()) myIDElements.ReSize(int(want));
 }
 
 void KMDataMeshElemIDGen::updateExtremes() const {

@@ -30,6 +30,8 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   /// or is not a positive identifier.
   bool bind_elem_ID(int id, KMDataMeshElem* elem);
   KMDataMeshElem* get_mesh_element(int id) const;
+  /// Room in the table for `more` identifiers beyond those bound.
+  void reserve(long long more);
   int get_id_min() const;
   int get_id_max() const;
   int get_count() const { return myIDElements.Extent(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <span>
 
 #include "KMDataBall.h"
 #include "KMDataCellUtility.h"
@@ -44,15 +45,15 @@ class KMDataMesh_MySetIterator : public KMDataIterInterface<VALUE> {
   bool mySkip;
 };
 
-typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*>>
+typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*, KMDataAddressHasher>>
     KMDataMesh_MyEdgeIterator;
-typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*>>
+typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*, KMDataAddressHasher>>
     KMDataMesh_MyFaceIterator;
-typedef KMDataMesh_MySetIterator<const KMDataVolume*, NCollection_Map<KMDataVolume*>>
+typedef KMDataMesh_MySetIterator<const KMDataVolume*, NCollection_Map<KMDataVolume*, KMDataAddressHasher>>
     KMDataMesh_MyVolumeIterator;
-typedef KMDataMesh_MySetIterator<const KMDataMeshElem0D*, NCollection_Map<KMDataMeshElem0D*>>
+typedef KMDataMesh_MySetIterator<const KMDataMeshElem0D*, NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher>>
     KMDataMesh_MyElem0DIterator;
-typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*>>
+typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*, KMDataAddressHasher>>
     KMDataMesh_MyBallIterator;
 
 /// The nodes of the node table, in table order.
@@ -79,7 +80,7 @@ std::vector<const KMDataMeshNode*> nodesOf(const KMDataMeshElem* e) {
   return nodes;
 }
 
-bool anyNull(const std::vector<const KMDataMeshNode*>& nodes) {
+bool anyNull(std::span<const KMDataMeshNode* const> nodes) {
   return std::find(nodes.begin(), nodes.end(), nullptr) != nodes.end();
 }
 
@@ -183,6 +184,12 @@ const KMDataMeshNode* KMDataMeshHub::look_for_node(int id) const {
 
 const KMDataMeshElem* KMDataMeshHub::look_for_element(int id) const {
   return myElementIDFactory->get_mesh_element(id);
+}
+
+bool KMDataMeshHub::resolve(std::initializer_list<int> ids, const KMDataMeshNode** nodes) const {
+  for (int id : ids)
+    if (!(*nodes++ = look_for_node(id))) return false;
+  return true;
 }
 
 bool KMDataMeshHub::resolve(const std::vector<int>& ids,
@@ -298,7 +305,7 @@ const KMDataEdge* KMDataMeshHub::look_for_edge(int a, int b) const {
 }
 
 const KMDataEdge* KMDataMeshHub::look_for_edge(int a, int b, int m) const {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[3];
   return resolve({a, b, m}, n) ? look_for_edge(n[0], n[1], n[2]) : nullptr;
 }
 
@@ -389,15 +396,56 @@ bool KMDataMeshHub::register_element(int id, KMDataMeshElem* elem) {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
+bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
+  if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
+  // A new element is on no node's list yet: only a node it names twice could list it twice,
+  // so the lists are not searched. Elements on nodes index them directly; those built on
+  // edges or faces (the seed modes) and polyhedra take the general way.
+  constexpr int kMost = 32;
+  const int n = mySeedEdges || mySeedFaces || elem->is_polyhedron() ? kMost + 1 : elem->get_number_of_nodes();
+  if (n > kMost) {
+    for (const KMDataMeshNode* node : nodesOf(elem)) node->add_inverse_elem(elem);
+    return true;
+  }
+  const KMDataMeshNode* listed[kMost];
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    const KMDataMeshNode* node = elem->get_mesh_node(i);
+    if (!node || std::find(listed, listed + k, node) != listed + k) continue;
+    listed[k++] = node;
+    node->append_inverse_elem(elem);
+  }
+  return true;
+}
+
 template <class E, class SET>
 E* KMDataMeshHub::bindNew(E* elem, int id, SET& set, long long& tally) {
-  if (!register_element(id, elem)) {
+  if (!registerNew(id, elem)) {
     delete elem;
     return nullptr;
   }
   set.Add(elem);
   ++tally;
   return elem;
+}
+
+namespace {
+// A map grows to `more` entries beyond what it holds, when it has fewer buckets than that.
+template <class MAP>
+void makeRoom(MAP& map, long long more) {
+  if (more < 1) return;
+  const long long want = std::min<long long>(INT_MAX / 2, map.Extent() + more);
+  if (want > map.NbBuckets()) map.ReSize(int(want));
+}
+}  // namespace
+
+void KMDataMeshHub::reserve(long long nodes, long long edges, long long faces, long long volumes) {
+  makeRoom(myNodes, nodes);
+  makeRoom(myEdges, edges);
+  makeRoom(myFaces, faces);
+  makeRoom(myVolumes, volumes);
+  myNodeIDFactory->reserve(nodes);
+  myElementIDFactory->reserve(std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes));
 }
 
 KMDataMeshNode* KMDataMeshHub::add_node_and_id(double x, double y, double z, int id) {
@@ -421,7 +469,7 @@ KMDataMeshNode* KMDataMeshHub::add_node(double x, double y, double z) {
 // Edges
 
 KMDataEdge* KMDataMeshHub::add_edge_and_id(int n1, int n2, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[2];
   return resolve({n1, n2}, n) ? KMDataMeshHub::add_edge_and_id(n[0], n[1], id) : nullptr;
 }
 
@@ -436,7 +484,7 @@ KMDataEdge* KMDataMeshHub::add_edge(const KMDataMeshNode* n1, const KMDataMeshNo
 }
 
 KMDataEdge* KMDataMeshHub::add_edge_and_id(int n1, int n2, int n12, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[3];
   return resolve({n1, n2, n12}, n) ? KMDataMeshHub::add_edge_and_id(n[0], n[1], n[2], id) : nullptr;
 }
 
@@ -466,7 +514,7 @@ KMDataBall* KMDataMeshHub::add_ball_and_id(const KMDataMeshNode* node, int id) {
 
 // Faces
 
-KMDataFace* KMDataMeshHub::addFaceByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id) {
+KMDataFace* KMDataMeshHub::addFaceByNodes(std::span<const KMDataMeshNode* const> nodes, int id) {
   if (anyNull(nodes)) return nullptr;
   const std::size_t n = nodes.size();
   if (mySeedEdges) {
@@ -500,7 +548,7 @@ KMDataFace* KMDataMeshHub::addFaceByNodes(const std::vector<const KMDataMeshNode
 }
 
 KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[3];
   return resolve({n1, n2, n3}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -512,7 +560,7 @@ KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
   return addFaceByNodes({n1, n2, n3}, myElementIDFactory->get_unique_id());
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n4, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[4];
   return resolve({n1, n2, n3, n4}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -550,7 +598,7 @@ KMDataFace* KMDataMeshHub::add_face(const KMDataEdge* e1, const KMDataEdge* e2,
 
 KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n12, int n23, int n31,
                                            int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[6];
   return resolve({n1, n2, n3, n12, n23, n31}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -566,7 +614,7 @@ KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(int n1, int n2, int n3, int n4, int n12, int n23,
                                            int n34, int n41, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[8];
   return resolve({n1, n2, n3, n4, n12, n23, n34, n41}, n) ? addFaceByNodes(n, id) : nullptr;
 }
 KMDataFace* KMDataMeshHub::add_face_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -585,8 +633,7 @@ KMDataFace* KMDataMeshHub::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
 
 // Volumes
 
-KMDataVolume* KMDataMeshHub::addVolumeByNodes(const std::vector<const KMDataMeshNode*>& nodes,
-                                              int id) {
+KMDataVolume* KMDataMeshHub::addVolumeByNodes(std::span<const KMDataMeshNode* const> nodes, int id) {
   if (anyNull(nodes)) return nullptr;
   const int n = int(nodes.size());
   const KMDataMeshNode* const* v = nodes.data();
@@ -625,7 +672,7 @@ KMDataVolume* KMDataMeshHub::addVolumeByNodes(const std::vector<const KMDataMesh
     return bindNew(vol, id, myVolumes, *tally);
   }
   if (!KMDataVolumeQuadByNodes::is_valid_count(n) || mySeedFaces) return nullptr;
-  return bindNew(static_cast<KMDataVolume*>(new KMDataVolumeQuadByNodes(nodes)), id, myVolumes,
+  return bindNew(static_cast<KMDataVolume*>(new KMDataVolumeQuadByNodes(std::vector<const KMDataMeshNode*>(nodes.begin(), nodes.end()))), id, myVolumes,
                  *myInfo.tally_of(KMDataElem_Volume, n));
 }
 
@@ -665,7 +712,7 @@ KMDataVolume* withDrawnId(KMDataMeshElemIDGen* gen, F&& make) {
 }  // namespace
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[4];
   return resolve({n1, n2, n3, n4}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -680,7 +727,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
   });
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[5];
   return resolve({n1, n2, n3, n4, n5}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -697,7 +744,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[6];
   return resolve({n1, n2, n3, n4, n5, n6}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -715,7 +762,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int n7, int n8, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[8];
   return resolve({n1, n2, n3, n4, n5, n6, n7, n8}, n) ? addVolumeByNodes(n, id) : nullptr;
 }
 KMDataVolume* KMDataMeshHub::add_volume_and_id(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
@@ -774,7 +821,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataFace* f1, const KMDataFace* 
 
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n12, int n23,
                                                int n31, int n14, int n24, int n34, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[10];
   return resolve({n1, n2, n3, n4, n12, n23, n31, n14, n24, n34}, n) ? addVolumeByNodes(n, id)
                                                                     : nullptr;
 }
@@ -799,7 +846,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[13];
   return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13}, n)
              ? addVolumeByNodes(n, id)
              : nullptr;
@@ -830,7 +877,7 @@ KMDataVolume* KMDataMeshHub::add_volume(const KMDataMeshNode* n1, const KMDataMe
 KMDataVolume* KMDataMeshHub::add_volume_and_id(int n1, int n2, int n3, int n4, int n5, int n6,
                                                int n7, int n8, int n9, int n10, int n11, int n12,
                                                int n13, int n14, int n15, int id) {
-  std::vector<const KMDataMeshNode*> n;
+  const KMDataMeshNode* n[15];
   return resolve({n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15}, n)
              ? addVolumeByNodes(n, id)
              : nullptr;
@@ -1321,17 +1368,17 @@ void KMDataMeshHub::releaseAllIds() {
     if (id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == e)
       myElementIDFactory->clear_ids(int(id));
   };
-  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
+  for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
     release(it.Value());
-  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next())
+  for (NCollection_Map<KMDataFace*, KMDataAddressHasher>::Iterator it(myFaces); it.More(); it.Next())
     release(it.Value());
-  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next())
+  for (NCollection_Map<KMDataEdge*, KMDataAddressHasher>::Iterator it(myEdges); it.More(); it.Next())
     release(it.Value());
-  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
+  for (NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher>::Iterator it(my0DElements); it.More(); it.Next())
     release(it.Value());
-  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next())
+  for (NCollection_Map<KMDataBall*, KMDataAddressHasher>::Iterator it(myBalls); it.More(); it.Next())
     release(it.Value());
-  for (NCollection_Map<KMDataMeshNode*>::Iterator it(myNodes); it.More(); it.Next()) {
+  for (NCollection_Map<KMDataMeshNode*, KMDataAddressHasher>::Iterator it(myNodes); it.More(); it.Next()) {
     const long id = it.Value()->get_id();
     if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == it.Value())
       myNodeIDFactory->clear_ids(int(id));
@@ -1339,19 +1386,19 @@ void KMDataMeshHub::releaseAllIds() {
 }
 
 void KMDataMeshHub::destroyAll() {
-  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
+  for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
     delete it.Value();
   myVolumes.Clear();
-  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataFace*, KMDataAddressHasher>::Iterator it(myFaces); it.More(); it.Next()) delete it.Value();
   myFaces.Clear();
-  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataEdge*, KMDataAddressHasher>::Iterator it(myEdges); it.More(); it.Next()) delete it.Value();
   myEdges.Clear();
-  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
+  for (NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher>::Iterator it(my0DElements); it.More(); it.Next())
     delete it.Value();
   my0DElements.Clear();
-  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next()) delete it.Value();
+  for (NCollection_Map<KMDataBall*, KMDataAddressHasher>::Iterator it(myBalls); it.More(); it.Next()) delete it.Value();
   myBalls.Clear();
-  for (NCollection_Map<KMDataMeshNode*>::Iterator it(myNodes); it.More(); it.Next())
+  for (NCollection_Map<KMDataMeshNode*, KMDataAddressHasher>::Iterator it(myNodes); it.More(); it.Next())
     delete it.Value();
   myNodes.Clear();
 }
@@ -1444,14 +1491,14 @@ bool KMDataMeshHub::modify_polyhedron_nodes(const KMDataMeshElem*,
 
 void KMDataMeshHub::setComponentIdToAllElements(unsigned id) {
   const int c = int(id);
-  for (NCollection_Map<KMDataEdge*>::Iterator it(myEdges); it.More(); it.Next())
+  for (NCollection_Map<KMDataEdge*, KMDataAddressHasher>::Iterator it(myEdges); it.More(); it.Next())
     it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataFace*>::Iterator it(myFaces); it.More(); it.Next())
+  for (NCollection_Map<KMDataFace*, KMDataAddressHasher>::Iterator it(myFaces); it.More(); it.Next())
     it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataVolume*>::Iterator it(myVolumes); it.More(); it.Next())
+  for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
     it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataMeshElem0D*>::Iterator it(my0DElements); it.More(); it.Next())
+  for (NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher>::Iterator it(my0DElements); it.More(); it.Next())
     it.Value()->set_component_id(c);
-  for (NCollection_Map<KMDataBall*>::Iterator it(myBalls); it.More(); it.Next())
+  for (NCollection_Map<KMDataBall*, KMDataAddressHasher>::Iterator it(myBalls); it.More(); it.Next())
     it.Value()->set_component_id(c);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <NCollection_Map.hxx>
+#include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "KMDataMeshElemIDGen.h"
@@ -13,6 +16,16 @@
 
 class KMDataMeshElem;
 class KMDataMeshNode;
+
+/// Hashes the storage's sets by address over 16-byte units: elements that follow each other in
+/// their pool fall into neighbouring buckets, so filling a set and walking it both go through
+/// memory in order rather than at random.
+struct KMDataAddressHasher {
+  static int HashCode(const void* p, int upper) {
+    return int((reinterpret_cast<std::uintptr_t>(p) >> 4) % std::uintptr_t(upper)) + 1;
+  }
+  static bool IsEqual(const void* a, const void* b) { return a == b; }
+};
 class KMDataMeshElem0D;
 class KMDataEdge;
 class KMDataFace;
@@ -49,6 +62,11 @@ class KMDataMeshHub : public KMDataMeshObject {
   virtual KMDataBallIteratorPtr get_ball_iterator(bool = false) const;
   /// Every bound element (edges, faces, volumes, 0D elements, balls), whatever `type` is.
   virtual KMDataElemIteratorPtr get_element_iterator(KMDataElemType type = KMDataElem_All) const;
+
+  /// Makes room in the sets and identifier tables for that many more nodes and elements, so
+  /// that a reader that knows its counts fills them without rehashing. Counts below 1 and
+  /// room already there change nothing.
+  void reserve(long long nodes, long long edges, long long faces, long long volumes);
 
   virtual KMDataMeshNode* add_node_and_id(double x, double y, double z, int id);
   virtual KMDataMeshNode* add_node(double x, double y, double z);
@@ -416,16 +434,33 @@ class KMDataMeshHub : public KMDataMeshObject {
   virtual void element_removed(const KMDataMeshElem*) {}
   /// The volume of 4, 5, 6 or 8 nodes (by nodes, or on faces in the seed-faces mode), or of 10,
   /// 13, 15, 20 or 27 nodes.
-  KMDataVolume* addVolumeByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id);
+  KMDataVolume* addVolumeByNodes(std::span<const KMDataMeshNode* const> nodes, int id);
+  KMDataVolume* addVolumeByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id) {
+    return addVolumeByNodes(std::span<const KMDataMeshNode* const>(nodes), id);
+  }
+  KMDataVolume* addVolumeByNodes(std::initializer_list<const KMDataMeshNode*> nodes, int id) {
+    return addVolumeByNodes(std::span<const KMDataMeshNode* const>(nodes.begin(), nodes.size()), id);
+  }
   /// Looks every identifier up; false when one is not bound.
   bool resolve(const std::vector<int>& ids, std::vector<const KMDataMeshNode*>& nodes) const;
+  /// The same for a fixed list into `nodes`, which holds as many entries.
+  bool resolve(std::initializer_list<int> ids, const KMDataMeshNode** nodes) const;
 
  private:
   KMDataVolume* dispatchQuadraticIds(const std::vector<int>& nodeIds, int id);
   KMDataVolume* dispatchQuadraticNodes(const std::vector<const KMDataMeshNode*>& nodes, int id);
   template <class E, class SET>
   E* bindNew(E* elem, int id, SET& set, long long& tally);
-  KMDataFace* addFaceByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id);
+  KMDataFace* addFaceByNodes(std::span<const KMDataMeshNode* const> nodes, int id);
+  KMDataFace* addFaceByNodes(const std::vector<const KMDataMeshNode*>& nodes, int id) {
+    return addFaceByNodes(std::span<const KMDataMeshNode* const>(nodes), id);
+  }
+  KMDataFace* addFaceByNodes(std::initializer_list<const KMDataMeshNode*> nodes, int id) {
+    return addFaceByNodes(std::span<const KMDataMeshNode* const>(nodes.begin(), nodes.size()), id);
+  }
+  /// Binds a new element's identifier and lists the element on its nodes; false, with the
+  /// element left alone, when the identifier is taken.
+  bool registerNew(int id, KMDataMeshElem* elem);
   KMDataVolume* addVolumeByFaces(const std::vector<const KMDataFace*>& faces, int id);
   /// `tally`: the element's tally, found before anything it is built on was destroyed.
   void removeElement(const KMDataMeshElem* elem, long long* tally);
@@ -435,12 +470,12 @@ class KMDataMeshHub : public KMDataMeshObject {
   void releaseAllIds();
   void destroyAll();
 
-  NCollection_Map<KMDataMeshNode*> myNodes;
-  NCollection_Map<KMDataEdge*> myEdges;
-  NCollection_Map<KMDataFace*> myFaces;
-  NCollection_Map<KMDataVolume*> myVolumes;
-  NCollection_Map<KMDataMeshElem0D*> my0DElements;
-  NCollection_Map<KMDataBall*> myBalls;
+  NCollection_Map<KMDataMeshNode*, KMDataAddressHasher> myNodes;
+  NCollection_Map<KMDataEdge*, KMDataAddressHasher> myEdges;
+  NCollection_Map<KMDataFace*, KMDataAddressHasher> myFaces;
+  NCollection_Map<KMDataVolume*, KMDataAddressHasher> myVolumes;
+  NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher> my0DElements;
+  NCollection_Map<KMDataBall*, KMDataAddressHasher> myBalls;
   KMDataMeshHub* myParent = nullptr;
   std::list<KMDataMeshHub*> myChildren;
   KMDataMeshElemIDGen* myNodeIDFactory = nullptr;

@@ -51,6 +51,8 @@ class KMDataMeshNode : public KMDataMeshElem {
 
   /// Appends `elem` unless it is already listed.
   void add_inverse_elem(const KMDataMeshElem* elem) const;
+  /// Appends `elem` without looking for it: for an element that is not listed yet.
+  void append_inverse_elem(const KMDataMeshElem* elem) const { myInverseElements.Append(elem); }
   /// Removes every entry of `elem`.
   void delete_inverse_elem(const KMDataMeshElem* elem) const;
   void clear_inverse_elem() const { myInverseElements.Clear(); }

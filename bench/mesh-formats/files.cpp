@@ -8,12 +8,14 @@
 //   mesh-formats-files <folder> [n]     all files, cubes of 6 n^3 tetrahedra (n = 20)
 //   mesh-formats-files <folder> n <op>  one step on the benchmark's cube, for a profiler: op is
 //                                       abaqus, msh, unv or vtu (writes <folder>/cube.<ext>) or
-//                                       unv-read (reads <folder>/cube.unv); prints its time
+//                                       unv-read or vtu-read (reads <folder>/cube.unv or
+//                                       cube.vtu); prints its time
 
 #include "../../Mesher/MeshVault/Driver/tests/DriverTestSupport.h"
 
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "DriverGmshDataWriteMesh.h"
+#include "DriverVTKUnstructuredGrid_Read.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElemGroup.h"
@@ -253,7 +255,7 @@ void readUnv(const std::string& file, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: mesh-formats-files <folder> [n [abaqus|msh|unv|vtu|unv-read]]\n");
+    std::fprintf(stderr, "usage: mesh-formats-files <folder> [n [abaqus|msh|unv|vtu|unv-read|vtu-read]]\n");
     return 2;
   }
   const std::string dir = argv[1];
@@ -261,13 +263,21 @@ int main(int argc, char** argv) {
   ::mkdir(dir.c_str(), 0755);
   if (argc > 3) {
     const std::string op = argv[3];
-    if (op == "unv-read") {
+    if (op == "unv-read" || op == "vtu-read") {
       KMESHDataMesh back(2, true);
-      TransferUNVKMDataReadMesh r;
-      r.set_file_name(dir + "/cube.unv");
-      r.set_mesh(&back);
       const auto t = std::chrono::steady_clock::now();
-      const bool ok = r.Execute(false) == TRANSFER_OK;
+      bool ok = false;
+      if (op == "unv-read") {
+        TransferUNVKMDataReadMesh r;
+        r.set_file_name(dir + "/cube.unv");
+        r.set_mesh(&back);
+        ok = r.Execute(false) == TRANSFER_OK;
+      } else {
+        DriverVTKUnstructuredGrid_Read r;
+        r.set_file_name(dir + "/cube.vtu");
+        r.set_mesh(&back);
+        ok = r.Execute(false) == TRANSFER_OK;
+      }
       std::printf("%s %.3f s\n", op.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count());
       std::fflush(stdout);
       std::_Exit(ok ? 0 : 1);  // the mesh's destruction is no part of the step

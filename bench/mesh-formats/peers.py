@@ -30,14 +30,15 @@ def main(folder):
         gmsh.clear()
         print(fmt, 'read', 'gmsh', timed(lambda: gmsh.open(os.path.join(folder, name))), flush=True)
     gmsh.clear()
-    try:
-        print('CGNS', 'read', 'gmsh', timed(lambda: gmsh.open(os.path.join(folder, 'mesh.cgns'))), flush=True)
-    except Exception:
-        pass  # a gmsh built without CGNS
-    gmsh.clear()
     gmsh.open(os.path.join(folder, 'mesh.msh'))
     for fmt, name in (('UNV', 'mesh.unv'), ('MSH 2.2', 'mesh.msh'), ('Abaqus', 'mesh.inp')):
         print(fmt, 'write', 'gmsh', timed(lambda: gmsh.write(os.path.join(out, name))), flush=True)
+    # Last: a gmsh built without CGNS fails on the file and then reads no other file right.
+    gmsh.clear()
+    try:
+        print('CGNS', 'read', 'gmsh', timed(lambda: gmsh.open(os.path.join(folder, 'mesh.cgns'))), flush=True)
+    except Exception:
+        pass
     gmsh.finalize()
 
     import meshio

@@ -1,7 +1,8 @@
 // Reads and writes a binary STL of about a million triangles with the mesh kernel, with VTK's
 // STL reader and writer and with meshio, and prints the times and their ratios.
 //
-//   stl_io [folder]     (the scratch files go to the folder, the temporary folder by default)
+//   stl_io [folder]        (the scratch files go to the folder, the temporary folder by default)
+//   stl_io folder ours     only our read and write, for a profiler
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
   start = Clock::now();
   MeshCore::MeshOutput(kernel).SaveAny((folder + "/stl_io_ours.stl").c_str(), MeshCore::MeshIO::BinarySTL);
   const double ourWrite = seconds(start);
+  if (argc > 2 && std::string(argv[2]) == "ours") {
+    std::printf("read: ours %.3f s   write: ours %.3f s\n", ourRead, ourWrite);
+    return kernel.CountFacets() == source.CountFacets() ? 0 : 1;
+  }
 
   start = Clock::now();
   vtkNew<vtkSTLReader> reader;

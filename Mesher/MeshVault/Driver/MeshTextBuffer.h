@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 /// The text of a mesh file built in one large buffer and handed to the stream in few calls:
 /// numbers formatted with std::to_chars (C locale whatever the global one), no stream insertion
@@ -55,13 +57,14 @@ public:
   template <typename Int>
   MeshTextBuffer& integer(Int v, int width = 0) {
     char* at = room(64);
-    const std::size_t n = std::size_t(std::to_chars(at, at + 24, v).ptr - at);
-    const std::size_t pad = width > 0 && width <= 40 && n < std::size_t(width) ? std::size_t(width) - n : 0;
-    if (pad > 0) {
-      std::memmove(at + pad, at, n);
-      std::memset(at, ' ', pad);
+    std::size_t pad = 0;
+    if (width > 0 && width <= 40) {
+      // The padding goes first: the digits are counted, not moved.
+      const std::size_t n = length(v);
+      if (n < std::size_t(width)) pad = std::size_t(width) - n;
+      std::memset(at, ' ', 40);
     }
-    myUsed += pad + n;
+    myUsed += std::size_t(std::to_chars(at + pad, at + pad + 24, v).ptr - at);
     return *this;
   }
 
@@ -102,6 +105,41 @@ public:
 
 private:
   static constexpr std::size_t kSlack = 1 << 16;
+
+  // The characters of an integer's decimal form, its sign included.
+  static std::size_t digits(unsigned long long u) {
+    static constexpr unsigned long long kPowers[20] = {1ULL,
+                                                       10ULL,
+                                                       100ULL,
+                                                       1000ULL,
+                                                       10000ULL,
+                                                       100000ULL,
+                                                       1000000ULL,
+                                                       10000000ULL,
+                                                       100000000ULL,
+                                                       1000000000ULL,
+                                                       10000000000ULL,
+                                                       100000000000ULL,
+                                                       1000000000000ULL,
+                                                       10000000000000ULL,
+                                                       100000000000000ULL,
+                                                       1000000000000000ULL,
+                                                       10000000000000000ULL,
+                                                       100000000000000000ULL,
+                                                       1000000000000000000ULL,
+                                                       10000000000000000000ULL};
+    if (u < 10) return 1;
+    // log10 from the bit width, corrected by one comparison.
+    const std::size_t d = std::size_t(std::bit_width(u)) * 1233 >> 12;
+    return d + (u >= kPowers[d] ? 1 : 0);
+  }
+  template <typename Int>
+  static std::size_t length(Int v) {
+    if constexpr (std::is_signed_v<Int>) {
+      if (v < 0) return 1 + digits(0ULL - static_cast<unsigned long long>(v));
+    }
+    return digits(static_cast<unsigned long long>(v));
+  }
 
   // Where `n` (at most kSlack) more bytes go.
   char* room(std::size_t n) {

@@ -157,7 +157,7 @@ void writeElements(std::ofstream& out, const std::vector<abaMesh2412::AbaRecordD
       text.integer((unsigned long long)r.id, 10);
       const std::size_t nodes = count(i);
       for (std::size_t k = 0; k < nodes; ++k) {
-        text.put(k == 15 ? ",\n" : ", ");
+        text.put(k == 15 ? ",\n" : ", ", 2);
         text.integer((unsigned long long)node(i, k), 10);
       }
       text.put('\n');

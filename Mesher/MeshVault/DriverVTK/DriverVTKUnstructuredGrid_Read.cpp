@@ -536,22 +536,38 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   }
   if (!polyhedra) grid = reader->GetOutput();
   myMesh->clear_mesh();
+  // The grid's counts are checked: the mesh makes room for all of it at once.
+  long long edges = 0, faces = 0, volumes = 0;
+  for (std::size_t c = 0; c < v.nCells; ++c) {
+    const Shape s = shapeOfVtk(v.types[c]);
+    if (v.types[c] == VTK_POLYHEDRON || s >= Tet4)
+      ++volumes;
+    else if (v.types[c] == VTK_POLYGON || s >= Tri3)
+      ++faces;
+    else if (s != NoShape)
+      ++edges;
+  }
+  myMesh->reserve((long long)v.nPoints, edges, faces, volumes);
   for (std::size_t k = 0; k < v.nPoints; ++k)
     myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
   std::vector<int> fileIds;
+  int meshIds[27];
   for (std::size_t c = 0; c < v.nCells; ++c) {
     const int type = v.types[c];
-    fileIds.clear();
-    for (std::int64_t k = v.offsets[c]; k < v.offsets[c + 1]; ++k) fileIds.push_back(int(v.connectivity[k] + 1));
+    const std::int64_t* cell = v.connectivity + v.offsets[c];
+    const std::size_t nCell = std::size_t(v.offsets[c + 1] - v.offsets[c]);
     const int id = int(c + 1);
     const KMDataMeshElem* e = nullptr;
     const Shape s = shapeOfVtk(type);
-    if (s != NoShape && int(fileIds.size()) >= node_count(s)) {
-      fileIds.resize(std::size_t(node_count(s)));
-      const std::vector<int> n = mesh_node_ids(Vtk, s, fileIds);
-      e = MeshVaultUtils::add_element(myMesh, s, n.data(), id);
-    } else if (type == VTK_POLYGON && fileIds.size() >= 3) {
+    if (s != NoShape && nCell >= std::size_t(node_count(s))) {
+      // The file's nodes in the mesh's order.
+      const std::vector<int>& order = from_file(Vtk, s);
+      for (std::size_t k = 0; k < order.size(); ++k) meshIds[k] = int(cell[order[k]] + 1);
+      e = MeshVaultUtils::add_element(myMesh, s, meshIds, id);
+    } else if (type == VTK_POLYGON && nCell >= 3) {
+      fileIds.clear();
+      for (std::size_t k = 0; k < nCell; ++k) fileIds.push_back(int(cell[k] + 1));
       e = myMesh->add_poly_face_and_id(fileIds, id);
     } else if (type == VTK_POLYHEDRON) {
       std::int64_t f = v.faceLocations[c];
@@ -564,8 +580,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       }
       // VTK's face normals point out of the cell; the data mesh holds faces that way too.
       e = myMesh->add_poly_volume_and_id(faceNodes, counts, id);
-    } else if (type == VTK_VERTEX && fileIds.size() == 1) {
-      e = myMesh->add_ball_and_id(fileIds[0], id);
+    } else if (type == VTK_VERTEX && nCell == 1) {
+      e = myMesh->add_ball_and_id(int(cell[0] + 1), id);
     }
     if (!e) {
       ++skipped;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -255,6 +256,37 @@ TEST(MeshVaultStorage, CountsIteratorsAndNodeRefusals) {
   EXPECT_EQ(n[0]->get_component_id(), -1);
   mesh.move_node(n[0], 5, 6, 7);
   EXPECT_EQ(n[0]->Y(), 6.0);
+}
+
+TEST(MeshVaultStorage, ReservedBulkFillAndInverseLists) {
+  // Room made first, then more than reserved: every element is in its set once, every node
+  // lists each element on it once, also an element that names a node twice.
+  KMDataMeshHub mesh;
+  const int n = 30;
+  mesh.reserve(n + 1, 0, 1, n / 2);
+  mesh.reserve(-5, -5, -5, -5);  // nothing
+  for (int i = 1; i <= n + 1; ++i) ASSERT_NE(mesh.add_node_and_id(i, i % 3, i % 5, i), nullptr);
+  std::vector<const KMDataMeshElem*> made;
+  for (int i = 1; i + 3 <= n + 1; ++i) made.push_back(mesh.add_volume_and_id(i, i + 1, i + 2, i + 3, 100 + i));
+  const KMDataFace* twice = mesh.add_face_and_id(1, 2, 1, 2, 7);
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(mesh.get_volumes_count(), n - 2);
+  std::vector<const KMDataMeshElem*> walked;
+  for (KMDataVolumeIteratorPtr it = mesh.get_volumes_iterator(); it->more();) walked.push_back(it->next());
+  std::sort(made.begin(), made.end());
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, made);
+  const KMDataMeshNode* first = mesh.look_for_node(1);
+  EXPECT_EQ(first->get_inverse_elem_count(KMDataElem_Face), 1);
+  EXPECT_EQ(mesh.look_for_node(2)->get_inverse_elem_count(KMDataElem_All), 3);  // two volumes, the face
+  EXPECT_EQ(mesh.look_for_node(10)->get_inverse_elem_count(KMDataElem_Volume), 4);
+  EXPECT_EQ(mesh.look_for_element(110)->get_mesh_node(3)->get_id(), 13);
+  // Removal leaves no entry behind, and the freed element's place takes a new one cleanly.
+  EXPECT_TRUE(mesh.delete_volume(static_cast<const KMDataVolume*>(mesh.look_for_element(110))));
+  EXPECT_EQ(mesh.look_for_node(10)->get_inverse_elem_count(KMDataElem_Volume), 3);
+  ASSERT_NE(mesh.add_volume_and_id(10, 11, 12, 13, 110), nullptr);
+  EXPECT_EQ(mesh.look_for_node(10)->get_inverse_elem_count(KMDataElem_Volume), 4);
+  EXPECT_EQ(mesh.look_for_node(13)->get_inverse_elem_count(KMDataElem_Volume), 4);
 }
 
 TEST(MeshVaultStorage, FailedAddersAndIdentifiers) {

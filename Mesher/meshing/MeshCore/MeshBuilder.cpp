@@ -1,6 +1,7 @@
 #include "MeshBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "ExceptionHandler.h"
@@ -30,6 +31,13 @@ void MeshBuilder::Initialize(unsigned long count, bool deletion) {
     kernel.facetArray.reserve(total);
     pointRefs.reserve(static_cast<unsigned long>(static_cast<float>(total / 2) * 1.1f));
   }
+  exactTable.clear();
+  exactKeys.clear();
+  recentCorners.assign(kRecent, ExactCorner{0, 0, 0, 0});
+  // About half as many points as facets in a closed surface.
+  const std::size_t expected = std::min<unsigned long>(count, 1ul << 26) / 2 + 1;
+  exactKeys.reserve(expected);
+  exactGrow(expected);
   progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...", 2 * count);
 }
 
@@ -41,25 +49,81 @@ void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, u
   facet.flags = flags;
   facet.property = property;
   for (int i = 0; i < 3; ++i) {
-    const MeshPoint corner(points[i]);
-    auto it = pointSet.lower_bound(corner);
-    if (it != pointSet.end() && !(corner < *it)) {
-      facet.pointIndices[i] = it->property;
+    std::uint32_t key[3];
+    std::memcpy(key, &points[i].x, 4);
+    std::memcpy(key + 1, &points[i].y, 4);
+    std::memcpy(key + 2, &points[i].z, 4);
+    const std::size_t hash = exactHash(key);
+    ExactCorner* recent = recentCorners.empty() ? nullptr : &recentCorners[hash % kRecent];
+    if (recent && recent->index != 0 && recent->x == key[0] && recent->y == key[1] && recent->z == key[2]) {
+      facet.pointIndices[i] = recent->index - 1;
       continue;
     }
-    MeshPoint entry(points[i]);
-    entry.property = pointCount;
-    auto result = pointSet.insert(it, entry);
-    if (result->property != pointCount) {
-      // The non-transitive order placed an equal point elsewhere: the corner joins it.
-      facet.pointIndices[i] = result->property;
-      continue;
+    std::uint32_t* slot = exactSlot(key, hash);
+    if (slot && *slot != 0) {
+      facet.pointIndices[i] = exactKeys[*slot - 1].index - 1;
+    } else {
+      facet.pointIndices[i] = tolerantIndex(points[i]);
+      // Beyond the 32-bit range corners go the tolerant way alone.
+      if (slot && facet.pointIndices[i] < 0xffffffffUL && exactKeys.size() < 0xffffffffUL) {
+        exactKeys.push_back({key[0], key[1], key[2], std::uint32_t(facet.pointIndices[i] + 1)});
+        *slot = std::uint32_t(exactKeys.size());
+        if (exactKeys.size() * 10 > exactTable.size() * 7) exactGrow(exactKeys.size());
+      }
     }
-    pointRefs.emplace_back(result, true);
-    facet.pointIndices[i] = pointCount++;
+    if (recent && facet.pointIndices[i] < 0xffffffffUL)
+      *recent = {key[0], key[1], key[2], std::uint32_t(facet.pointIndices[i] + 1)};
   }
   if (facet.IsDegenerated()) return;
   kernel.facetArray.push_back(facet);
+}
+
+unsigned long MeshBuilder::tolerantIndex(const Viraz::Vector3<float>& point) {
+  {
+    const MeshPoint corner(point);
+    auto it = pointSet.lower_bound(corner);
+    if (it != pointSet.end() && !(corner < *it)) return it->property;
+    MeshPoint entry(point);
+    entry.property = pointCount;
+    auto result = pointSet.insert(it, entry);
+    // The non-transitive order may place an equal point elsewhere: the corner joins it.
+    if (result->property != pointCount) return result->property;
+    pointRefs.emplace_back(result, true);
+    return pointCount++;
+  }
+}
+
+std::size_t MeshBuilder::exactHash(const std::uint32_t* key) {
+  std::uint64_t h = key[0] * 0x9E3779B97F4A7C15ULL;
+  h ^= (h >> 29) ^ (key[1] * 0xC2B2AE3D27D4EB4FULL);
+  h ^= (h >> 31) ^ (key[2] * 0x165667B19E3779F9ULL);
+  h ^= h >> 32;
+  return std::size_t(h);
+}
+
+std::uint32_t* MeshBuilder::exactSlot(const std::uint32_t* key, std::size_t hash) {
+  if (exactTable.empty()) return nullptr;
+  const std::size_t mask = exactTable.size() - 1;
+  for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+    std::uint32_t& slot = exactTable[k];
+    if (slot == 0) return &slot;
+    const ExactCorner& c = exactKeys[slot - 1];
+    if (c.x == key[0] && c.y == key[1] && c.z == key[2]) return &slot;
+  }
+}
+
+void MeshBuilder::exactGrow(std::size_t keys) {
+  std::size_t size = 1024;
+  while (size * 7 < keys * 10) size *= 2;
+  if (size <= exactTable.size()) return;
+  exactTable.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t e = 0; e < exactKeys.size(); ++e) {
+    const std::uint32_t key[3] = {exactKeys[e].x, exactKeys[e].y, exactKeys[e].z};
+    std::size_t k = exactHash(key) & mask;
+    while (exactTable[k] != 0) k = (k + 1) & mask;
+    exactTable[k] = std::uint32_t(e + 1);
+  }
 }
 
 void MeshBuilder::AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,
@@ -79,6 +143,9 @@ void MeshBuilder::Finish(bool freeMemory) {
   for (size_t i = 0; i < pointRefs.size(); ++i) kernel.pointArray[i] = *pointRefs[i].first;
   std::vector<std::pair<PointSet::iterator, bool>>().swap(pointRefs);
   pointSet.clear();
+  std::vector<std::uint32_t>().swap(exactTable);
+  std::vector<ExactCorner>().swap(exactKeys);
+  std::vector<ExactCorner>().swap(recentCorners);
 
   SetNeighbourhood();
   RemoveUnreferencedPoints();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -43,6 +45,29 @@ class MeshBuilder {
 
  private:
   using PointSet = std::set<MeshPoint>;
+
+  // Corners by their exact coordinates (bit patterns) and the point each became: a corner seen
+  // before takes that point without the tolerant search of the ordered set, which only new
+  // coordinates go through. The keys lie in the order they came, so those of a surface's recent
+  // corners stay in the cache; the open-addressing table (a power of two) holds a key's
+  // position plus one, 0 in a free slot.
+  struct ExactCorner {
+    std::uint32_t x, y, z, index;
+  };
+  static std::size_t exactHash(const std::uint32_t* key);
+  /// The point of a corner through the ordered set: an existing one within the tolerance, or a
+  /// new one.
+  unsigned long tolerantIndex(const Viraz::Vector3<float>& point);
+  /// The table slot of the key (of that hash), or the free slot where it belongs; null
+  /// without a table.
+  std::uint32_t* exactSlot(const std::uint32_t* key, std::size_t hash);
+  void exactGrow(std::size_t keys);
+  std::vector<std::uint32_t> exactTable;
+  std::vector<ExactCorner> exactKeys;
+  // The corners met last, one per hash value of a small table that stays in the cache: a
+  // surface mostly comes back to a corner within a row or two of triangles. Checked first.
+  static constexpr std::size_t kRecent = 4096;
+  std::vector<ExactCorner> recentCorners;
 
   MeshKernel& kernel;
   PointSet pointSet;

@@ -43,6 +43,28 @@ TEST(MeshBuilder, MergesCornersDropsCollapsedAndLinks) {
   for (unsigned long i = 0; i < 4; ++i) EXPECT_EQ(kernel.GetPoint(i).property, i);
 }
 
+TEST(MeshBuilder, RepeatedCornersAndNearOnesMergeBeyondTheExpectedCount) {
+  // Far more facets than announced: the exact-corner table grows on the way. Every corner
+  // repeats exactly, some come back off by less than the tolerance, and -0 meets 0.
+  const int n = 60;
+  MeshKernel kernel;
+  MeshBuilder builder(kernel);
+  builder.Initialize(1, true);
+  const Vector3f up(0, 0, 1);
+  auto at = [](int i, int j, float off) { return Vector3f(float(i) + off, float(j), 0.0f); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const float off = (i + j) % 7 == 0 ? 4e-7f : 0.0f;
+      builder.AddFacet(at(i, j, 0), at(i + 1, j, off), at(i + 1, j + 1, 0), up);
+      builder.AddFacet(at(i, j, off), at(i + 1, j + 1, 0), at(i, j + 1, 0), up);
+    }
+  builder.AddFacet(Vector3f(-0.0f, -0.0f, 0.0f), Vector3f(0, -1, 0), Vector3f(1, 0, 0), up);
+  builder.Finish(false);
+  EXPECT_EQ(kernel.CountFacets(), 2ul * n * n + 1);
+  EXPECT_EQ(kernel.CountPoints(), (n + 1ul) * (n + 1ul) + 1);
+  EXPECT_TRUE(neighboursConsistent(kernel));
+}
+
 TEST(MeshBuilder, ThreeFacetsOnOneEdge) {
   const MeshKernel k = meshtest::fromTriangles({{Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
                                                 {Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, -1, 0)},
