@@ -8,7 +8,8 @@
 
 #include "Application.h"
 #include "Console.h"
-#include "ProcessLaunch.h"
+#include "FemModelHelperBase.h"
+#include "Geom/HostServices.h"
 
 namespace Fem {
 
@@ -45,26 +46,27 @@ bool isExecutableFile(const std::string& path) {
 }
 
 ProgramRunResult runProgramHeadless(const ProgramRun& run) {
-  Viraz::LaunchRequest request;
-  request.argv.push_back(run.program);
-  request.argv.insert(request.argv.end(), run.arguments.begin(), run.arguments.end());
+  // The model's programs take the same way as its solvers: the host's run service (headless
+  // unless a host with a run dialog installed its own), in the environment solvers get.
+  Geom::SolverRunRequest request;
+  request.program = run.program;
+  request.arguments = run.arguments;
   request.workDir = run.workDir;
-  request.environment = run.environment.empty() ? originalEnvironment() : run.environment;
+  request.environment = run.environment.empty() ? FemModelHelperBase::solverEnvironment({}, 0) : run.environment;
+  request.dialogType = run.dialogType;
+  request.title = run.title;
   request.timeoutMs = run.timeoutMs;
-  request.onOutput = [](const char* text, std::size_t size) {
-    Viraz::MsgConsoleSingleton::Instance().Log("%s", std::string(text, size).c_str());
-  };
-  const Viraz::LaunchResult launched = Viraz::launchProcess(request);
+  request.onOutput = [](const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Log("%s", text.c_str()); };
+  const Geom::SolverRunResult launched = Geom::HostServices::instance().runSolver(request);
   ProgramRunResult result;
   result.started = launched.started;
   result.exited = launched.exited;
   result.exitCode = launched.exitCode;
   result.signal = launched.signal;
   result.timedOut = launched.timedOut;
+  result.cancelled = launched.cancelled;
   result.error = launched.error;
-  constexpr std::size_t kTail = 4096;
-  result.outputTail = launched.output.size() > kTail ? launched.output.substr(launched.output.size() - kTail)
-                                                     : launched.output;
+  result.outputTail = launched.outputTail;
   return result;
 }
 

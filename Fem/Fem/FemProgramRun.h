@@ -41,10 +41,11 @@ using ProgramRunner = std::function<ProgramRunResult(const ProgramRun&)>;
 const ProgramRunner& programRunner();
 void setProgramRunner(ProgramRunner runner);
 
-/// Runs the program without a dialog: argument vector, no shell, the folder, the application's
-/// original environment (the one taken at start-up, before libraries such as gmsh extended
-/// PATH and PYTHONPATH) without LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT, the time-out killing
-/// the whole process group. The output goes to the console's log as it arrives.
+/// Runs the program through the host's run service (Geom::HostServices::runSolver; without a
+/// host dialog: argument vector, no shell, the folder, the time-out killing the whole process
+/// group), in the environment solver runs get: the application's original one (taken at
+/// start-up, before libraries such as gmsh extended PATH and PYTHONPATH) without LD_PRELOAD,
+/// LD_LIBRARY_PATH and LD_AUDIT. The output goes to the console's log as it arrives.
 ProgramRunResult runProgramHeadless(const ProgramRun& run);
 
 /// The application's original environment as "NAME=value" entries.
