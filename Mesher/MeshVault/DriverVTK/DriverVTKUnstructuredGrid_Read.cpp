@@ -212,7 +212,7 @@ struct MappedFile {
 };
 
 // polyhedra: whether the cells come with a polyhedron face stream.
-std::string checkHeader(const std::string& path, long long fileSize, bool& polyhedra) {
+std::string checkHeader(const std::string& path, long long fileSize, bool& polyhedra, bool onePiece = true) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -251,7 +251,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& polyh
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
-      if (piece) return "more than one piece";
+      if (piece && onePiece) return "more than one piece";
       piece = true;
       points = cells = 0;
       if (!integerAttribute(tag, "NumberOfPoints", 0, INT_MAX - 1, points, error) ||
@@ -494,6 +494,14 @@ bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std
 }
 
 }  // namespace
+
+std::string DriverVTKUnstructuredGrid_Read::checkXmlFile(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return "the file cannot be opened";
+  bool polyhedra = false;
+  return checkHeader(path, (long long)size, polyhedra, false);
+}
 
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   myMessages.clear();

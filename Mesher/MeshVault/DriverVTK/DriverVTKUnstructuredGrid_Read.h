@@ -27,6 +27,10 @@ public:
   Status Execute(bool binary) override;
   /// Reads the file; 0 when read, 1 when not.
   int read(const std::string& path);
+  /// The first fault of a VTK XML file's header (a count, component count, offset or binary
+  /// block size the file cannot hold), found without VTK; empty when there is none. Other
+  /// readers check a file so before VTK reads it; several pieces are allowed here.
+  static std::string checkXmlFile(const std::string& path);
   /// The grid VTK read; empty when it was read in a child process.
   vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
 
