@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -80,9 +79,7 @@ void expectNoFailures(const std::string& valid, const std::string& file, std::ui
       },
       Viraz::IsolatedLimits());
   ASSERT_TRUE(o.ok() && o.data == "read") << "the valid file: " << o.describe() << " " << o.data;
-  const auto t0 = std::chrono::steady_clock::now();
   const MutationTest::Summary s = MutationTest::runMutants(valid, file, seed, count, read);
-  std::cerr << "TIMING " << file << " " << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << " s, refused " << s.refused << "\n";
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
 }
@@ -283,4 +280,56 @@ TEST(ResultMutants, VtkResults) {
                      });
                      return judged(ok, *o, 1);
                    });
+}
+
+// The kinds of damage that crashed, hung or threw out of VTK's readers: a negative array or cell
+// count in a legacy file, component counts beyond 2^31 or negative in a partitioned index and
+// in a collection's data set. Each is refused, and the set it was read into keeps its entries.
+TEST(ResultMutants, VtkDamageThatStoppedVtkIsRefused) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("vtk-kinds");
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::string grid = kvRstTest::readFile(files / "grid.vtk");
+  const std::string index = kvRstTest::readFile(files / "grid.pvtu");
+  const std::string step = kvRstTest::readFile(files / "steps/s1.vtu");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"negative tuple count of a field array", "grid.vtk", replaced(grid, "vd 3 30 double", "vd 3 -1 double")},
+      {"negative cell array size", "grid.vtk", replaced(grid, "CELLS 3 30", "CELLS 3 -1")},
+      {"2^32 components in the index", "grid.pvtu",
+       replaced(index, "Name=\"vd\" NumberOfComponents=\"3\"", "Name=\"vd\" NumberOfComponents=\"4294967296\"")},
+      {"negative components in the index", "grid.pvtu",
+       replaced(index, "Name=\"td\" NumberOfComponents=\"9\"", "Name=\"td\" NumberOfComponents=\"-2147483648\"")},
+      {"2^40 components in a data set", "steps/s1.vtu",
+       replaced(step, "Name=\"vd\" NumberOfComponents=\"3\"", "Name=\"vd\" NumberOfComponents=\"1099511627776\"")},
+  };
+  std::filesystem::create_directories(dir / "steps");
+  kvRstTest::writeFile(dir / "run.pvd", kvRstTest::readFile(files / "run.pvd"));
+  kvRstTest::writeFile(dir / "grid_0.vtu", kvRstTest::readFile(files / "grid_0.vtu"));
+  for (const char* s : {"steps/s0.vtu", "steps/s2.vtu"}) kvRstTest::writeFile(dir / s, kvRstTest::readFile(files / s));
+  for (const Case& c : cases) {
+    kvRstTest::writeFile(dir / "steps/s1.vtu", step);
+    kvRstTest::writeFile(dir / c.file, c.text);
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    ResultReader reader;
+    const std::string name = c.file;
+    bool ok = true;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    if (name == "grid.vtk") ok = reader.read_vtk_result(q(dir / c.file), 1, o.get());
+    else if (name == "grid.pvtu") ok = reader.read_pvtu_result(q(dir / c.file), 1, o.get());
+    else ok = reader.read_VTKCollection_result(q(dir / "run.pvd"), 1, kvCAE::ANALYSIS_STATIC, o.get());
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_NE(said.find("Error: "), std::string::npos) << c.what;
+    EXPECT_EQ(judged(ok, *o, 1), "refused") << c.what;
+  }
 }
