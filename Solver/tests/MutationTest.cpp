@@ -136,3 +136,33 @@ TEST(SolverMutants, ProgramEndsWithItsCodes) {
     EXPECT_GT(refused, 0) << t.file;
   }
 }
+
+// Damage a mutation run cannot make, of the same kinds: an element type that is a supported one
+// only when cut to 32 bits, and includes that include each other's files many times over (each
+// level several times the last: read so, the files would be opened 4^6 times).
+TEST(SolverMutants, WrappedTypesAndIncludeFloodsAreRefused) {
+  const std::string dir = makeStudyWith("mutants-kinds");
+  ASSERT_EQ(HECMW_ctrl_init_workdir(dir, "hecmw_ctrl.dat"), 0);
+  std::string wrapped = mesh();
+  wrapped.replace(wrapped.find("TYPE=341"), 8, "TYPE=4294967637");
+  writeFile(dir + "/wrapped.msh", wrapped);
+  HecmwMesh m;
+  std::string error;
+  EXPECT_FALSE(hecmw_read_entire_mesh({"wrapped.msh"}, m, error));
+  EXPECT_NE(error.find("4294967637"), std::string::npos) << error;
+
+  for (int level = 0; level < 6; ++level) {
+    std::string text;
+    for (int k = 0; k < 4; ++k) text += "!INCLUDE, INPUT=flood" + std::to_string(level + 1) + ".cnt\n";
+    writeFile(dir + "/flood" + std::to_string(level) + ".cnt", text);
+  }
+  writeFile(dir + "/flood6.cnt", "!ECHO\n");
+  FstrControl c;
+  error.clear();
+  EXPECT_NE(fstr_read_control("flood0.cnt", c, error), 1);
+  EXPECT_NE(error.find("included files"), std::string::npos) << error;
+  // A study that includes a few files a few times each still reads.
+  writeFile(dir + "/twice.cnt", deck().substr(0, deck().size() - 5) + "!INCLUDE, INPUT=flood6.cnt\n!INCLUDE, INPUT=flood6.cnt\n!END\n");
+  EXPECT_EQ(fstr_read_control("twice.cnt", c, error), 1) << error;
+  HECMW_ctrl_finalize();
+}
