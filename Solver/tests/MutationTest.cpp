@@ -114,7 +114,7 @@ TEST(SolverMutants, ProgramEndsWithItsCodes) {
   for (const Target& t : targets) {
     std::vector<std::string> failures;
     int refused = 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 40 * MutationTest::scale(); ++k) {
       std::mt19937_64 rng(t.seed + std::uint64_t(k));
       MutationTest::writeBytes(dir + "/" + t.file, MutationTest::mutate(t.valid, rng));
       const Viraz::IsolatedOutcome o = Viraz::runIsolated(

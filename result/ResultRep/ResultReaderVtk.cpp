@@ -39,6 +39,7 @@
 #include "KMDataNodeOrder.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "VtkIsolatedLoad.h"
 
 namespace kvRst {
 
@@ -478,6 +479,11 @@ void print_dataset_summary(vtkDataSet* ds) {
 }
 
 }  // namespace
+
+vtkSmartPointer<vtkDataSet> loadVtkIsolated(const std::function<vtkSmartPointer<vtkDataSet>(std::string&)>& load,
+                                            unsigned long long bytes, std::string& why) {
+  return loadIsolated(load, bytes, why);
+}
 
 int ResultReader::convertVTKCell2KMeshElem(int t) {
   switch (t) {

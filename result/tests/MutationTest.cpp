@@ -23,6 +23,7 @@
 #include "ResultDataSet.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "Su2Readers.h"
 #include "T01Reader.h"
 #include "TestFiles.h"
 
@@ -230,9 +231,10 @@ TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
                    });
 }
 
-TEST(ResultMutants, VtkResults) {
+// The VTK formats, in three tests that ctest can run side by side.
+TEST(ResultMutants, VtkLegacyFiles) {
   const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
-  const auto dir = kvRstTest::scratch("mutants-vtk");
+  const auto dir = kvRstTest::scratch("mutants-vtk-legacy");
   auto vtkRead = [](const std::string& f) {
     std::unique_ptr<ResultObject> o(withOldSet(1));
     ResultReader reader;
@@ -248,7 +250,12 @@ TEST(ResultMutants, VtkResults) {
                      ResultReader reader;
                      return quietly([&] { return reader.read_vtk_visual(q(f), &set); }) ? "read" : "refused";
                    });
-  // A partitioned grid: the index and its piece, each damaged in turn.
+}
+
+TEST(ResultMutants, VtkPartitionedAndSu2Files) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-partitioned");
+  // A partitioned grid's index (its piece stays whole; the collection test damages data sets).
   std::filesystem::copy_file(files / "grid_0.vtu", dir / "grid_0.vtu", std::filesystem::copy_options::overwrite_existing);
   expectNoFailures(kvRstTest::readFile(files / "grid.pvtu"), (dir / "grid.pvtu").string(), 37300, 100,
                    [](const std::string& f) {
@@ -257,6 +264,19 @@ TEST(ResultMutants, VtkResults) {
                      const bool ok = quietly([&] { return reader.read_pvtu_result(q(f), 1, o.get()); });
                      return judged(ok, *o, 1);
                    });
+  // SU2's volume output, a grid of VTK's XML format.
+  expectNoFailures(kvRstTest::readFile(files / "grid.vtu"), (dir / "flow_00001.vtu").string(), 37600, 150,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     Su2VtuReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+}
+
+TEST(ResultMutants, VtkCollections) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-collection");
   // A collection and the data set of the step asked for.
   std::filesystem::create_directories(dir / "steps");
   for (const char* s : {"steps/s0.vtu", "steps/s1.vtu"})
