@@ -353,3 +353,32 @@ TEST(ResultMutants, VtkDamageThatStoppedVtkIsRefused) {
     EXPECT_EQ(judged(ok, *o, 1), "refused") << c.what;
   }
 }
+
+// A result block whose first record holds tens of thousands of values, followed by many more
+// records: each later value goes to the block's shortest channel, so the reading was quadratic
+// in the record's width. Such a block is skipped; the file's other blocks still read.
+TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
+  const auto dir = kvRstTest::scratch("frd-wide");
+  std::string text =
+      "    1C\n    2C                             1                                     1\n"
+      " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n -3\n"
+      "    1PSTEP                         1           1           1\n"
+      "  100CL  101 1.000000000           1                     0    1           1\n"
+      " -4  STRESS      6    1\n -1         1";
+  for (int k = 0; k < 60000; ++k) text += " 1.00000E+00";
+  text += "\n";
+  std::string record = " -1         1";
+  for (int k = 0; k < 100; ++k) record += " 2.00000E+00";
+  record += "\n";
+  for (int k = 0; k < 3000; ++k) text += record;
+  text += " -3\n -4  DISP        4    1\n -5  D1          1    2    1    0\n"
+          " -1         1 9.00000E+00 8.00000E+00 7.00000E+00\n -3\n 9999\n";
+  kvRstTest::writeFile(dir / "wide.frd", text);
+  ResultObject o;
+  CalculiXFrdReader reader;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "wide.frd"), 1, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("'STRESS' has more than 256 components"), std::string::npos);
+  EXPECT_TRUE(o.has_result_set(1, "U"));
+  EXPECT_FALSE(o.has_result_set(1, "SIG00"));
+}
