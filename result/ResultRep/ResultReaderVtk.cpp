@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -19,10 +20,12 @@
 #include <vtkDataArray.h>
 #include <vtkDataSet.h>
 #include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
 #include <vtkIdList.h>
 #include <vtkIdTypeArray.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPointSet.h>
 #include <vtkPoints.h>
 #include <vtkPolyDataReader.h>
 #include <vtkSmartPointer.h>
@@ -78,9 +81,27 @@ vtkSmartPointer<ErrorFlag> watch(Reader* reader) {
 void encodeDataSet(vtkDataSet* ds, std::string& out) {
   Viraz::ByteWriter w(out);
   const vtkIdType np = ds->GetNumberOfPoints();
-  std::vector<double> xyz(static_cast<std::size_t>(np) * 3);
-  for (vtkIdType i = 0; i < np; ++i) ds->GetPoint(i, xyz.data() + 3 * i);
-  w.putVector(xyz);
+  {
+    // The points and the scalar and vector arrays make most of it: one allocation.
+    std::size_t values = 3 * static_cast<std::size_t>(np);
+    vtkPointData* pd = ds->GetPointData();
+    for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a)
+      if (vtkDataArray* arr = pd->GetArray(a))
+        if (arr->GetNumberOfComponents() == 1 || arr->GetNumberOfComponents() == 3)
+          values += static_cast<std::size_t>(arr->GetNumberOfComponents()) * static_cast<std::size_t>(np);
+    out.reserve(out.size() + 8 * values + 9 * static_cast<std::size_t>(ds->GetNumberOfCells()) + 4096);
+  }
+  // Double points and arrays go as they are stored; others value by value.
+  vtkPointSet* ps = vtkPointSet::SafeDownCast(ds);
+  vtkDoubleArray* storedPoints =
+      ps && ps->GetPoints() ? vtkDoubleArray::SafeDownCast(ps->GetPoints()->GetData()) : nullptr;
+  if (storedPoints && storedPoints->GetNumberOfTuples() == np && storedPoints->GetNumberOfComponents() == 3) {
+    w.putArray(storedPoints->GetPointer(0), static_cast<std::size_t>(np) * 3);
+  } else {
+    std::vector<double> xyz(static_cast<std::size_t>(np) * 3);
+    for (vtkIdType i = 0; i < np; ++i) ds->GetPoint(i, xyz.data() + 3 * i);
+    w.putVector(xyz);
+  }
   const vtkIdType nc = ds->GetNumberOfCells();
   std::vector<std::uint8_t> types(static_cast<std::size_t>(nc), VTK_EMPTY_CELL);
   std::vector<std::int64_t> offsets(static_cast<std::size_t>(nc) + 1, 0), ids;
@@ -111,10 +132,18 @@ void encodeDataSet(vtkDataSet* ds, std::string& out) {
     w.putString(n.name);
     w.put<std::int32_t>(comps);
     std::vector<double> values;
-    if (comps == 1 || comps == 3) {
-      // The reader needs no tuple beyond the points.
-      const vtkIdType tuples = std::min(n.array->GetNumberOfTuples(), np);
-      values.resize(static_cast<std::size_t>(tuples) * static_cast<std::size_t>(comps));
+    // The reader needs no tuple beyond the points.
+    const vtkIdType tuples = comps == 1 || comps == 3 ? std::min(n.array->GetNumberOfTuples(), np) : 0;
+    const std::size_t count = static_cast<std::size_t>(tuples) * static_cast<std::size_t>(comps);
+    if (auto* d = vtkDoubleArray::SafeDownCast(n.array)) {
+      w.putArray(d->GetPointer(0), count);
+      continue;
+    }
+    values.resize(count);
+    if (auto* f = vtkFloatArray::SafeDownCast(n.array)) {
+      const float* from = f->GetPointer(0);
+      for (std::size_t k = 0; k < count; ++k) values[k] = static_cast<double>(from[k]);
+    } else {
       for (vtkIdType t = 0; t < tuples; ++t)
         for (int k = 0; k < comps; ++k)
           values[static_cast<std::size_t>(t * comps + k)] = n.array->GetComponent(t, k);
@@ -166,14 +195,15 @@ vtkSmartPointer<vtkDataSet> decodeDataSet(const std::string& bytes, std::string&
   auto points = vtkSmartPointer<vtkPoints>::New();
   points->SetDataTypeToDouble();
   points->SetNumberOfPoints(np);
-  for (std::int64_t i = 0; i < np; ++i) points->SetPoint(i, xyz.data() + 3 * i);
+  if (np) std::memcpy(points->GetVoidPointer(0), xyz.data(), xyz.size() * sizeof(double));
   grid->SetPoints(points);
   auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
+  static_assert(sizeof(vtkIdType) == sizeof(std::int64_t));
   offsetArray->SetNumberOfValues(static_cast<vtkIdType>(offsets.size()));
-  for (std::size_t k = 0; k < offsets.size(); ++k) offsetArray->SetValue(static_cast<vtkIdType>(k), offsets[k]);
+  std::memcpy(offsetArray->GetPointer(0), offsets.data(), offsets.size() * sizeof(std::int64_t));
   auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
   connectivity->SetNumberOfValues(static_cast<vtkIdType>(ids.size()));
-  for (std::size_t k = 0; k < ids.size(); ++k) connectivity->SetValue(static_cast<vtkIdType>(k), ids[k]);
+  if (!ids.empty()) std::memcpy(connectivity->GetPointer(0), ids.data(), ids.size() * sizeof(std::int64_t));
   auto cells = vtkSmartPointer<vtkCellArray>::New();
   cells->SetData(offsetArray, connectivity);
   auto typeArray = vtkSmartPointer<vtkUnsignedCharArray>::New();
@@ -198,7 +228,7 @@ vtkSmartPointer<vtkDataSet> decodeDataSet(const std::string& bytes, std::string&
     array->SetName(name.c_str());
     array->SetNumberOfComponents(comps);
     array->SetNumberOfTuples(static_cast<vtkIdType>(values.size() / static_cast<std::size_t>(comps)));
-    for (std::size_t k = 0; k < values.size(); ++k) array->SetValue(static_cast<vtkIdType>(k), values[k]);
+    if (!values.empty()) std::memcpy(array->GetPointer(0), values.data(), values.size() * sizeof(double));
     grid->GetPointData()->AddArray(array);
   }
   std::uint64_t cellArrays = 0;
