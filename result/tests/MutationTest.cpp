@@ -304,7 +304,8 @@ TEST(ResultMutants, VtkCollections) {
 
 // The kinds of damage that crashed, hung or threw out of VTK's readers: a negative array or cell
 // count in a legacy file, component counts beyond 2^31 or negative in a partitioned index and
-// in a collection's data set. Each is refused, and the set it was read into keeps its entries.
+// in a collection's data set, a text array's misplaced data. Each is refused, and the set it was
+// read into keeps its entries.
 TEST(ResultMutants, VtkDamageThatStoppedVtkIsRefused) {
   const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
   const auto dir = kvRstTest::scratch("vtk-kinds");
@@ -330,6 +331,13 @@ TEST(ResultMutants, VtkDamageThatStoppedVtkIsRefused) {
        replaced(index, "Name=\"td\" NumberOfComponents=\"9\"", "Name=\"td\" NumberOfComponents=\"-2147483648\"")},
       {"2^40 components in a data set", "steps/s1.vtu",
        replaced(step, "Name=\"vd\" NumberOfComponents=\"3\"", "Name=\"vd\" NumberOfComponents=\"1099511627776\"")},
+      // A text array read from where another array's data lies, or from beyond the file: no
+      // check of the header tells these from sound files.
+      {"text array at another array's data", "steps/s1.vtu",
+       replaced(step, "Name=\"labels\" format=\"appended\" offset=\"1668\"", "Name=\"labels\" format=\"appended\" offset=\"0\"")},
+      {"text array beyond the file", "steps/s1.vtu",
+       replaced(step, "Name=\"labels\" format=\"appended\" offset=\"1668\"",
+                "Name=\"labels\" format=\"appended\" offset=\"2147483647\"")},
   };
   std::filesystem::create_directories(dir / "steps");
   kvRstTest::writeFile(dir / "run.pvd", kvRstTest::readFile(files / "run.pvd"));
