@@ -13,8 +13,9 @@
 /// mesh is emptied and filled; a file VTK cannot read leaves it as it was (TRANSFER_FAIL).
 /// The XML header's counts and binary blocks are checked before VTK reads the file, and VTK's
 /// arrays (offsets, point ids, polyhedron faces) before any cell is looked at. VTK follows a
-/// polyhedron face stream without checking it: a file with one is read by VTK in a child
-/// process (Viraz::runIsolated), which hands back the arrays. No exception leaves Execute.
+/// polyhedron face stream and a text array's offset without checking them: a file with either
+/// is read by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No
+/// exception leaves Execute.
 class DriverVTKUnstructuredGrid_Read : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   struct Holder {
