@@ -690,17 +690,40 @@ bool ResultReader::read_VTKCollection_result(const QString& path, unsigned setNu
   return true;
 }
 
+namespace {
+
+// Whether every point array the set would take holds a value for every point: the visual reads
+// check so before they give the caller's set its mesh, so that a short array leaves it as it
+// was.
+bool pointArraysCover(vtkDataSet* ds) {
+  vtkPointData* pd = ds->GetPointData();
+  const vtkIdType points = ds->GetNumberOfPoints();
+  for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* arr = pd->GetArray(a);
+    if (!arr || !pd->GetArrayName(a) || (arr->GetNumberOfComponents() != 1 && arr->GetNumberOfComponents() != 3))
+      continue;
+    if (arr->GetNumberOfTuples() < points) {
+      std::cout << "Error: the point array " << pd->GetArrayName(a) << " holds " << arr->GetNumberOfTuples()
+                << " values for " << points << " points" << std::endl;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ResultReader::read_vtk_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_vtk_dataset(path);
-  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointArraysCover(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 
 bool ResultReader::read_pvtu_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_pvtu_dataset(path);
-  if (!ds || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointArraysCover(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 
