@@ -12,6 +12,9 @@ namespace fstr {
 namespace {
 
 constexpr std::size_t kMaxIncludeDepth = 8;
+// Files one reader opens in all: a file that includes another several times, each including
+// the next, would otherwise read its includes an exponential number of times.
+constexpr std::size_t kMaxIncludedFiles = 256;
 
 std::vector<std::string> split_fields(const std::string& text) {
   // Commas separate fields (empty ones kept, but not after a last comma); blanks inside a
@@ -72,6 +75,11 @@ bool CardReader::open(const std::string& name) {
     myError = "File: " + name + ", includes nested too deeply";
     return false;
   }
+  if (myOpened >= kMaxIncludedFiles) {
+    myError = myWhere + ": more than " + std::to_string(kMaxIncludedFiles) + " included files";
+    return false;
+  }
+  ++myOpened;
   std::string text, error;
   if (!hecmw::read_text(name, text, error)) {
     myError = error;

@@ -44,6 +44,7 @@ private:
   bool open(const std::string& name);
   std::vector<Source> myStack;
   std::string myError;
+  std::size_t myOpened = 0;
   bool myHeld = false;
   Line myHeldLine;
   std::string myWhere;

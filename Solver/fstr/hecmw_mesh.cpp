@@ -146,7 +146,8 @@ struct Reader {
       } else if (k == "!ELEMENT") {
         long long type = 0;
         if (!fstr::to_long(fstr::param(l, "TYPE"), type)) return fail("!ELEMENT without a TYPE");
-        const int n = hecmw_element_nodes(int(type));
+        // One value for the check and the element: 2^32 + 341 is no 341.
+        const int n = type >= 0 && type <= 999 ? hecmw_element_nodes(int(type)) : 0;
         if (n == 0) return fail("element type " + std::to_string(type) + " is not supported (solids 341, 342, 351, 352, 361, 362)");
         // An element may continue on the next lines until it has all its nodes.
         std::vector<long long> values;

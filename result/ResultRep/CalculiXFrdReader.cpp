@@ -16,6 +16,10 @@ namespace kvRst {
 namespace {
 
 constexpr std::size_t kMaxLine = 1 << 20;
+// Components of one block: the widest the solver writes has a few dozen. Every value of a
+// block's later records goes to its shortest channel, so a first record of a hostile file with
+// many thousands of values would make the reading quadratic.
+constexpr std::size_t kMaxChannels = 256;
 
 void report(const std::string& text) {
   std::cout << "CalculiX frd reader: " << text << std::endl;
@@ -94,13 +98,19 @@ struct Block {
   bool byHeader = false;
   std::vector<unsigned> nodes;
   std::vector<std::vector<double>> channels;
+  bool tooWide = false;  // the first record held more than kMaxChannels values
 };
 
 void appendValues(Block& b, const std::string& line, std::size_t pos, bool recordOpens) {
   double v;
+  if (b.tooWide) return;
   while (nextNumber(line, pos, v)) {
     if (recordOpens) {
       // The first record of a block opens one channel per value.
+      if (b.channels.size() >= kMaxChannels) {
+        b.tooWide = true;
+        return;
+      }
       b.channels.push_back({v});
       continue;
     }
@@ -289,6 +299,10 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<std::vector<double>> stress;
   for (auto& [name, b] : selected) {
+    if (b.tooWide) {
+      report("data set '" + name + "' has more than " + std::to_string(kMaxChannels) + " components, skipped");
+      continue;
+    }
     if (b.channels.empty() || b.nodes.empty()) continue;
     const std::size_t n = b.channels[0].size();
     bool ragged = false;

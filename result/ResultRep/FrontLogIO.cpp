@@ -201,19 +201,30 @@ bool FrontLogIO::read(const QString& path, kvCAE::ePhysicsType physics,
     return false;
   }
   mFileName = path;
-  object->clear_log();
-  try {
+  auto parse = [&](ResultObject* into) {
     if (physics == kvCAE::PHYSICS_STRUCTURAL) {
-      if (analysis == kvCAE::ANALYSIS_MODAL) return mStructural->read_modal_log(is, object);
-      return mStructural->read_structrual_log(is, object);
+      if (analysis == kvCAE::ANALYSIS_MODAL) return mStructural->read_modal_log(is, into);
+      return mStructural->read_structrual_log(is, into);
     }
-    if (physics == kvCAE::PHYSICS_THERMAL) return mThermal->read_thermal_log(is, object);
+    if (physics == kvCAE::PHYSICS_THERMAL) return mThermal->read_thermal_log(is, into);
+    return false;
+  };
+  try {
+    // A malformed number refuses the log before the object is touched: the log is parsed
+    // into a scratch object first, then, from its start again, into the object.
+    {
+      ResultObject scratch;
+      parse(&scratch);
+    }
+    is.clear();
+    is.seekg(0);
+    object->clear_log();
+    return parse(object);
   } catch (const std::exception& e) {
     std::cout << "Error: malformed number in the log file " << path.toStdString() << " ("
               << e.what() << ")" << std::endl;
     return false;
   }
-  return false;
 }
 
 bool FrontLogIO::write(const std::string& path, ResultObject* object) {

@@ -50,7 +50,8 @@ class FrontLogIO : public BaseReader {
   FrontLogIO& operator=(const FrontLogIO&) = delete;
 
   /// False, with a line on standard output, for a missing or unreadable log or a malformed
-  /// number; the object is emptied only once the log has opened.
+  /// number (the object then stays as it was); the object's log is emptied only once the log
+  /// has opened and parses.
   bool read(const QString& path, kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis,
             ResultObject* object);
   /// The LogMaxMin export, written beside the target and renamed over it.

@@ -82,8 +82,10 @@ bool LammpsDumpReader::read_TimeStepBlock(std::istream& is, ResultObject* result
   const auto tokens = parseToStringVector(line, " ");
   if (tokens.size() <= 6 || tokens[0] != "ITEM:" || tokens[1] != "ATOMS") return false;
   const std::size_t W = tokens.size() - 4;
-  // Every atom row holds W + 2 numbers of at least two bytes each.
-  if (bytesLeft >= 0 && static_cast<unsigned long long>(n) * (W + 2) * 2 > static_cast<unsigned long long>(bytesLeft)) {
+  // Every atom row holds W + 2 numbers of at least two bytes each (divided, so that no
+  // product of a huge count wraps around); without the file's size nothing is sized from it.
+  const unsigned long long rowBytes = 2ULL * (W + 2);
+  if (bytesLeft < 0 || static_cast<unsigned long long>(n) > static_cast<unsigned long long>(bytesLeft) / rowBytes) {
     std::cout << "Error: a LAMMPS dump block declares " << n << " atoms, more than the file holds"
               << std::endl;
     return false;

@@ -1,6 +1,9 @@
 // The VTK half of the result reader: legacy, partitioned and collection files.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -12,26 +15,37 @@
 #include <QXmlStreamReader>
 
 #include <vtkCell.h>
+#include <vtkCellArray.h>
 #include <vtkCellData.h>
+#include <vtkCellType.h>
 #include <vtkCommand.h>
 #include <vtkDataArray.h>
 #include <vtkDataSet.h>
+#include <vtkDoubleArray.h>
+#include <vtkFloatArray.h>
 #include <vtkIdList.h>
 #include <vtkOutputWindow.h>
+#include <vtkIdTypeArray.h>
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
+#include <vtkPointSet.h>
+#include <vtkPoints.h>
 #include <vtkPolyDataReader.h>
 #include <vtkSmartPointer.h>
+#include <vtkUnsignedCharArray.h>
 #include <vtkUnstructuredGrid.h>
 #include <vtkUnstructuredGridReader.h>
 #include <vtkXMLGenericDataObjectReader.h>
 #include <vtkXMLPUnstructuredGridReader.h>
 
 #include "BaseReader.h"
+#include "DriverVTKUnstructuredGrid_Read.h"
 #include "FEDisplayMesh.h"
+#include "IsolatedRead.h"
 #include "KMDataNodeOrder.h"
 #include "ResultObject.h"
 #include "ResultReader.h"
+#include "VtkIsolatedLoad.h"
 
 namespace kvRst {
 
@@ -135,8 +149,226 @@ class LegacyReadWatch {
   vtkSmartPointer<DamageWindow> window;
 };
 
-vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
-  const std::string file = path.toUtf8().toStdString();
+// VTK's readers trust the file: counts, offsets and connectivity of a damaged file make them
+// crash, loop or allocate without bound, and no check made before calling them covers every
+// case. They read in a child process (Viraz::runIsolated); what the result reader takes of the
+// data set (points, cells of the kinds the display mesh knows, numeric point arrays) comes back
+// as bytes that the parent checks before it builds a grid of its own from them.
+
+// Points, cells and point arrays of a data set as bytes. Cells of other kinds keep their place
+// as empty cells (a cell's index is its element's id); arrays other than scalars and vectors
+// keep their name and component count only, and the cell arrays their names.
+void encodeDataSet(vtkDataSet* ds, std::string& out) {
+  Viraz::ByteWriter w(out);
+  const vtkIdType np = ds->GetNumberOfPoints();
+  {
+    // The points and the scalar and vector arrays make most of it: one allocation.
+    std::size_t values = 3 * static_cast<std::size_t>(np);
+    vtkPointData* pd = ds->GetPointData();
+    for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a)
+      if (vtkDataArray* arr = pd->GetArray(a))
+        if (arr->GetNumberOfComponents() == 1 || arr->GetNumberOfComponents() == 3)
+          values += static_cast<std::size_t>(arr->GetNumberOfComponents()) * static_cast<std::size_t>(np);
+    out.reserve(out.size() + 8 * values + 9 * static_cast<std::size_t>(ds->GetNumberOfCells()) + 4096);
+  }
+  // Double points and arrays go as they are stored; others value by value.
+  vtkPointSet* ps = vtkPointSet::SafeDownCast(ds);
+  vtkDoubleArray* storedPoints =
+      ps && ps->GetPoints() ? vtkDoubleArray::SafeDownCast(ps->GetPoints()->GetData()) : nullptr;
+  if (storedPoints && storedPoints->GetNumberOfTuples() == np && storedPoints->GetNumberOfComponents() == 3) {
+    w.putArray(storedPoints->GetPointer(0), static_cast<std::size_t>(np) * 3);
+  } else {
+    std::vector<double> xyz(static_cast<std::size_t>(np) * 3);
+    for (vtkIdType i = 0; i < np; ++i) ds->GetPoint(i, xyz.data() + 3 * i);
+    w.putVector(xyz);
+  }
+  const vtkIdType nc = ds->GetNumberOfCells();
+  std::vector<std::uint8_t> types(static_cast<std::size_t>(nc), VTK_EMPTY_CELL);
+  std::vector<std::int64_t> offsets(static_cast<std::size_t>(nc) + 1, 0), ids;
+  auto list = vtkSmartPointer<vtkIdList>::New();
+  for (vtkIdType c = 0; c < nc; ++c) {
+    const int type = ds->GetCellType(c);
+    if (ResultReader::convertVTKCell2KMeshElem(type) >= 0) {
+      types[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(type);
+      ds->GetCellPoints(c, list);
+      for (vtkIdType k = 0; k < list->GetNumberOfIds(); ++k) ids.push_back(list->GetId(k));
+    }
+    offsets[static_cast<std::size_t>(c) + 1] = static_cast<std::int64_t>(ids.size());
+  }
+  w.putVector(types);
+  w.putVector(offsets);
+  w.putVector(ids);
+  struct Named {
+    vtkDataArray* array;
+    const char* name;
+  };
+  std::vector<Named> arrays;
+  vtkPointData* pd = ds->GetPointData();
+  for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a)
+    if (pd->GetArray(a) && pd->GetArrayName(a)) arrays.push_back({pd->GetArray(a), pd->GetArrayName(a)});
+  w.put<std::uint64_t>(arrays.size());
+  for (const Named& n : arrays) {
+    const int comps = n.array->GetNumberOfComponents();
+    w.putString(n.name);
+    w.put<std::int32_t>(comps);
+    std::vector<double> values;
+    // The reader needs no tuple beyond the points.
+    const vtkIdType tuples = comps == 1 || comps == 3 ? std::min(n.array->GetNumberOfTuples(), np) : 0;
+    const std::size_t count = static_cast<std::size_t>(tuples) * static_cast<std::size_t>(comps);
+    if (auto* d = vtkDoubleArray::SafeDownCast(n.array)) {
+      w.putArray(d->GetPointer(0), count);
+      continue;
+    }
+    values.resize(count);
+    if (auto* f = vtkFloatArray::SafeDownCast(n.array)) {
+      const float* from = f->GetPointer(0);
+      for (std::size_t k = 0; k < count; ++k) values[k] = static_cast<double>(from[k]);
+    } else {
+      for (vtkIdType t = 0; t < tuples; ++t)
+        for (int k = 0; k < comps; ++k)
+          values[static_cast<std::size_t>(t * comps + k)] = n.array->GetComponent(t, k);
+    }
+    w.putVector(values);
+  }
+  std::vector<std::pair<std::string, std::int32_t>> cellArrays;
+  vtkCellData* cd = ds->GetCellData();
+  for (int a = 0; cd && a < cd->GetNumberOfArrays(); ++a) {
+    const char* n = cd->GetArrayName(a);
+    vtkDataArray* arr = cd->GetArray(a);
+    cellArrays.emplace_back(n ? n : "", arr ? arr->GetNumberOfComponents() : 0);
+  }
+  w.put<std::uint64_t>(cellArrays.size());
+  for (const auto& [name, comps] : cellArrays) {
+    w.putString(name);
+    w.put<std::int32_t>(comps);
+  }
+}
+
+// The grid the bytes of encodeDataSet describe; null, with the reason, when they do not hold
+// together (cut short, offsets out of order, a point index out of range).
+vtkSmartPointer<vtkDataSet> decodeDataSet(const std::string& bytes, std::string& why) {
+  Viraz::ByteReader r(bytes);
+  std::vector<double> xyz;
+  std::vector<std::uint8_t> types;
+  std::vector<std::int64_t> offsets, ids;
+  if (!r.getVector(xyz) || xyz.size() % 3 != 0 || !r.getVector(types) || !r.getVector(offsets) ||
+      !r.getVector(ids) || offsets.size() != types.size() + 1) {
+    why = "the reading handed back an incomplete data set";
+    return nullptr;
+  }
+  const auto np = static_cast<std::int64_t>(xyz.size() / 3);
+  if (offsets.front() != 0 || offsets.back() != static_cast<std::int64_t>(ids.size())) {
+    why = "the reading handed back inconsistent cells";
+    return nullptr;
+  }
+  for (std::size_t c = 0; c + 1 < offsets.size(); ++c)
+    if (offsets[c + 1] < offsets[c]) {
+      why = "the reading handed back inconsistent cells";
+      return nullptr;
+    }
+  for (std::int64_t id : ids)
+    if (id < 0 || id >= np) {
+      why = "a cell names a point the data set does not hold";
+      return nullptr;
+    }
+  auto grid = vtkSmartPointer<vtkUnstructuredGrid>::New();
+  auto points = vtkSmartPointer<vtkPoints>::New();
+  points->SetDataTypeToDouble();
+  points->SetNumberOfPoints(np);
+  if (np) std::memcpy(points->GetVoidPointer(0), xyz.data(), xyz.size() * sizeof(double));
+  grid->SetPoints(points);
+  auto offsetArray = vtkSmartPointer<vtkIdTypeArray>::New();
+  static_assert(sizeof(vtkIdType) == sizeof(std::int64_t));
+  offsetArray->SetNumberOfValues(static_cast<vtkIdType>(offsets.size()));
+  std::memcpy(offsetArray->GetPointer(0), offsets.data(), offsets.size() * sizeof(std::int64_t));
+  auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+  connectivity->SetNumberOfValues(static_cast<vtkIdType>(ids.size()));
+  if (!ids.empty()) std::memcpy(connectivity->GetPointer(0), ids.data(), ids.size() * sizeof(std::int64_t));
+  auto cells = vtkSmartPointer<vtkCellArray>::New();
+  cells->SetData(offsetArray, connectivity);
+  auto typeArray = vtkSmartPointer<vtkUnsignedCharArray>::New();
+  typeArray->SetNumberOfValues(static_cast<vtkIdType>(types.size()));
+  for (std::size_t k = 0; k < types.size(); ++k) typeArray->SetValue(static_cast<vtkIdType>(k), types[k]);
+  grid->SetCells(typeArray, cells);
+  std::uint64_t arrays = 0;
+  if (!r.get(arrays) || arrays > r.left()) {
+    why = "the reading handed back an incomplete data set";
+    return nullptr;
+  }
+  for (std::uint64_t a = 0; a < arrays; ++a) {
+    std::string name;
+    std::int32_t comps = 0;
+    std::vector<double> values;
+    if (!r.getString(name) || !r.get(comps) || !r.getVector(values) || comps < 1 ||
+        (values.size() % static_cast<std::size_t>(comps)) != 0) {
+      why = "the reading handed back an incomplete point array";
+      return nullptr;
+    }
+    auto array = vtkSmartPointer<vtkDoubleArray>::New();
+    array->SetName(name.c_str());
+    array->SetNumberOfComponents(comps);
+    array->SetNumberOfTuples(static_cast<vtkIdType>(values.size() / static_cast<std::size_t>(comps)));
+    if (!values.empty()) std::memcpy(array->GetPointer(0), values.data(), values.size() * sizeof(double));
+    grid->GetPointData()->AddArray(array);
+  }
+  std::uint64_t cellArrays = 0;
+  if (!r.get(cellArrays) || cellArrays > r.left()) {
+    why = "the reading handed back an incomplete data set";
+    return nullptr;
+  }
+  for (std::uint64_t a = 0; a < cellArrays; ++a) {
+    std::string name;
+    std::int32_t comps = 0;
+    if (!r.getString(name) || !r.get(comps) || comps < 0) {
+      why = "the reading handed back an incomplete cell array";
+      return nullptr;
+    }
+    auto array = vtkSmartPointer<vtkDoubleArray>::New();
+    if (!name.empty()) array->SetName(name.c_str());
+    array->SetNumberOfComponents(std::max(comps, 1));
+    grid->GetCellData()->AddArray(array);
+  }
+  if (!r.atEnd()) {
+    why = "the reading handed back more than a data set";
+    return nullptr;
+  }
+  return grid;
+}
+
+unsigned long long sizeOf(const QString& path) {
+  const long long n = BaseReader::fileSize(path);
+  return n > 0 ? static_cast<unsigned long long>(n) : 0;
+}
+
+/// Runs `load` in a child process within limits for `bytes` of input. The data set it returns,
+/// checked, or null with the reason in `why`.
+vtkSmartPointer<vtkDataSet> loadIsolated(const std::function<vtkSmartPointer<vtkDataSet>(std::string&)>& load,
+                                         unsigned long long bytes, std::string& why) {
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        std::string reason;
+        vtkSmartPointer<vtkDataSet> ds = load(reason);
+        if (!ds) {
+          out = reason;
+          return false;
+        }
+        encodeDataSet(ds, out);
+        return true;
+      },
+      Viraz::IsolatedLimits::forFile(bytes));
+  if (o.kind == Viraz::IsolatedOutcome::Refused) {
+    why = o.data;
+    return nullptr;
+  }
+  if (!o.ok()) {
+    why = "the file " + o.describe();
+    return nullptr;
+  }
+  return decodeDataSet(o.data, why);
+}
+
+// The readers themselves, as they run in the child: null with the reason.
+vtkSmartPointer<vtkDataSet> read_vtk_dataset(const std::string& file, std::string& why) {
   {
     auto reader = vtkSmartPointer<vtkUnstructuredGridReader>::New();
     reader->SetFileName(file.c_str());
@@ -149,8 +381,7 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
       reader->Update();
       vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
       if (flag->raised || !legacy.damage().empty()) {
-        std::cerr << "Error: file \"" << file << "\" is damaged: " << (flag->raised ? flag->message : legacy.damage())
-                  << std::endl;
+        why = "is damaged: " + (flag->raised ? flag->message : legacy.damage());
         return nullptr;
       }
       if (out && out->GetNumberOfPoints() > 0) return out;
@@ -168,29 +399,77 @@ vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
       reader->Update();
       vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
       if (flag->raised || !legacy.damage().empty()) {
-        std::cerr << "Error: file \"" << file << "\" is damaged: " << (flag->raised ? flag->message : legacy.damage())
-                  << std::endl;
+        why = "is damaged: " + (flag->raised ? flag->message : legacy.damage());
         return nullptr;
       }
       if (out && out->GetNumberOfPoints() > 0) return out;
     }
   }
-  std::cerr << "Error: file \"" << file
-            << "\" is not recognized as a legacy vtk unstructured grid nor as polydata."
-            << std::endl;
+  why = "is not recognized as a legacy vtk unstructured grid nor as polydata.";
   return nullptr;
+}
+
+vtkSmartPointer<vtkDataSet> load_vtk_dataset(const QString& path) {
+  const std::string file = path.toUtf8().toStdString();
+  std::string why;
+  auto ds = loadIsolated([&](std::string& reason) { return read_vtk_dataset(file, reason); }, sizeOf(path), why);
+  if (!ds) std::cerr << "Error: file \"" << file << "\" " << why << std::endl;
+  return ds;
+}
+
+// The index and its pieces: the limits follow the files of the index's folder.
+unsigned long long pieceBytes(const QString& path) {
+  unsigned long long total = sizeOf(path);
+  const QFileInfo info(path);
+  for (const QFileInfo& f : info.absoluteDir().entryInfoList({"*.vtu"}, QDir::Files)) total += static_cast<unsigned long long>(f.size());
+  return total;
+}
+
+// The index's component counts and its pieces' headers, checked before VTK reads them (a
+// component count beyond what the format allows makes VTK loop); the first fault, or empty.
+std::string checkPvtu(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "the index cannot be opened";
+  QXmlStreamReader xml(&file);
+  const QDir folder = QFileInfo(path).absoluteDir();
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    const auto attrs = xml.attributes();
+    if (xml.name() == QLatin1String("PDataArray") && attrs.hasAttribute("NumberOfComponents")) {
+      bool ok = false;
+      const long long n = attrs.value("NumberOfComponents").toLongLong(&ok);
+      if (!ok || n < 1 || n > 65536)
+        return "the index declares " + attrs.value("NumberOfComponents").toString().toStdString() + " components";
+    } else if (xml.name() == QLatin1String("Piece")) {
+      const QString piece = folder.filePath(attrs.value("Source").toString());
+      if (!QFileInfo(piece).isFile()) continue;  // VTK names the piece it misses
+      const std::string bad = DriverVTKUnstructuredGrid_Read::checkXmlFile(piece.toUtf8().toStdString());
+      if (!bad.empty()) return "the piece " + piece.toStdString() + ": " + bad;
+    }
+  }
+  if (xml.hasError()) return "the index is no XML (" + xml.errorString().toStdString() + ")";
+  return std::string();
 }
 
 vtkSmartPointer<vtkDataSet> load_pvtu_dataset(const QString& path) {
   const std::string file = path.toUtf8().toStdString();
-  auto reader = vtkSmartPointer<vtkXMLPUnstructuredGridReader>::New();
-  reader->SetFileName(file.c_str());
-  auto flag = watch(reader.Get());
-  reader->Update();
-  vtkDataSet* out = reader->GetOutputAsDataSet(0);
-  if (!flag->raised && out && out->GetNumberOfPoints() > 0) return out;
+  std::string why = checkPvtu(path);
+  auto ds = !why.empty() ? nullptr : loadIsolated(
+      [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
+        auto reader = vtkSmartPointer<vtkXMLPUnstructuredGridReader>::New();
+        reader->SetFileName(file.c_str());
+        auto flag = watch(reader.Get());
+        reader->Update();
+        vtkDataSet* out = reader->GetOutputAsDataSet(0);
+        if (!flag->raised && out && out->GetNumberOfPoints() > 0) return out;
+        reason = flag->raised ? flag->message : "no points";
+        return nullptr;
+      },
+      pieceBytes(path), why);
+  if (ds) return ds;
   std::cerr << "Error: cannot read parallel vtu file \"" << file
-            << "\" (the .pvtu index and all its .vtu pieces must sit in the same folder)."
+            << "\" (the .pvtu index and all its .vtu pieces must sit in the same folder): " << why
             << std::endl;
   return nullptr;
 }
@@ -252,16 +531,22 @@ vtkSmartPointer<vtkDataSet> load_collection_step(const QString& path, long long 
     std::cout << "Error: cannot find " << full.toStdString() << std::endl;
     return nullptr;
   }
-  auto reader = vtkSmartPointer<vtkXMLGenericDataObjectReader>::New();
-  reader->SetFileName(full.toUtf8().constData());
-  auto flag = watch(reader.Get());
-  reader->Update();
-  vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
-  if (flag->raised || !out || out->GetNumberOfPoints() <= 0) {
-    std::cout << "Error: cannot read " << full.toStdString() << std::endl;
-    return nullptr;
-  }
-  return out;
+  const std::string fullName = full.toUtf8().toStdString();
+  std::string why = DriverVTKUnstructuredGrid_Read::checkXmlFile(fullName);
+  auto ds = !why.empty() ? nullptr : loadIsolated(
+      [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
+        auto reader = vtkSmartPointer<vtkXMLGenericDataObjectReader>::New();
+        reader->SetFileName(fullName.c_str());
+        auto flag = watch(reader.Get());
+        reader->Update();
+        vtkDataSet* out = vtkDataSet::SafeDownCast(reader->GetOutputDataObject(0));
+        if (!flag->raised && out && out->GetNumberOfPoints() > 0) return out;
+        reason = flag->raised ? flag->message : "no points";
+        return nullptr;
+      },
+      sizeOf(full), why);
+  if (!ds) std::cout << "Error: cannot read " << fullName << ": " << why << std::endl;
+  return ds;
 }
 
 long long collectionIndex(unsigned setNumber, kvCAE::eAnalysisType analysis) {
@@ -306,6 +591,11 @@ void print_dataset_summary(vtkDataSet* ds) {
 }
 
 }  // namespace
+
+vtkSmartPointer<vtkDataSet> loadVtkIsolated(const std::function<vtkSmartPointer<vtkDataSet>(std::string&)>& load,
+                                            unsigned long long bytes, std::string& why) {
+  return loadIsolated(load, bytes, why);
+}
 
 int ResultReader::convertVTKCell2KMeshElem(int t) {
   switch (t) {
@@ -483,36 +773,39 @@ bool ResultReader::read_VTKCollection_result(const QString& path, unsigned setNu
 }
 
 namespace {
-/// Whether every point array that enters a set holds a value for each point: checked before
-/// the caller's set is touched.
-bool pointDataFits(vtkDataSet* ds) {
-  vtkPointData* pd = ds ? ds->GetPointData() : nullptr;
-  if (!pd) return false;
-  for (int a = 0; a < pd->GetNumberOfArrays(); ++a) {
-    vtkDataArray* array = pd->GetArray(a);
-    if (!array || !pd->GetArrayName(a)) continue;
-    const int nc = array->GetNumberOfComponents();
-    if ((nc == 1 || nc == 3) && array->GetNumberOfTuples() < ds->GetNumberOfPoints()) {
-      std::cout << "Error: the point array " << pd->GetArrayName(a) << " holds " << array->GetNumberOfTuples()
-                << " values for " << ds->GetNumberOfPoints() << " points" << std::endl;
+
+// Whether every point array the set would take holds a value for every point: the visual reads
+// check so before they give the caller's set its mesh, so that a short array leaves it as it
+// was.
+bool pointArraysCover(vtkDataSet* ds) {
+  vtkPointData* pd = ds->GetPointData();
+  const vtkIdType points = ds->GetNumberOfPoints();
+  for (int a = 0; pd && a < pd->GetNumberOfArrays(); ++a) {
+    vtkDataArray* arr = pd->GetArray(a);
+    if (!arr || !pd->GetArrayName(a) || (arr->GetNumberOfComponents() != 1 && arr->GetNumberOfComponents() != 3))
+      continue;
+    if (arr->GetNumberOfTuples() < points) {
+      std::cout << "Error: the point array " << pd->GetArrayName(a) << " holds " << arr->GetNumberOfTuples()
+                << " values for " << points << " points" << std::endl;
       return false;
     }
   }
   return true;
 }
+
 }  // namespace
 
 bool ResultReader::read_vtk_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_vtk_dataset(path);
-  if (!ds || !pointDataFits(ds) || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointArraysCover(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 
 bool ResultReader::read_pvtu_visual(const QString& path, ResultDataSet* set) {
   if (!set) return false;
   auto ds = load_pvtu_dataset(path);
-  if (!ds || !pointDataFits(ds) || !read_VTKCollection_mesh(ds, set)) return false;
+  if (!ds || !pointArraysCover(ds) || !read_VTKCollection_mesh(ds, set)) return false;
   return read_VTKCollection_pointdata(ds, set, "");
 }
 

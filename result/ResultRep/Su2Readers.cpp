@@ -14,7 +14,9 @@
 #include <vtkXMLUnstructuredGridReader.h>
 
 #include "CsvReader.h"
+#include "DriverVTKUnstructuredGrid_Read.h"
 #include "ResultObject.h"
+#include "VtkIsolatedLoad.h"
 
 namespace kvRst {
 
@@ -146,14 +148,28 @@ bool Su2VtuReader::read(const QString& path, ResultDataSet* set) {
 
 bool Su2VtuReader::read_su2_vtu_result(const QString& path, ResultDataSet* set) {
   if (!set) return false;
-  auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
-  auto flag = vtkSmartPointer<ErrorFlag>::New();
-  reader->AddObserver(vtkCommand::ErrorEvent, flag);
-  reader->SetFileName(path.toUtf8().constData());
-  reader->Update();
-  vtkUnstructuredGrid* out = reader->GetOutput();
-  if (!out || flag->raised) {
-    std::cout << "Error: cannot read the SU2 volume output " << path.toStdString() << std::endl;
+  // The header is checked first, then VTK reads the file in a child process.
+  const std::string file = path.toUtf8().toStdString();
+  std::string why = DriverVTKUnstructuredGrid_Read::checkXmlFile(file);
+  vtkSmartPointer<vtkDataSet> out;
+  if (why.empty()) {
+    const long long bytes = fileSize(path);
+    out = loadVtkIsolated(
+        [&](std::string& reason) -> vtkSmartPointer<vtkDataSet> {
+          auto reader = vtkSmartPointer<vtkXMLUnstructuredGridReader>::New();
+          auto flag = vtkSmartPointer<ErrorFlag>::New();
+          reader->AddObserver(vtkCommand::ErrorEvent, flag);
+          reader->SetFileName(file.c_str());
+          reader->Update();
+          vtkUnstructuredGrid* grid = reader->GetOutput();
+          if (grid && !flag->raised) return grid;
+          reason = "VTK cannot read it";
+          return nullptr;
+        },
+        bytes > 0 ? static_cast<unsigned long long>(bytes) : 0, why);
+  }
+  if (!out) {
+    std::cout << "Error: cannot read the SU2 volume output " << path.toStdString() << " (" << why << ")" << std::endl;
     return false;
   }
   const vtkIdType points = out->GetNumberOfPoints();

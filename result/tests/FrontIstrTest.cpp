@@ -204,9 +204,14 @@ TEST(FrontLog, MissingLogsAndMalformedNumbersAnswerFalse) {
   };
   for (const auto& [text, physics] : bad) {
     kvRstTest::writeFile(dir / "bad.log", text);
+    std::map<std::string, ResultLogMaxMin*> rows;
+    rows["U1"] = new ResultLogMaxMin(3, "U1", 0.5, 2.0, 4, -1.0, 3);
+    o.set_log_maxmin(3, 0.5, rows);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(io.read(q(dir / "bad.log"), physics, kvCAE::ANALYSIS_STATIC, &o)) << text;
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: "), std::string::npos);
+    double t = 0;
+    EXPECT_TRUE(o.get_log_maxmin(3, t, rows)) << text;  // the object's log stays
   }
   // A log cut inside a block stores nothing of that block.
   kvRstTest::writeFile(dir / "cut.log", "#### Result step=     1\n   //U1 1 2 3 4\n");

@@ -118,6 +118,8 @@ TEST(Lammps, HostileDumpsAreRefused) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"lying count", head + "2000000000\n" + box + "1 1 0 0 0 0\n"},
       {"negative count", head + "-3\n" + box + "1 1 0 0 0 0\n"},
+      // 2^62 atoms of 12 bytes: the product wraps to 0.
+      {"wrapping count", head + "4611686018427387904\n" + box + "1 1 0 0 0 0\n"},
       {"truncated", head + "2\n" + box + "1 1 0 0 0 0\n2 1 0\n"},
       {"not a number", head + "1\n" + box + "1 1 x 0 0 0\n"},
       {"few columns", head + "1\n" + "ITEM: BOX BOUNDS\n0 1\n0 1\n0 1\nITEM: ATOMS id type x\n1 1 0\n"},

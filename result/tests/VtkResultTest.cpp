@@ -173,6 +173,13 @@ TEST(VtkResults, ShortPointDataIsRefused) {
   o.set_nodal_solution(1, "old", std::vector<double>{1}, 1);
   EXPECT_FALSE(reader.read_vtk_result(q(dir / "short.vtk"), 1, &o));
   EXPECT_NE(o.getDataSetBySetNum(1)->getEntry("old"), nullptr);  // the old set stays
+  // The visual read leaves the caller's set without a mesh too.
+  ResultDataSet set(1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(reader.read_vtk_visual(q(dir / "short.vtk"), &set));
+  testing::internal::GetCapturedStdout();
+  kvMsh::FEDisplayMesh* mesh = nullptr;
+  EXPECT_FALSE(set.getResultMesh(&mesh) && mesh);
 }
 
 TEST(VtkResults, HubCompletesSetsAndChoosesByListSuffix) {

@@ -12,8 +12,8 @@
 #include "ExceptionHandler.h"
 #include "Hdf5Utilities.h"
 #include "MeshRepTestSupport.h"
-#include "../../MeshVault/Driver/tests/Hdf5MutationSupport.h"
-#include "../../MeshVault/Driver/tests/MutationSupport.h"
+#include "Hdf5MutationSupport.h"
+#include "MutationSupport.h"
 #include "Shape2MeshAssembly.h"
 
 using namespace kvMsh;

@@ -211,8 +211,10 @@ struct MappedFile {
   std::size_t size = 0;
 };
 
-// polyhedra: whether the cells come with a polyhedron face stream.
-std::string checkHeader(const std::string& path, long long fileSize, bool& polyhedra) {
+// isolated: whether VTK must read the file in a child process: the cells come with a
+// polyhedron face stream, or the file holds text arrays (VTK reads a text array's data from
+// wherever its offset points, another array's data or beyond the file, and crashes).
+std::string checkHeader(const std::string& path, long long fileSize, bool& isolated, bool onePiece = true) {
   const MappedFile file(path);
   if (!file.opened) return "the file cannot be opened";
   const std::string_view text(file.data ? file.data : "", file.size);
@@ -251,13 +253,15 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& polyh
       else
         return "the header type \"" + type + "\" is neither UInt32 nor UInt64";
     } else if (tag.rfind("<Piece", 0) == 0 && (tag.size() == 6 || tag[6] == ' ')) {
-      if (piece) return "more than one piece";
+      if (piece && onePiece) return "more than one piece";
       piece = true;
       points = cells = 0;
       if (!integerAttribute(tag, "NumberOfPoints", 0, INT_MAX - 1, points, error) ||
           !integerAttribute(tag, "NumberOfCells", 0, INT_MAX - 1, cells, error))
         return error;
       if (points > most || cells > most) return "the piece declares more points or cells than the file can hold";
+    } else if (tag.rfind("<Array ", 0) == 0) {
+      isolated = true;
     } else if (tag.rfind("<DataArray", 0) == 0) {
       long long components = 1, tuples = 0, offset = 0;
       if (!integerAttribute(tag, "NumberOfComponents", 1, MaxComponents, components, error) ||
@@ -267,7 +271,7 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& polyh
       const long long rows = std::max(std::max(points, cells), tuples);
       if (rows > 0 && components > most / rows) return "a data array declares more values than the file can hold";
       // Any array whose tag names faces may be the face stream ("faces", "faceoffsets").
-      if (tag.find("face") != std::string::npos) polyhedra = true;
+      if (tag.find("face") != std::string::npos) isolated = true;
       const std::string format = attribute(tag, "format");
       std::string bad;
       if (format == "binary" && tag.back() != '/') {
@@ -430,9 +434,9 @@ bool readWithVtk(const std::string& path, vtkXMLUnstructuredGridReader* reader, 
   return true;
 }
 
-// A grid with polyhedra is read by VTK in a child process: VTK follows the face counts of the
-// file's polyhedron face stream without checking them. The child hands back the arrays, which
-// are checked again here.
+// A grid with polyhedra or text arrays is read by VTK in a child process: VTK follows the face
+// counts of the file's polyhedron face stream, and a text array's offset, without checking
+// them. The child hands back the arrays, which are checked again here.
 bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std::string& error) {
   const Viraz::IsolatedOutcome got = Viraz::runIsolated(
       [&](std::string& out) {
@@ -495,6 +499,14 @@ bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std
 
 }  // namespace
 
+std::string DriverVTKUnstructuredGrid_Read::checkXmlFile(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return "the file cannot be opened";
+  bool isolated = false;
+  return checkHeader(path, (long long)size, isolated, false);
+}
+
 TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   myMessages.clear();
   try {
@@ -521,8 +533,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     return 1;
   }
   // VTK trusts what the file declares: the header's counts and blocks are checked first.
-  bool polyhedra = false;
-  const std::string bad = checkHeader(path, (long long)size, polyhedra);
+  bool isolated = false;
+  const std::string bad = checkHeader(path, (long long)size, isolated);
   if (!bad.empty()) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
@@ -530,11 +542,11 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   vtkNew<vtkXMLUnstructuredGridReader> reader;
   GridView v;
   std::string error;
-  if (!(polyhedra ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
+  if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
     add_mesh_message(error, true);
     return 1;
   }
-  if (!polyhedra) grid = reader->GetOutput();
+  if (!isolated) grid = reader->GetOutput();
   myMesh->clear_mesh();
   // The grid's counts are checked: the mesh makes room for all of it at once.
   long long edges = 0, faces = 0, volumes = 0;

@@ -13,8 +13,9 @@
 /// mesh is emptied and filled; a file VTK cannot read leaves it as it was (TRANSFER_FAIL).
 /// The XML header's counts and binary blocks are checked before VTK reads the file, and VTK's
 /// arrays (offsets, point ids, polyhedron faces) before any cell is looked at. VTK follows a
-/// polyhedron face stream without checking it: a file with one is read by VTK in a child
-/// process (Viraz::runIsolated), which hands back the arrays. No exception leaves Execute.
+/// polyhedron face stream and a text array's offset without checking them: a file with either
+/// is read by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No
+/// exception leaves Execute.
 class DriverVTKUnstructuredGrid_Read : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   struct Holder {
@@ -27,6 +28,10 @@ public:
   Status Execute(bool binary) override;
   /// Reads the file; 0 when read, 1 when not.
   int read(const std::string& path);
+  /// The first fault of a VTK XML file's header (a count, component count, offset or binary
+  /// block size the file cannot hold), found without VTK; empty when there is none. Other
+  /// readers check a file so before VTK reads it; several pieces are allowed here.
+  static std::string checkXmlFile(const std::string& path);
   /// The grid VTK read; empty when it was read in a child process.
   vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
 

@@ -14,7 +14,7 @@
 #include "MeshCore/MeshKernel.h"
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
-#include "../../MeshVault/Driver/tests/MutationSupport.h"
+#include "MutationSupport.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;

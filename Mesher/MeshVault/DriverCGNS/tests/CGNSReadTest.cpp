@@ -1,6 +1,6 @@
 #include "../../Driver/tests/DriverTestSupport.h"
-#include "../../Driver/tests/Hdf5MutationSupport.h"
-#include "../../Driver/tests/MutationSupport.h"
+#include "Hdf5MutationSupport.h"
+#include "MutationSupport.h"
 
 #include "DriverCGNS_Read.h"
 #include "DriverCGNS_Write.h"

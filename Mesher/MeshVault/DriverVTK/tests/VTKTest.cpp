@@ -1,5 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
-#include "../../Driver/tests/MutationSupport.h"
+#include "MutationSupport.h"
 
 #include "DriverVTKUnstructuredGrid_Read.h"
 #include "DriverVTKUnstructuredGrid_Write.h"
@@ -321,3 +321,10 @@ TEST_P(VTKMutants, AreReadOrRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
+
+// A text array's data is read from where its offset points: another array's data (offset 0)
+// or beyond the file made VTK crash. Files with text arrays are read in a child process.
+TEST(VTKDriver, TextArraysWithMisplacedDataAreRefused) {
+  for (const char* name : {"crash_text_array_offset_0.vtu", "crash_text_array_offset_beyond.vtu"})
+    EXPECT_EQ(readVtuOutcome(std::string(DRIVERVTK_TEST_DATA) + "/" + name), "refused") << name;
+}

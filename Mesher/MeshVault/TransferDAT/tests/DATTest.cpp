@@ -1,5 +1,5 @@
 #include "../../Driver/tests/DriverTestSupport.h"
-#include "../../Driver/tests/MutationSupport.h"
+#include "MutationSupport.h"
 
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"

@@ -9,6 +9,7 @@
 #include "IsolatedRead.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -108,13 +109,21 @@ inline std::string mutate(const std::string& valid, std::mt19937_64& rng) {
   return m;
 }
 
+/// How many times the tests' mutant counts to run: KORVAN_MUTATION_SCALE in the environment
+/// (a whole number, 1 when unset), for longer runs by hand.
+inline int scale() {
+  const char* v = std::getenv("KORVAN_MUTATION_SCALE");
+  const long n = v ? std::strtol(v, nullptr, 10) : 1;
+  return n >= 1 && n <= 1000 ? int(n) : 1;
+}
+
 struct Summary {
   int read = 0;
   int refused = 0;
   std::vector<std::string> failures;  // mutant number: what happened
 };
 
-/// Reads `count` mutants, mutant k made into `file` by `make` from seed + k and read by `read`
+/// Reads `count` mutants (times scale()), mutant k made into `file` by `make` from seed + k and read by `read`
 /// in a child process: `read` returns "read" when it read the file, "refused" when it refused
 /// it (and left the model as it was), anything else says what went wrong. A crash, a hang, an
 /// exit and an escaping exception are failures too.
@@ -125,7 +134,8 @@ inline Summary runMade(const std::string& file, std::uint64_t seed, int count,
   Viraz::IsolatedLimits limits;
   limits.seconds = 30;
   limits.memory = 3ULL << 30;
-  for (int k = 0; k < count; ++k) {
+  const int total = count * scale();
+  for (int k = 0; k < total; ++k) {
     std::mt19937_64 rng(seed + std::uint64_t(k));
     make(file, rng);
     const Viraz::IsolatedOutcome o = Viraz::runIsolated(

@@ -1,0 +1,70 @@
+// Damaged copies of a small material database, each read in a child process: read or refused,
+// never a crash, hang, exit or escaping exception; a refused file leaves the caller's list as it
+// was.
+#include "MutationSupport.h"
+
+#include <cmath>
+
+#include "MatPropConductivity.h"
+#include "MatPropOrthotropicElasticity.h"
+#include "MatTestSupport.h"
+#include "MatXmlManager.h"
+
+using namespace kvMat;
+using kvMatTest::HubTest;
+
+namespace {
+
+std::vector<MyMaterial*> someMaterials() {
+  MyMaterial* a = kvMatTest::steel(7, "Steel");
+  auto* norton = new Norton;
+  norton->set(0, 1.0 / 3.0);
+  norton->set(1, 5.0);
+  a->addMatProperty(MatPropertyType::Norton, norton);
+  a->addMatProperty(MatPropertyType::IsotropicThermalConductivity, new IsotropicThermalConductivity);
+  auto* b = new MyMaterial(12, "Rubber");
+  auto* neo = new NeoHookean;
+  neo->set(0, 4.1e5);
+  neo->set(1, 1e-9);
+  b->addMatProperty(MatPropertyType::NeoHookean, neo);
+  auto* prony = new PronyShearRelaxation;
+  prony->setRows({{0.3, 0.1}, {0.2, 1e10 / 3}});
+  b->addMatProperty(MatPropertyType::PronyShearRelaxation, prony);
+  b->addMatProperty(MatPropertyType::OrthotropicElasticity, new OrthotropicElasticity);
+  b->addMatProperty(MatPropertyType::OrthotropicThermalConductivity, new OrthotropicThermalConductivity);
+  return {a, b};
+}
+
+void release(std::vector<MyMaterial*>& list) {
+  for (MyMaterial* m : list) delete m;
+  list.clear();
+}
+
+std::string readDatabase(const std::string& path) {
+  std::vector<MyMaterial*> list{kvMatTest::steel(99, "Mine")};
+  MatXmlManager manager("Korvan");
+  kvUnit::UnitSystemsDS units;
+  const bool ok = manager.readXml(QString::fromStdString(path), list, units);
+  std::string outcome = ok ? "read" : "refused";
+  if (!ok && (list.size() != 1 || list[0]->getId() != 99u)) outcome = "the caller's list changed";
+  // What was read must be usable: every material checks its inputs.
+  for (MyMaterial* m : list) m->checkInputs();
+  release(list);
+  return outcome;
+}
+
+}  // namespace
+
+TEST_F(HubTest, DamagedDatabaseFilesAreReadOrRefused) {
+  std::vector<MyMaterial*> materials = someMaterials();
+  const std::string valid = kvMatTest::scratch("mutant-base.kvmat");
+  MatXmlManager manager("Korvan");
+  ASSERT_TRUE(manager.writeXml(QString::fromStdString(valid), materials));
+  release(materials);
+  ASSERT_EQ(readDatabase(valid), "read");
+  const MutationTest::Summary s = MutationTest::runMutants(kvMatTest::readFile(valid), kvMatTest::scratch("mutant.kvmat"),
+                                                           29000, 300, readDatabase);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
+}

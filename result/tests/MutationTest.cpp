@@ -1,0 +1,392 @@
+// Damaged copies of a small valid file of every solver result and log format, each read in a
+// child process: read or refused, never a crash, hang, exit or escaping exception, and a
+// refused file leaves the set it was read into as it was.
+#include "MutationSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include <QProcess>
+
+#include <omp.h>
+
+#include "CalculiXDatReader.h"
+#include "CalculiXFrdReader.h"
+#include "FrontAsciiReader.h"
+#include "FrontLogIO.h"
+#include "LammpsReaders.h"
+#include "RadiossAnim.h"
+#include "RadiossAnimReader.h"
+#include "ResultDataSet.h"
+#include "ResultObject.h"
+#include "ResultReader.h"
+#include "Su2Readers.h"
+#include "T01Reader.h"
+#include "TestFiles.h"
+
+using namespace kvRst;
+using kvRstTest::q;
+
+namespace {
+
+const std::string kData = std::string(KORVAN_TEST_DATA) + "/mutation/";
+
+/// Runs a reader with its standard output (its messages) kept away from the test's.
+template <class F>
+bool quietly(F&& f) {
+  std::ostringstream sink;
+  std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+  const bool ok = f();
+  std::cout.rdbuf(old);
+  return ok;
+}
+
+/// A set already holding an entry: a refused read leaves it alone, a read may add to it or
+/// replace the set.
+ResultObject* withOldSet(unsigned set) {
+  auto* o = new ResultObject;
+  o->set_nodal_solution(set, "OLD", std::vector<double>{4.0, 2.0}, 1);
+  return o;
+}
+
+std::string judged(bool ok, ResultObject& o, unsigned set) {
+  if (ok) return "read";
+  double* v = nullptr;
+  std::uint64_t n = 0;
+  short c = 0;
+  if (!o.get_result_set(set, "OLD", &v, n, c) || n != 2 || v[0] != 4.0 || v[1] != 2.0)
+    return "refused, but the set's old entry changed";
+  return "refused";
+}
+
+/// Each format's valid file must read before its mutants are tried. It is read in a child
+/// process as the mutants are. The readers' OpenMP loops run on one thread there: a child forked
+/// after the parent started its OpenMP threads has none of them, and a loop that waits for them
+/// never ends.
+void expectNoFailures(const std::string& valid, const std::string& file, std::uint64_t seed, int count,
+                      const std::function<std::string(const std::string&)>& reader) {
+  const auto read = [&](const std::string& f) {
+    omp_set_num_threads(1);
+    return reader(f);
+  };
+  MutationTest::writeBytes(file, valid);
+  const Viraz::IsolatedOutcome o = Viraz::runIsolated(
+      [&](std::string& out) {
+        out = read(file);
+        return true;
+      },
+      Viraz::IsolatedLimits());
+  ASSERT_TRUE(o.ok() && o.data == "read") << "the valid file: " << o.describe() << " " << o.data;
+  const MutationTest::Summary s = MutationTest::runMutants(valid, file, seed, count, read);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
+}
+
+const char* kStructuralLog =
+    "some header\n"
+    "#### Result step=     1\n"
+    "#### Result time= 5.0000E-01\n"
+    " ### Summary ###\n"
+    "   //U1  1.0000E-03         5 -2.0000E-03         7\n"
+    "   //S11  3.0E+01  2  -4.0E+01  3\n"
+    " ### End ###\n"
+    "#### Result step=     2\n"
+    "#### Result time= 1.0000E+00\n"
+    "   //U1  2.0E+00  1  0.5E+00  2\n"
+    " ### End ###\n";
+
+const char* kThermalLog =
+    "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n"
+    " Maximum Node No.    :        12\n Minimum Temperature :  2.0E+01\n"
+    " Minimum Node No.    :         3\n ISTEP_END\n\n ISTEP =     2\n ISTEP_END\n";
+
+const char* kModalLog =
+    "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n"
+    "  ---  ----------  ----------\n"
+    "    1  1.0E+04  1.0E+02  1.6E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "    2  4.0E+04  2.0E+02  3.2E+01  0.1 0.2 0.3 0.4 0.5 0.6\n";
+
+std::string frontAscii() {
+  std::string text = "# comment\n*fstrresult 2.0\n*comment\nresult\n*global\n1\n1\nTOTALTIME\n1.0\n*data\n"
+                     "3 1\n3 0\n3 9 1\nDISPLACEMENT\nNodalPrincipalSTRESSVector\nNodalMISES\n";
+  for (int n = 1; n <= 3; ++n) {
+    text += std::to_string(n);
+    for (int k = 1; k <= 13; ++k) text += " " + std::to_string(k + 100 * n) + ".5E-01";
+    text += "\n";
+  }
+  return text + "*elem\n1 1\nX\n";
+}
+
+/// The Python writers of the test data, run once per test program.
+std::filesystem::path pythonFiles(const std::string& name, const QStringList& args) {
+  const auto d = kvRstTest::fixture("mutation-" + name);
+  QProcess py;
+  QStringList all = args;
+  all << q(d);
+  py.start(KORVAN_PYTHON3, all);
+  EXPECT_TRUE(py.waitForFinished(60000));
+  EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  return d;
+}
+
+}  // namespace
+
+TEST(ResultMutants, FrontIstrLogs) {
+  const auto dir = kvRstTest::scratch("mutants-frontlog");
+  struct Case {
+    const char* log;
+    kvCAE::ePhysicsType physics;
+    kvCAE::eAnalysisType analysis;
+  };
+  const Case cases[] = {{kStructuralLog, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC},
+                        {kThermalLog, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC},
+                        {kModalLog, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL}};
+  std::uint64_t seed = 36000;
+  for (const Case& c : cases) {
+    expectNoFailures(c.log, (dir / "0.log").string(), seed, 150, [&](const std::string& f) {
+      FrontLogIO io;
+      ResultObject o;
+      return quietly([&] { return io.read(q(f), c.physics, c.analysis, &o); }) ? "read" : "refused";
+    });
+    seed += 1000;
+  }
+}
+
+TEST(ResultMutants, FrontIstrAsciiResult) {
+  const auto dir = kvRstTest::scratch("mutants-frontascii");
+  expectNoFailures(frontAscii(), (dir / "file_rst.0.1").string(), 36100, 300, [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    FrontAsciiReader reader;
+    const bool ok = quietly([&] { return reader.read(q(f), o.get(), 1); });
+    return judged(ok, *o, 1);
+  });
+}
+
+TEST(ResultMutants, CalculiXResultDataAndStatusFiles) {
+  const auto dir = kvRstTest::scratch("mutants-calculix");
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.frd"), (dir / "r.frd").string(), 36200, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(2));
+                     CalculiXFrdReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+                     return judged(ok, *o, 2);
+                   });
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.dat"), (dir / "r.dat").string(), 36300, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(2));
+                     CalculiXDatReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 2, o.get()); });
+                     return judged(ok, *o, 2);
+                   });
+  expectNoFailures(kvRstTest::readFile(kData + "calculix_korvan.sta"), (dir / "r.sta").string(), 36400, 300,
+                   [](const std::string& f) {
+                     CalculiXStaIO reader;
+                     ResultObject o;
+                     return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+                   });
+}
+
+TEST(ResultMutants, LammpsDumpAndLog) {
+  const auto dir = kvRstTest::scratch("mutants-lammps");
+  expectNoFailures(kvRstTest::readFile(kData + "korvan_dump.lmps"), (dir / "d.lmps").string(), 36500, 150,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     LammpsDumpReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+  expectNoFailures(kvRstTest::readFile(kData + "korvan_dump.lmps"), (dir / "all.lmps").string(), 36600, 50,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     LammpsDumpReader reader;
+                     return quietly([&] { return reader.readAll(q(f), &o); }) ? "read" : "refused";
+                   });
+  expectNoFailures(kvRstTest::readFile(kData + "log.lammps"), (dir / "log.lammps").string(), 36700, 300,
+                   [](const std::string& f) {
+                     ResultObject o;
+                     LammpsLogIO reader;
+                     return quietly([&] { return reader.read(q(f), &o); }) ? "read" : "refused";
+                   });
+}
+
+TEST(ResultMutants, RadiossTimeHistoryAndAnimation) {
+  const auto t01 = pythonFiles("t01", {QString(KORVAN_TEST_DATA) + "/t01_files.py", "write"});
+  const auto dir = kvRstTest::scratch("mutants-radioss");
+  expectNoFailures(kvRstTest::readFile(t01 / "radioss_korvanT01"), (dir / "radioss_korvanT01").string(), 36800, 300,
+                   [](const std::string& f) {
+                     T01Data d;
+                     std::string error;
+                     return readT01(f, d, error) ? "read" : (error.empty() ? "refused without a reason" : "refused");
+                   });
+  const auto anim = pythonFiles("anim", {QString(KORVAN_TEST_DATA) + "/write_radioss_anim.py"});
+  expectNoFailures(kvRstTest::readFile(anim / "radioss_korvanA001"), (dir / "radioss_korvanA001").string(), 36900, 300,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     RadiossAnimReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+}
+
+// The VTK formats, in three tests that ctest can run side by side.
+TEST(ResultMutants, VtkLegacyFiles) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-legacy");
+  auto vtkRead = [](const std::string& f) {
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    ResultReader reader;
+    const bool ok = quietly([&] { return reader.read_vtk_result(q(f), 1, o.get()); });
+    return judged(ok, *o, 1);
+  };
+  // Legacy binary grid and polydata; the visual read builds the display mesh too.
+  expectNoFailures(kvRstTest::readFile(files / "grid.vtk"), (dir / "grid.vtk").string(), 37000, 200, vtkRead);
+  expectNoFailures(kvRstTest::readFile(files / "poly.vtk"), (dir / "poly.vtk").string(), 37100, 100, vtkRead);
+  expectNoFailures(kvRstTest::readFile(files / "grid.vtk"), (dir / "visual.vtk").string(), 37200, 100,
+                   [](const std::string& f) {
+                     ResultDataSet set(1);
+                     ResultReader reader;
+                     return quietly([&] { return reader.read_vtk_visual(q(f), &set); }) ? "read" : "refused";
+                   });
+}
+
+TEST(ResultMutants, VtkPartitionedAndSu2Files) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-partitioned");
+  // A partitioned grid's index (its piece stays whole; the collection test damages data sets).
+  std::filesystem::copy_file(files / "grid_0.vtu", dir / "grid_0.vtu", std::filesystem::copy_options::overwrite_existing);
+  expectNoFailures(kvRstTest::readFile(files / "grid.pvtu"), (dir / "grid.pvtu").string(), 37300, 100,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     ResultReader reader;
+                     const bool ok = quietly([&] { return reader.read_pvtu_result(q(f), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+  // SU2's volume output, a grid of VTK's XML format.
+  expectNoFailures(kvRstTest::readFile(files / "grid.vtu"), (dir / "flow_00001.vtu").string(), 37600, 150,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     Su2VtuReader reader;
+                     const bool ok = quietly([&] { return reader.read(q(f), 1, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+}
+
+TEST(ResultMutants, VtkCollections) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("mutants-vtk-collection");
+  // A collection and the data set of the step asked for.
+  std::filesystem::create_directories(dir / "steps");
+  for (const char* s : {"steps/s0.vtu", "steps/s1.vtu"})
+    std::filesystem::copy_file(files / s, dir / s, std::filesystem::copy_options::overwrite_existing);
+  kvRstTest::writeFile(dir / "steps/s2.vtu", kvRstTest::readFile(files / "steps/s2.vtu"));
+  expectNoFailures(kvRstTest::readFile(files / "run.pvd"), (dir / "run.pvd").string(), 37400, 100,
+                   [](const std::string& f) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     ResultReader reader;
+                     const bool ok = quietly(
+                         [&] { return reader.read_VTKCollection_result(q(f), 1, kvCAE::ANALYSIS_STATIC, o.get()); });
+                     return judged(ok, *o, 1);
+                   });
+  kvRstTest::writeFile(dir / "run.pvd", kvRstTest::readFile(files / "run.pvd"));
+  expectNoFailures(kvRstTest::readFile(files / "steps/s1.vtu"), (dir / "steps/s1.vtu").string(), 37500, 300,
+                   [&](const std::string&) {
+                     std::unique_ptr<ResultObject> o(withOldSet(1));
+                     ResultReader reader;
+                     const bool ok = quietly([&] {
+                       return reader.read_VTKCollection_result(q(dir / "run.pvd"), 1, kvCAE::ANALYSIS_STATIC, o.get());
+                     });
+                     return judged(ok, *o, 1);
+                   });
+}
+
+// The kinds of damage that crashed, hung or threw out of VTK's readers: a negative array or cell
+// count in a legacy file, component counts beyond 2^31 or negative in a partitioned index and
+// in a collection's data set, a text array's misplaced data. Each is refused, and the set it was
+// read into keeps its entries.
+TEST(ResultMutants, VtkDamageThatStoppedVtkIsRefused) {
+  const auto files = pythonFiles("vtk", {QString(KORVAN_TEST_DATA) + "/write_vtk_results.py"});
+  const auto dir = kvRstTest::scratch("vtk-kinds");
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::string grid = kvRstTest::readFile(files / "grid.vtk");
+  const std::string index = kvRstTest::readFile(files / "grid.pvtu");
+  const std::string step = kvRstTest::readFile(files / "steps/s1.vtu");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"negative tuple count of a field array", "grid.vtk", replaced(grid, "vd 3 30 double", "vd 3 -1 double")},
+      {"negative cell array size", "grid.vtk", replaced(grid, "CELLS 3 30", "CELLS 3 -1")},
+      {"2^32 components in the index", "grid.pvtu",
+       replaced(index, "Name=\"vd\" NumberOfComponents=\"3\"", "Name=\"vd\" NumberOfComponents=\"4294967296\"")},
+      {"negative components in the index", "grid.pvtu",
+       replaced(index, "Name=\"td\" NumberOfComponents=\"9\"", "Name=\"td\" NumberOfComponents=\"-2147483648\"")},
+      {"2^40 components in a data set", "steps/s1.vtu",
+       replaced(step, "Name=\"vd\" NumberOfComponents=\"3\"", "Name=\"vd\" NumberOfComponents=\"1099511627776\"")},
+      // A text array read from where another array's data lies, or from beyond the file: no
+      // check of the header tells these from sound files.
+      {"text array at another array's data", "steps/s1.vtu",
+       replaced(step, "Name=\"labels\" format=\"appended\" offset=\"1668\"", "Name=\"labels\" format=\"appended\" offset=\"0\"")},
+      {"text array beyond the file", "steps/s1.vtu",
+       replaced(step, "Name=\"labels\" format=\"appended\" offset=\"1668\"",
+                "Name=\"labels\" format=\"appended\" offset=\"2147483647\"")},
+  };
+  std::filesystem::create_directories(dir / "steps");
+  kvRstTest::writeFile(dir / "run.pvd", kvRstTest::readFile(files / "run.pvd"));
+  kvRstTest::writeFile(dir / "grid_0.vtu", kvRstTest::readFile(files / "grid_0.vtu"));
+  for (const char* s : {"steps/s0.vtu", "steps/s2.vtu"}) kvRstTest::writeFile(dir / s, kvRstTest::readFile(files / s));
+  for (const Case& c : cases) {
+    kvRstTest::writeFile(dir / "steps/s1.vtu", step);
+    kvRstTest::writeFile(dir / c.file, c.text);
+    std::unique_ptr<ResultObject> o(withOldSet(1));
+    ResultReader reader;
+    const std::string name = c.file;
+    bool ok = true;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    if (name == "grid.vtk") ok = reader.read_vtk_result(q(dir / c.file), 1, o.get());
+    else if (name == "grid.pvtu") ok = reader.read_pvtu_result(q(dir / c.file), 1, o.get());
+    else ok = reader.read_VTKCollection_result(q(dir / "run.pvd"), 1, kvCAE::ANALYSIS_STATIC, o.get());
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_NE(said.find("Error: "), std::string::npos) << c.what;
+    EXPECT_EQ(judged(ok, *o, 1), "refused") << c.what;
+  }
+}
+
+// A result block whose first record holds tens of thousands of values, followed by many more
+// records: each later value goes to the block's shortest channel, so the reading was quadratic
+// in the record's width. Such a block is skipped; the file's other blocks still read.
+TEST(ResultMutants, FrdBlockOfManyComponentsIsSkipped) {
+  const auto dir = kvRstTest::scratch("frd-wide");
+  std::string text =
+      "    1C\n    2C                             1                                     1\n"
+      " -1         1 0.00000E+00 0.00000E+00 0.00000E+00\n -3\n"
+      "    1PSTEP                         1           1           1\n"
+      "  100CL  101 1.000000000           1                     0    1           1\n"
+      " -4  STRESS      6    1\n -1         1";
+  for (int k = 0; k < 60000; ++k) text += " 1.00000E+00";
+  text += "\n";
+  std::string record = " -1         1";
+  for (int k = 0; k < 100; ++k) record += " 2.00000E+00";
+  record += "\n";
+  for (int k = 0; k < 3000; ++k) text += record;
+  text += " -3\n -4  DISP        4    1\n -5  D1          1    2    1    0\n"
+          " -1         1 9.00000E+00 8.00000E+00 7.00000E+00\n -3\n 9999\n";
+  kvRstTest::writeFile(dir / "wide.frd", text);
+  ResultObject o;
+  CalculiXFrdReader reader;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(reader.read(q(dir / "wide.frd"), 1, &o));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("'STRESS' has more than 256 components"), std::string::npos);
+  EXPECT_TRUE(o.has_result_set(1, "U"));
+  EXPECT_FALSE(o.has_result_set(1, "SIG00"));
+}
