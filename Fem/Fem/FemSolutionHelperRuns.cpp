@@ -282,14 +282,15 @@ bool FemSolutionHelper::runPalace(const QString& folder) {
   return runAndUpdate(spec, folder);
 }
 
-bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
-  auto* solution = dynamic_cast<FemSolution*>(mOwner);
-  if (!solution || !getProject()) return false;
-  solution->setSolverTag("SolverRadioss_Starter");
-  QString home;
-  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home)) return false;
-  const QString program = home + QStringLiteral("/exec/starter_linux64_gf");
-  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
+namespace {
+
+// One stage of an OpenRadioss run: the stage's program in the installation `home`, its input in
+// the study folder and the installation's environment. False, with the reason on the console,
+// when the program cannot run.
+bool radiossStage(const QString& folder, const QString& home, const char* programName, const char* input,
+                  FemModelHelperBase::RunSpec& spec) {
+  const QString program = home + QStringLiteral("/exec/") + QLatin1String(programName);
+  if (!FemSolutionHelper::checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
     Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
                                                  program.toUtf8().constData());
     return false;
@@ -298,17 +299,29 @@ bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
                                                  program.toUtf8().constData(), folder.toUtf8().constData());
   Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
   const QString temp = prefs ? prefs->getString(Viraz::KV_SETTING::KV_GENERAL_TEMP_FOLDER) : QString();
-  RunSpec spec;
   spec.type = kvCAE::SOLVER_OPENRADIOSS;
   spec.program = program;
-  spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("radioss_korvan_0000.rad")).toStdString(),
-                    "-outfile=" + folder.toStdString()};
-  spec.threads = solverThreads();
+  spec.arguments = {"-i", QDir(folder).filePath(QLatin1String(input)).toStdString(), "-outfile=" + folder.toStdString()};
+  spec.threads = FemModelHelperBase::solverThreads();
   // The library path is the installation's own: the application's inherited one never passes.
   spec.variables = {"LD_LIBRARY_PATH=" + home.toStdString() + "/extlib/hm_reader/linux64",
                     "OPENRADIOSS_PATH=" + home.toStdString(), "RAD_CFG_PATH=" + home.toStdString() + "/hm_cfg_files",
                     "RAD_H3D_PATH=" + home.toStdString() + "/extlib/h3d/lib/linux64", "KMP_STACKSIZE=400m"};
   if (QFileInfo(temp).isAbsolute() && QFileInfo(temp).isDir()) spec.variables.push_back("TMPDIR=" + temp.toStdString());
+  return true;
+}
+
+}  // namespace
+
+bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  solution->setSolverTag("SolverRadioss_Starter");
+  QString home;
+  RunSpec spec;
+  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home) ||
+      !radiossStage(folder, home, "starter_linux64_gf", "radioss_korvan_0000.rad", spec))
+    return false;
   // The starter's success is its own run: a starter that did not run stops the chain.
   return runProgram(spec, folder);
 }
@@ -318,27 +331,10 @@ bool FemSolutionHelper::runSolverRadioss_Engine(const QString& folder) {
   if (!solution || !getProject()) return false;
   solution->setSolverTag("SolverRadioss_Engine");
   QString home;
-  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home)) return false;
-  const QString program = home + QStringLiteral("/exec/engine_linux64_gf");
-  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
-    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
-                                                 program.toUtf8().constData());
-    return false;
-  }
-  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
-                                                 program.toUtf8().constData(), folder.toUtf8().constData());
-  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
-  const QString temp = prefs ? prefs->getString(Viraz::KV_SETTING::KV_GENERAL_TEMP_FOLDER) : QString();
   RunSpec spec;
-  spec.type = kvCAE::SOLVER_OPENRADIOSS;
-  spec.program = program;
-  spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("radioss_korvan_0001.rad")).toStdString(),
-                    "-outfile=" + folder.toStdString()};
-  spec.threads = solverThreads();
-  spec.variables = {"LD_LIBRARY_PATH=" + home.toStdString() + "/extlib/hm_reader/linux64",
-                    "OPENRADIOSS_PATH=" + home.toStdString(), "RAD_CFG_PATH=" + home.toStdString() + "/hm_cfg_files",
-                    "RAD_H3D_PATH=" + home.toStdString() + "/extlib/h3d/lib/linux64", "KMP_STACKSIZE=400m"};
-  if (QFileInfo(temp).isAbsolute() && QFileInfo(temp).isDir()) spec.variables.push_back("TMPDIR=" + temp.toStdString());
+  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home) ||
+      !radiossStage(folder, home, "engine_linux64_gf", "radioss_korvan_0001.rad", spec))
+    return false;
   spec.readerFiles = {QStringLiteral("radioss_korvanT01")};
   return runAndUpdate(spec, folder);
 }
