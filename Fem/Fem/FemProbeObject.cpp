@@ -169,7 +169,13 @@ bool FemProbeObject::getNodeIdsByScoping(std::vector<unsigned int>& nodeIds) con
     if (!part || name == "Body1") continue;
     kvMsh::kvShapeType kind = kvMsh::kvShapeSolid;
     unsigned int index = 0;
-    if (!kvMsh::MeshTools::decipherSubname(name, kind, index) || kind == kvMsh::kvShapeSolid || index == 0) continue;
+    bool decoded = false;
+    try {
+      decoded = kvMsh::MeshTools::decipherSubname(name, kind, index);
+    } catch (...) {
+      decoded = false;  // a name that is no sub-shape name is skipped
+    }
+    if (!decoded || kind == kvMsh::kvShapeSolid || index == 0) continue;
     std::vector<unsigned int> elements;
     group->getElemIdsBySubshapeIdx(part->getObjectId(), kind, index, elements);
     if (elements.empty()) continue;
