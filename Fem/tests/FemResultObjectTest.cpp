@@ -14,6 +14,7 @@
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemResultSupport.h"
+#include "Fem/FemRstEm.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemStudySettings.h"
 #include "FemProjectSupport.h"
@@ -341,6 +342,94 @@ TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
   std::vector<std::string> unevaluated = head;
   unevaluated.insert(unevaluated.end(), common.begin(), common.end());
   EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), sorted(unevaluated));
+}
+
+// A molecular-dynamics project, as its model will answer through the hooks: the atom vector's
+// table comes from the dump's nodal "c_<id>" (the thermo log prints no such column), and the
+// kinds of other groups are refused there.
+TEST_F(ResultObjectTest, AMolecularDynamicsProjectTakesTheDumpsPerSetExtremes) {
+  auto& hooks = Fem::ResultProjectHooks::instance();
+  const Fem::ResultProjectHooks saved = hooks;
+  hooks.isMdProject = [](const Obj::Project& p) { return std::string(p.getProjectName()) == "Md"; };
+  hooks.mdSolvedState = [](const Obj::ProjectObject&) { return 41; };
+  hooks.mdResultFormat = [](const Obj::ProjectObject&) { return 36; };
+  Obj::Project* md = newProject<Obj::Project>("Md");
+  md->setLabelNoEvent("Md");
+  Obj::ProjectObject* mdSolution = md->add_object("Fem::FemSolutionInformation", "MD Solution");
+  ASSERT_NE(mdSolution, nullptr);
+  const unsigned int id = mdSolution->getObjectId();
+  const std::string name = "c_" + std::to_string(id);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 0; s < 3; ++s) {
+    hub.set_nodal_solution(id, s, name, std::vector<double>{double(s), 10.0 + s, -1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 100.0 * s);
+  }
+  auto* atoms = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemResultObject", "Atoms"));
+  ASSERT_NE(atoms, nullptr);
+  atoms->setParent(mdSolution);
+  atoms->setResultTypes(kvRst::RstGrpMolecular, kvRst::ResultType(601));
+  EXPECT_EQ(atoms->check_input(), 0);
+  EXPECT_TRUE(atoms->IsTransientAnalysis());
+  EXPECT_EQ(atoms->getResultFormatBySolvedState(), 36);
+  std::string entry;
+  bool flag = false;
+  atoms->getSolverResultType(entry, flag);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(entry, name);
+  atoms->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = atoms->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int s = 0; s < 3; ++s) {
+    EXPECT_DOUBLE_EQ(cell(table, s, 1), 100.0 * s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 2), -1.0 * s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 3), 10.0 + s);
+  }
+  EXPECT_DOUBLE_EQ(atoms->MinimumValueOverTime.get_value(), -2.0);
+  EXPECT_DOUBLE_EQ(atoms->MaximumValueOverTime.get_value(), 12.0);
+
+  // A deformation result there: the base refuses its group without a message; a fluid kind
+  // refuses any project that is not a FEM project, with its message.
+  femtest::ConsoleCapture console;
+  auto* deformation = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemRstDeformation", "Deformation"));
+  EXPECT_EQ(deformation->check_input(), 2);
+  EXPECT_TRUE(console.errors.empty());
+  auto* pressure = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemRstCfdPressure", "Pressure"));
+  EXPECT_EQ(pressure->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors[0].find("\"Pressure\" is not supported for this analysis type."), std::string::npos);
+  hub.removeByObjId(id);
+  hooks = saved;
+}
+
+// Reopening keeps what the kinds show: the energy density its stored choice, an imaginary
+// component the entry of its real component.
+TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
+  fem->PhysicsType.set_value_no_event(2);
+  auto* energy = add<Fem::FemResultObject>("Fem::FemRstEmEnergyDensity", "Energy");
+  energy->Type.set_value(1L);  // magnetic
+  auto* field = add<Fem::FemResultObject>("Fem::FemRstElectricField", "Field");
+  field->Type.set_value(1L);  // "Electric Field Y"
+  field->Imaginary.set_value(true);
+  ASSERT_EQ(unsigned(field->getResultType()), 340u);
+  const unsigned int energyId = energy->getObjectId(), fieldId = field->getObjectId();
+  const std::string file = scratch("kinds") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(solution->getObjectId()) + "/Obj" + std::to_string(energyId);
+  const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  EXPECT_NE(dump.find("ATTRIBUTE \"Type\""), std::string::npos);
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* energyAgain = dynamic_cast<Fem::FemRstEmEnergyDensity*>(project->get_object(energyId));
+  auto* fieldAgain = dynamic_cast<Fem::FemResultObject*>(project->get_object(fieldId));
+  ASSERT_TRUE(energyAgain && fieldAgain);
+  EXPECT_EQ(energyAgain->Type.get_value(), 1);
+  EXPECT_EQ(unsigned(energyAgain->getResultGroupType()), 4u);
+  EXPECT_EQ(unsigned(energyAgain->getResultType()), 215u);
+  EXPECT_EQ(unsigned(fieldAgain->getResultType()), 340u);
+  EXPECT_TRUE(fieldAgain->Imaginary.get_value());
+  EXPECT_EQ(fieldAgain->Type.get_value(), 1);
 }
 
 }  // namespace
