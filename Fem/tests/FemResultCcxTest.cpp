@@ -1,11 +1,14 @@
-// A two-step steady heat run of ccx read into the result hub: the per-set tables of a
-// temperature and a heat-flux result equal an independent Python reading of the .frd, so the
-// heat flux that CalculiX writes as "FLUX" reaches its result kind.
+// Two-step ccx runs read into the result hub: the per-set tables of temperature, heat-flux and
+// energy results equal an independent Python reading of the .frd (the heat flux and energy
+// density that CalculiX writes as "FLUX" and "ENER" reach their result kinds), and the
+// reactions of a sheared column show why a total reaction is the magnitude of the summed
+// components.
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include "CResultHub.h"
@@ -64,18 +67,69 @@ HFL
 *END STEP
 )";
 
-TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
-  const fs::path folder = scratch("ccx-heat");
+/// The same cube of steel fixed at its base, with 4 x 25 N and then 4 x 50 N of shear on its top.
+const char* const kColumn = R"(*NODE
+1, 0, 0, 0
+2, 1, 0, 0
+3, 1, 1, 0
+4, 0, 1, 0
+5, 0, 0, 1
+6, 1, 0, 1
+7, 1, 1, 1
+8, 0, 1, 1
+*ELEMENT, TYPE=C3D8, ELSET=EALL
+1, 1, 2, 3, 4, 5, 6, 7, 8
+*NSET, NSET=BASE
+1, 2, 3, 4
+*NSET, NSET=TOP
+5, 6, 7, 8
+*MATERIAL, NAME=STEEL
+*ELASTIC
+210000., 0.3
+*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
+*STEP
+*STATIC
+*BOUNDARY
+BASE, 1, 3, 0.
+*CLOAD
+TOP, 1, 25.
+*NODE FILE
+U, RF
+*EL FILE
+S, ENER
+*END STEP
+*STEP
+*STATIC
+*BOUNDARY
+BASE, 1, 3, 0.
+*CLOAD
+TOP, 1, 50.
+*NODE FILE
+U, RF
+*EL FILE
+S, ENER
+*END STEP
+)";
+
+/// Runs ccx on the deck in the folder; the path of its .frd (empty, with a failure, when it
+/// did not run).
+fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
   {
-    std::ofstream deck(folder / "cube.inp");
-    deck << kDeck;
+    std::ofstream deck(folder / (std::string(job) + ".inp"));
+    deck << text;
   }
   const femtest::ToolResult run =
-      femtest::runTool(QStringLiteral(KORVAN_CCX), {"-i", QString::fromStdString((folder / "cube").string())});
-  ASSERT_TRUE(run.finished);
-  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-  const fs::path frd = folder / "cube.frd";
-  ASSERT_TRUE(fs::exists(frd));
+      femtest::runTool(QStringLiteral(KORVAN_CCX), {"-i", QString::fromStdString((folder / job).string())});
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  const fs::path frd = folder / (std::string(job) + ".frd");
+  EXPECT_TRUE(fs::exists(frd));
+  return run.exitCode == 0 && fs::exists(frd) ? frd : fs::path();
+}
+
+TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
+  const fs::path frd = runCcx(scratch("ccx-heat"), "cube", kDeck);
+  ASSERT_FALSE(frd.empty());
 
   fem->PhysicsType.set_value_no_event(1);  // thermal
   const unsigned int id = solution->getObjectId();
@@ -121,6 +175,54 @@ TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
     EXPECT_NEAR(r->MinimumValueOverTime.get_value(), low, 1e-6 * (1 + std::abs(low)));
     EXPECT_NEAR(r->MaximumValueOverTime.get_value(), high, 1e-6 * (1 + std::abs(high)));
     EXPECT_FALSE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+  }
+  hub.removeByObjId(id);
+}
+
+TEST_F(FemTest, CalculiXEnergyDensityAndReactionsReachTheHub) {
+  const fs::path frd = runCcx(scratch("ccx-column"), "col", kColumn);
+  ASSERT_FALSE(frd.empty());
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (unsigned int set = 1; set <= 2; ++set)
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set,
+                                          kvCAE::ANALYSIS_STATIC));
+  solution->SetSolvedState(28);
+
+  // The strain energy density under the energy kind's name.
+  const QJsonObject python = femtest::runPythonJson("frd_extremes.py", {QString::fromStdString(frd.string())});
+  auto* energy = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemResultEnergy", "Energy"));
+  solution->Member.add_value(energy);
+  energy->setParent(solution);
+  energy->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = energy->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int set = 1; set <= 2; ++set) {
+    EXPECT_NEAR(table->getDblValByRowColumn(set, 2), python["ener_min"].toArray()[set - 1].toDouble(), 1e-9);
+    EXPECT_NEAR(table->getDblValByRowColumn(set, 3), python["ener_max"].toArray()[set - 1].toDouble(), 1e-9);
+  }
+
+  // The base's reactions: the total is the magnitude of the summed components (the load,
+  // 100 N and 200 N), not the sum of the nodal magnitudes "RFT".
+  for (unsigned int set = 1; set <= 2; ++set) {
+    double sum[3] = {0, 0, 0}, magnitudes = 0;
+    const char* names[] = {"RFX", "RFY", "RFZ"};
+    for (int c = 0; c < 3; ++c) {
+      double* values = nullptr;
+      std::size_t count = 0;
+      short components = 0;
+      ASSERT_TRUE(hub.get_nodal_solution(id, set, names[c], &values, count, components));
+      ASSERT_EQ(count, 8u);
+      for (std::size_t node = 0; node < 4; ++node) sum[c] += values[node];  // nodes 1 to 4
+    }
+    double* totals = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    ASSERT_TRUE(hub.get_nodal_solution(id, set, "RFT", &totals, count, components));
+    for (std::size_t node = 0; node < 4; ++node) magnitudes += totals[node];
+    const double total = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    EXPECT_NEAR(total, 100.0 * set, 1e-6);
+    EXPECT_GT(magnitudes, 2.0 * total);
   }
   hub.removeByObjId(id);
 }
