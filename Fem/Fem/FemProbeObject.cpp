@@ -16,6 +16,9 @@
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
+#include "Geom/ShapeFeature.h"
+#include <Standard_Failure.hxx>
+#include <TopoDS_Shape.hxx>
 #include "Hdf5FileWriter.h"
 #include "Hdf5Utilities.h"
 #include "KMDataMeshElem.h"
@@ -126,6 +129,18 @@ int FemProbeObject::getSolvedState() const {
 }
 
 std::string FemProbeObject::getSolverProbeType() const { return kvCAE::CAEResultTables::getSolverProbeType(mProbeType); }
+
+std::vector<std::string> FemProbeObject::getSolverProbeComponents() const {
+  switch (static_cast<unsigned int>(mProbeType)) {
+    case 104: return {"RFX", "RFY", "RFZ"};
+    case 111: return {"RMX", "RMY", "RMZ"};
+    default: {
+      std::string name = getSolverProbeType();
+      if (name.empty()) return {};
+      return {name};
+    }
+  }
+}
 
 unsigned int FemProbeObject::getResultSetNumber() const {
   switch (ResultBy.get_value()) {
@@ -248,7 +263,31 @@ void FemProbeObject::on_changed(const Obj::Property* property) {
     mEvaluated = false;
     check_input();
     commonTail(property);
-  } else if (property == &Suppressed || property == &Geometry) {
+  } else if (property == &Geometry) {
+    // The selected entities are looked up on their parts' shapes, up to the first face.
+    for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
+      auto* part = dynamic_cast<Geom::ShapeFeature*>(Geometry.objects[i]);
+      if (!part || part->Shape.get_value().IsNull() || Geometry.names[i] == "Body1") continue;
+      const char* failure = nullptr;
+      std::string details;
+      try {
+        TopoDS_Shape entity;
+        if (part->Shape.get_shape().get_subshape(Geometry.names[i], entity) && !entity.IsNull() &&
+            entity.ShapeType() == TopAbs_FACE)
+          break;
+      } catch (const Standard_Failure& f) {
+        failure = "occ";
+        details = f.GetMessageString() ? f.GetMessageString() : "";
+      } catch (const std::exception& e) {
+        failure = "std";
+        details = e.what();
+      }
+      if (failure)
+        Viraz::MsgConsoleSingleton::Instance().Error(
+            "Error: entity doesn't exist at FemProbeObject::on_changed(). Details: %s.\n", details.c_str());
+    }
+    commonTail(property);
+  } else if (property == &Suppressed) {
     commonTail(property);
   } else {
     Obj::ProjectObject::on_changed(property);

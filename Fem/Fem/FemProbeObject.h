@@ -71,6 +71,11 @@ class FemProbeObject : public Obj::ProjectObject {
   bool IsEvaluated() const { return mEvaluated; }
   int getSolvedState() const;
   std::string getSolverProbeType() const;
+  /// The nodal results the evaluator sums over the probe's nodes: the component itself, or for
+  /// a total the three components, whose sums give the total as the magnitude of their vector
+  /// (the nodal totals "RFT" and "RMT" are magnitudes, whose sum is no reaction). Empty for a
+  /// probe without a type.
+  std::vector<std::string> getSolverProbeComponents() const;
   unsigned int getResultSetNumber() const;
   std::string getResultTimeFreq() const;
   int getResultCueIndex() const { return 0; }

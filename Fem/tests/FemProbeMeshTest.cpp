@@ -59,6 +59,14 @@ TEST_F(MeshGroupTest, AProbeCountsTheNodesOfItsFacesOnce) {
   EXPECT_FALSE(probe->getNodeIdsByScoping(untouched));
   EXPECT_EQ(untouched, (std::vector<unsigned int>{1, 2}));
   EXPECT_FALSE(probe->hasValidScoping());
+
+  // A change of the selection looks its entities up on the shape and marks the probe modified.
+  femtest::ConsoleCapture console;
+  probe->clearDirtyFlag();
+  probe->Geometry.set_values(std::vector<Obj::ProjectObject*>{box, box}, {"Edge1", "Face2"});
+  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(probe->getDirty());
+  EXPECT_TRUE(probe->hasValidScoping());
 }
 
 // The recording needs the preferences' ffmpeg: it captures every set and ends with 999999.

@@ -330,12 +330,19 @@ TEST_F(ResultKinds, ReactionProbesMapTheirTypesAndCheckTheirStudies) {
   force->Type.set_value(1L);
   EXPECT_EQ(unsigned(force->getProbeType()), 102u);
   EXPECT_EQ(force->getSolverProbeType(), "RFY");
+  EXPECT_EQ(force->getSolverProbeComponents(), std::vector<std::string>{"RFY"});
+  force->Type.set_value(3L);
+  EXPECT_EQ(force->getSolverProbeComponents(), (std::vector<std::string>{"RFX", "RFY", "RFZ"}));
+  force->Type.set_value(1L);
   EXPECT_EQ(unsigned(force->convertProbeTypeByInt(2)), 103u);
   EXPECT_EQ(unsigned(force->convertProbeTypeByInt(4)), 0u);
   EXPECT_EQ(unsigned(moment->getProbeType()), 111u);
   moment->Type.set_value(0L);
   EXPECT_EQ(unsigned(moment->getProbeType()), 112u);
   EXPECT_EQ(moment->getSolverProbeType(), "RMX");
+  moment->Type.set_value(3L);
+  EXPECT_EQ(moment->getSolverProbeComponents(), (std::vector<std::string>{"RMX", "RMY", "RMZ"}));
+  moment->Type.set_value(0L);
   EXPECT_EQ(unsigned(moment->convertProbeTypeByInt(3)), 111u);
 
   femtest::ConsoleCapture console;
