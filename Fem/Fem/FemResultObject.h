@@ -145,7 +145,7 @@ class FemResultObject : public Obj::ProjectObject {
   /// The per-set extremes of a nodal result (the set numbers and times the hub holds).
   bool stepExtremesFromResult(unsigned int solutionId, const std::string& name, std::vector<unsigned int>& sets,
                               std::vector<double>& times, std::vector<double>& minima,
-                              std::vector<double>& maxima) const;
+                              std::vector<double>& maxima);
   void buildModalTable();
 
   kvRst::ResultGroupType _eRstGrpType = kvRst::RstGrpUndefined;
@@ -158,6 +158,8 @@ class FemResultObject : public Obj::ProjectObject {
   double _dUserMin;
   double _dUserMax;
   bool _bTableLoaded = false;
+  /// While the hub's extremes are put into the table: which rows are sets the hub holds.
+  std::vector<bool> _heldRows;
   kvGph::vtkSMProxy* _pProxy = nullptr;
   pqAnimationScene* _pAnimationScene = nullptr;
   boost::signals2::scoped_connection _commandConnection;

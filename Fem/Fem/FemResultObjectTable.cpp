@@ -28,8 +28,8 @@ bool inList(int state, std::initializer_list<int> states) {
 }
 
 /// Marks the entries of sets that the hub does not hold as missing; the lists are indexed by
-/// set number as the hub delivers them.
-void markMissingSets(unsigned int id, std::vector<double>& minima, std::vector<double>& maxima) {
+/// set number as the hub delivers them. Returns which entries are held sets.
+std::vector<bool> markMissingSets(unsigned int id, std::vector<double>& minima, std::vector<double>& maxima) {
   std::vector<unsigned> held;
   std::vector<double> heldTimes;
   kvRst::GetResultHub().getSetNumbers(id, held, heldTimes);
@@ -41,6 +41,7 @@ void markMissingSets(unsigned int id, std::vector<double>& minima, std::vector<d
     if (i < minima.size()) minima[i] = resultUnsetValue();
     if (i < maxima.size()) maxima[i] = resultUnsetValue();
   }
+  return present;
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ void FemResultObject::loadGphEditorDataIfNeed() {
 
 bool FemResultObject::stepExtremesFromResult(unsigned int id, const std::string& name, std::vector<unsigned int>& sets,
                                              std::vector<double>& times, std::vector<double>& minima,
-                                             std::vector<double>& maxima) const {
+                                             std::vector<double>& maxima) {
   kvRst::CResultHub& hub = kvRst::GetResultHub();
   std::vector<double> setValues;
   if (!hub.getStepMinMaxFromResult(id, name, sets, setValues, minima, maxima)) return false;
@@ -91,7 +92,7 @@ bool FemResultObject::stepExtremesFromResult(unsigned int id, const std::string&
   for (std::size_t k = 0; k < held.size(); ++k)
     if (held[k] < times.size()) times[held[k]] = heldTimes[k];
   for (std::size_t i = 0; i < sets.size(); ++i) sets[i] = static_cast<unsigned int>(i);
-  markMissingSets(id, minima, maxima);
+  _heldRows = markMissingSets(id, minima, maxima);
   return true;
 }
 
@@ -112,7 +113,7 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       return;
     }
     if (!hub.getStepMinMax(id, name, sets, times, minima, maxima)) return;
-    markMissingSets(id, minima, maxima);
+    _heldRows = markMissingSets(id, minima, maxima);
     if (name == "TEMP") {
       if (s == 21) QueryEndTimesFromStudySettings(id, times);
       // The first set is the initial state.
@@ -121,16 +122,22 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       std::vector<unsigned> held;
       std::vector<double> heldTimes;
       hub.getSetNumbers(id, held, heldTimes);
-      if (study && !held.empty() && held.front() < minima.size() && held.front() < maxima.size())
-        minima[held.front()] = maxima[held.front()] = study->getInitialTemperatureValue();
+      if (study && !held.empty() && held.front() < minima.size() && held.front() < maxima.size()) {
+        // The study's value is in the current unit system; the hub's are in the deck's.
+        const double initial = unitValueInDeck(solution, kvUnit::kvqTemperature,
+                                               FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
+                                               study->getInitialTemperatureValue());
+        minima[held.front()] = maxima[held.front()] = initial;
+      }
     }
   } else {
+    _heldRows.clear();
     const bool radioss = inList(s, {24, 26});
     const bool palace = inList(s, {30, 31, 32});
     const std::string name = radioss ? kvCAE::CAEResultTables::convertToRadiossResultType(_eRstGrpType, _eRstType)
                                      : kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
     if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
-      markMissingSets(id, minima, maxima);
+      _heldRows = markMissingSets(id, minima, maxima);
     } else if (radioss || palace) {
       if (sets.empty()) return;
       minima.assign(sets.size(), resultUnsetValue());
@@ -144,8 +151,12 @@ void FemResultObject::updateTableDataAndAnimationScene() {
       times.assign(n, 0.0);
       minima.assign(n, resultUnsetValue());
       maxima.assign(n, resultUnsetValue());
+      _heldRows.assign(n, false);
       for (std::size_t i = 0; i < n; ++i) sets[i] = static_cast<unsigned int>(i);
-      for (std::size_t k = 0; k < held.size() && k < heldTimes.size(); ++k) times[held[k]] = heldTimes[k];
+      for (std::size_t k = 0; k < held.size() && k < heldTimes.size(); ++k) {
+        times[held[k]] = heldTimes[k];
+        _heldRows[held[k]] = true;
+      }
     } else if (!stepExtremesFromResult(id, name, sets, times, minima, maxima)) {
       return;
     }
@@ -158,6 +169,9 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
                                                     const std::vector<double>& minima,
                                                     const std::vector<double>& maxima) {
   const std::size_t n = sets.size();
+  // Rows of sets the hub does not hold are undefined; the hub's paths say which those are.
+  std::vector<bool> held;
+  held.swap(_heldRows);
   if (times.size() != n) return;
   const bool extremes = !minima.empty() && !maxima.empty();
   FemTableDataHelper::Quantities quantities;
@@ -183,7 +197,7 @@ void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned i
       values.push_back(mx);
       flags.push_back(hasMin);
       flags.push_back(hasMax);
-      if (!hasMin && !hasMax) flags[0] = flags[1] = false;  // a set the hub does not hold
+      if (i < held.size() && !held[i]) flags[0] = flags[1] = false;
       if (hasMin) low = std::min(low, minima[i]);
       if (hasMax) high = std::max(high, maxima[i]);
     }

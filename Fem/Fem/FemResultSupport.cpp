@@ -27,19 +27,32 @@ double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000
 
 bool isResultUnset(double value) { return value == resultUnsetValue(); }
 
-double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value) {
-  if (!solution || isResultUnset(value)) return value;
+namespace {
+
+/// The deck's unit of the quantity, or UNIT_NONE when nothing converts.
+kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, double value) {
+  if (!solution || isResultUnset(value)) return kvUnit::UNIT_NONE;
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-  if (!hub || !hub->getUnitByQuantity(kind)) return value;
-  unsigned deck = 0;
+  if (!hub || !hub->getUnitByQuantity(kind)) return kvUnit::UNIT_NONE;
   switch (solution->getDeckUnitSystem()) {
-    case 0: return value;  // no deck written yet: nothing known about the values
-    case 3: case 7: case 9: case 12: case 17: deck = 3; break;
-    default: deck = 1; break;
+    case 0: return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
+    case 3: case 7: case 9: case 12: case 17: return kvMat::DeckUnits::unit(kind, 3);
+    default: return kvMat::DeckUnits::unit(kind, 1);
   }
-  const kvUnit::UnitType from = kvMat::DeckUnits::unit(kind, deck);
+}
+
+}  // namespace
+
+double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value) {
+  const kvUnit::UnitType from = deckUnit(solution, kind, value);
   if (from == kvUnit::UNIT_NONE || from == to) return value;
-  return hub->convertByUnit(kind, value, from, to);
+  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+}
+
+double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value) {
+  const kvUnit::UnitType to = deckUnit(solution, kind, value);
+  if (to == kvUnit::UNIT_NONE || from == to) return value;
+  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
 }
 
 }  // namespace Fem

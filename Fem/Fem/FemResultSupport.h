@@ -39,6 +39,9 @@ ResultProjectKind resultProjectKind(const Obj::Project* project);
 /// for a quantity without a unit class and for the unset marker.
 double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value);
 
+/// The reverse: a value in the unit `from` in the unit system of the solution's deck.
+double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value);
+
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();
 bool isResultUnset(double value);

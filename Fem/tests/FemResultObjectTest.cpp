@@ -97,6 +97,46 @@ TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHel
   EXPECT_FALSE(r->IsEvaluated());
 }
 
+TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.setStepMinMax(id, "SMS", {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0});
+  solution->SetSolvedState(11);
+  auto* stress = add<Fem::FemResultStress>("Fem::FemResultStress");
+  stress->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = stress->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_FALSE(defined(table, 0, 2));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 2), 2.0);
+  EXPECT_DOUBLE_EQ(cell(table, 3, 3), 6.0);
+  EXPECT_DOUBLE_EQ(stress->MaximumValueOverTime.get_value(), 6.0);
+  // The total deformation's log name "UT" resets the table.
+  auto* deformation = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  deformation->setTableDataAndAnimationScene({0, 1}, {0.0, 1.0}, {}, {});
+  deformation->setResultTableDirty();
+  deformation->loadGphEditorDataIfNeed();
+  EXPECT_FALSE(deformation->isTableLoaded());
+  EXPECT_EQ(deformation->getCoreTableData()->rowCount(), 0);
+
+  // An SU2 run whose hub lacks the name: unset markers, stored back for the next call.
+  solution->SetSolvedState(24);
+  auto* strain = add<Fem::FemResultStrain>("Fem::FemResultStrain");
+  strain->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(strain->isTableLoaded());
+  table = strain->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_TRUE(defined(table, 2, 1));
+  EXPECT_FALSE(defined(table, 2, 2));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 1), 1.0);
+  EXPECT_EQ(strain->MinimumValueOverTime.get_value(), 0.0);
+  std::vector<unsigned> sets;
+  std::vector<double> times, minima, maxima;
+  EXPECT_TRUE(hub.getStepMinMax(id, "EPS00", sets, times, minima, maxima));
+  ASSERT_EQ(minima.size(), 4u);
+  EXPECT_TRUE(Fem::isResultUnset(minima[1]));
+}
+
 TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   const double unset = Fem::resultUnsetValue();
@@ -180,7 +220,9 @@ TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
   hub->systems = saved;
   ASSERT_EQ(r->MinimumValue.getUnitSymbol().toStdString(), "MPa");
   solution->setDeckUnitSystem(1);  // solved in SI: the hub holds pascals and newtons
+  const int announced = shapetest::gui().reloads;
   r->setMinMax(2.0e6, 5.0e6);
+  EXPECT_EQ(shapetest::gui().reloads, announced + 1);  // the shown properties are refreshed
   EXPECT_NEAR(r->MinimumValue.get_value(), 2.0, 1e-12);
   EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
   probe->setOutputValue(100.0, 8);

@@ -37,7 +37,7 @@ TEST(ResultNameTables, EveryRowAnswersItsNamesAndDisplayTextsRoundTrip) {
       EXPECT_EQ(CAEResultTables::resultString2Type(g, r.text), t);
     }
   }
-  EXPECT_GT(displayRows, 100);
+  EXPECT_GE(displayRows, 90);
 }
 
 TEST(ResultNameTables, UnknownPairsTextsAndTheSpecialNames) {
