@@ -318,6 +318,41 @@ TEST_F(ResultKinds, SuppressionProjectlessAndEvaluatedOutcomes) {
   EXPECT_TRUE(add("Fem::FemRstDeformation")->Expression.testStatus(Obj::Property::Hidden));
 }
 
+TEST_F(ResultKinds, ExecutionDeclarationsAndUnitChanges) {
+  set(kStatic);
+  // Density runs its check on a recompute, pressure does not.
+  Fem::FemResultObject* density = add("Fem::FemRstCfdDensity");
+  Fem::FemResultObject* pressure = add("Fem::FemRstCfdPressure");
+  density->setObjectState(Interface::Valid);
+  pressure->setObjectState(Interface::Valid);
+  femtest::ConsoleCapture console;
+  density->execute();
+  pressure->execute();
+  EXPECT_EQ(density->getObjectState(), Interface::Error);
+  EXPECT_EQ(pressure->getObjectState(), Interface::Valid);
+  // A single-quantity fluid kind hides its "Type"; the temperature's is read-only.
+  EXPECT_TRUE(pressure->Type.testStatus(Obj::Property::Hidden));
+  Fem::FemResultObject* temperature = add("Fem::FemResultTemperature");
+  EXPECT_EQ(temperature->get_property_data()->get_type(temperature, &temperature->Type), Obj::Prop_ReadOnly);
+  Fem::FemResultObject* potential = add("Fem::FemRstMagneticPotential");
+  EXPECT_EQ(potential->get_property_data()->get_type(potential, &potential->Type), Obj::Prop_NoRecompute);
+
+  // A unit change re-expresses a stress's extremes and leaves the magnetic potential's.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  Fem::FemResultObject* stress = add("Fem::FemResultStress");
+  const kvUnit::UnitType potentialUnit = potential->MaximumValue.unit;
+  const kvUnit::UnitType stressUnit = stress->MaximumValue.unit;
+  kvUnit::UnitSystemsDS other = hub->systems;
+  other.system = static_cast<kvUnit::UnitSystemType>(hub->systems.system == 3 ? 1 : 3);
+  stress->MaximumValue.set_value_no_event(1.0);
+  stress->onUnitsChanged(other);
+  potential->onUnitsChanged(other);
+  EXPECT_EQ(potential->MaximumValue.unit, potentialUnit);
+  EXPECT_NE(stress->MaximumValue.unit, stressUnit);
+  EXPECT_NE(stress->MaximumValue.get_value(), 1.0);
+}
+
 TEST_F(ResultKinds, ReactionProbesMapTheirTypesAndCheckTheirStudies) {
   set(kStatic);
   auto* force = dynamic_cast<Fem::FemProbeObject*>(fem->add_object("Fem::FemProbeReactionForce", "Force"));
