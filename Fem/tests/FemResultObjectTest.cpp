@@ -386,6 +386,42 @@ TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
   EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), sorted(unevaluated));
 }
 
+TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASolution) {
+  fillHub();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  {
+    Fem::FemRstDeformation loose;
+    loose.setObjectIdNoEvent(777001);
+    hub.createResultObjectIfNeed(777001, kvRst::RESULT_OBJECT_SOLUTION);
+    hub.set_nodal_solution(777001, 1, "U", std::vector<double>{1.0}, 1);
+    loose.exportResult(kvRst::ResultFormat(2), QString());  // no solution: nothing is asked
+  }
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  EXPECT_FALSE(hub.getSetNumbers(777001, sets, times));
+  EXPECT_TRUE(hub.getSetNumbers(solution->getObjectId(), sets, times));
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3}));
+
+  // A probe outside a project: "Result By" changes only the visibility of "Set Number".
+  Fem::FemProbeReactionForce probe;
+  probe.ResultBy.set_value(1L);
+  EXPECT_TRUE(probe.SetNumber.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(probe.Time.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(probe.getResultSetNumber(), 0u);
+  EXPECT_EQ(probe.getResultTimeFreq(), "No Time");
+  // In the project: the set of the probe table's row and the time of "Result By" 1.
+  auto* inSolution = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  inSolution->ResultBy.set_value(1L);
+  EXPECT_FALSE(inSolution->Time.testStatus(Obj::Property::Hidden));
+  inSolution->Time.set_value(2.5);
+  EXPECT_EQ(inSolution->getResultTimeFreq(), "Time: 2.5");
+  inSolution->SetIsEvaluated(true);
+  EXPECT_EQ(inSolution->getObjectState(), Interface::Valid);
+  inSolution->SetNumber.set_value(2L);  // a new set: not evaluated
+  EXPECT_FALSE(inSolution->IsEvaluated());
+  EXPECT_EQ(inSolution->getObjectState(), Interface::Undefined);
+}
+
 // A molecular-dynamics project, as its model will answer through the hooks: the atom vector's
 // table comes from the dump's nodal "c_<id>" (the thermo log prints no such column), and the
 // kinds of other groups are refused there.
