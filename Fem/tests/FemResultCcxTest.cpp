@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QProcess>
 #include <filesystem>
 #include <cmath>
 #include <fstream>
@@ -118,13 +119,18 @@ fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
     std::ofstream deck(folder / (std::string(job) + ".inp"));
     deck << text;
   }
-  const femtest::ToolResult run =
-      femtest::runTool(QStringLiteral(KORVAN_CCX), {"-i", QString::fromStdString((folder / job).string())});
-  EXPECT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  // ccx leaves files of its own in its working folder: it runs in the scratch folder.
+  QProcess ccx;
+  ccx.setWorkingDirectory(QString::fromStdString(folder.string()));
+  ccx.start(QStringLiteral(KORVAN_CCX), {"-i", QString::fromUtf8(job)});
+  const bool finished = ccx.waitForStarted(10000) && ccx.waitForFinished(120000);
+  if (!finished) ccx.kill();
+  EXPECT_TRUE(finished);
+  const bool ok = finished && ccx.exitStatus() == QProcess::NormalExit && ccx.exitCode() == 0;
+  EXPECT_TRUE(ok) << ccx.readAllStandardOutput().toStdString() << ccx.readAllStandardError().toStdString();
   const fs::path frd = folder / (std::string(job) + ".frd");
   EXPECT_TRUE(fs::exists(frd));
-  return run.exitCode == 0 && fs::exists(frd) ? frd : fs::path();
+  return ok && fs::exists(frd) ? frd : fs::path();
 }
 
 TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
