@@ -1,5 +1,11 @@
 #include "AppFemModel.h"
 
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemResultKinds.h"
+#include "Fem/FemRstEm.h"
+#include "Fem/FemRstFluid.h"
+#include "Fem/FemRstKinds.h"
+
 #include "Fem/CrossSectionObject.h"
 #include "Fem/FemBody.h"
 #include "Fem/FemComponents.h"
@@ -97,6 +103,71 @@ void AppFemModel::initFem() {
     };
   }
   // Structural, thermal, electromagnetic and fluid conditions and results.
+  FemResultObject::init();
+  FemResultEnergy::init();
+  FemResultRotation::init();
+  FemResultStrain::init();
+  FemResultStress::init();
+  FemResultTemperature::init();
+  FemRstVector::init();
+  FemRstDeformation::init();
+  FemRstStrainStressEnergy::init();
+  FemRstReactionForce::init();
+  FemRstVelocity::init();
+  FemRstAcceleration::init();
+  FemRstContactForce::init();
+  FemRstHeatFlux::init();
+  FemRstUserDefined::init();
+  FemRstCfdPressure::init();
+  FemRstCfdVelocity::init();
+  FemRstCfdDensity::init();
+  FemRstCfdMomentum::init();
+  FemRstCfdPressureCoefficient::init();
+  FemRstMachNumber::init();
+  FemRstVectorVelocity::init();
+  FemRstVectorMomentum::init();
+  FemRstLaminarViscosity::init();
+  FemRstSkinFrictionCoefficient::init();
+  FemRstCfdYPlus::init();
+  FemRstCfdNuTilde::init();
+  FemRstEddyViscosity::init();
+  FemRstChargeDensity::init();
+  FemRstElectricDisplacement::init();
+  FemRstElectricField::init();
+  FemRstElectricFieldEnergy::init();
+  FemRstEmCurrent::init();
+  FemRstEmEnergyDensity::init();
+  FemRstEmPoyntingVector::init();
+  FemRstEmVectorA::init();
+  FemRstEmVectorB::init();
+  FemRstEmVectorD::init();
+  FemRstEmVectorE::init();
+  FemRstEmVectorH::init();
+  FemRstMagneticField::init();
+  FemRstMagneticFieldEnergy::init();
+  FemRstMagneticFluxDensity::init();
+  FemRstMagneticPotential::init();
+  FemRstSurfaceCurrentPotential::init();
+  FemRstVectorCurrentDensity::init();
+  FemRstVectorMagnetization::init();
+  FemRstVectorSurfaceCurrentDensity::init();
+  FemRstVoltage::init();
+  FemProbeObject::init();
+  FemProbeReactionForce::init();
+  FemProbeReactionMoment::init();
+  {
+    // The solution's members learn of a new solve and of a stale result table.
+    auto& hooks = KeyObjectHooks::instance();
+    hooks.markNotEvaluated = [](Obj::ProjectObject& object) {
+      if (auto* result = dynamic_cast<FemResultObject*>(&object))
+        result->SetIsEvaluated(false);
+      else if (auto* probe = dynamic_cast<FemProbeObject*>(&object))
+        probe->SetIsEvaluated(false);
+    };
+    hooks.setResultTableDirty = [](Obj::ProjectObject& object) {
+      if (auto* result = dynamic_cast<FemResultObject*>(&object)) result->setResultTableDirty();
+    };
+  }
   // Materials, cross sections and coordinate systems.
   MaterialObject::init();
   ProjectMaterial::init();

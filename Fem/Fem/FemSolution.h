@@ -125,6 +125,8 @@ class FemSolution : public Obj::ProjectObject {
   bool tablesLoaded() const { return mTablesLoaded; }
   /// The unit system of the case the last deck was written in (0 unknown).
   int getDeckUnitSystem() const { return mDeckUnitSystem; }
+  /// Records the unit system the results were solved in (a case that was solved elsewhere).
+  void setDeckUnitSystem(int system) { mDeckUnitSystem = system; }
   FemSolutionHelper* getHelper() const { return mHelper; }
 
   Obj::PropertyCoupleArray Member;

@@ -127,6 +127,9 @@ class CResultHub {
   bool getStepMinMaxFromResult(unsigned objectId, const std::string& name,
                                std::vector<unsigned>& steps, std::vector<double>& setValues,
                                std::vector<double>& minima, std::vector<double>& maxima);
+  /// The numbers of the sets held under the id, ascending, with their times; false when the
+  /// hub holds nothing under it.
+  bool getSetNumbers(unsigned objectId, std::vector<unsigned>& sets, std::vector<double>& times) const;
   void setStepMinMax(unsigned objectId, const std::string& name, const std::vector<double>& minima,
                      const std::vector<double>& maxima);
   bool getModelModeValues(unsigned objectId, const std::string& name, std::vector<unsigned>& modes,

@@ -91,6 +91,14 @@ bool CResultHub::getStepMinMaxFromResult(unsigned id, const std::string& name,
   return true;
 }
 
+bool CResultHub::getSetNumbers(unsigned id, std::vector<unsigned>& sets, std::vector<double>& times) const {
+  sets.clear();
+  times.clear();
+  ResultObject* o = mRepository->getResultObjectById(id);
+  if (!o || o->getSets().empty()) return false;
+  return o->getTimeFreqs(sets, times);
+}
+
 void CResultHub::setStepMinMax(unsigned id, const std::string& name, const std::vector<double>& minima,
                                const std::vector<double>& maxima) {
   ResultObject* o = mRepository->getResultObjectById(id);

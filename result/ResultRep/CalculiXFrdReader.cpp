@@ -293,6 +293,10 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
       {"VELO", 3, {"V1", "V2", "V3"}},
       {"VEL", 3, {"V1", "V2", "V3"}},
       {"ACEL", 3, {"A1", "A2", "A3"}},
+      // Heat flux (its magnitude "HFLUT" is derived like the other totals) and the strain
+      // energy density.
+      {"FLUX", 3, {"HFLUX", "HFLUY", "HFLUZ"}},
+      {"ENER", 1, {"ENEEL"}},
   };
 
   bool stored = false;

@@ -20,6 +20,7 @@ const Magnitude kMagnitudes[] = {
     {"RFT", "RFX", "RFY", "RFZ", true},
     {"RMT", "RMX", "RMY", "RMZ", true},
     {"ROTT", "ROTX", "ROTY", "ROTZ", true},
+    {"HFLUT", "HFLUX", "HFLUY", "HFLUZ", true},
     {"V123", "V1", "V2", "V3", false},
     {"A123", "A1", "A2", "A3", false},
     {"EM_E_t", "EM_E_x", "EM_E_y", "EM_E_z", true},

@@ -1,0 +1,376 @@
+// The per-set result table of a result object, its animation scene's range and the scene's
+// commands.
+
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemResultObject.h"
+#include "Fem/FemResultSupport.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemTableDataHelper.h"
+#include "Fem/ProjectFem.h"
+#include "PreferenceManager.h"
+#include "pqAnimationScene.h"
+
+namespace Fem {
+
+namespace {
+
+bool inList(int state, std::initializer_list<int> states) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+/// Marks the entries of sets that the hub does not hold as missing; the lists are indexed by
+/// set number as the hub delivers them. Returns which entries are held sets.
+std::vector<bool> markMissingSets(unsigned int id, std::vector<double>& minima, std::vector<double>& maxima) {
+  std::vector<unsigned> held;
+  std::vector<double> heldTimes;
+  kvRst::GetResultHub().getSetNumbers(id, held, heldTimes);
+  std::vector<bool> present(std::max(minima.size(), maxima.size()), false);
+  for (unsigned s : held)
+    if (s < present.size()) present[s] = true;
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    if (present[i]) continue;
+    if (i < minima.size()) minima[i] = resultUnsetValue();
+    if (i < maxima.size()) maxima[i] = resultUnsetValue();
+  }
+  return present;
+}
+
+}  // namespace
+
+void FemResultObject::loadGphEditorDataIfNeed() {
+  if (_bTableLoaded || !get_project()) return;
+  switch (resultProjectKind(get_project())) {
+    case ResultProjectKind::Fem: {
+      if (!getFemSolution()) return;
+      const int s = getSolvedState();
+      // CalculiX and Elmer runs give their per-set extremes through their nodal results.
+      if (inList(s, {11, 21, 22, 24, 26, 28, 29, 30, 31, 32}))
+        updateTableDataAndAnimationScene();
+      else if (s == 12)
+        buildModalTable();
+      else
+        resetTableDataAndAnimationScene();
+      return;
+    }
+    case ResultProjectKind::Md: {
+      Obj::ProjectObject* parent = getParent();
+      if (!parent || getSolvedState() != 41) return;
+      _eRstType = kvRst::ResultType(601);
+      // The thermo log of a LAMMPS run holds no "c_<id>" column: the extremes come from the
+      // dump's nodal atom vector.
+      const unsigned int id = parent->getObjectId();
+      const std::string name = "c_" + std::to_string(id);
+      std::vector<unsigned int> sets;
+      std::vector<double> times, minima, maxima;
+      if (stepExtremesFromResult(id, name, sets, times, minima, maxima))
+        setTableDataAndAnimationScene(sets, times, minima, maxima);
+      return;
+    }
+    default: return;
+  }
+}
+
+bool FemResultObject::stepExtremesFromResult(unsigned int id, const std::string& name, std::vector<unsigned int>& sets,
+                                             std::vector<double>& times, std::vector<double>& minima,
+                                             std::vector<double>& maxima) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  std::vector<double> setValues;
+  if (!hub.getStepMinMaxFromResult(id, name, sets, setValues, minima, maxima)) return false;
+  std::vector<unsigned> held;
+  std::vector<double> heldTimes;
+  hub.getSetNumbers(id, held, heldTimes);
+  times.assign(sets.size(), 0.0);
+  for (std::size_t k = 0; k < held.size(); ++k)
+    if (held[k] < times.size()) times[held[k]] = heldTimes[k];
+  for (std::size_t i = 0; i < sets.size(); ++i) sets[i] = static_cast<unsigned int>(i);
+  _heldRows = markMissingSets(id, minima, maxima);
+  return true;
+}
+
+void FemResultObject::updateTableDataAndAnimationScene() {
+  if (resultProjectKind(get_project()) != ResultProjectKind::Fem) return;
+  FemSolution* solution = getFemSolution();
+  if (!solution) return;
+  const unsigned int id = solution->getObjectId();
+  const int s = solution->getSolvedState();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  std::vector<unsigned int> sets;
+  std::vector<double> times, minima, maxima;
+
+  if (inList(s, {11, 21, 22})) {
+    const std::string name = kvCAE::CAEResultTables::getSolverLogType(_eRstGrpType, _eRstType);
+    if (name == "UT" || name == "ROTT" || name == "A123" || name == "V123" || name == "ContactForceT") {
+      resetTableDataAndAnimationScene();
+      return;
+    }
+    if (!hub.getStepMinMax(id, name, sets, times, minima, maxima)) return;
+    _heldRows = markMissingSets(id, minima, maxima);
+    if (name == "TEMP") {
+      if (s == 21) QueryEndTimesFromStudySettings(id, times);
+      // The first set is the initial state.
+      auto* project = static_cast<ProjectFem*>(get_project());
+      auto* study = dynamic_cast<FemStudy*>(project->getStudy());
+      std::vector<unsigned> held;
+      std::vector<double> heldTimes;
+      hub.getSetNumbers(id, held, heldTimes);
+      if (study && !held.empty() && held.front() < minima.size() && held.front() < maxima.size()) {
+        // The study's value is in the current unit system; the hub's are in the deck's.
+        const double initial = unitValueInDeck(solution, kvUnit::kvqTemperature,
+                                               FemTableDataHelper::unitOf(kvUnit::kvqTemperature),
+                                               study->getInitialTemperatureValue());
+        minima[held.front()] = maxima[held.front()] = initial;
+      }
+    }
+  } else {
+    _heldRows.clear();
+    const bool radioss = inList(s, {24, 26});
+    const bool palace = inList(s, {30, 31, 32});
+    const std::string name = radioss ? kvCAE::CAEResultTables::convertToRadiossResultType(_eRstGrpType, _eRstType)
+                                     : kvCAE::CAEResultTables::getSolverResultType(_eRstGrpType, _eRstType, 0);
+    if (hub.getStepMinMax(id, name, sets, times, minima, maxima)) {
+      _heldRows = markMissingSets(id, minima, maxima);
+    } else if (radioss || palace) {
+      if (sets.empty()) return;
+      minima.assign(sets.size(), resultUnsetValue());
+      maxima.assign(sets.size(), resultUnsetValue());
+      hub.setStepMinMax(id, name, minima, maxima);
+      // The lists follow the hub's set numbers (row i is set i).
+      std::vector<unsigned> held = sets;
+      const std::vector<double> heldTimes = times;
+      const std::size_t n = held.empty() ? 0 : std::size_t(held.back()) + 1;
+      sets.assign(n, 0);
+      times.assign(n, 0.0);
+      minima.assign(n, resultUnsetValue());
+      maxima.assign(n, resultUnsetValue());
+      _heldRows.assign(n, false);
+      for (std::size_t i = 0; i < n; ++i) sets[i] = static_cast<unsigned int>(i);
+      for (std::size_t k = 0; k < held.size() && k < heldTimes.size(); ++k) {
+        times[held[k]] = heldTimes[k];
+        _heldRows[held[k]] = true;
+      }
+    } else if (!stepExtremesFromResult(id, name, sets, times, minima, maxima)) {
+      return;
+    }
+  }
+  setTableDataAndAnimationScene(sets, times, minima, maxima);
+}
+
+void FemResultObject::setTableDataAndAnimationScene(const std::vector<unsigned int>& sets,
+                                                    const std::vector<double>& times,
+                                                    const std::vector<double>& minima,
+                                                    const std::vector<double>& maxima) {
+  const std::size_t n = sets.size();
+  // Rows of sets the hub does not hold are undefined; the hub's paths say which those are.
+  std::vector<bool> held;
+  held.swap(_heldRows);
+  if (times.size() != n) return;
+  const bool extremes = !minima.empty() && !maxima.empty();
+  FemTableDataHelper::Quantities quantities;
+  FemTableDataHelper::Units units;
+  FemTableDataHelper::Deps deps;
+  FemTableDataHelper::genRstTableHeaderData(int(_eRstGrpType), int(_eRstType), quantities, units, deps);
+  kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
+  const FemSolution* solution = getFemSolution();
+  const kvUnit::UnitType columnUnit = units.size() > 2 ? units[2] : MinimumValue.unit;
+
+  // The over-time extremes take only the cells that hold a value.
+  double low = std::numeric_limits<double>::max();
+  double high = std::numeric_limits<double>::lowest();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<double> values{double(sets[i]), times[i]};
+    std::vector<bool> flags{true, true};
+    if (extremes) {
+      const bool hasMin = i < minima.size() && !isResultUnset(minima[i]);
+      const bool hasMax = i < maxima.size() && !isResultUnset(maxima[i]);
+      const double mn = hasMin ? deckValueInUnit(solution, MinimumValue.kind, columnUnit, minima[i]) : resultUnsetValue();
+      const double mx = hasMax ? deckValueInUnit(solution, MaximumValue.kind, columnUnit, maxima[i]) : resultUnsetValue();
+      values.push_back(mn);
+      values.push_back(mx);
+      flags.push_back(hasMin);
+      flags.push_back(hasMax);
+      if (i < held.size() && !held[i]) flags[0] = flags[1] = false;
+      if (hasMin) low = std::min(low, minima[i]);
+      if (hasMax) high = std::max(high, maxima[i]);
+    }
+    table.append(flags, values, kvGph::ConditionStepValue);
+  }
+  if (mTableData) mTableData->setTableData(table);
+
+  if (extremes) {
+    double shownLow = std::numeric_limits<double>::max();
+    double shownHigh = std::numeric_limits<double>::lowest();
+    if (n > 0) {
+      // No set with a value shows 0.0, as an unset extreme does.
+      shownLow = low == std::numeric_limits<double>::max()
+                     ? 0.0
+                     : deckValueInUnit(solution, MinimumValueOverTime.kind, MinimumValueOverTime.unit, low);
+      shownHigh = high == std::numeric_limits<double>::lowest()
+                      ? 0.0
+                      : deckValueInUnit(solution, MaximumValueOverTime.kind, MaximumValueOverTime.unit, high);
+    }
+    MinimumValueOverTime.set_value_no_event(shownLow);
+    MaximumValueOverTime.set_value_no_event(shownHigh);
+    const bool shown = n >= 3;
+    MinimumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
+    MaximumValueOverTime.setStatus(Obj::Property::Hidden, !shown);
+  }
+  _pAnimationScene->setTimeRange(false, sets, times);
+  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+  _bTableLoaded = true;
+}
+
+void FemResultObject::buildModalTable() {
+  Obj::ProjectObject* parent = getParent();
+  if (!parent) return;
+  std::vector<unsigned int> modes;
+  std::vector<double> frequencies;
+  if (!kvRst::GetResultHub().getModelModeValues(parent->getObjectId(), "LogModal", modes, frequencies)) return;
+  FemTableDataHelper::Quantities quantities;
+  FemTableDataHelper::Units units;
+  FemTableDataHelper::Deps deps;
+  FemTableDataHelper::genRstTableHeaderData(8, 4, quantities, units, deps);
+  kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
+  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
+    table.append({true, true}, {double(modes[i]), frequencies[i]}, kvGph::ConditionStepValue);
+  if (mTableData) mTableData->setTableData(table);
+  _pAnimationScene->setTimeRange(true, modes, frequencies);
+  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+}
+
+void FemResultObject::resetTableDataAndAnimationScene() {
+  if (mTableData) mTableData->resetTableData();
+  _pAnimationScene->setTimeRange(false, {0, 1}, {0.0, 1.0});
+  _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));
+  _bTableLoaded = false;
+}
+
+void FemResultObject::QueryEndTimesFromStudySettings(unsigned int id, std::vector<double>& times) const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  if (!study) return;
+  const std::vector<double> ends = study->getEndTimes();
+  if (!kvRst::GetResultHub().set_time_by_endTimes(id, ends) || times.size() != ends.size() + 1) return;
+  for (std::size_t i = 0; i < ends.size(); ++i) times[i + 1] = ends[i];
+}
+
+void FemResultObject::slotClearCuesData() { ResetCues.poke(); }
+
+void FemResultObject::slotControllerCommand(const std::string& command, bool flag) {
+  pqAnimationScene& scene = *_pAnimationScene;
+  const long v = SetNumber.get_value();
+  const long n = mTableData ? mTableData->rowCount() : 0;
+  const bool cueMode = scene.isDistributedMode();
+  const bool inRange = v >= 0 && v < n;
+
+  if (command == "Play") {
+    if (cueMode) {
+      unsigned int next = 0;
+      if (scene.getNextCueIndex(flag, next))
+        AnimationCue.set_value(long(next));
+      else
+        scene.stopAnimation();
+      return;
+    }
+    if (!inRange) {
+      scene.stopAnimation();
+      return;
+    }
+    long next = v + 1;
+    if (next == n) {
+      if (!flag) {
+        scene.stopAnimation();
+        return;
+      }
+      next = 0;
+      if (next == v) {
+        scene.stopAnimation();
+        return;
+      }
+    }
+    SetNumber.set_value(next);
+  } else if (command == "Stop") {
+    scene.stopAnimation();
+    SetNumber.set_value(0L);
+    AnimationCue.set_value(0L);
+    if (flag) ScreenCapture.set_value(0L);
+  } else if (command == "Record") {
+    Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
+    if (!preferences) return;
+    const QString ffmpeg = preferences->getString(Viraz::KV_SETTING::KV_GENERAL_FFMPEG_FILE);
+    if (!QFileInfo(ffmpeg).isFile()) {
+      Viraz::MsgConsoleSingleton::Instance().Error(
+          "Error: Invalid ffmpeg executable file name %s, video cannot be created. Please set the ffmpeg in "
+          "Preferences.\n",
+          ffmpeg.toUtf8().constData());
+      scene.stopAnimation();
+      return;
+    }
+    if (cueMode) {
+      const unsigned int c = static_cast<unsigned int>(AnimationCue.get_value());
+      unsigned int next = 0;
+      if (!scene.getNextCueIndex(false, next)) {
+        scene.stopAnimation();
+      } else if (!(c < next)) {
+        scene.stopAnimation();
+        ScreenCapture.set_value(999999L);
+      } else {
+        AnimationCue.set_value(long(next));
+        ScreenCapture.set_value(long(next));
+      }
+      return;
+    }
+    if (!inRange) {
+      scene.stopAnimation();
+    } else if (v == n - 1) {
+      scene.stopAnimation();
+      ScreenCapture.set_value(999999L);
+    } else {
+      SetNumber.set_value(v + 1);
+      ScreenCapture.set_value(v + 1);
+    }
+  } else if (command == "GoToFirst") {
+    if (v != 0) SetNumber.set_value(0L);
+  } else if (command == "GoToLast") {
+    if (n > 0 && v != n - 1) SetNumber.set_value(n - 1);
+  } else if (command == "GoToPrevious") {
+    if (inRange && v > 0) SetNumber.set_value(v - 1);
+  } else if (command == "GoToNext") {
+    if (v >= 0 && v < n - 1) SetNumber.set_value(v + 1);
+  }
+}
+
+bool FemResultObject::getNextSetNumber(unsigned int count, unsigned int current, bool wrap, unsigned int& next) {
+  if (current >= count) {
+    next = 0;
+    return false;
+  }
+  if (current + 1 == count)
+    next = wrap ? 0 : current;
+  else
+    next = current + 1;
+  return true;
+}
+
+bool FemResultObject::getPreviousSetNumber(unsigned int count, unsigned int current, bool wrap,
+                                           unsigned int& previous) {
+  if (current >= count) {
+    previous = 0;
+    return false;
+  }
+  if (current == 0)
+    previous = wrap ? count - 1 : 0;
+  else
+    previous = current - 1;
+  return true;
+}
+
+}  // namespace Fem

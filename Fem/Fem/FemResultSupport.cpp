@@ -1,0 +1,58 @@
+#include "FemResultSupport.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "DeckUnits.h"
+#include "Fem/FemSolution.h"
+#include "Fem/ProjectFem.h"
+#include "UnitsHub.h"
+
+namespace Fem {
+
+ResultProjectHooks& ResultProjectHooks::instance() {
+  static ResultProjectHooks hooks;
+  return hooks;
+}
+
+ResultProjectKind resultProjectKind(const Obj::Project* project) {
+  if (!project) return ResultProjectKind::None;
+  if (dynamic_cast<const ProjectFem*>(project)) return ResultProjectKind::Fem;
+  const auto& hooks = ResultProjectHooks::instance();
+  if (hooks.isMdProject && hooks.isMdProject(*project)) return ResultProjectKind::Md;
+  return ResultProjectKind::Other;
+}
+
+double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }
+
+bool isResultUnset(double value) { return value == resultUnsetValue(); }
+
+namespace {
+
+/// The deck's unit of the quantity, or UNIT_NONE when nothing converts.
+kvUnit::UnitType deckUnit(const FemSolution* solution, kvUnit::kvQuantity kind, double value) {
+  if (!solution || isResultUnset(value)) return kvUnit::UNIT_NONE;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub || !hub->getUnitByQuantity(kind)) return kvUnit::UNIT_NONE;
+  switch (solution->getDeckUnitSystem()) {
+    case 0: return kvUnit::UNIT_NONE;  // no deck written yet: nothing known about the values
+    case 3: case 7: case 9: case 12: case 17: return kvMat::DeckUnits::unit(kind, 3);
+    default: return kvMat::DeckUnits::unit(kind, 1);
+  }
+}
+
+}  // namespace
+
+double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value) {
+  const kvUnit::UnitType from = deckUnit(solution, kind, value);
+  if (from == kvUnit::UNIT_NONE || from == to) return value;
+  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+}
+
+double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value) {
+  const kvUnit::UnitType to = deckUnit(solution, kind, value);
+  if (to == kvUnit::UNIT_NONE || from == to) return value;
+  return kvUnit::UnitsHub::_pcSingleton->convertByUnit(kind, value, from, to);
+}
+
+}  // namespace Fem

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include "kvQuantity.h"
+#include "kvUnitTypes.h"
+
+namespace Obj {
+class Project;
+class ProjectObject;
+}  // namespace Obj
+
+namespace Fem {
+
+class FemSolution;
+
+/// The kind of project a result or probe belongs to.
+enum class ResultProjectKind { None, Fem, Md, Other };
+
+/// What results and probes ask of the molecular-dynamics model, whose classes come later. Its
+/// classes fill these entries at registration; empty entries answer as a model without it.
+struct ResultProjectHooks {
+  /// Whether the project is a molecular-dynamics project.
+  std::function<bool(const Obj::Project& project)> isMdProject;
+  /// The solved state of an MD solution.
+  std::function<int(const Obj::ProjectObject& solution)> mdSolvedState;
+  /// The result format of an MD solution's solved state.
+  std::function<int(const Obj::ProjectObject& solution)> mdResultFormat;
+  /// The set closest to the time in the project's MD study; false without a study.
+  std::function<bool(const Obj::Project& project, double time, unsigned int& set)> mdFindClosedResultSet;
+
+  static ResultProjectHooks& instance();
+};
+
+ResultProjectKind resultProjectKind(const Obj::Project* project);
+
+/// A value that the result hub delivers in the unit system of the solution's deck, in the unit
+/// `to` of the quantity. Values pass unchanged without a solution, with an unknown deck system,
+/// for a quantity without a unit class and for the unset marker.
+double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType to, double value);
+
+/// The reverse: a value in the unit `from` in the unit system of the solution's deck.
+double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value);
+
+/// The marker of an unset user limit and of a missing per-set extreme.
+double resultUnsetValue();
+bool isResultUnset(double value);
+
+}  // namespace Fem

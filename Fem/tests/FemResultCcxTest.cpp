@@ -1,0 +1,236 @@
+// Two-step ccx runs read into the result hub: the per-set tables of temperature, heat-flux and
+// energy results equal an independent Python reading of the .frd (the heat flux and energy
+// density that CalculiX writes as "FLUX" and "ENER" reach their result kinds), and the
+// reactions of a sheared column show why a total reaction is the magnitude of the summed
+// components.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <filesystem>
+#include <cmath>
+#include <fstream>
+
+#include "CResultHub.h"
+#include "EditorCoreData.h"
+#include "Fem/FemResultKinds.h"
+#include "Fem/FemRstKinds.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using femstand::FemTest;
+
+/// One unit cube of conductivity 50: the base held at 0, the top at 100 and then at 250.
+const char* const kDeck = R"(*NODE
+1, 0, 0, 0
+2, 1, 0, 0
+3, 1, 1, 0
+4, 0, 1, 0
+5, 0, 0, 1
+6, 1, 0, 1
+7, 1, 1, 1
+8, 0, 1, 1
+*ELEMENT, TYPE=DC3D8, ELSET=EALL
+1, 1, 2, 3, 4, 5, 6, 7, 8
+*NSET, NSET=BASE
+1, 2, 3, 4
+*NSET, NSET=TOP
+5, 6, 7, 8
+*MATERIAL, NAME=STEEL
+*CONDUCTIVITY
+50.
+*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
+*STEP
+*HEAT TRANSFER, STEADY STATE
+1., 1.
+*BOUNDARY
+BASE, 11, 11, 0.
+TOP, 11, 11, 100.
+*NODE FILE
+NT
+*EL FILE
+HFL
+*END STEP
+*STEP
+*HEAT TRANSFER, STEADY STATE
+1., 1.
+*BOUNDARY
+BASE, 11, 11, 0.
+TOP, 11, 11, 250.
+*NODE FILE
+NT
+*EL FILE
+HFL
+*END STEP
+)";
+
+/// The same cube of steel fixed at its base, with 4 x 25 N and then 4 x 50 N of shear on its top.
+const char* const kColumn = R"(*NODE
+1, 0, 0, 0
+2, 1, 0, 0
+3, 1, 1, 0
+4, 0, 1, 0
+5, 0, 0, 1
+6, 1, 0, 1
+7, 1, 1, 1
+8, 0, 1, 1
+*ELEMENT, TYPE=C3D8, ELSET=EALL
+1, 1, 2, 3, 4, 5, 6, 7, 8
+*NSET, NSET=BASE
+1, 2, 3, 4
+*NSET, NSET=TOP
+5, 6, 7, 8
+*MATERIAL, NAME=STEEL
+*ELASTIC
+210000., 0.3
+*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL
+*STEP
+*STATIC
+*BOUNDARY
+BASE, 1, 3, 0.
+*CLOAD
+TOP, 1, 25.
+*NODE FILE
+U, RF
+*EL FILE
+S, ENER
+*END STEP
+*STEP
+*STATIC
+*BOUNDARY
+BASE, 1, 3, 0.
+*CLOAD
+TOP, 1, 50.
+*NODE FILE
+U, RF
+*EL FILE
+S, ENER
+*END STEP
+)";
+
+/// Runs ccx on the deck in the folder; the path of its .frd (empty, with a failure, when it
+/// did not run).
+fs::path runCcx(const fs::path& folder, const char* job, const char* text) {
+  {
+    std::ofstream deck(folder / (std::string(job) + ".inp"));
+    deck << text;
+  }
+  // ccx leaves files of its own in its working folder: it runs in the scratch folder.
+  QProcess ccx;
+  ccx.setWorkingDirectory(QString::fromStdString(folder.string()));
+  ccx.start(QStringLiteral(KORVAN_CCX), {"-i", QString::fromUtf8(job)});
+  const bool finished = ccx.waitForStarted(10000) && ccx.waitForFinished(120000);
+  if (!finished) ccx.kill();
+  EXPECT_TRUE(finished);
+  const bool ok = finished && ccx.exitStatus() == QProcess::NormalExit && ccx.exitCode() == 0;
+  EXPECT_TRUE(ok) << ccx.readAllStandardOutput().toStdString() << ccx.readAllStandardError().toStdString();
+  const fs::path frd = folder / (std::string(job) + ".frd");
+  EXPECT_TRUE(fs::exists(frd));
+  return ok && fs::exists(frd) ? frd : fs::path();
+}
+
+TEST_F(FemTest, ATwoStepCalculiXRunFillsThePerSetTablesAsTheFrdHoldsThem) {
+  const fs::path frd = runCcx(scratch("ccx-heat"), "cube", kDeck);
+  ASSERT_FALSE(frd.empty());
+
+  fem->PhysicsType.set_value_no_event(1);  // thermal
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (unsigned int set = 1; set <= 2; ++set)
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set,
+                                          kvCAE::ANALYSIS_STATIC));
+  // The heat flux under the names of the thermal results; its total derived on request.
+  ASSERT_TRUE(hub.has_nodal_solution(id, 1, "HFLUX"));
+  ASSERT_TRUE(hub.has_nodal_solution(id, 2, "HFLUZ"));
+  solution->SetSolvedState(28);
+
+  const QJsonObject python = femtest::runPythonJson("frd_extremes.py", {QString::fromStdString(frd.string())});
+  ASSERT_EQ(python["steps"].toArray().size(), 2);
+
+  struct Check {
+    const char* kind;
+    const char* low;
+    const char* high;
+  } checks[] = {{"Fem::FemResultTemperature", "temp_min", "temp_max"}, {"Fem::FemRstHeatFlux", "flux_min", "flux_max"}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.kind);
+    auto* r = dynamic_cast<Fem::FemResultObject*>(fem->add_object(c.kind, c.kind));
+    ASSERT_NE(r, nullptr);
+    solution->Member.add_value(r);
+    r->setParent(solution);
+    EXPECT_EQ(r->check_input(), 0);  // thermal: accepted, not evaluated yet
+    r->loadGphEditorDataIfNeed();
+    ASSERT_TRUE(r->isTableLoaded());
+    kvGph::EditorCoreData* table = r->getCoreTableData();
+    ASSERT_EQ(table->rowCount(), 3);  // row i is set i; set 0 is not held
+    double low = 1e300, high = -1e300;
+    for (int set = 1; set <= 2; ++set) {
+      const double pyLow = python[c.low].toArray()[set - 1].toDouble();
+      const double pyHigh = python[c.high].toArray()[set - 1].toDouble();
+      EXPECT_EQ(table->getDblValByRowColumn(set, 0), set);
+      EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(set, 1), double(set));  // step end times 1 and 2
+      EXPECT_NEAR(table->getDblValByRowColumn(set, 2), pyLow, 1e-6 * (1 + std::abs(pyLow)));
+      EXPECT_NEAR(table->getDblValByRowColumn(set, 3), pyHigh, 1e-6 * (1 + std::abs(pyHigh)));
+      low = std::min(low, pyLow);
+      high = std::max(high, pyHigh);
+    }
+    EXPECT_NEAR(r->MinimumValueOverTime.get_value(), low, 1e-6 * (1 + std::abs(low)));
+    EXPECT_NEAR(r->MaximumValueOverTime.get_value(), high, 1e-6 * (1 + std::abs(high)));
+    EXPECT_FALSE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+  }
+  hub.removeByObjId(id);
+}
+
+TEST_F(FemTest, CalculiXEnergyDensityAndReactionsReachTheHub) {
+  const fs::path frd = runCcx(scratch("ccx-column"), "col", kColumn);
+  ASSERT_FALSE(frd.empty());
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (unsigned int set = 1; set <= 2; ++set)
+    ASSERT_TRUE(hub.read_result_from_file(id, kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), set,
+                                          kvCAE::ANALYSIS_STATIC));
+  solution->SetSolvedState(28);
+
+  // The strain energy density under the energy kind's name.
+  const QJsonObject python = femtest::runPythonJson("frd_extremes.py", {QString::fromStdString(frd.string())});
+  auto* energy = dynamic_cast<Fem::FemResultObject*>(fem->add_object("Fem::FemResultEnergy", "Energy"));
+  solution->Member.add_value(energy);
+  energy->setParent(solution);
+  energy->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = energy->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int set = 1; set <= 2; ++set) {
+    EXPECT_NEAR(table->getDblValByRowColumn(set, 2), python["ener_min"].toArray()[set - 1].toDouble(), 1e-9);
+    EXPECT_NEAR(table->getDblValByRowColumn(set, 3), python["ener_max"].toArray()[set - 1].toDouble(), 1e-9);
+  }
+
+  // The base's reactions: the total is the magnitude of the summed components (the load,
+  // 100 N and 200 N), not the sum of the nodal magnitudes "RFT".
+  for (unsigned int set = 1; set <= 2; ++set) {
+    double sum[3] = {0, 0, 0}, magnitudes = 0;
+    const char* names[] = {"RFX", "RFY", "RFZ"};
+    for (int c = 0; c < 3; ++c) {
+      double* values = nullptr;
+      std::size_t count = 0;
+      short components = 0;
+      ASSERT_TRUE(hub.get_nodal_solution(id, set, names[c], &values, count, components));
+      ASSERT_EQ(count, 8u);
+      for (std::size_t node = 0; node < 4; ++node) sum[c] += values[node];  // nodes 1 to 4
+    }
+    double* totals = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    ASSERT_TRUE(hub.get_nodal_solution(id, set, "RFT", &totals, count, components));
+    for (std::size_t node = 0; node < 4; ++node) magnitudes += totals[node];
+    const double total = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+    EXPECT_NEAR(total, 100.0 * set, 1e-6);
+    EXPECT_GT(magnitudes, 2.0 * total);
+  }
+  hub.removeByObjId(id);
+}
+
+}  // namespace

@@ -1,0 +1,513 @@
+// The result object on a hub filled by the test: the per-set table with its undefined cells,
+// the over-time extremes and their visibility, the scene's commands, the values in the units
+// of the properties, the set and time queries, and the project-file group as h5dump shows it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemProbeObject.h"
+#include "Fem/FemResultKinds.h"
+#include "Fem/FemResultSupport.h"
+#include "Fem/FemRstEm.h"
+#include "Fem/FemRstKinds.h"
+#include "Fem/FemStudySettings.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "PropertyCellValue.h"
+#include "ResultObject.h"
+#include "UnitsHub.h"
+#include "pqAnimationScene.h"
+
+namespace {
+
+using femstand::FemTest;
+
+class ResultObjectTest : public FemTest {
+ protected:
+  void TearDown() override {
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    FemTest::TearDown();
+  }
+  template <typename T>
+  T* add(const char* className, const char* label = "Result") {
+    auto* r = dynamic_cast<T*>(fem->add_object(className, label));
+    if (r) {
+      solution->Member.add_value(r);
+      r->setParent(solution);
+    }
+    return r;
+  }
+  /// Sets 1 to 3 of "U" under the solution, at times 0.5, 1 and 1.5; set 0 is not held.
+  void fillHub() {
+    kvRst::CResultHub& hub = kvRst::GetResultHub();
+    const unsigned int id = solution->getObjectId();
+    hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+    const std::vector<std::vector<double>> values = {{0.0, 1.0, 2.0}, {-1.0, 4.0, 0.5}, {-3.0, 2.0, 9.0}};
+    for (unsigned int s = 1; s <= 3; ++s) {
+      hub.set_nodal_solution(id, s, "U", values[s - 1], 1);
+      hub.getResultObject(id)->set_log_timefreq(s, 0.5 * s);
+    }
+  }
+  static bool defined(kvGph::EditorCoreData* table, int row, int column) {
+    const QVariant cell = table->getValueByRowColumn(row, column);
+    return kvGph::PropertyCellValue::isCell(cell) && kvGph::PropertyCellValue::fromVariant(cell).imposed;
+  }
+  static double cell(kvGph::EditorCoreData* table, int row, int column) {
+    return table->getDblValByRowColumn(row, column);
+  }
+};
+
+TEST_F(ResultObjectTest, TheTableHoldsOneRowPerSetAndTheOverTimeExtremesOfTheHeldSets) {
+  fillHub();
+  solution->SetSolvedState(28);  // CalculiX: the extremes come from the nodal results
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->Type.set_value(0L);  // "Deformation X": the entry "U"
+  r->SetIsEvaluated(true);
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  EXPECT_TRUE(r->isTableLoaded());
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  // Row i is set i; set 0 is not held: its cells are undefined and out of the extremes.
+  for (int c = 0; c < 4; ++c) EXPECT_FALSE(defined(table, 0, c)) << c;
+  const double minima[] = {0.0, -1.0, -3.0}, maxima[] = {2.0, 4.0, 9.0};
+  for (int s = 1; s <= 3; ++s) {
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(defined(table, s, c)) << s << " " << c;
+    EXPECT_EQ(cell(table, s, 0), s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 1), 0.5 * s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 2), minima[s - 1]);
+    EXPECT_DOUBLE_EQ(cell(table, s, 3), maxima[s - 1]);
+  }
+  EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), -3.0);
+  EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), 9.0);
+  EXPECT_FALSE(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden));
+
+  // A stale table is rebuilt once; the solution's dirty call clears the flag.
+  solution->setResultTableDirty();
+  EXPECT_FALSE(r->isTableLoaded());
+  // A new solve un-evaluates the results.
+  solution->SetSolvedState(2);
+  EXPECT_FALSE(r->IsEvaluated());
+}
+
+TEST_F(ResultObjectTest, LogNamesOfTheFrontIstrRunsAndFilledInMarkersOfTheOthers) {
+  fillHub();
+  const unsigned int id = solution->getObjectId();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.setStepMinMax(id, "SMS", {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0});
+  solution->SetSolvedState(11);
+  auto* stress = add<Fem::FemResultStress>("Fem::FemResultStress");
+  stress->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = stress->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_FALSE(defined(table, 0, 2));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 2), 2.0);
+  EXPECT_DOUBLE_EQ(cell(table, 3, 3), 6.0);
+  EXPECT_DOUBLE_EQ(stress->MaximumValueOverTime.get_value(), 6.0);
+  // The total deformation's log name "UT" resets the table.
+  auto* deformation = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  deformation->setTableDataAndAnimationScene({0, 1}, {0.0, 1.0}, {}, {});
+  deformation->setResultTableDirty();
+  deformation->loadGphEditorDataIfNeed();
+  EXPECT_FALSE(deformation->isTableLoaded());
+  EXPECT_EQ(deformation->getCoreTableData()->rowCount(), 0);
+
+  // An SU2 run whose hub lacks the name: unset markers, stored back for the next call.
+  solution->SetSolvedState(24);
+  auto* strain = add<Fem::FemResultStrain>("Fem::FemResultStrain");
+  strain->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(strain->isTableLoaded());
+  table = strain->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  EXPECT_TRUE(defined(table, 2, 1));
+  EXPECT_FALSE(defined(table, 2, 2));
+  EXPECT_DOUBLE_EQ(cell(table, 2, 1), 1.0);
+  EXPECT_EQ(strain->MinimumValueOverTime.get_value(), 0.0);
+  std::vector<unsigned> sets;
+  std::vector<double> times, minima, maxima;
+  EXPECT_TRUE(hub.getStepMinMax(id, "EPS00", sets, times, minima, maxima));
+  ASSERT_EQ(minima.size(), 4u);
+  EXPECT_TRUE(Fem::isResultUnset(minima[1]));
+}
+
+TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  const double unset = Fem::resultUnsetValue();
+  struct Case {
+    std::vector<unsigned int> sets;
+    std::vector<double> times, minima, maxima;
+    bool shown;
+    double low, high;
+  } cases[] = {
+      {{0, 1}, {0.0, 1.0}, {1.0, -2.0}, {3.0, 5.0}, false, -2.0, 5.0},
+      {{0, 1, 2}, {0.0, 1.0, 2.0}, {1.0, -2.0, 0.5}, {3.0, 5.0, 4.0}, true, -2.0, 5.0},
+      {{0, 1, 2}, {0.0, 1.0, 2.0}, {unset, unset, unset}, {unset, unset, unset}, true, 0.0, 0.0},
+      // Shorter extremes: the missing cells are undefined, nothing is read past the end.
+      {{0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {1.0, 2.0}, {7.0}, true, 1.0, 7.0},
+  };
+  for (const Case& c : cases) {
+    r->setTableDataAndAnimationScene(c.sets, c.times, c.minima, c.maxima);
+    EXPECT_EQ(r->getCoreTableData()->rowCount(), int(c.sets.size()));
+    EXPECT_EQ(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden), !c.shown);
+    EXPECT_EQ(r->MaximumValueOverTime.testStatus(Obj::Property::Hidden), !c.shown);
+    EXPECT_DOUBLE_EQ(r->MinimumValueOverTime.get_value(), c.low);
+    EXPECT_DOUBLE_EQ(r->MaximumValueOverTime.get_value(), c.high);
+  }
+  EXPECT_FALSE(defined(r->getCoreTableData(), 3, 2));
+  EXPECT_FALSE(defined(r->getCoreTableData(), 2, 3));
+  EXPECT_TRUE(defined(r->getCoreTableData(), 1, 2));
+  r->setTableDataAndAnimationScene({}, {}, {1.0}, {2.0});
+  EXPECT_EQ(r->MinimumValueOverTime.get_value(), std::numeric_limits<double>::max());
+  EXPECT_TRUE(r->MinimumValueOverTime.testStatus(Obj::Property::Hidden));
+  // Unequal sets and times change nothing.
+  r->setTableDataAndAnimationScene({0, 1, 2}, {0.0}, {}, {});
+  EXPECT_EQ(r->getCoreTableData()->rowCount(), 0);
+}
+
+TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
+  struct Step {
+    long before;
+    const char* command;
+    bool flag;
+    long after;
+  } steps[] = {
+      {1, "Play", false, 2},       {3, "Play", false, 3},         {3, "Play", true, 0},
+      {7, "Play", true, 7},        {2, "GoToFirst", false, 0},    {1, "GoToLast", false, 3},
+      {2, "GoToPrevious", false, 1}, {0, "GoToPrevious", false, 0}, {2, "GoToNext", false, 3},
+      {3, "GoToNext", false, 3},   {2, "Pause", false, 2},        {2, "Stop", false, 0},
+  };
+  for (const Step& s : steps) {
+    r->SetNumber.set_value(s.before);
+    r->slotControllerCommand(s.command, s.flag);
+    EXPECT_EQ(r->SetNumber.get_value(), s.after) << s.command << " from " << s.before;
+  }
+  r->ScreenCapture.set_value(5L);
+  r->AnimationCue.set_value(2L);
+  r->slotControllerCommand("Stop", true);
+  EXPECT_EQ(r->ScreenCapture.get_value(), 0);
+  EXPECT_EQ(r->AnimationCue.get_value(), 0);
+  // A one-row table: play with loop stops where it is.
+  r->setTableDataAndAnimationScene({0}, {0.0}, {}, {});
+  r->SetNumber.set_value(0L);
+  r->slotControllerCommand("Play", true);
+  EXPECT_EQ(r->SetNumber.get_value(), 0);
+  // An empty table: nothing to go to.
+  r->resetTableDataAndAnimationScene();
+  r->SetNumber.set_value(4L);
+  r->slotControllerCommand("GoToLast", false);
+  EXPECT_EQ(r->SetNumber.get_value(), 4);
+  // Without preferences a recording captures nothing.
+  r->slotControllerCommand("Record", false);
+  EXPECT_EQ(r->ScreenCapture.get_value(), 0);
+}
+
+TEST_F(ResultObjectTest, HubValuesAreShownInTheUnitsOfTheProperties) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  hub->systems.system = static_cast<kvUnit::UnitSystemType>(3);  // a millimetre system: stresses in MPa
+  auto* r = add<Fem::FemResultStress>("Fem::FemResultStress");
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  hub->systems = saved;
+  ASSERT_EQ(r->MinimumValue.getUnitSymbol().toStdString(), "MPa");
+  solution->setDeckUnitSystem(1);  // solved in SI: the hub holds pascals and newtons
+  const int announced = shapetest::gui().reloads;
+  r->setMinMax(2.0e6, 5.0e6);
+  EXPECT_EQ(shapetest::gui().reloads, announced + 1);  // the shown properties are refreshed
+  EXPECT_NEAR(r->MinimumValue.get_value(), 2.0, 1e-12);
+  EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
+  probe->setOutputValue(100.0, 8);
+  EXPECT_NEAR(probe->Value.get_value(), 100.0, 1e-12);  // N in both systems
+  EXPECT_EQ(probe->Nodes.get_value(), 8);
+  solution->setDeckUnitSystem(3);  // solved in millimetre-tonne-second: MPa already
+  r->setMinMax(2.0, 5.0);
+  EXPECT_NEAR(r->MaximumValue.get_value(), 5.0, 1e-12);
+  solution->setDeckUnitSystem(0);
+}
+
+TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  study->getSettings()->NumberOfSteps.set_value(3L);
+  EXPECT_EQ(r->getResultSetNumber(), 1u);
+  r->ResultBy.set_value(1L);
+  EXPECT_TRUE(r->SetNumber.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(r->Time.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(r->Frequency.testStatus(Obj::Property::Hidden));
+  r->Time.set_value(1.7);  // moves to the nearest end time
+  EXPECT_DOUBLE_EQ(r->Time.get_value(), 2.0);
+  EXPECT_EQ(r->getResultSetNumber(), unsigned(study->findClosedResultSet(2.0)));
+  r->Time.set_value_no_event(0.1);
+  EXPECT_EQ(r->getResultTimeFreq(), "Time: 0.1");
+  solution->SetSolvedState(12);
+  r->Frequency.set_value_no_event(1234.56789012);
+  EXPECT_EQ(r->getResultTimeFreq(), "Frequency: 1234.56789 Hz");
+  fem->AnalysisType.set_value_no_event(2L);  // structural modal
+  r->ResultBy.set_value(0L);
+  r->ResultBy.set_value(1L);
+  EXPECT_FALSE(r->Frequency.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(r->Time.testStatus(Obj::Property::Hidden));
+  r->ResultBy.set_value(2L);
+  EXPECT_EQ(r->getResultSetNumber(), 0xFFFFFFFFu);
+
+  const Gui::vtkScalarBarData data = r->getScalarBarData();
+  EXPECT_EQ(data.typeText, "Total Deformation");
+  EXPECT_EQ(data.objectLabel, "Result");
+  EXPECT_EQ(data.projectName, fem->getProjectName());
+
+  Fem::FemRstDeformation loose;
+  EXPECT_EQ(loose.getResultTimeFreq(), "No Time");
+  EXPECT_EQ(loose.getSolvedState(), 1);
+  EXPECT_EQ(loose.getResultFormatBySolvedState(), 0);
+  loose.ResultBy.set_value(1L);
+  EXPECT_EQ(loose.getResultSetNumber(), 0u);
+
+  // The user range and the clear command.
+  r->setMinMaxSettings(true, -1.0, 1.0);
+  r->SetIsEvaluated(true);
+  r->MaximumValue.set_value(3.0);
+  r->clearResult();
+  EXPECT_FALSE(r->IsEvaluated());
+  EXPECT_FALSE(r->useUserMinMax());
+  double low = 0, high = 0;
+  r->getUserMinMax(low, high);
+  EXPECT_TRUE(Fem::isResultUnset(low) && Fem::isResultUnset(high));
+  EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
+}
+
+/// The ATTRIBUTE names of the group whose "ClassType" is `classType`, sorted: the project file
+/// keeps no creation order of attributes, and h5dump lists them by name.
+std::vector<std::string> attributesOf(const std::string& dump, const std::string& classType) {
+  std::vector<std::string> names;
+  const std::size_t at = dump.find("\"" + classType + "\"");
+  if (at == std::string::npos) return names;
+  const std::size_t begin = dump.rfind("GROUP \"", at);
+  const std::size_t end = dump.find("GROUP \"", at);
+  const std::string block = dump.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  static const std::regex attribute("ATTRIBUTE \"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(block.begin(), block.end(), attribute); it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
+  fillHub();
+  solution->SetSolvedState(28);
+  auto* evaluated = add<Fem::FemRstDeformation>("Fem::FemRstDeformation", "Evaluated");
+  evaluated->Type.set_value(0L);
+  evaluated->SetIsEvaluated(true);
+  evaluated->loadGphEditorDataIfNeed();
+  auto* plain = add<Fem::FemResultStrain>("Fem::FemResultStrain", "Plain");
+  plain->Type.set_value(4L);
+  plain->ResultBy.set_value_no_event(1);
+  plain->SetNumber.set_value_no_event(3);
+  auto* probe = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  probe->Type.set_value(0L);
+  const unsigned int plainId = plain->getObjectId(), probeId = probe->getObjectId();
+
+  const std::string file = scratch("results") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)});
+  const std::string solutionGroup =
+      "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" + std::to_string(solution->getObjectId());
+  const auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> common = {"Version", "ID", "Label", "Suppressed", "IsChild"};
+  std::vector<std::string> head = {"ClassType", "RstGrpType", "RstType", "Imaginary", "Expression",
+                                   "DefinedBy", "SetNumber", "Time", "Frequency", "IsEvaluated"};
+  std::vector<std::string> plainWant = head;
+  plainWant.insert(plainWant.end(), common.begin(), common.end());
+  EXPECT_EQ(attributesOf(dump, "Fem::FemResultStrain"), sorted(plainWant));
+  std::vector<std::string> evaluatedWant = head;
+  for (const char* n : {"UseUserMinMax", "UserMinValue", "UserMaxValue", "MinimumValue", "MaximumValue",
+                        "MinimumValueOverTime", "MaximumValueOverTime", "tableSets", "tableTimes", "tableValMin",
+                        "tableValMax"})
+    evaluatedWant.push_back(n);
+  evaluatedWant.insert(evaluatedWant.end(), common.begin(), common.end());
+  EXPECT_EQ(attributesOf(dump, "Fem::FemRstDeformation"), sorted(evaluatedWant));
+  // The evaluated result's table: kind 5, one row per set.
+  EXPECT_NE(dump.find("ATTRIBUTE \"tableSets\""), std::string::npos);
+  std::vector<std::string> probeWant = {"ClassType", "ScopingMethod", "ProbeType", "DefinedBy", "SetNumber",
+                                        "Time", "Frequency", "Value", "NumberOfNodes"};
+  probeWant.insert(probeWant.end(), common.begin(), common.end());
+  EXPECT_EQ(attributesOf(dump, "Fem::FemProbeReactionForce"), sorted(probeWant));
+  // Stored types: unsigned 32-bit pair, one-byte flags, 64-bit integers.
+  const std::string group = solutionGroup + "/Obj" + std::to_string(plainId);
+  const std::string typed = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  const auto typeOf = [&typed](const std::string& name) {
+    std::smatch m;
+    const std::regex re("ATTRIBUTE \"" + name + "\" \\{\\s+DATATYPE\\s+(\\S+)");
+    return std::regex_search(typed, m, re) ? m[1].str() : std::string();
+  };
+  EXPECT_EQ(typeOf("RstGrpType"), "H5T_STD_U32LE");
+  EXPECT_EQ(typeOf("RstType"), "H5T_STD_U32LE");
+  EXPECT_EQ(typeOf("Imaginary"), "H5T_STD_I8LE");
+  EXPECT_EQ(typeOf("IsEvaluated"), "H5T_STD_I8LE");
+  EXPECT_EQ(typeOf("DefinedBy"), "H5T_STD_I64LE");
+  EXPECT_EQ(typeOf("SetNumber"), "H5T_STD_I64LE");
+  EXPECT_EQ(typeOf("Time"), "H5T_IEEE_F64LE");
+
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* again = dynamic_cast<Fem::FemResultStrain*>(project->get_object(plainId));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(unsigned(again->getResultType()), 9u);
+  EXPECT_EQ(again->Type.get_value(), 4);
+  EXPECT_EQ(again->ResultBy.get_value(), 1);
+  EXPECT_EQ(again->SetNumber.get_value(), 3);
+  EXPECT_FALSE(again->IsEvaluated());
+  EXPECT_NE(again->getParent(), nullptr);
+  auto* probeAgain = dynamic_cast<Fem::FemProbeReactionForce*>(project->get_object(probeId));
+  ASSERT_NE(probeAgain, nullptr);
+  EXPECT_EQ(unsigned(probeAgain->getProbeType()), 101u);
+  EXPECT_EQ(probeAgain->Type.get_value(), 0);
+
+  // Saved again: the same attributes.
+  const std::string second = scratch("results-again") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(second));
+  const std::string dumpAgain = femstand::h5dump({"-A", QString::fromStdString(second)});
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemResultStrain"), sorted(plainWant));
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemProbeReactionForce"), sorted(probeWant));
+  // Reopened results are not evaluated: the group drops the evaluated attributes.
+  std::vector<std::string> unevaluated = head;
+  unevaluated.insert(unevaluated.end(), common.begin(), common.end());
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), sorted(unevaluated));
+}
+
+TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASolution) {
+  fillHub();
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  {
+    Fem::FemRstDeformation loose;
+    loose.setObjectIdNoEvent(777001);
+    hub.createResultObjectIfNeed(777001, kvRst::RESULT_OBJECT_SOLUTION);
+    hub.set_nodal_solution(777001, 1, "U", std::vector<double>{1.0}, 1);
+    loose.exportResult(kvRst::ResultFormat(2), QString());  // no solution: nothing is asked
+  }
+  std::vector<unsigned> sets;
+  std::vector<double> times;
+  EXPECT_FALSE(hub.getSetNumbers(777001, sets, times));
+  EXPECT_TRUE(hub.getSetNumbers(solution->getObjectId(), sets, times));
+  EXPECT_EQ(sets, (std::vector<unsigned>{1, 2, 3}));
+
+  // A probe outside a project: "Result By" changes only the visibility of "Set Number".
+  Fem::FemProbeReactionForce probe;
+  probe.ResultBy.set_value(1L);
+  EXPECT_TRUE(probe.SetNumber.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(probe.Time.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(probe.getResultSetNumber(), 0u);
+  EXPECT_EQ(probe.getResultTimeFreq(), "No Time");
+  // In the project: the set of the probe table's row and the time of "Result By" 1.
+  auto* inSolution = add<Fem::FemProbeObject>("Fem::FemProbeReactionForce", "Probe");
+  inSolution->ResultBy.set_value(1L);
+  EXPECT_FALSE(inSolution->Time.testStatus(Obj::Property::Hidden));
+  inSolution->Time.set_value(2.5);
+  EXPECT_EQ(inSolution->getResultTimeFreq(), "Time: 2.5");
+  inSolution->SetIsEvaluated(true);
+  EXPECT_EQ(inSolution->getObjectState(), Interface::Valid);
+  inSolution->SetNumber.set_value(2L);  // a new set: not evaluated
+  EXPECT_FALSE(inSolution->IsEvaluated());
+  EXPECT_EQ(inSolution->getObjectState(), Interface::Undefined);
+}
+
+// A molecular-dynamics project, as its model will answer through the hooks: the atom vector's
+// table comes from the dump's nodal "c_<id>" (the thermo log prints no such column), and the
+// kinds of other groups are refused there.
+TEST_F(ResultObjectTest, AMolecularDynamicsProjectTakesTheDumpsPerSetExtremes) {
+  auto& hooks = Fem::ResultProjectHooks::instance();
+  const Fem::ResultProjectHooks saved = hooks;
+  hooks.isMdProject = [](const Obj::Project& p) { return std::string(p.getProjectName()) == "Md"; };
+  hooks.mdSolvedState = [](const Obj::ProjectObject&) { return 41; };
+  hooks.mdResultFormat = [](const Obj::ProjectObject&) { return 36; };
+  Obj::Project* md = newProject<Obj::Project>("Md");
+  md->setLabelNoEvent("Md");
+  Obj::ProjectObject* mdSolution = md->add_object("Fem::FemSolutionInformation", "MD Solution");
+  ASSERT_NE(mdSolution, nullptr);
+  const unsigned int id = mdSolution->getObjectId();
+  const std::string name = "c_" + std::to_string(id);
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  for (unsigned int s = 0; s < 3; ++s) {
+    hub.set_nodal_solution(id, s, name, std::vector<double>{double(s), 10.0 + s, -1.0 * s}, 1);
+    hub.getResultObject(id)->set_log_timefreq(s, 100.0 * s);
+  }
+  auto* atoms = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemResultObject", "Atoms"));
+  ASSERT_NE(atoms, nullptr);
+  atoms->setParent(mdSolution);
+  atoms->setResultTypes(kvRst::RstGrpMolecular, kvRst::ResultType(601));
+  EXPECT_EQ(atoms->check_input(), 0);
+  EXPECT_TRUE(atoms->IsTransientAnalysis());
+  EXPECT_EQ(atoms->getResultFormatBySolvedState(), 36);
+  std::string entry;
+  bool flag = false;
+  atoms->getSolverResultType(entry, flag);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(entry, name);
+  atoms->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = atoms->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 3);
+  for (int s = 0; s < 3; ++s) {
+    EXPECT_DOUBLE_EQ(cell(table, s, 1), 100.0 * s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 2), -1.0 * s);
+    EXPECT_DOUBLE_EQ(cell(table, s, 3), 10.0 + s);
+  }
+  EXPECT_DOUBLE_EQ(atoms->MinimumValueOverTime.get_value(), -2.0);
+  EXPECT_DOUBLE_EQ(atoms->MaximumValueOverTime.get_value(), 12.0);
+
+  // A deformation result there: the base refuses its group without a message; a fluid kind
+  // refuses any project that is not a FEM project, with its message.
+  femtest::ConsoleCapture console;
+  auto* deformation = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemRstDeformation", "Deformation"));
+  EXPECT_EQ(deformation->check_input(), 2);
+  EXPECT_TRUE(console.errors.empty());
+  auto* pressure = dynamic_cast<Fem::FemResultObject*>(md->add_object("Fem::FemRstCfdPressure", "Pressure"));
+  EXPECT_EQ(pressure->check_input(), 2);
+  ASSERT_EQ(console.errors.size(), 1u);
+  EXPECT_NE(console.errors[0].find("\"Pressure\" is not supported for this analysis type."), std::string::npos);
+  hub.removeByObjId(id);
+  hooks = saved;
+}
+
+// Reopening keeps what the kinds show: the energy density its stored choice, an imaginary
+// component the entry of its real component.
+TEST_F(ResultObjectTest, ReopenedKindsShowTheirStoredChoices) {
+  fem->PhysicsType.set_value_no_event(2);
+  auto* energy = add<Fem::FemResultObject>("Fem::FemRstEmEnergyDensity", "Energy");
+  energy->Type.set_value(1L);  // magnetic
+  auto* field = add<Fem::FemResultObject>("Fem::FemRstElectricField", "Field");
+  field->Type.set_value(1L);  // "Electric Field Y"
+  field->Imaginary.set_value(true);
+  ASSERT_EQ(unsigned(field->getResultType()), 340u);
+  const unsigned int energyId = energy->getObjectId(), fieldId = field->getObjectId();
+  const std::string file = scratch("kinds") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                            std::to_string(solution->getObjectId()) + "/Obj" + std::to_string(energyId);
+  const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  EXPECT_NE(dump.find("ATTRIBUTE \"Type\""), std::string::npos);
+  ASSERT_TRUE(reopen(file));
+  Obj::Project* project = Obj::Application::_pcSingleton->get_project("Fem");
+  auto* energyAgain = dynamic_cast<Fem::FemRstEmEnergyDensity*>(project->get_object(energyId));
+  auto* fieldAgain = dynamic_cast<Fem::FemResultObject*>(project->get_object(fieldId));
+  ASSERT_TRUE(energyAgain && fieldAgain);
+  EXPECT_EQ(energyAgain->Type.get_value(), 1);
+  EXPECT_EQ(unsigned(energyAgain->getResultGroupType()), 4u);
+  EXPECT_EQ(unsigned(energyAgain->getResultType()), 215u);
+  EXPECT_EQ(unsigned(fieldAgain->getResultType()), 340u);
+  EXPECT_TRUE(fieldAgain->Imaginary.get_value());
+  EXPECT_EQ(fieldAgain->Type.get_value(), 1);
+}
+
+}  // namespace
