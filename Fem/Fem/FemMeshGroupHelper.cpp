@@ -614,6 +614,12 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
                     where.constData());
     return false;
   }
+  // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
+  const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    console().Error("Error: Cannot make the folder %s for the solver mesh.\n", folder.toUtf8().constData());
+    return false;
+  }
   const auto& data = *static_cast<const kvMsh::FrontMeshInputData*>(input);
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   try {

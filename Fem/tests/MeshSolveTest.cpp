@@ -25,6 +25,7 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectMaterial.h"
 #include "FemTestSupport.h"
+#include "FrontMeshInputData.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataGroup.h"
@@ -245,6 +246,98 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
     EXPECT_NEAR(disp->values.at(id)[2], expected, 1e-3 * std::abs(expected)) << "node " << id;
   }
   EXPECT_GE(loaded, 4);
+}
+
+// The solver meshes each generator asks for, written by the mesh group's writers and read back
+// by meshio where it reads the format: every node and tetrahedron of the mesh group's mesh.
+TEST_F(MeshSolveTest, EverySolverMeshIsWrittenByItsWriter) {
+  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+  const unsigned int partId = box->getObjectId();
+  box->Material.set_valueId_no_event(7);  // the Nastran writer takes no material 0
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  ASSERT_TRUE(hooks.writeSolverMesh && hooks.meshIfNeed && hooks.isQuadraticMesh && hooks.checkElements);
+  kvMsh::FrontMeshInputData input(3, {partId}, {box->Material.get_valueId()}, {"ID_" + std::to_string(partId)},
+                                  {"ID_" + std::to_string(box->Material.get_valueId())}, {}, {kvMsh::MeshTopoSolid},
+                                  {box->getBoundingBox()}, {}, {});
+  const std::string out = scratch("decks");
+  {
+    // Nothing meshed: nothing written, and the reason on the console.
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, &input));
+    EXPECT_TRUE(console.anyErrorContains("has no mesh")) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_FALSE(fs::exists(out + "/mesh_korvan.inp"));
+  }
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(partId));
+  hooks.meshIfNeed(*group);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  EXPECT_FALSE(hooks.isQuadraticMesh(*group));
+  const long nodes = group->Nodes.get_value(), tetra = group->Elements.get_value();
+  ASSERT_GT(tetra, 0);
+
+  struct Case {
+    int format;
+    const char* tag;  // the case hub's active document when the generator writes the mesh
+    const char* file;
+    const char* marker;
+    bool meshio;
+  };
+  const Case cases[] = {
+      {7, "CalculiX", "calculix/mesh_korvan.inp", "*ELEMENT, TYPE=C3D4", true},
+      {7, "Abaqus", "abaqus/mesh_korvan.inp", "*ELEMENT, TYPE=C3D4", true},
+      {6, "Nastran", "nastran/nastran_korvan.bdf", "CTETRA", true},
+      {20, "Su2", "su2/mesh_korvan.su2", "NELEM", true},
+      {1, "NgSolve", "ngsolve/mesh_korvan.unv", "2411", false},
+      {3, "FrontISTR", "frontistr/fstr_korvan.avs", "!NODE", false},
+      {24, "APDL", "apdl/apdlmesh_korvan.dat", "", false},
+      {27, "Code_Aster", "aster/aster_korvan.mail", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), c.tag);
+    const fs::path path = fs::path(out) / c.file;
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(hooks.writeSolverMesh(*group, path.string(), c.format, &input))
+        << (console.errors.empty() ? "" : console.errors.front());
+    const std::string written = text(path);
+    EXPECT_FALSE(written.empty());
+    EXPECT_NE(written.find(c.marker), std::string::npos) << written.substr(0, 400);
+    if (!c.meshio) continue;
+    const femtest::ToolResult read = femtest::runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         // The Nastran mesh is the bulk data the deck includes: read inside a bulk section.
+         QStringLiteral("import sys, meshio\np = sys.argv[1]\n"
+                        "if p.endswith('.bdf'):\n"
+                        "    q = p + '.bulk.bdf'\n"
+                        "    open(q, 'w').write('BEGIN BULK\\n' + open(p).read() + 'ENDDATA\\n')\n"
+                        "    p = q\n"
+                        "m = meshio.read(p)\n"
+                        "print(len(m.points), sum(len(b.data) for b in m.cells if b.type == 'tetra'))"),
+         QString::fromStdString(path.string())});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, std::to_string(nodes) + " " + std::to_string(tetra) + "\n");
+  }
+
+  // Elmer's mesh files lie in the folder given: the header counts the nodes and elements.
+  GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
+  const fs::path elmer = fs::path(out) / "elmer";
+  fs::create_directories(elmer);
+  ASSERT_TRUE(hooks.writeSolverMesh(*group, elmer.string(), 23, &input));
+  for (const char* name : {"mesh.header", "mesh.nodes", "mesh.elements", "mesh.boundary"})
+    EXPECT_TRUE(fs::exists(elmer / name)) << name;
+  std::istringstream header(text(elmer / "mesh.header"));
+  long headerNodes = 0, headerElements = 0;
+  header >> headerNodes >> headerElements;
+  EXPECT_EQ(headerNodes, nodes);
+  EXPECT_EQ(headerElements, tetra);
+
+  // A file name the assembly writer does not know: false and the reason, no exception.
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh.xyz", 99, &input));
+  EXPECT_FALSE(console.errors.empty());
+  EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, nullptr));
 }
 
 }  // namespace
