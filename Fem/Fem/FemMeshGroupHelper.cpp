@@ -622,6 +622,16 @@ bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const 
   }
   const auto& data = *static_cast<const kvMsh::FrontMeshInputData*>(input);
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  // The structural assembly hands the caller's material records to the part meshes; the
+  // records are the caller's and go after the write, so the part meshes let go of them again.
+  struct ReleaseMaterials {
+    kvMsh::MeshComponents* components;
+    const std::vector<unsigned int>& ids;
+    ~ReleaseMaterials() {
+      for (unsigned int id : ids)
+        if (kvMsh::KorvanMesh* part = components->get_kmesh(id)) part->setMaterialItems(nullptr);
+    }
+  } release{mComponents, data.partIds};
   try {
     switch (format) {
       case kvMsh::MeshFileKvmsh:

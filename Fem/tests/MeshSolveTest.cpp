@@ -107,7 +107,37 @@ class MeshSolveTest : public MeshGroupTest {
   void TearDown() override {
     auto& hooks = Fem::KeyObjectHooks::instance();
     hooks.collectCase = {};
+    Fem::FemModelHelperBase::setFrontSolverProgram({});
     MeshGroupTest::TearDown();
+  }
+
+  /// The collection of the case: one solid part of the material, the condition `fixedId`
+  /// fixing its nodes and the pressure `pressureId` of p on its surface, in SI.
+  void installCase(unsigned partId, kvMat::MyMaterialBase* material, unsigned fixedId, unsigned pressureId,
+                   double p) {
+    Fem::KeyObjectHooks::instance().collectCase = [=](Obj::Project& fem) {
+      auto* set = new CAESet(fem.getProjectId(), DOC_FEM);
+      set->systemPart->setDimensionType(DIM_CARTESIAN_3D);
+      set->systemPart->unitSystem = 1;
+      set->systemPart->projectName = "Column";
+      set->systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      set->meshPart->lengthScale = 1.0;
+      EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {1.0}));
+      set->solvePart->setAnalysisType({CCX_STATIC});
+      auto* dc = new CAEDC("Column", material);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      set->dcSet->add(partId, dc);
+      CAEBC* fixed = condition(fixedId, "Fixed", BC_FIXED_SUPPORT);
+      fixed->addStep(0, 0.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+      fixed->addStep(1, 1.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(fixed);
+      CAEBC* pressure = condition(pressureId, "Pressure", BC_PRESSURE);
+      pressure->addStep(0, 0.0, std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
+      pressure->addStep(1, 1.0, std::vector<bool>{true}, {p}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(pressure);
+      GetCaeHub()->setCAE(fem.getProjectId(), set);
+      return true;
+    };
   }
 
   /// The face elements of the part's geometry face whose nodes all lie at z == level, found
@@ -184,29 +214,7 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
 
   const unsigned materialId = box->Material.get_valueId();
   auto material = std::make_unique<ccxTest::DeckMaterial>(materialId, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
-  Fem::KeyObjectHooks::instance().collectCase = [&](Obj::Project& fem) {
-    auto* set = new CAESet(fem.getProjectId(), DOC_FEM);
-    set->systemPart->setDimensionType(DIM_CARTESIAN_3D);
-    set->systemPart->unitSystem = 1;
-    set->systemPart->projectName = "Column";
-    set->systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
-    set->meshPart->lengthScale = 1.0;
-    EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {1.0}));
-    set->solvePart->setAnalysisType({CCX_STATIC});
-    auto* dc = new CAEDC("Column", material.get());
-    dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
-    set->dcSet->add(partId, dc);
-    CAEBC* fixed = condition(fixedId, "Fixed", BC_FIXED_SUPPORT);
-    fixed->addStep(0, 0.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    fixed->addStep(1, 1.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
-    set->bcSet->addBC(fixed);
-    CAEBC* pressure = condition(pressureId, "Pressure", BC_PRESSURE);
-    pressure->addStep(0, 0.0, std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
-    pressure->addStep(1, 1.0, std::vector<bool>{true}, {p}, kvGph::ConditionStepValue);
-    set->bcSet->addBC(pressure);
-    GetCaeHub()->setCAE(fem.getProjectId(), set);
-    return true;
-  };
+  installCase(partId, material.get(), fixedId, pressureId, p);
   // The study's conditions; the other solve tests may have registered their stand-in already.
   if (Viraz::TypeInfo::get_type_from_name("Fem::FemBoundaryCondition").is_bad()) meshsolvetest::Condition::init();
   for (const char* label : {"Fixed", "Pressure"}) {
@@ -338,6 +346,39 @@ TEST_F(MeshSolveTest, EverySolverMeshIsWrittenByItsWriter) {
   EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh.xyz", 99, &input));
   EXPECT_FALSE(console.errors.empty());
   EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, nullptr));
+}
+
+// The element check: the collected case's FrontISTR deck with the element-check solution and
+// the mesh group's own FrontISTR mesh, run by the solver program on the project folder without
+// touching the solution.
+TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
+  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+  auto material = std::make_unique<ccxTest::DeckMaterial>(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  installCase(box->getObjectId(), material.get(), 1001, 1002, 1e6);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  std::ofstream(fs::path(folderPath()) / "standin.cmd") << "write 0.log\n";
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  const int stateBefore = solution->getSolvedState();
+
+  femtest::ConsoleCapture console;
+  group->CheckElement();
+  const fs::path at(folderPath());
+  EXPECT_TRUE(fs::exists(at / "hecmw_ctrl.dat"));
+  EXPECT_NE(text(at / "fstr_korvan.cnt").find("!SOLUTION, TYPE=ELEMCHECK"), std::string::npos);
+  const std::string mesh = text(at / "fstr_korvan.avs");
+  EXPECT_NE(mesh.find("!NODE"), std::string::npos);
+  EXPECT_NE(mesh.find("!ELEMENT"), std::string::npos);
+  // The program got the folder; the solution is as it was.
+  const std::string record = text(at / "standin.txt");
+  EXPECT_NE(record.find("arg " + folderPath() + "\n"), std::string::npos) << record;
+  EXPECT_EQ(solution->getSolvedState(), stateBefore);
+  bool solved = false;
+  for (const std::string& line : console.logs) solved = solved || line.find("Solved successfully.") != std::string::npos;
+  EXPECT_TRUE(solved);
 }
 
 }  // namespace
