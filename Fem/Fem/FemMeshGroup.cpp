@@ -8,6 +8,8 @@
 #include <json/json.h>
 
 #include "Application.h"
+#include "CAERep.h"
+#include "CCaeHub.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
 #include "EditorCoreData.h"
@@ -165,6 +167,29 @@ void FemMeshGroup::fillHooks() {
   hooks.meshComponents = [](Obj::ProjectObject& object) -> void* {
     auto* group = dynamic_cast<FemMeshGroup*>(&object);
     return group && group->mHelper->hasMesh() ? group->mHelper->getMeshComponents() : nullptr;
+  };
+  hooks.meshIfNeed = [](Obj::ProjectObject& object) {
+    if (auto* group = dynamic_cast<FemMeshGroup*>(&object)) group->meshIfNeed();
+  };
+  hooks.isQuadraticMesh = [](Obj::ProjectObject& object) {
+    auto* group = dynamic_cast<FemMeshGroup*>(&object);
+    return group && group->getIsQuadratic();
+  };
+  hooks.writeSolverMesh = [](Obj::ProjectObject& object, const std::string& path, int format, const void* input) {
+    auto* group = dynamic_cast<FemMeshGroup*>(&object);
+    if (!group) return false;
+    // The generators make their solver the case hub's active document before the mesh.
+    kvCAE::CAERep* cases = kvCAE::GetCaeHub()->getRepository();
+    const std::string tag = cases ? cases->getHeader().solverTag : std::string();
+    return group->mHelper->writeSolverMesh(QString::fromStdString(path), format, input, tag);
+  };
+  // The element check: the FrontISTR deck of the collected case (the element-check script, as
+  // the helper belongs to a mesh group), then a run without the solution's checks.
+  hooks.checkElements = [](Obj::ProjectObject& object, const std::string& folder) {
+    auto* group = dynamic_cast<FemMeshGroup*>(&object);
+    if (!group) return;
+    const QString where = QString::fromStdString(folder);
+    if (group->mHelper->genFrontISTRScripts(where)) group->mHelper->runFrontSolver(where);
   };
 }
 

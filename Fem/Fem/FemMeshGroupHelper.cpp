@@ -92,13 +92,13 @@ MeshSettingsMap::~MeshSettingsMap() {
 }
 
 FemMeshGroupHelper::FemMeshGroupHelper(FemMeshGroup* owner)
-    : mOwner(owner), mComponents(new kvMsh::MeshComponents()) {}
+    : FemModelHelperBase(owner), mGroup(owner), mComponents(new kvMsh::MeshComponents()) {}
 
 FemMeshGroupHelper::~FemMeshGroupHelper() { delete mComponents; }
 
-Obj::Project* FemMeshGroupHelper::project() const { return mOwner ? mOwner->get_project() : nullptr; }
+Obj::Project* FemMeshGroupHelper::project() const { return mGroup ? mGroup->get_project() : nullptr; }
 
-FemGeometryGroup* FemMeshGroupHelper::geometryGroup() const { return mOwner ? mOwner->getGeometryGroup() : nullptr; }
+FemGeometryGroup* FemMeshGroupHelper::geometryGroup() const { return mGroup ? mGroup->getGeometryGroup() : nullptr; }
 
 // --- a mesher run -------------------------------------------------------------------------------
 
@@ -107,10 +107,10 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
     console().Error("Error: Cannot save project files to %s!.\n", "(no project folder)");
     return 5;
   }
-  if (!mOwner || !project()) return 0;
-  if (!mOwner->hasValidMaximumSize()) {
+  if (!mGroup || !project()) return 0;
+  if (!mGroup->hasValidMaximumSize()) {
     console().Error("Error: The maximum element size of \"%s\" must be a number above zero.\n",
-                    mOwner->Label.get_value());
+                    mGroup->Label.get_value());
     return 2;
   }
   MeshSettingsMap settings;
@@ -125,7 +125,7 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 
   // The program must be there before anything of the previous run is removed.
   const MeshRunPreferences preferences = readPreferences(false);
-  const std::string program = mesherProgram(mOwner->getMesherType(), preferences);
+  const std::string program = mesherProgram(mGroup->getMesherType(), preferences);
   if (!isExecutableFile(program)) {
     console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(), directory.toUtf8().constData());
     return 0;
@@ -141,13 +141,13 @@ unsigned int FemMeshGroupHelper::run_global_mesh(const QString& directory) {
 unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
   Obj::Project* owning = project();
   FemGeometryGroup* geometry = geometryGroup();
-  if (!mOwner || !owning || !geometry) return 0;
+  if (!mGroup || !owning || !geometry) return 0;
   if (!geometry->hasUnsuppressedGeom()) {
     console().Error("No valid geometry to mesh.\n");
     return 2;
   }
   kvMsh::MeshHypSettings global;
-  mOwner->getGlobalMeshSettings(global);
+  mGroup->getGlobalMeshSettings(global);
   for (unsigned int id : geometry->getUnsuppressedUnChildPartIds()) {
     std::string name;
     kvMsh::MeshTopoType topo = kvMsh::MeshTopoNone;
@@ -165,7 +165,7 @@ unsigned int FemMeshGroupHelper::getMeshSettings(MeshSettings& settings) {
     delete slot;
     slot = new kvMsh::MeshHypSettings(global);
   }
-  applyMeshControls(*mOwner, settings);
+  applyMeshControls(*mGroup, settings);
   return 1;
 }
 
@@ -281,9 +281,9 @@ unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, Mes
     return 5;
   }
   auto* fem = dynamic_cast<ProjectFem*>(project());
-  if (!fem || !mOwner) return 0;
+  if (!fem || !mGroup) return 0;
   MeshRunPreferences preferences = readPreferences(true);
-  kvMsh::MesherType mesher = mOwner->getMesherType();
+  kvMsh::MesherType mesher = mGroup->getMesherType();
   // The gmsh program writes the parts as UNV: the script names those files.
   if (mesher == kvMsh::MesherGmsh) {
     preferences.meshFormat = kvMsh::MeshFileUnv;
@@ -292,7 +292,7 @@ unsigned int FemMeshGroupHelper::genIPCMeshScripts(const QString& directory, Mes
   QString unit;
   if (kvUnit::UnitsHub::_pcSingleton)
     if (const char* text = kvUnit::UnitsHub::_pcSingleton->getOCCTLengthUnit()) unit = QString::fromLatin1(text);
-  if (!kvMsh::GetMeshHub()->writeMeshInputScript(static_cast<unsigned int>(fem->getDimension()), mOwner->getObjectId(),
+  if (!kvMsh::GetMeshHub()->writeMeshInputScript(static_cast<unsigned int>(fem->getDimension()), mGroup->getObjectId(),
                                                  directory, QString::fromLatin1(_sFileS2M), mesher,
                                                  preferences.shapeType, preferences.meshFormat, preferences.binary,
                                                  unit, preferences.threads, settings)) {
@@ -355,8 +355,8 @@ void FemMeshGroupHelper::reportRunFailure() const {
 }
 
 unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSettings& settings) {
-  if (!mOwner) return 0;
-  const kvMsh::MesherType type = mOwner->getMesherType();
+  if (!mGroup) return 0;
+  const kvMsh::MesherType type = mGroup->getMesherType();
   const MeshRunPreferences preferences = readPreferences(false);
   const std::string program = mesherProgram(type, preferences);
   if (!isExecutableFile(program)) {
@@ -393,7 +393,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
     }
   }
   console().Log("Meshed successfully.\n");
-  mOwner->updateAfterMesh();
+  mGroup->updateAfterMesh();
   return 1;
 }
 
@@ -437,7 +437,7 @@ unsigned int FemMeshGroupHelper::runGmsh(const QString& directory, MeshSettings&
   // sub-shape tables stay empty, so only whole bodies can be scoped on these meshes.
   auto* fem = dynamic_cast<ProjectFem*>(project());
   const unsigned int dim = fem ? static_cast<unsigned int>(fem->getDimension()) : 3u;
-  kvMsh::Shape2MeshAssembly assembly(dim, mOwner->getObjectId(), "unv", false);
+  kvMsh::Shape2MeshAssembly assembly(dim, mGroup->getObjectId(), "unv", false);
   for (const auto& [id, s] : settings) {
     if (!s) continue;
     auto* region = new kvMsh::Shape2MeshRegion(id, s->name, s->boundingBox, s->particleType);
@@ -459,7 +459,7 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
                                             std::vector<unsigned int>& partIds) {
   fresh = nullptr;
   partIds.clear();
-  if (!mOwner) return 0;
+  if (!mGroup) return 0;
   // A folder that is not there holds no meshes: it is not made (the project makes its own
   // folders, private to the user).
   if (directory.isEmpty() || !QFileInfo(directory).isDir()) {
@@ -471,7 +471,7 @@ unsigned int FemMeshGroupHelper::readMeshes(const QString& directory, kvMsh::Mes
     kvMsh::KvMeshFileReader reader;
     const int read = reader.ReadMeshFiles(directory, QString::fromLatin1(_sFileS2M));
     if (read != 1) return static_cast<unsigned int>(read);
-    const int transferred = reader.TransferMeshData(mOwner->getObjectId(), partIds, components.get());
+    const int transferred = reader.TransferMeshData(mGroup->getObjectId(), partIds, components.get());
     if (transferred != 1) return static_cast<unsigned int>(transferred);
   } catch (const std::exception& error) {
     console().Error("Error: The mesh files of %s cannot be read: %s\n", directory.toUtf8().constData(), error.what());
@@ -562,7 +562,7 @@ QString formatText(const QString& path, const QString& format) {
 
 void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) {
   auto* fem = dynamic_cast<ProjectFem*>(project());
-  if (!mOwner || !fem) return;
+  if (!mGroup || !fem) return;
   kvMsh::MeshFileFormat meshFormat;
   try {
     meshFormat = kvMsh::MeshTools::getMeshFileFormatBySuffix(formatText(path, format));
@@ -602,8 +602,67 @@ void FemMeshGroupHelper::exportMesh(const QString& path, const QString& format) 
   kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, path);
 }
 
+bool FemMeshGroupHelper::writeSolverMesh(const QString& path, int format, const void* input,
+                                         const std::string& solverTag) {
+  const QByteArray where = path.toUtf8();
+  if (!input) {
+    console().Error("Error: No part data for the solver mesh %s.\n", where.constData());
+    return false;
+  }
+  if (!hasMesh()) {
+    console().Error("Error: The mesh group has no mesh to write to %s. Please generate the mesh first.\n",
+                    where.constData());
+    return false;
+  }
+  // The folder the file goes to (Elmer's files go into `path` itself), made when missing.
+  const QString folder = format == kvMsh::MeshFileElmer ? path : QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    console().Error("Error: Cannot make the folder %s for the solver mesh.\n", folder.toUtf8().constData());
+    return false;
+  }
+  const auto& data = *static_cast<const kvMsh::FrontMeshInputData*>(input);
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  // The structural assembly hands the caller's material records to the part meshes; the
+  // records are the caller's and go after the write, so the part meshes let go of them again.
+  struct ReleaseMaterials {
+    kvMsh::MeshComponents* components;
+    const std::vector<unsigned int>& ids;
+    ~ReleaseMaterials() {
+      for (unsigned int id : ids)
+        if (kvMsh::KorvanMesh* part = components->get_kmesh(id)) part->setMaterialItems(nullptr);
+    }
+  } release{mComponents, data.partIds};
+  try {
+    switch (format) {
+      case kvMsh::MeshFileKvmsh:
+        return hub->writeFrontMesh(mComponents, path, data);
+      case kvMsh::MeshFileAbaqus:
+        // The same file name for both solvers: CalculiX takes the structural assembly's deck
+        // mesh, Abaqus its own writer's.
+        return solverTag == "Abaqus" ? hub->writeAbaMesh(mComponents, path, data)
+                                     : hub->writeFrontMesh(mComponents, path, data);
+      case kvMsh::MeshFileNastran:
+        return hub->writeNasMesh(mComponents, path, data);
+      case kvMsh::MeshFileElmer:
+        return hub->writeElmerMesh(mComponents, path, data);
+      case kvMsh::MeshFileApdl:
+        return hub->writeApdlMesh(mComponents, path, data);
+      case kvMsh::MeshFileAsterGmsh:
+      case kvMsh::MeshFileAsterMail:
+        return hub->exportMesh(mComponents, data, static_cast<kvMsh::MeshFileFormat>(format), false, path);
+      default:
+        return hub->writeAssemblySMesh(mComponents, path, data, false);
+    }
+  } catch (const Viraz::ExceptionHandler& e) {
+    console().Error("Error: Cannot write the solver mesh %s: %s\n", where.constData(), e.what());
+  } catch (const std::exception& e) {
+    console().Error("Error: Cannot write the solver mesh %s: %s\n", where.constData(), e.what());
+  }
+  return false;
+}
+
 void FemMeshGroupHelper::exportParticles(const QString& path, const QString& format) {
-  if (!mOwner || !mComponents->consolidatedParticles) return;
+  if (!mGroup || !mComponents->consolidatedParticles) return;
   try {
     const kvSPH::ParticleFileFormat particleFormat =
         kvSPH::ParticleTools::getParticleFormatBySuffix(formatText(path, format));

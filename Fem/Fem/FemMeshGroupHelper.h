@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fem/FemModelHelperBase.h"
 #include "MeshEnums.h"
 #include "ParticleByType.h"
 
@@ -62,12 +63,14 @@ struct MeshRunPreferences {
 /// The working half of a mesh group: collects the settings of a run, writes the mesh input
 /// script and the geometry files into the mesh folder, runs the mesher program (or the gmsh
 /// program, one run per part), reads the meshes back and answers the model's mesh queries.
+/// From its base it has the FrontISTR deck and run of the element check, and it writes the
+/// solver meshes of the studies.
 ///
 /// Result codes of the run and import operations: 0 nothing could be done (no project or
 /// geometry group, a mesher that is no executable file), 1 success, 2 nothing to mesh or an
 /// invalid global size, 5 the folder cannot be made, 16 the files could not be read, 21 the
 /// display meshes could not be built, 23 the mesher run failed, others the mesh-file reader's.
-class FemMeshGroupHelper {
+class FemMeshGroupHelper : public FemModelHelperBase {
  public:
   static const char* const _sFileS2M;
 
@@ -76,7 +79,7 @@ class FemMeshGroupHelper {
   FemMeshGroupHelper(const FemMeshGroupHelper&) = delete;
   FemMeshGroupHelper& operator=(const FemMeshGroupHelper&) = delete;
 
-  FemMeshGroup* getOwner() const { return mOwner; }
+  FemMeshGroup* getOwner() const { return mGroup; }
 
   /// A material item of the mesh database for a material property of a domain condition: one
   /// row (value, abscissa) per point of the property's curve; null when the condition is null
@@ -123,6 +126,13 @@ class FemMeshGroupHelper {
 
   // --- export and metrics ---------------------------------------------------------------------
   void exportMesh(const QString& path, const QString& format);
+  /// Writes the solver mesh of the meshed parts to `path` with the writer of `format` (a
+  /// kvMsh::MeshFileFormat): the FrontISTR writer for its own mesh and CalculiX's deck mesh,
+  /// the Abaqus, Nastran, Elmer (into the folder `path`) and APDL writers, the exporter for
+  /// the Code_Aster meshes and the assembly writer, which takes the format from the file name,
+  /// for all others. `solverTag` (the case hub's active document) tells an Abaqus mesh from a
+  /// CalculiX one. False, with the reason on the console, when nothing was written.
+  bool writeSolverMesh(const QString& path, int format, const void* input, const std::string& solverTag);
   void exportParticles(const QString& path, const QString& format);
   bool fetch_mesh_metrics(kvMsh::MeshDisplayStyle style, std::vector<int>& types, std::vector<double>& values,
                           std::pair<double, double>& range);
@@ -160,7 +170,7 @@ class FemMeshGroupHelper {
   bool runOutputPresent(const QString& directory, const MeshSettings& settings) const;
   void reportRunFailure() const;
 
-  FemMeshGroup* mOwner;
+  FemMeshGroup* mGroup;
   kvMsh::MeshComponents* mComponents;
   QString mProgramDirectory;
   long long mTimeoutMs = 3600000;

@@ -152,6 +152,8 @@ class SolveTest : public femstand::FemTest {
       GetCaeHub()->setCAE(project.getProjectId(), makeCase());
       return true;
     };
+    // The model's own mesh writer goes back in place afterwards.
+    modelWriteSolverMesh = hooks.writeSolverMesh;
     hooks.writeSolverMesh = [this](Obj::ProjectObject&, const std::string& path, int format, const void*) {
       if (format == 7) {
         ccxTest::writeBarMesh(fs::path(path).parent_path(), a * length, L * length, n);
@@ -175,7 +177,7 @@ class SolveTest : public femstand::FemTest {
   void TearDown() override {
     auto& hooks = Fem::KeyObjectHooks::instance();
     hooks.collectCase = {};
-    hooks.writeSolverMesh = {};
+    hooks.writeSolverMesh = modelWriteSolverMesh;
     Fem::FemModelHelperBase::setCancelRequest({});
     Fem::FemModelHelperBase::setFrontSolverProgram({});
     femstand::FemTest::TearDown();
@@ -252,6 +254,7 @@ class SolveTest : public femstand::FemTest {
   }
 
   femtest::ConsoleCapture console;
+  decltype(Fem::KeyObjectHooks::writeSolverMesh) modelWriteSolverMesh;
   std::vector<int> meshFormats;
   Viraz::PreferenceManager* prefs = nullptr;
   Fem::FemStudySettings* settings = nullptr;
@@ -742,11 +745,12 @@ TEST_F(SolveTest, AFailedPreparationRunsNothing) {
   }
   periodic->setObjectIdNoEvent(id);
   // SU2 and Palace refuse a quadratic mesh.
+  const auto modelIsQuadratic = hooks.isQuadraticMesh;
   hooks.isQuadraticMesh = [](Obj::ProjectObject&) { return true; };
   EXPECT_FALSE(solution->prepareToSolve(SOLVER_SU2));
   EXPECT_TRUE(console.anyErrorContains("Quadratic mesh is not support"));
   EXPECT_TRUE(solution->prepareToSolve(SOLVER_CALCULIX));
-  hooks.isQuadraticMesh = {};
+  hooks.isQuadraticMesh = modelIsQuadratic;
 }
 
 }  // namespace

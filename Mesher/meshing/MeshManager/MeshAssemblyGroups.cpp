@@ -82,6 +82,11 @@ void copyBoundaryGroups(Flavour flavour, const KMESHMesh* part, KMESHMesh* out,
       target->use_paired_faces = g.flag1;
       target->paired_faces_option = g.flag2;
     }
+    // A surface stays a surface: the deck writers name its faces by their owner's sides.
+    if (elements) {
+      target->is_surface = src.is_surface;
+      target->is_single_surface = src.is_single_surface;
+    }
     if (nodes) {
       addMembers(*target, src, dm, true, nodeOffset, elemOffset);
     } else if (elements) {

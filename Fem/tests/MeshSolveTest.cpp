@@ -1,0 +1,384 @@
+// The whole road of a structural study without a window: a box part meshed by the built mesher
+// through the mesh group, its solver mesh written by the mesh group for the study, and CalculiX
+// solving it through the solution. The case is built here for the meshed box (the case
+// collection joins the model later): the base face fixed, a pressure on the opposite face.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "Application.h"
+#include "CAEBC.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CcxFixture.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "FrontMeshInputData.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "PreferenceManager.h"
+
+using meshgroup::MeshGroupTest;
+
+namespace meshsolvetest {
+
+/// A boundary condition of a class that joins the model later: the study counts it, it checks
+/// valid; its data comes with the case the test builds.
+class Condition : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  int check_input() override {
+    setObjectState(Interface::Valid);
+    return Interface::Valid;
+  }
+};
+
+}  // namespace meshsolvetest
+
+KV_PROPERTY_COMMON_(meshsolvetest::Condition)
+void* meshsolvetest::Condition::create() { return static_cast<Viraz::RootClass*>(new Condition()); }
+void meshsolvetest::Condition::init() {
+  Viraz::RootClass::initSubclass(classTypeId, "Fem::FemBoundaryCondition", "Obj::ProjectObject", Condition::create);
+  propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kvCAE;
+
+std::string text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+/// The nodes of an Abaqus-syntax mesh file: id to coordinates.
+std::map<unsigned, std::vector<double>> deckNodes(const fs::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::istringstream in(text(file));
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0) continue;
+    if (line[0] == '*') {
+      std::string card = line.substr(0, 5);
+      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
+      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+CAEBC* condition(unsigned id, const char* name, BCType type) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  return bc;
+}
+
+class MeshSolveTest : public MeshGroupTest {
+ protected:
+  void TearDown() override {
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    hooks.collectCase = {};
+    Fem::FemModelHelperBase::setFrontSolverProgram({});
+    MeshGroupTest::TearDown();
+  }
+
+  /// The collection of the case: one solid part of the material, the condition `fixedId`
+  /// fixing its nodes and the pressure `pressureId` of p on its surface, in SI.
+  void installCase(unsigned partId, kvMat::MyMaterialBase* material, unsigned fixedId, unsigned pressureId,
+                   double p) {
+    Fem::KeyObjectHooks::instance().collectCase = [=](Obj::Project& fem) {
+      auto* set = new CAESet(fem.getProjectId(), DOC_FEM);
+      set->systemPart->setDimensionType(DIM_CARTESIAN_3D);
+      set->systemPart->unitSystem = 1;
+      set->systemPart->projectName = "Column";
+      set->systemPart->setPhysicsAnalysisType(PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+      set->meshPart->lengthScale = 1.0;
+      EXPECT_TRUE(set->solvePart->setStepEndTimes(1, {1.0}));
+      set->solvePart->setAnalysisType({CCX_STATIC});
+      auto* dc = new CAEDC("Column", material);
+      dc->setTopoType(kvMsh::MeshTopoSolid, false, false, 1.0);
+      set->dcSet->add(partId, dc);
+      CAEBC* fixed = condition(fixedId, "Fixed", BC_FIXED_SUPPORT);
+      fixed->addStep(0, 0.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+      fixed->addStep(1, 1.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(fixed);
+      CAEBC* pressure = condition(pressureId, "Pressure", BC_PRESSURE);
+      pressure->addStep(0, 0.0, std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
+      pressure->addStep(1, 1.0, std::vector<bool>{true}, {p}, kvGph::ConditionStepValue);
+      set->bcSet->addBC(pressure);
+      GetCaeHub()->setCAE(fem.getProjectId(), set);
+      return true;
+    };
+  }
+
+  /// The face elements of the part's geometry face whose nodes all lie at z == level, found
+  /// among the part mesh's face groups.
+  std::vector<unsigned int> faceAt(unsigned int partId, double level) {
+    for (unsigned int index = 0; index <= 12; ++index) {
+      std::vector<unsigned int> ids;
+      group->getHelper()->getElemIdsBySubshapeIdx(partId, kvMsh::kvShapeFace, index, ids);
+      if (ids.empty()) continue;
+      const KMESHDataMesh* data = group->getKMeshByPartId(partId)->get_data_mesh();
+      bool all = true;
+      for (unsigned int id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        if (!e) return {};
+        for (int i = 0; i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+      }
+      if (all) return ids;
+    }
+    return {};
+  }
+
+  /// A boundary group of the part mesh over the face elements; a surface names the faces by
+  /// their volumes' sides, otherwise the deck gets the faces' nodes.
+  void addFaceGroup(unsigned int partId, unsigned int conditionId, const std::vector<unsigned int>& faces,
+                    bool surface) {
+    KMESHMesh* part = group->getKMeshByPartId(partId);
+    KMESHGroup* g = part->AddBoundaryGroup(KMDataElem_Face, "Condition", int(conditionId));
+    ASSERT_NE(g, nullptr);
+    auto* data = dynamic_cast<KMESHDataGroup*>(g->get_group_database());
+    ASSERT_NE(data, nullptr);
+    data->setMeshTopoType(kvMsh::MeshTopoSolid);
+    data->is_surface = surface;
+    for (unsigned int id : faces) data->get_element_group().add_elem(part->get_data_mesh()->get_elem_by_id(id));
+  }
+};
+
+TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
+  const double a = 1.0, L = 2.0, E = 210e9, p = 10e6;
+  Fem::FemPart* box = addBox(project, a, a, L, "Column");
+  const unsigned int partId = box->getObjectId();
+  // The part's material, from the one material library the solve checks against.
+  kvMat::MaterialHub::initialize(0);
+  auto* library = newProject<Fem::ProjectMaterial>("Materials");
+  Obj::ProjectObject* steel = library->add_object("Fem::MaterialObject", "Steel");
+  ASSERT_NE(dynamic_cast<Fem::MaterialObject*>(steel), nullptr);
+  box->Material.set_valueId_no_event(steel->getObjectId());
+  group->MaximumSize.set_value(0.5);
+  femtest::ConsoleCapture console;
+  group->run_global_mesh();
+  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(group->isPartMeshed(partId));
+  ASSERT_FALSE(group->getIsQuadratic());
+
+  // The case's conditions name the mesh groups that the deck refers to.
+  const unsigned fixedId = 1001, pressureId = 1002;
+  const std::vector<unsigned int> base = faceAt(partId, 0.0), top = faceAt(partId, L);
+  ASSERT_FALSE(base.empty());
+  ASSERT_FALSE(top.empty());
+  addFaceGroup(partId, fixedId, base, false);
+  addFaceGroup(partId, pressureId, top, true);
+
+  auto* study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(study, nullptr);
+  ASSERT_NE(solution, nullptr);
+  if (!study->getSettings())
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Study Settings")));
+  ASSERT_NE(study->getSettings(), nullptr);
+  study->getSettings()->Solver.set_value(1L);  // CalculiX
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+  Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+
+  const unsigned materialId = box->Material.get_valueId();
+  auto material = std::make_unique<ccxTest::DeckMaterial>(materialId, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+  installCase(partId, material.get(), fixedId, pressureId, p);
+  // The study's conditions; the other solve tests may have registered their stand-in already.
+  if (Viraz::TypeInfo::get_type_from_name("Fem::FemBoundaryCondition").is_bad()) meshsolvetest::Condition::init();
+  for (const char* label : {"Fixed", "Pressure"}) {
+    Obj::ProjectObject* member = project->add_object("Fem::FemBoundaryCondition", label);
+    ASSERT_NE(member, nullptr);
+    member->setParent(study);
+    study->Member.add_value(member);
+  }
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+
+  solution->solve();
+  std::string errors;
+  for (const auto* channel : {&console.errors, &console.warnings, &console.messages})
+    for (const std::string& e : *channel) errors += e;
+  fs::path deck;
+  for (const auto& entry : fs::recursive_directory_iterator(folderPath()))
+    if (entry.path().filename() == "calculix_korvan.frd") deck = entry.path().parent_path();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors;
+  ASSERT_FALSE(deck.empty());
+
+  // The mesh is the mesh group's: tetrahedra, the fixed face's nodes and the loaded face's sides.
+  const std::string mesh = text(deck / "mesh_korvan.inp");
+  EXPECT_NE(mesh.find("C3D4"), std::string::npos);
+  EXPECT_NE(mesh.find("NSET=ID_" + std::to_string(fixedId)), std::string::npos);
+  EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressureId) + "_S"), std::string::npos);
+
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  const double expected = -p * L / E;
+  int loaded = 0;
+  for (const auto& [id, xyz] : deckNodes(deck / "mesh_korvan.inp")) {
+    if (std::abs(xyz[2] - L) > 1e-9) continue;
+    ++loaded;
+    ASSERT_TRUE(disp->values.count(id)) << id;
+    EXPECT_NEAR(disp->values.at(id)[2], expected, 1e-3 * std::abs(expected)) << "node " << id;
+  }
+  EXPECT_GE(loaded, 4);
+}
+
+// The solver meshes each generator asks for, written by the mesh group's writers and read back
+// by meshio where it reads the format: every node and tetrahedron of the mesh group's mesh.
+TEST_F(MeshSolveTest, EverySolverMeshIsWrittenByItsWriter) {
+  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+  const unsigned int partId = box->getObjectId();
+  box->Material.set_valueId_no_event(7);  // the Nastran writer takes no material 0
+  auto& hooks = Fem::KeyObjectHooks::instance();
+  ASSERT_TRUE(hooks.writeSolverMesh && hooks.meshIfNeed && hooks.isQuadraticMesh && hooks.checkElements);
+  kvMsh::FrontMeshInputData input(3, {partId}, {box->Material.get_valueId()}, {"ID_" + std::to_string(partId)},
+                                  {"ID_" + std::to_string(box->Material.get_valueId())}, {}, {kvMsh::MeshTopoSolid},
+                                  {box->getBoundingBox()}, {}, {});
+  const std::string out = scratch("decks");
+  {
+    // Nothing meshed: nothing written, and the reason on the console.
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, &input));
+    EXPECT_TRUE(console.anyErrorContains("has no mesh")) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_FALSE(fs::exists(out + "/mesh_korvan.inp"));
+  }
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(partId));
+  hooks.meshIfNeed(*group);
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+  EXPECT_FALSE(hooks.isQuadraticMesh(*group));
+  const long nodes = group->Nodes.get_value(), tetra = group->Elements.get_value();
+  ASSERT_GT(tetra, 0);
+
+  struct Case {
+    int format;
+    const char* tag;  // the case hub's active document when the generator writes the mesh
+    const char* file;
+    const char* marker;
+    bool meshio;
+  };
+  const Case cases[] = {
+      {7, "CalculiX", "calculix/mesh_korvan.inp", "*ELEMENT, TYPE=C3D4", true},
+      {7, "Abaqus", "abaqus/mesh_korvan.inp", "*ELEMENT, TYPE=C3D4", true},
+      {6, "Nastran", "nastran/nastran_korvan.bdf", "CTETRA", true},
+      {20, "Su2", "su2/mesh_korvan.su2", "NELEM", true},
+      {1, "NgSolve", "ngsolve/mesh_korvan.unv", "2411", false},
+      {3, "FrontISTR", "frontistr/fstr_korvan.avs", "!NODE", false},
+      {24, "APDL", "apdl/apdlmesh_korvan.dat", "", false},
+      {27, "Code_Aster", "aster/aster_korvan.mail", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), c.tag);
+    const fs::path path = fs::path(out) / c.file;
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(hooks.writeSolverMesh(*group, path.string(), c.format, &input))
+        << (console.errors.empty() ? "" : console.errors.front());
+    const std::string written = text(path);
+    EXPECT_FALSE(written.empty());
+    EXPECT_NE(written.find(c.marker), std::string::npos) << written.substr(0, 400);
+    if (!c.meshio) continue;
+    const femtest::ToolResult read = femtest::runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         // The Nastran mesh is the bulk data the deck includes: read inside a bulk section.
+         QStringLiteral("import sys, meshio\np = sys.argv[1]\n"
+                        "if p.endswith('.bdf'):\n"
+                        "    q = p + '.bulk.bdf'\n"
+                        "    open(q, 'w').write('BEGIN BULK\\n' + open(p).read() + 'ENDDATA\\n')\n"
+                        "    p = q\n"
+                        "m = meshio.read(p)\n"
+                        "print(len(m.points), sum(len(b.data) for b in m.cells if b.type == 'tetra'))"),
+         QString::fromStdString(path.string())});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, std::to_string(nodes) + " " + std::to_string(tetra) + "\n");
+  }
+
+  // Elmer's mesh files lie in the folder given: the header counts the nodes and elements.
+  GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
+  const fs::path elmer = fs::path(out) / "elmer";
+  fs::create_directories(elmer);
+  ASSERT_TRUE(hooks.writeSolverMesh(*group, elmer.string(), 23, &input));
+  for (const char* name : {"mesh.header", "mesh.nodes", "mesh.elements", "mesh.boundary"})
+    EXPECT_TRUE(fs::exists(elmer / name)) << name;
+  std::istringstream header(text(elmer / "mesh.header"));
+  long headerNodes = 0, headerElements = 0;
+  header >> headerNodes >> headerElements;
+  EXPECT_EQ(headerNodes, nodes);
+  EXPECT_EQ(headerElements, tetra);
+
+  // A file name the assembly writer does not know: false and the reason, no exception.
+  femtest::ConsoleCapture console;
+  EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh.xyz", 99, &input));
+  EXPECT_FALSE(console.errors.empty());
+  EXPECT_FALSE(hooks.writeSolverMesh(*group, out + "/mesh_korvan.inp", 7, nullptr));
+}
+
+// The element check: the collected case's FrontISTR deck with the element-check solution and
+// the mesh group's own FrontISTR mesh, run by the solver program on the project folder without
+// touching the solution.
+TEST_F(MeshSolveTest, TheElementCheckWritesTheCheckDeckAndRunsTheSolver) {
+  Fem::FemPart* box = addBox(project, 1.0, 1.0, 2.0, "Column");
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()));
+  auto material = std::make_unique<ccxTest::DeckMaterial>(7, 210e9, 0.3, 7850.0, 50.0, 460.0, 1.2e-5);
+  installCase(box->getObjectId(), material.get(), 1001, 1002, 1e6);
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  std::ofstream(fs::path(folderPath()) / "standin.cmd") << "write 0.log\n";
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(solution, nullptr);
+  const int stateBefore = solution->getSolvedState();
+
+  femtest::ConsoleCapture console;
+  group->CheckElement();
+  const fs::path at(folderPath());
+  EXPECT_TRUE(fs::exists(at / "hecmw_ctrl.dat"));
+  EXPECT_NE(text(at / "fstr_korvan.cnt").find("!SOLUTION, TYPE=ELEMCHECK"), std::string::npos);
+  const std::string mesh = text(at / "fstr_korvan.avs");
+  EXPECT_NE(mesh.find("!NODE"), std::string::npos);
+  EXPECT_NE(mesh.find("!ELEMENT"), std::string::npos);
+  // The program got the folder; the solution is as it was.
+  const std::string record = text(at / "standin.txt");
+  EXPECT_NE(record.find("arg " + folderPath() + "\n"), std::string::npos) << record;
+  EXPECT_EQ(solution->getSolvedState(), stateBefore);
+  bool solved = false;
+  for (const std::string& line : console.logs) solved = solved || line.find("Solved successfully.") != std::string::npos;
+  EXPECT_TRUE(solved);
+}
+
+}  // namespace
