@@ -25,6 +25,12 @@ bool dropped(const std::string& entry) {
   return false;
 }
 
+bool injected(const std::string& entry) {
+  for (const char* name : {"LD_PRELOAD=", "LD_AUDIT="})
+    if (entry.compare(0, std::strlen(name), name) == 0) return true;
+  return false;
+}
+
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
 long long nowMs() {
@@ -82,8 +88,10 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     for (const std::string& o : request.overrides) over = over || nameOf(o) == nameOf(e);
     if (!over) env.push_back(e);
   }
+  // A library path of the run's own may be set over the environment; the loader's injection
+  // variables never.
   for (const std::string& o : request.overrides)
-    if (!dropped(o)) env.push_back(o);
+    if (!injected(o)) env.push_back(o);
 
   std::vector<char*> args, envp;
   for (const std::string& a : request.argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -136,6 +144,13 @@ LaunchResult launchProcess(const LaunchRequest& request) {
         ::kill(-pid, SIGKILL);
       }
     }
+    if (!reaped && request.cancelRequested && request.cancelRequested()) {
+      r.cancelled = true;
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      reaped = true;
+      break;
+    }
     if (deadline >= 0 && nowMs() >= deadline) {
       r.timedOut = true;
       ::kill(-pid, SIGKILL);
@@ -161,9 +176,13 @@ LaunchResult launchProcess(const LaunchRequest& request) {
     const std::size_t room = request.outputLimit > r.output.size() ? request.outputLimit - r.output.size() : 0;
     if (std::size_t(got) > room) r.truncated = true;
     r.output.append(buffer, std::min(room, std::size_t(got)));
+    if (request.tailLimit > 0) {
+      r.tail.append(buffer, std::size_t(got));
+      if (r.tail.size() > request.tailLimit) r.tail.erase(0, r.tail.size() - request.tailLimit);
+    }
   }
   ::close(fds[0]);
-  if (!r.timedOut) {
+  if (!r.timedOut && !r.cancelled) {
     if (WIFEXITED(status)) {
       r.exited = true;
       r.exitCode = WEXITSTATUS(status);

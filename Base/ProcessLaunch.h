@@ -19,7 +19,8 @@ struct LaunchRequest {
   std::string workDir;
   /// The environment, as "NAME=value" entries (usually the application's original one).
   std::vector<std::string> environment;
-  /// Entries set over the environment, as "NAME=value" (OMP_NUM_THREADS and the like).
+  /// Entries set over the environment, as "NAME=value" (OMP_NUM_THREADS and the like); a
+  /// LD_LIBRARY_PATH of the run's own may be among them, LD_PRELOAD and LD_AUDIT never are.
   std::vector<std::string> overrides;
   /// Milliseconds until the process group is killed; 0 or less: no time-out.
   long long timeoutMs = 600000;
@@ -27,6 +28,10 @@ struct LaunchRequest {
   std::size_t outputLimit = 1 << 20;
   /// Called with every piece of output as it arrives (optional).
   std::function<void(const char*, std::size_t)> onOutput;
+  /// Asked while the program runs (optional): true kills its process group.
+  std::function<bool()> cancelRequested;
+  /// Bytes of the end of the output that are kept besides the beginning.
+  std::size_t tailLimit = 64 * 1024;
 };
 
 struct LaunchResult {
@@ -36,14 +41,17 @@ struct LaunchResult {
   int signal = 0;          ///< the signal that ended it, 0 when none
   bool timedOut = false;   ///< killed (with its process group) at the time-out
   bool truncated = false;  ///< more output came than the limit keeps
+  bool cancelled = false;  ///< killed (with its process group) on the caller's request
   std::string output;      ///< the kept output
+  std::string tail;        ///< the last `tailLimit` bytes of the output
   std::string error;       ///< why it could not be started or waited for
   /// Exit status 0, by itself, within the time.
-  bool succeeded() const { return started && exited && exitCode == 0 && !timedOut; }
+  bool succeeded() const { return started && exited && exitCode == 0 && !timedOut && !cancelled; }
 };
 
 /// Runs the program and waits for it (and for the end of its output) or for the time-out.
-/// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program.
+/// LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT of the environment never reach the program (a
+/// library path given in the overrides does).
 LaunchResult launchProcess(const LaunchRequest& request);
 
 /// The environment a solver gets: `original` without LD_PRELOAD, LD_LIBRARY_PATH and LD_AUDIT,

@@ -24,6 +24,10 @@
 #include "Fem/ProjectCrossSection.h"
 #include "Fem/ProjectMaterial.h"
 #include "Fem/FemSurfaceMesh.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/ProjectFem.h"
 
 namespace Fem {
@@ -67,6 +71,27 @@ void AppFemModel::initFem() {
   FemMeshRefinement::init();
   FemMeshInflation::init();
   // Studies, condition bases, solutions and result bases.
+  FemStudy::init();
+  FemStudySettings::init();
+  FemSolution::init();
+  {
+    auto& hooks = KeyObjectHooks::instance();
+    hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
+      if (auto* solution = dynamic_cast<FemSolution*>(&object)) solution->SetSolvedState(state);
+    };
+    hooks.updateAfterSolve = [](Obj::ProjectObject& object, int physics, int analysis) {
+      if (auto* solution = dynamic_cast<FemSolution*>(&object))
+        solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(physics),
+                                   static_cast<kvCAE::eAnalysisType>(analysis), true);
+    };
+    hooks.getSolverType = [](Obj::ProjectObject& object, int& type) {
+      auto* study = dynamic_cast<FemStudy*>(&object);
+      kvCAE::eSolverType solver;
+      if (!study || !study->getSolverType(solver)) return false;
+      type = solver;
+      return true;
+    };
+  }
   // Structural, thermal, electromagnetic and fluid conditions and results.
   // Materials, cross sections and coordinate systems.
   MaterialObject::init();

@@ -40,6 +40,30 @@ struct KeyObjectHooks {
   /// Checks the elements of the collected case with the FrontISTR solver in the folder.
   std::function<void(Obj::ProjectObject& meshGroup, const std::string& folder)> checkElements;
 
+  // --- studies and solutions: what they ask of the conditions, the mesh group and the case
+  // collection, whose classes are built later. Empty entries answer as a model without them.
+
+  /// The condition kind (kvCAE::BCType) of a condition; 0 when unknown.
+  std::function<int(Obj::ProjectObject& condition)> conditionKind;
+  /// A condition takes the study's new end times.
+  std::function<void(Obj::ProjectObject& condition, const std::vector<double>& endTimes)> updateConditionTimeSteps;
+  /// A condition takes one changed end time.
+  std::function<void(Obj::ProjectObject& condition, int step, double time)> setConditionEndTime;
+  /// The mesh groups of a study's conditions: stage 0 clears them, 1 boundary conditions,
+  /// 2 domain conditions, 3 initial conditions, for the solver type. False: the setup failed.
+  std::function<bool(Obj::ProjectObject& study, int stage, int solverType)> setupConditionGroups;
+  /// The mesh group brings its state up to date (no mesher runs); whether its mesh is quadratic.
+  std::function<void(Obj::ProjectObject& meshGroup)> meshIfNeed;
+  std::function<bool(Obj::ProjectObject& meshGroup)> isQuadraticMesh;
+  /// Writes the solver mesh of the mesh group to `path` in the format (a kvMsh::MeshFileFormat;
+  /// a kvMsh::FrontMeshInputData* in `input`); false when nothing was written.
+  std::function<bool(Obj::ProjectObject& meshGroup, const std::string& path, int format, const void* input)>
+      writeSolverMesh;
+  /// A result or probe object of a solution reads its data again on its next evaluation.
+  std::function<void(Obj::ProjectObject& result)> markNotEvaluated;
+  /// Collects the FEM project's case into the case hub; false when it cannot.
+  std::function<bool(Obj::Project& project)> collectCase;
+
   static KeyObjectHooks& instance();
 };
 

@@ -251,7 +251,11 @@ int ProjectFem::check_input() {
   return 0;
 }
 
-bool ProjectFem::collect_frontend_data() { return false; }
+bool ProjectFem::collect_frontend_data() {
+  // The case collection joins later; until then whoever fills the hook collects the case.
+  auto& hooks = KeyObjectHooks::instance();
+  return hooks.collectCase ? hooks.collectCase(*this) : false;
+}
 
 // --- key objects -----------------------------------------------------------------------------
 

@@ -1,9 +1,13 @@
 #include "HostServices.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "Geom/ShapeFeature.h"
+#include "ProcessLaunch.h"
 
 namespace Geom {
 
@@ -110,6 +114,100 @@ void HostServices::uninstall(HostServices* services) {
     }
   }
   services->mNext = nullptr;
+}
+
+}  // namespace Geom
+
+// --- solver runs -------------------------------------------------------------------------------
+
+namespace Geom {
+
+namespace {
+
+/// Finds the error markers in the output line by line, across the pieces it arrives in.
+class MarkerScanner {
+ public:
+  MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase) : mIgnoreCase(ignoreCase) {
+    for (const std::string& m : markers) mMarkers.push_back(fold(m));
+  }
+  void feed(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c == '\n') {
+        check();
+        mLine.clear();
+      } else if (mLine.size() < 4096) {
+        mLine.push_back(c);
+      }
+    }
+  }
+  void finish() { check(); }
+  bool found = false;
+  std::string firstLine;
+
+ private:
+  std::string fold(const std::string& text) const {
+    std::string out = text;
+    if (mIgnoreCase)
+      std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+  }
+  void check() {
+    if (found || mLine.empty()) return;
+    const std::string line = fold(mLine);
+    for (const std::string& m : mMarkers) {
+      if (!m.empty() && line.find(m) != std::string::npos) {
+        found = true;
+        firstLine = mLine;
+        return;
+      }
+    }
+  }
+  std::vector<std::string> mMarkers;
+  bool mIgnoreCase;
+  std::string mLine;
+};
+
+}  // namespace
+
+SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
+  if (mNext) return mNext->runSolver(request);
+  Viraz::LaunchRequest launch;
+  launch.argv.push_back(request.program);
+  launch.argv.insert(launch.argv.end(), request.arguments.begin(), request.arguments.end());
+  launch.workDir = request.workDir;
+  // The request's environment is the whole one: a library path in it is the run's own.
+  for (const std::string& entry : request.environment) {
+    if (entry.rfind("LD_LIBRARY_PATH=", 0) == 0) launch.overrides.push_back(entry);
+    else launch.environment.push_back(entry);
+  }
+  launch.timeoutMs = request.timeoutMs;
+  launch.outputLimit = 0;
+  launch.tailLimit = 64 * 1024;
+  launch.cancelRequested = request.cancelRequested;
+  MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase);
+  launch.onOutput = [&](const char* data, std::size_t size) {
+    scanner.feed(data, size);
+    if (request.onOutput) request.onOutput(std::string(data, size));
+  };
+  SolverRunResult result;
+  if (request.workDir.empty()) {
+    result.error = "no working folder";
+    return result;
+  }
+  const Viraz::LaunchResult r = Viraz::launchProcess(launch);
+  scanner.finish();
+  result.started = r.started;
+  result.exited = r.exited;
+  result.exitCode = r.exitCode;
+  result.signal = r.signal;
+  result.timedOut = r.timedOut;
+  result.cancelled = r.cancelled;
+  result.errorMarker = scanner.found;
+  result.errorLine = scanner.firstLine;
+  result.outputTail = r.tail;
+  result.error = r.error;
+  return result;
 }
 
 }  // namespace Geom

@@ -5,6 +5,8 @@
 
 #include <TopoDS_Face.hxx>
 
+#include "Geom/SolverRun.h"
+
 namespace Obj {
 class Project;
 class ProjectObject;
@@ -87,6 +89,14 @@ class HostServices {
   virtual bool crossSectionData(Obj::ProjectObject& section, std::vector<double>& values) const;
   /// The profile of a cross-section object as a face; a null face by default.
   virtual TopoDS_Face crossSectionFace(Obj::ProjectObject& section) const;
+
+  // --- solver runs -----------------------------------------------------------------------
+
+  /// Runs a solver program and waits for its end: in its own process group, in the request's
+  /// folder and environment, killed with its group on a cancel or at the time-out, its output
+  /// searched line by line for the error markers and kept up to a bounded tail. The default
+  /// runs headless (tests, the engine); the GUI shows it in its run dialog.
+  virtual SolverRunResult runSolver(const SolverRunRequest& request);
 
   // --- the chain -------------------------------------------------------------------------
 

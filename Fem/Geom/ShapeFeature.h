@@ -20,6 +20,8 @@
 #include "PropertyQuantity.h"
 #include "PropertyVector.h"
 #include "TopologyFeature.h"
+// One layer of a multi-layer shell (kvCAE::LayerData): the case model's record.
+#include "CAEDC.h"
 
 class gp_Dir;
 

@@ -101,10 +101,10 @@ TEST_F(FemContactTest, EverySettingOfTheCaseMakesASolvedSolutionObsolete) {
   for (const Change& change : changes) {
     mesh->setObjectState(Interface::Valid);
     solution->setObjectState(Interface::Valid);
-    solution->solvedState = 28;
+    solution->SetSolvedState(28);
     change.apply();
     EXPECT_EQ(solution->getObjectState(), Interface::Obsolete) << change.what;
-    EXPECT_EQ(solution->solvedState, 2) << change.what;
+    EXPECT_EQ(solution->getSolvedState(), 2) << change.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include "Fem/AppFemModel.h"
+#include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 
 #define FEMSTAND_SOURCE_OF(cls, name, parent)                                                       \
@@ -17,8 +18,6 @@
 // The stand-in counts as a mesh group for the project's key slot, while the model's own mesh
 // group is registered under its name.
 FEMSTAND_SOURCE_OF(femstand::MeshGroup, "femstand::MeshGroup", "Fem::FemMeshGroup")
-FEMSTAND_SOURCE(femstand::Study, "Fem::FemStudy")
-FEMSTAND_SOURCE(femstand::Solution, "Fem::FemSolution")
 
 namespace femstand {
 
@@ -27,12 +26,7 @@ void ensureFemModel() {
     shapetest::services();
     Fem::AppFemModel::initFem();
     MeshGroup::init();
-    Study::init();
-    Solution::init();
     auto& hooks = Fem::KeyObjectHooks::instance();
-    hooks.setSolvedState = [](Obj::ProjectObject& object, int state) {
-      if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;
-    };
     // The stand-in records; the model's mesh group keeps its own answers.
     hooks.updateMeshStatus = [real = hooks.updateMeshStatus](Obj::ProjectObject& object,
                                                              const std::vector<unsigned int>& ids) {
@@ -42,9 +36,6 @@ void ensureFemModel() {
     hooks.updateAfterMesh = [real = hooks.updateAfterMesh](Obj::ProjectObject& object) {
       if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->meshedUpdates;
       else if (real) real(object);
-    };
-    hooks.updateAfterSolve = [](Obj::ProjectObject& object, int, int) {
-      if (auto* s = dynamic_cast<Solution*>(&object)) ++s->solvedUpdates;
     };
     return true;
   }();
@@ -57,8 +48,8 @@ void FemTest::SetUp() {
   fem = newFemProject("Fem");
   geometry = dynamic_cast<Fem::FemGeometryGroup*>(fem->getGeometryGroup());
   mesh = dynamic_cast<MeshGroup*>(fem->getMeshGroup());
-  study = dynamic_cast<Study*>(fem->getStudy());
-  solution = dynamic_cast<Solution*>(fem->getSolution());
+  study = dynamic_cast<Fem::FemStudy*>(fem->getStudy());
+  solution = dynamic_cast<Fem::FemSolution*>(fem->getSolution());
 }
 
 Fem::ProjectFem* FemTest::newFemProject(const char* name) {
@@ -66,6 +57,8 @@ Fem::ProjectFem* FemTest::newFemProject(const char* name) {
   Obj::ProjectObject* g = project->add_object("Fem::FemGeometryGroup", "Geometry");
   Obj::ProjectObject* m = project->add_object("femstand::MeshGroup", "Mesh");
   Obj::ProjectObject* s = project->add_object("Fem::FemStudy", "Study");
+  if (auto* study = dynamic_cast<Fem::FemStudy*>(s))
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Study Settings")));
   Obj::ProjectObject* a = project->add_object("Fem::FemSolution", "Answers");
   project->setKeyObjects(g, nullptr, m, nullptr, s, a);
   return project;

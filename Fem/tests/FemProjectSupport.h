@@ -1,6 +1,6 @@
 #pragma once
 
-// What the FEM project tests share: stand-ins of the mesh group, the study and the solution
+// What the FEM project tests share: a stand-in of the mesh group
 // (the classes that join the FEM model later), registered under their class names, and a
 // fixture with the FEM model started and its services on top of the test services.
 
@@ -9,6 +9,8 @@
 
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
 #include "Fem/FemSurfaceMesh.h"
 #include "Fem/ProjectFem.h"
 #include "ShapeFeatureSupport.h"
@@ -23,22 +25,12 @@ class MeshGroup : public Obj::ProjectObject {
   int meshedUpdates = 0;
 };
 
-class Study : public Obj::ProjectObject {
-  KV_PROPERTY_HEADER()
-};
-
-class Solution : public Obj::ProjectObject {
-  KV_PROPERTY_HEADER()
- public:
-  int solvedState = 0;
-  int solvedUpdates = 0;
-};
-
-/// Registers the stand-ins and the FEM model once and fills the hooks.
+/// Registers the stand-in and the FEM model once and fills the mesh-group hooks.
 void ensureFemModel();
 
 /// A fixture: the FEM model started, its services above the test services, a FEM project
-/// "Fem" with a geometry group, mesh group, study and solution as key objects.
+/// "Fem" with a geometry group, mesh group, study (with its settings) and solution as key
+/// objects.
 class FemTest : public shapetest::ShapeTest {
  protected:
   void SetUp() override;
@@ -51,8 +43,8 @@ class FemTest : public shapetest::ShapeTest {
   Fem::ProjectFem* fem = nullptr;
   Fem::FemGeometryGroup* geometry = nullptr;
   MeshGroup* mesh = nullptr;
-  Study* study = nullptr;
-  Solution* solution = nullptr;
+  Fem::FemStudy* study = nullptr;
+  Fem::FemSolution* solution = nullptr;
 };
 
 /// The output of h5dump with the arguments (and a test failure when it does not run).

@@ -92,18 +92,18 @@ TEST_F(FemTest, PhysicsChangeResetsAnalysisAndMakesTheSolutionObsolete) {
   fem->AnalysisType.set_value(1L);  // structural transient
   EXPECT_FALSE(fem->Explicit.testStatus(Obj::Property::Hidden));
   solution->setObjectState(Interface::Valid);
-  solution->solvedState = 28;
+  solution->SetSolvedState(28);
   fem->setDirty(false);
   fem->PhysicsType.set_value(1L);  // thermal
   EXPECT_STREQ(fem->AnalysisType.get_value_asString(), "Steady-State");
   EXPECT_EQ(fem->AnalysisType.get_value(), 0);
   EXPECT_TRUE(fem->Explicit.testStatus(Obj::Property::Hidden));
   EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
-  EXPECT_EQ(solution->solvedState, 2);
+  EXPECT_EQ(solution->getSolvedState(), 2);
   EXPECT_TRUE(fem->getDirty());
   // A mesh-group change makes a valid mesh group obsolete too, an undefined one stays.
   mesh->setObjectState(Interface::UpToDate);
-  solution->setObjectState(Interface::Undefined);
+  solution->SetSolvedState(0);
   fem->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
   EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
   EXPECT_EQ(solution->getObjectState(), Interface::Undefined);
@@ -118,10 +118,12 @@ TEST_F(FemTest, KeyObjectSettersAndMessages) {
   EXPECT_EQ(fem->getGeometryGroup(), geometry);
   EXPECT_EQ(fem->getMeshGrpId(), mesh->getObjectId());
   fem->update("Meshed");
+  solution->setSolverTag("SolverCalculiX");
   fem->update("Solved");
   fem->update("Failed");
   EXPECT_EQ(mesh->meshedUpdates, 1);
-  EXPECT_EQ(solution->solvedUpdates, 1);
+  // The solution read the log of its run: there is none, so the run counts as failed.
+  EXPECT_EQ(solution->getSolvedState(), kvCAE::SOLVED_FAILED);
   // A mesh slot holding no mesh group takes no mesh message.
   fem->setKeyObject(Obj::MeshGroupType, other);
   fem->update("Meshed");
@@ -229,11 +231,11 @@ TEST_F(FemTest, GeometryGroupQueriesBoxAndMeshedFlags) {
 
 TEST_F(FemTest, MemberChangesMakeMeshGroupAndSolutionObsolete) {
   mesh->setObjectState(Interface::Valid);
-  solution->setObjectState(Interface::Valid);
+  solution->SetSolvedState(28);
   Fem::FemPart* part = addBox(fem, 1, 1, 1, "A");
   EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
   EXPECT_EQ(solution->getObjectState(), Interface::Obsolete);
-  EXPECT_EQ(solution->solvedState, 2);
+  EXPECT_EQ(solution->getSolvedState(), 2);
   // Suppressing a part outside any geometry group reaches no one.
   auto* loose = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Loose"));
   mesh->setObjectState(Interface::Valid);

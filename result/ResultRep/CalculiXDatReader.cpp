@@ -1,5 +1,8 @@
 #include "CalculiXDatReader.h"
 
+#include <cctype>
+#include <locale>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -180,14 +183,14 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
   std::string line;
   while (std::getline(is, line)) {
     std::istringstream ls(line);
-    long long stepNo = 0, a = 0, b = 0, c = 0;
+    ls.imbue(std::locale::classic());
+    long long stepNo = 0, a = 0, c = 0;
+    // The attempt of an increment that followed a cut-back carries a letter ("1U").
+    std::string attempt;
     double total = 0.0, stepTime = 0.0, inc = 0.0;
-    if (ls >> stepNo)
-      if (ls >> a)
-        if (ls >> b)
-          if (ls >> c)
-            if (ls >> total)
-              if (ls >> stepTime) ls >> inc;
+    if (!(ls >> stepNo >> a >> attempt >> c >> total)) continue;
+    if (attempt.empty() || !std::isdigit(static_cast<unsigned char>(attempt[0]))) continue;
+    if (ls >> stepTime) ls >> inc;
     if (stepNo < 0 || stepNo > 4294967295LL) continue;
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);

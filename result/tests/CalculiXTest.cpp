@@ -358,6 +358,8 @@ TEST(CalculiX, StatusFileLayout) {
       {head + "     1  1 1 1  0.25 0.25 0.25\n     1  2 1 1  1.0 1.0 0.75\n     2  1 1 1  2.0 1.0 1.0\n",
        true, {1, 2}},
       {head, true, {}},
+      // A converged run with cut-backs: the increment after a cut-back has the attempt "1U".
+      {head + "     1  1 2 5  0.25 0.25 0.25\n     1  2 1U 3  1.0 1.0 0.75\n", true, {1}},
       {"SUMMARY OF JOB INFORMATION \n" + head.substr(27), false, {}},
       {"SUMMARY OF JOB INFORMATION\n STEP INC ATT ITRS TOT TIME STEP TIME INC TIME\n", false, {7}},
   };
@@ -383,4 +385,9 @@ TEST(CalculiX, StatusFileLayout) {
   EXPECT_EQ(t, 1.0);
   o.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
+  kvRstTest::writeFile(dir / "s.sta", cases[2].text);
+  ResultObject cut;
+  ASSERT_TRUE(sta.read(q(dir / "s.sta"), &cut));
+  ASSERT_TRUE(cut.getTimeFreq(1, t));
+  EXPECT_EQ(t, 1.0);
 }

@@ -1,13 +1,19 @@
 // A stand-in for an outside solver: writes its arguments, working directory and environment to
 // "standin.txt" in its working directory and prints a line. "--hang" waits for ever; "--child"
 // leaves a sleeping child behind first; "--exit N" ends with status N; "--flood" prints much.
+// A file "standin.cmd" in the working directory gives the same commands one a line (for runs
+// whose arguments are fixed), and more: "write NAME" writes a file, "copy FROM TO" copies one,
+// "print TEXT" prints a line, "segv" ends by a segmentation fault.
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -23,8 +29,36 @@ int main(int argc, char** argv) {
   }
   std::printf("stand-in running\n");
   std::fflush(stdout);
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+  std::vector<std::string> commands(argv + 1, argv + argc);
+  if (std::ifstream cmd("standin.cmd"); cmd) {
+    std::string line;
+    while (std::getline(cmd, line)) {
+      const std::size_t space = line.find(' ');
+      const std::string word = line.substr(0, space);
+      const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+      if (word == "write") {
+        if (std::FILE* f = std::fopen(rest.c_str(), "w")) {
+          std::fprintf(f, "written by the stand-in\n");
+          std::fclose(f);
+        }
+      } else if (word == "copy") {
+        const std::size_t gap = rest.find(' ');
+        std::ifstream from(rest.substr(0, gap), std::ios::binary);
+        std::ofstream to(gap == std::string::npos ? std::string() : rest.substr(gap + 1), std::ios::binary);
+        to << from.rdbuf();
+      } else if (word == "print") {
+        std::printf("%s\n", rest.c_str());
+        std::fflush(stdout);
+      } else if (word == "segv") {
+        std::raise(SIGSEGV);
+      } else {
+        commands.push_back("--" + word);
+        if (!rest.empty()) commands.push_back(rest);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const std::string a = commands[i];
     if (a == "--child") {
       if (::fork() == 0) {
         ::execl("/bin/sleep", "sleep", "300", (char*)nullptr);
@@ -32,8 +66,8 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--hang") {
       for (;;) ::pause();
-    } else if (a == "--exit" && i + 1 < argc) {
-      return std::atoi(argv[i + 1]);
+    } else if (a == "--exit" && i + 1 < commands.size()) {
+      return std::atoi(commands[i + 1].c_str());
     } else if (a == "--flood") {
       std::string line(1000, 'x');
       for (int k = 0; k < 5000; ++k) std::printf("%s\n", line.c_str());

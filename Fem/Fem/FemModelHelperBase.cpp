@@ -1,0 +1,337 @@
+#include "FemModelHelperBase.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+#include "FrontMeshInputData.h"
+#include "Geom/HostServices.h"
+#include "Geom/ShapeFeature.h"
+#include "KMESHDataMaterial.h"
+#include "MeshTools.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+
+namespace Fem {
+
+namespace {
+
+QString& frontProgramOverride() {
+  static QString path;
+  return path;
+}
+
+long long& timeoutSetting() {
+  static long long ms = 24LL * 3600 * 1000;
+  return ms;
+}
+
+std::function<bool()>& cancelHook() {
+  static std::function<bool()> hook;
+  return hook;
+}
+
+bool& runActive() {
+  static bool active = false;
+  return active;
+}
+
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+void consoleError(const std::string& text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text.c_str()); }
+
+/// Seconds since the epoch of the last change of a file or folder, or -1 when there is none.
+long long modifiedAt(const QString& path) {
+  struct stat st;
+  const QByteArray name = QFile::encodeName(path);
+  if (::stat(name.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec);
+}
+
+}  // namespace
+
+unsigned FemModelHelperBase::getId() const { return mOwner ? mOwner->getObjectId() : 0; }
+
+ProjectFem* FemModelHelperBase::getProject() const {
+  return mOwner ? dynamic_cast<ProjectFem*>(mOwner->get_project()) : nullptr;
+}
+
+Obj::ProjectObject* FemModelHelperBase::getGeometryGroupObject() const {
+  ProjectFem* project = getProject();
+  return project ? project->getGeometryGroup() : nullptr;
+}
+
+QString FemModelHelperBase::frontSolverProgram() {
+  if (!frontProgramOverride().isEmpty()) return frontProgramOverride();
+  return QDir(QCoreApplication::applicationDirPath()).canonicalPath() + QStringLiteral("/KorvanFemSolver2");
+}
+
+void FemModelHelperBase::setFrontSolverProgram(const QString& path) { frontProgramOverride() = path; }
+
+long long FemModelHelperBase::runTimeoutMs() { return timeoutSetting(); }
+void FemModelHelperBase::setRunTimeoutMs(long long ms) { timeoutSetting() = ms; }
+void FemModelHelperBase::setCancelRequest(std::function<bool()> cancel) { cancelHook() = std::move(cancel); }
+bool FemModelHelperBase::isRunActive() { return runActive(); }
+
+std::string FemModelHelperBase::cleanSearchPath(const std::string& list) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    const std::string entry = list.substr(start, end - start);
+    if (!entry.empty() && entry[0] == '/') {
+      if (!out.empty()) out += ':';
+      out += entry;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+int FemModelHelperBase::solverThreads() {
+  const int machine = std::max(1u, std::thread::hardware_concurrency());
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (!prefs || prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS)) return machine;
+  const int wanted = prefs->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+  return std::clamp(wanted, 1, 4096);
+}
+
+std::vector<std::string> FemModelHelperBase::solverEnvironment(const std::vector<std::string>& variables, int threads) {
+  std::vector<std::string> env;
+  for (const QString& entry : Obj::Application::get_original_environment().toStringList()) {
+    const std::string e = entry.toStdString();
+    const std::string name = nameOf(e);
+    // The loader's injection variables and the library path the application inherited never
+    // reach a solver; a run that needs a library path sets its own.
+    if (name == "LD_PRELOAD" || name == "LD_AUDIT" || name == "LD_LIBRARY_PATH") continue;
+    bool replaced = threads > 0 && name == "OMP_NUM_THREADS";
+    for (const std::string& v : variables) replaced = replaced || nameOf(v) == name;
+    if (!replaced) env.push_back(e);
+  }
+  for (const std::string& v : variables)
+    if (nameOf(v) != "LD_PRELOAD" && nameOf(v) != "LD_AUDIT") env.push_back(v);
+  if (threads > 0) env.push_back("OMP_NUM_THREADS=" + std::to_string(threads));
+  for (std::string& e : env) {
+    const std::string name = nameOf(e);
+    if (name == "PATH" || name == "LD_LIBRARY_PATH") e = name + "=" + cleanSearchPath(e.substr(name.size() + 1));
+  }
+  return env;
+}
+
+bool FemModelHelperBase::runProgram(const RunSpec& spec, const QString& folder, Geom::SolverRunResult* outcome) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  if (runActive()) {
+    consoleError("Error: a solver is running already; wait for it to end.\n");
+    return false;
+  }
+  Geom::SolverRunRequest request;
+  request.program = spec.program.toStdString();
+  request.arguments = spec.arguments;
+  request.workDir = folder.toStdString();
+  request.environment = solverEnvironment(spec.variables, spec.threads);
+  request.dialogType = spec.type;
+  request.timeoutMs = runTimeoutMs();
+  request.errorMarkers = spec.errorMarkers;
+  request.markersIgnoreCase = spec.markersIgnoreCase;
+  request.noCheck = spec.noCheck;
+  request.cancelRequested = cancelHook();
+
+  const long long startedAt = static_cast<long long>(std::time(nullptr));
+  runActive() = true;
+  Geom::SolverRunResult result;
+  try {
+    result = Geom::HostServices::instance().runSolver(request);
+  } catch (...) {
+    runActive() = false;
+    throw;
+  }
+  runActive() = false;
+  if (outcome) *outcome = result;
+
+  std::string reason;
+  if (!result.started) reason = "the solver could not be started" + (result.error.empty() ? "" : ": " + result.error);
+  else if (result.cancelled) reason = "the run was cancelled";
+  else if (result.timedOut) reason = "the run took longer than its time-out and was stopped";
+  else if (!result.exited) reason = "the solver was ended by signal " + std::to_string(result.signal);
+  else if (result.exitCode != 0) reason = "the solver ended with status " + std::to_string(result.exitCode);
+  else if (result.errorMarker) reason = "the solver reported an error: " + result.errorLine;
+  else if (!spec.readerFiles.isEmpty()) {
+    bool written = false;
+    for (const QString& name : spec.readerFiles) {
+      const long long at = modifiedAt(QDir(folder).filePath(name));
+      written = written || (at >= 0 && at + 2 >= startedAt);
+    }
+    if (!written)
+      reason = "the solver did not write " + QDir(folder).filePath(spec.readerFiles.join(" or ")).toStdString();
+  }
+  if (!reason.empty()) {
+    consoleError("Error: " + reason + ".\n");
+    console.Error("%s", FemUtilities::sErrNotSolve.toUtf8().constData());
+    return false;
+  }
+  console.Log("Solved successfully.\n");
+  return true;
+}
+
+bool FemModelHelperBase::writeSolverMesh(const QString& path, int format, const void* input) {
+  ProjectFem* project = getProject();
+  auto& hooks = KeyObjectHooks::instance();
+  const bool written = project && project->getMeshGroup() && hooks.writeSolverMesh &&
+                       hooks.writeSolverMesh(*project->getMeshGroup(), path.toStdString(), format, input);
+  if (!written)
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot write the solver mesh %s.\n", path.toUtf8().constData());
+  return written;
+}
+
+// --- FrontISTR -----------------------------------------------------------------------------
+
+bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const bool beta = prefs ? prefs->isOn(Viraz::KV_SETTING::KV_GENERAL_BETA_OPTION) : false;
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!QDir().mkpath(folder)) {
+    console.Error("Error: Cannot save project files to %s! Please save to another location by first.\n",
+                  folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  const auto scriptType =
+      ProjectFem::isOfClass(mOwner, ProjectFem::MeshGroupClass) ? kvCAE::FRONTISTR_SCRIPT_ELEMENT_CHECK
+                                                                : kvCAE::FRONTISTR_SCRIPT_ANALYSIS;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "FrontISTR");
+  const QString meshPath = QDir(folder).filePath(QString::fromStdString(
+      kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(3))));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+
+  // The part data of the mesh file; the generator owns the material records it hands on.
+  const int physics = caseSet->getPhysicsType();
+  std::vector<unsigned> partIds, materialIds;
+  std::vector<std::string> partNames, materialNames;
+  std::vector<kvMsh::MeshTopoType> topologies;
+  std::vector<std::vector<double>> boxes;
+  std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
+  struct Shell {
+    unsigned position;
+    double thickness;
+    unsigned points;
+  };
+  std::vector<Shell> shells;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    Obj::ProjectObject* object = project->get_object(id);
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(object);
+    if (!part) {
+      if (object) console.Message("Invalid shape %s is not supported for solver.\n", object->Label.get_value());
+      continue;
+    }
+    const int structure = part->getStructureType();
+    if (structure == 3) {
+      console.Warning("Warning: the beam part \"%s\" has no cross-section data for this solver and is left out.\n",
+                      part->Label.get_value());
+      continue;
+    }
+    const unsigned materialId = part->Material.get_valueId();
+    const unsigned position = static_cast<unsigned>(partIds.size());
+    partIds.push_back(id);
+    materialIds.push_back(materialId);
+    partNames.push_back("ID_" + std::to_string(id));
+    materialNames.push_back("ID_" + std::to_string(materialId));
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(structure));
+    boxes.push_back(part->getBoundingBox());
+    if (structure == 2 || structure == 11)
+      shells.push_back({position, part->Thickness.get_value(),
+                        static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
+    kvCAE::CAEDC* dc = caseSet->dcSet ? caseSet->dcSet->getDcById(id) : nullptr;
+    if (!dc) continue;
+    auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
+                                                             std::map<int, kvMsh::materialItem*>());
+    if (dc->hasMatPropertyValue(514)) {
+      double E = 0, nu = 0;
+      if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
+        continue;
+      record->setElasticity({E}, {nu});
+    } else if (dc->hasMatPropertyValue(549)) {
+      const char* names[] = {"Young's Modulus X direction", "Young's Modulus Y direction",
+                             "Young's Modulus Z direction", "Poisson's Ratio XY", "Poisson's Ratio YZ",
+                             "Poisson's Ratio XZ", "Shear Modulus XY", "Shear Modulus YZ", "Shear Modulus XZ"};
+      double v[9];
+      bool all = true;
+      for (int i = 0; i < 9; ++i) all = all && dc->getMatPropertyValue(549, names[i], v[i]);
+      if (!all) continue;
+      record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+    }
+    records.push_back(std::move(record));
+  }
+  std::vector<kvMsh::KMESHDataMaterial*> materials;
+  for (auto& r : records) materials.push_back(r.get());
+  kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
+                                  materialNames, materials, topologies, boxes, {}, {});
+  if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
+    input.temperatureUnit = static_cast<int>(units->getDefaultUnitType(kvUnit::kvqTemperature));
+  for (const Shell& s : shells) input.setShellInfo(s.position, 0, s.thickness, s.points);
+
+  // The mesh first, then the control files that name it.
+  if (!writeSolverMesh(meshPath, 3, &input)) return false;
+  try {
+    const kvCAE::CaeStatus status = hub->writeFrontISTRScript(scriptType, mFolder, beta);
+    if (!status) {
+      console.Error("Error: cannot write the FrontISTR input in %s: %s\n", folder.toUtf8().constData(),
+                    status.message.c_str());
+      return false;
+    }
+  } catch (const std::exception& e) {
+    console.Error("Error: cannot write the FrontISTR input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  } catch (const Viraz::ExceptionHandler& e) {
+    console.Error("Error: cannot write the FrontISTR input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  }
+  return true;
+}
+
+bool FemModelHelperBase::runFrontSolver(const QString& folder) {
+  const QString program = frontSolverProgram();
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 program.toUtf8().constData(), folder.toUtf8().constData());
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_FRONTISTR;
+  spec.program = program;
+  spec.arguments = {folder.toStdString()};
+  spec.threads = solverThreads();
+  spec.errorMarkers = {"fail to", "error:"};
+  spec.markersIgnoreCase = true;
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  spec.noCheck = !solution;
+  spec.readerFiles = {QStringLiteral("0.log")};
+  if (!runProgram(spec, folder)) return false;
+  if (ProjectFem* project = getProject(); solution && project)
+    solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
+                               static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), false);
+  return true;
+}
+
+}  // namespace Fem

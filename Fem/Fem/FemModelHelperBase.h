@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "CAEEnums.h"
+#include "Geom/SolverRun.h"
+
+namespace Obj {
+class ProjectObject;
+}
+
+namespace Fem {
+
+class ProjectFem;
+
+/// The base of the helpers that write solver decks and run solvers for a project object (the
+/// solution's helper, the mesh group's): the FrontISTR deck and run, and the one way every
+/// solver program is run.
+///
+/// A run goes through the host's run service (Geom::HostServices::runSolver): the program by
+/// its full path, in the study folder, in the application's original environment without the
+/// loader's injection variables and inherited library path, with the run's own variables and
+/// OMP_NUM_THREADS, empty or relative PATH and LD_LIBRARY_PATH entries dropped. It succeeded
+/// only when the program started, ended by itself with status 0, printed no error line of its
+/// solver and wrote the file the log reader reads.
+class FemModelHelperBase {
+ public:
+  /// What a run operation puts into the common run.
+  struct RunSpec {
+    kvCAE::eSolverType type = kvCAE::SOLVER_UNDEFINED;
+    QString program;
+    std::vector<std::string> arguments;
+    /// Variables set over the environment, "NAME=value".
+    std::vector<std::string> variables;
+    /// OMP_NUM_THREADS; 0 leaves it as the environment has it.
+    int threads = 0;
+    std::vector<std::string> errorMarkers;
+    bool markersIgnoreCase = false;
+    /// The files or folders (in the study folder) that the log reader reads: the run must
+    /// write one of them.
+    QStringList readerFiles;
+    bool noCheck = false;
+  };
+
+  explicit FemModelHelperBase(Obj::ProjectObject* owner) : mOwner(owner) {}
+  ~FemModelHelperBase() = default;
+  FemModelHelperBase(const FemModelHelperBase&) = delete;
+  FemModelHelperBase& operator=(const FemModelHelperBase&) = delete;
+
+  Obj::ProjectObject* getOwner() const { return mOwner; }
+  unsigned getId() const;
+  Obj::ProjectObject* getGeometryGroupObject() const;
+  ProjectFem* getProject() const;
+  const std::string& getFolder() const { return mFolder; }
+
+  /// Writes the FrontISTR control files and mesh of the owner's project into the folder.
+  bool genFrontISTRScripts(const QString& folder);
+  /// Runs the solver program on the folder; after a successful run of a solution's helper the
+  /// solution reads its log. True when the run succeeded.
+  bool runFrontSolver(const QString& folder);
+
+  /// The solver program KorvanFemSolver2: beside the application unless a host named another.
+  static QString frontSolverProgram();
+  static void setFrontSolverProgram(const QString& path);
+
+  /// Writes the mesh of the owner's project for a solver (`format` a kvMsh::MeshFileFormat)
+  /// through the mesh group; false, with the reason on the console, when nothing was written.
+  bool writeSolverMesh(const QString& path, int format, const void* input);
+
+  /// Runs the program as described above; reports the run and its failure on the console.
+  bool runProgram(const RunSpec& spec, const QString& folder, Geom::SolverRunResult* outcome = nullptr);
+  /// The environment of a solver run.
+  static std::vector<std::string> solverEnvironment(const std::vector<std::string>& variables, int threads);
+  /// A search-path list without empty or relative entries (an empty entry is the current
+  /// folder).
+  static std::string cleanSearchPath(const std::string& list);
+  /// The thread count of the solver preferences: the machine's when "maxThreads" is on (or
+  /// without preferences), else "numThreads", at least 1.
+  static int solverThreads();
+  /// The time-out of solver runs in milliseconds (0: none); 24 hours unless a host set one.
+  static long long runTimeoutMs();
+  static void setRunTimeoutMs(long long ms);
+  /// Hosts without a dialog may cancel a running solver through this (polled while it runs).
+  static void setCancelRequest(std::function<bool()> cancel);
+  /// Whether a solver program is running now.
+  static bool isRunActive();
+
+ protected:
+  Obj::ProjectObject* mOwner;
+  std::string mFolder;
+};
+
+}  // namespace Fem

@@ -1,0 +1,597 @@
+#include "FemSolution.h"
+
+#include <json/json.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "Fem/FemMaterialChecker.h"
+#include "Fem/FemSolutionHelper.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+#include "Geom/HostServices.h"
+#include "Hdf5FileWriter.h"
+#include "MeshHub.h"
+#include "PersistenceHelpers.h"
+
+KV_PROPERTY_SOURCE(Fem::FemSolution, Obj::ProjectObject)
+
+namespace Fem {
+
+const char* FemSolution::VisualFileTypeEnums[] = {"Program Controlled",     "AVS",
+                                                  "BMP",                    "VTK",
+                                                  "Complete AVS",           "Complete Reorder AVS",
+                                                  "Separate Complete AVS",  "Complete MicroAVS",
+                                                  "Binary Complete AVS",    "FEMAP Neutral",
+                                                  nullptr};
+
+namespace {
+bool solving = false;
+
+void error(const char* text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text); }
+
+/// Whether the state is one a solution records.
+bool knownState(unsigned state) {
+  switch (state) {
+    case 0: case 1: case 2: case 11: case 12: case 21: case 22: case 24: case 26: case 28: case 29: case 30:
+    case 31: case 32:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+FemSolution::FemSolution() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+           &Member, &OutputTimeLog, &OutputIterationLog, &OutputFrequency, &OutputVisual, &VisualFileType,
+           &PropSolutionMesh, &MonitorTransientResults, &ThicknessResults, &FLDResults, &HandleNegativeVolume})
+    p->set_container(this);
+  KV_ADD_PROPERTY(Member, "Member", "Definition", Obj::Prop_ReadOnly, "All objects belonging to the Solution");
+  KV_ADD_PROPERTY(OutputTimeLog, "Output Time Log", "Output Controls", Obj::Prop_None, "Output log file at each time step");
+  KV_ADD_PROPERTY(OutputIterationLog, "Output Iteration Log", "Output Controls", Obj::Prop_None,
+                  "Output log message at each solver iteration");
+  OutputFrequency.set_value_no_event(1);
+  KV_ADD_PROPERTY(OutputFrequency, "Output Frequency", "Output Controls", Obj::Prop_None,
+                  "Generate result file per solving steps");
+  KV_ADD_PROPERTY(OutputVisual, "Output Visual Data", "Output Controls", Obj::Prop_None,
+                  "Output visual data file at each time step");
+  VisualFileType.set_enums(VisualFileTypeEnums);
+  KV_ADD_PROPERTY(VisualFileType, "Visual File Type", "Output Controls", Obj::Prop_None, "Output visual file type");
+  KV_ADD_PROPERTY(PropSolutionMesh, "PropSolutionMesh", "Definition", Obj::Prop_None, "Result Mesh");
+  KV_ADD_PROPERTY(MonitorTransientResults, "Monitor Transient Results", "Output Controls", Obj::Prop_None,
+                  "Output transient status");
+  KV_ADD_PROPERTY(ThicknessResults, "Thickness Results", "Output Controls", Obj::Prop_None,
+                  "Output thickness data to the result files.");
+  KV_ADD_PROPERTY(FLDResults, "FLD Results", "Output Controls", Obj::Prop_None,
+                  "Output FLD failure data to the result files.");
+  HandleNegativeVolume.set_value_no_event(true);
+  KV_ADD_PROPERTY(HandleNegativeVolume, "Handle Negative Volume", "Output Controls", Obj::Prop_None,
+                  "When an element's volume is negative automatically switch's to the small strain formulation "
+                  "option and continues the solutions. Otherwise stop the analysis immediately.");
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Member, &PropSolutionMesh, &MonitorTransientResults,
+                                                                 &Suppressed})
+    p->setStatus(Obj::Property::Hidden, true);
+  mHelper = new FemSolutionHelper(this);
+  mChecker = new FemMaterialChecker(this);
+  mVersion = 3;
+  mObjectState = Interface::Valid;
+}
+
+FemSolution::~FemSolution() {
+  delete mHelper;
+  delete mChecker;
+}
+
+std::vector<Obj::ProjectObject*> FemSolution::get_nested_objects() const {
+  std::vector<Obj::ProjectObject*> nested;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
+  return nested;
+}
+
+// --- solved state --------------------------------------------------------------------------
+
+bool FemSolution::isSolvedState(int state) {
+  switch (state) {
+    case 11: case 12: case 21: case 22: case 24: case 26: case 28: case 29: case 30: case 31: case 32: return true;
+    default: return false;
+  }
+}
+
+bool FemSolution::isSolved() const { return isSolvedState(getSolvedState()); }
+
+bool FemSolution::isStructrualSolution() const {
+  return mSolvedState == 11 || mSolvedState == 12 || mSolvedState == 26;
+}
+
+void FemSolution::SetSolvedState(int state) {
+  if (mResuming) return;
+  mSolvedState = state >= 0 && knownState(static_cast<unsigned>(state)) ? static_cast<unsigned>(state) : 0u;
+  if (mSolvedState <= 2) {
+    auto& hooks = KeyObjectHooks::instance();
+    for (Obj::ProjectObject* member : Member.get_values())
+      if (member && hooks.markNotEvaluated) hooks.markNotEvaluated(*member);
+  }
+  check_input();
+}
+
+void FemSolution::resetSolvedState() {
+  switch (mSolvedState) {
+    case 2: case 11: case 12: case 21: case 22: case 24: case 26: case 30: case 31: case 32: mSolvedState = 2; break;
+    default: mSolvedState = 0; break;
+  }
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member) continue;
+    const int state = member->getObjectState();
+    if (state == 3 || state == 4) member->setObjectState(Interface::Obsolete);
+  }
+  check_input();
+}
+
+int FemSolution::check_input() {
+  Interface::eKVObjectState state = Interface::Valid;
+  if (mSolvedState == 0) state = Interface::Undefined;
+  else if (mSolvedState == 2) state = Interface::Obsolete;
+  else if (mSolvedState == 1) state = Interface::Error;
+  setObjectState(state);
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed()) member->check_input();
+  return state;
+}
+
+Obj::ProjectObjectExecReturn* FemSolution::execute() {
+  check_input();
+  return Obj::ProjectObject::StdReturn;
+}
+
+void FemSolution::clearCachedSolutionData() {
+  kvRst::GetResultHub().clear(getObjectId());
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
+  if (mTableData) mTableData->resetTableData();
+  SetSolvedState(0);
+}
+
+void FemSolution::onUnitsChanged(const kvUnit::UnitSystemsDS&) { clearCachedSolutionData(); }
+
+// --- queries -------------------------------------------------------------------------------
+
+QString FemSolution::getSolutionFolder() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  return project ? project->getProjectFolder() : QString();
+}
+
+bool FemSolution::IsTransientAnalysis() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  return project && project->IsTransientAnalysis();
+}
+
+int FemSolution::getAnalysisType() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  return project ? project->getAnalysisType() : 0;
+}
+
+unsigned FemSolution::getMeshGroupId() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  return project && project->getMeshGroup() ? project->getMeshGroup()->getObjectId() : 0;
+}
+
+// --- solve ---------------------------------------------------------------------------------
+
+bool FemSolution::checkPrep7() { return mChecker->check() && checkSanity(); }
+
+bool FemSolution::checkSanity() {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) {
+    error("Error: Invalid FEM project. Solve abort!\n");
+    return false;
+  }
+  Obj::ProjectObject* geometry = project->getGeometryGroup();
+  if (!geometry) return false;
+  if (geometry->getObjectState() != Interface::Valid) {
+    error("Error: Geometry object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  Obj::ProjectObject* mesh = project->getMeshGroup();
+  if (!mesh) return false;
+  if (mesh->getObjectState() != Interface::Valid) {
+    error("Error: Mesh object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  auto* study = dynamic_cast<FemStudy*>(project->getStudy());
+  if (!study) return false;
+  if (study->getObjectState() != Interface::Valid) {
+    error("Error: Study object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  kvCAE::eSolverType solver;
+  if (study->getSolverType(solver) && solver == kvCAE::SOLVER_SU2) {
+    const int cfd = study->getCfdSolver();
+    if ((cfd == 4 || cfd == 5 || cfd == 6) && !study->HasFieldFreeStream()) {
+      error("Error: Compressible CFD analysis requires at least one Free Stream Field.\n");
+      return false;
+    }
+  }
+  if (Obj::ProjectObject* connections = project->getConnections();
+      connections && connections->getObjectState() != Interface::Valid) {
+    error("Error: Connection object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  if (project->getPhysicsType() == 1 && project->getAnalysisType() == 1 && study->getUnsuppressedBCObjects().empty() &&
+      study->getUnsuppressedBodyCObjects().empty()) {
+    error("Error: You need at least one boundary or body condition.\n");
+    return false;
+  }
+  return true;
+}
+
+bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) {
+    error("Error: Invalid FEM project. Solve abort!\n");
+    return false;
+  }
+  Obj::ProjectObject* mesh = project->getMeshGroup();
+  if (!mesh) {
+    error("Error: Invalid mesh object. Solve abort!\n");
+    return false;
+  }
+  auto& hooks = KeyObjectHooks::instance();
+  if (hooks.meshIfNeed) hooks.meshIfNeed(*mesh);
+  if ((type == kvCAE::SOLVER_SU2 || type == kvCAE::SOLVER_PALACE) && hooks.isQuadraticMesh &&
+      hooks.isQuadraticMesh(*mesh)) {
+    error("Error: Quadratic mesh is not support for this analysis type.\n");
+    return false;
+  }
+  // The contact groups of the connections are set up by the connections' own solve step.
+  auto* study = dynamic_cast<FemStudy*>(project->getStudy());
+  if (!study) {
+    error("Error: Invalid FEM study object. Solve abort!\n");
+    return false;
+  }
+  if (!study->clearGroups() || !study->setupBCMesh(type) || !study->setupBodyCMesh(type) || !study->setupICMesh()) {
+    error("Error: the conditions of the study could not be put into the mesh. Solve abort!\n");
+    return false;
+  }
+  return true;
+}
+
+void FemSolution::solve() {
+  if (solving || FemModelHelperBase::isRunActive()) {
+    error("Error: a solve is running already; wait for it to end.\n");
+    return;
+  }
+  struct Guard {
+    Guard() { solving = true; }
+    ~Guard() { solving = false; }
+  } guard;
+
+  mTablesLoaded = false;
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  FemStudySettings* settings = study ? study->getSettings() : nullptr;
+  if (!settings) return;
+  if (!mChecker->check() || !checkSanity()) return;
+  kvCAE::eSolverType type;
+  if (!settings->getSolverType(type)) return;
+
+  // Everything that can stop the run before it starts is checked before any file, result or
+  // state changes.
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR:
+    case kvCAE::SOLVER_CALCULIX:
+    case kvCAE::SOLVER_SU2:
+    case kvCAE::SOLVER_OPENRADIOSS:
+    case kvCAE::SOLVER_PALACE:
+    case kvCAE::SOLVER_CODE_ASTER:
+    case kvCAE::SOLVER_ELMER:
+      break;
+    case kvCAE::SOLVER_LSDYNA:
+    case kvCAE::SOLVER_MFEM:
+    case kvCAE::SOLVER_ABAQUS:
+    case kvCAE::SOLVER_APDL:
+      break;  // decks on request only: the solve collects, cleans and runs nothing
+    default:
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: the solver of this study (type %d) cannot be run here.\n",
+                                                   static_cast<int>(type));
+      return;
+  }
+  QString location;
+  if (!FemSolutionHelper::solverLocation(type, location)) return;
+  if (type == kvCAE::SOLVER_CALCULIX && project->getProjectFolder().contains(QLatin1Char(' '))) {
+    error("Error: Mesh file path containing spaces are not supported for solver CalculiX! Please save the project to "
+          "the path containing no space.\n");
+    return;
+  }
+  if (!prepareToSolve(type)) return;
+  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) {
+    error("Error: the case of the study could not be collected. Solve abort!\n");
+    return;
+  }
+  clearCachedSolutionData();
+  const QString folder = project->CreateProjectDirectoryIfNeed();
+  if (folder.isEmpty()) {
+    error("Error: the study folder cannot be made. Solve abort!\n");
+    return;
+  }
+  if (!FemUtilities::deleteSolutionFiles(folder)) return;
+  mHelper->genCopyMaterialXML(folder);
+  mSolverTag = "Undefined";
+  generateAndRun(type, folder);
+}
+
+void FemSolution::generateAndRun(kvCAE::eSolverType type, const QString& folder) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  kvCAE::CAESet* caseSet = project ? kvCAE::GetCaeHub()->getCAE(project->getProjectId()) : nullptr;
+  mDeckUnitSystem = caseSet ? caseSet->getUnitSystem() : 0;
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR:
+      mSolverTag = "FrontISTR";
+      if (mHelper->genFrontISTRScripts(folder)) mHelper->runFrontSolver(folder);
+      break;
+    case kvCAE::SOLVER_CALCULIX:
+      if (!mHelper->genCalculiXSolverScripts(folder)) break;
+      if (folder.contains(QLatin1Char(' '))) {
+        error("Error: Mesh file path containing spaces are not supported for solver CalculiX! Please save the "
+              "project to the path containing no space.\n");
+        break;
+      }
+      mSolverTag = "SolverCalculiX";
+      mHelper->runSolverCalculiX(folder);
+      break;
+    case kvCAE::SOLVER_SU2:
+      if (!mHelper->genSu2SolverScripts(folder)) break;
+      mSolverTag = "SolverSu2";
+      mHelper->runSolverSu2(folder);
+      break;
+    case kvCAE::SOLVER_OPENRADIOSS:
+      if (mHelper->genRadiossSolverScripts(folder) && mHelper->runSolverRadioss_Starter(folder))
+        mHelper->runSolverRadioss_Engine(folder);
+      break;
+    case kvCAE::SOLVER_PALACE:
+      if (!mHelper->genPalaceScripts(folder)) break;
+      mSolverTag = "Palace";
+      mHelper->runPalace(folder);
+      break;
+    case kvCAE::SOLVER_CODE_ASTER:
+      if (!mHelper->genCodeAsterSolverScripts(folder)) break;
+      mSolverTag = "SolverCodeAster";
+      mHelper->runSolverCodeAster(folder);
+      break;
+    case kvCAE::SOLVER_ELMER:
+      if (!mHelper->genElmerSolverScripts(folder)) break;
+      mSolverTag = "SolverElmer";
+      mHelper->runSolverElmer(folder);
+      break;
+    default:
+      break;
+  }
+}
+
+bool FemSolution::readLogOfState(const QString& folder) {
+  switch (mSolvedState) {
+    case 11: case 12: case 21: case 22: return mHelper->readFrontISTRLog(folder);
+    case 24: return mHelper->readSu2Log(folder);
+    case 26: return mHelper->readRadiossLog(folder);
+    case 28: return mHelper->readCalculiXLog(folder);
+    case 29: return mHelper->readElmerLog(folder);
+    case 30: case 31: case 32: return mHelper->readPalaceLog(folder);
+    default: return false;
+  }
+}
+
+void FemSolution::recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis) {
+  if (tag == "FrontISTR") {
+    if (!mHelper->readFrontISTRLog(folder)) SetSolvedState(1);
+    else if (physics == 1) SetSolvedState(analysis == 3 ? 12 : 11);
+    else if (physics == 2) SetSolvedState(analysis == 1 ? 21 : analysis == 2 ? 22 : 0);
+  } else if (tag == "SolverSu2") {
+    SetSolvedState(mHelper->readSu2Log(folder) ? 24 : 1);
+  } else if (tag == "Palace") {
+    if (!mHelper->readPalaceLog(folder)) SetSolvedState(1);
+    else SetSolvedState(analysis == 13 ? 31 : analysis == 14 ? 32 : 30);
+  } else if (tag == "SolverCalculiX") {
+    SetSolvedState(mHelper->readCalculiXLog(folder) ? 28 : 1);
+  } else if (tag == "SolverElmer") {
+    SetSolvedState(mHelper->readElmerLog(folder) ? 29 : 1);
+  } else if (tag == "SolverRadioss_Engine") {
+    SetSolvedState(mHelper->readRadiossLog(folder) ? 26 : 1);
+  } else if (tag == "SolverCodeAster") {
+    if (!mHelper->readCodeAsterLog(folder)) SetSolvedState(1);
+  }
+}
+
+void FemSolution::updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return;
+  recordLogOf(mSolverTag, project->getProjectFolder(), physics, analysis);
+}
+
+bool FemSolution::readResultFiles(const QString& folder) {
+  const QFileInfo info(folder);
+  if (folder.isEmpty() || !info.isDir()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",
+                                                 folder.toUtf8().constData());
+    return false;
+  }
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return false;
+  // The files are those of the study's solver.
+  auto* study = dynamic_cast<FemStudy*>(project->getStudy());
+  kvCAE::eSolverType type = kvCAE::SOLVER_UNDEFINED;
+  if (study) study->getSolverType(type);
+  std::string tag;
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR: tag = "FrontISTR"; break;
+    case kvCAE::SOLVER_SU2: tag = "SolverSu2"; break;
+    case kvCAE::SOLVER_OPENRADIOSS: tag = "SolverRadioss_Engine"; break;
+    case kvCAE::SOLVER_PALACE: tag = "Palace"; break;
+    case kvCAE::SOLVER_CALCULIX: tag = "SolverCalculiX"; break;
+    case kvCAE::SOLVER_ELMER: tag = "SolverElmer"; break;
+    case kvCAE::SOLVER_CODE_ASTER: tag = "SolverCodeAster"; break;
+    default: return false;
+  }
+  recordLogOf(tag, folder, project->getPhysicsType(), project->getAnalysisType());
+  return getSolvedState() != kvCAE::SOLVED_FAILED;
+}
+
+// --- changes -------------------------------------------------------------------------------
+
+void FemSolution::on_changed(const Obj::Property* property) {
+  const Obj::Property* resetting[] = {&OutputTimeLog,          &OutputIterationLog, &VisualFileType,
+                                      &OutputFrequency,        &MonitorTransientResults, &ThicknessResults,
+                                      &FLDResults,             &HandleNegativeVolume};
+  for (const Obj::Property* p : resetting) {
+    if (p != property) continue;
+    SetSolvedState(0);
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    }
+    break;
+  }
+  if (property == &OutputVisual) {
+    updatePropertyVisibility();
+    if (get_project()) Geom::HostServices::instance().reloadProperties(*this);
+  }
+  Obj::ProjectObject::on_changed(property);
+}
+
+void FemSolution::updatePropertyVisibility() {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return;
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&OutputVisual, &VisualFileType, &ThicknessResults,
+                                                                 &MonitorTransientResults, &FLDResults,
+                                                                 &HandleNegativeVolume})
+    p->setStatus(Obj::Property::Hidden, true);
+  auto* study = dynamic_cast<FemStudy*>(project->getStudy());
+  kvCAE::eSolverType type;
+  if (!study || !study->getSolverType(type)) return;
+  if (type == kvCAE::SOLVER_FRONTISTR) {
+    OutputVisual.setStatus(Obj::Property::Hidden, false);
+    MonitorTransientResults.setStatus(Obj::Property::Hidden, false);
+    VisualFileType.setStatus(Obj::Property::Hidden, !OutputVisual.get_value());
+  } else if (type == kvCAE::SOLVER_OPENRADIOSS) {
+    for (Obj::Property* p : std::initializer_list<Obj::Property*>{&ThicknessResults, &FLDResults, &HandleNegativeVolume})
+      p->setStatus(Obj::Property::Hidden, false);
+  }
+}
+
+void FemSolution::refreshProperties(bool notify) {
+  updatePropertyVisibility();
+  Obj::ProjectObject::refreshProperties(notify);
+}
+
+void FemSolution::initPropertiesAfterCreation() { updatePropertyVisibility(); }
+
+void FemSolution::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* s = dynamic_cast<const FemSolution*>(&other)) {
+    Member = s->Member;
+    OutputTimeLog.set_value_no_event(s->OutputTimeLog.get_value());
+    OutputIterationLog.set_value_no_event(s->OutputIterationLog.get_value());
+    OutputFrequency.set_value_no_event(s->OutputFrequency.get_value());
+    OutputVisual.set_value_no_event(s->OutputVisual.get_value());
+    VisualFileType.set_value_no_event(s->VisualFileType.get_value());
+    PropSolutionMesh = s->PropSolutionMesh;
+    MonitorTransientResults.set_value_no_event(s->MonitorTransientResults.get_value());
+    ThicknessResults.set_value_no_event(s->ThicknessResults.get_value());
+    FLDResults.set_value_no_event(s->FLDResults.get_value());
+    HandleNegativeVolume.set_value_no_event(s->HandleNegativeVolume.get_value());
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+// --- project file --------------------------------------------------------------------------
+
+void FemSolution::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemSolution");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto write = [&](const char* name, const auto& value) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write FemSolution::") + name + ".");
+    };
+    auto flag = [](const Obj::PropertyBoolean& p) { return static_cast<char>(p.get_value() ? 1 : 0); };
+    write("SolvedState", static_cast<unsigned int>(mSolvedState));
+    write("OutputTimeLog", flag(OutputTimeLog));
+    write("OutputIterationLog", flag(OutputIterationLog));
+    write("OutputFrequency", OutputFrequency.get_value());
+    write("OutputVisual", flag(OutputVisual));
+    write("VisualFileType", VisualFileType.get_value());
+    write("MonitorTransientResults", flag(MonitorTransientResults));
+    write("ThicknessResults", flag(ThicknessResults));
+    write("FldResults", flag(FLDResults));
+    write("HandleNegVol", flag(HandleNegativeVolume));
+    // The unit system of the last deck, for the result objects.
+    write("DeckUnitSystem", static_cast<long>(mDeckUnitSystem));
+  }
+  Obj::ProjectObject::save(writer, own);
+  for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void FemSolution::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  Importer::resumeAttribute(group, "OutputTimeLog", OutputTimeLog, false);
+  Importer::resumeAttribute(group, "OutputIterationLog", OutputIterationLog, false);
+  Importer::resumeAttribute(group, "OutputVisual", OutputVisual, false);
+  Importer::resumeAttribute(group, "MonitorTransientResults", MonitorTransientResults, false);
+  Importer::resumeAttribute(group, "ThicknessResults", ThicknessResults, false);
+  Importer::resumeAttribute(group, "FldResults", FLDResults, false);
+  Importer::resumeAttribute(group, "HandleNegVol", HandleNegativeVolume, false);
+  Importer::resumeAttribute(group, "OutputFrequency", OutputFrequency, false);
+  Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
+  long unitSystem = 0;
+  if (Importer::resumeAttribute(group, "DeckUnitSystem", unitSystem)) mDeckUnitSystem = static_cast<int>(unitSystem);
+
+  std::vector<Obj::ProjectObject*> created;
+  Importer::parseDocumentObjects(reader, path, mProject, &created);
+  for (Obj::ProjectObject* member : created) {
+    member->setParent(this);
+    Member.add_value(member);
+  }
+  const unsigned stored = Importer::resumeUInt(group, "SolvedState");
+  // A state this system does not record reads as not solved.
+  SetSolvedState(knownState(stored) ? static_cast<int>(stored) : 0);
+  mResuming = true;
+}
+
+void FemSolution::ExecuteAfterResume() {
+  updatePropertyVisibility();
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (isSolved() && project && Obj::Application::_pcSingleton) {
+    const QString folder =
+        QString::fromStdString(Obj::Application::_pcSingleton->getProjectDirectory(project->getProjectId()));
+    auto* caseSet = new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_FEM);
+    caseSet->setAnalysisType(static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()));
+    caseSet->setPhysicsType(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()));
+    kvCAE::GetCaeHub()->setCAE(project->getProjectId(), caseSet);
+    if (!readLogOfState(folder)) {
+      mResuming = false;
+      SetSolvedState(1);
+      return;
+    }
+  }
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->ExecuteAfterResume();
+  mResuming = false;
+}
+
+void FemSolution::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Fem::FemSolution";
+  value["label"] = Label.get_value();
+}
+
+}  // namespace Fem

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QList>
+
+#include <QString>
+
+#include "CAEEnums.h"
+#include "ResultFormat.h"
+#include "Fem/FemPropertyTypes.h"
+#include "ProjectObject.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyInteger.h"
+
+namespace Fem {
+
+class FemMaterialChecker;
+class FemSolutionHelper;
+
+/// The solution of a FEM project: the output controls of a run, the solve of the project's
+/// study, the solved state of the last run (restored on reopening), and its result and probe
+/// objects as members.
+///
+/// A solve goes on only while every step succeeds: a solver that cannot be started, a failed
+/// preparation of the condition meshes, a deck or mesh that is not written all end it with an
+/// error before anything runs; a solver program is checked before the folder is cleaned, so a
+/// solve that cannot run changes no file, result or state. A second solve is refused while a
+/// solver runs.
+class FemSolution : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  static const char* VisualFileTypeEnums[];
+
+  FemSolution();
+  ~FemSolution() override;
+
+  std::uint32_t get_memory_usage() const override { return 0; }
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemSolution"; }
+  void refreshProperties(bool notify) override;
+  void initPropertiesAfterCreation() override;
+  bool always_run() const override { return false; }
+  int check_input() override;
+  void ExecuteAfterResume() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value&) override {}
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  Obj::ProjectObjectExecReturn* execute() override;
+  std::vector<Obj::ProjectObject*> get_nested_objects() const override;
+
+  void solve();
+  bool checkSanity();
+  bool checkPrep7();
+  bool checkPostp() { return false; }
+  /// False, with the reason on the console, when the meshes cannot be prepared for the solver.
+  bool prepareToSolve(kvCAE::eSolverType type);
+  void updateAfterSolve(kvCAE::ePhysicsType physics, kvCAE::eAnalysisType analysis, bool flag);
+  /// Reads the log of a run in `folder` (which must exist) as that of this solution's last
+  /// run; the project folder stays where it is.
+  bool readResultFiles(const QString& folder);
+
+  void SetSolvedState(int state);
+  int getSolvedState() const { return static_cast<int>(mSolvedState); }
+  void resetSolvedState();
+  bool isSolved() const;
+  static bool isSolvedState(int state);
+  bool isStructrualSolution() const;
+  void clearCachedSolutionData();
+  QString getSolutionFolder() const;
+  bool IsTransientAnalysis() const;
+  int getAnalysisType() const;
+  unsigned getMeshGroupId() const;
+  void updatePropertyVisibility();
+
+  // --- decks on request (an empty folder is the project folder), results -------------------
+  bool exportFrontISTRScripts(const QString& folder);
+  bool exportMFEMScripts(const QString& folder);
+  bool exportPalaceScripts(const QString& folder);
+  bool exportNgSolveScripts(const QString& folder);
+  bool exportSu2SolverScripts(const QString& folder);
+  bool exportCodeAsterSolverScripts(const QString& folder);
+  bool exportCalculiXSolverScripts(const QString& folder);
+  bool exportElmerSolverScripts(const QString& folder);
+  bool exportOpenFoamSolverScripts(const QString& folder);
+  bool exportOpenRadiossScripts(const QString& folder);
+  bool exportLsDynaScripts(const QString& folder);
+  /// The deck of the study's own solver.
+  bool exportInputScripts(const QString& folder);
+  bool read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set);
+  bool readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files);
+  bool get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size, short& components);
+  bool has_result_data(unsigned set, const std::string& name);
+  void get_nodal_ids(unsigned** ids);
+  int getResultFormatBySolvedState() const;
+  int getVisualFileType() const;
+  QString getResultFilesFolder() const;
+  bool exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName);
+
+  const std::string& getSolverTag() const { return mSolverTag; }
+  void setSolverTag(const std::string& tag) { mSolverTag = tag; }
+  bool tablesLoaded() const { return mTablesLoaded; }
+  /// The unit system of the case the last deck was written in (0 unknown).
+  int getDeckUnitSystem() const { return mDeckUnitSystem; }
+  FemSolutionHelper* getHelper() const { return mHelper; }
+
+  Obj::PropertyCoupleArray Member;
+  Obj::PropertyBoolean OutputTimeLog;
+  Obj::PropertyBoolean OutputIterationLog;
+  Obj::PropertyInteger OutputFrequency;
+  Obj::PropertyBoolean OutputVisual;
+  Obj::PropertyEnumType VisualFileType;
+  PropertyFemMesh PropSolutionMesh;
+  Obj::PropertyBoolean MonitorTransientResults;
+  Obj::PropertyBoolean ThicknessResults;
+  Obj::PropertyBoolean FLDResults;
+  Obj::PropertyBoolean HandleNegativeVolume;
+
+ private:
+  bool exportDeck(const QString& folder, const char* activeTag, const char* name,
+                  const std::function<bool(const QString&)>& generate);
+  /// Reads the log that belongs to the solved state; false when it does not read.
+  bool readLogOfState(const QString& folder);
+  /// Reads the log of the solver of the tag in the folder and records the solved state.
+  void recordLogOf(const std::string& tag, const QString& folder, int physics, int analysis);
+  /// Runs the solver of the type on the written folder; its state follows through
+  /// updateAfterSolve.
+  void generateAndRun(kvCAE::eSolverType type, const QString& folder);
+
+  unsigned mSolvedState = 0;
+  std::string mSolverTag;
+  bool mTablesLoaded = false;
+  bool mResuming = false;
+  int mDeckUnitSystem = 0;
+  FemSolutionHelper* mHelper = nullptr;
+  FemMaterialChecker* mChecker = nullptr;
+};
+
+}  // namespace Fem

@@ -1,0 +1,154 @@
+// The solution's deck exports (decks written on request, nothing run) and its result access.
+
+#include <QDir>
+
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemSolutionHelper.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+
+namespace Fem {
+
+bool FemSolution::exportDeck(const QString& folder, const char* activeTag, const char* name,
+                             const std::function<bool(const QString&)>& generate) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return false;
+  const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
+  if (target.isEmpty()) return false;
+  if (!project->collect_frontend_data()) return false;
+  if (activeTag) kvCAE::GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), activeTag);
+  if (generate(target)) {
+    console.Log("%s input scripts are successfully generated at %s.\n", name, target.toUtf8().constData());
+    return true;
+  }
+  console.Error("Error: Failed to generate %s scripts.", name);
+  return false;
+}
+
+bool FemSolution::exportFrontISTRScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "FrontISTR", [&](const QString& f) { return mHelper->genFrontISTRScripts(f); });
+}
+bool FemSolution::exportMFEMScripts(const QString& folder) {
+  return exportDeck(folder, "MFEM", "MFEM", [&](const QString& f) { return mHelper->genMFEMSolverScripts(f); });
+}
+bool FemSolution::exportPalaceScripts(const QString& folder) {
+  return exportDeck(folder, "Palace", "Palace", [&](const QString& f) { return mHelper->genPalaceScripts(f); });
+}
+bool FemSolution::exportNgSolveScripts(const QString& folder) {
+  return exportDeck(folder, "NgSolve", "NGSolve", [&](const QString& f) { return mHelper->genNgSolveScripts(f); });
+}
+bool FemSolution::exportSu2SolverScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "SU2", [&](const QString& f) { return mHelper->genSu2SolverScripts(f); });
+}
+bool FemSolution::exportCodeAsterSolverScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "Code-Aster", [&](const QString& f) { return mHelper->genCodeAsterSolverScripts(f); });
+}
+bool FemSolution::exportCalculiXSolverScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "CalculiX", [&](const QString& f) { return mHelper->genCalculiXSolverScripts(f); });
+}
+bool FemSolution::exportElmerSolverScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "Elmer", [&](const QString& f) { return mHelper->genElmerSolverScripts(f); });
+}
+bool FemSolution::exportOpenFoamSolverScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "OpenFOAM", [&](const QString& f) { return mHelper->genOpenFoamSolverScripts(f); });
+}
+bool FemSolution::exportOpenRadiossScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "OpenRadioss", [&](const QString& f) { return mHelper->genRadiossSolverScripts(f); });
+}
+bool FemSolution::exportLsDynaScripts(const QString& folder) {
+  return exportDeck(folder, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); });
+}
+
+bool FemSolution::exportInputScripts(const QString& folder) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  if (!study || !study->getSettings()) return false;
+  const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
+  if (target.isEmpty() || !project->collect_frontend_data()) return false;
+  kvCAE::eSolverType type;
+  if (!study->getSettings()->getSolverType(type)) return false;
+  bool done = false;
+  switch (type) {
+    case kvCAE::SOLVER_FRONTISTR: done = mHelper->genFrontISTRScripts(target); break;
+    case kvCAE::SOLVER_SU2: done = mHelper->genSu2SolverScripts(target); break;
+    case kvCAE::SOLVER_OPENRADIOSS: done = mHelper->genRadiossSolverScripts(target); break;
+    case kvCAE::SOLVER_PALACE: done = mHelper->genPalaceScripts(target); break;
+    case kvCAE::SOLVER_NGSOLVE: done = mHelper->genNgSolveScripts(target); break;
+    case kvCAE::SOLVER_OPENFOAM: done = mHelper->genOpenFoamSolverScripts(target); break;
+    case kvCAE::SOLVER_CODE_ASTER: done = mHelper->genCodeAsterSolverScripts(target); break;
+    case kvCAE::SOLVER_CALCULIX: done = mHelper->genCalculiXSolverScripts(target); break;
+    case kvCAE::SOLVER_ELMER: done = mHelper->genElmerSolverScripts(target); break;
+    default: break;
+  }
+  if (done) console.Log("Input scripts are successfully generated at %s.\n", target.toUtf8().constData());
+  else console.Error("Error: failed to generate input scripts.\n");
+  return done;
+}
+
+// --- results -------------------------------------------------------------------------------
+
+bool FemSolution::read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set) {
+  return kvRst::GetResultHub().read_result_from_file(getObjectId(), format, path, set,
+                                                     static_cast<kvCAE::eAnalysisType>(0));
+}
+
+bool FemSolution::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files) {
+  return kvRst::GetResultHub().readVisualFiles(id, analysis, files);
+}
+
+bool FemSolution::get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size,
+                                  short& components) {
+  return kvRst::GetResultHub().get_nodal_solution(getObjectId(), set, name, values, size, components);
+}
+
+bool FemSolution::has_result_data(unsigned set, const std::string& name) {
+  return kvRst::GetResultHub().has_nodal_solution(getObjectId(), set, name);
+}
+
+void FemSolution::get_nodal_ids(unsigned** ids) { kvRst::GetResultHub().get_node_ids(getObjectId(), ids); }
+
+int FemSolution::getResultFormatBySolvedState() const { return FemUtilities::getResultFormatBySolvedState(getSolvedState()); }
+
+int FemSolution::getVisualFileType() const {
+  const long index = VisualFileType.get_value();
+  if (index == 0) return 5;
+  return index >= 1 && index <= 9 ? static_cast<int>(index) : 0;
+}
+
+QString FemSolution::getResultFilesFolder() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  if (!project) return QString();
+  const QString folder = project->getProjectFolder();
+  const int format = getResultFormatBySolvedState();
+  if (format != 24 && format != 25) return folder;
+  const char* word = "";
+  switch (project->getAnalysisType()) {
+    case 8: word = "electrostatic"; break;
+    case 10: word = "magnetostatic"; break;
+    case 11: word = "transient"; break;
+    case 13: word = "eigenmode"; break;
+    case 14: word = "driven"; break;
+    default: break;
+  }
+  return folder + QStringLiteral("/postpro/paraview/") + QLatin1String(word);
+}
+
+bool FemSolution::exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName) {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  const bool done = kvRst::GetResultHub().exportEntireResults(
+      getObjectId(), format, static_cast<kvCAE::eAnalysisType>(project ? project->getAnalysisType() : 0),
+      project ? project->getProjectFolder() : QString(), folder, baseName);
+  if (done) Viraz::MsgConsoleSingleton::Instance().Log("Results are exported successfully at %s.\n", folder.toUtf8().constData());
+  else Viraz::MsgConsoleSingleton::Instance().Error("Error: Failed to export results %s.\n", baseName.toUtf8().constData());
+  return done;
+}
+
+}  // namespace Fem

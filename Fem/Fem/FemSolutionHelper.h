@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "CAEEnums.h"
+#include "Fem/FemModelHelperBase.h"
+
+namespace Fem {
+
+/// The helper of a solution: the material copy of a run, the check of a configured solver
+/// program, and the CalculiX and FrontISTR decks, runs and logs.
+class FemSolutionHelper : public FemModelHelperBase {
+ public:
+  explicit FemSolutionHelper(Obj::ProjectObject* owner) : FemModelHelperBase(owner) {}
+  /// Removes the owner's result object from the result hub.
+  ~FemSolutionHelper();
+
+  static std::string addQuotationMarks(const QString& text);
+  static std::string myreplace(std::string& text, const std::string& from, const std::string& to);
+
+  /// Copies the material library into the folder as "MatML.xml".
+  void genCopyMaterialXML(const QString& folder);
+  /// Checks a solver location: a regular executable file for the solvers run by their file
+  /// (CalculiX, SU2, Palace, LAMMPS, Code_Aster, FrontISTR), an existing folder for those
+  /// found below an installation folder (OpenRadioss, Elmer). Reports the failure.
+  static bool checkExecutable(kvCAE::eSolverType type, const QString& location);
+  /// The configured program (or installation folder) of the solver, checked; false, with the
+  /// reason on the console, when the solver cannot run. Types without a program give true
+  /// with an empty location.
+  static bool solverLocation(kvCAE::eSolverType type, QString& location);
+
+  // --- the decks of Part data and case-hub writers (deck, then mesh; OpenFOAM the reverse) ---
+  bool genSu2SolverScripts(const QString& folder);
+  bool genPalaceScripts(const QString& folder);
+  bool genRadiossSolverScripts(const QString& folder);
+  bool genLsDynaSolverScripts(const QString& folder);
+  bool genMFEMSolverScripts(const QString& folder);
+  bool genNgSolveScripts(const QString& folder);
+  bool genOpenFoamSolverScripts(const QString& folder);
+  bool genElmerSolverScripts(const QString& folder);
+  bool genCodeAsterSolverScripts(const QString& folder);
+
+  // --- the runs and their logs -------------------------------------------------------------
+  bool runSolverSu2(const QString& folder);
+  bool readSu2Log(const QString& folder);
+  bool runPalace(const QString& folder);
+  bool readPalaceLog(const QString& folder);
+  /// True when the starter ran successfully: only then does the engine start.
+  bool runSolverRadioss_Starter(const QString& folder);
+  bool runSolverRadioss_Engine(const QString& folder);
+  bool readRadiossLog(const QString& folder);
+  bool runSolverElmer(const QString& folder);
+  bool readElmerLog(const QString& folder);
+  bool runSolverCodeAster(const QString& folder);
+  bool readCodeAsterLog(const QString& folder);
+  static bool readCodeAsterLog(unsigned number, const QString& path);
+
+  bool genCalculiXSolverScripts(const QString& folder);
+  bool runSolverCalculiX(const QString& folder);
+  bool readCalculiXLog(const QString& folder);
+  bool readFrontISTRLog(const QString& folder);
+
+ private:
+  /// The common frame of the generic decks: folder, active document, mesh path, the case-hub
+  /// writes and the mesh in their order; false at the first that fails.
+  bool generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,
+                const std::function<bool(const std::string& folder)>& writeDeck);
+  /// The part data of the unsuppressed shape-feature parts (the labels as part names).
+  void collectParts(void* input) const;
+  /// Reads a log of the format into the owner's result object.
+  bool readLog(int format, const QString& path);
+  /// Runs the spec and, when it succeeded, lets the solution read the log.
+  bool runAndUpdate(const RunSpec& spec, const QString& folder);
+};
+
+}  // namespace Fem

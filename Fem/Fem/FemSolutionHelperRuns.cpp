@@ -1,0 +1,449 @@
+// The decks written by the case hub's writers with a mesh of the study's parts, and the runs and
+// logs of SU2, Palace, OpenRadioss, Elmer and Code_Aster.
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "Application.h"
+#include "CAEDC.h"
+#include "CAEDCS.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemSolutionHelper.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/ProjectFem.h"
+#include "FrontMeshInputData.h"
+#include "Geom/ShapeFeature.h"
+#include "KMESHDataMaterial.h"
+#include "MeshTools.h"
+#include "PreferenceManager.h"
+
+namespace Fem {
+
+namespace {
+
+QString meshFileName(int format) {
+  return QString::fromStdString(kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(format)));
+}
+
+/// Runs a case-hub writer; a refused status or an exception is reported and answered false.
+bool written(const QString& folder, const char* what, const std::function<kvCAE::CaeStatus()>& write) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  try {
+    const kvCAE::CaeStatus status = write();
+    if (status) return true;
+    console.Error("Error: cannot write the %s input in %s: %s\n", what, folder.toUtf8().constData(),
+                  status.message.c_str());
+  } catch (const std::exception& e) {
+    console.Error("Error: cannot write the %s input in %s: %s\n", what, folder.toUtf8().constData(), e.what());
+  } catch (const Viraz::ExceptionHandler& e) {
+    console.Error("Error: cannot write the %s input in %s: %s\n", what, folder.toUtf8().constData(), e.what());
+  }
+  return false;
+}
+
+}  // namespace
+
+void FemSolutionHelper::collectParts(void* data) const {
+  auto& input = *static_cast<kvMsh::FrontMeshInputData*>(data);
+  ProjectFem* project = getProject();
+  if (!project) return;
+  std::vector<unsigned> partIds, materialIds;
+  std::vector<std::string> partNames, materialNames;
+  std::vector<kvMsh::MeshTopoType> topologies;
+  std::vector<std::vector<double>> boxes;
+  for (unsigned id : project->getUnsuppressedPartIds()) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (!part) continue;
+    const unsigned materialId = part->Material.get_valueId();
+    partIds.push_back(id);
+    materialIds.push_back(materialId);
+    partNames.push_back(part->Label.get_value());
+    materialNames.push_back("ID_" + std::to_string(materialId));
+    topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
+    boxes.push_back(part->getBoundingBox());
+  }
+  input = kvMsh::FrontMeshInputData(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
+                                    materialNames, {}, topologies, boxes, {}, {});
+}
+
+bool FemSolutionHelper::generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,
+                                 const std::function<bool(const std::string&)>& writeDeck) {
+  if (!QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save project files to %s! Please save to another location by first.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  if (!hub->getCAE(project->getProjectId())) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the study has no collected case to write.\n");
+    return false;
+  }
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), tag);
+  const QString meshPath = QDir(folder).filePath(meshFileName(meshFormat));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+  kvMsh::FrontMeshInputData input;
+  collectParts(&input);
+  const std::string where = folder.toStdString();
+  if (meshFirst) return writeSolverMesh(meshPath, meshFormat, &input) && writeDeck(where);
+  return writeDeck(where) && writeSolverMesh(meshPath, meshFormat, &input);
+}
+
+bool FemSolutionHelper::genSu2SolverScripts(const QString& folder) {
+  return generate(folder, "Su2", 20, false, [&](const std::string& f) {
+    return written(folder, "SU2", [&] { return kvCAE::GetCaeHub()->writeSu2SolverScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genPalaceScripts(const QString& folder) {
+  return generate(folder, "Palace", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+    return written(folder, "Palace", [&] { return kvCAE::GetCaeHub()->writePalaceScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genMFEMSolverScripts(const QString& folder) {
+  return generate(folder, "MFEM", FemUtilities::GetMeshFormatFromMFEMSettings(), false, [&](const std::string& f) {
+    return written(folder, "MFEM", [&] { return kvCAE::GetCaeHub()->writeMFEMSolverScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genNgSolveScripts(const QString& folder) {
+  return generate(folder, "NgSolve", 1, false, [&](const std::string& f) {
+    return written(folder, "NGSolve", [&] { return kvCAE::GetCaeHub()->writeNgSolveScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
+  // The case writer looks for the mesh's patches: the mesh comes first.
+  return generate(folder, "OpenFoam", 22, true, [&](const std::string& f) {
+    return written(folder, "OpenFOAM", [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genLsDynaSolverScripts(const QString& folder) {
+  return generate(folder, "LS-DYNA", 25, false, [&](const std::string& f) {
+    return written(folder, "LS-DYNA", [&] { return kvCAE::GetCaeHub()->writeLsDynaScript(f); });
+  });
+}
+
+bool FemSolutionHelper::genRadiossSolverScripts(const QString& folder) {
+  // The starter deck, the mesh it includes, then the engine deck.
+  const bool started = generate(folder, "Radioss", 21, false, [&](const std::string& f) {
+    return written(folder, "OpenRadioss starter", [&] { return kvCAE::GetCaeHub()->writeRadiossStarterScript(f); });
+  });
+  return started && written(folder, "OpenRadioss engine",
+                            [&] { return kvCAE::GetCaeHub()->writeRadiossEngineScript(folder.toStdString()); });
+}
+
+bool FemSolutionHelper::genElmerSolverScripts(const QString& folder) {
+  if (!QDir().mkpath(folder)) {
+    Viraz::MsgConsoleSingleton::Instance().Error(
+        "Error: Cannot save project files to %s! Please save to another location by first.\n",
+        folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  if (!hub->getCAE(project->getProjectId())) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: the study has no collected case to write.\n");
+    return false;
+  }
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Elmer");
+  if (!written(folder, "Elmer", [&] { return hub->writeElmerScript(folder); })) return false;
+  kvMsh::FrontMeshInputData input;
+  collectParts(&input);
+  unsigned position = 0;
+  for (unsigned id : input.partIds) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
+    if (part && part->getStructureType() == 2)
+      input.setShellInfo(position, 0, part->Thickness.get_value(),
+                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value())));
+    ++position;
+  }
+  // The Elmer mesh files lie in the study folder itself.
+  return writeSolverMesh(folder, 23, &input);
+}
+
+bool FemSolutionHelper::genCodeAsterSolverScripts(const QString& folder) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!QDir().mkpath(folder)) {
+    console.Error("Error: Cannot save project files to %s! Please save to another location by first.\n",
+                  folder.toUtf8().constData());
+    return false;
+  }
+  ProjectFem* project = getProject();
+  if (!project || !project->getMeshGroup()) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Code_Aster");
+  kvCAE::CAESet* caseSet = hub->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  const int format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
+  const QString meshPath = QDir(folder).filePath(meshFileName(format));
+  hub->setCurrentMeshFileFull(meshPath.toStdString());
+
+  kvMsh::FrontMeshInputData input;
+  collectParts(&input);
+  // The material records of the parts with elasticity data; this generator owns them.
+  std::vector<std::unique_ptr<kvMsh::KMESHDataMaterial>> records;
+  for (unsigned id : input.partIds) {
+    kvCAE::CAEDC* dc = caseSet->dcSet ? caseSet->dcSet->getDcById(id) : nullptr;
+    if (!dc) continue;
+    auto record = std::make_unique<kvMsh::KMESHDataMaterial>("ID_" + std::to_string(id), caseSet->getPhysicsType(),
+                                                             std::map<int, kvMsh::materialItem*>());
+    double E = 0, nu = 0;
+    if (dc->hasMatPropertyValue(514)) {
+      if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
+        continue;
+      record->setElasticity({E}, {nu});
+    } else if (dc->hasMatPropertyValue(549)) {
+      double v[7] = {0, 0, 0, 0, 0, 0, 0};
+      if (!dc->getMatPropertyValue(549, "Young's Modulus X direction", E) ||
+          !dc->getMatPropertyValue(549, "Poisson's Ratio XY", nu))
+        continue;
+      dc->getMatPropertyValue(549, "Young's Modulus Y direction", v[0]);
+      dc->getMatPropertyValue(549, "Young's Modulus Z direction", v[1]);
+      dc->getMatPropertyValue(549, "Poisson's Ratio YZ", v[2]);
+      dc->getMatPropertyValue(549, "Poisson's Ratio XZ", v[3]);
+      record->setElasticity({E, v[0], v[1]}, {nu, v[2], v[3]});
+      console.Message("Warning: orthotropic material %u is exported to Code_Aster with its XX-direction constants only.\n",
+                      id);
+    } else {
+      console.Error("Error: material %u has no elasticity data for Code_Aster.\n", id);
+      continue;
+    }
+    records.push_back(std::move(record));
+  }
+  for (auto& r : records) input.materialItems.push_back(r.get());
+  if (!records.empty()) input.hasMaterialInfo = true;
+  return writeSolverMesh(meshPath, format, &input) &&
+         written(folder, "Code_Aster", [&] { return hub->writeCodeAsterScript(folder.toStdString()); });
+}
+
+// --- runs ------------------------------------------------------------------------------------
+
+bool FemSolutionHelper::runAndUpdate(const RunSpec& spec, const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  ProjectFem* project = getProject();
+  if (!solution || !project) return false;
+  if (!runProgram(spec, folder)) return false;
+  solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
+                             static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
+  return true;
+}
+
+bool FemSolutionHelper::runSolverSu2(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  QString location;
+  if (!solverLocation(kvCAE::SOLVER_SU2, location)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 location.toUtf8().constData(), folder.toUtf8().constData());
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_SU2;
+  spec.program = location;
+  const int threads = solverThreads();
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (prefs && !prefs->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS))
+    spec.arguments = {"-t", std::to_string(threads)};
+  spec.arguments.push_back(QDir(folder).filePath(QStringLiteral("su2_korvan.cfg")).toStdString());
+  spec.threads = threads;
+  spec.readerFiles = {QStringLiteral("history.csv")};
+  return runAndUpdate(spec, folder);
+}
+
+bool FemSolutionHelper::runPalace(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  QString location;
+  if (!solverLocation(kvCAE::SOLVER_PALACE, location)) return false;
+  const QString config = QDir(folder).filePath(QStringLiteral("palace_korvan.json"));
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the script %s\n", location.toUtf8().constData(),
+                                                 config.toUtf8().constData());
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_PALACE;
+  spec.program = location;
+  spec.arguments = {config.toStdString()};
+  spec.threads = solverThreads();
+  spec.readerFiles = {QStringLiteral("postpro")};
+  return runAndUpdate(spec, folder);
+}
+
+bool FemSolutionHelper::runSolverRadioss_Starter(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  solution->setSolverTag("SolverRadioss_Starter");
+  QString home;
+  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home)) return false;
+  const QString program = home + QStringLiteral("/exec/starter_linux64_gf");
+  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
+                                                 program.toUtf8().constData());
+    return false;
+  }
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 program.toUtf8().constData(), folder.toUtf8().constData());
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString temp = prefs ? prefs->getString(Viraz::KV_SETTING::KV_GENERAL_TEMP_FOLDER) : QString();
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_OPENRADIOSS;
+  spec.program = program;
+  spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("radioss_korvan_0000.rad")).toStdString(),
+                    "-outfile=" + folder.toStdString()};
+  spec.threads = solverThreads();
+  // The library path is the installation's own: the application's inherited one never passes.
+  spec.variables = {"LD_LIBRARY_PATH=" + home.toStdString() + "/extlib/hm_reader/linux64",
+                    "OPENRADIOSS_PATH=" + home.toStdString(), "RAD_CFG_PATH=" + home.toStdString() + "/hm_cfg_files",
+                    "RAD_H3D_PATH=" + home.toStdString() + "/extlib/h3d/lib/linux64", "KMP_STACKSIZE=400m"};
+  if (QFileInfo(temp).isAbsolute() && QFileInfo(temp).isDir()) spec.variables.push_back("TMPDIR=" + temp.toStdString());
+  // The starter's success is its own run: a starter that did not run stops the chain.
+  return runProgram(spec, folder);
+}
+
+bool FemSolutionHelper::runSolverRadioss_Engine(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  solution->setSolverTag("SolverRadioss_Engine");
+  QString home;
+  if (!solverLocation(kvCAE::SOLVER_OPENRADIOSS, home)) return false;
+  const QString program = home + QStringLiteral("/exec/engine_linux64_gf");
+  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot allocate OpenRadioss solver at %s.\n",
+                                                 program.toUtf8().constData());
+    return false;
+  }
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 program.toUtf8().constData(), folder.toUtf8().constData());
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  const QString temp = prefs ? prefs->getString(Viraz::KV_SETTING::KV_GENERAL_TEMP_FOLDER) : QString();
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_OPENRADIOSS;
+  spec.program = program;
+  spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("radioss_korvan_0001.rad")).toStdString(),
+                    "-outfile=" + folder.toStdString()};
+  spec.threads = solverThreads();
+  spec.variables = {"LD_LIBRARY_PATH=" + home.toStdString() + "/extlib/hm_reader/linux64",
+                    "OPENRADIOSS_PATH=" + home.toStdString(), "RAD_CFG_PATH=" + home.toStdString() + "/hm_cfg_files",
+                    "RAD_H3D_PATH=" + home.toStdString() + "/extlib/h3d/lib/linux64", "KMP_STACKSIZE=400m"};
+  if (QFileInfo(temp).isAbsolute() && QFileInfo(temp).isDir()) spec.variables.push_back("TMPDIR=" + temp.toStdString());
+  spec.readerFiles = {QStringLiteral("radioss_korvanT01")};
+  return runAndUpdate(spec, folder);
+}
+
+bool FemSolutionHelper::runSolverElmer(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  solution->setSolverTag("SolverElmer");
+  QString home;
+  if (!solverLocation(kvCAE::SOLVER_ELMER, home)) return false;
+  // The program of the installation by its full path: a bare name would be looked up in the
+  // search path, whose empty entries are the current folder.
+  const QString program = home + QStringLiteral("/bin/ElmerSolver");
+  if (!checkExecutable(kvCAE::SOLVER_CALCULIX, program)) return false;
+  const QString input = QDir(folder).filePath(QStringLiteral("elmer_korvan.sif"));
+  Viraz::MsgConsoleSingleton::Instance().Message("Run Elmer FEM from %s to solve the script %s\n",
+                                                 home.toUtf8().constData(), input.toUtf8().constData());
+  std::string path;
+  for (const QString& entry : Obj::Application::get_original_environment().toStringList())
+    if (entry.startsWith(QLatin1String("PATH="))) path = entry.mid(5).toStdString();
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_ELMER;
+  spec.program = program;
+  spec.arguments = {input.toStdString()};
+  spec.threads = solverThreads();
+  spec.variables = {"ELMER_HOME=" + home.toStdString(), "ELMER_LIB=" + home.toStdString() + "/share/elmersolver/lib",
+                    "PATH=" + path + ":" + home.toStdString() + "/bin"};
+  spec.readerFiles = {QStringLiteral("elmer_korvan.result"), QStringLiteral("elmer_korvan.rst"),
+                      QStringLiteral("case.result")};
+  return runAndUpdate(spec, folder);
+}
+
+bool FemSolutionHelper::runSolverCodeAster(const QString& folder) {
+  auto* solution = dynamic_cast<FemSolution*>(mOwner);
+  if (!solution || !getProject()) return false;
+  solution->setSolverTag("SolverCodeAster");
+  QString location;
+  if (!solverLocation(kvCAE::SOLVER_CODE_ASTER, location)) return false;
+  Viraz::MsgConsoleSingleton::Instance().Message("Run %s to solve the scripts at directory %s\n",
+                                                 location.toUtf8().constData(), folder.toUtf8().constData());
+  RunSpec spec;
+  spec.type = kvCAE::SOLVER_CODE_ASTER;
+  spec.program = location;
+  spec.arguments = {QDir(folder).filePath(QStringLiteral("korvan.export")).toStdString()};
+  spec.threads = solverThreads();
+  spec.readerFiles = {QStringLiteral("korvan.log")};
+  return runAndUpdate(spec, folder);
+}
+
+// --- logs ------------------------------------------------------------------------------------
+
+bool FemSolutionHelper::readLog(int format, const QString& path) {
+  ProjectFem* project = getProject();
+  if (!project) return false;
+  kvCAE::CAESet* caseSet = kvCAE::GetCaeHub()->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  kvRst::CResultHub& results = kvRst::GetResultHub();
+  results.createResultObjectIfNeed(getId(), static_cast<kvRst::ResultObjectType>(2));
+  return results.read_log_file(static_cast<kvRst::LogFormatType>(format), getId(), caseSet, path);
+}
+
+bool FemSolutionHelper::readSu2Log(const QString& folder) {
+  const bool read = readLog(kvRst::LOG_SU2, QDir(folder).filePath(QStringLiteral("history.csv")));
+  ProjectFem* project = getProject();
+  if (read && project && project->getAnalysisType() == 1) kvRst::GetResultHub().createSetIfNeeded(getId(), 1);
+  return read;
+}
+
+bool FemSolutionHelper::readPalaceLog(const QString& folder) {
+  return readLog(kvRst::LOG_PALACE, QDir(folder).filePath(QStringLiteral("postpro")));
+}
+
+bool FemSolutionHelper::readRadiossLog(const QString& folder) {
+  return readLog(kvRst::LOG_RADIOSS, QDir(folder).filePath(QStringLiteral("radioss_korvanT01")));
+}
+
+bool FemSolutionHelper::readElmerLog(const QString& folder) {
+  const QDir dir(folder);
+  QString file = dir.filePath(QStringLiteral("case.result"));
+  if (QFileInfo(dir.filePath(QStringLiteral("elmer_korvan.result"))).isFile())
+    file = dir.filePath(QStringLiteral("elmer_korvan.result"));
+  else if (QFileInfo(dir.filePath(QStringLiteral("elmer_korvan.rst"))).exists())
+    file = dir.filePath(QStringLiteral("elmer_korvan.rst"));
+  return readLog(kvRst::LOG_ELMER, file);
+}
+
+bool FemSolutionHelper::readCodeAsterLog(const QString& folder) {
+  return readCodeAsterLog(0, QDir(folder).filePath(QStringLiteral("korvan.log")));
+}
+
+bool FemSolutionHelper::readCodeAsterLog(unsigned, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  bool clean = true;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    for (const char* word : {"EXCEPTION", "ERREUR", "ERROR", "FATAL"}) {
+      if (!line.contains(QLatin1String(word))) continue;
+      Viraz::MsgConsoleSingleton::Instance().Error("Code_Aster: %s\n", line.toUtf8().constData());
+      clean = false;
+      break;
+    }
+  }
+  return clean;
+}
+
+}  // namespace Fem

@@ -1,0 +1,246 @@
+#include "FemStudy.h"
+
+#include <json/json.h>
+
+#include "ApplicationDPImporter.h"
+#include "CAEEquation.h"
+#include "Fem/FemStudyHelper.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+#include "Geom/HostServices.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+#include "PropertyDecimal.h"
+
+KV_PROPERTY_SOURCE(Fem::FemStudy, Obj::ProjectObject)
+
+namespace Fem {
+
+namespace {
+bool isA(const Obj::ProjectObject* object, const char* className) { return ProjectFem::isOfClass(object, className); }
+
+int kindOf(Obj::ProjectObject& condition) {
+  auto& hooks = KeyObjectHooks::instance();
+  return hooks.conditionKind ? hooks.conditionKind(condition) : 0;
+}
+}  // namespace
+
+FemStudy::FemStudy() {
+  Member.set_container(this);
+  KV_ADD_PROPERTY(Member, "Member", "Connection", Obj::Prop_Hidden, "All children objects belonging to the Study");
+  Member.setStatus(Obj::Property::Hidden, true);
+  Suppressed.setStatus(Obj::Property::Hidden, true);
+  mHelper = new FemStudyHelper(this);
+  mVersion = 1;
+}
+
+FemStudy::~FemStudy() { delete mHelper; }
+
+void FemStudy::setSettings(FemStudySettings* settings) {
+  if (!settings) return;
+  Member.add_value(settings);
+  settings->setParent(this);
+  mSettings = settings;
+}
+
+std::vector<Obj::ProjectObject*> FemStudy::get_nested_objects() const {
+  std::vector<Obj::ProjectObject*> nested;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
+  return nested;
+}
+
+// --- settings queries ----------------------------------------------------------------------
+
+std::vector<double> FemStudy::getEndTimes() const { return mSettings ? mSettings->getEndTimes() : std::vector<double>(); }
+double FemStudy::getEndTime(unsigned step) const { return mSettings ? mSettings->getEndTime(step) : 0.0; }
+double FemStudy::getCurrentEndTime() const { return mSettings ? mSettings->getCurrentEndTime() : 0.0; }
+int FemStudy::getCurrentStep() const { return mSettings ? mSettings->getCurrentStep() : 0; }
+int FemStudy::getNumberOfSteps() const { return mSettings ? mSettings->getLoadSteps() : 0; }
+double FemStudy::findClosedEndTime(double time) const { return mSettings ? mSettings->findClosedEndTime(time) : 0.0; }
+int FemStudy::findClosedResultSet(double time) const { return mSettings ? mSettings->findClosedResultSet(time) : 0; }
+void FemStudy::resetSteps() {
+  if (mSettings) mSettings->resetSteps();
+}
+bool FemStudy::getSolverType(kvCAE::eSolverType& type) const { return mSettings && mSettings->getSolverType(type); }
+int FemStudy::getCfdSolver() const { return mSettings ? mSettings->getCfdSolver() : 0; }
+bool FemStudy::isCompressible() const { return mSettings && mSettings->isCompressible(); }
+bool FemStudy::isElmerSolver() const { return mSettings && mSettings->isElmerSolver(); }
+
+// --- conditions ----------------------------------------------------------------------------
+
+void FemStudy::updateEndTimesForBCs(const std::vector<double>& endTimes) {
+  auto& hooks = KeyObjectHooks::instance();
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && isA(member, "Fem::FemConditionBase") && hooks.updateConditionTimeSteps)
+      hooks.updateConditionTimeSteps(*member, endTimes);
+}
+
+void FemStudy::setEndTimeForBCs(int step, double time) {
+  auto& hooks = KeyObjectHooks::instance();
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && isA(member, "Fem::FemConditionBase") && hooks.setConditionEndTime)
+      hooks.setConditionEndTime(*member, step, time);
+}
+
+std::vector<Obj::ProjectObject*> FemStudy::getUnsuppressedBCObjects() const { return mHelper->getUnsuppressedBCObjects(); }
+std::vector<Obj::ProjectObject*> FemStudy::getBodyCObjects() const { return mHelper->getBodyCObjects(); }
+std::vector<Obj::ProjectObject*> FemStudy::getUnsuppressedBodyCObjects() const {
+  return mHelper->getUnsuppressedBodyCObjects();
+}
+std::vector<Obj::ProjectObject*> FemStudy::getUnsuppressedSourceObjects() const {
+  return mHelper->getUnsuppressedSourceObjects();
+}
+
+double FemStudy::getInitialTemperatureValue() const {
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || !isA(member, "Fem::FemInitialTemperature")) continue;
+    if (auto* value = dynamic_cast<Obj::PropertyDecimal*>(member->get_property_by_name("Initial Temperature")))
+      return value->get_value();
+    return 0.0;
+  }
+  return 0.0;
+}
+
+bool FemStudy::hasICObject(int type) const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && isA(member, "Fem::FemIC") && kindOf(*member) == type) return true;
+  return false;
+}
+
+bool FemStudy::hasGravitationalLoading() const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed() && isA(member, "Fem::FemEarthGravity")) return true;
+  return false;
+}
+
+int FemStudy::getNumRigidBodyNodes() const {
+  int count = 0;
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || member->isSuppressed() || !isA(member, "Fem::FemBoundaryCondition")) continue;
+    const int kind = kindOf(*member);
+    if (kind == 19 || kind == 20) ++count;
+  }
+  return count;
+}
+
+bool FemStudy::HasFieldFreeStream() const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed() && isA(member, "Fem::FemDC") && kindOf(*member) == 206) return true;
+  return false;
+}
+
+bool FemStudy::getEquations(std::map<unsigned, kvCAE::CAEEquation*>& equations) {
+  for (auto& entry : equations) delete entry.second;
+  equations.clear();
+  // The additional solvers contribute their equations once they are part of the model.
+  return true;
+}
+
+bool FemStudy::clearGroups() { return mHelper->clearGroups(); }
+bool FemStudy::setupBCMesh(kvCAE::eSolverType solver) { return mHelper->setupBCMesh(solver); }
+bool FemStudy::setupBodyCMesh(kvCAE::eSolverType solver) { return mHelper->setupBodyCMesh(solver); }
+bool FemStudy::setupICMesh() { return mHelper->setupICMesh(); }
+
+// --- object framework ----------------------------------------------------------------------
+
+int FemStudy::check_input() {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  const std::vector<Obj::ProjectObject*>& members = Member.get_values();
+  if (members.empty()) {
+    if (!project) return Interface::Error;
+    const Interface::eKVObjectState state = project->isStructuralModal() ? Interface::Valid : Interface::Undefined;
+    setObjectState(state);
+    return state;
+  }
+  int checked = 0;
+  bool error = false, incomplete = false;
+  for (Obj::ProjectObject* member : members) {
+    if (!member || member->isSuppressed()) continue;
+    const int state = member->check_input();
+    ++checked;
+    if (state == Interface::Error) error = true;
+    if (state == Interface::Undefined || state == Interface::Obsolete) incomplete = true;
+  }
+  if (error) {
+    setObjectState(Interface::Error);
+    return Interface::Error;
+  }
+  if (!project) return Interface::Error;
+  if (incomplete) {
+    setObjectState(Interface::Undefined);
+    return Interface::Undefined;
+  }
+  const Interface::eKVObjectState state =
+      project->isStructuralModal() || checked >= 2 ? Interface::Valid : Interface::Undefined;
+  setObjectState(state);
+  return state;
+}
+
+Obj::ProjectObjectExecReturn* FemStudy::execute() {
+  check_input();
+  return Obj::ProjectObject::StdReturn;
+}
+
+void FemStudy::on_changed(const Obj::Property* property) {
+  if (property == &Member) {
+    auto* project = dynamic_cast<ProjectFem*>(get_project());
+    if (project && !project->isRestoring()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    }
+  }
+  Obj::ProjectObject::on_changed(property);
+}
+
+void FemStudy::refreshProperties(bool notify) {
+  if (!get_project()) return;
+  Obj::ProjectObject::refreshProperties(notify);
+  if (notify) Geom::HostServices::instance().reloadProperties(*this);
+}
+
+void FemStudy::ExecuteAfterResume() {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->ExecuteAfterResume();
+}
+
+void FemStudy::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* study = dynamic_cast<const FemStudy*>(&other)) Member = study->Member;
+  Obj::ProjectObject::deepCopy(other);
+}
+
+void FemStudy::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemStudy");
+  Obj::ProjectObject::save(writer, own);
+  for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void FemStudy::resume(Hdf5FileReader& reader, const std::string& path) {
+  if (!mProject || !Obj::persist::groupAt(reader, path)) return;
+  std::vector<Obj::ProjectObject*> created;
+  Obj::ApplicationDPImporter::parseDocumentObjects(reader, path, mProject, &created);
+  // The settings come first, whatever their place in the file.
+  std::vector<Obj::ProjectObject*> members;
+  for (Obj::ProjectObject* object : created) {
+    if (auto* settings = dynamic_cast<FemStudySettings*>(object); settings && !mSettings) {
+      mSettings = settings;
+      members.insert(members.begin(), settings);
+    } else {
+      members.push_back(object);
+    }
+  }
+  for (Obj::ProjectObject* member : members) member->setParent(this);
+  std::vector<Obj::ProjectObject*> all = Member.get_values();
+  all.insert(all.end(), members.begin(), members.end());
+  Member.set_values(all);
+}
+
+void FemStudy::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Fem::FemStudy";
+  value["label"] = Label.get_value();
+}
+
+}  // namespace Fem

@@ -1,0 +1,326 @@
+// The study settings in the project file, their copy and their JSON record.
+
+#include <algorithm>
+
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemStudySettingsHelper.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+
+namespace Fem {
+
+using H = FemStudySettingsHelper;
+
+void FemStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemStudySettings");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto write = [&](const char* name, const auto& value, const char* reported = nullptr) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value,
+                                          std::string("Unable to write FemStudySettings::") +
+                                              (reported ? reported : name) + ".");
+    };
+    auto flag = [](bool on) { return static_cast<char>(on ? 1 : 0); };
+    auto ints = [&](Obj::eSpreadsheetDataType kind) {
+      std::vector<int> values;
+      mSheet->getDataByColumn(kind, values);
+      return values;
+    };
+    auto doubles = [&](Obj::eSpreadsheetDataType kind) {
+      std::vector<double> values;
+      mSheet->getDataByColumn(kind, values);
+      return values;
+    };
+    using namespace Obj;
+    write("NumberOfSteps", NumberOfSteps.get_value());
+    write("CurrentStep", CurrentStep.get_value());
+    write("EndTimes", mEndTimes);
+    write("AutoTimeStepping", AutoTimeStepping.get_value());
+    write("DefinedBy", ints(SSDefinedBy));
+    write("NumberOfSubsteps", ints(SSSubsteps));
+    write("InitialSubsteps", InitialSubsteps.get_value());
+    write("MinimumSubsteps", MinimumSubsteps.get_value());
+    write("MaximumSubsteps", MaximumSubsteps.get_value());
+    write("TimeStep", doubles(SSTimeStep));
+    write("InitialTimeStep", InitialTimeStep.get_value());
+    write("MinimumTimeStep", MinimumTimeStep.get_value());
+    write("MaximumTimeStep", MaximumTimeStep.get_value());
+    write("StepOption", ints(SSStepOption));
+    write("AnalysisType", ints(SSStudyType));
+    write("Solver", Solver.get_value());
+    write("SolverType", SolverType.get_value());
+    write("DirectMethod", DirectMethod.get_value());
+    write("IterativeMethod", IterativeMethod.get_value());
+    write("KrylovPreConditioner", PreConditioner.get_value());
+    write("Smoother", Smoother.get_value());
+    write("LinearSolverIterations", LinearIterations.get_value());
+    write("ResidualThreshold", ResidualThreshold.get_value());
+    write("TimeMatching", TimeMarching.get_value());
+    write("ElmerEquation", ElmerEquation.get_value());
+    write("MagnetoSolver", MagnetoSolver.get_value());
+    write("LargeDeflection", flag(LargeDeflection.get_value()));
+    write("AbsoluteTolerance", doubles(SSAbsoluteTolerance));
+    write("RelativeTolerance", doubles(SSRelativeTolerance));
+    write("MaximumIterations", ints(SSMaximumIterations));
+    write("NLSolverMethod", NLSolver.get_value());
+    write("ArcLengthMethod", ArcLengthMethod.get_value());
+    write("TargetFrequency", TargetFrequency.get_value());
+    write("EigenSolver", EigenSolver.get_value());
+    write("NumberOfModes", ints(SSNumberOfModes));
+    write("LancosTolerance", doubles(SSLancosTolerance));
+    write("LancosIterations", ints(SSLancosIterations));
+    write("StartFrequency", StartFrequency.get_value());
+    write("EndFrequency", EndFrequency.get_value());
+    write("FrequencyStep", FrequencyStep.get_value());
+    write("StartMode", ints(SSStartMode));
+    write("EndMode", ints(SSEndMode));
+    write("GoverningEqn", GoverningEquation.get_value(), "GoverningEquation");
+    write("GraidentMethod", GradientMethod.get_value());
+    write("ObjectiveFunction", ObjectiveFunction.get_value());
+    write("CFLNumber", CFLNumber.get_value());
+    write("CFLAdaptive", flag(CFLAdaptive.get_value()));
+    write("AdaptiveCFLParam", AdaptiveCFLParameters.get_values());
+    write("RKAlphaCoeff", RKAlphaCoefficients.get_values());
+    write("TotalIterations", TotalIterations.get_value());
+    write("TurbModel", TurbulenceModel.get_value(), "TurbulenceModel");
+    write("HybridRansLes", HybridRansLes.get_value());
+    write("IncDensityModel", DensityModel.get_value());
+    write("IncEnergyEqn", flag(EnergyEquation.get_value()));
+    write("FluidModel", FluidModel.get_value());
+    write("ViscoModel", ViscosityModel.get_value());
+    write("ThermalCondModel", ThermalConductivityModel.get_value());
+    write("ConvectiveMethod", ConvectiveMethod.get_value());
+    write("JstSensorCoeff", JSTSensorCoefficient.get_values());
+    write("MUSCLScheme", flag(MUSCLScheme.get_value()), "MusclFlow");
+    write("SlopeLimiter", SlopeLimiter.get_value());
+    write("LimiterCoeff", LimiterCoefficient.get_value());
+    write("MGLevel", MGLevel.get_value());
+    write("MGCycle", MGCycle.get_value());
+    write("MGPreSmooth", MGPreSmoothing.get_values());
+    write("MGPostSmooth", MGPostSmoothing.get_values());
+    write("MGCorrectionSmooth", MGCorrectionSmoothing.get_values());
+    write("MGDampRestriction", DampRestriction.get_value());
+    write("MGDampProlongation", DampProlongation.get_value());
+    write("ConvCriteria", ConvergenceCriteria.get_value());
+    write("MinResidual", MinimumResidual.get_value());
+    write("StartIteration", StartIteration.get_value());
+    write("CauchyElements", CauchyElements.get_value());
+    write("CauchyEpsilon", CauchyEpsilon.get_value());
+  }
+  Obj::ProjectObject::save(writer, own);
+}
+
+void FemStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  using namespace Obj;
+
+  Importer::resumeAttribute(group, "NumberOfSteps", NumberOfSteps, false);
+  Importer::resumeAttribute(group, "CurrentStep", CurrentStep, false);
+  std::vector<double> endTimes;
+  Importer::resumeAttribute(group, "EndTimes", endTimes);
+  mEndTimes = endTimes;
+  Importer::resumeAttribute(group, "AutoTimeStepping", AutoTimeStepping, false);
+
+  // A stored step count sizes every column: one beyond the steps a study can have is not
+  // taken. The end times, when they fit the range, say how many steps there are.
+  long n = NumberOfSteps.get_value();
+  if (n < 0 || n > loadStepsRange.UpperBound) {
+    const long fallback = !mEndTimes.empty() && static_cast<long>(mEndTimes.size()) <= loadStepsRange.UpperBound
+                              ? static_cast<long>(mEndTimes.size())
+                              : 1;
+    Viraz::MsgConsoleSingleton::Instance().Warning(
+        "Warning: the stored number of steps %ld of the study settings is out of range; %ld is used.\n", n, fallback);
+    n = fallback;
+    NumberOfSteps.set_value_no_event(n);
+    if (static_cast<long>(mEndTimes.size()) != n) {
+      mEndTimes.clear();
+      for (long i = 0; i < n; ++i) mEndTimes.push_back(static_cast<double>(i + 1));
+    }
+  }
+  mLastSteps = n;
+  const std::size_t rows = static_cast<std::size_t>(std::max<long>(0, n));
+
+  auto intList = [&](const char* name, int fallback) {
+    std::vector<int> values;
+    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    return values;
+  };
+  auto doubleList = [&](const char* name, double fallback) {
+    std::vector<double> values;
+    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    return values;
+  };
+  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
+  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  Importer::resumeAttribute(group, "InitialSubsteps", InitialSubsteps, false);
+  Importer::resumeAttribute(group, "MinimumSubsteps", MinimumSubsteps, false);
+  Importer::resumeAttribute(group, "MaximumSubsteps", MaximumSubsteps, false);
+  const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep);
+  Importer::resumeAttribute(group, "InitialTimeStep", InitialTimeStep, false);
+  Importer::resumeAttribute(group, "MinimumTimeStep", MinimumTimeStep, false);
+  Importer::resumeAttribute(group, "MaximumTimeStep", MaximumTimeStep, false);
+  const std::vector<int> stepOptions = intList("StepOption", 0);
+  const std::vector<int> studyTypes = intList("AnalysisType", 0);
+  Importer::resumeAttribute(group, "Solver", Solver, false);
+  Importer::resumeAttribute(group, "SolverType", SolverType, false);
+  Importer::resumeAttribute(group, "DirectMethod", DirectMethod, false);
+  Importer::resumeAttribute(group, "IterativeMethod", IterativeMethod, false);
+  Importer::resumeAttribute(group, "KrylovPreConditioner", PreConditioner, false);
+  Importer::resumeAttribute(group, "Smoother", Smoother, false);
+  Importer::resumeAttribute(group, "LinearSolverIterations", LinearIterations, false);
+  Importer::resumeAttribute(group, "ResidualThreshold", ResidualThreshold, false);
+  Importer::resumeAttribute(group, "TimeMatching", TimeMarching, false);
+  Importer::resumeAttribute(group, "ElmerEquation", ElmerEquation, false);
+  Importer::resumeAttribute(group, "MagnetoSolver", MagnetoSolver, false);
+  Importer::resumeAttribute(group, "LargeDeflection", LargeDeflection, false);
+  const std::vector<double> absTol = doubleList("AbsoluteTolerance", H::_initAbsTol);
+  const std::vector<double> relTol = doubleList("RelativeTolerance", H::_initRelTol);
+  const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax);
+  Importer::resumeAttribute(group, "NLSolverMethod", NLSolver, false);
+  Importer::resumeAttribute(group, "ArcLengthMethod", ArcLengthMethod, false);
+  Importer::resumeAttribute(group, "TargetFrequency", TargetFrequency, false);
+  Importer::resumeAttribute(group, "EigenSolver", EigenSolver, false);
+  const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes);
+  const std::vector<double> lanTol = doubleList("LancosTolerance", H::_initLancosTol);
+  const std::vector<int> lanIter = intList("LancosIterations", H::_initLancosIters);
+  Importer::resumeAttribute(group, "StartFrequency", StartFrequency, false);
+  Importer::resumeAttribute(group, "EndFrequency", EndFrequency, false);
+  Importer::resumeAttribute(group, "FrequencyStep", FrequencyStep, false);
+  const std::vector<int> startModes = intList("StartMode", H::_initStartMode);
+  const std::vector<int> endModes = intList("EndMode", H::_initEndMode);
+  Importer::resumeAttribute(group, "GoverningEqn", GoverningEquation, false);
+  Importer::resumeAttribute(group, "GraidentMethod", GradientMethod, false);
+  Importer::resumeAttribute(group, "ObjectiveFunction", ObjectiveFunction, false);
+  Importer::resumeAttribute(group, "CFLNumber", CFLNumber, false);
+  Importer::resumeAttribute(group, "CFLAdaptive", CFLAdaptive, false);
+  Importer::resumeAttribute(group, "AdaptiveCFLParam", AdaptiveCFLParameters, false);
+  Importer::resumeAttribute(group, "RKAlphaCoeff", RKAlphaCoefficients, false);
+  Importer::resumeAttribute(group, "TotalIterations", TotalIterations, false);
+  Importer::resumeAttribute(group, "TurbModel", TurbulenceModel, false);
+  Importer::resumeAttribute(group, "HybridRansLes", HybridRansLes, false);
+  Importer::resumeAttribute(group, "IncDensityModel", DensityModel, false);
+  Importer::resumeAttribute(group, "IncEnergyEqn", EnergyEquation, false);
+  Importer::resumeAttribute(group, "FluidModel", FluidModel, false);
+  Importer::resumeAttribute(group, "ViscoModel", ViscosityModel, false);
+  Importer::resumeAttribute(group, "ThermalCondModel", ThermalConductivityModel, false);
+  Importer::resumeAttribute(group, "ConvectiveMethod", ConvectiveMethod, false);
+  Importer::resumeAttribute(group, "JstSensorCoeff", JSTSensorCoefficient, false);
+  Importer::resumeAttribute(group, "MUSCLScheme", MUSCLScheme, false);
+  Importer::resumeAttribute(group, "SlopeLimiter", SlopeLimiter, false);
+  Importer::resumeAttribute(group, "LimiterCoeff", LimiterCoefficient, false);
+  Importer::resumeAttribute(group, "MGLevel", MGLevel, false);
+  Importer::resumeAttribute(group, "MGCycle", MGCycle, false);
+  Importer::resumeAttribute(group, "MGPreSmooth", MGPreSmoothing, false);
+  Importer::resumeAttribute(group, "MGPostSmooth", MGPostSmoothing, false);
+  Importer::resumeAttribute(group, "MGCorrectionSmooth", MGCorrectionSmoothing, false);
+  Importer::resumeAttribute(group, "MGDampRestriction", DampRestriction, false);
+  Importer::resumeAttribute(group, "MGDampProlongation", DampProlongation, false);
+  Importer::resumeAttribute(group, "ConvCriteria", ConvergenceCriteria, false);
+  Importer::resumeAttribute(group, "MinResidual", MinimumResidual, false);
+  Importer::resumeAttribute(group, "StartIteration", StartIteration, false);
+  Importer::resumeAttribute(group, "CauchyElements", CauchyElements, false);
+  Importer::resumeAttribute(group, "CauchyEpsilon", CauchyEpsilon, false);
+
+  mSheet->setEntryValues(SSEndTime, mEndTimes);
+  mSheet->setEntryValues(SSDefinedBy, definedBy);
+  mSheet->setEntryValues(SSSubsteps, substeps);
+  mSheet->setEntryValues(SSTimeStep, timeSteps);
+  mSheet->setEntryValues(SSStepOption, stepOptions);
+  mSheet->setEntryValues(SSStudyType, studyTypes);
+  mSheet->setEntryValues(SSNumberOfModes, modes);
+  mSheet->setEntryValues(SSLancosTolerance, lanTol);
+  mSheet->setEntryValues(SSLancosIterations, lanIter);
+  mSheet->setEntryValues(SSStartMode, startModes);
+  mSheet->setEntryValues(SSEndMode, endModes);
+  mSheet->setEntryValues(SSAbsoluteTolerance, absTol);
+  mSheet->setEntryValues(SSRelativeTolerance, relTol);
+  mSheet->setEntryValues(SSMaximumIterations, maxIter);
+
+  const long r = CurrentStep.get_value() - 1;
+  if (r >= 0 && r < n) {
+    const std::size_t row = static_cast<std::size_t>(r);
+    if (row < mEndTimes.size()) CurrentEndTime.set_value_no_event(mEndTimes[row]);
+    auto setInt = [&](Obj::PropertyInteger& p, const std::vector<int>& list) {
+      if (row < list.size()) p.set_value_no_event(list[row]);
+    };
+    auto setDouble = [&](auto& p, const std::vector<double>& list) {
+      if (row < list.size()) p.set_value_no_event(list[row]);
+    };
+    setInt(DefinedBy, definedBy);
+    setInt(NumberOfSubsteps, substeps);
+    setDouble(TimeStep, timeSteps);
+    setInt(StepOption, stepOptions);
+    setInt(StudyType, studyTypes);
+    setDouble(AbsoluteTolerance, absTol);
+    setDouble(RelativeTolerance, relTol);
+    setInt(MaximumIterations, maxIter);
+    setInt(NumberOfModes, modes);
+    setDouble(LancosTolerance, lanTol);
+    setInt(LancosIterations, lanIter);
+    setInt(StartMode, startModes);
+    setInt(EndMode, endModes);
+  }
+}
+
+void FemStudySettings::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const FemStudySettings*>(&other)) {
+    NumberOfSteps.set_value_no_event(o->NumberOfSteps.get_value());
+    mLastSteps = o->mLastSteps;
+    CurrentStep.set_value_no_event(o->CurrentStep.get_value());
+    CurrentEndTime = o->CurrentEndTime;
+    AutoTimeStepping = o->AutoTimeStepping;
+    DefinedBy = o->DefinedBy;
+    InitialSubsteps.set_value_no_event(o->InitialSubsteps.get_value());
+    MinimumSubsteps.set_value_no_event(o->MinimumSubsteps.get_value());
+    MaximumSubsteps.set_value_no_event(o->MaximumSubsteps.get_value());
+    InitialTimeStep = o->InitialTimeStep;
+    MinimumTimeStep = o->MinimumTimeStep;
+    MaximumTimeStep = o->MaximumTimeStep;
+    NumberOfSubsteps.set_value_no_event(o->NumberOfSubsteps.get_value());
+    TimeStep = o->TimeStep;
+    StepOption = o->StepOption;
+    StudyType = o->StudyType;
+    mEndTimes = o->mEndTimes;
+    Solver = o->Solver;
+    SolverType = o->SolverType;
+    DirectMethod = o->DirectMethod;
+    IterativeMethod = o->IterativeMethod;
+    PreConditioner = o->PreConditioner;
+    Smoother = o->Smoother;
+    LinearIterations.set_value_no_event(o->LinearIterations.get_value());
+    ResidualThreshold.set_value_no_event(o->ResidualThreshold.get_value());
+    TimeMarching = o->TimeMarching;
+    ElmerEquation = o->ElmerEquation;
+    MagnetoSolver = o->MagnetoSolver;
+    AbsoluteTolerance.set_value_no_event(o->AbsoluteTolerance.get_value());
+    RelativeTolerance.set_value_no_event(o->RelativeTolerance.get_value());
+    MaximumIterations.set_value_no_event(o->MaximumIterations.get_value());
+    TargetFrequency = o->TargetFrequency;
+    NumberOfModes.set_value_no_event(o->NumberOfModes.get_value());
+    LancosTolerance.set_value_no_event(o->LancosTolerance.get_value());
+    LancosIterations.set_value_no_event(o->LancosIterations.get_value());
+    EigenSolver = o->EigenSolver;
+    StartFrequency = o->StartFrequency;
+    EndFrequency = o->EndFrequency;
+    FrequencyStep = o->FrequencyStep;
+    StartMode.set_value_no_event(o->StartMode.get_value());
+    EndMode.set_value_no_event(o->EndMode.get_value());
+    GoverningEquation = o->GoverningEquation;
+    TurbulenceModel = o->TurbulenceModel;
+    HybridRansLes = o->HybridRansLes;
+    DensityModel = o->DensityModel;
+    EnergyEquation.set_value_no_event(o->EnergyEquation.get_value());
+    FluidModel = o->FluidModel;
+    ViscosityModel = o->ViscosityModel;
+    ThermalConductivityModel = o->ThermalConductivityModel;
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+}  // namespace Fem

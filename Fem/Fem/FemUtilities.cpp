@@ -1,0 +1,150 @@
+#include "FemUtilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "Application.h"
+#include "Console.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+
+namespace Fem {
+
+const QString FemUtilities::sErrNotSolve = QStringLiteral(
+    "Error: failed to solve the model. Please contact support@korvan.example if it is a software defect.\n");
+
+const std::vector<std::string>& FemUtilities::solutionFilePatterns() {
+  // Decks, solver meshes and logs, then the outputs of each solver: a run that writes nothing
+  // must not find the files of the run before it.
+  static const std::vector<std::string> patterns = {
+      "*.kmsh", "*.mesh", "*.cnt", "*.avs", "*.log", "file_rst.*", "FSTR.*", "*.ini", "*.txt", "*.input",
+      "*.mmesh", "*.mfem_root", "*.xml", "*.inc", "*.rad", "*.out", "*.rst", "radioss_korvanT*",
+      "radioss_korvanA*", "su2_korvan.cfg", "mesh_korvan.su2", "history.csv", "*.dat", "*.msh", "*.inp",
+      "*.12d", "*.cvg", "*.sta", "*.sif", "mesh.boundary", "mesh.elements", "mesh.header", "mesh.nodes",
+      "lammps_korvan.in", "log.lammps", "*.jpg", "korvan_moive.mpg",
+      // outputs: CalculiX results, FrontISTR results, Elmer results and VTU files, SU2 and
+      // Palace fields, Code_Aster results, the Palace configuration
+      "*.frd", "*.res", "*.res.*", "*.result", "*.vtu", "*.pvtu", "*.vtk", "*.rmed", "*.med", "*.export",
+      "*.json", "*.csv", "*.h3d"};
+  return patterns;
+}
+
+bool FemUtilities::isMesherFile(const QString& name) {
+  static const QRegularExpression mesh(QStringLiteral("^Mesh[0-9]+\\..*$"));
+  return mesh.match(name).hasMatch() || name == QLatin1String("s2m.h5") || name == QLatin1String("minput.json") ||
+         name.startsWith(QLatin1String("Geom"));
+}
+
+bool FemUtilities::deleteSolutionFiles(const QString& folder) {
+  QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return true;
+  QStringList filters;
+  for (const std::string& p : solutionFilePatterns()) filters << QString::fromStdString(p);
+  dir.setNameFilters(filters);
+  dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+  bool ok = true;
+  for (const QFileInfo& info : dir.entryInfoList()) {
+    if (isMesherFile(info.fileName())) continue;
+    if (!QFile::remove(info.absoluteFilePath()) && QFileInfo::exists(info.absoluteFilePath())) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver file %s.\n",
+                                                   info.absoluteFilePath().toUtf8().constData());
+      ok = false;
+    }
+  }
+  // Palace writes its fields below "postpro"; an old folder would stand for a new run's output.
+  QDir postpro(dir.filePath(QStringLiteral("postpro")));
+  const QFileInfo postproInfo(postpro.path());
+  if (postproInfo.isDir() && !postproInfo.isSymLink()) {
+    if (!postpro.removeRecursively()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver folder %s.\n",
+                                                   postpro.path().toUtf8().constData());
+      ok = false;
+    }
+  } else if (postproInfo.isSymLink()) {
+    QFile::remove(postpro.path());
+  }
+  return ok;
+}
+
+void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,
+                                   const std::vector<Obj::ProjectObject*>& objects,
+                                   const std::vector<std::string>& subNames) {
+  auto* fem = dynamic_cast<ProjectFem*>(&project);
+  if (!fem || objects.size() != subNames.size() ||
+      !ProjectFem::isOfClass(fem->getMeshGroup(), ProjectFem::MeshGroupClass))
+    return;
+  if (KeyObjectHooks::instance().addContactGroup)
+    KeyObjectHooks::instance().addContactGroup(project, groupType, contactNumber, name, objects, subNames);
+}
+
+double FemUtilities::getAmbientTempAtCurrentUnit() {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!hub) return 22.3;
+  return hub->convertToDefaultUnit(kvUnit::kvqTemperature, 22.3, static_cast<kvUnit::UnitType>(32));
+}
+
+int FemUtilities::getResultFormatBySolvedState(int state) {
+  switch (state) {
+    case 11: case 12: case 21: case 22: return 15;
+    case 24: return 22;
+    case 26: return 33;
+    case 28: return 34;
+    case 29: return 35;
+    case 30: case 31: case 32: return 24;
+    case 41: return 36;
+    default: return 0;
+  }
+}
+
+int FemUtilities::GetMeshFormatFromMFEMSettings() {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (!prefs) return 17;
+  const QString choice = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_MFEM_MESH);
+  if (choice == QLatin1String("MFEM")) return 17;
+  if (choice == QLatin1String("Kvmsh")) return 10;
+  if (choice == QLatin1String("PVTU")) return 14;
+  if (choice == QLatin1String("VTU")) return 15;
+  if (choice == QLatin1String("VTK legacy")) return 8;
+  if (choice == QLatin1String("Nastran")) return 6;
+  return 17;
+}
+
+int FemUtilities::GetMeshFormatFromCodeAsterSettings() {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (!prefs) return 26;
+  return prefs->getString(Viraz::KV_SETTING::KV_SOLVER_CODEASTER_MESH) == QLatin1String("ASTER") ? 27 : 26;
+}
+
+int FemUtilities::updateRstTypeFromImaginary(int group, int type, bool imaginary) {
+  static const int electric[][2] = {{205, 339}, {206, 340}, {207, 341}, {208, 338}, {213, 342}};
+  static const int other[][2] = {{305, 343}, {306, 344}, {307, 345}, {308, 346}, {317, 347}};
+  const auto& table = group == 3 ? electric : other;
+  for (const auto& pair : table) {
+    if (imaginary && type == pair[0]) return pair[1];
+    if (!imaginary && type == pair[1]) return pair[0];
+  }
+  return type;
+}
+
+int FemUtilities::getElmerEquationType(long index) {
+  static const int codes[] = {0, 44, 81, 61, 2, 33, 103, 3, 102, 104, 91, 31, 32, 11, 101};
+  return index >= 1 && index <= 14 ? codes[index] : 0;
+}
+
+int FemUtilities::getMagnetoDynamicsSubType(long index) { return index >= 0 && index <= 2 ? 34 + static_cast<int>(index) : 0; }
+
+bool FemUtilities::isBodyScopingByBCType(int type) {
+  switch (type) {
+    case 5: case 6: case 7: case 15: case 16: case 17: case 65: case 67: case 68: case 69: case 70:
+    case 402: case 403: case 404: case 501: case 504:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace Fem

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "CAEEnums.h"
+
+namespace Obj {
+class Project;
+class ProjectObject;
+}  // namespace Obj
+
+namespace Fem {
+
+/// Static helpers of the FEM model: cleaning a study folder before a run, contact groups,
+/// the ambient temperature, result and mesh formats, result-type and Elmer-equation numbers.
+class FemUtilities {
+ public:
+  /// The failure text every solver run reports.
+  static const QString sErrNotSolve;
+
+  /// Removes the solver files of earlier runs from the folder itself (no sub-folders but
+  /// Palace's "postpro"): decks, meshes written for solvers, logs and each solver's outputs.
+  /// The mesher's own files stay ("Mesh<id>.*", "s2m.h5", "minput.json", "Geom*"). Answers
+  /// false when a file that should go could not be removed (its name on the console).
+  static bool deleteSolutionFiles(const QString& folder);
+  /// The file-name patterns of the cleaning, matched without regard to letter case.
+  static const std::vector<std::string>& solutionFilePatterns();
+  /// Whether the cleaning keeps a file of that name (the mesher's files).
+  static bool isMesherFile(const QString& name);
+
+  static void addContactGroup(Obj::Project& project, int groupType, int contactNumber, const std::string& name,
+                              const std::vector<Obj::ProjectObject*>& objects,
+                              const std::vector<std::string>& subNames);
+  static double getAmbientTempAtCurrentUnit();
+  static int getResultFormatBySolvedState(int solvedState);
+  static int GetMeshFormatFromMFEMSettings();
+  static int GetMeshFormatFromCodeAsterSettings();
+  static int updateRstTypeFromImaginary(int resultGroup, int resultType, bool imaginary);
+  static int getElmerEquationType(long index);
+  static int getMagnetoDynamicsSubType(long index);
+  static bool isBodyScopingByBCType(int type);
+};
+
+}  // namespace Fem

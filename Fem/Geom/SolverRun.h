@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Geom {
+
+/// A solver program to run for a study: what the host's run service is given.
+struct SolverRunRequest {
+  /// The program's full path and its arguments, passed as they are (no shell).
+  std::string program;
+  std::vector<std::string> arguments;
+  /// The folder the program starts in: the study folder.
+  std::string workDir;
+  /// The whole environment of the program, as "NAME=value" entries.
+  std::vector<std::string> environment;
+  /// The kind of run (a kvCAE::eSolverType number) and the title of a run dialog.
+  int dialogType = 0;
+  std::string title = "Run Solver";
+  /// Milliseconds until the program's process group is killed; 0 or less: none.
+  long long timeoutMs = 0;
+  /// Output lines holding one of these texts are the solver's error lines.
+  std::vector<std::string> errorMarkers;
+  /// Whether the markers are matched without regard to letter case.
+  bool markersIgnoreCase = false;
+  /// Whether a GUI dialog stays open after the run (the mesh check's runs).
+  bool noCheck = false;
+  /// Asked while the program runs; true cancels the run (the headless host's cancel button).
+  std::function<bool()> cancelRequested;
+  /// Called with the output as it arrives (optional).
+  std::function<void(const std::string&)> onOutput;
+};
+
+/// How a run ended.
+struct SolverRunResult {
+  bool started = false;      ///< the program could be started
+  bool exited = false;       ///< it ended by itself with an exit status
+  int exitCode = -1;         ///< that status
+  int signal = 0;            ///< the signal that ended it, 0 when none
+  bool timedOut = false;     ///< its process group was killed at the time-out
+  bool cancelled = false;    ///< its process group was killed on a cancel
+  bool errorMarker = false;  ///< an output line held one of the error markers
+  std::string errorLine;     ///< the first such line
+  std::string outputTail;    ///< the end of the output (bounded)
+  std::string error;         ///< why it could not be started
+  /// Started, ended by itself with status 0, within the time, uncancelled, no error line.
+  bool succeeded() const {
+    return started && exited && exitCode == 0 && !timedOut && !cancelled && !errorMarker;
+  }
+};
+
+}  // namespace Geom

@@ -1,0 +1,597 @@
+// Solves of a study: real CalculiX runs of a bar with closed-form answers in SI and mm-t-s, the
+// solver stand-in recording what each run hands to its solver, runs that fail in every way a
+// run can fail, cancelling and time-outs that leave no process behind, and reopening.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "Application.h"
+#include "CAEBC.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "CcxFixture.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemSolutionHelper.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "PreferenceManager.h"
+#include "ResultObject.h"
+
+namespace solvetest {
+
+/// A boundary condition of a class that joins the model later: checked valid, nothing else.
+class Condition : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+ public:
+  int check_input() override {
+    setObjectState(Interface::Valid);
+    return Interface::Valid;
+  }
+};
+
+}  // namespace solvetest
+
+KV_PROPERTY_COMMON_(solvetest::Condition)
+void* solvetest::Condition::create() { return static_cast<Viraz::RootClass*>(new Condition()); }
+void solvetest::Condition::init() {
+  Viraz::RootClass::initSubclass(classTypeId, "Fem::FemBoundaryCondition", "Obj::ProjectObject", Condition::create);
+  propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kvCAE;
+
+std::string text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+/// What the stand-in recorded: its arguments, working folder, process id and environment.
+struct Record {
+  std::vector<std::string> args;
+  std::string cwd;
+  int pid = 0;
+  std::map<std::string, std::string> env;
+};
+
+Record readRecord(const fs::path& file) {
+  Record r;
+  std::istringstream in(text(file));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("arg ", 0) == 0) r.args.push_back(line.substr(4));
+    else if (line.rfind("cwd ", 0) == 0) r.cwd = line.substr(4);
+    else if (line.rfind("pid ", 0) == 0) r.pid = std::stoi(line.substr(4));
+    else if (line.rfind("env ", 0) == 0) {
+      const std::string e = line.substr(4);
+      r.env[e.substr(0, e.find('='))] = e.substr(e.find('=') + 1);
+    }
+  }
+  return r;
+}
+
+/// Whether a live (not yet reaped: zombies do not count) process of the group is left, asked
+/// for up to two seconds.
+bool groupAlive(int pgid) {
+  if (pgid <= 0) return false;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    bool alive = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string stat = text(entry.path() / "stat");
+      const std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(stat.substr(close + 2));
+      char state = 0;
+      int ppid = 0, group = 0;
+      fields >> state >> ppid >> group;
+      if (group == pgid && state != 'Z') alive = true;
+    }
+    if (!alive) return false;
+    ::usleep(50000);
+  }
+  return true;
+}
+
+CAEBC* condition(unsigned id, const char* name, BCType type) {
+  auto* bc = new CAEBC(id);
+  bc->setCombo(id, name, type, 3);
+  return bc;
+}
+
+class SolveTest : public femstand::FemTest {
+ protected:
+  void SetUp() override {
+    femstand::FemTest::SetUp();
+    static const bool registered = [] {
+      solvetest::Condition::init();
+      return true;
+    }();
+    (void)registered;
+    folder = scratch("model");
+    file = folder + "/model.kvdb";
+    if (!Obj::Application::getPrefMgr()) Obj::Application::restore_preferences();
+    prefs = Obj::Application::getPrefMgr();
+    ASSERT_NE(prefs, nullptr);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    newProject<Fem::ProjectMaterial>("Materials");
+    Obj::ProjectObject* fixed = fem->add_object("Fem::FemBoundaryCondition", "Fixed");
+    fixed->setParent(study);
+    study->Member.add_value(fixed);
+    settings = study->getSettings();
+    settings->Solver.set_value(1L);  // CalculiX
+    // The file gives the application its folder, and with it the study folder.
+    ASSERT_TRUE(saveAs(file));
+    studyFolder = fem->getProjectFolder().toStdString();
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    hooks.collectCase = [this](Obj::Project& project) {
+      GetCaeHub()->setCAE(project.getProjectId(), makeCase());
+      return true;
+    };
+    hooks.writeSolverMesh = [this](Obj::ProjectObject&, const std::string& path, int format, const void*) {
+      if (format == 7) {
+        ccxTest::writeBarMesh(fs::path(path).parent_path(), a * length, L * length, n);
+      } else {
+        meshFormats.push_back(format);
+        std::ofstream(fs::path(path).filename().empty() ? fs::path(path) / "mesh.header" : fs::path(path)) << "mesh\n";
+      }
+      return true;
+    };
+    Fem::FemModelHelperBase::setRunTimeoutMs(120000);
+    Fem::FemModelHelperBase::setCancelRequest({});
+    markReady();
+  }
+  /// The geometry (no parts of its own: the case is the bar), the mesh and the study count as
+  /// fully defined.
+  void markReady() {
+    geometry->setObjectState(Interface::Valid);
+    mesh->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+  }
+  void TearDown() override {
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    hooks.collectCase = {};
+    hooks.writeSolverMesh = {};
+    Fem::FemModelHelperBase::setCancelRequest({});
+    Fem::FemModelHelperBase::setFrontSolverProgram({});
+    femstand::FemTest::TearDown();
+  }
+
+  /// The bar fixed at its base and pressed on its end face with 10 MPa, in the unit system.
+  CAESet* makeCase() {
+    static std::vector<std::unique_ptr<ccxTest::DeckMaterial>> materials;  // cases keep them
+    materials.push_back(std::make_unique<ccxTest::DeckMaterial>(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5));
+    CAESet* set = ccxTest::barCase(unitSystem, PHYSICS_STRUCTURAL, ANALYSIS_STATIC, {CCX_STATIC},
+                                   materials.back().get());
+    CAEBC* base = condition(ccxTest::Base, "Fixed", BC_FIXED_SUPPORT);
+    base->addStep(0, 0.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    base->addStep(1, 1.0, std::vector<bool>{true, true, true}, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(base);
+    CAEBC* pressure = condition(ccxTest::Top, "Pressure", BC_PRESSURE);
+    const double p = 10e6 * stress;
+    pressure->addStep(0, 0.0, std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
+    pressure->addStep(1, 1.0, std::vector<bool>{true}, {p}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(pressure);
+    return set;
+  }
+
+  void useSystem(unsigned system) {
+    unitSystem = system;
+    length = system == 3 ? 1000.0 : 1.0;
+    stress = system == 3 ? 1e-6 : 1.0;
+  }
+  void useStandIn(const std::vector<std::string>& commands) {
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_STANDIN));
+    fs::create_directories(studyFolder);
+    std::ofstream cmd(fs::path(studyFolder) / "standin.cmd");
+    for (const std::string& c : commands) cmd << c << "\n";
+  }
+  /// A status file as ccx writes it, for the stand-in to copy.
+  void placeStatusSource() {
+    fs::create_directories(studyFolder);
+    std::ofstream(fs::path(studyFolder) / "good.src")
+        << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n"
+        << "     1       1       1     1  0.1000000E+01  0.1000000E+01  0.1000000E+01\n";
+  }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+  bool solvedMessage() const {
+    for (const std::string& line : console.logs)
+      if (line.find("Solved successfully.") != std::string::npos) return true;
+    return false;
+  }
+
+  femtest::ConsoleCapture console;
+  std::vector<int> meshFormats;
+  Viraz::PreferenceManager* prefs = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  std::string folder, file, studyFolder;
+  unsigned unitSystem = 1;
+  double length = 1.0, stress = 1.0;
+  const double a = 0.1, L = 1.0, E = 210e9;
+  const int n = 10;
+};
+
+class CcxSolve : public SolveTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
+  useSystem(GetParam());
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << errors() << text(fs::path(studyFolder) / "calculix_korvan.inp");
+  EXPECT_TRUE(solvedMessage());
+  EXPECT_EQ(solution->getDeckUnitSystem(), static_cast<int>(GetParam()));
+  const auto blocks = ccxTest::readFrd(fs::path(studyFolder) / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  const double expected = -10e6 * L / E * length;
+  for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(node)[2], expected, 1e-4 * std::abs(expected));
+  // The log's step times are in the result hub.
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  double time = 0.0;
+  ASSERT_TRUE(result->getTimeFreq(1, time));
+  EXPECT_EQ(time, 1.0);
+  // ccx ran in the study folder: nothing of it lands in the caller's folder.
+  EXPECT_TRUE(fs::exists(fs::path(studyFolder) / "spooles.out") || !fs::exists(fs::current_path() / "spooles.out"));
+
+  // Reopening reads the log again; without it the solution is failed.
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(reopened->getDeckUnitSystem(), static_cast<int>(GetParam()));
+  fs::remove(fs::path(studyFolder) / "calculix_korvan.sta");
+  ASSERT_TRUE(reopen(file));
+  project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  reopened = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  EXPECT_EQ(reopened->getSolvedState(), SOLVED_FAILED);
+  EXPECT_EQ(reopened->getObjectState(), Interface::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, CcxSolve, ::testing::Values(1u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return info.param == 1 ? "SI" : "mmts"; });
+
+TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
+  // Variables a solver must not inherit, and search paths with empty and relative entries.
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("LD_PRELOAD", "", 1);
+  setenv("LD_LIBRARY_PATH", "/opt/inherited/lib", 1);
+  setenv("PATH", (":" + oldPath + ":bin::").c_str(), 1);
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  solution->solve();
+  setenv("PATH", oldPath.c_str(), 1);
+  unsetenv("LD_PRELOAD");
+  unsetenv("LD_LIBRARY_PATH");
+  const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_EQ(r.args.size(), 3u);
+  EXPECT_EQ(r.args[1], "-i");
+  EXPECT_EQ(r.args[2], studyFolder + "/calculix_korvan");
+  EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder));
+  EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u);
+  EXPECT_EQ(r.env.count("LD_LIBRARY_PATH"), 0u);
+  ASSERT_EQ(r.env.count("OMP_NUM_THREADS"), 1u);
+  EXPECT_GE(std::stoi(r.env.at("OMP_NUM_THREADS")), 1);
+  const std::string path = r.env.count("PATH") ? r.env.at("PATH") : "";
+  EXPECT_EQ(path.find("::"), std::string::npos) << path;
+  EXPECT_NE(path.front(), ':') << path;
+  EXPECT_NE(path.back(), ':') << path;
+  EXPECT_EQ((":" + path + ":").find(":bin:"), std::string::npos) << path;
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_TRUE(solvedMessage());
+}
+
+TEST_F(SolveTest, TheFrontIstrRunTakesTheSameRules) {
+  settings->Solver.set_value(3L);  // FrontISTR
+  markReady();
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_STANDIN));
+  useStandIn({"write 0.log"});
+  solution->solve();
+  const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+  ASSERT_EQ(r.args.size(), 2u) << errors();
+  EXPECT_EQ(r.args[1], studyFolder);
+  EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder));
+  EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u);
+  EXPECT_EQ(r.env.count("OMP_NUM_THREADS"), 1u);
+  // The stand-in's log is no FrontISTR log: the run ended, but its log does not read.
+  EXPECT_TRUE(solvedMessage());
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_FAILED);
+}
+
+TEST_F(SolveTest, FailedRunsAreFailuresAndNeverSolved) {
+  placeStatusSource();
+  struct Case {
+    const char* what;
+    std::vector<std::string> commands;
+  };
+  const std::vector<Case> cases = {
+      {"exit 3", {"copy good.src calculix_korvan.sta", "exit 3"}},
+      {"segmentation fault", {"copy good.src calculix_korvan.sta", "segv"}},
+      {"error line with exit 0", {"copy good.src calculix_korvan.sta", "print *ERROR in readinput: cannot open file"}},
+      {"nothing written over old outputs", {}},
+  };
+  for (const Case& c : cases) {
+    // Old outputs of an earlier run lie in the folder.
+    fs::create_directories(studyFolder);
+    std::ofstream(fs::path(studyFolder) / "calculix_korvan.sta") << text(fs::path(studyFolder) / "good.src");
+    std::ofstream(fs::path(studyFolder) / "calculix_korvan.frd") << "old";
+    useStandIn(c.commands);
+    console.logs.clear();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_FALSE(solvedMessage()) << c.what;
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE) << c.what;
+    EXPECT_TRUE(console.anyErrorContains("failed to solve the model")) << c.what;
+    EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "calculix_korvan.frd")) << c.what;
+  }
+}
+
+TEST_F(SolveTest, AProgramThatCannotRunChangesNothing) {
+  placeStatusSource();
+  useStandIn({"copy good.src calculix_korvan.sta"});
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  std::ofstream(fs::path(studyFolder) / "calculix_korvan.frd") << "results of the last run";
+  const fs::path plain = fs::path(folder) / "plain-file";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  for (const std::string& program : {std::string("/nonexistent/ccx"), plain.string(), folder, std::string("ccx"),
+                                     std::string("Undefined")}) {
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QString::fromStdString(program));
+    console.errors.clear();
+    solution->solve();
+    EXPECT_TRUE(console.anyErrorContains("Cannot allocate solver at")) << program;
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX) << program;
+    EXPECT_EQ(text(fs::path(studyFolder) / "calculix_korvan.frd"), "results of the last run") << program;
+  }
+}
+
+TEST_F(SolveTest, TimeOutAndCancelEndTheWholeProcessGroup) {
+  for (int round = 0; round < 2; ++round) {
+    useStandIn({"child", "hang"});
+    const auto start = std::chrono::steady_clock::now();
+    if (round == 0) {
+      Fem::FemModelHelperBase::setRunTimeoutMs(1500);
+    } else {
+      Fem::FemModelHelperBase::setRunTimeoutMs(120000);
+      bool asked = false;
+      Fem::FemModelHelperBase::setCancelRequest([&, start] {
+        // A second solve while the run is active is refused.
+        if (!asked) {
+          asked = true;
+          solution->solve();
+        }
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000);
+      });
+    }
+    console.errors.clear();
+    solution->solve();
+    const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+    EXPECT_FALSE(groupAlive(r.pid)) << round;
+    EXPECT_FALSE(solvedMessage());
+    EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+    EXPECT_TRUE(console.anyErrorContains(round == 0 ? "time-out" : "cancelled")) << round;
+    if (round == 1) {
+      EXPECT_TRUE(console.anyErrorContains("a solve is running already"));
+    }
+  }
+}
+
+TEST_F(SolveTest, AFolderWithABlankIsRefusedBeforeAnythingChanges) {
+  const std::string spaced = scratch("with blank") + "/model.kvdb";
+  ASSERT_TRUE(saveAs(spaced));
+  markReady();
+  solution->solve();
+  EXPECT_TRUE(console.anyErrorContains("Mesh file path containing spaces"));
+  EXPECT_FALSE(fs::exists(fs::path(fem->getProjectFolder().toStdString()) / "calculix_korvan.inp"));
+}
+
+TEST_F(SolveTest, ResultFilesAreReadWhereTheyAreAndTheFolderStays) {
+  const std::string elsewhere = scratch("results");
+  std::ofstream(fs::path(elsewhere) / "calculix_korvan.sta")
+      << "SUMMARY OF JOB INFORMATION\n  STEP      INC     ATT  ITRS     TOT TIME     STEP TIME      INC TIME\n";
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  const QString before = fem->getProjectFolder();
+  EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(elsewhere)));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_CALCULIX);
+  EXPECT_EQ(fem->getProjectFolder(), before);
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(elsewhere + "/missing")));
+  EXPECT_FALSE(fs::exists(elsewhere + "/missing"));
+}
+
+TEST_F(SolveTest, StatesAndTheirObjectStates) {
+  struct Case {
+    int state, stored, object;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 1, 2}, Case{2, 2, 1}, Case{28, 28, 3}, Case{12, 12, 3},
+                        Case{27, 0, 0}, Case{-4, 0, 0}}) {
+    solution->SetSolvedState(c.state);
+    EXPECT_EQ(solution->getSolvedState(), c.stored) << c.state;
+    EXPECT_EQ(solution->getObjectState(), c.object) << c.state;
+  }
+  solution->SetSolvedState(28);
+  solution->resetSolvedState();
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  solution->SetSolvedState(11);
+  solution->resetSolvedState();
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  solution->SetSolvedState(28);
+  solution->OutputFrequency.set_value(2L);
+  EXPECT_EQ(solution->getSolvedState(), 0);
+  solution->SetSolvedState(28);
+  solution->OutputVisual.set_value(true);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+}
+
+}  // namespace
+
+namespace {
+
+/// An installation folder holding the stand-in as its programs.
+fs::path installation(const fs::path& root, const std::vector<std::string>& programs) {
+  for (const std::string& p : programs) {
+    fs::create_directories((root / p).parent_path());
+    fs::copy_file(KORVAN_STANDIN, root / p, fs::copy_options::overwrite_existing);
+    fs::permissions(root / p, fs::perms::owner_all);
+  }
+  return root;
+}
+
+TEST_F(SolveTest, EverySolverRunGetsItsArgumentsTheStudyFolderAndACleanedEnvironment) {
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  const QString study = QString::fromStdString(studyFolder);
+  fs::create_directories(studyFolder);
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  const fs::path elmer = installation(fs::path(folder) / "elmer", {"bin/ElmerSolver"});
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 4);
+  struct Case {
+    const char* name;
+    Viraz::KV_SETTING key;
+    std::string location;
+    std::function<bool()> run;
+    std::string program;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  const std::vector<Case> cases = {
+      {"SU2", Viraz::KV_SETTING::KV_SOLVER_SU2_FILE, KORVAN_STANDIN, [&] { return helper->runSolverSu2(study); },
+       KORVAN_STANDIN, {"-t", "4", studyFolder + "/su2_korvan.cfg"}, {}},
+      {"Palace", Viraz::KV_SETTING::KV_SOLVER_PALACE_FILE, KORVAN_STANDIN, [&] { return helper->runPalace(study); },
+       KORVAN_STANDIN, {studyFolder + "/palace_korvan.json"}, {}},
+      {"OpenRadioss starter", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss.string(),
+       [&] { return helper->runSolverRadioss_Starter(study); }, (radioss / "exec/starter_linux64_gf").string(),
+       {"-i", studyFolder + "/radioss_korvan_0000.rad", "-outfile=" + studyFolder},
+       {{"LD_LIBRARY_PATH", radioss.string() + "/extlib/hm_reader/linux64"}, {"OPENRADIOSS_PATH", radioss.string()},
+        {"RAD_CFG_PATH", radioss.string() + "/hm_cfg_files"}, {"KMP_STACKSIZE", "400m"}}},
+      {"OpenRadioss engine", Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, radioss.string(),
+       [&] { return helper->runSolverRadioss_Engine(study); }, (radioss / "exec/engine_linux64_gf").string(),
+       {"-i", studyFolder + "/radioss_korvan_0001.rad", "-outfile=" + studyFolder},
+       {{"LD_LIBRARY_PATH", radioss.string() + "/extlib/hm_reader/linux64"}}},
+      {"Elmer", Viraz::KV_SETTING::KV_SOLVER_ELMER_HOME, elmer.string(), [&] { return helper->runSolverElmer(study); },
+       (elmer / "bin/ElmerSolver").string(), {studyFolder + "/elmer_korvan.sif"},
+       {{"ELMER_HOME", elmer.string()}, {"ELMER_LIB", elmer.string() + "/share/elmersolver/lib"}}},
+      {"Code_Aster", Viraz::KV_SETTING::KV_SOLVER_CODEASTER_FILE, KORVAN_STANDIN,
+       [&] { return helper->runSolverCodeAster(study); }, KORVAN_STANDIN, {studyFolder + "/korvan.export"}, {}},
+  };
+  for (const Case& c : cases) {
+    prefs->set(c.key, QString::fromStdString(c.location));
+    fs::remove(fs::path(studyFolder) / "standin.txt");
+    fs::remove(fs::path(studyFolder) / "standin.cmd");
+    console.errors.clear();
+    c.run();
+    const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
+    ASSERT_FALSE(r.args.empty()) << c.name << errors();
+    EXPECT_EQ(r.args[0], c.program) << c.name;
+    EXPECT_EQ(std::vector<std::string>(r.args.begin() + 1, r.args.end()), c.args) << c.name;
+    EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder)) << c.name;
+    EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u) << c.name;
+    EXPECT_EQ(r.env.count("OMP_NUM_THREADS") ? r.env.at("OMP_NUM_THREADS") : "", "4") << c.name;
+    if (!c.env.count("LD_LIBRARY_PATH")) {
+      EXPECT_EQ(r.env.count("LD_LIBRARY_PATH"), 0u) << c.name;
+    }
+    for (const auto& [name, value] : c.env) EXPECT_EQ(r.env.count(name) ? r.env.at(name) : "", value) << c.name << name;
+    const std::string path = r.env.count("PATH") ? r.env.at("PATH") : "";
+    EXPECT_EQ((":" + path + ":").find("::"), std::string::npos) << c.name << path;
+    if (std::string(c.name) == "Elmer") {
+      EXPECT_EQ(path.substr(path.rfind(':') + 1), elmer.string() + "/bin");
+    }
+    // The stand-in writes none of the solvers' outputs: none of these runs succeeded.
+    EXPECT_TRUE(console.anyErrorContains("did not write") || std::string(c.name) == "OpenRadioss starter") << c.name;
+  }
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
+}
+
+TEST_F(SolveTest, AStarterThatCannotRunStopsTheOpenRadiossChain) {
+  settings->Solver.set_value(4L);
+  markReady();
+  const fs::path radioss = installation(fs::path(folder) / "radioss", {"exec/starter_linux64_gf", "exec/engine_linux64_gf"});
+  fs::permissions(radioss / "exec/starter_linux64_gf", fs::perms::owner_read | fs::perms::owner_write);
+  prefs->set(Viraz::KV_SETTING::KV_SOLVER_OPENRADIOSS_DIR, QString::fromStdString(radioss.string()));
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  GetCaeHub()->setCAE(fem->getProjectId(), makeCase());
+  fs::create_directories(studyFolder);
+  EXPECT_FALSE(helper->runSolverRadioss_Starter(QString::fromStdString(studyFolder)));
+  EXPECT_TRUE(console.anyErrorContains("Cannot allocate OpenRadioss solver at"));
+  EXPECT_FALSE(fs::exists(fs::path(studyFolder) / "standin.txt"));
+  // A starter that starts but fails stops it too.
+  fs::permissions(radioss / "exec/starter_linux64_gf", fs::perms::owner_all);
+  std::ofstream(fs::path(studyFolder) / "standin.cmd") << "exit 2\n";
+  EXPECT_FALSE(helper->runSolverRadioss_Starter(QString::fromStdString(studyFolder)));
+  EXPECT_FALSE(solvedMessage());
+}
+
+TEST(CodeAsterLog, ErrorWordsOfTheLog) {
+  const fs::path dir = femtest::freshFolder("fem-aster-log");
+  struct Case {
+    const char* text;
+    bool clean;
+  };
+  for (const Case& c : {Case{"", true}, Case{"all went well\nerror in lower case\n", true},
+                        Case{"<F> ERREUR FATAL\n", false}, Case{"<EXCEPTION> stop\n", false}}) {
+    std::ofstream(dir / "korvan.log") << c.text;
+    EXPECT_EQ(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "korvan.log").string())), c.clean)
+        << c.text;
+  }
+  EXPECT_FALSE(Fem::FemSolutionHelper::readCodeAsterLog(0, QString::fromStdString((dir / "none.log").string())));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolveTest, DecksOnRequestRunNothing) {
+  const std::string elsewhere = scratch("export with blank");
+  EXPECT_TRUE(solution->exportCalculiXSolverScripts(QString::fromStdString(elsewhere)));
+  EXPECT_TRUE(fs::exists(fs::path(elsewhere) / "calculix_korvan.inp"));
+  EXPECT_TRUE(fs::exists(fs::path(elsewhere) / "mesh_korvan.inp"));
+  EXPECT_FALSE(fs::exists(fs::path(elsewhere) / "calculix_korvan.sta"));
+  bool logged = false;
+  for (const std::string& line : console.logs)
+    logged = logged || line.find("CalculiX input scripts are successfully generated at") != std::string::npos;
+  EXPECT_TRUE(logged);
+  // An empty folder is the project folder.
+  EXPECT_TRUE(solution->exportInputScripts(QString()));
+  EXPECT_TRUE(fs::exists(fs::path(studyFolder) / "calculix_korvan.inp"));
+  EXPECT_EQ(solution->getSolvedState(), SOLVED_NONE);
+  struct Visual {
+    long index;
+    int type;
+  };
+  for (const Visual& v : {Visual{0, 5}, Visual{9, 9}, Visual{3, 3}}) {
+    solution->VisualFileType.set_value_no_event(v.index);
+    EXPECT_EQ(solution->getVisualFileType(), v.type);
+  }
+  EXPECT_EQ(solution->getResultFilesFolder(), fem->getProjectFolder());
+}
+
+}  // namespace

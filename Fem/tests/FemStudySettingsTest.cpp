@@ -1,0 +1,371 @@
+// Study settings: the step model and its table, the refused edits, visibility by solver and
+// physics, the checks, the solver codes, the substep control, units, the project file and the
+// copy.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QDir>
+
+#include "Application.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemStudySettingsHelper.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "Hdf5Utilities.h"
+#include "UnitsHub.h"
+
+using Fem::FemStudySettings;
+
+namespace {
+
+class SettingsTest : public femstand::FemTest {
+ protected:
+  void SetUp() override {
+    femstand::FemTest::SetUp();
+    settings = study->getSettings();
+    ASSERT_NE(settings, nullptr);
+  }
+  bool hidden(const Obj::Property& p) const { return p.testStatus(Obj::Property::Hidden); }
+  bool columnVisible(Obj::eSpreadsheetDataType kind) const {
+    const Obj::SpreadsheetDataEntry* entry = settings->getSpreadsheet()->getEntry(kind);
+    return entry && entry->visible;
+  }
+  std::vector<int> ints(Obj::eSpreadsheetDataType kind) const {
+    std::vector<int> out;
+    settings->getSpreadsheet()->getDataByColumn(kind, out);
+    return out;
+  }
+  std::vector<double> doubles(Obj::eSpreadsheetDataType kind) const {
+    std::vector<double> out;
+    settings->getSpreadsheet()->getDataByColumn(kind, out);
+    return out;
+  }
+  FemStudySettings* settings = nullptr;
+};
+
+TEST_F(SettingsTest, ANewObjectHasOneStepAndItsDefaults) {
+  EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  EXPECT_EQ(ints(Obj::SSCurrentStep), std::vector<int>{1});
+  EXPECT_EQ(ints(Obj::SSSubsteps), std::vector<int>{10});
+  EXPECT_EQ(doubles(Obj::SSTimeStep), std::vector<double>{0.1});
+  EXPECT_STREQ(settings->PreConditioner.get_value_asString(), "ILU");
+  EXPECT_STREQ(settings->GradientMethod.get_value_asString(), "Weighted Least Squares");
+  EXPECT_STREQ(settings->MGCycle.get_value_asString(), "W Cycle");
+  EXPECT_EQ(settings->CFLNumber.get_value(), 1000000.0);
+  EXPECT_TRUE(hidden(settings->TimeMarching));
+  EXPECT_EQ(settings->getVersion(), 6u);
+  // The CFD iteration count shares its name with the linear solver's and is not listed.
+  EXPECT_EQ(settings->get_property_by_name("Number of Iterations"), &settings->LinearIterations);
+  EXPECT_EQ(settings->TotalIterations.get_value(), 250);
+}
+
+TEST_F(SettingsTest, StepsGrowShrinkAndLoadTheCurrentRow) {
+  settings->NumberOfSteps.set_value(3L);
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(ints(Obj::SSCurrentStep), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ints(Obj::SSMaximumIterations), (std::vector<int>{100, 100, 100}));
+  settings->CurrentStep.set_value(2L);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
+  settings->RelativeTolerance.set_value(0.5);
+  settings->EndMode.set_value(9L);
+  settings->StartMode.set_value(3L);
+  EXPECT_EQ(doubles(Obj::SSRelativeTolerance), (std::vector<double>{1e-4, 0.5, 1e-4}));
+  EXPECT_EQ(ints(Obj::SSEndMode), (std::vector<int>{6, 9, 6}));
+  EXPECT_EQ(settings->getStartModes(), (std::vector<int>{1, 3, 1}));
+  EXPECT_EQ(settings->getCurrentEndTime(), 2.0);
+  EXPECT_EQ(settings->findClosedEndTime(2.5), 3.0);
+  EXPECT_EQ(settings->findClosedResultSet(2.5), 3);
+  EXPECT_EQ(settings->findClosedResultSet(2.0), 2);
+  EXPECT_EQ(settings->findClosedEndTime(9.0), 3.0);
+  EXPECT_EQ(settings->findClosedResultSet(9.0), 3);
+  settings->NumberOfSteps.set_value(2L);
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.0}));
+  // An empty list grows from zero.
+  EXPECT_EQ(FemStudySettings::closestIndex({}, 1.0), 0);
+}
+
+TEST_F(SettingsTest, HostileEditsAreRefusedAndUndone) {
+  settings->NumberOfSteps.set_value(3L);
+  femtest::ConsoleCapture console;
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    std::function<bool()> unchanged;
+  };
+  const std::vector<Case> cases = {
+      {"no steps", [&] { settings->NumberOfSteps.set_value(0L); },
+       [&] { return settings->getLoadSteps() == 3 && settings->getEndTimes().size() == 3; }},
+      {"too many steps", [&] { settings->NumberOfSteps.set_value(100001L); },
+       [&] { return settings->getLoadSteps() == 3 && settings->getEndTimes().size() == 3; }},
+      {"end time below the previous", [&] { settings->CurrentStep.set_value(2L); settings->CurrentEndTime.set_value(0.5); },
+       [&] { return settings->getEndTimes() == std::vector<double>{1.0, 2.0, 3.0} && settings->CurrentEndTime.get_value() == 2.0; }},
+      {"end time equal to the next", [&] { settings->CurrentStep.set_value(2L); settings->CurrentEndTime.set_value(3.0); },
+       [&] { return settings->getEndTimes() == std::vector<double>{1.0, 2.0, 3.0}; }},
+      {"end time NaN", [&] { settings->CurrentStep.set_value(1L); settings->CurrentEndTime.set_value(std::nan("")); },
+       [&] { return settings->getEndTimes() == std::vector<double>{1.0, 2.0, 3.0}; }},
+      {"first end time zero", [&] { settings->CurrentStep.set_value(1L); settings->CurrentEndTime.set_value(0.0); },
+       [&] { return settings->getEndTimes() == std::vector<double>{1.0, 2.0, 3.0}; }},
+      {"zero substeps", [&] { settings->NumberOfSubsteps.set_value(0L); },
+       [&] { return settings->NumberOfSubsteps.get_value() == 10 && ints(Obj::SSSubsteps) == std::vector<int>{10, 10, 10}; }},
+      {"negative time step", [&] { settings->TimeStep.set_value(-0.1); },
+       [&] { return settings->TimeStep.get_value() == 0.1 && doubles(Obj::SSTimeStep) == std::vector<double>{0.1, 0.1, 0.1}; }},
+      {"current step outside", [&] { settings->CurrentStep.set_value(7L); },
+       [&] { return settings->getCurrentStep() >= 1 && settings->getCurrentStep() <= 3; }},
+      {"zero minimum time step", [&] { settings->MinimumTimeStep.set_value(0.0); },
+       [&] { return settings->MinimumTimeStep.get_value() > 0.0; }},
+  };
+  for (const Case& c : cases) {
+    console.errors.clear();
+    c.edit();
+    EXPECT_TRUE(c.unchanged()) << c.what;
+    EXPECT_FALSE(console.errors.empty()) << c.what;
+  }
+  // Direct calls refuse the same.
+  EXPECT_FALSE(settings->setEndTime(2, 5.0));
+  EXPECT_FALSE(settings->setEndTime(4, 5.0));
+  EXPECT_FALSE(settings->updateTimeSteps(0, 1.0));
+  EXPECT_FALSE(settings->updateTimeSteps(4, 0.0));
+  EXPECT_TRUE(settings->setEndTime(2, 2.5));
+  EXPECT_EQ(doubles(Obj::SSEndTime), (std::vector<double>{1.0, 2.5, 3.0}));
+}
+
+TEST_F(SettingsTest, VisibilityFollowsSolverAndPhysics) {
+  settings->Solver.set_value(1L);  // CalculiX
+  EXPECT_FALSE(hidden(settings->StepOption));
+  EXPECT_FALSE(hidden(settings->StudyType));
+  EXPECT_FALSE(hidden(settings->NumberOfModes));
+  for (auto kind : {Obj::SSCurrentStep, Obj::SSEndTime, Obj::SSSubsteps, Obj::SSStepOption, Obj::SSStudyType,
+                    Obj::SSRelativeTolerance, Obj::SSAbsoluteTolerance, Obj::SSMaximumIterations})
+    EXPECT_TRUE(columnVisible(kind)) << kind;
+  EXPECT_FALSE(columnVisible(Obj::SSNumberOfModes));
+  settings->Solver.set_value(2L);  // Elmer
+  settings->ElmerEquation.set_value(5L);  // MagnetoDynamics
+  EXPECT_FALSE(hidden(settings->MagnetoSolver));
+  EXPECT_TRUE(hidden(settings->GoverningEquation));
+  settings->SolverType.set_value(1L);  // direct
+  EXPECT_FALSE(hidden(settings->DirectMethod));
+  EXPECT_TRUE(hidden(settings->IterativeMethod));
+  EXPECT_TRUE(hidden(settings->PreConditioner));
+  // A fluid study: the slope limiter follows the MUSCL scheme.
+  settings->Solver.set_value(0L);
+  fem->PhysicsType.set_value(3L);
+  settings->refreshProperties(false);
+  EXPECT_TRUE(hidden(settings->SlopeLimiter));
+  EXPECT_TRUE(hidden(settings->LimiterCoefficient));
+  settings->MUSCLScheme.set_value(true);
+  EXPECT_FALSE(hidden(settings->SlopeLimiter));
+  EXPECT_TRUE(hidden(settings->LimiterCoefficient));
+}
+
+TEST_F(SettingsTest, ChecksOfPhysicsAndCfdCombinations) {
+  femtest::ConsoleCapture console;
+  fem->PhysicsType.set_value(1L);  // thermal steady state
+  settings->NumberOfSteps.set_value(2L);
+  EXPECT_EQ(settings->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("does not support multi-step analysis"));
+  settings->NumberOfSteps.set_value(1L);
+  EXPECT_EQ(settings->check_input(), Interface::Valid);
+  settings->Solver.set_value(6L);  // SU2
+  settings->GoverningEquation.set_value(2L);
+  EXPECT_EQ(settings->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("A turbulence model must be specified"));
+  settings->GoverningEquation.set_value(1L);
+  settings->TurbulenceModel.set_value(3L);
+  EXPECT_EQ(settings->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("TurbModel must be None"));
+  FemStudySettings loose;
+  EXPECT_EQ(loose.check_input(), Interface::Error);
+}
+
+TEST_F(SettingsTest, SolverCodesAndRecords) {
+  kvCAE::eSolverType type;
+  struct Case {
+    long physics, analysis;
+    bool explicitSolver;
+    bool defined;
+    int code;
+  };
+  for (const Case& c : {Case{0, 1, true, true, 4}, Case{0, 1, false, true, 2}, Case{2, 0, false, true, 9},
+                        Case{3, 0, false, true, 3}, Case{4, 0, false, false, 0}}) {
+    fem->PhysicsType.set_value_no_event(c.physics);
+    fem->AnalysisType.set_value_no_event(c.analysis);
+    fem->Explicit.set_value_no_event(c.explicitSolver);
+    type = kvCAE::SOLVER_UNDEFINED;
+    EXPECT_EQ(settings->getSolverType(type), c.defined) << c.physics;
+    if (c.defined) {
+      EXPECT_EQ(type, c.code) << c.physics;
+    }
+  }
+  settings->Solver.set_value(6L);
+  EXPECT_TRUE(settings->getSolverType(type));
+  EXPECT_EQ(type, kvCAE::SOLVER_SU2);
+  fem->PhysicsType.set_value_no_event(1);
+  settings->SolverType.set_value(2L);
+  kvCAE::LinearSolverType linear;
+  kvCAE::eDirectMethodType direct;
+  kvCAE::eIterativeMethodType iterative;
+  ASSERT_TRUE(settings->getHelper()->getLinearSolverType(linear, direct, iterative));
+  EXPECT_EQ(linear, 2);
+  EXPECT_EQ(direct, 4);
+  EXPECT_EQ(iterative, 2);
+  kvCAE::eKrylovPreconditioner preconditioner;
+  settings->PreConditioner.set_value(4L);
+  ASSERT_TRUE(settings->getHelper()->getKrylovPreConditioner(preconditioner));
+  EXPECT_EQ(preconditioner, 5);
+  settings->PreConditioner.set_value(5L);
+  ASSERT_TRUE(settings->getHelper()->getKrylovPreConditioner(preconditioner));
+  EXPECT_EQ(preconditioner, 4);
+  EXPECT_EQ(settings->getEigenSolver(), 1);
+  kvCAE::CfdConvergenceData convergence;
+  convergence.cauchyElements = 77;
+  settings->ConvergenceCriteria.set_value_no_event(9);
+  EXPECT_FALSE(settings->getHelper()->getCfdConvergenceInfo(convergence));
+  EXPECT_EQ(convergence.cauchyElements, 77u);
+  // Short JST lists: the first two entries as far as the property holds them.
+  kvCAE::CfdControlsData controls;
+  settings->JSTSensorCoefficient.set_values_no_event({0.5});
+  EXPECT_TRUE(settings->getHelper()->getCfdControlsInfo(controls));
+  EXPECT_EQ(controls.jstCoefficients, (std::vector<double>{0.5, 0.02}));
+}
+
+TEST_F(SettingsTest, SubstepControlOfTheCurrentStep) {
+  settings->NumberOfSteps.set_value(2L);
+  settings->setEndTime(2, 3.0);
+  settings->CurrentStep.set_value(2L);
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(4L);
+  kvCAE::SubstepData data;
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  EXPECT_EQ(data.initialSubsteps, 4u);
+  EXPECT_EQ(data.maximumSubsteps, 4u);
+  EXPECT_DOUBLE_EQ(data.initialTimeStep, 0.5);
+  // On, by time, a step of length 1.
+  settings->CurrentStep.set_value(1L);
+  settings->AutoTimeStepping.set_value(1L);
+  settings->DefinedBy.set_value(1L);
+  settings->InitialTimeStep.set_value(0.3);
+  settings->MinimumTimeStep.set_value(0.1);
+  settings->MaximumTimeStep.set_value(0.5);
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  EXPECT_EQ(data.initialSubsteps, 3u);
+  EXPECT_EQ(data.minimumSubsteps, 2u);
+  EXPECT_EQ(data.maximumSubsteps, 10u);
+  // Program controlled.
+  settings->AutoTimeStepping.set_value(0L);
+  ASSERT_TRUE(settings->getSubstepSettings(data));
+  EXPECT_EQ(data.maximumSubsteps, 100u);
+  // A zero stored in spite of the checks divides nothing.
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value_no_event(0);
+  data.initialTimeStep = 42.0;
+  EXPECT_FALSE(settings->getSubstepSettings(data));
+  EXPECT_EQ(data.initialTimeStep, 42.0);
+}
+
+TEST_F(SettingsTest, AUnitChangeConvertsTheEndTimesWithTheirProperty) {
+  ASSERT_NE(kvUnit::UnitsHub::_pcSingleton, nullptr);
+  settings->NumberOfSteps.set_value(2L);
+  const kvUnit::UnitType before = settings->CurrentEndTime.unit;
+  kvUnit::UnitSystemsDS micro;
+  micro.system = kvUnit::CGS_MICROSEC;
+  settings->onUnitsChanged(micro);
+  const double factor = settings->CurrentEndTime.get_value();
+  ASSERT_NE(settings->CurrentEndTime.unit, before);
+  EXPECT_NEAR(factor, 1e6, 1e-3);
+  EXPECT_NEAR(settings->getEndTimes()[1], 2.0 * factor, 1e-6 * factor);
+  EXPECT_NEAR(doubles(Obj::SSEndTime)[1], 2.0 * factor, 1e-6 * factor);
+  EXPECT_NEAR(settings->TimeStep.get_value(), 0.1 * factor, 1e-6 * factor);
+  EXPECT_NEAR(doubles(Obj::SSTimeStep)[0], 0.1 * factor, 1e-6 * factor);
+  // The other times keep their numbers.
+  EXPECT_EQ(settings->InitialTimeStep.get_value(), 0.1);
+  // Back to the standard system.
+  kvUnit::UnitSystemsDS standard;
+  settings->onUnitsChanged(standard);
+  EXPECT_NEAR(settings->getEndTimes()[1], 2.0, 1e-12);
+}
+
+class SettingsFileTest : public SettingsTest {
+ protected:
+  /// Saves the project, lets `tamper` edit the settings' group, reopens; the reopened settings.
+  FemStudySettings* roundTrip(const std::function<void(hid_t group)>& tamper = {}) {
+    const std::string file = scratch("file") + "/model.kvdb";
+    const std::string group = "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" +
+                              std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
+    EXPECT_TRUE(saveAs(file));
+    if (tamper) {
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+      EXPECT_GE(g, 0) << group;
+      tamper(g);
+      H5Gclose(g);
+      H5Fclose(handle);
+    }
+    EXPECT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+    auto* reopened = project ? dynamic_cast<Fem::FemStudy*>(project->getStudy()) : nullptr;
+    return reopened ? reopened->getSettings() : nullptr;
+  }
+};
+
+TEST_F(SettingsFileTest, SavedAndReopenedWithTheCurrentStep) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(2L);
+  settings->RelativeTolerance.set_value(0.25);
+  settings->Excitation.set_value(3L);
+  FemStudySettings* copy = roundTrip();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(copy->getCurrentStep(), 2);
+  EXPECT_EQ(copy->CurrentEndTime.get_value(), 2.0);
+  EXPECT_EQ(copy->RelativeTolerance.get_value(), 0.25);
+  EXPECT_EQ(copy->getRelativeTolerances(), (std::vector<double>{1e-4, 0.25, 1e-4}));
+  EXPECT_EQ(copy->Excitation.get_value(), 0);
+}
+
+TEST_F(SettingsFileTest, MissingAndHostileStoredValues) {
+  settings->NumberOfSteps.set_value(3L);
+  // No "NumberOfModes": three default rows.
+  FemStudySettings* copy = roundTrip([](hid_t group) { H5Adelete(group, "NumberOfModes"); });
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getNumberModes(), (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(SettingsFileTest, AStepCountBeyondTheRangeIsNotTaken) {
+  settings->NumberOfSteps.set_value(3L);
+  FemStudySettings* copy = roundTrip([](hid_t group) {
+    H5Adelete(group, "NumberOfSteps");
+    HdfUtilities::writeAttribute(group, "NumberOfSteps", 2000000000L);
+    H5Adelete(group, "NumberOfModes");
+  });
+  ASSERT_NE(copy, nullptr);
+  // The end times say how many steps there are.
+  EXPECT_EQ(copy->getLoadSteps(), 3);
+  EXPECT_EQ(copy->getNumberModes(), (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(SettingsFileTest, WithoutEndTimesTheListGrowsFromZero) {
+  FemStudySettings* copy = roundTrip([](hid_t group) { H5Adelete(group, "EndTimes"); });
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->getEndTimes().empty());
+  EXPECT_TRUE(copy->updateTimeSteps(2, 0.5));
+  EXPECT_EQ(copy->getEndTimes(), (std::vector<double>{0.5, 1.0}));
+}
+
+TEST_F(SettingsTest, DeepCopyLeavesTheCfdNumbersAlone) {
+  FemStudySettings other;
+  other.CFLNumber.set_value_no_event(5.0);
+  other.NumberOfSteps.set_value_no_event(2);
+  other.Solver.set_value_no_event(1);
+  settings->deepCopy(other);
+  EXPECT_EQ(settings->CFLNumber.get_value(), 1000000.0);
+  EXPECT_EQ(settings->getLoadSteps(), 2);
+  EXPECT_EQ(settings->Solver.get_value(), 1);
+}
+
+}  // namespace

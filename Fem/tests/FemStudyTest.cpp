@@ -1,0 +1,138 @@
+// The study: its checks from its members, settings first after reopening, member changes and
+// the solution; the condition helpers' amplitude and periodic-id rules; the FEM utilities.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "Application.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemSolutionHelper.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudyHelper.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemUtilities.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using femstand::FemTest;
+
+TEST_F(FemTest, AStudyOfOnlyItsSettingsIsValidForModalAnalysesOnly) {
+  EXPECT_EQ(study->check_input(), Interface::Undefined);
+  fem->AnalysisType.set_value(2L);  // structural modal
+  EXPECT_EQ(study->check_input(), Interface::Valid);
+  Fem::FemStudy loose;
+  EXPECT_EQ(loose.check_input(), Interface::Error);
+  EXPECT_EQ(loose.getNumberOfSteps(), 0);
+  EXPECT_TRUE(loose.getEndTimes().empty());
+  kvCAE::eSolverType type = kvCAE::SOLVER_GMSH;
+  EXPECT_FALSE(loose.getSolverType(type));
+  EXPECT_EQ(type, kvCAE::SOLVER_GMSH);
+}
+
+TEST_F(FemTest, StudyQueriesGoToItsSettings) {
+  Fem::FemStudySettings* settings = study->getSettings();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->getParent(), study);
+  settings->NumberOfSteps.set_value(3L);
+  EXPECT_EQ(study->getNumberOfSteps(), 3);
+  EXPECT_EQ(study->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_EQ(study->findClosedResultSet(1.5), 2);
+  study->resetSteps();
+  EXPECT_EQ(study->getEndTimes(), std::vector<double>{1.0});
+}
+
+TEST_F(FemTest, MemberChangesMakeTheSolutionObsoleteExceptWhileReading) {
+  solution->SetSolvedState(28);
+  Obj::ProjectObject* other = fem->add_object("Fem::FemStudySettings", "Other");
+  study->Member.add_value(other);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+}
+
+TEST_F(FemTest, TheSettingsComeFirstAfterReopening) {
+  // A member with a smaller id than the settings: the settings still come first.
+  const std::string file = scratch("file") + "/model.kvdb";
+  Fem::FemStudySettings* settings = study->getSettings();
+  settings->NumberOfSteps.set_value(2L);
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto* reopened = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  ASSERT_NE(reopened, nullptr);
+  ASSERT_NE(reopened->getSettings(), nullptr);
+  ASSERT_FALSE(reopened->Member.get_values().empty());
+  EXPECT_EQ(reopened->Member.get_values().front(), reopened->getSettings());
+  EXPECT_EQ(reopened->getSettings()->getParent(), reopened);
+  EXPECT_EQ(reopened->getNumberOfSteps(), 2);
+  EXPECT_FALSE(project->getDirty());
+}
+
+TEST(FemStudyHelper, AmplitudesAndPeriodicIds) {
+  struct Amp {
+    int physics, analysis;
+    bool explicitSolver, expected;
+  };
+  for (const Amp& c : {Amp{1, 2, false, true}, Amp{1, 2, true, false}, Amp{2, 2, false, true}, Amp{1, 1, false, false},
+                       Amp{3, 2, false, false}})
+    EXPECT_EQ(Fem::FemStudyHelper::hasAmplitudeOutput(c.physics, c.analysis, c.explicitSolver), c.expected);
+  struct Periodic {
+    unsigned id;
+    std::vector<unsigned> used;
+    int expected;
+  };
+  for (const Periodic& c : {Periodic{7, {}, 7001}, Periodic{2147483, {}, 2147483001}, Periodic{2147484, {}, 0},
+                            Periodic{4294967, {}, 0}, Periodic{7, {7001}, 0}, Periodic{0, {}, 0}})
+    EXPECT_EQ(Fem::FemStudyHelper::periodicMasterId(c.id, c.used), c.expected) << c.id;
+}
+
+TEST(FemUtilities, CleaningRemovesEverySolversOutputsAndKeepsTheMeshersFiles) {
+  const fs::path dir = femtest::freshFolder("fem-utilities-clean");
+  const std::vector<std::string> removed = {"HECMW_CTRL.DAT", "calculix_korvan.frd", "calculix_korvan.sta",
+                                            "case.result", "MatML.xml", "spooles.out", "history.csv",
+                                            "flow.vtu", "fstr_korvan.res.0.1", "mesh_korvan.inp", "0.log"};
+  const std::vector<std::string> kept = {"Mesh12.kmsh", "Mesh3.msh", "s2m.h5", "minput.json", "Geom5.brep",
+                                         "notes.md"};
+  for (const std::string& name : removed) std::ofstream(dir / name) << "x";
+  for (const std::string& name : kept) std::ofstream(dir / name) << "x";
+  fs::create_directories(dir / "postpro");
+  std::ofstream(dir / "postpro" / "domain-E.csv") << "x";
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "sub" / "old.frd") << "x";
+  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(QString::fromStdString(dir.string())));
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_FALSE(fs::exists(dir / "postpro"));
+  EXPECT_TRUE(fs::exists(dir / "sub" / "old.frd"));
+  EXPECT_TRUE(Fem::FemUtilities::deleteSolutionFiles(QString::fromStdString((dir / "missing").string())));
+}
+
+TEST(FemUtilities, NumberMappings) {
+  EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 213, true), 342);
+  EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(3, 342, false), 213);
+  EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(1, 317, true), 347);
+  EXPECT_EQ(Fem::FemUtilities::updateRstTypeFromImaginary(1, 999, true), 999);
+  struct Pair {
+    int in, out;
+  };
+  for (const Pair& p : {Pair{11, 15}, Pair{22, 15}, Pair{24, 22}, Pair{26, 33}, Pair{28, 34}, Pair{29, 35},
+                        Pair{31, 24}, Pair{41, 36}, Pair{1, 0}})
+    EXPECT_EQ(Fem::FemUtilities::getResultFormatBySolvedState(p.in), p.out) << p.in;
+  for (const Pair& p : {Pair{0, 0}, Pair{1, 44}, Pair{5, 33}, Pair{13, 11}, Pair{14, 101}, Pair{15, 0}})
+    EXPECT_EQ(Fem::FemUtilities::getElmerEquationType(p.in), p.out) << p.in;
+  EXPECT_EQ(Fem::FemUtilities::getMagnetoDynamicsSubType(2), 36);
+  EXPECT_EQ(Fem::FemUtilities::getMagnetoDynamicsSubType(3), 0);
+  EXPECT_TRUE(Fem::FemUtilities::isBodyScopingByBCType(504));
+  EXPECT_FALSE(Fem::FemUtilities::isBodyScopingByBCType(4));
+  std::string text = "a-b-c";
+  EXPECT_EQ(Fem::FemSolutionHelper::myreplace(text, "-", "+"), "a+b-c");
+  EXPECT_EQ(Fem::FemSolutionHelper::addQuotationMarks(""), "");
+  EXPECT_EQ(Fem::FemSolutionHelper::addQuotationMarks("it's"), "'it's'");
+}
+
+}  // namespace
