@@ -15,6 +15,10 @@
 #include "PropertyCouple.h"
 #include "PropertyInteger.h"
 
+namespace kvGph {
+class EditorCoreTable;
+}
+
 namespace Fem {
 
 class FemMaterialChecker;
@@ -103,6 +107,16 @@ class FemSolution : public Obj::ProjectObject {
   QString getResultFilesFolder() const;
   bool exportEntireResults(kvRst::ResultFormat format, const QString& folder, const QString& baseName);
 
+  // --- the tables of the run --------------------------------------------------------------
+  void loadGphEditorDataIfNeed();
+  void loadGphEditorData(unsigned id, bool frequency);
+  void loadGphEditorData_Su2(unsigned id);
+  void loadGphEditorData_Modal(unsigned id);
+  void loadGphEditorData_EM(unsigned id);
+  void loadGphEditorData_Radioss(unsigned id);
+  void resetGphEditorData();
+  void setResultTableDirty();
+
   const std::string& getSolverTag() const { return mSolverTag; }
   void setSolverTag(const std::string& tag) { mSolverTag = tag; }
   bool tablesLoaded() const { return mTablesLoaded; }
@@ -123,6 +137,7 @@ class FemSolution : public Obj::ProjectObject {
   Obj::PropertyBoolean HandleNegativeVolume;
 
  private:
+  void storeTable(const kvGph::EditorCoreTable& table);
   bool exportDeck(const QString& folder, const char* activeTag, const char* name,
                   const std::function<bool(const QString&)>& generate);
   /// Reads the log that belongs to the solved state; false when it does not read.

@@ -61,6 +61,8 @@ struct KeyObjectHooks {
       writeSolverMesh;
   /// A result or probe object of a solution reads its data again on its next evaluation.
   std::function<void(Obj::ProjectObject& result)> markNotEvaluated;
+  /// A result object marks its result table for rebuilding.
+  std::function<void(Obj::ProjectObject& result)> setResultTableDirty;
   /// Collects the FEM project's case into the case hub; false when it cannot.
   std::function<bool(Obj::Project& project)> collectCase;
 

@@ -256,6 +256,9 @@ TEST_P(CcxSolve, BarUnderPressureShortensByPLOverE) {
   double time = 0.0;
   ASSERT_TRUE(result->getTimeFreq(1, time));
   EXPECT_EQ(time, 1.0);
+  // A CalculiX run has no step table.
+  solution->loadGphEditorDataIfNeed();
+  EXPECT_FALSE(solution->tablesLoaded());
   // ccx ran in the study folder: nothing of it lands in the caller's folder.
   EXPECT_TRUE(fs::exists(fs::path(studyFolder) / "spooles.out") || !fs::exists(fs::current_path() / "spooles.out"));
 

@@ -1,0 +1,113 @@
+// The tables of a solution's run: times, frequencies, modes and OpenRadioss histories, filled
+// once per solve from the log the result hub read.
+
+#include "CResultHub.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemTableDataHelper.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFem.h"
+
+namespace Fem {
+
+namespace {
+kvGph::EditorCoreTable makeTable(const FemTableDataHelper::Quantities& q, const FemTableDataHelper::Units& u,
+                                 const FemTableDataHelper::Deps& d) {
+  return kvGph::EditorCoreTable("FemSolution", kvGph::ComputedData, q, u, d, {});
+}
+}  // namespace
+
+void FemSolution::storeTable(const kvGph::EditorCoreTable& table) {
+  if (!mTableData) return;
+  mTableData->setTableData(table);
+  mTablesLoaded = true;
+}
+
+void FemSolution::loadGphEditorDataIfNeed() {
+  if (mTablesLoaded) return;
+  const unsigned id = getObjectId();
+  switch (getSolvedState()) {
+    case 11: case 21: case 22: case 30: loadGphEditorData(id, false); break;
+    case 32: loadGphEditorData(id, true); break;
+    case 12: loadGphEditorData_Modal(id); break;
+    case 24: loadGphEditorData_Su2(id); break;
+    case 26: loadGphEditorData_Radioss(id); break;
+    case 31: loadGphEditorData_EM(id); break;
+    default: resetGphEditorData(); break;
+  }
+}
+
+void FemSolution::loadGphEditorData(unsigned id, bool frequency) {
+  std::vector<double> times;
+  if (!kvRst::GetResultHub().get_times(id, times)) return;
+  const int quantity = frequency ? 57 : 9;
+  kvGph::EditorCoreTable table =
+      makeTable({static_cast<kvUnit::kvQuantity>(290), static_cast<kvUnit::kvQuantity>(quantity)},
+                {static_cast<kvUnit::UnitType>(1), FemTableDataHelper::unitOf(quantity)},
+                {kvGph::Independent, kvGph::Dependent});
+  for (std::size_t i = 0; i < times.size(); ++i) table.append(std::vector<double>{static_cast<double>(i), times[i]});
+  storeTable(table);
+}
+
+void FemSolution::loadGphEditorData_Su2(unsigned id) { loadGphEditorData(id, false); }
+
+void FemSolution::loadGphEditorData_Modal(unsigned id) {
+  std::vector<unsigned> modes;
+  std::vector<double> frequencies;
+  if (!kvRst::GetResultHub().getModelModeValues(id, "LogModal", modes, frequencies)) return;
+  FemTableDataHelper::Quantities q;
+  FemTableDataHelper::Units u;
+  FemTableDataHelper::Deps d;
+  FemTableDataHelper::genRstTableHeaderData(8, 4, q, u, d);
+  kvGph::EditorCoreTable table = makeTable(q, u, d);
+  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
+    table.append(std::vector<bool>(2, true), {static_cast<double>(modes[i]), frequencies[i]}, kvGph::ConditionStepValue);
+  storeTable(table);
+}
+
+void FemSolution::loadGphEditorData_EM(unsigned id) {
+  std::vector<unsigned> modes;
+  std::vector<double> first, second;
+  if (!kvRst::GetResultHub().getModelModeValues_EM(id, "LogModalEm", modes, first, second)) return;
+  FemTableDataHelper::Quantities q;
+  FemTableDataHelper::Units u;
+  FemTableDataHelper::Deps d;
+  FemTableDataHelper::genRstTableHeaderData(8, 208, q, u, d);
+  kvGph::EditorCoreTable table = makeTable(q, u, d);
+  for (std::size_t i = 0; i < modes.size() && i < first.size() && i < second.size(); ++i)
+    table.append(std::vector<bool>(3, true), {static_cast<double>(modes[i]), first[i], second[i]},
+                 kvGph::ConditionStepValue);
+  storeTable(table);
+}
+
+void FemSolution::loadGphEditorData_Radioss(unsigned id) {
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> rows;
+  if (!kvRst::GetResultHub().getLogValues_Radioss(id, "LogRadioss", names, rows)) return;
+  std::vector<unsigned> columns;
+  FemTableDataHelper::Quantities q;
+  FemTableDataHelper::Units u;
+  FemTableDataHelper::Deps d;
+  FemTableDataHelper::genRstTableHeaderData_Radioss(names, columns, q, u, d);
+  kvGph::EditorCoreTable table = makeTable(q, u, d);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::vector<double> values{static_cast<double>(i)};
+    for (unsigned c : columns) values.push_back(c < rows[i].size() ? rows[i][c] : 0.0);
+    table.append(values);
+  }
+  storeTable(table);
+}
+
+void FemSolution::resetGphEditorData() {
+  if (mTableData) mTableData->resetTableData();
+}
+
+void FemSolution::setResultTableDirty() {
+  auto& hooks = KeyObjectHooks::instance();
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && ProjectFem::isOfClass(member, "Fem::FemResultObject") && hooks.setResultTableDirty)
+      hooks.setResultTableDirty(*member);
+}
+
+}  // namespace Fem
