@@ -61,10 +61,15 @@ class ConditionTest : public FemTest {
     kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(system);
     fem->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
   }
+  void SetUp() override {
+    FemTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+  }
   void TearDown() override {
-    kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(1);
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
     FemTest::TearDown();
   }
+  kvUnit::UnitSystemsDS savedUnits{};
 };
 
 // --- the base ----------------------------------------------------------------------------------
@@ -309,7 +314,6 @@ TEST_F(ConditionTest, CaseRecordsAndAmplitudesOfBoundaryConditions) {
   ASSERT_TRUE(byName.count("AMP_7_1"));
   ASSERT_TRUE(byName.count("AMP_7_3"));
   EXPECT_NEAR(byName["AMP_7_3"][1], M_PI / 2, 1e-12);  // the rows' units, not degrees
-  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(301);
 
   struct Scoping {
     int type;
