@@ -13,6 +13,7 @@
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -105,6 +106,11 @@ void AppFemModel::initFem() {
   FemInternalHeatGeneration::init();
   FemBodyVelocity::init();
   FemEarthGravity::init();
+  FemRotationalVelocity::init();
+  FemInitialVelocity::init();
+  FemInitialAcc::init();
+  FemInitialPressure::init();
+  FemInitialTemperature::init();
   {
     // What the studies ask of their conditions.
     auto& hooks = KeyObjectHooks::instance();

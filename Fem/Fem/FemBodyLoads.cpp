@@ -17,6 +17,7 @@ KV_PROPERTY_SOURCE(Fem::FemBodyForce, Fem::FemDC)
 KV_PROPERTY_SOURCE(Fem::FemInternalHeatGeneration, Fem::FemDC)
 KV_PROPERTY_SOURCE(Fem::FemBodyVelocity, Fem::FemDC)
 KV_PROPERTY_SOURCE(Fem::FemEarthGravity, Fem::FemDC)
+KV_PROPERTY_SOURCE(Fem::FemRotationalVelocity, Fem::FemDC)
 
 namespace Fem {
 
@@ -495,6 +496,118 @@ void FemEarthGravity::deepCopy(const Obj::ProjectObject& other) {
 void FemEarthGravity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
   for (Obj::PropertyQuantity* q : {&ComponentX, &ComponentY, &ComponentZ}) q->onUnitsChanged(units);
+}
+
+// --- rotational velocity ----------------------------------------------------------------------
+
+FemRotationalVelocity::FemRotationalVelocity() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&AngularVelocity, &RotatingOrigin, &RotatingAxis})
+    p->set_container(this);
+  initQuantity(AngularVelocity, 0);
+  RotatingOrigin.set_value_no_event(0.0, 0.0, 0.0);
+  RotatingAxis.set_value_no_event(0.0, 0.0, 1.0);
+  KV_ADD_PROPERTY(AngularVelocity, "Angular Velocity", "Definition", Obj::Prop_None, "Angular velocity on the body");
+  KV_ADD_PROPERTY(RotatingOrigin, "Rotating Origin", "Definition", Obj::Prop_None,
+                  "Origin position of the rotational axis.");
+  KV_ADD_PROPERTY(RotatingAxis, "Rotating Axis", "Definition", Obj::Prop_None,
+                  "Vector in the rotational axis direction.");
+  mVersion = 2;
+  mConditionType = 16;
+  FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
+}
+FemRotationalVelocity::~FemRotationalVelocity() = default;
+
+bool FemRotationalVelocity::getDCValues(kvCAE::CAEBodyC* body) {
+  if (!body) return true;
+  if (!mTableData || mTableData->rowCount() <= 1) return false;
+  body->allBodies = getScopingMethod() == 2;
+  body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(16), 7);
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  const Viraz::Vector3<double> o = RotatingOrigin.get_value(), a = RotatingAxis.get_value();
+  for (int i = 0; i < mTableData->rowCount(); ++i) {
+    bool imposed = false;
+    double value = 0.0;
+    kvGph::LoadStepValueType kind;
+    if (!mTableData->getDependentDataByRow(i, imposed, value, kind)) continue;
+    const double omega =
+        hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngularVelocity, value, static_cast<kvUnit::UnitType>(441)) : value;
+    body->addStep(static_cast<unsigned>(i),
+                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), std::vector<bool>(7, true),
+                                     {omega, o.x, o.y, o.z, a.x, a.y, a.z}, kind));
+  }
+  return true;
+}
+
+void FemRotationalVelocity::updateCurrentStep(int step) {
+  if (!mTableData) return;
+  std::vector<bool> imposed;
+  std::vector<double> values;
+  kvGph::LoadStepValueType kind;
+  if (mTableData->getDependentDataByRow(step, imposed, values, kind) && !values.empty())
+    AngularVelocity.set_value_no_event(values.front());
+}
+
+void FemRotationalVelocity::on_changed(const Obj::Property* property) {
+  if (property == &AngularVelocity && isUserEdit()) {
+    const bool free = AngularVelocity.getLoadValueType() == kvGph::Free;
+    updateTableForPropertyChanged(!free, 0.0, AngularVelocity.get_value(), 0);
+  }
+  if ((property == &AngularVelocity || property == &RotatingOrigin || property == &RotatingAxis) &&
+      mInternalChange == 0)
+    markSolutionObsolete();
+  FemDC::on_changed(property);
+}
+
+int FemRotationalVelocity::check_input() {
+  if (isSuppressed()) return 5;
+  const int physics = physicsOf(*this);
+  if (physics >= 0 && physics != 1) return reportUnsupported(*this);
+  const int r = checkBCQuantity(AngularVelocity.getLoadValueType(), AngularVelocity.get_value(), 0, 2);
+  if (r != Interface::Valid) return r;
+  const int base = FemDC::check_input();
+  if (base != Interface::Valid) return base;
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+void FemRotationalVelocity::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "FemRotationalVelocity");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    leaf::writeQuantity(*group, "FemRotationalVelocity", "AngularVelocity", "BCValueType1", AngularVelocity);
+    const Viraz::Vector3<double> o = RotatingOrigin.get_value(), a = RotatingAxis.get_value();
+    leaf::write(*group, "FemRotationalVelocity", "RotatingOrigin", std::vector<double>{o.x, o.y, o.z});
+    leaf::write(*group, "FemRotationalVelocity", "RotatingAxis", std::vector<double>{a.x, a.y, a.z});
+    saveTableData(Obj::TableTimeValue, std::move(group));
+  }
+  FemConditionBase::save(writer, own);
+}
+
+void FemRotationalVelocity::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  InternalChange reading(*this);
+  resumeTableData(Obj::TableTimeValue, group);
+  Importer::resumeAttribute(group, "AngularVelocity", "BCValueType1", AngularVelocity, false);
+  Importer::resumeAttribute(group, "RotatingOrigin", RotatingOrigin, false);
+  Importer::resumeAttribute(group, "RotatingAxis", RotatingAxis, false);
+  FemConditionBase::resume(reader, path);
+}
+
+void FemRotationalVelocity::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const FemRotationalVelocity*>(&other)) {
+    AngularVelocity = o->AngularVelocity;
+    RotatingOrigin = o->RotatingOrigin;
+    RotatingAxis = o->RotatingAxis;
+  }
+  FemConditionBase::deepCopy(other);
+}
+
+void FemRotationalVelocity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  InternalChange converting(*this);
+  AngularVelocity.onUnitsChanged(units);
+  RotatingOrigin.onUnitsChanged(units);
 }
 
 }  // namespace Fem

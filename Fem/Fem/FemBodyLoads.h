@@ -137,6 +137,31 @@ class FemEarthGravity : public FemDC {
   void updateComponents();
 };
 
+/// Spins the scoped bodies about an axis; its case rows hold the angular velocity in rad/s,
+/// the origin and the axis.
+class FemRotationalVelocity : public FemDC {
+  KV_PROPERTY_HEADER()
+
+ public:
+  FemRotationalVelocity();
+  ~FemRotationalVelocity() override;
+
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemRotationalVelocity"; }
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  int check_input() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  bool getDCValues(kvCAE::CAEBodyC* body) override;
+  /// "Angular Velocity" shows the step's row.
+  void updateCurrentStep(int step) override;
+
+  Obj::PropertyBCAngularVelocity AngularVelocity;
+  Obj::PropertyVectorLength RotatingOrigin;
+  Obj::PropertyVector RotatingAxis;
+};
+
 /// "\"label\" is not supported for this analysis type." on the error level, state Error.
 int reportUnsupported(FemConditionBase& condition);
 

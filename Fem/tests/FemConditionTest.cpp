@@ -22,6 +22,7 @@
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemInitialConditions.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
 #include "FemProjectSupport.h"
@@ -592,6 +593,102 @@ TEST_F(ConditionTest, CcxHangingBarUnderEarthGravityStretchesByRhoGLSquaredOverT
   // Gravity pulls the bar down onto its base: it shortens by rho g L² / (2E).
   const double expected = -rho * 9.807 * L * L / (2.0 * E);
   EXPECT_NEAR(deck.tip(n), expected, 2e-3 * std::abs(expected));
+}
+
+TEST_F(ConditionTest, RotationalVelocityRowsInRadiansPerSecond) {
+  setSteps(1);
+  kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = static_cast<kvUnit::UnitType>(448);  // rpm
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  EXPECT_TRUE(Fem::FemConditionBase::isBlank(spin->AngularVelocity.get_value()));
+  femtest::expectNear(spin->RotatingAxis.get_value(), {0, 0, 1});
+  EXPECT_EQ(spin->check_input(), Interface::Undefined);
+  spin->AngularVelocity.set_value(3000.0 / M_PI);  // 954.93 rpm
+  EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{0, 3000.0 / M_PI}));
+  spin->RotatingOrigin.set_value_no_event(1.0, 2.0, 3.0);
+  kvCAE::CAEBodyC body(spin->getObjectId());
+  ASSERT_TRUE(spin->getDCValues(&body));
+  ASSERT_EQ(body.getNumEntries(), 2u);
+  const kvCAE::BCEntry* row = body.getBCEntry(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->values.size(), 7u);
+  EXPECT_NEAR(row->values[0], 100.0, 1e-12);
+  EXPECT_EQ(std::vector<double>(row->values.begin() + 1, row->values.end()), (std::vector<double>{1, 2, 3, 0, 0, 1}));
+  EXPECT_EQ(row->imposed, std::vector<bool>(7, true));
+  // The free kind fills every row, none imposed; a row beyond the table leaves the value.
+  spin->AngularVelocity.setLoadValueType_NoEvent(kvGph::Free);
+  spin->AngularVelocity.set_value(10.0);
+  EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{10, 10}));
+  spin->updateCurrentStep(5);
+  EXPECT_EQ(spin->AngularVelocity.get_value(), 10.0);
+}
+
+TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {
+  auto* velocity = add<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "V0");
+  auto* acceleration = add<Fem::FemInitialAcc>("Fem::FemInitialAcc", "A0");
+  auto* pressure = add<Fem::FemInitialPressure>("Fem::FemInitialPressure", "P0");
+  auto* temperature = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "T0");
+  EXPECT_EQ(velocity->getVelocity(), (std::vector<double>{0, 0, 0}));
+  velocity->ScopingMethod.set_value(1L);
+  EXPECT_EQ(velocity->getScopingMethod(), 2);
+  solution->SetSolvedState(28);
+  velocity->VelocityX.set_value(1.0);
+  velocity->VelocityZ.set_value(-2.0);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(velocity->getVelocity(), (std::vector<double>{1, 0, -2}));
+  std::vector<unsigned> ids;
+  EXPECT_TRUE(velocity->getScopedPartIds(ids));
+  struct Case {
+    long physics, analysis;
+    int dynamic;
+  };
+  // Static structural: error; transient structural and fluids pass the physics test.
+  for (const Case& c : {Case{0, 0, Interface::Error}, {0, 1, Interface::Undefined}, {3, 0, Interface::Undefined},
+                        {1, 0, Interface::Error}}) {
+    fem->PhysicsType.set_value(c.physics);
+    fem->AnalysisType.set_value(c.analysis);
+    EXPECT_EQ(acceleration->check_input(), c.dynamic) << c.physics << " " << c.analysis;
+    EXPECT_EQ(pressure->check_input(), c.dynamic) << c.physics << " " << c.analysis;
+    EXPECT_NE(temperature->check_input(), Interface::Error);
+  }
+  kvUnit::UnitsHub::_pcSingleton->systems.temperature = static_cast<kvUnit::UnitType>(32);
+  EXPECT_NEAR(Fem::FemInitialTemperature().InitialTemperature.get_value(), 22.3, 1e-9);
+  pressure->suppress();
+  EXPECT_EQ(pressure->check_input(), 5);
+  temperature->InitialTemperature.set_value(300.0);
+  EXPECT_EQ(study->getInitialTemperatureValue(), 300.0);
+
+  const std::string file = scratch("file") + "/initial.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* v = dynamic_cast<Fem::FemInitialVelocity*>(o)) {
+      EXPECT_EQ(v->getVelocity(), (std::vector<double>{1, 0, -2}));
+      EXPECT_EQ(v->getScopingMethod(), 2);
+    }
+    if (auto* t = dynamic_cast<Fem::FemInitialTemperature*>(o)) EXPECT_EQ(t->InitialTemperature.get_value(), 300.0);
+  }
+}
+
+TEST_F(ConditionTest, CcxRotatingBarStretchesByRhoOmegaSquaredLCubedOverThreeE) {
+  setSteps(1);
+  kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = static_cast<kvUnit::UnitType>(448);  // rpm
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->ScopingMethod.set_value(1L);  // all bodies
+  spin->AngularVelocity.set_value(954.929658551372);  // 100 rad/s
+  const double E = 210e9, rho = 7850.0, a = 0.05, L = 1.0, omega = 100.0;
+  // About x through the base's centre line: the transverse loads cancel, the bar only stretches.
+  spin->RotatingAxis.set_value_no_event(1.0, 0.0, 0.0);
+  spin->RotatingOrigin.set_value_no_event(0.0, a / 2, 0.0);
+  const int n = 40;
+  Deck deck("spin", E, rho);
+  ccxTest::writeBarMesh(deck.folder, a, L, n);
+  auto* body = new kvCAE::CAEBodyC(spin->getObjectId());
+  ASSERT_TRUE(spin->getDCValues(body));
+  deck.set->dcSet->add(spin->getObjectId(), body);
+  const double expected = rho * omega * omega * L * L * L / (3.0 * E);
+  EXPECT_NEAR(deck.tip(n), expected, 5e-3 * expected);
 }
 
 }  // namespace
