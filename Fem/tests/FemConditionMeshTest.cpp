@@ -1,0 +1,199 @@
+// The conditions on a generated mesh: the mesh volume a body force is spread over, the mesh
+// area a heat flow is divided by, and the nodal shares of a force on faces and vertices, keyed
+// by the node ids of the solver mesh as it is written (parts in order, each after the highest
+// id so far).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CalculiXControl.h"
+#include "CcxFixture.h"
+#include "EditorCoreData.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshGroupSupport.h"
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+namespace stdfs = std::filesystem;
+
+class KindCondition : public Fem::FemBoundaryCondition {
+ public:
+  explicit KindCondition(int type) { mConditionType = type; }
+};
+
+class ConditionMeshTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->getSettings()->Solver.set_value(1L);  // CalculiX
+  }
+  Fem::FemPart* box(double dx, double dy, double dz, const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+    parts->addObject(part);
+    return part;
+  }
+  void mesh(double size) {
+    group->MaximumSize.set_value(size);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  }
+  /// A boundary condition of the kind in the project, with a table of one step holding `value`
+  /// in every column.
+  void prepare(KindCondition& c, Obj::ProjectObject* part, const std::vector<std::string>& names, double value) {
+    c.set_project(project);
+    c.setParent(study);
+    c.Label.set_value("Load");
+    c.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), part), names);
+    Fem::FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), c.getConditionType(), c.getCoreTableData(),
+                                                      0.0);
+    for (int k = 0; k < c.getCoreTableData()->getNumYAxisColumns(); ++k) c.setCurrentBCValue(kvGph::Constant, k, value);
+  }
+  const KMDataMeshNode* node(unsigned partId, unsigned localId) const {
+    KMESHMesh* m = group->getKMeshByPartId(partId);
+    return m && m->get_data_mesh() ? m->get_data_mesh()->get_node_by_id(localId) : nullptr;
+  }
+  Fem::FemStudy* study = nullptr;
+};
+
+TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  Fem::FemPart* b = box(20, 20, 20, "B");
+  mesh(5.0);
+
+  // A body force over the mesh volume of its bodies: the bodies carry the force entered.
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{a}, {"Body1"});
+  force->ForceZ.set_value(100.0);
+  EXPECT_NEAR(force->calScopedMeshVolume(), 1e4, 1e-9 * 1e4);
+  kvCAE::CAEBodyC body(force->getObjectId());
+  ASSERT_TRUE(force->getDCValues(&body));
+  ASSERT_NE(body.getBCEntry(1), nullptr);
+  EXPECT_NEAR(body.getBCEntry(1)->values[2], 100.0 / 1e4, 1e-15);
+  EXPECT_EQ(body.getPartIds(), std::vector<unsigned>{a->getObjectId()});
+  force->ScopingMethod.set_value(1L);
+  EXPECT_NEAR(force->calScopedMeshVolume(), 1e4 + 8e3, 1e-9 * 1.8e4);
+
+  // A heat flow over the mesh area of its faces.
+  KindCondition heat(24);
+  prepare(heat, a, {"Face1", "Face2"}, 100.0);  // x = 0 and x = 10: 2 x 1000
+  EXPECT_NEAR(heat.calScopedMeshArea(), 2000.0, 1e-9 * 2000.0);
+  kvCAE::CAEBC flow(1);
+  ASSERT_TRUE(heat.getBCValues(&flow));
+  ASSERT_NE(flow.getBCEntry(1), nullptr);
+  EXPECT_NEAR(flow.getBCEntry(1)->values[0] * 2000.0, 100.0, 1e-12);
+
+  // A force on a face of the second part: its keys are that part's nodes in the written mesh.
+  const std::map<unsigned, unsigned> offsets = Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_EQ(offsets.at(a->getObjectId()), 0u);
+  EXPECT_EQ(offsets.at(b->getObjectId()), group->getKorvanMesh(a->getObjectId())->getMaxNodeId());
+  KindCondition load(3);
+  prepare(load, b, {"Face1"}, 1000.0);
+  std::map<unsigned, double> nodal;
+  double total = 0.0;
+  ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(nodal, total));
+  EXPECT_NEAR(total, 400.0, 1e-9 * 400.0);
+  double sum = 0.0;
+  for (const auto& [id, share] : nodal) {
+    sum += share;
+    ASSERT_GT(id, offsets.at(b->getObjectId()));
+    const KMDataMeshNode* n = node(b->getObjectId(), id - offsets.at(b->getObjectId()));
+    ASSERT_NE(n, nullptr) << id;
+    EXPECT_NEAR(n->X(), 0.0, 1e-9) << id;  // Face1 is x = 0
+  }
+  EXPECT_NEAR(sum, total, 1e-9 * total);
+  kvCAE::CAEBC record(2);
+  ASSERT_TRUE(load.getBCValues(&record));
+  EXPECT_EQ(record.nodalValues, nodal);
+  ASSERT_NE(record.getBCEntry(1), nullptr);
+  EXPECT_EQ(record.getBCEntry(1)->values, (std::vector<double>{1000, 1000, 1000}));
+
+  // Vertices share equally, each by its own node.
+  KindCondition corners(3);
+  prepare(corners, a, {"Vert1", "Vert2"}, 10.0);
+  ASSERT_TRUE(corners.GetDistributedNodalValuesFromSurface(nodal, total));
+  EXPECT_EQ(total, 2.0);
+  ASSERT_EQ(nodal.size(), 2u);
+  for (const auto& [id, share] : nodal) {
+    EXPECT_EQ(share, 1.0);
+    const KMDataMeshNode* n = node(a->getObjectId(), id);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->X(), 0.0, 1e-9);  // the box's first two vertices lie at x = 0, y = 0
+    EXPECT_NEAR(n->Y(), 0.0, 1e-9);
+  }
+  std::vector<unsigned> ids;
+  ASSERT_TRUE(corners.getNodeIdsByScoping(ids));
+  EXPECT_EQ(ids.size(), 2u);
+
+  // Left out of the written mesh (suppressed): no shares, and the force reports it.
+  b->suppress();
+  EXPECT_EQ(Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group).count(b->getObjectId()), 0u);
+  femtest::ConsoleCapture console;
+  kvCAE::CAEBC missing(3);
+  EXPECT_FALSE(load.getBCValues(&missing));
+  EXPECT_FALSE(console.errors.empty());
+}
+
+TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {
+  // The body force of a meshed 0.1 x 0.1 x 1 bar, handed to the same bar in a hexahedron deck.
+  Fem::FemPart* bar = box(0.1, 0.1, 1.0, "Bar");
+  mesh(0.05);
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{bar}, {"Body1"});
+  force->ForceZ.set_value(100.0);  // N in all
+  force->ScopingMethod.set_value(1L);
+
+  const double E = 210e9, a = 0.1, L = 1.0, F = 100.0;
+  const int n = 20;
+  ccxTest::DeckMaterial material(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Bar", "CalculiX");
+  auto* base = new kvCAE::CAEBC(ccxTest::Base);
+  base->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+  for (unsigned s = 0; s <= 1; ++s)
+    base->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(base);
+  auto* body = new kvCAE::CAEBodyC(force->getObjectId());
+  ASSERT_TRUE(force->getDCValues(body));
+  set->dcSet->add(force->getObjectId(), body);
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-bodyforce");
+  ccxTest::writeBarMesh(deck, a, L, n);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  const double expected = F * L / (2.0 * E * a * a);
+  for (unsigned id : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(id)[2], expected, 2e-3 * expected);
+}
+
+}  // namespace
