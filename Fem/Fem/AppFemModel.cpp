@@ -13,6 +13,7 @@
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
@@ -107,6 +108,8 @@ void AppFemModel::initFem() {
   FemBodyVelocity::init();
   FemEarthGravity::init();
   FemRotationalVelocity::init();
+  FemFieldFreeStream::init();
+  FemAdaptiveMeshRegion::init();
   FemInitialVelocity::init();
   FemInitialAcc::init();
   FemInitialPressure::init();

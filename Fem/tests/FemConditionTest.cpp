@@ -22,6 +22,7 @@
 #include "EditorCoreData.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
@@ -689,6 +690,103 @@ TEST_F(ConditionTest, CcxRotatingBarStretchesByRhoOmegaSquaredLCubedOverThreeE) 
   deck.set->dcSet->add(spin->getObjectId(), body);
   const double expected = rho * omega * omega * L * L * L / (3.0 * E);
   EXPECT_NEAR(deck.tip(n), expected, 5e-3 * expected);
+}
+
+TEST_F(ConditionTest, FreeStreamRowsForEveryStepAndItsVisibility) {
+  setSteps(2);
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Free Stream Field");
+  EXPECT_EQ(stream->getScopingMethod(), 2);
+  EXPECT_FALSE(stream->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+  stream->InitialCondition.set_value(1L);
+  EXPECT_TRUE(stream->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(stream->getInitCond(), 2);
+  stream->ThermodynamicsState.set_value(1L);
+  EXPECT_TRUE(stream->Temperature.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(stream->Pressure.testStatus(Obj::Property::Hidden));
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(301);  // radians
+  stream->AngleOfAttack.set_value(0.1);
+  kvCAE::CAEBodyC body(stream->getObjectId());
+  ASSERT_TRUE(stream->getDCValues(&body));
+  ASSERT_EQ(body.getNumEntries(), 3u);
+  const kvCAE::BCEntry* row = body.getBCEntry(2);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->values.size(), 8u);
+  EXPECT_NEAR(row->values[1], 5.729577951308232, 1e-12);
+  EXPECT_EQ(row->values[0], 0.1);
+  EXPECT_EQ(row->values[3], 1.0);
+  EXPECT_NEAR(row->values[5], 101325.0, 1e-9);
+  // 288.15 K in the current temperature unit (the degree Celsius here).
+  EXPECT_NEAR(row->values[6], kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                  kvUnit::kvQuantity(8), 288.15, static_cast<kvUnit::UnitType>(31)), 1e-9);
+  EXPECT_EQ(row->values[7], 1000.0);
+  fem->PhysicsType.set_value(3L);  // fluids
+  EXPECT_NE(stream->check_input(), Interface::Error);
+  fem->PhysicsType.set_value(1L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(stream->check_input(), Interface::Error);
+}
+
+TEST_F(ConditionTest, AdaptiveRegionsCarryTheirCriterionInDegrees) {
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  auto* region = add<Fem::FemAdaptiveMeshRegion>("Fem::FemAdaptiveMeshRegion", "Region");
+  EXPECT_NEAR(region->Angle.get_value(), kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                             kvUnit::kvqAngle, 30.0, static_cast<kvUnit::UnitType>(302)),
+              1e-12);
+  EXPECT_TRUE(region->Thickness.testStatus(Obj::Property::Hidden));
+  region->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  solution->SetSolvedState(28);
+  region->Criterion.set_value(1L);
+  EXPECT_TRUE(region->Angle.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(region->Thickness.testStatus(Obj::Property::Hidden));
+  solution->SetSolvedState(28);
+  region->Thickness.set_value(0.2);
+  EXPECT_EQ(solution->getSolvedState(), 2);  // what reaches the case makes the solution obsolete
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(301);
+  region->Angle.set_value(M_PI / 4);
+  kvCAE::CAEBodyC body(region->getObjectId());
+  ASSERT_TRUE(region->getDCValues(&body));
+  ASSERT_NE(body.getBCEntry(1), nullptr);
+  EXPECT_EQ(body.getNumEntries(), 1u);
+  EXPECT_NEAR(body.getBCEntry(1)->values[1], 45.0, 1e-12);
+  EXPECT_EQ(body.getBCEntry(1)->values[0], 1.0);
+  EXPECT_EQ(body.getBCEntry(1)->values[2], 0.2);
+  EXPECT_EQ(body.getPartIds(), std::vector<unsigned>{box->getObjectId()});
+  region->Criterion.set_value(2L);
+  EXPECT_EQ(region->getCriterionType(), 3);
+  Fem::FemAdaptiveMeshRegion copy;
+  copy.deepCopy(*region);
+  EXPECT_FALSE(copy.Angle.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(copy.Thickness.testStatus(Obj::Property::Hidden));
+  region->Criterion.set_value(7L);
+  EXPECT_EQ(region->getCriterionType(), 0);
+  EXPECT_FALSE(region->Thickness.testStatus(Obj::Property::Hidden));
+  region->suppress();
+  EXPECT_EQ(region->check_input(), 5);
+
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  stream->InitialCondition.set_value(1L);
+  region->Criterion.set_value(2L);
+  const std::string file = scratch("file") + "/fields.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  int found = 0;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* r = dynamic_cast<Fem::FemAdaptiveMeshRegion*>(o)) {
+      ++found;
+      EXPECT_EQ(r->Criterion.get_value(), 2);
+      EXPECT_FALSE(r->Angle.testStatus(Obj::Property::Hidden));
+      EXPECT_FALSE(r->Thickness.testStatus(Obj::Property::Hidden));
+      EXPECT_NEAR(r->Angle.get_value(), M_PI / 4, 1e-12);
+    }
+    if (auto* f = dynamic_cast<Fem::FemFieldFreeStream*>(o)) {
+      ++found;
+      EXPECT_TRUE(f->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+    }
+  }
+  EXPECT_EQ(found, 2);
+  EXPECT_FALSE(project->getDirty());
 }
 
 }  // namespace
