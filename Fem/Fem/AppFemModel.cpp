@@ -15,6 +15,7 @@
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemSources.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -110,6 +111,14 @@ void AppFemModel::initFem() {
   FemRotationalVelocity::init();
   FemFieldFreeStream::init();
   FemAdaptiveMeshRegion::init();
+  FemBodyCurrentDensity::init();
+  FemBodyMagnetization::init();
+  FemBodyChargeDensity::init();
+  FemBodyPointCharge::init();
+  FemBodyPolarization::init();
+  FemBodyCylindricalMagnet::init();
+  FemBodyCurrentPulse::init();
+  FemBodyCurrentRing::init();
   FemInitialVelocity::init();
   FemInitialAcc::init();
   FemInitialPressure::init();

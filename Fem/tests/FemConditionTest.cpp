@@ -24,6 +24,7 @@
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemSources.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
 #include "FemProjectSupport.h"
@@ -786,6 +787,136 @@ TEST_F(ConditionTest, AdaptiveRegionsCarryTheirCriterionInDegrees) {
     }
   }
   EXPECT_EQ(found, 2);
+  EXPECT_FALSE(project->getDirty());
+}
+
+TEST_F(ConditionTest, ChargeSourcesAndTheirSteps) {
+  setSteps(2);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* sphere = add<Fem::FemBodyChargeDensity>("Fem::FemBodyChargeDensity", "Sphere");
+  EXPECT_EQ(sphere->check_input(), Interface::Undefined);
+  solution->SetSolvedState(28);
+  sphere->TotalCharge.set_value(2.5);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(sphere->check_input(), Interface::Valid);
+  EXPECT_EQ(column(sphere->getCoreTableData(), 0), (std::vector<double>{0, 2.5, 2.5}));
+  sphere->Radius.set_value(0.5);
+  kvCAE::CAEBodyC body(sphere->getObjectId());
+  ASSERT_TRUE(sphere->getSourceValues(&body));
+  EXPECT_EQ(body.getDoubleData(), std::vector<double>{0.5});
+  EXPECT_EQ(body.getNumEntries(), 3u);
+
+  // A tabular charge: showing another step's value leaves every row as it was.
+  sphere->TotalCharge.setLoadValueType_NoEvent(kvGph::Tabular);
+  sphere->getCoreTableData()->setDataByRowColumn(2, sphere->getCoreTableData()->getYAxisColumn(0), 4.0);
+  sphere->updateCurrentStep(2);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 4.0);
+  sphere->updateCurrentStep(1);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 2.5);
+  EXPECT_EQ(column(sphere->getCoreTableData(), 0), (std::vector<double>{0, 2.5, 4.0}));
+  sphere->updateCurrentStep(9);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 2.5);
+  // The centre reaches the case: it makes the solution obsolete.
+  solution->SetSolvedState(28);
+  sphere->Center.set_value(Viraz::Vector3<double>(1, 0, 0));
+  EXPECT_EQ(solution->getSolvedState(), 2);
+
+  auto* point = add<Fem::FemBodyPointCharge>("Fem::FemBodyPointCharge", "Point");
+  point->Center.set_value_no_event(1, 2, 3);
+  point->TotalCharge.set_value(1.0);
+  kvCAE::CAEBodyC at(point->getObjectId());
+  ASSERT_TRUE(point->getSourceValues(&at));
+  double c[6];
+  at.getXYZ(c[0], c[1], c[2], c[3], c[4], c[5]);
+  EXPECT_EQ(std::vector<double>(c, c + 6), (std::vector<double>{1, 2, 3, 0, 0, 0}));
+  EXPECT_TRUE(at.getDoubleData().empty());
+  fem->PhysicsType.set_value(0L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(point->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("\"Point\" is not supported for this analysis type.\n"));
+  point->suppress();
+  EXPECT_EQ(point->check_input(), 5);
+}
+
+TEST_F(ConditionTest, CylinderSourcesAndRings) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* pulse = add<Fem::FemBodyCurrentPulse>("Fem::FemBodyCurrentPulse", "Pulse");
+  EXPECT_EQ(pulse->check_input(), Interface::Undefined);
+  pulse->Amplitude.set_value(3.0);
+  struct Case {
+    Viraz::Vector3<double> normal, start, end;
+  };
+  for (const Case& c : {Case{{0, 0, 1}, {0, 0, -1.5}, {0, 0, 1.5}}, {{0, 0, 2}, {0, 0, -1.5}, {0, 0, 1.5}},
+                        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}) {
+    pulse->Normal.set_value(c.normal);
+    kvCAE::CAEBodyC body(pulse->getObjectId());
+    ASSERT_TRUE(pulse->getSourceValues(&body));
+    double p[6];
+    body.getXYZ(p[0], p[1], p[2], p[3], p[4], p[5]);
+    femtest::expectNear({p[0], p[1], p[2]}, c.start);
+    femtest::expectNear({p[3], p[4], p[5]}, c.end);
+    EXPECT_EQ(body.getDoubleData(), (std::vector<double>{1, 0.5, 1}));
+  }
+  useSystem(7);  // lengths in mm; the pulse times stay nanoseconds
+  EXPECT_NEAR(pulse->Radius.get_value(), 1000.0, 1e-9);
+  EXPECT_EQ(pulse->PulseCenter.get_value(), 0.5);
+  useSystem(1);
+
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  ring->TotalCurrent.set_value(2.0);
+  kvCAE::CAEBodyC body(ring->getObjectId());
+  ASSERT_TRUE(ring->getSourceValues(&body));
+  EXPECT_EQ(body.getDoubleData(), (std::vector<double>{1, 3}));
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* polarization = add<Fem::FemBodyPolarization>("Fem::FemBodyPolarization", "Polar");
+  magnet->Magnitude.set_value(1.0);
+  polarization->Magnitude.set_value(1.0);
+  kvCAE::CAEBodyC m(magnet->getObjectId()), q(polarization->getObjectId());
+  ASSERT_TRUE(magnet->getSourceValues(&m));
+  ASSERT_TRUE(polarization->getSourceValues(&q));
+  EXPECT_EQ(m.getDoubleData(), q.getDoubleData());
+  EXPECT_EQ(m.type, kvCAE::BCType(69));
+  EXPECT_EQ(q.type, kvCAE::BCType(52));
+
+  // Everything comes back from the file.
+  pulse->PulseWidth.set_value(2.0);
+  auto* magnetization = add<Fem::FemBodyMagnetization>("Fem::FemBodyMagnetization", "Magnetization");
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  magnetization->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  magnetization->Vector.setBCValue({0.0, 0.0, 1.5});
+  kvCAE::CAEBodyC vector(magnetization->getObjectId());
+  ASSERT_TRUE(magnetization->getDCValues(&vector));
+  ASSERT_EQ(vector.getNumEntries(), 2u);
+  EXPECT_EQ(vector.getBCEntry(1)->values, (std::vector<double>{0, 0, 1.5}));
+  EXPECT_EQ(vector.getBCEntry(1)->imposed, std::vector<bool>(3, true));
+  fem->PhysicsType.set_value(2L);
+  EXPECT_EQ(magnetization->check_input(), Interface::Valid);
+  const std::string file = scratch("file") + "/sources.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  int found = 0;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* p = dynamic_cast<Fem::FemBodyCurrentPulse*>(o)) {
+      ++found;
+      EXPECT_EQ(p->PulseWidth.get_value(), 2.0);
+      EXPECT_EQ(p->Amplitude.get_value(), 3.0);
+      EXPECT_EQ(column(p->getCoreTableData(), 0), (std::vector<double>{0, 3}));
+    }
+    if (auto* r = dynamic_cast<Fem::FemBodyCurrentRing*>(o)) {
+      ++found;
+      femtest::expectNear(r->EndAxis.get_value(), {0, 0, 1});
+      EXPECT_EQ(r->TotalCurrent.get_value(), 2.0);
+    }
+    if (auto* v = dynamic_cast<Fem::FemBodyMagnetization*>(o)) {
+      ++found;
+      femtest::expectNear(v->Vector.getBCValue(), {0, 0, 1.5});
+      EXPECT_EQ(v->Geometry.names, std::vector<std::string>{"Body1"});
+    }
+  }
+  EXPECT_EQ(found, 3);
   EXPECT_FALSE(project->getDirty());
 }
 
