@@ -26,7 +26,10 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "FrontMeshInputData.h"
+#include "MeshComponents.h"
 #include "MeshGroupSupport.h"
+#include "SAssemblyMeshHelper.h"
 
 namespace {
 
@@ -125,6 +128,43 @@ TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
     EXPECT_NEAR(n->X(), 0.0, 1e-9) << id;  // Face1 is x = 0
   }
   EXPECT_NEAR(sum, total, 1e-9 * total);
+  {
+    // The solver mesh as the assembly writes it: every key is a node of B's face there.
+    const std::vector<unsigned> written = project->getUnsuppressedPartIds();
+    kvMsh::FrontMeshInputData input(3, 0, written, std::vector<kvMsh::MeshTopoType>(written.size(), kvMsh::MeshTopoSolid),
+                                    std::vector<std::vector<double>>(written.size()),
+                                    std::vector<bool>(written.size(), false),
+                                    std::vector<kvCAE::ParticleByType>(written.size(), kvCAE::ParticleByNone));
+    kvMsh::SAssemblyMeshHelper assembly;
+    kvMsh::KorvanMesh out;
+    ASSERT_TRUE(assembly.consolidateMesh(input, group->getHelper()->getMeshComponents(), &out));
+    ASSERT_NE(out.kmesh, nullptr);
+    const KMESHDataMesh* solver = out.kmesh->get_data_mesh();
+    ASSERT_NE(solver, nullptr);
+    for (const auto& [id, share] : nodal) {
+      const KMDataMeshNode* there = solver->get_node_by_id(id);
+      const KMDataMeshNode* here = node(b->getObjectId(), id - offsets.at(b->getObjectId()));
+      ASSERT_NE(there, nullptr) << id;
+      EXPECT_EQ(there->X(), here->X());
+      EXPECT_EQ(there->Y(), here->Y());
+      EXPECT_EQ(there->Z(), here->Z());
+    }
+  }
+  {
+    // A meshed part left out of the written mesh shifts nothing: B then starts at 1.
+    a->suppress();
+    std::map<unsigned, double> alone;
+    double area = 0.0;
+    ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(alone, area));
+    ASSERT_EQ(alone.size(), nodal.size());
+    auto shifted = nodal.begin();
+    for (const auto& [id, share] : alone) {
+      EXPECT_EQ(id + offsets.at(b->getObjectId()), shifted->first);
+      EXPECT_EQ(share, shifted->second);
+      ++shifted;
+    }
+    a->unsuppress();
+  }
   kvCAE::CAEBC record(2);
   ASSERT_TRUE(load.getBCValues(&record));
   EXPECT_EQ(record.nodalValues, nodal);
