@@ -10,6 +10,7 @@
 #include "Fem/ProjectFem.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "Project.h"
@@ -116,7 +117,8 @@ double FemDC::calScopedMeshVolume() const {
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(id);
     const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
     if (!data) continue;
-    for (KMDataElemIteratorPtr it = data->get_element_iterator(KMDataElem_Volume); it && it->more();)
+    if (data->get_volumes_count() <= 0) continue;
+    for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(); it && it->more();)
       if (const KMDataMeshElem* e = it->next()) volume += elementVolume(*e, *data);
   }
   return volume;

@@ -26,7 +26,11 @@
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "KorvanMesh.h"
+#include "DriverAbaqusKMDataWriteMesh.h"
 #include "FrontMeshInputData.h"
+#include "KMDataMeshElem.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
 #include "MeshComponents.h"
 #include "MeshGroupSupport.h"
 #include "SAssemblyMeshHelper.h"
@@ -234,6 +238,91 @@ TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {
   ASSERT_NE(disp, nullptr);
   const double expected = F * L / (2.0 * E * a * a);
   for (unsigned id : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(id)[2], expected, 2e-3 * expected);
+}
+
+TEST_F(ConditionMeshTest, CcxForceOnAQuadraticTetFaceGivesAUniformStress) {
+  // 1000 N on the 10 mm x 10 mm end face of a cube of quadratic tetrahedra, fixed at the other
+  // end, no lateral contraction: 10 MPa everywhere when the nodal shares are right.
+  Fem::FemPart* cube = box(0.01, 0.01, 0.01, "Cube");
+  group->Quadratic.set_value(true);
+  mesh(0.004);
+  ASSERT_TRUE(group->getIsQuadratic());
+  KindCondition load(3);
+  prepare(load, cube, {"Face2"}, 0.0);  // x = 0.01
+  load.setCurrentBCValue(kvGph::Constant, 0, 1000.0);
+  load.setObjectIdNoEvent(20);
+  auto* record = new kvCAE::CAEBC(20);
+  ASSERT_TRUE(load.getBCValues(record));
+  EXPECT_NEAR(record->nodalTotal, 1e-4, 1e-12);
+
+  KMESHMesh* part = group->getKMeshByPartId(cube->getObjectId());
+  ASSERT_NE(part, nullptr);
+  // The deck's mesh: the part's nodes and quadratic tetrahedra under their own ids.
+  const KMESHDataMesh* source = part->get_data_mesh();
+  KMESHDataMesh data(1, true);
+  for (KMDataNodeIteratorPtr it = source->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    data.add_node_and_id(n->X(), n->Y(), n->Z(), static_cast<int>(n->get_id()));
+  }
+  KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = source->get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    ASSERT_EQ(e->get_number_of_nodes(), 10);
+    int n[10];
+    for (int k = 0; k < 10; ++k) n[k] = static_cast<int>(e->get_mesh_node(k)->get_id());
+    const KMDataVolume* v = data.add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                                   static_cast<int>(e->get_id()));
+    ASSERT_NE(v, nullptr);
+    v->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataVolume*>(v)->setPrimary(true);
+    solid.add_id(static_cast<int>(e->get_id()));
+  }
+  solid.setPartTopoMatInfo(GUIGroupMaterial, ccxTest::Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  solid.set_internal_name("Cube");
+  KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->X()) < 1e-12) base.add_id(static_cast<int>(n->get_id()));
+  }
+  base.set_group_type(GUIGroupBoundary);
+  base.set_internal_name("G");
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-tet10");
+  DriverAbaqusKMDataWriteMesh meshWriter;
+  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+  meshWriter.set_mesh(&data);
+  meshWriter.add_mesh_mat_group(&solid);
+  meshWriter.add_mesh_bc_group(&base);
+  // The part mesh also holds its surface triangles and edges, which have no CalculiX element:
+  // the writer leaves them out with a note.
+  meshWriter.Execute(false);
+  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+
+  ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Cube", "CalculiX");
+  auto* fixed = new kvCAE::CAEBC(ccxTest::Base);
+  fixed->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+  for (unsigned s = 0; s <= 1; ++s)
+    fixed->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(fixed);
+  set->bcSet->addBC(record);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* stress = ccxTest::lastBlock(blocks, "STRESS");
+  ASSERT_NE(stress, nullptr);
+  ASSERT_FALSE(stress->values.empty());
+  double low = 1e300, high = -1e300;
+  for (const auto& [id, v] : stress->values) {
+    low = std::min(low, v[0]);
+    high = std::max(high, v[0]);
+  }
+  EXPECT_NEAR(low, 10e6, 1e-3 * 10e6);
+  EXPECT_NEAR(high, 10e6, 1e-3 * 10e6);
 }
 
 }  // namespace
