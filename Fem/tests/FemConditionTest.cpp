@@ -6,7 +6,11 @@
 
 #include <json/json.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Ax3.hxx>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -918,6 +922,32 @@ TEST_F(ConditionTest, CylinderSourcesAndRings) {
   }
   EXPECT_EQ(found, 3);
   EXPECT_FALSE(project->getDirty());
+}
+
+TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
+  // A surface that collapses onto a line: no normal anywhere on it.
+  TColgp_Array2OfPnt poles(1, 2, 1, 2);
+  poles(1, 1) = gp_Pnt(0, 0, 0);
+  poles(2, 1) = gp_Pnt(1, 0, 0);
+  poles(1, 2) = gp_Pnt(0, 0, 0);
+  poles(2, 2) = gp_Pnt(1, 0, 0);
+  Handle(Geom_BezierSurface) flat = new Geom_BezierSurface(poles);
+  BRepBuilderAPI_MakeFace pole(flat, 1e-7);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Pole"));
+  ASSERT_TRUE(pole.IsDone());
+  part->Shape.set_value(pole.Face());
+  auto* bc = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "OnPole");
+  femtest::ConsoleCapture console;
+  EXPECT_NO_THROW(bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{part}, {"Face1"}));
+  EXPECT_FALSE(console.warnings.empty());
+  femtest::expectNear(bc->NormalDirection.get_value(), {0, 0, 1});  // left as it was
+  Obj::PropertyCoupleSub link;
+  link.set_value(part, std::vector<std::string>{"Face1"});
+  EXPECT_NO_THROW(bc->getDirection(link));
+  EXPECT_NO_THROW(bc->getBasePoint({0, 0, 2}, {0, 0, -1}, link, 0.0));
+  double r, h;
+  Viraz::Vector3<double> location, axis;
+  EXPECT_NO_THROW(EXPECT_FALSE(bc->getCylinder(r, h, location, axis)));
 }
 
 }  // namespace
