@@ -8,8 +8,10 @@
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <Geom_BezierSurface.hxx>
-#include <TColgp_Array2OfPnt.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp.hxx>
 #include <gp_Ax3.hxx>
 #include <cmath>
 #include <filesystem>
@@ -673,7 +675,9 @@ TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {
       EXPECT_EQ(v->getVelocity(), (std::vector<double>{1, 0, -2}));
       EXPECT_EQ(v->getScopingMethod(), 2);
     }
-    if (auto* t = dynamic_cast<Fem::FemInitialTemperature*>(o)) EXPECT_EQ(t->InitialTemperature.get_value(), 300.0);
+    if (auto* t = dynamic_cast<Fem::FemInitialTemperature*>(o)) {
+      EXPECT_EQ(t->InitialTemperature.get_value(), 300.0);
+    }
   }
 }
 
@@ -925,14 +929,10 @@ TEST_F(ConditionTest, CylinderSourcesAndRings) {
 }
 
 TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
-  // A surface that collapses onto a line: no normal anywhere on it.
-  TColgp_Array2OfPnt poles(1, 2, 1, 2);
-  poles(1, 1) = gp_Pnt(0, 0, 0);
-  poles(2, 1) = gp_Pnt(1, 0, 0);
-  poles(1, 2) = gp_Pnt(0, 0, 0);
-  poles(2, 2) = gp_Pnt(1, 0, 0);
-  Handle(Geom_BezierSurface) flat = new Geom_BezierSurface(poles);
-  BRepBuilderAPI_MakeFace pole(flat, 1e-7);
+  // A segment of the z axis turned about that axis: a surface without normal anywhere.
+  Handle(Geom_TrimmedCurve) segment = new Geom_TrimmedCurve(new Geom_Line(gp::OZ()), 0.0, 1.0);
+  Handle(Geom_SurfaceOfRevolution) flat = new Geom_SurfaceOfRevolution(segment, gp::OZ());
+  BRepBuilderAPI_MakeFace pole(flat, 0.0, 2 * M_PI, 0.0, 1.0, 1e-7);
   auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Pole"));
   ASSERT_TRUE(pole.IsDone());
   part->Shape.set_value(pole.Face());
