@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include "BCEntry.h"
 #include "CAEBC.h"
@@ -29,6 +30,7 @@
 #include "DriverAbaqusKMDataWriteMesh.h"
 #include "FrontMeshInputData.h"
 #include "KMDataMeshElem.h"
+#include "KMDataFace.h"
 #include "KMDataVolume.h"
 #include "KMESHDataGroup.h"
 #include "MeshComponents.h"
@@ -323,6 +325,122 @@ TEST_F(ConditionMeshTest, CcxForceOnAQuadraticTetFaceGivesAUniformStress) {
   }
   EXPECT_NEAR(low, 10e6, 1e-3 * 10e6);
   EXPECT_NEAR(high, 10e6, 1e-3 * 10e6);
+}
+
+TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
+  // 100 W on the round end of a coarsely meshed rod, the other end held at 0: the rod conducts
+  // exactly the total when the flux is the total over the mesh area (the polygon), and 1 to 2
+  // per cent less over the exact disc.
+  const double R = 0.01, L = 0.02, Q = 100.0, k = 50.0;
+  auto* rod = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Rod"));
+  rod->Shape.set_value(BRepPrimAPI_MakeCylinder(R, L).Shape());
+  parts->addObject(rod);
+  mesh(0.008);
+  const unsigned id = rod->getObjectId();
+  KindCondition heat(24);
+  prepare(heat, rod, {"Face2"}, Q);  // the end at z = L
+  heat.setObjectIdNoEvent(30);
+  const double meshArea = heat.calScopedMeshArea();
+  const double exact = heat.calScopedSurfaceArea();
+  EXPECT_NEAR(exact, M_PI * R * R, 1e-12);
+  EXPECT_LT(meshArea, 0.995 * exact);
+  auto* flow = new kvCAE::CAEBC(30);
+  ASSERT_TRUE(heat.getBCValues(flow));
+
+  group->getKorvanMesh(id)->topoType = kvMsh::MeshTopoSolid;
+  ASSERT_TRUE(group->getHelper()->getMeshComponents()->genSurfaceElementData({id}));
+  const KMESHDataMesh* source = group->getKMeshByPartId(id)->get_data_mesh();
+  KMESHDataMesh data(1, true);
+  // ccx reads at most 20 characters per number: the copy rounds away the mesher's last digits
+  // (and its 1e-18 zeros), far below the tolerance below.
+  auto rounded = [](double v) { return std::abs(v) < 1e-15 ? 0.0 : std::round(v * 1e12) / 1e12; };
+  for (KMDataNodeIteratorPtr it = source->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    data.add_node_and_id(rounded(n->X()), rounded(n->Y()), rounded(n->Z()), static_cast<int>(n->get_id()));
+  }
+  KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = source->get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    ASSERT_EQ(e->get_number_of_nodes(), 4);
+    const KMDataVolume* v = data.add_volume_and_id(
+        static_cast<int>(e->get_mesh_node(0)->get_id()), static_cast<int>(e->get_mesh_node(1)->get_id()),
+        static_cast<int>(e->get_mesh_node(2)->get_id()), static_cast<int>(e->get_mesh_node(3)->get_id()),
+        static_cast<int>(e->get_id()));
+    v->set_elem_group(kvMsh::CcxGroupHeatTransfer);
+    const_cast<KMDataVolume*>(v)->setPrimary(true);
+    solid.add_id(static_cast<int>(e->get_id()));
+  }
+  solid.setPartTopoMatInfo(GUIGroupMaterial, ccxTest::Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  solid.set_internal_name("Rod");
+  // The loaded end as a surface of its volumes' faces.
+  std::vector<unsigned> faces;
+  group->getElemIdsBySubshapeIdx(id, kvMsh::kvShapeFace, 2, faces);
+  ASSERT_FALSE(faces.empty());
+  KMESHDataGroup end(30, &data, KMDataElem_Face);
+  int faceId = 1000000;
+  for (unsigned f : faces) {
+    const KMDataMeshElem* e = source->get_elem_by_id(f);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->hasVolSurfPair());
+    const KMDataFace* made = data.add_face_and_id(static_cast<int>(e->get_mesh_node(0)->get_id()),
+                                                  static_cast<int>(e->get_mesh_node(1)->get_id()),
+                                                  static_cast<int>(e->get_mesh_node(2)->get_id()), ++faceId);
+    made->set_paired_volume(e->get_paired_volume());
+    made->set_paired_face(e->get_paired_face());
+    end.add_id(faceId);
+  }
+  end.is_surface = true;
+  KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->Z()) < 1e-12) base.add_id(static_cast<int>(n->get_id()));
+  }
+  for (KMESHDataGroup* g : {&end, &base}) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-heatflow");
+  DriverAbaqusKMDataWriteMesh meshWriter;
+  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+  meshWriter.set_mesh(&data);
+  meshWriter.add_mesh_mat_group(&solid);
+  meshWriter.add_mesh_bc_group(&base);
+  meshWriter.add_mesh_bc_group(&end);
+  meshWriter.Execute(false);
+  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+
+  ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, k, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_HEAT_TRANSFER},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Rod", "CalculiX");
+  auto* held = new kvCAE::CAEBC(ccxTest::Base);
+  held->setCombo(ccxTest::Base, "Held", kvCAE::BC_TEMPERATURE, 3);
+  for (unsigned s = 0; s <= 1; ++s) held->addStep(s, double(s), std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(held);
+  set->bcSet->addBC(flow);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* temperature = ccxTest::lastBlock(blocks, "NDTEMP");
+  ASSERT_NE(temperature, nullptr);
+  // Conduction along the rod: Q = k A ΔT / L, with A the mesh's cross-section and ΔT the end's
+  // mean (the coarse rod is no exact prism: within 0.6 per cent).
+  int tip = 0;
+  double sum = 0.0;
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->Z() - L) > 1e-12) continue;
+    ++tip;
+    sum += temperature->values.at(static_cast<unsigned>(n->get_id()))[0];
+  }
+  ASSERT_GT(tip, 3);
+  const double conducted = k * meshArea * (sum / tip) / L;
+  EXPECT_NEAR(conducted, Q, 0.006 * Q);
+  // Divided by the exact disc the rod would have carried too little, beyond that tolerance.
+  EXPECT_LT(Q * meshArea / exact, 0.99 * Q);
 }
 
 }  // namespace
