@@ -15,7 +15,13 @@
 #include "Fem/FemCoordinateSystems.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
+#include "Fem/FemConditionFamilies.h"
+#include "Fem/FemFieldConditions.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemSources.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -100,6 +106,45 @@ void AppFemModel::initFem() {
       if (!study || !study->getSolverType(solver)) return false;
       type = solver;
       return true;
+    };
+  }
+  // Condition bases, then the leaves after their bases.
+  FemBoundaryCondition::init();
+  FemDC::init();
+  FemSource::init();
+  FemIC::init();
+  FemBodyAcceleration::init();
+  FemBodyForce::init();
+  FemInternalHeatGeneration::init();
+  FemBodyVelocity::init();
+  FemEarthGravity::init();
+  FemRotationalVelocity::init();
+  FemFieldFreeStream::init();
+  FemAdaptiveMeshRegion::init();
+  FemBodyCurrentDensity::init();
+  FemBodyMagnetization::init();
+  FemBodyChargeDensity::init();
+  FemBodyPointCharge::init();
+  FemBodyPolarization::init();
+  FemBodyCylindricalMagnet::init();
+  FemBodyCurrentPulse::init();
+  FemBodyCurrentRing::init();
+  FemInitialVelocity::init();
+  FemInitialAcc::init();
+  FemInitialPressure::init();
+  FemInitialTemperature::init();
+  {
+    // What the studies ask of their conditions.
+    auto& hooks = KeyObjectHooks::instance();
+    hooks.conditionKind = [](Obj::ProjectObject& object) {
+      auto* condition = dynamic_cast<FemConditionBase*>(&object);
+      return condition ? condition->getConditionType() : 0;
+    };
+    hooks.updateConditionTimeSteps = [](Obj::ProjectObject& object, const std::vector<double>& endTimes) {
+      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->updateTimeSteps(endTimes);
+    };
+    hooks.setConditionEndTime = [](Obj::ProjectObject& object, int step, double time) {
+      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
     };
   }
   // Structural, thermal, electromagnetic and fluid conditions and results.

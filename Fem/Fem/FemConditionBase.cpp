@@ -1,12 +1,21 @@
 #include "FemConditionBase.h"
 
+#include <cstring>
 #include <json/json.h>
 
 #include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
+#include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
 #include "Project.h"
+#include "kvUnitTypes.h"
 
 KV_PROPERTY_SOURCE(Fem::FemConditionBase, Obj::ProjectObject)
 
@@ -14,12 +23,16 @@ namespace Fem {
 
 const char* FemConditionBase::ScopingMethodEnums[] = {"Geometry Selection", "Named Selection", nullptr};
 
+double FemConditionBase::blankValue() { return kvUnit::dInvalidValue; }
+bool FemConditionBase::isBlank(double value) { return value == kvUnit::dInvalidValue; }
+
 FemConditionBase::FemConditionBase() {
   for (Obj::Property* p : std::initializer_list<Obj::Property*>{&ScopingMethod, &Geometry, &Nodes, &Points, &Normals,
                                                                &NormalDirection, &Scale})
     p->set_container(this);
   ScopingMethod.set_enums(ScopingMethodEnums);
   Geometry.setSelectionType(static_cast<Obj::SelectionTopoType>(7));
+  NormalDirection.set_value_no_event(0.0, 0.0, 1.0);
   Scale.set_value_no_event(1);
   KV_ADD_PROPERTY(ScopingMethod, "Scoping Method", "Scoping", Obj::Prop_None, "Select a scoping method");
   KV_ADD_PROPERTY(Geometry, "Geometry", "Scoping", Obj::Prop_None, "Select entities for body condition");
@@ -30,7 +43,7 @@ FemConditionBase::FemConditionBase() {
                   "Normal direction pointing outside of solid");
   KV_ADD_PROPERTY(Scale, "Scale", "Definition", Obj::Prop_Hidden, "Scale used for drawing constraints");
   NormalDirection.setStatus(Obj::Property::Hidden, true);
-  updateScopingVisibility();
+  updatePropertyVisibility();
 }
 
 FemConditionBase::~FemConditionBase() = default;
@@ -43,23 +56,58 @@ int FemConditionBase::getScopingMethod() const {
   }
 }
 
-void FemConditionBase::updateScopingVisibility() {
-  Geometry.setStatus(Obj::Property::Hidden, ScopingMethod.get_value() != 0);
-  Nodes.setStatus(Obj::Property::Hidden, !(mConditionType == 11 || mConditionType == 27));
+void FemConditionBase::updatePropertyVisibility() {
+  Geometry.setStatus(Obj::Property::Hidden, getScopingMethod() != 1);
+  Nodes.setStatus(Obj::Property::Hidden, (mConditionType & ~16) != 11);
+}
+
+std::string FemConditionBase::getClassLabel(int type) {
+  static const std::map<int, const char*> labels = {
+      {1, "BCConstraint"}, {2, "BCDisplacement"}, {3, "BCForce"}, {4, "BCPressure"}, {5, "BodyForce"},
+      {6, "BodyAcceleration"}, {10, "BCPeriodic"}, {11, "BCNodalForce"}, {12, "BCMoment"}, {13, "BCVelocity"},
+      {14, "BCAcceleration"}, {15, "EarthGravity"}, {16, "RotationalVelocity"}, {19, "BCRemoteDisplacement"},
+      {21, "BCTemperature"}, {22, "BCHeatConvection"}, {23, "BCHeatRadiation"}, {26, "BCHeatFlux"},
+      {27, "BCNodalHeatFlux"}, {28, "InternalHeatGeneration"}, {40, "BCSpring"}, {41, "BCEmGround"},
+      {42, "BCVoltage"}, {43, "BCCharge"}, {44, "BCChargeDensity"}, {46, "BCCurrent"}, {47, "BCCurrentDensity"},
+      {48, "BodyCurrentDensity"}, {50, "BCEmPEC"}, {51, "BCEmInsulating"}, {54, "BodyCurrentPulse"},
+      {55, "BCEmAbsorbing"}, {56, "BCEmPMC"}, {61, "BCMagneticPotential"}, {62, "BCMagneticFluxDensity"},
+      {65, "BodyMagnetization"}, {66, "BCSurfaceCurrent"}, {90, "BCZeroCharge"}, {92, "BCEmFloating"},
+      {93, "BCEmTangentialH"}, {94, "BCEmSymmetry"}, {95, "BCEmRadiation"}, {96, "BCEmImpedance"},
+      {97, "BCVoltageDrop"}, {98, "BCEmSink"}, {101, "BCAcuPressure"}, {102, "BCAcuAcceleration"},
+      {103, "BCAcuRadiation"}, {104, "BCAcuImpedance"}, {105, "BCAcuAbsorption"}, {201, "BCEuler"},
+      {203, "BCFarfield"}, {204, "BCInlet"}, {205, "BCOutlet"}, {206, "FieldFreeStream"},
+      {301, "Adaptive Mesh Region"}};
+  auto it = labels.find(type);
+  return it == labels.end() ? "undefinedBC" : it->second;
 }
 
 int FemConditionBase::check_input() {
   const Interface::eKVObjectState state =
-      getScopingMethod() == 1 && Geometry.hasValue() ? Interface::Valid : Interface::Undefined;
+      getScopingMethod() == 1 && !Geometry.objects.empty() ? Interface::Valid : Interface::Undefined;
   setObjectState(state);
   return state;
 }
 
+void FemConditionBase::markSolutionObsolete() {
+  if (Obj::Project* project = get_project()) {
+    setDirty(true);
+    project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+  }
+}
+
 void FemConditionBase::on_changed(const Obj::Property* property) {
   if (property == &ScopingMethod) {
-    updateScopingVisibility();
-    Geom::HostServices::instance().reloadProperties(*this);
+    updatePropertyVisibility();
+    updateNodesCountIfNeed();
+    if (get_project()) Geom::HostServices::instance().reloadProperties(*this);
+    // What the case receives (the all-bodies flag, the scoped parts) changes with it.
+    if (mInternalChange == 0 && get_project()) {
+      setDirty(true);
+      get_project()->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+    }
   } else if (property == &Geometry) {
+    updateNodesCountIfNeed();
+    updateSymbols();
     if (Obj::Project* project = get_project()) {
       setDirty(true);
       project->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
@@ -68,30 +116,57 @@ void FemConditionBase::on_changed(const Obj::Property* property) {
   Obj::ProjectObject::on_changed(property);
 }
 
-void FemConditionBase::ExecuteAfterResume() {
-  if (mProject) Geometry.relinkObjectsNoEvent(mProject);
+FemStudySettings* FemConditionBase::getStudySettings() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  return study ? study->getSettings() : nullptr;
 }
 
-std::string FemConditionBase::getScopingType() const {
-  if (Geometry.names.empty()) return "Unknown";
-  return Geometry.names.front().substr(0, 4);
+double FemConditionBase::getInitialTemperatureValue() const {
+  auto* project = dynamic_cast<ProjectFem*>(get_project());
+  auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
+  return study ? study->getInitialTemperatureValue() : 0.0;
 }
 
-void FemConditionBase::getScopedShapeEntities(std::map<unsigned int, std::vector<std::string>>& entities,
-                                              bool /*renameBoxEntities*/) const {
-  entities.clear();
-  if (getScopingMethod() != 1) return;
-  for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
-    const Obj::ProjectObject* object = Geometry.objects[i];
-    if (!object || object->isSuppressed()) continue;
-    entities[object->getObjectId()].push_back(Geometry.names[i]);
+// --- life cycle ----------------------------------------------------------------------------
+
+void FemConditionBase::ExecuteAfterCreation() {
+  if (!mTableData || mTableData->getTableDataSrcType() != kvGph::TableDataSrcType(5)) return;
+  FemStudySettings* settings = getStudySettings();
+  if (!settings) return;
+  const std::vector<double> endTimes = settings->getEndTimes();
+  if (mTableData->rowCount() - 1 == static_cast<int>(endTimes.size())) return;
+  std::vector<double> values;
+  if (!mTableData->getValuesByRow(0, -1, values) || values.empty()) return;
+  for (std::size_t i = 0; i < endTimes.size(); ++i) {
+    values[0] = endTimes[i];
+    mTableData->setDataByRow(static_cast<int>(i + 1), -1, values, false);
   }
 }
+
+void FemConditionBase::initPropertiesAfterCreation() {
+  Obj::Project* project = get_project();
+  if (!project) return;
+  if (auto* fem = dynamic_cast<ProjectFem*>(project)) {
+    auto* study = dynamic_cast<FemStudy*>(fem->getStudy());
+    if (!study) return;
+    if (mTableData) FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), mConditionType, mTableData, 0.0);
+  }
+  updatePropertyVisibility();
+}
+
+void FemConditionBase::ExecuteAfterResume() {
+  if (mProject) Geometry.relinkObjectsNoEvent(mProject);
+  updateNodesCountIfNeed();
+}
+
+void FemConditionBase::on_project_restored() { Geometry.poke(); }
 
 void FemConditionBase::deepCopy(const Obj::ProjectObject& other) {
   if (&other == this) return;
   if (const auto* c = dynamic_cast<const FemConditionBase*>(&other)) {
     mConditionType = c->mConditionType;
+    mConditionSubType = c->mConditionSubType;
     ScopingMethod = c->ScopingMethod;
     Geometry = c->Geometry;
     Nodes = c->Nodes;
@@ -99,7 +174,7 @@ void FemConditionBase::deepCopy(const Obj::ProjectObject& other) {
     Normals = c->Normals;
     NormalDirection = c->NormalDirection;
     Scale = c->Scale;
-    updateScopingVisibility();
+    updatePropertyVisibility();
   }
   Obj::ProjectObject::deepCopy(other);
 }
@@ -116,10 +191,10 @@ void FemConditionBase::save(Hdf5FileWriter& writer, const std::string& path) {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     Obj::persist::writeAttributeOrThrow(*group, "ScopingMethod", ScopingMethod.get_value(),
                                         "Unable to write FemConditionBase::ScopingMethod.");
-    std::vector<unsigned int> ids;
-    std::vector<std::string> names;
-    Geometry.get_valueIdsAndNames(ids, names);
-    if (!ids.empty()) {
+    if (Geometry.hasValue()) {
+      std::vector<unsigned int> ids;
+      std::vector<std::string> names;
+      Geometry.get_valueIdsAndNames(ids, names);
       Obj::persist::writeAttributeOrThrow(*group, "GeometryObjects", ids,
                                           "Unable to write FemConditionBase::GeometryObjects.");
       Obj::persist::writeAttributeOrThrow(*group, "GeometryEntities", names,
@@ -132,6 +207,7 @@ void FemConditionBase::save(Hdf5FileWriter& writer, const std::string& path) {
 void FemConditionBase::resume(Hdf5FileReader& reader, const std::string& path) {
   const Hdf5Group* group = Obj::persist::groupAt(reader, path);
   if (!mProject || !group) return;
+  InternalChange reading(*this);
   using Importer = Obj::ApplicationDPImporter;
   Importer::resumeAttribute(group, "ScopingMethod", ScopingMethod, false);
   if (getScopingMethod() == 1) {
@@ -144,7 +220,92 @@ void FemConditionBase::resume(Hdf5FileReader& reader, const std::string& path) {
     }
   }
   Obj::ProjectObject::resume(reader, path);
-  updateScopingVisibility();
+  updatePropertyVisibility();
+}
+
+// --- the step table ------------------------------------------------------------------------
+
+void FemConditionBase::updateTimeSteps(const std::vector<double>& endTimes) {
+  switch (mConditionType) {
+    case 1: case 41: case 50: case 56: case 201: case 206: return;
+    default: break;
+  }
+  if (!mTableData) return;
+  std::vector<double> times{0.0};
+  times.insert(times.end(), endTimes.begin(), endTimes.end());
+  mTableData->updateDataByTimes(times);
+}
+
+void FemConditionBase::setEndTime(int row, double time) {
+  if (mTableData) mTableData->setDataByRowColumn(row, 0, time);
+}
+
+double FemConditionBase::getTimeByStep(unsigned step) const {
+  if (step == 0 || !dynamic_cast<ProjectFem*>(get_project())) return 0.0;
+  auto* study = dynamic_cast<FemStudy*>(getParent());
+  if (!study) return 0.0;
+  const std::vector<double> endTimes = study->getEndTimes();
+  return endTimes.size() < step ? 0.0 : endTimes[step - 1];
+}
+
+void FemConditionBase::setCurrentBCValue(bool imposed, double value, kvGph::LoadStepValueType kind) {
+  auto* study = dynamic_cast<FemStudy*>(getParent());
+  if (study && mTableData) mTableData->setDependentDataByRow(study->getCurrentStep(), imposed, value, kind);
+}
+
+void FemConditionBase::setCurrentBCValue(kvGph::LoadValueType valueKind, unsigned component, double value) {
+  if (!mTableData) return;
+  const int column = mTableData->getYAxisColumn(component);
+  if (valueKind == kvGph::Constant) {
+    const int rows = mTableData->rowCount();
+    if (rows <= 0) return;
+    std::vector<double> values(rows, value);
+    values[0] = 0.0;
+    mTableData->setDataByColumn(-1, column, std::vector<bool>(rows, true), values, true);
+  } else if (valueKind == kvGph::Tabular) {
+    if (auto* study = dynamic_cast<FemStudy*>(getParent()))
+      mTableData->setDataByRowColumn(study->getCurrentStep(), column, value);
+  }
+}
+
+void FemConditionBase::setBCValuesByColumn(int column, const std::vector<bool>& imposed,
+                                           const std::vector<double>& values) {
+  if (mTableData) mTableData->setDataByColumn(-1, column, imposed, values, true);
+}
+
+void FemConditionBase::updateTableForPropertyChanged(bool imposed, double firstValue, double value, int component) {
+  if (!updateTableOnChange() || component < 0 || !mTableData) return;
+  const int rows = mTableData->rowCount();
+  if (rows <= 0) return;
+  std::vector<double> values(rows, value);
+  if (imposed) values[0] = firstValue;
+  mTableData->setDataByColumn(-1, mTableData->getYAxisColumn(component), std::vector<bool>(rows, imposed), values,
+                              true);
+}
+
+int FemConditionBase::checkBCQuantity(kvGph::LoadValueType valueKind, double value, int, unsigned checkKind) {
+  if (valueKind == kvGph::Constant) {
+    if (!isBlank(value)) return Interface::Valid;
+  } else if (valueKind == kvGph::Tabular) {
+    if (mTableData && mTableData->checkInputs(checkKind) != 0) return Interface::Valid;
+  } else {
+    return Interface::Valid;
+  }
+  setObjectState(Interface::Undefined);
+  return Interface::Undefined;
+}
+
+void FemConditionBase::calculateComponents(int direction, double value, double& x, double& y, double& z) {
+  x = y = z = 0.0;
+  switch (direction) {
+    case 0: x = value; break;
+    case 1: x = -value; break;
+    case 2: y = value; break;
+    case 3: y = -value; break;
+    case 4: z = value; break;
+    case 5: z = -value; break;
+    default: break;
+  }
 }
 
 }  // namespace Fem

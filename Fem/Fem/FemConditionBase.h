@@ -8,48 +8,113 @@
 #include "PropertyInteger.h"
 #include "PropertySelection.h"
 #include "PropertyVector.h"
+#include "TableEnumerations.h"
+#include "Vector3.h"
+
+namespace kvMsh {
+class KMESHBodyCondition;
+}
+
+namespace Obj {
+class PropertyCoupleSub;
+}
 
 namespace Fem {
 
-/// The base of the conditions and of the scoped mesh controls: how the object is scoped (a
-/// geometry selection of faces, edges and vertices, or a named selection), the selection
-/// itself, its storage and copies, and the kind number of the condition. Drawing data
-/// ("Points", "Normals", "Normal Direction", "Scale") and the node count of a selection are
-/// kept and copied; the views and the loads fill them.
+class FemStudySettings;
+
+/// The base of every condition of a study and of the scoped mesh controls: how the object is
+/// scoped (a geometry selection, all bodies or a named selection), the selection itself, the
+/// node count of a nodal selection, the data the views draw the symbols from, the kind number
+/// (a kvCAE::BCType) and the step table that follows the study's load steps.
 class FemConditionBase : public Obj::ProjectObject {
   KV_PROPERTY_HEADER()
 
  public:
   static const char* ScopingMethodEnums[];
+  /// The value of a quantity or table cell that the user has not filled.
+  static double blankValue();
+  static bool isBlank(double value);
 
   FemConditionBase();
   ~FemConditionBase() override;
 
   std::uint32_t get_memory_usage() const override { return 0; }
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemConditionBase"; }
   /// "ScopingMethod", the selection ("GeometryObjects", "GeometryEntities") when there is one,
   /// then the common attributes.
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
   int check_input() override;
-  /// The selection takes the project's objects again by their ids.
+  /// Fills the later rows of a displacement table from its first row.
+  void ExecuteAfterCreation() override;
+  /// Rebuilds the table from the study's end times, then the visibility.
+  void initPropertiesAfterCreation() override;
+  /// The selection takes the project's objects again by their ids; then the node count.
   void ExecuteAfterResume() override;
+  /// The drawing data, node count and obsolete marks follow the selection again.
+  void on_project_restored() override;
+  void refreshProperties(bool) override {}
+  void notifyChange(const Obj::Property*) override {}
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;
   void load_jsonDB(Json::Value&) override {}
   void onUnitsChanged(const kvUnit::UnitSystemsDS&) override {}
 
-  /// 1 for the geometry selection, 3 for a named selection, 0 otherwise.
+  /// 1 for the geometry selection, 3 for a named selection, 0 otherwise (2: all bodies, in the
+  /// families that offer it).
   virtual int getScopingMethod() const;
-  virtual void updateTimeSteps(const std::vector<double>&) {}
-  virtual void setEndTime(double) {}
+  /// The table's time rows follow the study's end times (0 first).
+  virtual void updateTimeSteps(const std::vector<double>& endTimes);
+  /// The time cell of one row.
+  virtual void setEndTime(int row, double time);
+  /// Amplitude records of a body condition; none in the base.
+  virtual bool getAmplitudes(std::vector<kvMsh::KMESHBodyCondition*>&) { return false; }
 
+  int getConditionType() const { return mConditionType; }
+  int getConditionSubType() const { return mConditionSubType; }
+  static std::string getClassLabel(int type);
+
+  void updatePropertyVisibility();
+  /// The settings of the FEM project's study, or null.
+  FemStudySettings* getStudySettings() const;
+  double getInitialTemperatureValue() const;
+
+  // --- the step table ------------------------------------------------------------------------
+  /// 0 for step 0 and for a step beyond the study's; else the study's end time of the step.
+  double getTimeByStep(unsigned step) const;
+  /// The first value column of the study's current step.
+  void setCurrentBCValue(bool imposed, double value, kvGph::LoadStepValueType kind);
+  /// Constant: every row but the first (0) takes the value, all imposed; tabular: the row of the
+  /// study's current step; otherwise nothing.
+  void setCurrentBCValue(kvGph::LoadValueType valueKind, unsigned component, double value);
+  void setBCValuesByColumn(int column, const std::vector<bool>& imposed, const std::vector<double>& values);
+  /// The component's column: every row `value`, the first `firstValue` when imposed.
+  void updateTableForPropertyChanged(bool imposed, double firstValue, double value, int component);
+  /// 0 (and the state Undefined) for a blank constant or a failing tabular column; else 3.
+  int checkBCQuantity(kvGph::LoadValueType valueKind, double value, int component, unsigned checkKind);
+  static void calculateComponents(int direction, double value, double& x, double& y, double& z);
+
+  // --- scoping and geometry --------------------------------------------------------------
   /// The first four letters of the first selected entity name; "Unknown" without selection.
   std::string getScopingType() const;
+  bool getScopedPartIds(std::vector<unsigned int>& ids) const;
   /// The selected entity names per part id (unsuppressed selected objects only, in selection
-  /// order).
-  void getScopedShapeEntities(std::map<unsigned int, std::vector<std::string>>& entities, bool renameBoxEntities) const;
-  int getConditionType() const { return mConditionType; }
+  /// order); the edges and vertices of a box renumbered for the mesher when asked.
+  void getScopedShapeEntities(std::map<unsigned int, std::vector<std::string>>& entities, bool boxNumbering) const;
+  void updateNodesCountIfNeed();
+  bool IsOnShellBody() const;
+  /// The unit normal of a planar face, the direction of a straight edge, (1, 0, 0) for a vertex;
+  /// zero otherwise (with a warning when the entity cannot be read).
+  Viraz::Vector3<double> getDirection(const Obj::PropertyCoupleSub& link) const;
+  /// Where the line through `point` along `direction` meets the plane of the linked face or
+  /// straight edge, moved by `offset` towards the point; zero when there is none.
+  Viraz::Vector3<double> getBasePoint(const Viraz::Vector3<double>& point, const Viraz::Vector3<double>& direction,
+                                      const Obj::PropertyCoupleSub& link, const double& offset) const;
+  /// The cylinder of the first selected face; false (with a warning for a face that is not one).
+  bool getCylinder(double& radius, double& height, Viraz::Vector3<double>& location,
+                   Viraz::Vector3<double>& axis) const;
 
   Obj::PropertyEnumType ScopingMethod;
   Obj::PropertySelection Geometry;
@@ -60,10 +125,24 @@ class FemConditionBase : public Obj::ProjectObject {
   Obj::PropertyInteger Scale;
 
  protected:
-  void updateScopingVisibility();
+  void updateScopingVisibility() { updatePropertyVisibility(); }
+  /// Normal direction of the first selected face and the symbol data.
+  void updateSymbols();
+  /// Marks the object dirty and the solution obsolete.
+  void markSolutionObsolete();
+  /// Whether the change under way is the user's: not a unit conversion, a step switch or a
+  /// read. Only such changes write the step table.
+  bool isUserEdit() const { return mInternalChange == 0 && updateTableOnChange(); }
+  /// Marks the changes made while it lives as the model's own.
+  struct InternalChange {
+    explicit InternalChange(FemConditionBase& c) : condition(c) { ++condition.mInternalChange; }
+    ~InternalChange() { --condition.mInternalChange; }
+    FemConditionBase& condition;
+  };
 
   int mConditionType = 0;
   int mConditionSubType = 0;
+  int mInternalChange = 0;
 };
 
 }  // namespace Fem

@@ -203,7 +203,9 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   RunSpec spec;
   spec.type = kvCAE::SOLVER_CALCULIX;
   spec.program = location;
-  spec.arguments = {"-i", QDir(folder).filePath(QStringLiteral("calculix_korvan")).toStdString()};
+  // ccx runs in the study folder and takes the job by its plain name: it refuses a job path of
+  // more than 128 characters, so a deep study folder could not be solved.
+  spec.arguments = {"-i", "calculix_korvan"};
   spec.threads = solverThreads();
   spec.errorMarkers = {"*ERROR"};
   spec.readerFiles = {QStringLiteral("calculix_korvan.sta")};

@@ -340,7 +340,7 @@ TEST_F(SolveTest, TheRunGetsTheStudyFolderAndACleanedEnvironment) {
   const Record r = readRecord(fs::path(studyFolder) / "standin.txt");
   ASSERT_EQ(r.args.size(), 3u);
   EXPECT_EQ(r.args[1], "-i");
-  EXPECT_EQ(r.args[2], studyFolder + "/calculix_korvan");
+  EXPECT_EQ(r.args[2], "calculix_korvan");
   EXPECT_EQ(fs::canonical(r.cwd), fs::canonical(studyFolder));
   EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u);
   EXPECT_EQ(r.env.count("LD_LIBRARY_PATH"), 0u);

@@ -1,0 +1,328 @@
+#include "Fem/FemBoundaryCondition.h"
+
+#include <set>
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemStudy.h"
+#include "Fem/ProjectFem.h"
+#include "Geom/ShapeFeature.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHConditions.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "MeshTools.h"
+#include "TopologyFeature.h"
+#include "UnitsHub.h"
+
+KV_PROPERTY_SOURCE(Fem::FemBoundaryCondition, Fem::FemConditionBase)
+
+namespace Fem {
+
+namespace {
+
+bool isRigid(const Obj::ProjectObject* object) {
+  const auto* feature = dynamic_cast<const Obj::TopologyFeature*>(object);
+  return feature && feature->RigidBody.get_value();
+}
+
+double angleToRadians(double value) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return hub ? hub->convertFromDefaultUnit(kvUnit::kvqAngle, value, static_cast<kvUnit::UnitType>(301)) : value;
+}
+
+}  // namespace
+
+FemBoundaryCondition::FemBoundaryCondition() { Geometry.setSelectionType(static_cast<Obj::SelectionTopoType>(7)); }
+FemBoundaryCondition::~FemBoundaryCondition() = default;
+
+FemMeshGroup* FemBoundaryCondition::getMeshGroup() const {
+  auto* fem = dynamic_cast<ProjectFem*>(get_project());
+  return fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
+}
+
+bool FemBoundaryCondition::is_scoping_supported(TopAbs_ShapeEnum kind) const {
+  if (kind != TopAbs_VERTEX) return true;
+  switch (mConditionType) {
+    case 1: case 2: case 3: case 11: case 13: case 14: case 21: case 27: case 41: case 42: return true;
+    default: return false;
+  }
+}
+
+void FemBoundaryCondition::addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians,
+                                         bool withSubType, bool firstValueOnly, bool stopOnFailure,
+                                         unsigned needValues) const {
+  for (int j = 0; j < mTableData->rowCount(); ++j) {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    kvGph::LoadStepValueType kind;
+    if (!mTableData->getDependentDataByRow(j, imposed, values, kind) || (needValues && values.size() != needValues)) {
+      if (stopOnFailure) return;
+      continue;
+    }
+    if (firstValueOnly) {
+      if (!values.empty()) values[0] /= divisor;
+    } else {
+      for (double& v : values) v /= divisor;
+    }
+    if (rotationsToRadians)
+      for (std::size_t k = 3; k < 6 && k < values.size(); ++k) values[k] = angleToRadians(values[k]);
+    const double time = getTimeByStep(static_cast<unsigned>(j));
+    record->addStep(static_cast<unsigned>(j),
+                    withSubType ? new kvCAE::BCEntry(time, imposed, values, kind,
+                                                     static_cast<kvCAE::BCSubType>(mConditionSubType))
+                                : new kvCAE::BCEntry(time, imposed, values, kind));
+  }
+}
+
+bool FemBoundaryCondition::getBCValues(kvCAE::CAEBC* record) {
+  if (!record) return false;
+  switch (mConditionType) {
+    case 1: case 10: case 23: case 40: case 41: case 47: case 50: case 56: case 66: case 88: case 89: return true;
+    default: break;
+  }
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  if (getScopingMethod() == 1) {
+    const std::string kind = getScopingType();
+    if (kind == "Body") record->entityKind = 4;
+    else if (kind == "Face") record->entityKind = 3;
+    else if (kind == "Edge") record->entityKind = 2;
+    else if (kind == "Vert") record->entityKind = 1;
+  }
+  record->onShellBody = IsOnShellBody();
+  const char* label = Label.get_value();
+  const unsigned id = getObjectId();
+  const int rows = mTableData ? mTableData->rowCount() : 0;
+
+  if (mConditionType == 3) {
+    auto* study = get_project() ? dynamic_cast<FemStudy*>(dynamic_cast<ProjectFem*>(get_project())
+                                                              ? dynamic_cast<ProjectFem*>(get_project())->getStudy()
+                                                              : nullptr)
+                                : nullptr;
+    if (!study) return false;
+    kvCAE::eSolverType solver = kvCAE::eSolverType(0);
+    study->getSolverType(solver);
+    double divisor = 1.0;
+    if (solver == 2 || solver == 15) {
+      std::map<unsigned, double> nodal;
+      double total = 0.0;
+      if (!GetDistributedNodalValuesFromSurface(nodal, total) || nodal.empty() || total <= 0.0) {
+        console.Error("Error: boundary condition \"%s (ID=%u)\" reaches no mesh node.\n", label, id);
+        return false;
+      }
+      record->setNodalValues(nodal, total);
+    } else if (solver == 4) {
+      std::vector<unsigned> nodes;
+      if (!getNodeIdsByScoping(nodes) || nodes.empty()) {
+        console.Error("Error: boundary condition \"%s (ID=%u)\" is invalid!\n", label, id);
+        return false;
+      }
+      divisor = static_cast<double>(nodes.size());
+    }
+    if (rows < 2) return false;
+    record->setCombo(id, label, kvCAE::BCType(3), 3);
+    addTableSteps(record, divisor, false, false, false, false, 3);
+    return true;
+  }
+  if (mConditionType == 24) {
+    // The solver integrates the flux over the mesh faces: divide by their area so that the
+    // total holds exactly.
+    const double area = calScopedMeshArea();
+    if (area <= 0.0) {
+      console.Error("Error: scoped area is zero in %s (%u).\n", label, id);
+      return false;
+    }
+    if (rows < 2) return false;
+    record->setCombo(id, label, kvCAE::BCType(24), 3);
+    addTableSteps(record, area, false, false, true, true, 0);
+    return true;
+  }
+  if (rows < 2) return false;
+  record->setCombo(id, label, kvCAE::BCType(mConditionType), 3);
+  const bool displacementLike = mConditionType == 2 || mConditionType == 19;
+  addTableSteps(record, 1.0, displacementLike, true, false, true, 0);
+  return true;
+}
+
+bool FemBoundaryCondition::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {
+  if (mConditionType == 1 || mConditionType == 41) return false;
+  if (!mTableData) return true;
+  const std::vector<double> times = mTableData->getValuesByColumn(mTableData->getXAxisColumn());
+  const int columns = mTableData->getNumYAxisColumns();
+  for (int i = 0; i < columns; ++i) {
+    std::vector<bool> flags;
+    std::vector<double> values;
+    mTableData->getValuesByColumn(mTableData->getYAxisColumn(i), flags, values);
+    if (values.empty()) continue;
+    if (mConditionType == 2 && std::find(flags.begin(), flags.end(), true) == flags.end()) continue;
+    // The amplitudes carry the units of the case rows.
+    if ((mConditionType == 2 || mConditionType == 19) && i >= 3 && i < 6)
+      for (double& v : values) v = angleToRadians(v);
+    const std::string name = "AMP_" + std::to_string(getObjectId()) + "_" + std::to_string(i);
+    records.push_back(new kvMsh::KMESHBoundaryCondition(static_cast<int>(getObjectId()), i, name, values, times));
+  }
+  return true;
+}
+
+// --- the scoped mesh ------------------------------------------------------------------------
+
+std::map<unsigned int, unsigned int> FemBoundaryCondition::getAssemblyNodeOffsets(const Obj::Project& project,
+                                                                                   const FemMeshGroup& meshGroup) {
+  std::map<unsigned int, unsigned int> offsets;
+  const auto* fem = dynamic_cast<const ProjectFem*>(&project);
+  if (!fem) return offsets;
+  unsigned int highest = 0;
+  for (unsigned int id : fem->getUnsuppressedPartIds()) {
+    if (!dynamic_cast<Geom::ShapeFeature*>(project.get_object(id))) continue;
+    kvMsh::KorvanMesh* mesh = meshGroup.getKorvanMesh(id);
+    if (!mesh || !mesh->kmesh) continue;
+    offsets[id] = highest;
+    highest += mesh->getMaxNodeId();
+  }
+  return offsets;
+}
+
+bool FemBoundaryCondition::getNodeIdsByScoping(std::vector<unsigned int>& ids) const {
+  FemMeshGroup* meshGroup = getMeshGroup();
+  if (!meshGroup) return false;
+  const auto objects = Geometry.objects;
+  const auto names = Geometry.names;
+  if (objects.empty() || objects.size() != names.size()) return false;
+  std::set<unsigned int> found;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const Obj::ProjectObject* o = objects[i];
+    if (!o || o->isSuppressed()) continue;
+    const unsigned p = o->getObjectId();
+    if (isRigid(o)) {
+      found.insert(meshGroup->getRigidBodyNodeId(p, false));
+      continue;
+    }
+    kvMsh::kvShapeType kind;
+    unsigned index = 0;
+    if (names[i] == "Body1" || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) ||
+        kind == kvMsh::kvShapeSolid || index == 0)
+      continue;
+    std::vector<unsigned> elements;
+    meshGroup->getElemIdsBySubshapeIdx(p, kind, index, elements);
+    if (elements.empty()) continue;
+    if (kind == kvMsh::kvShapeVertex) {
+      if (elements.size() == 1) found.insert(elements.front());
+      continue;
+    }
+    KMESHMesh* mesh = meshGroup->getKMeshByPartId(p);
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!data) continue;
+    for (unsigned e : elements)
+      if (const KMDataMeshElem* elem = data->get_elem_by_id(e))
+        for (int n = 0; n < elem->get_number_of_nodes(); ++n)
+          if (const KMDataMeshNode* node = elem->get_mesh_node(n)) found.insert(static_cast<unsigned>(node->get_id()));
+  }
+  ids.insert(ids.end(), found.begin(), found.end());
+  return true;
+}
+
+bool FemBoundaryCondition::GetDistributedNodalValuesFromSurface(std::map<unsigned int, double>& nodal,
+                                                                double& area) const {
+  nodal.clear();
+  area = 0.0;
+  FemMeshGroup* meshGroup = getMeshGroup();
+  if (!meshGroup) return false;
+  const auto objects = Geometry.objects;
+  const auto names = Geometry.names;
+  if (objects.empty() || objects.size() != names.size()) return false;
+  const std::map<unsigned, unsigned> offsets = getAssemblyNodeOffsets(*get_project(), *meshGroup);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const Obj::ProjectObject* o = objects[i];
+    if (!o || o->isSuppressed() || isRigid(o)) continue;
+    const unsigned p = o->getObjectId();
+    kvMsh::kvShapeType kind;
+    unsigned index = 0;
+    if (names[i] == "Body1" || !kvMsh::MeshTools::decipherSubname(names[i], kind, index) ||
+        kind == kvMsh::kvShapeSolid || index == 0)
+      continue;
+    auto offset = offsets.find(p);
+    if (offset == offsets.end()) continue;  // not in the written mesh
+    std::vector<unsigned> elements;
+    meshGroup->getElemIdsBySubshapeIdx(p, kind, index, elements);
+    if (kind == kvMsh::kvShapeVertex) {
+      // The mesh group maps a vertex to its node: vertices share the load equally.
+      if (elements.size() != 1) continue;
+      nodal[offset->second + elements.front()] += 1.0;
+      area += 1.0;
+      continue;
+    }
+    KMESHMesh* mesh = meshGroup->getKMeshByPartId(p);
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!data) continue;
+    for (unsigned e : elements) {
+      const KMDataMeshElem* elem = data->get_elem_by_id(e);
+      if (!elem) continue;
+      const double a = elem->getArea();
+      const std::vector<double> fractions = elem->GetEquivalentForcesFromFaceName();
+      if (static_cast<int>(fractions.size()) != elem->get_number_of_nodes()) continue;
+      area += a;
+      for (int n = 0; n < elem->get_number_of_nodes(); ++n)
+        if (const KMDataMeshNode* node = elem->get_mesh_node(n))
+          nodal[offset->second + static_cast<unsigned>(node->get_id())] += a * fractions[n];
+    }
+  }
+  return true;
+}
+
+double FemBoundaryCondition::calScopedMeshArea() const {
+  FemMeshGroup* meshGroup = getMeshGroup();
+  if (!meshGroup) return 0.0;
+  double area = 0.0;
+  for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i) {
+    const Obj::ProjectObject* o = Geometry.objects[i];
+    kvMsh::kvShapeType kind;
+    unsigned index = 0;
+    if (!o || o->isSuppressed() || !kvMsh::MeshTools::decipherSubname(Geometry.names[i], kind, index) ||
+        kind != kvMsh::kvShapeFace || index == 0)
+      continue;
+    KMESHMesh* mesh = meshGroup->getKMeshByPartId(o->getObjectId());
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!data) continue;
+    std::vector<unsigned> elements;
+    meshGroup->getElemIdsBySubshapeIdx(o->getObjectId(), kind, index, elements);
+    for (unsigned e : elements)
+      if (const KMDataMeshElem* elem = data->get_elem_by_id(e)) area += elem->getArea();
+  }
+  return area;
+}
+
+double FemBoundaryCondition::calScopedSurfaceArea() const {
+  const auto objects = Geometry.objects;
+  const auto names = Geometry.names;
+  if (objects.empty() || objects.size() != names.size()) return 0.0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const auto* part = dynamic_cast<const Geom::ShapeFeature*>(objects[i]);
+    if (!part || part->isSuppressed() || names[i] == "Body1") continue;
+    TopoDS_Shape shape;
+    if (part->Shape.get_shape().is_nullptr() || !part->Shape.get_shape().get_subshape(names[i], shape) ||
+        shape.IsNull() || shape.ShapeType() != TopAbs_FACE)
+      continue;  // edges and vertices have no area
+    try {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(TopoDS::Face(shape), props, false, false);
+      sum += props.Mass();
+    } catch (const Standard_Failure&) {
+      Viraz::MsgConsoleSingleton::Instance().Warning("Warning: no area of %s in \"%s\".\n", names[i].c_str(),
+                                                     getObjectName());
+    }
+  }
+  return sum;
+}
+
+}  // namespace Fem

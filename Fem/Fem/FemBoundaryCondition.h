@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <TopAbs_ShapeEnum.hxx>
+
+#include "Fem/FemConditionBase.h"
+
+namespace kvCAE {
+class CAEBC;
+}
+namespace kvMsh {
+class KMESHBoundaryCondition;
+}
+
+namespace Fem {
+
+class FemMeshGroup;
+
+/// The base of the boundary conditions: their record in the solver-neutral case, their
+/// amplitude records for the mesh database, which kinds may be scoped on vertices, and the mesh
+/// nodes, nodal shares and areas of the scoped entities.
+class FemBoundaryCondition : public FemConditionBase {
+  KV_PROPERTY_HEADER()
+
+ public:
+  FemBoundaryCondition();
+  ~FemBoundaryCondition() override;
+
+  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBoundaryCondition"; }
+
+  /// Fills the case record. False when the condition should have written steps and could not
+  /// (the reason is on the console's error level): the load would be missing from the deck.
+  virtual bool getBCValues(kvCAE::CAEBC* record);
+  using FemConditionBase::getAmplitudes;
+  /// One record per value column (for a displacement only the columns imposed somewhere); the
+  /// values in the units the case rows carry (rotations in radians). False for kinds without.
+  virtual bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records);
+  bool is_scoping_supported(TopAbs_ShapeEnum kind) const;
+
+  /// The scoped node ids (part-local), ascending, appended.
+  bool getNodeIdsByScoping(std::vector<unsigned int>& ids) const;
+  /// Per node of the written solver mesh, its share of the scoped faces' mesh area (edges: of
+  /// the length; vertices: 1 each), and the total.
+  bool GetDistributedNodalValuesFromSurface(std::map<unsigned int, double>& nodal, double& area) const;
+  /// The exact area of the scoped faces.
+  double calScopedSurfaceArea() const;
+  /// The mesh area of the scoped faces (what the solver integrates a flux over).
+  double calScopedMeshArea() const;
+  /// Node-id offsets of the parts in the solver mesh as it is written: the project's
+  /// unsuppressed parts in their order, each after the highest node id so far.
+  static std::map<unsigned int, unsigned int> getAssemblyNodeOffsets(const Obj::Project& project,
+                                                                      const FemMeshGroup& meshGroup);
+
+ protected:
+  FemMeshGroup* getMeshGroup() const;
+  /// The rows of the step table as steps of the record; `scale` divides every value, the angle
+  /// unit converts values 3 to 5 into radians when asked.
+  void addTableSteps(kvCAE::CAEBC* record, double divisor, bool rotationsToRadians, bool withSubType,
+                     bool firstValueOnly, bool stopOnFailure, unsigned needValues) const;
+};
+
+}  // namespace Fem

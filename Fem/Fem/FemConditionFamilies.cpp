@@ -1,0 +1,172 @@
+#include "Fem/FemConditionFamilies.h"
+
+#include <array>
+#include <cmath>
+
+#include "BCEntry.h"
+#include "CAEBodyC.h"
+#include "EditorCoreData.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/ProjectFem.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMDataVolume.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "Project.h"
+
+KV_PROPERTY_SOURCE(Fem::FemDC, Fem::FemConditionBase)
+KV_PROPERTY_SOURCE(Fem::FemSource, Fem::FemConditionBase)
+KV_PROPERTY_SOURCE(Fem::FemIC, Fem::FemConditionBase)
+
+namespace Fem {
+
+namespace {
+
+int bodyScoping(long index) {
+  switch (index) {
+    case 0: return 1;
+    case 1: return 2;
+    default: return 0;
+  }
+}
+
+/// The volume of a volume element: the tetrahedra from its centre to the fans of its faces.
+double elementVolume(const KMDataMeshElem& e, const KMDataMeshHub& data) {
+  const std::vector<std::vector<unsigned>> faces = e.getSubmeshCornerNodes();
+  std::array<double, 3> c{0.0, 0.0, 0.0};
+  const int corners = e.get_corner_nodes_count();
+  if (corners <= 0 || faces.empty()) return 0.0;
+  for (int i = 0; i < corners; ++i) {
+    const KMDataMeshNode* n = e.get_mesh_node(i);
+    if (!n) return 0.0;
+    c[0] += n->X() / corners;
+    c[1] += n->Y() / corners;
+    c[2] += n->Z() / corners;
+  }
+  double volume = 0.0;
+  for (const auto& face : faces) {
+    if (face.size() < 3) continue;
+    const KMDataMeshNode* a = data.get_node_by_id(face[0]);
+    for (std::size_t k = 1; k + 1 < face.size(); ++k) {
+      const KMDataMeshNode* b = data.get_node_by_id(face[k]);
+      const KMDataMeshNode* d = data.get_node_by_id(face[k + 1]);
+      if (!a || !b || !d) continue;
+      const double u[3] = {a->X() - c[0], a->Y() - c[1], a->Z() - c[2]};
+      const double v[3] = {b->X() - c[0], b->Y() - c[1], b->Z() - c[2]};
+      const double w[3] = {d->X() - c[0], d->Y() - c[1], d->Z() - c[2]};
+      volume += std::abs(u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                         u[2] * (v[0] * w[1] - v[1] * w[0])) /
+                6.0;
+    }
+  }
+  return volume;
+}
+
+}  // namespace
+
+// --- domain conditions -----------------------------------------------------------------------
+
+const char* FemDC::ScopingMethodEnums[] = {"Geometry Selection", "All Bodies", nullptr};
+
+FemDC::FemDC() {
+  ScopingMethod.set_enums(ScopingMethodEnums);
+  Geometry.setSelectionType(static_cast<Obj::SelectionTopoType>(8));
+  updatePropertyVisibility();
+}
+FemDC::~FemDC() = default;
+
+int FemDC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value()); }
+
+void FemDC::addTableSteps(kvCAE::CAEBodyC* body, double divisor) const {
+  for (int i = 0; i < mTableData->rowCount(); ++i) {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    kvGph::LoadStepValueType kind;
+    if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) return;
+    if (divisor != 1.0)
+      for (double& v : values) v /= divisor;
+    body->addStep(static_cast<unsigned>(i),
+                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
+  }
+}
+
+bool FemDC::getDCValues(kvCAE::CAEBodyC* body) {
+  if (!body || mConditionType == 16) return true;
+  if (!mTableData || mTableData->rowCount() <= 1) return false;
+  body->allBodies = getScopingMethod() == 2;
+  body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
+  addTableSteps(body, 1.0);
+  return true;
+}
+
+double FemDC::calScopedMeshVolume() const {
+  auto* fem = dynamic_cast<ProjectFem*>(get_project());
+  auto* meshGroup = fem ? dynamic_cast<FemMeshGroup*>(fem->getMeshGroup()) : nullptr;
+  if (!meshGroup) return 0.0;
+  std::vector<unsigned> parts;
+  if (getScopingMethod() == 2) {
+    parts = fem->getUnsuppressedPartIds();
+  } else {
+    for (std::size_t i = 0; i < Geometry.objects.size() && i < Geometry.names.size(); ++i)
+      if (Geometry.objects[i] && !Geometry.objects[i]->isSuppressed() && Geometry.names[i] == "Body1")
+        parts.push_back(Geometry.objects[i]->getObjectId());
+  }
+  double volume = 0.0;
+  for (unsigned id : parts) {
+    KMESHMesh* mesh = meshGroup->getKMeshByPartId(id);
+    const KMESHDataMesh* data = mesh ? mesh->get_data_mesh() : nullptr;
+    if (!data) continue;
+    if (data->get_volumes_count() <= 0) continue;
+    for (KMDataVolumeIteratorPtr it = data->get_volumes_iterator(); it && it->more();)
+      if (const KMDataMeshElem* e = it->next()) volume += elementVolume(*e, *data);
+  }
+  return volume;
+}
+
+// --- sources -----------------------------------------------------------------------------
+
+FemSource::FemSource() {
+  Geometry.setSelectionType(static_cast<Obj::SelectionTopoType>(7));
+  ScopingMethod.setStatus(Obj::Property::Hidden, true);
+}
+FemSource::~FemSource() = default;
+
+int FemSource::check_input() {
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+bool FemSource::getSourceValues(kvCAE::CAEBodyC* body) {
+  if (!body) return true;
+  if (!mTableData || mTableData->rowCount() <= 1) return false;
+  body->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
+  for (int i = 0; i < mTableData->rowCount(); ++i) {
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    kvGph::LoadStepValueType kind;
+    if (!mTableData->getDependentDataByRow(i, imposed, values, kind)) break;
+    body->addStep(static_cast<unsigned>(i),
+                  new kvCAE::BCEntry(getTimeByStep(static_cast<unsigned>(i)), imposed, values, kind));
+  }
+  return true;
+}
+
+// --- initial conditions --------------------------------------------------------------------
+
+const char* FemIC::ScopingMethodEnums[] = {"Geometry Selection", "All Bodies", nullptr};
+
+FemIC::FemIC() {
+  ScopingMethod.set_enums(ScopingMethodEnums);
+  Geometry.setSelectionType(static_cast<Obj::SelectionTopoType>(8));
+  updatePropertyVisibility();
+}
+FemIC::~FemIC() = default;
+
+int FemIC::getScopingMethod() const { return bodyScoping(ScopingMethod.get_value()); }
+
+void FemIC::ExecuteAfterResume() {
+  if (mProject) Geometry.relinkObjectsNoEvent(mProject);
+}
+
+}  // namespace Fem

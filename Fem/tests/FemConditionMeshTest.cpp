@@ -1,0 +1,446 @@
+// The conditions on a generated mesh: the mesh volume a body force is spread over, the mesh
+// area a heat flow is divided by, and the nodal shares of a force on faces and vertices, keyed
+// by the node ids of the solver mesh as it is written (parts in order, each after the highest
+// id so far).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CalculiXControl.h"
+#include "CcxFixture.h"
+#include "EditorCoreData.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "KorvanMesh.h"
+#include "DriverAbaqusKMDataWriteMesh.h"
+#include "FrontMeshInputData.h"
+#include "KMDataMeshElem.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "MeshComponents.h"
+#include "MeshGroupSupport.h"
+#include "SAssemblyMeshHelper.h"
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+namespace stdfs = std::filesystem;
+
+class KindCondition : public Fem::FemBoundaryCondition {
+ public:
+  explicit KindCondition(int type) { mConditionType = type; }
+};
+
+class ConditionMeshTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->getSettings()->Solver.set_value(1L);  // CalculiX
+  }
+  Fem::FemPart* box(double dx, double dy, double dz, const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+    parts->addObject(part);
+    return part;
+  }
+  void mesh(double size) {
+    group->MaximumSize.set_value(size);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  }
+  /// A boundary condition of the kind in the project, with a table of one step holding `value`
+  /// in every column.
+  void prepare(KindCondition& c, Obj::ProjectObject* part, const std::vector<std::string>& names, double value) {
+    c.set_project(project);
+    c.setParent(study);
+    c.Label.set_value("Load");
+    c.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), part), names);
+    Fem::FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), c.getConditionType(), c.getCoreTableData(),
+                                                      0.0);
+    for (int k = 0; k < c.getCoreTableData()->getNumYAxisColumns(); ++k) c.setCurrentBCValue(kvGph::Constant, k, value);
+  }
+  const KMDataMeshNode* node(unsigned partId, unsigned localId) const {
+    KMESHMesh* m = group->getKMeshByPartId(partId);
+    return m && m->get_data_mesh() ? m->get_data_mesh()->get_node_by_id(localId) : nullptr;
+  }
+  Fem::FemStudy* study = nullptr;
+};
+
+TEST_F(ConditionMeshTest, LoadsAreSpreadOverTheMeshOfTheirScope) {
+  Fem::FemPart* a = box(10, 10, 100, "A");
+  Fem::FemPart* b = box(20, 20, 20, "B");
+  mesh(5.0);
+
+  // A body force over the mesh volume of its bodies: the bodies carry the force entered.
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{a}, {"Body1"});
+  force->ForceZ.set_value(100.0);
+  EXPECT_NEAR(force->calScopedMeshVolume(), 1e4, 1e-9 * 1e4);
+  kvCAE::CAEBodyC body(force->getObjectId());
+  ASSERT_TRUE(force->getDCValues(&body));
+  ASSERT_NE(body.getBCEntry(1), nullptr);
+  EXPECT_NEAR(body.getBCEntry(1)->values[2], 100.0 / 1e4, 1e-15);
+  EXPECT_EQ(body.getPartIds(), std::vector<unsigned>{a->getObjectId()});
+  force->ScopingMethod.set_value(1L);
+  EXPECT_NEAR(force->calScopedMeshVolume(), 1e4 + 8e3, 1e-9 * 1.8e4);
+
+  // A heat flow over the mesh area of its faces.
+  KindCondition heat(24);
+  prepare(heat, a, {"Face1", "Face2"}, 100.0);  // x = 0 and x = 10: 2 x 1000
+  EXPECT_NEAR(heat.calScopedMeshArea(), 2000.0, 1e-9 * 2000.0);
+  kvCAE::CAEBC flow(1);
+  ASSERT_TRUE(heat.getBCValues(&flow));
+  ASSERT_NE(flow.getBCEntry(1), nullptr);
+  EXPECT_NEAR(flow.getBCEntry(1)->values[0] * 2000.0, 100.0, 1e-12);
+
+  // A force on a face of the second part: its keys are that part's nodes in the written mesh.
+  const std::map<unsigned, unsigned> offsets = Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group);
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_EQ(offsets.at(a->getObjectId()), 0u);
+  EXPECT_EQ(offsets.at(b->getObjectId()), group->getKorvanMesh(a->getObjectId())->getMaxNodeId());
+  KindCondition load(3);
+  prepare(load, b, {"Face1"}, 1000.0);
+  std::map<unsigned, double> nodal;
+  double total = 0.0;
+  ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(nodal, total));
+  EXPECT_NEAR(total, 400.0, 1e-9 * 400.0);
+  double sum = 0.0;
+  for (const auto& [id, share] : nodal) {
+    sum += share;
+    ASSERT_GT(id, offsets.at(b->getObjectId()));
+    const KMDataMeshNode* n = node(b->getObjectId(), id - offsets.at(b->getObjectId()));
+    ASSERT_NE(n, nullptr) << id;
+    EXPECT_NEAR(n->X(), 0.0, 1e-9) << id;  // Face1 is x = 0
+  }
+  EXPECT_NEAR(sum, total, 1e-9 * total);
+  {
+    // The solver mesh as the assembly writes it: every key is a node of B's face there.
+    const std::vector<unsigned> written = project->getUnsuppressedPartIds();
+    kvMsh::FrontMeshInputData input(3, 0, written, std::vector<kvMsh::MeshTopoType>(written.size(), kvMsh::MeshTopoSolid),
+                                    std::vector<std::vector<double>>(written.size()),
+                                    std::vector<bool>(written.size(), false),
+                                    std::vector<kvCAE::ParticleByType>(written.size(), kvCAE::ParticleByNone));
+    kvMsh::SAssemblyMeshHelper assembly;
+    kvMsh::KorvanMesh out;
+    ASSERT_TRUE(assembly.consolidateMesh(input, group->getHelper()->getMeshComponents(), &out));
+    ASSERT_NE(out.kmesh, nullptr);
+    const KMESHDataMesh* solver = out.kmesh->get_data_mesh();
+    ASSERT_NE(solver, nullptr);
+    for (const auto& [id, share] : nodal) {
+      const KMDataMeshNode* there = solver->get_node_by_id(id);
+      const KMDataMeshNode* here = node(b->getObjectId(), id - offsets.at(b->getObjectId()));
+      ASSERT_NE(there, nullptr) << id;
+      EXPECT_EQ(there->X(), here->X());
+      EXPECT_EQ(there->Y(), here->Y());
+      EXPECT_EQ(there->Z(), here->Z());
+    }
+  }
+  {
+    // A meshed part left out of the written mesh shifts nothing: B then starts at 1.
+    a->suppress();
+    std::map<unsigned, double> alone;
+    double area = 0.0;
+    ASSERT_TRUE(load.GetDistributedNodalValuesFromSurface(alone, area));
+    ASSERT_EQ(alone.size(), nodal.size());
+    auto shifted = nodal.begin();
+    for (const auto& [id, share] : alone) {
+      EXPECT_EQ(id + offsets.at(b->getObjectId()), shifted->first);
+      EXPECT_EQ(share, shifted->second);
+      ++shifted;
+    }
+    a->unsuppress();
+  }
+  kvCAE::CAEBC record(2);
+  ASSERT_TRUE(load.getBCValues(&record));
+  EXPECT_EQ(record.nodalValues, nodal);
+  ASSERT_NE(record.getBCEntry(1), nullptr);
+  EXPECT_EQ(record.getBCEntry(1)->values, (std::vector<double>{1000, 1000, 1000}));
+
+  // Vertices share equally, each by its own node.
+  KindCondition corners(3);
+  prepare(corners, a, {"Vert1", "Vert2"}, 10.0);
+  ASSERT_TRUE(corners.GetDistributedNodalValuesFromSurface(nodal, total));
+  EXPECT_EQ(total, 2.0);
+  ASSERT_EQ(nodal.size(), 2u);
+  for (const auto& [id, share] : nodal) {
+    EXPECT_EQ(share, 1.0);
+    const KMDataMeshNode* n = node(a->getObjectId(), id);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(n->X(), 0.0, 1e-9);  // the box's first two vertices lie at x = 0, y = 0
+    EXPECT_NEAR(n->Y(), 0.0, 1e-9);
+  }
+  std::vector<unsigned> ids;
+  ASSERT_TRUE(corners.getNodeIdsByScoping(ids));
+  EXPECT_EQ(ids.size(), 2u);
+
+  // Left out of the written mesh (suppressed): no shares, and the force reports it.
+  b->suppress();
+  EXPECT_EQ(Fem::FemBoundaryCondition::getAssemblyNodeOffsets(*project, *group).count(b->getObjectId()), 0u);
+  femtest::ConsoleCapture console;
+  kvCAE::CAEBC missing(3);
+  EXPECT_FALSE(load.getBCValues(&missing));
+  EXPECT_FALSE(console.errors.empty());
+}
+
+TEST_F(ConditionMeshTest, CcxBarUnderABodyForceMovesItsEndByFLOverTwoEA) {
+  // The body force of a meshed 0.1 x 0.1 x 1 bar, handed to the same bar in a hexahedron deck.
+  Fem::FemPart* bar = box(0.1, 0.1, 1.0, "Bar");
+  mesh(0.05);
+  auto* force = dynamic_cast<Fem::FemBodyForce*>(project->add_object("Fem::FemBodyForce", "Weight"));
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{bar}, {"Body1"});
+  force->ForceZ.set_value(100.0);  // N in all
+  force->ScopingMethod.set_value(1L);
+
+  const double E = 210e9, a = 0.1, L = 1.0, F = 100.0;
+  const int n = 20;
+  ccxTest::DeckMaterial material(7, E, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Bar", "CalculiX");
+  auto* base = new kvCAE::CAEBC(ccxTest::Base);
+  base->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+  for (unsigned s = 0; s <= 1; ++s)
+    base->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(base);
+  auto* body = new kvCAE::CAEBodyC(force->getObjectId());
+  ASSERT_TRUE(force->getDCValues(body));
+  set->dcSet->add(force->getObjectId(), body);
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-bodyforce");
+  ccxTest::writeBarMesh(deck, a, L, n);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  const double expected = F * L / (2.0 * E * a * a);
+  for (unsigned id : ccxTest::layerNodes(n)) EXPECT_NEAR(disp->values.at(id)[2], expected, 2e-3 * expected);
+}
+
+TEST_F(ConditionMeshTest, CcxForceOnAQuadraticTetFaceGivesAUniformStress) {
+  // 1000 N on the 10 mm x 10 mm end face of a cube of quadratic tetrahedra, fixed at the other
+  // end, no lateral contraction: 10 MPa everywhere when the nodal shares are right.
+  Fem::FemPart* cube = box(0.01, 0.01, 0.01, "Cube");
+  group->Quadratic.set_value(true);
+  mesh(0.004);
+  ASSERT_TRUE(group->getIsQuadratic());
+  KindCondition load(3);
+  prepare(load, cube, {"Face2"}, 0.0);  // x = 0.01
+  load.setCurrentBCValue(kvGph::Constant, 0, 1000.0);
+  load.setObjectIdNoEvent(20);
+  auto* record = new kvCAE::CAEBC(20);
+  ASSERT_TRUE(load.getBCValues(record));
+  EXPECT_NEAR(record->nodalTotal, 1e-4, 1e-12);
+
+  KMESHMesh* part = group->getKMeshByPartId(cube->getObjectId());
+  ASSERT_NE(part, nullptr);
+  // The deck's mesh: the part's nodes and quadratic tetrahedra under their own ids.
+  const KMESHDataMesh* source = part->get_data_mesh();
+  KMESHDataMesh data(1, true);
+  for (KMDataNodeIteratorPtr it = source->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    data.add_node_and_id(n->X(), n->Y(), n->Z(), static_cast<int>(n->get_id()));
+  }
+  KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = source->get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    ASSERT_EQ(e->get_number_of_nodes(), 10);
+    int n[10];
+    for (int k = 0; k < 10; ++k) n[k] = static_cast<int>(e->get_mesh_node(k)->get_id());
+    const KMDataVolume* v = data.add_volume_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], n[8], n[9],
+                                                   static_cast<int>(e->get_id()));
+    ASSERT_NE(v, nullptr);
+    v->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataVolume*>(v)->setPrimary(true);
+    solid.add_id(static_cast<int>(e->get_id()));
+  }
+  solid.setPartTopoMatInfo(GUIGroupMaterial, ccxTest::Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  solid.set_internal_name("Cube");
+  KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->X()) < 1e-12) base.add_id(static_cast<int>(n->get_id()));
+  }
+  base.set_group_type(GUIGroupBoundary);
+  base.set_internal_name("G");
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-tet10");
+  DriverAbaqusKMDataWriteMesh meshWriter;
+  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+  meshWriter.set_mesh(&data);
+  meshWriter.add_mesh_mat_group(&solid);
+  meshWriter.add_mesh_bc_group(&base);
+  // The part mesh also holds its surface triangles and edges, which have no CalculiX element:
+  // the writer leaves them out with a note.
+  meshWriter.Execute(false);
+  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+
+  ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, 50.0, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Cube", "CalculiX");
+  auto* fixed = new kvCAE::CAEBC(ccxTest::Base);
+  fixed->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+  for (unsigned s = 0; s <= 1; ++s)
+    fixed->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(fixed);
+  set->bcSet->addBC(record);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* stress = ccxTest::lastBlock(blocks, "STRESS");
+  ASSERT_NE(stress, nullptr);
+  ASSERT_FALSE(stress->values.empty());
+  double low = 1e300, high = -1e300;
+  for (const auto& [id, v] : stress->values) {
+    low = std::min(low, v[0]);
+    high = std::max(high, v[0]);
+  }
+  EXPECT_NEAR(low, 10e6, 1e-3 * 10e6);
+  EXPECT_NEAR(high, 10e6, 1e-3 * 10e6);
+}
+
+TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
+  // 100 W on the round end of a coarsely meshed rod, the other end held at 0: the rod conducts
+  // exactly the total when the flux is the total over the mesh area (the polygon), and 1 to 2
+  // per cent less over the exact disc.
+  const double R = 0.01, L = 0.02, Q = 100.0, k = 50.0;
+  auto* rod = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Rod"));
+  rod->Shape.set_value(BRepPrimAPI_MakeCylinder(R, L).Shape());
+  parts->addObject(rod);
+  mesh(0.008);
+  const unsigned id = rod->getObjectId();
+  KindCondition heat(24);
+  prepare(heat, rod, {"Face2"}, Q);  // the end at z = L
+  heat.setObjectIdNoEvent(30);
+  const double meshArea = heat.calScopedMeshArea();
+  const double exact = heat.calScopedSurfaceArea();
+  EXPECT_NEAR(exact, M_PI * R * R, 1e-12);
+  EXPECT_LT(meshArea, 0.995 * exact);
+  auto* flow = new kvCAE::CAEBC(30);
+  ASSERT_TRUE(heat.getBCValues(flow));
+
+  group->getKorvanMesh(id)->topoType = kvMsh::MeshTopoSolid;
+  ASSERT_TRUE(group->getHelper()->getMeshComponents()->genSurfaceElementData({id}));
+  const KMESHDataMesh* source = group->getKMeshByPartId(id)->get_data_mesh();
+  KMESHDataMesh data(1, true);
+  // ccx reads at most 20 characters per number: the copy rounds away the mesher's last digits
+  // (and its 1e-18 zeros), far below the tolerance below.
+  auto rounded = [](double v) { return std::abs(v) < 1e-15 ? 0.0 : std::round(v * 1e12) / 1e12; };
+  for (KMDataNodeIteratorPtr it = source->get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    data.add_node_and_id(rounded(n->X()), rounded(n->Y()), rounded(n->Z()), static_cast<int>(n->get_id()));
+  }
+  KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
+  for (KMDataVolumeIteratorPtr it = source->get_volumes_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    ASSERT_EQ(e->get_number_of_nodes(), 4);
+    const KMDataVolume* v = data.add_volume_and_id(
+        static_cast<int>(e->get_mesh_node(0)->get_id()), static_cast<int>(e->get_mesh_node(1)->get_id()),
+        static_cast<int>(e->get_mesh_node(2)->get_id()), static_cast<int>(e->get_mesh_node(3)->get_id()),
+        static_cast<int>(e->get_id()));
+    v->set_elem_group(kvMsh::CcxGroupHeatTransfer);
+    const_cast<KMDataVolume*>(v)->setPrimary(true);
+    solid.add_id(static_cast<int>(e->get_id()));
+  }
+  solid.setPartTopoMatInfo(GUIGroupMaterial, ccxTest::Part, KMDataElem_Volume, kvMsh::MeshTopoSolid, 7);
+  solid.set_internal_name("Rod");
+  // The loaded end as a surface of its volumes' faces.
+  std::vector<unsigned> faces;
+  group->getElemIdsBySubshapeIdx(id, kvMsh::kvShapeFace, 2, faces);
+  ASSERT_FALSE(faces.empty());
+  KMESHDataGroup end(30, &data, KMDataElem_Face);
+  int faceId = 1000000;
+  for (unsigned f : faces) {
+    const KMDataMeshElem* e = source->get_elem_by_id(f);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->hasVolSurfPair());
+    const KMDataFace* made = data.add_face_and_id(static_cast<int>(e->get_mesh_node(0)->get_id()),
+                                                  static_cast<int>(e->get_mesh_node(1)->get_id()),
+                                                  static_cast<int>(e->get_mesh_node(2)->get_id()), ++faceId);
+    made->set_paired_volume(e->get_paired_volume());
+    made->set_paired_face(e->get_paired_face());
+    end.add_id(faceId);
+  }
+  end.is_surface = true;
+  KMESHDataGroup base(ccxTest::Base, &data, KMDataElem_Node);
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->Z()) < 1e-12) base.add_id(static_cast<int>(n->get_id()));
+  }
+  for (KMESHDataGroup* g : {&end, &base}) {
+    g->set_group_type(GUIGroupBoundary);
+    g->set_internal_name("G");
+  }
+  const stdfs::path deck = femtest::freshFolder("fem-conditions-ccx-heatflow");
+  DriverAbaqusKMDataWriteMesh meshWriter;
+  meshWriter.set_file_name((deck / "mesh_korvan.inp").string());
+  meshWriter.set_mesh(&data);
+  meshWriter.add_mesh_mat_group(&solid);
+  meshWriter.add_mesh_bc_group(&base);
+  meshWriter.add_mesh_bc_group(&end);
+  meshWriter.Execute(false);
+  ASSERT_TRUE(stdfs::exists(deck / "mesh_korvan.inp"));
+
+  ccxTest::DeckMaterial material(7, 210e9, 0.0, 7850.0, k, 460.0, 1.2e-5);
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_HEAT_TRANSFER},
+                                        &material);
+  repository.add(1, set);
+  repository.setActiveDocument(1, "Rod", "CalculiX");
+  auto* held = new kvCAE::CAEBC(ccxTest::Base);
+  held->setCombo(ccxTest::Base, "Held", kvCAE::BC_TEMPERATURE, 3);
+  for (unsigned s = 0; s <= 1; ++s) held->addStep(s, double(s), std::vector<bool>{true}, {0.0}, kvGph::ConditionStepValue);
+  set->bcSet->addBC(held);
+  set->bcSet->addBC(flow);
+  kvCAE::CalculiXControl writer;
+  ASSERT_TRUE(writer.writeScripts(deck.string(), &repository, false)) << writer.error();
+  ccxTest::runCcx(deck);
+  const auto blocks = ccxTest::readFrd(deck / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* temperature = ccxTest::lastBlock(blocks, "NDTEMP");
+  ASSERT_NE(temperature, nullptr);
+  // Conduction along the rod: Q = k A ΔT / L, with A the mesh's cross-section and ΔT the end's
+  // mean (the coarse rod is no exact prism: within 0.6 per cent).
+  int tip = 0;
+  double sum = 0.0;
+  for (KMDataNodeIteratorPtr it = data.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    if (std::abs(n->Z() - L) > 1e-12) continue;
+    ++tip;
+    sum += temperature->values.at(static_cast<unsigned>(n->get_id()))[0];
+  }
+  ASSERT_GT(tip, 3);
+  const double conducted = k * meshArea * (sum / tip) / L;
+  EXPECT_NEAR(conducted, Q, 0.006 * Q);
+  // Divided by the exact disc the rod would have carried too little, beyond that tolerance.
+  EXPECT_LT(Q * meshArea / exact, 0.99 * Q);
+}
+
+}  // namespace

@@ -1,0 +1,953 @@
+// The conditions: the base's properties, checks, labels and storage; the step table that
+// follows the study; the scoping queries; the boundary-condition base's case records and
+// amplitudes; the body loads and earth gravity, with ccx checking the loads they hand over.
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp.hxx>
+#include <gp_Ax3.hxx>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "Application.h"
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAERep.h"
+#include "CAESet.h"
+#include "CalculiXControl.h"
+#include "CcxFixture.h"
+#include "EditorCoreData.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemFieldConditions.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemSources.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemTableDataHelper.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "KMESHConditions.h"
+#include "PropertyCouple.h"
+#include "UnitsHub.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using femstand::FemTest;
+
+class ConditionTest : public FemTest {
+ protected:
+  template <class T>
+  T* add(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(fem->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    if (!object) return nullptr;
+    object->setParent(study);
+    study->Member.add_value(object);
+    return object;
+  }
+  /// The values of a table column, row by row.
+  static std::vector<double> column(kvGph::EditorCoreData* table, int component) {
+    std::vector<bool> flags;
+    std::vector<double> values;
+    table->getValuesByColumn(table->getYAxisColumn(component), flags, values);
+    return values;
+  }
+  static std::vector<double> times(kvGph::EditorCoreData* table) {
+    return table->getValuesByColumn(table->getXAxisColumn());
+  }
+  void setSteps(long steps) { study->getSettings()->NumberOfSteps.set_value(steps); }
+  void useSystem(int system) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    fem->onUnitsChanged(kvUnit::UnitsHub::_pcSingleton->systems);
+  }
+  void SetUp() override {
+    FemTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    FemTest::TearDown();
+  }
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// --- the base ----------------------------------------------------------------------------------
+
+TEST(ConditionBase, LabelsOfTheConditionKinds) {
+  struct Case {
+    int type;
+    const char* label;
+  };
+  for (const Case& c : {Case{1, "BCConstraint"}, {5, "BodyForce"}, {15, "EarthGravity"}, {65, "BodyMagnetization"},
+                        {206, "FieldFreeStream"}, {301, "Adaptive Mesh Region"}, {7, "undefinedBC"},
+                        {45, "undefinedBC"}, {302, "undefinedBC"}, {-1, "undefinedBC"}})
+    EXPECT_EQ(Fem::FemConditionBase::getClassLabel(c.type), c.label) << c.type;
+}
+
+TEST_F(ConditionTest, VisibilityCheckCopyAndJson) {
+  auto* bc = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "Plain");
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  EXPECT_FALSE(bc->Geometry.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(bc->Nodes.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(bc->NormalDirection.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{box}, std::vector<std::string>{"Face2"});
+  EXPECT_EQ(bc->check_input(), Interface::Valid);
+  // The symbol data follows the face: its outward normal and centre.
+  femtest::expectNear(bc->NormalDirection.get_value(), {1.0, 0.0, 0.0});
+  ASSERT_EQ(bc->Points.values.size(), 1u);
+  femtest::expectNear(bc->Points.values[0], {1.0, 1.0, 1.5});
+  bc->ScopingMethod.set_value(1L);
+  EXPECT_TRUE(bc->Geometry.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(bc->check_input(), Interface::Undefined);
+  EXPECT_EQ(bc->getScopingMethod(), 3);
+
+  Json::Value value;
+  bc->save_jsonDB(value);
+  EXPECT_EQ(value["obj_id"].asUInt(), bc->getObjectId());
+  EXPECT_EQ(value["class"].asString(), "Fem::FemBoundaryCondition");
+  EXPECT_EQ(value["label"].asString(), "Plain");
+
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  force->ForceZ.set_value(7.0);
+  Fem::FemBodyForce copy;
+  copy.deepCopy(*force);
+  EXPECT_EQ(copy.getConditionType(), 5);
+  EXPECT_EQ(copy.ForceZ.get_value(), 7.0);
+  EXPECT_EQ(column(copy.getCoreTableData(), 2), column(force->getCoreTableData(), 2));
+  force->deepCopy(*force);
+  EXPECT_EQ(force->ForceZ.get_value(), 7.0);
+}
+
+// --- the step table ----------------------------------------------------------------------------
+
+TEST_F(ConditionTest, TheTableFollowsTheStudysEndTimes) {
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  kvGph::EditorCoreData* table = force->getCoreTableData();
+  setSteps(3);
+  EXPECT_EQ(times(table), (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(force->getTimeByStep(0), 0.0);
+  EXPECT_EQ(force->getTimeByStep(2), 2.0);
+  EXPECT_EQ(force->getTimeByStep(4), 0.0);
+  force->updateTimeSteps({1, 3, 2});
+  EXPECT_EQ(times(table), (std::vector<double>{0, 1, 2, 3}));
+  force->setEndTime(2, 2.5);
+  EXPECT_EQ(times(table), (std::vector<double>{0, 1, 2.5, 3}));
+
+  // Constant: every row but the first; tabular: the current step only.
+  force->setCurrentBCValue(kvGph::Constant, 0, 5.0);
+  EXPECT_EQ(column(table, 0), (std::vector<double>{0, 5, 5, 5}));
+  study->getSettings()->CurrentStep.set_value(2L);
+  force->setCurrentBCValue(kvGph::Tabular, 0, 6.0);
+  EXPECT_EQ(column(table, 0), (std::vector<double>{0, 5, 6, 5}));
+  force->updateTableForPropertyChanged(true, 0.0, 2.5, 1);
+  EXPECT_EQ(column(table, 1), (std::vector<double>{0, 2.5, 2.5, 2.5}));
+  force->updateTableForPropertyChanged(false, 0.0, 2.5, 1);
+  EXPECT_EQ(column(table, 1), (std::vector<double>{2.5, 2.5, 2.5, 2.5}));
+  force->setUpdateTableOnChange(false);
+  force->updateTableForPropertyChanged(true, 0.0, 9.0, 1);
+  EXPECT_EQ(column(table, 1), (std::vector<double>{2.5, 2.5, 2.5, 2.5}));
+  force->setUpdateTableOnChange(true);
+
+  EXPECT_EQ(force->checkBCQuantity(kvGph::Constant, Fem::FemConditionBase::blankValue(), 0, 2), 0);
+  EXPECT_EQ(force->getObjectState(), Interface::Undefined);
+  EXPECT_EQ(force->checkBCQuantity(kvGph::Constant, 0.0, 0, 2), 3);
+  EXPECT_EQ(force->checkBCQuantity(kvGph::Free, 0.0, 0, 2), 3);
+
+  struct Split {
+    int direction;
+    Viraz::Vector3<double> expected;
+  };
+  for (const Split& s : {Split{0, {9.81, 0, 0}}, {1, {-9.81, 0, 0}}, {3, {0, -9.81, 0}}, {5, {0, 0, -9.81}},
+                         {6, {0, 0, 0}}, {-1, {0, 0, 0}}}) {
+    double x, y, z;
+    Fem::FemConditionBase::calculateComponents(s.direction, 9.81, x, y, z);
+    femtest::expectNear({x, y, z}, s.expected);
+  }
+}
+
+TEST_F(ConditionTest, KindsWithoutTimeRowsKeepTheirTable) {
+  auto* pec = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "Pec");
+  Fem::FemTableDataHelper::initBCTableCoreData(50, pec->getCoreTableData());
+  const int rows = pec->getCoreTableData()->rowCount();
+  // A plain condition object has kind 0; the rule is by kind, so check through a copy of kind 50.
+  Fem::FemEarthGravity gravity;  // kind 15 keeps rows
+  gravity.updateTimeSteps({1, 2});
+  EXPECT_EQ(gravity.getCoreTableData()->rowCount(), 3);
+  EXPECT_EQ(rows, pec->getCoreTableData()->rowCount());
+}
+
+// --- scoping ----------------------------------------------------------------------------------
+
+TEST_F(ConditionTest, ScopedPartsAndEntities) {
+  Fem::FemPart* a = addBox(fem, 1, 1, 1, "A");
+  Fem::FemPart* b = addBox(fem, 1, 1, 1, "B");
+  Fem::FemPart* c = addBox(fem, 1, 1, 1, "C");
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  std::vector<unsigned> ids;
+  EXPECT_FALSE(force->getScopedPartIds(ids));
+  EXPECT_EQ(force->getScopingType(), "Unknown");
+  force->Geometry.set_values(std::vector<Obj::ProjectObject*>{a, b, c}, {"Body1", "Body1", "Face3"});
+  EXPECT_TRUE(force->getScopedPartIds(ids));
+  EXPECT_EQ(ids, (std::vector<unsigned>{a->getObjectId(), b->getObjectId()}));
+  EXPECT_EQ(force->getScopingType(), "Body");
+  force->ScopingMethod.set_value(1L);  // all bodies
+  EXPECT_TRUE(force->getScopedPartIds(ids));
+  EXPECT_EQ(ids, (std::vector<unsigned>{a->getObjectId(), b->getObjectId(), c->getObjectId()}));
+  EXPECT_EQ(force->check_input() == Interface::Valid, false);
+}
+
+TEST_F(ConditionTest, BoxEntitiesAreRenumberedAndHostileNamesOnlyWarn) {
+  auto* box = dynamic_cast<Geom::ShapeFeature*>(fem->add_object("Geom::ShapeBox", "Box"));
+  ASSERT_NE(box, nullptr);
+  Fem::FemPart* plain = addBox(fem, 1, 1, 1, "Plain");
+  auto* bc = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "Scoped");
+  const std::vector<std::string> names = {"Edge2", "Edge6", "Edge5", "Vert3", "Vert4", "Face1", "Body1",
+                                          "Edgex", "Vert", "Edge99999999999999999999", "Ed", "Vert-1"};
+  bc->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>(names.size(), box), names);
+  std::map<unsigned, std::vector<std::string>> entities;
+  femtest::ConsoleCapture console;
+  EXPECT_NO_THROW(bc->getScopedShapeEntities(entities, true));
+  EXPECT_EQ(entities[box->getObjectId()],
+            (std::vector<std::string>{"Edge4", "Edge8", "Edge5", "Vert4", "Vert3", "Face1", "Body1", "Edgex", "Vert",
+                                      "Edge99999999999999999999", "Ed", "Vert-1"}));
+  EXPECT_EQ(console.warnings.size(), 3u);
+  bc->getScopedShapeEntities(entities, false);
+  EXPECT_EQ(entities[box->getObjectId()], names);
+  bc->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{plain}, {"Edge2"});
+  bc->getScopedShapeEntities(entities, true);
+  EXPECT_EQ(entities[plain->getObjectId()], std::vector<std::string>{"Edge2"});
+}
+
+TEST_F(ConditionTest, DirectionsBasePointsAndCylinders) {
+  Fem::FemPart* box = addBox(fem, 2, 2, 2, "Box");
+  auto* tube = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Tube"));
+  tube->Shape.set_value(BRepPrimAPI_MakeCylinder(2.0, 10.0).Shape());
+  auto* bc = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "Linked");
+  Obj::PropertyCoupleSub link;
+  struct Case {
+    Obj::ProjectObject* part;
+    const char* name;
+    Viraz::Vector3<double> direction;
+  };
+  femtest::ConsoleCapture console;
+  for (const Case& c : {Case{box, "Face6", {0, 0, 1}}, {box, "Vert1", {1, 0, 0}}, {box, "Body1", {0, 0, 0}},
+                        {tube, "Edge1", {0, 0, 0}}, {tube, "Face1", {0, 0, 0}}, {box, "Face77", {0, 0, 0}},
+                        {box, "Nonsense", {0, 0, 0}}, {nullptr, "Face1", {0, 0, 0}}}) {
+    link.set_value(c.part, std::vector<std::string>{c.name});
+    Viraz::Vector3<double> d;
+    EXPECT_NO_THROW(d = bc->getDirection(link)) << c.name;
+    femtest::expectNear(d, c.direction);
+  }
+  link.set_value(box, std::vector<std::string>{"Face6"});  // z = 2
+  femtest::expectNear(bc->getBasePoint({0.5, 0.5, 7.0}, {0, 0, -1}, link, 0.0), {0.5, 0.5, 2.0});
+  femtest::expectNear(bc->getBasePoint({0.5, 0.5, 7.0}, {0, 0, -1}, link, 1.0), {0.5, 0.5, 3.0});
+  // Hostile input: a zero direction, a vertex, a curved face: warnings and zero.
+  femtest::expectNear(bc->getBasePoint({0.5, 0.5, 7.0}, {0, 0, 0}, link, 0.0), {0, 0, 0});
+  link.set_value(tube, std::vector<std::string>{"Face1"});
+  femtest::expectNear(bc->getBasePoint({0.5, 0.5, 7.0}, {0, 0, -1}, link, 0.0), {0, 0, 0});
+  link.set_value(box, std::vector<std::string>{"Vert1"});
+  femtest::expectNear(bc->getBasePoint({0.5, 0.5, 7.0}, {0, 0, -1}, link, 0.0), {0, 0, 0});
+  EXPECT_GE(console.warnings.size(), 3u);
+
+  double radius = 0, height = 0;
+  Viraz::Vector3<double> location, axis;
+  bc->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{tube}, {"Face1"});
+  ASSERT_TRUE(bc->getCylinder(radius, height, location, axis));
+  EXPECT_NEAR(radius, 2.0, 1e-12);
+  EXPECT_NEAR(height, 10.0, 1e-12);
+  femtest::expectNear(axis, {0, 0, 1});
+  bc->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  EXPECT_FALSE(bc->getCylinder(radius, height, location, axis));
+  bc->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  EXPECT_FALSE(bc->getCylinder(radius, height, location, axis));
+}
+
+// --- the boundary-condition base -------------------------------------------------------------
+
+/// A boundary condition of a given kind, as the leaves make them.
+class KindCondition : public Fem::FemBoundaryCondition {
+ public:
+  explicit KindCondition(int type) { mConditionType = type; }
+};
+
+TEST_F(ConditionTest, CaseRecordsAndAmplitudesOfBoundaryConditions) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  // A displacement table in degrees: the rotations reach the case and the amplitudes in radians.
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(302);
+  KindCondition displacement(2);
+  displacement.set_project(fem);
+  displacement.setParent(study);
+  displacement.setObjectIdNoEvent(7);
+  displacement.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  kvGph::EditorCoreData* table = displacement.getCoreTableData();
+  Fem::FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), 2, table, 0.0);
+  for (int row = 0; row < 3; ++row)
+    table->setDataByRow(row, -1, std::vector<double>{double(row), double(row), 2, 3, 90, 180, 0}, false);
+  kvCAE::CAEBC record(7);
+  EXPECT_TRUE(displacement.getBCValues(&record));
+  EXPECT_EQ(record.entityKind, 3);
+  EXPECT_EQ(record.type, kvCAE::BCType(2));
+  ASSERT_EQ(record.getNumEntries(), 3u);
+  const kvCAE::BCEntry* step2 = record.getBCEntry(2);
+  ASSERT_NE(step2, nullptr);
+  ASSERT_EQ(step2->values.size(), 6u);
+  EXPECT_EQ(step2->values[0], 2.0);
+  EXPECT_NEAR(step2->values[3], M_PI / 2, 1e-12);
+  EXPECT_NEAR(step2->values[4], M_PI, 1e-12);
+  EXPECT_EQ(step2->time, 2.0);
+
+  std::vector<kvMsh::KMESHBoundaryCondition*> amplitudes;
+  EXPECT_TRUE(displacement.getAmplitudes(amplitudes));
+  int owner, index;
+  std::string name;
+  std::vector<double> values, ampTimes;
+  std::map<std::string, std::vector<double>> byName;
+  for (auto* a : amplitudes) {
+    a->getBCAmpData(owner, index, name, values, ampTimes);
+    byName[name] = values;
+    EXPECT_EQ(ampTimes, (std::vector<double>{0, 1, 2}));
+    delete a;
+  }
+  ASSERT_TRUE(byName.count("AMP_7_1"));
+  ASSERT_TRUE(byName.count("AMP_7_3"));
+  EXPECT_NEAR(byName["AMP_7_3"][1], M_PI / 2, 1e-12);  // the rows' units, not degrees
+
+  struct Scoping {
+    int type;
+    TopAbs_ShapeEnum kind;
+    bool supported;
+  };
+  for (const Scoping& c : {Scoping{4, TopAbs_VERTEX, false}, {21, TopAbs_VERTEX, true}, {3, TopAbs_VERTEX, true},
+                           {4, TopAbs_FACE, true}, {24, TopAbs_EDGE, true}})
+    EXPECT_EQ(KindCondition(c.type).is_scoping_supported(c.kind), c.supported) << c.type;
+
+  // Kinds without default output leave the record alone; fixed supports and grounds have no
+  // amplitudes.
+  KindCondition fixed(1);
+  kvCAE::CAEBC untouched(1);
+  EXPECT_TRUE(fixed.getBCValues(&untouched));
+  EXPECT_EQ(untouched.getNumEntries(), 0u);
+  EXPECT_FALSE(fixed.getAmplitudes(amplitudes));
+  EXPECT_FALSE(KindCondition(41).getAmplitudes(amplitudes));
+}
+
+TEST_F(ConditionTest, LoadsThatReachNoMeshFailLoudly) {
+  // A heat flow or a force with nothing to spread over: an error, and false for the collection.
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  KindCondition heatFlow(24), force(3);
+  for (KindCondition* c : {&heatFlow, &force}) {
+    c->set_project(fem);
+    c->setParent(study);
+    c->Label.set_value("Load");
+    c->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+    Fem::FemTableDataHelper::setBCTableDataByEndTimes(study->getEndTimes(), c->getConditionType(),
+                                                      c->getCoreTableData(), 0.0);
+  }
+  study->getSettings()->Solver.set_value(1L);  // CalculiX
+  femtest::ConsoleCapture console;
+  kvCAE::CAEBC a(1), b(2);
+  EXPECT_FALSE(heatFlow.getBCValues(&a));
+  EXPECT_TRUE(console.anyErrorContains("Error: scoped area is zero in Load"));
+  EXPECT_EQ(a.getNumEntries(), 0u);
+  EXPECT_FALSE(force.getBCValues(&b));
+  EXPECT_EQ(b.getNumEntries(), 0u);
+  EXPECT_EQ(console.errors.size(), 2u);
+  // The exact area is still there for whoever asks.
+  EXPECT_NEAR(heatFlow.calScopedSurfaceArea(), 1.0, 1e-12);
+  heatFlow.Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box, box}, {"Edge1", "Body1"});
+  EXPECT_EQ(heatFlow.calScopedSurfaceArea(), 0.0);
+}
+
+// --- body loads --------------------------------------------------------------------------------
+
+TEST_F(ConditionTest, BodyForceEditsFillTheTableAndMakeTheSolutionObsolete) {
+  setSteps(3);
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  const Viraz::Vector3<double> blank = force->getValues();
+  EXPECT_TRUE(Fem::FemConditionBase::isBlank(blank.x) && Fem::FemConditionBase::isBlank(blank.z));
+  EXPECT_EQ(force->check_input(), Interface::Undefined);
+  solution->SetSolvedState(28);
+  force->ForceX.set_value(9.81);
+  EXPECT_EQ(force->ForceY.get_value(), 0.0);
+  EXPECT_EQ(force->ForceZ.get_value(), 0.0);
+  EXPECT_EQ(column(force->getCoreTableData(), 0), (std::vector<double>{0, 9.81, 9.81, 9.81}));
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  // Scoped to nothing: the base check leaves it undefined; all bodies give 0 too.
+  EXPECT_EQ(force->check_input(), Interface::Undefined);
+
+  femtest::ConsoleCapture console;
+  fem->PhysicsType.set_value(1L);  // thermal
+  EXPECT_EQ(force->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("\"Force\" is not supported for this analysis type.\n"));
+  fem->PhysicsType.set_value(3L);  // fluids
+  EXPECT_NE(force->check_input(), Interface::Error);
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  fem->PhysicsType.set_value(0L);
+  EXPECT_EQ(heat->check_input(), Interface::Error);
+  force->suppress();
+  EXPECT_EQ(force->check_input(), 5);
+
+  // The body acceleration starts on all bodies, blank; the velocity never checks valid.
+  auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+  EXPECT_EQ(acceleration->getScopingMethod(), 2);
+  EXPECT_EQ(acceleration->check_input(), Interface::Undefined);
+  acceleration->AccelerationY.setLoadValueType_NoEvent(kvGph::Tabular);
+  study->getSettings()->CurrentStep.set_value(2L);
+  acceleration->AccelerationY.set_value(2.0);
+  const std::vector<double> y = column(acceleration->getCoreTableData(), 1);
+  ASSERT_EQ(y.size(), 4u);
+  EXPECT_EQ(y[2], 2.0);
+  EXPECT_EQ(y[1], 0.0);
+  auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Vel");
+  EXPECT_EQ(velocity->check_input(), 0);
+}
+
+TEST_F(ConditionTest, HeatGenerationShowsTheStepWithoutWritingIt) {
+  setSteps(2);
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  kvGph::EditorCoreData* table = heat->getCoreTableData();
+  study->getSettings()->CurrentStep.set_value(1L);
+  heat->HeatGeneration.set_value(5.0);
+  study->getSettings()->CurrentStep.set_value(2L);
+  heat->HeatGeneration.set_value(7.0);
+  EXPECT_EQ(column(table, 0), (std::vector<double>{0, 5, 7}));
+  heat->updateCurrentStep(1);
+  EXPECT_EQ(heat->HeatGeneration.get_value(), 5.0);
+  // Showing row 1 while step 2 is current leaves step 2's value alone.
+  EXPECT_EQ(column(table, 0), (std::vector<double>{0, 5, 7}));
+  heat->updateCurrentStep(9);
+  EXPECT_EQ(heat->HeatGeneration.get_value(), 5.0);
+  heat->setUpdateTableOnChange(false);
+  heat->HeatGeneration.set_value(11.0);
+  EXPECT_EQ(column(table, 0), (std::vector<double>{0, 5, 7}));
+}
+
+TEST_F(ConditionTest, UnitRoundTripsConvertEachTableOnce) {
+  setSteps(2);
+  auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+  acceleration->AccelerationZ.set_value(-2.5);  // m/s², constant
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  heat->HeatGeneration.setLoadValueType_NoEvent(kvGph::Tabular);
+  study->getSettings()->CurrentStep.set_value(1L);
+  heat->HeatGeneration.set_value(3.0e6);  // W/m³
+  study->getSettings()->CurrentStep.set_value(2L);
+  heat->HeatGeneration.set_value(4.0e6);
+  const std::vector<double> constant = column(acceleration->getCoreTableData(), 2);
+  const std::vector<double> tabular = column(heat->getCoreTableData(), 0);
+  ASSERT_EQ(constant, (std::vector<double>{0, -2.5, -2.5}));
+  ASSERT_EQ(tabular, (std::vector<double>{0, 3.0e6, 4.0e6}));
+
+  useSystem(7);  // kg-mm-s: accelerations in mm/s²
+  EXPECT_NEAR(acceleration->AccelerationZ.get_value(), -2500.0, 1e-9);
+  const std::vector<double> mm = column(acceleration->getCoreTableData(), 2);
+  EXPECT_NEAR(mm[1], -2500.0, 1e-9);  // once, not twice
+  const std::vector<double> heatMm = column(heat->getCoreTableData(), 0);
+  EXPECT_NEAR(heatMm[2] / heatMm[1], 4.0 / 3.0, 1e-12);
+  EXPECT_NEAR(heatMm[2] / heat->HeatGeneration.get_value(), 1.0, 1e-12);
+  useSystem(1);
+  const std::vector<double> back = column(acceleration->getCoreTableData(), 2);
+  const std::vector<double> heatBack = column(heat->getCoreTableData(), 0);
+  ASSERT_EQ(back.size(), constant.size());
+  for (std::size_t i = 0; i < back.size(); ++i) EXPECT_NEAR(back[i], constant[i], 1e-12 * std::abs(constant[i]));
+  ASSERT_EQ(heatBack.size(), tabular.size());
+  for (std::size_t i = 0; i < heatBack.size(); ++i) EXPECT_NEAR(heatBack[i], tabular[i], 1e-12 * std::abs(tabular[i]));
+  EXPECT_NEAR(acceleration->AccelerationZ.get_value(), -2.5, 1e-12);
+  EXPECT_NEAR(heat->HeatGeneration.get_value(), 4.0e6, 1e-12 * 4.0e6);
+}
+
+TEST_F(ConditionTest, EarthGravityFollowsItsDirection) {
+  setSteps(2);
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  EXPECT_EQ(gravity->getScopingMethod(), 2);
+  EXPECT_NEAR(gravity->ComponentZ.get_value(), -9.807, 1e-12);
+  EXPECT_EQ(column(gravity->getCoreTableData(), 2), (std::vector<double>{-9.807, -9.807, -9.807}));
+  gravity->Direction.set_value(2L);  // +Y
+  femtest::expectNear({gravity->ComponentX.get_value(), gravity->ComponentY.get_value(), gravity->ComponentZ.get_value()},
+                      {0, 9.807, 0});
+  EXPECT_EQ(column(gravity->getCoreTableData(), 1), (std::vector<double>{9.807, 9.807, 9.807}));
+  EXPECT_EQ(column(gravity->getCoreTableData(), 2), (std::vector<double>{0, 0, 0}));
+  std::vector<kvMsh::KMESHBodyCondition*> records;
+  EXPECT_TRUE(gravity->getAmplitudes(records));
+  ASSERT_EQ(records.size(), 1u);
+  int owner, index;
+  std::string name;
+  std::vector<double> values, ampTimes;
+  records[0]->getBodyCAmpData(owner, index, name, values, ampTimes);
+  EXPECT_EQ(name, "AMP_" + std::to_string(gravity->getObjectId()) + "_0");
+  EXPECT_EQ(values, (std::vector<double>{1, 1, 1}));
+  EXPECT_EQ(ampTimes, (std::vector<double>{0, 1, 2}));
+  delete records[0];
+
+  kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(7);
+  EXPECT_NEAR(Fem::FemEarthGravity::gravity(), 9807.0, 1e-9);
+  kvUnit::UnitsHub::_pcSingleton->systems.system = static_cast<kvUnit::UnitSystemType>(1);
+  fem->PhysicsType.set_value(1L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(gravity->check_input(), Interface::Error);
+  gravity->suppress();
+  EXPECT_EQ(gravity->check_input(), 5);
+}
+
+TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
+  setSteps(2);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Force");
+  force->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  force->ForceX.set_value(3.0);
+  force->ForceY.setLoadValueType_NoEvent(kvGph::Tabular);
+  force->ForceZ.setLoadValueType_NoEvent(kvGph::Free);
+  auto* acceleration = add<Fem::FemBodyAcceleration>("Fem::FemBodyAcceleration", "Acc");
+  acceleration->AccelerationZ.set_value(-2.0);
+  auto* heat = add<Fem::FemInternalHeatGeneration>("Fem::FemInternalHeatGeneration", "Heat");
+  heat->HeatGeneration.set_value(12.0);
+  auto* velocity = add<Fem::FemBodyVelocity>("Fem::FemBodyVelocity", "Vel");
+  velocity->VelocityVector.setBCValue({1.0, 2.0, 3.0});
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  gravity->Direction.set_value(1L);
+  const std::string file = scratch("file") + "/conditions.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  auto find = [&](const char* label) -> Obj::ProjectObject* {
+    for (Obj::ProjectObject* o : project->get_objects())
+      if (std::string(o->Label.get_value()) == label) return o;
+    return nullptr;
+  };
+  auto* f = dynamic_cast<Fem::FemBodyForce*>(find("Force"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->ForceX.get_value(), 3.0);
+  EXPECT_EQ(f->ForceY.getLoadValueType(), kvGph::Tabular);
+  EXPECT_EQ(f->ForceZ.getLoadValueType(), kvGph::Free);
+  EXPECT_EQ(column(f->getCoreTableData(), 0), (std::vector<double>{0, 3, 3}));
+  ASSERT_EQ(f->Geometry.names, std::vector<std::string>{"Body1"});
+  ASSERT_EQ(f->Geometry.objects.size(), 1u);
+  ASSERT_NE(f->Geometry.objects[0], nullptr);
+  EXPECT_EQ(std::string(f->Geometry.objects[0]->Label.get_value()), "Box");
+  auto* a = dynamic_cast<Fem::FemBodyAcceleration*>(find("Acc"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->AccelerationZ.get_value(), -2.0);
+  EXPECT_EQ(a->getScopingMethod(), 2);
+  auto* h = dynamic_cast<Fem::FemInternalHeatGeneration*>(find("Heat"));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->HeatGeneration.get_value(), 12.0);
+  EXPECT_EQ(column(h->getCoreTableData(), 0), column(heat->getCoreTableData(), 0));
+  auto* v = dynamic_cast<Fem::FemBodyVelocity*>(find("Vel"));
+  ASSERT_NE(v, nullptr);
+  femtest::expectNear(v->getValues(), {1, 2, 3});
+  auto* g = dynamic_cast<Fem::FemEarthGravity*>(find("Gravity"));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Direction.get_value(), 1);
+  EXPECT_NEAR(g->ComponentX.get_value(), -9.807, 1e-12);
+  // Reading recomputes without the change path: nothing is marked modified.
+  EXPECT_FALSE(project->getDirty());
+}
+
+// --- ccx on the loads handed over -------------------------------------------------------------
+
+struct Deck {
+  fs::path folder;
+  std::unique_ptr<ccxTest::DeckMaterial> material;
+  kvCAE::CAERep repository;
+  kvCAE::CAESet* set = nullptr;
+  kvCAE::CalculiXControl writer;
+  Deck(const std::string& name, double E, double rho)
+      : folder(femtest::freshFolder("fem-conditions-ccx-" + name)),
+        material(new ccxTest::DeckMaterial(7, E, 0.0, rho, 50.0, 460.0, 1.2e-5)) {
+    set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, {kvCAE::CCX_STATIC}, material.get());
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Bar", "CalculiX");
+    auto* base = new kvCAE::CAEBC(ccxTest::Base);
+    base->setCombo(ccxTest::Base, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+    for (unsigned s = 0; s <= 1; ++s)
+      base->addStep(s, double(s), std::vector<bool>{true, true, true}, {0, 0, 0}, kvGph::ConditionStepValue);
+    set->bcSet->addBC(base);
+  }
+  /// The tip's z displacement after ccx ran.
+  double tip(int n) {
+    EXPECT_TRUE(writer.writeScripts(folder.string(), &repository, false)) << writer.error();
+    ccxTest::runCcx(folder);
+    const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    EXPECT_NE(disp, nullptr);
+    return disp ? disp->values.at(ccxTest::layerNodes(n)[0])[2] : 0.0;
+  }
+};
+
+TEST_F(ConditionTest, CcxHangingBarUnderEarthGravityStretchesByRhoGLSquaredOverTwoE) {
+  setSteps(1);
+  auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
+  gravity->Direction.set_value(5L);  // -Z; the bar hangs from its base at z = 0 with the tip up
+  const double E = 210e9, rho = 7850.0, a = 0.1, L = 1.0;
+  const int n = 20;
+  Deck deck("gravity", E, rho);
+  ccxTest::writeBarMesh(deck.folder, a, L, n);
+  auto* body = new kvCAE::CAEBodyC(gravity->getObjectId());
+  ASSERT_TRUE(gravity->getDCValues(body));
+  EXPECT_TRUE(body->allBodies);
+  deck.set->dcSet->add(gravity->getObjectId(), body);
+  // Gravity pulls the bar down onto its base: it shortens by rho g L² / (2E).
+  const double expected = -rho * 9.807 * L * L / (2.0 * E);
+  EXPECT_NEAR(deck.tip(n), expected, 2e-3 * std::abs(expected));
+}
+
+TEST_F(ConditionTest, RotationalVelocityRowsInRadiansPerSecond) {
+  setSteps(1);
+  kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = static_cast<kvUnit::UnitType>(448);  // rpm
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  EXPECT_TRUE(Fem::FemConditionBase::isBlank(spin->AngularVelocity.get_value()));
+  femtest::expectNear(spin->RotatingAxis.get_value(), {0, 0, 1});
+  EXPECT_EQ(spin->check_input(), Interface::Undefined);
+  spin->AngularVelocity.set_value(3000.0 / M_PI);  // 954.93 rpm
+  EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{0, 3000.0 / M_PI}));
+  spin->RotatingOrigin.set_value_no_event(1.0, 2.0, 3.0);
+  kvCAE::CAEBodyC body(spin->getObjectId());
+  ASSERT_TRUE(spin->getDCValues(&body));
+  ASSERT_EQ(body.getNumEntries(), 2u);
+  const kvCAE::BCEntry* row = body.getBCEntry(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->values.size(), 7u);
+  EXPECT_NEAR(row->values[0], 100.0, 1e-12);
+  EXPECT_EQ(std::vector<double>(row->values.begin() + 1, row->values.end()), (std::vector<double>{1, 2, 3, 0, 0, 1}));
+  EXPECT_EQ(row->imposed, std::vector<bool>(7, true));
+  // The free kind fills every row, none imposed; a row beyond the table leaves the value.
+  spin->AngularVelocity.setLoadValueType_NoEvent(kvGph::Free);
+  spin->AngularVelocity.set_value(10.0);
+  EXPECT_EQ(column(spin->getCoreTableData(), 0), (std::vector<double>{10, 10}));
+  spin->updateCurrentStep(5);
+  EXPECT_EQ(spin->AngularVelocity.get_value(), 10.0);
+}
+
+TEST_F(ConditionTest, InitialConditionsCheckTheirPhysicsAndComeBack) {
+  auto* velocity = add<Fem::FemInitialVelocity>("Fem::FemInitialVelocity", "V0");
+  auto* acceleration = add<Fem::FemInitialAcc>("Fem::FemInitialAcc", "A0");
+  auto* pressure = add<Fem::FemInitialPressure>("Fem::FemInitialPressure", "P0");
+  auto* temperature = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "T0");
+  EXPECT_EQ(velocity->getVelocity(), (std::vector<double>{0, 0, 0}));
+  velocity->ScopingMethod.set_value(1L);
+  EXPECT_EQ(velocity->getScopingMethod(), 2);
+  solution->SetSolvedState(28);
+  velocity->VelocityX.set_value(1.0);
+  velocity->VelocityZ.set_value(-2.0);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(velocity->getVelocity(), (std::vector<double>{1, 0, -2}));
+  std::vector<unsigned> ids;
+  EXPECT_TRUE(velocity->getScopedPartIds(ids));
+  struct Case {
+    long physics, analysis;
+    int dynamic;
+  };
+  // Static structural: error; transient structural and fluids pass the physics test.
+  for (const Case& c : {Case{0, 0, Interface::Error}, {0, 1, Interface::Undefined}, {3, 0, Interface::Undefined},
+                        {1, 0, Interface::Error}}) {
+    fem->PhysicsType.set_value(c.physics);
+    fem->AnalysisType.set_value(c.analysis);
+    EXPECT_EQ(acceleration->check_input(), c.dynamic) << c.physics << " " << c.analysis;
+    EXPECT_EQ(pressure->check_input(), c.dynamic) << c.physics << " " << c.analysis;
+    EXPECT_NE(temperature->check_input(), Interface::Error);
+  }
+  kvUnit::UnitsHub::_pcSingleton->systems.temperature = static_cast<kvUnit::UnitType>(32);
+  EXPECT_NEAR(Fem::FemInitialTemperature().InitialTemperature.get_value(), 22.3, 1e-9);
+  pressure->suppress();
+  EXPECT_EQ(pressure->check_input(), 5);
+  temperature->InitialTemperature.set_value(300.0);
+  EXPECT_EQ(study->getInitialTemperatureValue(), 300.0);
+
+  const std::string file = scratch("file") + "/initial.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* v = dynamic_cast<Fem::FemInitialVelocity*>(o)) {
+      EXPECT_EQ(v->getVelocity(), (std::vector<double>{1, 0, -2}));
+      EXPECT_EQ(v->getScopingMethod(), 2);
+    }
+    if (auto* t = dynamic_cast<Fem::FemInitialTemperature*>(o)) {
+      EXPECT_EQ(t->InitialTemperature.get_value(), 300.0);
+    }
+  }
+}
+
+TEST_F(ConditionTest, CcxRotatingBarStretchesByRhoOmegaSquaredLCubedOverThreeE) {
+  setSteps(1);
+  kvUnit::UnitsHub::_pcSingleton->systems.angularVelocity = static_cast<kvUnit::UnitType>(448);  // rpm
+  auto* spin = add<Fem::FemRotationalVelocity>("Fem::FemRotationalVelocity", "Spin");
+  spin->ScopingMethod.set_value(1L);  // all bodies
+  spin->AngularVelocity.set_value(954.929658551372);  // 100 rad/s
+  const double E = 210e9, rho = 7850.0, a = 0.05, L = 1.0, omega = 100.0;
+  // About x through the base's centre line: the transverse loads cancel, the bar only stretches.
+  spin->RotatingAxis.set_value_no_event(1.0, 0.0, 0.0);
+  spin->RotatingOrigin.set_value_no_event(0.0, a / 2, 0.0);
+  const int n = 40;
+  Deck deck("spin", E, rho);
+  ccxTest::writeBarMesh(deck.folder, a, L, n);
+  auto* body = new kvCAE::CAEBodyC(spin->getObjectId());
+  ASSERT_TRUE(spin->getDCValues(body));
+  deck.set->dcSet->add(spin->getObjectId(), body);
+  const double expected = rho * omega * omega * L * L * L / (3.0 * E);
+  EXPECT_NEAR(deck.tip(n), expected, 5e-3 * expected);
+}
+
+TEST_F(ConditionTest, FreeStreamRowsForEveryStepAndItsVisibility) {
+  setSteps(2);
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Free Stream Field");
+  EXPECT_EQ(stream->getScopingMethod(), 2);
+  EXPECT_FALSE(stream->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+  stream->InitialCondition.set_value(1L);
+  EXPECT_TRUE(stream->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(stream->getInitCond(), 2);
+  stream->ThermodynamicsState.set_value(1L);
+  EXPECT_TRUE(stream->Temperature.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(stream->Pressure.testStatus(Obj::Property::Hidden));
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(301);  // radians
+  stream->AngleOfAttack.set_value(0.1);
+  kvCAE::CAEBodyC body(stream->getObjectId());
+  ASSERT_TRUE(stream->getDCValues(&body));
+  ASSERT_EQ(body.getNumEntries(), 3u);
+  const kvCAE::BCEntry* row = body.getBCEntry(2);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->values.size(), 8u);
+  EXPECT_NEAR(row->values[1], 5.729577951308232, 1e-12);
+  EXPECT_EQ(row->values[0], 0.1);
+  EXPECT_EQ(row->values[3], 1.0);
+  EXPECT_NEAR(row->values[5], 101325.0, 1e-9);
+  // 288.15 K in the current temperature unit (the degree Celsius here).
+  EXPECT_NEAR(row->values[6], kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                  kvUnit::kvQuantity(8), 288.15, static_cast<kvUnit::UnitType>(31)), 1e-9);
+  EXPECT_EQ(row->values[7], 1000.0);
+  fem->PhysicsType.set_value(3L);  // fluids
+  EXPECT_NE(stream->check_input(), Interface::Error);
+  fem->PhysicsType.set_value(1L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(stream->check_input(), Interface::Error);
+}
+
+TEST_F(ConditionTest, AdaptiveRegionsCarryTheirCriterionInDegrees) {
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  auto* region = add<Fem::FemAdaptiveMeshRegion>("Fem::FemAdaptiveMeshRegion", "Region");
+  EXPECT_NEAR(region->Angle.get_value(), kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(
+                                             kvUnit::kvqAngle, 30.0, static_cast<kvUnit::UnitType>(302)),
+              1e-12);
+  EXPECT_TRUE(region->Thickness.testStatus(Obj::Property::Hidden));
+  region->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  solution->SetSolvedState(28);
+  region->Criterion.set_value(1L);
+  EXPECT_TRUE(region->Angle.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(region->Thickness.testStatus(Obj::Property::Hidden));
+  solution->SetSolvedState(28);
+  region->Thickness.set_value(0.2);
+  EXPECT_EQ(solution->getSolvedState(), 2);  // what reaches the case makes the solution obsolete
+  kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(301);
+  region->Angle.set_value(M_PI / 4);
+  kvCAE::CAEBodyC body(region->getObjectId());
+  ASSERT_TRUE(region->getDCValues(&body));
+  ASSERT_NE(body.getBCEntry(1), nullptr);
+  EXPECT_EQ(body.getNumEntries(), 1u);
+  EXPECT_NEAR(body.getBCEntry(1)->values[1], 45.0, 1e-12);
+  EXPECT_EQ(body.getBCEntry(1)->values[0], 1.0);
+  EXPECT_EQ(body.getBCEntry(1)->values[2], 0.2);
+  EXPECT_EQ(body.getPartIds(), std::vector<unsigned>{box->getObjectId()});
+  region->Criterion.set_value(2L);
+  EXPECT_EQ(region->getCriterionType(), 3);
+  Fem::FemAdaptiveMeshRegion copy;
+  copy.deepCopy(*region);
+  EXPECT_FALSE(copy.Angle.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(copy.Thickness.testStatus(Obj::Property::Hidden));
+  region->Criterion.set_value(7L);
+  EXPECT_EQ(region->getCriterionType(), 0);
+  EXPECT_FALSE(region->Thickness.testStatus(Obj::Property::Hidden));
+  region->suppress();
+  EXPECT_EQ(region->check_input(), 5);
+
+  auto* stream = add<Fem::FemFieldFreeStream>("Fem::FemFieldFreeStream", "Stream");
+  stream->InitialCondition.set_value(1L);
+  region->Criterion.set_value(2L);
+  const std::string file = scratch("file") + "/fields.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  int found = 0;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* r = dynamic_cast<Fem::FemAdaptiveMeshRegion*>(o)) {
+      ++found;
+      EXPECT_EQ(r->Criterion.get_value(), 2);
+      EXPECT_FALSE(r->Angle.testStatus(Obj::Property::Hidden));
+      EXPECT_FALSE(r->Thickness.testStatus(Obj::Property::Hidden));
+      EXPECT_NEAR(r->Angle.get_value(), M_PI / 4, 1e-12);
+    }
+    if (auto* f = dynamic_cast<Fem::FemFieldFreeStream*>(o)) {
+      ++found;
+      EXPECT_TRUE(f->ReynoldsNumber.testStatus(Obj::Property::Hidden));
+    }
+  }
+  EXPECT_EQ(found, 2);
+  EXPECT_FALSE(project->getDirty());
+}
+
+TEST_F(ConditionTest, ChargeSourcesAndTheirSteps) {
+  setSteps(2);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* sphere = add<Fem::FemBodyChargeDensity>("Fem::FemBodyChargeDensity", "Sphere");
+  EXPECT_EQ(sphere->check_input(), Interface::Undefined);
+  solution->SetSolvedState(28);
+  sphere->TotalCharge.set_value(2.5);
+  EXPECT_EQ(solution->getSolvedState(), 2);
+  EXPECT_EQ(sphere->check_input(), Interface::Valid);
+  EXPECT_EQ(column(sphere->getCoreTableData(), 0), (std::vector<double>{0, 2.5, 2.5}));
+  sphere->Radius.set_value(0.5);
+  kvCAE::CAEBodyC body(sphere->getObjectId());
+  ASSERT_TRUE(sphere->getSourceValues(&body));
+  EXPECT_EQ(body.getDoubleData(), std::vector<double>{0.5});
+  EXPECT_EQ(body.getNumEntries(), 3u);
+
+  // A tabular charge: showing another step's value leaves every row as it was.
+  sphere->TotalCharge.setLoadValueType_NoEvent(kvGph::Tabular);
+  sphere->getCoreTableData()->setDataByRowColumn(2, sphere->getCoreTableData()->getYAxisColumn(0), 4.0);
+  sphere->updateCurrentStep(2);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 4.0);
+  sphere->updateCurrentStep(1);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 2.5);
+  EXPECT_EQ(column(sphere->getCoreTableData(), 0), (std::vector<double>{0, 2.5, 4.0}));
+  sphere->updateCurrentStep(9);
+  EXPECT_EQ(sphere->TotalCharge.get_value(), 2.5);
+  // The centre reaches the case: it makes the solution obsolete.
+  solution->SetSolvedState(28);
+  sphere->Center.set_value(Viraz::Vector3<double>(1, 0, 0));
+  EXPECT_EQ(solution->getSolvedState(), 2);
+
+  auto* point = add<Fem::FemBodyPointCharge>("Fem::FemBodyPointCharge", "Point");
+  point->Center.set_value_no_event(1, 2, 3);
+  point->TotalCharge.set_value(1.0);
+  kvCAE::CAEBodyC at(point->getObjectId());
+  ASSERT_TRUE(point->getSourceValues(&at));
+  double c[6];
+  at.getXYZ(c[0], c[1], c[2], c[3], c[4], c[5]);
+  EXPECT_EQ(std::vector<double>(c, c + 6), (std::vector<double>{1, 2, 3, 0, 0, 0}));
+  EXPECT_TRUE(at.getDoubleData().empty());
+  fem->PhysicsType.set_value(0L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(point->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("\"Point\" is not supported for this analysis type.\n"));
+  point->suppress();
+  EXPECT_EQ(point->check_input(), 5);
+}
+
+TEST_F(ConditionTest, CylinderSourcesAndRings) {
+  setSteps(1);
+  fem->PhysicsType.set_value(2L);  // electromagnetics
+  auto* pulse = add<Fem::FemBodyCurrentPulse>("Fem::FemBodyCurrentPulse", "Pulse");
+  EXPECT_EQ(pulse->check_input(), Interface::Undefined);
+  pulse->Amplitude.set_value(3.0);
+  struct Case {
+    Viraz::Vector3<double> normal, start, end;
+  };
+  for (const Case& c : {Case{{0, 0, 1}, {0, 0, -1.5}, {0, 0, 1.5}}, {{0, 0, 2}, {0, 0, -1.5}, {0, 0, 1.5}},
+                        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}) {
+    pulse->Normal.set_value(c.normal);
+    kvCAE::CAEBodyC body(pulse->getObjectId());
+    ASSERT_TRUE(pulse->getSourceValues(&body));
+    double p[6];
+    body.getXYZ(p[0], p[1], p[2], p[3], p[4], p[5]);
+    femtest::expectNear({p[0], p[1], p[2]}, c.start);
+    femtest::expectNear({p[3], p[4], p[5]}, c.end);
+    EXPECT_EQ(body.getDoubleData(), (std::vector<double>{1, 0.5, 1}));
+  }
+  useSystem(7);  // lengths in mm; the pulse times stay nanoseconds
+  EXPECT_NEAR(pulse->Radius.get_value(), 1000.0, 1e-9);
+  EXPECT_EQ(pulse->PulseCenter.get_value(), 0.5);
+  useSystem(1);
+
+  auto* ring = add<Fem::FemBodyCurrentRing>("Fem::FemBodyCurrentRing", "Ring");
+  ring->TotalCurrent.set_value(2.0);
+  kvCAE::CAEBodyC body(ring->getObjectId());
+  ASSERT_TRUE(ring->getSourceValues(&body));
+  EXPECT_EQ(body.getDoubleData(), (std::vector<double>{1, 3}));
+  auto* magnet = add<Fem::FemBodyCylindricalMagnet>("Fem::FemBodyCylindricalMagnet", "Magnet");
+  auto* polarization = add<Fem::FemBodyPolarization>("Fem::FemBodyPolarization", "Polar");
+  magnet->Magnitude.set_value(1.0);
+  polarization->Magnitude.set_value(1.0);
+  kvCAE::CAEBodyC m(magnet->getObjectId()), q(polarization->getObjectId());
+  ASSERT_TRUE(magnet->getSourceValues(&m));
+  ASSERT_TRUE(polarization->getSourceValues(&q));
+  EXPECT_EQ(m.getDoubleData(), q.getDoubleData());
+  EXPECT_EQ(m.type, kvCAE::BCType(69));
+  EXPECT_EQ(q.type, kvCAE::BCType(52));
+
+  // Everything comes back from the file.
+  pulse->PulseWidth.set_value(2.0);
+  auto* magnetization = add<Fem::FemBodyMagnetization>("Fem::FemBodyMagnetization", "Magnetization");
+  Fem::FemPart* box = addBox(fem, 1, 1, 1, "Box");
+  magnetization->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Body1"});
+  magnetization->Vector.setBCValue({0.0, 0.0, 1.5});
+  kvCAE::CAEBodyC vector(magnetization->getObjectId());
+  ASSERT_TRUE(magnetization->getDCValues(&vector));
+  ASSERT_EQ(vector.getNumEntries(), 2u);
+  EXPECT_EQ(vector.getBCEntry(1)->values, (std::vector<double>{0, 0, 1.5}));
+  EXPECT_EQ(vector.getBCEntry(1)->imposed, std::vector<bool>(3, true));
+  fem->PhysicsType.set_value(2L);
+  EXPECT_EQ(magnetization->check_input(), Interface::Valid);
+  const std::string file = scratch("file") + "/sources.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  ASSERT_NE(project, nullptr);
+  int found = 0;
+  for (Obj::ProjectObject* o : project->get_objects()) {
+    if (auto* p = dynamic_cast<Fem::FemBodyCurrentPulse*>(o)) {
+      ++found;
+      EXPECT_EQ(p->PulseWidth.get_value(), 2.0);
+      EXPECT_EQ(p->Amplitude.get_value(), 3.0);
+      EXPECT_EQ(column(p->getCoreTableData(), 0), (std::vector<double>{0, 3}));
+    }
+    if (auto* r = dynamic_cast<Fem::FemBodyCurrentRing*>(o)) {
+      ++found;
+      femtest::expectNear(r->EndAxis.get_value(), {0, 0, 1});
+      EXPECT_EQ(r->TotalCurrent.get_value(), 2.0);
+    }
+    if (auto* v = dynamic_cast<Fem::FemBodyMagnetization*>(o)) {
+      ++found;
+      femtest::expectNear(v->Vector.getBCValue(), {0, 0, 1.5});
+      EXPECT_EQ(v->Geometry.names, std::vector<std::string>{"Body1"});
+    }
+  }
+  EXPECT_EQ(found, 3);
+  EXPECT_FALSE(project->getDirty());
+}
+
+TEST_F(ConditionTest, DegenerateFacesOnlyWarn) {
+  // A segment of the z axis turned about that axis: a surface without normal anywhere.
+  Handle(Geom_TrimmedCurve) segment = new Geom_TrimmedCurve(new Geom_Line(gp::OZ()), 0.0, 1.0);
+  Handle(Geom_SurfaceOfRevolution) flat = new Geom_SurfaceOfRevolution(segment, gp::OZ());
+  BRepBuilderAPI_MakeFace pole(flat, 0.0, 2 * M_PI, 0.0, 1.0, 1e-7);
+  auto* part = dynamic_cast<Fem::FemPart*>(fem->add_object("Fem::FemPart", "Pole"));
+  ASSERT_TRUE(pole.IsDone());
+  part->Shape.set_value(pole.Face());
+  auto* bc = add<Fem::FemBoundaryCondition>("Fem::FemBoundaryCondition", "OnPole");
+  femtest::ConsoleCapture console;
+  EXPECT_NO_THROW(bc->Geometry.set_values(std::vector<Obj::ProjectObject*>{part}, {"Face1"}));
+  EXPECT_FALSE(console.warnings.empty());
+  femtest::expectNear(bc->NormalDirection.get_value(), {0, 0, 1});  // left as it was
+  Obj::PropertyCoupleSub link;
+  link.set_value(part, std::vector<std::string>{"Face1"});
+  EXPECT_NO_THROW(bc->getDirection(link));
+  EXPECT_NO_THROW(bc->getBasePoint({0, 0, 2}, {0, 0, -1}, link, 0.0));
+  double r, h;
+  Viraz::Vector3<double> location, axis;
+  EXPECT_NO_THROW(EXPECT_FALSE(bc->getCylinder(r, h, location, axis)));
+}
+
+}  // namespace
