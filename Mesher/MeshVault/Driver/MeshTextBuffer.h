@@ -75,6 +75,20 @@ public:
     return *this;
   }
 
+  /// `v` in the shortest text that reads back as exactly `v` when that takes at most 20
+  /// characters, else with 12 significant digits as printf's "%.12g": CalculiX refuses a number
+  /// longer than 20 characters on a data line.
+  MeshTextBuffer& cardReal(double v) {
+    char b[32];
+    const std::to_chars_result r = std::to_chars(b, b + sizeof b, v);
+    std::size_t n = std::size_t(r.ptr - b);
+    if (n > 20) n = std::size_t(std::to_chars(b, b + sizeof b, v, std::chars_format::general, 12).ptr - b);
+    char* at = room(32);
+    std::memcpy(at, b, n);
+    myUsed += n;
+    return *this;
+  }
+
   /// `v` as printf's "%<width>.<precision>E": a digit, the point, `precision` digits, "E", the
   /// sign and at least two exponent digits, right-justified (precision at most 30, width at
   /// most 40).

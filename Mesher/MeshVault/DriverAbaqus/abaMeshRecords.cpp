@@ -58,7 +58,7 @@ void abaMesh2411::write_stream(std::ofstream& out, const std::vector<AbaRecordDa
     MeshTextBuffer text(out);
     text.put("*NODE\n");
     for (const AbaRecordData& n : nodes) {
-      text.integer((unsigned long long)n.id, 10).put(", ").real(n.x).put(", ").real(n.y).put(", ").real(n.z).put('\n');
+      text.integer((unsigned long long)n.id, 10).put(", ").cardReal(n.x).put(", ").cardReal(n.y).put(", ").cardReal(n.z).put('\n');
       text.end_record();
     }
   }

@@ -48,7 +48,8 @@ TEST(AbaqusRecords, SectionsAsWritten) {
   {
     std::ofstream out(file);
     abaMesh2411::write_stream(out, {});
-    abaMesh2411::write_stream(out, {{5, 0.1, 1e-05, 123456.7}, {3, 0, 0, 0}, {9, 1, 2, 3}, {4, 0, 0, 0}});
+    abaMesh2411::write_stream(out, {{5, 0.1, 1e-05, 123456.7}, {3, 0, 0, 0}, {9, 1, 2, 3}, {4, 0, 0, 0},
+                                    {11, -2.4492935982947064e-18, 0.30000000000000004, -1.2345678901234567e-05}});
     std::vector<abaMesh2412::AbaRecordData> el(2);
     el[0].id = 1;
     el[0].type = 111;
@@ -82,6 +83,9 @@ TEST(AbaqusRecords, SectionsAsWritten) {
   const std::string text = readFile(file);
   EXPECT_EQ(text.find("** Nodes"), text.rfind("** Nodes"));
   EXPECT_NE(text.find("         5, 0.1, 1e-05, 123456.7\n"), std::string::npos);
+  // Numbers whose shortest exact text is longer than CalculiX reads take 12 significant digits.
+  EXPECT_NE(text.find("        11, -2.44929359829e-18, 0.30000000000000004, -1.23456789012e-05\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("*NSET, NSET=Nall, GENERATE\n         3, 5, 1\n         9, 9, 1\n"), std::string::npos);
   EXPECT_NE(text.find("*ELEMENT, TYPE=C3D4, ELSET=Eall\n         1,          1,          2,          3,          4\n"
                       "*ELEMENT, TYPE=S3, ELSET=Eall\n         2,          1,          2,          3\n"),
