@@ -51,6 +51,13 @@ class KMDataMeshNode : public KMDataMeshElem {
 
   /// Appends `elem` unless it is already listed.
   void add_inverse_elem(const KMDataMeshElem* elem) const;
+  /// The same for an element that is being added to the mesh: it can be listed already only
+  /// when the element names this node twice, and then as the last entry, so only that one is
+  /// compared (no walk over the whole list).
+  void add_new_inverse_elem(const KMDataMeshElem* elem) const {
+    if (myInverseElements.IsEmpty() || myInverseElements.Last() != elem)
+      myInverseElements.Append(elem);
+  }
   /// Removes every entry of `elem`.
   void delete_inverse_elem(const KMDataMeshElem* elem) const;
   void clear_inverse_elem() const { myInverseElements.Clear(); }
