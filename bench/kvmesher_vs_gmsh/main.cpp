@@ -1,7 +1,9 @@
 // A block with a through hole meshed to about a million tetrahedra by kvMesher (the standard
 // mesher, one part, UNV output) and by the gmsh program with the same size options, one after
 // the other on the same BREP file; prints both wall times and peak memories (the children's
-// maximum resident set), their ratios and both element counts. Each program runs `runs` times
+// maximum resident set, and apart from it the peak of their anonymous memory, sampled from
+// /proc every 10 ms: the resident set also counts the pages of the shared libraries a program
+// maps), their ratios and both element counts. Each program runs `runs` times
 // (the two alternating) and the median of each figure is quoted. Without a thread count it
 // compares them on one thread and then both on four.
 //
@@ -43,7 +45,22 @@ struct Run {
   int exitCode = -1;  // -1 when it did not start or did not end normally
   double seconds = 0;
   double peakMiB = 0;  // the child's maximum resident set
+  double peakAnonMiB = 0;  // the largest RssAnon seen while it ran
 };
+
+// RssAnon of a running process in MiB, 0 when it cannot be read.
+double anonymousMiB(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %lf", &kib) == 1) break;
+  std::fclose(f);
+  return kib / 1024.0;
+}
 
 // Runs a program with an argument vector, its output to a log file; its exit code, wall time
 // and peak memory.
@@ -63,7 +80,13 @@ Run run(const std::vector<std::string>& args, const std::string& log) {
   if (started != 0) return r;
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return r;
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done != 0) return r;
+    r.peakAnonMiB = std::max(r.peakAnonMiB, anonymousMiB(pid));
+    usleep(10000);
+  }
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.peakMiB = double(usage.ru_maxrss) / 1024.0;
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
@@ -145,7 +168,7 @@ int compare(double target, unsigned threads, int runs) {
                                           "msh",
                                           "-o",
                                           reference};
-  std::vector<double> oursSeconds, peerSeconds, oursMiB, peerMiB;
+  std::vector<double> oursSeconds, peerSeconds, oursMiB, peerMiB, oursAnon, peerAnon;
   for (int i = 0; i < runs; ++i) {
     const Run ours = run(oursArgs, (dir / "kvMesher.out").string());
     const Run peer = run(peerArgs, (dir / "gmsh.out").string());
@@ -154,24 +177,32 @@ int compare(double target, unsigned threads, int runs) {
                    peer.exitCode, dir.c_str());
       return 1;
     }
-    std::printf("  run %d: kvMesher %.2f s %.1f MiB, gmsh %.2f s %.1f MiB\n", i + 1,
-                ours.seconds, ours.peakMiB, peer.seconds, peer.peakMiB);
+    std::printf("  run %d: kvMesher %.2f s %.1f MiB (anonymous %.1f), gmsh %.2f s %.1f MiB "
+                "(anonymous %.1f)\n",
+                i + 1, ours.seconds, ours.peakMiB, ours.peakAnonMiB, peer.seconds, peer.peakMiB,
+                peer.peakAnonMiB);
     std::fflush(stdout);
     oursSeconds.push_back(ours.seconds);
     peerSeconds.push_back(peer.seconds);
     oursMiB.push_back(ours.peakMiB);
     peerMiB.push_back(peer.peakMiB);
+    oursAnon.push_back(ours.peakAnonMiB);
+    peerAnon.push_back(peer.peakAnonMiB);
   }
   const std::size_t oursTets = countTets((dir / "Mesh1.unv").string());
   const std::size_t peerTets = countTets(reference);
   const double ot = median(oursSeconds), pt = median(peerSeconds);
   const double om = median(oursMiB), pm = median(peerMiB);
+  const double oa = median(oursAnon), pa = median(peerAnon);
   std::printf("mesh size %.4g, %u thread(s), median of %d run(s)\n", size, threads, runs);
-  std::printf("kvMesher: %.2f s, %.1f MiB, %zu tetrahedra (meshing and UNV file)\n", ot, om,
-              oursTets);
-  std::printf("gmsh:     %.2f s, %.1f MiB, %zu tetrahedra (meshing and MSH file)\n", pt, pm,
-              peerTets);
-  std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f\n", ot / pt, om / pm);
+  std::printf("kvMesher: %.2f s, %.1f MiB (anonymous %.1f), %zu tetrahedra (meshing and UNV "
+              "file)\n",
+              ot, om, oa, oursTets);
+  std::printf("gmsh:     %.2f s, %.1f MiB (anonymous %.1f), %zu tetrahedra (meshing and MSH "
+              "file)\n",
+              pt, pm, pa, peerTets);
+  std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f (anonymous %.3f)\n", ot / pt,
+              om / pm, oa / pa);
   fs::remove_all(dir);
   return 0;
 }
