@@ -168,7 +168,7 @@ int compare(double target, unsigned threads, int runs) {
                                           "msh",
                                           "-o",
                                           reference};
-  std::vector<double> oursSeconds, peerSeconds, oursMiB, peerMiB, oursAnon, peerAnon;
+  std::vector<double> oursSeconds, peerSeconds, oursMiB, peerMiB, oursAnon, peerAnon, ratios;
   for (int i = 0; i < runs; ++i) {
     const Run ours = run(oursArgs, (dir / "kvMesher.out").string());
     const Run peer = run(peerArgs, (dir / "gmsh.out").string());
@@ -186,6 +186,7 @@ int compare(double target, unsigned threads, int runs) {
     peerSeconds.push_back(peer.seconds);
     oursMiB.push_back(ours.peakMiB);
     peerMiB.push_back(peer.peakMiB);
+    ratios.push_back(ours.seconds / peer.seconds);
     oursAnon.push_back(ours.peakAnonMiB);
     peerAnon.push_back(peer.peakAnonMiB);
   }
@@ -203,6 +204,9 @@ int compare(double target, unsigned threads, int runs) {
               pt, pm, pa, peerTets);
   std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f (anonymous %.3f)\n", ot / pt,
               om / pm, oa / pa);
+  // Each pair of runs shares the load of the machine at that moment: their ratio drifts less
+  // than the times do when other work comes and goes.
+  std::printf("median of the time ratios of the run pairs: %.3f\n", median(ratios));
   fs::remove_all(dir);
   return 0;
 }
