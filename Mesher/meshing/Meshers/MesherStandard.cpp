@@ -606,7 +606,10 @@ int MesherStandard::run_mesh(unsigned id, const std::string& directory, bool bin
   const MeshHypSettings& s = entry.getSettings();
   meshId = id;
   repo->remove_smesh(id, s.id);
-  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), false);
+  // In batch mode: the part mesh keeps no log of its commands, which would hold every node and
+  // element a second time and which nothing replays.
+  KMESHMesh* mesh =
+      KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), true);
   if (!mesh) {
     Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
     return 8;
