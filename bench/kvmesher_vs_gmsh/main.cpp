@@ -44,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 struct Run {
   int exitCode = -1;  // -1 when it did not start or did not end normally
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child
   double peakMiB = 0;  // the child's maximum resident set
   double peakAnonMiB = 0;  // the largest RssAnon seen while it ran
 };
@@ -89,6 +90,8 @@ Run run(const std::vector<std::string>& args, const std::string& log) {
   }
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.peakMiB = double(usage.ru_maxrss) / 1024.0;
+  r.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   return r;
 }
@@ -168,7 +171,8 @@ int compare(double target, unsigned threads, int runs) {
                                           "msh",
                                           "-o",
                                           reference};
-  std::vector<double> oursSeconds, peerSeconds, oursMiB, peerMiB, oursAnon, peerAnon, ratios;
+  std::vector<double> oursSeconds, peerSeconds, oursCpu, peerCpu, oursMiB, peerMiB, oursAnon,
+      peerAnon, ratios;
   for (int i = 0; i < runs; ++i) {
     const Run ours = run(oursArgs, (dir / "kvMesher.out").string());
     const Run peer = run(peerArgs, (dir / "gmsh.out").string());
@@ -177,13 +181,15 @@ int compare(double target, unsigned threads, int runs) {
                    peer.exitCode, dir.c_str());
       return 1;
     }
-    std::printf("  run %d: kvMesher %.2f s %.1f MiB (anonymous %.1f), gmsh %.2f s %.1f MiB "
-                "(anonymous %.1f)\n",
-                i + 1, ours.seconds, ours.peakMiB, ours.peakAnonMiB, peer.seconds, peer.peakMiB,
-                peer.peakAnonMiB);
+    std::printf("  run %d: kvMesher %.2f s (CPU %.2f s) %.1f MiB (anonymous %.1f), gmsh %.2f s "
+                "(CPU %.2f s) %.1f MiB (anonymous %.1f)\n",
+                i + 1, ours.seconds, ours.cpuSeconds, ours.peakMiB, ours.peakAnonMiB,
+                peer.seconds, peer.cpuSeconds, peer.peakMiB, peer.peakAnonMiB);
     std::fflush(stdout);
     oursSeconds.push_back(ours.seconds);
     peerSeconds.push_back(peer.seconds);
+    oursCpu.push_back(ours.cpuSeconds);
+    peerCpu.push_back(peer.cpuSeconds);
     oursMiB.push_back(ours.peakMiB);
     peerMiB.push_back(peer.peakMiB);
     ratios.push_back(ours.seconds / peer.seconds);
@@ -195,18 +201,20 @@ int compare(double target, unsigned threads, int runs) {
   const double ot = median(oursSeconds), pt = median(peerSeconds);
   const double om = median(oursMiB), pm = median(peerMiB);
   const double oa = median(oursAnon), pa = median(peerAnon);
+  const double oc = median(oursCpu), pc = median(peerCpu);
   std::printf("mesh size %.4g, %u thread(s), median of %d run(s)\n", size, threads, runs);
-  std::printf("kvMesher: %.2f s, %.1f MiB (anonymous %.1f), %zu tetrahedra (meshing and UNV "
-              "file)\n",
-              ot, om, oa, oursTets);
-  std::printf("gmsh:     %.2f s, %.1f MiB (anonymous %.1f), %zu tetrahedra (meshing and MSH "
-              "file)\n",
-              pt, pm, pa, peerTets);
+  std::printf("kvMesher: %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+              "(meshing and UNV file)\n",
+              ot, oc, om, oa, oursTets);
+  std::printf("gmsh:     %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+              "(meshing and MSH file)\n",
+              pt, pc, pm, pa, peerTets);
   std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f (anonymous %.3f)\n", ot / pt,
               om / pm, oa / pa);
   // Each pair of runs shares the load of the machine at that moment: their ratio drifts less
   // than the times do when other work comes and goes.
-  std::printf("median of the time ratios of the run pairs: %.3f\n", median(ratios));
+  std::printf("median of the time ratios of the run pairs: %.3f; CPU time ratio %.3f\n",
+              median(ratios), oc / pc);
   fs::remove_all(dir);
   return 0;
 }
