@@ -17,10 +17,10 @@
 #include <unistd.h>
 
 #include <BRepAlgoAPI_Cut.hxx>
-#include <algorithm>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,8 +44,8 @@ using Clock = std::chrono::steady_clock;
 struct Run {
   int exitCode = -1;  // -1 when it did not start or did not end normally
   double seconds = 0;
-  double cpuSeconds = 0;  // user and system time of the child
-  double peakMiB = 0;  // the child's maximum resident set
+  double cpuSeconds = 0;   // user and system time of the child
+  double peakMiB = 0;      // the child's maximum resident set
   double peakAnonMiB = 0;  // the largest RssAnon seen while it ran
 };
 
@@ -181,10 +181,11 @@ int compare(double target, unsigned threads, int runs) {
                    peer.exitCode, dir.c_str());
       return 1;
     }
-    std::printf("  run %d: kvMesher %.2f s (CPU %.2f s) %.1f MiB (anonymous %.1f), gmsh %.2f s "
-                "(CPU %.2f s) %.1f MiB (anonymous %.1f)\n",
-                i + 1, ours.seconds, ours.cpuSeconds, ours.peakMiB, ours.peakAnonMiB,
-                peer.seconds, peer.cpuSeconds, peer.peakMiB, peer.peakAnonMiB);
+    std::printf(
+        "  run %d: kvMesher %.2f s (CPU %.2f s) %.1f MiB (anonymous %.1f), gmsh %.2f s "
+        "(CPU %.2f s) %.1f MiB (anonymous %.1f)\n",
+        i + 1, ours.seconds, ours.cpuSeconds, ours.peakMiB, ours.peakAnonMiB, peer.seconds,
+        peer.cpuSeconds, peer.peakMiB, peer.peakAnonMiB);
     std::fflush(stdout);
     oursSeconds.push_back(ours.seconds);
     peerSeconds.push_back(peer.seconds);
@@ -203,12 +204,14 @@ int compare(double target, unsigned threads, int runs) {
   const double oa = median(oursAnon), pa = median(peerAnon);
   const double oc = median(oursCpu), pc = median(peerCpu);
   std::printf("mesh size %.4g, %u thread(s), median of %d run(s)\n", size, threads, runs);
-  std::printf("kvMesher: %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
-              "(meshing and UNV file)\n",
-              ot, oc, om, oa, oursTets);
-  std::printf("gmsh:     %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
-              "(meshing and MSH file)\n",
-              pt, pc, pm, pa, peerTets);
+  std::printf(
+      "kvMesher: %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+      "(meshing and UNV file)\n",
+      ot, oc, om, oa, oursTets);
+  std::printf(
+      "gmsh:     %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+      "(meshing and MSH file)\n",
+      pt, pc, pm, pa, peerTets);
   std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f (anonymous %.3f)\n", ot / pt,
               om / pm, oa / pa);
   // Each pair of runs shares the load of the machine at that moment: their ratio drifts less

@@ -195,8 +195,7 @@ ModelMesh copyModelMesh(bool parametric) {
     ModelMesh::Entity& en = m.entities[e];
     en.dim = entities[e].first;
     en.tag = entities[e].second;
-    gmsh::model::mesh::getNodes(en.nodeTags, en.coord, en.param, en.dim, en.tag, false,
-                                parametric);
+    gmsh::model::mesh::getNodes(en.nodeTags, en.coord, en.param, en.dim, en.tag, false, parametric);
     for (std::size_t t : en.nodeTags) m.maxNodeTag = std::max(m.maxNodeTag, t);
     if (en.dim < 1) continue;
     std::vector<std::vector<std::size_t>> elementTags;
