@@ -389,7 +389,8 @@ int KMDataMeshHub::get_num_elements() const {
 
 bool KMDataMeshHub::register_element(int id, KMDataMeshElem* elem) {
   if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
-  for (const KMDataMeshNode* n : nodesOf(elem)) n->add_inverse_elem(elem);
+  // A new element: its nodes list it at most once already, for a node it names twice.
+  for (const KMDataMeshNode* n : nodesOf(elem)) n->add_new_inverse_elem(elem);
   return true;
 }
 

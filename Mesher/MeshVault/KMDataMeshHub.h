@@ -327,7 +327,8 @@ class KMDataMeshHub : public KMDataMeshObject {
   KMDataMeshHub* add_submesh();
   KMDataMeshHub* get_parent() const { return myParent; }
   const std::list<KMDataMeshHub*>& get_submeshes() const { return myChildren; }
-  /// Binds `id` in the element generator and, on success, registers the element on its nodes.
+  /// Binds `id` in the element generator and, on success, registers the element on its nodes;
+  /// `elem` is one being added, not yet listed by its nodes.
   bool register_element(int id, KMDataMeshElem* elem);
 
   const KMDataMeshNode* look_for_node(int id) const;

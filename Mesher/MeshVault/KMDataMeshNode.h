@@ -53,6 +53,13 @@ class KMDataMeshNode : public KMDataMeshElem {
   void add_inverse_elem(const KMDataMeshElem* elem) const;
   /// Appends `elem` without looking for it: for an element that is not listed yet.
   void append_inverse_elem(const KMDataMeshElem* elem) const { myInverseElements.Append(elem); }
+  /// The same for an element that is being added to the mesh: it can be listed already only
+  /// when the element names this node twice, and then as the last entry, so only that one is
+  /// compared (no walk over the whole list).
+  void add_new_inverse_elem(const KMDataMeshElem* elem) const {
+    if (myInverseElements.IsEmpty() || myInverseElements.Last() != elem)
+      myInverseElements.Append(elem);
+  }
   /// Removes every entry of `elem`.
   void delete_inverse_elem(const KMDataMeshElem* elem) const;
   void clear_inverse_elem() const { myInverseElements.Clear(); }

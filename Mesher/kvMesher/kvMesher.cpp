@@ -9,6 +9,10 @@
 // standard error. A run that fails leaves none of its mesh files and no shape-to-mesh file:
 // both are written into a staging folder inside the working directory and moved beside the
 // script only when everything is written, all of them or none.
+//
+// Once the run is over the process ends without taking its meshes apart element by element:
+// the output is flushed and the exit hooks of the mesh library run, and the system takes the
+// memory back in one go.
 
 #include <unistd.h>
 
@@ -17,6 +21,8 @@
 #include <boost/program_options.hpp>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "CCommonDestructor.h"
 #include "ExceptionHandler.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -166,6 +173,34 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
   return ExitOk;
 }
 
+// Ends the process after a run with `code`. The meshes of the run stay where they are: freeing
+// them one element at a time takes as long as writing a mesh file.
+[[noreturn]] void finish(int code) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  HouseKeeping();
+  std::_Exit(code);
+}
+
+int runGuarded(const std::string& workingDirectory, const std::string& inputFileName) {
+  try {
+    return runScript(workingDirectory, inputFileName);
+  } catch (const Viraz::ExceptionHandler& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+  } catch (const Standard_Failure& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.GetMessageString());
+  } catch (const std::exception& e) {
+    return stop(ExitException, std::string("The run was stopped: ") + e.what());
+  } catch (const std::string& e) {
+    return stop(ExitException, "The run was stopped: " + e);
+  } catch (const char* e) {
+    return stop(ExitException, std::string("The run was stopped: ") + (e ? e : ""));
+  } catch (...) {
+    return stop(ExitException, "The run was stopped by an exception of unknown type.");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -209,19 +244,5 @@ int main(int argc, char* argv[]) {
     return ExitBadInput;
   }
 
-  try {
-    return runScript(workingDirectory, inputFileName);
-  } catch (const Viraz::ExceptionHandler& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.what());
-  } catch (const Standard_Failure& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.GetMessageString());
-  } catch (const std::exception& e) {
-    return stop(ExitException, std::string("The run was stopped: ") + e.what());
-  } catch (const std::string& e) {
-    return stop(ExitException, "The run was stopped: " + e);
-  } catch (const char* e) {
-    return stop(ExitException, std::string("The run was stopped: ") + (e ? e : ""));
-  } catch (...) {
-    return stop(ExitException, "The run was stopped by an exception of unknown type.");
-  }
+  finish(runGuarded(workingDirectory, inputFileName));
 }

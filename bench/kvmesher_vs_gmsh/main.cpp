@@ -1,13 +1,18 @@
 // A block with a through hole meshed to about a million tetrahedra by kvMesher (the standard
 // mesher, one part, UNV output) and by the gmsh program with the same size options, one after
-// the other on the same BREP file; prints both wall times, their ratio and both element counts.
-// Without a thread count it compares them on one thread and then both on four.
+// the other on the same BREP file; prints both wall times and peak memories (the children's
+// maximum resident set, and apart from it the peak of their anonymous memory, sampled from
+// /proc every 10 ms: the resident set also counts the pages of the shared libraries a program
+// maps), their ratios and both element counts. Each program runs `runs` times
+// (the two alternating) and the median of each figure is quoted. Without a thread count it
+// compares them on one thread and then both on four.
 //
-//   kvmesher_vs_gmsh [tetrahedra] [threads]     (defaults 1000000; 1, then 4)
+//   kvmesher_vs_gmsh [tetrahedra] [threads] [runs]     (defaults 1000000; 0: 1, then 4; 3)
 
 #include <fcntl.h>
 #include <gmsh.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepTools.hxx>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +41,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs a program with an argument vector, its output to a log file; the exit code, -1 when
-// it did not start or did not end normally.
-int run(const std::vector<std::string>& args, const std::string& log) {
+struct Run {
+  int exitCode = -1;  // -1 when it did not start or did not end normally
+  double seconds = 0;
+  double cpuSeconds = 0;   // user and system time of the child
+  double peakMiB = 0;      // the child's maximum resident set
+  double peakAnonMiB = 0;  // the largest RssAnon seen while it ran
+};
+
+// RssAnon of a running process in MiB, 0 when it cannot be read.
+double anonymousMiB(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "RssAnon: %lf", &kib) == 1) break;
+  std::fclose(f);
+  return kib / 1024.0;
+}
+
+// Runs a program with an argument vector, its output to a log file; its exit code, wall time
+// and peak memory.
+Run run(const std::vector<std::string>& args, const std::string& log) {
+  Run r;
+  const auto t0 = Clock::now();
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -48,10 +78,28 @@ int run(const std::vector<std::string>& args, const std::string& log) {
   pid_t pid = 0;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
+  if (started != 0) return r;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  rusage usage{};
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done != 0) return r;
+    r.peakAnonMiB = std::max(r.peakAnonMiB, anonymousMiB(pid));
+    usleep(10000);
+  }
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.peakMiB = double(usage.ru_maxrss) / 1024.0;
+  r.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  return r;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 // Tetrahedra of a mesh file, counted by the gmsh library.
@@ -65,9 +113,9 @@ std::size_t countTets(const std::string& path) {
   return tags.size();
 }
 
-// Meshes the body with both programs on `threads` threads and prints the comparison; 0 when
-// both ran.
-int compare(double target, unsigned threads) {
+// Meshes the body with both programs on `threads` threads, `runs` times each, and prints the
+// comparison of the medians; 0 when every run succeeded.
+int compare(double target, unsigned threads, int runs) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string mesher = (self.parent_path() / "kvMesher").string();
   const fs::path dir = fs::temp_directory_path() / ("kvmesher_vs_gmsh_" + std::to_string(getpid()));
@@ -99,46 +147,77 @@ int compare(double target, unsigned threads) {
     return 1;
   }
 
-  auto t0 = Clock::now();
-  const int ours =
-      run({mesher, "-d", dir.string(), "-i", "minput.json"}, (dir / "kvMesher.out").string());
-  const double oursSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
   const std::string reference = (dir / "ref.msh").string();
-  t0 = Clock::now();
-  const int peer = run({"/usr/bin/gmsh",
-                        geometry,
-                        "-3",
-                        "-nt",
-                        std::to_string(threads),
-                        "-clmax",
-                        sizeText,
-                        "-clscale",
-                        "1",
-                        "-setnumber",
-                        "Mesh.MeshSizeFromCurvature",
-                        "1",
-                        "-setnumber",
-                        "Mesh.RefineSteps",
-                        "5",
-                        "-setnumber",
-                        "Mesh.Optimize",
-                        "1",
-                        "-format",
-                        "msh",
-                        "-o",
-                        reference},
-                       (dir / "gmsh.out").string());
-  const double peerSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  if (ours != 0 || peer != 0) {
-    std::fprintf(stderr, "kvMesher exit %d, gmsh exit %d (logs in %s)\n", ours, peer, dir.c_str());
-    return 1;
+  const std::vector<std::string> oursArgs{mesher, "-d", dir.string(), "-i", "minput.json"};
+  const std::vector<std::string> peerArgs{"/usr/bin/gmsh",
+                                          geometry,
+                                          "-3",
+                                          "-nt",
+                                          std::to_string(threads),
+                                          "-clmax",
+                                          sizeText,
+                                          "-clscale",
+                                          "1",
+                                          "-setnumber",
+                                          "Mesh.MeshSizeFromCurvature",
+                                          "1",
+                                          "-setnumber",
+                                          "Mesh.RefineSteps",
+                                          "5",
+                                          "-setnumber",
+                                          "Mesh.Optimize",
+                                          "1",
+                                          "-format",
+                                          "msh",
+                                          "-o",
+                                          reference};
+  std::vector<double> oursSeconds, peerSeconds, oursCpu, peerCpu, oursMiB, peerMiB, oursAnon,
+      peerAnon, ratios;
+  for (int i = 0; i < runs; ++i) {
+    const Run ours = run(oursArgs, (dir / "kvMesher.out").string());
+    const Run peer = run(peerArgs, (dir / "gmsh.out").string());
+    if (ours.exitCode != 0 || peer.exitCode != 0) {
+      std::fprintf(stderr, "kvMesher exit %d, gmsh exit %d (logs in %s)\n", ours.exitCode,
+                   peer.exitCode, dir.c_str());
+      return 1;
+    }
+    std::printf(
+        "  run %d: kvMesher %.2f s (CPU %.2f s) %.1f MiB (anonymous %.1f), gmsh %.2f s "
+        "(CPU %.2f s) %.1f MiB (anonymous %.1f)\n",
+        i + 1, ours.seconds, ours.cpuSeconds, ours.peakMiB, ours.peakAnonMiB, peer.seconds,
+        peer.cpuSeconds, peer.peakMiB, peer.peakAnonMiB);
+    std::fflush(stdout);
+    oursSeconds.push_back(ours.seconds);
+    peerSeconds.push_back(peer.seconds);
+    oursCpu.push_back(ours.cpuSeconds);
+    peerCpu.push_back(peer.cpuSeconds);
+    oursMiB.push_back(ours.peakMiB);
+    peerMiB.push_back(peer.peakMiB);
+    ratios.push_back(ours.seconds / peer.seconds);
+    oursAnon.push_back(ours.peakAnonMiB);
+    peerAnon.push_back(peer.peakAnonMiB);
   }
   const std::size_t oursTets = countTets((dir / "Mesh1.unv").string());
   const std::size_t peerTets = countTets(reference);
-  std::printf("mesh size %.4g, %u thread(s)\n", size, threads);
-  std::printf("kvMesher: %.2f s, %zu tetrahedra (meshing and UNV file)\n", oursSeconds, oursTets);
-  std::printf("gmsh:     %.2f s, %zu tetrahedra (meshing and MSH file)\n", peerSeconds, peerTets);
-  std::printf("time ratio kvMesher/gmsh: %.3f\n", oursSeconds / peerSeconds);
+  const double ot = median(oursSeconds), pt = median(peerSeconds);
+  const double om = median(oursMiB), pm = median(peerMiB);
+  const double oa = median(oursAnon), pa = median(peerAnon);
+  const double oc = median(oursCpu), pc = median(peerCpu);
+  std::printf("mesh size %.4g, %u thread(s), median of %d run(s)\n", size, threads, runs);
+  std::printf(
+      "kvMesher: %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+      "(meshing and UNV file)\n",
+      ot, oc, om, oa, oursTets);
+  std::printf(
+      "gmsh:     %.2f s (CPU %.2f s), %.1f MiB (anonymous %.1f), %zu tetrahedra "
+      "(meshing and MSH file)\n",
+      pt, pc, pm, pa, peerTets);
+  std::printf("ratio kvMesher/gmsh: time %.3f, peak memory %.3f (anonymous %.3f)\n", ot / pt,
+              om / pm, oa / pa);
+  // Each pair of runs shares the load of the machine at that moment: their ratio drifts less
+  // than the times do when other work comes and goes.
+  std::printf("median of the time ratios of the run pairs: %.3f; CPU time ratio %.3f\n",
+              median(ratios), oc / pc);
   fs::remove_all(dir);
   return 0;
 }
@@ -148,13 +227,16 @@ int compare(double target, unsigned threads) {
 int main(int argc, char** argv) {
   const double target = argc > 1 ? std::atof(argv[1]) : 1e6;
   const int threads = argc > 2 ? std::atoi(argv[2]) : 0;
-  if (!(target >= 1000) || (argc > 2 && threads < 1)) {
-    std::fprintf(stderr, "usage: kvmesher_vs_gmsh [tetrahedra >= 1000] [threads >= 1]\n");
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  if (!(target >= 1000) || (argc > 2 && threads < 0) || runs < 1) {
+    std::fprintf(stderr,
+                 "usage: kvmesher_vs_gmsh [tetrahedra >= 1000] [threads >= 0, 0: 1 then 4] "
+                 "[runs >= 1]\n");
     return 2;
   }
-  if (threads > 0) return compare(target, unsigned(threads));
-  const int one = compare(target, 1);
+  if (threads > 0) return compare(target, unsigned(threads), runs);
+  const int one = compare(target, 1, runs);
   std::printf("\n");
-  const int four = compare(target, 4);
+  const int four = compare(target, 4, runs);
   return one != 0 ? one : four;
 }

@@ -170,9 +170,44 @@ int nodesOfType(int type) {
 
 const TopAbs_ShapeEnum kKindOfDim[] = {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE, TopAbs_SOLID};
 
-// Copies nodes and elements of the current model. With `shape` the entities of dimension d
-// and tag t are the t-th sub-shapes of the shape's map of that kind.
-int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
+// The current model's mesh, copied out of the library entity by entity in the library's order.
+struct ModelMesh {
+  struct Entity {
+    int dim = 0, tag = 0;
+    std::vector<std::size_t> nodeTags;
+    std::vector<double> coord, param;
+    std::vector<int> types;
+    std::vector<std::vector<std::size_t>> elementNodes;  // per type
+  };
+  std::vector<Entity> entities;
+  std::size_t maxNodeTag = 0;
+};
+
+// Copies the arrays of the current model, one call per entity for its nodes and one for its
+// elements; the library's element tags are let go at once. With `parametric` the nodes of
+// curves and surfaces come with their parameters.
+ModelMesh copyModelMesh(bool parametric) {
+  ModelMesh m;
+  gmsh::vectorpair entities;
+  gmsh::model::getEntities(entities);
+  m.entities.resize(entities.size());
+  for (std::size_t e = 0; e < entities.size(); ++e) {
+    ModelMesh::Entity& en = m.entities[e];
+    en.dim = entities[e].first;
+    en.tag = entities[e].second;
+    gmsh::model::mesh::getNodes(en.nodeTags, en.coord, en.param, en.dim, en.tag, false, parametric);
+    for (std::size_t t : en.nodeTags) m.maxNodeTag = std::max(m.maxNodeTag, t);
+    if (en.dim < 1) continue;
+    std::vector<std::vector<std::size_t>> elementTags;
+    gmsh::model::mesh::getElements(en.types, elementTags, en.elementNodes, en.dim, en.tag);
+  }
+  return m;
+}
+
+// Fills `mesh` from a copied model. With `shape` the entities of dimension d and tag t are the
+// t-th sub-shapes of the shape's map of that kind. Nodes are added entity by entity and then
+// the elements of the curves, surfaces and volumes, each entity's arrays let go once added.
+int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape, ModelMesh& model,
                   std::vector<const KMDataMeshNode*>& nodes) {
   KMESHDataMesh* dm = mesh.get_data_mesh();
   if (!dm) return -1;
@@ -184,55 +219,40 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
     return maps[d](tag);
   };
 
-  gmsh::vectorpair entities;
-  gmsh::model::getEntities(entities);
-
-  // Nodes, entity by entity.
-  struct EntityNodes {
-    std::vector<std::size_t> tags;
-    std::vector<double> coord, param;
-  };
-  std::vector<EntityNodes> perEntity(entities.size());
-  std::size_t maxTag = 0;
-  for (std::size_t e = 0; e < entities.size(); ++e) {
-    EntityNodes& en = perEntity[e];
-    gmsh::model::mesh::getNodes(en.tags, en.coord, en.param, entities[e].first,
-                                entities[e].second, false, shape != nullptr);
-    for (std::size_t t : en.tags) maxTag = std::max(maxTag, t);
-  }
-  nodes.assign(maxTag + 1, nullptr);
-  for (std::size_t e = 0; e < entities.size(); ++e) {
-    const int d = entities[e].first;
-    const TopoDS_Shape sub = subShape(d, entities[e].second);
-    const EntityNodes& en = perEntity[e];
-    const std::size_t np = en.tags.empty() ? 0 : en.param.size() / en.tags.size();
-    for (std::size_t i = 0; i < en.tags.size(); ++i) {
+  nodes.assign(model.maxNodeTag + 1, nullptr);
+  for (ModelMesh::Entity& en : model.entities) {
+    const int d = en.dim;
+    const TopoDS_Shape sub = subShape(d, en.tag);
+    const int index = sub.IsNull() ? 0 : dm->get_index_by_shape(sub);
+    const std::size_t np = en.nodeTags.empty() ? 0 : en.param.size() / en.nodeTags.size();
+    for (std::size_t i = 0; i < en.nodeTags.size(); ++i) {
       const KMDataMeshNode* node =
           dm->add_node(en.coord[3 * i], en.coord[3 * i + 1], en.coord[3 * i + 2]);
       if (!node) return -1;
-      nodes[en.tags[i]] = node;
+      nodes[en.nodeTags[i]] = node;
       if (sub.IsNull()) continue;
       const double u = np > 0 ? en.param[np * i] : 0.0;
       const double v = np > 1 ? en.param[np * i + 1] : 0.0;
       switch (d) {
-        case 0: dm->set_node_to_vertex(node, TopoDS::Vertex(sub)); break;
-        case 1: dm->set_node_to_edge(node, TopoDS::Edge(sub), u); break;
-        case 2: dm->set_node_to_face(node, TopoDS::Face(sub), u, v); break;
-        default: dm->set_node_to_volume(node, TopoDS::Solid(sub)); break;
+        case 0: dm->set_node_to_vertex(node, index); break;
+        case 1: dm->set_node_to_edge(node, index, u); break;
+        case 2: dm->set_node_to_face(node, index, u, v); break;
+        default: dm->set_node_to_volume(node, index); break;
       }
     }
+    en.coord = {};
+    en.param = {};
   }
 
   // Elements of the curves, surfaces and volumes.
   std::vector<const KMDataMeshNode*> en;
-  for (const auto& [d, tag] : entities) {
+  for (ModelMesh::Entity& entity : model.entities) {
+    const int d = entity.dim, tag = entity.tag;
     if (d < 1) continue;
     const TopoDS_Shape sub = subShape(d, tag);
-    std::vector<int> types;
-    std::vector<std::vector<std::size_t>> elemTags, nodeTags;
-    gmsh::model::mesh::getElements(types, elemTags, nodeTags, d, tag);
-    for (std::size_t k = 0; k < types.size(); ++k) {
-      const int type = types[k];
+    KMESHDataSubmesh* submesh = nullptr;  // made with the entity's first element
+    for (std::size_t k = 0; k < entity.types.size(); ++k) {
+      const int type = entity.types[k];
       if (!typeOfDimension(type, d)) {
         if (d == 2)
           std::cerr << "Error: Cannot create an unsupported face element in surface " << tag
@@ -243,9 +263,9 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
         return -1;
       }
       const std::size_t nn = static_cast<std::size_t>(nodesOfType(type));
-      const std::vector<std::size_t>& nt = nodeTags[k];
+      const std::vector<std::size_t>& nt = entity.elementNodes[k];
+      en.assign(nn, nullptr);
       for (std::size_t i = 0; i + nn <= nt.size(); i += nn) {
-        en.assign(nn, nullptr);
         for (std::size_t j = 0; j < nn; ++j) {
           const std::size_t t = nt[i + j];
           if (t >= nodes.size() || !nodes[t]) return -1;
@@ -257,12 +277,25 @@ int fillFromModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
                     << tag << ")" << std::endl;
           return -1;
         }
-        if (!sub.IsNull()) dm->set_elem_to_shape(elem, sub, -1);
+        if (sub.IsNull()) continue;
+        if (!submesh) submesh = dm->new_submesh(dm->get_index_by_shape(sub));
+        dm->add(elem, submesh, -1);
       }
+      entity.elementNodes[k] = {};
     }
   }
   dm->setComponentIdToAllElements(static_cast<unsigned>(mesh.get_id()));
   return 0;
+}
+
+// Copies the current model into `mesh` and lets the library's mesh go in between, so that the
+// library's mesh and the mesh database never hold the whole mesh at the same time.
+int transferModel(KMESHMesh& mesh, const TopoDS_Shape* shape,
+                  std::vector<const KMDataMeshNode*>& nodes) {
+  if (!mesh.get_data_mesh()) return -1;
+  ModelMesh model = copyModelMesh(shape != nullptr);
+  gmshCall([] { gmsh::model::mesh::clear(); });
+  return fillFromModel(mesh, shape, model, nodes);
 }
 
 // Whether every OpenCASCADE entity of the model is the sub-shape of the same tag in the
@@ -572,7 +605,10 @@ int MesherStandard::run_mesh(unsigned id, const std::string& directory, bool bin
   const MeshHypSettings& s = entry.getSettings();
   meshId = id;
   repo->remove_smesh(id, s.id);
-  KMESHMesh* mesh = KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), false);
+  // In batch mode: the part mesh keeps no log of its commands, which would hold every node and
+  // element a second time and which nothing replays.
+  KMESHMesh* mesh =
+      KMESHCreator::get()->generate_mesh(static_cast<int>(id), static_cast<int>(s.id), true);
   if (!mesh) {
     Viraz::MsgConsoleSingleton::Instance().Warning("Cannot create mesh data for PartID %u.\n", s.id);
     return 8;
@@ -835,13 +871,13 @@ int MesherStandard::FillSMesh(const TopoDS_Shape& shape, KMESHMesh& mesh,
                               std::vector<const KMDataMeshNode*>& nodes, KMESHMesherHelper*) {
   if (shape.IsNull() || !mesh.get_data_mesh()) return -1;
   mesh.set_mesh_shape(shape);
-  return fillFromModel(mesh, &shape, nodes);
+  return transferModel(mesh, &shape, nodes);
 }
 
 int MesherStandard::FillSMesh_STL(KMESHMesh& mesh, std::vector<const KMDataMeshNode*>& nodes,
                                   KMESHMesherHelper*) {
   if (!mesh.get_data_mesh()) return -1;
-  return fillFromModel(mesh, nullptr, nodes);
+  return transferModel(mesh, nullptr, nodes);
 }
 
 bool MesherStandard::CreateOutputFile2(const std::string& fileName, int format, bool status) {

@@ -76,10 +76,13 @@ class MesherStandard : public IMesher {
 
   /// Copies the library's current model, meshed on `shape` (whose sub-shapes carry the model's
   /// entity tags in TopExp::MapShapes order), into `mesh`. 0 on success, -1 when an element
-  /// cannot be transferred (a refused element or a kind the database does not take).
+  /// cannot be transferred (a refused element or a kind the database does not take). The
+  /// library's arrays are copied first and its mesh is then cleared: the model keeps its
+  /// geometry but no mesh.
   int FillSMesh(const TopoDS_Shape& shape, KMESHMesh& mesh,
                 std::vector<const KMDataMeshNode*>& nodes, KMESHMesherHelper* helper);
-  /// The same for a model made from a classified STL surface; nothing is bound to shapes.
+  /// The same for a model made from a classified STL surface; nothing is bound to shapes (the
+  /// library's mesh is cleared as well).
   int FillSMesh_STL(KMESHMesh& mesh, std::vector<const KMDataMeshNode*>& nodes,
                     KMESHMesherHelper* helper);
 
