@@ -92,7 +92,8 @@ class FemSolutionHelper : public FemModelHelperBase {
   void collectParts(void* input) const;
   /// Reads a log of the format into the owner's result object.
   bool readLog(int format, const QString& path);
-  /// Runs the spec and, when it succeeded, lets the solution read the log.
+  /// Runs the solver the run description names and, when it succeeded, lets the solution read
+  /// its log.
   bool runAndUpdate(const RunSpec& spec, const QString& folder);
 };
 
