@@ -351,12 +351,11 @@ TEST_F(ConditionMeshTest, CcxHeatFlowOnACoarseRoundEndDeliversItsTotal) {
   ASSERT_TRUE(group->getHelper()->getMeshComponents()->genSurfaceElementData({id}));
   const KMESHDataMesh* source = group->getKMeshByPartId(id)->get_data_mesh();
   KMESHDataMesh data(1, true);
-  // ccx reads at most 20 characters per number: the copy rounds away the mesher's last digits
-  // (and its 1e-18 zeros), far below the tolerance below.
-  auto rounded = [](double v) { return std::abs(v) < 1e-15 ? 0.0 : std::round(v * 1e12) / 1e12; };
+  // The mesher's coordinates as they are (1e-18 zeros among them): the mesh writer must put
+  // them in the 20 characters ccx reads of a number.
   for (KMDataNodeIteratorPtr it = source->get_nodes_iterator(); it->more();) {
     const KMDataMeshNode* n = it->next();
-    data.add_node_and_id(rounded(n->X()), rounded(n->Y()), rounded(n->Z()), static_cast<int>(n->get_id()));
+    data.add_node_and_id(n->X(), n->Y(), n->Z(), static_cast<int>(n->get_id()));
   }
   KMESHDataGroup solid(ccxTest::Part, &data, KMDataElem_Volume);
   for (KMDataVolumeIteratorPtr it = source->get_volumes_iterator(); it->more();) {
