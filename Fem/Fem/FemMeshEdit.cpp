@@ -82,36 +82,9 @@ void FemMeshEdit::updateStatusByPartIds(const std::vector<unsigned int>& partIds
   setObjectState(partIds.empty() ? Interface::Undefined : Interface::UpToDate);
 }
 
-int FemMeshEdit::check_input() {
-  bool error = false;
-  for (Obj::ProjectObject* member : Member.get_values()) {
-    if (!member || member->isSuppressed()) continue;
-    if (member->check_input() == Interface::Error) error = true;
-  }
-  if (error) {
-    setObjectState(Interface::Error);
-    return Interface::Error;
-  }
-  if (IsAllMeshed()) {
-    setObjectState(Interface::Valid);
-    return updateObjectState();
-  }
-  setObjectState(Interface::Undefined);
-  return Interface::Undefined;
-}
+int FemMeshEdit::check_input() { return FemMeshGroup::checkMembers(*this, Member, false, IsAllMeshed()); }
 
-int FemMeshEdit::updateObjectState() {
-  for (Obj::ProjectObject* member : Member.get_values()) {
-    if (!member || member->isSuppressed()) continue;
-    const int state = member->getObjectState();
-    if (state == Interface::Undefined || state == Interface::Obsolete || state == Interface::Error) {
-      setObjectState(static_cast<Interface::eKVObjectState>(state));
-      return state;
-    }
-  }
-  setObjectState(Interface::Valid);
-  return Interface::Valid;
-}
+int FemMeshEdit::updateObjectState() { return FemMeshGroup::membersState(*this, Member); }
 
 Obj::ProjectObjectExecReturn* FemMeshEdit::execute() {
   if (!IsAllMeshed()) check_input();

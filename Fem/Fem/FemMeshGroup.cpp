@@ -242,36 +242,41 @@ bool FemMeshGroup::hasValidMaximumSize() const {
   return std::isfinite(size) && size > 0;
 }
 
-int FemMeshGroup::check_input() {
-  bool error = !hasValidMaximumSize();
-  for (Obj::ProjectObject* member : Member.get_values()) {
+int FemMeshGroup::checkMembers(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members, bool ownError,
+                               bool allMeshed) {
+  bool error = ownError;
+  for (Obj::ProjectObject* member : members.get_values()) {
     if (!member || member->isSuppressed()) continue;
     if (member->check_input() == Interface::Error) error = true;
   }
   if (error) {
-    setObjectState(Interface::Error);
+    owner.setObjectState(Interface::Error);
     return Interface::Error;
   }
-  if (IsAllMeshed()) {
-    setObjectState(Interface::Valid);
-    return updateObjectState();
+  if (allMeshed) {
+    owner.setObjectState(Interface::Valid);
+    return membersState(owner, members);
   }
-  setObjectState(Interface::Undefined);
+  owner.setObjectState(Interface::Undefined);
   return Interface::Undefined;
 }
 
-int FemMeshGroup::updateObjectState() {
-  for (Obj::ProjectObject* member : Member.get_values()) {
+int FemMeshGroup::membersState(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members) {
+  for (Obj::ProjectObject* member : members.get_values()) {
     if (!member || member->isSuppressed()) continue;
     const int state = member->getObjectState();
     if (state == Interface::Undefined || state == Interface::Obsolete || state == Interface::Error) {
-      setObjectState(static_cast<Interface::eKVObjectState>(state));
+      owner.setObjectState(static_cast<Interface::eKVObjectState>(state));
       return state;
     }
   }
-  setObjectState(Interface::Valid);
+  owner.setObjectState(Interface::Valid);
   return Interface::Valid;
 }
+
+int FemMeshGroup::check_input() { return checkMembers(*this, Member, !hasValidMaximumSize(), IsAllMeshed()); }
+
+int FemMeshGroup::updateObjectState() { return membersState(*this, Member); }
 
 Obj::ProjectObjectExecReturn* FemMeshGroup::execute() {
   if (!IsAllMeshed()) check_input();

@@ -84,6 +84,13 @@ class FemMeshGroup : public Obj::ProjectObject {
   void removeGeneratedMesh(const std::vector<unsigned int>& partIds);
   void updateStatusByPartIds(const std::vector<unsigned int>& partIds);
   int updateObjectState();
+  /// The input check of a group of meshing members (the mesh group, the mesh edits): Error when
+  /// `ownError` or an unsuppressed member grades Error, else Undefined until every part is
+  /// meshed, then the members' state.
+  static int checkMembers(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members, bool ownError,
+                          bool allMeshed);
+  /// Undefined, Obsolete or Error of the first unsuppressed member in that state, else Valid.
+  static int membersState(Obj::ProjectObject& owner, const Obj::PropertyCoupleArray& members);
   void meshIfNeed();
   void CheckElement();
 
