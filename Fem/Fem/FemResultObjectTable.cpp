@@ -17,6 +17,7 @@
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/ProjectFem.h"
 #include "PreferenceManager.h"
+#include "ResultObject.h"
 #include "pqAnimationScene.h"
 
 namespace Fem {
@@ -239,8 +240,15 @@ void FemResultObject::buildModalTable() {
   FemTableDataHelper::Deps deps;
   FemTableDataHelper::genRstTableHeaderData(8, 4, quantities, units, deps);
   kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
-  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
-    table.append({true, true}, {double(modes[i]), frequencies[i]}, kvGph::ConditionStepValue);
+  // Row i is mode i, as the hub lists them; a mode the log does not hold (mode 0 of most runs)
+  // gets undefined cells instead of passing for a mode at 0 Hz.
+  const kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(parent->getObjectId());
+  double zeroFrequency = 0.0;
+  const bool holdsZero = log && log->get_log_modal_freq_by_mode(0, zeroFrequency);
+  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i) {
+    const bool held = i == 0 ? holdsZero : modes[i] == i;
+    table.append({held, held}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
+  }
   if (mTableData) mTableData->setTableData(table);
   _pAnimationScene->setTimeRange(true, modes, frequencies);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));

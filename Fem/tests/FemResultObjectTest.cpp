@@ -171,6 +171,39 @@ TEST_F(ResultObjectTest, OverTimeExtremesFollowTheNumberOfSetsAndUnsetValues) {
   EXPECT_EQ(r->getCoreTableData()->rowCount(), 0);
 }
 
+TEST_F(ResultObjectTest, AModalSolutionTabulatesItsModesAgainOnEveryCall) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned int id = solution->getObjectId();
+  hub.createResultObjectIfNeed(id, kvRst::RESULT_OBJECT_SOLUTION);
+  const double frequencies[] = {12.5, 31.0, 77.25};
+  for (unsigned int m = 1; m <= 3; ++m) hub.getResultObject(id)->set_log_modal(m, frequencies[m - 1], 0.0);
+  solution->SetSolvedState(12);
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  r->SetIsEvaluated(true);
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  ASSERT_EQ(table->rowCount(), 4);
+  // Row i is mode i; the log holds no mode 0, so row 0 is no mode at 0 Hz.
+  EXPECT_FALSE(defined(table, 0, 0));
+  EXPECT_FALSE(defined(table, 0, 1));
+  for (int m = 1; m <= 3; ++m) {
+    EXPECT_TRUE(defined(table, m, 0) && defined(table, m, 1)) << m;
+    EXPECT_EQ(cell(table, m, 0), m);
+    EXPECT_DOUBLE_EQ(cell(table, m, 1), frequencies[m - 1]);
+  }
+  EXPECT_FALSE(r->isTableLoaded());
+  // Not cached: a fourth mode shows on the next call.
+  hub.getResultObject(id)->set_log_modal(4, 150.0, 0.0);
+  r->loadGphEditorDataIfNeed();
+  ASSERT_EQ(table->rowCount(), 5);
+  EXPECT_DOUBLE_EQ(cell(table, 4, 1), 150.0);
+  // A run that kept a rigid-body mode 0 shows it.
+  hub.getResultObject(id)->set_log_modal(0, 0.0, 0.0);
+  r->loadGphEditorDataIfNeed();
+  EXPECT_TRUE(defined(table, 0, 0) && defined(table, 0, 1));
+}
+
 TEST_F(ResultObjectTest, SceneCommandsStepThroughTheSets) {
   auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
   r->setTableDataAndAnimationScene({0, 1, 2, 3}, {0.0, 1.0, 2.0, 3.0}, {}, {});
