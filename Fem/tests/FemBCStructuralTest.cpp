@@ -11,6 +11,9 @@
 #include "FemBCSupport.h"
 #include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
+#include "MeshGroupSupport.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
 
 namespace {
 
@@ -458,6 +461,45 @@ TEST_F(BCStructuralTest, CcxPressureShortensTheBarByPLOverE) {
   // The fixed support holds every node of its face.
   for (unsigned node : ccxTest::layerNodes(0))
     for (int c = 0; c < 3; ++c) EXPECT_EQ(disp->values.at(node)[c], 0.0) << node;
+}
+
+// --- a meshed part ----------------------------------------------------------------------------
+
+class BCMeshTest : public meshgroup::MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    auto* study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+  }
+};
+
+TEST_F(BCMeshTest, ForceRowsCarryTheNodalSharesOfTheScopedFace) {
+  auto* study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  study->getSettings()->Solver.set_value(1L);  // CalculiX
+  auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Block"));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(10, 10, 10).Shape());
+  parts->addObject(part);
+  group->MaximumSize.set_value(5.0);
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  }
+  auto* force = dynamic_cast<Fem::FemBCForce*>(project->add_object("Fem::FemBCForce", "Pull"));
+  ASSERT_NE(force, nullptr);
+  force->setParent(study);
+  study->Member.add_value(force);
+  force->Geometry.set_values(std::vector<Obj::ProjectObject*>{part}, {"Face1"});
+  force->ForceZ.set_value(100.0);
+  kvCAE::CAEBC record(force->getObjectId());
+  ASSERT_TRUE(force->getBCValues(&record));
+  expectRows(record, 3, 3, {{0, {true, true, true}, {0, 0, 0}}, {1, {true, true, true}, {0, 0, 100}}}, 0);
+  EXPECT_EQ(record.entityKind, 3);
+  EXPECT_NEAR(record.nodalTotal, 100.0, 1e-9);  // the face's mesh area
+  double sum = 0.0;
+  for (const auto& [node, share] : record.nodalValues) sum += share;
+  EXPECT_NEAR(sum, record.nodalTotal, 1e-9);
 }
 
 }  // namespace

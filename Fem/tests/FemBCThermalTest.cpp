@@ -6,6 +6,9 @@
 
 #include "Fem/FemBCThermal.h"
 #include "FemBCSupport.h"
+#include "MeshGroupSupport.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
 
 namespace {
 
@@ -499,6 +502,40 @@ TEST_F(BCThermalTest, CcxSlabTemperaturesOfFilmFluxAndRadiation) {
     for (unsigned node : ccxTest::layerNodes(n)) EXPECT_NEAR(temperature->values.at(node)[0], top, 2e-5 * top) << node;
     for (unsigned node : ccxTest::layerNodes(0)) EXPECT_NEAR(temperature->values.at(node)[0], base, 2e-5 * base) << node;
   }
+}
+
+// --- a meshed part ----------------------------------------------------------------------------
+
+class BCThermalMeshTest : public meshgroup::MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    auto* study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+  }
+};
+
+TEST_F(BCThermalMeshTest, HeatFlowRowsAreFluxesOverTheScopedMeshArea) {
+  auto* study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+  auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Block"));
+  part->Shape.set_value(BRepPrimAPI_MakeBox(10, 20, 10).Shape());
+  parts->addObject(part);
+  group->MaximumSize.set_value(5.0);
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  }
+  auto* flow = dynamic_cast<Fem::FemBCHeatFlow*>(project->add_object("Fem::FemBCHeatFlow", "Flow"));
+  ASSERT_NE(flow, nullptr);
+  flow->setParent(study);
+  study->Member.add_value(flow);
+  flow->Geometry.set_values(std::vector<Obj::ProjectObject*>{part, part}, {"Face1", "Face2"});  // x = 0 and x = 10
+  flow->HeatFlow.set_value(400.0);
+  kvCAE::CAEBC record(flow->getObjectId());
+  ASSERT_TRUE(flow->getBCValues(&record));
+  expectRows(record, 24, 3, {{0, {true}, {0}}, {1, {true}, {1.0}}}, 0, 1e-12);  // 400 over 2 x 200
+  EXPECT_EQ(record.entityKind, 3);
 }
 
 }  // namespace
