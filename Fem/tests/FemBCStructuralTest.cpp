@@ -21,6 +21,43 @@ using namespace bctest;
 
 class BCStructuralTest : public BCTest {};
 
+TEST_F(BCStructuralTest, EachLeafIsMadeByItsNameWithItsKindVersionAndViewFeeder) {
+  struct Case {
+    const char* cls;
+    int type, version;
+    const char* feeder;
+    const char* pointsGroup;  ///< the leaf's own declaration of "Points"
+    const char* pointsText;
+  };
+  const char* arrows = "Points where arrows are drawn";
+  const char* symbols = "Points where symbols are drawn";
+  for (const Case& c : {Case{"Fem::FemBCDisplacement", 2, 3, "FemGui::ViewFeederFemBCDisplacement", "Definition", symbols},
+                        {"Fem::FemBCFixed", 1, 2, "FemGui::ViewFeederFemBCFixed", "Definition", "Points for drawn symbols"},
+                        {"Fem::FemBCForce", 3, 2, "FemGui::ViewFeederFemBCForce", "ConstraintForce", arrows},
+                        {"Fem::FemBCPressure", 4, 1, "FemGui::ViewFeederFemBCPressure", "ConstraintPressure", arrows},
+                        {"Fem::FemBCNodalForce", 11, 3, "FemGui::ViewFeederFemBCNodalForce", "ConstraintForce", arrows},
+                        {"Fem::FemBCRemoteForce", 20, 1, "FemGui::ViewFeederFemBCRemoteForce", "ConstraintForce", arrows},
+                        {"Fem::FemBCTemperature", 21, 1, "FemGui::ViewFeederFemBCTemperature", "Definition", symbols},
+                        {"Fem::FemBCPerfectlyInsulated", 25, 1, "FemGui::ViewFeederFemBCPerfectlyInsulated", "Definition",
+                         "Points for drawn symbols"},
+                        {"Fem::FemBCHeatConvection", 22, 1, "FemGui::ViewFeederFemBCHeatConvection", "ConstraintPressure", arrows},
+                        {"Fem::FemBCHeatRadiation", 23, 1, "FemGui::ViewFeederFemBCHeatRadiation", "ConstraintPressure", arrows},
+                        {"Fem::FemBCHeatFlow", 24, 1, "FemGui::ViewFeederFemBCHeatFlow", "ConstraintForce", arrows},
+                        {"Fem::FemBCHeatFlux", 26, 1, "FemGui::ViewFeederFemBCHeatFlux", "ConstraintForce", arrows}}) {
+    SCOPED_TRACE(c.cls);
+    auto* bc = add<Fem::FemBoundaryCondition>(c.cls, "Made");
+    ASSERT_NE(bc, nullptr);
+    EXPECT_STREQ(bc->getTypeId().get_name(), c.cls);
+    EXPECT_STREQ(bc->getTypeId().get_predecessor().get_name(), "Fem::FemBoundaryCondition");
+    EXPECT_EQ(bc->getConditionType(), c.type);
+    EXPECT_EQ(bc->getVersion(), unsigned(c.version));
+    EXPECT_STREQ(bc->get_viewfeeder_name(), c.feeder);
+    EXPECT_STREQ(bc->Points.get_associated_group(), c.pointsGroup);
+    EXPECT_STREQ(bc->Points.get_description(), c.pointsText);
+    EXPECT_TRUE(bc->Points.values.empty());
+  }
+}
+
 TEST_F(BCStructuralTest, EditsFillTheirColumnsAndTabularColumnsKeepTheirSteps) {
   setSteps(2);
   // Displacement: a Constant component fills its column after row 0; a Free one clears the
