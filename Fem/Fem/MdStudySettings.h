@@ -101,6 +101,7 @@ class MdStudySettings : public Obj::ProjectObject {
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;
   void load_jsonDB(Json::Value&) override {}
+  /// Changes nothing: the times are in the LAMMPS units style's time unit.
   void onUnitsChanged(const kvUnit::UnitSystemsDS& system) override;
   Obj::ProjectObjectExecReturn* execute() override;
 

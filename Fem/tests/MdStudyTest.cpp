@@ -13,6 +13,7 @@
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 namespace {
@@ -393,6 +394,23 @@ TEST_F(MdTest, TheSubstepRecordUsesLammpsTimeStepsAndTheStepsDuration) {
     ASSERT_NE(at, std::string::npos) << run.out;
     const double printed = std::stod(run.out.substr(at + 4));
     EXPECT_DOUBLE_EQ(p.initialTimeStep, printed) << styles[index];
+  }
+}
+
+TEST_F(MdTest, ADisplayUnitSystemChangesNoTimeThatLammpsGets) {
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.002);
+  settings->CurrentEndTime.set_value(2.0);
+  for (int system = 1; system <= 17; ++system) {
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    settings->onUnitsChanged(systems);
+    kvCAE::SubstepData s;
+    settings->getSubstepSettings(s);
+    EXPECT_EQ(s.initialTimeStep, 0.002) << system;
+    EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0) << system;
+    EXPECT_EQ(settings->getEndTimes(), std::vector<double>{2.0}) << system;
   }
 }
 
