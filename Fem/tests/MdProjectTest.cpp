@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <regex>
 
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <QDir>
 #include <QFile>
 #include <json/json.h>
 
 #include "Application.h"
-#include "CAESystem.h"
 #include "Fem/MdMeshSettings.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
@@ -25,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using mdstand::MdTest;
 
 const std::vector<std::string> projectNames = {
@@ -76,30 +72,9 @@ TEST_F(MdTest, ANewProjectShowsItsBaseSettingsAndHandsLammpsWordsItAccepts) {
   EXPECT_EQ(md->get_property_type("Dimension"), Obj::Prop_None);
 
   // LAMMPS reads the system that the defaults make.
-  kvCAE::CAESystem system;
-  system.units = static_cast<unsigned>(md->getUnits());
-  system.atomStyle = static_cast<unsigned>(md->getAtomStyle());
-  system.dimensionType = static_cast<kvCAE::DimensionType>(md->getDimensionType());
-  for (int axis = 0; axis < 3; ++axis)
-    system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(md->getGlobalBoundaryType(axis));
-  md->getAtomModifyData(system.atomModify);
-  md->getSpecialBonds(*system.specialBonds);
-  system.pairwiseReaction = md->PairwiseReaction.get_value();
-  system.bondedReaction = md->BondedReaction.get_value();
-  system.setCommunicationData(settings->getCommunicationMode(), settings->CommunicationCutOff.get_value(),
-                              settings->CommunicateVelocity.get_value());
-  system.neighborDistance = settings->NeighborSkinDistance.get_value();
-  system.neighborStyle = settings->getNeighborStyle();
-  const std::string folder = scratch("lmp");
-  const std::string input = folder + "/in.system";
-  {
-    std::ofstream deck(input);
-    ASSERT_TRUE(system.writeToLammps(deck));
-    deck << "lattice fcc 0.8442\nregion box block 0 3 0 3 0 3\ncreate_box 1 box\ncreate_atoms 1 box\n"
-            "mass 1 1.0\npair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nrun 0\n";
-  }
-  const femtest::ToolResult run =
-      femtest::runTool("/usr/bin/lmp", {"-in", QString::fromStdString(input), "-log", "none", "-nocite"}, 60000);
+  const std::string input = scratch("lmp") + "/in.system";
+  ASSERT_TRUE(mdstand::writeSystemDeck(*md, *settings, input, mdstand::latticeTail));
+  const femtest::ToolResult run = mdstand::runLammps(input);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("Created 108 atoms"), std::string::npos) << run.out;
