@@ -16,6 +16,8 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemBodyLoads.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCSupport.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"
@@ -133,6 +135,17 @@ void AppFemModel::initFem() {
   FemInitialAcc::init();
   FemInitialPressure::init();
   FemInitialTemperature::init();
+  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
+  FemBCRemoteDisplacement::init();
+  FemBCSpring::init();
+  FemBCPeriodic::init();
+  FemBCAcceleration::init();
+  FemBCVelocity::init();
+  FemBCOutlet::init();
+  FemBCSymmetry::init();
+  FemBCInlet::init();
+  FemBCEuler::init();
+  FemBCFarfield::init();
   {
     // What the studies ask of their conditions.
     auto& hooks = KeyObjectHooks::instance();
