@@ -5,11 +5,11 @@
 #include "CAEBC.h"
 #include "Console.h"
 #include "EditorCoreData.h"
-#include "Fem/FemBCLeafEdits.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/ProjectFem.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 
@@ -25,6 +25,14 @@ namespace Fem {
 using Importer = Obj::ApplicationDPImporter;
 
 namespace {
+
+/// The scoping check of the boundary-condition base; Valid is recorded.
+int finishCheck(FemBoundaryCondition& condition) {
+  const int base = condition.FemBoundaryCondition::check_input();
+  if (base != Interface::Valid) return base;
+  condition.setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
 
 constexpr Obj::PropertyType SymbolList = Obj::PropertyType(9);
 
@@ -116,17 +124,17 @@ void FemBCOutlet::on_changed(const Obj::Property* property) {
     updatePropertyVisibility();
     reloadShown(*this);
     // The kind reaches the case as the sub-kind.
-    if (mInternalChange == 0) markSolutionObsolete();
+    markValueChanged();
   } else if (property == &Pressure || property == &MassFlow) {
-    if (property == &Pressure && isUserEdit()) leaf::followEdit(*this, Pressure, 0);
-    if (mInternalChange == 0) markSolutionObsolete();
+    if (property == &Pressure) writeEditedColumn(Pressure, Pressure.getLoadValueType() != kvGph::Free, 0.0, 0);
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
 
 int FemBCOutlet::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics < 0) {
     setObjectState(Interface::Error);
     return Interface::Error;
@@ -135,7 +143,7 @@ int FemBCOutlet::check_input() {
   // The quantity the kind shows is the one the case receives.
   switch (getOutletSubType()) {
     case 6: {
-      const int r = leaf::checkQuantities(*this, {{&Pressure, 0}});
+      const int r = checkQuantities({&Pressure});
       if (r != Interface::Valid) return r;
       break;
     }
@@ -147,14 +155,14 @@ int FemBCOutlet::check_input() {
         setObjectState(Interface::Undefined);
         return Interface::Undefined;
       }
-      const int r = leaf::checkQuantities(*this, {{&MassFlow, 0}});
+      const int r = checkQuantities({&MassFlow});
       if (r != Interface::Valid) return r;
       break;
     }
     default:
       break;
   }
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCOutlet::execute() {
@@ -180,9 +188,7 @@ void FemBCOutlet::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCOutlet::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  Pressure.onUnitsChanged(units);
-  MassFlow.onUnitsChanged(units);
+  convertQuantities(units, {&Pressure, &MassFlow});
 }
 
 bool FemBCOutlet::getBCValues(kvCAE::CAEBC* record) {
@@ -199,7 +205,7 @@ bool FemBCOutlet::getBCValues(kvCAE::CAEBC* record) {
 
 void FemBCOutlet::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCOutlet";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, cls, "Type", static_cast<long>(Type.get_value()));
@@ -272,23 +278,21 @@ Obj::PropertyBCQuantity* FemBCVelocity::component(int index) {
 void FemBCVelocity::on_changed(const Obj::Property* property) {
   for (int k = 0; k < 6; ++k) {
     if (property != component(k)) continue;
-    if (isUserEdit()) leaf::followEdit(*this, *component(k), k);
-    if (mInternalChange == 0) markSolutionObsolete();
+    writeEditedColumn(*component(k), component(k)->getLoadValueType() != kvGph::Free, 0.0, k);
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
 
 int FemBCVelocity::check_input() {
   if (isSuppressed()) return 5;
-  if (leaf::physicsOf(*this) < 0) {
+  if (physicsType() < 0) {
     setObjectState(Interface::Error);
     return Interface::Error;
   }
-  const int r = leaf::checkQuantities(*this, {{&VelocityX, 0}, {&VelocityY, 1}, {&VelocityZ, 2},
-                                              {&AngularVelocityX, 3}, {&AngularVelocityY, 4},
-                                              {&AngularVelocityZ, 5}});
+  const int r = checkQuantities({&VelocityX, &VelocityY, &VelocityZ, &AngularVelocityX, &AngularVelocityY, &AngularVelocityZ});
   if (r != Interface::Valid) return r;
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCVelocity::execute() {
@@ -312,13 +316,12 @@ void FemBCVelocity::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCVelocity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  for (int k = 0; k < 6; ++k) component(k)->onUnitsChanged(units);
+  convertQuantities(units, {&VelocityX, &VelocityY, &VelocityZ, &AngularVelocityX, &AngularVelocityY, &AngularVelocityZ});
 }
 
 void FemBCVelocity::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCVelocity";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, cls, "VelX", "ValTypeX", VelocityX);
@@ -359,10 +362,10 @@ FemBCSymmetry::~FemBCSymmetry() = default;
 
 int FemBCSymmetry::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics < 0) return Interface::Error;
   if (physics != 3 && physics != 5) return reportUnsupported(*this);
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 void FemBCSymmetry::deepCopy(const Obj::ProjectObject& other) {
@@ -375,7 +378,7 @@ void FemBCSymmetry::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCSymmetry::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCSymmetry");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCSymmetry");
   FemConditionBase::save(writer, own);
 }
 
@@ -480,15 +483,15 @@ void FemBCInlet::on_changed(const Obj::Property* property) {
     updatePropertyVisibility();
     reloadShown(*this);
     // The kind reaches the case as the sub-kind of every step.
-    if (mInternalChange == 0) markSolutionObsolete();
+    markValueChanged();
   } else {
     for (int k = 0; k < 6; ++k) {
       if (property != quantity(k)) continue;
       if (isUserEdit()) {
         if (k >= 3) setZeroVelocityIfNeed();
-        leaf::followEdit(*this, *quantity(k), k);
+        writeEditedColumn(*quantity(k), quantity(k)->getLoadValueType() != kvGph::Free, 0.0, k);
       }
-      if (mInternalChange == 0) markSolutionObsolete();
+      markValueChanged();
     }
   }
   FemBoundaryCondition::on_changed(property);
@@ -496,25 +499,25 @@ void FemBCInlet::on_changed(const Obj::Property* property) {
 
 int FemBCInlet::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics < 0) {
     setObjectState(Interface::Error);
     return Interface::Error;
   }
   if (physics != 5) return reportUnsupported(*this);
-  int r = leaf::checkQuantities(*this, {{&VelocityX, 3}, {&VelocityY, 4}, {&VelocityZ, 5}});
+  int r = checkQuantities({&VelocityX, &VelocityY, &VelocityZ});
   if (r != Interface::Valid) return r;
   // What the kind shows is what its solver reads: none of it may stay blank.
   if (const InletKind* kind = inletKind(Type.get_value())) {
-    const std::pair<bool, std::pair<const Obj::PropertyBCQuantity*, int>> shown[] = {
-        {kind->temperature, {&Temperature, 0}}, {kind->pressure, {&Pressure, 1}}, {kind->density, {&Density, 2}}};
+    const std::pair<bool, const Obj::PropertyBCQuantity*> shown[] = {
+        {kind->temperature, &Temperature}, {kind->pressure, &Pressure}, {kind->density, &Density}};
     for (const auto& [isShown, q] : shown) {
       if (!isShown) continue;
-      r = leaf::checkQuantities(*this, {q});
+      r = checkQuantities({q});
       if (r != Interface::Valid) return r;
     }
   }
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCInlet::execute() {
@@ -543,13 +546,12 @@ void FemBCInlet::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCInlet::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  for (int k = 0; k < 6; ++k) quantity(k)->onUnitsChanged(units);
+  convertQuantities(units, {&Temperature, &Pressure, &Density, &VelocityX, &VelocityY, &VelocityZ});
 }
 
 void FemBCInlet::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCInlet";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, cls, "Type", static_cast<long>(Type.get_value()));
@@ -587,9 +589,9 @@ FemBCFlowMarker::~FemBCFlowMarker() = default;
 
 int FemBCFlowMarker::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics >= 0 && physics != 5) return reportUnsupported(*this);
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCFlowMarker::execute() {
@@ -618,7 +620,7 @@ bool FemBCFlowMarker::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>&
 }
 
 void FemBCFlowMarker::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, shortName());
+  const std::string own = prepareLeafGroup(writer, path, shortName());
   FemConditionBase::save(writer, own);
 }
 

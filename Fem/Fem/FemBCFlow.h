@@ -36,7 +36,6 @@ class FemBCOutlet : public FemBoundaryCondition {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   /// The table's rows; a mass-flow outlet hands its constant mass flow as the value.
   bool getBCValues(kvCAE::CAEBC* record) override;
-  void updateCurrentStep(int) {}
 
   int getOutletSubType() const;
   void updatePropertyVisibility();
@@ -69,7 +68,6 @@ class FemBCVelocity : public FemBoundaryCondition {
   Obj::ProjectObjectExecReturn* execute() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
-  void updateCurrentStep(int) {}
 
   Obj::PropertyBCVelocity VelocityX;
   Obj::PropertyBCVelocity VelocityY;
@@ -95,7 +93,6 @@ class FemBCSymmetry : public FemBoundaryCondition {
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
-  void updateCurrentStep(int) {}
 };
 
 /// The inflow state of a fluid model: temperature, pressure, density and velocity; the kind
@@ -128,7 +125,6 @@ class FemBCInlet : public FemBoundaryCondition {
   void ExecuteAfterResume() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
-  void updateCurrentStep(int) {}
 
   int getInletSubType() const;
   void updatePropertyVisibility();
@@ -165,7 +161,6 @@ class FemBCFlowMarker : public FemBoundaryCondition {
   using FemBoundaryCondition::getAmplitudes;
   /// None; true within a study.
   bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override;
-  void updateCurrentStep(int) {}
 
  protected:
   /// The class name without namespace, for the failure texts.

@@ -4,11 +4,11 @@
 #include "BCEntry.h"
 #include "CAEBC.h"
 #include "EditorCoreData.h"
-#include "Fem/FemBCLeafEdits.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConditionLeaf.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemTableDataHelper.h"
+#include "Fem/ProjectFem.h"
 #include "Hdf5FileWriter.h"
 #include "UnitsHub.h"
 
@@ -22,6 +22,14 @@ namespace Fem {
 using Importer = Obj::ApplicationDPImporter;
 
 namespace {
+
+/// The scoping check of the boundary-condition base; Valid is recorded.
+int finishCheck(FemBoundaryCondition& condition) {
+  const int base = condition.FemBoundaryCondition::check_input();
+  if (base != Interface::Valid) return base;
+  condition.setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
 
 constexpr Obj::PropertyType SymbolList = Obj::PropertyType(9);
 
@@ -94,22 +102,21 @@ Obj::PropertyBCQuantity* FemBCRemoteDisplacement::component(int index) {
 void FemBCRemoteDisplacement::on_changed(const Obj::Property* property) {
   for (int k = 0; k < 6; ++k) {
     if (property != component(k)) continue;
-    if (isUserEdit()) leaf::followEdit(*this, *component(k), k);
-    if (mInternalChange == 0) markSolutionObsolete();
+    writeEditedColumn(*component(k), component(k)->getLoadValueType() != kvGph::Free, 0.0, k);
+    markValueChanged();
   }
   // The mass reaches the case too.
-  if (property == &Mass && mInternalChange == 0) markSolutionObsolete();
+  if (property == &Mass) markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 
 int FemBCRemoteDisplacement::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
-  const int r = leaf::checkQuantities(*this, {{&DisplacementX, 0}, {&DisplacementY, 1}, {&DisplacementZ, 2},
-                                              {&RotationX, 3}, {&RotationY, 4}, {&RotationZ, 5}});
+  const int r = checkQuantities({&DisplacementX, &DisplacementY, &DisplacementZ, &RotationX, &RotationY, &RotationZ});
   if (r != Interface::Valid) return r;
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCRemoteDisplacement::execute() {
@@ -134,9 +141,9 @@ void FemBCRemoteDisplacement::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCRemoteDisplacement::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  for (int k = 0; k < 6; ++k) component(k)->onUnitsChanged(units);
+  convertQuantities(units, {&DisplacementX, &DisplacementY, &DisplacementZ, &RotationX, &RotationY, &RotationZ});
   // The mass is handed to the case in the case's units: it follows the unit system as well.
+  InternalChange converting(*this);
   Mass.onUnitsChanged(units);
 }
 
@@ -162,7 +169,7 @@ bool FemBCRemoteDisplacement::getBCValues(kvCAE::CAEBC* record) {
 
 void FemBCRemoteDisplacement::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCRemoteDisplacement";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, cls, "DisplacementX", "DispValTypeX", DisplacementX);
@@ -208,20 +215,20 @@ FemBCSpring::FemBCSpring() {
 FemBCSpring::~FemBCSpring() = default;
 
 void FemBCSpring::on_changed(const Obj::Property* property) {
-  if (property == &SpringConstant && mInternalChange == 0) markSolutionObsolete();
+  if (property == &SpringConstant) markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 
 int FemBCSpring::check_input() {
   if (isSuppressed()) return 5;
-  const int physics = leaf::physicsOf(*this);
+  const int physics = physicsType();
   if (physics >= 0 && physics != 1) return reportUnsupported(*this);
   // A constant never entered would reach the solver as the blank marker's tiny number.
   if (isBlank(SpringConstant.get_value())) {
     setObjectState(Interface::Undefined);
     return Interface::Undefined;
   }
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCSpring::execute() {
@@ -249,7 +256,7 @@ bool FemBCSpring::getBCValues(kvCAE::CAEBC* record) {
 
 void FemBCSpring::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCSpring";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, cls, "SpringConstant", SpringConstant.get_value());
@@ -336,7 +343,7 @@ bool FemBCPeriodic::getBCValues(kvCAE::CAEBC* record) {
 
 void FemBCPeriodic::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCPeriodic";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const struct {
@@ -418,17 +425,17 @@ void FemBCAcceleration::on_changed(const Obj::Property* property) {
   const Obj::PropertyBCQuantity* components[] = {&AccelerationX, &AccelerationY, &AccelerationZ};
   for (int k = 0; k < 3; ++k) {
     if (property != components[k]) continue;
-    if (isUserEdit()) leaf::followEdit(*this, *components[k], k);
-    if (mInternalChange == 0) markSolutionObsolete();
+    writeEditedColumn(*components[k], components[k]->getLoadValueType() != kvGph::Free, 0.0, k);
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
 
 int FemBCAcceleration::check_input() {
   if (isSuppressed()) return 5;
-  const int r = leaf::checkQuantities(*this, {{&AccelerationX, 0}, {&AccelerationY, 1}, {&AccelerationZ, 2}});
+  const int r = checkQuantities({&AccelerationX, &AccelerationY, &AccelerationZ});
   if (r != Interface::Valid) return r;
-  return leaf::finishCheck(*this);
+  return finishCheck(*this);
 }
 
 Obj::ProjectObjectExecReturn* FemBCAcceleration::execute() {
@@ -449,14 +456,12 @@ void FemBCAcceleration::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCAcceleration::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  // The project converts the table itself: the conversion must not write the columns again.
-  InternalChange converting(*this);
-  for (Obj::PropertyBCQuantity* q : {&AccelerationX, &AccelerationY, &AccelerationZ}) q->onUnitsChanged(units);
+  convertQuantities(units, {&AccelerationX, &AccelerationY, &AccelerationZ});
 }
 
 void FemBCAcceleration::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCAcceleration";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, cls, "AccelerationX", "BCValueTypeX", AccelerationX);

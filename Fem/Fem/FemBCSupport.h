@@ -39,7 +39,6 @@ class FemBCRemoteDisplacement : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   bool getBCValues(kvCAE::CAEBC* record) override;
-  void updateCurrentStep(int) {}
 
   Obj::PropertyBCLength DisplacementX;
   Obj::PropertyBCLength DisplacementY;
@@ -74,7 +73,6 @@ class FemBCSpring : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS&) override {}
   bool getBCValues(kvCAE::CAEBC* record) override;
-  void updateCurrentStep(int) {}
 
   Obj::PropertyFloatScientific SpringConstant;
 };
@@ -102,7 +100,6 @@ class FemBCPeriodic : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS&) override {}
   bool getBCValues(kvCAE::CAEBC* record) override;
-  void updateCurrentStep(int) {}
 
   Obj::PropertySelection MasterGeometry;
   Obj::PropertySelection TargetGeometry;
@@ -129,7 +126,6 @@ class FemBCAcceleration : public FemBoundaryCondition {
   Obj::ProjectObjectExecReturn* execute() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
-  void updateCurrentStep(int) {}
 
   /// The three components as they stand (blank ones blank).
   Viraz::Vector3<double> getValues() const;

@@ -207,10 +207,11 @@ TEST_F(SupportTest, AccelerationEditsFollowTheirLoadKind) {
   EXPECT_EQ(column(acceleration, 2), (std::vector<double>{0, 9.81, 9.81}));
   EXPECT_EQ(imposed(acceleration, 2), (std::vector<bool>{true, true, true}));
 
-  // Free lifts the flags and keeps the values; the check no longer looks at the value.
+  // Free writes the value into every row, row 0 included, none imposed; the check no longer
+  // looks at the value.
   acceleration->AccelerationZ.setLoadValueType(kvGph::Free);
   EXPECT_EQ(imposed(acceleration, 2), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(column(acceleration, 2), (std::vector<double>{0, 9.81, 9.81}));
+  EXPECT_EQ(column(acceleration, 2), (std::vector<double>{9.81, 9.81, 9.81}));
 
   acceleration->setZeroIfBlank();
   femtest::expectNear(acceleration->getValues(), {0.0, 0.0, 9.81});
