@@ -405,6 +405,13 @@ TEST_F(SupportTest, EveryLeafSavesAndReadsBackEqual) {
   ASSERT_EQ(p->TargetGeometry.objects.size(), 2u);
   EXPECT_NE(p->TargetGeometry.objects[1], nullptr);
   EXPECT_EQ(p->check_input(), Interface::Valid);
+  // The after-open step relinks both selections by their stored ids: a part that was not
+  // there when the condition was read is found then.
+  p->MasterGeometry.objects[0] = nullptr;
+  p->TargetGeometry.objects[1] = nullptr;
+  p->ExecuteAfterResume();
+  EXPECT_NE(p->MasterGeometry.objects[0], nullptr);
+  EXPECT_NE(p->TargetGeometry.objects[1], nullptr);
   // Saved without a target: none after reopening.
   EXPECT_EQ(h->MasterGeometry.names, std::vector<std::string>{"Face5"});
   EXPECT_TRUE(h->TargetGeometry.objects.empty());
