@@ -319,6 +319,19 @@ void FemBCVelocity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   convertQuantities(units, {&VelocityX, &VelocityY, &VelocityZ, &AngularVelocityX, &AngularVelocityY, &AngularVelocityZ});
 }
 
+bool FemBCVelocity::getBCValues(kvCAE::CAEBC* record) {
+  const bool ok = FemBoundaryCondition::getBCValues(record);
+  if (!record) return ok;
+  // The table starts with every cell imposed and blank: a component the user left free must
+  // not reach the solver as a prescribed (near) zero.
+  for (const auto& [step, row] : record->getSteps()) {
+    if (!row) continue;
+    for (int k = 0; k < 6 && k < static_cast<int>(row->imposed.size()); ++k)
+      if (component(k)->getLoadValueType() == kvGph::Free) row->imposed[k] = false;
+  }
+  return ok;
+}
+
 void FemBCVelocity::save(Hdf5FileWriter& writer, const std::string& path) {
   static const char* cls = "FemBCVelocity";
   const std::string own = prepareLeafGroup(writer, path, cls);

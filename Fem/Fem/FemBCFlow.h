@@ -68,6 +68,8 @@ class FemBCVelocity : public FemBoundaryCondition {
   Obj::ProjectObjectExecReturn* execute() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  /// The table's rows; a Free component is imposed in none of them, whatever its column says.
+  bool getBCValues(kvCAE::CAEBC* record) override;
 
   Obj::PropertyBCVelocity VelocityX;
   Obj::PropertyBCVelocity VelocityY;

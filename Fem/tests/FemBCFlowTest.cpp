@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "BCEntry.h"
@@ -213,6 +214,13 @@ TEST_F(FlowTest, VelocityComponentsFollowTheirLoadKind) {
   ASSERT_NE(velocity, nullptr);
   EXPECT_TRUE(velocity->is_scoping_supported(TopAbs_VERTEX));
   EXPECT_EQ(velocity->check_input(), Interface::Valid);  // all free
+  {
+    // Free components are prescribed nowhere, though the new table's cells say imposed.
+    std::unique_ptr<kvCAE::CAEBC> untouched(record(velocity));
+    ASSERT_EQ(untouched->getNumEntries(), 3u);
+    for (const auto& [step, row] : untouched->getSteps())
+      EXPECT_EQ(row->imposed, std::vector<bool>(6, false)) << step;
+  }
   velocity->VelocityY.setLoadValueType_NoEvent(kvGph::Constant);
   EXPECT_EQ(velocity->check_input(), Interface::Undefined);
   velocity->VelocityY.set_value(-1.0);
@@ -234,7 +242,7 @@ TEST_F(FlowTest, VelocityComponentsFollowTheirLoadKind) {
   ASSERT_EQ(step1->values.size(), 6u);
   EXPECT_EQ(step1->values[1], -1.0);
   EXPECT_EQ(step1->values[2], 2.5);
-  EXPECT_EQ(step1->imposed[3], false);
+  EXPECT_EQ(step1->imposed, (std::vector<bool>{false, true, true, false, false, false}));
   Fem::FemBCVelocity loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
 }
@@ -305,6 +313,32 @@ TEST_F(FlowTest, EulerAndFarFieldHandAConstantRowPerStep) {
   EXPECT_EQ(far->check_input(), Interface::Error);
   far->suppress();
   EXPECT_EQ(far->check_input(), 5);
+}
+
+TEST_F(FlowTest, EditsThatReachTheCaseMakeTheSolutionObsolete) {
+  setSteps(1);
+  auto* inlet = scoped<Fem::FemBCInlet>("Fem::FemBCInlet", "Inlet");
+  auto* outlet = scoped<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Outlet");
+  auto* velocity = scoped<Fem::FemBCVelocity>("Fem::FemBCVelocity", "Velocity");
+  ASSERT_TRUE(inlet && outlet && velocity);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"inlet kind", [&] { inlet->Type.set_value(2L); }},
+      {"inlet temperature", [&] { inlet->Temperature.set_value(280.0); }},
+      {"inlet velocity", [&] { inlet->VelocityZ.set_value(1.0); }},
+      {"outlet kind", [&] { outlet->Type.set_value(1L); }},
+      {"outlet mass flow", [&] { outlet->MassFlow.set_value(0.1); }},
+      {"angular velocity", [&] { velocity->AngularVelocityZ.set_value(2.0); }},
+  };
+  for (const Case& c : cases) {
+    solution->setObjectState(Interface::Valid);
+    solution->SetSolvedState(28);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
+  }
 }
 
 /// The marker section SU2's configuration gets from the records, line by line.
