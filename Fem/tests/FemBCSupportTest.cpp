@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include <json/json.h>
+
 #include "BCEntry.h"
 #include "BCLeafTestSupport.h"
 #include "CAEBC.h"
@@ -50,6 +52,42 @@ void expectRows(const kvCAE::CAEBC& record, const std::vector<Row>& rows, const 
     ASSERT_EQ(entry->values.size(), rows[s].values.size()) << what << " step " << s;
     for (std::size_t k = 0; k < rows[s].values.size(); ++k)
       EXPECT_NEAR(entry->values[k], rows[s].values[k], 1e-12) << what << " step " << s << " value " << k;
+  }
+}
+
+TEST_F(SupportTest, EveryLeafIsMadeByItsRegisteredName) {
+  struct Case {
+    const char* cls;
+    int type, subType;
+    unsigned version;
+    const char* feeder;
+  };
+  const Case cases[] = {
+      {"Fem::FemBCRemoteDisplacement", 19, 0, 2, "FemGui::ViewFeederFemBCRemoteDisplacement"},
+      {"Fem::FemBCSpring", 40, 0, 1, "FemGui::ViewFeederFemBCSpring"},
+      {"Fem::FemBCPeriodic", 10, 0, 1, "FemGui::ViewFeederFemBCPeriodic"},
+      {"Fem::FemBCAcceleration", 14, 0, 3, "FemGui::ViewFeederFemBCAcceleration"},
+      {"Fem::FemBCVelocity", 13, 0, 3, "FemGui::ViewFeederFemBCVelocity"},
+      {"Fem::FemBCOutlet", 205, 6, 1, "FemGui::ViewFeederFemBCOutlet"},
+      {"Fem::FemBCSymmetry", 94, 0, 1, "FemGui::ViewFeederFemBCSymmetry"},
+      {"Fem::FemBCInlet", 204, 1, 2, "FemGui::ViewFeederFemBCInlet"},
+      {"Fem::FemBCEuler", 201, 0, 1, "FemGui::ViewFeederFemBCEuler"},
+      {"Fem::FemBCFarfield", 203, 0, 1, "FemGui::ViewFeederFemBCFarfield"},
+  };
+  for (const Case& c : cases) {
+    auto* leaf = add<Fem::FemBoundaryCondition>(c.cls, c.cls + 5);
+    ASSERT_NE(leaf, nullptr) << c.cls;
+    EXPECT_STREQ(leaf->getTypeId().get_name(), c.cls);
+    EXPECT_EQ(leaf->getTypeId().get_predecessor(), Fem::FemBoundaryCondition::getClassTypeId()) << c.cls;
+    EXPECT_EQ(leaf->getConditionType(), c.type) << c.cls;
+    EXPECT_EQ(leaf->getConditionSubType(), c.subType) << c.cls;
+    EXPECT_EQ(leaf->getVersion(), c.version) << c.cls;
+    EXPECT_STREQ(leaf->get_viewfeeder_name(), c.feeder);
+    Json::Value value;
+    leaf->save_jsonDB(value);
+    EXPECT_EQ(value["class"].asString(), c.cls);
+    EXPECT_EQ(value["label"].asString(), c.cls + 5);
+    EXPECT_EQ(value["obj_id"].asUInt(), leaf->getObjectId());
   }
 }
 
@@ -219,6 +257,15 @@ TEST_F(SupportTest, AccelerationEditsFollowTheirLoadKind) {
     fem->PhysicsType.set_value(physics);
     EXPECT_EQ(acceleration->check_input(), Interface::Valid) << physics;
   }
+
+  kvCAE::CAEBC rows(acceleration->getObjectId());
+  ASSERT_TRUE(acceleration->getBCValues(&rows));
+  EXPECT_EQ(rows.type, kvCAE::BCType(14));
+  EXPECT_EQ(rows.comboValue, 3u);
+  EXPECT_EQ(rows.entityKind, 3);
+  expectRows(rows, {{0, {true, true, false}, {0, 0, 9.81}}, {1, {true, true, false}, {0, 0, 9.81}},
+                    {2, {true, true, false}, {0, 0, 9.81}}},
+             "acceleration");
 
   // A tabular column is the user's table: neither an edit of the shown value nor a view of
   // another step rewrites it.
