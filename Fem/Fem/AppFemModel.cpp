@@ -17,7 +17,7 @@
 #include "Fem/FemHostServices.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBCFlow.h"
-#include "Fem/FemBCSupport.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"

@@ -13,7 +13,7 @@
 #include "BCLeafTestSupport.h"
 #include "CAEBC.h"
 #include "Fem/FemBCFlow.h"
-#include "Fem/FemBCSupport.h"
+#include "Fem/FemBCRemote.h"
 #include "FemTestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Fem/FemBCSupport.h"
+#include "Fem/FemBCRemote.h"
 
 #include "ApplicationDPImporter.h"
 #include "BCEntry.h"
