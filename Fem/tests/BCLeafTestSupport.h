@@ -64,6 +64,22 @@ class LeafTest : public femstand::FemTest {
       if (std::string(o->Label.get_value()) == label) return dynamic_cast<T*>(o);
     return nullptr;
   }
+  /// h5dump's attributes of the object's group in the file (found by its "Obj<id>" name).
+  static std::string groupDump(const std::string& file, unsigned id) {
+    const std::string tree = femstand::h5dump({"-n", QString::fromStdString(file)});
+    const std::string tail = "/Obj" + std::to_string(id) + "\n";
+    const std::size_t at = tree.find(tail);
+    if (at == std::string::npos) return "";
+    const std::size_t start = tree.rfind(' ', at) + 1;
+    const std::string group = tree.substr(start, at - start) + "/Obj" + std::to_string(id);
+    return femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  }
+  /// The h5dump text of one attribute of a group dump, from its name to its closing brace.
+  static std::string attribute(const std::string& dump, const std::string& name) {
+    const std::size_t at = dump.find("ATTRIBUTE \"" + name + "\"");
+    if (at == std::string::npos) return "";
+    return dump.substr(at, dump.find('}', dump.find("DATA {", at)) - at);
+  }
   static void expectColumnsNear(const std::vector<double>& actual, const std::vector<double>& expected,
                                 double relative, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;

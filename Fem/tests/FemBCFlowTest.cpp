@@ -441,7 +441,42 @@ TEST_F(FlowTest, EveryLeafSavesAndReadsBackEqual) {
   const std::vector<double> spin = column(velocity, 4);
   const std::vector<double> inletValues = inlet->getValues();
 
-  Fem::ProjectFem* project = saveAndReopen("file");
+  const std::string file = scratch("file") + "/flow.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  // h5dump reads the attributes with the types the file format gives them.
+  struct Stored {
+    unsigned id;
+    const char* name;
+    const char* type;
+    const char* value;
+  };
+  const Stored stored[] = {
+      {outlet->getObjectId(), "Type", "H5T_STD_I64LE", "1"},
+      {outlet->getObjectId(), "PressueValueType", "H5T_STD_U32LE", "4"},
+      {outlet->getObjectId(), "MassFlow", "H5T_IEEE_F64LE", "0.75"},
+      {outlet->getObjectId(), "MassFlowValType", "H5T_STD_U32LE", "1"},
+      {inlet->getObjectId(), "Type", "H5T_STD_I64LE", "3"},
+      {inlet->getObjectId(), "Temperature", "H5T_IEEE_F64LE", "310"},
+      {inlet->getObjectId(), "PresValType", "H5T_STD_U32LE", "2"},
+      {inlet->getObjectId(), "VelocityValTypeZ", "H5T_STD_U32LE", "1"},
+      {inlet->getObjectId(), "tableImposedZ2", "", ""},
+      {velocity->getObjectId(), "AngVelY", "H5T_IEEE_F64LE", "6"},
+      {velocity->getObjectId(), "ValTypeYY", "H5T_STD_U32LE", "1"},
+      {velocity->getObjectId(), "ValTypeXX", "H5T_STD_U32LE", "4"},
+      {symmetry->getObjectId(), "ScopingMethod", "", ""},
+      {euler->getObjectId(), "GeometryEntities", "", ""},
+  };
+  for (const Stored& st : stored) {
+    const std::string text = attribute(groupDump(file, st.id), st.name);
+    ASSERT_FALSE(text.empty()) << st.name;
+    EXPECT_NE(text.find(st.type), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("(0): ") + st.value), std::string::npos) << text;  // "" for any value
+  }
+  // The markers and the symmetry store no value and no table.
+  for (unsigned id : {symmetry->getObjectId(), euler->getObjectId(), far->getObjectId()})
+    EXPECT_TRUE(attribute(groupDump(file, id), "tableTimes").empty()) << id;
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_NE(project, nullptr);
   auto* i = find<Fem::FemBCInlet>(project, "Inlet");
   auto* o = find<Fem::FemBCOutlet>(project, "Outlet");

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include <hdf5.h>
 #include <json/json.h>
 
 #include "BCEntry.h"
@@ -15,6 +16,8 @@
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
 #include "FemTestSupport.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
 
 namespace {
 
@@ -89,6 +92,68 @@ TEST_F(SupportTest, EveryLeafIsMadeByItsRegisteredName) {
     EXPECT_EQ(value["label"].asString(), c.cls + 5);
     EXPECT_EQ(value["obj_id"].asUInt(), leaf->getObjectId());
   }
+}
+
+/// The text that `save` throws, or "no error".
+std::string saveFailure(Fem::FemConditionBase& c, Hdf5FileWriter& writer, const std::string& path) {
+  try {
+    c.save(writer, path);
+  } catch (const std::string& text) {
+    return text;
+  } catch (...) {
+    return "another exception";
+  }
+  return "no error";
+}
+
+TEST_F(SupportTest, FailedWritesNameTheLeafAndTheItem) {
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "Part");
+  struct Case {
+    const char* cls;
+    const char* firstItem;  ///< the first attribute after "ClassType", or null
+  };
+  const Case cases[] = {{"Fem::FemBCRemoteDisplacement", "DisplacementX"},
+                        {"Fem::FemBCSpring", "SpringConstant"},
+                        {"Fem::FemBCPeriodic", "MasterObjects"},
+                        {"Fem::FemBCAcceleration", "AccelerationX"},
+                        {"Fem::FemBCVelocity", "VelX"},
+                        {"Fem::FemBCOutlet", "Type"},
+                        {"Fem::FemBCSymmetry", nullptr},
+                        {"Fem::FemBCInlet", "Type"},
+                        {"Fem::FemBCEuler", nullptr},
+                        {"Fem::FemBCFarfield", nullptr}};
+  std::vector<Fem::FemConditionBase*> leaves;
+  for (const Case& c : cases) {
+    leaves.push_back(add<Fem::FemConditionBase>(c.cls, c.cls + 5));
+    ASSERT_NE(leaves.back(), nullptr);
+    if (auto* periodic = dynamic_cast<Fem::FemBCPeriodic*>(leaves.back()))
+      periodic->MasterGeometry.set_values_no_event(std::vector<Obj::ProjectObject*>{part}, {"Face1"});
+  }
+  const std::string file = scratch("file") + "/leaves.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  // A file opened read-only takes no group: "ClassType" fails first.
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+      EXPECT_EQ(saveFailure(*leaves[i], writer, "/Tree/Elsewhere"),
+                std::string("Unable to write ") + (cases[i].cls + 5) + "::ClassType.");
+  }
+  H5Fclose(handle);
+  // The object's own group path in a file that lacks it: the leaf's first own item fails.
+  Hdf5FileSave target(scratch("broken") + "/broken.kvdb");
+  ASSERT_TRUE(target.create());
+  {
+    Hdf5FileWriter writer(target.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+      if (!cases[i].firstItem) continue;
+      const std::string own = "/Missing/Obj" + std::to_string(leaves[i]->getObjectId());
+      EXPECT_EQ(saveFailure(*leaves[i], writer, own),
+                std::string("Unable to write ") + (cases[i].cls + 5) + "::" + cases[i].firstItem + ".");
+    }
+  }
+  target.discard();
 }
 
 TEST_F(SupportTest, RemoteDisplacementHandsRadiansAndItsMass) {
@@ -401,20 +466,17 @@ TEST_F(SupportTest, EveryLeafSavesAndReadsBackEqual) {
       {halfPeriodic, {"MasterObjects", "MasterEntities"}, {"TargetObjects", "TargetEntities"}},
       {acceleration, {"AccelerationX", "BCValueTypeZ", "tableImposedY"}, {}},
   };
-  const std::string tree = femstand::h5dump({"-n", QString::fromStdString(file)});
   for (const Stored& st : stored) {
-    const std::string tail = "/Obj" + std::to_string(st.condition->getObjectId()) + "\n";
-    const std::size_t at = tree.find(tail);
-    ASSERT_NE(at, std::string::npos) << st.condition->Label.get_value();
-    const std::size_t start = tree.rfind(' ', at) + 1;
-    const std::string group = tree.substr(start, at - start) + "/Obj" + std::to_string(st.condition->getObjectId());
-    const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
-    EXPECT_NE(dump.find(std::string("\"") + st.condition->getTypeId().get_name() + "\""), std::string::npos) << group;
+    const std::string dump = groupDump(file, st.condition->getObjectId());
+    ASSERT_FALSE(dump.empty()) << st.condition->Label.get_value();
+    EXPECT_NE(dump.find(std::string("\"") + st.condition->getTypeId().get_name() + "\""), std::string::npos);
     for (const char* name : st.present)
-      EXPECT_NE(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << group << " " << name;
+      EXPECT_FALSE(attribute(dump, name).empty()) << st.condition->Label.get_value() << " " << name;
     for (const char* name : st.absent)
-      EXPECT_EQ(dump.find(std::string("ATTRIBUTE \"") + name + "\""), std::string::npos) << group << " " << name;
+      EXPECT_TRUE(attribute(dump, name).empty()) << st.condition->Label.get_value() << " " << name;
   }
+  EXPECT_NE(attribute(groupDump(file, remote->getObjectId()), "DispValTypeX").find("H5T_STD_U32LE"), std::string::npos);
+  EXPECT_NE(attribute(groupDump(file, remote->getObjectId()), "Mass").find("12.5"), std::string::npos);
 
   ASSERT_TRUE(reopen(file));
   auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
