@@ -64,14 +64,19 @@ class LeafTest : public femstand::FemTest {
       if (std::string(o->Label.get_value()) == label) return dynamic_cast<T*>(o);
     return nullptr;
   }
-  /// h5dump's attributes of the object's group in the file (found by its "Obj<id>" name).
-  static std::string groupDump(const std::string& file, unsigned id) {
+  /// The path of the object's group in the file as h5dump lists it ("" when it is not there).
+  static std::string groupPath(const std::string& file, unsigned id) {
     const std::string tree = femstand::h5dump({"-n", QString::fromStdString(file)});
     const std::string tail = "/Obj" + std::to_string(id) + "\n";
     const std::size_t at = tree.find(tail);
     if (at == std::string::npos) return "";
     const std::size_t start = tree.rfind(' ', at) + 1;
-    const std::string group = tree.substr(start, at - start) + "/Obj" + std::to_string(id);
+    return tree.substr(start, at - start) + "/Obj" + std::to_string(id);
+  }
+  /// h5dump's attributes of the object's group in the file.
+  static std::string groupDump(const std::string& file, unsigned id) {
+    const std::string group = groupPath(file, id);
+    if (group.empty()) return "";
     return femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
   }
   /// The h5dump text of one attribute of a group dump, from its name to its closing brace.

@@ -528,4 +528,50 @@ TEST_F(SupportTest, EveryLeafSavesAndReadsBackEqual) {
   EXPECT_FALSE(project->getDirty());
 }
 
+TEST_F(SupportTest, MissingAttributesLeaveTheConstructedValues) {
+  setSteps(1);
+  auto* acceleration = add<Fem::FemBCAcceleration>("Fem::FemBCAcceleration", "Acc");
+  auto* outlet = add<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Outlet");
+  auto* inlet = add<Fem::FemBCInlet>("Fem::FemBCInlet", "Inlet");
+  ASSERT_TRUE(acceleration && outlet && inlet);
+  acceleration->AccelerationX.set_value(1.0);
+  acceleration->AccelerationY.set_value(2.0);
+  acceleration->AccelerationZ.set_value(3.0);
+  outlet->Type.set_value(2L);
+  outlet->Pressure.set_value(5.0e4);
+  inlet->Type.set_value(7L);  // not a kind of the table
+  const std::string file = scratch("file") + "/leaves.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string accelerationGroup = groupPath(file, acceleration->getObjectId());
+  const std::string outletGroup = groupPath(file, outlet->getObjectId());
+  ASSERT_FALSE(accelerationGroup.empty());
+  ASSERT_FALSE(outletGroup.empty());
+  Obj::Application::_pcSingleton->close_all_projects();
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  EXPECT_GE(H5Adelete_by_name(handle, accelerationGroup.c_str(), "BCValueTypeY", H5P_DEFAULT), 0);
+  EXPECT_GE(H5Adelete_by_name(handle, outletGroup.c_str(), "Type", H5P_DEFAULT), 0);
+  H5Fclose(handle);
+
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* a = find<Fem::FemBCAcceleration>(project, "Acc");
+  auto* o = find<Fem::FemBCOutlet>(project, "Outlet");
+  auto* i = find<Fem::FemBCInlet>(project, "Inlet");
+  ASSERT_TRUE(a && o && i);
+  EXPECT_EQ(a->AccelerationX.get_value(), 1.0);
+  EXPECT_EQ(a->AccelerationZ.get_value(), 3.0);
+  EXPECT_TRUE(FemConditionBase::isBlank(a->AccelerationY.get_value()));
+  EXPECT_EQ(a->AccelerationY.getLoadValueType(), kvGph::Constant);
+  // Without a stored kind the outlet is a pressure outlet again, its pressure shown.
+  EXPECT_EQ(o->Type.get_value(), 0);
+  EXPECT_EQ(o->getConditionSubType(), 6);
+  EXPECT_FALSE(o->Pressure.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(o->Pressure.get_value(), 5.0e4);
+  // A stored kind outside the table: no sub-kind, the visibility as constructed.
+  EXPECT_EQ(i->getConditionSubType(), 0);
+  EXPECT_TRUE(i->Density.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(i->Pressure.testStatus(Obj::Property::Hidden));
+}
+
 }  // namespace
