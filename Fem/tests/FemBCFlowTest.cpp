@@ -315,7 +315,7 @@ TEST_F(FlowTest, EulerAndFarFieldHandAConstantRowPerStep) {
   EXPECT_EQ(far->check_input(), 5);
 }
 
-TEST_F(FlowTest, EditsThatReachTheCaseMakeTheSolutionObsolete) {
+TEST_F(FlowTest, FlowEditsThatReachTheCaseMakeTheSolutionObsolete) {
   setSteps(1);
   auto* inlet = scoped<Fem::FemBCInlet>("Fem::FemBCInlet", "Inlet");
   auto* outlet = scoped<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Outlet");
@@ -412,7 +412,7 @@ TEST_F(FlowTest, Su2ReadsTheMarkersFromTheRows) {
                             }));
 }
 
-TEST_F(FlowTest, EveryLeafSavesAndReadsBackEqual) {
+TEST_F(FlowTest, FlowLeavesSaveAndReadBackEqual) {
   setSteps(2);
   // The conditions come first and their part after them, so the part is read after them.
   auto* inlet = add<Fem::FemBCInlet>("Fem::FemBCInlet", "Inlet");

@@ -106,7 +106,7 @@ std::string saveFailure(Fem::FemConditionBase& c, Hdf5FileWriter& writer, const 
   return "no error";
 }
 
-TEST_F(SupportTest, FailedWritesNameTheLeafAndTheItem) {
+TEST_F(SupportTest, FailedWritesOfRemoteAndFlowLeavesNameTheLeafAndTheItem) {
   Fem::FemPart* part = addBox(fem, 1, 1, 1, "Part");
   struct Case {
     const char* cls;
@@ -204,7 +204,7 @@ TEST_F(SupportTest, RemoteDisplacementHandsRadiansAndItsMass) {
   EXPECT_EQ(remote->getObjectState(), Interface::Error);
 }
 
-TEST_F(SupportTest, EditsThatReachTheCaseMakeTheSolutionObsolete) {
+TEST_F(SupportTest, RemoteEditsThatReachTheCaseMakeTheSolutionObsolete) {
   setSteps(1);
   auto* remote = scoped<Fem::FemBCRemoteDisplacement>("Fem::FemBCRemoteDisplacement", "Remote");
   auto* spring = scoped<Fem::FemBCSpring>("Fem::FemBCSpring", "Spring");
@@ -420,7 +420,7 @@ TEST_F(SupportTest, UnitRoundTripsKeepConstantAndTabularColumns) {
   EXPECT_NEAR(remote->Mass.get_value(), 2.0, 1e-12);
 }
 
-TEST_F(SupportTest, EveryLeafSavesAndReadsBackEqual) {
+TEST_F(SupportTest, RemoteSpringPeriodicAndAccelerationSaveAndReadBackEqual) {
   setSteps(2);
   kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(Degree);
   // The conditions come first and the part after them: the part is read after the
@@ -528,7 +528,7 @@ TEST_F(SupportTest, EveryLeafSavesAndReadsBackEqual) {
   EXPECT_FALSE(project->getDirty());
 }
 
-TEST_F(SupportTest, MissingAttributesLeaveTheConstructedValues) {
+TEST_F(SupportTest, RemoteAndFlowGroupsMissingAttributesLeaveTheConstructedValues) {
   setSteps(1);
   auto* acceleration = add<Fem::FemBCAcceleration>("Fem::FemBCAcceleration", "Acc");
   auto* outlet = add<Fem::FemBCOutlet>("Fem::FemBCOutlet", "Outlet");
