@@ -63,19 +63,20 @@ TEST_F(SupportTest, EveryLeafIsMadeByItsRegisteredName) {
     const char* cls;
     int type, subType;
     unsigned version;
+    bool vertices;  ///< may be scoped on vertices
     const char* feeder;
   };
   const Case cases[] = {
-      {"Fem::FemBCRemoteDisplacement", 19, 0, 2, "FemGui::ViewFeederFemBCRemoteDisplacement"},
-      {"Fem::FemBCSpring", 40, 0, 1, "FemGui::ViewFeederFemBCSpring"},
-      {"Fem::FemBCPeriodic", 10, 0, 1, "FemGui::ViewFeederFemBCPeriodic"},
-      {"Fem::FemBCAcceleration", 14, 0, 3, "FemGui::ViewFeederFemBCAcceleration"},
-      {"Fem::FemBCVelocity", 13, 0, 3, "FemGui::ViewFeederFemBCVelocity"},
-      {"Fem::FemBCOutlet", 205, 6, 1, "FemGui::ViewFeederFemBCOutlet"},
-      {"Fem::FemBCSymmetry", 94, 0, 1, "FemGui::ViewFeederFemBCSymmetry"},
-      {"Fem::FemBCInlet", 204, 1, 2, "FemGui::ViewFeederFemBCInlet"},
-      {"Fem::FemBCEuler", 201, 0, 1, "FemGui::ViewFeederFemBCEuler"},
-      {"Fem::FemBCFarfield", 203, 0, 1, "FemGui::ViewFeederFemBCFarfield"},
+      {"Fem::FemBCRemoteDisplacement", 19, 0, 2, false, "FemGui::ViewFeederFemBCRemoteDisplacement"},
+      {"Fem::FemBCSpring", 40, 0, 1, false, "FemGui::ViewFeederFemBCSpring"},
+      {"Fem::FemBCPeriodic", 10, 0, 1, false, "FemGui::ViewFeederFemBCPeriodic"},
+      {"Fem::FemBCAcceleration", 14, 0, 3, true, "FemGui::ViewFeederFemBCAcceleration"},
+      {"Fem::FemBCVelocity", 13, 0, 3, true, "FemGui::ViewFeederFemBCVelocity"},
+      {"Fem::FemBCOutlet", 205, 6, 1, false, "FemGui::ViewFeederFemBCOutlet"},
+      {"Fem::FemBCSymmetry", 94, 0, 1, false, "FemGui::ViewFeederFemBCSymmetry"},
+      {"Fem::FemBCInlet", 204, 1, 2, false, "FemGui::ViewFeederFemBCInlet"},
+      {"Fem::FemBCEuler", 201, 0, 1, false, "FemGui::ViewFeederFemBCEuler"},
+      {"Fem::FemBCFarfield", 203, 0, 1, false, "FemGui::ViewFeederFemBCFarfield"},
   };
   for (const Case& c : cases) {
     auto* leaf = add<Fem::FemBoundaryCondition>(c.cls, c.cls + 5);
@@ -86,6 +87,8 @@ TEST_F(SupportTest, EveryLeafIsMadeByItsRegisteredName) {
     EXPECT_EQ(leaf->getConditionSubType(), c.subType) << c.cls;
     EXPECT_EQ(leaf->getVersion(), c.version) << c.cls;
     EXPECT_STREQ(leaf->get_viewfeeder_name(), c.feeder);
+    EXPECT_EQ(leaf->is_scoping_supported(TopAbs_VERTEX), c.vertices) << c.cls;
+    EXPECT_TRUE(leaf->is_scoping_supported(TopAbs_FACE)) << c.cls;
     Json::Value value;
     leaf->save_jsonDB(value);
     EXPECT_EQ(value["class"].asString(), c.cls);
@@ -391,6 +394,7 @@ TEST_F(SupportTest, UnitRoundTripsKeepConstantAndTabularColumns) {
         << c.what;
   }
   remote->Mass.set_value(2.0);  // kg
+  const kvUnit::UnitType lengthUnit = remote->DisplacementX.unit;
 
   useSystem(kvUnit::NMMTON_STANDARD);
   for (const Column& c : columns) {
@@ -398,6 +402,9 @@ TEST_F(SupportTest, UnitRoundTripsKeepConstantAndTabularColumns) {
     expectColumnsNear(column(c.condition, c.component), {0, v, c.tabular ? 2 * v : v}, 1e-12, c.what);
     EXPECT_NEAR(c.quantity->get_value(), v, 1e-12 * std::abs(v)) << c.what;
   }
+  // A blank component stays blank and takes the new unit.
+  EXPECT_TRUE(FemConditionBase::isBlank(remote->DisplacementX.get_value()));
+  EXPECT_NE(remote->DisplacementX.unit, lengthUnit);
   // The mass reaches the case with the rest: in tonnes now.
   EXPECT_NEAR(remote->Mass.get_value(), 0.002, 1e-15);
   kvCAE::CAEBC record(remote->getObjectId());
