@@ -16,14 +16,14 @@
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/FemHostServices.h"
 #include "Fem/FemBodyLoads.h"
-#include "Fem/FemBCFlow.h"
-#include "Fem/FemBCRemote.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -135,17 +135,6 @@ void AppFemModel::initFem() {
   FemInitialAcc::init();
   FemInitialPressure::init();
   FemInitialTemperature::init();
-  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
-  FemBCRemoteDisplacement::init();
-  FemBCSpring::init();
-  FemBCPeriodic::init();
-  FemBCAcceleration::init();
-  FemBCVelocity::init();
-  FemBCOutlet::init();
-  FemBCSymmetry::init();
-  FemBCInlet::init();
-  FemBCEuler::init();
-  FemBCFarfield::init();
   {
     // What the studies ask of their conditions.
     auto& hooks = KeyObjectHooks::instance();
@@ -160,6 +149,17 @@ void AppFemModel::initFem() {
       if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
     };
   }
+  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
+  FemBCRemoteDisplacement::init();
+  FemBCSpring::init();
+  FemBCPeriodic::init();
+  FemBCAcceleration::init();
+  FemBCVelocity::init();
+  FemBCOutlet::init();
+  FemBCSymmetry::init();
+  FemBCInlet::init();
+  FemBCEuler::init();
+  FemBCFarfield::init();
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();
