@@ -22,8 +22,6 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
-#include "Fem/FemBCFlow.h"
-#include "Fem/FemBCRemote.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -33,6 +31,8 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectCrossSection.h"
@@ -121,6 +121,17 @@ void AppFemModel::initFem() {
   FemBodyVelocity::init();
   FemEarthGravity::init();
   FemRotationalVelocity::init();
+  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
+  FemBCRemoteDisplacement::init();
+  FemBCSpring::init();
+  FemBCPeriodic::init();
+  FemBCAcceleration::init();
+  FemBCVelocity::init();
+  FemBCOutlet::init();
+  FemBCSymmetry::init();
+  FemBCInlet::init();
+  FemBCEuler::init();
+  FemBCFarfield::init();
   FemFieldFreeStream::init();
   FemAdaptiveMeshRegion::init();
   FemBodyCurrentDensity::init();
@@ -149,17 +160,6 @@ void AppFemModel::initFem() {
       if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
     };
   }
-  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
-  FemBCRemoteDisplacement::init();
-  FemBCSpring::init();
-  FemBCPeriodic::init();
-  FemBCAcceleration::init();
-  FemBCVelocity::init();
-  FemBCOutlet::init();
-  FemBCSymmetry::init();
-  FemBCInlet::init();
-  FemBCEuler::init();
-  FemBCFarfield::init();
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();
