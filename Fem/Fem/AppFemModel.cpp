@@ -33,6 +33,8 @@
 #include "Fem/FemMeshGroup.h"
 #include "Fem/FemMeshSettings.h"
 #include "Fem/FemPart.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCRemote.h"
 #include "Fem/FemPropertyTypes.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectCrossSection.h"
@@ -127,6 +129,17 @@ void AppFemModel::initFem() {
   FemBodyVelocity::init();
   FemEarthGravity::init();
   FemRotationalVelocity::init();
+  // Remote, spring, periodic and acceleration conditions; the flow and symmetry conditions.
+  FemBCRemoteDisplacement::init();
+  FemBCSpring::init();
+  FemBCPeriodic::init();
+  FemBCAcceleration::init();
+  FemBCVelocity::init();
+  FemBCOutlet::init();
+  FemBCSymmetry::init();
+  FemBCInlet::init();
+  FemBCEuler::init();
+  FemBCFarfield::init();
   FemFieldFreeStream::init();
   FemAdaptiveMeshRegion::init();
   FemBodyCurrentDensity::init();
