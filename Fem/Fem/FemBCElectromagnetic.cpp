@@ -39,7 +39,9 @@ using Importer = Obj::ApplicationDPImporter;
 
 namespace emleaf {
 
-FemStudy* studyOf(const FemConditionBase& condition) { return dynamic_cast<FemStudy*>(condition.getParent()); }
+FemStudy* studyOf(const FemConditionBase& condition) {
+  return dynamic_cast<FemStudy*>(condition.getParent());
+}
 
 int gatePhysics(FemBoundaryCondition& condition, int analysis) {
   const auto* fem = dynamic_cast<const ProjectFem*>(condition.get_project());
@@ -63,8 +65,9 @@ void constantRows(const FemBoundaryCondition& condition, kvCAE::CAEBC* record, i
   record->setCombo(condition.getObjectId(), condition.Label.get_value(),
                    static_cast<kvCAE::BCType>(condition.getConditionType()), 1);
   for (int i = first; i <= n; ++i)
-    record->addStep(static_cast<unsigned>(i), new kvCAE::BCEntry(condition.getTimeByStep(static_cast<unsigned>(i)),
-                                                                 flags, values, kvGph::ConditionStepValue));
+    record->addStep(static_cast<unsigned>(i),
+                    new kvCAE::BCEntry(condition.getTimeByStep(static_cast<unsigned>(i)), flags,
+                                       values, kvGph::ConditionStepValue));
 }
 
 void declareSymbols(FemConditionBase& condition, Obj::PropertyCoreData& table) {
@@ -87,7 +90,9 @@ void voltageReferences(const FemConditionBase& condition, std::vector<unsigned i
   if (!study) return;
   for (Obj::ProjectObject* o : study->getUnsuppressedBCObjects()) {
     if (!o || o == &condition) continue;
-    if (!ProjectFem::isOfClass(o, "Fem::FemBCVoltage") && !ProjectFem::isOfClass(o, "Fem::FemBCEmGround")) continue;
+    if (!ProjectFem::isOfClass(o, "Fem::FemBCVoltage") &&
+        !ProjectFem::isOfClass(o, "Fem::FemBCEmGround"))
+      continue;
     ids.push_back(o->getObjectId());
     labels.emplace_back(o->Label.get_value());
   }
@@ -95,7 +100,8 @@ void voltageReferences(const FemConditionBase& condition, std::vector<unsigned i
 
 bool refuse(const FemConditionBase& condition, const char* why) {
   Viraz::MsgConsoleSingleton::Instance().Error("Error: boundary condition \"%s (ID=%u)\" %s.\n",
-                                               condition.Label.get_value(), condition.getObjectId(), why);
+                                               condition.Label.get_value(), condition.getObjectId(),
+                                               why);
   return false;
 }
 
@@ -111,7 +117,8 @@ void writeQuantity(FemConditionBase& condition, const Obj::PropertyBCQuantity& q
   if (q.getLoadValueType() == kvGph::Tabular)
     condition.setCurrentBCValue(kvGph::Tabular, static_cast<unsigned>(column), q.get_value());
   else
-    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(), column);
+    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(),
+                                            column);
 }
 
 /// The first value of a table row, when the row has one.
@@ -134,49 +141,49 @@ void initQuantity(Obj::PropertyBCQuantity& q, int kind) {
 
 // --- markers ---------------------------------------------------------------------------------
 
-#define KV_EM_MARKER_SOURCE(Name, Type, Analysis, ConstantRows)                                   \
-  Name::Name() {                                                                                  \
-    mVersion = 1;                                                                                 \
-    mConditionType = Type;                                                                        \
-    emleaf::declareSymbols(*this, propertyData);                                                  \
-    updatePropertyVisibility();                                                                   \
-    FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);                          \
-  }                                                                                               \
-  Name::~Name() = default;                                                                        \
-  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                              \
-    const std::string own = prepare_own_group(writer, path, #Name);                               \
-    saveTableData(Obj::TableTimeValue, Obj::persist::openGroup(writer, own));                     \
-    FemConditionBase::save(writer, own);                                                          \
-  }                                                                                               \
-  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                            \
-    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                                 \
-    if (!mProject || !group) return;                                                              \
-    InternalChange reading(*this);                                                                \
-    resumeTableData(Obj::TableTimeValue, group);                                                  \
-    FemConditionBase::resume(reader, path);                                                       \
-  }                                                                                               \
-  int Name::check_input() { return gate(*this, Analysis); }                                       \
-  void Name::deepCopy(const Obj::ProjectObject& other) {                                          \
-    if (&other == this) return;                                                                   \
-    if (const auto* o = dynamic_cast<const Name*>(&other)) {                                      \
-      Points = o->Points;                                                                         \
-      Normals = o->Normals;                                                                       \
-    }                                                                                             \
-    FemConditionBase::deepCopy(other);                                                            \
-  }                                                                                               \
-  Obj::ProjectObjectExecReturn* Name::execute() { return Obj::ProjectObject::execute(); }         \
-  bool Name::getBCValues(kvCAE::CAEBC* record) {                                                  \
-    if (!ConstantRows) return FemBoundaryCondition::getBCValues(record);                          \
-    emleaf::constantRows(*this, record, 0, {true}, {0.0});                                        \
-    return true;                                                                                  \
-  }                                                                                               \
-  bool Name::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {                \
-    if (!ConstantRows) return FemBoundaryCondition::getAmplitudes(records);                       \
-    return emleaf::studyOf(*this) != nullptr;                                                     \
-  }                                                                                               \
-  void Name::updateCurrentStep(int step) {                                                        \
-    double ignored = 0.0;                                                                         \
-    firstValueOfRow(mTableData, step, ignored);                                                   \
+#define KV_EM_MARKER_SOURCE(Name, Type, Analysis, ConstantRows)                           \
+  Name::Name() {                                                                          \
+    mVersion = 1;                                                                         \
+    mConditionType = Type;                                                                \
+    emleaf::declareSymbols(*this, propertyData);                                          \
+    updatePropertyVisibility();                                                           \
+    FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);                  \
+  }                                                                                       \
+  Name::~Name() = default;                                                                \
+  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                      \
+    const std::string own = prepare_own_group(writer, path, #Name);                       \
+    saveTableData(Obj::TableTimeValue, Obj::persist::openGroup(writer, own));             \
+    FemConditionBase::save(writer, own);                                                  \
+  }                                                                                       \
+  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                    \
+    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                         \
+    if (!mProject || !group) return;                                                      \
+    InternalChange reading(*this);                                                        \
+    resumeTableData(Obj::TableTimeValue, group);                                          \
+    FemConditionBase::resume(reader, path);                                               \
+  }                                                                                       \
+  int Name::check_input() { return gate(*this, Analysis); }                               \
+  void Name::deepCopy(const Obj::ProjectObject& other) {                                  \
+    if (&other == this) return;                                                           \
+    if (const auto* o = dynamic_cast<const Name*>(&other)) {                              \
+      Points = o->Points;                                                                 \
+      Normals = o->Normals;                                                               \
+    }                                                                                     \
+    FemConditionBase::deepCopy(other);                                                    \
+  }                                                                                       \
+  Obj::ProjectObjectExecReturn* Name::execute() { return Obj::ProjectObject::execute(); } \
+  bool Name::getBCValues(kvCAE::CAEBC* record) {                                          \
+    if (!ConstantRows) return FemBoundaryCondition::getBCValues(record);                  \
+    emleaf::constantRows(*this, record, 0, {true}, {0.0});                                \
+    return true;                                                                          \
+  }                                                                                       \
+  bool Name::getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) {        \
+    if (!ConstantRows) return FemBoundaryCondition::getAmplitudes(records);               \
+    return emleaf::studyOf(*this) != nullptr;                                             \
+  }                                                                                       \
+  void Name::updateCurrentStep(int step) {                                                \
+    double ignored = 0.0;                                                                 \
+    firstValueOfRow(mTableData, step, ignored);                                           \
   }
 
 KV_EM_MARKER_SOURCE(FemBCEmGround, 41, 0, true)
@@ -190,65 +197,67 @@ KV_EM_MARKER_SOURCE(FemBCEmInsulating, 51, 10, false)
 
 // The value is a plain number stored beside the table; the table of these kinds has no value
 // column, so the value reaches the case as constant rows, as a ground's zero does.
-#define KV_EM_SINGLE_VALUE_SOURCE(Name, Member, Static, Text, Attribute, Type)                   \
-  const char* Name::Static = Text;                                                                \
-  Name::Name() {                                                                                  \
-    mConditionType = Type;                                                                        \
-    Member.set_value_no_event(0.0);                                                               \
-    Member.set_container(this);                                                                   \
-    KV_ADD_PROPERTY(Member, Static, "Definition", Obj::Prop_None, Text " imposed on the selected boundaries"); \
-    emleaf::declareSymbols(*this, propertyData);                                                  \
-    updatePropertyVisibility();                                                                   \
-    FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);                          \
-  }                                                                                               \
-  Name::~Name() = default;                                                                        \
-  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                              \
-    const std::string own = prepare_own_group(writer, path, #Name);                               \
-    {                                                                                             \
-      Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                             \
-      leaf::write(*group, #Name, Attribute, Member.get_value());                                  \
-      saveTableData(Obj::TableTimeValue, std::move(group));                                       \
-    }                                                                                             \
-    FemConditionBase::save(writer, own);                                                          \
-  }                                                                                               \
-  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                            \
-    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                                 \
-    if (!mProject || !group) return;                                                              \
-    InternalChange reading(*this);                                                                \
-    Importer::resumeAttribute(group, Attribute, Member, false);                                   \
-    resumeTableData(Obj::TableTimeValue, group);                                                  \
-    FemConditionBase::resume(reader, path);                                                       \
-  }                                                                                               \
-  void Name::on_changed(const Obj::Property* property) {                                          \
-    if (property == &Member && mInternalChange == 0) markSolutionObsolete();                      \
-    FemBoundaryCondition::on_changed(property);                                                   \
-  }                                                                                               \
-  int Name::check_input() { return gate(*this, 0); }                                              \
-  void Name::deepCopy(const Obj::ProjectObject& other) {                                          \
-    if (&other == this) return;                                                                   \
-    if (const auto* o = dynamic_cast<const Name*>(&other)) {                                      \
-      Member = o->Member;                                                                         \
-      Points = o->Points;                                                                         \
-      Normals = o->Normals;                                                                       \
-    }                                                                                             \
-    FemConditionBase::deepCopy(other);                                                            \
-  }                                                                                               \
-  Obj::ProjectObjectExecReturn* Name::execute() { return Obj::ProjectObject::execute(); }         \
-  bool Name::getBCValues(kvCAE::CAEBC* record) {                                                  \
-    emleaf::constantRows(*this, record, 0, {true}, {Member.get_value()});                         \
-    return true;                                                                                  \
-  }                                                                                               \
-  void Name::updateCurrentStep(int step) {                                                        \
-    double value = 0.0;                                                                           \
-    if (!firstValueOfRow(mTableData, step, value)) return;                                        \
-    InternalChange showing(*this);                                                                \
-    Member.set_value(value);                                                                      \
+#define KV_EM_SINGLE_VALUE_SOURCE(Name, Member, Static, Text, Attribute, Type)            \
+  const char* Name::Static = Text;                                                        \
+  Name::Name() {                                                                          \
+    mConditionType = Type;                                                                \
+    Member.set_value_no_event(0.0);                                                       \
+    Member.set_container(this);                                                           \
+    KV_ADD_PROPERTY(Member, Static, "Definition", Obj::Prop_None,                         \
+                    Text " imposed on the selected boundaries");                          \
+    emleaf::declareSymbols(*this, propertyData);                                          \
+    updatePropertyVisibility();                                                           \
+    FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);                  \
+  }                                                                                       \
+  Name::~Name() = default;                                                                \
+  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                      \
+    const std::string own = prepare_own_group(writer, path, #Name);                       \
+    {                                                                                     \
+      Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                     \
+      leaf::write(*group, #Name, Attribute, Member.get_value());                          \
+      saveTableData(Obj::TableTimeValue, std::move(group));                               \
+    }                                                                                     \
+    FemConditionBase::save(writer, own);                                                  \
+  }                                                                                       \
+  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                    \
+    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                         \
+    if (!mProject || !group) return;                                                      \
+    InternalChange reading(*this);                                                        \
+    Importer::resumeAttribute(group, Attribute, Member, false);                           \
+    resumeTableData(Obj::TableTimeValue, group);                                          \
+    FemConditionBase::resume(reader, path);                                               \
+  }                                                                                       \
+  void Name::on_changed(const Obj::Property* property) {                                  \
+    if (property == &Member && mInternalChange == 0) markSolutionObsolete();              \
+    FemBoundaryCondition::on_changed(property);                                           \
+  }                                                                                       \
+  int Name::check_input() { return gate(*this, 0); }                                      \
+  void Name::deepCopy(const Obj::ProjectObject& other) {                                  \
+    if (&other == this) return;                                                           \
+    if (const auto* o = dynamic_cast<const Name*>(&other)) {                              \
+      Member = o->Member;                                                                 \
+      Points = o->Points;                                                                 \
+      Normals = o->Normals;                                                               \
+    }                                                                                     \
+    FemConditionBase::deepCopy(other);                                                    \
+  }                                                                                       \
+  Obj::ProjectObjectExecReturn* Name::execute() { return Obj::ProjectObject::execute(); } \
+  bool Name::getBCValues(kvCAE::CAEBC* record) {                                          \
+    emleaf::constantRows(*this, record, 0, {true}, {Member.get_value()});                 \
+    return true;                                                                          \
+  }                                                                                       \
+  void Name::updateCurrentStep(int step) {                                                \
+    double value = 0.0;                                                                   \
+    if (!firstValueOfRow(mTableData, step, value)) return;                                \
+    InternalChange showing(*this);                                                        \
+    Member.set_value(value);                                                              \
   }
 
 KV_EM_SINGLE_VALUE_SOURCE(FemBCEmFloating, Potential, sPotential, "Potential", "Potential", 92)
 KV_EM_SINGLE_VALUE_SOURCE(FemBCEmRadiation, Radiation, sRadiation, "Radiation", "Radiation", 95)
 KV_EM_SINGLE_VALUE_SOURCE(FemBCEmSink, Voltage, sVoltage, "Voltage", "Voltage", 98)
-KV_EM_SINGLE_VALUE_SOURCE(FemBCEmTangentialH, MagneticField, sMagneticField, "Magnetic Field", "MagneticField", 93)
+KV_EM_SINGLE_VALUE_SOURCE(FemBCEmTangentialH, MagneticField, sMagneticField, "Magnetic Field",
+                          "MagneticField", 93)
 
 #undef KV_EM_SINGLE_VALUE_SOURCE
 
@@ -308,7 +317,9 @@ void FemBCEmVoltageDrop::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   VoltageDrop.onUnitsChanged(units);
 }
 
-Obj::ProjectObjectExecReturn* FemBCEmVoltageDrop::execute() { return Obj::ProjectObject::execute(); }
+Obj::ProjectObjectExecReturn* FemBCEmVoltageDrop::execute() {
+  return Obj::ProjectObject::execute();
+}
 
 bool FemBCEmVoltageDrop::getBCValues(kvCAE::CAEBC* record) {
   emleaf::constantRows(*this, record, 0, {true}, {VoltageDrop.get_value()});
@@ -331,7 +342,8 @@ const char* FemBCEmImpedance::sEmCs = "Surface Capacitance";
 FemBCEmImpedance::FemBCEmImpedance() {
   mVersion = 1;
   mConditionType = 96;
-  for (Obj::PropertyFloatScientific* p : {&SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance}) {
+  for (Obj::PropertyFloatScientific* p :
+       {&SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance}) {
     p->set_value_no_event(0.0);
     p->set_container(this);
   }
@@ -372,7 +384,8 @@ void FemBCEmImpedance::resume(Hdf5FileReader& reader, const std::string& path) {
 }
 
 void FemBCEmImpedance::on_changed(const Obj::Property* property) {
-  const Obj::PropertyFloatScientific* values[] = {&SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance};
+  const Obj::PropertyFloatScientific* values[] = {&SurfaceResistance, &SurfaceInductance,
+                                                  &SurfaceCapacitance};
   for (int k = 0; k < 3; ++k) {
     if (property != values[k]) continue;
     if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, values[k]->get_value(), k);
@@ -439,9 +452,12 @@ void FemBCElectricField::save(Hdf5FileWriter& writer, const std::string& path) {
   const std::string own = prepare_own_group(writer, path, "FemBCElectricField");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
-    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldX", "BCValueTypeX", ElectricFieldX);
-    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldY", "BCValueTypeY", ElectricFieldY);
-    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldZ", "BCValueTypeZ", ElectricFieldZ);
+    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldX", "BCValueTypeX",
+                        ElectricFieldX);
+    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldY", "BCValueTypeY",
+                        ElectricFieldY);
+    leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldZ", "BCValueTypeZ",
+                        ElectricFieldZ);
     saveTableData(Obj::TableTimeXYZImposed, std::move(group));
   }
   FemConditionBase::save(writer, own);
@@ -470,9 +486,11 @@ void FemBCElectricField::on_changed(const Obj::Property* property) {
 
 int FemBCElectricField::check_input() {
   return gate(*this, 8, [this] {
-    const Obj::PropertyBCQuantity* components[] = {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ};
+    const Obj::PropertyBCQuantity* components[] = {&ElectricFieldX, &ElectricFieldY,
+                                                   &ElectricFieldZ};
     for (int k = 0; k < 3; ++k) {
-      const int r = checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
+      const int r =
+          checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
       if (r != Interface::Valid) return r;
     }
     return static_cast<int>(Interface::Valid);
@@ -494,66 +512,70 @@ void FemBCElectricField::deepCopy(const Obj::ProjectObject& other) {
 void FemBCElectricField::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   // The project converts the table; the properties follow it without writing it again.
   InternalChange converting(*this);
-  for (Obj::PropertyBCQuantity* q : {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ}) q->onUnitsChanged(units);
+  for (Obj::PropertyBCQuantity* q : {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ})
+    q->onUnitsChanged(units);
 }
 
-Obj::ProjectObjectExecReturn* FemBCElectricField::execute() { return Obj::ProjectObject::execute(); }
+Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
+  return Obj::ProjectObject::execute();
+}
 
 // --- charge and charge density ---------------------------------------------------------------
 
 // One quantity in column 0 of a one-value table: the charge and the surface charge density.
-#define KV_EM_ONE_QUANTITY_SOURCE(Name, Member, Text, Attribute, Analysis, CheckFirst)           \
-  Name::~Name() = default;                                                                        \
-  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                              \
-    const std::string own = prepare_own_group(writer, path, #Name);                               \
-    {                                                                                             \
-      Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                             \
-      leaf::writeQuantity(*group, #Name, Attribute, "BCValueType", Member);                       \
-      saveTableData(Obj::TableTimeValue, std::move(group));                                       \
-    }                                                                                             \
-    FemConditionBase::save(writer, own);                                                          \
-  }                                                                                               \
-  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                            \
-    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                                 \
-    if (!mProject || !group) return;                                                              \
-    InternalChange reading(*this);                                                                \
-    resumeTableData(Obj::TableTimeValue, group);                                                  \
-    Importer::resumeAttribute(group, Attribute, "BCValueType", Member, false);                    \
-    FemConditionBase::resume(reader, path);                                                       \
-  }                                                                                               \
-  void Name::on_changed(const Obj::Property* property) {                                          \
-    if (property == &Member) {                                                                    \
-      if (isUserEdit()) writeQuantity(*this, Member, 0);                                          \
-      if (mInternalChange == 0) markSolutionObsolete();                                           \
-    }                                                                                             \
-    FemBoundaryCondition::on_changed(property);                                                   \
-  }                                                                                               \
-  int Name::check_input() {                                                                       \
-    return gate(*this, Analysis,                                                                  \
-                [this] { return checkBCQuantity(Member.getLoadValueType(), Member.get_value(), 0, 2); }); \
-  }                                                                                               \
-  void Name::deepCopy(const Obj::ProjectObject& other) {                                          \
-    if (&other == this) return;                                                                   \
-    if (const auto* o = dynamic_cast<const Name*>(&other)) {                                      \
-      Member = o->Member;                                                                         \
-      Points = o->Points;                                                                         \
-      Normals = o->Normals;                                                                       \
-    }                                                                                             \
-    FemConditionBase::deepCopy(other);                                                            \
-  }                                                                                               \
-  void Name::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {                                \
-    InternalChange converting(*this);                                                             \
-    Member.onUnitsChanged(units);                                                                 \
-  }                                                                                               \
-  Obj::ProjectObjectExecReturn* Name::execute() {                                                 \
-    if (CheckFirst) check_input();                                                                \
-    return Obj::ProjectObject::execute();                                                         \
-  }                                                                                               \
-  void Name::updateCurrentStep(int step) {                                                        \
-    double value = 0.0;                                                                           \
-    if (!firstValueOfRow(mTableData, step, value)) return;                                        \
-    InternalChange showing(*this);                                                                \
-    Member.set_value(value);                                                                      \
+#define KV_EM_ONE_QUANTITY_SOURCE(Name, Member, Text, Attribute, Analysis, CheckFirst) \
+  Name::~Name() = default;                                                             \
+  void Name::save(Hdf5FileWriter& writer, const std::string& path) {                   \
+    const std::string own = prepare_own_group(writer, path, #Name);                    \
+    {                                                                                  \
+      Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                  \
+      leaf::writeQuantity(*group, #Name, Attribute, "BCValueType", Member);            \
+      saveTableData(Obj::TableTimeValue, std::move(group));                            \
+    }                                                                                  \
+    FemConditionBase::save(writer, own);                                               \
+  }                                                                                    \
+  void Name::resume(Hdf5FileReader& reader, const std::string& path) {                 \
+    const Hdf5Group* group = Obj::persist::groupAt(reader, path);                      \
+    if (!mProject || !group) return;                                                   \
+    InternalChange reading(*this);                                                     \
+    resumeTableData(Obj::TableTimeValue, group);                                       \
+    Importer::resumeAttribute(group, Attribute, "BCValueType", Member, false);         \
+    FemConditionBase::resume(reader, path);                                            \
+  }                                                                                    \
+  void Name::on_changed(const Obj::Property* property) {                               \
+    if (property == &Member) {                                                         \
+      if (isUserEdit()) writeQuantity(*this, Member, 0);                               \
+      if (mInternalChange == 0) markSolutionObsolete();                                \
+    }                                                                                  \
+    FemBoundaryCondition::on_changed(property);                                        \
+  }                                                                                    \
+  int Name::check_input() {                                                            \
+    return gate(*this, Analysis, [this] {                                              \
+      return checkBCQuantity(Member.getLoadValueType(), Member.get_value(), 0, 2);     \
+    });                                                                                \
+  }                                                                                    \
+  void Name::deepCopy(const Obj::ProjectObject& other) {                               \
+    if (&other == this) return;                                                        \
+    if (const auto* o = dynamic_cast<const Name*>(&other)) {                           \
+      Member = o->Member;                                                              \
+      Points = o->Points;                                                              \
+      Normals = o->Normals;                                                            \
+    }                                                                                  \
+    FemConditionBase::deepCopy(other);                                                 \
+  }                                                                                    \
+  void Name::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {                      \
+    InternalChange converting(*this);                                                  \
+    Member.onUnitsChanged(units);                                                      \
+  }                                                                                    \
+  Obj::ProjectObjectExecReturn* Name::execute() {                                      \
+    if (CheckFirst) check_input();                                                     \
+    return Obj::ProjectObject::execute();                                              \
+  }                                                                                    \
+  void Name::updateCurrentStep(int step) {                                             \
+    double value = 0.0;                                                                \
+    if (!firstValueOfRow(mTableData, step, value)) return;                             \
+    InternalChange showing(*this);                                                     \
+    Member.set_value(value);                                                           \
   }
 
 FemBCCharge::FemBCCharge() {
@@ -561,7 +583,8 @@ FemBCCharge::FemBCCharge() {
   mConditionType = 43;
   Charge.set_container(this);
   initQuantity(Charge, 0);
-  KV_ADD_PROPERTY(Charge, "Charge", "Definition", Obj::Prop_None, "Charge imposed on the selected boundaries");
+  KV_ADD_PROPERTY(Charge, "Charge", "Definition", Obj::Prop_None,
+                  "Charge imposed on the selected boundaries");
   emleaf::declareSymbols(*this, propertyData);
   updatePropertyVisibility();
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
@@ -579,8 +602,8 @@ FemBCChargeDensity::FemBCChargeDensity() {
   updatePropertyVisibility();
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
 }
-KV_EM_ONE_QUANTITY_SOURCE(FemBCChargeDensity, SurfaceChargeDensity, "Surface Charge Density", "ChargeDensity", 8,
-                          true)
+KV_EM_ONE_QUANTITY_SOURCE(FemBCChargeDensity, SurfaceChargeDensity, "Surface Charge Density",
+                          "ChargeDensity", 8, true)
 
 #undef KV_EM_ONE_QUANTITY_SOURCE
 
@@ -630,8 +653,10 @@ void FemBCEmConductivity::resume(Hdf5FileReader& reader, const std::string& path
 void FemBCEmConductivity::on_changed(const Obj::Property* property) {
   if (property == &Conductivity || property == &Permeability) {
     if (isUserEdit()) {
-      if (property == &Conductivity) writeQuantity(*this, Conductivity, 0);
-      else updateTableForPropertyChanged(true, 0.0, Permeability.get_value(), 1);
+      if (property == &Conductivity)
+        writeQuantity(*this, Conductivity, 0);
+      else
+        updateTableForPropertyChanged(true, 0.0, Permeability.get_value(), 1);
     }
     if (mInternalChange == 0) markSolutionObsolete();
   }
@@ -674,15 +699,16 @@ void FemBCEmConductivity::updateCurrentStep(int step) {
 
 // --- current ---------------------------------------------------------------------------------
 
-const Obj::PropertyFloatScientific::Constraints FemBCCurrent::myRanges = {-3.4028234663852886e+38,
-                                                                          3.4028234663852886e+38, 1.0};
+const Obj::PropertyFloatScientific::Constraints FemBCCurrent::myRanges = {
+    -3.4028234663852886e+38, 3.4028234663852886e+38, 1.0};
 
 FemBCCurrent::FemBCCurrent() {
   mVersion = 1;
   mConditionType = 46;
   Current.set_value_no_event(blankValue());
   Current.set_container(this);
-  KV_ADD_PROPERTY(Current, "Current", "Definition", Obj::Prop_None, "Current imposed on the selected boundaries");
+  KV_ADD_PROPERTY(Current, "Current", "Definition", Obj::Prop_None,
+                  "Current imposed on the selected boundaries");
   Current.set_ranges(&myRanges);
   emleaf::declareSymbols(*this, propertyData);
   updatePropertyVisibility();
@@ -798,7 +824,8 @@ FemBCCurrentDensity::FemBCCurrentDensity() {
 }
 FemBCCurrentDensity::~FemBCCurrentDensity() = default;
 
-void FemBCCurrentDensity::get_voltageBCs(std::vector<unsigned int>& ids, std::vector<std::string>& labels) const {
+void FemBCCurrentDensity::get_voltageBCs(std::vector<unsigned int>& ids,
+                                         std::vector<std::string>& labels) const {
   emleaf::voltageReferences(*this, ids, labels);
 }
 
@@ -814,7 +841,9 @@ bool FemBCCurrentDensity::linksAreValid() const {
   std::vector<unsigned int> ids;
   std::vector<std::string> labels;
   get_voltageBCs(ids, labels);
-  auto offered = [&](unsigned int id) { return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  auto offered = [&](unsigned int id) {
+    return id != 0 && std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
   return offered(VoltageBC1.get_valueId()) && offered(VoltageBC2.get_valueId());
 }
 
@@ -839,7 +868,8 @@ void FemBCCurrentDensity::resume(Hdf5FileReader& reader, const std::string& path
 
 void FemBCCurrentDensity::on_changed(const Obj::Property* property) {
   // The linked ids reach the case.
-  if ((property == &VoltageBC1 || property == &VoltageBC2) && mInternalChange == 0) markSolutionObsolete();
+  if ((property == &VoltageBC1 || property == &VoltageBC2) && mInternalChange == 0)
+    markSolutionObsolete();
   FemBoundaryCondition::on_changed(property);
 }
 
@@ -855,7 +885,8 @@ void FemBCCurrentDensity::ExecuteAfterResume() {
   FemConditionBase::ExecuteAfterResume();
   if (!emleaf::studyOf(*this)) return;
   updateAvailableVoltages();
-  for (PropertyAdvEnum3* link : {&VoltageBC1, &VoltageBC2}) link->set_valueId_no_event(link->get_valueId());
+  for (PropertyAdvEnum3* link : {&VoltageBC1, &VoltageBC2})
+    link->set_valueId_no_event(link->get_valueId());
 }
 
 void FemBCCurrentDensity::deepCopy(const Obj::ProjectObject& other) {
@@ -869,13 +900,15 @@ void FemBCCurrentDensity::deepCopy(const Obj::ProjectObject& other) {
 
 bool FemBCCurrentDensity::getBCValues(kvCAE::CAEBC* record) {
   if (!record) return false;
-  if (!linksAreValid()) return emleaf::refuse(*this, "links no voltage or ground condition of its study");
+  if (!linksAreValid())
+    return emleaf::refuse(*this, "links no voltage or ground condition of its study");
   const std::vector<bool> flags{true, true};
   record->setCombo(getObjectId(), Label.get_value(), static_cast<kvCAE::BCType>(mConditionType), 2);
   record->addStep(0, new kvCAE::BCEntry(0.0, flags, {0.0, 0.0}, kvGph::ConditionStepValue));
-  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), flags,
-                                        {double(VoltageBC1.get_valueId()), double(VoltageBC2.get_valueId())},
-                                        kvGph::ConditionStepValue));
+  record->addStep(
+      1, new kvCAE::BCEntry(getTimeByStep(1), flags,
+                            {double(VoltageBC1.get_valueId()), double(VoltageBC2.get_valueId())},
+                            kvGph::ConditionStepValue));
   return true;
 }
 

@@ -87,7 +87,9 @@ class FemBCEmVoltageDrop : public FemBoundaryCondition {
   FemBCEmVoltageDrop();
   ~FemBCEmVoltageDrop() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCEmVoltageDrop"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCEmVoltageDrop";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
@@ -145,7 +147,9 @@ class FemBCElectricField : public FemBoundaryCondition {
   FemBCElectricField();
   ~FemBCElectricField() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCElectricField"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCElectricField";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
@@ -190,7 +194,9 @@ class FemBCChargeDensity : public FemBoundaryCondition {
   FemBCChargeDensity();
   ~FemBCChargeDensity() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCChargeDensity"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCChargeDensity";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
@@ -214,7 +220,9 @@ class FemBCEmConductivity : public FemBoundaryCondition {
   FemBCEmConductivity();
   ~FemBCEmConductivity() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCEmConductivity"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCEmConductivity";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
@@ -285,7 +293,9 @@ class FemBCCurrentDensity : public FemBoundaryCondition {
   FemBCCurrentDensity();
   ~FemBCCurrentDensity() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCCurrentDensity"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCCurrentDensity";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;

@@ -27,7 +27,8 @@ void writeQuantity(FemConditionBase& condition, const Obj::PropertyBCQuantity& q
   if (q.getLoadValueType() == kvGph::Tabular)
     condition.setCurrentBCValue(kvGph::Tabular, static_cast<unsigned>(column), q.get_value());
   else
-    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(), column);
+    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(),
+                                            column);
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ FemBCVoltage::FemBCVoltage() {
   mConditionType = 42;
   Voltage.set_value_no_event(blankValue());
   Voltage.set_container(this);
-  KV_ADD_PROPERTY(Voltage, sVoltage, "Definition", Obj::Prop_None, "Voltage imposed on the selected boundaries");
+  KV_ADD_PROPERTY(Voltage, sVoltage, "Definition", Obj::Prop_None,
+                  "Voltage imposed on the selected boundaries");
   emleaf::declareSymbols(*this, propertyData);
   updatePropertyVisibility();
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
@@ -155,24 +157,29 @@ Obj::ProjectObjectExecReturn* FemBCZeroCharge::execute() { return Obj::ProjectOb
 
 // --- surface current -------------------------------------------------------------------------
 
-const Obj::PropertyFloatScientific::Constraints FemBCSurfaceCurrent::myRanges = {-3.4028234663852886e38,
-                                                                                 3.4028234663852886e38, 1.0};
+const Obj::PropertyFloatScientific::Constraints FemBCSurfaceCurrent::myRanges = {
+    -3.4028234663852886e38, 3.4028234663852886e38, 1.0};
 
 FemBCSurfaceCurrent::FemBCSurfaceCurrent() {
   mVersion = 1;
   mConditionType = 66;
-  for (Obj::PropertyFloatScientific* p : {&Current, &ComponentX, &ComponentY, &ComponentZ}) p->set_container(this);
+  for (Obj::PropertyFloatScientific* p : {&Current, &ComponentX, &ComponentY, &ComponentZ})
+    p->set_container(this);
   Current.set_value_no_event(blankValue());
-  KV_ADD_PROPERTY(Current, "Current", "Definition", Obj::Prop_None, "Current imposed on the selected boundaries");
+  KV_ADD_PROPERTY(Current, "Current", "Definition", Obj::Prop_None,
+                  "Current imposed on the selected boundaries");
   Current.set_ranges(&myRanges);
   double x = 0.0, y = 0.0, z = 0.0;
   calculateComponents(5, 1.0, x, y, z);
   ComponentX.set_value_no_event(x);
   ComponentY.set_value_no_event(y);
   ComponentZ.set_value_no_event(z);
-  KV_ADD_PROPERTY(ComponentX, "Component X", "Definition", Obj::Prop_None, "Component X imposed on the boundary");
-  KV_ADD_PROPERTY(ComponentY, "Component Y", "Definition", Obj::Prop_None, "Component Y imposed on the boundary");
-  KV_ADD_PROPERTY(ComponentZ, "Component Z", "Definition", Obj::Prop_None, "Component Z imposed on the boundary");
+  KV_ADD_PROPERTY(ComponentX, "Component X", "Definition", Obj::Prop_None,
+                  "Component X imposed on the boundary");
+  KV_ADD_PROPERTY(ComponentY, "Component Y", "Definition", Obj::Prop_None,
+                  "Component Y imposed on the boundary");
+  KV_ADD_PROPERTY(ComponentZ, "Component Z", "Definition", Obj::Prop_None,
+                  "Component Z imposed on the boundary");
   emleaf::declareSymbols(*this, propertyData);
   updatePropertyVisibility();
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
@@ -207,7 +214,8 @@ void FemBCSurfaceCurrent::resume(Hdf5FileReader& reader, const std::string& path
 
 void FemBCSurfaceCurrent::on_changed(const Obj::Property* property) {
   // The current and its direction both reach the case.
-  if ((property == &Current || property == &ComponentX || property == &ComponentY || property == &ComponentZ) &&
+  if ((property == &Current || property == &ComponentX || property == &ComponentY ||
+       property == &ComponentZ) &&
       mInternalChange == 0)
     markSolutionObsolete();
   FemBoundaryCondition::on_changed(property);
@@ -235,13 +243,16 @@ void FemBCSurfaceCurrent::deepCopy(const Obj::ProjectObject& other) {
   FemConditionBase::deepCopy(other);
 }
 
-Obj::ProjectObjectExecReturn* FemBCSurfaceCurrent::execute() { return Obj::ProjectObject::execute(); }
+Obj::ProjectObjectExecReturn* FemBCSurfaceCurrent::execute() {
+  return Obj::ProjectObject::execute();
+}
 
 bool FemBCSurfaceCurrent::getBCValues(kvCAE::CAEBC* record) {
   if (!record || !emleaf::studyOf(*this)) return true;
   if (isBlank(Current.get_value())) return emleaf::refuse(*this, "has no current");
   emleaf::constantRows(*this, record, 0, {true},
-                       {Current.get_value(), ComponentX.get_value(), ComponentY.get_value(), ComponentZ.get_value()});
+                       {Current.get_value(), ComponentX.get_value(), ComponentY.get_value(),
+                        ComponentZ.get_value()});
   return true;
 }
 
@@ -255,7 +266,8 @@ FemBCMagneticFluxDensity::FemBCMagneticFluxDensity() {
   mVersion = 2;
   mConditionType = 62;
   int kind = 433;
-  for (Obj::PropertyBCQuantity* q : {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ}) {
+  for (Obj::PropertyBCQuantity* q :
+       {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ}) {
     q->set_container(this);
     q->set_value_no_event(blankValue());
     q->kind = static_cast<kvUnit::kvQuantity>(kind++);
@@ -272,7 +284,8 @@ FemBCMagneticFluxDensity::FemBCMagneticFluxDensity() {
 FemBCMagneticFluxDensity::~FemBCMagneticFluxDensity() = default;
 
 void FemBCMagneticFluxDensity::setZeroIfBlank() {
-  for (Obj::PropertyBCQuantity* q : {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ})
+  for (Obj::PropertyBCQuantity* q :
+       {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ})
     if (isBlank(q->get_value())) q->set_value_no_event(0.0);
 }
 
@@ -294,9 +307,12 @@ void FemBCMagneticFluxDensity::resume(Hdf5FileReader& reader, const std::string&
   if (!mProject || !group) return;
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeXYZImposed, group);
-  Importer::resumeAttribute(group, "MagneticFluxDensityX", "BCValueTypeX", MagneticFluxDensityX, false);
-  Importer::resumeAttribute(group, "MagneticFluxDensityY", "BCValueTypeY", MagneticFluxDensityY, false);
-  Importer::resumeAttribute(group, "MagneticFluxDensityZ", "BCValueTypeZ", MagneticFluxDensityZ, false);
+  Importer::resumeAttribute(group, "MagneticFluxDensityX", "BCValueTypeX", MagneticFluxDensityX,
+                            false);
+  Importer::resumeAttribute(group, "MagneticFluxDensityY", "BCValueTypeY", MagneticFluxDensityY,
+                            false);
+  Importer::resumeAttribute(group, "MagneticFluxDensityZ", "BCValueTypeZ", MagneticFluxDensityZ,
+                            false);
   FemConditionBase::resume(reader, path);
 }
 
@@ -319,7 +335,8 @@ int FemBCMagneticFluxDensity::check_input() {
     const Obj::PropertyBCQuantity* components[] = {&MagneticFluxDensityX, &MagneticFluxDensityY,
                                                    &MagneticFluxDensityZ};
     for (int k = 0; k < 3; ++k) {
-      const int r = checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
+      const int r =
+          checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
       if (r != Interface::Valid) return r;
     }
     return static_cast<int>(Interface::Valid);
@@ -338,10 +355,13 @@ void FemBCMagneticFluxDensity::deepCopy(const Obj::ProjectObject& other) {
 
 void FemBCMagneticFluxDensity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
-  for (Obj::PropertyBCQuantity* q : {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ})
+  for (Obj::PropertyBCQuantity* q :
+       {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ})
     q->onUnitsChanged(units);
 }
 
-Obj::ProjectObjectExecReturn* FemBCMagneticFluxDensity::execute() { return Obj::ProjectObject::execute(); }
+Obj::ProjectObjectExecReturn* FemBCMagneticFluxDensity::execute() {
+  return Obj::ProjectObject::execute();
+}
 
 }  // namespace Fem

@@ -61,7 +61,9 @@ class FemBCSurfaceCurrent : public FemBoundaryCondition {
   FemBCSurfaceCurrent();
   ~FemBCSurfaceCurrent() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCSurfaceCurrent"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCSurfaceCurrent";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
@@ -94,7 +96,9 @@ class FemBCMagneticFluxDensity : public FemBoundaryCondition {
   FemBCMagneticFluxDensity();
   ~FemBCMagneticFluxDensity() override;
 
-  const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCMagneticFluxDensity"; }
+  const char* get_viewfeeder_name() const override {
+    return "FemGui::ViewFeederFemBCMagneticFluxDensity";
+  }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;

@@ -23,7 +23,9 @@ using Importer = Obj::ApplicationDPImporter;
 FemBCPort::FemBCPort() { mVersion = 1; }
 FemBCPort::~FemBCPort() = default;
 
-void FemBCPort::save(Hdf5FileWriter& writer, const std::string& path) { FemConditionBase::save(writer, path); }
+void FemBCPort::save(Hdf5FileWriter& writer, const std::string& path) {
+  FemConditionBase::save(writer, path);
+}
 
 void FemBCPort::resume(Hdf5FileReader& reader, const std::string& path) {
   if (!mProject || !Obj::persist::groupAt(reader, path)) return;
@@ -44,7 +46,8 @@ void FemBCPort::updateCurrentStep(int step) {
 
 // --- lumped port -----------------------------------------------------------------------------
 
-const char* FemBCLumpedPort::DirectionEnums[] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z", "+R", "-R", nullptr};
+const char* FemBCLumpedPort::DirectionEnums[] = {"+X", "-X", "+Y", "-Y",   "+Z",
+                                                 "-Z", "+R", "-R", nullptr};
 const char* FemBCLumpedPort::DefinedByEnums[] = {"Circuit", "Surface", nullptr};
 const char* FemBCLumpedPort::sEmR = "Resistance";
 const char* FemBCLumpedPort::sEmL = "Inductance";
@@ -56,16 +59,18 @@ const char* FemBCLumpedPort::sEmCs = "Surface Capacitance";
 FemBCLumpedPort::FemBCLumpedPort() {
   mVersion = 1;
   mConditionType = 88;
-  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Direction, &DefinedBy, &Resistance, &Inductance,
-                                                               &Capacitance, &SurfaceResistance, &SurfaceInductance,
-                                                               &SurfaceCapacitance, &Excitation})
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+           &Direction, &DefinedBy, &Resistance, &Inductance, &Capacitance, &SurfaceResistance,
+           &SurfaceInductance, &SurfaceCapacitance, &Excitation})
     p->set_container(this);
   Direction.set_enums(DirectionEnums);
   Direction.set_value_no_event(0L);
   DefinedBy.set_enums(DefinedByEnums);
   DefinedBy.set_value_no_event(0L);
-  KV_ADD_PROPERTY(Direction, "Direction", "Definition", Obj::Prop_None, "Direction imposed on the selected boundaries");
-  KV_ADD_PROPERTY(DefinedBy, "Defined By", "Definition", Obj::Prop_None, "Defined by circuit or surface quantity.");
+  KV_ADD_PROPERTY(Direction, "Direction", "Definition", Obj::Prop_None,
+                  "Direction imposed on the selected boundaries");
+  KV_ADD_PROPERTY(DefinedBy, "Defined By", "Definition", Obj::Prop_None,
+                  "Defined by circuit or surface quantity.");
   KV_ADD_PROPERTY(Resistance, sEmR, "Definition", Obj::Prop_None,
                   "Circuit resistance imposed on the selected boundaries");
   KV_ADD_PROPERTY(Inductance, sEmL, "Definition", Obj::Prop_None,
@@ -90,16 +95,18 @@ FemBCLumpedPort::~FemBCLumpedPort() = default;
 void FemBCLumpedPort::updateValueVisibility() {
   const long by = DefinedBy.get_value();
   if (by != 0 && by != 1) return;
-  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Resistance, &Inductance, &Capacitance})
-    p->setStatus(Obj::Property::Hidden, by != 0);
   for (Obj::Property* p :
-       std::initializer_list<Obj::Property*>{&SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance})
+       std::initializer_list<Obj::Property*>{&Resistance, &Inductance, &Capacitance})
+    p->setStatus(Obj::Property::Hidden, by != 0);
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+           &SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance})
     p->setStatus(Obj::Property::Hidden, by != 1);
 }
 
 void FemBCLumpedPort::on_changed(const Obj::Property* property) {
-  const Obj::PropertyFloatScientific* values[] = {&Resistance,        &Inductance,        &Capacitance,
-                                                  &SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance};
+  const Obj::PropertyFloatScientific* values[] = {&Resistance,        &Inductance,
+                                                  &Capacitance,       &SurfaceResistance,
+                                                  &SurfaceInductance, &SurfaceCapacitance};
   bool reachesCase = property == &Direction || property == &Excitation;
   if (property == &DefinedBy) {
     updateValueVisibility();
@@ -162,8 +169,9 @@ void FemBCLumpedPort::updateCurrentStep(int step) {
   kvGph::LoadStepValueType kind;
   if (!mTableData->getDependentDataByRow(step, flags, values, kind) || values.size() != 6) return;
   InternalChange showing(*this);
-  Obj::PropertyFloatScientific* properties[] = {&Resistance,        &Inductance,        &Capacitance,
-                                                &SurfaceResistance, &SurfaceInductance, &SurfaceCapacitance};
+  Obj::PropertyFloatScientific* properties[] = {&Resistance,        &Inductance,
+                                                &Capacitance,       &SurfaceResistance,
+                                                &SurfaceInductance, &SurfaceCapacitance};
   for (int k = 0; k < 6; ++k) properties[k]->set_value(values[k]);
 }
 
@@ -213,7 +221,8 @@ const char* FemBCWavePort::sOffset = "Offset";
 FemBCWavePort::FemBCWavePort() {
   mVersion = 1;
   mConditionType = 89;
-  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Mode, &Offset, &Excitation}) p->set_container(this);
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Mode, &Offset, &Excitation})
+    p->set_container(this);
   Mode.set_value_no_event(1L);
   Offset.set_value_no_event(0.0);
   Excitation.set_value_no_event(false);
@@ -251,8 +260,9 @@ Obj::ProjectObjectExecReturn* FemBCWavePort::execute() {
 }
 
 bool FemBCWavePort::getBCValues(kvCAE::CAEBC* record) {
-  emleaf::constantRows(*this, record, 0, {true, true, true},
-                       {double(Mode.get_value()), Offset.get_value(), Excitation.get_value() ? 1.0 : 0.0});
+  emleaf::constantRows(
+      *this, record, 0, {true, true, true},
+      {double(Mode.get_value()), Offset.get_value(), Excitation.get_value() ? 1.0 : 0.0});
   return true;
 }
 

@@ -23,7 +23,9 @@ class FemBCPort : public FemBoundaryCondition {
   const char* get_viewfeeder_name() const override { return "FemGui::ViewFeederFemBCPort"; }
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
-  void on_changed(const Obj::Property* property) override { FemBoundaryCondition::on_changed(property); }
+  void on_changed(const Obj::Property* property) override {
+    FemBoundaryCondition::on_changed(property);
+  }
   int check_input() override;
   /// The selection takes the restored objects again, as every condition's does.
   void ExecuteAfterResume() override { FemConditionBase::ExecuteAfterResume(); }

@@ -4,13 +4,11 @@
 // back equal, and the Palace configuration read back by Python's json.
 
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cmath>
 #include <functional>
 #include <map>
@@ -70,7 +68,8 @@ class EmConditionTest : public FemTest {
     if (!object) return nullptr;
     object->setParent(study);
     study->Member.add_value(object);
-    if (scoped) object->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+    if (scoped)
+      object->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
     return object;
   }
   void setSteps(long steps) { study->getSettings()->NumberOfSteps.set_value(steps); }
@@ -107,7 +106,8 @@ class EmConditionTest : public FemTest {
     if (auto* link = dynamic_cast<Fem::PropertyAdvEnum3*>(p)) return link->get_valueId();
     if (auto* integer = dynamic_cast<Obj::PropertyInteger*>(p)) return double(integer->get_value());
     if (auto* decimal = dynamic_cast<Obj::PropertyDecimal*>(p)) return decimal->get_value();
-    if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(p)) return scientific->get_value();
+    if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(p))
+      return scientific->get_value();
     if (auto* flag = dynamic_cast<Obj::PropertyBoolean*>(p)) return flag->get_value() ? 1.0 : 0.0;
     ADD_FAILURE() << "no number in " << name;
     return 0.0;
@@ -140,17 +140,28 @@ TEST_F(EmConditionTest, EveryLeafCarriesItsKindVersionAndFeeder) {
     const char* parent;
   };
   const char* bc = "Fem::FemBoundaryCondition";
-  for (const Kind& k : {Kind{"Fem::FemBCEmGround", 41, 1, bc}, {"Fem::FemBCEmPEC", 50, 1, bc},
-                        {"Fem::FemBCEmPMC", 56, 1, bc}, {"Fem::FemBCEmInsulating", 51, 1, bc},
-                        {"Fem::FemBCEmFloating", 92, 0, bc}, {"Fem::FemBCEmRadiation", 95, 0, bc},
-                        {"Fem::FemBCEmSink", 98, 0, bc}, {"Fem::FemBCEmTangentialH", 93, 0, bc},
-                        {"Fem::FemBCEmVoltageDrop", 97, 0, bc}, {"Fem::FemBCEmImpedance", 96, 1, bc},
-                        {"Fem::FemBCElectricField", 49, 1, bc}, {"Fem::FemBCCharge", 43, 2, bc},
-                        {"Fem::FemBCChargeDensity", 44, 1, bc}, {"Fem::FemBCEmConductivity", 91, 2, bc},
-                        {"Fem::FemBCCurrent", 46, 1, bc}, {"Fem::FemBCEmAbsorbing", 55, 1, bc},
-                        {"Fem::FemBCCurrentDensity", 47, 1, bc}, {"Fem::FemBCVoltage", 42, 2, bc},
-                        {"Fem::FemBCZeroCharge", 90, 1, bc}, {"Fem::FemBCSurfaceCurrent", 66, 1, bc},
-                        {"Fem::FemBCMagneticFluxDensity", 62, 2, bc}, {"Fem::FemBCPort", 0, 1, bc},
+  for (const Kind& k : {Kind{"Fem::FemBCEmGround", 41, 1, bc},
+                        {"Fem::FemBCEmPEC", 50, 1, bc},
+                        {"Fem::FemBCEmPMC", 56, 1, bc},
+                        {"Fem::FemBCEmInsulating", 51, 1, bc},
+                        {"Fem::FemBCEmFloating", 92, 0, bc},
+                        {"Fem::FemBCEmRadiation", 95, 0, bc},
+                        {"Fem::FemBCEmSink", 98, 0, bc},
+                        {"Fem::FemBCEmTangentialH", 93, 0, bc},
+                        {"Fem::FemBCEmVoltageDrop", 97, 0, bc},
+                        {"Fem::FemBCEmImpedance", 96, 1, bc},
+                        {"Fem::FemBCElectricField", 49, 1, bc},
+                        {"Fem::FemBCCharge", 43, 2, bc},
+                        {"Fem::FemBCChargeDensity", 44, 1, bc},
+                        {"Fem::FemBCEmConductivity", 91, 2, bc},
+                        {"Fem::FemBCCurrent", 46, 1, bc},
+                        {"Fem::FemBCEmAbsorbing", 55, 1, bc},
+                        {"Fem::FemBCCurrentDensity", 47, 1, bc},
+                        {"Fem::FemBCVoltage", 42, 2, bc},
+                        {"Fem::FemBCZeroCharge", 90, 1, bc},
+                        {"Fem::FemBCSurfaceCurrent", 66, 1, bc},
+                        {"Fem::FemBCMagneticFluxDensity", 62, 2, bc},
+                        {"Fem::FemBCPort", 0, 1, bc},
                         {"Fem::FemBCLumpedPort", 88, 1, "Fem::FemBCPort"},
                         {"Fem::FemBCWavePort", 89, 1, "Fem::FemBCPort"}}) {
     auto* c = add(k.cls, "Leaf");
@@ -158,7 +169,9 @@ TEST_F(EmConditionTest, EveryLeafCarriesItsKindVersionAndFeeder) {
     EXPECT_EQ(c->getConditionType(), k.type) << k.cls;
     EXPECT_EQ(c->getVersion(), k.version) << k.cls;
     EXPECT_TRUE(Fem::ProjectFem::isOfClass(c, k.parent)) << k.cls;
-    EXPECT_EQ(std::string(c->get_viewfeeder_name()), std::string("FemGui::ViewFeeder") + (k.cls + 5)) << k.cls;
+    EXPECT_EQ(std::string(c->get_viewfeeder_name()),
+              std::string("FemGui::ViewFeeder") + (k.cls + 5))
+        << k.cls;
     Json::Value json;
     c->save_jsonDB(json);
     EXPECT_EQ(json["class"].asString(), k.cls);
@@ -210,7 +223,8 @@ std::vector<CaseRow> rowsOf(const kvCAE::CAEBC& record) {
   return rows;
 }
 
-void expectRows(const std::vector<CaseRow>& actual, const std::vector<CaseRow>& expected, const char* what) {
+void expectRows(const std::vector<CaseRow>& actual, const std::vector<CaseRow>& expected,
+                const char* what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (std::size_t i = 0; i < actual.size(); ++i) {
     EXPECT_EQ(actual[i].step, expected[i].step) << what;
@@ -233,21 +247,41 @@ TEST_F(EmConditionTest, LeavesWithOneValueForEveryStepHandTheSameRowPerLoadStep)
       {"Fem::FemBCEmPEC", [](Obj::ProjectObject*) {}, 0, {0.0}, 1},
       {"Fem::FemBCEmPMC", [](Obj::ProjectObject*) {}, 0, {0.0}, 1},
       {"Fem::FemBCEmAbsorbing", [](Obj::ProjectObject*) {}, 0, {0.0}, 1},
-      {"Fem::FemBCEmFloating", [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(2.5); },
-       0, {2.5}, 1},
-      {"Fem::FemBCEmRadiation", [](Obj::ProjectObject* o) { as<Fem::FemBCEmRadiation>(o).Radiation.set_value(0.3); },
-       0, {0.3}, 1},
-      {"Fem::FemBCEmSink", [](Obj::ProjectObject* o) { as<Fem::FemBCEmSink>(o).Voltage.set_value(-4.0); }, 0,
-       {-4.0}, 1},
+      {"Fem::FemBCEmFloating",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(2.5); },
+       0,
+       {2.5},
+       1},
+      {"Fem::FemBCEmRadiation",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmRadiation>(o).Radiation.set_value(0.3); },
+       0,
+       {0.3},
+       1},
+      {"Fem::FemBCEmSink",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmSink>(o).Voltage.set_value(-4.0); },
+       0,
+       {-4.0},
+       1},
       {"Fem::FemBCEmTangentialH",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmTangentialH>(o).MagneticField.set_value(7.0); }, 0, {7.0}, 1},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmTangentialH>(o).MagneticField.set_value(7.0); },
+       0,
+       {7.0},
+       1},
       {"Fem::FemBCEmVoltageDrop",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(1.5); }, 0, {1.5}, 1},
-      {"Fem::FemBCCurrent", [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(3.0); }, 0,
-       {3.0}, 1},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(1.5); },
+       0,
+       {1.5},
+       1},
+      {"Fem::FemBCCurrent",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(3.0); },
+       0,
+       {3.0},
+       1},
       {"Fem::FemBCSurfaceCurrent",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCSurfaceCurrent>(o).Current.set_value(2.0); }, 0,
-       {2.0, 0.0, 0.0, -1.0}, 1},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCSurfaceCurrent>(o).Current.set_value(2.0); },
+       0,
+       {2.0, 0.0, 0.0, -1.0},
+       1},
       {"Fem::FemBCWavePort",
        [](Obj::ProjectObject* o) {
          auto& w = as<Fem::FemBCWavePort>(o);
@@ -255,7 +289,9 @@ TEST_F(EmConditionTest, LeavesWithOneValueForEveryStepHandTheSameRowPerLoadStep)
          w.Offset.set_value(0.01);
          w.Excitation.set_value(true);
        },
-       0, {2.0, 0.01, 1.0}, 3},
+       0,
+       {2.0, 0.01, 1.0},
+       3},
       {"Fem::FemBCLumpedPort",
        [](Obj::ProjectObject* o) {
          auto& p = as<Fem::FemBCLumpedPort>(o);
@@ -265,7 +301,9 @@ TEST_F(EmConditionTest, LeavesWithOneValueForEveryStepHandTheSameRowPerLoadStep)
          p.Direction.set_value(5L);  // "-Z"
          p.Excitation.set_value(true);
        },
-       1, {1.0, 50.0, 0.0, 0.0, 5.0, 1.0}, 6},
+       1,
+       {1.0, 50.0, 0.0, 0.0, 5.0, 1.0},
+       6},
       {"Fem::FemBCLumpedPort",
        [](Obj::ProjectObject* o) {
          auto& p = as<Fem::FemBCLumpedPort>(o);
@@ -274,7 +312,9 @@ TEST_F(EmConditionTest, LeavesWithOneValueForEveryStepHandTheSameRowPerLoadStep)
          p.Capacitance.set_value(1e-12);
          p.Direction.set_value(2L);
        },
-       1, {0.0, 75.0, 0.0, 1e-12, 2.0, 0.0}, 6},
+       1,
+       {0.0, 75.0, 0.0, 1e-12, 2.0, 0.0},
+       6},
   };
   for (const Case& c : cases) {
     auto* leaf = add(c.cls, "Leaf");
@@ -335,12 +375,16 @@ TEST_F(EmConditionTest, TableLeavesHandTheirRowsThroughTheBase) {
   const std::vector<Case> cases = {
       {"Fem::FemBCEmInsulating", [](Obj::ProjectObject*) {}, {{0}, {1}, {1}}},
       {"Fem::FemBCZeroCharge", [](Obj::ProjectObject*) {}, {{0}, {1}, {1}}},
-      {"Fem::FemBCCharge", [](Obj::ProjectObject* o) { as<Fem::FemBCCharge>(o).Charge.set_value(5e-6); },
+      {"Fem::FemBCCharge",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCCharge>(o).Charge.set_value(5e-6); },
        {{0}, {5e-6}, {5e-6}}},
       {"Fem::FemBCChargeDensity",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCChargeDensity>(o).SurfaceChargeDensity.set_value(2.0); },
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCChargeDensity>(o).SurfaceChargeDensity.set_value(2.0);
+       },
        {{0}, {2}, {2}}},
-      {"Fem::FemBCVoltage", [](Obj::ProjectObject* o) { as<Fem::FemBCVoltage>(o).Voltage.set_value(10.0); },
+      {"Fem::FemBCVoltage",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCVoltage>(o).Voltage.set_value(10.0); },
        {{0}, {10}, {10}}},
       {"Fem::FemBCElectricField",
        [](Obj::ProjectObject* o) {
@@ -362,7 +406,9 @@ TEST_F(EmConditionTest, TableLeavesHandTheirRowsThroughTheBase) {
        },
        {{0, 0, 0}, {1, 2e-9, 3e-12}, {1, 2e-9, 3e-12}}},
       {"Fem::FemBCMagneticFluxDensity",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCMagneticFluxDensity>(o).MagneticFluxDensityY.set_value(0.5); },
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCMagneticFluxDensity>(o).MagneticFluxDensityY.set_value(0.5);
+       },
        {{0, 0, 0}, {0, 0.5, 0}, {0, 0.5, 0}}},
   };
   for (const Case& c : cases) {
@@ -396,11 +442,15 @@ TEST_F(EmConditionTest, EveryValueThatReachesTheCaseMakesTheSolutionObsolete) {
       {"Fem::FemBCEmFloating", "Potential",
        [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(3.0); }, true},
       {"Fem::FemBCEmFloating", "Points",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Points.set_values({{1, 2, 3}}); }, false},
-      {"Fem::FemBCCurrent", "Current", [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(2.0); },
-       true},
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCEmFloating>(o).Points.set_values({{1, 2, 3}});
+       },
+       false},
+      {"Fem::FemBCCurrent", "Current",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(2.0); }, true},
       {"Fem::FemBCSurfaceCurrent", "Component X",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCSurfaceCurrent>(o).ComponentX.set_value(1.0); }, true},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCSurfaceCurrent>(o).ComponentX.set_value(1.0); },
+       true},
       {"Fem::FemBCLumpedPort", "Direction",
        [](Obj::ProjectObject* o) { as<Fem::FemBCLumpedPort>(o).Direction.set_value(3L); }, true},
       {"Fem::FemBCLumpedPort", "Excitation",
@@ -409,16 +459,24 @@ TEST_F(EmConditionTest, EveryValueThatReachesTheCaseMakesTheSolutionObsolete) {
        [](Obj::ProjectObject* o) { as<Fem::FemBCLumpedPort>(o).DefinedBy.set_value(1L); }, true},
       {"Fem::FemBCWavePort", "Excitation",
        [](Obj::ProjectObject* o) { as<Fem::FemBCWavePort>(o).Excitation.set_value(true); }, true},
-      {"Fem::FemBCWavePort", "Mode", [](Obj::ProjectObject* o) { as<Fem::FemBCWavePort>(o).Mode.set_value(3L); },
-       true},
+      {"Fem::FemBCWavePort", "Mode",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCWavePort>(o).Mode.set_value(3L); }, true},
       {"Fem::FemBCCurrentDensity", "Voltage BC1",
-       [voltageId](Obj::ProjectObject* o) { as<Fem::FemBCCurrentDensity>(o).VoltageBC1.set_value(voltageId); }, true},
+       [voltageId](Obj::ProjectObject* o) {
+         as<Fem::FemBCCurrentDensity>(o).VoltageBC1.set_value(voltageId);
+       },
+       true},
       {"Fem::FemBCEmImpedance", "Surface Inductance",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmImpedance>(o).SurfaceInductance.set_value(1e-9); }, true},
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCEmImpedance>(o).SurfaceInductance.set_value(1e-9);
+       },
+       true},
       {"Fem::FemBCEmVoltageDrop", "Voltage Drop",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(1.0); }, true},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(1.0); },
+       true},
       {"Fem::FemBCEmConductivity", "Permeability",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmConductivity>(o).Permeability.set_value(2.0); }, true},
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmConductivity>(o).Permeability.set_value(2.0); },
+       true},
   };
   for (const Edit& e : edits) {
     auto* leaf = add(e.cls, "Edited");
@@ -463,7 +521,8 @@ TEST_F(EmConditionTest, EditsWriteTheirColumnOnlyAndCurrentsLeaveTheTable) {
   for (const char* cls : {"Fem::FemBCCurrent", "Fem::FemBCSurfaceCurrent"}) {
     auto* current = add(cls, "I");
     const auto before = wholeTable(current);
-    dynamic_cast<Obj::PropertyFloatScientific*>(current->get_property_by_name("Current"))->set_value(5.0);
+    dynamic_cast<Obj::PropertyFloatScientific*>(current->get_property_by_name("Current"))
+        ->set_value(5.0);
     EXPECT_EQ(wholeTable(current), before) << cls;
   }
   // While the table side edits, a property change leaves the table alone.
@@ -479,7 +538,8 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
     const char* cls;
     const char* name;
   };
-  for (const Tabular& t : {Tabular{"Fem::FemBCCharge", "Charge"}, {"Fem::FemBCVoltage", "Voltage"},
+  for (const Tabular& t : {Tabular{"Fem::FemBCCharge", "Charge"},
+                           {"Fem::FemBCVoltage", "Voltage"},
                            {"Fem::FemBCChargeDensity", "Surface Charge Density"},
                            {"Fem::FemBCEmConductivity", "Conductivity"}}) {
     auto* leaf = add(t.cls, "Tabular");
@@ -519,12 +579,14 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
   EXPECT_EQ(impedance.SurfaceResistance.get_value(), 4.0);
 
   auto& lumped = as<Fem::FemBCLumpedPort>(add("Fem::FemBCLumpedPort", "Lumped"));
-  ASSERT_TRUE(lumped.getCoreTableData()->setDependentDataByRow(1, std::vector<double>{1, 2, 3, 4, 5, 6}));
+  ASSERT_TRUE(
+      lumped.getCoreTableData()->setDependentDataByRow(1, std::vector<double>{1, 2, 3, 4, 5, 6}));
   const auto lumpedTable = wholeTable(&lumped);
   lumped.updateCurrentStep(1);
-  EXPECT_EQ((std::vector<double>{lumped.Resistance.get_value(), lumped.Inductance.get_value(),
-                                 lumped.Capacitance.get_value(), lumped.SurfaceResistance.get_value(),
-                                 lumped.SurfaceInductance.get_value(), lumped.SurfaceCapacitance.get_value()}),
+  EXPECT_EQ((std::vector<double>{
+                lumped.Resistance.get_value(), lumped.Inductance.get_value(),
+                lumped.Capacitance.get_value(), lumped.SurfaceResistance.get_value(),
+                lumped.SurfaceInductance.get_value(), lumped.SurfaceCapacitance.get_value()}),
             (std::vector<double>{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(wholeTable(&lumped), lumpedTable);
 
@@ -603,7 +665,8 @@ TEST_F(EmConditionTest, UnitRoundTripsConvertEachValueAndColumnOnce) {
     for (std::size_t c = 0; c < back.size(); ++c) {
       ASSERT_EQ(back[c].size(), tables[i][c].size()) << watched[i].name;
       for (std::size_t r = 0; r < back[c].size(); ++r)
-        EXPECT_NEAR(back[c][r], tables[i][c][r], 1e-12 * std::abs(tables[i][c][r])) << watched[i].name;
+        EXPECT_NEAR(back[c][r], tables[i][c][r], 1e-12 * std::abs(tables[i][c][r]))
+            << watched[i].name;
     }
     EXPECT_NEAR(numberOf(watched[i].leaf, watched[i].name), values[i], 1e-12 * std::abs(values[i]))
         << watched[i].name;
@@ -628,7 +691,8 @@ void fill(Obj::ProjectObject* o) {
     c->ElectricFieldY.set_value(1.0);
     c->ElectricFieldZ.set_value(1.0);
   }
-  if (auto* c = dynamic_cast<Fem::FemBCMagneticFluxDensity*>(o)) c->MagneticFluxDensityX.set_value(1.0);
+  if (auto* c = dynamic_cast<Fem::FemBCMagneticFluxDensity*>(o))
+    c->MagneticFluxDensityX.set_value(1.0);
 }
 
 TEST_F(EmConditionTest, ChecksAcceptTheirPhysicsAndAnalysesOnly) {
@@ -676,8 +740,8 @@ TEST_F(EmConditionTest, ChecksAcceptTheirPhysicsAndAnalysesOnly) {
     femtest::ConsoleCapture console;
     EXPECT_EQ(leaf->check_input(), g.expected) << g.cls << " " << g.physics << "/" << g.analysis;
     EXPECT_EQ(leaf->getObjectState(), g.expected) << g.cls;
-    const std::string message =
-        std::string("\"") + leaf->Label.get_value() + "\" is not supported for this analysis type.\n";
+    const std::string message = std::string("\"") + leaf->Label.get_value() +
+                                "\" is not supported for this analysis type.\n";
     EXPECT_EQ(console.anyErrorContains(message), g.expected == 2) << g.cls;
     // Suppressed: 5, the state and the console untouched.
     leaf->suppress();
@@ -742,9 +806,12 @@ TEST_F(EmConditionTest, CurrentDensityLinksNameVoltageReferencesOfItsStudy) {
     bool valid;
   };
   const unsigned v = voltage->getObjectId(), g = ground->getObjectId();
-  for (const Links& l : {Links{"never set", 0, 0, false}, {"one unset", v, 0, false},
-                         {"no such condition", v, 9999, false}, {"suppressed voltage", v, off->getObjectId(), false},
-                         {"a charge", charge->getObjectId(), g, false}, {"itself", v, density.getObjectId(), false},
+  for (const Links& l : {Links{"never set", 0, 0, false},
+                         {"one unset", v, 0, false},
+                         {"no such condition", v, 9999, false},
+                         {"suppressed voltage", v, off->getObjectId(), false},
+                         {"a charge", charge->getObjectId(), g, false},
+                         {"itself", v, density.getObjectId(), false},
                          {"voltage and ground", v, g, true}}) {
     density.VoltageBC1.set_valueId(l.first);
     density.VoltageBC2.set_valueId(l.second);
@@ -796,20 +863,34 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
   const std::vector<Stored> stored = {
       {"Fem::FemBCEmPEC", "Pec", [](Obj::ProjectObject*) {}, {}},
       {"Fem::FemBCEmPMC", "Pmc", [](Obj::ProjectObject*) {}, {}},
-      {"Fem::FemBCEmInsulating", "Insulating",
-       [](Obj::ProjectObject* o) { o->getCoreTableData()->setDependentDataByRow(2, std::vector<double>{0.5}); }, {}},
-      {"Fem::FemBCEmFloating", "Floating",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(2.5); }, {"Potential"}},
-      {"Fem::FemBCEmRadiation", "Radiation",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmRadiation>(o).Radiation.set_value(0.125); }, {"Radiation"}},
-      {"Fem::FemBCEmSink", "Sink", [](Obj::ProjectObject* o) { as<Fem::FemBCEmSink>(o).Voltage.set_value(-3.0); },
+      {"Fem::FemBCEmInsulating",
+       "Insulating",
+       [](Obj::ProjectObject* o) {
+         o->getCoreTableData()->setDependentDataByRow(2, std::vector<double>{0.5});
+       },
+       {}},
+      {"Fem::FemBCEmFloating",
+       "Floating",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(2.5); },
+       {"Potential"}},
+      {"Fem::FemBCEmRadiation",
+       "Radiation",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmRadiation>(o).Radiation.set_value(0.125); },
+       {"Radiation"}},
+      {"Fem::FemBCEmSink",
+       "Sink",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmSink>(o).Voltage.set_value(-3.0); },
        {"Voltage"}},
-      {"Fem::FemBCEmTangentialH", "TangentialH",
+      {"Fem::FemBCEmTangentialH",
+       "TangentialH",
        [](Obj::ProjectObject* o) { as<Fem::FemBCEmTangentialH>(o).MagneticField.set_value(1e3); },
        {"Magnetic Field"}},
-      {"Fem::FemBCEmVoltageDrop", "Drop",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(0.75); }, {"Voltage Drop"}},
-      {"Fem::FemBCEmImpedance", "Impedance",
+      {"Fem::FemBCEmVoltageDrop",
+       "Drop",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmVoltageDrop>(o).VoltageDrop.set_value(0.75); },
+       {"Voltage Drop"}},
+      {"Fem::FemBCEmImpedance",
+       "Impedance",
        [](Obj::ProjectObject* o) {
          auto& z = as<Fem::FemBCEmImpedance>(o);
          z.SurfaceResistance.set_value(50.0);
@@ -817,7 +898,8 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
          z.SurfaceCapacitance.set_value(2e-12);
        },
        {"Surface Resistance", "Surface Inductance", "Surface Capacitance"}},
-      {"Fem::FemBCElectricField", "Field",
+      {"Fem::FemBCElectricField",
+       "Field",
        [](Obj::ProjectObject* o) {
          auto& e = as<Fem::FemBCElectricField>(o);
          e.ElectricFieldX.set_value(1.0);
@@ -825,22 +907,31 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
          e.ElectricFieldY.setLoadValueType_NoEvent(kvGph::Free);
        },
        {"Electric Field X", "Electric Field Y", "Electric Field Z"}},
-      {"Fem::FemBCCharge", "Charge", [](Obj::ProjectObject* o) { as<Fem::FemBCCharge>(o).Charge.set_value(1e-9); },
+      {"Fem::FemBCCharge",
+       "Charge",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCCharge>(o).Charge.set_value(1e-9); },
        {"Charge"}},
-      {"Fem::FemBCChargeDensity", "Density",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCChargeDensity>(o).SurfaceChargeDensity.set_value(0.5); },
+      {"Fem::FemBCChargeDensity",
+       "Density",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCChargeDensity>(o).SurfaceChargeDensity.set_value(0.5);
+       },
        {"Surface Charge Density"}},
-      {"Fem::FemBCEmConductivity", "Conductivity",
+      {"Fem::FemBCEmConductivity",
+       "Conductivity",
        [](Obj::ProjectObject* o) {
          auto& c = as<Fem::FemBCEmConductivity>(o);
          c.Conductivity.set_value(5.8e7);
          c.Permeability.set_value(1.5);
        },
        {"Conductivity", "Permeability"}},
-      {"Fem::FemBCCurrent", "Current", [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(2.0); },
+      {"Fem::FemBCCurrent",
+       "Current",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCCurrent>(o).Current.set_value(2.0); },
        {"Current"}},
       {"Fem::FemBCEmAbsorbing", "Absorbing", [](Obj::ProjectObject*) {}, {}},
-      {"Fem::FemBCCurrentDensity", "Density J",
+      {"Fem::FemBCCurrentDensity",
+       "Density J",
        [v, g](Obj::ProjectObject* o) {
          auto& j = as<Fem::FemBCCurrentDensity>(o);
          j.updateAvailableVoltages();
@@ -848,9 +939,14 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
          j.VoltageBC2.set_value(g);
        },
        {"Voltage BC1", "Voltage BC2"}},
-      {"Fem::FemBCZeroCharge", "Zero",
-       [](Obj::ProjectObject* o) { o->getCoreTableData()->setDependentDataByRow(1, std::vector<double>{0.25}); }, {}},
-      {"Fem::FemBCSurfaceCurrent", "Surface",
+      {"Fem::FemBCZeroCharge",
+       "Zero",
+       [](Obj::ProjectObject* o) {
+         o->getCoreTableData()->setDependentDataByRow(1, std::vector<double>{0.25});
+       },
+       {}},
+      {"Fem::FemBCSurfaceCurrent",
+       "Surface",
        [](Obj::ProjectObject* o) {
          auto& s = as<Fem::FemBCSurfaceCurrent>(o);
          s.Current.set_value(2.0);
@@ -858,10 +954,14 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
          s.ComponentZ.set_value(0.8);
        },
        {"Current", "Component X", "Component Y", "Component Z"}},
-      {"Fem::FemBCMagneticFluxDensity", "Flux",
-       [](Obj::ProjectObject* o) { as<Fem::FemBCMagneticFluxDensity>(o).MagneticFluxDensityX.set_value(0.3); },
+      {"Fem::FemBCMagneticFluxDensity",
+       "Flux",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCMagneticFluxDensity>(o).MagneticFluxDensityX.set_value(0.3);
+       },
        {"Magnetic Flux Density X", "Magnetic Flux Density Y", "Magnetic Flux Density Z"}},
-      {"Fem::FemBCLumpedPort", "Lumped",
+      {"Fem::FemBCLumpedPort",
+       "Lumped",
        [](Obj::ProjectObject* o) {
          auto& p = as<Fem::FemBCLumpedPort>(o);
          p.Direction.set_value(7L);
@@ -876,7 +976,8 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
        },
        {"Direction", "Defined By", "Resistance", "Inductance", "Capacitance", "Surface Resistance",
         "Surface Inductance", "Surface Capacitance", "Excitation"}},
-      {"Fem::FemBCWavePort", "Wave",
+      {"Fem::FemBCWavePort",
+       "Wave",
        [](Obj::ProjectObject* o) {
          auto& w = as<Fem::FemBCWavePort>(o);
          w.Mode.set_value(3L);
@@ -917,28 +1018,37 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
   const std::string tree = femstand::h5dump({"-n", QString::fromStdString(file)});
   const std::string suffix = "/Obj" + std::to_string(lumpedId);
   std::string groupPath;
-  for (std::size_t at = tree.find("group      "); at != std::string::npos; at = tree.find("group      ", at + 1)) {
+  for (std::size_t at = tree.find("group      "); at != std::string::npos;
+       at = tree.find("group      ", at + 1)) {
     const std::size_t end = tree.find('\n', at);
     const std::string path = tree.substr(at + 11, end - at - 11);
-    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (path.size() >= suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
       groupPath = path;
   }
   ASSERT_FALSE(groupPath.empty()) << tree;
-  const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(groupPath), QString::fromStdString(file)});
+  const std::string dump = femstand::h5dump(
+      {"-A", "-g", QString::fromStdString(groupPath), QString::fromStdString(file)});
   struct Attribute {
     const char* name;
     const char* type;
   };
-  for (const Attribute& a : {Attribute{"ClassType", "H5T_STRING"}, {"Direction", "H5T_STD_I64LE"},
-                             {"DefinedBy", "H5T_STD_I64LE"}, {"R", "H5T_IEEE_F64LE"}, {"Cs", "H5T_IEEE_F64LE"},
-                             {"Excitation", "H5T_STD_I8LE"}, {"tableTimes", "H5T_IEEE_F64LE"}}) {
+  for (const Attribute& a : {Attribute{"ClassType", "H5T_STRING"},
+                             {"Direction", "H5T_STD_I64LE"},
+                             {"DefinedBy", "H5T_STD_I64LE"},
+                             {"R", "H5T_IEEE_F64LE"},
+                             {"Cs", "H5T_IEEE_F64LE"},
+                             {"Excitation", "H5T_STD_I8LE"},
+                             {"tableTimes", "H5T_IEEE_F64LE"}}) {
     const std::size_t at = dump.find(std::string("ATTRIBUTE \"") + a.name + "\"");
     ASSERT_NE(at, std::string::npos) << a.name;
-    EXPECT_NE(dump.substr(at, 200).find(a.type), std::string::npos) << a.name << dump.substr(at, 200);
+    EXPECT_NE(dump.substr(at, 200).find(a.type), std::string::npos)
+        << a.name << dump.substr(at, 200);
   }
 
   ASSERT_TRUE(reopen(file));
-  auto* project = dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
+  auto* project =
+      dynamic_cast<Fem::ProjectFem*>(Obj::Application::_pcSingleton->get_project("Fem"));
   ASSERT_NE(project, nullptr);
   auto find = [&](const std::string& label) -> Obj::ProjectObject* {
     for (Obj::ProjectObject* o : project->get_objects())
@@ -979,6 +1089,20 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
   EXPECT_TRUE(as<Fem::FemBCWavePort>(find("Wave")).Excitation.get_value());
 }
 
+TEST_F(EmConditionTest, PortsRelinkTheirSelectionAfterOpeningLikeEveryCondition) {
+  // A selection read before its part was holds the part's id without the part; the step after
+  // opening finds it.
+  for (const char* cls : {"Fem::FemBCLumpedPort", "Fem::FemBCWavePort", "Fem::FemBCEmPEC",
+                          "Fem::FemBCCurrentDensity"}) {
+    auto* leaf = add(cls, "Relinked", false);
+    leaf->Geometry.set_values_no_event(fem, std::vector<unsigned>{box->getObjectId()}, {"Face2"});
+    leaf->Geometry.objects.assign(1, nullptr);
+    leaf->ExecuteAfterResume();
+    ASSERT_EQ(leaf->Geometry.objects.size(), 1u) << cls;
+    EXPECT_EQ(leaf->Geometry.objects[0], box) << cls;
+  }
+}
+
 // --- the Palace configuration ------------------------------------------------------------------
 
 TEST_F(EmConditionTest, PalaceReadsThePortImpedanceAndMarkerRows) {
@@ -1016,7 +1140,8 @@ TEST_F(EmConditionTest, PalaceReadsThePortImpedanceAndMarkerRows) {
 
   ccxTest::DeckMaterial material(7, 1.0, 0.0, 1.0, 1.0, 1.0, 0.0);
   kvCAE::CAERep repository;
-  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_EM_DRIVEN, {0}, &material);
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_ELECTROMAGNETICS,
+                                        kvCAE::ANALYSIS_EM_DRIVEN, {0}, &material);
   repository.add(1, set);
   repository.setActiveDocument(1, "Bar", "Palace");
   for (Fem::FemBoundaryCondition* leaf : leaves) {
@@ -1034,13 +1159,14 @@ TEST_F(EmConditionTest, PalaceReadsThePortImpedanceAndMarkerRows) {
       "def refuse(word): raise ValueError(word)\n"
       "with open(sys.argv[1], encoding='utf-8') as f: d = json.load(f, parse_constant=refuse)\n"
       "print(json.dumps(d['Boundaries']))\n";
-  const femtest::ToolResult run =
-      femtest::runTool("/usr/bin/python3", {"-c", script, QString::fromStdString(folder + "/palace_korvan.json")});
+  const femtest::ToolResult run = femtest::runTool(
+      "/usr/bin/python3", {"-c", script, QString::fromStdString(folder + "/palace_korvan.json")});
   ASSERT_TRUE(run.finished && run.exitCode == 0) << run.err;
   const QJsonObject b = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
   auto ids = [](const QJsonValue& v) {
     std::vector<unsigned> out;
-    for (const QJsonValue& x : v.toObject()["Attributes"].toArray()) out.push_back(unsigned(x.toInt()));
+    for (const QJsonValue& x : v.toObject()["Attributes"].toArray())
+      out.push_back(unsigned(x.toInt()));
     return out;
   };
   EXPECT_EQ(ids(b["PEC"]), std::vector<unsigned>{pec});
@@ -1064,7 +1190,8 @@ TEST_F(EmConditionTest, PalaceReadsThePortImpedanceAndMarkerRows) {
   EXPECT_EQ(c["Conductivity"].toDouble(), 5.8e7);
   EXPECT_EQ(c["Permeability"].toDouble(), 1.25);
   const QJsonObject l = only("LumpedPort");
-  EXPECT_EQ(ids(l), std::vector<unsigned>{lumped.getObjectId()});  // the port is numbered by its object
+  EXPECT_EQ(ids(l),
+            std::vector<unsigned>{lumped.getObjectId()});  // the port is numbered by its object
   EXPECT_EQ(l["R"].toDouble(), 50.0);
   EXPECT_TRUE(l["Rs"].isUndefined());
   EXPECT_EQ(l["Direction"].toString(), "-Z");
