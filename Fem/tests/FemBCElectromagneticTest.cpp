@@ -185,7 +185,9 @@ TEST_F(EmConditionTest, NewLeavesStartAsTheirKindsSay) {
   EXPECT_STREQ(lumped.DefinedBy.get_value_asString(), "Circuit");
   EXPECT_FALSE(lumped.Resistance.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(lumped.SurfaceResistance.testStatus(Obj::Property::Hidden));
+  const int reloads = shapetest::gui().reloads;
   lumped.DefinedBy.set_value(1L);
+  EXPECT_EQ(shapetest::gui().reloads, reloads + 1);  // the property view reads the port again
   EXPECT_TRUE(lumped.Capacitance.testStatus(Obj::Property::Hidden));
   EXPECT_FALSE(lumped.SurfaceCapacitance.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(lumped.Points.testStatus(Obj::Property::Hidden));
