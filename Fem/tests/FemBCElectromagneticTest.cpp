@@ -565,6 +565,10 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
     EXPECT_EQ(column(leaf, 0), steps) << t.cls;
     EXPECT_FALSE(solutionObsolete()) << t.cls;
     EXPECT_EQ(leaf->check_input(), Interface::Valid) << t.cls;
+    // A moved end time re-times the rows and keeps their values.
+    leaf->updateTimeSteps({1.0, 2.0, 3.5});
+    EXPECT_EQ(column(leaf, 0), steps) << t.cls;
+    EXPECT_EQ(wholeTable(leaf)[0], (std::vector<double>{0, 1, 2, 3.5})) << t.cls;
   }
 
   // The impedance and the lumped port show the step's values, each in its own property.
