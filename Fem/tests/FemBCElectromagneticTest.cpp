@@ -29,6 +29,8 @@
 #include "Fem/FemStudySettings.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "PalaceControl.h"
 #include "UnitsHub.h"
@@ -1093,6 +1095,43 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
   EXPECT_TRUE(lumped.Resistance.testStatus(Obj::Property::Hidden));
   EXPECT_FALSE(lumped.SurfaceResistance.testStatus(Obj::Property::Hidden));
   EXPECT_TRUE(as<Fem::FemBCWavePort>(find("Wave")).Excitation.get_value());
+}
+
+TEST_F(EmConditionTest, AFailedWriteNamesTheLeafAndItsAttribute) {
+  struct Failure {
+    const char* cls;
+    const char* message;
+  };
+  Hdf5FileSave target(scratch("em-broken") + "/broken.kvdb");
+  ASSERT_TRUE(target.create());
+  Hdf5FileWriter writer(target.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  for (const Failure& f :
+       {Failure{"Fem::FemBCEmFloating", "Unable to write FemBCEmFloating::Potential."},
+        {"Fem::FemBCEmTangentialH", "Unable to write FemBCEmTangentialH::MagneticField."},
+        {"Fem::FemBCEmVoltageDrop", "Unable to write FemBCEmVoltageDrop::VoltageDrop."},
+        {"Fem::FemBCEmImpedance", "Unable to write FemBCEmImpedance::Impedance."},
+        {"Fem::FemBCElectricField", "Unable to write FemBCElectricField::ElectricFieldX."},
+        {"Fem::FemBCCharge", "Unable to write FemBCCharge::Charge."},
+        {"Fem::FemBCChargeDensity", "Unable to write FemBCChargeDensity::ChargeDensity."},
+        {"Fem::FemBCEmConductivity", "Unable to write FemBCEmConductivity::Conductivity."},
+        {"Fem::FemBCCurrent", "Unable to write FemBCCurrent::Current."},
+        {"Fem::FemBCCurrentDensity", "Unable to write FemBCCurrentDensity::VoltageBC1."},
+        {"Fem::FemBCVoltage", "Unable to write FemBCVoltage::Voltage."},
+        {"Fem::FemBCSurfaceCurrent", "Unable to write FemBCSurfaceCurrent::Current."},
+        {"Fem::FemBCMagneticFluxDensity", "Unable to write FemBCMagneticFluxDensity::MagneticFluxDensityX."},
+        {"Fem::FemBCLumpedPort", "Unable to write FemBCLumpedPort::Direction."},
+        {"Fem::FemBCWavePort", "Unable to write FemBCWavePort::Mode."}}) {
+    auto* leaf = add(f.cls, "Unwritten");
+    // The object's own group path names a group the file does not hold.
+    std::string failure = "nothing thrown";
+    try {
+      leaf->save(writer, "/Missing/Obj" + std::to_string(leaf->getObjectId()));
+    } catch (const std::string& text) {
+      failure = text;
+    }
+    EXPECT_EQ(failure, f.message) << f.cls;
+  }
+  target.discard();
 }
 
 TEST_F(EmConditionTest, PortsRelinkTheirSelectionAfterOpeningLikeEveryCondition) {
