@@ -850,6 +850,84 @@ TEST_F(EmConditionTest, CurrentDensityLinksNameVoltageReferencesOfItsStudy) {
   EXPECT_EQ(copy.VoltageBC2.get_valueId(), g);
 }
 
+TEST_F(EmConditionTest, CopiesTakeTheValuesAndSymbolsButKeepTheirLoadValueKinds) {
+  struct Copied {
+    const char* cls;
+    std::function<void(Obj::ProjectObject*)> set;
+    std::vector<const char*> values;
+  };
+  const std::vector<Copied> cases = {
+      {"Fem::FemBCEmFloating",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmFloating>(o).Potential.set_value(2.5); },
+       {"Potential"}},
+      {"Fem::FemBCEmTangentialH",
+       [](Obj::ProjectObject* o) { as<Fem::FemBCEmTangentialH>(o).MagneticField.set_value(9.0); },
+       {"Magnetic Field"}},
+      {"Fem::FemBCEmImpedance",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCEmImpedance>(o).SurfaceCapacitance.set_value(4e-12);
+       },
+       {"Surface Resistance", "Surface Capacitance"}},
+      {"Fem::FemBCSurfaceCurrent",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCSurfaceCurrent>(o).Current.set_value(3.0);
+         as<Fem::FemBCSurfaceCurrent>(o).ComponentY.set_value(1.0);
+       },
+       {"Current", "Component Y", "Component Z"}},
+      {"Fem::FemBCLumpedPort",
+       [](Obj::ProjectObject* o) {
+         auto& p = as<Fem::FemBCLumpedPort>(o);
+         p.Direction.set_value(6L);
+         p.DefinedBy.set_value(1L);
+         p.SurfaceInductance.set_value(2e-9);
+         p.Excitation.set_value(true);
+       },
+       {"Direction", "Defined By", "Surface Inductance", "Excitation"}},
+      {"Fem::FemBCWavePort",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCWavePort>(o).Mode.set_value(4L);
+         as<Fem::FemBCWavePort>(o).Excitation.set_value(true);
+       },
+       {"Mode", "Offset", "Excitation"}},
+      {"Fem::FemBCEmConductivity",
+       [](Obj::ProjectObject* o) {
+         as<Fem::FemBCEmConductivity>(o).Conductivity.set_value(3.0);
+         as<Fem::FemBCEmConductivity>(o).Permeability.set_value(5.0);
+       },
+       {"Conductivity", "Permeability"}},
+      {"Fem::FemBCElectricField",
+       [](Obj::ProjectObject* o) {
+         auto& e = as<Fem::FemBCElectricField>(o);
+         e.ElectricFieldZ.set_value(8.0);
+         e.ElectricFieldZ.setLoadValueType_NoEvent(kvGph::Free);
+       },
+       {"Electric Field Z"}},
+  };
+  for (const Copied& c : cases) {
+    auto* source = add(c.cls, "Source");
+    c.set(source);
+    source->Points.set_values_no_event({{1, 2, 3}});
+    source->Normals.set_values_no_event({{0, 0, 1}});
+    auto* copy = dynamic_cast<Fem::FemBoundaryCondition*>(fem->add_object(c.cls, "Copy"));
+    ASSERT_NE(copy, nullptr) << c.cls;
+    copy->deepCopy(*source);
+    for (const char* name : c.values) {
+      EXPECT_EQ(numberOf(copy, name), numberOf(source, name)) << c.cls << " " << name;
+      if (loadKindOf(source, name) != -1) {
+        EXPECT_EQ(loadKindOf(copy, name), kvGph::Constant) << c.cls << " " << name;
+      }
+    }
+    ASSERT_EQ(copy->Points.values.size(), 1u) << c.cls;
+    femtest::expectNear(copy->Points.values[0], {1, 2, 3});
+    ASSERT_EQ(copy->Normals.values.size(), 1u) << c.cls;
+    EXPECT_EQ(copy->Geometry.names, std::vector<std::string>{"Face1"}) << c.cls;
+    // A copied port shows the values its copied choice selects.
+    if (auto* port = dynamic_cast<Fem::FemBCLumpedPort*>(copy)) {
+      EXPECT_FALSE(port->SurfaceInductance.testStatus(Obj::Property::Hidden));
+    }
+  }
+}
+
 // --- the project file --------------------------------------------------------------------------
 
 TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
@@ -1118,7 +1196,8 @@ TEST_F(EmConditionTest, AFailedWriteNamesTheLeafAndItsAttribute) {
         {"Fem::FemBCCurrentDensity", "Unable to write FemBCCurrentDensity::VoltageBC1."},
         {"Fem::FemBCVoltage", "Unable to write FemBCVoltage::Voltage."},
         {"Fem::FemBCSurfaceCurrent", "Unable to write FemBCSurfaceCurrent::Current."},
-        {"Fem::FemBCMagneticFluxDensity", "Unable to write FemBCMagneticFluxDensity::MagneticFluxDensityX."},
+        {"Fem::FemBCMagneticFluxDensity",
+         "Unable to write FemBCMagneticFluxDensity::MagneticFluxDensityX."},
         {"Fem::FemBCLumpedPort", "Unable to write FemBCLumpedPort::Direction."},
         {"Fem::FemBCWavePort", "Unable to write FemBCWavePort::Mode."}}) {
     auto* leaf = add(f.cls, "Unwritten");
