@@ -111,16 +111,6 @@ namespace {
 
 using emleaf::gate;
 
-/// A user's edit of a constant (or free) quantity fills its column; of a tabular one, the
-/// cell of the study's current step. The other cells of a tabular column stay.
-void writeQuantity(FemConditionBase& condition, const Obj::PropertyBCQuantity& q, int column) {
-  if (q.getLoadValueType() == kvGph::Tabular)
-    condition.setCurrentBCValue(kvGph::Tabular, static_cast<unsigned>(column), q.get_value());
-  else
-    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(),
-                                            column);
-}
-
 /// The first value of a table row, when the row has one.
 bool firstValueOfRow(kvGph::EditorCoreData* table, int row, double& value) {
   if (!table || row < 0 || row >= table->rowCount()) return false;
@@ -151,7 +141,7 @@ void initQuantity(Obj::PropertyBCQuantity& q, int kind) {
   }                                                                                       \
   Name::~Name() = default;                                                                \
   void Name::save(Hdf5FileWriter& writer, const std::string& path) {                      \
-    const std::string own = prepare_own_group(writer, path, #Name);                       \
+    const std::string own = prepareLeafGroup(writer, path, #Name);                        \
     saveTableData(Obj::TableTimeValue, Obj::persist::openGroup(writer, own));             \
     FemConditionBase::save(writer, own);                                                  \
   }                                                                                       \
@@ -211,7 +201,7 @@ KV_EM_MARKER_SOURCE(FemBCEmInsulating, 51, 10, false)
   }                                                                                       \
   Name::~Name() = default;                                                                \
   void Name::save(Hdf5FileWriter& writer, const std::string& path) {                      \
-    const std::string own = prepare_own_group(writer, path, #Name);                       \
+    const std::string own = prepareLeafGroup(writer, path, #Name);                        \
     {                                                                                     \
       Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                     \
       leaf::write(*group, #Name, Attribute, Member.get_value());                          \
@@ -228,7 +218,7 @@ KV_EM_MARKER_SOURCE(FemBCEmInsulating, 51, 10, false)
     FemConditionBase::resume(reader, path);                                               \
   }                                                                                       \
   void Name::on_changed(const Obj::Property* property) {                                  \
-    if (property == &Member && mInternalChange == 0) markSolutionObsolete();              \
+    if (property == &Member) markValueChanged();                                          \
     FemBoundaryCondition::on_changed(property);                                           \
   }                                                                                       \
   int Name::check_input() { return gate(*this, 0); }                                      \
@@ -276,7 +266,7 @@ FemBCEmVoltageDrop::FemBCEmVoltageDrop() {
 FemBCEmVoltageDrop::~FemBCEmVoltageDrop() = default;
 
 void FemBCEmVoltageDrop::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCEmVoltageDrop");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCEmVoltageDrop");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, "FemBCEmVoltageDrop", "VoltageDrop", "BCValueType", VoltageDrop);
@@ -295,7 +285,7 @@ void FemBCEmVoltageDrop::resume(Hdf5FileReader& reader, const std::string& path)
 }
 
 void FemBCEmVoltageDrop::on_changed(const Obj::Property* property) {
-  if (property == &VoltageDrop && mInternalChange == 0) markSolutionObsolete();
+  if (property == &VoltageDrop) markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 
@@ -313,8 +303,7 @@ void FemBCEmVoltageDrop::deepCopy(const Obj::ProjectObject& other) {
 
 void FemBCEmVoltageDrop::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   // The same voltage in the new unit: the solution stays valid.
-  InternalChange converting(*this);
-  VoltageDrop.onUnitsChanged(units);
+  convertQuantities(units, {&VoltageDrop});
 }
 
 Obj::ProjectObjectExecReturn* FemBCEmVoltageDrop::execute() {
@@ -326,12 +315,7 @@ bool FemBCEmVoltageDrop::getBCValues(kvCAE::CAEBC* record) {
   return true;
 }
 
-void FemBCEmVoltageDrop::updateCurrentStep(int step) {
-  double value = 0.0;
-  if (!firstValueOfRow(mTableData, step, value)) return;
-  InternalChange showing(*this);
-  VoltageDrop.set_value(value);
-}
+void FemBCEmVoltageDrop::updateCurrentStep(int step) { showStepRow(step, {&VoltageDrop}); }
 
 // --- impedance -------------------------------------------------------------------------------
 
@@ -360,7 +344,7 @@ FemBCEmImpedance::FemBCEmImpedance() {
 FemBCEmImpedance::~FemBCEmImpedance() = default;
 
 void FemBCEmImpedance::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCEmImpedance");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCEmImpedance");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     const char* failure = "Unable to write FemBCEmImpedance::Impedance.";
@@ -389,7 +373,7 @@ void FemBCEmImpedance::on_changed(const Obj::Property* property) {
   for (int k = 0; k < 3; ++k) {
     if (property != values[k]) continue;
     if (isUserEdit()) updateTableForPropertyChanged(true, 0.0, values[k]->get_value(), k);
-    if (mInternalChange == 0) markSolutionObsolete();
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
@@ -449,7 +433,7 @@ FemBCElectricField::FemBCElectricField() {
 FemBCElectricField::~FemBCElectricField() = default;
 
 void FemBCElectricField::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCElectricField");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCElectricField");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, "FemBCElectricField", "ElectricFieldX", "BCValueTypeX",
@@ -478,8 +462,8 @@ void FemBCElectricField::on_changed(const Obj::Property* property) {
   const Obj::PropertyBCQuantity* components[] = {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ};
   for (int k = 0; k < 3; ++k) {
     if (property != components[k]) continue;
-    if (isUserEdit()) writeQuantity(*this, *components[k], k);
-    if (mInternalChange == 0) markSolutionObsolete();
+    writeEditedColumn(*components[k], components[k]->getLoadValueType() != kvGph::Free, 0.0, k);
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
@@ -511,9 +495,7 @@ void FemBCElectricField::deepCopy(const Obj::ProjectObject& other) {
 
 void FemBCElectricField::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   // The project converts the table; the properties follow it without writing it again.
-  InternalChange converting(*this);
-  for (Obj::PropertyBCQuantity* q : {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ})
-    q->onUnitsChanged(units);
+  convertQuantities(units, {&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ});
 }
 
 Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
@@ -526,7 +508,7 @@ Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
 #define KV_EM_ONE_QUANTITY_SOURCE(Name, Member, Text, Attribute, Analysis, CheckFirst) \
   Name::~Name() = default;                                                             \
   void Name::save(Hdf5FileWriter& writer, const std::string& path) {                   \
-    const std::string own = prepare_own_group(writer, path, #Name);                    \
+    const std::string own = prepareLeafGroup(writer, path, #Name);                     \
     {                                                                                  \
       Hdf5GroupResource group = Obj::persist::openGroup(writer, own);                  \
       leaf::writeQuantity(*group, #Name, Attribute, "BCValueType", Member);            \
@@ -544,8 +526,8 @@ Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
   }                                                                                    \
   void Name::on_changed(const Obj::Property* property) {                               \
     if (property == &Member) {                                                         \
-      if (isUserEdit()) writeQuantity(*this, Member, 0);                               \
-      if (mInternalChange == 0) markSolutionObsolete();                                \
+      writeEditedColumn(Member, Member.getLoadValueType() != kvGph::Free, 0.0, 0);     \
+      markValueChanged();                                                              \
     }                                                                                  \
     FemBoundaryCondition::on_changed(property);                                        \
   }                                                                                    \
@@ -564,19 +546,13 @@ Obj::ProjectObjectExecReturn* FemBCElectricField::execute() {
     FemConditionBase::deepCopy(other);                                                 \
   }                                                                                    \
   void Name::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {                      \
-    InternalChange converting(*this);                                                  \
-    Member.onUnitsChanged(units);                                                      \
+    convertQuantities(units, {&Member});                                               \
   }                                                                                    \
   Obj::ProjectObjectExecReturn* Name::execute() {                                      \
     if (CheckFirst) check_input();                                                     \
     return Obj::ProjectObject::execute();                                              \
   }                                                                                    \
-  void Name::updateCurrentStep(int step) {                                             \
-    double value = 0.0;                                                                \
-    if (!firstValueOfRow(mTableData, step, value)) return;                             \
-    InternalChange showing(*this);                                                     \
-    Member.set_value(value);                                                           \
-  }
+  void Name::updateCurrentStep(int step) { showStepRow(step, {&Member}); }
 
 FemBCCharge::FemBCCharge() {
   mVersion = 2;
@@ -630,7 +606,7 @@ FemBCEmConductivity::FemBCEmConductivity() {
 FemBCEmConductivity::~FemBCEmConductivity() = default;
 
 void FemBCEmConductivity::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCEmConductivity");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCEmConductivity");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, "FemBCEmConductivity", "Conductivity", "BCValueType", Conductivity);
@@ -654,11 +630,11 @@ void FemBCEmConductivity::on_changed(const Obj::Property* property) {
   if (property == &Conductivity || property == &Permeability) {
     if (isUserEdit()) {
       if (property == &Conductivity)
-        writeQuantity(*this, Conductivity, 0);
+        writeEditedColumn(Conductivity, Conductivity.getLoadValueType() != kvGph::Free, 0.0, 0);
       else
         updateTableForPropertyChanged(true, 0.0, Permeability.get_value(), 1);
     }
-    if (mInternalChange == 0) markSolutionObsolete();
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
@@ -681,8 +657,7 @@ void FemBCEmConductivity::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCEmConductivity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  Conductivity.onUnitsChanged(units);
+  convertQuantities(units, {&Conductivity});
 }
 
 Obj::ProjectObjectExecReturn* FemBCEmConductivity::execute() {
@@ -691,10 +666,8 @@ Obj::ProjectObjectExecReturn* FemBCEmConductivity::execute() {
 }
 
 void FemBCEmConductivity::updateCurrentStep(int step) {
-  double value = 0.0;
-  if (!firstValueOfRow(mTableData, step, value)) return;
-  InternalChange showing(*this);
-  Conductivity.set_value(value);
+  // The permeability keeps what was entered.
+  showStepRow(step, {&Conductivity});
 }
 
 // --- current ---------------------------------------------------------------------------------
@@ -717,7 +690,7 @@ FemBCCurrent::FemBCCurrent() {
 FemBCCurrent::~FemBCCurrent() = default;
 
 void FemBCCurrent::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCCurrent");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCCurrent");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, "FemBCCurrent", "Current", Current.get_value());
@@ -736,7 +709,7 @@ void FemBCCurrent::resume(Hdf5FileReader& reader, const std::string& path) {
 }
 
 void FemBCCurrent::on_changed(const Obj::Property* property) {
-  if (property == &Current && mInternalChange == 0) markSolutionObsolete();
+  if (property == &Current) markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 
@@ -778,7 +751,7 @@ FemBCEmAbsorbing::FemBCEmAbsorbing() {
 FemBCEmAbsorbing::~FemBCEmAbsorbing() = default;
 
 void FemBCEmAbsorbing::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCEmAbsorbing");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCEmAbsorbing");
   saveTableData(Obj::TableTimeValue, Obj::persist::openGroup(writer, own));
   FemConditionBase::save(writer, own);
 }
@@ -848,7 +821,7 @@ bool FemBCCurrentDensity::linksAreValid() const {
 }
 
 void FemBCCurrentDensity::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCCurrentDensity");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCCurrentDensity");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, "FemBCCurrentDensity", "VoltageBC1", VoltageBC1.get_valueId());
@@ -868,8 +841,7 @@ void FemBCCurrentDensity::resume(Hdf5FileReader& reader, const std::string& path
 
 void FemBCCurrentDensity::on_changed(const Obj::Property* property) {
   // The linked ids reach the case.
-  if ((property == &VoltageBC1 || property == &VoltageBC2) && mInternalChange == 0)
-    markSolutionObsolete();
+  if (property == &VoltageBC1 || property == &VoltageBC2) markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 

@@ -31,7 +31,7 @@ namespace Fem {
     using FemBoundaryCondition::getAmplitudes;                                              \
     bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override;      \
     /** The row of the step is read; nothing of it is shown. */                             \
-    virtual void updateCurrentStep(int step);                                               \
+    void updateCurrentStep(int step) override;                                              \
   };
 
 /// A grounded boundary, also the reference of voltages; zero for every step.
@@ -64,7 +64,7 @@ KV_EM_MARKER_CLASS(FemBCEmInsulating)
     Obj::ProjectObjectExecReturn* execute() override;                                       \
     /** The value for every step, 0 to the study's number of steps. */                      \
     bool getBCValues(kvCAE::CAEBC* record) override;                                        \
-    virtual void updateCurrentStep(int step);                                               \
+    void updateCurrentStep(int step) override;                                              \
     double getValue() const { return Member.get_value(); }                                  \
     Obj::PropertyFloatScientific Member;                                                    \
   };
@@ -98,7 +98,7 @@ class FemBCEmVoltageDrop : public FemBoundaryCondition {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
   bool getBCValues(kvCAE::CAEBC* record) override;
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
   double getValue() const { return VoltageDrop.get_value(); }
 
   Obj::PropertyBCVoltage VoltageDrop;
@@ -126,7 +126,7 @@ class FemBCEmImpedance : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   Obj::ProjectObjectExecReturn* execute() override;
   /// The three values show the step's row.
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 
   Obj::PropertyFloatScientific SurfaceResistance;
   Obj::PropertyFloatScientific SurfaceInductance;
@@ -157,7 +157,7 @@ class FemBCElectricField : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 
   Obj::PropertyBCElectricField ElectricFieldX;
   Obj::PropertyBCElectricField ElectricFieldY;
@@ -181,7 +181,7 @@ class FemBCCharge : public FemBoundaryCondition {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
   /// "Charge" shows the step's row.
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 
   Obj::PropertyBCCharge Charge;
 };
@@ -204,7 +204,7 @@ class FemBCChargeDensity : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 
   Obj::PropertyBCSurfaceChargeDensity SurfaceChargeDensity;
 };
@@ -230,7 +230,7 @@ class FemBCEmConductivity : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 
   Obj::PropertyBCEmConductivity Conductivity;
   Obj::PropertyFloatScientific Permeability;
@@ -259,7 +259,7 @@ class FemBCCurrent : public FemBoundaryCondition {
   /// Rows 0 to the study's number of steps; false (with the error) for a blank current.
   bool getBCValues(kvCAE::CAEBC* record) override;
   /// The current holds for every step: a step's row does not replace it.
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 
   Obj::PropertyFloatScientific Current;
 };
@@ -279,7 +279,7 @@ class FemBCEmAbsorbing : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   Obj::ProjectObjectExecReturn* execute() override;
   bool getBCValues(kvCAE::CAEBC* record) override;
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 };
 
 // --- current density -------------------------------------------------------------------------
@@ -307,7 +307,7 @@ class FemBCCurrentDensity : public FemBoundaryCondition {
   /// Step 0 with zeros, step 1 with the two linked ids; false (with the error) for a link
   /// that names no voltage reference of the study.
   bool getBCValues(kvCAE::CAEBC* record) override;
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 
   void get_voltageBCs(std::vector<unsigned int>& ids, std::vector<std::string>& labels) const;
   void updateAvailableVoltages();

@@ -19,19 +19,7 @@ namespace Fem {
 using Importer = Obj::ApplicationDPImporter;
 using emleaf::gate;
 
-namespace {
-
-/// A user's edit of a constant (or free) quantity fills its column; of a tabular one, the
-/// cell of the study's current step.
-void writeQuantity(FemConditionBase& condition, const Obj::PropertyBCQuantity& q, int column) {
-  if (q.getLoadValueType() == kvGph::Tabular)
-    condition.setCurrentBCValue(kvGph::Tabular, static_cast<unsigned>(column), q.get_value());
-  else
-    condition.updateTableForPropertyChanged(q.getLoadValueType() != kvGph::Free, 0.0, q.get_value(),
-                                            column);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // --- voltage ---------------------------------------------------------------------------------
 
@@ -51,7 +39,7 @@ FemBCVoltage::FemBCVoltage() {
 FemBCVoltage::~FemBCVoltage() = default;
 
 void FemBCVoltage::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCVoltage");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCVoltage");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, "FemBCVoltage", "Voltage", "BCValueType", Voltage);
@@ -71,8 +59,8 @@ void FemBCVoltage::resume(Hdf5FileReader& reader, const std::string& path) {
 
 void FemBCVoltage::on_changed(const Obj::Property* property) {
   if (property == &Voltage) {
-    if (isUserEdit()) writeQuantity(*this, Voltage, 0);
-    if (mInternalChange == 0) markSolutionObsolete();
+    writeEditedColumn(Voltage, Voltage.getLoadValueType() != kvGph::Free, 0.0, 0);
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
@@ -96,8 +84,7 @@ void FemBCVoltage::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCVoltage::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  Voltage.onUnitsChanged(units);
+  convertQuantities(units, {&Voltage});
 }
 
 Obj::ProjectObjectExecReturn* FemBCVoltage::execute() {
@@ -105,15 +92,7 @@ Obj::ProjectObjectExecReturn* FemBCVoltage::execute() {
   return Obj::ProjectObject::execute();
 }
 
-void FemBCVoltage::updateCurrentStep(int step) {
-  if (!mTableData || step < 0 || step >= mTableData->rowCount()) return;
-  std::vector<bool> flags;
-  std::vector<double> values;
-  kvGph::LoadStepValueType kind;
-  if (!mTableData->getDependentDataByRow(step, flags, values, kind) || values.empty()) return;
-  InternalChange showing(*this);
-  Voltage.set_value(values.front());
-}
+void FemBCVoltage::updateCurrentStep(int step) { showStepRow(step, {&Voltage}); }
 
 // --- zero charge -----------------------------------------------------------------------------
 
@@ -129,7 +108,7 @@ FemBCZeroCharge::~FemBCZeroCharge() = default;
 // The table reaches the case row by row: it is stored with the condition, or a reopened
 // project would hand the constructor's rows instead.
 void FemBCZeroCharge::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCZeroCharge");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCZeroCharge");
   saveTableData(Obj::TableTimeValue, Obj::persist::openGroup(writer, own));
   FemConditionBase::save(writer, own);
 }
@@ -187,7 +166,7 @@ FemBCSurfaceCurrent::FemBCSurfaceCurrent() {
 FemBCSurfaceCurrent::~FemBCSurfaceCurrent() = default;
 
 void FemBCSurfaceCurrent::save(Hdf5FileWriter& writer, const std::string& path) {
-  const std::string own = prepare_own_group(writer, path, "FemBCSurfaceCurrent");
+  const std::string own = prepareLeafGroup(writer, path, "FemBCSurfaceCurrent");
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, "FemBCSurfaceCurrent", "Current", Current.get_value());
@@ -215,9 +194,8 @@ void FemBCSurfaceCurrent::resume(Hdf5FileReader& reader, const std::string& path
 void FemBCSurfaceCurrent::on_changed(const Obj::Property* property) {
   // The current and its direction both reach the case.
   if ((property == &Current || property == &ComponentX || property == &ComponentY ||
-       property == &ComponentZ) &&
-      mInternalChange == 0)
-    markSolutionObsolete();
+       property == &ComponentZ))
+    markValueChanged();
   FemBoundaryCondition::on_changed(property);
 }
 
@@ -291,7 +269,7 @@ void FemBCMagneticFluxDensity::setZeroIfBlank() {
 
 void FemBCMagneticFluxDensity::save(Hdf5FileWriter& writer, const std::string& path) {
   const char* cls = "FemBCMagneticFluxDensity";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::writeQuantity(*group, cls, "MagneticFluxDensityX", "BCValueTypeX", MagneticFluxDensityX);
@@ -323,9 +301,9 @@ void FemBCMagneticFluxDensity::on_changed(const Obj::Property* property) {
     if (property != components[k]) continue;
     if (isUserEdit()) {
       setZeroIfBlank();
-      writeQuantity(*this, *components[k], k);
+      writeEditedColumn(*components[k], components[k]->getLoadValueType() != kvGph::Free, 0.0, k);
     }
-    if (mInternalChange == 0) markSolutionObsolete();
+    markValueChanged();
   }
   FemBoundaryCondition::on_changed(property);
 }
@@ -354,10 +332,7 @@ void FemBCMagneticFluxDensity::deepCopy(const Obj::ProjectObject& other) {
 }
 
 void FemBCMagneticFluxDensity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
-  InternalChange converting(*this);
-  for (Obj::PropertyBCQuantity* q :
-       {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ})
-    q->onUnitsChanged(units);
+  convertQuantities(units, {&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ});
 }
 
 Obj::ProjectObjectExecReturn* FemBCMagneticFluxDensity::execute() {

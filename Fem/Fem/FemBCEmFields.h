@@ -29,7 +29,7 @@ class FemBCVoltage : public FemBoundaryCondition {
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
   /// "Voltage" shows the step's row.
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 
   Obj::PropertyBCVoltage Voltage;
 };
@@ -48,7 +48,7 @@ class FemBCZeroCharge : public FemBoundaryCondition {
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   Obj::ProjectObjectExecReturn* execute() override;
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 };
 
 /// A surface current of a magnitude along a direction, the same for every load step.
@@ -75,7 +75,7 @@ class FemBCSurfaceCurrent : public FemBoundaryCondition {
   /// the error) for a blank current.
   bool getBCValues(kvCAE::CAEBC* record) override;
   /// The current holds for every step: a step's row does not replace it.
-  virtual void updateCurrentStep(int) {}
+  void updateCurrentStep(int) override {}
 
   Obj::PropertyFloatScientific Current;
   Obj::PropertyFloatScientific ComponentX;

@@ -119,7 +119,7 @@ void FemBCLumpedPort::on_changed(const Obj::Property* property) {
     reachesCase = true;
   }
   // Every one of them is a value of the port's case rows.
-  if (reachesCase && mInternalChange == 0) markSolutionObsolete();
+  if (reachesCase) markValueChanged();
   FemBCPort::on_changed(property);
 }
 
@@ -177,7 +177,7 @@ void FemBCLumpedPort::updateCurrentStep(int step) {
 
 void FemBCLumpedPort::save(Hdf5FileWriter& writer, const std::string& path) {
   const char* cls = "FemBCLumpedPort";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, cls, "Direction", Direction.get_value());
@@ -235,8 +235,7 @@ FemBCWavePort::FemBCWavePort() {
 FemBCWavePort::~FemBCWavePort() = default;
 
 void FemBCWavePort::on_changed(const Obj::Property* property) {
-  if ((property == &Mode || property == &Offset || property == &Excitation) && mInternalChange == 0)
-    markSolutionObsolete();
+  if (property == &Mode || property == &Offset || property == &Excitation) markValueChanged();
   FemBCPort::on_changed(property);
 }
 
@@ -279,7 +278,7 @@ void FemBCWavePort::updateCurrentStep(int step) {
 
 void FemBCWavePort::save(Hdf5FileWriter& writer, const std::string& path) {
   const char* cls = "FemBCWavePort";
-  const std::string own = prepare_own_group(writer, path, cls);
+  const std::string own = prepareLeafGroup(writer, path, cls);
   {
     Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
     leaf::write(*group, cls, "Mode", Mode.get_value());

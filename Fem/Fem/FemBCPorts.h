@@ -31,7 +31,7 @@ class FemBCPort : public FemBoundaryCondition {
   void ExecuteAfterResume() override { FemConditionBase::ExecuteAfterResume(); }
   void deepCopy(const Obj::ProjectObject& other) override { FemConditionBase::deepCopy(other); }
   Obj::ProjectObjectExecReturn* execute() override;
-  virtual void updateCurrentStep(int step);
+  void updateCurrentStep(int step) override;
 };
 
 class FemBCLumpedPort : public FemBCPort {

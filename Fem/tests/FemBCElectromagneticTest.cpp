@@ -87,6 +87,11 @@ class EmConditionTest : public FemTest {
     table->getValuesByColumn(table->getYAxisColumn(component), flags, values);
     return values;
   }
+  /// A cell of a value column, entered in the table as a user does for a Tabular quantity.
+  static void setCell(Obj::ProjectObject* object, int row, int component, double value) {
+    kvGph::EditorCoreData* table = object->getCoreTableData();
+    table->setDataByRowColumn(row, table->getYAxisColumn(component), value);
+  }
   static std::vector<bool> flagsOf(Obj::ProjectObject* object, int component) {
     kvGph::EditorCoreData* table = object->getCoreTableData();
     std::vector<bool> flags;
@@ -552,7 +557,9 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
     q->setLoadValueType_NoEvent(kvGph::Tabular);
     for (long step = 1; step <= 3; ++step) {
       setCurrentStep(step);
-      q->set_value(10.0 * double(step));
+      setCell(leaf, int(step), 0, 10.0 * double(step));
+      // Editing the property of a Tabular quantity leaves its column alone.
+      q->set_value(-1.0);
     }
     const std::vector<double> steps{0, 10, 20, 30};
     ASSERT_EQ(column(leaf, 0), steps) << t.cls;
@@ -615,10 +622,9 @@ TEST_F(EmConditionTest, UnitRoundTripsConvertEachValueAndColumnOnce) {
   field.ElectricFieldX.set_value(100.0);  // V/m, constant
   auto& density = as<Fem::FemBCChargeDensity>(add("Fem::FemBCChargeDensity", "Rho"));
   density.SurfaceChargeDensity.setLoadValueType_NoEvent(kvGph::Tabular);
-  setCurrentStep(1);
-  density.SurfaceChargeDensity.set_value(2.0e-3);  // C/m², tabular
-  setCurrentStep(2);
-  density.SurfaceChargeDensity.set_value(3.0e-3);
+  setCell(&density, 1, 0, 2.0e-3);  // C/m², tabular
+  setCell(&density, 2, 0, 3.0e-3);
+  density.updateCurrentStep(2);
   auto& sigma = as<Fem::FemBCEmConductivity>(add("Fem::FemBCEmConductivity", "Sigma"));
   sigma.Conductivity.set_value(5.8e7);
   sigma.Permeability.set_value(2.0);
@@ -940,10 +946,9 @@ TEST_F(EmConditionTest, EveryLeafSavesAndReopensEqual) {
   };
   auto* voltageRef = add<Fem::FemBCVoltage>("Fem::FemBCVoltage", "RefV");
   voltageRef->Voltage.setLoadValueType_NoEvent(kvGph::Tabular);
-  setCurrentStep(1);
-  voltageRef->Voltage.set_value(3.0);
-  setCurrentStep(2);
-  voltageRef->Voltage.set_value(4.0);
+  setCell(voltageRef, 1, 0, 3.0);
+  setCell(voltageRef, 2, 0, 4.0);
+  voltageRef->updateCurrentStep(2);
   auto* groundRef = add("Fem::FemBCEmGround", "RefG");
   const long v = voltageRef->getObjectId(), g = groundRef->getObjectId();
   const std::vector<Stored> stored = {
