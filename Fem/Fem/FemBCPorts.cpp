@@ -162,17 +162,9 @@ bool FemBCLumpedPort::getBCValues(kvCAE::CAEBC* record) {
   return true;
 }
 
-void FemBCLumpedPort::updateCurrentStep(int step) {
-  if (!mTableData || step < 0 || step >= mTableData->rowCount()) return;
-  std::vector<bool> flags;
-  std::vector<double> values;
-  kvGph::LoadStepValueType kind;
-  if (!mTableData->getDependentDataByRow(step, flags, values, kind) || values.size() != 6) return;
-  InternalChange showing(*this);
-  Obj::PropertyFloatScientific* properties[] = {&Resistance,        &Inductance,
-                                                &Capacitance,       &SurfaceResistance,
-                                                &SurfaceInductance, &SurfaceCapacitance};
-  for (int k = 0; k < 6; ++k) properties[k]->set_value(values[k]);
+void FemBCLumpedPort::updateCurrentStep(int) {
+  // The port hands its properties for every step (the table only follows them): a step's row,
+  // the zeros of time 0 among them, must not replace what the solver receives.
 }
 
 void FemBCLumpedPort::save(Hdf5FileWriter& writer, const std::string& path) {

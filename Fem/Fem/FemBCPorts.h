@@ -60,7 +60,7 @@ class FemBCLumpedPort : public FemBCPort {
   /// Steps 1 to the study's number of steps, each with the kind, the three values "Defined
   /// By" selects, the direction and the excitation flag.
   bool getBCValues(kvCAE::CAEBC* record) override;
-  /// The six values show the step's row.
+  /// The values hold for every step: a step's row leaves them.
   void updateCurrentStep(int step) override;
   /// The circuit or the surface values are shown, as "Defined By" says.
   void updateValueVisibility();

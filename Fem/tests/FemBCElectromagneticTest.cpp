@@ -580,7 +580,7 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
     EXPECT_EQ(wholeTable(leaf)[0], (std::vector<double>{0, 1, 2, 3.5})) << t.cls;
   }
 
-  // The impedance and the lumped port show the step's values, each in its own property.
+  // The impedance shows the step's three values, each in its own property.
   auto& impedance = as<Fem::FemBCEmImpedance>(add("Fem::FemBCEmImpedance", "Z"));
   kvGph::EditorCoreData* table = impedance.getCoreTableData();
   ASSERT_TRUE(table->setDependentDataByRow(2, std::vector<double>{4.0, 5e-9, 6e-12}));
@@ -593,17 +593,23 @@ TEST_F(EmConditionTest, LookingAtAStepShowsItsRowAndRewritesNothing) {
   impedance.updateCurrentStep(7);  // no such row
   EXPECT_EQ(impedance.SurfaceResistance.get_value(), 4.0);
 
+  // The lumped port hands its properties for every step: no step's row replaces them, not
+  // even the zeros of time 0.
   auto& lumped = as<Fem::FemBCLumpedPort>(add("Fem::FemBCLumpedPort", "Lumped"));
+  lumped.Resistance.set_value(50.0);
+  lumped.Inductance.set_value(1e-9);
+  kvCAE::CAEBC before(lumped.getObjectId());
+  lumped.getBCValues(&before);
   ASSERT_TRUE(
-      lumped.getCoreTableData()->setDependentDataByRow(1, std::vector<double>{1, 2, 3, 4, 5, 6}));
-  const auto lumpedTable = wholeTable(&lumped);
-  lumped.updateCurrentStep(1);
-  EXPECT_EQ((std::vector<double>{
-                lumped.Resistance.get_value(), lumped.Inductance.get_value(),
-                lumped.Capacitance.get_value(), lumped.SurfaceResistance.get_value(),
-                lumped.SurfaceInductance.get_value(), lumped.SurfaceCapacitance.get_value()}),
-            (std::vector<double>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(wholeTable(&lumped), lumpedTable);
+      lumped.getCoreTableData()->setDependentDataByRow(2, std::vector<double>{1, 2, 3, 4, 5, 6}));
+  for (int step : {0, 2}) {
+    lumped.updateCurrentStep(step);
+    EXPECT_EQ(lumped.Resistance.get_value(), 50.0) << step;
+    EXPECT_EQ(lumped.Inductance.get_value(), 1e-9) << step;
+  }
+  kvCAE::CAEBC after(lumped.getObjectId());
+  lumped.getBCValues(&after);
+  expectRows(rowsOf(after), rowsOf(before), "lumped port after step views");
 
   // A current holds for every step: a step's (unrelated) row does not replace it.
   auto& current = as<Fem::FemBCCurrent>(add("Fem::FemBCCurrent", "I"));
@@ -634,6 +640,8 @@ TEST_F(EmConditionTest, UnitRoundTripsConvertEachValueAndColumnOnce) {
   voltage.Voltage.set_value(10.0);
   auto& drop = as<Fem::FemBCEmVoltageDrop>(add("Fem::FemBCEmVoltageDrop", "Drop"));
   drop.VoltageDrop.set_value(1.5);
+  auto& radiation = as<Fem::FemBCEmRadiation>(add("Fem::FemBCEmRadiation", "Radiation"));
+  radiation.Radiation.set_value(0.3);
 
   struct Watched {
     Obj::ProjectObject* leaf;
@@ -670,6 +678,7 @@ TEST_F(EmConditionTest, UnitRoundTripsConvertEachValueAndColumnOnce) {
   density.updateCurrentStep(2);
   EXPECT_NEAR(density.SurfaceChargeDensity.get_value() / mm[2], 1.0, 1e-12);
   EXPECT_EQ(sigma.Permeability.get_value(), 2.0);
+  EXPECT_EQ(radiation.Radiation.get_value(), 0.3);  // plain numbers keep their values
   EXPECT_FALSE(solutionObsolete());
 
   useSystem(1);
