@@ -136,6 +136,20 @@ void AppFemModel::initFem() {
   FemInitialAcc::init();
   FemInitialPressure::init();
   FemInitialTemperature::init();
+  {
+    // What the studies ask of their conditions.
+    auto& hooks = KeyObjectHooks::instance();
+    hooks.conditionKind = [](Obj::ProjectObject& object) {
+      auto* condition = dynamic_cast<FemConditionBase*>(&object);
+      return condition ? condition->getConditionType() : 0;
+    };
+    hooks.updateConditionTimeSteps = [](Obj::ProjectObject& object, const std::vector<double>& endTimes) {
+      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->updateTimeSteps(endTimes);
+    };
+    hooks.setConditionEndTime = [](Obj::ProjectObject& object, int step, double time) {
+      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
+    };
+  }
   // Electromagnetic boundary conditions: markers, single values, impedance, fields, currents,
   // current density and ports (the port base before its leaves).
   FemBCEmGround::init();
@@ -162,20 +176,6 @@ void AppFemModel::initFem() {
   FemBCPort::init();
   FemBCLumpedPort::init();
   FemBCWavePort::init();
-  {
-    // What the studies ask of their conditions.
-    auto& hooks = KeyObjectHooks::instance();
-    hooks.conditionKind = [](Obj::ProjectObject& object) {
-      auto* condition = dynamic_cast<FemConditionBase*>(&object);
-      return condition ? condition->getConditionType() : 0;
-    };
-    hooks.updateConditionTimeSteps = [](Obj::ProjectObject& object, const std::vector<double>& endTimes) {
-      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->updateTimeSteps(endTimes);
-    };
-    hooks.setConditionEndTime = [](Obj::ProjectObject& object, int step, double time) {
-      if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
-    };
-  }
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();
