@@ -470,14 +470,7 @@ void FemBCElectricField::on_changed(const Obj::Property* property) {
 
 int FemBCElectricField::check_input() {
   return gate(*this, 8, [this] {
-    const Obj::PropertyBCQuantity* components[] = {&ElectricFieldX, &ElectricFieldY,
-                                                   &ElectricFieldZ};
-    for (int k = 0; k < 3; ++k) {
-      const int r =
-          checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
-      if (r != Interface::Valid) return r;
-    }
-    return static_cast<int>(Interface::Valid);
+    return checkQuantities({&ElectricFieldX, &ElectricFieldY, &ElectricFieldZ});
   });
 }
 

@@ -310,14 +310,7 @@ void FemBCMagneticFluxDensity::on_changed(const Obj::Property* property) {
 
 int FemBCMagneticFluxDensity::check_input() {
   return gate(*this, 10, [this] {
-    const Obj::PropertyBCQuantity* components[] = {&MagneticFluxDensityX, &MagneticFluxDensityY,
-                                                   &MagneticFluxDensityZ};
-    for (int k = 0; k < 3; ++k) {
-      const int r =
-          checkBCQuantity(components[k]->getLoadValueType(), components[k]->get_value(), k, 2);
-      if (r != Interface::Valid) return r;
-    }
-    return static_cast<int>(Interface::Valid);
+    return checkQuantities({&MagneticFluxDensityX, &MagneticFluxDensityY, &MagneticFluxDensityZ});
   });
 }
 
