@@ -1,4 +1,7 @@
 #include "AppFemModel.h"
+#include "Fem/FemBCElectromagnetic.h"
+#include "Fem/FemBCEmFields.h"
+#include "Fem/FemBCPorts.h"
 
 #include "Fem/FemProbeObject.h"
 #include "Fem/FemResultKinds.h"
@@ -181,6 +184,32 @@ void AppFemModel::initFem() {
       if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
     };
   }
+  // Electromagnetic boundary conditions: markers, single values, impedance, fields, currents,
+  // current density and ports (the port base before its leaves).
+  FemBCEmGround::init();
+  FemBCEmPEC::init();
+  FemBCEmPMC::init();
+  FemBCEmInsulating::init();
+  FemBCEmFloating::init();
+  FemBCEmRadiation::init();
+  FemBCEmSink::init();
+  FemBCEmTangentialH::init();
+  FemBCEmVoltageDrop::init();
+  FemBCEmImpedance::init();
+  FemBCElectricField::init();
+  FemBCCharge::init();
+  FemBCChargeDensity::init();
+  FemBCEmConductivity::init();
+  FemBCCurrent::init();
+  FemBCEmAbsorbing::init();
+  FemBCVoltage::init();
+  FemBCSurfaceCurrent::init();
+  FemBCZeroCharge::init();
+  FemBCMagneticFluxDensity::init();
+  FemBCCurrentDensity::init();
+  FemBCPort::init();
+  FemBCLumpedPort::init();
+  FemBCWavePort::init();
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();
