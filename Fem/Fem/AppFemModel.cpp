@@ -41,6 +41,12 @@
 #include "Fem/FemSolutionInformation.h"
 #include "Fem/FemStudy.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/MdGeometryGroup.h"
+#include "Fem/MdHostServices.h"
+#include "Fem/MdMeshSettings.h"
+#include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
+#include "Fem/ProjectMd.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/ProjectFem.h"
 
@@ -223,7 +229,15 @@ void AppFemModel::initFem() {
   FemCoordinateSystem::init();
   FemCoordinateSystemGlobal::init();
   FemCoordinateSystems::init();
-  // Molecular dynamics.
+  // Molecular dynamics: the project, its geometry group, study, settings and mesh settings.
+  // The MD services answer below the FEM ones for the projects that are theirs.
+  Md::ProjectMd::init();
+  Md::MdGeometryGroup::init();
+  Md::MdStudy::init();
+  Md::MdStudySettings::init();
+  Md::MdMeshSettings::init();
+  static Md::MdHostServices mdServices;
+  Geom::HostServices::install(&mdServices);
 
   static FemHostServices services;
   Geom::HostServices::install(&services);

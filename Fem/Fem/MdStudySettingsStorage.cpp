@@ -1,0 +1,277 @@
+// The molecular-dynamics study settings in the project file, their copy and their JSON record.
+
+#include <json/json.h>
+
+#include "ApplicationDPImporter.h"
+#include "Fem/MdStoredValues.h"
+#include "Fem/MdStudySettings.h"
+#include "Hdf5FileReader.h"
+#include "Hdf5FileWriter.h"
+#include "PersistenceHelpers.h"
+
+namespace Md {
+
+using H = MdStudySettingsHelper;
+
+void MdStudySettings::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = Obj::persist::childPath(path, "Obj", getObjectId());
+  {
+    Hdf5ErrorHandlerResource quiet;
+    HdfUtilities::createGroups(own, writer.getFileHandle(), true);
+  }
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto write = [&](const char* name, const auto& value) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write MdStudySettings::") + name + ".");
+    };
+    auto flag = [](const Obj::PropertyBoolean& on) { return static_cast<char>(on.get_value() ? 1 : 0); };
+    auto ints = [&](Obj::eSpreadsheetDataType kind) {
+      std::vector<int> values;
+      mSheet->getDataByColumn(kind, values);
+      return values;
+    };
+    auto doubles = [&](Obj::eSpreadsheetDataType kind) {
+      std::vector<double> values;
+      mSheet->getDataByColumn(kind, values);
+      return values;
+    };
+    using namespace Obj;
+    write("ClassType", std::string(getTypeId().get_name()));
+    write("NumberOfSteps", NumberOfSteps.get_value());
+    write("CurrentStep", CurrentStep.get_value());
+    write("EndTimes", mEndTimes);
+    write("AutoTimeStepping", AutoTimeStepping.get_value());
+    write("DefinedBy", ints(SSDefinedBy));
+    write("NumberOfSubsteps", ints(SSSubsteps));
+    write("InitialSubsteps", InitialSubsteps.get_value());
+    write("MinimumSubsteps", MinimumSubsteps.get_value());
+    write("MaximumSubsteps", MaximumSubsteps.get_value());
+    write("TimeStep", doubles(SSTimeStep));
+    write("InitialTimeStep", InitialTimeStep.get_value());
+    write("MinimumTimeStep", MinimumTimeStep.get_value());
+    write("MaximumTimeStep", MaximumTimeStep.get_value());
+    write("StepOption", ints(SSStepOption));
+    write("AnalysisType", ints(SSStudyType));
+    write("Solver", Solver.get_value());
+    write("CommunicationMode", CommunicationMode.get_value());
+    write("CommunicationCutOff", CommunicationCutOff.get_value());
+    write("CommunicateVelocity", flag(CommunicateVelocity));
+    write("NeighborSkinDistance", NeighborSkinDistance.get_value());
+    write("NeighborStyle", NeighborStyle.get_value());
+    write("PairStyle", PairStyle.get_value());
+    write("CutOff", CutOff.get_value());
+    write("PotentialDepth", PotentialDepth.get_value());
+    write("ZeroCrossingDistance", ZeroCrossingDistance.get_value());
+    write("GranularType", GranularType.get_value());
+    write("ElasticConstant", ElasticConstant.get_value());
+    write("DampCoefficient", DampCoefficient.get_value());
+    write("StaticYieldCriterion", StaticYieldCriterion.get_value());
+    write("DampEnabled", flag(DampEnabled));
+    write("PeriDynPotential", Potential.get_value());
+    write("PeriC", SpringConstant.get_value());
+    write("PeriHorizon", Horizon.get_value());
+    write("PeriS00", S00.get_value());
+    write("PeriAlpha", Alpha.get_value());
+    write("PeriK", BulkModulus.get_value());
+    write("PeriG", ShearModulus.get_value());
+    write("PeriLambdai", Lambdai.get_value());
+    write("PeriTaubi", Taubi.get_value());
+    write("PeriYieldStress", YieldStress.get_value());
+    write("PeriParticleDensity", ParticleDensity.get_value());
+    write("PeriParticleVolume", ParticleVolume.get_value());
+    write("HybirdType", HybirdType.get_value());
+    write("HybridSubStyles", std::string(HybridSubStyles.get_value()));
+    write("ExtraCommands", std::string(ExtraCommands.get_value()));
+    write("AbsoluteTolerance", doubles(SSAbsoluteTolerance));
+    write("RelativeTolerance", doubles(SSRelativeTolerance));
+    write("MaximumIterations", ints(SSMaximumIterations));
+    write("NumberOfModes", ints(SSNumberOfModes));
+    write("LancosTolerance", doubles(SSLancosTolerance));
+    write("LancosIterations", ints(SSLancosIterations));
+    write("StartMode", ints(SSStartMode));
+    write("EndMode", ints(SSEndMode));
+  }
+  Obj::ProjectObject::save(writer, own);
+}
+
+void MdStudySettings::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  using namespace Obj;
+  // A missing or differently typed value keeps what the property holds.
+  auto keepInt = [&](const char* name, auto& property) { stored::integerInto(group, name, property); };
+  auto keepDouble = [&](const char* name, auto& property) { stored::numberInto(group, name, property); };
+  auto keepFlag = [&](const char* name, Obj::PropertyBoolean& property) {
+    Importer::resumeAttribute(group, name, property, false);
+  };
+  auto keepText = [&](const char* name, Obj::PropertyString& property) {
+    std::string value;
+    if (stored::text(group, name, value)) property.set_value_no_event(value);
+  };
+  (void)Importer::resumeUInt(group, "Version");
+
+  keepInt("NumberOfSteps", NumberOfSteps);
+  keepInt("CurrentStep", CurrentStep);
+  mEndTimes.clear();
+  Importer::resumeAttribute(group, "EndTimes", mEndTimes);
+  keepInt("AutoTimeStepping", AutoTimeStepping);
+
+  // A stored count beyond what a study can have sizes nothing: the end times say how many
+  // steps there are.
+  long n = NumberOfSteps.get_value();
+  if (n < 1 || n > loadStepsRange.UpperBound) {
+    n = mEndTimes.empty() || static_cast<long>(mEndTimes.size()) > loadStepsRange.UpperBound
+            ? 1
+            : static_cast<long>(mEndTimes.size());
+    NumberOfSteps.set_value_no_event(n);
+  }
+  mLastSteps = n;
+  const std::size_t rows = static_cast<std::size_t>(n);
+  auto intList = [&](const char* name, int fallback) {
+    std::vector<int> values;
+    if (!Importer::resumeAttribute(group, name, values)) values.assign(rows, fallback);
+    return values;
+  };
+  auto doubleList = [&](const char* name, double fallback) {
+    std::vector<double> values;
+    if (!group->getAttribute(name)) values.assign(rows, fallback);
+    else Importer::resumeAttribute(group, name, values);
+    return values;
+  };
+  const std::vector<int> definedBy = intList("DefinedBy", H::_iDefinedBy);
+  const std::vector<int> substeps = intList("NumberOfSubsteps", H::_iNumSubsteps);
+  keepInt("InitialSubsteps", InitialSubsteps);
+  keepInt("MinimumSubsteps", MinimumSubsteps);
+  keepInt("MaximumSubsteps", MaximumSubsteps);
+  const std::vector<double> timeSteps = doubleList("TimeStep", H::_dTimeStep);
+  keepDouble("InitialTimeStep", InitialTimeStep);
+  keepDouble("MinimumTimeStep", MinimumTimeStep);
+  keepDouble("MaximumTimeStep", MaximumTimeStep);
+  keepInt("Solver", Solver);
+  keepInt("CommunicationMode", CommunicationMode);
+  keepDouble("CommunicationCutOff", CommunicationCutOff);
+  keepFlag("CommunicateVelocity", CommunicateVelocity);
+  keepDouble("NeighborSkinDistance", NeighborSkinDistance);
+  keepInt("NeighborStyle", NeighborStyle);
+  keepInt("PairStyle", PairStyle);
+  keepDouble("CutOff", CutOff);
+  keepDouble("PotentialDepth", PotentialDepth);
+  keepDouble("ZeroCrossingDistance", ZeroCrossingDistance);
+  keepInt("GranularType", GranularType);
+  keepDouble("ElasticConstant", ElasticConstant);
+  keepDouble("DampCoefficient", DampCoefficient);
+  keepDouble("StaticYieldCriterion", StaticYieldCriterion);
+  keepFlag("DampEnabled", DampEnabled);
+  keepInt("PeriDynPotential", Potential);
+  keepDouble("PeriC", SpringConstant);
+  keepDouble("PeriHorizon", Horizon);
+  keepDouble("PeriS00", S00);
+  keepDouble("PeriAlpha", Alpha);
+  keepDouble("PeriK", BulkModulus);
+  keepDouble("PeriG", ShearModulus);
+  keepDouble("PeriLambdai", Lambdai);
+  keepDouble("PeriTaubi", Taubi);
+  keepDouble("PeriYieldStress", YieldStress);
+  keepDouble("PeriParticleDensity", ParticleDensity);
+  keepDouble("PeriParticleVolume", ParticleVolume);
+  keepInt("HybirdType", HybirdType);
+  keepText("HybridSubStyles", HybridSubStyles);
+  keepText("ExtraCommands", ExtraCommands);
+  const std::vector<int> modes = intList("NumberOfModes", H::_initNumModes);
+  const std::vector<double> lanTol = doubleList("LancosTolerance", H::_initLancosTol);
+  const std::vector<int> lanIter = intList("LancosIterations", H::_initLancosIters);
+  const std::vector<int> startModes = intList("StartMode", H::_initStartMode);
+  const std::vector<int> endModes = intList("EndMode", H::_initEndMode);
+  const std::vector<double> absTol = doubleList("AbsoluteTolerance", H::_initAbsTol);
+  const std::vector<double> relTol = doubleList("RelativeTolerance", H::_initRelTol);
+  const std::vector<int> maxIter = intList("MaximumIterations", H::_initIterMax);
+
+  mSheet->setEntryValues(SSEndTime, mEndTimes);
+  mSheet->setEntryValues(SSDefinedBy, definedBy);
+  mSheet->setEntryValues(SSSubsteps, substeps);
+  mSheet->setEntryValues(SSTimeStep, timeSteps);
+  mSheet->setEntryValues(SSNumberOfModes, modes);
+  mSheet->setEntryValues(SSLancosTolerance, lanTol);
+  mSheet->setEntryValues(SSLancosIterations, lanIter);
+  mSheet->setEntryValues(SSStartMode, startModes);
+  mSheet->setEntryValues(SSEndMode, endModes);
+  mSheet->setEntryValues(SSAbsoluteTolerance, absTol);
+  mSheet->setEntryValues(SSRelativeTolerance, relTol);
+  mSheet->setEntryValues(SSMaximumIterations, maxIter);
+
+  const long r = CurrentStep.get_value() - 1;
+  if (r >= 0 && r < n) {
+    const std::size_t row = static_cast<std::size_t>(r);
+    if (row < mEndTimes.size()) CurrentEndTime.set_value_no_event(mEndTimes[row]);
+    auto setInt = [&](Obj::PropertyInteger& p, const std::vector<int>& list) {
+      if (row < list.size()) p.set_value_no_event(list[row]);
+    };
+    auto setDouble = [&](auto& p, const std::vector<double>& list) {
+      if (row < list.size()) p.set_value_no_event(list[row]);
+    };
+    setInt(DefinedBy, definedBy);
+    setInt(NumberOfSubsteps, substeps);
+    setDouble(TimeStep, timeSteps);
+    setDouble(AbsoluteTolerance, absTol);
+    setDouble(RelativeTolerance, relTol);
+    setInt(MaximumIterations, maxIter);
+  }
+}
+
+void MdStudySettings::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const MdStudySettings*>(&other)) {
+    Solver = o->Solver;
+    CommunicationMode = o->CommunicationMode;
+    for (auto [to, from] : std::initializer_list<std::pair<Obj::PropertyFloatScientific*, const Obj::PropertyFloatScientific*>>{
+             {&CommunicationCutOff, &o->CommunicationCutOff}, {&NeighborSkinDistance, &o->NeighborSkinDistance},
+             {&CutOff, &o->CutOff}, {&PotentialDepth, &o->PotentialDepth},
+             {&ZeroCrossingDistance, &o->ZeroCrossingDistance}, {&ElasticConstant, &o->ElasticConstant},
+             {&DampCoefficient, &o->DampCoefficient}, {&StaticYieldCriterion, &o->StaticYieldCriterion},
+             {&SpringConstant, &o->SpringConstant}, {&BulkModulus, &o->BulkModulus},
+             {&ShearModulus, &o->ShearModulus}, {&Horizon, &o->Horizon}, {&S00, &o->S00}, {&Alpha, &o->Alpha},
+             {&Lambdai, &o->Lambdai}, {&Taubi, &o->Taubi}, {&YieldStress, &o->YieldStress},
+             {&ParticleDensity, &o->ParticleDensity}, {&ParticleVolume, &o->ParticleVolume},
+             {&RelativeTolerance, &o->RelativeTolerance}, {&AbsoluteTolerance, &o->AbsoluteTolerance}}) {
+      to->set_value_no_event(from->get_value());
+      to->set_ranges(from->get_ranges());
+    }
+    for (auto [to, from] : std::initializer_list<std::pair<Obj::PropertyBoolean*, const Obj::PropertyBoolean*>>{
+             {&CommunicateVelocity, &o->CommunicateVelocity}, {&DampEnabled, &o->DampEnabled}})
+      to->set_value_no_event(from->get_value());
+    NeighborStyle = o->NeighborStyle;
+    PairStyle = o->PairStyle;
+    GranularType = o->GranularType;
+    Potential = o->Potential;
+    HybirdType = o->HybirdType;
+    HybridSubStyles.set_value_no_event(o->HybridSubStyles.get_value());
+    ExtraCommands.set_value_no_event(o->ExtraCommands.get_value());
+    for (auto [to, from] : std::initializer_list<std::pair<Obj::PropertyIntegerRange*, const Obj::PropertyIntegerRange*>>{
+             {&NumberOfSteps, &o->NumberOfSteps}, {&CurrentStep, &o->CurrentStep},
+             {&NumberOfSubsteps, &o->NumberOfSubsteps}, {&InitialSubsteps, &o->InitialSubsteps},
+             {&MinimumSubsteps, &o->MinimumSubsteps}, {&MaximumSubsteps, &o->MaximumSubsteps},
+             {&MaximumIterations, &o->MaximumIterations}}) {
+      to->set_value_no_event(from->get_value());
+      to->set_ranges(from->get_ranges());
+    }
+    CurrentEndTime = o->CurrentEndTime;
+    AutoTimeStepping = o->AutoTimeStepping;
+    DefinedBy = o->DefinedBy;
+    TimeStep = o->TimeStep;
+    InitialTimeStep = o->InitialTimeStep;
+    MinimumTimeStep = o->MinimumTimeStep;
+    MaximumTimeStep = o->MaximumTimeStep;
+    mEndTimes = o->mEndTimes;
+    mLastSteps = o->mLastSteps;
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+void MdStudySettings::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Md::MdStudySettings";
+  value["label"] = Label.get_value();
+}
+
+}  // namespace Md

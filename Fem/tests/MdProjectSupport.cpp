@@ -1,0 +1,99 @@
+#include "MdProjectSupport.h"
+
+#include "Application.h"
+#include "Fem/AppFemModel.h"
+#include "Fem/MdKeyObjectHooks.h"
+#include "FemProjectSupport.h"
+
+#define MDSTAND_SOURCE(cls, name)                                                   \
+  KV_PROPERTY_COMMON_(cls)                                                          \
+  void* cls::create() { return static_cast<Viraz::RootClass*>(new cls()); }         \
+  void cls::init() {                                                                \
+    Viraz::RootClass::initSubclass(classTypeId, name, "Obj::ProjectObject", cls::create); \
+    propertyData.parentPropertyData = Obj::ProjectObject::get_property_data_ref();  \
+  }
+
+MDSTAND_SOURCE(mdstand::Solution, "mdstand::Solution")
+MDSTAND_SOURCE(mdstand::MeshGroup, "mdstand::MeshGroup")
+
+namespace mdstand {
+
+bool Gui::saveToTemporaryFile() {
+  ++temporarySaves;
+  if (temporaryFile.empty()) return false;
+  Obj::Application::_pcSingleton->setApplicationFile(temporaryFile.c_str());
+  return true;
+}
+
+void ensureMdModel() {
+  static const bool started = [] {
+    femstand::ensureFemModel();
+    Solution::init();
+    MeshGroup::init();
+    auto& hooks = Md::MdKeyObjectHooks::instance();
+    // The stand-ins record; the model's own classes keep their answers.
+    hooks.setSolvedState = [real = hooks.setSolvedState](Obj::ProjectObject& object, int state) {
+      if (auto* s = dynamic_cast<Solution*>(&object)) s->solvedState = state;
+      else if (real) real(object, state);
+    };
+    hooks.updateMeshStatus = [real = hooks.updateMeshStatus](Obj::ProjectObject& object,
+                                                             const std::vector<unsigned int>& ids) {
+      if (auto* m = dynamic_cast<MeshGroup*>(&object)) m->statusUpdates.push_back(ids);
+      else if (real) real(object, ids);
+    };
+    hooks.updateAfterMesh = [real = hooks.updateAfterMesh](Obj::ProjectObject& object) {
+      if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->meshedUpdates;
+      else if (real) real(object);
+    };
+    hooks.clearGeneratedMesh = [real = hooks.clearGeneratedMesh](Obj::ProjectObject& object) {
+      if (auto* m = dynamic_cast<MeshGroup*>(&object)) ++m->clearedMeshes;
+      else if (real) real(object);
+    };
+    return true;
+  }();
+  (void)started;
+}
+
+void MdTest::SetUp() {
+  ensureMdModel();
+  shapetest::ShapeTest::SetUp();
+  Geom::HostServices::install(&mdGui);
+  md = newMdProject("Md");
+  geometry = md->getMdGeometryGroup();
+  study = md->getMdStudy();
+  settings = study ? study->getSettings() : nullptr;
+  solution = dynamic_cast<Solution*>(md->getSolution());
+}
+
+void MdTest::TearDown() {
+  Geom::HostServices::uninstall(&mdGui);
+  shapetest::ShapeTest::TearDown();
+}
+
+Md::ProjectMd* MdTest::newMdProject(const char* name) {
+  auto* project = newProject<Md::ProjectMd>(name);
+  Obj::ProjectObject* g = project->add_object("Md::MdGeometryGroup", "Geometry");
+  auto* s = dynamic_cast<Md::MdStudy*>(project->add_object("Md::MdStudy", "Study"));
+  if (s) s->setSettings(dynamic_cast<Md::MdStudySettings*>(project->add_object("Md::MdStudySettings", "Study Settings")));
+  Obj::ProjectObject* a = project->add_object("mdstand::Solution", "Solution");
+  project->setKeyObjects(g, nullptr, nullptr, s, a);
+  return project;
+}
+
+MeshGroup* MdTest::addMeshGroup(Md::ProjectMd* project) {
+  auto* mesh = dynamic_cast<MeshGroup*>(project->add_object("mdstand::MeshGroup", "Mesh"));
+  project->setKeyObject(Obj::MeshGroupType, mesh);
+  return mesh;
+}
+
+std::string MdTest::scratch(const std::string& name) const {
+  return femtest::freshFolder(std::string("md-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                              "-" + name);
+}
+
+void MdTest::markSolved() {
+  solution->setObjectState(Interface::Valid);
+  solution->solvedState = 41;
+}
+
+}  // namespace mdstand

@@ -1,0 +1,631 @@
+// The molecular-dynamics study settings (visibility, pair-style codes and parameters, refusals
+// that LAMMPS would otherwise stop at, the solution's state), their step table (end times,
+// current step, substep record with LAMMPS's own time steps), their storage, and the study.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "CAEEquation.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "Hdf5FileWriter.h"
+#include "MdProjectSupport.h"
+#include "kvUnitSentinel.h"
+
+namespace {
+
+using mdstand::MdTest;
+
+const std::vector<std::string> settingsNames = {
+    "Solver",           "Communication Mode", "Communication Cut Off", "Communicate Velocity",
+    "Neighbor Skin Distance", "Neighbor Style", "Pair Style",          "Cut Off",
+    "Potential Depth",  "Zero-Crossing Distance", "Granular Type",      "Elastic Constant",
+    "Damp Coefficient", "Static Yield Criterion", "Damp Enabled",       "Potential",
+    "Spring Constant",  "Bulk Modulus",       "Shear Modulus",          "Horizon",
+    "s00",              "alpha",              "Lambdai",                "Taubi",
+    "Yield Stress",     "Particle Density",   "Particle Volume",        "Hybird Type",
+    "Hybrid Sub Styles", "Extra Commands",    "Number of Steps",        "Current Step",
+    "Current End Time", "Auto Time Stepping", "Defined By",             "Number of Substeps",
+    "Initial Substeps", "Minimum Substeps",   "Maximum Substeps",       "Time Step",
+    "Initial Time Step", "Minimum Time Step", "Maximum Time Step",      "Relative Tolerance",
+    "Absolute Tolerance", "Maximum Iterations"};
+
+const std::vector<std::string> alwaysShown = {
+    "Solver",      "Communication Mode", "Communication Cut Off", "Communicate Velocity", "Neighbor Skin Distance",
+    "Neighbor Style", "Pair Style",      "Extra Commands",        "Number of Steps",      "Current Step",
+    "Current End Time", "Auto Time Stepping"};
+
+std::vector<std::string> shown(const Obj::PropertyDS& object) {
+  std::vector<std::string> visible;
+  for (const std::string& name : settingsNames) {
+    const Obj::Property* property = object.get_property_by_name(name.c_str());
+    EXPECT_NE(property, nullptr) << name;
+    if (property && !property->testStatus(Obj::Property::Hidden)) visible.push_back(name);
+  }
+  return visible;
+}
+
+std::vector<std::string> inTableOrder(std::vector<std::string> names) {
+  std::vector<std::string> ordered;
+  for (const std::string& name : settingsNames)
+    if (std::find(names.begin(), names.end(), name) != names.end()) ordered.push_back(name);
+  return ordered;
+}
+
+TEST_F(MdTest, PairStylesGiveTheirCodeParametersAndRows) {
+  const double unset = kvUnit::invalidValue();
+  EXPECT_EQ(settings->getPairStyle(), 0);
+  std::vector<double> values{1.0};
+  settings->getPairParameters(values);
+  EXPECT_TRUE(values.empty());
+  EXPECT_EQ(settings->getCommunicationMode(), kvCAE::COMM_MODE_SINGLE);
+  EXPECT_EQ(settings->getNeighborStyle(), kvCAE::MD_NEIGHBOR_BIN);
+  EXPECT_EQ(shown(*settings), inTableOrder(alwaysShown));
+
+  settings->ElasticConstant.set_value_no_event(10.0);
+  settings->DampCoefficient.set_value_no_event(0.5);
+  settings->StaticYieldCriterion.set_value_no_event(0.2);
+  settings->BulkModulus.set_value_no_event(2.0);
+  settings->ShearModulus.set_value_no_event(3.0);
+  settings->Horizon.set_value_no_event(4.0);
+  settings->S00.set_value_no_event(5.0);
+  settings->Alpha.set_value_no_event(6.0);
+  settings->Lambdai.set_value_no_event(7.0);
+  settings->Taubi.set_value_no_event(8.0);
+  settings->YieldStress.set_value_no_event(9.0);
+  settings->SpringConstant.set_value_no_event(11.0);
+  struct Case {
+    long style;
+    const char* variantName;
+    long variant;
+    int code;
+    std::vector<double> parameters;
+    std::vector<std::string> rows;
+  };
+  const std::vector<std::string> peri = {"Potential", "Horizon", "s00", "alpha", "Particle Density", "Particle Volume"};
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<std::string> granularRows = {"Granular Type", "Elastic Constant", "Damp Coefficient",
+                                                 "Static Yield Criterion", "Damp Enabled"};
+  const Case cases[] = {
+      {12, nullptr, 0, 134, {unset, unset, unset}, {"Cut Off", "Potential Depth", "Zero-Crossing Distance"}},
+      {17, nullptr, 0, 29, {10.0, unset, 0.5}, {"Elastic Constant", "Damp Coefficient", "Cut Off"}},
+      {10, "Granular Type", 0, 92, {10.0, 0.5, 0.2, 0.0}, granularRows},
+      {10, "Granular Type", 2, 94, {10.0, 0.5, 0.2, 0.0}, granularRows},
+      {10, "Granular Type", 4, 0, {}, granularRows},
+      {1, "Hybird Type", 0, 1, {}, {"Hybird Type", "Hybrid Sub Styles"}},
+      {1, "Hybird Type", 3, 4, {}, {"Hybird Type", "Hybrid Sub Styles"}},
+      {16, "Potential", 0, 224, {2, 3, 4, 5, 6, 9}, with(peri, {"Bulk Modulus", "Shear Modulus", "Yield Stress"})},
+      {16, "Potential", 1, 225, {2, 3, 4, 5, 6}, with(peri, {"Bulk Modulus", "Shear Modulus"})},
+      {16, "Potential", 2, 226, {11, 4, 5, 6}, with(peri, {"Spring Constant"})},
+      {16, "Potential", 3, 227, {2, 3, 4, 5, 6, 7, 8},
+       with(peri, {"Bulk Modulus", "Shear Modulus", "Lambdai", "Taubi"})},
+      {8, nullptr, 0, 0, {}, {}},   // Embedded Atom Method: no code of ours
+      {0, nullptr, 0, 0, {}, {}},   // None
+      {18, nullptr, 0, 0, {}, {}},  // beyond the list
+  };
+  for (const Case& c : cases) {
+    if (c.variantName)
+      dynamic_cast<Obj::PropertyEnumType*>(settings->get_property_by_name(c.variantName))->set_value(c.variant);
+    settings->PairStyle.set_value(c.style);
+    EXPECT_EQ(settings->getPairStyle(), c.code) << c.style << " " << c.variant;
+    settings->getPairParameters(values);
+    ASSERT_EQ(values.size(), c.parameters.size()) << c.code;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(values[i]), std::bit_cast<std::uint64_t>(c.parameters[i]))
+          << c.code << " parameter " << i;
+    EXPECT_EQ(shown(*settings), inTableOrder(with(alwaysShown, c.rows))) << c.code;
+  }
+  settings->DampEnabled.set_value_no_event(true);
+  settings->GranularType.set_value(1L);
+  settings->PairStyle.set_value(10L);
+  settings->getPairParameters(values);
+  EXPECT_EQ(values.back(), 1.0);
+  EXPECT_EQ(study->getPairStyle(), 93);
+  settings->ParticleDensity.set_value_no_event(2.5);
+  settings->getPeriConstants(values);
+  EXPECT_EQ(values, (std::vector<double>{2.5, 1.0}));
+  EXPECT_EQ(settings->getPairGroup(), 10);
+}
+
+TEST_F(MdTest, TimeSteppingDecidesWhichStepRowsShow) {
+  struct Case {
+    long automatic, definedBy;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {0, 0, {}},
+      {0, 1, {}},
+      {1, 0, {"Defined By", "Initial Substeps", "Minimum Substeps", "Maximum Substeps"}},
+      {1, 1, {"Defined By", "Initial Time Step", "Minimum Time Step", "Maximum Time Step"}},
+      {2, 0, {"Defined By", "Number of Substeps"}},
+      {2, 1, {"Defined By", "Time Step"}},
+  };
+  for (const Case& c : cases) {
+    settings->DefinedBy.set_value(c.definedBy);
+    settings->AutoTimeStepping.set_value(c.automatic);
+    std::vector<std::string> expected = alwaysShown;
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    EXPECT_EQ(shown(*settings), inTableOrder(expected)) << c.automatic << " " << c.definedBy;
+  }
+}
+
+TEST_F(MdTest, EveryInputOfTheDeckMakesASolvedSolutionObsolete) {
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"Cut Off", [&] { settings->CutOff.set_value(2.5); }},
+      {"Hybird Type", [&] { settings->HybirdType.set_value(2L); }},
+      {"Potential Depth", [&] { settings->PotentialDepth.set_value(1.0); }},
+      {"Neighbor Skin Distance", [&] { settings->NeighborSkinDistance.set_value(0.3); }},
+      {"Communicate Velocity", [&] { settings->CommunicateVelocity.set_value(true); }},
+      {"Extra Commands", [&] { settings->ExtraCommands.set_value("thermo 10"); }},
+      {"Time Step", [&] { settings->TimeStep.set_value(0.05); }},
+      {"Number of Steps", [&] { settings->NumberOfSteps.set_value(2L); }},
+      {"Suppressed", [&] { settings->Suppressed.set_value(true); }},
+  };
+  for (const Change& change : changes) {
+    markSolved();
+    settings->setDirty(false);
+    change.apply();
+    EXPECT_EQ(solution->solvedState, 2) << change.name;
+    EXPECT_TRUE(settings->getDirty()) << change.name;
+  }
+  // The study's members too.
+  markSolved();
+  study->addMember(md->add_object("Md::MdStudySettings", "Other"));
+  EXPECT_EQ(solution->solvedState, 2);
+}
+
+TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
+  EXPECT_EQ(settings->check_input(), Interface::Valid);
+  struct Case {
+    const char* what;
+    std::function<void()> apply;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Multiple with Bin", [&] { settings->CommunicationMode.set_value(1L); }, "\"Multi\" neighbor style"},
+      {"Multiple with Nsq", [&] { settings->CommunicationMode.set_value(1L); settings->NeighborStyle.set_value(1L); },
+       "\"Multi\" neighbor style"},
+      {"Multiple with a cut off",
+       [&] {
+         settings->CommunicationMode.set_value(1L);
+         settings->NeighborStyle.set_value(2L);
+         settings->CommunicationCutOff.set_value(3.0);
+       },
+       "cutoff/multi"},
+      {"a line feed in the sub-styles", [&] { settings->HybridSubStyles.set_value("lj/cut 2.5\nshell rm x"); },
+       "control character"},
+      {"a tab in the sub-styles", [&] { settings->HybridSubStyles.set_value("lj/cut\t2.5"); }, "control character"},
+      {"a negative skin", [&] { settings->NeighborSkinDistance.set_value(-0.1); }, "Neighbor Skin Distance"},
+  };
+  for (const Case& c : cases) {
+    settings->CommunicationMode.set_value(0L);
+    settings->NeighborStyle.set_value(0L);
+    settings->CommunicationCutOff.set_value(0.0);
+    settings->HybridSubStyles.set_value("");
+    settings->NeighborSkinDistance.set_value(0.1);
+    c.apply();
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(settings->check_input(), Interface::Error) << c.what;
+    EXPECT_EQ(settings->getObjectState(), Interface::Error);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << c.what;
+    EXPECT_TRUE(console.anyErrorContains("\"Study Settings\"")) << c.what;
+    EXPECT_EQ(study->check_input(), Interface::Error) << c.what;
+  }
+  // "Multi" neighbour lists with "Multiple" communication and sub-styles on one line pass.
+  settings->CommunicationMode.set_value(1L);
+  settings->NeighborStyle.set_value(2L);
+  settings->CommunicationCutOff.set_value(0.0);
+  settings->NeighborSkinDistance.set_value(0.1);
+  settings->HybridSubStyles.set_value("lj/cut 2.5 eam");
+  EXPECT_EQ(settings->check_input(), Interface::Valid);
+  Md::MdStudySettings loose;
+  EXPECT_EQ(loose.check_input(), Interface::Error);
+}
+
+// --- the step table --------------------------------------------------------------------------------
+
+TEST_F(MdTest, ANewStudyHasOneStepEndingAtOne) {
+  EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
+  EXPECT_EQ(settings->getEndTime(1), 1.0);
+  EXPECT_EQ(settings->getEndTime(2), 0.0);
+  EXPECT_EQ(settings->getEndTime(0), 0.0);
+  EXPECT_EQ(settings->getCurrentEndTime(), 0.0);  // the last (and only) step
+  EXPECT_EQ(settings->getLoadSteps(), 1);
+  EXPECT_EQ(settings->getCurrentStep(), 1);
+  EXPECT_EQ(settings->getMaximumIterations(), std::vector<int>{30});
+  EXPECT_EQ(settings->getRelativeTolerances(), std::vector<double>{1e-4});
+  EXPECT_EQ(settings->getAbsoluteTolerances(), std::vector<double>{1e-5});
+  EXPECT_EQ(settings->getNumberModes(), std::vector<int>{6});
+  EXPECT_EQ(settings->getLancosTols(), std::vector<double>{1e-7});
+  EXPECT_EQ(settings->getEndModes(), std::vector<int>{6});
+  EXPECT_EQ(settings->getSpreadsheet()->mode, 1);
+  EXPECT_NE(settings->getStepIntByType(Obj::SSSubsteps), nullptr);
+  EXPECT_EQ(settings->getStepIntByType(static_cast<Obj::eSpreadsheetDataType>(2)), nullptr);
+  EXPECT_EQ(*settings->getStepDoubleByType(Obj::SSTimeStep), std::vector<double>{0.1});
+}
+
+TEST_F(MdTest, StepsGrowWithTheirEndTimesAndTheCurrentStepShowsItsRow) {
+  settings->NumberOfSteps.set_value(3L);
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0}));
+  for (auto kind : {Obj::SSEndTime, Obj::SSTimeStep, Obj::SSRelativeTolerance})
+    EXPECT_EQ(settings->getStepDoubleByType(kind)->size(), 3u) << kind;
+  for (auto kind : {Obj::SSSubsteps, Obj::SSDefinedBy, Obj::SSNumberOfModes, Obj::SSMaximumIterations})
+    EXPECT_EQ(settings->getStepIntByType(kind)->size(), 3u) << kind;
+  EXPECT_EQ(study->getNumberOfSteps(), 3u);
+
+  struct Closest {
+    double time, end;
+    unsigned int set;
+  };
+  for (const Closest& c : {Closest{1.5, 2.0, 2}, Closest{2.0, 2.0, 2}, Closest{9.0, 3.0, 3}, Closest{0.0, 1.0, 1}}) {
+    EXPECT_EQ(settings->findClosedEndTime(c.time), c.end) << c.time;
+    EXPECT_EQ(settings->findClosedResultSet(c.time), c.set) << c.time;
+    EXPECT_EQ(study->findClosedResultSet(c.time), c.set) << c.time;
+  }
+  EXPECT_EQ(Md::MdStudySettings::closestIndex({}, 1.0), 0u);
+  EXPECT_EQ(Md::MdStudySettings::closest({}, 1.0), 0.0);
+
+  settings->CurrentStep.set_value(2L);
+  EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0);
+  EXPECT_EQ(settings->getCurrentEndTime(), 2.0);
+  settings->TimeStep.set_value(0.05);
+  settings->NumberOfSubsteps.set_value(40L);
+  settings->MaximumIterations.set_value(12L);
+  EXPECT_EQ((*settings->getStepDoubleByType(Obj::SSTimeStep)), (std::vector<double>{0.1, 0.05, 0.1}));
+  EXPECT_EQ((*settings->getStepIntByType(Obj::SSSubsteps)), (std::vector<int>{10, 40, 10}));
+  EXPECT_EQ(settings->getMaximumIterations(), (std::vector<int>{30, 12, 30}));
+  settings->CurrentStep.set_value(1L);
+  EXPECT_EQ(settings->TimeStep.get_value(), 0.1);
+  EXPECT_EQ(settings->NumberOfSubsteps.get_value(), 10);
+  settings->updateCurrentStep(2);
+  EXPECT_EQ(settings->MaximumIterations.get_value(), 12);  // step 2's row
+
+  // A changed end time lands in the list and the table; out-of-range steps change nothing.
+  settings->CurrentStep.set_value(2L);
+  settings->CurrentEndTime.set_value(2.5);
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.5, 3.0}));
+  EXPECT_EQ(*settings->getStepDoubleByType(Obj::SSEndTime), (std::vector<double>{1.0, 2.5, 3.0}));
+  EXPECT_FALSE(settings->setEndTime(0, 5.0));
+  EXPECT_FALSE(settings->setEndTime(4, 5.0));
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.5, 3.0}));
+  // Shrinking keeps the first end times; growing continues one apart.
+  settings->updateTimeSteps(4, 1.0);
+  EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.5, 3.0, 4.0}));
+  settings->updateTimeSteps(1, 1.0);
+  EXPECT_EQ(settings->getEndTimes(), std::vector<double>{1.0});
+  settings->resetSteps();
+  EXPECT_EQ(settings->getLoadSteps(), 1);
+}
+
+TEST_F(MdTest, EndTimesThatDoNotIncreaseAreRefused) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(2L);
+  for (double bad : {3.0, 1.0, 0.5, std::nan("")}) {
+    femtest::ConsoleCapture console;
+    settings->CurrentEndTime.set_value(bad);
+    EXPECT_EQ(settings->getEndTimes(), (std::vector<double>{1.0, 2.0, 3.0})) << bad;
+    EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0) << bad;
+    EXPECT_TRUE(console.anyErrorContains("increase")) << bad;
+  }
+  EXPECT_FALSE(settings->setCurrentEndTime(3.5));
+  settings->CurrentStep.set_value(1L);
+  EXPECT_FALSE(settings->setCurrentEndTime(0.0));
+  EXPECT_FALSE(settings->setCurrentEndTime(-1.0));
+  EXPECT_TRUE(settings->setCurrentEndTime(0.5));
+  // Steps out of range go back too.
+  femtest::ConsoleCapture console;
+  settings->NumberOfSteps.set_value(0L);
+  EXPECT_EQ(settings->getLoadSteps(), 3);
+  EXPECT_TRUE(console.anyErrorContains("number of steps"));
+}
+
+TEST_F(MdTest, TheSubstepRecordUsesLammpsTimeStepsAndTheStepsDuration) {
+  // "Off" by substeps: the current step's duration over the count, not its absolute end time.
+  settings->NumberOfSteps.set_value(2L);  // (1, 2)
+  settings->CurrentStep.set_value(2L);
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(0L);
+  settings->NumberOfSubsteps.set_value(10L);
+  kvCAE::SubstepData s;
+  settings->getSubstepSettings(s);
+  EXPECT_EQ(s.autoTimeStepping, 2u);
+  EXPECT_EQ(s.defineBy, 0u);
+  EXPECT_EQ(s.initialSubsteps, 10u);
+  EXPECT_DOUBLE_EQ(s.initialTimeStep, 0.1);
+  settings->CurrentStep.set_value(1L);
+  settings->CurrentEndTime.set_value(0.5);
+  settings->NumberOfSubsteps.set_value(5L);
+  settings->getSubstepSettings(s);
+  EXPECT_DOUBLE_EQ(s.initialTimeStep, 0.1);
+  // "Off" by time, "On" by substeps and by time: the properties as they are.
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.02);
+  settings->getSubstepSettings(s);
+  EXPECT_EQ(s.defineBy, 1u);
+  EXPECT_EQ(s.initialTimeStep, 0.02);
+  settings->AutoTimeStepping.set_value(1L);
+  settings->InitialTimeStep.set_value(0.3);
+  settings->MinimumTimeStep.set_value(0.2);
+  settings->MaximumTimeStep.set_value(0.4);
+  kvCAE::SubstepData on;
+  on.initialSubsteps = 77;
+  settings->getSubstepSettings(on);
+  EXPECT_EQ(on.autoTimeStepping, 1u);
+  EXPECT_EQ(on.initialTimeStep, 0.3);
+  EXPECT_EQ(on.maximumTimeStep, 0.4);
+  EXPECT_EQ(on.initialSubsteps, 77u);  // left as the caller set it
+  settings->DefinedBy.set_value(0L);
+  settings->InitialSubsteps.set_value(4L);
+  settings->MaximumSubsteps.set_value(8L);
+  settings->getSubstepSettings(on);
+  EXPECT_EQ(on.defineBy, 0u);
+  EXPECT_EQ(on.initialSubsteps, 4u);
+  EXPECT_EQ(on.maximumSubsteps, 8u);
+
+  // "Program Controlled": the time step that lmp itself prints for each units style.
+  settings->AutoTimeStepping.set_value(0L);
+  const char* styles[] = {"lj", "real", "metal", "si", "cgs", "electron", "micro", "nano"};
+  const std::string folder = scratch("dt");
+  for (long index = 0; index < 8; ++index) {
+    md->Units.set_value(index);
+    kvCAE::SubstepData p;
+    settings->getSubstepSettings(p);
+    EXPECT_EQ(p.autoTimeStepping, 0u);
+    EXPECT_EQ(p.defineBy, 1u);
+    const std::string input = folder + "/in." + styles[index];
+    femtest::writeText(input, std::string("units ") + styles[index] +
+                                  "\nregion b block 0 1 0 1 0 1\ncreate_box 1 b\nvariable d equal dt\n"
+                                  "print \"DT ${d}\"\n");
+    const femtest::ToolResult run =
+        femtest::runTool("/usr/bin/lmp", {"-in", QString::fromStdString(input), "-log", "none", "-nocite"}, 60000);
+    ASSERT_TRUE(run.finished);
+    const std::size_t at = run.out.find("\nDT ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const double printed = std::stod(run.out.substr(at + 4));
+    EXPECT_DOUBLE_EQ(p.initialTimeStep, printed) << styles[index];
+  }
+}
+
+// --- storage -----------------------------------------------------------------------------------------
+
+class MdSettingsStorageTest : public MdTest {
+ protected:
+  Md::MdStudySettings* roundTrip(const std::function<void(hid_t)>& edit = nullptr) {
+    const std::string file = scratch("file") + "/settings.kvdb";
+    EXPECT_TRUE(saveAs(file));
+    const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" +
+                              std::to_string(study->getObjectId()) + "/Obj" + std::to_string(settings->getObjectId());
+    if (edit) {
+      const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
+      const hid_t g = H5Gopen2(handle, group.c_str(), H5P_DEFAULT);
+      EXPECT_GE(g, 0) << group;
+      edit(g);
+      H5Gclose(g);
+      H5Fclose(handle);
+    }
+    dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+    const unsigned int id = md->getProjectId();
+    EXPECT_TRUE(reopen(file));
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+      if (auto* p = dynamic_cast<Md::ProjectMd*>(project); p && p->getProjectId() == id && p->getMdStudy())
+        return p->getMdStudy()->getSettings();
+    return nullptr;
+  }
+  std::string dump;
+};
+
+TEST_F(MdSettingsStorageTest, EveryPropertyAndStepColumnComesBack) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CurrentStep.set_value(2L);
+  settings->CurrentEndTime.set_value(1.5);
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.25);
+  settings->NumberOfSubsteps.set_value(7L);
+  settings->RelativeTolerance.set_value(1e-3);
+  settings->PairStyle.set_value(16L);
+  settings->Potential.set_value(3L);
+  settings->Taubi.set_value(0.125);
+  settings->CommunicateVelocity.set_value(true);
+  settings->NeighborSkinDistance.set_value(0.3);
+  settings->NeighborStyle.set_value(2L);
+  settings->HybridSubStyles.set_value("lj/cut 2.5 eam");
+  settings->ExtraCommands.set_value("thermo 10\\nthermo_style one");
+  settings->InitialSubsteps.set_value(3L);
+  settings->MaximumTimeStep.set_value(0.75);
+  settings->CutOff.set_value(2.5);
+  settings->getSpreadsheet()->setEntryValue(Obj::SSNumberOfModes, 2, 9);
+  Md::MdStudySettings* back = roundTrip();
+  for (const char* name : {"\"ClassType\"", "\"EndTimes\"", "\"StepOption\"", "\"AnalysisType\"", "\"EndMode\"",
+                           "\"PeriParticleVolume\"", "\"ExtraCommands\""})
+    EXPECT_NE(dump.find(name), std::string::npos) << name;
+  EXPECT_NE(dump.find("H5T_STD_I64LE"), std::string::npos);
+  EXPECT_NE(dump.find("H5T_IEEE_F64LE"), std::string::npos);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getLoadSteps(), 3);
+  EXPECT_EQ(back->getCurrentStep(), 2);
+  EXPECT_EQ(back->getEndTimes(), (std::vector<double>{1.0, 1.5, 3.0}));
+  EXPECT_EQ(back->CurrentEndTime.get_value(), 1.5);
+  EXPECT_EQ(back->AutoTimeStepping.get_value(), 2);
+  EXPECT_EQ(back->DefinedBy.get_value(), 1);
+  EXPECT_EQ(back->TimeStep.get_value(), 0.25);
+  EXPECT_EQ(back->NumberOfSubsteps.get_value(), 7);
+  EXPECT_EQ(back->RelativeTolerance.get_value(), 1e-3);
+  EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.25, 0.1}));
+  EXPECT_EQ(*back->getStepIntByType(Obj::SSDefinedBy), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(back->getNumberModes(), (std::vector<int>{6, 6, 9}));
+  EXPECT_EQ(back->getPairStyle(), 227);
+  EXPECT_EQ(back->Taubi.get_value(), 0.125);
+  EXPECT_TRUE(back->CommunicateVelocity.get_value());
+  EXPECT_EQ(back->NeighborSkinDistance.get_value(), 0.3);
+  EXPECT_EQ(back->getNeighborStyle(), kvCAE::MD_NEIGHBOR_MULTI);
+  EXPECT_EQ(back->getHybridSubStyles(), "lj/cut 2.5 eam");
+  EXPECT_EQ(back->getExtraCommands(), "thermo 10\\nthermo_style one");
+  EXPECT_EQ(back->InitialSubsteps.get_value(), 3);
+  EXPECT_EQ(back->MaximumTimeStep.get_value(), 0.75);
+  EXPECT_EQ(back->CutOff.get_value(), 2.5);
+  // The visibility follows the stored pair style once the project is read.
+  EXPECT_FALSE(back->Lambdai.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(back->CutOff.testStatus(Obj::Property::Hidden));
+}
+
+TEST_F(MdSettingsStorageTest, MissingStepListsTakeTheirDefaultsAndOddValuesKeepTheProperty) {
+  settings->NumberOfSteps.set_value(3L);
+  settings->CutOff.set_value(2.5);
+  Md::MdStudySettings* back = roundTrip([](hid_t g) {
+    for (const char* name : {"NumberOfModes", "TimeStep", "CutOff", "EndTimes", "StepOption"}) H5Adelete(g, name);
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("CutOff"), std::string("2.5")));
+  });
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getNumberModes(), (std::vector<int>{6, 6, 6}));
+  EXPECT_EQ(*back->getStepDoubleByType(Obj::SSTimeStep), (std::vector<double>{0.1, 0.1, 0.1}));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(back->CutOff.get_value()), kvUnit::invalidValueBits);
+  // Without end times there is nothing to run: the check says so.
+  EXPECT_TRUE(back->getEndTimes().empty());
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(back->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("end times"));
+}
+
+TEST_F(MdSettingsStorageTest, StoredEndTimesThatDoNotIncreaseAreRefusedByTheCheck) {
+  settings->NumberOfSteps.set_value(3L);
+  Md::MdStudySettings* back = roundTrip([](hid_t g) {
+    H5Adelete(g, "EndTimes");
+    EXPECT_TRUE(HdfUtilities::writeAttribute(g, std::string("EndTimes"), std::vector<double>{1.0, 3.0, 2.0}));
+  });
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->getEndTimes(), (std::vector<double>{1.0, 3.0, 2.0}));
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(back->check_input(), Interface::Error);
+  EXPECT_TRUE(console.anyErrorContains("increase"));
+}
+
+TEST_F(MdTest, ACopyTakesEveryPropertyAndTheEndTimesButNotTheTable) {
+  auto* other = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Copy"));
+  settings->NumberOfSteps.set_value(2L);
+  settings->PairStyle.set_value(12L);
+  settings->CutOff.set_value(3.0);
+  settings->ExtraCommands.set_value("thermo 5");
+  settings->TimeStep.set_value(0.5);
+  other->deepCopy(*settings);
+  EXPECT_EQ(other->getEndTimes(), (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(other->getLoadSteps(), 2);
+  EXPECT_EQ(other->getPairStyle(), 134);
+  EXPECT_EQ(other->CutOff.get_value(), 3.0);
+  EXPECT_EQ(other->getExtraCommands(), "thermo 5");
+  EXPECT_EQ(other->getStepDoubleByType(Obj::SSEndTime)->size(), 1u);
+  settings->deepCopy(*settings);
+  EXPECT_EQ(settings->getLoadSteps(), 2);
+}
+
+// --- the study ---------------------------------------------------------------------------------------
+
+TEST_F(MdTest, AStudyWithoutSettingsGivesNeutralAnswers) {
+  Md::MdStudy loose;
+  EXPECT_EQ(loose.getNumberOfSteps(), 0u);
+  EXPECT_TRUE(loose.getEndTimes().empty());
+  EXPECT_EQ(loose.getEndTime(1), 0.0);
+  EXPECT_EQ(loose.getCurrentEndTime(), 0.0);
+  EXPECT_EQ(loose.findClosedEndTime(1.0), 0.0);
+  EXPECT_EQ(loose.findClosedResultSet(1.0), 0u);
+  EXPECT_EQ(loose.getPairStyle(), 0);
+  kvCAE::eSolverType type = kvCAE::SOLVER_GMSH;
+  EXPECT_FALSE(loose.getSolverType(type));
+  EXPECT_EQ(type, kvCAE::SOLVER_GMSH);
+  loose.resetSteps();
+  EXPECT_EQ(loose.check_input(), Interface::Error);
+  // With settings: LAMMPS for both solver choices, nothing for another index.
+  EXPECT_TRUE(study->getSolverType(type));
+  EXPECT_EQ(type, kvCAE::SOLVER_LAMMPS);
+  settings->Solver.set_value_no_event(2);
+  type = kvCAE::SOLVER_GMSH;
+  EXPECT_FALSE(study->getSolverType(type));
+  EXPECT_EQ(type, kvCAE::SOLVER_GMSH);
+  kvCAE::LinearSolverType linear = kvCAE::LINEAR_MIXED;
+  kvCAE::eDirectMethodType direct{};
+  kvCAE::eIterativeMethodType iterative{};
+  kvCAE::eKrylovPreconditioner preconditioner{};
+  kvCAE::eSmoother smoother{};
+  unsigned int iterations = 5;
+  double residual = 1.0;
+  EXPECT_FALSE(settings->getSolverInfo(type, linear, direct, iterative, preconditioner, smoother, iterations, residual));
+  settings->Solver.set_value_no_event(1);
+  EXPECT_TRUE(settings->getSolverInfo(type, linear, direct, iterative, preconditioner, smoother, iterations, residual));
+  EXPECT_EQ(linear, kvCAE::LINEAR_MIXED);
+  EXPECT_EQ(iterations, 0u);
+  EXPECT_EQ(residual, 0.0);
+}
+
+TEST_F(MdTest, TheStudysStateComesFromItsChildren) {
+  EXPECT_EQ(study->check_input(), Interface::Valid);
+  auto* failing = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Failing"));
+  failing->HybridSubStyles.set_value_no_event("a\nb");
+  study->addMember(failing);
+  EXPECT_EQ(study->check_input(), Interface::Error);
+  EXPECT_EQ(study->getObjectState(), Interface::Error);
+  failing->Suppressed.set_value(true);
+  EXPECT_EQ(study->check_input(), Interface::Valid);
+}
+
+TEST_F(MdTest, TheSettingsComeFirstAfterReopeningAndConditionsFollow) {
+  // A study whose condition is stored (and read) before its settings.
+  auto* other = newProject<Md::ProjectMd>("Order");
+  Obj::ProjectObject* g = other->add_object("Md::MdGeometryGroup", "Geometry");
+  Obj::ProjectObject* condition = other->add_object("mdstand::Solution", "Condition");
+  auto* s = dynamic_cast<Md::MdStudy*>(other->add_object("Md::MdStudy", "Study"));
+  auto* later = dynamic_cast<Md::MdStudySettings*>(other->add_object("Md::MdStudySettings", "Study Settings"));
+  Obj::ProjectObject* a = other->add_object("mdstand::Solution", "Solution");
+  s->addMember(condition);
+  s->setSettings(later);
+  other->setKeyObjects(g, nullptr, nullptr, s, a);
+  ASSERT_LT(condition->getObjectId(), later->getObjectId());
+  const unsigned int id = other->getProjectId(), settingsId = later->getObjectId();
+  const std::string file = scratch("file") + "/order.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* back = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (project->getProjectId() == id) back = dynamic_cast<Md::ProjectMd*>(project);
+  ASSERT_NE(back, nullptr);
+  Md::MdStudy* study2 = back->getMdStudy();
+  ASSERT_NE(study2, nullptr);
+  ASSERT_EQ(study2->Member.get_values().size(), 2u);
+  ASSERT_NE(study2->getSettings(), nullptr);
+  EXPECT_EQ(study2->getSettings(), study2->Member.get_values()[0]);
+  EXPECT_EQ(study2->getSettings()->getObjectId(), settingsId);
+  EXPECT_STREQ(study2->Member.get_values()[1]->Label.get_value(), "Condition");
+  for (Obj::ProjectObject* m : study2->Member.get_values()) EXPECT_EQ(m->getParent(), study2);
+}
+
+TEST(MdStudyHelper, EquationsAndAmplitudes) {
+  Md::MdStudy study;
+  std::map<unsigned int, kvCAE::CAEEquation*> equations;
+  equations[3] = new kvCAE::CAEEquation(3, "e", kvCAE::ELMER_EQUATION_NONE, kvCAE::LINEAR_PROGRAM_CONTROLLED,
+                                        kvCAE::DIRECT_PROGRAM_CONTROLLED, kvCAE::ITERATIVE_PROGRAM_CONTROLLED,
+                                        kvCAE::PRECOND_NONE, kvCAE::SMOOTHER_PROGRAM_CONTROLLED, 0, 0.0);
+  EXPECT_TRUE(study.getEquations(equations));
+  EXPECT_TRUE(equations.empty());
+  struct Case {
+    int physics, analysis;
+    bool flag, amplitude;
+  };
+  for (const Case& c : {Case{1, 2, false, true}, Case{1, 2, true, false}, Case{2, 2, false, true},
+                        Case{2, 2, true, true}, Case{1, 1, false, false}, Case{3, 2, false, false},
+                        Case{2, 1, false, false}})
+    EXPECT_EQ(Md::MdStudyHelper::hasAmplitudeOutput(static_cast<kvCAE::ePhysicsType>(c.physics),
+                                                    static_cast<kvCAE::eAnalysisType>(c.analysis), c.flag),
+              c.amplitude)
+        << c.physics << " " << c.analysis << " " << c.flag;
+}
+
+}  // namespace
