@@ -382,6 +382,42 @@ TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
   EXPECT_NE(dump.substr(bin, 120).find("H5T_IEEE_F64LE"), std::string::npos) << dump.substr(bin, 120);
 }
 
+TEST_F(MdConditionTest, EveryInputOfTheScriptMakesASolvedSolutionObsolete) {
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  auto* shift = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+    bool rowsChange;  // the property view must rebuild the object's rows
+  };
+  for (const Edit& e : {Edit{"indent style", [&] { force->IndentStyle.set_value(2L); }, true},
+                        Edit{"indenter radius", [&] { force->Radius.set_value(2.0); }, false},
+                        Edit{"indenter velocity", [&] { force->VelocityZ.set_value(-1.0); }, false},
+                        Edit{"wall constraint", [&] { wall->DisplacementConstraint.set_value(false, true, true); }, false},
+                        Edit{"displacement style", [&] { shift->Style.set_value(1L); }, true},
+                        Edit{"displacement bound", [&] { shift->UpperBound.set_value(4.0); }, false},
+                        Edit{"acceleration", [&] { acceleration->AccelerationY.set_value(3.0); }, false},
+                        Edit{"gravity direction", [&] { gravity->Direction.set_value(0L); }, false}}) {
+    markSolved();
+    const int reloads = shapetest::gui().reloads;
+    e.apply();
+    EXPECT_EQ(solution->solvedState, 2) << e.what;
+    EXPECT_EQ(shapetest::gui().reloads > reloads, e.rowsChange) << e.what;
+  }
+  // The acceleration reaches the step table's rows after the first.
+  kvGph::EditorCoreData* table = acceleration->getCoreTableData();
+  ASSERT_NE(table, nullptr);
+  std::vector<bool> imposed;
+  std::vector<double> values;
+  kvGph::LoadStepValueType kind;
+  ASSERT_TRUE(table->getDependentDataByRow(1, imposed, values, kind));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], 3.0);
+}
+
 // --- walls and indenters -----------------------------------------------------------------------
 
 TEST_F(MdConditionTest, IndenterShowsItsRowsAndFillsTwoSteps) {
