@@ -672,9 +672,10 @@ int MdStudySettings::check_input() {
   return Interface::Valid;
 }
 
-void MdStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
-  CurrentEndTime.onUnitsChanged(system);
-  TimeStep.onUnitsChanged(system);
+void MdStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS&) {
+  // The times of a molecular-dynamics study are in the time unit of the project's LAMMPS units
+  // style, not of the display unit system: converting the properties (and not the end-time list
+  // and the step table) would hand LAMMPS other numbers than those typed.
 }
 
 // --- visibility --------------------------------------------------------------------------------

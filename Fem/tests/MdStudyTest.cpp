@@ -13,6 +13,7 @@
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 namespace {
@@ -232,6 +233,39 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   EXPECT_EQ(loose.check_input(), Interface::Error);
 }
 
+TEST_F(MdTest, TheCheckAndLammpsAgreeOnCommunicationAndNeighbourSettings) {
+  struct Case {
+    long mode, style;
+    double cutoff;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 0, 0.0, true}, {0, 1, 0.0, true}, {0, 3, 0.0, true}, {0, 0, 3.0, true},
+      {1, 0, 0.0, false}, {1, 1, 0.0, false}, {1, 2, 0.0, true}, {1, 3, 0.0, false}, {1, 2, 3.0, false},
+  };
+  const std::string folder = scratch("lmp");
+  int n = 0;
+  for (const Case& c : cases) {
+    settings->CommunicationMode.set_value(c.mode);
+    settings->NeighborStyle.set_value(c.style);
+    settings->CommunicationCutOff.set_value(c.cutoff);
+    const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.style) + "/" + std::to_string(c.cutoff);
+    EXPECT_EQ(settings->check_input() == Interface::Valid, c.accepted) << what;
+    const std::string input = folder + "/in." + std::to_string(++n);
+    // The writer refuses a single cut-off in multi mode itself; LAMMPS refuses the rest.
+    if (!mdstand::writeSystemDeck(*md, *settings, input, mdstand::latticeTail)) {
+      EXPECT_FALSE(c.accepted) << what;
+      continue;
+    }
+    const femtest::ToolResult run = mdstand::runLammps(input);
+    ASSERT_TRUE(run.finished) << what;
+    EXPECT_EQ(run.exitCode == 0, c.accepted) << what << "\n" << run.out;
+    if (!c.accepted) {
+      EXPECT_NE(run.out.find("Cannot use comm mode 'multi'"), std::string::npos) << run.out;
+    }
+  }
+}
+
 // --- the step table --------------------------------------------------------------------------------
 
 TEST_F(MdTest, ANewStudyHasOneStepEndingAtOne) {
@@ -393,6 +427,23 @@ TEST_F(MdTest, TheSubstepRecordUsesLammpsTimeStepsAndTheStepsDuration) {
     ASSERT_NE(at, std::string::npos) << run.out;
     const double printed = std::stod(run.out.substr(at + 4));
     EXPECT_DOUBLE_EQ(p.initialTimeStep, printed) << styles[index];
+  }
+}
+
+TEST_F(MdTest, ADisplayUnitSystemChangesNoTimeThatLammpsGets) {
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.002);
+  settings->CurrentEndTime.set_value(2.0);
+  for (int system = 1; system <= 17; ++system) {
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    settings->onUnitsChanged(systems);
+    kvCAE::SubstepData s;
+    settings->getSubstepSettings(s);
+    EXPECT_EQ(s.initialTimeStep, 0.002) << system;
+    EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0) << system;
+    EXPECT_EQ(settings->getEndTimes(), std::vector<double>{2.0}) << system;
   }
 }
 
