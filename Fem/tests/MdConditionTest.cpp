@@ -31,6 +31,8 @@
 #include "FemTestSupport.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeCylinder.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "MdProjectSupport.h"
 #include "UnitsHub.h"
@@ -416,6 +418,41 @@ TEST_F(MdConditionTest, EveryInputOfTheScriptMakesASolvedSolutionObsolete) {
   ASSERT_TRUE(table->getDependentDataByRow(1, imposed, values, kind));
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[1], 3.0);
+}
+
+TEST_F(MdConditionTest, AFailedAttributeWriteNamesItsClassAndAttribute) {
+  // Attributes are created, never overwritten: a second save into the object's own group
+  // fails at its first attribute.
+  struct Case {
+    const char* cls;
+    const char* failure;
+  };
+  const std::string folder = scratch("failing");
+  Hdf5FileSave target(folder + "/failing.kvdb");
+  ASSERT_TRUE(target.create());
+  Hdf5FileWriter writer(target.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  for (const Case& c : {Case{"Md::MdNeighborCondition", "Unable to write MdNeighborCondition::Keyword."},
+                        Case{"Md::MdBCForce", "Unable to write MdBCForce::DefinedBy."},
+                        Case{"Md::MdBCWall", "Unable to write MdBCWall::DisplacementConstraint."},
+                        Case{"Md::MdInitialDisplacement", "Unable to write MdInitialDisplacement::Style."},
+                        Case{"Md::MdBodyAcceleration", "Unable to write MdBodyAcceleration::AccelerationX."},
+                        Case{"Md::MdBodyTemperature", "Unable to write MdBodyTemperature::Tempearture."},
+                        Case{"Md::MdBodyVelocity", "Unable to write MdBodyVelocity::DefinedBy."},
+                        Case{"Md::MdForce", "Unable to write MdForce::VelX."},
+                        Case{"Md::MdDCGravity", "Unable to write MdDCGravity::XComponent."},
+                        Case{"Md::MdDCPourParticles", "Unable to write MdDCPourParticles ::NumOfParticles."},
+                        Case{"Md::MdEnsemble", "Unable to write MdEnsemble::EnsembleType."}}) {
+    auto* condition = add<Obj::ProjectObject>(c.cls, "Stored");
+    condition->save(writer, "/Tree");
+    std::string failure = "no failure";
+    try {
+      condition->save(writer, "/Tree/Obj" + std::to_string(condition->getObjectId()));
+    } catch (const std::string& text) {
+      failure = text;
+    }
+    EXPECT_EQ(failure, c.failure);
+  }
+  target.discard();
 }
 
 // --- walls and indenters -----------------------------------------------------------------------
