@@ -314,6 +314,8 @@ void MdBodyVelocity::on_changed(const Obj::Property* property) {
 }
 
 int MdBodyVelocity::check_input() {
+  if (getScopingMethod() != 2)
+    return refuse(*this, "can act on all bodies only: LAMMPS is given the velocities of all atoms.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -209,6 +209,16 @@ TEST_F(MdConditionTest, ScopingChecksOfTheThreeFamilies) {
   EXPECT_FALSE(wall->is_scoping_supported(TopAbs_VERTEX));
   auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
   EXPECT_FALSE(neighbour->is_scoping_supported(TopAbs_VERTEX));
+  // Conditions that LAMMPS is given for all atoms take no selection of bodies.
+  for (const char* cls : {"Md::MdInitialDisplacement", "Md::MdBodyVelocity", "Md::MdEnsemble",
+                          "Md::MdBodyAcceleration", "Md::MdDCGravity"}) {
+    auto* condition = add<Fem::FemConditionBase>(cls, "Selected");
+    condition->ScopingMethod.set_value(0L);
+    select(*condition, box, {"Body1"});
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(condition->check_input(), 2) << cls;
+    EXPECT_TRUE(console.anyErrorContains("can act on all bodies only")) << cls;
+  }
   std::vector<double> values{4.0};
   auto* ic = add<Md::MdIC>("Md::MdIC", "Plain");
   EXPECT_FALSE(ic->getInitialValues(values));
