@@ -157,7 +157,6 @@ void MdBodyAcceleration::deepCopy(const Obj::ProjectObject& other) {
 void MdBodyAcceleration::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
   for (Obj::PropertyBCQuantity* q : {&AccelerationX, &AccelerationY, &AccelerationZ}) q->onUnitsChanged(units);
-  updateCoreTableDataOnUnitChanged(units);
 }
 
 // --- body temperature ------------------------------------------------------------------------

@@ -155,7 +155,6 @@ void MdDCGravity::deepCopy(const Obj::ProjectObject& other) {
 void MdDCGravity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
   for (Obj::PropertyQuantity* q : {&ComponentX, &ComponentY, &ComponentZ}) q->onUnitsChanged(units);
-  updateCoreTableDataOnUnitChanged(units);
 }
 
 // --- pouring -----------------------------------------------------------------------------------

@@ -836,6 +836,37 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
   }
 }
 
+TEST_F(MdConditionTest, AnotherUnitSystemConvertsOnceAndLeavesTheScriptAlone) {
+  md->Units.set_value(3L);  // si
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  acceleration->AccelerationX.set_value(0.0);
+  acceleration->AccelerationY.set_value(0.0);
+  acceleration->AccelerationZ.set_value(-2.5);  // m/s²
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->initPropertiesAfterCreation();
+  auto lastRow = [](Md::MdDC* dc) {
+    kvCAE::CAEBodyC record(dc->getObjectId());
+    EXPECT_TRUE(dc->getDCValues(&record));
+    const kvCAE::BCEntry* row = record.getBCEntry(1);
+    return row ? row->values : std::vector<double>();
+  };
+  const std::vector<double> accelerationSi = lastRow(acceleration), gravitySi = lastRow(gravity);
+  ASSERT_EQ(accelerationSi, (std::vector<double>{0.0, 0.0, -2.5}));
+  ASSERT_EQ(gravitySi.size(), 3u);
+  EXPECT_NEAR(gravitySi[2], -9.807, 1e-12);
+  auto& systems = kvUnit::UnitsHub::_pcSingleton->systems;
+  systems.system = static_cast<kvUnit::UnitSystemType>(7);  // kg-mm-s: accelerations in mm/s²
+  md->onUnitsChanged(systems);
+  EXPECT_NEAR(acceleration->AccelerationZ.get_value(), -2500.0, 1e-9);
+  EXPECT_NEAR(gravity->ComponentZ.get_value(), -9807.0, 1e-9);
+  // The table follows once, and LAMMPS still gets metres per second squared.
+  const std::vector<double> accelerationMm = lastRow(acceleration), gravityMm = lastRow(gravity);
+  ASSERT_EQ(accelerationMm.size(), 3u);
+  ASSERT_EQ(gravityMm.size(), 3u);
+  EXPECT_NEAR(accelerationMm[2], -2.5, 1e-12);
+  EXPECT_NEAR(gravityMm[2], -9.807, 1e-12);
+}
+
 TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
   Geom::ShapeBox* box = addBox("Hopper");
   auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
