@@ -465,6 +465,59 @@ TEST_F(MdConditionTest, AFailedAttributeWriteNamesItsClassAndAttribute) {
   target.discard();
 }
 
+TEST_F(MdConditionTest, ConditionsComeBackFromTheProjectFile) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  force->DefinedBy.set_value(1L);
+  force->ForceDensity.set_value(12.5);
+  force->VelocityY.set_value(-0.25);
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  wall->DisplacementConstraint.set_value(false, true, false);
+  select(*wall, box, {"Face5", "Face6"});
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->NumberOfParticles.set_value(20L);
+  pour->VolumeFraction.set_value(0.2);
+  pour->MaxNumberOfAttempts.set_value(5L);
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->Direction.set_value(0L);
+  auto* temperature = add<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Hot");
+  temperature->Tempearture.set_value(300.0);
+  auto* bodyForce = add<Md::MdForce>("Md::MdForce", "Push");
+  bodyForce->VelocityZ.set_value(-1.0);
+  const unsigned ids[] = {force->getObjectId(), wall->getObjectId(), pour->getObjectId(), gravity->getObjectId(),
+                          temperature->getObjectId(), bodyForce->getObjectId()};
+  const std::string file = scratch("conditions") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  auto* f = dynamic_cast<Md::MdBCForce*>(project->get_object(ids[0]));
+  auto* w = dynamic_cast<Md::MdBCWall*>(project->get_object(ids[1]));
+  auto* p = dynamic_cast<Md::MdDCPourParticles*>(project->get_object(ids[2]));
+  auto* g = dynamic_cast<Md::MdDCGravity*>(project->get_object(ids[3]));
+  auto* t = dynamic_cast<Md::MdBodyTemperature*>(project->get_object(ids[4]));
+  auto* b = dynamic_cast<Md::MdForce*>(project->get_object(ids[5]));
+  ASSERT_TRUE(f && w && p && g && t && b);
+  EXPECT_EQ(f->DefinedBy.get_value(), 1);
+  EXPECT_EQ(f->ForceDensity.get_value(), 12.5);
+  EXPECT_EQ(f->VelocityY.get_value(), -0.25);
+  EXPECT_EQ(f->Radius.get_value(), unset);  // never given: still unset
+  EXPECT_FALSE(f->Radius.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(f->Geometry.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(w->DisplacementConstraint.get_value(), (Obj::Vector3b{false, true, false}));
+  EXPECT_EQ(w->Geometry.names, (std::vector<std::string>{"Face5", "Face6"}));
+  EXPECT_EQ(p->NumberOfParticles.get_value(), 20);
+  EXPECT_EQ(p->VolumeFraction.get_value(), 0.2);
+  EXPECT_EQ(p->MaxNumberOfAttempts.get_value(), 5);
+  EXPECT_EQ(g->Direction.get_value(), 0);
+  EXPECT_EQ(g->ComponentX.get_value(), Md::MdDCGravity::gravity());
+  EXPECT_EQ(g->ComponentZ.get_value(), 0.0);
+  EXPECT_EQ(g->getDirty(), f->getDirty());  // opening a project marks gravity no more than the rest
+  EXPECT_EQ(t->Tempearture.get_value(), 300.0);
+  EXPECT_EQ(b->VelocityZ.get_value(), -1.0);
+  EXPECT_EQ(b->VelocityX.get_value(), unset);
+}
+
 // --- walls and indenters -----------------------------------------------------------------------
 
 TEST_F(MdConditionTest, IndenterShowsItsRowsAndFillsTwoSteps) {
