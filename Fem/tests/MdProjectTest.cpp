@@ -751,3 +751,49 @@ TEST_F(MdTest, MeshSettingsComeBackFromTheProjectFile) {
   EXPECT_EQ(back->SegmentsPerEdge.get_value(), 3.0);
   EXPECT_EQ(back->SegmentsPerRadius.get_value(), 4.0);
 }
+
+TEST_F(MdTest, AnAttributeThatCannotBeWrittenStopsTheSaveWithItsName) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  struct Case {
+    std::function<void(Hdf5FileWriter&)> save;
+    std::string group;
+    std::vector<std::string> present;  // attributes already in the group
+    std::string message;
+  };
+  const std::string project = "/Tree/Proj" + std::to_string(md->getProjectId());
+  const Case cases[] = {
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"GlobalBoundaryX"},
+       "Unable to write ProjectMd::BoundaryX."},
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"BondedReaction"},
+       "Unable to write ProjectMd::BondedReaction."},
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"IDStudy"}, "Unable to write ProjectMd::IDStudy."},
+      {[&](Hdf5FileWriter& w) { settings->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(settings->getObjectId()),
+       {"EndMode"}, "Unable to write MdStudySettings::EndMode."},
+      {[&](Hdf5FileWriter& w) { mesh->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(mesh->getObjectId()),
+       {"MaximumSize"}, "Unable to write MdMeshSettings::MaximumSize."},
+      {[&](Hdf5FileWriter& w) { geometry->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(geometry->getObjectId()),
+       {"ClassType"}, "Unable to write MdGeometryGroup::ClassType."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = scratch("file") + "/taken" + std::to_string(++n) + ".h5";
+    const hid_t handle = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    ASSERT_TRUE(HdfUtilities::createGroups(c.group, handle, true));
+    const hid_t g = H5Gopen2(handle, c.group.c_str(), H5P_DEFAULT);
+    for (const std::string& name : c.present) EXPECT_TRUE(HdfUtilities::writeAttribute(g, name, 1L));
+    H5Gclose(g);
+    std::string thrown = "no error";
+    {
+      Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+      Hdf5ErrorHandlerResource quiet;
+      try {
+        c.save(writer);
+      } catch (const std::string& text) {
+        thrown = text;
+      }
+    }
+    H5Fclose(handle);
+    EXPECT_EQ(thrown, c.message);
+  }
+}

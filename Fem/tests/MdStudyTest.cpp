@@ -207,6 +207,26 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
        "control character"},
       {"a tab in the sub-styles", [&] { settings->HybridSubStyles.set_value("lj/cut\t2.5"); }, "control character"},
       {"a negative skin", [&] { settings->NeighborSkinDistance.set_value(-0.1); }, "Neighbor Skin Distance"},
+      {"no substeps",
+       [&] {
+         settings->AutoTimeStepping.set_value(2L);
+         settings->NumberOfSubsteps.set_value(0L);
+       },
+       "substep"},
+      {"a zero time step",
+       [&] {
+         settings->AutoTimeStepping.set_value(2L);
+         settings->DefinedBy.set_value(1L);
+         settings->TimeStep.set_value(0.0);
+       },
+       "Time Step"},
+      {"a negative initial time step",
+       [&] {
+         settings->AutoTimeStepping.set_value(1L);
+         settings->DefinedBy.set_value(1L);
+         settings->InitialTimeStep.set_value(-1.0);
+       },
+       "time steps must be positive"},
   };
   for (const Case& c : cases) {
     settings->CommunicationMode.set_value(0L);
@@ -214,6 +234,11 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     settings->CommunicationCutOff.set_value(0.0);
     settings->HybridSubStyles.set_value("");
     settings->NeighborSkinDistance.set_value(0.1);
+    settings->AutoTimeStepping.set_value(0L);
+    settings->DefinedBy.set_value(0L);
+    settings->NumberOfSubsteps.set_value(10L);
+    settings->TimeStep.set_value(0.1);
+    settings->InitialTimeStep.set_value(1.0);
     c.apply();
     femtest::ConsoleCapture console;
     EXPECT_EQ(settings->check_input(), Interface::Error) << c.what;
@@ -228,6 +253,8 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   settings->CommunicationCutOff.set_value(0.0);
   settings->NeighborSkinDistance.set_value(0.1);
   settings->HybridSubStyles.set_value("lj/cut 2.5 eam");
+  settings->AutoTimeStepping.set_value(1L);
+  settings->InitialTimeStep.set_value(0.5);
   EXPECT_EQ(settings->check_input(), Interface::Valid);
   Md::MdStudySettings loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
