@@ -27,6 +27,13 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
+#include "Fem/MdBodyConditions.h"
+#include "Fem/MdBoundaryConditions.h"
+#include "Fem/MdConditionBases.h"
+#include "Fem/MdEnsemble.h"
+#include "Fem/MdGravityPour.h"
+#include "Fem/MdInitialDisplacement.h"
+#include "Fem/MdNeighborCondition.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -210,6 +217,21 @@ void AppFemModel::initFem() {
   FemBCPort::init();
   FemBCLumpedPort::init();
   FemBCWavePort::init();
+  // Molecular-dynamics conditions: each base before its leaves.
+  Md::MdBoundaryCondition::init();
+  Md::MdDC::init();
+  Md::MdNeighborCondition::init();
+  Md::MdBodyAcceleration::init();
+  Md::MdBodyTemperature::init();
+  Md::MdBodyVelocity::init();
+  Md::MdForce::init();
+  Md::MdDCGravity::init();
+  Md::MdDCPourParticles::init();
+  Md::MdEnsemble::init();
+  Md::MdBCForce::init();
+  Md::MdBCWall::init();
+  Md::MdIC::init();
+  Md::MdInitialDisplacement::init();
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();
