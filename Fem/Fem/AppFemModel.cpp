@@ -17,6 +17,8 @@
 #include "Fem/FemHostServices.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
 #include "Fem/FemConditionBase.h"
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemFieldConditions.h"
@@ -133,6 +135,19 @@ void AppFemModel::initFem() {
   FemInitialAcc::init();
   FemInitialPressure::init();
   FemInitialTemperature::init();
+  // The structural and thermal boundary conditions (the nodal heat flux is not offered).
+  FemBCDisplacement::init();
+  FemBCFixed::init();
+  FemBCForce::init();
+  FemBCPressure::init();
+  FemBCNodalForce::init();
+  FemBCRemoteForce::init();
+  FemBCTemperature::init();
+  FemBCPerfectlyInsulated::init();
+  FemBCHeatConvection::init();
+  FemBCHeatRadiation::init();
+  FemBCHeatFlow::init();
+  FemBCHeatFlux::init();
   {
     // What the studies ask of their conditions.
     auto& hooks = KeyObjectHooks::instance();

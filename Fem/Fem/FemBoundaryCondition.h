@@ -37,6 +37,9 @@ class FemBoundaryCondition : public FemConditionBase {
   /// One record per value column (for a displacement only the columns imposed somewhere); the
   /// values in the units the case rows carry (rotations in radians). False for kinds without.
   virtual bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records);
+  /// The leaf's hook for the study's current load step (the leaves with one quantity show that
+  /// step's row); nothing in the base.
+  virtual void updateCurrentStep(int) {}
   bool is_scoping_supported(TopAbs_ShapeEnum kind) const;
 
   /// The scoped node ids (part-local), ascending, appended.

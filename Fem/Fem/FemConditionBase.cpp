@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "ExceptionHandler.h"
 #include "Fem/FemStudy.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/FemTableDataHelper.h"
@@ -14,6 +15,7 @@
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
 #include "PersistenceHelpers.h"
+#include "PropertyBCQuantity.h"
 #include "Project.h"
 #include "kvUnitTypes.h"
 
@@ -305,6 +307,61 @@ void FemConditionBase::calculateComponents(int direction, double value, double& 
     case 4: z = value; break;
     case 5: z = -value; break;
     default: break;
+  }
+}
+
+// --- what the leaves with quantities share ---------------------------------------------------
+
+bool FemConditionBase::writeEditedColumn(const Obj::PropertyBCQuantity& quantity, bool imposed, double firstValue,
+                                         int component) {
+  if (!isUserEdit() || quantity.getLoadValueType() == kvGph::Tabular) return false;
+  updateTableForPropertyChanged(imposed, firstValue, quantity.get_value(), component);
+  return true;
+}
+
+void FemConditionBase::markValueChanged() {
+  if (mInternalChange == 0) markSolutionObsolete();
+}
+
+void FemConditionBase::convertQuantities(const kvUnit::UnitSystemsDS& units,
+                                         std::initializer_list<Obj::PropertyBCQuantity*> quantities) {
+  InternalChange converting(*this);
+  for (Obj::PropertyBCQuantity* q : quantities) q->onUnitsChanged(units);
+}
+
+bool FemConditionBase::showStepRow(int step, std::initializer_list<Obj::PropertyBCQuantity*> quantities) {
+  if (!mTableData) return false;
+  std::vector<bool> imposed;
+  std::vector<double> values;
+  kvGph::LoadStepValueType kind;
+  if (!mTableData->getDependentDataByRow(step, imposed, values, kind) || values.size() < quantities.size())
+    return false;
+  InternalChange showing(*this);
+  std::size_t k = 0;
+  for (Obj::PropertyBCQuantity* q : quantities) q->set_value(values[k++]);
+  return true;
+}
+
+int FemConditionBase::checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities) {
+  int k = 0;
+  for (const Obj::PropertyBCQuantity* q : quantities) {
+    const int r = checkBCQuantity(q->getLoadValueType(), q->get_value(), k++, 2);
+    if (r != Interface::Valid) return r;
+  }
+  return Interface::Valid;
+}
+
+int FemConditionBase::physicsType() const {
+  auto* fem = dynamic_cast<ProjectFem*>(get_project());
+  return fem ? fem->getPhysicsType() : -1;
+}
+
+std::string FemConditionBase::prepareLeafGroup(Hdf5FileWriter& writer, const std::string& path,
+                                               const char* className) const {
+  try {
+    return prepare_own_group(writer, path, className);
+  } catch (const Viraz::ExceptionHandler&) {
+    throw std::string("Unable to write ") + className + "::ClassType.";
   }
 }
 

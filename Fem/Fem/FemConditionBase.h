@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class KMESHBodyCondition;
 }
 
 namespace Obj {
+class PropertyBCQuantity;
 class PropertyCoupleSub;
 }
 
@@ -139,6 +141,31 @@ class FemConditionBase : public Obj::ProjectObject {
     ~InternalChange() { --condition.mInternalChange; }
     FemConditionBase& condition;
   };
+
+  // --- what the leaves with quantities share ------------------------------------------------
+  /// After a change of a quantity whose values sit in the column of `component`: a user edit of
+  /// a value that is not Tabular fills the column with it (every row; the flags `imposed`; row 0
+  /// `firstValue` when imposed). A Tabular quantity keeps its column, which holds its values
+  /// step by step, and the model's own changes (a unit conversion, showing a step, reading a
+  /// file) write nothing. True when the column was written.
+  bool writeEditedColumn(const Obj::PropertyBCQuantity& quantity, bool imposed, double firstValue, int component);
+  /// A value changed: dirty and the solution obsolete, unless the change is the model's own.
+  void markValueChanged();
+  /// Converts the quantities to the new unit system as the model's own change: their table
+  /// columns are converted once, by the project, with the rest of the table.
+  void convertQuantities(const kvUnit::UnitSystemsDS& units, std::initializer_list<Obj::PropertyBCQuantity*> quantities);
+  /// Shows row `step` of the table in the quantities, value k in quantity k, notified (the
+  /// views re-read them) but as the model's own change: the table and the solution stay as
+  /// they are. False when the row cannot be read.
+  bool showStepRow(int step, std::initializer_list<Obj::PropertyBCQuantity*> quantities);
+  /// `checkBCQuantity` of each quantity in order (its index as the component, table check 2);
+  /// the first result that is not Valid, else Valid.
+  int checkQuantities(std::initializer_list<const Obj::PropertyBCQuantity*> quantities);
+  /// The physics of the FEM project that holds the condition; -1 outside one.
+  int physicsType() const;
+  /// The object's own group for `save` from the parent's path, with "ClassType" written; a
+  /// failure throws the text "Unable to write <className>::ClassType.".
+  std::string prepareLeafGroup(Hdf5FileWriter& writer, const std::string& path, const char* className) const;
 
   int mConditionType = 0;
   int mConditionSubType = 0;
