@@ -1,0 +1,431 @@
+// The case a FEM project hands to the case hub: its fields against hand values in SI and in
+// millimetres, the refusals that keep the hub's earlier case, and the records of parts,
+// contacts, remote and radiation conditions and initial conditions.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Application.h"
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectFemHelper.h"
+#include "Fem/ProjectMaterial.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+#include "MeshGroupSupport.h"
+#include "TypeSystemMacros.h"
+#include "UnitsHub.h"
+
+namespace collecttest {
+
+/// A boundary condition of any kind whose case values are the rows it is given; it can also
+/// refuse to give them, as a condition that reaches no mesh does.
+class Condition : public Fem::FemBoundaryCondition {
+  KV_PROPERTY_HEADER()
+ public:
+  void setKind(int kind) { mConditionType = kind; }
+  bool getBCValues(kvCAE::CAEBC* record) override {
+    if (!answer) return false;
+    record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
+    for (std::size_t i = 0; i < rows.size(); ++i) record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
+    return true;
+  }
+  bool answer = true;
+  std::vector<std::vector<double>> rows;
+};
+
+}  // namespace collecttest
+
+KV_PROPERTY_SOURCE(collecttest::Condition, Fem::FemBoundaryCondition)
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+
+constexpr double kSigmaSI = 5.670373e-8;  // W/(m^2 K^4)
+
+class CaseCollectionTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    static const bool registered = [] {
+      collecttest::Condition::init();
+      return true;
+    }();
+    (void)registered;
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    savedCollect = hooks.collectCase;
+    hooks.collectCase = {};
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    kvMat::MaterialHub::initialize(0);
+    library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                           new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
+    box = addPart("Column");
+  }
+  void TearDown() override {
+    Fem::KeyObjectHooks::instance().collectCase = savedCollect;
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    MeshGroupTest::TearDown();
+  }
+  Fem::FemPart* addPart(const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(part);
+    return part;
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    return object;
+  }
+  collecttest::Condition* condition(int kind, const char* label, std::vector<std::vector<double>> rows) {
+    auto* c = addCondition<collecttest::Condition>("collecttest::Condition", label);
+    c->setKind(kind);
+    c->rows = std::move(rows);
+    return c;
+  }
+  kvCAE::CAESet* hubCase() const { return kvCAE::GetCaeHub()->getCAE(project->getProjectId()); }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::ProjectMaterial* library = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  Fem::FemPart* box = nullptr;
+  femtest::ConsoleCapture console;
+  std::function<bool(Obj::Project&)> savedCollect;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// Every field the collection fills, against values worked out by hand, for the solvers'
+// mesh formats and in SI and in millimetre-tonne-second units.
+TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
+  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8, 293.0}, {0.8, 293.0}});
+  auto* temperature = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  temperature->ScopingMethod.set_value(1L);  // all bodies
+  temperature->InitialTemperature.set_value(35.0);
+  project->AmbientTemperature.set_value(21.5);
+  struct Case {
+    int system;
+    long solver;  // the settings' solver choice
+    kvCAE::eSolverType type;
+    double lengthScale;
+    const char* meshFile;  // in the project folder; null: the case model's own name stays
+    double emissivity;     // what the case carries for 0.8
+  };
+  const Case cases[] = {
+      {1, 3, kvCAE::SOLVER_FRONTISTR, 1.0, "fstr_korvan.avs", 0.8 * kSigmaSI},
+      // The millimetre system gives radiation coefficients in W/(mm^2 K^4).
+      {3, 3, kvCAE::SOLVER_FRONTISTR, 1e-3, "fstr_korvan.avs", 0.8 * kSigmaSI * 1e-6},
+      {1, 1, kvCAE::SOLVER_CALCULIX, 1.0, "mesh_korvan.inp", 0.8},
+      {3, 1, kvCAE::SOLVER_CALCULIX, 1e-3, "mesh_korvan.inp", 0.8},
+      {1, 2, kvCAE::SOLVER_ELMER, 1.0, nullptr, 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", solver " + std::to_string(c.type));
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    settings->Solver.set_value(c.solver);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    ASSERT_NE(set, nullptr);
+    const std::string folder = project->getProjectFolder().toStdString();
+
+    const kvCAE::CAESystem& system = *set->systemPart;
+    EXPECT_EQ(system.dimensionType, kvCAE::DimensionType(project->getDimensionType()));
+    EXPECT_EQ(system.unitSystem, c.system);
+    EXPECT_EQ(system.projectName, project->getProjectName());
+    EXPECT_EQ(system.physicsType, kvCAE::PHYSICS_STRUCTURAL);
+    EXPECT_EQ(system.analysisType, kvCAE::ANALYSIS_STATIC);
+    EXPECT_DOUBLE_EQ(system.ambientTemperature, 21.5);
+    EXPECT_EQ(system.studyId, study->getObjectId());
+    EXPECT_EQ(system.solutionId, project->getSolution()->getObjectId());
+    EXPECT_EQ(system.projectDirectory, folder);
+    EXPECT_EQ(system.projectFilePath, Obj::Application::_pcSingleton->getApplicationFile());
+
+    const kvCAE::CAEMesh& mesh = *set->meshPart;
+    EXPECT_EQ(mesh.meshFileFull, c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
+    EXPECT_EQ(mesh.meshObjectId, group->getObjectId());
+    EXPECT_TRUE(mesh.partIds.empty());  // nothing meshed yet
+    EXPECT_EQ(mesh.elementOrder, "FIRST");
+    EXPECT_EQ(mesh.elementFamily, "LAGRANGE");
+    EXPECT_DOUBLE_EQ(mesh.lengthScale, c.lengthScale);
+
+    const kvCAE::CAESolve& solve = *set->solvePart;
+    EXPECT_EQ(solve.solverType, c.type);
+    EXPECT_EQ(solve.loadStepCount, 1u);
+    EXPECT_EQ(solve.endTimes, std::vector<double>{1.0});
+
+    // The part, with the library's material (not owned by the case).
+    ASSERT_EQ(set->dcSet->getDCs().size(), 1u);
+    const kvCAE::CAEDC* part = set->dcSet->getDcById(box->getObjectId());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->name, "Column");
+    EXPECT_EQ(part->topoType, kvMsh::MeshTopoSolid);
+    ASSERT_EQ(part->materials.size(), 1u);
+    EXPECT_EQ(part->materials.front(), static_cast<kvMat::MyMaterialBase*>(steel->getMyMaterial()));
+
+    // Radiation: FrontISTR takes the emissivity times the Stefan-Boltzmann constant in the
+    // case's units; the ambient temperature stays.
+    const kvCAE::CAEBC* bc = set->bcSet->getBCs().at(radiation->getObjectId());
+    for (unsigned step : {0u, 1u}) {
+      ASSERT_NE(bc->getBCEntry(step), nullptr);
+      EXPECT_NEAR(bc->getBCEntry(step)->values[0], c.emissivity, 1e-12 * c.emissivity) << step;
+      EXPECT_DOUBLE_EQ(bc->getBCEntry(step)->values[1], 293.0) << step;
+    }
+
+    const kvCAE::CAEIC* ic = set->icSet->getICs().at(temperature->getObjectId());
+    EXPECT_EQ(ic->type, kvCAE::BCType(302));
+    EXPECT_TRUE(ic->allBodies);
+    EXPECT_TRUE(ic->partIds.empty());
+    EXPECT_EQ(ic->values, std::vector<double>{35.0});
+
+    const kvCAE::CAEResult& result = *set->resultPart;
+    EXPECT_EQ(result.resultFormat, 15);
+    EXPECT_EQ(result.resultFileName, "file_rst.0");
+    EXPECT_EQ(result.resultPath, folder);
+    ASSERT_EQ(result.timeHistories.size(), 1u);
+    EXPECT_EQ(result.timeHistories[0]->name, "TIME HISTORY OF PARTS");
+    EXPECT_EQ(result.timeHistories[0]->ids, std::vector<unsigned>{box->getObjectId()});
+  }
+}
+
+// A failing step reports itself; nothing half-collected reaches the hub, which keeps the case
+// of the collection before.
+TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
+  settings->Solver.set_value(1L);  // CalculiX
+  Obj::ProjectObject* bareStudy = project->add_object("Fem::FemStudy", "Bare");
+  Obj::ProjectObject* other = project->add_object("Fem::FemContact", "NotAMeshGroup");
+  Obj::ProjectObject* solution = project->getSolution();
+  collecttest::Condition* refusing = nullptr;
+  Fem::ProjectMaterial* second = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange, restore;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"a study without settings",
+       [&] { project->setKeyObject(Obj::StudyGroupType, bareStudy); },
+       [&] { project->setKeyObject(Obj::StudyGroupType, study); },
+       {"Failed to collect the system data"}},
+      {"no solution",
+       [&] { project->setKeyObject(Obj::SolutionGroupType, nullptr); },
+       [&] { project->setKeyObject(Obj::SolutionGroupType, solution); },
+       {"Failed to collect the system data"}},
+      {"a mesh key object that is no mesh group",
+       [&] { project->setKeyObject(Obj::MeshGroupType, other); },
+       [&] { project->setKeyObject(Obj::MeshGroupType, group); },
+       {"Failed to collect the mesh data"}},
+      {"a part whose material id names no material",
+       [&] { box->Material.set_valueId_no_event(4242); },
+       [&] { box->Material.set_valueId_no_event(steel->getObjectId()); },
+       {"Invalid material object (ID=4242)", "Failed to collect the domain data"}},
+      {"two material projects",
+       [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
+       [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
+       {"Failed to collect the domain data"}},
+      {"no geometry group",
+       [&] { project->setKeyObject(Obj::GeometryGroupType, nullptr); },
+       [&] { project->setKeyObject(Obj::GeometryGroupType, parts); },
+       {"Failed to collect the domain data"}},
+      {"a condition that cannot give its values",
+       [&] {
+         refusing = condition(3, "Refusing", {});
+         refusing->answer = false;
+       },
+       [&] { refusing->Suppressed.set_value(true); },
+       {"\"Refusing\" could not give its values", "Failed to collect the boundary condition data"}},
+      {"a force that reaches no mesh node",
+       [&] {
+         auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+         force->Geometry.set_values_no_event({box}, {"Face6"});
+         force->ForceZ.set_value(1000.0);
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"reaches no mesh node", "Failed to collect the boundary condition data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* before = hubCase();
+    ASSERT_NE(before, nullptr);
+    c.arrange();
+    console.errors.clear();
+    EXPECT_FALSE(project->collect_frontend_data());
+    EXPECT_EQ(hubCase(), before);
+    for (const std::string& m : c.messages) EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
+    c.restore();
+  }
+  console.errors.clear();
+  EXPECT_TRUE(project->collect_frontend_data()) << errors();
+}
+
+// The records that depend on the rest of the model: operands of another part, suppressed
+// objects, remote node numbering, radiation for other solvers, contacts and initial scopes.
+TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
+  settings->Solver.set_value(1L);  // CalculiX
+  Fem::FemPart* operand = addPart("Operand");
+  operand->IsChild.set_value(true);
+  Fem::FemPart* hidden = addPart("Hidden");
+  hidden->Suppressed.set_value(true);
+  group->Nodes.set_value_no_event(100);
+  group->Particles.set_value_no_event(5);
+  collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
+  collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
+  // Radiation for CalculiX stays as given, as do entries of one or three values.
+  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto contact = [&](const char* label, long type) {
+    auto* c = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
+    c->ContactType.set_value(type);
+    connections->addObject(c);
+    return c;
+  };
+  Fem::FemContact* bonded = contact("Glue", 0);
+  Fem::FemContact* frictional = contact("Rub", 2);
+  frictional->FrictionCoefficient.set_value(0.3);
+  frictional->Formulation.set_value(2L);
+  frictional->FiniteSliding.set_value(true);
+  contact("Off", 1)->Suppressed.set_value(true);
+  auto* byBody = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "ByBody");
+  byBody->Geometry.set_values_no_event({box}, {"Body1"});
+  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")->Suppressed.set_value(true);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    // Only the active part: the mesher meshes no operand and no suppressed part.
+    ASSERT_EQ(set->dcSet->getDCs().size(), 1u);
+    EXPECT_NE(set->dcSet->getDcById(box->getObjectId()), nullptr);
+    EXPECT_EQ(set->resultPart->timeHistories.at(0)->ids, std::vector<unsigned>{box->getObjectId()});
+    // Remote nodes follow the mesh's nodes and particles, numbered anew in every collection.
+    const auto& bcs = set->bcSet->getBCs();
+    EXPECT_EQ(bcs.at(remoteA->getObjectId())->remoteNodeId, 105);
+    EXPECT_EQ(bcs.at(remoteB->getObjectId())->remoteNodeId, 106);
+    const kvCAE::CAEBC* r = bcs.at(radiation->getObjectId());
+    EXPECT_EQ(r->getBCEntry(0)->values, std::vector<double>{0.8});
+    EXPECT_EQ(r->getBCEntry(1)->values, (std::vector<double>{0.8, 293.0, 1.0}));
+    EXPECT_EQ(r->getBCEntry(2)->values, (std::vector<double>{0.8, 293.0}));
+    // Contacts: the bonded one by kind alone, the frictional one with its settings.
+    const auto& contacts = set->dcSet->getContacts();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts.at(bonded->getObjectId())->contactType, kvCAE::CONTACT_BONDED);
+    const kvCAE::CAEContact* rub = contacts.at(frictional->getObjectId());
+    EXPECT_EQ(rub->contactType, kvCAE::eContactType(3));
+    EXPECT_EQ(rub->name, "Rub");
+    EXPECT_DOUBLE_EQ(rub->friction, 0.3);
+    EXPECT_EQ(rub->formulation, kvCAE::FORMULATION_PENALTY);
+    EXPECT_TRUE(rub->finiteSliding);
+    // Initial conditions scoped by geometry carry their parts.
+    const auto& ics = set->icSet->getICs();
+    ASSERT_EQ(ics.size(), 1u);
+    EXPECT_FALSE(ics.at(byBody->getObjectId())->allBodies);
+    EXPECT_EQ(ics.at(byBody->getObjectId())->partIds, std::vector<unsigned>{box->getObjectId()});
+  }
+  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 2u);
+
+  // Everything suppressed still gives a case, with empty lists.
+  for (Obj::ProjectObject* object : project->get_objects())
+    if (object != parts && object != group && object != study && object != settings &&
+        object != project->getSolution() && object != connections)
+      object->Suppressed.set_value(true);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  kvCAE::CAESet* set = hubCase();
+  EXPECT_TRUE(set->dcSet->getDCs().empty());
+  EXPECT_TRUE(set->dcSet->getContacts().empty());
+  EXPECT_TRUE(set->bcSet->getBCs().empty());
+  EXPECT_TRUE(set->icSet->getICs().empty());
+  EXPECT_TRUE(set->resultPart->timeHistories.at(0)->ids.empty());
+}
+
+// The solve part by physics, analysis and solver: constants, modes and the transient monitor.
+TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
+  auto* hub = kvUnit::UnitsHub::_pcSingleton;
+  hub->systems.system = kvUnit::SI_UNITS;
+  using Kinds = std::vector<kvUnit::PhysicalConstantType>;
+  struct Case {
+    const char* what;
+    long physics, analysis, solver;
+    Kinds constants;
+    bool monitor;     // the transient monitor, asked for in every case
+  };
+  const Case cases[] = {
+      {"static structural, CalculiX", 0, 0, 1, {}, false},
+      {"transient structural, CalculiX", 0, 1, 1, {}, true},
+      {"steady thermal, CalculiX", 1, 0, 1, {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant}, false},
+      {"electrostatics, Elmer", 2, 0, 2, {kvUnit::VacuumPermittivity}, false},
+      {"magnetostatics, Elmer", 2, 1, 2,
+       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability, kvUnit::ElementaryCharge}, false},
+      {"structural, Elmer", 0, 0, 2, {kvUnit::StandardGravity}, false},
+  };
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->MonitorTransientResults.set_value(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project->PhysicsType.set_value(c.physics);
+    project->AnalysisType.set_value(c.analysis);
+    settings->Solver.set_value(c.solver);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    EXPECT_EQ(set->resultPart->monitorTransient, c.monitor);
+    std::vector<kvUnit::PhysicalConstantType> held;
+    for (const auto& [kind, values] : set->constantSet->getConstants()) held.push_back(kind);
+    EXPECT_EQ(held.size(), c.constants.size());
+    for (kvUnit::PhysicalConstantType kind : c.constants) {
+      std::vector<double> values;
+      ASSERT_TRUE(set->constantSet->getValue(kind, values)) << kind;
+      if (kind == kvUnit::StandardGravity)
+        EXPECT_EQ(values, (std::vector<double>{0.0, 0.0, -1.0, hub->getConstantValue(kind)}));
+      else
+        EXPECT_EQ(values, std::vector<double>{hub->getConstantValue(kind)}) << kind;
+    }
+  }
+  // Hand values of two constants in SI.
+  project->PhysicsType.set_value(1L);
+  project->AnalysisType.set_value(0L);
+  settings->Solver.set_value(1L);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  std::vector<double> sigma;
+  ASSERT_TRUE(hubCase()->constantSet->getValue(kvUnit::StefanBoltzmannConstant, sigma));
+  ASSERT_EQ(sigma.size(), 1u);
+  EXPECT_NEAR(sigma[0], 5.67e-8, 1e-10);
+}
+
+}  // namespace
