@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Console.h"
+#include "ExceptionHandler.h"
 #include "Fem/FemBoundaryCondition.h"
 #include "Fem/FemConditionFamilies.h"
 #include "Fem/FemConnections.h"
@@ -86,6 +87,16 @@ bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
   console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
                   condition.Label.get_value(), partId);
   return false;
+}
+
+/// The shape type and index of an entity name; false for a name that is none (the name
+/// service throws on those).
+bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
+  try {
+    return kvMsh::MeshTools::decipherSubname(name, shape, index);
+  } catch (const Viraz::ExceptionHandler&) {
+    return false;
+  }
 }
 
 std::string labelOf(const Obj::ProjectObject& object) { return FemConnections::groupName(object.Label.get_value()); }
@@ -195,7 +206,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
       kvMsh::kvShapeType shape;
       unsigned index = 0;
-      if (!kvMsh::MeshTools::decipherSubname(names[j], shape, index) || index == 0) continue;
+      if (!splitName(names[j], shape, index) || index == 0) continue;
       if (solver == kvCAE::SOLVER_ELMER) {
         if (shape == kvMsh::kvShapeSolid) continue;
         std::vector<unsigned> ids;
@@ -214,7 +225,7 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         if (!data) return noDataGroup(*bc, partId);
         group->set_kind(9);
         group->flag1 = true;
-        data->is_surface = true;
+        data->is_surface = type == KMDataElem_Face;
         describe(*data, label, type, 9, structure);
         addMembers(*data, dataMesh, type, ids);
         continue;

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Console.h"
+#include "ExceptionHandler.h"
 #include "Fem/FemMeshGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
@@ -100,7 +101,13 @@ void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int con
     const unsigned partId = part->getObjectId();
     kvMsh::kvShapeType shape;
     unsigned index = 0;
-    if (!kvMsh::MeshTools::decipherSubname(subNames[i], shape, index) || index == 0) continue;
+    bool split = false;
+    try {
+      split = kvMsh::MeshTools::decipherSubname(subNames[i], shape, index);
+    } catch (const Viraz::ExceptionHandler&) {
+      split = false;  // a name that names no entity
+    }
+    if (!split || index == 0) continue;
     KMESHMesh* mesh = meshGroup->getKMeshByPartId(partId);
     if (!mesh || !mesh->get_data_mesh()) continue;
     KMDataElemType type;
