@@ -159,7 +159,11 @@ bool ProjectFemHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
   FemMeshGroup* meshGroup = meshGroupOf(*mProject);
   FemStudySettings* settings = settingsOf(*mProject);
   kvCAE::eSolverType solver;
-  if (!meshGroup || !settings || !settings->getSolverType(solver)) return false;
+  if (!meshGroup || !settings) return false;
+  if (!settings->getSolverType(solver)) {
+    console().Error("Error: the study's settings name no solver for this physics.\n");
+    return false;
+  }
 
   int format = 0;
   switch (solver) {

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +30,16 @@
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/ProjectMaterial.h"
+#include "CcxFixture.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
+#include "PreferenceManager.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 #include "MeshGroupSupport.h"
@@ -426,6 +441,124 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
   ASSERT_TRUE(hubCase()->constantSet->getValue(kvUnit::StefanBoltzmannConstant, sigma));
   ASSERT_EQ(sigma.size(), 1u);
   EXPECT_NEAR(sigma[0], 5.67e-8, 1e-10);
+}
+
+// --- the whole road: mesh group, conditions, collection, deck and CalculiX ----------------------
+
+/// The nodes of the "*NODE" cards of a deck or mesh file.
+std::map<unsigned, std::vector<double>> deckNodes(const std::filesystem::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::ifstream in(file);
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0) continue;
+    if (line[0] == '*') {
+      std::string card = line.substr(0, 5);
+      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+// A bar meshed by the mesh group, fixed at its base and pulled at its end by a force or a
+// negative pressure, collected by the project itself and solved by ccx: the end moves
+// F L / (E A), in SI and in millimetres.
+TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
+  const double a = 1.0, L = 4.0, E = 210e9;
+  // A solve collects every open project: the fixture's project of stand-ins goes.
+  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+  fem = nullptr;
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, L).Shape());
+  settings->Solver.set_value(1L);  // CalculiX
+  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+  Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+
+  // The faces at z = 0 and z = L, found among the box's faces by their mesh.
+  auto faceAt = [&](double level) -> std::string {
+    const KMESHDataMesh* mesh = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = mesh->get_elem_by_id(id);
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+        all = all && e;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  };
+  const std::string base = faceAt(0.0), end = faceAt(L);
+  ASSERT_FALSE(base.empty());
+  ASSERT_FALSE(end.empty());
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({box}, {base});
+  auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  force->Geometry.set_values_no_event({box}, {end});
+  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Suction");
+  pressure->Geometry.set_values_no_event({box}, {end});
+
+  struct Case {
+    const char* what;
+    int system;
+    double force, pressure;  // in the system's units: N, Pa or N, MPa
+    double stretch;          // F L / (E A) in the system's lengths
+  };
+  // The same bar read in metres and in millimetres.
+  const Case cases[] = {
+      {"a force, SI", 1, 2.1e6, 0.0, 2.1e6 * L / (E * a * a)},
+      {"a negative pressure, SI", 1, 0.0, -2.1e6, 2.1e6 * L / (E * a * a)},
+      {"a force, millimetres", 3, 21.0, 0.0, 21.0 * L / (E * 1e-6 * a * a)},
+  };
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    force->Suppressed.set_value(c.force == 0.0);
+    pressure->Suppressed.set_value(c.pressure == 0.0);
+    force->ForceZ.set_value(c.force);
+    pressure->NormalPressure.set_value(c.pressure);
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const std::filesystem::path folder = project->getProjectFolder().toStdString();
+    // The deck's mesh holds the support's node set and, for the pressure, the end's faces.
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    EXPECT_NE(mesh.find("NSET=ID_" + std::to_string(fixed->getObjectId())), std::string::npos);
+    if (c.pressure != 0.0) {
+      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"), std::string::npos);
+    }
+    const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr);
+    // The deck's lengths are the model's: metres in SI, millimetres in the millimetre system.
+    int loaded = 0;
+    for (const auto& [id, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
+      if (std::abs(xyz[2] - L) > 1e-9 * L) continue;
+      ++loaded;
+      ASSERT_TRUE(disp->values.count(id)) << id;
+      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, 1e-6 * c.stretch) << "node " << id;
+    }
+    EXPECT_GE(loaded, 4);
+  }
 }
 
 }  // namespace
