@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
 
 #include "Application.h"
 #include "BCEntry.h"
@@ -125,6 +126,34 @@ class CaseCollectionTest : public MeshGroupTest {
     return c;
   }
   kvCAE::CAESet* hubCase() const { return kvCAE::GetCaeHub()->getCAE(project->getProjectId()); }
+  /// The name of the part's face whose mesh lies at z == level; empty when there is none.
+  std::string faceAt(const Fem::FemPart* part, double level) const {
+    const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = mesh->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  /// CalculiX runs the solves; the fixture's project of stand-ins goes, since a solve collects
+  /// every open project; the part takes an elastic material.
+  void prepareSolve(double E) {
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  }
   std::string errors() const {
     std::string all;
     for (const std::string& e : console.errors) all += e;
@@ -474,37 +503,13 @@ std::map<unsigned, std::vector<double>> deckNodes(const std::filesystem::path& f
 // F L / (E A), in SI and in millimetres.
 TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   const double a = 1.0, L = 4.0, E = 210e9;
-  // A solve collects every open project: the fixture's project of stand-ins goes.
-  ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
-  fem = nullptr;
-  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+  prepareSolve(E);
   box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, L).Shape());
-  settings->Solver.set_value(1L);  // CalculiX
-  Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
-  Fem::FemModelHelperBase::setRunTimeoutMs(300000);
   group->MaximumSize.set_value(1.0);
   group->run_global_mesh();
   ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
 
-  // The faces at z = 0 and z = L, found among the box's faces by their mesh.
-  auto faceAt = [&](double level) -> std::string {
-    const KMESHDataMesh* mesh = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
-    for (unsigned index = 1; index <= 6; ++index) {
-      std::vector<unsigned> ids;
-      group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeFace, index, ids);
-      bool all = !ids.empty();
-      for (unsigned id : ids) {
-        const KMDataMeshElem* e = mesh->get_elem_by_id(id);
-        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
-          all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
-        all = all && e;
-      }
-      if (all) return "Face" + std::to_string(index);
-    }
-    return "";
-  };
-  const std::string base = faceAt(0.0), end = faceAt(L);
+  const std::string base = faceAt(box, 0.0), end = faceAt(box, L);
   ASSERT_FALSE(base.empty());
   ASSERT_FALSE(end.empty());
   auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
@@ -559,6 +564,66 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     }
     EXPECT_GE(loaded, 4);
   }
+}
+
+// Two stacked boxes meshed apart, tied by one bonded contact that the solve puts into the part
+// meshes: the mesh file names the contact's sides "Target_Surface_n" and "Master_Surface_n", the
+// deck ties them, and the bar, fixed at its base and pulled at its end, stretches by F L / (E A).
+TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
+  const double a = 1.0, h = 2.0, E = 210e9, F = 2.1e6;
+  prepareSolve(E);
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, h).Shape());
+  Fem::FemPart* top = addPart("Top");
+  top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h), a, a, h).Shape());
+  group->MaximumSize.set_value(0.25);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId())) << errors();
+  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h), end = faceAt(top, 2 * h);
+  ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto* tie = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Tie"));
+  tie->ContactType.set_value(0L);  // bonded
+  tie->MasterGeometry.set_values_no_event({box}, {lower});
+  tie->TargetGeometry.set_values_no_event({top}, {upper});
+  connections->addObject(tie);
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({box}, {base});
+  auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  force->Geometry.set_values_no_event({top}, {end});
+  force->ForceZ.set_value(F);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::filesystem::path folder = project->getProjectFolder().toStdString();
+  const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+  const std::string id = std::to_string(tie->getObjectId());
+  EXPECT_NE(mesh.find("NAME=Target_Surface_" + id + "\n"), std::string::npos);
+  EXPECT_NE(mesh.find("NAME=Master_Surface_" + id + "\n"), std::string::npos);
+  const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+  EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos);
+
+  const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  // CalculiX ties the sides' differing meshes node to face, which holds to the meshes'
+  // accuracy (measured: the end's mean within 0.2 %, every node within 0.4 %).
+  const double stretch = F * 2 * h / (E * a * a);
+  double sum = 0.0;
+  int loaded = 0;
+  for (const auto& [node, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
+    if (std::abs(xyz[2] - 2 * h) > 1e-9) continue;
+    ++loaded;
+    ASSERT_TRUE(disp->values.count(node)) << node;
+    sum += disp->values.at(node)[2];
+    EXPECT_NEAR(disp->values.at(node)[2], stretch, 1e-2 * stretch) << "node " << node;
+  }
+  ASSERT_GE(loaded, 4);
+  EXPECT_NEAR(sum / loaded, stretch, 5e-3 * stretch);
 }
 
 }  // namespace
