@@ -198,7 +198,6 @@ bool ProjectFemHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
     }
     mesh.setMeshFileFull(folder.toUtf8().toStdString() + "/" + name);
   }
-  mesh.meshFormat = format;
   mesh.setIds(meshGroup->getObjectId(), meshGroup->getMeshedPartIds(), 0);
   mesh.setOrderFamily(meshGroup->getIsQuadratic() ? "SECOND" : "FIRST", "LAGRANGE");
   kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;

@@ -23,6 +23,7 @@
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "Fem/FemBCStructural.h"
+#include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
@@ -320,6 +321,16 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
            o->Suppressed.set_value(true);
        },
        {"reaches no mesh node", "Failed to collect the boundary condition data"}},
+      {"a body force on bodies without a mesh",
+       [&] {
+         auto* weight = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+         weight->Geometry.set_values_no_event({box}, {"Body1"});
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"scoped volume is zero in Weight", "\"Weight\" could not give its values", "Failed to collect the domain data"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
