@@ -347,7 +347,7 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
   for (Obj::ProjectObject* object : helper.getICObjects()) {
     auto* ic = dynamic_cast<FemIC*>(object);
     if (!ic || ic->isSuppressed()) continue;
-    const std::string label = ic->Label.get_value();
+    const std::string label = labelOf(*ic);
     const int scoping = ic->getScopingMethod();
     if (scoping == 2) {
       auto* geometry = dynamic_cast<FemGeometryGroup*>(c.project->getGeometryGroup());

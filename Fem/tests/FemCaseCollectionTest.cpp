@@ -299,6 +299,16 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
        {"Failed to collect the domain data"}},
+      {"substep settings of a step without length",
+       [&] {
+         settings->AutoTimeStepping.set_value(1L);
+         settings->CurrentEndTime.set_value_no_event(0.0);
+       },
+       [&] {
+         settings->AutoTimeStepping.set_value(0L);
+         settings->CurrentEndTime.set_value_no_event(1.0);
+       },
+       {"substep or time-step settings", "Failed to collect the solve data"}},
       {"no geometry group",
        [&] { project->setKeyObject(Obj::GeometryGroupType, nullptr); },
        [&] { project->setKeyObject(Obj::GeometryGroupType, parts); },
@@ -594,11 +604,18 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
 
   auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  auto* tie = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", "Tie"));
-  tie->ContactType.set_value(0L);  // bonded
-  tie->MasterGeometry.set_values_no_event({box}, {lower});
-  tie->TargetGeometry.set_values_no_event({top}, {upper});
-  connections->addObject(tie);
+  // The connections find the one contact of the stack themselves: bonded, between the faces.
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+  ASSERT_EQ(found.size(), 1u);
+  auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(tie->getContactType(), 1);
+  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0), tie->TargetGeometry.names.at(0)};
+  std::sort(sides.begin(), sides.end());
+  std::vector<std::string> faces = {lower, upper};
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(sides, faces);
   auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
   fixed->Geometry.set_values_no_event({box}, {base});
   auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
