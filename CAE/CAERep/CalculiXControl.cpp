@@ -71,35 +71,74 @@ CalculiXControl::~CalculiXControl() {
   delete cfdWriter;
 }
 
+namespace {
+
+/// The condition id and face label (0: faces of any label) of a surface line
+/// "*SURFACE, ..., NAME=ID_<id>[_S<k>]" given in capitals; false for any other line.
+bool conditionSurface(const std::string& u, unsigned& id, int& label) {
+  if (u.rfind("*SURFACE,", 0) != 0) return false;
+  std::size_t at = u.find("NAME=ID_");
+  if (at == std::string::npos) return false;
+  at += 8;
+  std::size_t end = at;
+  while (end < u.size() && std::isdigit(static_cast<unsigned char>(u[end]))) ++end;
+  if (end == at || end - at > 10) return false;
+  const unsigned long long number = std::stoull(u.substr(at, end - at));
+  if (number > 0xffffffffull) return false;
+  label = 0;
+  if (u.compare(end, 2, "_S") == 0 && end + 3 <= u.size() && u[end + 2] >= '1' && u[end + 2] <= '6' &&
+      (end + 3 == u.size() || !std::isalnum(static_cast<unsigned char>(u[end + 3]))))
+    label = u[end + 2] - '0';
+  else if (end < u.size() && (std::isalnum(static_cast<unsigned char>(u[end])) || u[end] == '_'))
+    return false;
+  id = unsigned(number);
+  return true;
+}
+
+}  // namespace
+
 std::map<unsigned, std::vector<int>> CalculiXControl::readMeshFaceSets(const std::string& meshPath) {
   std::map<unsigned, std::vector<int>> sets;
   std::ifstream in(meshPath);
   std::string text;
   while (std::getline(in, text)) {
     if (text.empty() || text[0] != '*') continue;
-    const std::string u = upper(text);
-    if (u.rfind("*SURFACE", 0) != 0 || u.rfind("*SURFACE ", 0) == 0) {
-      if (u.rfind("*SURFACE,", 0) != 0) continue;
-    }
-    std::size_t at = u.find("NAME=ID_");
-    if (at == std::string::npos) continue;
-    at += 8;
-    std::size_t end = at;
-    while (end < u.size() && std::isdigit(static_cast<unsigned char>(u[end]))) ++end;
-    if (end == at || end - at > 10) continue;
-    const unsigned long long id = std::stoull(u.substr(at, end - at));
-    if (id > 0xffffffffull) continue;
+    unsigned id = 0;
     int label = 0;
-    if (u.compare(end, 2, "_S") == 0 && end + 3 <= u.size() && u[end + 2] >= '1' && u[end + 2] <= '6' &&
-        (end + 3 == u.size() || !std::isalnum(static_cast<unsigned char>(u[end + 3]))))
-      label = u[end + 2] - '0';
-    else if (end < u.size() && (std::isalnum(static_cast<unsigned char>(u[end])) || u[end] == '_'))
-      continue;
-    std::vector<int>& labels = sets[unsigned(id)];
+    if (!conditionSurface(upper(text), id, label)) continue;
+    std::vector<int>& labels = sets[id];
     if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
   }
   for (auto& [id, labels] : sets) std::sort(labels.begin(), labels.end());
   return sets;
+}
+
+std::map<std::pair<unsigned, int>, std::vector<unsigned>> CalculiXControl::readMeshFaceElements(
+    const std::string& meshPath) {
+  std::map<std::pair<unsigned, int>, std::vector<unsigned>> elements;
+  std::ifstream in(meshPath);
+  std::string text;
+  std::vector<unsigned>* current = nullptr;
+  while (std::getline(in, text)) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    if (text[first] == '*') {
+      current = nullptr;
+      if (text.compare(first, 2, "**") == 0) continue;
+      unsigned id = 0;
+      int label = 0;
+      if (conditionSurface(upper(text.substr(first)), id, label) && label > 0) current = &elements[{id, label}];
+      continue;
+    }
+    if (!current) continue;
+    // "<element>, S<k>"
+    std::size_t end = first;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end == first || end - first > 10) continue;
+    const unsigned long long element = std::stoull(text.substr(first, end - first));
+    if (element > 0 && element <= 0xffffffffull) current->push_back(unsigned(element));
+  }
+  return elements;
 }
 
 bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {
@@ -124,6 +163,12 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
     context.faceSets = [sets](unsigned id) {
       auto it = sets->find(id);
       return it == sets->end() ? std::vector<int>{} : it->second;
+    };
+    auto elements = std::make_shared<std::map<std::pair<unsigned, int>, std::vector<unsigned>>>(
+        readMeshFaceElements(folder + meshInclude));
+    context.faceElements = [elements](unsigned id, int label) {
+      auto it = elements->find({id, label});
+      return it == elements->end() ? std::vector<unsigned>{} : it->second;
     };
   }
 

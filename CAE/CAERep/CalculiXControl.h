@@ -68,6 +68,8 @@ class CalculiXControl {
 
   /// The face sets "ID_<n>" and "ID_<n>_S<k>" of the element-face surfaces of a mesh file.
   static std::map<unsigned, std::vector<int>> readMeshFaceSets(const std::string& meshPath);
+  /// The element ids of each per-face surface "ID_<n>_S<k>" of a mesh file, keyed by (n, k).
+  static std::map<std::pair<unsigned, int>, std::vector<unsigned>> readMeshFaceElements(const std::string& meshPath);
 
  private:
   CalculiXCtrlMaterial* materialWriter = nullptr;

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ struct CcxDeckContext : DeckReport {
   /// for a condition; 0 stands for one surface "ID_<id>" holding faces of any label. Empty when
   /// the condition has no faces in the mesh.
   std::function<std::vector<int>(unsigned)> faceSets;
+  /// The elements of the per-face surface "ID_<id>_S<k>" of the mesh file, for the cards that
+  /// take elements but no surfaces (ccx's *RADIATE counts no surface and stops). Empty when not
+  /// known: the card then names the surface.
+  std::function<std::vector<unsigned>(unsigned, int)> faceElements;
   /// How long the step being written lasts.
   double stepDuration = 1.0;
 };

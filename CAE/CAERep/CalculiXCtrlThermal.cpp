@@ -91,8 +91,13 @@ bool CalculiXCtrlThermal::writeBCHeatRadiation(unsigned id, unsigned step, bool,
   const std::string e = number(row->values[0]);
   const std::string A = number(ctx->units.temperature(row->values[1]));
   line(out, _AbaSpaces + "*Radiate");
-  for (int k : labels)
-    line(out, _AbaSpaces + faceSet(id, k) + ", R" + std::to_string(k) + ", " + A + ", " + e);
+  for (int k : labels) {
+    const std::string rest = ", R" + std::to_string(k) + ", " + A + ", " + e;
+    // ccx takes elements here, not surfaces: name them one by one where the mesh file says.
+    const std::vector<unsigned> elements = ctx->faceElements ? ctx->faceElements(id, k) : std::vector<unsigned>{};
+    if (elements.empty()) line(out, _AbaSpaces + faceSet(id, k) + rest);
+    for (unsigned element : elements) line(out, _AbaSpaces + std::to_string(element) + rest);
+  }
   return true;
 }
 

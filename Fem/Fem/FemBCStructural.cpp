@@ -73,8 +73,20 @@ FemBCDisplacement::FemBCDisplacement() {
   hideSymbols(Normals);
   updatePropertyVisibility();
   FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
+  releaseFreeColumns();
 }
 FemBCDisplacement::~FemBCDisplacement() = default;
+
+void FemBCDisplacement::releaseFreeColumns() {
+  const std::vector<Obj::PropertyBCQuantity*> list = components();
+  for (int k = 0; k < static_cast<int>(list.size()); ++k)
+    if (list[k]->getLoadValueType() == kvGph::Free) updateTableForPropertyChanged(false, 0.0, list[k]->get_value(), k);
+}
+
+void FemBCDisplacement::initPropertiesAfterCreation() {
+  FemConditionBase::initPropertiesAfterCreation();
+  releaseFreeColumns();
+}
 
 std::vector<Obj::PropertyBCQuantity*> FemBCDisplacement::components() {
   return {&DisplacementX, &DisplacementY, &DisplacementZ, &RotationX, &RotationY, &RotationZ};

@@ -36,6 +36,8 @@ class FemBCDisplacement : public FemBoundaryCondition {
   void deepCopy(const Obj::ProjectObject& other) override;
   void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
   Obj::ProjectObjectExecReturn* execute() override;
+  /// The table for the study's steps, with the Free components not imposed.
+  void initPropertiesAfterCreation() override;
 
   using FemBoundaryCondition::getBCValues;
   /// What the view draws: per component (imposed, value), the rotations in radians.
@@ -50,6 +52,9 @@ class FemBCDisplacement : public FemBoundaryCondition {
 
  private:
   std::vector<Obj::PropertyBCQuantity*> components();
+  /// The columns of the Free components hold no imposed row: a fresh table imposes every
+  /// cell, which would hold the untouched components at the blank value.
+  void releaseFreeColumns();
 };
 
 /// Holds the chosen translations and rotations of its scope at zero in every step. Its values
