@@ -539,18 +539,26 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   force->Geometry.set_values_no_event({box}, {end});
   auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Suction");
   pressure->Geometry.set_values_no_event({box}, {end});
+  // A body force on the bar's body group: the free end moves half as far as under an end load.
+  auto* weight = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  weight->Geometry.set_values_no_event({box}, {"Body1"});
 
   struct Case {
     const char* what;
     int system;
-    double force, pressure;  // in the system's units: N, Pa or N, MPa
-    double stretch;          // F L / (E A) in the system's lengths
+    double force, pressure, body;  // in the system's units: N, Pa or N, MPa
+    double stretch;                // F L / (E A) (F L / (2 E A) for the body force), in the system's lengths
+    double tolerance;  // of every end node
+    double mean;       // of the end's mean displacement
   };
-  // The same bar read in metres and in millimetres.
+  // The same bar read in metres and in millimetres. The end load is met exactly by the linear
+  // tetrahedra; the body force's quadratic field to the mesh's accuracy.
   const Case cases[] = {
-      {"a force, SI", 1, 2.1e6, 0.0, 2.1e6 * L / (E * a * a)},
-      {"a negative pressure, SI", 1, 0.0, -2.1e6, 2.1e6 * L / (E * a * a)},
-      {"a force, millimetres", 3, 21.0, 0.0, 21.0 * L / (E * 1e-6 * a * a)},
+      {"a force, SI", 1, 2.1e6, 0.0, 0.0, 2.1e6 * L / (E * a * a), 1e-6, 1e-6},
+      {"a negative pressure, SI", 1, 0.0, -2.1e6, 0.0, 2.1e6 * L / (E * a * a), 1e-6, 1e-6},
+      {"a force, millimetres", 3, 21.0, 0.0, 0.0, 21.0 * L / (E * 1e-6 * a * a), 1e-6, 1e-6},
+      // Measured on this mesh: end nodes within 2 %, their mean within 0.1 %.
+      {"a body force, SI", 1, 0.0, 0.0, 2.1e6, 2.1e6 * L / (2 * E * a * a), 3e-2, 5e-3},
   };
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   for (const Case& c : cases) {
@@ -558,8 +566,10 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
     force->Suppressed.set_value(c.force == 0.0);
     pressure->Suppressed.set_value(c.pressure == 0.0);
+    weight->Suppressed.set_value(c.body == 0.0);
     force->ForceZ.set_value(c.force);
     pressure->NormalPressure.set_value(c.pressure);
+    weight->ForceZ.set_value(c.body);
     parts->setObjectState(Interface::Valid);
     study->setObjectState(Interface::Valid);
     console.errors.clear();
@@ -572,18 +582,24 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     if (c.pressure != 0.0) {
       EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"), std::string::npos);
     }
+    if (c.body != 0.0) {
+      EXPECT_NE(mesh.find("ELSET=ID_" + std::to_string(weight->getObjectId()) + "\n"), std::string::npos);
+    }
     const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
     const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
     ASSERT_NE(disp, nullptr);
     // The deck's lengths are the model's: metres in SI, millimetres in the millimetre system.
     int loaded = 0;
+    double sum = 0.0;
     for (const auto& [id, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
       if (std::abs(xyz[2] - L) > 1e-9 * L) continue;
       ++loaded;
       ASSERT_TRUE(disp->values.count(id)) << id;
-      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, 1e-6 * c.stretch) << "node " << id;
+      sum += disp->values.at(id)[2];
+      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, c.tolerance * c.stretch) << "node " << id;
     }
-    EXPECT_GE(loaded, 4);
+    ASSERT_GE(loaded, 4);
+    EXPECT_NEAR(sum / loaded, c.stretch, c.mean * c.stretch);
   }
 }
 
