@@ -4,47 +4,46 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gp_Pnt.hxx>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <gp_Pnt.hxx>
 
 #include "Application.h"
 #include "BCEntry.h"
 #include "CAEBC.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
+#include "CcxFixture.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/ProjectMaterial.h"
-#include "CcxFixture.h"
-#include "Fem/FemModelHelperBase.h"
-#include "Fem/FemSolution.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
-#include "PreferenceManager.h"
+#include "MeshGroupSupport.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
-#include "MeshGroupSupport.h"
+#include "PreferenceManager.h"
 #include "TypeSystemMacros.h"
 #include "UnitsHub.h"
 
@@ -59,7 +58,8 @@ class Condition : public Fem::FemBoundaryCondition {
   bool getBCValues(kvCAE::CAEBC* record) override {
     if (!answer) return false;
     record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
-    for (std::size_t i = 0; i < rows.size(); ++i) record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
     return true;
   }
   bool answer = true;
@@ -90,14 +90,16 @@ class CaseCollectionTest : public MeshGroupTest {
     hooks.collectCase = {};
     savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
     study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(
+        project->add_object("Fem::FemStudySettings", "Settings")));
     settings = study->getSettings();
     kvMat::MaterialHub::initialize(0);
     library = newProject<Fem::ProjectMaterial>("Materials");
     steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
     ASSERT_NE(steel, nullptr);
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
-                                           new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::Density,
+        new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
     box = addPart("Column");
   }
   void TearDown() override {
@@ -120,7 +122,8 @@ class CaseCollectionTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
-  collecttest::Condition* condition(int kind, const char* label, std::vector<std::vector<double>> rows) {
+  collecttest::Condition* condition(int kind, const char* label,
+                                    std::vector<std::vector<double>> rows) {
     auto* c = addCondition<collecttest::Condition>("collecttest::Condition", label);
     c->setKind(kind);
     c->rows = std::move(rows);
@@ -149,10 +152,12 @@ class CaseCollectionTest : public MeshGroupTest {
   void prepareSolve(double E) {
     ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
     fem = nullptr;
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::IsotropicElasticity,
+        new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
     settings->Solver.set_value(1L);  // CalculiX
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE,
+                                        QStringLiteral(KORVAN_CCX));
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
   }
   std::string errors() const {
@@ -175,7 +180,8 @@ class CaseCollectionTest : public MeshGroupTest {
 // mesh formats and in SI and in millimetre-tonne-second units.
 TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
   collecttest::Condition* radiation = condition(23, "Radiation", {{0.8, 293.0}, {0.8, 293.0}});
-  auto* temperature = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* temperature =
+      addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   temperature->ScopingMethod.set_value(1L);  // all bodies
   temperature->InitialTemperature.set_value(35.0);
   project->AmbientTemperature.set_value(21.5);
@@ -218,7 +224,8 @@ TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
     EXPECT_EQ(system.projectFilePath, Obj::Application::_pcSingleton->getApplicationFile());
 
     const kvCAE::CAEMesh& mesh = *set->meshPart;
-    EXPECT_EQ(mesh.meshFileFull, c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
+    EXPECT_EQ(mesh.meshFileFull,
+              c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
     EXPECT_EQ(mesh.meshObjectId, group->getObjectId());
     EXPECT_TRUE(mesh.partIds.empty());  // nothing meshed yet
     EXPECT_EQ(mesh.elementOrder, "FIRST");
@@ -327,7 +334,8 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          force->ForceZ.set_value(1000.0);
        },
        [&] {
-         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
+         for (Obj::ProjectObject* o :
+              project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
            o->Suppressed.set_value(true);
        },
        {"reaches no mesh node", "Failed to collect the boundary condition data"}},
@@ -337,10 +345,12 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          weight->Geometry.set_values_no_event({box}, {"Body1"});
        },
        [&] {
-         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
+         for (Obj::ProjectObject* o :
+              project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
            o->Suppressed.set_value(true);
        },
-       {"scoped volume is zero in Weight", "\"Weight\" could not give its values", "Failed to collect the domain data"}},
+       {"scoped volume is zero in Weight", "\"Weight\" could not give its values",
+        "Failed to collect the domain data"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,7 +362,8 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
     console.errors.clear();
     EXPECT_FALSE(project->collect_frontend_data());
     EXPECT_EQ(hubCase(), before);
-    for (const std::string& m : c.messages) EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
+    for (const std::string& m : c.messages)
+      EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
     c.restore();
   }
   console.errors.clear();
@@ -372,8 +383,10 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
   collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
   // Radiation for CalculiX stays as given, as do entries of one or three values.
-  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  collecttest::Condition* radiation =
+      condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
   auto contact = [&](const char* label, long type) {
     auto* c = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
@@ -389,7 +402,8 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   contact("Off", 1)->Suppressed.set_value(true);
   auto* byBody = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "ByBody");
   byBody->Geometry.set_values_no_event({box}, {"Body1"});
-  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")->Suppressed.set_value(true);
+  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")
+      ->Suppressed.set_value(true);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -448,15 +462,25 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
     const char* what;
     long physics, analysis, solver;
     Kinds constants;
-    bool monitor;     // the transient monitor, asked for in every case
+    bool monitor;  // the transient monitor, asked for in every case
   };
   const Case cases[] = {
       {"static structural, CalculiX", 0, 0, 1, {}, false},
       {"transient structural, CalculiX", 0, 1, 1, {}, true},
-      {"steady thermal, CalculiX", 1, 0, 1, {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant}, false},
+      {"steady thermal, CalculiX",
+       1,
+       0,
+       1,
+       {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant},
+       false},
       {"electrostatics, Elmer", 2, 0, 2, {kvUnit::VacuumPermittivity}, false},
-      {"magnetostatics, Elmer", 2, 1, 2,
-       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability, kvUnit::ElementaryCharge}, false},
+      {"magnetostatics, Elmer",
+       2,
+       1,
+       2,
+       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability,
+        kvUnit::ElementaryCharge},
+       false},
       {"structural, Elmer", 0, 0, 2, {kvUnit::StandardGravity}, false},
   };
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
@@ -547,7 +571,7 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     const char* what;
     int system;
     double force, pressure, body;  // in the system's units: N, Pa or N, MPa
-    double stretch;                // F L / (E A) (F L / (2 E A) for the body force), in the system's lengths
+    double stretch;    // F L / (E A) (F L / (2 E A) for the body force), in the system's lengths
     double tolerance;  // of every end node
     double mean;       // of the end's mean displacement
   };
@@ -580,10 +604,12 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
     EXPECT_NE(mesh.find("NSET=ID_" + std::to_string(fixed->getObjectId())), std::string::npos);
     if (c.pressure != 0.0) {
-      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"), std::string::npos);
+      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"),
+                std::string::npos);
     }
     if (c.body != 0.0) {
-      EXPECT_NE(mesh.find("ELSET=ID_" + std::to_string(weight->getObjectId()) + "\n"), std::string::npos);
+      EXPECT_NE(mesh.find("ELSET=ID_" + std::to_string(weight->getObjectId()) + "\n"),
+                std::string::npos);
     }
     const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
     const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
@@ -614,11 +640,14 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
   top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h), a, a, h).Shape());
   group->MaximumSize.set_value(0.25);
   group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId())) << errors();
-  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h), end = faceAt(top, 2 * h);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId()))
+      << errors();
+  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h),
+                    end = faceAt(top, 2 * h);
   ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
 
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
   // The connections find the one contact of the stack themselves: bonded, between the faces.
   ASSERT_TRUE(connections->SearchContacts()) << errors();
@@ -627,7 +656,8 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
   auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
   ASSERT_NE(tie, nullptr);
   EXPECT_EQ(tie->getContactType(), 1);
-  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0), tie->TargetGeometry.names.at(0)};
+  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0),
+                                    tie->TargetGeometry.names.at(0)};
   std::sort(sides.begin(), sides.end());
   std::vector<std::string> faces = {lower, upper};
   std::sort(faces.begin(), faces.end());
