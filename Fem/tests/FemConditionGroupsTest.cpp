@@ -357,4 +357,38 @@ TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
   EXPECT_EQ(some->first, std::vector<unsigned>{b->getObjectId()});
 }
 
+// A setup that cannot finish says so and answers false: the solve then runs nothing.
+TEST_F(ConditionGroupsTest, ASetupThatCannotFinishFailsWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<bool()> stage;
+    const char* message;
+  };
+  Obj::ProjectObject* geometry = project->getGeometryGroup();
+  const Case cases[] = {
+      {"a body force on all bodies without geometry",
+       [&] {
+         add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight")->ScopingMethod.set_value(1L);
+       },
+       [&] { return study->setupBodyCMesh(kvCAE::SOLVER_CALCULIX); }, "\"Weight\" acts on all bodies"},
+      {"an initial temperature on all bodies without geometry",
+       [&] {
+         add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Warm")
+             ->ScopingMethod.set_value(1L);
+       },
+       [&] { return study->setupICMesh(); }, "\"Warm\" acts on all bodies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    project->setKeyObject(Obj::GeometryGroupType, nullptr);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(c.stage());
+    EXPECT_TRUE(console.anyErrorContains(c.message));
+    project->setKeyObject(Obj::GeometryGroupType, geometry);
+    EXPECT_TRUE(c.stage());
+  }
+}
+
 }  // namespace
