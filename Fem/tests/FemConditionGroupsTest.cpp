@@ -43,9 +43,25 @@ class Condition : public Fem::FemBoundaryCondition {
   bool amplitudes = true;
 };
 
+/// A periodic condition: its two sides are selections under the names the study looks up.
+class Periodic : public Fem::FemBoundaryCondition {
+  KV_PROPERTY_HEADER()
+ public:
+  Periodic() {
+    mConditionType = 10;
+    MasterGeometry.set_container(this);
+    TargetGeometry.set_container(this);
+    KV_ADD_PROPERTY(MasterGeometry, "Master Geometry", "Definition", Obj::Prop_None, "Master side");
+    KV_ADD_PROPERTY(TargetGeometry, "Target Geometry", "Definition", Obj::Prop_None, "Target side");
+  }
+  Obj::PropertySelection MasterGeometry;
+  Obj::PropertySelection TargetGeometry;
+};
+
 }  // namespace groupstest
 
 KV_PROPERTY_SOURCE(groupstest::Condition, Fem::FemBoundaryCondition)
+KV_PROPERTY_SOURCE(groupstest::Periodic, Fem::FemBoundaryCondition)
 
 namespace {
 
@@ -57,6 +73,7 @@ class ConditionGroupsTest : public MeshGroupTest {
     MeshGroupTest::SetUp();
     static const bool registered = [] {
       groupstest::Condition::init();
+      groupstest::Periodic::init();
       return true;
     }();
     (void)registered;
@@ -368,10 +385,9 @@ TEST_F(ConditionGroupsTest, ASetupThatCannotFinishFailsWithItsReason) {
   Obj::ProjectObject* geometry = project->getGeometryGroup();
   const Case cases[] = {
       {"a body force on all bodies without geometry",
-       [&] {
-         add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight")->ScopingMethod.set_value(1L);
-       },
-       [&] { return study->setupBodyCMesh(kvCAE::SOLVER_CALCULIX); }, "\"Weight\" acts on all bodies"},
+       [&] { add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight")->ScopingMethod.set_value(1L); },
+       [&] { return study->setupBodyCMesh(kvCAE::SOLVER_CALCULIX); },
+       "\"Weight\" acts on all bodies"},
       {"an initial temperature on all bodies without geometry",
        [&] {
          add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Warm")
@@ -388,6 +404,42 @@ TEST_F(ConditionGroupsTest, ASetupThatCannotFinishFailsWithItsReason) {
     EXPECT_TRUE(console.anyErrorContains(c.message));
     project->setKeyObject(Obj::GeometryGroupType, geometry);
     EXPECT_TRUE(c.stage());
+  }
+}
+
+// A periodic condition becomes a pair of contact groups made by the model itself: the target
+// side under its id, the master side under id x 1000 + 1, each the faces of its selection.
+TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  const unsigned id = periodic->getObjectId();
+  struct Side {
+    const Fem::FemPart* part;
+    unsigned id;
+    eGUIGroupType kind;
+    unsigned face;
+  };
+  for (const Side& side :
+       {Side{a, id, GUIGroupContactTarget, 1}, Side{b, id * 1000 + 1, GUIGroupContactMaster, 2}}) {
+    SCOPED_TRACE(side.id);
+    KMESHMesh* mesh = group->getKMeshByPartId(side.part->getObjectId());
+    KMESHGroup* g = mesh->get_mesh_group(int(side.id));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->get_kind(), unsigned(side.kind));
+    KMESHDataGroup* data = dataOf(g);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get_group_type(), side.kind);
+    EXPECT_EQ(data->get_type(), KMDataElem_Face);
+    EXPECT_EQ(data->get_ndofs(), 3u);  // structural
+    EXPECT_EQ(data->get_internal_name(), "Cycle");
+    const std::vector<unsigned> faces = subShape(side.part, kvMsh::kvShapeFace, side.face);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(members(data).size(), faces.size());
+    // The other part holds no group of that id.
+    const Fem::FemPart* other = side.part == a ? b : a;
+    EXPECT_EQ(group->getKMeshByPartId(other->getObjectId())->get_mesh_group(int(side.id)), nullptr);
   }
 }
 
