@@ -429,7 +429,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
           static_cast<unsigned>(std::max<long>(0, shape->IntegrationPoints.get_value()));
       crossSection = shape->getCrossSectionId();
       if (structure == kvMsh::MeshTopoMlShell) {
-        if (!shape->getTableMaterialIDs(layerMaterials)) continue;
+        // A part left out here would still be meshed and written: refuse instead.
+        if (!shape->getTableMaterialIDs(layerMaterials)) {
+          console().Error("Error: the layered shell \"%s\" has no table of layer materials.\n",
+                          feature->Label.get_value());
+          return false;
+        }
         shape->getLayerData(layers);
       }
       if (shape->CreateParticles.get_value()) {
@@ -469,6 +474,12 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         }
         record->layers = layers;
         layers.clear();
+        if (record->materials.empty()) {
+          delete record;
+          console().Error("Error: the layered shell \"%s\" has no layer with a material.\n",
+                          feature->Label.get_value());
+          return false;
+        }
         break;
       }
       case kvMsh::MeshTopoBeam:
