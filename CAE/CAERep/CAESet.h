@@ -56,8 +56,8 @@ class CAESet {
   /// The unit system of the case (0 unknown) and the metres per model length unit (0 unknown).
   int getUnitSystem() const;
   double getLengthScale() const;
-  /// The factor from the model's lengths to those of the case's LAMMPS unit style; 0 when the
-  /// units are unknown or the style has no length unit ("lj").
+  /// The factor from the model's lengths to those of the case's LAMMPS unit style; 1 for "lj",
+  /// whose reduced lengths are taken as typed; 0 when the units are unknown.
   double getLammpsLengthFactor() const;
   /// True when both are known: a deck is written only for such a case.
   bool hasKnownUnits() const;

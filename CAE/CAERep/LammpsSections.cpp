@@ -47,6 +47,8 @@ const BCEntry* stepOne(const std::map<int, BCEntry*>& steps) {
 }  // namespace
 
 double CAESet::getLammpsLengthFactor() const {
+  // Reduced units have no length unit: model lengths are taken as typed.
+  if (systemPart && systemPart->units == 1) return 1.0;
   if (!systemPart || !meshPart || !(meshPart->lengthScale > 0.0)) return 0.0;
   double unit = CAEToolsMd::lengthUnitInMetres(systemPart->units);
   return unit > 0.0 ? meshPart->lengthScale / unit : 0.0;
@@ -167,16 +169,20 @@ void CAEBodyC::writeToLammps(std::ofstream& deck) {
 void CAEIC::writeToLammps(std::ofstream& deck) {
   if (type != BC_INITIAL_DISPLACEMENT || values.empty() || !std::isfinite(values[0])) return;
   const double style = std::trunc(values[0]);
-  const std::string command = "displace_atoms   all ";
+  for (double v : values)
+    if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;  // LAMMPS needs every number
+  // Distances as given, not in lattice spacings (LAMMPS's default).
+  const std::string command = "displace_atoms   all ", box = " units box";
   if (style == 1 && values.size() == 4) {
-    line(deck, command + "move " + joined(values, 1, 4));
+    line(deck, command + "move " + joined(values, 1, 4) + box);
   } else if (style == 2 && values.size() == 7) {
     std::string a = CAEToolsMd::convertDbl2Axis(values[1]), b = CAEToolsMd::convertDbl2Axis(values[4]);
     if (a == "unknown" || b == "unknown") return;
-    line(deck, command + "ramp " + a + " " + joined(values, 2, 4) + " " + b + " " + joined(values, 5, 7));
+    line(deck, command + "ramp " + a + " " + joined(values, 2, 4) + " " + b + " " + joined(values, 5, 7) + box);
   } else if (style == 3 && values.size() == 4) {
     // The seed comes from the condition, so every write of the case gives the same input.
-    line(deck, command + "random " + joined(values, 1, 4) + " " + std::to_string(CAEToolsMd::seedFromId(id, 7907)));
+    line(deck, command + "random " + joined(values, 1, 4) + " " + std::to_string(CAEToolsMd::seedFromId(id, 7907)) +
+                   box);
   }
 }
 
@@ -186,9 +192,19 @@ void CAEBC::writeToLammps(std::ofstream& deck, double lengthFactor) {
   if (type == BC_FORCE) {
     const BCEntry* row = getBCEntry(1);
     if (indentStyle != 1 || !row || row->values.size() != 5) return;
+    for (double v : row->values)
+      if (!std::isfinite(v) || kvUnit::isInvalidValue(v)) return;
+    // The sphere starts at the origin and moves with its velocity (values 1 to 3): its centre
+    // is an equal-style variable of the elapsed time.
+    std::string centre;
+    for (int k = 0; k < 3; ++k) {
+      const std::string variable = "kv_indent_" + std::to_string(id) + "_" + "xyz"[k];
+      line(deck, "variable     " + variable + " equal " + number(row->values[1 + k]) + "*step*dt");
+      centre += " v_" + variable;
+    }
     line(deck, fix + " all indent " + number(row->values[0]) + " " +
-                   CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + " " +
-                   joined(row->values, 1, 5, lengthFactor) + " units box");
+                   CAEToolsMd::getIndentStyleString_Lammps(indentStyle) + centre + " " +
+                   number(row->values[4] * lengthFactor) + " units box");
   } else if (type == BC_EULER_WALL) {
     if (wallCoefficients.size() != 4 || !isLammpsWord(wallName)) return;
     if (CAEToolsMd::getBCWallString_Lammps(wallStyle) == "wall/unknown") return;
@@ -227,7 +243,13 @@ void CAENC::writeToLammps(std::ofstream& deck) {
       break;
     case 8: if (oneInt) line(deck, command + "page " + std::to_string(intValues[0])); break;
     case 9: if (oneInt) line(deck, command + "one " + std::to_string(intValues[0])); break;
-    case 10: if (oneInt) line(deck, command + "binsize " + std::to_string(intValues[0])); break;
+    case 10:
+      // A distance: the record carries it as a double (earlier records as an integer).
+      if (doubleValues.size() == 1 && std::isfinite(doubleValues[0]) && doubleValues[0] >= 0.0)
+        line(deck, command + "binsize " + number(doubleValues[0]));
+      else if (doubleValues.empty() && oneInt)
+        line(deck, command + "binsize " + std::to_string(intValues[0]));
+      break;
     case 11: if (oneInt) line(deck, command + "collection/type " + std::to_string(intValues[0])); break;
     case 12: if (oneInt) line(deck, command + "collection/interval " + std::to_string(intValues[0])); break;
     default: break;
@@ -245,7 +267,10 @@ void CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor)
 void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck) {
   if (bodyConditions.empty()) return;
   line(deck, "# ------------- Define Body Conditions ------------%");
-  auto first = [](const CAEBodyC* b) { return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION; };
+  // Integrators and gravity come first: fix pour needs the gravity fix defined before it.
+  auto first = [](const CAEBodyC* b) {
+    return b->type == BC_MD_ENSEMBLE || b->type == BC_BODY_ACCELERATION || b->type == BC_EARTH_GRAVITY;
+  };
   for (const auto& [id, b] : bodyConditions)
     if (b && first(b)) b->writeToLammps(deck);
   for (const auto& [id, b] : bodyConditions)

@@ -151,4 +151,18 @@ double CAEToolsMd::lengthUnitInMetres(unsigned code) {
   }
 }
 
+double CAEToolsMd::accelerationUnitInMetresPerSecond2(unsigned code) {
+  constexpr double avogadro = 6.02214076e23, amu = 1.66053906660e-27;
+  switch (code) {
+    case 2: return 4184.0 / 1e-10 / 1e-3;                                // kcal/mol/Angstrom per g/mol
+    case 3: return 1.602176634e-19 / 1e-10 / (1e-3 / avogadro);          // eV/Angstrom per g/mol
+    case 4: return 1.0;                                                  // N per kg
+    case 5: return 0.01;                                                 // dyne per g
+    case 6: return 4.3597447222071e-18 / 5.29177210903e-11 / amu;        // Hartree/Bohr per amu
+    case 7: return 1e6;                                                  // picogram-um/us^2 per picogram
+    case 8: return 1e9;                                                  // attogram-nm/ns^2 per attogram
+    default: return 0.0;
+  }
+}
+
 }  // namespace kvCAE

@@ -27,6 +27,9 @@ class CAEToolsMd {
   /// Metres per length unit of a LAMMPS unit style (units code 2 to 8); 0 for "lj" and codes
   /// without a length unit.
   static double lengthUnitInMetres(unsigned unitsCode);
+  /// Metres per second squared per force-per-mass unit of a LAMMPS unit style (what fix
+  /// gravity takes); 0 for "lj" and unknown codes.
+  static double accelerationUnitInMetresPerSecond2(unsigned unitsCode);
 };
 
 }  // namespace kvCAE

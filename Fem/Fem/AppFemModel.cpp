@@ -22,6 +22,13 @@
 #include "Fem/FemFieldConditions.h"
 #include "Fem/FemInitialConditions.h"
 #include "Fem/FemSources.h"
+#include "Fem/MdBodyConditions.h"
+#include "Fem/MdBoundaryConditions.h"
+#include "Fem/MdConditionBases.h"
+#include "Fem/MdEnsemble.h"
+#include "Fem/MdGravityPour.h"
+#include "Fem/MdInitialDisplacement.h"
+#include "Fem/MdNeighborCondition.h"
 #include "Fem/FemMeshEdit.h"
 #include "Fem/FemMeshFace.h"
 #include "Fem/FemMeshInflation.h"
@@ -154,6 +161,21 @@ void AppFemModel::initFem() {
       if (auto* condition = dynamic_cast<FemConditionBase*>(&object)) condition->setEndTime(step, time);
     };
   }
+  // Molecular-dynamics conditions: each base before its leaves.
+  Md::MdBoundaryCondition::init();
+  Md::MdDC::init();
+  Md::MdNeighborCondition::init();
+  Md::MdBodyAcceleration::init();
+  Md::MdBodyTemperature::init();
+  Md::MdBodyVelocity::init();
+  Md::MdForce::init();
+  Md::MdDCGravity::init();
+  Md::MdDCPourParticles::init();
+  Md::MdEnsemble::init();
+  Md::MdBCForce::init();
+  Md::MdBCWall::init();
+  Md::MdIC::init();
+  Md::MdInitialDisplacement::init();
   // Structural, thermal, electromagnetic and fluid conditions and results.
   FemResultObject::init();
   FemResultEnergy::init();

@@ -1,0 +1,226 @@
+#include "Fem/MdEnsemble.h"
+
+#include "ApplicationDPImporter.h"
+#include "BCEntry.h"
+#include "CAEBodyC.h"
+#include "Fem/FemConditionLeaf.h"
+#include "Geom/HostServices.h"
+#include "Hdf5FileWriter.h"
+
+KV_PROPERTY_SOURCE(Md::MdEnsemble, Md::MdDC)
+
+namespace Md {
+
+using Importer = Obj::ApplicationDPImporter;
+
+const char* MdEnsemble::EnsembleTypeEnums[] = {"Canonical (NVT)", "Isothermal-Isobaric (NPT)", "Isenthalpic (NPH)",
+                                               "Microcanonical (NVE)", nullptr};
+const char* MdEnsemble::NveConditionEnums[] = {"None",
+                                               "Aspherical particles",
+                                               "Aspherical particles without forces",
+                                               "Body particles",
+                                               "Rigid-body constant energy",
+                                               "Electron force field",
+                                               "Limited step length",
+                                               "Line segments",
+                                               "No forces",
+                                               "Spherical particles",
+                                               "Spin system",
+                                               "Triangles",
+                                               nullptr};
+const char* MdEnsemble::ExternalPressureTypeEnums[] = {"None", "Isotropic", "Anisotropic", "Triclinic", nullptr};
+
+MdEnsemble::MdEnsemble() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+           &EnsembleType, &NveCondition, &EnableTemperature, &ExternalPressureType, &StartTemperature, &EndTemperature,
+           &TemperatureDamping, &StartPressure, &EndPressure, &PressureDamping})
+    p->set_container(this);
+  mVersion = 1;
+  mConditionType = 402;
+  EnsembleType.set_enums(EnsembleTypeEnums);
+  NveCondition.set_enums(NveConditionEnums);
+  ExternalPressureType.set_enums(ExternalPressureTypeEnums);
+  // The canonical ensemble needs its temperature: LAMMPS refuses a bare fix nvt.
+  EnableTemperature.set_value_no_event(true);
+  for (Obj::PropertyFloatScientific* p : {&StartTemperature, &EndTemperature, &TemperatureDamping, &StartPressure,
+                                          &EndPressure, &PressureDamping})
+    p->set_value_no_event(1.0);
+  KV_ADD_PROPERTY(EnsembleType, "Ensemble Type", "Definition", Obj::Prop_None, "define the condition type");
+  KV_ADD_PROPERTY(NveCondition, "NVE Condition", "Definition", Obj::Prop_None, "define the NVE condition type");
+  KV_ADD_PROPERTY(EnableTemperature, "Enable Temperature", "Definition", Obj::Prop_None, "Enable temperature keyword");
+  KV_ADD_PROPERTY(ExternalPressureType, "External Pressure Type", "Definition", Obj::Prop_None,
+                  "scalar external pressure at start/end of run");
+  KV_ADD_PROPERTY(StartTemperature, "Start Temperature", "Definition", Obj::Prop_None,
+                  "external temperature at start of run");
+  KV_ADD_PROPERTY(EndTemperature, "End Temperature", "Definition", Obj::Prop_None, "external temperature at end of run");
+  KV_ADD_PROPERTY(TemperatureDamping, "Temperature Damping", "Definition", Obj::Prop_None,
+                  "temperature damping parameter");
+  KV_ADD_PROPERTY(StartPressure, "Start Pressure", "Definition", Obj::Prop_None, "external pressure at start of run");
+  KV_ADD_PROPERTY(EndPressure, "End Pressure", "Definition", Obj::Prop_None, "external pressure at end of run");
+  KV_ADD_PROPERTY(PressureDamping, "Pressure Damping", "Definition", Obj::Prop_None, "pressure damping parameter");
+  updatePropertyVisibility();
+}
+MdEnsemble::~MdEnsemble() = default;
+
+int MdEnsemble::getEnsembleType() const {
+  static const int nve[12] = {14, 15, 16, 18, 19, 21, 22, 23, 25, 26, 28, 29};
+  switch (EnsembleType.get_value()) {
+    case 0: return 31;
+    case 1: return 7;
+    case 2: return 1;
+    case 3: {
+      const long index = NveCondition.get_value();
+      return index >= 0 && index < 12 ? nve[index] : 0;
+    }
+    default: return 0;
+  }
+}
+
+int MdEnsemble::getEnsembleGroup() const {
+  switch (EnsembleType.get_value()) {
+    case 0: return 31;
+    case 1: return 7;
+    case 2: return 1;
+    case 3: return 14;
+    default: return 0;
+  }
+}
+
+int MdEnsemble::getExternalPressureType() const {
+  const long index = ExternalPressureType.get_value();
+  return index >= 1 && index <= 3 ? static_cast<int>(index) : 0;
+}
+
+void MdEnsemble::updatePropertyVisibility() {
+  Obj::Property* temperature[] = {&StartTemperature, &EndTemperature, &TemperatureDamping};
+  Obj::Property* pressure[] = {&StartPressure, &EndPressure, &PressureDamping};
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&NveCondition, &EnableTemperature, &ExternalPressureType})
+    p->setStatus(Obj::Property::Hidden, true);
+  for (Obj::Property* p : temperature) p->setStatus(Obj::Property::Hidden, true);
+  for (Obj::Property* p : pressure) p->setStatus(Obj::Property::Hidden, true);
+  const long type = EnsembleType.get_value();
+  if (type >= 0 && type <= 2) {
+    EnableTemperature.setStatus(Obj::Property::Hidden, false);
+    if (EnableTemperature.get_value())
+      for (Obj::Property* p : temperature) p->setStatus(Obj::Property::Hidden, false);
+    ExternalPressureType.setStatus(Obj::Property::Hidden, false);
+    if (getExternalPressureType() != 0)
+      for (Obj::Property* p : pressure) p->setStatus(Obj::Property::Hidden, false);
+  } else if (type == 3) {
+    NveCondition.setStatus(Obj::Property::Hidden, false);
+  }
+  FemConditionBase::updatePropertyVisibility();
+}
+
+void MdEnsemble::on_changed(const Obj::Property* property) {
+  if (property == &EnsembleType || property == &EnableTemperature || property == &ExternalPressureType) {
+    updatePropertyVisibility();
+    if (get_project()) Geom::HostServices::instance().reloadProperties(*this);
+  }
+  // Every value reaches the input script: the results no longer match it.
+  for (const Obj::Property* p : std::initializer_list<const Obj::Property*>{
+           &EnsembleType, &NveCondition, &EnableTemperature, &ExternalPressureType, &StartTemperature, &EndTemperature,
+           &TemperatureDamping, &StartPressure, &EndPressure, &PressureDamping})
+    if (property == p && mInternalChange == 0) markSolutionObsolete();
+  MdDC::on_changed(property);
+}
+
+int MdEnsemble::check_input() {
+  const bool temperature = EnableTemperature.get_value();
+  const bool pressure = getExternalPressureType() != 0;
+  switch (EnsembleType.get_value()) {
+    case 0:
+      if (!temperature) return refuse(*this, "needs \"Enable Temperature\": LAMMPS's NVT ensemble controls the temperature.");
+      if (pressure) return refuse(*this, "cannot control the pressure in the NVT ensemble: choose NPT or NPH.");
+      break;
+    case 1:
+      if (!temperature) return refuse(*this, "needs \"Enable Temperature\": LAMMPS's NPT ensemble controls the temperature.");
+      if (!pressure) return refuse(*this, "needs an \"External Pressure Type\": LAMMPS's NPT ensemble controls the pressure.");
+      break;
+    case 2:
+      if (temperature) return refuse(*this, "cannot control the temperature in the NPH ensemble: choose NPT or NVT.");
+      if (!pressure) return refuse(*this, "needs an \"External Pressure Type\": LAMMPS's NPH ensemble controls the pressure.");
+      break;
+    default: break;
+  }
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+bool MdEnsemble::getDCValues(kvCAE::CAEBodyC* record) {
+  if (!record) return true;
+  record->allBodies = getScopingMethod() == 2;
+  record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(402), 1);
+  record->ensembleKind = static_cast<unsigned>(getEnsembleType());
+  const std::vector<double> values{EnableTemperature.get_value() ? 1.0 : 0.0,
+                                   StartTemperature.get_value(),
+                                   EndTemperature.get_value(),
+                                   TemperatureDamping.get_value(),
+                                   static_cast<double>(getExternalPressureType()),
+                                   StartPressure.get_value(),
+                                   EndPressure.get_value(),
+                                   PressureDamping.get_value()};
+  for (unsigned step : {0u, 1u})
+    record->addStep(step, new kvCAE::BCEntry(getTimeByStep(step), std::vector<bool>(8, true), values,
+                                             kvGph::LoadStepValueType(1)));
+  return true;
+}
+
+void MdEnsemble::save(Hdf5FileWriter& writer, const std::string& path) {
+  const char* cls = "MdEnsemble";
+  const std::string own = prepare_own_group(writer, path, cls);
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    Fem::leaf::write(*group, cls, "EnsembleType", static_cast<long>(EnsembleType.get_value()));
+    Fem::leaf::write(*group, cls, "NveCondition", static_cast<long>(NveCondition.get_value()));
+    Fem::leaf::write(*group, cls, "EnableTemperature", static_cast<char>(EnableTemperature.get_value() ? 1 : 0));
+    Fem::leaf::write(*group, cls, "Tstart", StartTemperature.get_value());
+    Fem::leaf::write(*group, cls, "Tend", EndTemperature.get_value());
+    Fem::leaf::write(*group, cls, "Tdamp", TemperatureDamping.get_value());
+    Fem::leaf::write(*group, cls, "ExternalPressureType", static_cast<long>(ExternalPressureType.get_value()));
+    Fem::leaf::write(*group, cls, "Pstart", StartPressure.get_value());
+    Fem::leaf::write(*group, cls, "Pend", EndPressure.get_value());
+    Fem::leaf::write(*group, cls, "Pdamp", PressureDamping.get_value());
+  }
+  FemConditionBase::save(writer, own);
+}
+
+void MdEnsemble::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  {
+    InternalChange reading(*this);
+    Importer::resumeAttribute(group, "EnsembleType", EnsembleType, false);
+    Importer::resumeAttribute(group, "NveCondition", NveCondition, false);
+    Importer::resumeAttribute(group, "EnableTemperature", EnableTemperature, false);
+    Importer::resumeAttribute(group, "Tstart", StartTemperature, false);
+    Importer::resumeAttribute(group, "Tend", EndTemperature, false);
+    Importer::resumeAttribute(group, "Tdamp", TemperatureDamping, false);
+    Importer::resumeAttribute(group, "ExternalPressureType", ExternalPressureType, false);
+    Importer::resumeAttribute(group, "Pstart", StartPressure, false);
+    Importer::resumeAttribute(group, "Pend", EndPressure, false);
+    Importer::resumeAttribute(group, "Pdamp", PressureDamping, false);
+  }
+  FemConditionBase::resume(reader, path);
+  updatePropertyVisibility();
+}
+
+void MdEnsemble::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const MdEnsemble*>(&other)) {
+    EnsembleType = o->EnsembleType;
+    NveCondition = o->NveCondition;
+    EnableTemperature = o->EnableTemperature;
+    ExternalPressureType = o->ExternalPressureType;
+    StartTemperature = o->StartTemperature;
+    EndTemperature = o->EndTemperature;
+    TemperatureDamping = o->TemperatureDamping;
+    StartPressure = o->StartPressure;
+    EndPressure = o->EndPressure;
+    PressureDamping = o->PressureDamping;
+  }
+  FemConditionBase::deepCopy(other);
+  updatePropertyVisibility();
+}
+
+}  // namespace Md

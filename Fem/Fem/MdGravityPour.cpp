@@ -1,0 +1,260 @@
+#include "Fem/MdGravityPour.h"
+
+#include "ApplicationDPImporter.h"
+#include "BCEntry.h"
+#include "CAEBodyC.h"
+#include "EditorCoreData.h"
+#include "Fem/FemConditionLeaf.h"
+#include "Fem/FemTableDataHelper.h"
+#include "Fem/MdBodyConditions.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCylinder.h"
+#include "Hdf5FileWriter.h"
+#include "Project.h"
+#include "UnitsHub.h"
+
+KV_PROPERTY_SOURCE(Md::MdDCGravity, Md::MdDC)
+KV_PROPERTY_SOURCE(Md::MdDCPourParticles, Md::MdDC)
+
+namespace Md {
+
+using Importer = Obj::ApplicationDPImporter;
+
+// --- gravity -----------------------------------------------------------------------------------
+
+const char* MdDCGravity::sComponentX = "Component X";
+const char* MdDCGravity::sComponentY = "Component Y";
+const char* MdDCGravity::sComponentZ = "Component Z";
+const char* MdDCGravity::DirectionEnums[] = {"+X Direction", "-X Direction", "+Y Direction", "-Y Direction",
+                                             "+Z Direction", "-Z Direction", nullptr};
+
+double MdDCGravity::gravity() {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return hub ? hub->convertToDefaultUnit(kvUnit::kvqAcceleration, 9.807, static_cast<kvUnit::UnitType>(421)) : 9.807;
+}
+
+MdDCGravity::MdDCGravity() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&ComponentX, &ComponentY, &ComponentZ, &Direction})
+    p->set_container(this);
+  mVersion = 1;
+  mConditionType = 15;
+  KV_ADD_PROPERTY(ComponentX, sComponentX, "Definition", Obj::Prop_ReadOnly, "Component X imposed on all bodies");
+  KV_ADD_PROPERTY(ComponentY, sComponentY, "Definition", Obj::Prop_ReadOnly, "Component Y imposed on all bodies");
+  KV_ADD_PROPERTY(ComponentZ, sComponentZ, "Definition", Obj::Prop_ReadOnly, "Component Z imposed on all bodies");
+  Direction.set_enums(DirectionEnums);
+  Direction.set_value_no_event(5);
+  KV_ADD_PROPERTY(Direction, "Direction", "Definition", Obj::Prop_None, "Select a gravity direction");
+  double x, y, z;
+  calculateComponents(5, gravity(), x, y, z);
+  ComponentX.set_value_no_event(x);
+  ComponentY.set_value_no_event(y);
+  ComponentZ.set_value_no_event(z);
+  Fem::FemTableDataHelper::initBCTableCoreData(mConditionType, mTableData);
+  for (int k = 0; k < 3; ++k) {
+    const double c = k == 0 ? x : k == 1 ? y : z;
+    updateTableForPropertyChanged(true, c, c, k);
+  }
+}
+MdDCGravity::~MdDCGravity() = default;
+
+void MdDCGravity::updateComponents() {
+  double c[3];
+  calculateComponents(static_cast<int>(Direction.get_value()), gravity(), c[0], c[1], c[2]);
+  ComponentX.set_value_no_event(c[0]);
+  ComponentY.set_value_no_event(c[1]);
+  ComponentZ.set_value_no_event(c[2]);
+  for (int k = 0; k < 3; ++k) updateTableForPropertyChanged(true, c[k], c[k], k);
+}
+
+void MdDCGravity::initPropertiesAfterCreation() {
+  if (!get_project() || !hasProjectStudy(get_project())) return;
+  updateTimeSteps(projectEndTimes(get_project()));
+  if (mTableData) {
+    const int rows = mTableData->rowCount();
+    const double c[3] = {ComponentX.get_value(), ComponentY.get_value(), ComponentZ.get_value()};
+    for (int k = 0; k < 3; ++k)
+      setBCValuesByColumn(mTableData->getYAxisColumn(k), std::vector<bool>(rows, true),
+                          std::vector<double>(rows, c[k]));
+  }
+  updatePropertyVisibility();
+}
+
+void MdDCGravity::on_changed(const Obj::Property* property) {
+  if (property == &Direction) {
+    updateComponents();
+    if (mInternalChange == 0) markSolutionObsolete();
+  }
+  MdDC::on_changed(property);
+}
+
+int MdDCGravity::check_input() {
+  if (isSuppressed()) return 5;
+  const int base = MdDC::check_input();
+  if (base != Interface::Valid) return base;
+  if (projectUnits(*this) == 1)
+    return refuse(*this, "has no value in reduced (LJ) units: choose units with a length and a time, or an "
+                         "acceleration in the units of the model.");
+  if (getScopingMethod() != 2) return refuse(*this, "can act on all bodies only: LAMMPS pulls all atoms.");
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+bool MdDCGravity::getDCValues(kvCAE::CAEBodyC* record) {
+  if (!record) return true;
+  const double factor = projectUnits(*this) == 1 ? 0.0 : lammpsAccelerationFactor(*this);
+  if (!(factor > 0.0)) {
+    refuse(*this, "has no value in these LAMMPS units.");
+    return false;
+  }
+  if (!MdDC::getDCValues(record)) return false;
+  for (unsigned step = 0; step < static_cast<unsigned>(mTableData ? mTableData->rowCount() : 0); ++step)
+    if (kvCAE::BCEntry* row = record->getBCEntry(step))
+      for (double& v : row->values) v *= factor;
+  return true;
+}
+
+void MdDCGravity::save(Hdf5FileWriter& writer, const std::string& path) {
+  const char* cls = "MdDCGravity";
+  const std::string own = prepare_own_group(writer, path, cls);
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    Fem::leaf::write(*group, cls, "XComponent", ComponentX.get_value());
+    Fem::leaf::write(*group, cls, "YComponent", ComponentY.get_value());
+    Fem::leaf::write(*group, cls, "ZComponent", ComponentZ.get_value());
+    Fem::leaf::write(*group, cls, "Direction", static_cast<long>(Direction.get_value()));
+    saveTableData(Obj::TableTimeXYZImposed, std::move(group));
+  }
+  FemConditionBase::save(writer, own);
+}
+
+void MdDCGravity::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  {
+    // The components follow the stored direction in the current unit system; opening a
+    // project changes nothing else (no dirty object, no obsolete solution).
+    InternalChange reading(*this);
+    resumeTableData(Obj::TableTimeXYZImposed, group);
+    Importer::resumeAttribute(group, "Direction", Direction, false);
+    updateComponents();
+  }
+  FemConditionBase::resume(reader, path);
+}
+
+void MdDCGravity::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const MdDCGravity*>(&other)) {
+    ComponentX = o->ComponentX;
+    ComponentY = o->ComponentY;
+    ComponentZ = o->ComponentZ;
+    Direction = o->Direction;
+  }
+  FemConditionBase::deepCopy(other);
+}
+
+void MdDCGravity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  InternalChange converting(*this);
+  for (Obj::PropertyQuantity* q : {&ComponentX, &ComponentY, &ComponentZ}) q->onUnitsChanged(units);
+  updateCoreTableDataOnUnitChanged(units);
+}
+
+// --- pouring -----------------------------------------------------------------------------------
+
+MdDCPourParticles::MdDCPourParticles() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&NumberOfParticles, &VolumeFraction, &MaxNumberOfAttempts})
+    p->set_container(this);
+  mVersion = 1;
+  mConditionType = 404;
+  NumberOfParticles.set_value_no_event(10);
+  VolumeFraction.set_value_no_event(0.1);
+  MaxNumberOfAttempts.set_value_no_event(10);
+  KV_ADD_PROPERTY(NumberOfParticles, "Number of Particles", "Definition", Obj::Prop_None, "Number of particles to insert");
+  KV_ADD_PROPERTY(VolumeFraction, "Volume Fraction", "Definition", Obj::Prop_None,
+                  "Desired volume fraction for filling insertion volume");
+  KV_ADD_PROPERTY(MaxNumberOfAttempts, "Max Number of Attempts", "Definition", Obj::Prop_None,
+                  "Max number of insertion attempts per particle");
+}
+MdDCPourParticles::~MdDCPourParticles() = default;
+
+void MdDCPourParticles::on_changed(const Obj::Property* property) {
+  if ((property == &NumberOfParticles || property == &VolumeFraction || property == &MaxNumberOfAttempts) &&
+      mInternalChange == 0)
+    markSolutionObsolete();
+  MdDC::on_changed(property);
+}
+
+std::string MdDCPourParticles::problem() const {
+  std::vector<unsigned int> ids;
+  if (!getMdScopedPartIds(ids) || ids.empty()) return "pours into no part: select the body of a block or a cylinder.";
+  Obj::Project* project = get_project();
+  Obj::ProjectObject* part = project ? project->get_object(ids.front()) : nullptr;
+  if (part && !dynamic_cast<Geom::ShapeBox*>(part) && !dynamic_cast<Geom::ShapeCylinder*>(part))
+    return "pours into a block or a cylinder only, not into \"" + std::string(part->getObjectName()) + "\".";
+  bool gravity = false;
+  for (Obj::ProjectObject* member : studyMembers(*this))
+    if (dynamic_cast<MdDCGravity*>(member) && !member->isSuppressed()) gravity = true;
+  if (!gravity) return "needs a gravity in the study: LAMMPS pours particles only under gravity.";
+  const int atoms = projectAtomStyle(*this);
+  if (atoms != 0 && atoms != 21 && atoms != 28)
+    return "needs the atom style \"Sphere\": LAMMPS pours particles with a radius.";
+  return {};
+}
+
+int MdDCPourParticles::check_input() {
+  const std::string why = problem();
+  if (!why.empty()) return refuse(*this, why);
+  setObjectState(Interface::Valid);
+  return Interface::Valid;
+}
+
+bool MdDCPourParticles::getDCValues(kvCAE::CAEBodyC* record) {
+  if (!record) return true;
+  std::vector<unsigned int> ids;
+  if (!getMdScopedPartIds(ids) || ids.empty()) {
+    refuse(*this, "pours into no part: select the body of a block or a cylinder.");
+    return false;
+  }
+  record->setPartIds(ids);
+  record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(404), 3);
+  record->addStep(1, new kvCAE::BCEntry(getTimeByStep(1), std::vector<bool>(3, true),
+                                        {static_cast<double>(NumberOfParticles.get_value()), VolumeFraction.get_value(),
+                                         static_cast<double>(MaxNumberOfAttempts.get_value())},
+                                        kvGph::LoadStepValueType(1)));
+  return true;
+}
+
+void MdDCPourParticles::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "MdDCPourParticles");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    const char* cls = "MdDCPourParticles ";  // the stored failure texts carry the blank
+    Fem::leaf::write(*group, cls, "NumOfParticles", static_cast<long>(NumberOfParticles.get_value()));
+    Fem::leaf::write(*group, cls, "VolumeFraction", VolumeFraction.get_value());
+    Fem::leaf::write(*group, cls, "MaxNumAttempts", static_cast<long>(MaxNumberOfAttempts.get_value()));
+  }
+  FemConditionBase::save(writer, own);
+}
+
+void MdDCPourParticles::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  {
+    InternalChange reading(*this);
+    Importer::resumeAttribute(group, "NumOfParticles", NumberOfParticles, false);
+    Importer::resumeAttribute(group, "VolumeFraction", VolumeFraction, false);
+    Importer::resumeAttribute(group, "MaxNumAttempts", MaxNumberOfAttempts, false);
+  }
+  FemConditionBase::resume(reader, path);
+}
+
+void MdDCPourParticles::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* o = dynamic_cast<const MdDCPourParticles*>(&other)) {
+    NumberOfParticles = o->NumberOfParticles;
+    VolumeFraction = o->VolumeFraction;
+    MaxNumberOfAttempts = o->MaxNumberOfAttempts;
+  }
+  FemConditionBase::deepCopy(other);
+}
+
+}  // namespace Md

@@ -1,0 +1,876 @@
+// The molecular-dynamics conditions: the three bases and their scoping rules, the neighbour
+// condition, walls and indenters, the initial displacement, the body conditions, gravity and
+// pouring, and the ensemble. Their records go through the LAMMPS writer into lmp, which must
+// accept what the checks accept and refuse what they refuse.
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAEBodyC.h"
+#include "CAEIC.h"
+#include "CaseFixture.h"
+#include "EditorCoreData.h"
+#include "Fem/MdBodyConditions.h"
+#include "Fem/MdBoundaryConditions.h"
+#include "Fem/MdConditionBases.h"
+#include "Fem/MdEnsemble.h"
+#include "Fem/MdGravityPour.h"
+#include "Fem/MdInitialDisplacement.h"
+#include "Fem/MdNeighborCondition.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCylinder.h"
+#include "KMESHConditions.h"
+#include "MdProjectSupport.h"
+#include "UnitsHub.h"
+#include "kvUnitSentinel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mdstand::MdTest;
+
+const double unset = kvUnit::dInvalidValue;
+
+/// The section text that a record's LAMMPS writer gives.
+template <class Write>
+std::string written(Write write) {
+  const fs::path path = caseTest::ownFolder("md-conditions") / "section.in";
+  {
+    std::ofstream deck(path);
+    write(deck);
+  }
+  return caseTest::readFile(path);
+}
+
+struct LammpsRun {
+  bool ok = false;
+  std::string output;
+};
+
+/// lmp on a script in the test's own folder: exit 0 and no ERROR line make it accepted.
+LammpsRun runLammps(const std::string& script) {
+  const fs::path dir = caseTest::ownFolder("md-conditions");
+  caseTest::writeFile(dir / "in.test", script);
+  caseTest::ProcessResult r = caseTest::run("lmp", {"-in", "in.test", "-log", "none", "-echo", "none"}, dir);
+  EXPECT_TRUE(r.started) << "lmp is not installed";
+  return {r.started && r.exitCode == 0 && r.output.find("ERROR") == std::string::npos, r.output};
+}
+
+/// A small Lennard-Jones liquid in lj units, periodic, with a run of 20 steps after `extra`.
+std::string ljScript(const std::string& extra, const char* neighbour = "bin") {
+  return std::string("units lj\natom_style atomic\nlattice fcc 0.8442\nregion box block 0 4 0 4 0 4\n"
+                     "create_box 1 box\ncreate_atoms 1 box\nmass 1 1.0\nvelocity all create 1.0 87287 loop geom\n"
+                     "pair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nneighbor 0.3 ") +
+         neighbour + "\n" + (std::string(neighbour) == "multi" ? "comm_modify mode multi\n" : "") + extra +
+         "run 20\n";
+}
+
+class MdConditionTest : public MdTest {
+ protected:
+  template <class T>
+  T* add(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(md->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    if (object) study->addMember(object);
+    return object;
+  }
+  /// A 10 x 10 x 10 box at the origin in the geometry group.
+  Geom::ShapeBox* addBox(const char* label) {
+    auto* box = dynamic_cast<Geom::ShapeBox*>(md->add_object("Geom::ShapeBox", label));
+    EXPECT_NE(box, nullptr);
+    if (box) geometry->addObject(box);
+    return box;
+  }
+  static void select(Fem::FemConditionBase& c, Obj::ProjectObject* part, const std::vector<std::string>& names) {
+    c.Geometry.set_values(std::vector<Obj::ProjectObject*>(names.size(), part), names);
+  }
+  void useGranularHooke() {
+    settings->PairStyle.set_value(10L);
+    settings->GranularType.set_value(2L);
+  }
+  void setBoundaries(long x, long y, long z) {
+    md->GlobalBoundaryX.set_value(x);
+    md->GlobalBoundaryY.set_value(y);
+    md->GlobalBoundaryZ.set_value(z);
+  }
+  /// The MD project after a reopening.
+  static Md::ProjectMd* reopenedProject() {
+    for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+      if (auto* p = dynamic_cast<Md::ProjectMd*>(project)) return p;
+    return nullptr;
+  }
+  void SetUp() override {
+    MdTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    MdTest::TearDown();
+  }
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// --- the bases -------------------------------------------------------------------------------
+
+TEST_F(MdConditionTest, EveryConditionClassHasItsKindScopingAndViewFeeder) {
+  struct Case {
+    const char* cls;
+    int kind;
+    int scoping;  // the scoping code of a new object
+    bool geometryShown;
+    const char* feeder;
+  };
+  for (const Case& c : {Case{"Md::MdBoundaryCondition", 0, 1, true, "MdGui::ViewFeederMdBoundaryCondition"},
+                        Case{"Md::MdDC", 0, 2, false, "MdGui::ViewFeederMdDC"},
+                        Case{"Md::MdIC", 0, 2, false, "MdGui::ViewFeederMdIC"},
+                        Case{"Md::MdNeighborCondition", 0, 1, false, "MdGui::ViewFeederMdNeighborCondition"},
+                        Case{"Md::MdBCForce", 3, 3, false, "MdGui::ViewFeederMdBCForce"},
+                        Case{"Md::MdBCWall", 201, 1, true, "MdGui::ViewFeederMdBCWall"},
+                        Case{"Md::MdInitialDisplacement", 308, 2, false, "MdGui::ViewFeederMdInitialDisplacement"},
+                        Case{"Md::MdBodyAcceleration", 6, 2, false, "MdGui::ViewFeederMdBodyAcceleration"},
+                        Case{"Md::MdBodyTemperature", 403, 2, false, "MdGui::ViewFeederMdBodyTemperature"},
+                        Case{"Md::MdBodyVelocity", 7, 2, false, "MdGui::ViewFeederMdBodyVelocity"},
+                        Case{"Md::MdForce", 5, 2, false, "MdGui::ViewFeederMdForce"},
+                        Case{"Md::MdDCGravity", 15, 2, false, "MdGui::ViewFeederMdDCGravity"},
+                        Case{"Md::MdDCPourParticles", 404, 2, false, "MdGui::ViewFeederMdDCPourParticles"},
+                        Case{"Md::MdEnsemble", 402, 2, false, "MdGui::ViewFeederMdEnsemble"}}) {
+    auto* condition = add<Fem::FemConditionBase>(c.cls, "Condition");
+    ASSERT_NE(condition, nullptr) << c.cls;
+    EXPECT_STREQ(condition->getTypeId().get_name(), c.cls);
+    EXPECT_EQ(condition->getConditionType(), c.kind) << c.cls;
+    EXPECT_EQ(condition->getScopingMethod(), c.scoping) << c.cls;
+    EXPECT_EQ(!condition->Geometry.testStatus(Obj::Property::Hidden), c.geometryShown) << c.cls;
+    EXPECT_STREQ(condition->get_viewfeeder_name(), c.feeder);
+    Json::Value value;
+    condition->save_jsonDB(value);
+    EXPECT_EQ(value["class"].asString(), c.cls);
+    EXPECT_EQ(value["obj_id"].asUInt(), condition->getObjectId());
+    EXPECT_EQ(value["label"].asString(), condition->Label.get_value());
+  }
+}
+
+TEST_F(MdConditionTest, ScopingChecksOfTheThreeFamilies) {
+  Geom::ShapeBox* box = addBox("Box");
+  struct Case {
+    const char* cls;
+    std::vector<std::string> entities;
+    long scopingIndex;
+    int state;
+    const char* message;
+  };
+  for (const Case& c : {Case{"Md::MdBoundaryCondition", {"Face1"}, 0, 3, nullptr},
+                        Case{"Md::MdBoundaryCondition", {"Edge3"}, 0, 3, nullptr},
+                        Case{"Md::MdBoundaryCondition", {"Face1", "Body1"}, 0, 2, "does not support body selection"},
+                        Case{"Md::MdBoundaryCondition", {"Vert2"}, 0, 2, "does not support vertex selection"},
+                        Case{"Md::MdBoundaryCondition", {"Face1"}, 1, 0, nullptr},
+                        Case{"Md::MdBoundaryCondition", {}, 0, 0, nullptr},
+                        Case{"Md::MdDC", {}, 1, 3, nullptr},
+                        Case{"Md::MdDC", {}, 0, 0, nullptr},
+                        Case{"Md::MdDC", {"Body1"}, 0, 3, nullptr},
+                        Case{"Md::MdDC", {"Body1", "Face1"}, 0, 2, "must be body selection"},
+                        Case{"Md::MdIC", {"Face1"}, 0, 3, nullptr},
+                        Case{"Md::MdIC", {}, 0, 0, nullptr},
+                        Case{"Md::MdIC", {}, 1, 3, nullptr}}) {
+    auto* condition = add<Fem::FemConditionBase>(c.cls, "Scoped");
+    condition->ScopingMethod.set_value(c.scopingIndex);
+    select(*condition, box, c.entities);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(condition->check_input(), c.state) << c.cls << " " << c.entities.size();
+    EXPECT_EQ(condition->getObjectState(), c.state);
+    if (c.message) {
+      EXPECT_TRUE(console.anyErrorContains("\"" + std::string(condition->Label.get_value()) + "\" " + c.message))
+          << c.cls;
+    } else {
+      EXPECT_TRUE(console.errors.empty()) << c.cls;
+    }
+  }
+  // Vertices: only the kinds that may be scoped on them (a force of kind 3, not a wall).
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_SOLID, TopAbs_COMPOUND}) {
+    EXPECT_TRUE(force->is_scoping_supported(kind));
+    EXPECT_TRUE(wall->is_scoping_supported(kind));
+  }
+  EXPECT_TRUE(force->is_scoping_supported(TopAbs_VERTEX));
+  EXPECT_FALSE(wall->is_scoping_supported(TopAbs_VERTEX));
+  auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  EXPECT_FALSE(neighbour->is_scoping_supported(TopAbs_VERTEX));
+  std::vector<double> values{4.0};
+  auto* ic = add<Md::MdIC>("Md::MdIC", "Plain");
+  EXPECT_FALSE(ic->getInitialValues(values));
+  EXPECT_EQ(values, std::vector<double>{4.0});
+}
+
+TEST_F(MdConditionTest, AxisPlanesAndAreaOfScopedFaces) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Rod"));
+  ASSERT_NE(cylinder, nullptr);
+  auto* bc = add<Md::MdBoundaryCondition>("Md::MdBoundaryCondition", "Faces");
+  select(*bc, box, {"Face2", "Face1", "Face3", "Face4", "Face5", "Face6", "Edge1", "Body1"});
+  std::vector<std::string> planes;
+  std::vector<double> positions;
+  EXPECT_TRUE(bc->getScopedPlanes(planes, positions));
+  EXPECT_EQ(planes, (std::vector<std::string>{"xplane", "xplane", "yplane", "yplane", "zplane", "zplane"}));
+  EXPECT_EQ(positions, (std::vector<double>{10, 0, 0, 10, 0, 10}));
+  std::vector<int> axes, sides;
+  bc->getScopedPlaneSides(axes, positions, sides);
+  EXPECT_EQ(sides, (std::vector<int>{1, -1, -1, 1, -1, 1}));  // outward normals
+  EXPECT_NEAR(bc->calScopedSurfaceArea(), 600.0, 1e-9);
+  // The curved face of a cylinder along z has no axis plane, its two ends have; the area
+  // counts all three.
+  select(*bc, cylinder, {"Face1", "Face2", "Face3"});
+  EXPECT_TRUE(bc->getScopedPlanes(planes, positions));
+  EXPECT_EQ(planes, (std::vector<std::string>{"zplane", "zplane"}));
+  const double r = cylinder->Radius.get_value(), h = cylinder->Height.get_value();
+  EXPECT_NEAR(bc->calScopedSurfaceArea(), 2 * M_PI * r * (r + h), 1e-6 * r * (r + h));
+  // Lists of different lengths give no area.
+  bc->Geometry.names.push_back("Face1");
+  EXPECT_EQ(bc->calScopedSurfaceArea(), 0.0);
+}
+
+// --- neighbour condition -----------------------------------------------------------------------
+
+TEST_F(MdConditionTest, NeighbourKeywordsGiveTheirRecordAndShowTheirValue) {
+  auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Case {
+    long keyword;
+    std::function<void(Md::MdNeighborCondition&)> edit;
+    Obj::Property* Md::MdNeighborCondition::*shown;
+    int kind;
+    std::vector<int> ints;
+    std::vector<std::string> texts;
+    std::vector<double> doubles;
+  };
+  using N = Md::MdNeighborCondition;
+  auto shown = [](Obj::Property& p) { return !p.testStatus(Obj::Property::Hidden); };
+  const std::vector<Case> cases = {
+      {0, nullptr, nullptr, 1, {1}, {}, {}},
+      {1, [](N& n) { n.EverySteps.set_value(4L); }, nullptr, 2, {4}, {}, {}},
+      {2, [](N& n) { n.CheckNeighbors.set_value(true); }, nullptr, 3, {1}, {}, {}},
+      {2, [](N& n) { n.CheckNeighbors.set_value(false); }, nullptr, 3, {0}, {}, {}},
+      {5, [](N& n) { n.IncludeGroup.set_value("all"); }, nullptr, 6, {}, {"all"}, {}},
+      {8, [](N& n) { n.MaxNumAtoms.set_value(3000L); }, nullptr, 9, {3000}, {}, {}},
+      {9, [](N& n) { n.BinSize.set_value(0.75); }, nullptr, 10, {}, {}, {0.75}},
+      {11, [](N& n) { n.NumCustomCollections.set_value(3L); }, nullptr, 12, {3}, {}, {}},
+      {12, nullptr, nullptr, 0, {}, {}, {}}};
+  for (const Case& c : cases) {
+    nc->Keyword.set_value(c.keyword);
+    if (c.edit) c.edit(*nc);
+    kvCAE::CAENC record(0);
+    nc->getNCValues(&record);
+    EXPECT_EQ(record.keyword, c.kind) << c.keyword;
+    EXPECT_EQ(record.intValues, c.ints) << c.keyword;
+    EXPECT_EQ(record.textValues, c.texts) << c.keyword;
+    EXPECT_EQ(record.doubleValues, c.doubles) << c.keyword;
+    EXPECT_EQ(record.id, nc->getObjectId());
+    EXPECT_EQ(record.name, "Neighbour");
+  }
+  // One value row shows at a time: the keyword's own.
+  struct Shown {
+    long keyword;
+    Obj::Property* property;
+  };
+  for (const Shown& s : {Shown{0, &nc->DelaySteps}, Shown{3, &nc->BuildOnce}, Shown{7, &nc->ExcludeGroup},
+                         Shown{8, &nc->MaxNumAtoms}, Shown{10, &nc->NumCustomCollections},
+                         Shown{11, &nc->NumCustomCollections}, Shown{12, &nc->DelaySteps}}) {
+    nc->Keyword.set_value(s.keyword);
+    int visible = 0;
+    for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+             &nc->DelaySteps, &nc->EverySteps, &nc->CheckNeighbors, &nc->BuildOnce, &nc->CheckCluster,
+             &nc->IncludeGroup, &nc->ExcludeGroup, &nc->MaxNumAtoms, &nc->BinSize, &nc->NumCustomCollections})
+      visible += shown(*p) ? 1 : 0;
+    EXPECT_EQ(visible, 1) << s.keyword;
+    EXPECT_TRUE(shown(*s.property)) << s.keyword;
+    EXPECT_TRUE(shown(nc->Keyword));
+    EXPECT_FALSE(shown(nc->ScopingMethod));
+    EXPECT_FALSE(shown(nc->Geometry));
+  }
+}
+
+TEST_F(MdConditionTest, NeighbourChecksRefuseWhatLammpsRefuses) {
+  auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  using N = Md::MdNeighborCondition;
+  struct Case {
+    long keyword;
+    std::function<void(N&)> edit;
+    const char* neighbour;  // the settings' style, and lmp's
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {0, [](N& n) { n.DelaySteps.set_value(0L); }, "bin", true},
+      {0, [](N& n) { n.DelaySteps.set_value(-1L); }, "bin", false},
+      {1, [](N& n) { n.EverySteps.set_value(0L); }, "bin", false},
+      {8, nullptr, "bin", true},  // the default "one"
+      {8, [](N& n) { n.MaxNumAtoms.set_value(10001L); }, "bin", false},
+      {8, [](N& n) { n.MaxNumAtoms.set_value(10000L); }, "bin", true},
+      {9, [](N& n) { n.BinSize.set_value(0.5); }, "bin", true},
+      {10, nullptr, "bin", false},
+      {10, nullptr, "multi", false},  // lmp needs the types of each collection
+      {5, [](N& n) { n.IncludeGroup.set_value("all"); }, "bin", true},
+      {4, [](N& n) { n.CheckCluster.set_value(true); }, "bin", true}};
+  for (const Case& c : cases) {
+    nc->Keyword.set_value(c.keyword);
+    if (c.edit) c.edit(*nc);
+    settings->NeighborStyle.set_value(std::string(c.neighbour) == "multi" ? 2L : 0L);
+    femtest::ConsoleCapture console;
+    const int state = nc->check_input();
+    EXPECT_EQ(state, c.accepted ? 3 : 2) << c.keyword;
+    EXPECT_EQ(console.errors.empty(), c.accepted) << c.keyword;
+    kvCAE::CAENC record(0);
+    nc->getNCValues(&record);
+    const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    ASSERT_FALSE(text.empty()) << c.keyword;
+    const LammpsRun r = runLammps(ljScript(text, c.neighbour));
+    EXPECT_EQ(r.ok, c.accepted) << text << r.output;
+  }
+  // What cannot be written at all is refused whatever its value.
+  for (long keyword : {5L, 6L, 7L, 11L}) {
+    nc->Keyword.set_value(keyword);
+    nc->IncludeGroup.set_value("mobile");
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(nc->check_input(), 2) << keyword;
+    EXPECT_FALSE(console.errors.empty());
+  }
+}
+
+TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
+  auto* nc = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+  };
+  for (const Edit& e : {Edit{"keyword", [&] { nc->Keyword.set_value(9L); }},
+                        Edit{"bin size", [&] { nc->BinSize.set_value(2.5); }},
+                        Edit{"one", [&] { nc->MaxNumAtoms.set_value(500L); }},
+                        Edit{"check", [&] { nc->CheckNeighbors.set_value(true); }},
+                        Edit{"delay", [&] { nc->DelaySteps.set_value(3L); }}}) {
+    markSolved();
+    e.apply();
+    EXPECT_EQ(solution->solvedState, 2) << e.what;
+  }
+  const unsigned id = nc->getObjectId();
+  const std::string file = scratch("neighbour") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  auto* back = dynamic_cast<Md::MdNeighborCondition*>(project->get_object(id));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Keyword.get_value(), 9);
+  EXPECT_EQ(back->BinSize.get_value(), 2.5);
+  EXPECT_EQ(back->MaxNumAtoms.get_value(), 500);
+  EXPECT_TRUE(back->CheckNeighbors.get_value());
+  EXPECT_EQ(back->DelaySteps.get_value(), 3);
+  EXPECT_FALSE(back->BinSize.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(back->DelaySteps.testStatus(Obj::Property::Hidden));
+  const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)});
+  EXPECT_NE(dump.find("\"Md::MdNeighborCondition\""), std::string::npos);
+  const std::size_t bin = dump.find("ATTRIBUTE \"BinSize\"");
+  ASSERT_NE(bin, std::string::npos);
+  EXPECT_NE(dump.substr(bin, 120).find("H5T_IEEE_F64LE"), std::string::npos) << dump.substr(bin, 120);
+}
+
+// --- walls and indenters -----------------------------------------------------------------------
+
+TEST_F(MdConditionTest, IndenterShowsItsRowsAndFillsTwoSteps) {
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  auto shownRows = [&] {
+    std::vector<std::string> names;
+    for (Obj::Property* p : std::initializer_list<Obj::Property*>{&force->IndentStyle, &force->ForceDensity,
+                                                                 &force->VelocityX, &force->VelocityY,
+                                                                 &force->VelocityZ, &force->Radius})
+      if (!p->testStatus(Obj::Property::Hidden)) names.push_back(force->get_property_name(p));
+    return names;
+  };
+  EXPECT_TRUE(shownRows().empty());
+  EXPECT_EQ(force->check_input(), 0);
+  force->DefinedBy.set_value(1L);
+  EXPECT_EQ(shownRows().size(), 6u);
+  force->IndentStyle.set_value(1L);
+  EXPECT_EQ(shownRows().size(), 5u);
+  EXPECT_TRUE(force->Radius.testStatus(Obj::Property::Hidden));
+
+  struct Case {
+    long definedBy, style;
+    double density, radius;
+    int state;
+    std::size_t values;
+  };
+  for (const Case& c : {Case{1, 0, 10.0, 1.0, 3, 5}, Case{1, 0, unset, 1.0, 2, 0}, Case{1, 0, 10.0, unset, 2, 0},
+                        Case{1, 1, 10.0, 1.0, 2, 0}, Case{0, 1, 10.0, 1.0, 0, 0}}) {
+    force->DefinedBy.set_value(c.definedBy);
+    force->IndentStyle.set_value(c.style);
+    force->ForceDensity.set_value(c.density);
+    force->Radius.set_value(c.radius);
+    force->VelocityX.set_value(0.5);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(force->check_input(), c.state) << c.definedBy << c.style;
+    kvCAE::CAEBC record;
+    const bool written = force->getBCValues(&record);
+    EXPECT_EQ(written, c.state != 2) << c.definedBy << c.style;
+    if (!written) {
+      EXPECT_FALSE(console.errors.empty());
+      continue;
+    }
+    EXPECT_EQ(record.type, kvCAE::BC_FORCE);
+    EXPECT_EQ(record.comboValue, 3u);
+    ASSERT_EQ(record.getNumEntries(), 2u);
+    EXPECT_EQ(record.getBCEntry(0)->time, 0.0);
+    EXPECT_EQ(record.getBCEntry(1)->time, 1.0);  // the study's first end time
+    EXPECT_EQ(record.getBCEntry(1)->values.size(), c.values);
+    if (c.values == 5) {
+      EXPECT_EQ(record.getBCEntry(1)->values, (std::vector<double>{10.0, 0.5, 0.0, 0.0, 1.0}));
+    }
+  }
+}
+
+TEST_F(MdConditionTest, WallTakesOneAxisWithItsLowerAndUpperFace) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  useGranularHooke();
+  struct Case {
+    std::vector<std::string> faces;
+    long boundaryZ;  // 0 periodic, 1 fixed
+    bool granular;
+    bool accepted;
+    std::vector<double> bounds;
+  };
+  for (const Case& c : {Case{{"Face5", "Face6"}, 1, true, true, {0.0, 10.0}},
+                        Case{{"Face6"}, 1, true, true, {unset, 10.0}},
+                        Case{{"Face5"}, 1, true, true, {0.0, unset}},
+                        Case{{"Face6", "Face5"}, 1, true, true, {0.0, 10.0}},
+                        Case{{"Face5", "Face6"}, 0, true, false, {}},
+                        Case{{"Face5", "Face1"}, 1, true, false, {}},
+                        Case{{"Edge1"}, 1, true, false, {}},
+                        Case{{"Face5"}, 1, false, false, {}}}) {
+    setBoundaries(0, 0, c.boundaryZ);
+    settings->PairStyle.set_value(c.granular ? 10L : 12L);
+    select(*wall, box, c.faces);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(wall->check_input(), c.accepted ? 3 : 2) << c.faces.front() << c.boundaryZ;
+    kvCAE::CAEBC record;
+    EXPECT_EQ(wall->getBCValues(&record), c.accepted);
+    EXPECT_EQ(console.errors.empty(), c.accepted);
+    if (!c.accepted) continue;
+    EXPECT_EQ(record.type, kvCAE::BC_EULER_WALL);
+    EXPECT_EQ(record.wallName, "zplane");
+    EXPECT_EQ(record.wallValues, c.bounds);
+    EXPECT_EQ(record.wallCoefficients.size(), 4u);
+    // lmp takes the wall on the fixed axis; a grain between the faces stays put.
+    const std::string text = written([&](std::ofstream& deck) { record.writeToLammps(deck, 1.0); });
+    const LammpsRun r = runLammps(
+        "units si\natom_style sphere\nboundary p p f\nregion box block 0 10 0 10 -1 11\ncreate_box 1 box\n"
+        "create_atoms 1 single 5 5 5 units box\ncomm_modify vel yes\n"
+        "pair_style gran/hooke 2000 NULL 50 NULL 0.5 0\npair_coeff * *\ntimestep 0.0001\nfix 1 all nve/sphere\n" +
+        text + "run 10\n");
+    EXPECT_TRUE(r.ok) << text << r.output;
+  }
+  // lmp refuses the wall on a periodic axis, as the check does.
+  const LammpsRun periodic = runLammps(
+      "units si\natom_style sphere\nboundary p p p\nregion box block 0 10 0 10 0 10\ncreate_box 1 box\n"
+      "comm_modify vel yes\npair_style gran/hooke 2000 NULL 50 NULL 0.5 0\npair_coeff * *\n"
+      "fix 1 all nve/sphere\nfix 2 all wall/gran hooke 2000 NULL 50 NULL 0.5 0 zplane 0 10\nrun 1\n");
+  EXPECT_FALSE(periodic.ok);
+  EXPECT_NE(periodic.output.find("Cannot use wall in periodic dimension"), std::string::npos);
+}
+
+TEST_F(MdConditionTest, WallAmplitudesFollowTheStudysTimes) {
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  settings->NumberOfSteps.set_value(2L);
+  const std::vector<double> ends = study->getEndTimes();
+  ASSERT_EQ(ends.size(), 2u);
+  wall->DisplacementConstraint.set_value(false, true, false);
+  std::vector<kvMsh::KMESHBoundaryCondition*> records;
+  ASSERT_TRUE(wall->getAmplitudes(records));
+  ASSERT_EQ(records.size(), 1u);
+  int owner = 0, index = 0;
+  std::string name;
+  std::vector<double> amplitudes, times;
+  records[0]->getBCAmpData(owner, index, name, amplitudes, times);
+  EXPECT_EQ(name, "AMP_" + std::to_string(wall->getObjectId()) + "_1");
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(times, (std::vector<double>{0.0, ends[0], ends[1]}));
+  EXPECT_EQ(amplitudes, (std::vector<double>{0.0, 0.0, 0.0}));
+  for (auto* r : records) delete r;
+  auto* loose = dynamic_cast<Md::MdBCWall*>(md->add_object("Md::MdBCWall", "Loose"));
+  records.clear();
+  EXPECT_FALSE(loose->getAmplitudes(records));
+  EXPECT_TRUE(records.empty());
+}
+
+// --- initial displacement ----------------------------------------------------------------------
+
+TEST_F(MdConditionTest, InitialDisplacementStylesGiveTheirValues) {
+  auto* d = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Initial Displacement");
+  auto shown = [&] {
+    std::vector<std::string> names;
+    for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+             &d->DisplacementX, &d->DisplacementY, &d->DisplacementZ, &d->DisplacementDirection, &d->DisplacementHigh,
+             &d->DisplacementLow, &d->BoundDirection, &d->UpperBound, &d->LowerBound})
+      if (!p->testStatus(Obj::Property::Hidden)) names.push_back(d->get_property_name(p));
+    return names;
+  };
+  struct Case {
+    long style;
+    std::size_t shownRows;
+    bool values;
+    std::vector<double> expected;
+    int state;
+  };
+  d->DisplacementX.set_value(0.1);
+  d->DisplacementY.set_value(0.2);
+  d->DisplacementZ.set_value(0.3);
+  for (const Case& c : {Case{0, 3, true, {1, 0.1, 0.2, 0.3}, 3}, Case{2, 3, true, {3, 0.1, 0.2, 0.3}, 3},
+                        Case{1, 6, true, {2, 1, unset, unset, 0, unset, unset}, 2}, Case{3, 0, false, {}, 2}}) {
+    d->Style.set_value(c.style);
+    d->DisplacementDirection.set_value(1L);
+    EXPECT_EQ(shown().size(), c.shownRows) << c.style;
+    std::vector<double> values{9.0};
+    EXPECT_EQ(d->getInitialValues(values), c.values) << c.style;
+    if (c.values) {
+      EXPECT_EQ(values, c.expected) << c.style;
+    }
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(d->check_input(), c.state) << c.style;
+  }
+  // A ramp of y along x from 0 to 10 is complete.
+  d->Style.set_value(1L);
+  d->DisplacementLow.set_value(0.0);
+  d->DisplacementHigh.set_value(0.5);
+  d->LowerBound.set_value(0.0);
+  d->UpperBound.set_value(10.0);
+  std::vector<double> values;
+  ASSERT_TRUE(d->getInitialValues(values));
+  EXPECT_EQ(values, (std::vector<double>{2, 1, 0.0, 0.5, 0, 0, 10}));
+  EXPECT_EQ(d->check_input(), 3);
+  d->suppress();
+  d->setObjectState(Interface::Valid);
+  EXPECT_EQ(d->check_input(), 5);
+  d->unsuppress();
+
+  // Saved as a ramp, it shows the ramp rows again.
+  const unsigned id = d->getObjectId();
+  const std::string file = scratch("displacement") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = reopenedProject();
+  auto* back = dynamic_cast<Md::MdInitialDisplacement*>(project ? project->get_object(id) : nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Style.get_value(), 1);
+  EXPECT_EQ(back->UpperBound.get_value(), 10.0);
+  EXPECT_FALSE(back->UpperBound.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(back->DisplacementX.testStatus(Obj::Property::Hidden));
+}
+
+// --- body conditions ---------------------------------------------------------------------------
+
+TEST_F(MdConditionTest, BodyVelocityStylesAndTheirRecords) {
+  auto* v = add<Md::MdBodyVelocity>("Md::MdBodyVelocity", "Velocity");
+  struct Case {
+    long definedBy;
+    std::vector<Obj::Property*> shown;
+    std::size_t values;
+    int style;
+  };
+  for (const Case& c : {Case{0, {&v->Temperature}, 4, 1}, Case{1, {&v->VelocityX, &v->VelocityY, &v->VelocityZ}, 4, 2},
+                        Case{2, {&v->Temperature}, 4, 3},
+                        Case{3, {&v->RampComponent, &v->RampAxis, &v->RampVelocityLow, &v->RampVelocityHigh,
+                                 &v->RampCoordinateLow, &v->RampCoordinateHigh},
+                             10, 4},
+                        Case{4, {}, 4, 5}}) {
+    v->DefinedBy.set_value(c.definedBy);
+    int visible = 0;
+    for (Obj::Property* p : std::initializer_list<Obj::Property*>{
+             &v->VelocityX, &v->VelocityY, &v->VelocityZ, &v->Temperature, &v->RampComponent, &v->RampAxis,
+             &v->RampVelocityLow, &v->RampVelocityHigh, &v->RampCoordinateLow, &v->RampCoordinateHigh})
+      visible += p->testStatus(Obj::Property::Hidden) ? 0 : 1;
+    EXPECT_EQ(visible, static_cast<int>(c.shown.size())) << c.definedBy;
+    for (Obj::Property* p : c.shown) EXPECT_FALSE(p->testStatus(Obj::Property::Hidden)) << c.definedBy;
+    kvCAE::CAEBodyC record(v->getObjectId());
+    EXPECT_TRUE(v->getDCValues(&record));
+    EXPECT_EQ(record.velocityStyle, c.style);
+    ASSERT_EQ(record.getNumEntries(), 2u);
+    EXPECT_EQ(record.getBCEntry(1)->values.size(), c.values);
+  }
+  v->DefinedBy.set_value(3L);
+  v->RampComponent.set_value(2L);
+  v->RampAxis.set_value(1L);
+  v->UnitsValue.set_value(0L);
+  v->LoopType.set_value(2L);
+  kvCAE::CAEBodyC record(v->getObjectId());
+  ASSERT_TRUE(v->getDCValues(&record));
+  const std::vector<double>& row = record.getBCEntry(1)->values;
+  EXPECT_EQ(row[8], 2.0);
+  EXPECT_EQ(row[9], 1.0);
+  EXPECT_EQ(record.regionUnits, kvCAE::REGION_UNITS_BOX);
+  EXPECT_EQ(record.lookType, 3);
+  EXPECT_TRUE(record.allBodies);
+  EXPECT_EQ(record.comboValue, 3u);
+
+  // Every value reaches the script: a change makes a solved solution obsolete.
+  for (Obj::PropertyFloatScientific* p : {&v->VelocityY, &v->Temperature, &v->RampVelocityHigh}) {
+    markSolved();
+    p->set_value(p->get_value() + 1.0);
+    EXPECT_EQ(solution->solvedState, 2);
+  }
+  // Saved as "Set" with "Incremental", it comes back so.
+  v->DefinedBy.set_value(1L);
+  v->Incremental.set_value(true);
+  const unsigned id = v->getObjectId();
+  const std::string file = scratch("velocity") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = reopenedProject();
+  auto* back = dynamic_cast<Md::MdBodyVelocity*>(project ? project->get_object(id) : nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->DefinedBy.get_value(), 1);
+  EXPECT_TRUE(back->Incremental.get_value());
+  EXPECT_FALSE(back->VelocityX.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(back->Temperature.testStatus(Obj::Property::Hidden));
+}
+
+TEST_F(MdConditionTest, ConditionsWithoutALammpsCommandStopTheCase) {
+  // Body temperatures and body forces have no command: they are refused, never dropped.
+  for (const char* cls : {"Md::MdBodyTemperature", "Md::MdForce"}) {
+    auto* dc = add<Md::MdDC>(cls, "Unwritten");
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(dc->check_input(), 2) << cls;
+    kvCAE::CAEBodyC record(dc->getObjectId());
+    EXPECT_FALSE(dc->getDCValues(&record)) << cls;
+    EXPECT_TRUE(console.anyErrorContains("\"" + std::string(dc->Label.get_value()) + "\" cannot be written for LAMMPS"))
+        << cls;
+    dc->suppress();
+    EXPECT_EQ(dc->check_input(), 5);
+  }
+  // A load per area on faces without area fails the case, with its message.
+  struct Area : Md::MdBoundaryCondition {
+    Area() { mConditionType = 24; }
+  } area;
+  area.Label.set_value("Pressure");
+  femtest::ConsoleCapture console;
+  kvCAE::CAEBC record;
+  EXPECT_FALSE(area.getBCValues(&record));
+  EXPECT_TRUE(console.anyErrorContains("scoped area is zero in Pressure"));
+}
+
+TEST_F(MdConditionTest, AccelerationAndGravityReachLammpsInItsUnits) {
+  // A free atom falls g t^2 / 2 = 4.9035e-6 m in 1 ms, in every unit style with a time.
+  struct Style {
+    long index;  // of the project's "Units"
+    const char* name;
+    double metres, seconds;
+  };
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  for (const Style& s : {Style{1, "real", 1e-10, 1e-15}, Style{2, "metal", 1e-10, 1e-12}, Style{3, "si", 1.0, 1.0},
+                         Style{4, "cgs", 0.01, 1.0}, Style{5, "electron", 5.29177210903e-11, 1e-15},
+                         Style{6, "micro", 1e-6, 1e-6}, Style{7, "nano", 1e-9, 1e-9}}) {
+    md->Units.set_value(s.index);
+    EXPECT_EQ(gravity->check_input(), 3) << s.name;
+    kvCAE::CAEBodyC record(gravity->getObjectId());
+    ASSERT_TRUE(gravity->getDCValues(&record)) << s.name;
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    const double half = 5e-5 / s.metres;
+    std::ostringstream script;
+    script.precision(17);
+    script << "units " << s.name << "\natom_style atomic\natom_modify map array sort 0 0\nboundary m m m\n"
+           << "region box block " << -half << " " << half << " " << -half << " " << half << " " << -half << " "
+           << half << " units box\ncreate_box 1 box\ncreate_atoms 1 single 0 0 0 units box\nmass 1 1.0\n"
+           << "timestep " << 1e-3 / s.seconds / 1000 << "\nfix 1 all nve\n"
+           << fix << "variable z equal z[1]\nrun 1000\nprint \"FALL ${z}\"\n";
+    const LammpsRun r = runLammps(script.str());
+    ASSERT_TRUE(r.ok) << script.str() << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("FALL ([-+0-9.eE]+)"))) << r.output;
+    // The script carries six digits.
+    EXPECT_NEAR(std::stod(m[1]) * s.metres, -4.9035e-6, 4.9035e-6 * 1e-5) << s.name << "\n" << fix;
+  }
+  // Reduced units give gravity no value.
+  md->Units.set_value(0L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(gravity->check_input(), 2);
+  kvCAE::CAEBodyC record(gravity->getObjectId());
+  EXPECT_FALSE(gravity->getDCValues(&record));
+  EXPECT_TRUE(console.anyErrorContains("\"" + std::string(gravity->Label.get_value()) + "\" has no value"));
+
+  // An acceleration in metal units: 1 m/s^2 of the model is 1 / 9.6485e17 of LAMMPS's unit;
+  // in lj units it goes as typed.
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  EXPECT_EQ(acceleration->check_input(), 2);  // no components yet
+  acceleration->AccelerationX.set_value(1.0);
+  acceleration->AccelerationY.set_value(0.0);
+  acceleration->AccelerationZ.set_value(-2.0);
+  for (long units : {2L, 0L}) {
+    md->Units.set_value(units);
+    EXPECT_EQ(acceleration->check_input(), 3);
+    kvCAE::CAEBodyC rows(acceleration->getObjectId());
+    ASSERT_TRUE(acceleration->getDCValues(&rows));
+    ASSERT_NE(rows.getBCEntry(1), nullptr);
+    const double factor = units == 2 ? 1.0 / 9.648533212331e17 : 1.0;
+    const std::vector<double>& v = rows.getBCEntry(1)->values;
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], factor, factor * 1e-9);
+    EXPECT_NEAR(v[2], -2.0 * factor, factor * 1e-9);
+  }
+}
+
+TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
+  settings->NumberOfSteps.set_value(3L);
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->initPropertiesAfterCreation();
+  const double g = Md::MdDCGravity::gravity();
+  EXPECT_EQ(gravity->ComponentZ.get_value(), -g);
+  EXPECT_TRUE(gravity->ComponentX.testStatus(Obj::Property::ReadOnly) ||
+              gravity->is_read_only(&gravity->ComponentX));
+  kvGph::EditorCoreData* table = gravity->getCoreTableData();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 4);
+  markSolved();
+  gravity->Direction.set_value(2L);
+  EXPECT_EQ(solution->solvedState, 2);
+  EXPECT_EQ(gravity->ComponentY.get_value(), g);
+  EXPECT_EQ(gravity->ComponentZ.get_value(), 0.0);
+  md->Units.set_value(3L);
+  kvCAE::CAEBodyC record(gravity->getObjectId());
+  ASSERT_TRUE(gravity->getDCValues(&record));
+  EXPECT_EQ(record.type, kvCAE::BC_EARTH_GRAVITY);
+  EXPECT_TRUE(record.allBodies);
+  ASSERT_EQ(record.getNumEntries(), 4u);
+  for (unsigned step = 1; step < 4; ++step) {
+    EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{0.0, g, 0.0})) << step;
+    EXPECT_EQ(record.getBCEntry(step)->time, study->getEndTimes()[step - 1]);
+  }
+}
+
+TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
+  Geom::ShapeBox* box = addBox("Hopper");
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->ScopingMethod.set_value(0L);
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(pour->check_input(), 2);  // no part
+  kvCAE::CAEBodyC none(pour->getObjectId());
+  EXPECT_FALSE(pour->getDCValues(&none));
+  EXPECT_EQ(none.getNumEntries(), 0u);
+  select(*pour, box, {"Body1"});
+  EXPECT_EQ(pour->check_input(), 2);  // no gravity
+  EXPECT_TRUE(console.anyErrorContains("needs a gravity"));
+  add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  md->AtomStyle.set_value(2L);  // atomic: no radius
+  EXPECT_EQ(pour->check_input(), 2);
+  md->AtomStyle.set_value(14L);  // sphere
+  EXPECT_EQ(pour->check_input(), 3);
+  kvCAE::CAEBodyC record(pour->getObjectId());
+  ASSERT_TRUE(pour->getDCValues(&record));
+  EXPECT_EQ(record.type, kvCAE::BC_MD_POUR_PARTICLES);
+  EXPECT_EQ(record.partIds, std::vector<unsigned>{box->getObjectId()});
+  EXPECT_FALSE(record.allBodies);
+  ASSERT_EQ(record.getNumEntries(), 1u);
+  EXPECT_EQ(record.getBCEntry(1)->values, (std::vector<double>{10.0, 0.1, 10.0}));
+  markSolved();
+  pour->NumberOfParticles.set_value(20L);
+  EXPECT_EQ(solution->solvedState, 2);
+}
+
+// --- ensemble --------------------------------------------------------------------------------------
+
+TEST_F(MdConditionTest, EnsembleChecksAgreeWithLammps) {
+  auto* e = add<Md::MdEnsemble>("Md::MdEnsemble", "Ensemble");
+  // A new ensemble is NVT with its temperature: LAMMPS runs it.
+  EXPECT_EQ(e->getEnsembleType(), 31);
+  EXPECT_EQ(e->check_input(), 3);
+  struct Case {
+    long type;
+    bool temperature;
+    long pressure;
+    bool accepted;
+    const char* lammpsMessage;
+  };
+  for (const Case& c : {Case{0, true, 0, true, nullptr}, Case{0, false, 0, false, "Illegal fix nvt/npt/nph command"},
+                        Case{0, true, 1, false, "Pressure control can not be used with fix nvt"},
+                        Case{1, true, 1, true, nullptr}, Case{1, true, 3, true, nullptr},
+                        Case{1, true, 0, false, "Pressure control must be used with fix npt"},
+                        Case{1, false, 1, false, "Temperature control must be used with fix npt"},
+                        Case{2, false, 2, true, nullptr},
+                        Case{2, true, 1, false, "Temperature control can not be used with fix nph"},
+                        Case{2, false, 0, false, "Illegal fix nvt/npt/nph command"}, Case{3, false, 0, true, nullptr}}) {
+    e->EnsembleType.set_value(c.type);
+    e->EnableTemperature.set_value(c.temperature);
+    e->ExternalPressureType.set_value(c.pressure);
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(e->check_input(), c.accepted ? 3 : 2) << c.type << c.temperature << c.pressure;
+    kvCAE::CAEBodyC record(e->getObjectId());
+    ASSERT_TRUE(e->getDCValues(&record));
+    const std::string fix = written([&](std::ofstream& deck) { record.writeToLammps(deck); });
+    // NPT and NPH need a periodic box that may change its shape for the triclinic case.
+    const LammpsRun r = runLammps(ljScript((c.pressure == 3 ? std::string("change_box all triclinic\n") : "") + fix));
+    EXPECT_EQ(r.ok, c.accepted) << fix << r.output;
+    if (c.lammpsMessage) {
+      EXPECT_NE(r.output.find(c.lammpsMessage), std::string::npos) << r.output;
+    }
+  }
+  // The record: set id 1, eight values in both rows, the integrator code.
+  e->EnsembleType.set_value(0L);
+  e->EnableTemperature.set_value(false);
+  e->ExternalPressureType.set_value(3L);
+  kvCAE::CAEBodyC record(e->getObjectId());
+  ASSERT_TRUE(e->getDCValues(&record));
+  EXPECT_EQ(record.comboValue, 1u);
+  EXPECT_EQ(record.ensembleKind, 31u);
+  for (unsigned step : {0u, 1u})
+    EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{0.0, 1, 1, 1, 3.0, 1, 1, 1}));
+  struct Code {
+    long type, nve;
+    int code;
+  };
+  for (const Code& c : {Code{3, 0, 14}, Code{3, 10, 28}, Code{3, 11, 29}, Code{2, 5, 1}, Code{1, 0, 7}, Code{3, 12, 0}}) {
+    e->EnsembleType.set_value(c.type);
+    e->NveCondition.set_value(c.nve);
+    EXPECT_EQ(e->getEnsembleType(), c.code) << c.type << " " << c.nve;
+  }
+  // Visibility: NVE shows its integrator choice only.
+  e->EnsembleType.set_value(3L);
+  EXPECT_FALSE(e->NveCondition.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(e->EnableTemperature.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(e->StartPressure.testStatus(Obj::Property::Hidden));
+  e->EnsembleType.set_value(1L);
+  e->EnableTemperature.set_value(true);
+  EXPECT_FALSE(e->StartTemperature.testStatus(Obj::Property::Hidden));
+  EXPECT_FALSE(e->StartPressure.testStatus(Obj::Property::Hidden));
+  // Every value reaches the script: a change makes a solved solution obsolete.
+  markSolved();
+  e->EndTemperature.set_value(2.0);
+  EXPECT_EQ(solution->solvedState, 2);
+
+  // Saved as NPT with its temperature, it reads back with the temperature rows shown; a deep
+  // copy keeps an NVE integrator.
+  const unsigned id = e->getObjectId();
+  const std::string file = scratch("ensemble") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = reopenedProject();
+  auto* back = dynamic_cast<Md::MdEnsemble*>(project ? project->get_object(id) : nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->EnsembleType.get_value(), 1);
+  EXPECT_TRUE(back->EnableTemperature.get_value());
+  EXPECT_EQ(back->EndTemperature.get_value(), 2.0);
+  EXPECT_FALSE(back->StartTemperature.testStatus(Obj::Property::Hidden));
+  back->EnsembleType.set_value(3L);
+  back->NveCondition.set_value(11L);
+  auto* copy = dynamic_cast<Md::MdEnsemble*>(project->add_object("Md::MdEnsemble", "Copy"));
+  copy->deepCopy(*back);
+  EXPECT_EQ(copy->getEnsembleType(), 29);
+  EXPECT_FALSE(copy->NveCondition.testStatus(Obj::Property::Hidden));
+}
+
+}  // namespace
