@@ -18,11 +18,8 @@
 #include "CCaeHub.h"
 #include "Console.h"
 #include "Fem/MaterialObject.h"
-#if __has_include("Fem/MdConditionBases.h")
-#define KORVAN_MD_CONDITIONS 1
 #include "Fem/MdConditionBases.h"
 #include "Fem/MdNeighborCondition.h"
-#endif
 #include "Fem/MdSolution.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
@@ -45,7 +42,7 @@ MdStudySettings* settingsOf(MdStudy* study) { return study ? study->getSettings(
 
 /// The unsuppressed objects of the project of a registered class or one derived from it, in
 /// store order.
-[[maybe_unused]] std::vector<Obj::ProjectObject*> unsuppressedOf(const ProjectMd& project, const char* className) {
+std::vector<Obj::ProjectObject*> unsuppressedOf(const ProjectMd& project, const char* className) {
   std::vector<Obj::ProjectObject*> found;
   for (Obj::ProjectObject* object : project.get_objects())
     if (object && !object->isSuppressed() && ProjectMd::isOfClass(object, className)) found.push_back(object);
@@ -178,7 +175,6 @@ bool ProjectMdHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
 
 bool ProjectMdHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   if (!set || !set->bcSet || !mProject) return false;
-#ifdef KORVAN_MD_CONDITIONS
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdBoundaryCondition")) {
     auto* condition = dynamic_cast<MdBoundaryCondition*>(object);
     if (!condition) continue;
@@ -186,13 +182,11 @@ bool ProjectMdHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     condition->getBCValues(record.get());
     set->bcSet->addBC(record.release());
   }
-#endif
   return true;
 }
 
 bool ProjectMdHelper::collect_frontend_nc(kvCAE::CAESet* set) {
   if (!set || !set->ncSet || !mProject) return false;
-#ifdef KORVAN_MD_CONDITIONS
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdNeighborCondition")) {
     auto* condition = dynamic_cast<MdNeighborCondition*>(object);
     if (!condition) continue;
@@ -200,13 +194,11 @@ bool ProjectMdHelper::collect_frontend_nc(kvCAE::CAESet* set) {
     condition->getNCValues(record.get());
     set->ncSet->addNC(record.release());
   }
-#endif
   return true;
 }
 
 bool ProjectMdHelper::collect_frontend_ic(kvCAE::CAESet* set) {
   if (!set || !set->icSet || !mProject) return false;
-#ifdef KORVAN_MD_CONDITIONS
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdIC")) {
     auto* condition = dynamic_cast<MdIC*>(object);
     if (!condition) continue;
@@ -221,7 +213,6 @@ bool ProjectMdHelper::collect_frontend_ic(kvCAE::CAESet* set) {
     set->icSet->addIC(new kvCAE::CAEIC(condition->getObjectId(), kvCAE::BC_INITIAL_DISPLACEMENT,
                                        condition->Label.get_value(), allBodies, partIds, values));
   }
-#endif
   return true;
 }
 
@@ -306,7 +297,6 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   // A part without a region would leave its atoms out of the run.
   if (!complete) return false;
 
-#ifdef KORVAN_MD_CONDITIONS
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdDC")) {
     auto* condition = dynamic_cast<MdDC*>(object);
     if (!condition) continue;
@@ -314,7 +304,6 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
     condition->getDCValues(record.get());
     set->dcSet->add(condition->getObjectId(), record.release());
   }
-#endif
   return true;
 }
 
