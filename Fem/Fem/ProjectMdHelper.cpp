@@ -178,8 +178,10 @@ bool ProjectMdHelper::collect_frontend_bc(kvCAE::CAESet* set) {
   for (Obj::ProjectObject* object : unsuppressedOf(*mProject, "Md::MdBoundaryCondition")) {
     auto* condition = dynamic_cast<MdBoundaryCondition*>(object);
     if (!condition) continue;
+    // A condition that cannot be written fails the collection (it says why) rather than
+    // leaving the run without it.
     auto record = std::make_unique<kvCAE::CAEBC>();
-    condition->getBCValues(record.get());
+    if (!condition->getBCValues(record.get())) return false;
     set->bcSet->addBC(record.release());
   }
   return true;
@@ -301,7 +303,7 @@ bool ProjectMdHelper::collect_frontend_dc(kvCAE::CAESet* set) {
     auto* condition = dynamic_cast<MdDC*>(object);
     if (!condition) continue;
     auto record = std::make_unique<kvCAE::CAEBodyC>(condition->getObjectId());
-    condition->getDCValues(record.get());
+    if (!condition->getDCValues(record.get())) return false;
     set->dcSet->add(condition->getObjectId(), record.release());
   }
   return true;

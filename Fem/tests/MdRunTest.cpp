@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -28,6 +29,10 @@
 #include "EditorCoreTable.h"
 #include "Fem/FemProgramRun.h"
 #include "Fem/MaterialObject.h"
+#include "Fem/MdBodyConditions.h"
+#include "Fem/MdEnsemble.h"
+#include "Fem/MdGravityPour.h"
+#include "Fem/MdInitialDisplacement.h"
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
@@ -43,6 +48,7 @@
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
 #include "PreferenceManager.h"
+#include "UnitsHub.h"
 #include "FemProjectSupport.h"
 #include "ShapeFeatureSupport.h"
 
@@ -155,6 +161,29 @@ class MdRunTest : public shapetest::ShapeTest {
 
   QString projectFolder() const { return md->getProjectFolder(); }
 
+  template <class T>
+  T* addCondition(const char* cls, const char* label) {
+    auto* condition = dynamic_cast<T*>(md->add_object(cls, label));
+    EXPECT_NE(condition, nullptr) << cls;
+    if (condition) study->addMember(condition);
+    return condition;
+  }
+
+  /// Microcanonical integration of every atom.
+  void addNve() {
+    auto* nve = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
+    nve->EnsembleType.set_value(3L);
+    nve->EnableTemperature.set_value(false);
+  }
+
+  /// One step of `time` in `substeps` equal time steps.
+  void fixedSteps(double time, long substeps) {
+    ASSERT_TRUE(settings->setCurrentEndTime(time));
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    settings->DefinedBy.set_value(0L);         // "Substeps"
+    settings->NumberOfSubsteps.set_value(substeps);
+  }
+
   Viraz::PreferenceManager* prefs = nullptr;
   std::string root;
   Fem::ProjectMaterial* library = nullptr;
@@ -166,6 +195,34 @@ class MdRunTest : public shapetest::ShapeTest {
   Md::MdSolution* solution = nullptr;
   RecordingRun run;
 };
+
+/// The atoms of the first or the last frame of a LAMMPS dump: id to (x, y, z).
+std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool last) {
+  std::ifstream in(path);
+  std::map<long, std::array<double, 3>> atoms;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("ITEM: ATOMS", 0) != 0) continue;
+    if (!atoms.empty() && !last) break;
+    std::istringstream header(line.substr(11));
+    std::vector<std::string> columns{std::istream_iterator<std::string>(header), {}};
+    const auto at = [&](const char* name) {
+      return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    const std::size_t id = at("id"), x = at("x"), y = at("y"), z = at("z");
+    atoms.clear();
+    std::streampos mark = in.tellg();
+    while (std::getline(in, line) && line.rfind("ITEM:", 0) != 0) {
+      std::istringstream row(line);
+      std::vector<double> v{std::istream_iterator<double>(row), {}};
+      if (v.size() == columns.size()) atoms[long(v[id])] = {v[x], v[y], v[z]};
+      mark = in.tellg();
+    }
+    in.clear();
+    in.seekg(mark);
+  }
+  return atoms;
+}
 
 /// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
 std::string fakeLammps(const std::string& folder, bool openMp) {
@@ -365,6 +422,13 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
          geometry->addObject(c);
        },
        "No normal direct for the cylinder shape Tube."},
+      {"a body temperature, which has no LAMMPS command",
+       [&] { addCondition<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Warm"); }, "\"Warm\" cannot be written for LAMMPS"},
+      {"gravity in reduced units", [&] { addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Fall"); },
+       "\"Fall\" has no value"},
+      {"an NVT ensemble without temperature",
+       [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
+       "Error: Study object is not fully defined. Solve abort!"},
       {"a shape LAMMPS has no region for",
        [&] {
          auto* t = md->add_object("Geom::ShapeTorus", "Ring");
@@ -382,9 +446,9 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
     addLatticeBox(5.0);
     ljSettings(0.05);
     c.arrange();
-    md->check_input();
     run.requests.clear();
     femtest::ConsoleCapture console;
+    md->check_input();
     solution->solve();
     EXPECT_TRUE(run.requests.empty());
     EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
@@ -697,4 +761,88 @@ TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {
   ASSERT_NE(reopened, nullptr);
   EXPECT_FALSE(reopened->isMeshed());
   EXPECT_EQ(reopened->Nodes.get_value(), 0);
+}
+
+TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // of the project's "Units"
+    const char* name;
+    double metres, seconds;
+  };
+  const Style styles[] = {{1, "real", 1e-10, 1e-15}, {2, "metal", 1e-10, 1e-12}, {3, "si", 1.0, 1.0},
+                          {4, "cgs", 0.01, 1.0},      {5, "electron", 5.29177210903e-11, 1e-15},
+                          {6, "micro", 1e-6, 1e-6},   {7, "nano", 1e-9, 1e-9}};
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    // One atom at the origin of a fixed box 0.1 mm wide: a simple cubic lattice wider than
+    // the box holds one point in it.
+    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Geom::ShapeBox* box = addLatticeBox(1e-4 / model, "Atom");
+    box->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(-5e-5 / model, -5e-5 / model, -5e-5 / model), Viraz::SpaceRotation()));
+    box->LatticeStyle.set_value(0L);  // sc
+    box->LatticeScale.set_value(8e-5 / s.metres);
+    box->UnitsValue.set_value(0L);  // box
+    md->GlobalBoundaryX.set_value(1L);
+    md->GlobalBoundaryY.set_value(1L);
+    md->GlobalBoundaryZ.set_value(1L);
+    ljSettings(1.0);
+    // A cut-off and no atom sorting in proportion to the box keep LAMMPS's bins few.
+    settings->CutOff.set_value(3e-5 / s.metres);
+    settings->ZeroCrossingDistance.set_value(1e-5 / s.metres);
+    settings->NeighborSkinDistance.set_value(1e-5 / s.metres);
+    md->AtomModify.set_value(3L);  // "Sort"
+    md->SortFrequency.set_value(0L);
+    md->BinSize.set_value(0.0);
+    md->Units.set_value(s.index);
+    // 1 ms in LAMMPS's time unit of the style, in 1000 steps.
+    fixedSteps(1e-3 / s.seconds, 1000);
+    addNve();
+    addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 41)
+        << (console.errors.empty() ? "" : console.errors.front())
+        << femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+    const std::string dump = (projectFolder() + "/korvan_dump.lmps").toStdString();
+    const auto start = dumpFrame(dump, false), end = dumpFrame(dump, true);
+    ASSERT_EQ(start.size(), 1u) << femtest::fileText(dump).substr(0, 400);
+    ASSERT_EQ(end.size(), 1u);
+    const double fall = (end.begin()->second[2] - start.begin()->second[2]) * s.metres;
+    EXPECT_NEAR(fall, -4.9035e-6, 4.9035e-6 * 1e-4)
+        << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  }
+}
+
+TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(1.0);
+  fixedSteps(0.005, 1);
+  addNve();
+  auto* move = addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  move->ScopingMethod.set_value(1L);  // "All Bodies"
+  move->Style.set_value(0L);          // "Move"
+  move->DisplacementX.set_value(0.1);
+  move->DisplacementY.set_value(0.0);
+  move->DisplacementZ.set_value(0.0);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  const auto atoms = dumpFrame((projectFolder() + "/korvan_dump.lmps").toStdString(), false);
+  ASSERT_EQ(atoms.size(), 108u);
+  // fcc at 0.8442: the atoms sit on multiples of half the lattice constant, moved by 0.1 in x
+  // (in box units, not lattice spacings).
+  const double half = std::cbrt(4.0 / 0.8442) / 2.0;
+  for (const auto& [id, p] : atoms) {
+    const double offset = std::remainder(p[0] - 0.1, half);
+    // The dump holds six digits.
+    EXPECT_NEAR(offset, 0.0, 1e-4) << "atom " << id << " x " << p[0];
+    EXPECT_NEAR(std::remainder(p[1], half), 0.0, 1e-4) << "atom " << id;
+  }
 }
