@@ -429,6 +429,9 @@ TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
       {"an NVT ensemble without temperature",
        [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
        "Error: Study object is not fully defined. Solve abort!"},
+      // The writer's own refusal: the part's atoms would be missing from the run.
+      {"a lattice without a scale", [&] { addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0); },
+       "a part's region, lattice or units cannot be written for LAMMPS"},
       {"a shape LAMMPS has no region for",
        [&] {
          auto* t = md->add_object("Geom::ShapeTorus", "Ring");
