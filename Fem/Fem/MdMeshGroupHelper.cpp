@@ -148,8 +148,11 @@ unsigned int MdMeshGroupHelper::run_global_mesh(const QString& folder) {
     console().Message("The geometries have been meshed, no meshing implemented.\n");
     return 1;
   }
+  // The run replaces the folder's whole mesh set (script, part meshes, shape-to-mesh file) and
+  // the import reads that set back: parts meshed before are meshed again with the others, so
+  // that their meshes are not lost.
   Fem::MeshSettingsMap settings;
-  collectSettings(unmeshed, settings.map());
+  collectSettings(owner->getUnsuppressedParts(), settings.map());
   deleteMeshFiles(folder);
   unsigned int result = genIPCMeshScripts(folder, settings.map());
   if (result == 1) result = writeIPCMeshFiles(folder, settings.map());
@@ -446,14 +449,20 @@ void MdMeshGroupHelper::exportMesh(const QString& file, const QString& format) {
   std::vector<unsigned int> ids;
   std::vector<kvMsh::MeshTopoType> topologies;
   std::vector<std::vector<double>> boxes;
+  std::vector<bool> particles;
+  std::vector<kvCAE::ParticleByType> particleTypes;
   for (unsigned int id : project->getUnsuppressedPartIds()) {
     auto* feature = dynamic_cast<Geom::ShapeFeature*>(project->get_object(id));
     if (!feature) continue;
     ids.push_back(id);
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(feature->getStructureType()));
     boxes.push_back(feature->getBoundingBox());
+    const auto kind = static_cast<kvCAE::ParticleByType>(feature->getParticlesByType());
+    particles.push_back(kind != kvCAE::ParticleByNone);
+    particleTypes.push_back(kind);
   }
-  kvMsh::FrontMeshInputData data(static_cast<unsigned int>(project->getDimension()), 0u, ids, topologies, boxes, {}, {});
+  kvMsh::FrontMeshInputData data(static_cast<unsigned int>(project->getDimension()), 0u, ids, topologies, boxes,
+                                 particles, particleTypes);
   kvMsh::GetMeshHub()->exportMesh(mComponents, data, meshFormat, false, file);
 }
 

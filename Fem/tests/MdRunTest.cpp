@@ -662,6 +662,28 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   EXPECT_FALSE(lineOf(console.messages, "The geometries have been meshed, no meshing implemented.").empty());
   EXPECT_TRUE(QFileInfo(folder.filePath("minput.json")).isFile());
 
+  // A part added later: the run meshes it with the others, whose meshes stay.
+  Fem::setProgramRunner(nullptr);
+  Geom::ShapeBox* third = addLatticeBox(1.0, "Third", false);
+  third->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 5, 0), Viraz::SpaceRotation()));
+  EXPECT_EQ(group->run_global_mesh(), 1u);
+  for (Geom::ShapeBox* part : {first, second, third}) EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+  EXPECT_TRUE(QFileInfo(folder.filePath("Geom" + QString::number(third->getObjectId()) + ".brep")).isFile());
+
+  // The whole mesh exported as UNV ("ALL" takes the file's suffix) reads in gmsh.
+  const QString unv = QString::fromStdString(root + "/whole.unv");
+  femtest::ConsoleCapture exporting;
+  group->exportMesh(unv, "ALL");
+  ASSERT_TRUE(QFileInfo(unv).isFile()) << (exporting.errors.empty() ? "" : exporting.errors.front());
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
+       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
+       unv});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Nodes.get_value());
+
   // Saved and reopened, the meshes are read back from the project folder.
   const long nodes = group->Nodes.get_value();
   const unsigned firstId = first->getObjectId();
