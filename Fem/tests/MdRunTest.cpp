@@ -871,3 +871,30 @@ TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
     EXPECT_NEAR(std::remainder(p[1], half), 0.0, 1e-4) << "atom " << id;
   }
 }
+
+TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  auto* ensemble = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  auto* move = addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  auto* gravity = addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the cut-off", [&] { settings->CutOff.set_value(3.0); }},
+      {"the units style", [&] { md->Units.set_value(2L); }},
+      {"the atom style", [&] { md->AtomStyle.set_value(14L); }},
+      {"an ensemble temperature", [&] { ensemble->StartTemperature.set_value(2.0); }},
+      {"a displacement", [&] { move->DisplacementX.set_value(0.2); }},
+      {"the direction of gravity", [&] { gravity->Direction.set_value(gravity->Direction.get_value() == 0 ? 1L : 0L); }},
+  };
+  for (const Case& c : cases) {
+    solution->SetSolvedState(41);
+    ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete) << c.what;
+  }
+}
