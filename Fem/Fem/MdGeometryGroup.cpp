@@ -1,12 +1,7 @@
 #include "MdGeometryGroup.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-#include <StlAPI_Writer.hxx>
 #include <QDir>
 #include <QFile>
 #include <json/json.h>
@@ -15,6 +10,8 @@
 #include "Console.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "Fem/ProjectMd.h"
+#include "ExceptionHandler.h"
+#include "Geom/GeometryShape.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "Mesh/MeshFeature.h"
@@ -178,22 +175,19 @@ bool MdGeometryGroup::writeStl(const QString& path, unsigned int id) const {
   }
   auto* feature = dynamic_cast<Geom::ShapeFeature*>(member);
   if (!feature || feature->Shape.get_value().IsNull()) return false;
-  const TopoDS_Shape shape = feature->Shape.get_value();
-  Bnd_Box box;
-  BRepBndLib::Add(shape, box);
-  double deflection = 0.01;
-  if (!box.IsVoid()) deflection = std::max(1e-6, 0.001 * std::sqrt(box.SquareExtent()));
-  BRepMesh_IncrementalMesh mesher(shape, deflection, false, 0.5, false);
-  // Written beside the target and renamed over it once complete.
-  const QString partial = path + QStringLiteral(".part");
-  StlAPI_Writer writer;
-  writer.ASCIIMode() = Standard_True;
-  if (!writer.Write(shape, partial.toUtf8().constData())) {
-    QFile::remove(partial);
+  // The writer picks STL by the suffix; a file name with another suffix is written as STL
+  // under a name of its own first and then takes the given name.
+  const bool stl = path.endsWith(QStringLiteral(".stl"), Qt::CaseInsensitive);
+  const QString target = stl ? path : path + QStringLiteral(".stl");
+  try {
+    Geom::GeometryShape(feature->Shape.get_value()).write(target.toUtf8().constData());
+  } catch (const Viraz::ExceptionHandler& e) {
+    Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", e.what());
     return false;
   }
+  if (stl) return QFile::exists(path);
   QFile::remove(path);
-  return QFile::rename(partial, path);
+  return QFile::rename(target, path);
 }
 
 void MdGeometryGroup::exportSTLFile(const QString& directory, unsigned int id, const QString& fileName) {

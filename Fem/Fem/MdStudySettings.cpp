@@ -653,6 +653,24 @@ int MdStudySettings::check_input() {
     return refuse("the end times of the steps must be positive and increase from step to step.");
   if (static_cast<long>(mEndTimes.size()) != NumberOfSteps.get_value())
     return refuse("the number of steps does not match the end times.");
+  // The time stepping of every step must make a run: positive counts and time steps.
+  const long automatic = AutoTimeStepping.get_value();
+  const bool bySubsteps = DefinedBy.get_value() == 0;
+  auto positive = [](double t) { return std::isfinite(t) && t > 0.0; };
+  if (automatic == 2 && bySubsteps) {
+    for (int count : ints(mSheet, Obj::SSSubsteps))
+      if (count < 1) return refuse("every step needs at least one substep (\"Number of Substeps\").");
+  } else if (automatic == 2) {
+    for (double step : doubles(mSheet, Obj::SSTimeStep))
+      if (!positive(step)) return refuse("every step needs a positive \"Time Step\".");
+  } else if (automatic == 1 && bySubsteps) {
+    if (InitialSubsteps.get_value() < 1 || MinimumSubsteps.get_value() < 1 || MaximumSubsteps.get_value() < 1)
+      return refuse("the substep counts must be at least 1.");
+  } else if (automatic == 1) {
+    if (!positive(InitialTimeStep.get_value()) || !positive(MinimumTimeStep.get_value()) ||
+        !positive(MaximumTimeStep.get_value()))
+      return refuse("the time steps must be positive.");
+  }
   if (getCommunicationMode() == kvCAE::COMM_MODE_MULTI && getNeighborStyle() != kvCAE::MD_NEIGHBOR_MULTI)
     return refuse("\"Multiple\" communication needs the \"Multi\" neighbor style (LAMMPS cannot use comm mode "
                   "'multi' without 'multi' style neighbor lists).");
@@ -672,9 +690,10 @@ int MdStudySettings::check_input() {
   return Interface::Valid;
 }
 
-void MdStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS& system) {
-  CurrentEndTime.onUnitsChanged(system);
-  TimeStep.onUnitsChanged(system);
+void MdStudySettings::onUnitsChanged(const kvUnit::UnitSystemsDS&) {
+  // The times of a molecular-dynamics study are in the time unit of the project's LAMMPS units
+  // style, not of the display unit system: converting the properties (and not the end-time list
+  // and the step table) would hand LAMMPS other numbers than those typed.
 }
 
 // --- visibility --------------------------------------------------------------------------------

@@ -92,14 +92,16 @@ class MdStudySettings : public Obj::ProjectObject {
   bool always_run() const override { return false; }
   /// Valid inside a project; Error (with the reason on the console) outside one, and for
   /// settings that LAMMPS refuses or that cannot make a run: end times that do not increase,
-  /// "Multiple" communication with "Bin" neighbour lists, hybrid sub-styles with control
-  /// characters.
+  /// "Multiple" communication with other than "Multi" neighbour lists or with a single cut-off,
+  /// a negative skin distance, hybrid sub-styles with control characters (a line feed would
+  /// start a command of its own).
   int check_input() override;
   /// Refreshes the visibility; the stored states of the solution stay as they were read.
   void ExecuteAfterResume() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override;
   void load_jsonDB(Json::Value&) override {}
+  /// Changes nothing: the times are in the LAMMPS units style's time unit.
   void onUnitsChanged(const kvUnit::UnitSystemsDS& system) override;
   Obj::ProjectObjectExecReturn* execute() override;
 

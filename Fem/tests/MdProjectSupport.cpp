@@ -1,6 +1,11 @@
 #include "MdProjectSupport.h"
 
+#include <fstream>
+
+#include <QFileInfo>
+
 #include "Application.h"
+#include "CAESystem.h"
 #include "Fem/AppFemModel.h"
 #include "Fem/MdKeyObjectHooks.h"
 #include "FemProjectSupport.h"
@@ -23,6 +28,36 @@ bool Gui::saveToTemporaryFile() {
   if (temporaryFile.empty()) return false;
   Obj::Application::_pcSingleton->setApplicationFile(temporaryFile.c_str());
   return true;
+}
+
+const char* const latticeTail =
+    "lattice fcc 0.8442\nregion box block 0 3 0 3 0 3\ncreate_box 1 box\ncreate_atoms 1 box\n"
+    "mass 1 1.0\npair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nrun 0\n";
+
+bool writeSystemDeck(const Md::ProjectMd& project, const Md::MdStudySettings& settings, const std::string& path,
+                     const std::string& tail) {
+  kvCAE::CAESystem system;
+  system.units = static_cast<unsigned>(project.getUnits());
+  system.atomStyle = static_cast<unsigned>(project.getAtomStyle());
+  system.dimensionType = static_cast<kvCAE::DimensionType>(project.getDimensionType());
+  for (int axis = 0; axis < 3; ++axis)
+    system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(project.getGlobalBoundaryType(axis));
+  project.getAtomModifyData(system.atomModify);
+  project.getSpecialBonds(*system.specialBonds);
+  system.pairwiseReaction = project.PairwiseReaction.get_value();
+  system.bondedReaction = project.BondedReaction.get_value();
+  system.setCommunicationData(settings.getCommunicationMode(), settings.CommunicationCutOff.get_value(),
+                              settings.CommunicateVelocity.get_value());
+  system.neighborDistance = settings.NeighborSkinDistance.get_value();
+  system.neighborStyle = settings.getNeighborStyle();
+  std::ofstream deck(path);
+  if (!system.writeToLammps(deck)) return false;
+  deck << tail;
+  return static_cast<bool>(deck);
+}
+
+femtest::ToolResult runLammps(const std::string& input) {
+  return femtest::runTool("/usr/bin/lmp", {"-in", QString::fromStdString(input), "-log", "none", "-nocite"}, 60000);
 }
 
 void ensureMdModel() {

@@ -49,6 +49,18 @@ class Gui : public Geom::HostServices {
   int projectReloads = 0;
 };
 
+/// Writes the LAMMPS system section of the project and its study settings (as the case
+/// collection hands them to the writer) to `path`, followed by `tail`; false when the writer
+/// refuses the settings.
+bool writeSystemDeck(const Md::ProjectMd& project, const Md::MdStudySettings& settings, const std::string& path,
+                     const std::string& tail);
+
+/// Runs /usr/bin/lmp on the input in its folder (no log file, no citation notice).
+femtest::ToolResult runLammps(const std::string& input);
+
+/// A small LJ lattice (108 atoms) and "run 0", for the end of a system section.
+extern const char* const latticeTail;
+
 /// Registers the stand-ins and the model once and fills the MD hooks.
 void ensureMdModel();
 

@@ -4,26 +4,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
+#include <regex>
 
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <QDir>
 #include <QFile>
 #include <json/json.h>
 
 #include "Application.h"
-#include "CAESystem.h"
 #include "Fem/MdMeshSettings.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Geom/ShapeBox.h"
 #include "Geom/ShapeFeature.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using mdstand::MdTest;
 
 const std::vector<std::string> projectNames = {
@@ -74,30 +72,9 @@ TEST_F(MdTest, ANewProjectShowsItsBaseSettingsAndHandsLammpsWordsItAccepts) {
   EXPECT_EQ(md->get_property_type("Dimension"), Obj::Prop_None);
 
   // LAMMPS reads the system that the defaults make.
-  kvCAE::CAESystem system;
-  system.units = static_cast<unsigned>(md->getUnits());
-  system.atomStyle = static_cast<unsigned>(md->getAtomStyle());
-  system.dimensionType = static_cast<kvCAE::DimensionType>(md->getDimensionType());
-  for (int axis = 0; axis < 3; ++axis)
-    system.globalBoundary[axis] = static_cast<kvCAE::MdGlobalBoundary>(md->getGlobalBoundaryType(axis));
-  md->getAtomModifyData(system.atomModify);
-  md->getSpecialBonds(*system.specialBonds);
-  system.pairwiseReaction = md->PairwiseReaction.get_value();
-  system.bondedReaction = md->BondedReaction.get_value();
-  system.setCommunicationData(settings->getCommunicationMode(), settings->CommunicationCutOff.get_value(),
-                              settings->CommunicateVelocity.get_value());
-  system.neighborDistance = settings->NeighborSkinDistance.get_value();
-  system.neighborStyle = settings->getNeighborStyle();
-  const std::string folder = scratch("lmp");
-  const std::string input = folder + "/in.system";
-  {
-    std::ofstream deck(input);
-    ASSERT_TRUE(system.writeToLammps(deck));
-    deck << "lattice fcc 0.8442\nregion box block 0 3 0 3 0 3\ncreate_box 1 box\ncreate_atoms 1 box\n"
-            "mass 1 1.0\npair_style lj/cut 2.5\npair_coeff 1 1 1.0 1.0 2.5\nrun 0\n";
-  }
-  const femtest::ToolResult run =
-      femtest::runTool("/usr/bin/lmp", {"-in", QString::fromStdString(input), "-log", "none", "-nocite"}, 60000);
+  const std::string input = scratch("lmp") + "/in.system";
+  ASSERT_TRUE(mdstand::writeSystemDeck(*md, *settings, input, mdstand::latticeTail));
+  const femtest::ToolResult run = mdstand::runLammps(input);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("Created 108 atoms"), std::string::npos) << run.out;
@@ -497,3 +474,326 @@ TEST_F(MdTest, TheJsonRecordListsTheObjectsWhenThereAreAny) {
 }
 
 }  // namespace
+
+// --- the geometry group -----------------------------------------------------------------------
+
+namespace geometrytest {
+
+/// A box primitive of edge `size` with its corner at (1, 2, 3).
+Geom::ShapeFeature* addBox(Md::ProjectMd* project, const char* label, double size) {
+  auto* box = dynamic_cast<Geom::ShapeBox*>(project->add_object("Geom::ShapeBox", label));
+  if (!box) return nullptr;
+  box->Length.set_value(Viraz::Vector3<double>(size, size, size));
+  Viraz::SpaceLocation placement;
+  placement.setPosition(Viraz::Vector3<double>(1, 2, 3));
+  box->Placement.set_value(placement);
+  return box;
+}
+
+}  // namespace geometrytest
+
+TEST_F(MdTest, AnEmptyGeometryGroupHasNothingToCheckOrMesh) {
+  EXPECT_EQ(geometry->check_input(), Interface::Undefined);
+  EXPECT_EQ(geometry->getObjectState(), Interface::Undefined);
+  EXPECT_FALSE(geometry->IsAllMeshed());
+  EXPECT_FALSE(geometry->IsAnyMeshed());
+  EXPECT_FALSE(geometry->hasGeometry());
+  EXPECT_FALSE(geometry->hasUnsuppressedGeom());
+  EXPECT_TRUE(geometry->getUnsuppressedPartIds().empty());
+  EXPECT_TRUE(geometry->getUnmeshedPartIds().empty());
+  std::vector<unsigned int> ids{1};
+  std::vector<std::string> names{"x"};
+  EXPECT_FALSE(geometry->getUnsuppressedPartIdNames(ids, names));
+  EXPECT_TRUE(ids.empty() && names.empty());
+  EXPECT_EQ(geometry->getPartNameById(99), "NoName");
+  EXPECT_STREQ(geometry->get_viewfeeder_name(), "MdGui::ViewFeederMdGeometryGroup");
+}
+
+TEST_F(MdTest, TheGeometryGroupAnswersForItsPartsInMemberOrder) {
+  Geom::ShapeFeature* a = geometrytest::addBox(md, "A", 2.0);
+  Geom::ShapeFeature* b = geometrytest::addBox(md, "B", 4.0);
+  Geom::ShapeFeature* c = geometrytest::addBox(md, "C", 1.0);
+  ASSERT_TRUE(a && b && c);
+  geometry->addObjects({c, a, nullptr, b});
+  EXPECT_EQ(a->getParent(), geometry);
+  EXPECT_EQ(md->getUnsuppressedPartIds(), (std::vector<unsigned int>{c->getObjectId(), a->getObjectId(), b->getObjectId()}));
+  EXPECT_EQ(geometry->check_input(), Interface::Valid);
+
+  b->Suppressed.set_value(true);
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  EXPECT_TRUE(geometry->getUnsuppressedPartIdNames(ids, names));
+  EXPECT_EQ(ids, (std::vector<unsigned int>{c->getObjectId(), a->getObjectId()}));
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(geometry->getPartNameById(b->getObjectId()), "B");  // suppressed parts keep their name
+
+  // Meshed flags: suppressed parts never make the group unmeshed, but count as meshed.
+  struct Case {
+    std::vector<Geom::ShapeFeature*> meshed;
+    bool all, any;
+    std::vector<unsigned int> unmeshed;
+  };
+  const Case cases[] = {
+      {{}, false, false, {c->getObjectId(), a->getObjectId()}},
+      {{a, c}, true, true, {}},
+      {{b}, false, true, {c->getObjectId(), a->getObjectId()}},
+      {{a}, false, true, {c->getObjectId()}},
+  };
+  for (const Case& k : cases) {
+    geometry->setMeshedForAllParts(false);
+    std::vector<unsigned int> meshed;
+    for (Geom::ShapeFeature* f : k.meshed) meshed.push_back(f->getObjectId());
+    geometry->setMeshedParts(meshed, true);
+    EXPECT_EQ(geometry->IsAllMeshed(), k.all) << k.meshed.size();
+    EXPECT_EQ(geometry->IsAnyMeshed(), k.any) << k.meshed.size();
+    EXPECT_EQ(geometry->getUnmeshedPartIds(), k.unmeshed) << k.meshed.size();
+  }
+  geometry->setMeshedParts({12345}, true);  // no such part: nothing
+  EXPECT_FALSE(geometry->isRigidBody(12345));
+  a->RigidBody.set_value(true);
+  EXPECT_TRUE(geometry->isRigidBody(a->getObjectId()));
+  EXPECT_FALSE(geometry->isRigidBody(c->getObjectId()));
+
+  // Shapes, and a part's centre is its centre of mass.
+  std::vector<TopoDS_Shape> shapes;
+  geometry->getShapesByPartIds({b->getObjectId(), 12345, a->getObjectId()}, shapes);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_NEAR(femtest::volumeOf(shapes[0]), 64.0, 1e-9);
+  double x = 9, y = 9, z = 9;
+  EXPECT_TRUE(geometry->getPartCenterById(b->getObjectId(), x, y, z));
+  EXPECT_NEAR(x, 3.0, 1e-9);
+  EXPECT_NEAR(y, 4.0, 1e-9);
+  EXPECT_NEAR(z, 5.0, 1e-9);
+  EXPECT_FALSE(geometry->getPartCenterById(12345, x, y, z));
+  EXPECT_EQ(x, 0.0);
+
+  // Only unsuppressed shape features are checked; suppressed ones alone leave it undefined.
+  a->Suppressed.set_value(true);
+  c->Suppressed.set_value(true);
+  EXPECT_EQ(geometry->check_input(), Interface::Undefined);
+  auto* other = md->add_object("mdstand::Solution", "Not a part");
+  geometry->addObject(other);
+  EXPECT_EQ(geometry->check_input(), Interface::Undefined);
+}
+
+TEST_F(MdTest, MembershipChangesReachTheMeshGroupAndTheSolution) {
+  Geom::ShapeFeature* a = geometrytest::addBox(md, "A", 1.0);
+  markSolved();
+  geometry->setDirty(false);
+  geometry->addObject(a);  // no mesh group yet
+  EXPECT_TRUE(geometry->getDirty());
+  EXPECT_EQ(solution->solvedState, 2);
+  mdstand::MeshGroup* mesh = addMeshGroup(md);
+  mesh->setObjectState(Interface::Valid);
+  markSolved();
+  Geom::ShapeFeature* b = geometrytest::addBox(md, "B", 1.0);
+  geometry->addObject(b);
+  ASSERT_EQ(mesh->statusUpdates.size(), 1u);
+  EXPECT_EQ(mesh->statusUpdates[0], (std::vector<unsigned int>{a->getObjectId(), b->getObjectId()}));
+  EXPECT_EQ(mesh->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(solution->solvedState, 2);
+  // A part's suppression reaches the mesh group through the host services.
+  Geom::HostServices::instance().updateMeshGroupStatus(*geometry);
+  EXPECT_EQ(mesh->statusUpdates.size(), 2u);
+  EXPECT_EQ(Geom::HostServices::instance().geometryGroup(*md), geometry);
+  md->Dimension.set_value(0L);
+  EXPECT_EQ(Geom::HostServices::instance().analysisDimension(*md), 2);
+}
+
+TEST_F(MdTest, TheGeometryGroupNestsItsPartsInTheProjectFile) {
+  Geom::ShapeFeature* a = geometrytest::addBox(md, "A", 2.0);
+  Geom::ShapeFeature* b = geometrytest::addBox(md, "B", 3.0);
+  geometry->addObjects({a, b});
+  const std::string file = scratch("file") + "/geometry.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" +
+                            std::to_string(geometry->getObjectId());
+  const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group + "/Obj" + std::to_string(a->getObjectId())),
+                                            QString::fromStdString(file)});
+  EXPECT_NE(dump.find("Geom::ShapeBox"), std::string::npos) << dump;
+  const std::string own = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  EXPECT_NE(own.find("Md::MdGeometryGroup"), std::string::npos) << own;
+  const unsigned int id = md->getProjectId(), aId = a->getObjectId(), bId = b->getObjectId();
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* back = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (project->getProjectId() == id) back = dynamic_cast<Md::ProjectMd*>(project);
+  ASSERT_NE(back, nullptr);
+  Md::MdGeometryGroup* g = back->getMdGeometryGroup();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->getUnsuppressedPartIds(), (std::vector<unsigned int>{aId, bId}));
+  for (Obj::ProjectObject* member : g->Member.get_values()) EXPECT_EQ(member->getParent(), g);
+  EXPECT_EQ(g->getPartNameById(bId), "B");
+  std::vector<TopoDS_Shape> shapes;
+  g->getShapesByPartIds({bId}, shapes);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_NEAR(femtest::volumeOf(shapes[0]), 27.0, 1e-9);
+}
+
+TEST_F(MdTest, PartsAreExportedAsStlThatAdmeshReads) {
+  Geom::ShapeFeature* a = geometrytest::addBox(md, "A", 2.0);
+  Geom::ShapeFeature* b = geometrytest::addBox(md, "B", 3.0);
+  geometry->addObjects({a, b});
+  const std::string folder = scratch("stl") + "/made here";
+  md->exportSTLFile(QString::fromStdString(folder), {a->getObjectId(), b->getObjectId()}, QString());
+  struct Expect {
+    std::string file;
+    double volume;
+  };
+  std::vector<Expect> files = {{folder + "/Geom" + std::to_string(a->getObjectId()) + ".stl", 8.0},
+                               {folder + "/Geom" + std::to_string(b->getObjectId()) + ".stl", 27.0}};
+  geometry->exportSTLFile(QString::fromStdString(folder), {a->getObjectId(), b->getObjectId()}, "part.stl");
+  files.push_back({folder + "/part.stl", 8.0});
+  files.push_back({folder + "/part2.stl", 27.0});
+  for (const Expect& e : files) {
+    const femtest::ToolResult admesh = femtest::runTool("/usr/bin/admesh", {QString::fromStdString(e.file)});
+    ASSERT_EQ(admesh.exitCode, 0) << e.file << admesh.err;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Volume\s*:\s*([0-9.]+))"))) << admesh.out;
+    EXPECT_NEAR(std::stod(match[1]), e.volume, 1e-6 * e.volume) << e.file;
+    ASSERT_TRUE(std::regex_search(admesh.out, match, std::regex(R"(Number of parts\s*:\s*(\d+))")));
+    EXPECT_EQ(match[1], "1") << e.file;
+  }
+  // A folder that cannot be made: a warning naming the file and the folder, no file.
+  const std::string blocker = scratch("blocker") + "/file";
+  femtest::writeText(blocker, "x");
+  femtest::ConsoleCapture console;
+  geometry->exportSTLFile(QString::fromStdString(blocker + "/sub"), a->getObjectId(), "a.stl");
+  ASSERT_FALSE(console.warnings.empty());
+  EXPECT_NE(console.warnings.back().find("Cannot save a.stl to the directory " + blocker + "/sub"), std::string::npos)
+      << console.warnings.back();
+}
+
+// --- the mesh settings ----------------------------------------------------------------------------
+
+TEST_F(MdTest, MeshSettingsShowTheUserControlsOnlyForAUserDefinedDensity) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  ASSERT_NE(mesh, nullptr);
+  const std::vector<std::string> names = {"Maximum Size", "Quadratic", "Optimize", "Mesh Density",
+                                          "Growth Rate", "Segments per Edge", "Segments per Radius"};
+  const std::vector<std::string> base = {"Maximum Size", "Quadratic", "Optimize", "Mesh Density"};
+  EXPECT_EQ(shown(*mesh, names), base);
+  EXPECT_EQ(mesh->MeshDensity.get_value(), 2);
+  EXPECT_EQ(mesh->check_input(), Interface::Valid);
+  for (long density : {5L, 3L, 5L, 0L}) {
+    mesh->MeshDensity.set_value(density);
+    EXPECT_EQ(shown(*mesh, names), density == 5 ? names : base) << density;
+  }
+  Json::Value record;
+  mesh->MeshDensity.set_value(5L);
+  mesh->save_jsonDB(record);
+  EXPECT_EQ(record["mesh_density"].asUInt(), 5u);
+  EXPECT_EQ(record["class"].asString(), "Md::MdMeshSettings");
+  EXPECT_TRUE(record["optimize"].asBool());
+}
+
+TEST_F(MdTest, AMeshControlDropsTheGeneratedMeshAndMakesTheGroupAndSolutionObsolete) {
+  mdstand::MeshGroup* group = addMeshGroup(md);
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  mesh->setParent(group);
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    bool discards;
+  };
+  const Change changes[] = {
+      {"Quadratic", [&] { mesh->Quadratic.set_value(true); }, true},
+      {"Optimize", [&] { mesh->Optimize.set_value(false); }, true},
+      {"Maximum Size", [&] { mesh->MaximumSize.set_value(0.5); }, true},
+      {"Mesh Density", [&] { mesh->MeshDensity.set_value(4L); }, true},
+      {"Growth Rate", [&] { mesh->GrowthRate.set_value(0.2); }, true},
+      {"Suppressed", [&] { mesh->Suppressed.set_value(true); }, true},
+      {"Label", [&] { mesh->Label.set_value("Renamed"); }, false},
+  };
+  for (const Change& c : changes) {
+    group->clearedMeshes = 0;
+    group->setObjectState(Interface::Valid);
+    markSolved();
+    c.apply();
+    EXPECT_EQ(group->clearedMeshes, c.discards ? 1 : 0) << c.name;
+    EXPECT_EQ(group->getObjectState() == Interface::Obsolete, c.discards) << c.name;
+    EXPECT_EQ(solution->solvedState == 2, c.discards) << c.name;
+  }
+  // Without a group or project it only marks itself changed.
+  Md::MdMeshSettings loose;
+  loose.setDirty(false);
+  loose.Quadratic.set_value(true);
+  EXPECT_TRUE(loose.getDirty());
+  loose.touch_mesh();
+}
+
+TEST_F(MdTest, MeshSettingsComeBackFromTheProjectFile) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  mesh->MaximumSize.set_value(0.25);
+  mesh->Quadratic.set_value(true);
+  mesh->Optimize.set_value(false);
+  mesh->MeshDensity.set_value(5L);
+  mesh->GrowthRate.set_value(0.4);
+  mesh->SegmentsPerEdge.set_value(3.0);
+  mesh->SegmentsPerRadius.set_value(4.0);
+  const std::string file = scratch("file") + "/mesh.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const std::string group = "/Tree/Proj" + std::to_string(md->getProjectId()) + "/Obj" + std::to_string(mesh->getObjectId());
+  const std::string dump = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
+  for (const char* name : {"\"MaximumSize\"", "\"Quadratic\"", "\"MeshDensity\"", "\"SegmentsPerRadius\""})
+    EXPECT_NE(dump.find(name), std::string::npos) << name;
+  const unsigned int id = md->getProjectId(), meshId = mesh->getObjectId();
+  ASSERT_TRUE(reopen(file));
+  Md::MdMeshSettings* back = nullptr;
+  for (Obj::Project* project : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD))
+    if (project->getProjectId() == id) back = dynamic_cast<Md::MdMeshSettings*>(project->get_object(meshId));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->MaximumSize.get_value(), 0.25);
+  EXPECT_TRUE(back->isQuadratic());
+  EXPECT_FALSE(back->Optimize.get_value());
+  EXPECT_EQ(back->MeshDensity.get_value(), 5);
+  EXPECT_EQ(back->GrowthRate.get_value(), 0.4);
+  EXPECT_EQ(back->SegmentsPerEdge.get_value(), 3.0);
+  EXPECT_EQ(back->SegmentsPerRadius.get_value(), 4.0);
+}
+
+TEST_F(MdTest, AnAttributeThatCannotBeWrittenStopsTheSaveWithItsName) {
+  auto* mesh = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", "Mesh Settings"));
+  struct Case {
+    std::function<void(Hdf5FileWriter&)> save;
+    std::string group;
+    std::vector<std::string> present;  // attributes already in the group
+    std::string message;
+  };
+  const std::string project = "/Tree/Proj" + std::to_string(md->getProjectId());
+  const Case cases[] = {
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"GlobalBoundaryX"},
+       "Unable to write ProjectMd::BoundaryX."},
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"BondedReaction"},
+       "Unable to write ProjectMd::BondedReaction."},
+      {[&](Hdf5FileWriter& w) { md->save(w, "/Tree"); }, project, {"IDStudy"}, "Unable to write ProjectMd::IDStudy."},
+      {[&](Hdf5FileWriter& w) { settings->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(settings->getObjectId()),
+       {"EndMode"}, "Unable to write MdStudySettings::EndMode."},
+      {[&](Hdf5FileWriter& w) { mesh->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(mesh->getObjectId()),
+       {"MaximumSize"}, "Unable to write MdMeshSettings::MaximumSize."},
+      {[&](Hdf5FileWriter& w) { geometry->save(w, "/Tree"); }, "/Tree/Obj" + std::to_string(geometry->getObjectId()),
+       {"ClassType"}, "Unable to write MdGeometryGroup::ClassType."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string file = scratch("file") + "/taken" + std::to_string(++n) + ".h5";
+    const hid_t handle = H5Fcreate(file.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(handle, 0);
+    ASSERT_TRUE(HdfUtilities::createGroups(c.group, handle, true));
+    const hid_t g = H5Gopen2(handle, c.group.c_str(), H5P_DEFAULT);
+    for (const std::string& name : c.present) EXPECT_TRUE(HdfUtilities::writeAttribute(g, name, 1L));
+    H5Gclose(g);
+    std::string thrown = "no error";
+    {
+      Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+      Hdf5ErrorHandlerResource quiet;
+      try {
+        c.save(writer);
+      } catch (const std::string& text) {
+        thrown = text;
+      }
+    }
+    H5Fclose(handle);
+    EXPECT_EQ(thrown, c.message);
+  }
+}

@@ -13,6 +13,7 @@
 #include "FemTestSupport.h"
 #include "Hdf5FileWriter.h"
 #include "MdProjectSupport.h"
+#include "UnitsHub.h"
 #include "kvUnitSentinel.h"
 
 namespace {
@@ -206,6 +207,26 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
        "control character"},
       {"a tab in the sub-styles", [&] { settings->HybridSubStyles.set_value("lj/cut\t2.5"); }, "control character"},
       {"a negative skin", [&] { settings->NeighborSkinDistance.set_value(-0.1); }, "Neighbor Skin Distance"},
+      {"no substeps",
+       [&] {
+         settings->AutoTimeStepping.set_value(2L);
+         settings->NumberOfSubsteps.set_value(0L);
+       },
+       "substep"},
+      {"a zero time step",
+       [&] {
+         settings->AutoTimeStepping.set_value(2L);
+         settings->DefinedBy.set_value(1L);
+         settings->TimeStep.set_value(0.0);
+       },
+       "Time Step"},
+      {"a negative initial time step",
+       [&] {
+         settings->AutoTimeStepping.set_value(1L);
+         settings->DefinedBy.set_value(1L);
+         settings->InitialTimeStep.set_value(-1.0);
+       },
+       "time steps must be positive"},
   };
   for (const Case& c : cases) {
     settings->CommunicationMode.set_value(0L);
@@ -213,6 +234,11 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
     settings->CommunicationCutOff.set_value(0.0);
     settings->HybridSubStyles.set_value("");
     settings->NeighborSkinDistance.set_value(0.1);
+    settings->AutoTimeStepping.set_value(0L);
+    settings->DefinedBy.set_value(0L);
+    settings->NumberOfSubsteps.set_value(10L);
+    settings->TimeStep.set_value(0.1);
+    settings->InitialTimeStep.set_value(1.0);
     c.apply();
     femtest::ConsoleCapture console;
     EXPECT_EQ(settings->check_input(), Interface::Error) << c.what;
@@ -227,9 +253,44 @@ TEST_F(MdTest, LammpsStopsAtTheseSettingsSoTheCheckRefusesThem) {
   settings->CommunicationCutOff.set_value(0.0);
   settings->NeighborSkinDistance.set_value(0.1);
   settings->HybridSubStyles.set_value("lj/cut 2.5 eam");
+  settings->AutoTimeStepping.set_value(1L);
+  settings->InitialTimeStep.set_value(0.5);
   EXPECT_EQ(settings->check_input(), Interface::Valid);
   Md::MdStudySettings loose;
   EXPECT_EQ(loose.check_input(), Interface::Error);
+}
+
+TEST_F(MdTest, TheCheckAndLammpsAgreeOnCommunicationAndNeighbourSettings) {
+  struct Case {
+    long mode, style;
+    double cutoff;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 0, 0.0, true}, {0, 1, 0.0, true}, {0, 3, 0.0, true}, {0, 0, 3.0, true},
+      {1, 0, 0.0, false}, {1, 1, 0.0, false}, {1, 2, 0.0, true}, {1, 3, 0.0, false}, {1, 2, 3.0, false},
+  };
+  const std::string folder = scratch("lmp");
+  int n = 0;
+  for (const Case& c : cases) {
+    settings->CommunicationMode.set_value(c.mode);
+    settings->NeighborStyle.set_value(c.style);
+    settings->CommunicationCutOff.set_value(c.cutoff);
+    const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.style) + "/" + std::to_string(c.cutoff);
+    EXPECT_EQ(settings->check_input() == Interface::Valid, c.accepted) << what;
+    const std::string input = folder + "/in." + std::to_string(++n);
+    // The writer refuses a single cut-off in multi mode itself; LAMMPS refuses the rest.
+    if (!mdstand::writeSystemDeck(*md, *settings, input, mdstand::latticeTail)) {
+      EXPECT_FALSE(c.accepted) << what;
+      continue;
+    }
+    const femtest::ToolResult run = mdstand::runLammps(input);
+    ASSERT_TRUE(run.finished) << what;
+    EXPECT_EQ(run.exitCode == 0, c.accepted) << what << "\n" << run.out;
+    if (!c.accepted) {
+      EXPECT_NE(run.out.find("Cannot use comm mode 'multi'"), std::string::npos) << run.out;
+    }
+  }
 }
 
 // --- the step table --------------------------------------------------------------------------------
@@ -393,6 +454,23 @@ TEST_F(MdTest, TheSubstepRecordUsesLammpsTimeStepsAndTheStepsDuration) {
     ASSERT_NE(at, std::string::npos) << run.out;
     const double printed = std::stod(run.out.substr(at + 4));
     EXPECT_DOUBLE_EQ(p.initialTimeStep, printed) << styles[index];
+  }
+}
+
+TEST_F(MdTest, ADisplayUnitSystemChangesNoTimeThatLammpsGets) {
+  settings->AutoTimeStepping.set_value(2L);
+  settings->DefinedBy.set_value(1L);
+  settings->TimeStep.set_value(0.002);
+  settings->CurrentEndTime.set_value(2.0);
+  for (int system = 1; system <= 17; ++system) {
+    kvUnit::UnitSystemsDS systems;
+    systems.system = static_cast<kvUnit::UnitSystemType>(system);
+    settings->onUnitsChanged(systems);
+    kvCAE::SubstepData s;
+    settings->getSubstepSettings(s);
+    EXPECT_EQ(s.initialTimeStep, 0.002) << system;
+    EXPECT_EQ(settings->CurrentEndTime.get_value(), 2.0) << system;
+    EXPECT_EQ(settings->getEndTimes(), std::vector<double>{2.0}) << system;
   }
 }
 
