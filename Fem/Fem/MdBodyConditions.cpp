@@ -157,7 +157,6 @@ void MdBodyAcceleration::deepCopy(const Obj::ProjectObject& other) {
 void MdBodyAcceleration::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
   for (Obj::PropertyBCQuantity* q : {&AccelerationX, &AccelerationY, &AccelerationZ}) q->onUnitsChanged(units);
-  updateCoreTableDataOnUnitChanged(units);
 }
 
 // --- body temperature ------------------------------------------------------------------------
@@ -314,6 +313,8 @@ void MdBodyVelocity::on_changed(const Obj::Property* property) {
 }
 
 int MdBodyVelocity::check_input() {
+  if (getScopingMethod() != 2)
+    return refuse(*this, "can act on all bodies only: LAMMPS is given the velocities of all atoms.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }

@@ -93,6 +93,8 @@ class MdBodyVelocity : public MdDC {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
+  /// Valid for all bodies; a selection of bodies is an Error with its message (LAMMPS is
+  /// given the velocities of all atoms).
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override { FemConditionBase::save_jsonDB(value); }

@@ -126,6 +126,7 @@ void MdEnsemble::on_changed(const Obj::Property* property) {
 }
 
 int MdEnsemble::check_input() {
+  if (getScopingMethod() != 2) return refuse(*this, "can act on all bodies only: LAMMPS integrates all atoms.");
   const bool temperature = EnableTemperature.get_value();
   const bool pressure = getExternalPressureType() != 0;
   switch (EnsembleType.get_value()) {

@@ -25,7 +25,7 @@ class MdEnsemble : public MdDC {
   void on_changed(const Obj::Property* property) override;
   /// Valid, or an Error with its message for a combination that LAMMPS refuses: NVT and NPT
   /// without a temperature, NPT and NPH without a pressure, NVT with a pressure and NPH with a
-  /// temperature.
+  /// temperature; and for a selection of bodies, since LAMMPS integrates all atoms.
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override { FemConditionBase::save_jsonDB(value); }

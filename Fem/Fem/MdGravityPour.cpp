@@ -91,10 +91,10 @@ int MdDCGravity::check_input() {
   if (isSuppressed()) return 5;
   const int base = MdDC::check_input();
   if (base != Interface::Valid) return base;
-  if (projectUnits(*this) == 1)
-    return refuse(*this, "has no value in reduced (LJ) units: choose units with a length and a time, or an "
-                         "acceleration in the units of the model.");
   if (getScopingMethod() != 2) return refuse(*this, "can act on all bodies only: LAMMPS pulls all atoms.");
+  if (projectUnits(*this) == 1)
+    return refuse(*this, "has no value in reduced (LJ) units: choose LAMMPS units with a length and a time, or "
+                         "give a body acceleration in reduced units.");
   setObjectState(Interface::Valid);
   return Interface::Valid;
 }
@@ -155,7 +155,6 @@ void MdDCGravity::deepCopy(const Obj::ProjectObject& other) {
 void MdDCGravity::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
   InternalChange converting(*this);
   for (Obj::PropertyQuantity* q : {&ComponentX, &ComponentY, &ComponentZ}) q->onUnitsChanged(units);
-  updateCoreTableDataOnUnitChanged(units);
 }
 
 // --- pouring -----------------------------------------------------------------------------------

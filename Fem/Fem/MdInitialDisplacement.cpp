@@ -105,6 +105,8 @@ int MdInitialDisplacement::check_input() {
   if (isSuppressed()) return 5;
   const int base = MdIC::check_input();
   if (base != Interface::Valid) return base;
+  if (getScopingMethod() != 2)
+    return refuse(*this, "can act on all bodies only: LAMMPS is given the displacement of all atoms.");
   if (getStyleType() == 4) return refuse(*this, "cannot be written: LAMMPS is given no rotation from here.");
   std::vector<double> values;
   if (!getInitialValues(values)) return refuse(*this, "has no displacement style.");

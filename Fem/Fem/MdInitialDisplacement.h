@@ -23,8 +23,9 @@ class MdInitialDisplacement : public MdIC {
   void save(Hdf5FileWriter& writer, const std::string& path) override;
   void resume(Hdf5FileReader& reader, const std::string& path) override;
   void on_changed(const Obj::Property* property) override;
-  /// 5 when suppressed; the base's check; then an Error with its message for a rotation (it
-  /// has no LAMMPS command here) or a value that is not given.
+  /// 5 when suppressed; the base's check; then an Error with its message for a selection of
+  /// bodies (LAMMPS displaces all atoms), a rotation (it has no LAMMPS command here) or a
+  /// value that is not given.
   int check_input() override;
   void deepCopy(const Obj::ProjectObject& other) override;
   void save_jsonDB(Json::Value& value) override { FemConditionBase::save_jsonDB(value); }

@@ -31,6 +31,8 @@
 #include "FemTestSupport.h"
 #include "Geom/ShapeBox.h"
 #include "Geom/ShapeCylinder.h"
+#include "Hdf5FileSave.h"
+#include "Hdf5FileWriter.h"
 #include "KMESHConditions.h"
 #include "MdProjectSupport.h"
 #include "UnitsHub.h"
@@ -207,6 +209,16 @@ TEST_F(MdConditionTest, ScopingChecksOfTheThreeFamilies) {
   EXPECT_FALSE(wall->is_scoping_supported(TopAbs_VERTEX));
   auto* neighbour = add<Md::MdNeighborCondition>("Md::MdNeighborCondition", "Neighbour");
   EXPECT_FALSE(neighbour->is_scoping_supported(TopAbs_VERTEX));
+  // Conditions that LAMMPS is given for all atoms take no selection of bodies.
+  for (const char* cls : {"Md::MdInitialDisplacement", "Md::MdBodyVelocity", "Md::MdEnsemble",
+                          "Md::MdBodyAcceleration", "Md::MdDCGravity"}) {
+    auto* condition = add<Fem::FemConditionBase>(cls, "Selected");
+    condition->ScopingMethod.set_value(0L);
+    select(*condition, box, {"Body1"});
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(condition->check_input(), 2) << cls;
+    EXPECT_TRUE(console.anyErrorContains("can act on all bodies only")) << cls;
+  }
   std::vector<double> values{4.0};
   auto* ic = add<Md::MdIC>("Md::MdIC", "Plain");
   EXPECT_FALSE(ic->getInitialValues(values));
@@ -380,6 +392,130 @@ TEST_F(MdConditionTest, NeighbourValuesComeBackAndMakeTheSolutionObsolete) {
   const std::size_t bin = dump.find("ATTRIBUTE \"BinSize\"");
   ASSERT_NE(bin, std::string::npos);
   EXPECT_NE(dump.substr(bin, 120).find("H5T_IEEE_F64LE"), std::string::npos) << dump.substr(bin, 120);
+}
+
+TEST_F(MdConditionTest, EveryInputOfTheScriptMakesASolvedSolutionObsolete) {
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  auto* shift = add<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+    bool rowsChange;  // the property view must rebuild the object's rows
+  };
+  for (const Edit& e : {Edit{"indent style", [&] { force->IndentStyle.set_value(2L); }, true},
+                        Edit{"indenter radius", [&] { force->Radius.set_value(2.0); }, false},
+                        Edit{"indenter velocity", [&] { force->VelocityZ.set_value(-1.0); }, false},
+                        Edit{"wall constraint", [&] { wall->DisplacementConstraint.set_value(false, true, true); }, false},
+                        Edit{"displacement style", [&] { shift->Style.set_value(1L); }, true},
+                        Edit{"displacement bound", [&] { shift->UpperBound.set_value(4.0); }, false},
+                        Edit{"acceleration", [&] { acceleration->AccelerationY.set_value(3.0); }, false},
+                        Edit{"gravity direction", [&] { gravity->Direction.set_value(0L); }, false}}) {
+    markSolved();
+    const int reloads = shapetest::gui().reloads;
+    e.apply();
+    EXPECT_EQ(solution->solvedState, 2) << e.what;
+    EXPECT_EQ(shapetest::gui().reloads > reloads, e.rowsChange) << e.what;
+  }
+  // The acceleration reaches the step table's rows after the first.
+  kvGph::EditorCoreData* table = acceleration->getCoreTableData();
+  ASSERT_NE(table, nullptr);
+  std::vector<bool> imposed;
+  std::vector<double> values;
+  kvGph::LoadStepValueType kind;
+  ASSERT_TRUE(table->getDependentDataByRow(1, imposed, values, kind));
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], 3.0);
+}
+
+TEST_F(MdConditionTest, AFailedAttributeWriteNamesItsClassAndAttribute) {
+  // Attributes are created, never overwritten: a second save into the object's own group
+  // fails at its first attribute.
+  struct Case {
+    const char* cls;
+    const char* failure;
+  };
+  const std::string folder = scratch("failing");
+  Hdf5FileSave target(folder + "/failing.kvdb");
+  ASSERT_TRUE(target.create());
+  Hdf5FileWriter writer(target.getFileHandle(), kvHdf5Utils::FILE_TYPE_PROJECT);
+  for (const Case& c : {Case{"Md::MdNeighborCondition", "Unable to write MdNeighborCondition::Keyword."},
+                        Case{"Md::MdBCForce", "Unable to write MdBCForce::DefinedBy."},
+                        Case{"Md::MdBCWall", "Unable to write MdBCWall::DisplacementConstraint."},
+                        Case{"Md::MdInitialDisplacement", "Unable to write MdInitialDisplacement::Style."},
+                        Case{"Md::MdBodyAcceleration", "Unable to write MdBodyAcceleration::AccelerationX."},
+                        Case{"Md::MdBodyTemperature", "Unable to write MdBodyTemperature::Tempearture."},
+                        Case{"Md::MdBodyVelocity", "Unable to write MdBodyVelocity::DefinedBy."},
+                        Case{"Md::MdForce", "Unable to write MdForce::VelX."},
+                        Case{"Md::MdDCGravity", "Unable to write MdDCGravity::XComponent."},
+                        Case{"Md::MdDCPourParticles", "Unable to write MdDCPourParticles ::NumOfParticles."},
+                        Case{"Md::MdEnsemble", "Unable to write MdEnsemble::EnsembleType."}}) {
+    auto* condition = add<Obj::ProjectObject>(c.cls, "Stored");
+    condition->save(writer, "/Tree");
+    std::string failure = "no failure";
+    try {
+      condition->save(writer, "/Tree/Obj" + std::to_string(condition->getObjectId()));
+    } catch (const std::string& text) {
+      failure = text;
+    }
+    EXPECT_EQ(failure, c.failure);
+  }
+  target.discard();
+}
+
+TEST_F(MdConditionTest, ConditionsComeBackFromTheProjectFile) {
+  Geom::ShapeBox* box = addBox("Box");
+  auto* force = add<Md::MdBCForce>("Md::MdBCForce", "Force");
+  force->DefinedBy.set_value(1L);
+  force->ForceDensity.set_value(12.5);
+  force->VelocityY.set_value(-0.25);
+  auto* wall = add<Md::MdBCWall>("Md::MdBCWall", "Wall");
+  wall->DisplacementConstraint.set_value(false, true, false);
+  select(*wall, box, {"Face5", "Face6"});
+  auto* pour = add<Md::MdDCPourParticles>("Md::MdDCPourParticles", "Pour");
+  pour->NumberOfParticles.set_value(20L);
+  pour->VolumeFraction.set_value(0.2);
+  pour->MaxNumberOfAttempts.set_value(5L);
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->Direction.set_value(0L);
+  auto* temperature = add<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Hot");
+  temperature->Tempearture.set_value(300.0);
+  auto* bodyForce = add<Md::MdForce>("Md::MdForce", "Push");
+  bodyForce->VelocityZ.set_value(-1.0);
+  const unsigned ids[] = {force->getObjectId(), wall->getObjectId(), pour->getObjectId(), gravity->getObjectId(),
+                          temperature->getObjectId(), bodyForce->getObjectId()};
+  const std::string file = scratch("conditions") + "/md.kvp";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  Md::ProjectMd* project = reopenedProject();
+  ASSERT_NE(project, nullptr);
+  auto* f = dynamic_cast<Md::MdBCForce*>(project->get_object(ids[0]));
+  auto* w = dynamic_cast<Md::MdBCWall*>(project->get_object(ids[1]));
+  auto* p = dynamic_cast<Md::MdDCPourParticles*>(project->get_object(ids[2]));
+  auto* g = dynamic_cast<Md::MdDCGravity*>(project->get_object(ids[3]));
+  auto* t = dynamic_cast<Md::MdBodyTemperature*>(project->get_object(ids[4]));
+  auto* b = dynamic_cast<Md::MdForce*>(project->get_object(ids[5]));
+  ASSERT_TRUE(f && w && p && g && t && b);
+  EXPECT_EQ(f->DefinedBy.get_value(), 1);
+  EXPECT_EQ(f->ForceDensity.get_value(), 12.5);
+  EXPECT_EQ(f->VelocityY.get_value(), -0.25);
+  EXPECT_EQ(f->Radius.get_value(), unset);  // never given: still unset
+  EXPECT_FALSE(f->Radius.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(f->Geometry.testStatus(Obj::Property::Hidden));
+  EXPECT_EQ(w->DisplacementConstraint.get_value(), (Obj::Vector3b{false, true, false}));
+  EXPECT_EQ(w->Geometry.names, (std::vector<std::string>{"Face5", "Face6"}));
+  EXPECT_EQ(p->NumberOfParticles.get_value(), 20);
+  EXPECT_EQ(p->VolumeFraction.get_value(), 0.2);
+  EXPECT_EQ(p->MaxNumberOfAttempts.get_value(), 5);
+  EXPECT_EQ(g->Direction.get_value(), 0);
+  EXPECT_EQ(g->ComponentX.get_value(), Md::MdDCGravity::gravity());
+  EXPECT_EQ(g->ComponentZ.get_value(), 0.0);
+  EXPECT_EQ(g->getDirty(), f->getDirty());  // opening a project marks gravity no more than the rest
+  EXPECT_EQ(t->Tempearture.get_value(), 300.0);
+  EXPECT_EQ(b->VelocityZ.get_value(), -1.0);
+  EXPECT_EQ(b->VelocityX.get_value(), unset);
 }
 
 // --- walls and indenters -----------------------------------------------------------------------
@@ -751,6 +887,37 @@ TEST_F(MdConditionTest, GravityFollowsItsDirectionAndTheStudysSteps) {
     EXPECT_EQ(record.getBCEntry(step)->values, (std::vector<double>{0.0, g, 0.0})) << step;
     EXPECT_EQ(record.getBCEntry(step)->time, study->getEndTimes()[step - 1]);
   }
+}
+
+TEST_F(MdConditionTest, AnotherUnitSystemConvertsOnceAndLeavesTheScriptAlone) {
+  md->Units.set_value(3L);  // si
+  auto* acceleration = add<Md::MdBodyAcceleration>("Md::MdBodyAcceleration", "Acceleration");
+  acceleration->AccelerationX.set_value(0.0);
+  acceleration->AccelerationY.set_value(0.0);
+  acceleration->AccelerationZ.set_value(-2.5);  // m/s²
+  auto* gravity = add<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  gravity->initPropertiesAfterCreation();
+  auto lastRow = [](Md::MdDC* dc) {
+    kvCAE::CAEBodyC record(dc->getObjectId());
+    EXPECT_TRUE(dc->getDCValues(&record));
+    const kvCAE::BCEntry* row = record.getBCEntry(1);
+    return row ? row->values : std::vector<double>();
+  };
+  const std::vector<double> accelerationSi = lastRow(acceleration), gravitySi = lastRow(gravity);
+  ASSERT_EQ(accelerationSi, (std::vector<double>{0.0, 0.0, -2.5}));
+  ASSERT_EQ(gravitySi.size(), 3u);
+  EXPECT_NEAR(gravitySi[2], -9.807, 1e-12);
+  auto& systems = kvUnit::UnitsHub::_pcSingleton->systems;
+  systems.system = static_cast<kvUnit::UnitSystemType>(7);  // kg-mm-s: accelerations in mm/s²
+  md->onUnitsChanged(systems);
+  EXPECT_NEAR(acceleration->AccelerationZ.get_value(), -2500.0, 1e-9);
+  EXPECT_NEAR(gravity->ComponentZ.get_value(), -9807.0, 1e-9);
+  // The table follows once, and LAMMPS still gets metres per second squared.
+  const std::vector<double> accelerationMm = lastRow(acceleration), gravityMm = lastRow(gravity);
+  ASSERT_EQ(accelerationMm.size(), 3u);
+  ASSERT_EQ(gravityMm.size(), 3u);
+  EXPECT_NEAR(accelerationMm[2], -2.5, 1e-12);
+  EXPECT_NEAR(gravityMm[2], -9.807, 1e-12);
 }
 
 TEST_F(MdConditionTest, PouringNeedsAPartGravityAndSphericalAtoms) {
