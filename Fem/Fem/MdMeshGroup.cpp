@@ -9,15 +9,14 @@
 #include "Application.h"
 #include "ApplicationDPImporter.h"
 #include "Console.h"
+#include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdMeshSettings.h"
 #include "Fem/ProjectMd.h"
 #include "Hdf5FileWriter.h"
 #include "MeshComponents.h"
 #include "MeshHypSettings.h"
 #include "PersistenceHelpers.h"
-#include "PropertyBoolean.h"
-#include "PropertyDecimal.h"
-#include "TopologyFeature.h"
 
 KV_PROPERTY_SOURCE(Md::MdMeshGroup, Obj::ProjectObject)
 
@@ -27,21 +26,10 @@ namespace {
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
-/// A number property of any of the model's number kinds, or the fallback.
-double numberOf(const Obj::ProjectObject& object, const char* name, double fallback) {
-  Obj::Property* property = object.get_property_by_name(name);
-  if (auto* decimal = dynamic_cast<Obj::PropertyDecimal*>(property)) return decimal->get_value();
-  if (auto* scientific = dynamic_cast<Obj::PropertyFloatScientific*>(property)) return scientific->get_value();
-  if (auto* integer = dynamic_cast<Obj::PropertyInteger*>(property)) return static_cast<double>(integer->get_value());
-  if (auto* flag = dynamic_cast<Obj::PropertyBoolean*>(property)) return flag->get_value() ? 1.0 : 0.0;
-  return fallback;
-}
-
-/// The parts of the project's geometry group, suppressed or not.
-std::vector<Obj::ProjectObject*> geometryMembers(const ProjectMd* project) {
-  Obj::ProjectObject* geometry = project ? project->getGeometryGroup() : nullptr;
-  auto* members = geometry ? dynamic_cast<Obj::PropertyCoupleArray*>(geometry->get_property_by_name("Member")) : nullptr;
-  return members ? members->get_values() : std::vector<Obj::ProjectObject*>();
+/// The project's MD geometry group, or null.
+MdGeometryGroup* geometryOf(const Obj::ProjectObject& object) {
+  auto* project = dynamic_cast<ProjectMd*>(object.get_project());
+  return project ? project->getMdGeometryGroup() : nullptr;
 }
 
 }  // namespace
@@ -222,53 +210,31 @@ void MdMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& ids) {
 // --- the parts -------------------------------------------------------------------------------
 
 std::vector<unsigned int> MdMeshGroup::getUnsuppressedParts() const {
-  auto* project = dynamic_cast<ProjectMd*>(get_project());
-  return project && project->getGeometryGroup() ? project->getUnsuppressedPartIds() : std::vector<unsigned int>();
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry ? geometry->getUnsuppressedPartIds() : std::vector<unsigned int>();
 }
 
 bool MdMeshGroup::IsAllMeshed() const {
-  auto* project = dynamic_cast<ProjectMd*>(get_project());
-  const std::vector<Obj::ProjectObject*> members = geometryMembers(project);
-  if (members.empty()) return false;
-  for (Obj::ProjectObject* member : members) {
-    if (!member || member->isSuppressed()) continue;
-    auto* part = dynamic_cast<Obj::TopologyFeature*>(member);
-    if (!part || !part->isMeshed) return false;
-  }
-  return true;
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry && geometry->IsAllMeshed();
 }
 
 bool MdMeshGroup::IsAnyMeshed() const {
-  for (Obj::ProjectObject* member : geometryMembers(dynamic_cast<ProjectMd*>(get_project())))
-    if (auto* part = dynamic_cast<Obj::TopologyFeature*>(member); part && part->isMeshed) return true;
-  return false;
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry && geometry->IsAnyMeshed();
 }
 
 std::vector<unsigned int> MdMeshGroup::getUnmeshedPartIds() const {
-  std::vector<unsigned int> ids;
-  for (Obj::ProjectObject* member : geometryMembers(dynamic_cast<ProjectMd*>(get_project()))) {
-    auto* part = dynamic_cast<Obj::TopologyFeature*>(member);
-    if (part && !part->isSuppressed() && !part->isMeshed) ids.push_back(part->getObjectId());
-  }
-  return ids;
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry ? geometry->getUnmeshedPartIds() : std::vector<unsigned int>();
 }
 
 void MdMeshGroup::setMeshedForAllParts(bool flag) {
-  for (Obj::ProjectObject* member : geometryMembers(dynamic_cast<ProjectMd*>(get_project())))
-    if (auto* part = dynamic_cast<Obj::TopologyFeature*>(member)) part->isMeshed = flag;
+  if (MdGeometryGroup* geometry = geometryOf(*this)) geometry->setMeshedForAllParts(flag);
 }
 
 void MdMeshGroup::setMeshedParts(const std::vector<unsigned int>& ids, bool flag) {
-  const std::vector<Obj::ProjectObject*> members = geometryMembers(dynamic_cast<ProjectMd*>(get_project()));
-  for (unsigned int id : ids) {
-    for (Obj::ProjectObject* member : members) {
-      auto* part = dynamic_cast<Obj::TopologyFeature*>(member);
-      if (part && part->getObjectId() == id) {
-        part->isMeshed = flag;
-        break;
-      }
-    }
-  }
+  if (MdGeometryGroup* geometry = geometryOf(*this)) geometry->setMeshedParts(ids, flag);
 }
 
 // --- the meshes ------------------------------------------------------------------------------
@@ -308,24 +274,22 @@ void MdMeshGroup::exportMesh(const QString& file, const QString& format) { mHelp
 
 Obj::ProjectObject* MdMeshGroup::getMeshSettingsObject() const {
   for (Obj::ProjectObject* member : Member.get_values())
-    if (ProjectMd::isOfClass(member, "Md::MdMeshSettings")) return member;
+    if (dynamic_cast<MdMeshSettings*>(member)) return member;
   return nullptr;
 }
 
 void MdMeshGroup::getGlobalMeshSettings(kvMsh::MeshHypSettings& settings) const {
   for (Obj::ProjectObject* member : Member.get_values()) {
-    if (!member || member->isSuppressed() || !ProjectMd::isOfClass(member, "Md::MdMeshSettings")) continue;
-    settings.maxElemSize = numberOf(*member, "Maximum Size", settings.maxElemSize);
-    settings.secondOrder = numberOf(*member, "Quadratic", settings.secondOrder ? 1 : 0) != 0.0;
-    settings.optimize = numberOf(*member, "Optimize", settings.optimize ? 1 : 0) != 0.0;
-    const double density = numberOf(*member, "Mesh Density", settings.fineness);
-    settings.fineness = density >= 0 ? static_cast<unsigned int>(density) : settings.fineness;
+    auto* mesh = dynamic_cast<MdMeshSettings*>(member);
+    if (!mesh || mesh->isSuppressed()) continue;
+    settings.maxElemSize = mesh->MaximumSize.get_value();
+    settings.secondOrder = mesh->Quadratic.get_value();
+    settings.optimize = mesh->Optimize.get_value();
+    settings.fineness = static_cast<unsigned int>(std::max(0L, mesh->MeshDensity.get_value()));
     if (settings.fineness == 5) {
-      settings.growthRate = numberOf(*member, "Growth Rate", settings.growthRate);
-      const double edge = numberOf(*member, "Segments per Edge", settings.segPerEdge);
-      const double radius = numberOf(*member, "Segments per Radius", settings.segPerRadius);
-      settings.segPerEdge = edge > 0 ? static_cast<unsigned int>(edge) : 0u;
-      settings.segPerRadius = radius > 0 ? static_cast<unsigned int>(radius) : 0u;
+      settings.growthRate = mesh->GrowthRate.get_value();
+      settings.segPerEdge = static_cast<unsigned int>(std::max(0.0, mesh->SegmentsPerEdge.get_value()));
+      settings.segPerRadius = static_cast<unsigned int>(std::max(0.0, mesh->SegmentsPerRadius.get_value()));
     }
     return;
   }

@@ -19,6 +19,7 @@
 #include "Fem/FemMeshGroupHelper.h"
 #include "Fem/FemModelHelperBase.h"
 #include "Fem/FemProgramRun.h"
+#include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/ProjectMd.h"
 #include "FrontMeshInputData.h"
@@ -108,8 +109,8 @@ bool MdMeshGroupHelper::getUnsuppressedPartIdNames(std::vector<unsigned int>& id
 bool MdMeshGroupHelper::getPartCenterById(unsigned int id, double& x, double& y, double& z) const {
   x = y = z = 0.0;
   ProjectMd* project = getProject();
-  auto* feature = project ? dynamic_cast<Geom::ShapeFeature*>(project->get_object(id)) : nullptr;
-  return feature && feature->getCenter(x, y, z);
+  MdGeometryGroup* geometry = project ? project->getMdGeometryGroup() : nullptr;
+  return geometry && geometry->getPartCenterById(id, x, y, z);
 }
 
 // --- a mesher run ------------------------------------------------------------------------------
@@ -370,9 +371,9 @@ unsigned int MdMeshGroupHelper::importFEMesh(const QString& folder) {
   }
   ProjectMd* project = getProject();
   if (!project || !getGeometryGroupObject()) return 0;
+  MdGeometryGroup* geometry = project->getMdGeometryGroup();
   for (unsigned int id : ids) {
-    auto* part = dynamic_cast<Obj::TopologyFeature*>(project->get_object(id));
-    if (!part || !part->RigidBody.get_value()) continue;
+    if (!geometry || !geometry->isRigidBody(id)) continue;
     double x = 0, y = 0, z = 0;
     getPartCenterById(id, x, y, z);
     components->addRigidBodyNode(id, x, y, z);

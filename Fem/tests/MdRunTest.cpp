@@ -36,6 +36,8 @@
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdMeshGroup.h"
 #include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdMeshSettings.h"
+#include "MeshHypSettings.h"
 #include "Fem/MdSolution.h"
 #include "Fem/MdSolutionHelper.h"
 #include "Fem/MdStudy.h"
@@ -897,4 +899,39 @@ TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
     EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
     EXPECT_EQ(solution->getObjectState(), Interface::Obsolete) << c.what;
   }
+}
+
+TEST_F(MdRunTest, GlobalMeshSettingsComeFromTheFirstUnsuppressedMeshSettings) {
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto add = [&](const char* label) {
+    auto* s = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", label));
+    group->Member.add_value(s);
+    s->setParent(group);
+    return s;
+  };
+  kvMsh::MeshHypSettings none;
+  group->getGlobalMeshSettings(none);
+  EXPECT_EQ(none.maxElemSize, kvMsh::MeshHypSettings().maxElemSize);  // left as it was
+  EXPECT_EQ(group->getMeshSettingsObject(), nullptr);
+  Md::MdMeshSettings* off = add("Off");
+  off->MaximumSize.set_value(9.0);
+  off->Suppressed.set_value(true);
+  Md::MdMeshSettings* used = add("Used");
+  used->MaximumSize.set_value(0.5);
+  used->Quadratic.set_value(true);
+  used->MeshDensity.set_value(5L);  // "User Defined"
+  used->GrowthRate.set_value(0.4);
+  used->SegmentsPerEdge.set_value(2.7);
+  used->SegmentsPerRadius.set_value(3.2);
+  add("Later")->MaximumSize.set_value(7.0);
+  kvMsh::MeshHypSettings settings;
+  group->getGlobalMeshSettings(settings);
+  EXPECT_DOUBLE_EQ(settings.maxElemSize, 0.5);
+  EXPECT_TRUE(settings.secondOrder);
+  EXPECT_EQ(settings.fineness, 5u);
+  EXPECT_DOUBLE_EQ(settings.growthRate, 0.4);
+  EXPECT_EQ(settings.segPerEdge, 2u);
+  EXPECT_EQ(settings.segPerRadius, 3u);
+  EXPECT_EQ(group->getElementOrderSetting(), 2);
+  EXPECT_EQ(group->getMeshSettingsObject(), off);  // suppressed or not
 }
