@@ -935,3 +935,36 @@ TEST_F(MdRunTest, GlobalMeshSettingsComeFromTheFirstUnsuppressedMeshSettings) {
   EXPECT_EQ(group->getElementOrderSetting(), 2);
   EXPECT_EQ(group->getMeshSettingsObject(), off);  // suppressed or not
 }
+
+TEST_F(MdRunTest, ExportWritesTheInputWithoutRunningAndReportsWhereItWent) {
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool written;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a complete case", [] {}, true, "LAMMPS input scripts are successfully generated at "},
+      {"a part without region",
+       [&] {
+         auto* t = md->add_object("Geom::ShapeTorus", "Ring");
+         dynamic_cast<Geom::ShapeFeature*>(t)->Material.set_valueId_no_event(materialId);
+         geometry->addObject(t);
+       },
+       false, "Error: Failed to collect the domain data from GUI."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const std::string folder = root + "/export " + (c.written ? "ok" : "refused");
+    femtest::ConsoleCapture console;
+    solution->exportLammpsScripts(QString::fromStdString(folder));
+    EXPECT_EQ(fs::exists(folder + "/lammps_korvan.in"), c.written);
+    EXPECT_TRUE(run.requests.empty());
+    const std::vector<std::string>& lines = c.written ? console.logs : console.errors;
+    EXPECT_FALSE(lineOf(lines, c.line).empty()) << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
