@@ -776,6 +776,26 @@ TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {
     group->updateStatusByPartIds(c.ids);
     EXPECT_EQ(group->getObjectState(), c.state) << c.ids.size();
   }
+  // Rigid-body node ids count the nodes of the parts up to the one asked for.
+  std::vector<unsigned> nodes, volumes, faces, edges;
+  group->getHelper()->getMeshStatistics({a->getObjectId(), b->getObjectId()}, nodes, volumes, faces, edges);
+  ASSERT_EQ(nodes.size(), 2u);
+  ASSERT_GT(nodes[0], 0u);
+  struct Node {
+    unsigned id;
+    bool single;
+    unsigned expected;
+  };
+  for (const Node& n : {Node{a->getObjectId(), false, nodes[0]}, Node{b->getObjectId(), false, nodes[0] + nodes[1]},
+                        Node{b->getObjectId(), true, nodes[1]}, Node{987654, false, nodes[0] + nodes[1]},
+                        Node{987654, true, nodes[1]}})
+    EXPECT_EQ(group->getRigidBodyNodeId(n.id, n.single), n.expected) << n.id << " " << n.single;
+  unsigned nodeId = 0;
+  double x = 1, y = 1, z = 1;
+  group->getRigidBodyNode(b->getObjectId(), nodeId, x, y, z);
+  EXPECT_EQ(nodeId, nodes[0] + nodes[1]);
+  EXPECT_NEAR(x, 3.5, 1e-9);  // the centre of mass of the unit box at (3, 0, 0)
+  EXPECT_NEAR(z, 0.5, 1e-9);
   // Saved unmeshed, the counts in the file are not read.
   group->clearGeneratedMesh();
   EXPECT_EQ(group->Nodes.get_value(), 0);
