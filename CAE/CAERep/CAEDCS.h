@@ -50,7 +50,9 @@ class CAEDCS : public CAEBase {
   bool hasThermal() const;
 
   /// `unitId` is the number of the deck's unit card, the case's unit system.
-  void writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
+  /// False when a part's region, lattice or units cannot be written: its atoms would be
+  /// missing from the run.
+  bool writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor);
   void writeToLammps_BodyCondition(std::ofstream& deck);
   void writeToLammps(std::ofstream& deck, double lengthFactor);
   /// The bodies and body forces; the bodies name the sections `initialConditions` writes.

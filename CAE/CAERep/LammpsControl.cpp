@@ -54,7 +54,9 @@ bool LammpsControl::writeControlFile(const std::string& dir, CAERep* repository)
   set->ncSet->writeToLammps(out);
   out << "\n";
   const double lengthFactor = set->getLammpsLengthFactor();
-  set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor);
+  if (!set->dcSet->writeToLammps_CreateAtoms(out, lengthFactor))
+    return refuse("a part's region, lattice or units cannot be written for LAMMPS (a lattice scale above zero, "
+                  "finite bounds and lattice or box units are needed)");
   out << "\n";
   set->solvePart->writeToLammps(out);
   set->dcSet->writeToLammps_BodyCondition(out);

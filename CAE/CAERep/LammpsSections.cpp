@@ -256,12 +256,14 @@ void CAENC::writeToLammps(std::ofstream& deck) {
   }
 }
 
-void CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor) {
-  if (domainConditions.empty()) return;
+bool CAEDCS::writeToLammps_CreateAtoms(std::ofstream& deck, double lengthFactor) {
+  if (domainConditions.empty()) return true;
   line(deck, "");
   line(deck, "# ------------- Create Box/Atoms ------------%");
+  bool complete = true;
   for (const auto& [id, dc] : domainConditions)
-    if (dc) dc->writeToLammps(id, deck, lengthFactor);
+    if (dc && !dc->writeToLammps(id, deck, lengthFactor)) complete = false;
+  return complete;
 }
 
 void CAEDCS::writeToLammps_BodyCondition(std::ofstream& deck) {

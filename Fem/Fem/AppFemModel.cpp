@@ -58,6 +58,7 @@
 #include "Fem/MdGeometryGroup.h"
 #include "Fem/MdHostServices.h"
 #include "Fem/MdMeshSettings.h"
+#include "Fem/MdRun.h"
 #include "Fem/MdStudy.h"
 #include "Fem/MdStudySettings.h"
 #include "Fem/ProjectMd.h"
@@ -315,6 +316,8 @@ void AppFemModel::initFem() {
   Md::MdStudy::init();
   Md::MdStudySettings::init();
   Md::MdMeshSettings::init();
+  // The MD solution, its atom-vector result, the MD mesh group and the case collection.
+  Md::initMdRun();
   static Md::MdHostServices mdServices;
   Geom::HostServices::install(&mdServices);
 

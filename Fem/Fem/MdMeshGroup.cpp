@@ -1,0 +1,402 @@
+#include "MdMeshGroup.h"
+
+#include <algorithm>
+
+#include <json/json.h>
+
+#include <QDir>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "Console.h"
+#include "Fem/MdGeometryGroup.h"
+#include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdMeshSettings.h"
+#include "Fem/ProjectMd.h"
+#include "Hdf5FileWriter.h"
+#include "MeshComponents.h"
+#include "MeshHypSettings.h"
+#include "PersistenceHelpers.h"
+
+KV_PROPERTY_SOURCE(Md::MdMeshGroup, Obj::ProjectObject)
+
+namespace Md {
+
+namespace {
+
+Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+/// The project's MD geometry group, or null.
+MdGeometryGroup* geometryOf(const Obj::ProjectObject& object) {
+  auto* project = dynamic_cast<ProjectMd*>(object.get_project());
+  return project ? project->getMdGeometryGroup() : nullptr;
+}
+
+}  // namespace
+
+MdMeshGroup::MdMeshGroup() {
+  for (Obj::Property* p :
+       std::initializer_list<Obj::Property*>{&Nodes, &Volumes, &ExteriorFaces, &ExteriorEdges, &Member})
+    p->set_container(this);
+  KV_ADD_PROPERTY(Nodes, "Nodes", "Statistics", Obj::Prop_ReadOnly, "Number of nodes");
+  KV_ADD_PROPERTY(Volumes, "Volumes", "Statistics", Obj::Prop_ReadOnly, "Number of volumes");
+  KV_ADD_PROPERTY(ExteriorFaces, "Exterior Faces", "Statistics", Obj::Prop_ReadOnly, "Number of element faces");
+  KV_ADD_PROPERTY(ExteriorEdges, "Exterior Edges", "Statistics", Obj::Prop_ReadOnly, "Number of exterior element edges");
+  KV_ADD_PROPERTY(Member, "Member", "MeshGroup member", Obj::Prop_None, "All objects belonging to the MeshGroup");
+  Member.setStatus(Obj::Property::Hidden, true);
+  Suppressed.setStatus(Obj::Property::Hidden, true);
+  mHelper = new MdMeshGroupHelper(this);
+  mVersion = 2;
+  mObjectState = Interface::Undefined;
+}
+
+MdMeshGroup::~MdMeshGroup() { delete mHelper; }
+
+std::vector<Obj::ProjectObject*> MdMeshGroup::get_nested_objects() const {
+  std::vector<Obj::ProjectObject*> nested;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
+  return nested;
+}
+
+kvMsh::MeshComponents* MdMeshGroup::getMeshComponents() const { return mHelper->getMeshComponents(); }
+
+void MdMeshGroup::setStatistics(long nodes, long volumes, long faces, long edges, bool notify) {
+  if (notify) {
+    Nodes.set_value(nodes);
+    Volumes.set_value(volumes);
+    ExteriorFaces.set_value(faces);
+    ExteriorEdges.set_value(edges);
+  } else {
+    Nodes.set_value_no_event(nodes);
+    Volumes.set_value_no_event(volumes);
+    ExteriorFaces.set_value_no_event(faces);
+    ExteriorEdges.set_value_no_event(edges);
+  }
+}
+
+// --- status ----------------------------------------------------------------------------------
+
+int MdMeshGroup::check_input() {
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || member->isSuppressed()) continue;
+    if (member->check_input() == Interface::Error) {
+      setObjectState(Interface::Error);
+      return Interface::Error;
+    }
+  }
+  if (IsAllMeshed()) {
+    setObjectState(Interface::Valid);
+    return updateObjectState();
+  }
+  setObjectState(Interface::Undefined);
+  return Interface::Undefined;
+}
+
+int MdMeshGroup::updateObjectState() {
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member || member->isSuppressed()) continue;
+    const int state = member->getObjectState();
+    if (state < Interface::Valid) {
+      setObjectState(static_cast<Interface::eKVObjectState>(state));
+      return state;
+    }
+  }
+  return Interface::Valid;
+}
+
+void MdMeshGroup::updateStatusByPartIds(const std::vector<unsigned int>& ids) {
+  if (ids.empty() || !mHelper->hasMesh()) {
+    setObjectState(Interface::Undefined);
+    return;
+  }
+  std::vector<unsigned int> meshed = getMeshedPartIds();
+  if (meshed.empty()) {
+    setObjectState(Interface::Error);
+    return;
+  }
+  std::vector<unsigned int> given = ids;
+  std::sort(given.begin(), given.end());
+  std::sort(meshed.begin(), meshed.end());
+  if (given == meshed) {
+    setObjectState(static_cast<Interface::eKVObjectState>(4));
+  } else {
+    clearConsolidatedMesh();
+    setObjectState(Interface::Undefined);
+  }
+}
+
+Obj::ProjectObjectExecReturn* MdMeshGroup::execute() {
+  if (!IsAllMeshed()) check_input();
+  return Obj::ProjectObject::StdReturn;
+}
+
+bool MdMeshGroup::meshIfNeed() {
+  if (IsAllMeshed()) return true;
+  execute();
+  return false;
+}
+
+// --- meshing ---------------------------------------------------------------------------------
+
+unsigned int MdMeshGroup::run_global_mesh() {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) return 0;
+  const QString folder = project->CreateProjectDirectoryIfNeed();
+  setPath(project->getProjectFolder());
+  unsigned int result = 5;
+  if (folder.isEmpty()) console().Error("Error: Cannot save project files to %s!.\n", "(no project folder)");
+  else result = mHelper->run_global_mesh(mPath);
+  check_input();
+  return result;
+}
+
+void MdMeshGroup::updateAfterMesh() {
+  console().Log("Loading the generated meshes...\n");
+  importFEMesh(getPath());
+}
+
+void MdMeshGroup::importFEMesh(const QString& folder) {
+  if (mHelper->importFEMesh(folder) != 1) {
+    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+    return;
+  }
+  std::vector<unsigned int> ids;
+  std::vector<std::string> names;
+  if (!mHelper->getUnsuppressedPartIdNames(ids, names) && !mHelper->getGeometryGroupObject()) {
+    console().Error("Error: Cannot access geometry information.\n");
+    return;
+  }
+  if (ids.empty() || ids.size() != names.size()) {
+    console().Error("Error: No qualified mesh generated.\n");
+    return;
+  }
+  std::vector<unsigned int> nodes, volumes, faces, edges;
+  mHelper->getMeshStatistics(ids, nodes, volumes, faces, edges);
+  if (nodes.size() != ids.size() || volumes.size() != ids.size() || faces.size() != ids.size() ||
+      edges.size() != ids.size()) {
+    console().Error("Error: Mesh data dismatch.\n");
+    return;
+  }
+  if (!get_project()) return;
+  auto sum = [](const std::vector<unsigned int>& v) {
+    long total = 0;
+    for (unsigned int n : v) total += n;
+    return total;
+  };
+  setStatistics(sum(nodes), sum(volumes), sum(faces), sum(edges), false);
+  setMeshedParts(ids, true);
+  mMeshed = IsAllMeshed();
+}
+
+void MdMeshGroup::clearGeneratedMesh() {
+  mHelper->removeAllMeshData();
+  mMeshed = false;
+  setStatistics(0, 0, 0, 0, true);
+  setMeshedForAllParts(false);
+}
+
+void MdMeshGroup::removeGeneratedMesh(const std::vector<unsigned int>& ids) {
+  mHelper->removeMeshData(ids);
+  mMeshed = false;
+  Nodes.set_value_no_event(0);
+  Volumes.set_value_no_event(0);
+  ExteriorFaces.set_value(0L);
+  ExteriorEdges.set_value(0L);
+  setMeshedParts(ids, false);
+  check_input();
+}
+
+// --- the parts -------------------------------------------------------------------------------
+
+std::vector<unsigned int> MdMeshGroup::getUnsuppressedParts() const {
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry ? geometry->getUnsuppressedPartIds() : std::vector<unsigned int>();
+}
+
+bool MdMeshGroup::IsAllMeshed() const {
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry && geometry->IsAllMeshed();
+}
+
+bool MdMeshGroup::IsAnyMeshed() const {
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry && geometry->IsAnyMeshed();
+}
+
+std::vector<unsigned int> MdMeshGroup::getUnmeshedPartIds() const {
+  MdGeometryGroup* geometry = geometryOf(*this);
+  return geometry ? geometry->getUnmeshedPartIds() : std::vector<unsigned int>();
+}
+
+void MdMeshGroup::setMeshedForAllParts(bool flag) {
+  if (MdGeometryGroup* geometry = geometryOf(*this)) geometry->setMeshedForAllParts(flag);
+}
+
+void MdMeshGroup::setMeshedParts(const std::vector<unsigned int>& ids, bool flag) {
+  if (MdGeometryGroup* geometry = geometryOf(*this)) geometry->setMeshedParts(ids, flag);
+}
+
+// --- the meshes ------------------------------------------------------------------------------
+
+bool MdMeshGroup::isPartMeshed(unsigned int id) const { return getMeshComponents()->has_mesh_data(id); }
+
+bool MdMeshGroup::arePartsMeshed(const std::vector<unsigned int>& ids) const {
+  return ids.empty() || getMeshComponents()->has_mesh_data(ids);
+}
+
+std::vector<unsigned int> MdMeshGroup::getMeshedPartIds() const {
+  std::vector<unsigned int> ids;
+  getMeshComponents()->getMeshedPartIds(ids);
+  return ids;
+}
+
+kvMsh::KorvanMesh* MdMeshGroup::getKorvanMesh(unsigned int id) const { return getMeshComponents()->get_kmesh(id); }
+
+kvMsh::FEDisplayMesh* MdMeshGroup::getConsolidatedDisplayMesh() const {
+  kvMsh::MeshComponents* components = getMeshComponents();
+  return components->hasMesh() ? components->consolidatedMesh : nullptr;
+}
+
+void MdMeshGroup::clearConsolidatedMesh() { getMeshComponents()->clearConsolidatedMesh(); }
+
+unsigned int MdMeshGroup::getRigidBodyNodeId(unsigned int id, bool single) const {
+  return mHelper->getRigidBodyNodeId(id, single);
+}
+
+void MdMeshGroup::getRigidBodyNode(unsigned int id, unsigned int& nodeId, double& x, double& y, double& z) const {
+  mHelper->getRigidBodyNode(id, nodeId, x, y, z);
+}
+
+void MdMeshGroup::exportMesh(const QString& file, const QString& format) { mHelper->exportMesh(file, format); }
+
+// --- settings --------------------------------------------------------------------------------
+
+Obj::ProjectObject* MdMeshGroup::getMeshSettingsObject() const {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (dynamic_cast<MdMeshSettings*>(member)) return member;
+  return nullptr;
+}
+
+void MdMeshGroup::getGlobalMeshSettings(kvMsh::MeshHypSettings& settings) const {
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    auto* mesh = dynamic_cast<MdMeshSettings*>(member);
+    if (!mesh || mesh->isSuppressed()) continue;
+    settings.maxElemSize = mesh->MaximumSize.get_value();
+    settings.secondOrder = mesh->Quadratic.get_value();
+    settings.optimize = mesh->Optimize.get_value();
+    settings.fineness = static_cast<unsigned int>(std::max(0L, mesh->MeshDensity.get_value()));
+    if (settings.fineness == 5) {
+      settings.growthRate = mesh->GrowthRate.get_value();
+      settings.segPerEdge = static_cast<unsigned int>(std::max(0.0, mesh->SegmentsPerEdge.get_value()));
+      settings.segPerRadius = static_cast<unsigned int>(std::max(0.0, mesh->SegmentsPerRadius.get_value()));
+    }
+    return;
+  }
+}
+
+int MdMeshGroup::getElementOrderSetting() const {
+  kvMsh::MeshHypSettings settings;
+  getGlobalMeshSettings(settings);
+  return 1 + (settings.secondOrder ? 1 : 0);
+}
+
+// --- changes ---------------------------------------------------------------------------------
+
+void MdMeshGroup::on_changed(const Obj::Property* property) {
+  check_input();
+  Obj::ProjectObject::on_changed(property);
+}
+
+void MdMeshGroup::refreshProperties(bool notify) {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->refreshProperties(notify);
+  Obj::ProjectObject::refreshProperties(notify);
+}
+
+void MdMeshGroup::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* source = dynamic_cast<const MdMeshGroup*>(&other)) {
+    setStatistics(source->Nodes.get_value(), source->Volumes.get_value(), source->ExteriorFaces.get_value(),
+                  source->ExteriorEdges.get_value(), false);
+    mQuadratic = source->mQuadratic;
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+// --- storage ---------------------------------------------------------------------------------
+
+void MdMeshGroup::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "MdMeshGroup");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto put = [&](const char* name, const auto& value) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write MdMeshGroup::") + name + ".");
+    };
+    put("IsMeshed", static_cast<char>(mMeshed ? 1 : 0));
+    put("IsQuadratic", static_cast<char>(mQuadratic ? 1 : 0));
+    put("NodesCount", Nodes.get_value());
+    put("VolumesCount", Volumes.get_value());
+    put("FacesCount", ExteriorFaces.get_value());
+    put("EdgesCount", ExteriorEdges.get_value());
+  }
+  Obj::ProjectObject::save(writer, own);
+  for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void MdMeshGroup::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  Importer::resumeAttribute(group, "IsMeshed", mMeshed);
+  Importer::resumeAttribute(group, "IsQuadratic", mQuadratic);
+  if (mMeshed) {
+    Importer::resumeAttribute(group, "NodesCount", Nodes, false);
+    Importer::resumeAttribute(group, "VolumesCount", Volumes, false);
+    Importer::resumeAttribute(group, "FacesCount", ExteriorFaces, false);
+    Importer::resumeAttribute(group, "EdgesCount", ExteriorEdges, false);
+  }
+  Obj::ProjectObject::resume(reader, path);
+  std::vector<Obj::ProjectObject*> created;
+  Importer::parseDocumentObjects(reader, path, mProject, &created);
+  for (Obj::ProjectObject* object : created) {
+    object->setParent(this);
+    Member.add_value(object);
+  }
+}
+
+void MdMeshGroup::ExecuteAfterResume() {
+  if (!mMeshed) {
+    for (Obj::ProjectObject* member : Member.get_values())
+      if (member) member->ExecuteAfterResume();
+    return;
+  }
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) return;
+  console().Log("Loading the generated meshes...\n");
+  const QString folder = project->getProjectFolder();
+  if (mHelper->importFEMesh(folder) != 1) {
+    console().Error("Failed to load mesh data from: %s\n", folder.toUtf8().constData());
+    return;
+  }
+  const std::vector<unsigned int> ids = getUnsuppressedParts();
+  if (ids.empty()) {
+    console().Log("No qualified mesh generated.\n");
+    return;
+  }
+  setMeshedParts(ids, true);
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->ExecuteAfterResume();
+}
+
+void MdMeshGroup::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Md::MdMeshGroup";
+  value["label"] = Label.get_value();
+  value["num_nodes"] = static_cast<Json::UInt>(std::max<long>(0, Nodes.get_value()));
+  value["num_vols"] = static_cast<Json::UInt>(std::max<long>(0, Volumes.get_value()));
+  value["num_faces"] = static_cast<Json::UInt>(std::max<long>(0, ExteriorFaces.get_value()));
+  value["num_edges"] = static_cast<Json::UInt>(std::max<long>(0, ExteriorEdges.get_value()));
+}
+
+}  // namespace Md

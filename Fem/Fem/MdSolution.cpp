@@ -1,0 +1,513 @@
+#include "MdSolution.h"
+
+#include <algorithm>
+
+#include <json/json.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "ApplicationDPImporter.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemResultObject.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/MdMeshGroup.h"
+#include "Fem/MdSolutionHelper.h"
+#include "Fem/MdStudy.h"
+#include "Fem/ProjectMd.h"
+#include "Geom/HostServices.h"
+#include "Hdf5FileWriter.h"
+#include "MeshHub.h"
+#include "PersistenceHelpers.h"
+#include "PreferenceManager.h"
+
+KV_PROPERTY_SOURCE(Md::MdSolution, Obj::ProjectObject)
+
+namespace Md {
+
+const char* MdSolution::VisualFileTypeEnums[] = {"Program Controlled",    "AVS",
+                                                 "BMP",                   "VTK",
+                                                 "Complete AVS",          "Complete Reorder AVS",
+                                                 "Separate Complete AVS", "Complete MicroAVS",
+                                                 "Binary Complete AVS",   "FEMAP Neutral",
+                                                 nullptr};
+
+namespace {
+
+void error(const char* text) { Viraz::MsgConsoleSingleton::Instance().Error("%s", text); }
+
+/// The states an MD solution records; any other reads as not solved.
+bool knownState(int state) { return state == 0 || state == 1 || state == 2 || state == kvCAE::SOLVED_LAMMPS; }
+
+}  // namespace
+
+MdSolution::MdSolution() {
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Member, &OutputTimeLog, &OutputIterationLog,
+                                                                 &OutputFrequency, &OutputVisual, &VisualFileType})
+    p->set_container(this);
+  KV_ADD_PROPERTY(Member, "Member", "Definition", Obj::Prop_ReadOnly, "All objects belonging to the Solution");
+  KV_ADD_PROPERTY(OutputTimeLog, "Output Time Log", "Output Controls", Obj::Prop_None, "Output log file at each time step");
+  KV_ADD_PROPERTY(OutputIterationLog, "Output Iteration Log", "Output Controls", Obj::Prop_None,
+                  "Output log message at each solver iteration");
+  OutputFrequency.set_value_no_event(1);
+  KV_ADD_PROPERTY(OutputFrequency, "Output Frequency", "Output Controls", Obj::Prop_None,
+                  "Generate result file per solving steps");
+  KV_ADD_PROPERTY(OutputVisual, "Output Visual Data", "Output Controls", Obj::Prop_None,
+                  "Output visual data file at each time step");
+  VisualFileType.set_enums(VisualFileTypeEnums);
+  KV_ADD_PROPERTY(VisualFileType, "Visual File Type", "Output Controls", Obj::Prop_None, "Output visual file type");
+  for (Obj::Property* p : std::initializer_list<Obj::Property*>{&Member, &Suppressed, &OutputVisual, &VisualFileType})
+    p->setStatus(Obj::Property::Hidden, true);
+  mHelper = new MdSolutionHelper(this);
+  mVersion = 3;
+}
+
+MdSolution::~MdSolution() { delete mHelper; }
+
+std::vector<Obj::ProjectObject*> MdSolution::get_nested_objects() const {
+  std::vector<Obj::ProjectObject*> nested;
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && std::find(nested.begin(), nested.end(), member) == nested.end()) nested.push_back(member);
+  return nested;
+}
+
+// --- solved state --------------------------------------------------------------------------
+
+void MdSolution::SetSolvedState(int state) {
+  if (mResuming) return;
+  mSolvedState = knownState(state) ? state : 0;
+  if (mSolvedState <= 2) {
+    for (Obj::ProjectObject* member : Member.get_values())
+      if (auto* result = dynamic_cast<Fem::FemResultObject*>(member)) result->SetIsEvaluated(false);
+  }
+  check_input();
+}
+
+void MdSolution::resetSolvedState() {
+  switch (mSolvedState) {
+    case 2: case 11: case 12: case 21: case 22: case 24: case 26: case 30: case 31: case 32: mSolvedState = 2; break;
+    default: mSolvedState = 0; break;
+  }
+  for (Obj::ProjectObject* member : Member.get_values()) {
+    if (!member) continue;
+    const int state = member->getObjectState();
+    if (state == 3 || state == 4) member->setObjectState(Interface::Obsolete);
+  }
+  check_input();
+}
+
+int MdSolution::check_input() {
+  Interface::eKVObjectState state = Interface::Valid;
+  switch (mSolvedState) {
+    case 0: state = Interface::Undefined; break;
+    case 1: state = Interface::Error; break;
+    case 2: state = Interface::Obsolete; break;
+    default: break;
+  }
+  setObjectState(state);
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member && !member->isSuppressed()) member->check_input();
+  return state;
+}
+
+Obj::ProjectObjectExecReturn* MdSolution::execute() {
+  check_input();
+  return Obj::ProjectObject::StdReturn;
+}
+
+int MdSolution::getResultFormatBySolvedState() const { return Fem::FemUtilities::getResultFormatBySolvedState(mSolvedState); }
+
+void MdSolution::clearCachedSolutionData() {
+  kvRst::GetResultHub().clear(getObjectId());
+  if (kvMsh::MeshHub* meshes = kvMsh::GetMeshHub()) meshes->remove_post_mesh(getObjectId());
+  resetGphEditorData();
+  SetSolvedState(0);
+}
+
+void MdSolution::onUnitsChanged(const kvUnit::UnitSystemsDS&) { clearCachedSolutionData(); }
+
+void MdSolution::setResultTableDirty() {
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (auto* result = dynamic_cast<Fem::FemResultObject*>(member)) result->setResultTableDirty();
+}
+
+// --- queries -------------------------------------------------------------------------------
+
+QString MdSolution::getSolutionFolder() const {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  return project ? project->getProjectFolder() : QString();
+}
+
+QString MdSolution::getResultFilesFolder() const {
+  if (!get_project()) return {};
+  return mReadFolder.isEmpty() ? getSolutionFolder() : mReadFolder;
+}
+
+double MdSolution::getEndTime() const {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  MdStudy* study = project ? project->getMdStudy() : nullptr;
+  if (!study) return 0.0;
+  const std::vector<double> times = study->getEndTimes();
+  return times.empty() ? 0.0 : times.back();
+}
+
+unsigned MdSolution::getMeshGroupId() const {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  return project && project->getMeshGroup() ? project->getMeshGroup()->getObjectId() : 0;
+}
+
+// --- solve ---------------------------------------------------------------------------------
+
+bool MdSolution::checkSanity() {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) {
+    error("Error: Invalid FEM project. Solve abort!\n");
+    return false;
+  }
+  Obj::ProjectObject* geometry = project->getGeometryGroup();
+  if (!geometry) return false;
+  if (geometry->getObjectState() != Interface::Valid) {
+    error("Error: Geometry object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  Obj::ProjectObject* study = project->getStudy();
+  if (!study) return false;
+  if (study->getObjectState() != Interface::Valid) {
+    error("Error: Study object is not fully defined. Solve abort!\n");
+    return false;
+  }
+  return true;
+}
+
+void MdSolution::prepareToSolve(kvCAE::eSolverType solver) {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) {
+    error("Error: Invalid FEM project. Solve abort!\n");
+    return;
+  }
+  MdStudy* study = project->getMdStudy();
+  if (!study) {
+    error("Error: Invalid FEM study object. Solve abort!\n");
+    return;
+  }
+  study->setupBCMesh(solver);
+  study->setupBodyCMesh();
+  study->setupICMesh();
+}
+
+void MdSolution::solve() {
+  mTableLoaded = false;
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  MdStudy* study = project ? project->getMdStudy() : nullptr;
+  if (!study) return;
+  if (!checkSanity()) return;
+  kvCAE::eSolverType solver = kvCAE::eSolverType(0);
+  if (!study->getSolverType(solver)) return;
+  if (solver != kvCAE::SOLVER_LAMMPS) {
+    mSolverTag = "Undefined";
+    return;
+  }
+  // A LAMMPS that cannot be started ends the solve before anything in the folder changes.
+  if (MdSolutionHelper::lammpsProgram().isEmpty()) {
+    Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+    const QString stored = prefs ? prefs->getString(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE) : QString();
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: invalid executable (%s) or script (%s)\n",
+                                                 stored.toUtf8().constData(), "lammps_korvan.in");
+    return;
+  }
+  prepareToSolve(solver);
+  if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) return;
+  clearCachedSolutionData();
+  mReadFolder.clear();
+  const QString folder = project->CreateProjectDirectoryIfNeed();
+  if (folder.isEmpty()) return;
+  Fem::FemUtilities::deleteSolutionFiles(folder);
+  // The dump of an earlier run would stand for this run's results.
+  const QString dump = QDir(folder).filePath(QStringLiteral("korvan_dump.lmps"));
+  if (QFileInfo::exists(dump) && !QFile::remove(dump)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: cannot remove the old solver file %s.\n",
+                                                 dump.toUtf8().constData());
+    return;
+  }
+  mSolverTag = "Undefined";
+  if (!mHelper->genLammpsScripts(folder)) return;
+  mSolverTag = "SolverLammps";
+  mHelper->runLammpsSolver(folder);
+}
+
+void MdSolution::exportLammpsScripts(const QString& folder) {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) return;
+  const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
+  if (target.isEmpty()) return;
+  if (!project->collect_frontend_data()) return;
+  if (mHelper->genLammpsScripts(target))
+    Viraz::MsgConsoleSingleton::Instance().Log("LAMMPS input scripts are successfully generated at %s.\n",
+                                               target.toUtf8().constData());
+  else
+    error("Error: Failed to generate LAMMPS scripts.");
+}
+
+void MdSolution::updateAfterSolve() {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project || mSolverTag != "SolverLammps") return;
+  const QString folder = getResultFilesFolder();
+  if (!mHelper->readLammpsLog(folder)) {
+    SetSolvedState(kvCAE::SOLVED_FAILED);
+    return;
+  }
+  if (mResuming) return;
+  mSolvedState = kvCAE::SOLVED_LAMMPS;
+  check_input();
+}
+
+bool MdSolution::readResultFiles(const QString& folder) {
+  const QFileInfo info(folder);
+  if (folder.isEmpty() || !info.isDir()) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: Cannot read result files from %s! \n",
+                                                 folder.toUtf8().constData());
+    return false;
+  }
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project) return false;
+  // The log and the dump are those of a LAMMPS run in that folder, whatever this solution
+  // solved last: its results are read from there from now on.
+  clearCachedSolutionData();
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  if (!hub->getCAE(project->getProjectId()))
+    hub->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
+  mReadFolder = info.absoluteFilePath();
+  mSolverTag = "SolverLammps";
+  updateAfterSolve();
+  return isSolved();
+}
+
+// --- the log table -------------------------------------------------------------------------
+
+void MdSolution::logColumns(const std::vector<std::string>& headers, Fem::FemTableDataHelper::Quantities& quantities,
+                            Fem::FemTableDataHelper::Units& units, Fem::FemTableDataHelper::Deps& deps) {
+  quantities.clear();
+  units.clear();
+  deps.clear();
+  for (const std::string& header : headers) {
+    // LAMMPS's own names for the energies of the known columns.
+    std::string name = header;
+    if (name == "PotEng") name = "E_pair";
+    Fem::FemTableDataHelper::Quantities q;
+    Fem::FemTableDataHelper::Units u;
+    Fem::FemTableDataHelper::Deps d;
+    Fem::FemTableDataHelper::translateLogHeader_Lammps({name}, q, u, d);
+    if (q.size() == 1 && u.size() == 1 && d.size() == 1) {
+      quantities.push_back(q[0]);
+      units.push_back(u[0]);
+      deps.push_back(d[0]);
+    } else if (name == "Time") {
+      quantities.push_back(static_cast<kvUnit::kvQuantity>(9));
+      units.push_back(Fem::FemTableDataHelper::unitOf(9));
+      deps.push_back(kvGph::Dependent);
+    } else {
+      // A column the table knows no quantity of still keeps its place.
+      quantities.push_back(static_cast<kvUnit::kvQuantity>(0));
+      units.push_back(static_cast<kvUnit::UnitType>(1));
+      deps.push_back(kvGph::Dependent);
+    }
+  }
+}
+
+void MdSolution::loadGphEditorData(unsigned id) {
+  std::vector<std::string> headers;
+  std::vector<std::vector<double>> rows;
+  if (!kvRst::GetResultHub().getStepLogValues(id, "LogLammps", headers, rows)) return;
+  if (headers.empty() || rows.empty()) return;
+  const auto step = std::find(headers.begin(), headers.end(), "Step");
+  if (step == headers.end()) return;
+  const std::size_t column = static_cast<std::size_t>(step - headers.begin());
+  std::swap(headers[0], headers[column]);
+  for (std::vector<double>& row : rows)
+    if (row.size() > column) std::swap(row[0], row[column]);
+  Fem::FemTableDataHelper::Quantities q;
+  Fem::FemTableDataHelper::Units u;
+  Fem::FemTableDataHelper::Deps d;
+  logColumns(headers, q, u, d);
+  kvGph::EditorCoreTable table("MdSolution", kvGph::ComputedData, q, u, d, {});
+  for (std::vector<double>& row : rows) {
+    // A row never holds more or fewer cells than the table has columns.
+    row.resize(headers.size(), 0.0);
+    table.append(row);
+  }
+  if (!mTableData) return;
+  mTableData->setTableData(table);
+  mTableLoaded = true;
+}
+
+void MdSolution::loadGphEditorDataIfNeed() {
+  if (mTableLoaded) return;
+  if (isSolved()) loadGphEditorData(getObjectId());
+  else resetGphEditorData();
+}
+
+void MdSolution::resetGphEditorData() {
+  if (mTableData) mTableData->resetTableData();
+  // An emptied table is built again on the next request.
+  mTableLoaded = false;
+}
+
+// --- results -------------------------------------------------------------------------------
+
+kvMsh::FEDisplayMesh* MdSolution::fetchResultInitialMesh() {
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (!project || !project->getMeshGroup()) return nullptr;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  if (kvMsh::FEDisplayMesh* mesh = hub.getResultInitialMesh(getObjectId())) return mesh;
+  auto* group = dynamic_cast<MdMeshGroup*>(project->getMeshGroup());
+  kvMsh::FEDisplayMesh* mesh = group ? group->getConsolidatedDisplayMesh() : nullptr;
+  if (mesh) hub.setResultInitialMesh(getObjectId(), mesh);
+  return mesh;
+}
+
+bool MdSolution::get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size,
+                                 short& components, std::pair<double, double>& range) {
+  return kvRst::GetResultHub().get_nodal_solution(getObjectId(), set, name, values, size, components, range);
+}
+
+bool MdSolution::get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size,
+                                 short& components) {
+  return kvRst::GetResultHub().get_nodal_solution(getObjectId(), set, name, values, size, components);
+}
+
+bool MdSolution::has_result_data(unsigned set, const std::string& name) {
+  return kvRst::GetResultHub().has_nodal_solution(getObjectId(), set, name);
+}
+
+void MdSolution::get_nodal_ids(unsigned** ids) { kvRst::GetResultHub().get_node_ids(getObjectId(), ids); }
+
+bool MdSolution::read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set) {
+  return kvRst::GetResultHub().read_result_from_file(getObjectId(), format, path, set, kvCAE::eAnalysisType(0));
+}
+
+bool MdSolution::readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files) {
+  return kvRst::GetResultHub().readVisualFiles(id, analysis, files);
+}
+
+// --- changes -------------------------------------------------------------------------------
+
+void MdSolution::hideVisualProperties() {
+  OutputVisual.setStatus(Obj::Property::Hidden, true);
+  VisualFileType.setStatus(Obj::Property::Hidden, true);
+}
+
+void MdSolution::announceProperties() {
+  if (get_project()) Geom::HostServices::instance().reloadProperties(*this);
+}
+
+void MdSolution::initPropertiesAfterCreation() { hideVisualProperties(); }
+
+void MdSolution::refreshProperties(bool notify) {
+  hideVisualProperties();
+  Obj::ProjectObject::refreshProperties(notify);
+}
+
+void MdSolution::on_changed(const Obj::Property* property) {
+  if (property == &OutputTimeLog || property == &OutputIterationLog || property == &OutputFrequency ||
+      property == &VisualFileType) {
+    SetSolvedState(0);
+    if (Obj::Project* project = get_project()) {
+      setDirty(true);
+      project->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    }
+  } else if (property == &OutputVisual) {
+    hideVisualProperties();
+    announceProperties();
+  }
+  Obj::ProjectObject::on_changed(property);
+}
+
+// --- storage -------------------------------------------------------------------------------
+
+void MdSolution::save(Hdf5FileWriter& writer, const std::string& path) {
+  const std::string own = prepare_own_group(writer, path, "MdSolution");
+  {
+    Hdf5GroupResource group = Obj::persist::openGroup(writer, own);
+    auto write = [&](const char* name, const auto& value) {
+      Obj::persist::writeAttributeOrThrow(*group, name, value, std::string("Unable to write MdSolution::") + name + ".");
+    };
+    auto flag = [](const Obj::PropertyBoolean& p) { return static_cast<char>(p.get_value() ? 1 : 0); };
+    write("SolvedState", static_cast<unsigned int>(mSolvedState));
+    write("OutputTimeLog", flag(OutputTimeLog));
+    write("OutputIterationLog", flag(OutputIterationLog));
+    write("OutputFrequency", OutputFrequency.get_value());
+    write("OutputVisual", flag(OutputVisual));
+    write("VisualFileType", VisualFileType.get_value());
+  }
+  Obj::ProjectObject::save(writer, own);
+  for (Obj::ProjectObject* member : get_nested_objects()) member->save(writer, own);
+}
+
+void MdSolution::resume(Hdf5FileReader& reader, const std::string& path) {
+  const Hdf5Group* group = Obj::persist::groupAt(reader, path);
+  if (!mProject || !group) return;
+  using Importer = Obj::ApplicationDPImporter;
+  Importer::resumeAttribute(group, "OutputTimeLog", OutputTimeLog, false);
+  Importer::resumeAttribute(group, "OutputIterationLog", OutputIterationLog, false);
+  Importer::resumeAttribute(group, "OutputFrequency", OutputFrequency, false);
+  Importer::resumeAttribute(group, "OutputVisual", OutputVisual, false);
+  Importer::resumeAttribute(group, "VisualFileType", VisualFileType, false);
+  std::vector<Obj::ProjectObject*> created;
+  Importer::parseDocumentObjects(reader, path, mProject, &created);
+  for (Obj::ProjectObject* member : created) {
+    member->setParent(this);
+    Member.add_value(member);
+  }
+  const unsigned stored = Importer::resumeUInt(group, "SolvedState");
+  SetSolvedState(knownState(static_cast<int>(stored)) ? static_cast<int>(stored) : 0);
+  mResuming = true;
+}
+
+void MdSolution::ExecuteAfterResume() {
+  hideVisualProperties();
+  auto* project = dynamic_cast<ProjectMd*>(get_project());
+  if (isSolved()) {
+    if (!project) {
+      mResuming = false;
+      return;
+    }
+    kvCAE::GetCaeHub()->setCAE(project->getProjectId(), new kvCAE::CAESet(project->getProjectId(), kvCAE::DOC_MD));
+    // A reopened run whose log no longer reads is a failed run, not a solved one.
+    if (!mHelper->readLammpsLog(project->getProjectFolder())) {
+      mResuming = false;
+      SetSolvedState(kvCAE::SOLVED_FAILED);
+      return;
+    }
+  }
+  for (Obj::ProjectObject* member : Member.get_values())
+    if (member) member->ExecuteAfterResume();
+  mResuming = false;
+}
+
+void MdSolution::deepCopy(const Obj::ProjectObject& other) {
+  if (&other == this) return;
+  if (const auto* source = dynamic_cast<const MdSolution*>(&other)) {
+    Member.set_values(source->Member.get_values());
+    OutputTimeLog.set_value_no_event(source->OutputTimeLog.get_value());
+    OutputIterationLog.set_value_no_event(source->OutputIterationLog.get_value());
+    OutputFrequency.set_value_no_event(source->OutputFrequency.get_value());
+    OutputVisual.set_value_no_event(source->OutputVisual.get_value());
+    VisualFileType.set_value_no_event(source->VisualFileType.get_value());
+  }
+  Obj::ProjectObject::deepCopy(other);
+}
+
+void MdSolution::save_jsonDB(Json::Value& value) {
+  value["obj_id"] = getObjectId();
+  value["class"] = "Md::MdSolution";
+  value["label"] = Label.get_value();
+}
+
+}  // namespace Md

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "CAEEnums.h"
+#include "Fem/FemTableDataHelper.h"
+#include "ProjectObject.h"
+#include "PropertyBoolean.h"
+#include "PropertyCouple.h"
+#include "PropertyInteger.h"
+#include "ResultFormat.h"
+
+namespace kvMsh {
+class FEDisplayMesh;
+}
+
+namespace Md {
+
+class MdSolutionHelper;
+
+/// The solution of a molecular-dynamics project: it checks that the project is ready, has the
+/// case collected and the LAMMPS input written, runs LAMMPS in the project folder, reads its
+/// log back and keeps the solved state (41 once a log was read) on which its result objects
+/// depend.
+///
+/// A solve goes on only while every step succeeds; a LAMMPS program that cannot be started
+/// ends it before the folder is cleaned. A run that ends with status 0 but leaves no readable
+/// log ends in state 1.
+class MdSolution : public Obj::ProjectObject {
+  KV_PROPERTY_HEADER()
+
+ public:
+  static const char* VisualFileTypeEnums[];
+
+  MdSolution();
+  ~MdSolution() override;
+
+  std::uint32_t get_memory_usage() const override { return 0; }
+  void save(Hdf5FileWriter& writer, const std::string& path) override;
+  void resume(Hdf5FileReader& reader, const std::string& path) override;
+  void on_changed(const Obj::Property* property) override;
+  const char* get_viewfeeder_name() const override { return "MdGui::ViewFeederMdSolution"; }
+  void refreshProperties(bool notify) override;
+  void initPropertiesAfterCreation() override;
+  bool always_run() const override { return false; }
+  int check_input() override;
+  void ExecuteAfterResume() override;
+  void deepCopy(const Obj::ProjectObject& other) override;
+  void save_jsonDB(Json::Value& value) override;
+  void load_jsonDB(Json::Value&) override {}
+  void onUnitsChanged(const kvUnit::UnitSystemsDS& units) override;
+  Obj::ProjectObjectExecReturn* execute() override;
+  std::vector<Obj::ProjectObject*> get_nested_objects() const override;
+
+  void solve();
+  bool checkSanity();
+  bool checkPrep7() { return checkSanity(); }
+  bool checkPostp() { return false; }
+  void prepareToSolve(kvCAE::eSolverType solver);
+  /// Writes the LAMMPS input of the project's case into the folder (empty: the project
+  /// folder) without running it.
+  void exportLammpsScripts(const QString& folder);
+  void updateAfterSolve();
+  /// Reads "<folder>/log.lammps" of a LAMMPS run in that folder (which must exist) as this
+  /// solution's results; the results are read from that folder afterwards. No folder is made
+  /// and the project folder stays where it is.
+  bool readResultFiles(const QString& folder);
+
+  int getSolvedState() const { return mSolvedState; }
+  bool isSolved() const { return mSolvedState == kvCAE::SOLVED_LAMMPS; }
+  void SetSolvedState(int state);
+  void resetSolvedState();
+  int getResultFormatBySolvedState() const;
+  QString getSolutionFolder() const;
+  /// The folder the results are read from: the project folder, or the folder of a run that
+  /// readResultFiles read.
+  QString getResultFilesFolder() const;
+  double getEndTime() const;
+  unsigned getMeshGroupId() const;
+  void clearCachedSolutionData();
+  void setResultTableDirty();
+
+  void loadGphEditorData(unsigned id);
+  void loadGphEditorDataIfNeed();
+  void resetGphEditorData();
+
+  kvMsh::FEDisplayMesh* fetchResultInitialMesh();
+  bool get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size,
+                       short& components, std::pair<double, double>& range);
+  bool get_result_data(unsigned set, const std::string& name, double** values, std::size_t& size,
+                       short& components);
+  bool has_result_data(unsigned set, const std::string& name);
+  void get_nodal_ids(unsigned** ids);
+  bool read_result_from_file(kvRst::ResultFormat format, const QString& path, unsigned set);
+  bool readVisualFiles(unsigned id, kvCAE::eAnalysisType analysis, const QList<QString>& files);
+  void get_xyz_new() {}
+  void get_postp_mesh() {}
+  void exportEntireResults(kvRst::ResultFormat, const QString&, const QString&) {}
+
+  const std::string& getSolverTag() const { return mSolverTag; }
+  void setSolverTag(const std::string& tag) { mSolverTag = tag; }
+  bool tableLoaded() const { return mTableLoaded; }
+  bool isResuming() const { return mResuming; }
+  MdSolutionHelper* getHelper() const { return mHelper; }
+
+  /// The columns of the LAMMPS log table for its headers: one quantity, unit and dependency
+  /// for every header, in their order.
+  static void logColumns(const std::vector<std::string>& headers, Fem::FemTableDataHelper::Quantities& quantities,
+                         Fem::FemTableDataHelper::Units& units, Fem::FemTableDataHelper::Deps& deps);
+
+  Obj::PropertyCoupleArray Member;
+  Obj::PropertyBoolean OutputTimeLog;
+  Obj::PropertyBoolean OutputIterationLog;
+  Obj::PropertyInteger OutputFrequency;
+  Obj::PropertyBoolean OutputVisual;
+  Obj::PropertyEnumType VisualFileType;
+
+ private:
+  void hideVisualProperties();
+  void announceProperties();
+
+  int mSolvedState = 0;
+  std::string mSolverTag;
+  bool mTableLoaded = false;
+  bool mResuming = false;
+  QString mReadFolder;
+  MdSolutionHelper* mHelper = nullptr;
+};
+
+}  // namespace Md

@@ -1,0 +1,213 @@
+#include "MdSolutionHelper.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <sstream>
+#include <utility>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "Application.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemProgramRun.h"
+#include "Fem/MdSolution.h"
+#include "Fem/ProjectMd.h"
+#include "PreferenceManager.h"
+
+namespace Md {
+
+namespace {
+
+const char* const kScript = "lammps_korvan.in";
+const char* const kLog = "log.lammps";
+
+}  // namespace
+
+MdSolutionHelper::~MdSolutionHelper() {
+  if (mOwner) kvRst::GetResultHub().removeByObjId(getId());
+}
+
+std::string MdSolutionHelper::addQuotationMarks(const QString& text) {
+  if (text.isEmpty()) return {};
+  return "'" + text.toStdString() + "'";
+}
+
+std::string MdSolutionHelper::myreplace(std::string& text, const std::string& pattern, const std::string& replacement) {
+  const std::size_t at = text.find(pattern);
+  if (at != std::string::npos) text.replace(at, pattern.size(), replacement);
+  return text;
+}
+
+bool MdSolutionHelper::genLammpsScripts(const QString& folder) {
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  mFolder = folder.toStdString();
+  if (folder.isEmpty()) return false;
+  if (!QDir().mkpath(folder)) {
+    console.Error("Error: Cannot save project files to %s! Please save to another location by first.\n",
+                  folder.toUtf8().constData());
+    return false;
+  }
+  ProjectMd* project = getProject();
+  if (!project) return false;
+  kvCAE::CCaeHub* hub = kvCAE::GetCaeHub();
+  if (!hub->getCAE(project->getProjectId())) {
+    console.Error("Error: the study has no collected case to write.\n");
+    return false;
+  }
+  hub->setActiveDocument(project->getProjectId(), project->getProjectName(), "Lammps");
+  // The input counts only when the writer completed it.
+  try {
+    const kvCAE::CaeStatus status = hub->writeLammpsScript(mFolder);
+    if (!status) {
+      console.Error("Error: cannot write the LAMMPS input in %s: %s\n", folder.toUtf8().constData(),
+                    status.message.c_str());
+      return false;
+    }
+  } catch (const std::exception& e) {
+    console.Error("Error: cannot write the LAMMPS input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  } catch (const Viraz::ExceptionHandler& e) {
+    console.Error("Error: cannot write the LAMMPS input in %s: %s\n", folder.toUtf8().constData(), e.what());
+    return false;
+  }
+  return true;
+}
+
+QString MdSolutionHelper::lammpsProgram() {
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (!prefs) return {};
+  QString program = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE).trimmed();
+  if (program.isEmpty() || program == QLatin1String("Undefined")) return {};
+  if (!program.contains(QLatin1Char('/'))) program = QStandardPaths::findExecutable(program);
+  if (program.isEmpty()) return {};
+  program = QFileInfo(program).absoluteFilePath();
+  return Fem::isExecutableFile(program.toStdString()) ? program : QString();
+}
+
+std::vector<std::string> MdSolutionHelper::lammpsArguments(const QString& folder, int threads, bool openMp) {
+  const QDir dir(folder);
+  std::vector<std::string> args = {"-in",     dir.filePath(kScript).toStdString(),
+                                   "-log",    dir.filePath(kLog).toStdString(),
+                                   "-nocite", "-echo",
+                                   "both"};
+  if (openMp) {
+    for (const std::string& a : {std::string("-pk"), std::string("omp"), std::to_string(threads), std::string("-sf"),
+                                 std::string("omp")})
+      args.push_back(a);
+  }
+  return args;
+}
+
+std::vector<std::string> MdSolutionHelper::installedPackages(const std::string& helpText) {
+  std::vector<std::string> packages;
+  std::istringstream in(helpText);
+  std::string line;
+  bool inList = false, seenWord = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!inList) {
+      inList = line.rfind("Installed packages:", 0) == 0;
+      continue;
+    }
+    std::istringstream words(line);
+    std::string word;
+    bool any = false;
+    while (words >> word) {
+      packages.push_back(word);
+      any = true;
+    }
+    // The list ends at the first blank line after its words.
+    if (!any && seenWord) break;
+    seenWord = seenWord || any;
+  }
+  return packages;
+}
+
+bool MdSolutionHelper::hasOpenMpPackage(const QString& program) {
+  // One question per program and modification time: a rebuilt LAMMPS is asked again.
+  static std::map<std::pair<std::string, long long>, bool> known;
+  struct stat st;
+  const QByteArray name = QFile::encodeName(program);
+  if (program.isEmpty() || ::stat(name.constData(), &st) != 0) return false;
+  const auto key = std::make_pair(program.toStdString(), static_cast<long long>(st.st_mtim.tv_sec));
+  if (auto it = known.find(key); it != known.end()) return it->second;
+
+  QProcess probe;
+  QProcessEnvironment env;
+  for (const std::string& e : Fem::FemModelHelperBase::solverEnvironment({}, 1)) {
+    const std::size_t at = e.find('=');
+    if (at != std::string::npos)
+      env.insert(QString::fromStdString(e.substr(0, at)), QString::fromStdString(e.substr(at + 1)));
+  }
+  probe.setProcessEnvironment(env);
+  probe.setProcessChannelMode(QProcess::MergedChannels);
+  probe.setWorkingDirectory(QDir::tempPath());
+  probe.start(program, {QStringLiteral("-h")});
+  bool found = false;
+  if (probe.waitForStarted(10000)) {
+    probe.closeWriteChannel();
+    if (!probe.waitForFinished(20000)) {
+      probe.kill();
+      probe.waitForFinished(2000);
+    }
+    for (const std::string& p : installedPackages(probe.readAll().toStdString()))
+      found = found || p == "OPENMP" || p == "USER-OMP";
+  }
+  known[key] = found;
+  return found;
+}
+
+bool MdSolutionHelper::runLammpsSolver(const QString& folder) {
+  auto* solution = dynamic_cast<MdSolution*>(mOwner);
+  if (!solution) return false;
+  solution->setSolverTag("SolverLammps");
+  Viraz::PreferenceManager* prefs = Obj::Application::getPrefMgr();
+  if (!prefs) return false;
+  auto& console = Viraz::MsgConsoleSingleton::Instance();
+  const QString stored = prefs->getString(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE);
+  const QString script = QDir(folder).filePath(kScript);
+  console.Message("Run %s to solve the script %s\n", stored.toUtf8().constData(), script.toUtf8().constData());
+  const QString program = lammpsProgram();
+  if (program.isEmpty() || !QFileInfo(script).isFile()) {
+    console.Error("Error: invalid executable (%s) or script (%s)\n", stored.toUtf8().constData(),
+                  script.toUtf8().constData());
+    return false;
+  }
+  const int threads = Fem::FemModelHelperBase::solverThreads();
+  Fem::FemModelHelperBase::RunSpec spec;
+  spec.type = kvCAE::SOLVER_LAMMPS;
+  spec.program = program;
+  spec.arguments = lammpsArguments(folder, threads, hasOpenMpPackage(program));
+  spec.threads = threads;
+  // The run stands or falls by LAMMPS's exit; a missing log is found when it is read.
+  Fem::FemModelHelperBase runner(mOwner);
+  if (!runner.runProgram(spec, folder)) return false;
+  if (solution->get_project()) solution->updateAfterSolve();
+  return true;
+}
+
+bool MdSolutionHelper::readLammpsLog(const QString& folder) {
+  const QString path = QDir(folder).filePath(kLog);
+  ProjectMd* project = getProject();
+  if (!project) return false;
+  kvCAE::CAESet* caseSet = kvCAE::GetCaeHub()->getCAE(project->getProjectId());
+  if (!caseSet) return false;
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  hub.createResultObjectIfNeed(getId(), kvRst::RESULT_OBJECT_SOLUTION);
+  if (!QFileInfo(path).isFile() || !hub.read_log_file(kvRst::LOG_LAMMPS, getId(), caseSet, path)) {
+    Viraz::MsgConsoleSingleton::Instance().Error("Error: failed to read log file: %s.\n", path.toUtf8().constData());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Md

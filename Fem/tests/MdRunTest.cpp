@@ -1,0 +1,990 @@
+// The molecular-dynamics solution and its LAMMPS run, the case collection and the MD mesh
+// group's mesher run. Runs go through a stand-in run service that records what LAMMPS would
+// be given, or through Debian's lmp itself; the mesher runs are the built kvMesher's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Fem/AppFemModel.h"
+#include "CAESet.h"
+#include "CAESystem.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "EditorCoreData.h"
+#include "EditorCoreTable.h"
+#include "Fem/FemProgramRun.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/MdBodyConditions.h"
+#include "Fem/MdEnsemble.h"
+#include "Fem/MdGravityPour.h"
+#include "Fem/MdInitialDisplacement.h"
+#include "Fem/MdGeometryGroup.h"
+#include "Fem/MdMeshGroup.h"
+#include "Fem/MdMeshGroupHelper.h"
+#include "Fem/MdMeshSettings.h"
+#include "MeshHypSettings.h"
+#include "Fem/MdSolution.h"
+#include "Fem/MdSolutionHelper.h"
+#include "Fem/MdStudy.h"
+#include "Fem/MdStudySettings.h"
+#include "Fem/ProjectMaterial.h"
+#include "Fem/ProjectMd.h"
+#include "Geom/ShapeBox.h"
+#include "Geom/ShapeCylinder.h"
+#include "MaterialHub.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+#include "FemProjectSupport.h"
+#include "ShapeFeatureSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A run service that records the request and answers as a LAMMPS that ended with status 0;
+/// with `log` it leaves that text as the run's log.
+class RecordingRun : public Geom::HostServices {
+ public:
+  Geom::SolverRunResult runSolver(const Geom::SolverRunRequest& request) override {
+    requests.push_back(request);
+    if (!log.empty()) femtest::writeText(request.workDir + "/log.lammps", log);
+    Geom::SolverRunResult result;
+    result.started = true;
+    result.exited = true;
+    result.exitCode = exitCode;
+    return result;
+  }
+  std::vector<Geom::SolverRunRequest> requests;
+  std::string log;
+  int exitCode = 0;
+};
+
+/// The thermo table LAMMPS writes for `thermo_style custom step temp pe ke etotal press vol`.
+const char* const kLog =
+    "LAMMPS (29 Sep 2021 - Update 2)\n"
+    "Step Temp PotEng KinEng TotEng Press Volume \n"
+    "       0            3   -6.7733681    4.4910000   -2.2823681   -3.7027542    592.27671 \n"
+    "      10    1.6758903   -4.7955425    2.5087600   -2.2867825     5.670064    592.27671 \n"
+    "Loop time of 0.01 on 1 procs for 10 steps with 500 atoms\n";
+
+std::string lineOf(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) return l;
+  return {};
+}
+
+std::string envValue(const std::vector<std::string>& env, const std::string& name) {
+  std::string value = "(unset)";
+  int count = 0;
+  for (const std::string& e : env)
+    if (e.rfind(name + "=", 0) == 0) value = e.substr(name.size() + 1), ++count;
+  return count > 1 ? "(twice)" : value;
+}
+
+class MdRunTest : public shapetest::ShapeTest {
+ protected:
+  void SetUp() override {
+    femstand::ensureFemModel();
+    shapetest::ShapeTest::SetUp();
+    prefs = Obj::Application::getPrefMgr();
+    ASSERT_NE(prefs, nullptr);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QStringLiteral("/usr/bin/lmp"));
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, true);
+    // The application file names the folder that holds the project folders; a blank in it
+    // reaches LAMMPS as one argument.
+    root = femtest::freshFolder("md-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(root + "/md run");
+    Obj::Application::_pcSingleton->setApplicationFile((root + "/md run/case.kvz").c_str());
+    kvMat::MaterialHub::initialize(0);
+    library = newProject<Fem::ProjectMaterial>("Materials");
+    auto* material = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Argon"));
+    material->getMyMaterial()->addMatProperty(
+        static_cast<kvMat::MatPropertyType>(501),
+        new kvMat::MyMaterialProperty(static_cast<kvMat::MatPropertyType>(501), "Density", kvMat::Float));
+    materialId = material->getObjectId();
+
+    md = newProject<Md::ProjectMd>("MD");
+    geometry = dynamic_cast<Md::MdGeometryGroup*>(md->add_object("Md::MdGeometryGroup", "Geometry"));
+    study = dynamic_cast<Md::MdStudy*>(md->add_object("Md::MdStudy", "Study"));
+    settings = dynamic_cast<Md::MdStudySettings*>(md->add_object("Md::MdStudySettings", "Study Settings"));
+    solution = dynamic_cast<Md::MdSolution*>(md->add_object("Md::MdSolution", "Solution"));
+    ASSERT_TRUE(geometry && study && settings && solution);
+    study->setSettings(settings);
+    md->setKeyObjects(geometry, nullptr, nullptr, study, solution);
+  }
+
+  void TearDown() override {
+    Geom::HostServices::uninstall(&run);
+    Fem::setProgramRunner(nullptr);
+    shapetest::ShapeTest::TearDown();
+  }
+
+  /// A box part of an fcc lattice in lattice units: 5 x 5 x 5 cells hold 500 atoms.
+  Geom::ShapeBox* addLatticeBox(double cells, const char* label = "Argon block", bool atoms = true) {
+    auto* box = dynamic_cast<Geom::ShapeBox*>(md->add_object("Geom::ShapeBox", label));
+    box->Length.set_value(Viraz::Vector3<double>(cells, cells, cells));
+    box->Material.set_valueId_no_event(materialId);
+    box->LatticeStyle.set_value(2L);  // fcc
+    box->LatticeScale.set_value(0.8442);
+    box->UnitsValue.set_value(1L);  // lattice
+    box->SimulationBox.set_value(true);
+    box->CreateParticles.set_value(atoms);
+    box->Mass.set_value(1.0);
+    geometry->addObject(box);
+    return box;
+  }
+
+  /// An LJ liquid: lj/cut 2.5 with epsilon and sigma 1, one step of `time` reduced units.
+  void ljSettings(double time) {
+    md->Units.set_value(0L);
+    settings->PairStyle.set_value(12L);  // "Lennard-Jones"
+    settings->CutOff.set_value(2.5);
+    settings->PotentialDepth.set_value(1.0);
+    settings->ZeroCrossingDistance.set_value(1.0);
+    ASSERT_TRUE(settings->setCurrentEndTime(time));
+  }
+
+  QString projectFolder() const { return md->getProjectFolder(); }
+
+  template <class T>
+  T* addCondition(const char* cls, const char* label) {
+    auto* condition = dynamic_cast<T*>(md->add_object(cls, label));
+    EXPECT_NE(condition, nullptr) << cls;
+    if (condition) study->addMember(condition);
+    return condition;
+  }
+
+  /// Microcanonical integration of every atom.
+  void addNve() {
+    auto* nve = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "NVE");
+    nve->EnsembleType.set_value(3L);
+    nve->EnableTemperature.set_value(false);
+  }
+
+  /// One step of `time` in `substeps` equal time steps.
+  void fixedSteps(double time, long substeps) {
+    ASSERT_TRUE(settings->setCurrentEndTime(time));
+    settings->AutoTimeStepping.set_value(2L);  // "Off"
+    settings->DefinedBy.set_value(0L);         // "Substeps"
+    settings->NumberOfSubsteps.set_value(substeps);
+  }
+
+  Viraz::PreferenceManager* prefs = nullptr;
+  std::string root;
+  Fem::ProjectMaterial* library = nullptr;
+  unsigned materialId = 0;
+  Md::ProjectMd* md = nullptr;
+  Md::MdGeometryGroup* geometry = nullptr;
+  Md::MdStudy* study = nullptr;
+  Md::MdStudySettings* settings = nullptr;
+  Md::MdSolution* solution = nullptr;
+  RecordingRun run;
+};
+
+/// The atoms of the first or the last frame of a LAMMPS dump: id to (x, y, z).
+std::map<long, std::array<double, 3>> dumpFrame(const std::string& path, bool last) {
+  std::ifstream in(path);
+  std::map<long, std::array<double, 3>> atoms;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("ITEM: ATOMS", 0) != 0) continue;
+    if (!atoms.empty() && !last) break;
+    std::istringstream header(line.substr(11));
+    std::vector<std::string> columns{std::istream_iterator<std::string>(header), {}};
+    const auto at = [&](const char* name) {
+      return std::size_t(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    const std::size_t id = at("id"), x = at("x"), y = at("y"), z = at("z");
+    atoms.clear();
+    std::streampos mark = in.tellg();
+    while (std::getline(in, line) && line.rfind("ITEM:", 0) != 0) {
+      std::istringstream row(line);
+      std::vector<double> v{std::istream_iterator<double>(row), {}};
+      if (v.size() == columns.size()) atoms[long(v[id])] = {v[x], v[y], v[z]};
+      mark = in.tellg();
+    }
+    in.clear();
+    in.seekg(mark);
+  }
+  return atoms;
+}
+
+/// A program that answers "-h" as a LAMMPS build with or without the OPENMP package.
+std::string fakeLammps(const std::string& folder, bool openMp) {
+  const std::string path = folder + (openMp ? "/lmp-omp" : "/lmp-plain");
+  femtest::writeText(path, std::string("#!/bin/sh\n"
+                                       "cat <<'EOF'\n"
+                                       "Large-scale Atomic/Molecular Massively Parallel Simulator\n\n"
+                                       "Installed packages:\n\n"
+                                       "ASPHERE BODY CLASS2 KSPACE MANYBODY") +
+                                       (openMp ? " OPENMP" : "") +
+                                       " MOLECULE\nRIGID\n\nList of individual style options included\n"
+                                       "OPENMP-like words after the list do not count\nEOF\n");
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(MdRunTest, LammpsGetsItsArgumentsFolderAndThreadsAsTheBuildAllows) {
+  const std::string folder = projectFolder().toStdString();
+  fs::create_directories(folder);
+  femtest::writeText(folder + "/lammps_korvan.in", "# deck\n");
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  Geom::HostServices::install(&run);
+  const std::string hardware = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+  struct Case {
+    bool openMp;
+    bool maxThreads;
+    int numThreads;
+    const char* threads;
+    bool writesLog;
+    int solvedState;
+  };
+  const Case cases[] = {
+      {true, false, 10, "10", true, 41},
+      {true, true, 3, "", true, 41},
+      // A build without OpenMP gets no "-sf omp", which it would stop at.
+      {false, false, 4, "4", true, 41},
+      // Status 0 but no log: the run is reported solved, its log is not, state 1.
+      {false, false, 2, "2", false, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string program = fakeLammps(root, c.openMp);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(program));
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, c.maxThreads);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, c.numThreads);
+    fs::remove(folder + "/log.lammps");
+    run.requests.clear();
+    run.log = c.writesLog ? kLog : "";
+    femtest::ConsoleCapture console;
+    solution->getHelper()->runLammpsSolver(projectFolder());
+    ASSERT_EQ(run.requests.size(), 1u);
+    const Geom::SolverRunRequest& r = run.requests.front();
+    const std::string n = c.maxThreads ? hardware : c.threads;
+    std::vector<std::string> expected = {"-in",     folder + "/lammps_korvan.in", "-log", folder + "/log.lammps",
+                                         "-nocite", "-echo",                      "both"};
+    if (c.openMp) expected.insert(expected.end(), {"-pk", "omp", n, "-sf", "omp"});
+    EXPECT_EQ(r.program, program);
+    EXPECT_EQ(r.arguments, expected) << program;
+    EXPECT_EQ(r.workDir, folder);
+    EXPECT_EQ(r.dialogType, kvCAE::SOLVER_LAMMPS);
+    EXPECT_EQ(envValue(r.environment, "OMP_NUM_THREADS"), n);
+    EXPECT_EQ(envValue(r.environment, "LD_PRELOAD"), "(unset)");
+    EXPECT_EQ(solution->getSolverTag(), "SolverLammps");
+    EXPECT_EQ(solution->getSolvedState(), c.solvedState);
+    EXPECT_FALSE(lineOf(console.logs, "Solved successfully.").empty());
+    EXPECT_EQ(lineOf(console.errors, "failed to read log file").empty(), c.writesLog);
+    EXPECT_EQ(solution->getObjectState(), c.writesLog ? Interface::Valid : Interface::Error);
+  }
+}
+
+TEST_F(MdRunTest, InstalledPackagesComeFromTheirListOnly) {
+  using Helper = Md::MdSolutionHelper;
+  struct Case {
+    const char* help;
+    std::vector<std::string> packages;
+  };
+  const Case cases[] = {
+      {"Installed packages:\n\nKSPACE OPENMP\nRIGID\n\nList of styles: OPENMP\n", {"KSPACE", "OPENMP", "RIGID"}},
+      {"no list here OPENMP\n", {}},
+      {"Installed packages:\r\n\r\nUSER-OMP\r\n\r\n", {"USER-OMP"}},
+      {"Installed packages:\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Helper::installedPackages(c.help), c.packages) << c.help;
+  EXPECT_TRUE(Helper::hasOpenMpPackage(QString::fromStdString(fakeLammps(root, true))));
+  EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(fakeLammps(root, false))));
+  // Debian's LAMMPS is built without it.
+  if (QFileInfo::exists("/usr/bin/lmp")) {
+    EXPECT_FALSE(Helper::hasOpenMpPackage("/usr/bin/lmp"));
+  }
+  EXPECT_FALSE(Helper::hasOpenMpPackage(QString::fromStdString(root + "/no-such-lmp")));
+}
+
+TEST_F(MdRunTest, LogTableHasAColumnForEveryHeaderWithStepFirst) {
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  const unsigned id = solution->getObjectId();
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  // Each column's value found under the quantity of its header: a header the table did not
+  // know would shift every column after it.
+  const std::map<int, double> byQuantity = {{277, 20}, {8, 3}, {3004, -6.77}, {3007, 4.49}, {3006, -2.28},
+                                            {13, -3.70}, {138, 592.3}};
+  struct Case {
+    const char* header;
+    const char* row;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"Step Temp PotEng KinEng TotEng Press Volume", "20 3 -6.77 4.49 -2.28 -3.70 592.3", true},
+      {"Temp PotEng KinEng Step Press", "3 -6.77 4.49 20 -3.70", true},
+      {"PotEng Volume Step", "-6.77 592.3 20", true},
+      // Without a "Step" column the log does not read and the table stays as it was.
+      {"Temp Press", "3 -3.70", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string folder = root + "/log";
+    fs::create_directories(folder);
+    femtest::writeText(folder + "/log.lammps", std::string("LAMMPS (29 Sep 2021)\n") + c.header + "\n" + c.row +
+                                                   "\nLoop time of 0.01 on 1 procs for 10 steps with 500 atoms\n");
+    hub.clear(id);
+    solution->resetGphEditorData();
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(solution->getHelper()->readLammpsLog(QString::fromStdString(folder)), c.reads);
+    solution->loadGphEditorData(id);
+    EXPECT_EQ(solution->tableLoaded(), c.reads);
+    if (!c.reads) {
+      EXPECT_TRUE(console.anyErrorContains("Error: failed to read log file: "));
+      continue;
+    }
+    const kvGph::EditorCoreTable* table = solution->getCoreTableData()->getTable();
+    ASSERT_NE(table, nullptr);
+    std::istringstream words(c.header);
+    const int columns = static_cast<int>(std::distance(std::istream_iterator<std::string>(words), {}));
+    ASSERT_EQ(table->columnCount(), columns);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(int(table->getQuantityByColumn(0)), 277);
+    for (int column = 0; column < columns; ++column) {
+      const int quantity = int(table->getQuantityByColumn(unsigned(column)));
+      ASSERT_EQ(byQuantity.count(quantity), 1u) << "column " << column << " quantity " << quantity;
+      EXPECT_DOUBLE_EQ(table->getDblValByRowColumn(0, column), byQuantity.at(quantity)) << "column " << column;
+    }
+  }
+}
+
+TEST_F(MdRunTest, AnLjLatticeSolvedByLammpsReadsItsLogAndDump) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(5.0);
+  ljSettings(0.05);
+  md->check_input();
+  ASSERT_EQ(geometry->getObjectState(), Interface::Valid);
+  ASSERT_EQ(study->getObjectState(), Interface::Valid);
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS) << (console.errors.empty() ? "" : console.errors.front());
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  const QString folder = projectFolder();
+  EXPECT_TRUE(folder.contains(" "));
+  const std::string input = femtest::fileText((folder + "/lammps_korvan.in").toStdString());
+  EXPECT_NE(input.find("lattice     fcc 0.8442"), std::string::npos) << input;
+  const std::string log = femtest::fileText((folder + "/log.lammps").toStdString());
+  EXPECT_NE(log.find("Created 500 atoms"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+
+  // The log table, then the atoms of the dump.
+  solution->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(solution->tableLoaded());
+  EXPECT_GE(solution->getCoreTableData()->getTable()->rowCount(), 2);
+  const std::string dump = femtest::fileText((folder + "/korvan_dump.lmps").toStdString());
+  EXPECT_NE(dump.find("ITEM: NUMBER OF ATOMS\n500\n"), std::string::npos) << dump.substr(0, 300);
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::ResultFormat(36), folder + "/korvan_dump.lmps", 0));
+  std::vector<std::string> names;
+  kvRst::GetResultHub().get_result_names(solution->getObjectId(), names);
+  ASSERT_FALSE(names.empty());
+  double* values = nullptr;
+  std::size_t count = 0;
+  short components = 0;
+  ASSERT_TRUE(solution->get_result_data(0, names.front(), &values, count, components));
+  EXPECT_EQ(count / std::max<short>(components, 1), 500u) << names.front();
+}
+
+TEST_F(MdRunTest, RefusedInputsStopBeforeAnyRunWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no LAMMPS program", [&] { prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QStringLiteral("Undefined")); },
+       "invalid executable (Undefined)"},
+      {"a part without material", [&] { addLatticeBox(2.0)->Material.set_valueId_no_event(987654); },
+       "Cannot allocate material object (ID=987654)"},
+      {"a cylinder off the axes",
+       [&] {
+         auto* c = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Tube"));
+         c->Material.set_valueId_no_event(materialId);
+         c->Normal.set_value(Viraz::Vector3<double>(0, 0.6, 0.8));
+         geometry->addObject(c);
+       },
+       "No normal direct for the cylinder shape Tube."},
+      {"a body temperature, which has no LAMMPS command",
+       [&] { addCondition<Md::MdBodyTemperature>("Md::MdBodyTemperature", "Warm"); }, "\"Warm\" cannot be written for LAMMPS"},
+      {"gravity in reduced units", [&] { addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Fall"); },
+       "\"Fall\" has no value"},
+      {"an NVT ensemble without temperature",
+       [&] { addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath")->EnableTemperature.set_value(false); },
+       "Error: Study object is not fully defined. Solve abort!"},
+      // The writer's own refusal: the part's atoms would be missing from the run.
+      {"a lattice without a scale", [&] { addLatticeBox(2.0, "Flat")->LatticeScale.set_value(0.0); },
+       "a part's region, lattice or units cannot be written for LAMMPS"},
+      {"a shape LAMMPS has no region for",
+       [&] {
+         auto* t = md->add_object("Geom::ShapeTorus", "Ring");
+         dynamic_cast<Geom::ShapeFeature*>(t)->Material.set_valueId_no_event(materialId);
+         geometry->addObject(t);
+       },
+       "Unsupport shape Ring for the MD analysis."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Geom::HostServices::install(&run);
+    prefs->set(Viraz::KV_SETTING::KV_SOLVER_LAMMPS_FILE, QString::fromStdString(fakeLammps(root, false)));
+    addLatticeBox(5.0);
+    ljSettings(0.05);
+    c.arrange();
+    run.requests.clear();
+    femtest::ConsoleCapture console;
+    md->check_input();
+    solution->solve();
+    EXPECT_TRUE(run.requests.empty());
+    EXPECT_NE(solution->getSolvedState(), kvCAE::SOLVED_LAMMPS);
+    EXPECT_TRUE(console.anyErrorContains(c.message)) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_FALSE(console.errors.empty());
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + "/lammps_korvan.in"));
+  }
+}
+
+TEST_F(MdRunTest, SolutionStoresItsControlsAndRereadsItsLogOnReopening) {
+  solution->OutputTimeLog.set_value(true);
+  solution->OutputFrequency.set_value(7L);
+  solution->VisualFileType.set_value(3L);
+  const std::string folder = projectFolder().toStdString();
+  fs::create_directories(folder);
+  femtest::writeText(folder + "/log.lammps", kLog);
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD));
+  solution->setSolverTag("SolverLammps");
+  solution->updateAfterSolve();
+  ASSERT_EQ(solution->getSolvedState(), 41);
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)}).c_str();
+  // The solution's own attributes with their HDF5 types.
+  const std::size_t at = dump.find("\"Md::MdSolution\"");
+  ASSERT_NE(at, std::string::npos) << dump.substr(0, 2000);
+  const std::size_t end = dump.find("GROUP", at);
+  const std::string own = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  struct Attribute {
+    const char* name;
+    const char* type;
+  };
+  for (const Attribute& a : {Attribute{"SolvedState", "H5T_STD_U32LE"}, Attribute{"OutputTimeLog", "H5T_STD_I8LE"},
+                             Attribute{"OutputIterationLog", "H5T_STD_I8LE"}, Attribute{"OutputFrequency", "H5T_STD_I64LE"},
+                             Attribute{"OutputVisual", "H5T_STD_I8LE"}, Attribute{"VisualFileType", "H5T_STD_I64LE"}}) {
+    const std::size_t found = own.find(std::string("ATTRIBUTE \"") + a.name + "\"");
+    ASSERT_NE(found, std::string::npos) << a.name << "\n" << own;
+    EXPECT_NE(own.substr(found, 120).find(a.type), std::string::npos) << a.name << "\n" << own.substr(found, 200);
+  }
+
+  struct Case {
+    bool keepLog;
+    int state;
+  };
+  for (const Case& c : {Case{true, 41}, Case{false, 1}}) {
+    if (!c.keepLog) fs::remove(folder + "/log.lammps");
+    ASSERT_TRUE(reopen(file));
+    auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+    auto* reopened = dynamic_cast<Md::MdSolution*>(project->getSolution());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->OutputTimeLog.get_value());
+    EXPECT_EQ(reopened->OutputFrequency.get_value(), 7);
+    EXPECT_EQ(reopened->VisualFileType.get_value(), 3);
+    EXPECT_EQ(reopened->getSolvedState(), c.state) << c.keepLog;
+    // A failed re-read leaves a solution that takes new states again.
+    EXPECT_FALSE(reopened->isResuming());
+    reopened->SetSolvedState(0);
+    EXPECT_EQ(reopened->getSolvedState(), 0);
+  }
+}
+
+TEST_F(MdRunTest, ReadingAFinishedRunCreatesAndMovesNothing) {
+  const QString before = md->getProjectFolder();
+  femtest::ConsoleCapture console;
+  const std::string missing = root + "/not there";
+  EXPECT_FALSE(solution->readResultFiles(QString::fromStdString(missing)));
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(console.anyErrorContains("Cannot read result files from"));
+  const std::string other = root + "/other run";
+  fs::create_directories(other);
+  femtest::writeText(other + "/log.lammps", kLog);
+  EXPECT_TRUE(solution->readResultFiles(QString::fromStdString(other)));
+  EXPECT_EQ(solution->getSolvedState(), 41);
+  EXPECT_EQ(md->getProjectFolder(), before);
+  EXPECT_EQ(solution->getResultFilesFolder(), QString::fromStdString(other));
+}
+
+TEST_F(MdRunTest, OutputControlsOtherThanVisualDataMakeTheRunObsolete) {
+  struct Case {
+    std::function<void()> change;
+    int state;
+  };
+  const Case cases[] = {
+      {[&] { solution->OutputTimeLog.set_value(true); }, 0},
+      {[&] { solution->OutputIterationLog.set_value(true); }, 0},
+      {[&] { solution->OutputFrequency.set_value(5L); }, 0},
+      {[&] { solution->VisualFileType.set_value(2L); }, 0},
+      {[&] { solution->OutputVisual.set_value(true); }, 41},
+  };
+  for (const Case& c : cases) {
+    solution->SetSolvedState(41);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), c.state);
+  }
+  EXPECT_TRUE(solution->OutputVisual.testStatus(Obj::Property::Hidden));
+  EXPECT_TRUE(solution->VisualFileType.testStatus(Obj::Property::Hidden));
+}
+
+TEST_F(MdRunTest, CaseCollectionFillsPartRegionsFromTheirShapes) {
+  auto* box = dynamic_cast<Geom::ShapeBox*>(md->add_object("Geom::ShapeBox", "Block"));
+  box->Length.set_value(Viraz::Vector3<double>(10, 20, 30));
+  box->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(1, 2, 3), Viraz::SpaceRotation()));
+  auto* cylinder = dynamic_cast<Geom::ShapeCylinder*>(md->add_object("Geom::ShapeCylinder", "Rod"));
+  cylinder->Normal.set_value(Viraz::Vector3<double>(0, 0, 1));
+  cylinder->Radius.set_value(5.0);
+  cylinder->Height.set_value(30.0);
+  auto* hidden = dynamic_cast<Geom::ShapeBox*>(md->add_object("Geom::ShapeBox", "Suppressed"));
+  for (Geom::ShapeFeature* part : std::initializer_list<Geom::ShapeFeature*>{box, cylinder, hidden}) {
+    part->Material.set_valueId_no_event(materialId);
+    part->Mass.set_value(2.5);
+    geometry->addObject(part);
+  }
+  hidden->Suppressed.set_value(true);
+  ljSettings(0.05);
+  struct Case {
+    long atomStyle;  // "Atom Style" index
+    bool massSet;
+  };
+  for (const Case& c : {Case{2, true}, Case{13, false}}) {  // "Atomic", "Peridynamics"
+    md->AtomStyle.set_value(c.atomStyle);
+    ASSERT_TRUE(md->collect_frontend_data());
+    kvCAE::CAESet* set = kvCAE::GetCaeHub()->getCAE(md->getProjectId());
+    ASSERT_NE(set, nullptr);
+    kvCAE::CAEDC* block = set->dcSet->getDcById(box->getObjectId());
+    kvCAE::CAEDC* rod = set->dcSet->getDcById(cylinder->getObjectId());
+    ASSERT_TRUE(block && rod);
+    EXPECT_EQ(set->dcSet->getDcById(hidden->getObjectId()), nullptr);
+    EXPECT_EQ(block->regionStyle, 1u);
+    EXPECT_EQ(block->regionValues, (std::vector<double>{1, 11, 2, 22, 3, 33}));
+    EXPECT_EQ(rod->regionStyle, 4u);
+    EXPECT_EQ(rod->cylinderAxis, "z");
+    EXPECT_EQ(rod->regionValues, (std::vector<double>{0, 0, 5, 0, 30}));
+    EXPECT_EQ(kvUnit::isInvalidValue(block->particleMass), !c.massSet);
+    if (c.massSet) {
+      EXPECT_EQ(block->particleMass, 2.5);
+    }
+    // The model's length unit reaches the writer, which puts box-unit regions into LAMMPS's.
+    EXPECT_GT(set->meshPart->lengthScale, 0.0);
+    EXPECT_EQ(set->solvePart->computeId, solution->getObjectId());
+    EXPECT_EQ(set->resultPart->computeId, solution->getObjectId());
+  }
+}
+
+TEST_F(MdRunTest, CollectionWithoutOneMaterialLibraryFailsAtTheDomainStep) {
+  addLatticeBox(2.0);
+  ljSettings(0.05);
+  auto* earlier = new kvCAE::CAESet(md->getProjectId(), kvCAE::DOC_MD);
+  kvCAE::GetCaeHub()->setCAE(md->getProjectId(), earlier);
+  struct Case {
+    int libraries;
+  };
+  for (const Case& c : {Case{0}, Case{2}}) {
+    for (Obj::Project* p : Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL))
+      Obj::Application::_pcSingleton->close_project(p->get_name());
+    for (int i = 0; i < c.libraries; ++i) newProject<Fem::ProjectMaterial>(i ? "More" : "Materials");
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(md->collect_frontend_data());
+    ASSERT_EQ(console.errors.size(), 1u) << c.libraries;
+    EXPECT_EQ(console.errors.front(), "Error: Failed to collect the domain data from GUI.\n");
+    // The case of an earlier collection stays.
+    EXPECT_EQ(kvCAE::GetCaeHub()->getCAE(md->getProjectId()), earlier);
+  }
+}
+
+namespace {
+
+/// The MD mesh group as the project's mesh-group key object, its mesher the built kvMesher.
+Md::MdMeshGroup* addMeshGroup(Md::ProjectMd* md) {
+  auto* group = dynamic_cast<Md::MdMeshGroup*>(md->add_object("Md::MdMeshGroup", "Mesh"));
+  md->setKeyObject(Obj::KvObjectGroupType(1), group);
+  group->getHelper()->setProgramDirectory(QStringLiteral(KORVAN_PROGRAM_DIR));
+  return group;
+}
+
+}  // namespace
+
+TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheMeshesBack) {
+  Geom::ShapeBox* first = addLatticeBox(2.0, "First", false);
+  Geom::ShapeBox* second = addLatticeBox(1.0, "Second", false);
+  second->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(5, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  femtest::ConsoleCapture console;
+  EXPECT_EQ(group->run_global_mesh(), 1u) << (console.errors.empty() ? "" : console.errors.front());
+  const QDir folder(projectFolder());
+  EXPECT_TRUE(QFileInfo(folder.filePath("minput.json")).isFile());
+  for (Geom::ShapeBox* part : {first, second}) {
+    const QString id = QString::number(part->getObjectId());
+    EXPECT_TRUE(QFileInfo(folder.filePath("Geom" + id + ".brep")).isFile()) << id.toStdString();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << id.toStdString();
+    EXPECT_TRUE(part->isMeshed);
+  }
+  EXPECT_TRUE(group->isMeshed());
+  EXPECT_GT(group->Nodes.get_value(), 8);
+  EXPECT_GT(group->Volumes.get_value(), 0);
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  EXPECT_NE(group->getConsolidatedDisplayMesh(), nullptr);
+
+  // Everything meshed: nothing is removed and nothing runs.
+  std::vector<Fem::ProgramRun> runs;
+  Fem::setProgramRunner([&runs](const Fem::ProgramRun& r) {
+    runs.push_back(r);
+    return Fem::ProgramRunResult();
+  });
+  console.messages.clear();
+  EXPECT_EQ(group->run_global_mesh(), 1u);
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(lineOf(console.messages, "The geometries have been meshed, no meshing implemented.").empty());
+  EXPECT_TRUE(QFileInfo(folder.filePath("minput.json")).isFile());
+
+  // A part added later: the run meshes it with the others, whose meshes stay.
+  Fem::setProgramRunner(nullptr);
+  Geom::ShapeBox* third = addLatticeBox(1.0, "Third", false);
+  third->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(0, 5, 0), Viraz::SpaceRotation()));
+  EXPECT_EQ(group->run_global_mesh(), 1u);
+  for (Geom::ShapeBox* part : {first, second, third}) EXPECT_TRUE(group->isPartMeshed(part->getObjectId()));
+  EXPECT_TRUE(QFileInfo(folder.filePath("Geom" + QString::number(third->getObjectId()) + ".brep")).isFile());
+
+  // The whole mesh exported as UNV ("ALL" takes the file's suffix) reads in gmsh.
+  const QString unv = QString::fromStdString(root + "/whole.unv");
+  femtest::ConsoleCapture exporting;
+  group->exportMesh(unv, "ALL");
+  ASSERT_TRUE(QFileInfo(unv).isFile()) << (exporting.errors.empty() ? "" : exporting.errors.front());
+  const femtest::ToolResult read = femtest::runTool(
+      QStringLiteral(KORVAN_PYTHON3),
+      {"-c",
+       "import gmsh,sys\ngmsh.initialize(['', '-v', '0'])\ngmsh.open(sys.argv[1])\n"
+       "print(len(gmsh.model.mesh.getNodes()[0]))\ngmsh.finalize()",
+       unv});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(std::stol(read.out), group->Nodes.get_value());
+
+  // Saved and reopened, the meshes are read back from the project folder.
+  const long nodes = group->Nodes.get_value();
+  const unsigned firstId = first->getObjectId();
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  femtest::ConsoleCapture reading;
+  ASSERT_TRUE(reopen(file));
+  EXPECT_TRUE(reading.errors.empty()) << reading.errors.front();
+  auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  auto* reopened = dynamic_cast<Md::MdMeshGroup*>(project->getMeshGroup());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->Nodes.get_value(), nodes);
+  EXPECT_TRUE(reopened->isPartMeshed(firstId));
+}
+
+TEST_F(MdRunTest, MesherChoiceAndItsOutcome) {
+  addLatticeBox(2.0);
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  const std::string folder = projectFolder().toStdString();
+  struct Case {
+    const char* generator;
+    std::string program;
+    std::vector<std::string> arguments;
+    const char* output;
+    unsigned code;
+  };
+  const std::string mesher = std::string(KORVAN_PROGRAM_DIR) + "/kvMesher";
+  const std::vector<Case> cases = {
+      {"standard", mesher, {"-d", folder}, "", 23},
+      {"NetGen", mesher, {"-d", folder}, "", 23},
+      {"other", mesher, {}, "", 23},
+      // gmsh runs once per part, on the geometry file the script names.
+      {"GMSH", "/usr/bin/gmsh", {}, "", 23},
+      // Status 0 but an error line: a failed run.
+      {"standard", mesher, {"-d", folder}, "Reading...\nError: no volume\n", 23},
+  };
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, QStringLiteral("/usr/bin/gmsh"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.generator);
+    prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QString::fromLatin1(c.generator));
+    std::vector<Fem::ProgramRun> runs;
+    const std::string output = c.output;
+    Fem::setProgramRunner([&runs, output](const Fem::ProgramRun& r) {
+      runs.push_back(r);
+      Fem::ProgramRunResult result;
+      result.started = true;
+      result.exited = true;
+      result.exitCode = output.empty() ? 1 : 0;
+      result.outputTail = output;
+      return result;
+    });
+    femtest::ConsoleCapture console;
+    EXPECT_EQ(group->run_global_mesh(), c.code);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.front().program, c.program);
+    EXPECT_EQ(runs.front().title, "Run Mesher");
+    EXPECT_EQ(runs.front().workDir, folder);
+    if (c.program == mesher) {
+      EXPECT_EQ(runs.front().arguments, c.arguments);
+    } else {
+      ASSERT_FALSE(runs.front().arguments.empty());
+      EXPECT_EQ(runs.front().arguments.front().rfind(folder + "/Geom", 0), 0u);
+    }
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries. Please contact "));
+    EXPECT_FALSE(group->isMeshed());
+  }
+}
+
+TEST_F(MdRunTest, MeshStatusFollowsThePartsHandedToIt) {
+  Geom::ShapeBox* a = addLatticeBox(1.0, "A", false);
+  Geom::ShapeBox* b = addLatticeBox(1.0, "B", false);
+  b->Placement.set_value(Viraz::SpaceLocation(Viraz::Vector3d(3, 0, 0), Viraz::SpaceRotation()));
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
+  group->updateStatusByPartIds({a->getObjectId()});
+  EXPECT_EQ(group->getObjectState(), Interface::Undefined);  // no mesh yet
+  ASSERT_EQ(group->run_global_mesh(), 1u);
+  struct Case {
+    std::vector<unsigned> ids;
+    int state;
+  };
+  const Case cases[] = {
+      {{b->getObjectId(), a->getObjectId()}, 4},
+      {{a->getObjectId()}, Interface::Undefined},
+      {{}, Interface::Undefined},
+  };
+  for (const Case& c : cases) {
+    group->updateStatusByPartIds(c.ids);
+    EXPECT_EQ(group->getObjectState(), c.state) << c.ids.size();
+  }
+  // Rigid-body node ids count the nodes of the parts up to the one asked for.
+  std::vector<unsigned> nodes, volumes, faces, edges;
+  group->getHelper()->getMeshStatistics({a->getObjectId(), b->getObjectId()}, nodes, volumes, faces, edges);
+  ASSERT_EQ(nodes.size(), 2u);
+  ASSERT_GT(nodes[0], 0u);
+  struct Node {
+    unsigned id;
+    bool single;
+    unsigned expected;
+  };
+  for (const Node& n : {Node{a->getObjectId(), false, nodes[0]}, Node{b->getObjectId(), false, nodes[0] + nodes[1]},
+                        Node{b->getObjectId(), true, nodes[1]}, Node{987654, false, nodes[0] + nodes[1]},
+                        Node{987654, true, nodes[1]}})
+    EXPECT_EQ(group->getRigidBodyNodeId(n.id, n.single), n.expected) << n.id << " " << n.single;
+  unsigned nodeId = 0;
+  double x = 1, y = 1, z = 1;
+  group->getRigidBodyNode(b->getObjectId(), nodeId, x, y, z);
+  EXPECT_EQ(nodeId, nodes[0] + nodes[1]);
+  EXPECT_NEAR(x, 3.5, 1e-9);  // the centre of mass of the unit box at (3, 0, 0)
+  EXPECT_NEAR(z, 0.5, 1e-9);
+  // Saved unmeshed, the counts in the file are not read.
+  group->clearGeneratedMesh();
+  EXPECT_EQ(group->Nodes.get_value(), 0);
+  EXPECT_FALSE(a->isMeshed);
+  const std::string file = root + "/md run/case.kvz";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  auto* project = dynamic_cast<Md::ProjectMd*>(Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MD).front());
+  auto* reopened = dynamic_cast<Md::MdMeshGroup*>(project->getMeshGroup());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_FALSE(reopened->isMeshed());
+  EXPECT_EQ(reopened->Nodes.get_value(), 0);
+}
+
+TEST_F(MdRunTest, AFreeAtomFallsHalfGTSquaredInEveryUnitStyleWithATime) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  struct Style {
+    long index;  // of the project's "Units"
+    const char* name;
+    double metres, seconds;
+  };
+  const Style styles[] = {{1, "real", 1e-10, 1e-15}, {2, "metal", 1e-10, 1e-12}, {3, "si", 1.0, 1.0},
+                          {4, "cgs", 0.01, 1.0},      {5, "electron", 5.29177210903e-11, 1e-15},
+                          {6, "micro", 1e-6, 1e-6},   {7, "nano", 1e-9, 1e-9}};
+  for (const Style& s : styles) {
+    SCOPED_TRACE(s.name);
+    TearDown();
+    SetUp();
+    // One atom at the origin of a fixed box 0.1 mm wide: a simple cubic lattice wider than
+    // the box holds one point in it.
+    const double model = kvUnit::UnitsHub::_pcSingleton->getScaleFactorToLengthM();
+    Geom::ShapeBox* box = addLatticeBox(1e-4 / model, "Atom");
+    box->Placement.set_value(
+        Viraz::SpaceLocation(Viraz::Vector3d(-5e-5 / model, -5e-5 / model, -5e-5 / model), Viraz::SpaceRotation()));
+    box->LatticeStyle.set_value(0L);  // sc
+    box->LatticeScale.set_value(8e-5 / s.metres);
+    box->UnitsValue.set_value(0L);  // box
+    md->GlobalBoundaryX.set_value(1L);
+    md->GlobalBoundaryY.set_value(1L);
+    md->GlobalBoundaryZ.set_value(1L);
+    ljSettings(1.0);
+    // A cut-off and no atom sorting in proportion to the box keep LAMMPS's bins few.
+    settings->CutOff.set_value(3e-5 / s.metres);
+    settings->ZeroCrossingDistance.set_value(1e-5 / s.metres);
+    settings->NeighborSkinDistance.set_value(1e-5 / s.metres);
+    md->AtomModify.set_value(3L);  // "Sort"
+    md->SortFrequency.set_value(0L);
+    md->BinSize.set_value(0.0);
+    md->Units.set_value(s.index);
+    // 1 ms in LAMMPS's time unit of the style, in 1000 steps.
+    fixedSteps(1e-3 / s.seconds, 1000);
+    addNve();
+    addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+    md->check_input();
+    femtest::ConsoleCapture console;
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 41)
+        << (console.errors.empty() ? "" : console.errors.front())
+        << femtest::fileText((projectFolder() + "/log.lammps").toStdString());
+    const std::string dump = (projectFolder() + "/korvan_dump.lmps").toStdString();
+    const auto start = dumpFrame(dump, false), end = dumpFrame(dump, true);
+    ASSERT_EQ(start.size(), 1u) << femtest::fileText(dump).substr(0, 400);
+    ASSERT_EQ(end.size(), 1u);
+    const double fall = (end.begin()->second[2] - start.begin()->second[2]) * s.metres;
+    EXPECT_NEAR(fall, -4.9035e-6, 4.9035e-6 * 1e-4)
+        << femtest::fileText((projectFolder() + "/lammps_korvan.in").toStdString());
+  }
+}
+
+TEST_F(MdRunTest, ABoxMoveOfATenthMovesEveryAtomByATenth) {
+  if (!QFileInfo::exists("/usr/bin/lmp")) GTEST_SKIP() << "lmp is not installed";
+  addLatticeBox(3.0);
+  ljSettings(1.0);
+  fixedSteps(0.005, 1);
+  addNve();
+  auto* move = addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  move->ScopingMethod.set_value(1L);  // "All Bodies"
+  move->Style.set_value(0L);          // "Move"
+  move->DisplacementX.set_value(0.1);
+  move->DisplacementY.set_value(0.0);
+  move->DisplacementZ.set_value(0.0);
+  md->check_input();
+  femtest::ConsoleCapture console;
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 41) << (console.errors.empty() ? "" : console.errors.front());
+  const auto atoms = dumpFrame((projectFolder() + "/korvan_dump.lmps").toStdString(), false);
+  ASSERT_EQ(atoms.size(), 108u);
+  // fcc at 0.8442: the atoms sit on multiples of half the lattice constant, moved by 0.1 in x
+  // (in box units, not lattice spacings).
+  const double half = std::cbrt(4.0 / 0.8442) / 2.0;
+  for (const auto& [id, p] : atoms) {
+    const double offset = std::remainder(p[0] - 0.1, half);
+    // The dump holds six digits.
+    EXPECT_NEAR(offset, 0.0, 1e-4) << "atom " << id << " x " << p[0];
+    EXPECT_NEAR(std::remainder(p[1], half), 0.0, 1e-4) << "atom " << id;
+  }
+}
+
+TEST_F(MdRunTest, EveryInputOfTheDeckMakesASolvedRunObsolete) {
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  auto* ensemble = addCondition<Md::MdEnsemble>("Md::MdEnsemble", "Bath");
+  auto* move = addCondition<Md::MdInitialDisplacement>("Md::MdInitialDisplacement", "Shift");
+  auto* gravity = addCondition<Md::MdDCGravity>("Md::MdDCGravity", "Gravity");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the cut-off", [&] { settings->CutOff.set_value(3.0); }},
+      {"the units style", [&] { md->Units.set_value(2L); }},
+      {"the atom style", [&] { md->AtomStyle.set_value(14L); }},
+      {"an ensemble temperature", [&] { ensemble->StartTemperature.set_value(2.0); }},
+      {"a displacement", [&] { move->DisplacementX.set_value(0.2); }},
+      {"the direction of gravity", [&] { gravity->Direction.set_value(gravity->Direction.get_value() == 0 ? 1L : 0L); }},
+  };
+  for (const Case& c : cases) {
+    solution->SetSolvedState(41);
+    ASSERT_EQ(solution->getObjectState(), Interface::Valid);
+    c.change();
+    EXPECT_EQ(solution->getSolvedState(), 2) << c.what;
+    EXPECT_EQ(solution->getObjectState(), Interface::Obsolete) << c.what;
+  }
+}
+
+TEST_F(MdRunTest, GlobalMeshSettingsComeFromTheFirstUnsuppressedMeshSettings) {
+  Md::MdMeshGroup* group = addMeshGroup(md);
+  auto add = [&](const char* label) {
+    auto* s = dynamic_cast<Md::MdMeshSettings*>(md->add_object("Md::MdMeshSettings", label));
+    group->Member.add_value(s);
+    s->setParent(group);
+    return s;
+  };
+  kvMsh::MeshHypSettings none;
+  group->getGlobalMeshSettings(none);
+  EXPECT_EQ(none.maxElemSize, kvMsh::MeshHypSettings().maxElemSize);  // left as it was
+  EXPECT_EQ(group->getMeshSettingsObject(), nullptr);
+  Md::MdMeshSettings* off = add("Off");
+  off->MaximumSize.set_value(9.0);
+  off->Suppressed.set_value(true);
+  Md::MdMeshSettings* used = add("Used");
+  used->MaximumSize.set_value(0.5);
+  used->Quadratic.set_value(true);
+  used->MeshDensity.set_value(5L);  // "User Defined"
+  used->GrowthRate.set_value(0.4);
+  used->SegmentsPerEdge.set_value(2.7);
+  used->SegmentsPerRadius.set_value(3.2);
+  add("Later")->MaximumSize.set_value(7.0);
+  kvMsh::MeshHypSettings settings;
+  group->getGlobalMeshSettings(settings);
+  EXPECT_DOUBLE_EQ(settings.maxElemSize, 0.5);
+  EXPECT_TRUE(settings.secondOrder);
+  EXPECT_EQ(settings.fineness, 5u);
+  EXPECT_DOUBLE_EQ(settings.growthRate, 0.4);
+  EXPECT_EQ(settings.segPerEdge, 2u);
+  EXPECT_EQ(settings.segPerRadius, 3u);
+  EXPECT_EQ(group->getElementOrderSetting(), 2);
+  EXPECT_EQ(group->getMeshSettingsObject(), off);  // suppressed or not
+}
+
+TEST_F(MdRunTest, ExportWritesTheInputWithoutRunningAndReportsWhereItWent) {
+  Geom::HostServices::install(&run);
+  addLatticeBox(2.0);
+  ljSettings(1.0);
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool written;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a complete case", [] {}, true, "LAMMPS input scripts are successfully generated at "},
+      {"a part without region",
+       [&] {
+         auto* t = md->add_object("Geom::ShapeTorus", "Ring");
+         dynamic_cast<Geom::ShapeFeature*>(t)->Material.set_valueId_no_event(materialId);
+         geometry->addObject(t);
+       },
+       false, "Error: Failed to collect the domain data from GUI."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const std::string folder = root + "/export " + (c.written ? "ok" : "refused");
+    femtest::ConsoleCapture console;
+    solution->exportLammpsScripts(QString::fromStdString(folder));
+    EXPECT_EQ(fs::exists(folder + "/lammps_korvan.in"), c.written);
+    EXPECT_TRUE(run.requests.empty());
+    const std::vector<std::string>& lines = c.written ? console.logs : console.errors;
+    EXPECT_FALSE(lineOf(lines, c.line).empty()) << (console.errors.empty() ? "" : console.errors.front());
+  }
+}
