@@ -38,11 +38,46 @@ void MeshBuilder::Initialize(unsigned long count, bool deletion) {
   const std::size_t expected = std::min<unsigned long>(count, 1ul << 26) / 2 + 1;
   exactKeys.reserve(expected);
   exactGrow(expected);
-  progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...", 2 * count);
+  ticks = 0;
+  progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...",
+                                                              2 * count / kProgressStride + 1);
+}
+
+void MeshBuilder::tick() {
+  if (progress && ++ticks % kProgressStride == 0) progress->next();
+}
+
+namespace {
+void cornerKey(const Viraz::Vector3<float>& p, std::uint32_t* key) {
+  std::memcpy(key, &p.x, 4);
+  std::memcpy(key + 1, &p.y, 4);
+  std::memcpy(key + 2, &p.z, 4);
+}
+}  // namespace
+
+void MeshBuilder::Prefetch(const Viraz::Vector3<float>* corners) const {
+  if (exactTable.empty()) return;
+  const std::size_t mask = exactTable.size() - 1;
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t key[3];
+    cornerKey(corners[i], key);
+    __builtin_prefetch(&exactTable[exactHash(key) & mask]);
+  }
+}
+
+void MeshBuilder::PrefetchKeys(const Viraz::Vector3<float>* corners) const {
+  if (exactTable.empty()) return;
+  const std::size_t mask = exactTable.size() - 1;
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t key[3];
+    cornerKey(corners[i], key);
+    const std::uint32_t slot = exactTable[exactHash(key) & mask];
+    if (slot != 0 && slot <= exactKeys.size()) __builtin_prefetch(&exactKeys[slot - 1]);
+  }
 }
 
 void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, unsigned long property) {
-  if (progress) progress->next();
+  tick();
   if (((points[1] - points[0]) % (points[2] - points[0])) * points[3] < 0.0f) std::swap(points[1], points[2]);
 
   MeshFacet facet;
@@ -187,7 +222,7 @@ void MeshBuilder::SetNeighbourhood() {
   {
     std::vector<unsigned long> fill(start.begin(), start.end() - 1);
     for (unsigned long f = 0; f < facets.size(); ++f) {
-      if (progress) progress->next();
+      tick();
       const MeshFacet& facet = facets[f];
       for (unsigned short i = 0; i < 3; ++i) {
         unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];

@@ -39,6 +39,11 @@ class MeshBuilder {
   void AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1, const Viraz::Vector3<float>& p2,
                 const Viraz::Vector3<float>& normal, unsigned char flags = 0, unsigned long property = 0);
   void AddFacet(const MeshGeomFacet& facet, bool takeFlag = false, bool takeProperty = false);
+  /// Hints for a facet a few facets ahead (no effect on the result): Prefetch brings the
+  /// table slots of its corners toward the cache, PrefetchKeys, a few facets later, the keys
+  /// those slots name. A reader with facets in a buffer hides most memory latency so.
+  void Prefetch(const Viraz::Vector3<float>* corners) const;
+  void PrefetchKeys(const Viraz::Vector3<float>* corners) const;
   void Finish(bool freeMemory = false);
   void SetNeighbourhood();
   void RemoveUnreferencedPoints();
@@ -74,6 +79,10 @@ class MeshBuilder {
   std::unique_ptr<Viraz::ProgressPassingLauncher> progress;
   std::vector<std::pair<PointSet::iterator, bool>> pointRefs;
   unsigned long pointCount = 0;
+  // Progress goes in steps of many facets.
+  static constexpr unsigned long kProgressStride = 256;
+  void tick();
+  unsigned long ticks = 0;
   float savedTolerance;
 };
 

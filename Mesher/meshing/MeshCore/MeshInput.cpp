@@ -194,7 +194,23 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
     const unsigned long n = std::min<unsigned long>(4096, count - done);
     if (!in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(50 * n)))
       return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
+    // The corners of the facets 16 and 8 ahead: their table slots, then the keys in them.
+    auto corners = [&](unsigned long k, Vector3f* c) {
+      const unsigned char* r = block.data() + 50 * k;
+      c[0] = Vector3f(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
+      c[1] = Vector3f(leFloat(r + 24), leFloat(r + 28), leFloat(r + 32));
+      c[2] = Vector3f(leFloat(r + 36), leFloat(r + 40), leFloat(r + 44));
+    };
     for (unsigned long k = 0; k < n; ++k) {
+      Vector3f ahead[3];
+      if (k + 16 < n) {
+        corners(k + 16, ahead);
+        builder.Prefetch(ahead);
+      }
+      if (k + 8 < n) {
+        corners(k + 8, ahead);
+        builder.PrefetchKeys(ahead);
+      }
       const unsigned char* r = block.data() + 50 * k;
       Vector3f normal(leFloat(r), leFloat(r + 4), leFloat(r + 8));
       const Vector3f c1(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
