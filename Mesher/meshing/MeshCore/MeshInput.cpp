@@ -187,30 +187,19 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   MeshKernel built;
   MeshBuilder builder(built);
   // Without a known size the count is not trusted for the reservation.
-  builder.Initialize(left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20), true);
+  const std::uint32_t expected = left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20);
+  builder.Initialize(expected, true);
+  // All facets first, then merged at once (see MeshBuilder::AddFacets).
+  std::vector<Vector3f> corners, normals;
+  corners.reserve(3 * std::size_t(expected));
+  normals.reserve(expected);
   std::vector<unsigned char> block(50 * 4096);
   unsigned long done = 0;
   while (done < count) {
     const unsigned long n = std::min<unsigned long>(4096, count - done);
     if (!in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(50 * n)))
       return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
-    // The corners of the facets 16 and 8 ahead: their table slots, then the keys in them.
-    auto corners = [&](unsigned long k, Vector3f* c) {
-      const unsigned char* r = block.data() + 50 * k;
-      c[0] = Vector3f(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
-      c[1] = Vector3f(leFloat(r + 24), leFloat(r + 28), leFloat(r + 32));
-      c[2] = Vector3f(leFloat(r + 36), leFloat(r + 40), leFloat(r + 44));
-    };
     for (unsigned long k = 0; k < n; ++k) {
-      Vector3f ahead[3];
-      if (k + 16 < n) {
-        corners(k + 16, ahead);
-        builder.Prefetch(ahead);
-      }
-      if (k + 8 < n) {
-        corners(k + 8, ahead);
-        builder.PrefetchKeys(ahead);
-      }
       const unsigned char* r = block.data() + 50 * k;
       Vector3f normal(leFloat(r), leFloat(r + 4), leFloat(r + 8));
       const Vector3f c1(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
@@ -219,10 +208,14 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
       if (!finite(c1) || !finite(c2) || !finite(c3))
         return refuse("triangle " + std::to_string(done + k + 1) + " has a coordinate that is not a finite number");
       if (!finite(normal)) normal = Vector3f();
-      builder.AddFacet(c3, c1, c2, normal);
+      corners.push_back(c3);
+      corners.push_back(c1);
+      corners.push_back(c2);
+      normals.push_back(normal);
     }
     done += n;
   }
+  builder.AddFacets(std::move(corners), normals);
   builder.Finish(false);
   kernel.Swap(built);
   return true;
