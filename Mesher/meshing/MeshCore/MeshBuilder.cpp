@@ -506,19 +506,31 @@ void MeshBuilder::Finish(bool freeMemory) {
   kernel.RecalcBoundBox();
 }
 
-void MeshBuilder::SetNeighbourhood() {
-  // The first facet that lists an edge links with every later facet on that edge, both ways.
-  // The edges are grouped by their lower point (a counting sort) and, within a group, put in
-  // the order of their higher point, facets and sides keeping the order in which they come:
-  // the order of sorting by (low, high, facet, side), in linear time.
-  MeshFacetArray& facets = kernel.facetArray;
-  unsigned long points = 0;
-  for (const MeshFacet& facet : facets)
-    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
+namespace {
+
+// Links the facets along the edges whose lower point lies in [lowFrom, lowTo): each(f) calls
+// f(3 * facet + side) for those edges in the order of their facets and sides. The first facet
+// that lists an edge links with every later facet on that edge, both ways. The edges are
+// grouped by their lower point (a counting sort) and, within a group, put in the order of
+// their higher point, facets and sides keeping the order in which they come: the order of
+// sorting by (low, high, facet, side), in linear time. Each facet side belongs to one edge:
+// ranges of lower points can be linked side by side.
+template <class Each>
+void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowTo, const Each& each) {
+  auto ends = [&](unsigned long facetSide, unsigned long& a, unsigned long& b) {
+    const MeshFacet& facet = facets[facetSide / 3];
+    const unsigned short i = static_cast<unsigned short>(facetSide % 3);
+    a = facet.pointIndices[i];
+    b = facet.pointIndices[(i + 1) % 3];
+    if (a > b) std::swap(a, b);
+  };
+  const unsigned long points = lowTo - lowFrom;
   std::vector<unsigned long> start(points + 1, 0);
-  for (const MeshFacet& facet : facets)
-    for (unsigned short i = 0; i < 3; ++i)
-      ++start[std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]) + 1];
+  each([&](unsigned long facetSide) {
+    unsigned long a, b;
+    ends(facetSide, a, b);
+    ++start[a - lowFrom + 1];
+  });
   for (unsigned long p = 0; p < points; ++p) start[p + 1] += start[p];
   struct Edge {
     unsigned long high;
@@ -527,19 +539,16 @@ void MeshBuilder::SetNeighbourhood() {
   std::vector<Edge> edges(start[points]);
   {
     std::vector<unsigned long> fill(start.begin(), start.end() - 1);
-    for (unsigned long f = 0; f < facets.size(); ++f) {
-      tick();
-      const MeshFacet& facet = facets[f];
-      for (unsigned short i = 0; i < 3; ++i) {
-        unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];
-        if (a > b) std::swap(a, b);
-        edges[fill[a]++] = {b, 3 * f + i};
-      }
-    }
+    each([&](unsigned long facetSide) {
+      unsigned long a, b;
+      ends(facetSide, a, b);
+      edges[fill[a - lowFrom]++] = {b, facetSide};
+    });
   }
-  for (unsigned long low = 0; low < points; ++low) {
-    Edge* const first = edges.data() + start[low];
-    Edge* const last = edges.data() + start[low + 1];
+  for (unsigned long p = 0; p < points; ++p) {
+    const unsigned long low = lowFrom + p;
+    Edge* const first = edges.data() + start[p];
+    Edge* const last = edges.data() + start[p + 1];
     // A point mostly has a few edges: insertion sort then, a stable sort for many.
     if (last - first > 32) {
       std::stable_sort(first, last, [](const Edge& x, const Edge& y) { return x.high < y.high; });
@@ -563,6 +572,45 @@ void MeshBuilder::SetNeighbourhood() {
       i = j;
     }
   }
+}
+
+}  // namespace
+
+void MeshBuilder::SetNeighbourhood() {
+  MeshFacetArray& facets = kernel.facetArray;
+  const std::size_t sides = 3 * facets.size();
+  unsigned long points = 0;
+  for (const MeshFacet& facet : facets)
+    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
+  const std::size_t parts = threadCount(sides);
+  if (parts < 2 || sides >= 0xffffffffUL) {
+    linkEdges(facets, 0, points, [&](const auto& f) {
+      for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
+    });
+  } else {
+    // The facet sides grouped by ranges of their lower points, in their order within each.
+    const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
+    auto rangeOf = [&](std::size_t facetSide) {
+      const MeshFacet& facet = facets[facetSide / 3];
+      const std::size_t i = facetSide % 3;
+      const unsigned long low = std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]);
+      return std::size_t(low * ranges / points);
+    };
+    std::vector<std::uint32_t> order;
+    std::vector<std::size_t> start;
+    groupByBucket(sides, parts, rangeOf, order, start);
+    eachBucket(parts, [&](std::size_t r) {
+      if (r >= ranges) return;
+      const unsigned long lowFrom = static_cast<unsigned long>((r * points + ranges - 1) / ranges);
+      const unsigned long lowTo = static_cast<unsigned long>(((r + 1) * points + ranges - 1) / ranges);
+      linkEdges(facets, lowFrom, lowTo, [&](const auto& f) {
+        for (std::size_t k = start[r]; k < start[r + 1]; ++k) f(order[k]);
+      });
+    });
+  }
+  ticks += facets.size();
+  if (progress)
+    for (std::size_t k = 0; k < facets.size() / kProgressStride; ++k) progress->next();
 }
 
 void MeshBuilder::RemoveUnreferencedPoints() {

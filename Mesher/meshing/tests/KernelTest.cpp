@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -161,6 +163,42 @@ TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
     EXPECT_EQ(difference(one, bulk), "");
     EXPECT_TRUE(neighboursConsistent(bulk));
   }
+}
+
+// The neighbours of a surface large enough to be linked by several threads, with edges that
+// three and four facets share, are those of the rule: along each edge the first facet that
+// lists it links with every later one (the last of them stays its neighbour) and each later
+// one with the first; an edge of one facet links nothing.
+TEST(MeshBuilder, NeighboursOfALargeSurfaceFollowTheFirstFacetOfEachEdge) {
+  const int n = 170;
+  std::vector<std::array<Vector3f, 3>> triangles;
+  auto at = [](int i, int j) { return Vector3f(float(i), float(j), 0.0f); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      // Fins on some edges: three or four facets on one edge.
+      if ((i * 7 + j) % 13 == 0) triangles.push_back({at(i, j), at(i + 1, j), Vector3f(float(i), float(j), 1.0f)});
+      if ((i * 7 + j) % 39 == 0) triangles.push_back({at(i + 1, j), at(i, j), Vector3f(float(i), float(j), -1.0f)});
+    }
+  const MeshKernel k = meshtest::fromTriangles(triangles);
+  const MeshFacetArray& facets = k.GetFacetArray();
+  ASSERT_GT(facets.size(), 60000u);
+  const unsigned long none = MeshFacet().neighbourIndices[0];
+  std::vector<std::array<unsigned long, 3>> expected(facets.size(), {none, none, none});
+  std::map<std::pair<unsigned long, unsigned long>, std::vector<std::pair<unsigned long, int>>> edges;
+  for (unsigned long f = 0; f < facets.size(); ++f)
+    for (int s = 0; s < 3; ++s) {
+      const unsigned long a = facets[f].pointIndices[s], b = facets[f].pointIndices[(s + 1) % 3];
+      edges[{std::min(a, b), std::max(a, b)}].emplace_back(f, s);
+    }
+  for (const auto& [edge, on] : edges)
+    for (std::size_t m = 1; m < on.size(); ++m) {
+      expected[on[0].first][on[0].second] = on[m].first;
+      expected[on[m].first][on[m].second] = on[0].first;
+    }
+  for (unsigned long f = 0; f < facets.size(); ++f)
+    for (int s = 0; s < 3; ++s) ASSERT_EQ(facets[f].neighbourIndices[s], expected[f][s]) << "facet " << f << " side " << s;
 }
 
 TEST(MeshBuilder, ThreeFacetsOnOneEdge) {
