@@ -122,35 +122,70 @@ void KMESHDataCommandWrapper::add_volume(int id, const std::vector<int>& nodes) 
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6,
                                          int n7, int n8) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6,
                                          int n7, int n8, int n9, int n10) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6,
                                          int n7, int n8, int n9, int n10, int n11, int n12) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12});
 }
 
 void KMESHDataCommandWrapper::add_volume(int id, int n1, int n2, int n3, int n4, int n5, int n6,
                                          int n7, int n8, int n9, int n10, int n11, int n12,
                                          int n13) {
+  // Nothing is recorded in batch mode: no list to build for it.
+  if (myBatch) {
+    myChanged = true;
+    return;
+  }
   add_volume(id, std::vector<int>{n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13});
 }
 

@@ -8,6 +8,7 @@
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
+#include "VtuArrayReader.h"
 
 #include <vtkCallbackCommand.h>
 #include <vtkCellArray.h>
@@ -539,14 +540,42 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     add_mesh_message("VTU import of " + path + ": " + bad, true);
     return 1;
   }
-  vtkNew<vtkXMLUnstructuredGridReader> reader;
+  // The common files are read here, straight from their bytes; VTK reads the others.
   GridView v;
+  kvMsh::VtuArrayReader own;
+  bool ownRead = false;
+  if (!isolated) {
+    const MappedFile file(path);
+    std::string why;
+    ownRead = file.opened && own.read(file.data, file.size, why);
+  }
+  vtkNew<vtkXMLUnstructuredGridReader> reader;
   std::string error;
-  if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
+  if (ownRead) {
+    v.nPoints = own.nPoints;
+    v.nCells = own.nCells;
+    v.pointCopy = std::move(own.points);
+    v.typeCopy = std::move(own.types);
+    v.offsetCopy = std::move(own.offsets);
+    v.connectivityCopy = std::move(own.connectivity);
+    v.nConnectivity = v.connectivityCopy.size();
+    v.points = v.pointCopy.data();
+    v.types = v.typeCopy.data();
+    v.offsets = v.offsetCopy.data();
+    v.connectivity = v.connectivityCopy.data();
+    v.hasSubdomain = own.hasSubdomain;
+    v.subdomain = std::move(own.subdomain);
+    const std::string wrong = checkArrays(v);
+    if (!wrong.empty()) {
+      add_mesh_message("VTU import of " + path + ": " + wrong, true);
+      return 1;
+    }
+  } else if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
     add_mesh_message(error, true);
     return 1;
+  } else if (!isolated) {
+    grid = reader->GetOutput();
   }
-  if (!isolated) grid = reader->GetOutput();
   myMesh->clear_mesh();
   // The grid's counts are checked: the mesh makes room for all of it at once.
   long long edges = 0, faces = 0, volumes = 0;

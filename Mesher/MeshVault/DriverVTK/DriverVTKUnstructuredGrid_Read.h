@@ -10,9 +10,11 @@
 /// Reads a VTK XML unstructured grid (".vtu") into the data mesh: node k + 1 from point k,
 /// element c + 1 from cell c (every cell type the data mesh has a kind for), the subdomain
 /// numbers from the cell array "subdomain_id". The file is read and checked before the data
-/// mesh is emptied and filled; a file VTK cannot read leaves it as it was (TRANSFER_FAIL).
-/// The XML header's counts and binary blocks are checked before VTK reads the file, and VTK's
-/// arrays (offsets, point ids, polyhedron faces) before any cell is looked at. VTK follows a
+/// mesh is emptied and filled; a file that cannot be read leaves it as it was (TRANSFER_FAIL).
+/// The XML header's counts and binary blocks are checked first. The common files (one piece,
+/// little-endian, ASCII, Base64 or raw data, zlib or no compression, no polyhedra) are read
+/// by kvMsh::VtuArrayReader straight from their bytes; VTK's reader takes the others. The
+/// arrays (offsets, point ids, polyhedron faces) are checked before any cell is looked at. VTK follows a
 /// polyhedron face stream and a text array's offset without checking them: a file with either
 /// is read by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No
 /// exception leaves Execute.
@@ -32,7 +34,7 @@ public:
   /// block size the file cannot hold), found without VTK; empty when there is none. Other
   /// readers check a file so before VTK reads it; several pieces are allowed here.
   static std::string checkXmlFile(const std::string& path);
-  /// The grid VTK read; empty when it was read in a child process.
+  /// The grid VTK read; empty when the file was read without VTK or in a child process.
   vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
 
   /// Always null; the import entry point looks at it.

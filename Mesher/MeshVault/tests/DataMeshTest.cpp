@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
@@ -535,6 +537,21 @@ TEST(MeshVaultCommandLog, RecordsRunsAndBatchMode) {
   batch.clear_mesh();
   EXPECT_TRUE(batch.get_commands().empty());
   EXPECT_TRUE(batch.is_changed());
+  // A volume of each node count marks a batch log changed and records nothing.
+  const std::vector<std::function<void()>> volumes = {
+      [&] { batch.add_volume(2, 1, 2, 3, 4); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5, 6); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5, 6, 7, 8); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12); },
+      [&] { batch.add_volume(2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13); }};
+  for (std::size_t k = 0; k < volumes.size(); ++k) {
+    batch.set_changed(false);
+    volumes[k]();
+    EXPECT_TRUE(batch.is_changed()) << k;
+    EXPECT_TRUE(batch.get_commands().empty()) << k;
+  }
 }
 
 TEST(MeshVaultGroups, StandaloneGroup) {

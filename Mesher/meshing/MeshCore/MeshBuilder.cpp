@@ -1,6 +1,10 @@
 #include "MeshBuilder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +15,19 @@
 
 namespace MeshCore {
 
+namespace {
+// Three words mixed into one (the finaliser of MurmurHash3).
+std::uint64_t mixWords(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  std::uint64_t h = a ^ (b << 21 | b >> 43) ^ (c << 42 | c >> 22);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return h;
+}
+}  // namespace
+
 MeshBuilder::MeshBuilder(MeshKernel& k) : kernel(k), savedTolerance(MeshDefinitions::_fMinPointDistanceD1) {}
 
 MeshBuilder::~MeshBuilder() { MeshDefinitions::_fMinPointDistanceD1 = savedTolerance; }
@@ -18,6 +35,7 @@ MeshBuilder::~MeshBuilder() { MeshDefinitions::_fMinPointDistanceD1 = savedToler
 void MeshBuilder::SetTolerance(float tolerance) { MeshDefinitions::_fMinPointDistanceD1 = tolerance; }
 
 void MeshBuilder::Initialize(unsigned long count, bool deletion) {
+  bulkPoints.clear();
   if (deletion) {
     kernel.Clear();
     kernel.facetArray.reserve(count);
@@ -38,11 +56,26 @@ void MeshBuilder::Initialize(unsigned long count, bool deletion) {
   const std::size_t expected = std::min<unsigned long>(count, 1ul << 26) / 2 + 1;
   exactKeys.reserve(expected);
   exactGrow(expected);
-  progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...", 2 * count);
+  ticks = 0;
+  progress = std::make_unique<Viraz::ProgressPassingLauncher>("Create surface mesh ...",
+                                                              2 * count / kProgressStride + 1);
 }
 
+void MeshBuilder::tick() {
+  if (progress && ++ticks % kProgressStride == 0) progress->next();
+}
+
+namespace {
+void cornerKey(const Viraz::Vector3<float>& p, std::uint32_t* key) {
+  std::memcpy(key, &p.x, 4);
+  std::memcpy(key + 1, &p.y, 4);
+  std::memcpy(key + 2, &p.z, 4);
+}
+}  // namespace
+
 void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, unsigned long property) {
-  if (progress) progress->next();
+  if (!bulkPoints.empty()) takeBulkPoints();
+  tick();
   if (((points[1] - points[0]) % (points[2] - points[0])) * points[3] < 0.0f) std::swap(points[1], points[2]);
 
   MeshFacet facet;
@@ -126,6 +159,308 @@ void MeshBuilder::exactGrow(std::size_t keys) {
   }
 }
 
+namespace {
+
+// Runs work(begin, end) over [0, n) in contiguous chunks, one a thread; chunk k is
+// [k n / parts, (k + 1) n / parts). Without threads to be had, this thread does the rest.
+template <class F>
+void parallelChunks(std::size_t n, std::size_t parts, const F& work) {
+  std::vector<std::thread> pool;
+  std::size_t k = 1;
+  for (; k < parts; ++k) {
+    try {
+      pool.emplace_back([&work, n, parts, k] { work(k, k * n / parts, (k + 1) * n / parts); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(0, 0, n / parts);
+  for (std::size_t r = k; r < parts; ++r) work(r, r * n / parts, (r + 1) * n / parts);
+  for (std::thread& t : pool) t.join();
+}
+
+std::size_t threadCount(std::size_t n) {
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  return std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / 65536}));
+}
+
+constexpr int kBucketBits = 8;
+constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
+
+// The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
+// each group: start[b] .. start[b + 1] in order.
+template <class B>
+void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vector<std::uint32_t>& order,
+                   std::vector<std::size_t>& start) {
+  std::vector<std::size_t> counts(parts * kBuckets, 0);
+  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t* c = counts.data() + part * kBuckets;
+    for (std::size_t i = from; i < to; ++i) ++c[bucketOf(i)];
+  });
+  start.assign(kBuckets + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    start[b] = at;
+    for (std::size_t part = 0; part < parts; ++part) {
+      const std::size_t c = counts[part * kBuckets + b];
+      counts[part * kBuckets + b] = at;
+      at += c;
+    }
+  }
+  start[kBuckets] = at;
+  order.resize(n);
+  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t* c = counts.data() + part * kBuckets;
+    for (std::size_t i = from; i < to; ++i) order[c[bucketOf(i)]++] = std::uint32_t(i);
+  });
+}
+
+// Runs work(b) for every bucket, the buckets shared among threads.
+template <class F>
+void eachBucket(std::size_t parts, const F& work) {
+  std::atomic<std::size_t> next{0};
+  parallelChunks(parts, parts, [&](std::size_t, std::size_t, std::size_t) {
+    for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) work(b);
+  });
+}
+
+std::size_t tableSize(std::size_t keys) {
+  std::size_t size = 16;
+  while (size < 2 * keys) size *= 2;
+  return size;
+}
+
+}  // namespace
+
+void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals) {
+  const std::size_t n = normals.size();
+  if (corners.size() != 3 * n) return;
+  auto oneByOne = [&] {
+    for (std::size_t f = 0; f < n; ++f) AddFacet(corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], normals[f]);
+  };
+  // The corner numbers and the tolerance of the whole build must hold still.
+  if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= 0xffffffffUL) return oneByOne();
+  const std::size_t parts = threadCount(3 * n);
+  const std::size_t m = 3 * n;
+
+  // The order of each facet's corners, as AddFacet turns them, and each corner's key.
+  std::vector<std::size_t> hashes(m);
+  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t f = from; f < to; ++f) {
+      Viraz::Vector3<float>* p = corners.data() + 3 * f;
+      if (((p[1] - p[0]) % (p[2] - p[0])) * normals[f] < 0.0f) std::swap(p[1], p[2]);
+      for (int i = 0; i < 3; ++i) {
+        std::uint32_t key[3];
+        cornerKey(p[i], key);
+        hashes[3 * f + i] = exactHash(key);
+      }
+    }
+  });
+  auto sameKey = [&](std::size_t a, std::size_t b) {
+    return std::memcmp(&corners[a].x, &corners[b].x, sizeof(float)) == 0 &&
+           std::memcmp(&corners[a].y, &corners[b].y, sizeof(float)) == 0 &&
+           std::memcmp(&corners[a].z, &corners[b].z, sizeof(float)) == 0;
+  };
+
+  // Each corner's first corner of the same coordinates, bit for bit: the corners grouped by
+  // their hash, each group through a table of its own.
+  std::vector<std::uint32_t> order;
+  std::vector<std::size_t> start;
+  groupByBucket(m, parts, [&](std::size_t i) { return hashes[i] >> (64 - kBucketBits); }, order, start);
+  std::vector<std::uint32_t> first(m);
+  eachBucket(parts, [&](std::size_t b) {
+    const std::size_t from = start[b], to = start[b + 1];
+    std::vector<std::uint32_t> table(tableSize(to - from), 0);  // corner + 1
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t k = from; k < to; ++k) {
+      const std::uint32_t i = order[k];
+      for (std::size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
+        if (table[s] == 0) {
+          table[s] = i + 1;
+          first[i] = i;
+          break;
+        }
+        if (hashes[table[s] - 1] == hashes[i] && sameKey(table[s] - 1, i)) {
+          first[i] = table[s] - 1;
+          break;
+        }
+      }
+    }
+  });
+  std::vector<std::size_t>().swap(hashes);
+  std::vector<std::uint32_t>().swap(order);
+
+  // The distinct coordinates in the order they first come: the points, unless two of them are
+  // equal for the tolerance's order.
+  std::vector<std::uint32_t> rank(m);
+  std::vector<std::size_t> firstsBefore(parts + 1, 0);
+  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t c = 0;
+    for (std::size_t i = from; i < to; ++i) c += first[i] == i;
+    firstsBefore[part + 1] = c;
+  });
+  for (std::size_t part = 0; part < parts; ++part) firstsBefore[part + 1] += firstsBefore[part];
+  std::vector<MeshPoint> points(firstsBefore[parts]);
+  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t r = firstsBefore[part];
+    for (std::size_t i = from; i < to; ++i)
+      if (first[i] == i) {
+        rank[i] = std::uint32_t(r);
+        MeshPoint p(corners[i]);
+        p.property = r;
+        points[r++] = p;
+      }
+  });
+  std::vector<unsigned long> pointOfRank;
+  if (anyTolerantlyEqual(points, parts)) {
+    // The ordered set decides each distinct coordinate in its order, as AddFacet would.
+    pointOfRank.resize(points.size());
+    for (std::size_t r = 0; r < points.size(); ++r) pointOfRank[r] = tolerantIndex(points[r]);
+    for (std::size_t r = 0; r < points.size(); ++r) {
+      std::uint32_t key[3];
+      cornerKey(points[r], key);
+      std::uint32_t* slot = exactSlot(key, exactHash(key));
+      if (slot && *slot == 0 && pointOfRank[r] < 0xffffffffUL) {
+        exactKeys.push_back({key[0], key[1], key[2], std::uint32_t(pointOfRank[r] + 1)});
+        *slot = std::uint32_t(exactKeys.size());
+        if (exactKeys.size() * 10 > exactTable.size() * 7) exactGrow(exactKeys.size());
+      }
+    }
+  } else {
+    pointCount = points.size();
+    bulkPoints = std::move(points);
+  }
+
+  // The facets in their order, those that collapsed taken out.
+  const std::size_t base = kernel.facetArray.size();
+  kernel.facetArray.resize(base + n);
+  std::atomic<bool> collapsed{false};
+  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t f = from; f < to; ++f) {
+      MeshFacet& facet = kernel.facetArray[base + f];
+      for (int i = 0; i < 3; ++i) {
+        const std::uint32_t r = rank[first[3 * f + i]];
+        facet.pointIndices[i] = pointOfRank.empty() ? r : pointOfRank[r];
+      }
+      if (facet.IsDegenerated()) collapsed = true;
+    }
+  });
+  if (collapsed)
+    kernel.facetArray.erase(std::remove_if(kernel.facetArray.begin() + std::ptrdiff_t(base), kernel.facetArray.end(),
+                                           [](const MeshFacet& f) { return f.IsDegenerated(); }),
+                            kernel.facetArray.end());
+  ticks += n;
+  if (progress)
+    for (std::size_t k = 0; k < n / kProgressStride; ++k) progress->next();
+}
+
+void MeshBuilder::takeBulkPoints() {
+  std::vector<MeshPoint> points;
+  points.swap(bulkPoints);
+  pointCount = 0;
+  // Each had no equal before it: inserted in their order they take the places, and indices,
+  // that AddFacet would have given them.
+  for (const MeshPoint& p : points) {
+    tolerantIndex(p);
+    std::uint32_t key[3];
+    cornerKey(p, key);
+    std::uint32_t* slot = exactSlot(key, exactHash(key));
+    if (slot && *slot == 0 && p.property < 0xffffffffUL) {
+      exactKeys.push_back({key[0], key[1], key[2], std::uint32_t(p.property + 1)});
+      *slot = std::uint32_t(exactKeys.size());
+      if (exactKeys.size() * 10 > exactTable.size() * 7) exactGrow(exactKeys.size());
+    }
+  }
+}
+
+bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t parts) {
+  const float tolerance = MeshDefinitions::_fMinPointDistanceD1;
+  if (!(tolerance > 0.0f)) return true;
+  // Cells 64 tolerances wide; two points equal for the order are closer than the tolerance in
+  // each coordinate (twice it leaves room for rounding): in one cell, or in neighbours that
+  // the point is that close to.
+  const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
+  const std::size_t count = points.size();
+  std::vector<std::int64_t> cells(3 * count);
+  std::atomic<bool> unplaced{false};
+  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const float c[3] = {points[k].x, points[k].y, points[k].z};
+      for (int i = 0; i < 3; ++i) {
+        const double q = std::floor(double(c[i]) / size);
+        if (!(std::fabs(q) < 1e15)) unplaced = true;
+        cells[3 * k + i] = unplaced ? 0 : std::int64_t(q);
+      }
+    }
+  });
+  if (unplaced) return true;
+  auto cellHash = [](const std::int64_t* c) {
+    return std::size_t(mixWords(std::uint64_t(c[0]), std::uint64_t(c[1]), std::uint64_t(c[2])));
+  };
+  std::vector<std::size_t> hashes(count);
+  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) hashes[k] = cellHash(&cells[3 * k]);
+  });
+  std::vector<std::uint32_t> order;
+  std::vector<std::size_t> start;
+  groupByBucket(count, parts, [&](std::size_t k) { return hashes[k] >> (64 - kBucketBits); }, order, start);
+  // Each bucket's cells: a table of the cell's last point + 1, the points chained.
+  std::vector<std::vector<std::uint32_t>> tables(kBuckets);
+  std::vector<std::uint32_t> next(count, 0);
+  eachBucket(parts, [&](std::size_t b) {
+    std::vector<std::uint32_t>& table = tables[b];
+    table.assign(tableSize(start[b + 1] - start[b]), 0);
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
+      const std::uint32_t p = order[k];
+      for (std::size_t s = hashes[p] & mask;; s = (s + 1) & mask) {
+        const std::uint32_t head = table[s];
+        if (head == 0 || std::memcmp(&cells[3 * (head - 1)], &cells[3 * p], 3 * sizeof(std::int64_t)) == 0) {
+          next[p] = head;
+          table[s] = p + 1;
+          break;
+        }
+      }
+    }
+  });
+  std::atomic<bool> found{false};
+  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to && !found.load(std::memory_order_relaxed); ++k) {
+      const MeshPoint& p = points[k];
+      const float c[3] = {p.x, p.y, p.z};
+      std::int64_t low[3], high[3];
+      for (int i = 0; i < 3; ++i) {
+        low[i] = std::int64_t(std::floor((double(c[i]) - reach) / size));
+        high[i] = std::int64_t(std::floor((double(c[i]) + reach) / size));
+      }
+      int looked = 0;
+      for (std::int64_t x = low[0]; x <= high[0]; ++x)
+        for (std::int64_t y = low[1]; y <= high[1]; ++y)
+          for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+            const std::int64_t at[3] = {x, y, z};
+            const std::size_t h = cellHash(at);
+            const std::vector<std::uint32_t>& table = tables[h >> (64 - kBucketBits)];
+            const std::size_t mask = table.size() - 1;
+            for (std::size_t s = h & mask;; s = (s + 1) & mask) {
+              const std::uint32_t head = table[s];
+              if (head == 0) break;
+              if (std::memcmp(&cells[3 * (head - 1)], at, sizeof at) != 0) continue;
+              for (std::uint32_t q = head; q != 0; q = next[q - 1]) {
+                if (q - 1 == k) continue;
+                // Equal for the order, or a crowded cell: the set decides.
+                if ((!(p < points[q - 1]) && !(points[q - 1] < p)) || ++looked > 64) {
+                  found = true;
+                  return;
+                }
+              }
+              break;
+            }
+          }
+    }
+  });
+  return found;
+}
+
 void MeshBuilder::AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,
                            const Viraz::Vector3<float>& p2, const Viraz::Vector3<float>& normal,
                            unsigned char flags, unsigned long property) {
@@ -139,8 +474,14 @@ void MeshBuilder::AddFacet(const MeshGeomFacet& facet, bool takeFlag, bool takeP
 }
 
 void MeshBuilder::Finish(bool freeMemory) {
-  kernel.pointArray.resize(pointRefs.size());
-  for (size_t i = 0; i < pointRefs.size(); ++i) kernel.pointArray[i] = *pointRefs[i].first;
+  if (!bulkPoints.empty()) {
+    kernel.pointArray.resize(bulkPoints.size());
+    std::copy(bulkPoints.begin(), bulkPoints.end(), kernel.pointArray.begin());
+    std::vector<MeshPoint>().swap(bulkPoints);
+  } else {
+    kernel.pointArray.resize(pointRefs.size());
+    for (size_t i = 0; i < pointRefs.size(); ++i) kernel.pointArray[i] = *pointRefs[i].first;
+  }
   std::vector<std::pair<PointSet::iterator, bool>>().swap(pointRefs);
   pointSet.clear();
   std::vector<std::uint32_t>().swap(exactTable);
@@ -165,19 +506,31 @@ void MeshBuilder::Finish(bool freeMemory) {
   kernel.RecalcBoundBox();
 }
 
-void MeshBuilder::SetNeighbourhood() {
-  // The first facet that lists an edge links with every later facet on that edge, both ways.
-  // The edges are grouped by their lower point (a counting sort) and, within a group, put in
-  // the order of their higher point, facets and sides keeping the order in which they come:
-  // the order of sorting by (low, high, facet, side), in linear time.
-  MeshFacetArray& facets = kernel.facetArray;
-  unsigned long points = 0;
-  for (const MeshFacet& facet : facets)
-    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
+namespace {
+
+// Links the facets along the edges whose lower point lies in [lowFrom, lowTo): each(f) calls
+// f(3 * facet + side) for those edges in the order of their facets and sides. The first facet
+// that lists an edge links with every later facet on that edge, both ways. The edges are
+// grouped by their lower point (a counting sort) and, within a group, put in the order of
+// their higher point, facets and sides keeping the order in which they come: the order of
+// sorting by (low, high, facet, side), in linear time. Each facet side belongs to one edge:
+// ranges of lower points can be linked side by side.
+template <class Each>
+void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowTo, const Each& each) {
+  auto ends = [&](unsigned long facetSide, unsigned long& a, unsigned long& b) {
+    const MeshFacet& facet = facets[facetSide / 3];
+    const unsigned short i = static_cast<unsigned short>(facetSide % 3);
+    a = facet.pointIndices[i];
+    b = facet.pointIndices[(i + 1) % 3];
+    if (a > b) std::swap(a, b);
+  };
+  const unsigned long points = lowTo - lowFrom;
   std::vector<unsigned long> start(points + 1, 0);
-  for (const MeshFacet& facet : facets)
-    for (unsigned short i = 0; i < 3; ++i)
-      ++start[std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]) + 1];
+  each([&](unsigned long facetSide) {
+    unsigned long a, b;
+    ends(facetSide, a, b);
+    ++start[a - lowFrom + 1];
+  });
   for (unsigned long p = 0; p < points; ++p) start[p + 1] += start[p];
   struct Edge {
     unsigned long high;
@@ -186,19 +539,16 @@ void MeshBuilder::SetNeighbourhood() {
   std::vector<Edge> edges(start[points]);
   {
     std::vector<unsigned long> fill(start.begin(), start.end() - 1);
-    for (unsigned long f = 0; f < facets.size(); ++f) {
-      if (progress) progress->next();
-      const MeshFacet& facet = facets[f];
-      for (unsigned short i = 0; i < 3; ++i) {
-        unsigned long a = facet.pointIndices[i], b = facet.pointIndices[(i + 1) % 3];
-        if (a > b) std::swap(a, b);
-        edges[fill[a]++] = {b, 3 * f + i};
-      }
-    }
+    each([&](unsigned long facetSide) {
+      unsigned long a, b;
+      ends(facetSide, a, b);
+      edges[fill[a - lowFrom]++] = {b, facetSide};
+    });
   }
-  for (unsigned long low = 0; low < points; ++low) {
-    Edge* const first = edges.data() + start[low];
-    Edge* const last = edges.data() + start[low + 1];
+  for (unsigned long p = 0; p < points; ++p) {
+    const unsigned long low = lowFrom + p;
+    Edge* const first = edges.data() + start[p];
+    Edge* const last = edges.data() + start[p + 1];
     // A point mostly has a few edges: insertion sort then, a stable sort for many.
     if (last - first > 32) {
       std::stable_sort(first, last, [](const Edge& x, const Edge& y) { return x.high < y.high; });
@@ -222,6 +572,45 @@ void MeshBuilder::SetNeighbourhood() {
       i = j;
     }
   }
+}
+
+}  // namespace
+
+void MeshBuilder::SetNeighbourhood() {
+  MeshFacetArray& facets = kernel.facetArray;
+  const std::size_t sides = 3 * facets.size();
+  unsigned long points = 0;
+  for (const MeshFacet& facet : facets)
+    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
+  const std::size_t parts = threadCount(sides);
+  if (parts < 2 || sides >= 0xffffffffUL) {
+    linkEdges(facets, 0, points, [&](const auto& f) {
+      for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
+    });
+  } else {
+    // The facet sides grouped by ranges of their lower points, in their order within each.
+    const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
+    auto rangeOf = [&](std::size_t facetSide) {
+      const MeshFacet& facet = facets[facetSide / 3];
+      const std::size_t i = facetSide % 3;
+      const unsigned long low = std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]);
+      return std::size_t(low * ranges / points);
+    };
+    std::vector<std::uint32_t> order;
+    std::vector<std::size_t> start;
+    groupByBucket(sides, parts, rangeOf, order, start);
+    eachBucket(parts, [&](std::size_t r) {
+      if (r >= ranges) return;
+      const unsigned long lowFrom = static_cast<unsigned long>((r * points + ranges - 1) / ranges);
+      const unsigned long lowTo = static_cast<unsigned long>(((r + 1) * points + ranges - 1) / ranges);
+      linkEdges(facets, lowFrom, lowTo, [&](const auto& f) {
+        for (std::size_t k = start[r]; k < start[r + 1]; ++k) f(order[k]);
+      });
+    });
+  }
+  ticks += facets.size();
+  if (progress)
+    for (std::size_t k = 0; k < facets.size() / kProgressStride; ++k) progress->next();
 }
 
 void MeshBuilder::RemoveUnreferencedPoints() {

@@ -39,6 +39,11 @@ class MeshBuilder {
   void AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1, const Viraz::Vector3<float>& p2,
                 const Viraz::Vector3<float>& normal, unsigned char flags = 0, unsigned long property = 0);
   void AddFacet(const MeshGeomFacet& facet, bool takeFlag = false, bool takeProperty = false);
+  /// Adds the facets as AddFacet(corners + 3 f, normals[f]) would one after the other, with the
+  /// same points, facets and order, the work shared among threads: corners holds three a
+  /// facet. On a build that already holds points, or when the corners come close to each other
+  /// within the tolerance, the facets take the ordered set's way.
+  void AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals);
   void Finish(bool freeMemory = false);
   void SetNeighbourhood();
   void RemoveUnreferencedPoints();
@@ -74,6 +79,17 @@ class MeshBuilder {
   std::unique_ptr<Viraz::ProgressPassingLauncher> progress;
   std::vector<std::pair<PointSet::iterator, bool>> pointRefs;
   unsigned long pointCount = 0;
+  // After AddFacets: the points in their order, not yet in the set and the corner table, which
+  // a later AddFacet fills first (takeBulkPoints).
+  std::vector<MeshPoint> bulkPoints;
+  void takeBulkPoints();
+  /// Whether two of the points may be equal for the tolerance's order (true also when the
+  /// cells cannot tell).
+  static bool anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t threads);
+  // Progress goes in steps of many facets.
+  static constexpr unsigned long kProgressStride = 256;
+  void tick();
+  unsigned long ticks = 0;
   float savedTolerance;
 };
 

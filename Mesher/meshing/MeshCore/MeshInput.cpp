@@ -187,7 +187,12 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   MeshKernel built;
   MeshBuilder builder(built);
   // Without a known size the count is not trusted for the reservation.
-  builder.Initialize(left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20), true);
+  const std::uint32_t expected = left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20);
+  builder.Initialize(expected, true);
+  // All facets first, then merged at once (see MeshBuilder::AddFacets).
+  std::vector<Vector3f> corners, normals;
+  corners.reserve(3 * std::size_t(expected));
+  normals.reserve(expected);
   std::vector<unsigned char> block(50 * 4096);
   unsigned long done = 0;
   while (done < count) {
@@ -203,10 +208,14 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
       if (!finite(c1) || !finite(c2) || !finite(c3))
         return refuse("triangle " + std::to_string(done + k + 1) + " has a coordinate that is not a finite number");
       if (!finite(normal)) normal = Vector3f();
-      builder.AddFacet(c3, c1, c2, normal);
+      corners.push_back(c3);
+      corners.push_back(c1);
+      corners.push_back(c2);
+      normals.push_back(normal);
     }
     done += n;
   }
+  builder.AddFacets(std::move(corners), normals);
   builder.Finish(false);
   kernel.Swap(built);
   return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <clocale>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "ExceptionHandler.h"
 #include "FileWriter.h"
@@ -363,6 +365,50 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(deck.GetFacetArray()[0].pointIndices[1], 1u);
   const MeshKernel obj = load(dir + "/a.obj", ok);
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
+}
+
+// A binary STL large enough to be decoded by several threads reads back facet for facet;
+// with two triangles that hold a coordinate that is no number, the first of them is named
+// and the kernel stays as it was.
+TEST(MeshFormats, LargeBinaryStlReadsBackAndNamesItsFirstBadTriangle) {
+  const int n = 200;  // 80,000 facets
+  MeshKernel source;
+  {
+    std::vector<std::array<Vector3f, 3>> facets;
+    auto at = [](int i, int j) { return Vector3f(0.01f * float(i), 0.01f * float(j), 0.02f * std::sin(0.3f * float(i * j))); };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        facets.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        facets.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+    source = meshtest::fromTriangles(facets);
+  }
+  const std::string dir = meshtest::scratch();
+  const std::string file = dir + "/large.stl";
+  ASSERT_TRUE(MeshOutput(source).SaveAny(file.c_str(), MeshIO::BinarySTL));
+  bool ok = false;
+  const MeshKernel back = load(file, ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(back.CountFacets(), source.CountFacets());
+  EXPECT_EQ(back.CountPoints(), source.CountPoints());
+  for (unsigned long f = 0; f < source.CountFacets(); ++f) {
+    const MeshGeomFacet a = source.GetFacet(f), b = back.GetFacet(f);
+    // The same corners in the same turn (the reader may start at another one).
+    bool same = false;
+    for (int r = 0; r < 3 && !same; ++r)
+      same = a.points[r] == b.points[0] && a.points[(r + 1) % 3] == b.points[1] && a.points[(r + 2) % 3] == b.points[2];
+    ASSERT_TRUE(same) << "facet " << f;
+  }
+  std::string bytes = meshtest::readFile(file);
+  const float nan = std::nanf("");
+  for (std::size_t facet : {std::size_t(70123), std::size_t(30001)}) std::memcpy(&bytes[84 + 50 * facet + 28], &nan, 4);
+  meshtest::writeFile(dir + "/large-nan.stl", bytes);
+  MeshKernel k = meshtest::box();
+  meshtest::ConsoleCapture console;
+  MeshInput reader(k);
+  EXPECT_FALSE(reader.LoadAny((dir + "/large-nan.stl").c_str()));
+  EXPECT_NE(console.errors.find("triangle 30002 "), std::string::npos) << console.errors;
+  EXPECT_EQ(k.CountFacets(), 12u);
 }
 
 TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <cmath>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ExceptionHandler.h"
 #include "MeshCore/MeshBuilder.h"
@@ -63,6 +68,137 @@ TEST(MeshBuilder, RepeatedCornersAndNearOnesMergeBeyondTheExpectedCount) {
   EXPECT_EQ(kernel.CountFacets(), 2ul * n * n + 1);
   EXPECT_EQ(kernel.CountPoints(), (n + 1ul) * (n + 1ul) + 1);
   EXPECT_TRUE(neighboursConsistent(kernel));
+}
+
+namespace {
+
+// A soup of facets: corners three a facet, and a normal each.
+struct Soup {
+  std::vector<Vector3f> corners, normals;
+  void add(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& n) {
+    corners.insert(corners.end(), {a, b, c});
+    normals.push_back(n);
+  }
+};
+
+// The kernel built from the soup one facet at a time, or in bulk (then the last `after`
+// facets one at a time behind it).
+MeshKernel built(const Soup& soup, bool bulk, std::size_t after = 0) {
+  MeshKernel kernel;
+  MeshBuilder builder(kernel);
+  const std::size_t n = soup.normals.size();
+  builder.Initialize(n, true);
+  std::size_t f = 0;
+  if (bulk) {
+    const std::size_t head = n - after;
+    builder.AddFacets(std::vector<Vector3f>(soup.corners.begin(), soup.corners.begin() + 3 * head),
+                      std::vector<Vector3f>(soup.normals.begin(), soup.normals.begin() + head));
+    f = head;
+  }
+  for (; f < n; ++f) builder.AddFacet(soup.corners[3 * f], soup.corners[3 * f + 1], soup.corners[3 * f + 2], soup.normals[f]);
+  builder.Finish(false);
+  return kernel;
+}
+
+// Where two kernels differ: points bit for bit with their properties, facets with their
+// corners and neighbours; empty when they do not.
+std::string difference(const MeshKernel& a, const MeshKernel& b) {
+  if (a.CountPoints() != b.CountPoints()) return "points " + std::to_string(a.CountPoints()) + " and " + std::to_string(b.CountPoints());
+  if (a.CountFacets() != b.CountFacets()) return "facets " + std::to_string(a.CountFacets()) + " and " + std::to_string(b.CountFacets());
+  for (unsigned long i = 0; i < a.CountPoints(); ++i) {
+    const MeshPoint &p = a.GetPoint(i), &q = b.GetPoint(i);
+    if (std::memcmp(&p.x, &q.x, 3 * sizeof(float)) != 0 || p.property != q.property) return "point " + std::to_string(i);
+  }
+  for (unsigned long i = 0; i < a.CountFacets(); ++i) {
+    const MeshFacet &f = a.GetFacetArray()[i], &g = b.GetFacetArray()[i];
+    for (int k = 0; k < 3; ++k)
+      if (f.pointIndices[k] != g.pointIndices[k] || f.neighbourIndices[k] != g.neighbourIndices[k])
+        return "facet " + std::to_string(i);
+  }
+  return std::string();
+}
+
+}  // namespace
+
+// Facets added in bulk (shared among threads when there are many) give the kernel one by one
+// gives, point for point and facet for facet: surfaces whose corners repeat exactly, corners
+// off by less than the tolerance, points crowded closer than the grid tells apart, -0 and 0,
+// collapsed facets and normals against the corner order, and facets added one by one after.
+TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
+  const int n = 160;  // 51,200 facets: several threads
+  auto grid = [n](float spacing, float jitter, int every) {
+    Soup s;
+    auto at = [&](int i, int j, float off) {
+      return Vector3f(spacing * float(i) + off, spacing * float(j), 0.05f * std::sin(0.1f * float(i + j)));
+    };
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const float off = every && (i * 31 + j) % every == 0 ? jitter : 0.0f;
+        const Vector3f up(0, 0, (i + j) % 5 == 0 ? -1.0f : 1.0f);
+        s.add(at(i, j, 0), at(i + 1, j, off), at(i + 1, j + 1, 0), up);
+        s.add(at(i, j, off), at(i + 1, j + 1, 0), at(i, j + 1, 0), up);
+      }
+    return s;
+  };
+  struct Case {
+    const char* what;
+    Soup soup;
+    std::size_t after;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"exact corners", grid(0.01f, 0, 0), 0});
+  cases.push_back({"corners off by less than the tolerance", grid(0.01f, 4e-7f, 97), 0});
+  cases.push_back({"crowded points", grid(2e-6f, 0, 0), 0});
+  cases.push_back({"facets one by one after", grid(0.01f, 0, 0), 700});
+  Soup odd = grid(0.5f, 0, 0);
+  odd.add(Vector3f(-0.0f, -0.0f, 0.0f), Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1));
+  odd.add(Vector3f(3, 3, 3), Vector3f(3, 3, 3.0000001f), Vector3f(4, 3, 3), Vector3f(0, 0, 1));
+  odd.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
+  cases.push_back({"-0, collapsed facets", odd, 0});
+  cases.push_back({"-0, collapsed facets, then one by one", odd, 2});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MeshKernel one = built(c.soup, false);
+    const MeshKernel bulk = built(c.soup, true, c.after);
+    EXPECT_EQ(difference(one, bulk), "");
+    EXPECT_TRUE(neighboursConsistent(bulk));
+  }
+}
+
+// The neighbours of a surface large enough to be linked by several threads, with edges that
+// three and four facets share, are those of the rule: along each edge the first facet that
+// lists it links with every later one (the last of them stays its neighbour) and each later
+// one with the first; an edge of one facet links nothing.
+TEST(MeshBuilder, NeighboursOfALargeSurfaceFollowTheFirstFacetOfEachEdge) {
+  const int n = 170;
+  std::vector<std::array<Vector3f, 3>> triangles;
+  auto at = [](int i, int j) { return Vector3f(float(i), float(j), 0.0f); };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+      triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      // Fins on some edges: three or four facets on one edge.
+      if ((i * 7 + j) % 13 == 0) triangles.push_back({at(i, j), at(i + 1, j), Vector3f(float(i), float(j), 1.0f)});
+      if ((i * 7 + j) % 39 == 0) triangles.push_back({at(i + 1, j), at(i, j), Vector3f(float(i), float(j), -1.0f)});
+    }
+  const MeshKernel k = meshtest::fromTriangles(triangles);
+  const MeshFacetArray& facets = k.GetFacetArray();
+  ASSERT_GT(facets.size(), 60000u);
+  const unsigned long none = MeshFacet().neighbourIndices[0];
+  std::vector<std::array<unsigned long, 3>> expected(facets.size(), {none, none, none});
+  std::map<std::pair<unsigned long, unsigned long>, std::vector<std::pair<unsigned long, int>>> edges;
+  for (unsigned long f = 0; f < facets.size(); ++f)
+    for (int s = 0; s < 3; ++s) {
+      const unsigned long a = facets[f].pointIndices[s], b = facets[f].pointIndices[(s + 1) % 3];
+      edges[{std::min(a, b), std::max(a, b)}].emplace_back(f, s);
+    }
+  for (const auto& [edge, on] : edges)
+    for (std::size_t m = 1; m < on.size(); ++m) {
+      expected[on[0].first][on[0].second] = on[m].first;
+      expected[on[m].first][on[m].second] = on[0].first;
+    }
+  for (unsigned long f = 0; f < facets.size(); ++f)
+    for (int s = 0; s < 3; ++s) ASSERT_EQ(facets[f].neighbourIndices[s], expected[f][s]) << "facet " << f << " side " << s;
 }
 
 TEST(MeshBuilder, ThreeFacetsOnOneEdge) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using namespace DriverTest;
 
@@ -327,4 +328,141 @@ INSTANTIATE_TEST_SUITE_P(Shards, VTKMutants, ::testing::Range(0, 4));
 TEST(VTKDriver, TextArraysWithMisplacedDataAreRefused) {
   for (const char* name : {"crash_text_array_offset_0.vtu", "crash_text_array_offset_beyond.vtu"})
     EXPECT_EQ(readVtuOutcome(std::string(DRIVERVTK_TEST_DATA) + "/" + name), "refused") << name;
+}
+
+namespace {
+
+// Writes the grid of argv[1] into the folder argv[2] in every data mode of VTK's XML writer
+// and of meshio; prints "<file> <own|vtk>" for each: whether the driver reads it itself or
+// hands it to VTK's reader.
+const char* const kPeerWrites = R"(import os, sys
+import vtk
+src, out = sys.argv[1], sys.argv[2]
+r = vtk.vtkXMLUnstructuredGridReader()
+r.SetFileName(src)
+r.Update()
+grid = r.GetOutput()
+floats = vtk.vtkUnstructuredGrid()
+floats.DeepCopy(grid)
+f = vtk.vtkFloatArray()
+f.DeepCopy(grid.GetPoints().GetData())
+p = vtk.vtkPoints()
+p.SetData(f)
+floats.SetPoints(p)
+
+def write(name, mode, compressor=None, header64=False, id32=False, encode=True, block=None, g=grid, reader='own'):
+    w = vtk.vtkXMLUnstructuredGridWriter()
+    w.SetFileName(os.path.join(out, name))
+    w.SetInputData(g)
+    {'ascii': w.SetDataModeToAscii, 'binary': w.SetDataModeToBinary, 'appended': w.SetDataModeToAppended}[mode]()
+    w.SetEncodeAppendedData(encode)
+    {None: w.SetCompressorTypeToNone, 'zlib': w.SetCompressorTypeToZLib, 'lz4': w.SetCompressorTypeToLZ4}[compressor]()
+    if header64:
+        w.SetHeaderTypeToUInt64()
+    if id32:
+        w.SetIdTypeToInt32()
+    if block:
+        w.SetBlockSize(block)
+    if not w.Write():
+        raise SystemExit('VTK cannot write ' + name)
+    print(name, reader)
+
+write('vtk-ascii.vtu', 'ascii')
+write('vtk-binary.vtu', 'binary')
+write('vtk-binary-zlib.vtu', 'binary', 'zlib')
+write('vtk-binary-zlib-64-id32.vtu', 'binary', 'zlib', header64=True, id32=True)
+write('vtk-binary-zlib-small-blocks.vtu', 'binary', 'zlib', block=64)
+write('vtk-appended-raw.vtu', 'appended', encode=False)
+write('vtk-appended-raw-zlib.vtu', 'appended', 'zlib', encode=False, block=96)
+write('vtk-appended-base64-zlib.vtu', 'appended', 'zlib')
+write('vtk-appended-base64-64.vtu', 'appended', header64=True, id32=True)
+write('vtk-float-points.vtu', 'binary', 'zlib', g=floats)
+write('vtk-float-points-ascii.vtu', 'ascii', g=floats)
+write('vtk-appended-lz4.vtu', 'appended', 'lz4', encode=False, reader='vtk')
+
+import meshio
+m = meshio.read(src)
+for name, extra in (('meshio-zlib.vtu', {}), ('meshio-binary.vtu', {'compression': None}),
+                    ('meshio-ascii.vtu', {'binary': False}), ('meshio-zlib-64.vtu', {'header_type': 'UInt64'})):
+    meshio.write(os.path.join(out, name), m, file_format='vtu', **extra)
+    print(name, 'own')
+)";
+
+// Every cell as its kind, nodes and subdomain, in any order (meshio groups cells by kind).
+std::multiset<std::tuple<int, std::vector<int>, int>> cellsOf(const KMESHDataMesh& mesh) {
+  std::multiset<std::tuple<int, std::vector<int>, int>> cells;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    cells.emplace(int(e->GetEntityType()), nodeIds(e), e->get_subdomain_id());
+  }
+  return cells;
+}
+
+}  // namespace
+
+// The files VTK's XML writer and meshio write of one grid, in each of their data modes,
+// compressors, header and id widths, read back as that grid: every node where it was (points
+// written as 32-bit floats within their rounding), every cell with its kind, nodes and
+// subdomain. Damaged copies of the appended forms are read or refused, never a crash.
+TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
+  KMESHDataMesh source(5, true);
+  for (const FixtureElement& x : buildAllKinds(source, false))
+    if (x.kind == "quadratic pyramid" || x.kind == "quadratic pentahedron") source.RemoveFreeElement(source.look_for_element(x.id));
+  int s = 0;
+  for (KMDataElemIteratorPtr it = source.get_element_iterator(); it->more();) it->next()->set_subdomain_id(++s * 7 - 20);
+  const std::string folder = std::filesystem::path(scratch("vtk-peer-writes", "source.vtu")).parent_path().string();
+  const std::string sourceFile = folder + "/source.vtu";
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(sourceFile);
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK);
+  const std::string script = folder + "/write-" + std::to_string(::getpid()) + ".py";
+  writeFile(script, kPeerWrites);
+  const DriverTest::Run r = run({KORVAN_PYTHON3, script, sourceFile, folder});
+  ASSERT_TRUE(r.ok) << r.err;
+  const auto expected = cellsOf(source);
+  std::istringstream lines(r.out);
+  std::string name, readerKind;
+
+  while (lines >> name >> readerKind) {
+    SCOPED_TRACE(name);
+
+    KMESHDataMesh back(6, true);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(folder + "/" + name);
+    reader.set_mesh(&back);
+    ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+    // The driver reads the common forms itself; VTK's grid stays empty then.
+    EXPECT_EQ(reader.get_vtk_grid()->GetNumberOfPoints() == 0, readerKind == "own");
+    ASSERT_EQ(back.get_number_of_nodes(), source.get_number_of_nodes());
+    if (name == "meshio-ascii.vtu") {
+      // meshio writes text with 11 decimals of the mantissa.
+      for (KMDataNodeIteratorPtr it = source.get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* a = it->next();
+        const KMDataMeshNode* b = back.look_for_node(int(a->get_id()));
+        ASSERT_TRUE(b);
+        EXPECT_NEAR(b->X(), a->X(), 1e-10);
+        EXPECT_NEAR(b->Y(), a->Y(), 1e-10);
+        EXPECT_NEAR(b->Z(), a->Z(), 1e-10);
+      }
+    } else if (name.find("float") != std::string::npos) {
+      for (KMDataNodeIteratorPtr it = source.get_nodes_iterator(false); it->more();) {
+        const KMDataMeshNode* a = it->next();
+        const KMDataMeshNode* b = back.look_for_node(int(a->get_id()));
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->X(), double(float(a->X())));
+        EXPECT_EQ(b->Y(), double(float(a->Y())));
+        EXPECT_EQ(b->Z(), double(float(a->Z())));
+      }
+    } else {
+      EXPECT_EQ(sameNodes(source, back), source.get_number_of_nodes());
+    }
+    EXPECT_EQ(cellsOf(back), expected);
+  }
+  for (const char* appended : {"vtk-appended-raw-zlib.vtu", "vtk-appended-base64-zlib.vtu", "vtk-appended-base64-64.vtu"}) {
+    SCOPED_TRACE(appended);
+    const MutationTest::Summary m =
+        MutationTest::runMutants(readFile(folder + "/" + appended), folder + "/mutant-" + appended, 7000, 60, readVtuOutcome);
+    EXPECT_TRUE(m.failures.empty()) << MutationTest::joined(m.failures);
+  }
 }
