@@ -173,6 +173,10 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
     boundaries[array].push_back(entry);
     return true;
   };
+  // Terminals, surface currents and ports are told apart by their index: two entries of one
+  // array with the same index would be one source or port to the solver. The condition's id is
+  // unique in the case and is the index the solver's port and terminal tables then show.
+  const unsigned index = id;
   const std::vector<double>* v = row ? &row->values : nullptr;
   switch (type) {
     case BC_PERIODIC: return true;
@@ -180,23 +184,28 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
     case BC_EM_TERMINAL:
       if (!v) return true;
       if (v->size() != 1) return false;
-      entry["Index"] = 1u;
+      entry["Index"] = index;
       entry["Voltage"] = (*v)[0];
       return append("Terminal");
     case BC_CURRENT:
-      entry["Index"] = 1u;
-      if (!v) return append("SurfaceCurrent");
-      if (v->size() != 1) return false;
-      entry["Direction"] = direction((*v)[0]);
+      // The one value of a current condition is its current, not a direction code: the entry
+      // names the boundaries and leaves the direction to the solver.
+      entry["Index"] = index;
+      if (v && v->size() != 1) return false;
       return append("SurfaceCurrent");
-    case BC_SURFACE_CURRENT:
-      entry["Index"] = 1u;
+    case BC_SURFACE_CURRENT: {
+      entry["Index"] = index;
       if (!v) return append("SurfaceCurrent");
       if (v->size() != 4) return false;
-      entry["Direction"] = {(*v)[1], (*v)[2], (*v)[3]};
+      // Value 1 is the current and values 2 to 4 the direction it flows in: a negative current
+      // flows the other way. The configuration has no member for its size.
+      const double sign = (*v)[0] < 0.0 ? -1.0 : 1.0;
+      auto along = [sign](double component) { return component == 0.0 ? 0.0 : sign * component; };
+      entry["Direction"] = {along((*v)[1]), along((*v)[2]), along((*v)[3])};
       return append("SurfaceCurrent");
+    }
     case BC_LUMPED_PORT:
-      entry["Index"] = 1u;
+      entry["Index"] = index;
       if (!v) return append("LumpedPort");
       if (v->size() != 6) return false;
       if (code((*v)[0]) == 0) {
@@ -212,7 +221,7 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
       entry["Excitation"] = (*v)[5] == 1.0;
       return append("LumpedPort");
     case BC_WAVE_PORT:
-      entry["Index"] = 1u;
+      entry["Index"] = index;
       if (!v) return append("WavePort");
       if (v->size() != 3) return false;
       entry["Mode"] = static_cast<int>(std::clamp<long long>(code((*v)[0]), std::numeric_limits<int>::min(),

@@ -43,7 +43,8 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_EQ(ports[0]["Excitation"], true);
   EXPECT_EQ(ports[1]["Excitation"], false);
   EXPECT_FALSE(ports[1].contains("R"));
-  EXPECT_EQ(ports[1]["Index"], 1);
+  EXPECT_EQ(ports[0]["Index"], 9);  // each port numbered by its condition
+  EXPECT_EQ(ports[1]["Index"], 10);
   EXPECT_FALSE(document["Boundaries"].contains("SurfaceCurrent"));
 
   set->meshPart->setOrderFamily("SECOND", "LAGRANGE");
