@@ -107,7 +107,10 @@ bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* 
   BCEntry* row = bc->getBCEntry(1);
   if (!row) return true;
   if (row->values.size() < 2) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs two values");
-  return card(id, transient, row, "!SRADIATE", "", {row->values[0], ctx->units.temperature(row->values[1])}, out, groups, true);
+  // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units.
+  return card(id, transient, row, "!SRADIATE", "",
+              {ctx->units.value(kvUnit::kvqThermalRadiationCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
+              out, groups, true);
 }
 
 bool FrontCtrlThermal::writeBCHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
