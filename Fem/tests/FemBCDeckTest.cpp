@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "CaseFixture.h"
+#include "DriverISTRKMDataWriteMesh.h"
 #include "FemBCSupport.h"
 #include "Fem/FemBCFlow.h"
 #include "Fem/FemBCRemote.h"
@@ -14,7 +16,13 @@
 #include "Fem/FemBCThermal.h"
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
+#include "KMDataFace.h"
+#include "KMDataVolume.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMaterial.h"
+#include "KMESHDataMesh.h"
 #include "MeshGroupSupport.h"
+#include "ProcessLaunch.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -299,6 +307,147 @@ TEST_F(BCDeckTest, FrontIstrWarnsOfDisplacementRotationsOnSolidParts) {
     }
   }
 }
+
+// The solver program reads the same rows: the bar of the ccx checks, its mesh written by the
+// FrontISTR mesh writer (the part with the thermal items, node group "ID_10" at z = 0, the end
+// face at z = L as surface group "ID_11"), solved by the FrontISTR program against closed forms
+// (it solves no radiation).
+#ifdef KORVAN_FSTR_SOLVER
+namespace {
+void writeFstrBar(const fs::path& file, double a, double L, int n) {
+  KMESHDataMesh mesh(1, true);
+  const double xy[4][2] = {{0, 0}, {0, a}, {a, a}, {a, 0}};
+  for (int j = 0; j <= n; ++j)
+    for (int c = 0; c < 4; ++c) mesh.add_node_and_id(xy[c][0], xy[c][1], L * j / n, 4 * j + c + 1);
+  for (int e = 0; e < n; ++e) {
+    const int b = 4 * e;
+    mesh.add_volume_and_id(b + 1, b + 2, b + 3, b + 4, b + 5, b + 6, b + 7, b + 8, e + 1);
+  }
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* el = it->next();
+    el->set_elem_group(kvMsh::CcxGroupContinuumSolid);
+    const_cast<KMDataMeshElem*>(el)->setPrimary(true);
+  }
+  const int t = 4 * n;
+  const KMDataFace* top = mesh.add_face_and_id(t + 1, t + 4, t + 3, t + 2, 1000);
+  top->set_paired_volume(std::uint64_t(n));
+  top->set_paired_face(2);
+  mesh.temperature_zero = -273.15;
+  kvMsh::KMESHDataMaterial thermal;
+  thermal.setPhysicsType(2);
+  const double items[3] = {7850.0, 460.0, 50.0};  // density, specific heat, conductivity (SI)
+  for (int k = 1; k <= 3; ++k) thermal.addItem(k, new kvMsh::materialItem{k, {{20.0, items[k - 1]}}});
+  KMESHDataGroup part(ccxTest::Part, &mesh, KMDataElem_Volume);
+  for (int e = 1; e <= n; ++e) part.add_id(e);
+  part.set_group_type(GUIGroupMaterial);
+  part.set_internal_name("Bar");
+  part.set_material_items(&thermal);
+  KMESHDataGroup base(ccxTest::Base, &mesh, KMDataElem_Node), end(ccxTest::Top, &mesh, KMDataElem_Face);
+  for (int i = 1; i <= 4; ++i) base.add_id(i);
+  end.add_id(1000);
+  end.is_surface = true;
+  for (KMESHDataGroup* g : {&base, &end}) g->set_group_type(GUIGroupBoundary);
+  DriverISTRKMDataWriteMesh writer;
+  writer.set_file_name(file.string());
+  writer.set_mesh(&mesh);
+  writer.add_mesh_mat_group(&part);
+  writer.add_mesh_bc_group(&base);
+  writer.add_mesh_bc_group(&end);
+  writer.Execute(false);
+}
+
+/// The number after `key` on the first line that holds it; NaN when none does.
+double logValue(const std::string& log, const std::string& key) {
+  const std::size_t at = log.find(key);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+}
+}  // namespace
+
+TEST_F(BCDeckTest, FrontIstrProgramSolvesTheBarThatTheLeavesLoad) {
+  setSteps(1);
+  const double E = 210e9, a = 0.1, L = 0.1, p = 1e7;
+  const int n = 10;
+  struct Case {
+    const char* name;
+    long physics;
+    double wall;  ///< degrees Celsius held at z = 0 (thermal cases)
+    std::function<Fem::FemBoundaryCondition*()> load;
+    const char* logKey;  ///< the log line of the checked extreme
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"pressure", 0, 0.0,
+       [&] {
+         auto* push = add<Fem::FemBCPressure>("Fem::FemBCPressure", "Push");
+         push->NormalPressure.set_value(p);
+         return push;
+       },
+       nullptr, -p * L / E},
+      {"film", 1, 100.0,
+       [&] {
+         auto* film = add<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film");
+         film->FilmCoefficient.set_value(10.0);
+         film->AmbientTemperature.set_value(celsius(20.0));
+         return film;
+       },
+       " Minimum Temperature :", (500.0 * 100.0 + 10.0 * 20.0) / 510.0 + 273.15},
+      {"flux", 1, 0.0,
+       [&] {
+         auto* flux = add<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux");
+         flux->HeatFlux.set_value(5e4);
+         return flux;
+       },
+       " Maximum Temperature :", 100.0 + 273.15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fem->PhysicsType.set_value(c.physics);
+    const bool heat = c.physics == 1;
+    FstrDeck deck(std::string("program-") + c.name, 1, heat ? kvCAE::PHYSICS_THERMAL : kvCAE::PHYSICS_STRUCTURAL,
+                  kvCAE::ANALYSIS_STATIC, 1);
+    if (heat) {
+      auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
+      wall->Temperature.set_value(celsius(c.wall));
+      deck.add(*wall, ccxTest::Base);
+    } else {
+      deck.add(*add<Fem::FemBCFixed>("Fem::FemBCFixed", "Hold"), ccxTest::Base);
+    }
+    Fem::FemBoundaryCondition* load = c.load();
+    deck.add(*load, ccxTest::Top);
+    ASSERT_TRUE(deck.write()) << deck.writer.error();
+    std::vector<std::string> errors;
+    const auto files = fstrTest::parseGlobal(caseTest::readFile(deck.folder / "hecmw_ctrl.dat"), errors);
+    ASSERT_TRUE(files.count("fstrMSH"));
+    writeFstrBar(deck.folder / files.at("fstrMSH"), a, L, n);
+
+    Viraz::LaunchRequest run;
+    run.argv = {KORVAN_FSTR_SOLVER, deck.folder.string()};
+    run.workDir = deck.folder.string();
+    run.environment = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    run.overrides = {"OMP_NUM_THREADS=1"};
+    run.timeoutMs = 120000;
+    const Viraz::LaunchResult result = Viraz::launchProcess(run);
+    const std::string log = caseTest::readFile(deck.folder / "0.log");
+    ASSERT_TRUE(result.succeeded()) << result.output << "\n" << log << "\n" << deck.cnt();
+    if (heat) {
+      EXPECT_NEAR(logValue(log, c.logKey), c.expected, 2e-5 * c.expected) << log;
+    } else {
+      // The log's extremes of U3: every node of the end face moves by -pL/E.
+      const std::size_t at = log.find("//U3");
+      ASSERT_NE(at, std::string::npos) << log;
+      std::istringstream row(log.substr(at + 4, log.find('\n', at) - at - 4));
+      double max = 0, min = 0;
+      long long nodeMax = 0, nodeMin = 0;
+      row >> max >> nodeMax >> min >> nodeMin;
+      EXPECT_NEAR(min, c.expected, 1e-4 * -c.expected) << log;
+      EXPECT_GT(nodeMin, 4 * n) << log;  // a node of the end face
+    }
+    for (Obj::ProjectObject* member : study->Member.get_values())
+      if (auto* condition = dynamic_cast<Fem::FemBoundaryCondition*>(member)) condition->suppress();
+  }
+}
+#endif
 
 // --- CalculiX ----------------------------------------------------------------------------------
 
