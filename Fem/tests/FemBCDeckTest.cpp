@@ -14,6 +14,7 @@
 #include "Fem/FemBCRemote.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
+#include "FemAbaqusControl.h"
 #include "FrontISTRControl.h"
 #include "FrontIstrSyntax.h"
 #include "KMDataFace.h"
@@ -276,7 +277,7 @@ TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
   }
 }
 
-TEST_F(BCDeckTest, FrontIstrWarnsOfDisplacementRotationsOnSolidParts) {
+TEST_F(BCDeckTest, FrontIstrAndAbaqusWarnOfDisplacementRotationsOnSolidParts) {
   setSteps(1);
   kvUnit::UnitsHub::_pcSingleton->systems.angle = static_cast<kvUnit::UnitType>(302);  // degrees
   struct Case {
@@ -293,18 +294,29 @@ TEST_F(BCDeckTest, FrontIstrWarnsOfDisplacementRotationsOnSolidParts) {
       turn->RotationZ.setLoadValueType_NoEvent(kvGph::Constant);
       turn->RotationZ.set_value(90.0);
     }
+    const std::string warning = std::string("the rotations of the displacement \"") + turn->Label.get_value() + "\"";
     FstrDeck deck(std::string("turn-") + c.name, 1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, 1);
     deck.add(*turn, 20)->onShellBody = c.shell;
-    femtest::ConsoleCapture console;
-    ASSERT_TRUE(deck.write()) << deck.writer.error();
-    const std::string label = turn->Label.get_value();
-    EXPECT_EQ(warningsWith(console, "the rotations of the displacement \"" + label + "\"").size(), c.warned ? 1u : 0u);
+    {
+      femtest::ConsoleCapture console;
+      ASSERT_TRUE(deck.write()) << deck.writer.error();
+      EXPECT_EQ(warningsWith(console, warning).size(), c.warned ? 1u : 0u);
+    }
     // The rotation reaches the deck in radians all the same.
     const auto lines = dataOf(deck.parsed(), "BOUNDARY", "ID_20");
     ASSERT_EQ(lines.size(), c.rotation ? 2u : 1u);
     if (c.rotation) {
       EXPECT_NEAR(std::stod(lines[1][3]), M_PI / 2, 1e-11);
     }
+    // The Abaqus deck of the same case.
+    deck.repository.setActiveDocument(1, "Bar", "Abaqus");
+    kvCAE::FemAbaqusControl abaqus;
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(abaqus.write(deck.folder.string(), "job.inp", &deck.repository)) << abaqus.error();
+    EXPECT_EQ(warningsWith(console, warning).size(), c.warned ? 1u : 0u);
+    const std::string job = caseTest::readFile(deck.folder / "job.inp");
+    EXPECT_EQ(job.find("ID_20, 6, 6, 1.57079632679\n") != std::string::npos, c.rotation) << job;
+    turn->suppress();
   }
 }
 
