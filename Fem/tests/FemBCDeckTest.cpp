@@ -249,6 +249,37 @@ TEST_F(BCDeckTest, FrontIstrThermalCardsCarryTheLeavesValuesInKelvin) {
   }
 }
 
+TEST_F(BCDeckTest, FrontIstrStaticHeatTakesStepOneAndSaysSoWhenLaterStepsDiffer) {
+  setSteps(2);
+  fem->PhysicsType.set_value(1L);
+  auto* film = scoped<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film");
+  film->FilmCoefficient.set_value(10.0);
+  film->AmbientTemperature.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = film->getCoreTableData();
+  for (int row = 0; row < 3; ++row) table->setDataByRowColumn(row, table->getYAxisColumn(1), celsius(row == 2 ? 60.0 : 20.0));
+  auto* flux = scoped<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux");
+  flux->HeatFlux.set_value(5e4);  // the same in both steps
+  struct Case {
+    kvCAE::eAnalysisType analysis;
+    bool warned;  ///< the film's later ambient temperature is named
+  };
+  for (const Case& c : {Case{kvCAE::ANALYSIS_STATIC, true}, {kvCAE::ANALYSIS_TRANSIENT, false}}) {
+    SCOPED_TRACE(int(c.analysis));
+    FstrDeck deck("heat-steps-" + std::to_string(int(c.analysis)), 1, kvCAE::PHYSICS_THERMAL, c.analysis, 2);
+    deck.add(*film, 11);
+    deck.add(*flux, 13);
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(deck.write()) << deck.writer.error();
+    EXPECT_EQ(warningsWith(console, "the convection \"Film\" changes after load step 1").size(), c.warned ? 1u : 0u);
+    EXPECT_TRUE(warningsWith(console, "\"Flux\"").empty());
+    if (c.analysis == kvCAE::ANALYSIS_STATIC) {
+      const auto lines = dataOf(deck.parsed(), "SFILM", "ID_11");
+      ASSERT_EQ(lines.size(), 1u) << deck.cnt();
+      EXPECT_NEAR(std::stod(lines[0][2]), 293.15, 1e-9);
+    }
+  }
+}
+
 TEST_F(BCDeckTest, FrontIstrRadiationCoefficientIsConvertedIntoTheDecksUnits) {
   setSteps(1);
   fem->PhysicsType.set_value(1L);
