@@ -461,7 +461,13 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     line(out, "** BC Name: " + comment(bc->name));
     bool ok = true;
     switch (bc->type) {
-      case BC_DISPLACEMENT: ok = structuralWriter->writeBCDisplacement(id, s, bc, out); break;
+      case BC_DISPLACEMENT:
+        // The nodes of solid elements have no rotations: ccx drops such a card without a word.
+        if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
+          context.warn("the rotations of the displacement \"" + comment(bc->name) +
+                       "\" are ignored by CalculiX: the nodes of solid elements have no rotations");
+        ok = structuralWriter->writeBCDisplacement(id, s, bc, out);
+        break;
       case BC_FORCE: ok = structuralWriter->writeBCForce(id, s, bc, out); break;
       case BC_PRESSURE: ok = structuralWriter->writeBCPressure(id, s, bc, out); break;
       case BC_NODAL_FORCE: ok = structuralWriter->writeBCNodalForce(id, s, bc, out); break;

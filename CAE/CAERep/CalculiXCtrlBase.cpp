@@ -1,5 +1,6 @@
 #include "CalculiXCtrlBase.h"
 
+#include "CAEBC.h"
 #include "DeckUnits.h"
 
 namespace kvCAE {
@@ -18,5 +19,28 @@ std::string setName(unsigned id) { return "ID_" + std::to_string(id); }
 std::string comment(const std::string& name) { return kvMat::DeckText::cleanName(name); }
 
 }  // namespace CcxText
+
+namespace StepRowTests {
+
+bool imposesRotation(const CAEBC& bc) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (step > 0 && row && (row->isImposed(3) || row->isImposed(4) || row->isImposed(5))) return true;
+  return false;
+}
+
+bool prescribes(const BCEntry& row, std::size_t c) {
+  if (c >= row.values.size() || row.values[c] == 0.0) return false;
+  return c >= row.imposed.size() || row.imposed[c];
+}
+
+bool prescribesAny(const CAEBC& bc, std::size_t count) {
+  for (const auto& [step, row] : bc.getSteps())
+    if (step > 0 && row)
+      for (std::size_t c = 0; c < count; ++c)
+        if (prescribes(*row, c)) return true;
+  return false;
+}
+
+}  // namespace StepRowTests
 
 }  // namespace kvCAE

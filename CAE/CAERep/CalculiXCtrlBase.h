@@ -4,6 +4,7 @@
 // deck's units, the face sets the mesh file defines for each condition, and the warnings and the
 // reason of a refusal that the deck writer reports.
 
+#include "BCEntry.h"
 #include "DeckRules.h"
 #include "DeckUnitSystem.h"
 
@@ -44,6 +45,20 @@ std::string setName(unsigned id);
 /// A user's name for a comment line: no control characters.
 std::string comment(const std::string& name);
 }  // namespace CcxText
+
+class CAEBC;
+
+/// What the load-step rows of a condition prescribe, for the decks that cannot carry all of it.
+namespace StepRowTests {
+/// True when a load-step row (step 1 on) imposes a rotation (components 3 to 5).
+bool imposesRotation(const CAEBC& bc);
+/// True when component `c` of the row is prescribed: its value is not 0 (a NaN counts) and its
+/// flag, where the row has one, is set. A free component keeps its shown value beside a clear
+/// flag and prescribes nothing.
+bool prescribes(const BCEntry& row, std::size_t c);
+/// True when a load-step row prescribes any of the components 0 to `count` - 1.
+bool prescribesAny(const CAEBC& bc, std::size_t count);
+}  // namespace StepRowTests
 
 class CalculiXCtrlBase {
  public:

@@ -123,8 +123,20 @@ bool CalculiXCtrlStructural::writeBCNodalForce(unsigned id, unsigned step, CAEBC
   return true;
 }
 
-bool CalculiXCtrlStructural::writeBCVelocity(unsigned, unsigned, CAEBC*, std::ofstream&) { return true; }
-bool CalculiXCtrlStructural::writeBCAcceleration(unsigned, unsigned, CAEBC*, std::ofstream&) { return true; }
+// ccx takes no prescribed velocity or acceleration on a boundary: the deck holds the comment
+// line alone, and the user hears of it once, in the first step.
+bool CalculiXCtrlStructural::writeBCVelocity(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
+  if (step == 1 && bc && StepRowTests::prescribesAny(*bc, 6))
+    ctx->warn("the velocity \"" + comment(bc->name) + "\" is not written: CalculiX takes no prescribed boundary velocities");
+  return true;
+}
+
+bool CalculiXCtrlStructural::writeBCAcceleration(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
+  if (step == 1 && bc && StepRowTests::prescribesAny(*bc, 3))
+    ctx->warn("the acceleration \"" + comment(bc->name) +
+              "\" is not written: CalculiX takes no prescribed boundary accelerations");
+  return true;
+}
 
 bool CalculiXCtrlStructural::writeBCSpring(unsigned, unsigned step, CAEBC* bc, std::ofstream&) {
   // A spring needs spring elements of its own in the mesh file, which the mesh writer does not

@@ -177,7 +177,12 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       bool ok = true;
       switch (bc->type) {
         case BC_FIXED_SUPPORT: ok = structuralWriter->write_constraints_fixed(id, s, row, out); break;
-        case BC_DISPLACEMENT: ok = structuralWriter->write_constraints_displacement(id, s, row, out); break;
+        case BC_DISPLACEMENT:
+          if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
+            context.warn("the rotations of the displacement \"" + comment(bc->name) +
+                         "\" have no effect in Abaqus: the nodes of solid elements have no rotations");
+          ok = structuralWriter->write_constraints_displacement(id, s, row, out);
+          break;
         case BC_FORCE: ok = structuralWriter->write_bc_force(id, s, bc, out); break;
         case BC_PRESSURE: ok = structuralWriter->write_bc_pressure(id, s, row, out); break;
         case BC_FIXED_ROTATION: ok = structuralWriter->write_constraints_fixedrotation(id, s, row, out); break;

@@ -448,29 +448,45 @@ bool FrontCtrlStructural::writeBCFixedRotation(unsigned id, bool transient, CAEB
 }
 
 namespace {
-bool transitCard(CcxDeckContext* ctx, const char* keyword, unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
-  if (!transient) return true;
-  (void)ctx;
+// A prescribed velocity or acceleration is a card of a dynamic study, one for each translation
+// some step prescribes; the amplitude carries its history.
+bool transitCard(CcxDeckContext* ctx, const char* keyword, const char* what, unsigned id, bool transient, CAEBC* bc,
+                 std::ofstream& out) {
+  if (!transient) {
+    if (StepRowTests::prescribesAny(*bc, 3))
+      ctx->warn(std::string("the ") + what + " \"" + comment(bc->name) +
+                "\" is not written: FrontISTR takes prescribed boundary motions in dynamic studies only");
+    return true;
+  }
   const unsigned n = bc->getNumEntries();
   for (unsigned c = 0; c < 3; ++c)
     for (unsigned s = 1; s < n; ++s) {
       BCEntry* row = bc->getBCEntry(s);
-      if (!row || row->values.size() <= c || row->values[c] == 0.0) continue;
+      if (!row || !StepRowTests::prescribes(*row, c)) continue;
       const std::string d = std::to_string(c + 1);
       line(out, std::string(keyword) + ", TYPE=TRANSIT, GRPID=" + std::to_string(id) + ", AMP=" + amp(id, c));
       line(out, " " + setName(id) + ", " + d + ", " + d + ", 1.0");
       break;
     }
+  // The rows of a velocity carry angular velocities too, which no FrontISTR card takes.
+  for (unsigned s = 1; s < n; ++s) {
+    BCEntry* row = bc->getBCEntry(s);
+    if (row && (StepRowTests::prescribes(*row, 3) || StepRowTests::prescribes(*row, 4) ||
+                StepRowTests::prescribes(*row, 5))) {
+      ctx->warn(std::string("the rotations of the ") + what + " \"" + comment(bc->name) + "\" are not written for FrontISTR");
+      break;
+    }
+  }
   return true;
 }
 }  // namespace
 
 bool FrontCtrlStructural::writeBCVelocity(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
-  return transitCard(ctx, "!VELOCITY", id, transient, bc, out);
+  return transitCard(ctx, "!VELOCITY", "velocity", id, transient, bc, out);
 }
 
 bool FrontCtrlStructural::writeBCAcceleration(unsigned id, bool transient, CAEBC* bc, std::ofstream& out) {
-  return transitCard(ctx, "!ACCELERATION", id, transient, bc, out);
+  return transitCard(ctx, "!ACCELERATION", "acceleration", id, transient, bc, out);
 }
 
 }  // namespace kvCAE

@@ -13,6 +13,22 @@ using namespace CcxText;
 
 namespace {
 std::string amp(unsigned id, unsigned c) { return "AMP_" + std::to_string(id) + "_" + std::to_string(c); }
+
+// A static heat study takes the values of load step 1: where a later step holds others, the
+// user is told that they are not used.
+template <class Condition>
+void warnLaterSteps(CcxDeckContext* ctx, bool transient, const Condition* bc, const char* what) {
+  if (transient || !bc) return;
+  const BCEntry* first = bc->getBCEntry(1);
+  if (!first) return;
+  const unsigned n = bc->getNumEntries();
+  for (unsigned s = 2; s < n; ++s)
+    if (const BCEntry* row = bc->getBCEntry(s); row && row->values != first->values) {
+      ctx->warn(std::string("the ") + what + " \"" + comment(bc->name) +
+                "\" changes after load step 1; FrontISTR takes the values of step 1");
+      return;
+    }
+}
 }  // namespace
 
 bool FrontCtrlThermal::SolutionControlThermal(CAESet* set, eAnalysisType analysis, std::ofstream& out, bool& transient) {
@@ -88,6 +104,7 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
 
 bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "temperature");
   if (!transient && (!row || row->values.empty())) return true;
   std::vector<double> v;
   if (row && !row->values.empty()) v = {ctx->units.temperature(row->values[0])};
@@ -96,6 +113,7 @@ bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc
 
 bool FrontCtrlThermal::writeBCHeatConvection(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "convection");
   if (!row) return true;
   if (row->values.size() < 2) return ctx->refuse("the convection of condition " + std::to_string(id) + " needs two values");
   return card(id, transient, row, "!SFILM", "",
@@ -105,13 +123,18 @@ bool FrontCtrlThermal::writeBCHeatConvection(unsigned id, bool transient, CAEBC*
 
 bool FrontCtrlThermal::writeBCHeatRadiation(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "radiation");
   if (!row) return true;
   if (row->values.size() < 2) return ctx->refuse("the radiation of condition " + std::to_string(id) + " needs two values");
-  return card(id, transient, row, "!SRADIATE", "", {row->values[0], ctx->units.temperature(row->values[1])}, out, groups, true);
+  // The row holds the emissivity times the Stefan-Boltzmann constant, in the case's units.
+  return card(id, transient, row, "!SRADIATE", "",
+              {ctx->units.value(kvUnit::kvqThermalRadiationCoefficient, row->values[0]), ctx->units.temperature(row->values[1])},
+              out, groups, true);
 }
 
 bool FrontCtrlThermal::writeBCHeatFlux(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, bc->type == BC_HEAT_FLOW ? "heat flow" : "heat flux");
   if (!row) return true;
   if (row->values.empty()) return ctx->refuse("the heat flux of condition " + std::to_string(id) + " has no value");
   return card(id, transient, row, "!SFLUX", "", {ctx->units.value(kvUnit::kvqHeatFlux, row->values[0])}, out, groups, false);
@@ -122,6 +145,7 @@ bool FrontCtrlThermal::writeBCPerfectlyInsulated(unsigned, bool, CAEBC*, std::of
 bool FrontCtrlThermal::writeInternalHeatGeneration(unsigned id, bool transient, CAEBodyC* bc, std::ofstream& out,
                                                    GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  warnLaterSteps(ctx, transient, bc, "heat generation");
   if (!row) return true;
   if (row->values.empty()) return ctx->refuse("the heat generation of condition " + std::to_string(id) + " has no value");
   return card(id, transient, row, "!DFLUX", ", BF", {ctx->units.value(kvUnit::kvqHeatGeneration, row->values[0])}, out,

@@ -114,6 +114,19 @@ bool FrontISTRControl::WriteControlFile(eFrontISTRScriptType type, std::ofstream
   return true;
 }
 
+namespace {
+// A spring is part of the model, not a load of one step: where its rows end before the study
+// does, its last card holds in the later steps too.
+void holdSprings(unsigned id, CAEBC* bc, unsigned steps, GroupMap& boundaries) {
+  unsigned last = 0, group = 0;
+  const unsigned n = bc->getNumEntries();
+  for (unsigned s = 1; s < n; ++s)
+    if (BCEntry* row = bc->getBCEntry(s); row && !row->values.empty()) last = s;
+  if (last == 0 || !FrontCtrlStructural::groupId(id, last, group)) return;
+  for (unsigned s = last + 1; s <= steps; ++s) boundaries[s].push_back(group);
+}
+}  // namespace
+
 bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool transient, ePhysicsType physics,
                                        GroupMap& boundaries, GroupMap& loads) {
   if (!set->bcSet) return true;
@@ -136,7 +149,12 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     bool ok = true;
     switch (bc->type) {
       case BC_FIXED_SUPPORT: ok = s.writeBCFixed(id, transient, bc, out, boundaries); break;
-      case BC_DISPLACEMENT: ok = s.writeBCDisplacement(id, transient, bc, out, boundaries); break;
+      case BC_DISPLACEMENT:
+        if (!(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
+          context.warn("the rotations of the displacement \"" + comment(bc->name) +
+                       "\" have no effect in FrontISTR: the nodes of solid elements have no rotations");
+        ok = s.writeBCDisplacement(id, transient, bc, out, boundaries);
+        break;
       case BC_FORCE: ok = s.writeBCForce(id, transient, bc, out, loads); break;
       case BC_PRESSURE: ok = s.writeBCPressure(id, transient, bc, out, loads); break;
       // A step activates point loads through its LOAD lines, whatever the load's kind.
@@ -157,7 +175,10 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
       case BC_HEAT_FLOW:
       case BC_HEAT_FLUX: ok = t.writeBCHeatFlux(id, transient, bc, out, boundaries); break;
       case BC_PERFECTLY_INSULATED: ok = t.writeBCPerfectlyInsulated(id, transient, bc, out, boundaries); break;
-      case BC_SPRING: ok = s.writeBCSpring(id, transient, bc, out, boundaries); break;
+      case BC_SPRING:
+        ok = s.writeBCSpring(id, transient, bc, out, boundaries);
+        if (ok && !transient) holdSprings(id, bc, set->getNumLoadSteps(), boundaries);
+        break;
       default: context.warn("the condition \"" + comment(bc->name) + "\" has no FrontISTR card and is left out"); break;
     }
     if (!ok) return false;
