@@ -316,8 +316,8 @@ TEST_F(ResultObjectTest, SetsTimesAndLegendQueries) {
   EXPECT_EQ(r->MaximumValue.get_value(), 0.0);
 }
 
-/// The ATTRIBUTE names of the group whose "ClassType" is `classType`, sorted: the project file
-/// keeps no creation order of attributes, and h5dump lists them by name.
+/// The ATTRIBUTE names of the group whose "ClassType" is `classType`, in the order h5dump lists
+/// them (the project file keeps the order in which they were written).
 std::vector<std::string> attributesOf(const std::string& dump, const std::string& classType) {
   std::vector<std::string> names;
   const std::size_t at = dump.find("\"" + classType + "\"");
@@ -328,7 +328,6 @@ std::vector<std::string> attributesOf(const std::string& dump, const std::string
   static const std::regex attribute("ATTRIBUTE \"([^\"]+)\"");
   for (auto it = std::sregex_iterator(block.begin(), block.end(), attribute); it != std::sregex_iterator(); ++it)
     names.push_back((*it)[1]);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -349,32 +348,29 @@ TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
 
   const std::string file = scratch("results") + "/model.kvdb";
   ASSERT_TRUE(saveAs(file));
-  const std::string dump = femstand::h5dump({"-A", QString::fromStdString(file)});
+  const std::string dump = femstand::h5dump({"-A", "--sort_by=creation_order", QString::fromStdString(file)});
   const std::string solutionGroup =
       "/Tree/Proj" + std::to_string(fem->getProjectId()) + "/Obj" + std::to_string(solution->getObjectId());
-  const auto sorted = [](std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-  };
+  // In the order the objects write them: their own attributes, then the common ones.
   const std::vector<std::string> common = {"Version", "ID", "Label", "Suppressed", "IsChild"};
   std::vector<std::string> head = {"ClassType", "RstGrpType", "RstType", "Imaginary", "Expression",
                                    "DefinedBy", "SetNumber", "Time", "Frequency", "IsEvaluated"};
   std::vector<std::string> plainWant = head;
   plainWant.insert(plainWant.end(), common.begin(), common.end());
-  EXPECT_EQ(attributesOf(dump, "Fem::FemResultStrain"), sorted(plainWant));
+  EXPECT_EQ(attributesOf(dump, "Fem::FemResultStrain"), plainWant);
   std::vector<std::string> evaluatedWant = head;
   for (const char* n : {"UseUserMinMax", "UserMinValue", "UserMaxValue", "MinimumValue", "MaximumValue",
                         "MinimumValueOverTime", "MaximumValueOverTime", "tableSets", "tableTimes", "tableValMin",
                         "tableValMax"})
     evaluatedWant.push_back(n);
   evaluatedWant.insert(evaluatedWant.end(), common.begin(), common.end());
-  EXPECT_EQ(attributesOf(dump, "Fem::FemRstDeformation"), sorted(evaluatedWant));
+  EXPECT_EQ(attributesOf(dump, "Fem::FemRstDeformation"), evaluatedWant);
   // The evaluated result's table: kind 5, one row per set.
   EXPECT_NE(dump.find("ATTRIBUTE \"tableSets\""), std::string::npos);
   std::vector<std::string> probeWant = {"ClassType", "ScopingMethod", "ProbeType", "DefinedBy", "SetNumber",
                                         "Time", "Frequency", "Value", "NumberOfNodes"};
   probeWant.insert(probeWant.end(), common.begin(), common.end());
-  EXPECT_EQ(attributesOf(dump, "Fem::FemProbeReactionForce"), sorted(probeWant));
+  EXPECT_EQ(attributesOf(dump, "Fem::FemProbeReactionForce"), probeWant);
   // Stored types: unsigned 32-bit pair, one-byte flags, 64-bit integers.
   const std::string group = solutionGroup + "/Obj" + std::to_string(plainId);
   const std::string typed = femstand::h5dump({"-A", "-g", QString::fromStdString(group), QString::fromStdString(file)});
@@ -410,13 +406,13 @@ TEST_F(ResultObjectTest, TheProjectGroupHoldsTheEvaluatedStateAndReadsBack) {
   // Saved again: the same attributes.
   const std::string second = scratch("results-again") + "/model.kvdb";
   ASSERT_TRUE(saveAs(second));
-  const std::string dumpAgain = femstand::h5dump({"-A", QString::fromStdString(second)});
-  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemResultStrain"), sorted(plainWant));
-  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemProbeReactionForce"), sorted(probeWant));
+  const std::string dumpAgain = femstand::h5dump({"-A", "--sort_by=creation_order", QString::fromStdString(second)});
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemResultStrain"), plainWant);
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemProbeReactionForce"), probeWant);
   // Reopened results are not evaluated: the group drops the evaluated attributes.
   std::vector<std::string> unevaluated = head;
   unevaluated.insert(unevaluated.end(), common.begin(), common.end());
-  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), sorted(unevaluated));
+  EXPECT_EQ(attributesOf(dumpAgain, "Fem::FemRstDeformation"), unevaluated);
 }
 
 TEST_F(ResultObjectTest, AResultTakesItsOwnHubEntriesAlongAndExportsOnlyWithASolution) {

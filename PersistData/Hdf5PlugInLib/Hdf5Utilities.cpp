@@ -226,13 +226,29 @@ bool createGroups(const std::string& path, hid_t location, bool all)
   const bool result = !names.empty();
 
   Hdf5ErrorHandlerResource quiet(nullptr, nullptr);
+  // New groups keep the order in which their attributes are written, so that a reader (h5dump
+  // --sort_by=creation_order) can list them as the objects write them.
+  const hid_t properties = H5Pcreate(H5P_GROUP_CREATE);
+  if (properties >= 0)
+  {
+    H5Pset_attr_creation_order(properties, H5P_CRT_ORDER_TRACKED | H5P_CRT_ORDER_INDEXED);
+  }
   for (const std::string& name : names)
   {
-    const hid_t group = H5Gcreate1(location, name.c_str(), 0);
+    if (H5Lexists(location, name.c_str(), H5P_DEFAULT) > 0)
+    {
+      continue;
+    }
+    const hid_t group = H5Gcreate2(location, name.c_str(), H5P_DEFAULT,
+                                   properties >= 0 ? properties : H5P_DEFAULT, H5P_DEFAULT);
     if (group >= 0)
     {
       H5Gclose(group);
     }
+  }
+  if (properties >= 0)
+  {
+    H5Pclose(properties);
   }
   return result;
 }

@@ -696,3 +696,37 @@ TEST(Hdf5ProjectFile, SaveNeverDestroysTheOldFile)
   EXPECT_NE(contents(target).find("/Tree/Saved"), std::string::npos);
   expectStringAttribute(target, "/KVDBFormatDescriptor/FileType", "ProjectFile");
 }
+
+// Groups keep the order in which their attributes were written, for readers that list them so
+// (h5dump --sort_by=creation_order); creating a path again keeps the groups and their attributes.
+TEST(Hdf5ProjectFile, GroupsKeepTheOrderTheirAttributesWereWrittenIn)
+{
+  const std::string path = scratchFile("attribute-order.kvdb");
+  RawFile file(path);
+  ASSERT_TRUE(HdfUtilities::createGroups("/Tree/Proj1/Obj2", file.id(), true));
+  const hid_t group = H5Gopen2(file.id(), "/Tree/Proj1/Obj2", H5P_DEFAULT);
+  ASSERT_GE(group, 0);
+  for (const char* name : {"ClassType", "Zeta", "Alpha", "Version"})
+  {
+    EXPECT_TRUE(HdfUtilities::writeAttribute(group, name, std::string(name)));
+  }
+  H5Gclose(group);
+  EXPECT_TRUE(HdfUtilities::createGroups("/Tree/Proj1/Obj2", file.id(), true));
+
+  const auto listed = [&file](H5_index_t index) {
+    std::vector<std::string> names;
+    const hid_t g = H5Gopen2(file.id(), "/Tree/Proj1/Obj2", H5P_DEFAULT);
+    hsize_t at = 0;
+    H5Aiterate2(
+      g, index, H5_ITER_INC, &at,
+      [](hid_t, const char* name, const H5A_info_t*, void* data) -> herr_t {
+        static_cast<std::vector<std::string>*>(data)->push_back(name);
+        return 0;
+      },
+      &names);
+    H5Gclose(g);
+    return names;
+  };
+  EXPECT_EQ(listed(H5_INDEX_CRT_ORDER), (std::vector<std::string>{"ClassType", "Zeta", "Alpha", "Version"}));
+  EXPECT_EQ(listed(H5_INDEX_NAME), (std::vector<std::string>{"Alpha", "ClassType", "Version", "Zeta"}));
+}
