@@ -11,6 +11,7 @@
 #include "ContactTools.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemGeometryGroup.h"
+#include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
 #include "Fem/StoredNumbers.h"
@@ -255,9 +256,14 @@ void FemConnections::setupContactMesh(int solverType) {
     const std::string name = groupName(contact->Label.get_value());
     const int type = contact->getContactType();
     auto sides = [&](int targetKind, int masterKind) {
-      if (!hooks.addContactGroup) return;
-      hooks.addContactGroup(*project, targetKind, id, name, contact->TargetGeometry.objects, contact->TargetGeometry.names);
-      hooks.addContactGroup(*project, masterKind, -id, name, contact->MasterGeometry.objects, contact->MasterGeometry.names);
+      auto add = [&](int kind, int number, const Obj::PropertySelection& side) {
+        if (hooks.addContactGroup)
+          hooks.addContactGroup(*project, kind, number, name, side.objects, side.names);
+        else
+          FemUtilities::addContactGroup(*project, kind, number, name, side.objects, side.names);
+      };
+      add(targetKind, id, contact->TargetGeometry);
+      add(masterKind, -id, contact->MasterGeometry);
     };
     switch (solverType) {
       case 3: case 6: case 12: case 15: case 16: sides(1, 2); break;

@@ -1,5 +1,7 @@
 #include "FemSolution.h"
 
+#include "Fem/FemConnections.h"
+
 #include <json/json.h>
 
 #include <QDir>
@@ -253,7 +255,9 @@ bool FemSolution::prepareToSolve(kvCAE::eSolverType type) {
     error("Error: Quadratic mesh is not support for this analysis type.\n");
     return false;
   }
-  // The contact groups of the connections are set up by the connections' own solve step.
+  // The contact groups of the connections first: the study's periodic pairs join them after.
+  if (auto* connections = dynamic_cast<FemConnections*>(project->getConnections()))
+    connections->setupContactMesh(static_cast<int>(type));
   auto* study = dynamic_cast<FemStudy*>(project->getStudy());
   if (!study) {
     error("Error: Invalid FEM study object. Solve abort!\n");

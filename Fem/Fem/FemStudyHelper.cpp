@@ -51,7 +51,8 @@ int FemStudyHelper::periodicMasterId(unsigned id, const std::vector<unsigned>& u
 namespace {
 bool runStage(FemStudy& study, int stage, int solver) {
   auto& hooks = KeyObjectHooks::instance();
-  return hooks.setupConditionGroups ? hooks.setupConditionGroups(study, stage, solver) : true;
+  if (hooks.setupConditionGroups) return hooks.setupConditionGroups(study, stage, solver);
+  return study.getHelper()->setupConditionGroups(stage, static_cast<kvCAE::eSolverType>(solver));
 }
 
 ProjectFem* femProject(FemStudy& study) { return dynamic_cast<ProjectFem*>(study.get_project()); }

@@ -14,10 +14,10 @@ class FemStudy;
 
 /// Collects a study's conditions by kind and prepares their groups in the part meshes.
 ///
-/// The groups themselves belong to the mesh group's part meshes; until the mesh group and
-/// the conditions are part of the model, their setup is asked of the model hooks. Periodic
-/// conditions are checked here: the master side's contact id, id × 1000 + 1, must fit a
-/// group id and must not be the id of another object of the project.
+/// The groups themselves belong to the mesh group's part meshes; a filled model hook stands in
+/// for their setup (tests). Periodic conditions are checked here: the master side's contact
+/// id, id × 1000 + 1, must fit a group id and must not be the id of another object of the
+/// project.
 class FemStudyHelper {
  public:
   explicit FemStudyHelper(FemStudy* study) : mStudy(study) {}
@@ -34,6 +34,11 @@ class FemStudyHelper {
   bool setupBCMesh(kvCAE::eSolverType solver);
   bool setupBodyCMesh(kvCAE::eSolverType solver);
   bool setupICMesh();
+
+  /// One stage of the condition groups in the part meshes: 0 clears them, 1 boundary
+  /// conditions, 2 domain conditions, 3 initial conditions. False when the setup had to stop
+  /// (the reason is on the console's error level).
+  bool setupConditionGroups(int stage, kvCAE::eSolverType solver);
 
   /// Structural transient with an implicit solver, or thermal transient.
   static bool hasAmplitudeOutput(int physics, int analysis, bool explicitSolver);

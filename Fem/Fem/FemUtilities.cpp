@@ -7,8 +7,17 @@
 
 #include "Application.h"
 #include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemMeshGroup.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Geom/ShapeFeature.h"
+#include "KMDataMeshElem.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "MeshTools.h"
 #include "PreferenceManager.h"
 #include "UnitsHub.h"
 
@@ -77,8 +86,58 @@ void FemUtilities::addContactGroup(Obj::Project& project, int groupType, int con
   if (!fem || objects.size() != subNames.size() ||
       !ProjectFem::isOfClass(fem->getMeshGroup(), ProjectFem::MeshGroupClass))
     return;
-  if (KeyObjectHooks::instance().addContactGroup)
+  if (KeyObjectHooks::instance().addContactGroup) {
     KeyObjectHooks::instance().addContactGroup(project, groupType, contactNumber, name, objects, subNames);
+    return;
+  }
+  auto* meshGroup = static_cast<FemMeshGroup*>(fem->getMeshGroup());
+  const unsigned dofs = fem->getPhysicsType() == 1 ? 3 : 1;
+  std::vector<int> bodies;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (objects[i] && subNames[i] == "Body1") bodies.push_back(static_cast<int>(objects[i]->getObjectId()));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[i]);
+    if (!part || part->isSuppressed()) continue;
+    const unsigned partId = part->getObjectId();
+    kvMsh::kvShapeType shape;
+    unsigned index = 0;
+    bool split = false;
+    try {
+      split = kvMsh::MeshTools::decipherSubname(subNames[i], shape, index);
+    } catch (const Viraz::ExceptionHandler&) {
+      split = false;  // a name that names no entity
+    }
+    if (!split || index == 0) continue;
+    KMESHMesh* mesh = meshGroup->getKMeshByPartId(partId);
+    if (!mesh || !mesh->get_data_mesh()) continue;
+    KMDataElemType type;
+    switch (shape) {
+      case kvMsh::kvShapeSolid: type = part->CreateParticles.get_value() ? KMDataElem_Ball : KMDataElem_Volume; break;
+      case kvMsh::kvShapeFace: type = KMDataElem_Face; break;
+      case kvMsh::kvShapeEdge: type = KMDataElem_Edge; break;
+      default:
+        Viraz::MsgConsoleSingleton::Instance().Warning("Warning: unrecognized shape type for this boundary condition.\n");
+        continue;
+    }
+    KMESHGroup* group = mesh->AddContactGroup(static_cast<eGUIGroupType>(groupType), type, name.c_str(), contactNumber);
+    auto* data = group ? dynamic_cast<KMESHDataGroup*>(group->get_group_database()) : nullptr;
+    if (!data) continue;
+    if (shape == kvMsh::kvShapeSolid) {
+      data->contact_part_ids = bodies;
+      data->contact_by_parts = true;
+      continue;
+    }
+    data->set_ndofs(dofs);
+    data->set_internal_name(name.c_str());
+    data->set_type(type);
+    data->setMeshTopoType(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
+    data->set_group_type(static_cast<eGUIGroupType>(groupType));
+    std::vector<unsigned> ids;
+    meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
+    const KMESHDataMesh& dataMesh = *mesh->get_data_mesh();
+    for (unsigned id : ids)
+      if (const KMDataMeshElem* element = dataMesh.get_elem_by_id(id)) data->get_element_group().add_elem(element);
+  }
 }
 
 double FemUtilities::getAmbientTempAtCurrentUnit() {

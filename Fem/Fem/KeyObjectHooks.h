@@ -49,8 +49,9 @@ struct KeyObjectHooks {
   std::function<void(Obj::ProjectObject& condition, const std::vector<double>& endTimes)> updateConditionTimeSteps;
   /// A condition takes one changed end time.
   std::function<void(Obj::ProjectObject& condition, int step, double time)> setConditionEndTime;
-  /// The mesh groups of a study's conditions: stage 0 clears them, 1 boundary conditions,
-  /// 2 domain conditions, 3 initial conditions, for the solver type. False: the setup failed.
+  /// Stands in, when filled, for the study's own condition groups: stage 0 clears them, 1
+  /// boundary conditions, 2 domain conditions, 3 initial conditions, for the solver type.
+  /// False: the setup failed.
   std::function<bool(Obj::ProjectObject& study, int stage, int solverType)> setupConditionGroups;
   /// The mesh group brings its state up to date (no mesher runs); whether its mesh is quadratic.
   std::function<void(Obj::ProjectObject& meshGroup)> meshIfNeed;
@@ -63,7 +64,8 @@ struct KeyObjectHooks {
   std::function<void(Obj::ProjectObject& result)> markNotEvaluated;
   /// A result object marks its result table for rebuilding.
   std::function<void(Obj::ProjectObject& result)> setResultTableDirty;
-  /// Collects the FEM project's case into the case hub; false when it cannot.
+  /// Stands in for the FEM project's own case collection when filled (tests hand a case of
+  /// their own); false when it cannot.
   std::function<bool(Obj::Project& project)> collectCase;
 
   static KeyObjectHooks& instance();

@@ -15,6 +15,7 @@
 #include "DataPersistenceAttribute.h"
 #include "Fem/FemGeometryGroup.h"
 #include "Fem/KeyObjectHooks.h"
+#include "Fem/ProjectFemHelper.h"
 #include "Fem/StoredNumbers.h"
 #include "Geom/HostServices.h"
 #include "Hdf5FileWriter.h"
@@ -253,9 +254,10 @@ int ProjectFem::check_input() {
 }
 
 bool ProjectFem::collect_frontend_data() {
-  // The case collection joins later; until then whoever fills the hook collects the case.
+  // A filled hook stands in for the collection (tests hand a case of their own).
   auto& hooks = KeyObjectHooks::instance();
-  return hooks.collectCase ? hooks.collectCase(*this) : false;
+  if (hooks.collectCase) return hooks.collectCase(*this);
+  return mHelper && mHelper->collect_frontend_data();
 }
 
 // --- key objects -----------------------------------------------------------------------------

@@ -124,14 +124,4 @@ class ProjectFem : public Obj::Project {
   bool mRestoring = false;
 };
 
-/// The case collection of a FEM project.
-class ProjectFemHelper {
- public:
-  explicit ProjectFemHelper(ProjectFem* project) : mProject(project) {}
-  ProjectFem* getProject() const { return mProject; }
-
- private:
-  ProjectFem* mProject;
-};
-
 }  // namespace Fem

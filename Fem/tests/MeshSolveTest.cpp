@@ -107,6 +107,7 @@ class MeshSolveTest : public MeshGroupTest {
   void TearDown() override {
     auto& hooks = Fem::KeyObjectHooks::instance();
     hooks.collectCase = {};
+    hooks.setupConditionGroups = {};
     Fem::FemModelHelperBase::setFrontSolverProgram({});
     MeshGroupTest::TearDown();
   }
@@ -225,6 +226,8 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
   }
   parts->setObjectState(Interface::Valid);
   study->setObjectState(Interface::Valid);
+  // The groups are made by hand here: the study's own condition groups stand aside.
+  Fem::KeyObjectHooks::instance().setupConditionGroups = [](Obj::ProjectObject&, int, int) { return true; };
 
   solution->solve();
   std::string errors;

@@ -1,0 +1,391 @@
+// The condition groups of a study in the part meshes: one named group of nodes, edges, faces,
+// volumes or a rigid-body node per condition and part, the amplitude records of transient
+// analyses and the initial conditions by part, all handed to the mesh hub for the solver
+// mesh writers.
+
+#include <string>
+#include <vector>
+
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConditionFamilies.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudyHelper.h"
+#include "Fem/ProjectFem.h"
+#include "Geom/ShapeFeature.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHConditions.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "MeshHub.h"
+#include "MeshTools.h"
+
+namespace Fem {
+
+namespace {
+
+Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+constexpr const char* kUnknownShape = "Warning: unrecognized shape type for this boundary condition.\n";
+
+struct Context {
+  ProjectFem* project = nullptr;
+  FemMeshGroup* meshGroup = nullptr;
+};
+
+Context contextOf(FemStudy& study) {
+  Context c;
+  c.project = dynamic_cast<ProjectFem*>(study.get_project());
+  if (c.project) c.meshGroup = dynamic_cast<FemMeshGroup*>(c.project->getMeshGroup());
+  return c;
+}
+
+/// The part's mesh when it has a data mesh.
+KMESHMesh* partMesh(const FemMeshGroup& meshGroup, unsigned partId) {
+  KMESHMesh* mesh = meshGroup.getKMeshByPartId(partId);
+  return mesh && mesh->get_data_mesh() ? mesh : nullptr;
+}
+
+/// The standalone data group of a group, or null (a group of another class).
+KMESHDataGroup* dataOf(KMESHGroup* group) {
+  return group ? dynamic_cast<KMESHDataGroup*>(group->get_group_database()) : nullptr;
+}
+
+void describe(KMESHDataGroup& data, const std::string& name, KMDataElemType type, int kind, int structure) {
+  data.set_internal_name(name.c_str());
+  data.set_type(type);
+  data.set_group_type(static_cast<eGUIGroupType>(kind));
+  data.setMeshTopoType(static_cast<kvMsh::MeshTopoType>(structure));
+}
+
+/// Adds the ids of a sub-shape: nodes for a node group (a vertex maps to its node), else
+/// elements.
+void addMembers(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemType type,
+                const std::vector<unsigned>& ids) {
+  for (unsigned id : ids) {
+    const KMDataMeshElem* member = type == KMDataElem_Node ? static_cast<const KMDataMeshElem*>(mesh.get_node_by_id(id))
+                                                           : mesh.get_elem_by_id(id);
+    if (member) data.get_element_group().add_elem(member);
+  }
+}
+
+void addAllOfType(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemType type) {
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(type); it && it->more();) {
+    const KMDataMeshElem* element = it->next();
+    if (element && element->get_element_type() == type) data.get_element_group().add_elem(element);
+  }
+}
+
+bool noDataGroup(const Obj::ProjectObject& condition, unsigned partId) {
+  console().Error("Error: the condition \"%s\" got no group of its own in the mesh of part %u.\n",
+                  condition.Label.get_value(), partId);
+  return false;
+}
+
+/// The shape type and index of an entity name; false for a name that is none (the name
+/// service throws on those).
+bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& index) {
+  try {
+    return kvMsh::MeshTools::decipherSubname(name, shape, index);
+  } catch (const Viraz::ExceptionHandler&) {
+    return false;
+  }
+}
+
+std::string labelOf(const Obj::ProjectObject& object) { return FemConnections::groupName(object.Label.get_value()); }
+
+/// The group's element type, kind and first flag for a face, edge or vertex of a condition
+/// (a setup other than Elmer's); false for another shape type.
+bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool transient, KMDataElemType& type,
+                 int& kind, bool& first) {
+  const bool remote = condition == kvCAE::BC_REMOTE_DISPLACEMENT;
+  switch (shape) {
+    case kvMsh::kvShapeFace:
+      type = KMDataElem_Face;
+      if (condition == kvCAE::BC_PRESSURE) {
+        kind = 9;
+        first = structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell;
+      } else if (condition == kvCAE::BC_FORCE) {
+        kind = structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell && !transient ? 9 : 0;
+        first = kind == 9;
+      } else if (condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX) {
+        kind = 9;
+        first = true;
+      } else if (remote) {
+        kind = 10;
+        first = false;
+      } else {
+        kind = 0;
+        first = false;
+      }
+      return true;
+    case kvMsh::kvShapeEdge:
+      type = KMDataElem_Edge;
+      kind = remote ? 10 : 0;
+      first = false;
+      return true;
+    case kvMsh::kvShapeVertex:
+      type = KMDataElem_Node;
+      kind = remote ? 10 : 0;
+      first = false;
+      return true;
+    default: return false;
+  }
+}
+
+// --- the stages ------------------------------------------------------------------------------
+
+bool clearConditionGroups(const Context& c) {
+  if (!c.project || !c.meshGroup) return true;
+  for (Obj::ProjectObject* object : c.project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
+    if (!object || !FemGeometryGroup::isActivePart(object)) continue;
+    KMESHMesh* mesh = c.meshGroup->getKMeshByPartId(object->getObjectId());
+    if (!mesh) continue;
+    for (int kind : {0, 9, 10, 8}) mesh->RemoveGroups(static_cast<eGUIGroupType>(kind));
+  }
+  return true;
+}
+
+bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
+  if (!c.project || !c.meshGroup) return true;
+  const int physics = c.project->getPhysicsType();
+  const int analysis = c.project->getAnalysisType();
+  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(physics, analysis, c.project->useExplicitSolver());
+  kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED;
+  if (!study.getSolverType(studySolver)) studySolver = kvCAE::SOLVER_UNDEFINED;
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  hub->getMeshBCs()->clear();
+  hub->setAmpOutput(amplitudes);
+
+  for (Obj::ProjectObject* object : helper.getBCObjects()) {
+    auto* bc = dynamic_cast<FemBoundaryCondition*>(object);
+    if (!bc || bc->isSuppressed()) continue;
+    const int condition = bc->getConditionType();
+    if (condition == kvCAE::BC_PERIODIC) continue;  // contact pairs, made after the groups
+    const unsigned id = bc->getObjectId();
+    if (amplitudes) {
+      // False only says the kind has no amplitudes (a fixed support, a ground): its groups
+      // are still made, or the support would vanish from a transient deck.
+      std::vector<kvMsh::KMESHBoundaryCondition*> records;
+      if (bc->getAmplitudes(records) && !records.empty())
+        hub->addMeshBCs(id, records);
+      else
+        for (kvMsh::KMESHBoundaryCondition* record : records) delete record;
+    }
+    if (bc->getScopingMethod() != 1) continue;
+    const std::string label = labelOf(*bc);
+    const auto& objects = bc->Geometry.objects;
+    const auto& names = bc->Geometry.names;
+    for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
+      auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
+      if (!part || part->isSuppressed()) continue;
+      const unsigned partId = part->getObjectId();
+      const int structure = part->getStructureType();
+      KMESHMesh* mesh = partMesh(*c.meshGroup, partId);
+      if (!mesh) continue;
+      const KMESHDataMesh& dataMesh = *mesh->get_data_mesh();
+
+      if (part->RigidBody.get_value()) {
+        const std::string name = label + "_RigidBody";
+        KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_0D, name.c_str(), static_cast<int>(id));
+        if (!group) continue;
+        KMESHDataGroup* data = dataOf(group);
+        if (!data) return noDataGroup(*bc, partId);
+        describe(*data, name, KMDataElem_0D, 0, structure);
+        if (const KMDataMeshNode* node = dataMesh.get_node_by_id(c.meshGroup->getRigidBodyNodeId(partId, true)))
+          data->get_element_group().add_elem(node);
+        continue;
+      }
+
+      kvMsh::kvShapeType shape;
+      unsigned index = 0;
+      if (!splitName(names[j], shape, index) || index == 0) continue;
+      if (solver == kvCAE::SOLVER_ELMER) {
+        if (shape == kvMsh::kvShapeSolid) continue;
+        std::vector<unsigned> ids;
+        c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
+        if (ids.empty()) continue;
+        KMDataElemType type;
+        switch (shape) {
+          case kvMsh::kvShapeFace: type = KMDataElem_Face; break;
+          case kvMsh::kvShapeEdge: type = KMDataElem_Edge; break;
+          case kvMsh::kvShapeVertex: type = KMDataElem_Node; break;
+          default: console().Warning("%s", kUnknownShape); continue;
+        }
+        KMESHGroup* group = mesh->AddBoundaryGroup(type, label.c_str(), static_cast<int>(id));
+        if (!group) continue;
+        KMESHDataGroup* data = dataOf(group);
+        if (!data) return noDataGroup(*bc, partId);
+        group->set_kind(9);
+        group->flag1 = true;
+        data->is_surface = type == KMDataElem_Face;
+        describe(*data, label, type, 9, structure);
+        addMembers(*data, dataMesh, type, ids);
+        continue;
+      }
+
+      if (shape == kvMsh::kvShapeSolid) {
+        KMESHGroup* group = mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
+        if (!group) continue;
+        KMESHDataGroup* data = dataOf(group);
+        if (!data) return noDataGroup(*bc, partId);
+        describe(*data, label, KMDataElem_Volume, 8, structure);
+        if (structure == kvMsh::MeshTopoSolid || structure == kvMsh::MeshTopoFluid3d)
+          addAllOfType(*data, dataMesh, KMDataElem_Volume);
+        continue;
+      }
+      std::vector<unsigned> ids;
+      c.meshGroup->getElemIdsBySubshapeIdx(partId, shape, index, ids);
+      if (ids.empty()) continue;
+      KMDataElemType type;
+      int kind = 0;
+      bool first = false;
+      if (!groupLayout(shape, condition, structure, analysis == kvCAE::ANALYSIS_TRANSIENT, type, kind, first)) {
+        console().Warning("%s", kUnknownShape);
+        continue;
+      }
+      KMESHGroup* group = mesh->AddBoundaryGroup(type, label.c_str(), static_cast<int>(id));
+      if (!group) continue;
+      KMESHDataGroup* data = dataOf(group);
+      if (!data) return false;
+      group->set_kind(static_cast<unsigned>(kind));
+      group->flag1 = first;
+      group->flag2 = !((condition == kvCAE::BC_CONVECTION || condition == kvCAE::BC_RADIATION) &&
+                       (studySolver == kvCAE::SOLVER_CALCULIX || studySolver == kvCAE::SOLVER_ABAQUS));
+      // The writers name a face group's faces by their volumes' sides when asked to.
+      data->is_surface = first;
+      describe(*data, label, type, kind, structure);
+      addMembers(*data, dataMesh, type, ids);
+    }
+  }
+  return true;
+}
+
+bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
+  if (!c.project || !c.meshGroup) return true;
+  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(c.project->getPhysicsType(),
+                                                             c.project->getAnalysisType(), c.project->useExplicitSolver());
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  hub->getMeshBodyCs()->clear();
+  hub->setAmpOutput(amplitudes);
+
+  for (Obj::ProjectObject* object : helper.getBodyCObjects()) {
+    auto* dc = dynamic_cast<FemConditionBase*>(object);
+    if (!dc || dc->isSuppressed() || dc->getConditionType() == 206) continue;
+    const unsigned id = dc->getObjectId();
+    if (amplitudes) {
+      // As for boundary conditions: false means no amplitudes, the groups are still made.
+      std::vector<kvMsh::KMESHBodyCondition*> records;
+      if (dc->getAmplitudes(records))
+        hub->addMeshBodyCs(id, records);
+      else
+        for (kvMsh::KMESHBodyCondition* record : records) delete record;
+    }
+    std::vector<Obj::ProjectObject*> parts;
+    const int scoping = dc->getScopingMethod();
+    if (scoping == 1) {
+      parts = dc->Geometry.objects;
+    } else if (scoping == 2) {
+      auto* geometry = dynamic_cast<FemGeometryGroup*>(c.project->getGeometryGroup());
+      if (!geometry) {
+        console().Error("Error: the condition \"%s\" acts on all bodies, but the project has no geometry.\n",
+                        dc->Label.get_value());
+        return false;
+      }
+      for (Obj::ProjectObject* member : geometry->Member.get_values())
+        if (FemGeometryGroup::isActivePart(member)) parts.push_back(member);
+    } else {
+      continue;
+    }
+    std::vector<unsigned> partIds;
+    for (Obj::ProjectObject* part : parts)
+      if (part) partIds.push_back(part->getObjectId());
+    const std::string label = labelOf(*dc);
+    for (Obj::ProjectObject* entry : parts) {
+      auto* part = dynamic_cast<Geom::ShapeFeature*>(entry);
+      if (!part || part->isSuppressed()) continue;
+      KMESHMesh* mesh = partMesh(*c.meshGroup, part->getObjectId());
+      if (!mesh) continue;
+      KMESHGroup* group = mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
+      KMESHDataGroup* data = dataOf(group);
+      if (!data) return noDataGroup(*dc, part->getObjectId());
+      const int structure = part->getStructureType();
+      describe(*data, label, KMDataElem_Volume, 8, structure);
+      if (solver == kvCAE::SOLVER_OPENRADIOSS) {
+        data->contact_part_ids.assign(partIds.begin(), partIds.end());
+        continue;
+      }
+      KMDataElemType type = KMDataElem_All;
+      switch (structure) {
+        case kvMsh::MeshTopoShell:
+        case kvMsh::MeshTopoFluid2d:
+        case kvMsh::MeshTopoMlShell: type = KMDataElem_Face; break;
+        case kvMsh::MeshTopoBeam:
+        case kvMsh::MeshTopoTruss:
+        case kvMsh::MeshTopoFluid1d: type = KMDataElem_Edge; break;
+        case kvMsh::MeshTopoSolid:
+        case kvMsh::MeshTopoFluid3d: type = KMDataElem_Volume; break;
+        default: break;
+      }
+      if (type != KMDataElem_All) addAllOfType(*data, *mesh->get_data_mesh(), type);
+    }
+  }
+  return true;
+}
+
+bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
+  if (!c.project) return true;
+  kvMsh::KMESHInitialConditions* list = kvMsh::GetMeshHub()->getMeshICs();
+  list->clear();
+  for (Obj::ProjectObject* object : helper.getICObjects()) {
+    auto* ic = dynamic_cast<FemIC*>(object);
+    if (!ic || ic->isSuppressed()) continue;
+    const std::string label = labelOf(*ic);
+    const int scoping = ic->getScopingMethod();
+    if (scoping == 2) {
+      auto* geometry = dynamic_cast<FemGeometryGroup*>(c.project->getGeometryGroup());
+      if (!geometry) {
+        console().Error("Error: the initial condition \"%s\" acts on all bodies, but the project has no geometry.\n",
+                        label.c_str());
+        return false;
+      }
+      list->setIC(ic->getObjectId(), label, true, geometry->getUnsuppressedPartIds(), {});
+    } else if (scoping == 1) {
+      if (!c.meshGroup) {
+        console().Error("Error: the initial condition \"%s\" needs the project's mesh.\n", label.c_str());
+        return false;
+      }
+      std::vector<unsigned> partIds;
+      const auto& objects = ic->Geometry.objects;
+      const auto& names = ic->Geometry.names;
+      for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
+        auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
+        if (part && !part->isSuppressed() && names[j] == "Body1") partIds.push_back(part->getObjectId());
+      }
+      list->setIC(ic->getObjectId(), label, false, partIds, {});
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FemStudyHelper::setupConditionGroups(int stage, kvCAE::eSolverType solver) {
+  const Context c = contextOf(*mStudy);
+  switch (stage) {
+    case 0: return clearConditionGroups(c);
+    case 1: return setupBoundaryGroups(*mStudy, *this, c, solver);
+    case 2: return setupBodyGroups(*this, c, solver);
+    case 3: return setupInitialConditions(*this, c);
+    default: return false;
+  }
+}
+
+}  // namespace Fem

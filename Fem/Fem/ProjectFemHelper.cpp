@@ -1,0 +1,576 @@
+#include "ProjectFemHelper.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "CAEEquation.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "Console.h"
+#include "ExceptionHandler.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemConditionFamilies.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemGeometryGroup.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemMeshGroup.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/FemStudySettingsHelper.h"
+#include "Fem/FemUtilities.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectFem.h"
+#include "Fem/ProjectMaterial.h"
+#include "Geom/ShapeFeature.h"
+#include "LayerData.h"
+#include "Mesh/MeshFeature.h"
+#include "MeshTools.h"
+#include "MyMaterial.h"
+#include "TopologyFeature.h"
+#include "UnitsHub.h"
+
+namespace Fem {
+
+namespace {
+
+Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
+
+FemStudy* studyOf(const ProjectFem& project) { return dynamic_cast<FemStudy*>(project.getStudy()); }
+FemStudySettings* settingsOf(const ProjectFem& project) {
+  FemStudy* study = studyOf(project);
+  return study ? study->getSettings() : nullptr;
+}
+FemMeshGroup* meshGroupOf(const ProjectFem& project) { return dynamic_cast<FemMeshGroup*>(project.getMeshGroup()); }
+FemGeometryGroup* geometryOf(const ProjectFem& project) {
+  return dynamic_cast<FemGeometryGroup*>(project.getGeometryGroup());
+}
+
+std::vector<Obj::ProjectObject*> objectsOf(const ProjectFem& project, const Viraz::TypeInfo& type) {
+  return project.get_objects_of_type(type);
+}
+
+double constant(kvUnit::PhysicalConstantType kind) {
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  return hub ? hub->getConstantValue(kind) : 0.0;
+}
+
+// Runs one step, turning an escaping exception into a failure with its text on the console.
+template <class Step>
+bool guarded(const char* what, Step&& step) {
+  try {
+    return step();
+  } catch (const Viraz::ExceptionHandler& e) {
+    console().Error("Error: %s: %s\n", what, e.what());
+  } catch (const std::exception& e) {
+    console().Error("Error: %s: %s\n", what, e.what());
+  } catch (const std::string& e) {
+    console().Error("Error: %s: %s\n", what, e.c_str());
+  } catch (...) {
+    console().Error("Error: %s failed.\n", what);
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- the whole case --------------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_data() {
+  if (!mProject) return false;
+  const unsigned projectId = mProject->getProjectId();
+  auto set = std::make_unique<kvCAE::CAESet>(projectId, kvCAE::DOC_FEM);
+  mRemoteNodes = 0;
+
+  struct Step {
+    bool (ProjectFemHelper::*run)(kvCAE::CAESet*);
+    const char* what;
+    const char* message;
+  };
+  static const Step steps[] = {
+      {&ProjectFemHelper::collect_frontend_system, "the system data",
+       "Error: Failed to collect the system data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_mesh, "the mesh data", "Error: Failed to collect the mesh data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_solve, "the solve data",
+       "Error: Failed to collect the solve data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_dc, "the domain data",
+       "Error: Failed to collect the domain data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_bc, "the boundary condition data",
+       "Error: Failed to collect the boundary condition data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_ic, "the initial condition data",
+       "Error: Failed to collect the initial condition data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_result, "the result data",
+       "Error: Failed to collect the result data from GUI.\n"},
+  };
+  for (const Step& step : steps) {
+    if (!guarded(step.what, [&] { return (this->*step.run)(set.get()); })) {
+      console().Error("%s", step.message);
+      return false;  // the partly filled case goes; the hub keeps what it held
+    }
+  }
+  kvCAE::GetCaeHub()->setCAE(projectId, set.release());
+  return true;
+}
+
+bool ProjectFemHelper::getRigidBodyNode(unsigned partId, unsigned& nodeId, double& x, double& y, double& z) const {
+  if (!mProject || !mProject->getGeometryGroup()) return false;
+  FemMeshGroup* mesh = meshGroupOf(*mProject);
+  if (!mesh) return false;
+  return mesh->getRigidBodyNode(partId, nodeId, x, y, z);
+}
+
+// --- system ----------------------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_system(kvCAE::CAESet* set) {
+  if (!set || !set->systemPart || !mProject) return false;
+  if (!settingsOf(*mProject) || !mProject->getSolution()) return false;
+  kvCAE::CAESystem& system = *set->systemPart;
+  system.setDimensionType(static_cast<kvCAE::DimensionType>(mProject->getDimensionType()));
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  system.unitSystem = hub ? static_cast<int>(hub->systems.system) : 0;
+  system.projectName = mProject->getProjectName();
+  system.setPhysicsAnalysisType(static_cast<kvCAE::ePhysicsType>(mProject->getPhysicsType()),
+                                static_cast<kvCAE::eAnalysisType>(mProject->getAnalysisType()));
+  system.explicitSolver = mProject->Explicit.get_value();
+  system.setAmbientTemp(mProject->AmbientTemperature.get_value());
+  system.studyId = mProject->getStudy()->getObjectId();
+  system.solutionId = mProject->getSolution()->getObjectId();
+  // Every file of the solve lives in the project folder: without one nothing can be written.
+  const QString folder = mProject->CreateProjectDirectoryIfNeed();
+  if (folder.isEmpty()) {
+    console().Error("Error: the project has no folder for its solver files.\n");
+    return false;
+  }
+  system.projectDirectory = folder.toUtf8().toStdString();
+  const char* file = Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getApplicationFile() : nullptr;
+  system.projectFilePath = file ? file : "";
+  return true;
+}
+
+// --- mesh ------------------------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
+  if (!set || !set->meshPart || !mProject) return false;
+  FemMeshGroup* meshGroup = meshGroupOf(*mProject);
+  FemStudySettings* settings = settingsOf(*mProject);
+  kvCAE::eSolverType solver;
+  if (!meshGroup || !settings) return false;
+  if (!settings->getSolverType(solver)) {
+    console().Error("Error: the study's settings name no solver for this physics.\n");
+    return false;
+  }
+
+  int format = 0;
+  switch (solver) {
+    case kvCAE::SOLVER_FRONTISTR: format = kvMsh::MeshFileKvmsh; break;
+    case kvCAE::SOLVER_SU2: format = kvMsh::MeshFileSu2; break;
+    case kvCAE::SOLVER_OPENRADIOSS: format = kvMsh::MeshFileRadioss; break;
+    case kvCAE::SOLVER_MFEM:
+    case kvCAE::SOLVER_PALACE: format = FemUtilities::GetMeshFormatFromMFEMSettings(); break;
+    case kvCAE::SOLVER_OPENFOAM: format = kvMsh::MeshFileOpenFoam; break;
+    case kvCAE::SOLVER_CODE_ASTER: format = FemUtilities::GetMeshFormatFromCodeAsterSettings(); break;
+    case kvCAE::SOLVER_CALCULIX: format = kvMsh::MeshFileAbaqus; break;
+    default: break;
+  }
+  kvCAE::CAEMesh& mesh = *set->meshPart;
+  if (solver != kvCAE::SOLVER_ELMER) {
+    // A format without a file name of its own would leave the bare folder as the mesh file.
+    std::string name;
+    try {
+      if (format != 0) name = kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(format));
+    } catch (const Viraz::ExceptionHandler&) {
+      name.clear();
+    }
+    if (name.empty()) {
+      console().Error("Error: the solver (type %d) has no mesh file format with a file name (format %d).\n",
+                      static_cast<int>(solver), format);
+      return false;
+    }
+    const QString folder = mProject->getProjectFolder();
+    if (folder.isEmpty()) {
+      console().Error("Error: the project has no folder for its solver mesh.\n");
+      return false;
+    }
+    mesh.setMeshFileFull(folder.toUtf8().toStdString() + "/" + name);
+  }
+  mesh.setIds(meshGroup->getObjectId(), meshGroup->getMeshedPartIds(), 0);
+  mesh.setOrderFamily(meshGroup->getIsQuadratic() ? "SECOND" : "FIRST", "LAGRANGE");
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  mesh.lengthScale = hub ? hub->getScaleFactorToLengthM() : 0.0;
+  return true;
+}
+
+// --- solve -----------------------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
+  if (!set || !set->solvePart || !mProject) return false;
+  FemStudy* study = studyOf(*mProject);
+  FemStudySettings* settings = settingsOf(*mProject);
+  if (!study || !settings) return false;
+  kvCAE::CAESolve& solve = *set->solvePart;
+  const int physics = mProject->getPhysicsType();
+  const int analysis = mProject->getAnalysisType();
+
+  const int steps = study->getNumberOfSteps();
+  if (steps < 1 || !solve.setStepEndTimes(static_cast<unsigned>(steps), study->getEndTimes())) {
+    console().Error("Error: the study's %d load steps need one end time each, increasing from 0.\n", steps);
+    return false;
+  }
+  kvCAE::SubstepData substeps;
+  if (!settings->getSubstepSettings(substeps) || !solve.setSubstepSettings(substeps)) {
+    console().Error("Error: the substep or time-step settings of the current load step are not valid.\n");
+    return false;
+  }
+
+  kvCAE::eSolverType solver = kvCAE::SOLVER_UNDEFINED;
+  kvCAE::LinearSolverType linear = kvCAE::LinearSolverType(0);
+  kvCAE::eDirectMethodType direct = kvCAE::eDirectMethodType(0);
+  kvCAE::eIterativeMethodType iterative = kvCAE::eIterativeMethodType(0);
+  kvCAE::eKrylovPreconditioner preconditioner = kvCAE::eKrylovPreconditioner(0);
+  kvCAE::eSmoother smoother = kvCAE::eSmoother(0);
+  unsigned iterations = 0;
+  double threshold = 0.0;
+  if (!settings->getSolverInfo(solver, linear, direct, iterative, preconditioner, smoother, iterations, threshold))
+    return false;
+  solve.setSolverSettings(solver, linear, direct, iterative, preconditioner, smoother, iterations, threshold);
+  solve.setNonlinearSettings(settings->getAbsoluteTolerances(), settings->getRelativeTolerances(),
+                             settings->getMaximumIterations());
+  solve.largeDeflection = settings->LargeDeflection.get_value();
+
+  switch (solver) {
+    case kvCAE::SOLVER_CALCULIX: {
+      std::vector<int> options, types;
+      settings->getCalculiXStepOptions(options, types);
+      solve.setStepOption(options);
+      solve.setAnalysisType(types);
+      if (physics == kvCAE::PHYSICS_THERMAL || solve.hasThermalFluidCalculation()) {
+        set->setPhysicsConstant(kvUnit::AbsoluteZero, {constant(kvUnit::AbsoluteZero)});
+        set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {constant(kvUnit::StefanBoltzmannConstant)});
+      }
+      if (study->hasGravitationalLoading())
+        set->setPhysicsConstant(kvUnit::NewtonianGravitationalConstant,
+                                {constant(kvUnit::NewtonianGravitationalConstant)});
+      break;
+    }
+    case kvCAE::SOLVER_ELMER: {
+      switch (physics) {
+        case kvCAE::PHYSICS_STRUCTURAL:
+          set->setPhysicsConstant(kvUnit::StandardGravity, {0.0, 0.0, -1.0, constant(kvUnit::StandardGravity)});
+          break;
+        case kvCAE::PHYSICS_THERMAL:
+          set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {constant(kvUnit::StefanBoltzmannConstant)});
+          break;
+        case 5:
+          set->setPhysicsConstant(kvUnit::MolarGasConstant, {constant(kvUnit::MolarGasConstant)});
+          break;
+        case 3:
+          if (analysis == 8) {
+            set->setPhysicsConstant(kvUnit::VacuumPermittivity, {constant(kvUnit::VacuumPermittivity)});
+          } else {
+            for (kvUnit::PhysicalConstantType kind : {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity,
+                                                      kvUnit::VacuumPermeability, kvUnit::ElementaryCharge})
+              set->setPhysicsConstant(kind, {constant(kind)});
+          }
+          break;
+        default: break;
+      }
+      solve.elmerEquationType = static_cast<unsigned>(settings->getElmerEquationType());
+      if (solve.elmerEquationType == 33)
+        solve.magnetoDynamicsSubType = static_cast<unsigned>(settings->getMagnetoDynamicsSubType());
+      std::map<unsigned, kvCAE::CAEEquation*> equations;
+      if (study->getEquations(equations)) {
+        solve.setEquations(equations);
+      } else {
+        for (auto& entry : equations) delete entry.second;
+      }
+      break;
+    }
+    case kvCAE::SOLVER_OPENRADIOSS:
+      solve.nonlinearSolverKind = static_cast<unsigned>(settings->getNLSolver());
+      solve.arcLengthMethod = static_cast<unsigned>(settings->getArcLengthMethod());
+      break;
+    default: break;
+  }
+
+  switch (physics) {
+    case 3:
+      if (analysis == 13) {
+        solve.modeCount = static_cast<unsigned>(settings->NumberOfModes.get_value());
+        solve.lanczosTolerance = settings->LancosTolerance.get_value();
+        solve.lanczosMaxIterations = static_cast<unsigned>(settings->LancosIterations.get_value());
+        solve.eigenTarget = settings->TargetFrequency.get_value();
+        solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
+      } else if (analysis == 14) {
+        kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+        auto gigahertz = [hub](double value) {
+          return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value, kvUnit::UnitType(844)) : value;
+        };
+        solve.setFreqRange(gigahertz(settings->StartFrequency.get_value()),
+                           gigahertz(settings->EndFrequency.get_value()),
+                           gigahertz(settings->FrequencyStep.get_value()));
+        solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
+      } else if (analysis == 11) {
+        solve.timeSolver = static_cast<unsigned>(settings->getTimeSolver());
+        solve.setPalaceExication(static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
+                                 settings->ExcitationFrequency.get_value(), settings->ExcitationWidth.get_value());
+        if (auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution()))
+          solve.saveStep = static_cast<unsigned>(solution->OutputFrequency.get_value());
+      }
+      break;
+    case 5: {
+      solve.cfdSolver = static_cast<unsigned>(settings->getCfdSolver());
+      solve.turbulenceModel = static_cast<unsigned>(settings->getCfdTurbModel());
+      solve.hybridRansLes = static_cast<unsigned>(settings->getCfdHybridRansLes());
+      solve.timeSolver = static_cast<unsigned>(settings->getTimeSolver());
+      FemStudySettingsHelper* helper = settings->getHelper();
+      if (!helper) return false;
+      kvCAE::CfdControlsData controls;
+      controls.jstCoefficients = {0.0, 0.02};
+      if (!helper->getCfdControlsInfo(controls)) return false;
+      solve.cfdControls = controls;
+      kvCAE::MultiGridData multiGrid;
+      if (!helper->getCfdMultiGridInfo(multiGrid)) return false;
+      solve.multiGrid = multiGrid;
+      kvCAE::CfdConvergenceData convergence;
+      if (!helper->getCfdConvergenceInfo(convergence)) return false;
+      solve.cfdConvergence = convergence;
+      break;
+    }
+    case kvCAE::PHYSICS_STRUCTURAL:
+      solve.modeCount = static_cast<unsigned>(settings->NumberOfModes.get_value());
+      if (analysis == 3) {
+        solve.lanczosTolerance = settings->LancosTolerance.get_value();
+        solve.lanczosMaxIterations = static_cast<unsigned>(settings->LancosIterations.get_value());
+      }
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// --- domains, contacts, body conditions and sources ------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
+  if (!set || !set->dcSet || !mProject) return false;
+  std::vector<Obj::Project*> materials;
+  if (Obj::Application::_pcSingleton) materials = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL);
+  auto* library = materials.size() == 1 ? dynamic_cast<ProjectMaterial*>(materials.front()) : nullptr;
+  FemGeometryGroup* geometry = geometryOf(*mProject);
+  FemMeshGroup* meshGroup = meshGroupOf(*mProject);
+  if (!library || !geometry || !meshGroup) return false;
+  kvCAE::CAEDCS& domains = *set->dcSet;
+
+  // The active parts: what the mesher meshes. Operands of another part are not in the mesh.
+  for (Obj::ProjectObject* member : geometry->Member.get_values()) {
+    auto* feature = dynamic_cast<Obj::TopologyFeature*>(member);
+    if (!feature || !FemGeometryGroup::isActivePart(feature)) continue;
+    const unsigned id = feature->getObjectId();
+    const bool rigid = feature->RigidBody.get_value();
+    unsigned materialId = 0;
+    int structure = 0;
+    double thickness = 0.0;
+    unsigned integrationPoints = 0;
+    unsigned crossSection = 0;
+    bool particles = false;
+    double mass = 0.0;
+    std::vector<int> layerMaterials;
+    std::vector<kvCAE::LayerData*> layers;
+    Geom::ShapeFeature* shape = dynamic_cast<Geom::ShapeFeature*>(feature);
+    if (shape) {
+      materialId = shape->Material.get_valueId();
+      structure = shape->getStructureType();
+      thickness = shape->Thickness.get_value();
+      integrationPoints = static_cast<unsigned>(std::max<long>(0, shape->IntegrationPoints.get_value()));
+      crossSection = shape->getCrossSectionId();
+      if (structure == kvMsh::MeshTopoMlShell) {
+        if (!shape->getTableMaterialIDs(layerMaterials)) continue;
+        shape->getLayerData(layers);
+      }
+      if (shape->CreateParticles.get_value()) {
+        particles = true;
+        mass = shape->Mass.get_value();
+      }
+    } else if (auto* meshFeature = dynamic_cast<Mesh::MeshFeature*>(feature)) {
+      materialId = meshFeature->Material.get_valueId();
+      structure = meshFeature->getStructureType();
+    } else {
+      continue;
+    }
+    kvMat::MyMaterial* material = library->getMaterial(materialId);
+    if (!material || material->getProperties().empty()) {
+      for (kvCAE::LayerData* layer : layers) delete layer;
+      console().Error("Error: Invalid material object (ID=%i).\n", static_cast<int>(materialId));
+      return false;
+    }
+    auto* record = new kvCAE::CAEDC(feature->Label.get_value(), material);
+    record->setTopoType(static_cast<kvMsh::MeshTopoType>(structure), rigid, particles, mass);
+    switch (structure) {
+      case kvMsh::MeshTopoShell: {
+        const bool anisotropic = material->hasProperty(kvMat::MatPropertyType(632));
+        double x = 0.0, y = 0.0, z = 0.0;
+        if (anisotropic && shape) shape->getReferenceVector(x, y, z);
+        record->setShellProperties(thickness, integrationPoints, anisotropic, x, y, z);
+        break;
+      }
+      case kvMsh::MeshTopoMlShell: {
+        record->setShellProperties(thickness, integrationPoints, false, 0.0, 0.0, 0.0);
+        record->materials.clear();
+        for (int layerId : layerMaterials) {
+          auto* object = dynamic_cast<MaterialObject*>(library->get_object(static_cast<unsigned>(layerId)));
+          if (object && object->getMyMaterial()) record->materials.push_back(object->getMyMaterial());
+        }
+        record->layers = layers;
+        layers.clear();
+        break;
+      }
+      case kvMsh::MeshTopoBeam:
+      case kvMsh::MeshTopoTruss: record->setCrossSectionId(crossSection); break;
+      default: break;
+    }
+    unsigned node = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    if (rigid && meshGroup->getRigidBodyNode(id, node, x, y, z)) record->rigidBodyNodeId = node;
+    domains.add(id, record);
+  }
+  domains.setQuadraticMesh(meshGroup->getIsQuadratic());
+
+  if (auto* connections = dynamic_cast<FemConnections*>(mProject->getConnections())) {
+    for (Obj::ProjectObject* member : connections->Member.get_values()) {
+      auto* contact = dynamic_cast<FemContact*>(member);
+      if (!contact || contact->isSuppressed()) continue;
+      const unsigned id = contact->getObjectId();
+      const std::string name = contact->Label.get_value();
+      const int type = contact->getContactType();
+      if (type == 1) {
+        domains.add(id, new kvCAE::CAEContact(id, name, kvCAE::CONTACT_BONDED));
+      } else if (type >= 2 && type <= 4) {
+        domains.add(id, new kvCAE::CAEContact(id, name, static_cast<kvCAE::eContactType>(type),
+                                              contact->FrictionCoefficient.get_value(),
+                                              static_cast<kvCAE::eContactFormulation>(contact->getFormulation()),
+                                              contact->FiniteSliding.get_value()));
+      }
+    }
+  }
+
+  // Body conditions and sources: a condition that cannot give its values fails the step, so
+  // that no load goes missing from the deck unseen.
+  struct Family {
+    const Viraz::TypeInfo type;
+    bool (*fill)(Obj::ProjectObject&, kvCAE::CAEBodyC*);
+  };
+  const Family families[] = {
+      {FemDC::getClassTypeId(),
+       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) { return static_cast<FemDC&>(o).getDCValues(r); }},
+      {FemSource::getClassTypeId(),
+       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) { return static_cast<FemSource&>(o).getSourceValues(r); }},
+  };
+  for (const Family& family : families) {
+    for (Obj::ProjectObject* object : objectsOf(*mProject, family.type)) {
+      if (!object || object->isSuppressed()) continue;
+      auto record = std::make_unique<kvCAE::CAEBodyC>(object->getObjectId());
+      if (!family.fill(*object, record.get())) {
+        console().Error("Error: the condition \"%s\" could not give its values.\n", object->Label.get_value());
+        return false;
+      }
+      domains.add(object->getObjectId(), record.release());
+    }
+  }
+  return true;
+}
+
+// --- boundary conditions ----------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
+  if (!set || !set->bcSet || !set->solvePart || !mProject) return false;
+  const kvCAE::eSolverType solver = set->solvePart->solverType;
+  for (Obj::ProjectObject* object : objectsOf(*mProject, FemBoundaryCondition::getClassTypeId())) {
+    auto* condition = dynamic_cast<FemBoundaryCondition*>(object);
+    if (!condition || condition->isSuppressed()) continue;
+    auto record = std::make_unique<kvCAE::CAEBC>();
+    if (!condition->getBCValues(record.get())) {
+      console().Error("Error: the boundary condition \"%s\" could not give its values.\n",
+                      condition->Label.get_value());
+      return false;
+    }
+    const int kind = condition->getConditionType();
+    if (kind == kvCAE::BC_REMOTE_DISPLACEMENT || kind == kvCAE::BC_REMOTE_FORCE) {
+      FemMeshGroup* meshGroup = meshGroupOf(*mProject);
+      if (!meshGroup) return false;
+      record->remoteNodeId =
+          static_cast<int>(meshGroup->Nodes.get_value() + meshGroup->Particles.get_value() + mRemoteNodes);
+      ++mRemoteNodes;
+    }
+    if (kind == kvCAE::BC_RADIATION && solver == kvCAE::SOLVER_FRONTISTR) {
+      kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+      const double sigma =
+          hub ? hub->convertToDefaultUnit(kvUnit::kvqThermalRadiationCoefficient, 5.670373e-8, kvUnit::UnitType(941))
+              : 5.670373e-8;
+      for (const auto& [step, entry] : record->getSteps())
+        if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
+    }
+    set->bcSet->addBC(record.release());
+  }
+  return true;
+}
+
+// --- initial conditions -----------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_ic(kvCAE::CAESet* set) {
+  if (!set || !set->icSet || !mProject) return false;
+  for (Obj::ProjectObject* object : objectsOf(*mProject, FemIC::getClassTypeId())) {
+    auto* condition = dynamic_cast<FemIC*>(object);
+    if (!condition || condition->isSuppressed()) continue;
+    std::vector<unsigned> parts;
+    bool allBodies = false;
+    const int scoping = condition->getScopingMethod();
+    if (scoping == 1)
+      condition->getScopedPartIds(parts);
+    else
+      allBodies = scoping == 2;
+    std::vector<double> values;
+    const int kind = condition->getConditionType();
+    if (auto* temperature = dynamic_cast<FemInitialTemperature*>(condition); temperature && kind == 302)
+      values = {temperature->InitialTemperature.get_value()};
+    else if (auto* velocity = dynamic_cast<FemInitialVelocity*>(condition); velocity && kind == 303)
+      values = velocity->getVelocity();
+    else if (auto* acceleration = dynamic_cast<FemInitialAcc*>(condition); acceleration && kind == 304)
+      values = acceleration->getAcceleration();
+    else if (auto* pressure = dynamic_cast<FemInitialPressure*>(condition); pressure && kind == 305)
+      values = pressure->getPressure();
+    else
+      continue;
+    set->icSet->addIC(new kvCAE::CAEIC(condition->getObjectId(), static_cast<kvCAE::BCType>(kind),
+                                       condition->Label.get_value(), allBodies, parts, values));
+  }
+  return true;
+}
+
+// --- result ----------------------------------------------------------------------------------
+
+bool ProjectFemHelper::collect_frontend_result(kvCAE::CAESet* set) {
+  if (!set || !set->resultPart || !mProject) return false;
+  auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution());
+  if (!solution) return false;
+  kvCAE::CAEResult& result = *set->resultPart;
+  result.setResultSetting(15, "file_rst.0", mProject->getProjectFolder().toUtf8().toStdString());
+  result.outputIterationLog = solution->OutputIterationLog.get_value();
+  result.outputTimeLog = solution->OutputTimeLog.get_value();
+  result.outputFrequency = static_cast<unsigned>(std::max<long>(0, solution->OutputFrequency.get_value()));
+  result.outputVisual = solution->OutputVisual.get_value();
+  result.visualFileType = static_cast<unsigned>(solution->getVisualFileType());
+  result.monitorTransient = mProject->getAnalysisType() == 2 && solution->MonitorTransientResults.get_value();
+  result.thicknessResults = solution->ThicknessResults.get_value();
+  result.fldResults = solution->FLDResults.get_value();
+  result.handleNegativeVolume = solution->HandleNegativeVolume.get_value();
+  FemGeometryGroup* geometry = geometryOf(*mProject);
+  if (!geometry) return false;
+  result.addTimeHistory("TIME HISTORY OF PARTS", kvCAE::TH_PART, geometry->getUnsuppressedPartIds());
+  return true;
+}
+
+}  // namespace Fem

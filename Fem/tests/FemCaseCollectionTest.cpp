@@ -1,0 +1,657 @@
+// The case a FEM project hands to the case hub: its fields against hand values in SI and in
+// millimetres, the refusals that keep the hub's earlier case, and the records of parts,
+// contacts, remote and radiation conditions and initial conditions.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
+
+#include "Application.h"
+#include "BCEntry.h"
+#include "CAEBC.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemConnections.h"
+#include "Fem/FemContact.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectFemHelper.h"
+#include "Fem/ProjectMaterial.h"
+#include "CcxFixture.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MaterialHub.h"
+#include "PreferenceManager.h"
+#include "MyMaterial.h"
+#include "MyMaterialProperty.h"
+#include "MeshGroupSupport.h"
+#include "TypeSystemMacros.h"
+#include "UnitsHub.h"
+
+namespace collecttest {
+
+/// A boundary condition of any kind whose case values are the rows it is given; it can also
+/// refuse to give them, as a condition that reaches no mesh does.
+class Condition : public Fem::FemBoundaryCondition {
+  KV_PROPERTY_HEADER()
+ public:
+  void setKind(int kind) { mConditionType = kind; }
+  bool getBCValues(kvCAE::CAEBC* record) override {
+    if (!answer) return false;
+    record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
+    for (std::size_t i = 0; i < rows.size(); ++i) record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
+    return true;
+  }
+  bool answer = true;
+  std::vector<std::vector<double>> rows;
+};
+
+}  // namespace collecttest
+
+KV_PROPERTY_SOURCE(collecttest::Condition, Fem::FemBoundaryCondition)
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+
+constexpr double kSigmaSI = 5.670373e-8;  // W/(m^2 K^4)
+
+class CaseCollectionTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    static const bool registered = [] {
+      collecttest::Condition::init();
+      return true;
+    }();
+    (void)registered;
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    savedCollect = hooks.collectCase;
+    hooks.collectCase = {};
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    kvMat::MaterialHub::initialize(0);
+    library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
+                                           new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
+    box = addPart("Column");
+  }
+  void TearDown() override {
+    Fem::KeyObjectHooks::instance().collectCase = savedCollect;
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    MeshGroupTest::TearDown();
+  }
+  Fem::FemPart* addPart(const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(part);
+    return part;
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    return object;
+  }
+  collecttest::Condition* condition(int kind, const char* label, std::vector<std::vector<double>> rows) {
+    auto* c = addCondition<collecttest::Condition>("collecttest::Condition", label);
+    c->setKind(kind);
+    c->rows = std::move(rows);
+    return c;
+  }
+  kvCAE::CAESet* hubCase() const { return kvCAE::GetCaeHub()->getCAE(project->getProjectId()); }
+  /// The name of the part's face whose mesh lies at z == level; empty when there is none.
+  std::string faceAt(const Fem::FemPart* part, double level) const {
+    const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = mesh->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i)
+          all = all && std::abs(e->get_mesh_node(i)->Z() - level) < 1e-9;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  /// CalculiX runs the solves; the fixture's project of stand-ins goes, since a solve collects
+  /// every open project; the part takes an elastic material.
+  void prepareSolve(double E) {
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::ProjectMaterial* library = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  Fem::FemPart* box = nullptr;
+  femtest::ConsoleCapture console;
+  std::function<bool(Obj::Project&)> savedCollect;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// Every field the collection fills, against values worked out by hand, for the solvers'
+// mesh formats and in SI and in millimetre-tonne-second units.
+TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
+  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8, 293.0}, {0.8, 293.0}});
+  auto* temperature = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  temperature->ScopingMethod.set_value(1L);  // all bodies
+  temperature->InitialTemperature.set_value(35.0);
+  project->AmbientTemperature.set_value(21.5);
+  struct Case {
+    int system;
+    long solver;  // the settings' solver choice
+    kvCAE::eSolverType type;
+    double lengthScale;
+    const char* meshFile;  // in the project folder; null: the case model's own name stays
+    double emissivity;     // what the case carries for 0.8
+  };
+  const Case cases[] = {
+      {1, 3, kvCAE::SOLVER_FRONTISTR, 1.0, "fstr_korvan.avs", 0.8 * kSigmaSI},
+      // The millimetre system gives radiation coefficients in W/(mm^2 K^4).
+      {3, 3, kvCAE::SOLVER_FRONTISTR, 1e-3, "fstr_korvan.avs", 0.8 * kSigmaSI * 1e-6},
+      {1, 1, kvCAE::SOLVER_CALCULIX, 1.0, "mesh_korvan.inp", 0.8},
+      {3, 1, kvCAE::SOLVER_CALCULIX, 1e-3, "mesh_korvan.inp", 0.8},
+      {1, 2, kvCAE::SOLVER_ELMER, 1.0, nullptr, 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("system " + std::to_string(c.system) + ", solver " + std::to_string(c.type));
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    settings->Solver.set_value(c.solver);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    ASSERT_NE(set, nullptr);
+    const std::string folder = project->getProjectFolder().toStdString();
+
+    const kvCAE::CAESystem& system = *set->systemPart;
+    EXPECT_EQ(system.dimensionType, kvCAE::DimensionType(project->getDimensionType()));
+    EXPECT_EQ(system.unitSystem, c.system);
+    EXPECT_EQ(system.projectName, project->getProjectName());
+    EXPECT_EQ(system.physicsType, kvCAE::PHYSICS_STRUCTURAL);
+    EXPECT_EQ(system.analysisType, kvCAE::ANALYSIS_STATIC);
+    EXPECT_DOUBLE_EQ(system.ambientTemperature, 21.5);
+    EXPECT_EQ(system.studyId, study->getObjectId());
+    EXPECT_EQ(system.solutionId, project->getSolution()->getObjectId());
+    EXPECT_EQ(system.projectDirectory, folder);
+    EXPECT_EQ(system.projectFilePath, Obj::Application::_pcSingleton->getApplicationFile());
+
+    const kvCAE::CAEMesh& mesh = *set->meshPart;
+    EXPECT_EQ(mesh.meshFileFull, c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
+    EXPECT_EQ(mesh.meshObjectId, group->getObjectId());
+    EXPECT_TRUE(mesh.partIds.empty());  // nothing meshed yet
+    EXPECT_EQ(mesh.elementOrder, "FIRST");
+    EXPECT_EQ(mesh.elementFamily, "LAGRANGE");
+    EXPECT_DOUBLE_EQ(mesh.lengthScale, c.lengthScale);
+
+    const kvCAE::CAESolve& solve = *set->solvePart;
+    EXPECT_EQ(solve.solverType, c.type);
+    EXPECT_EQ(solve.loadStepCount, 1u);
+    EXPECT_EQ(solve.endTimes, std::vector<double>{1.0});
+
+    // The part, with the library's material (not owned by the case).
+    ASSERT_EQ(set->dcSet->getDCs().size(), 1u);
+    const kvCAE::CAEDC* part = set->dcSet->getDcById(box->getObjectId());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->name, "Column");
+    EXPECT_EQ(part->topoType, kvMsh::MeshTopoSolid);
+    ASSERT_EQ(part->materials.size(), 1u);
+    EXPECT_EQ(part->materials.front(), static_cast<kvMat::MyMaterialBase*>(steel->getMyMaterial()));
+
+    // Radiation: FrontISTR takes the emissivity times the Stefan-Boltzmann constant in the
+    // case's units; the ambient temperature stays.
+    const kvCAE::CAEBC* bc = set->bcSet->getBCs().at(radiation->getObjectId());
+    for (unsigned step : {0u, 1u}) {
+      ASSERT_NE(bc->getBCEntry(step), nullptr);
+      EXPECT_NEAR(bc->getBCEntry(step)->values[0], c.emissivity, 1e-12 * c.emissivity) << step;
+      EXPECT_DOUBLE_EQ(bc->getBCEntry(step)->values[1], 293.0) << step;
+    }
+
+    const kvCAE::CAEIC* ic = set->icSet->getICs().at(temperature->getObjectId());
+    EXPECT_EQ(ic->type, kvCAE::BCType(302));
+    EXPECT_TRUE(ic->allBodies);
+    EXPECT_TRUE(ic->partIds.empty());
+    EXPECT_EQ(ic->values, std::vector<double>{35.0});
+
+    const kvCAE::CAEResult& result = *set->resultPart;
+    EXPECT_EQ(result.resultFormat, 15);
+    EXPECT_EQ(result.resultFileName, "file_rst.0");
+    EXPECT_EQ(result.resultPath, folder);
+    ASSERT_EQ(result.timeHistories.size(), 1u);
+    EXPECT_EQ(result.timeHistories[0]->name, "TIME HISTORY OF PARTS");
+    EXPECT_EQ(result.timeHistories[0]->ids, std::vector<unsigned>{box->getObjectId()});
+  }
+}
+
+// A failing step reports itself; nothing half-collected reaches the hub, which keeps the case
+// of the collection before.
+TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
+  settings->Solver.set_value(1L);  // CalculiX
+  Obj::ProjectObject* bareStudy = project->add_object("Fem::FemStudy", "Bare");
+  Obj::ProjectObject* other = project->add_object("Fem::FemContact", "NotAMeshGroup");
+  Obj::ProjectObject* solution = project->getSolution();
+  collecttest::Condition* refusing = nullptr;
+  Fem::ProjectMaterial* second = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange, restore;
+    std::vector<std::string> messages;
+  };
+  const std::vector<Case> cases = {
+      {"a study without settings",
+       [&] { project->setKeyObject(Obj::StudyGroupType, bareStudy); },
+       [&] { project->setKeyObject(Obj::StudyGroupType, study); },
+       {"Failed to collect the system data"}},
+      {"no solution",
+       [&] { project->setKeyObject(Obj::SolutionGroupType, nullptr); },
+       [&] { project->setKeyObject(Obj::SolutionGroupType, solution); },
+       {"Failed to collect the system data"}},
+      {"a mesh key object that is no mesh group",
+       [&] { project->setKeyObject(Obj::MeshGroupType, other); },
+       [&] { project->setKeyObject(Obj::MeshGroupType, group); },
+       {"Failed to collect the mesh data"}},
+      {"a part whose material id names no material",
+       [&] { box->Material.set_valueId_no_event(4242); },
+       [&] { box->Material.set_valueId_no_event(steel->getObjectId()); },
+       {"Invalid material object (ID=4242)", "Failed to collect the domain data"}},
+      {"two material projects",
+       [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
+       [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
+       {"Failed to collect the domain data"}},
+      {"substep settings of a step without length",
+       [&] {
+         settings->AutoTimeStepping.set_value(1L);
+         settings->CurrentEndTime.set_value_no_event(0.0);
+       },
+       [&] {
+         settings->AutoTimeStepping.set_value(0L);
+         settings->CurrentEndTime.set_value_no_event(1.0);
+       },
+       {"substep or time-step settings", "Failed to collect the solve data"}},
+      {"no geometry group",
+       [&] { project->setKeyObject(Obj::GeometryGroupType, nullptr); },
+       [&] { project->setKeyObject(Obj::GeometryGroupType, parts); },
+       {"Failed to collect the domain data"}},
+      {"a condition that cannot give its values",
+       [&] {
+         refusing = condition(3, "Refusing", {});
+         refusing->answer = false;
+       },
+       [&] { refusing->Suppressed.set_value(true); },
+       {"\"Refusing\" could not give its values", "Failed to collect the boundary condition data"}},
+      {"a force that reaches no mesh node",
+       [&] {
+         auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+         force->Geometry.set_values_no_event({box}, {"Face6"});
+         force->ForceZ.set_value(1000.0);
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"reaches no mesh node", "Failed to collect the boundary condition data"}},
+      {"a body force on bodies without a mesh",
+       [&] {
+         auto* weight = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+         weight->Geometry.set_values_no_event({box}, {"Body1"});
+       },
+       [&] {
+         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
+           o->Suppressed.set_value(true);
+       },
+       {"scoped volume is zero in Weight", "\"Weight\" could not give its values", "Failed to collect the domain data"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* before = hubCase();
+    ASSERT_NE(before, nullptr);
+    c.arrange();
+    console.errors.clear();
+    EXPECT_FALSE(project->collect_frontend_data());
+    EXPECT_EQ(hubCase(), before);
+    for (const std::string& m : c.messages) EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
+    c.restore();
+  }
+  console.errors.clear();
+  EXPECT_TRUE(project->collect_frontend_data()) << errors();
+}
+
+// The records that depend on the rest of the model: operands of another part, suppressed
+// objects, remote node numbering, radiation for other solvers, contacts and initial scopes.
+TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
+  settings->Solver.set_value(1L);  // CalculiX
+  Fem::FemPart* operand = addPart("Operand");
+  operand->IsChild.set_value(true);
+  Fem::FemPart* hidden = addPart("Hidden");
+  hidden->Suppressed.set_value(true);
+  group->Nodes.set_value_no_event(100);
+  group->Particles.set_value_no_event(5);
+  collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
+  collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
+  // Radiation for CalculiX stays as given, as do entries of one or three values.
+  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  auto contact = [&](const char* label, long type) {
+    auto* c = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
+    c->ContactType.set_value(type);
+    connections->addObject(c);
+    return c;
+  };
+  Fem::FemContact* bonded = contact("Glue", 0);
+  Fem::FemContact* frictional = contact("Rub", 2);
+  frictional->FrictionCoefficient.set_value(0.3);
+  frictional->Formulation.set_value(2L);
+  frictional->FiniteSliding.set_value(true);
+  contact("Off", 1)->Suppressed.set_value(true);
+  auto* byBody = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "ByBody");
+  byBody->Geometry.set_values_no_event({box}, {"Body1"});
+  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")->Suppressed.set_value(true);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    // Only the active part: the mesher meshes no operand and no suppressed part.
+    ASSERT_EQ(set->dcSet->getDCs().size(), 1u);
+    EXPECT_NE(set->dcSet->getDcById(box->getObjectId()), nullptr);
+    EXPECT_EQ(set->resultPart->timeHistories.at(0)->ids, std::vector<unsigned>{box->getObjectId()});
+    // Remote nodes follow the mesh's nodes and particles, numbered anew in every collection.
+    const auto& bcs = set->bcSet->getBCs();
+    EXPECT_EQ(bcs.at(remoteA->getObjectId())->remoteNodeId, 105);
+    EXPECT_EQ(bcs.at(remoteB->getObjectId())->remoteNodeId, 106);
+    const kvCAE::CAEBC* r = bcs.at(radiation->getObjectId());
+    EXPECT_EQ(r->getBCEntry(0)->values, std::vector<double>{0.8});
+    EXPECT_EQ(r->getBCEntry(1)->values, (std::vector<double>{0.8, 293.0, 1.0}));
+    EXPECT_EQ(r->getBCEntry(2)->values, (std::vector<double>{0.8, 293.0}));
+    // Contacts: the bonded one by kind alone, the frictional one with its settings.
+    const auto& contacts = set->dcSet->getContacts();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts.at(bonded->getObjectId())->contactType, kvCAE::CONTACT_BONDED);
+    const kvCAE::CAEContact* rub = contacts.at(frictional->getObjectId());
+    EXPECT_EQ(rub->contactType, kvCAE::eContactType(3));
+    EXPECT_EQ(rub->name, "Rub");
+    EXPECT_DOUBLE_EQ(rub->friction, 0.3);
+    EXPECT_EQ(rub->formulation, kvCAE::FORMULATION_PENALTY);
+    EXPECT_TRUE(rub->finiteSliding);
+    // Initial conditions scoped by geometry carry their parts.
+    const auto& ics = set->icSet->getICs();
+    ASSERT_EQ(ics.size(), 1u);
+    EXPECT_FALSE(ics.at(byBody->getObjectId())->allBodies);
+    EXPECT_EQ(ics.at(byBody->getObjectId())->partIds, std::vector<unsigned>{box->getObjectId()});
+  }
+  EXPECT_EQ(project->getHelper()->getRemoteNodeCounter(), 2u);
+
+  // Everything suppressed still gives a case, with empty lists.
+  for (Obj::ProjectObject* object : project->get_objects())
+    if (object != parts && object != group && object != study && object != settings &&
+        object != project->getSolution() && object != connections)
+      object->Suppressed.set_value(true);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  kvCAE::CAESet* set = hubCase();
+  EXPECT_TRUE(set->dcSet->getDCs().empty());
+  EXPECT_TRUE(set->dcSet->getContacts().empty());
+  EXPECT_TRUE(set->bcSet->getBCs().empty());
+  EXPECT_TRUE(set->icSet->getICs().empty());
+  EXPECT_TRUE(set->resultPart->timeHistories.at(0)->ids.empty());
+}
+
+// The solve part by physics, analysis and solver: constants, modes and the transient monitor.
+TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
+  auto* hub = kvUnit::UnitsHub::_pcSingleton;
+  hub->systems.system = kvUnit::SI_UNITS;
+  using Kinds = std::vector<kvUnit::PhysicalConstantType>;
+  struct Case {
+    const char* what;
+    long physics, analysis, solver;
+    Kinds constants;
+    bool monitor;     // the transient monitor, asked for in every case
+  };
+  const Case cases[] = {
+      {"static structural, CalculiX", 0, 0, 1, {}, false},
+      {"transient structural, CalculiX", 0, 1, 1, {}, true},
+      {"steady thermal, CalculiX", 1, 0, 1, {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant}, false},
+      {"electrostatics, Elmer", 2, 0, 2, {kvUnit::VacuumPermittivity}, false},
+      {"magnetostatics, Elmer", 2, 1, 2,
+       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability, kvUnit::ElementaryCharge}, false},
+      {"structural, Elmer", 0, 0, 2, {kvUnit::StandardGravity}, false},
+  };
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->MonitorTransientResults.set_value(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    project->PhysicsType.set_value(c.physics);
+    project->AnalysisType.set_value(c.analysis);
+    settings->Solver.set_value(c.solver);
+    console.errors.clear();
+    ASSERT_TRUE(project->collect_frontend_data()) << errors();
+    kvCAE::CAESet* set = hubCase();
+    EXPECT_EQ(set->resultPart->monitorTransient, c.monitor);
+    std::vector<kvUnit::PhysicalConstantType> held;
+    for (const auto& [kind, values] : set->constantSet->getConstants()) held.push_back(kind);
+    EXPECT_EQ(held.size(), c.constants.size());
+    for (kvUnit::PhysicalConstantType kind : c.constants) {
+      std::vector<double> values;
+      ASSERT_TRUE(set->constantSet->getValue(kind, values)) << kind;
+      if (kind == kvUnit::StandardGravity)
+        EXPECT_EQ(values, (std::vector<double>{0.0, 0.0, -1.0, hub->getConstantValue(kind)}));
+      else
+        EXPECT_EQ(values, std::vector<double>{hub->getConstantValue(kind)}) << kind;
+    }
+  }
+  // Hand values of two constants in SI.
+  project->PhysicsType.set_value(1L);
+  project->AnalysisType.set_value(0L);
+  settings->Solver.set_value(1L);
+  ASSERT_TRUE(project->collect_frontend_data()) << errors();
+  std::vector<double> sigma;
+  ASSERT_TRUE(hubCase()->constantSet->getValue(kvUnit::StefanBoltzmannConstant, sigma));
+  ASSERT_EQ(sigma.size(), 1u);
+  EXPECT_NEAR(sigma[0], 5.67e-8, 1e-10);
+}
+
+// --- the whole road: mesh group, conditions, collection, deck and CalculiX ----------------------
+
+/// The nodes of the "*NODE" cards of a deck or mesh file.
+std::map<unsigned, std::vector<double>> deckNodes(const std::filesystem::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::ifstream in(file);
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0) continue;
+    if (line[0] == '*') {
+      std::string card = line.substr(0, 5);
+      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      inNodes = card == "*NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+// A bar meshed by the mesh group, fixed at its base and pulled at its end by a force or a
+// negative pressure, collected by the project itself and solved by ccx: the end moves
+// F L / (E A), in SI and in millimetres.
+TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
+  const double a = 1.0, L = 4.0, E = 210e9;
+  prepareSolve(E);
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, L).Shape());
+  group->MaximumSize.set_value(1.0);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+
+  const std::string base = faceAt(box, 0.0), end = faceAt(box, L);
+  ASSERT_FALSE(base.empty());
+  ASSERT_FALSE(end.empty());
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({box}, {base});
+  auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  force->Geometry.set_values_no_event({box}, {end});
+  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Suction");
+  pressure->Geometry.set_values_no_event({box}, {end});
+
+  struct Case {
+    const char* what;
+    int system;
+    double force, pressure;  // in the system's units: N, Pa or N, MPa
+    double stretch;          // F L / (E A) in the system's lengths
+  };
+  // The same bar read in metres and in millimetres.
+  const Case cases[] = {
+      {"a force, SI", 1, 2.1e6, 0.0, 2.1e6 * L / (E * a * a)},
+      {"a negative pressure, SI", 1, 0.0, -2.1e6, 2.1e6 * L / (E * a * a)},
+      {"a force, millimetres", 3, 21.0, 0.0, 21.0 * L / (E * 1e-6 * a * a)},
+  };
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
+    force->Suppressed.set_value(c.force == 0.0);
+    pressure->Suppressed.set_value(c.pressure == 0.0);
+    force->ForceZ.set_value(c.force);
+    pressure->NormalPressure.set_value(c.pressure);
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const std::filesystem::path folder = project->getProjectFolder().toStdString();
+    // The deck's mesh holds the support's node set and, for the pressure, the end's faces.
+    const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+    EXPECT_NE(mesh.find("NSET=ID_" + std::to_string(fixed->getObjectId())), std::string::npos);
+    if (c.pressure != 0.0) {
+      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"), std::string::npos);
+    }
+    const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr);
+    // The deck's lengths are the model's: metres in SI, millimetres in the millimetre system.
+    int loaded = 0;
+    for (const auto& [id, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
+      if (std::abs(xyz[2] - L) > 1e-9 * L) continue;
+      ++loaded;
+      ASSERT_TRUE(disp->values.count(id)) << id;
+      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, 1e-6 * c.stretch) << "node " << id;
+    }
+    EXPECT_GE(loaded, 4);
+  }
+}
+
+// Two stacked boxes meshed apart, tied by one bonded contact that the solve puts into the part
+// meshes: the mesh file names the contact's sides "Target_Surface_n" and "Master_Surface_n", the
+// deck ties them, and the bar, fixed at its base and pulled at its end, stretches by F L / (E A).
+TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
+  const double a = 1.0, h = 2.0, E = 210e9, F = 2.1e6;
+  prepareSolve(E);
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, h).Shape());
+  Fem::FemPart* top = addPart("Top");
+  top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h), a, a, h).Shape());
+  group->MaximumSize.set_value(0.25);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId())) << errors();
+  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h), end = faceAt(top, 2 * h);
+  ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
+
+  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  // The connections find the one contact of the stack themselves: bonded, between the faces.
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+  ASSERT_EQ(found.size(), 1u);
+  auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
+  ASSERT_NE(tie, nullptr);
+  EXPECT_EQ(tie->getContactType(), 1);
+  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0), tie->TargetGeometry.names.at(0)};
+  std::sort(sides.begin(), sides.end());
+  std::vector<std::string> faces = {lower, upper};
+  std::sort(faces.begin(), faces.end());
+  EXPECT_EQ(sides, faces);
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
+  fixed->Geometry.set_values_no_event({box}, {base});
+  auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
+  force->Geometry.set_values_no_event({top}, {end});
+  force->ForceZ.set_value(F);
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::filesystem::path folder = project->getProjectFolder().toStdString();
+  const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
+  const std::string id = std::to_string(tie->getObjectId());
+  EXPECT_NE(mesh.find("NAME=Target_Surface_" + id + "\n"), std::string::npos);
+  EXPECT_NE(mesh.find("NAME=Master_Surface_" + id + "\n"), std::string::npos);
+  const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+  EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos);
+
+  const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+  ASSERT_NE(disp, nullptr);
+  // CalculiX ties the sides' differing meshes node to face, which holds to the meshes'
+  // accuracy (measured: the end's mean within 0.2 %, every node within 0.4 %).
+  const double stretch = F * 2 * h / (E * a * a);
+  double sum = 0.0;
+  int loaded = 0;
+  for (const auto& [node, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
+    if (std::abs(xyz[2] - 2 * h) > 1e-9) continue;
+    ++loaded;
+    ASSERT_TRUE(disp->values.count(node)) << node;
+    sum += disp->values.at(node)[2];
+    EXPECT_NEAR(disp->values.at(node)[2], stretch, 1e-2 * stretch) << "node " << node;
+  }
+  ASSERT_GE(loaded, 4);
+  EXPECT_NEAR(sum / loaded, stretch, 5e-3 * stretch);
+}
+
+}  // namespace

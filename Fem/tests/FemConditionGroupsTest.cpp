@@ -1,0 +1,338 @@
+// The groups a study's conditions leave in the meshes of its parts: face, edge, vertex, body
+// and rigid-body groups by condition kind, structure and solver; the amplitude records of
+// transient analyses; the body groups of domain conditions and the initial conditions by part.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Fem/FemBodyLoads.h"
+#include "Fem/FemBoundaryCondition.h"
+#include "Fem/FemInitialConditions.h"
+#include "Fem/FemStudyHelper.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/KeyObjectHooks.h"
+#include "InitialConditionGroup.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHConditions.h"
+#include "KMESHDataGroup.h"
+#include "KMESHDataMesh.h"
+#include "KMESHGroup.h"
+#include "KMESHMesh.h"
+#include "MeshGroupSupport.h"
+#include "MeshHub.h"
+#include "TypeSystemMacros.h"
+
+namespace groupstest {
+
+/// A boundary condition of any kind; its amplitude answer and records are what it is given.
+class Condition : public Fem::FemBoundaryCondition {
+  KV_PROPERTY_HEADER()
+ public:
+  void setKind(int kind) { mConditionType = kind; }
+  bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override {
+    if (!amplitudes) return false;
+    records.push_back(new kvMsh::KMESHBoundaryCondition(int(getObjectId()), 0, "AMP", {0.0, 1.0}, {0.0, 1.0}));
+    return true;
+  }
+  bool amplitudes = true;
+};
+
+}  // namespace groupstest
+
+KV_PROPERTY_SOURCE(groupstest::Condition, Fem::FemBoundaryCondition)
+
+namespace {
+
+using meshgroup::MeshGroupTest;
+
+class ConditionGroupsTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    static const bool registered = [] {
+      groupstest::Condition::init();
+      return true;
+    }();
+    (void)registered;
+    auto& hooks = Fem::KeyObjectHooks::instance();
+    savedHook = hooks.setupConditionGroups;
+    hooks.setupConditionGroups = {};
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->getSettings()->Solver.set_value(1L);  // CalculiX
+    a = box("A");
+    b = box("B");
+    group->MaximumSize.set_value(0.5);
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(group->isPartMeshed(a->getObjectId()) && group->isPartMeshed(b->getObjectId()));
+  }
+  void TearDown() override {
+    Fem::KeyObjectHooks::instance().setupConditionGroups = savedHook;
+    MeshGroupTest::TearDown();
+  }
+  Fem::FemPart* box(const char* label) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", label));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(1.0, 1.0, 2.0).Shape());
+    parts->addObject(part);
+    return part;
+  }
+  template <class T>
+  T* add(const char* cls, const char* label) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    return object;
+  }
+  groupstest::Condition* condition(int kind, const char* label, const std::vector<Obj::ProjectObject*>& objects,
+                                   const std::vector<std::string>& names) {
+    auto* c = add<groupstest::Condition>("groupstest::Condition", label);
+    c->setKind(kind);
+    c->Geometry.set_values_no_event(objects, names);
+    return c;
+  }
+  /// All four stages, as a solve runs them.
+  bool setup(kvCAE::eSolverType solver) {
+    return study->clearGroups() && study->setupBCMesh(solver) && study->setupBodyCMesh(solver) && study->setupICMesh();
+  }
+  KMESHGroup* groupOf(const Fem::FemPart* part, const Obj::ProjectObject* condition) const {
+    KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    return mesh ? mesh->get_mesh_group(int(condition->getObjectId())) : nullptr;
+  }
+  static KMESHDataGroup* dataOf(KMESHGroup* g) {
+    return g ? dynamic_cast<KMESHDataGroup*>(g->get_group_database()) : nullptr;
+  }
+  static std::vector<const KMDataMeshElem*> members(KMESHDataGroup* data) {
+    std::vector<const KMDataMeshElem*> out;
+    for (KMDataElemIteratorPtr it = data->get_elements(); it && it->more();) out.push_back(it->next());
+    return out;
+  }
+  int count(const Fem::FemPart* part, KMDataElemType type) const {
+    int n = 0;
+    const KMESHDataMesh* mesh = group->getKMeshByPartId(part->getObjectId())->get_data_mesh();
+    for (KMDataElemIteratorPtr it = mesh->get_element_iterator(type); it && it->more();)
+      n += it->next()->get_element_type() == type;
+    return n;
+  }
+  std::vector<unsigned> subShape(const Fem::FemPart* part, kvMsh::kvShapeType type, unsigned index) const {
+    std::vector<unsigned> ids;
+    group->getElemIdsBySubshapeIdx(part->getObjectId(), type, index, ids);
+    return ids;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemPart* a = nullptr;
+  Fem::FemPart* b = nullptr;
+  std::function<bool(Obj::ProjectObject&, int, int)> savedHook;
+};
+
+// The element type, kind and flags of a boundary group, by condition kind, scoped entity,
+// part structure, analysis and solver; its members are the sub-shape's mesh entities.
+TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
+  struct Case {
+    const char* what;
+    int kind;
+    const char* entity;
+    long structure;  // index of "Structure Type": 0 solid, 1 shell, 2 layered shell
+    long analysis;   // index of "Analysis Type": 0 static, 1 transient
+    long studySolver;
+    kvCAE::eSolverType solver;
+    bool made;
+    KMDataElemType type;
+    unsigned groupKind;
+    bool first, second;
+  };
+  const Case cases[] = {
+      {"pressure on a solid", 4, "Face1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, true},
+      {"pressure on a layered shell", 4, "Face1", 2, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, false, true},
+      {"pressure on a shell", 4, "Face1", 1, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, false, true},
+      {"static force on a solid face", 3, "Face2", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, true},
+      {"transient force on a solid face", 3, "Face2", 0, 1, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 0, false,
+       true},
+      {"convection for CalculiX", 22, "Face3", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, false},
+      {"convection for FrontISTR", 22, "Face3", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true, KMDataElem_Face, 9, true, true},
+      {"remote displacement on a face", 19, "Face4", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 10, false,
+       true},
+      {"remote displacement on an edge", 19, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Edge, 10, false,
+       true},
+      {"fixed support on an edge", 1, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Edge, 0, false, true},
+      {"fixed support on a vertex", 1, "Vert1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Node, 0, false, true},
+      {"fixed support on a face for Elmer", 1, "Face1", 0, 0, 2, kvCAE::SOLVER_ELMER, true, KMDataElem_Face, 9, true,
+       false},
+      {"fixed support on an edge for Elmer", 1, "Edge2", 0, 0, 2, kvCAE::SOLVER_ELMER, true, KMDataElem_Edge, 9, true,
+       false},
+      {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0, false, false},
+      {"a whole body", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Volume, 8, false, false},
+      {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false, false},
+      {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false, false},
+  };
+  groupstest::Condition* c = condition(0, "Load Case", {a}, {"Face1"});
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    c->setKind(t.kind);
+    c->Geometry.set_values_no_event({a}, {t.entity});
+    a->StructureType.set_value_no_event(t.structure);
+    project->AnalysisType.set_value_no_event(t.analysis);
+    study->getSettings()->Solver.set_value_no_event(t.studySolver);
+    ASSERT_TRUE(setup(t.solver));
+    KMESHGroup* g = groupOf(a, c);
+    EXPECT_EQ(groupOf(b, c), nullptr);
+    if (!t.made) {
+      EXPECT_EQ(g, nullptr);
+      continue;
+    }
+    KMESHDataGroup* data = dataOf(g);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(g->get_kind(), t.groupKind);
+    EXPECT_EQ(data->get_group_type(), eGUIGroupType(t.groupKind));
+    EXPECT_EQ(data->get_type(), t.type);
+    EXPECT_EQ(data->get_internal_name(), "Load_Case");
+    EXPECT_EQ(data->getMeshTopoType(), kvMsh::MeshTopoType(a->getStructureType()));
+    if (t.groupKind != 8) {
+      EXPECT_EQ(g->flag1, t.first);
+      EXPECT_EQ(g->flag2, t.second);
+      // What the writers read for element-face pairs.
+      EXPECT_EQ(data->is_surface, t.first && t.type == KMDataElem_Face);
+    }
+    // The members: every volume for a whole body, the vertex's node, else the sub-shape's
+    // elements.
+    const std::vector<const KMDataMeshElem*> in = members(data);
+    if (t.type == KMDataElem_Volume) {
+      EXPECT_EQ(int(in.size()), count(a, KMDataElem_Volume));
+      continue;
+    }
+    kvMsh::kvShapeType shape = t.type == KMDataElem_Face   ? kvMsh::kvShapeFace
+                               : t.type == KMDataElem_Edge ? kvMsh::kvShapeEdge
+                                                           : kvMsh::kvShapeVertex;
+    const std::vector<unsigned> expected = subShape(a, shape, unsigned(t.entity[4] - '0'));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(in.size(), expected.size());
+    for (const KMDataMeshElem* e : in) {
+      EXPECT_EQ(e->get_element_type(), t.type);
+      EXPECT_NE(std::find(expected.begin(), expected.end(), unsigned(e->get_id())), expected.end()) << e->get_id();
+    }
+  }
+}
+
+// Rigid parts, suppressed parts and conditions, and what the clearing removes and keeps.
+TEST_F(ConditionGroupsTest, RigidAndSuppressedScopesAndTheClearing) {
+  groupstest::Condition* support = condition(1, "Support", {a, b}, {"Face1", "Face2"});
+  groupstest::Condition* off = condition(4, "Off", {a}, {"Face3"});
+  off->Suppressed.set_value(true);
+  b->RigidBody.set_value(true);
+  // A stale boundary group and a contact group left from before.
+  KMESHMesh* meshA = group->getKMeshByPartId(a->getObjectId());
+  ASSERT_NE(meshA->AddBoundaryGroup(KMDataElem_Face, "stale", 9999), nullptr);
+  ASSERT_NE(meshA->AddContactGroup(GUIGroupContactTarget, KMDataElem_Face, "contact", 8888), nullptr);
+
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_EQ(meshA->get_mesh_group(9999), nullptr);
+  EXPECT_NE(meshA->get_mesh_group(8888), nullptr);
+  EXPECT_EQ(groupOf(a, off), nullptr);
+  EXPECT_NE(dataOf(groupOf(a, support)), nullptr);
+  // On the rigid part: its rigid-body node, whatever face was picked.
+  KMESHGroup* rigid = groupOf(b, support);
+  ASSERT_NE(rigid, nullptr);
+  EXPECT_STREQ(rigid->get_name(), "Support_RigidBody");
+  KMESHDataGroup* data = dataOf(rigid);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->get_internal_name(), "Support_RigidBody");
+  const std::vector<const KMDataMeshElem*> in = members(data);
+  ASSERT_EQ(in.size(), 1u);
+  EXPECT_EQ(unsigned(in[0]->get_id()), group->getRigidBodyNodeId(b->getObjectId(), true));
+
+  // A suppressed part in the scope gets nothing; the other part gets its own.
+  b->RigidBody.set_value(false);
+  b->Suppressed.set_value(true);
+  groupstest::Condition* later = condition(4, "Later", {a, b}, {"Face1", "Face2"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_NE(groupOf(a, later), nullptr);
+  EXPECT_EQ(groupOf(b, later), nullptr);
+}
+
+// Transient structural (implicit) and thermal analyses hand the amplitudes to the mesh hub; a
+// kind without amplitudes keeps its groups.
+TEST_F(ConditionGroupsTest, AmplitudesGoToTheMeshHubForTransientAnalyses) {
+  groupstest::Condition* load = condition(4, "Load", {a}, {"Face1"});
+  groupstest::Condition* fixed = condition(1, "Fixed", {a}, {"Face2"});
+  fixed->amplitudes = false;
+  struct Case {
+    long physics, analysis;
+    bool explicitSolver;
+    bool output;
+  };
+  const Case cases[] = {
+      {0, 1, false, true}, {0, 1, true, false}, {0, 0, false, false}, {1, 1, false, true}, {1, 0, false, false},
+  };
+  kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.physics) + "/" + std::to_string(c.analysis) + (c.explicitSolver ? " explicit" : ""));
+    project->PhysicsType.set_value_no_event(c.physics);
+    project->AnalysisType.set_value_no_event(c.analysis);
+    project->Explicit.set_value_no_event(c.explicitSolver);
+    ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+    EXPECT_EQ(hub->isAmpOutput(), c.output);
+    EXPECT_EQ(hub->getMeshBCs()->getBoundaryCondition(load->getObjectId(), 0) != nullptr, c.output);
+    EXPECT_TRUE(hub->getMeshBCs()->get_conditions().size() == (c.output ? 1u : 0u));
+    EXPECT_NE(groupOf(a, load), nullptr);
+    EXPECT_NE(groupOf(a, fixed), nullptr);
+  }
+  // A suppressed condition leaves neither a group nor a record.
+  project->AnalysisType.set_value_no_event(1L);
+  load->Suppressed.set_value(true);
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  EXPECT_EQ(groupOf(a, load), nullptr);
+  EXPECT_TRUE(hub->getMeshBCs()->get_conditions().empty());
+}
+
+// Domain conditions make one body group per part of their scope; initial conditions are
+// registered with the mesh hub by part.
+TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
+  auto* force = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  force->ScopingMethod.set_value(1L);  // all bodies
+  auto* local = add<Fem::FemBodyForce>("Fem::FemBodyForce", "Local");
+  local->Geometry.set_values_no_event({b}, {"Body1"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  for (const Fem::FemPart* part : {a, b}) {
+    KMESHDataGroup* data = dataOf(groupOf(part, force));
+    ASSERT_NE(data, nullptr) << part->getObjectId();
+    EXPECT_EQ(data->get_group_type(), GUIGroupBodyCondition);
+    EXPECT_EQ(int(members(data).size()), count(part, KMDataElem_Volume));
+  }
+  EXPECT_EQ(groupOf(a, local), nullptr);
+  EXPECT_NE(groupOf(b, local), nullptr);
+
+  // OpenRadioss takes the parts, not the elements.
+  ASSERT_TRUE(setup(kvCAE::SOLVER_OPENRADIOSS));
+  for (const Fem::FemPart* part : {a, b}) {
+    KMESHDataGroup* data = dataOf(groupOf(part, force));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(members(data).empty());
+    EXPECT_EQ(data->contact_part_ids, (std::vector<int>{int(a->getObjectId()), int(b->getObjectId())}));
+  }
+
+  auto* everywhere = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Everywhere");
+  everywhere->ScopingMethod.set_value(1L);
+  auto* onBody = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "OnBody");
+  onBody->Geometry.set_values_no_event({a, b}, {"Face3", "Body1"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  const kvMsh::KMESHInitialConditions* ics = kvMsh::GetMeshHub()->getMeshICs();
+  const kvMsh::InitialConditionGroup* all = ics->getInitialCondition(everywhere->getObjectId());
+  ASSERT_NE(all, nullptr);
+  EXPECT_TRUE(all->scope);
+  EXPECT_EQ(all->first, (std::vector<unsigned>{a->getObjectId(), b->getObjectId()}));
+  const kvMsh::InitialConditionGroup* some = ics->getInitialCondition(onBody->getObjectId());
+  ASSERT_NE(some, nullptr);
+  EXPECT_FALSE(some->scope);
+  EXPECT_EQ(some->first, std::vector<unsigned>{b->getObjectId()});
+}
+
+}  // namespace
