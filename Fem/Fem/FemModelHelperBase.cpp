@@ -23,6 +23,7 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "FrontMeshInputData.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFeature.h"
@@ -267,8 +268,18 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
     kvCAE::CAEDC* dc = caseSet->dcSet ? caseSet->dcSet->getDcById(id) : nullptr;
     if (!dc) continue;
-    auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
-                                                             std::map<int, kvMsh::materialItem*>());
+    // A heat analysis reads density, specific heat and conductivity from items 1 to 3; the
+    // record copies the items, so the ones made here go again at once.
+    std::map<int, std::unique_ptr<kvMsh::materialItem>> owned;
+    std::map<int, kvMsh::materialItem*> items;
+    if (physics == 2) {
+      const int kinds[] = {4, 202, 570};
+      for (int key = 1; key <= 3; ++key) {
+        owned[key].reset(FemMeshGroupHelper::createMaterialItem(kinds[key - 1], nullptr, dc));
+        items[key] = owned[key].get();
+      }
+    }
+    auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
     if (dc->hasMatPropertyValue(514)) {
       double E = 0, nu = 0;
       if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))

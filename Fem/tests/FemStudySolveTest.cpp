@@ -1,0 +1,258 @@
+// A FEM study solved end to end: a box part meshed by the mesh group, a material of the
+// material library, the study's own boundary conditions put into the part meshes by the study,
+// the case collected by the project, the deck written and CalculiX (or our FrontISTR solver)
+// run through the solution, and the answers read back through the result hub.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropSpecificHeat.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "MyMaterial.h"
+#include "PreferenceManager.h"
+#include "ResultObject.h"
+#include "UnitsHub.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using meshgroup::MeshGroupTest;
+
+constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
+
+/// The nodes of a mesh file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to coordinates.
+std::map<unsigned, std::vector<double>> meshNodes(const fs::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::istringstream in(femtest::fileText(file.string()));
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0 || line.rfind("!!", 0) == 0) continue;
+    if (line[0] == '*' || line[0] == '!') {
+      std::string card = line.substr(1, 4);
+      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
+      inNodes = card == "NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+class StudySolveTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    // A solve collects every open project: the fixture's project of stand-ins goes.
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(solution, nullptr);
+
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    kvMat::MyMaterial* m = steel->getMyMaterial();
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                      new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
+    m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                      new kvMat::IsotropicThermalConductivity(kvMat::Float, kConductivity, kvUnit::UnitType(170)));
+    m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                      new kvMat::SpecificHeatCp(kvMat::Float, kSpecificHeat, kvUnit::UnitType(91)));
+
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    Fem::FemModelHelperBase::setFrontSolverProgram({});
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    MeshGroupTest::TearDown();
+  }
+
+  /// A box part of the material, meshed by the mesh group.
+  Fem::FemPart* meshedBox(double dx, double dy, double dz, double size) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Box"));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(part);
+    group->MaximumSize.set_value(size);
+    group->run_global_mesh();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    return part;
+  }
+  /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
+  std::string faceAt(const Fem::FemPart* part, int axis, double level) const {
+    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    if (!mesh) return "";
+    const KMESHDataMesh* data = mesh->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* n = e->get_mesh_node(i);
+          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
+          all = all && std::abs(c - level) < 1e-9;
+        }
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label, Fem::FemPart* part, const std::string& face) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    EXPECT_FALSE(face.empty()) << label;
+    object->Geometry.set_values_no_event({part}, {face});
+    return object;
+  }
+  /// A displacement holding one component at zero on the face.
+  Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
+    auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, faceAt(part, axis, 0.0));
+    Obj::PropertyBCLength* components[] = {&d->DisplacementX, &d->DisplacementY, &d->DisplacementZ};
+    components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
+    components[axis]->set_value(0.0);
+    return d;
+  }
+  void useSystem(int system) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
+  }
+  void markReady() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+  }
+  fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
+  /// One nodal result of the solution's set from the result hub, in the order of the result
+  /// file's nodes (CalculiX writes them by ascending id).
+  std::vector<double> nodal(unsigned set, const char* name) const {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), set, name, &values, count, components) ||
+        !values)
+      return {};
+    return std::vector<double>(values, values + count);
+  }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::FemSolution* solution = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  femtest::ConsoleCapture console;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
+// on its top face is in uniaxial stress: w = -p z / E and, across, u = nu p x / E, v = nu p y / E.
+// Solved by ccx through the solution in SI and in millimetres, read back through the hub.
+TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
+  const double a = 1.0, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+
+  struct Case {
+    const char* what;
+    int system;
+    double pressure;  // 10 MPa in the system's unit
+    double modulus;   // E in the system's unit
+  };
+  const Case cases[] = {
+      {"SI", 1, 10e6, kE},
+      {"millimetres", 3, 10.0, kE * 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pressure->NormalPressure.set_value(c.pressure);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    EXPECT_EQ(solution->getDeckUnitSystem(), c.system);
+    // The log's step time is in the hub.
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_DOUBLE_EQ(time, 1.0);
+
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = c.pressure / c.modulus, shortening = strain * L;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], -strain * xyz[2], 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(u[i], kNu * strain * xyz[0], 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(v[i], kNu * strain * xyz[1], 1e-4 * shortening) << "node " << id;
+      ++i;
+    }
+    const double top = *std::min_element(w.begin(), w.end());
+    EXPECT_NEAR(top, -shortening, 1e-4 * shortening);
+  }
+}
+
+}  // namespace
