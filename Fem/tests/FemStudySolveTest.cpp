@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -252,6 +253,97 @@ TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
     }
     const double top = *std::min_element(w.begin(), w.end());
     EXPECT_NEAR(top, -shortening, 1e-4 * shortening);
+  }
+}
+
+/// Degrees Celsius in the current temperature unit.
+double celsius(double c) {
+  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
+}
+
+// A slab (a cube conducting k / L = 500 W/(m^2 K)) held at 100 degC at its base and cooled on its
+// top by a film of 10 W/(m^2 K) at 20 degC: the top settles at (500 * 100 + 10 * 20) / 510 =
+// 98.431 degC and the temperature falls linearly between. Solved by ccx and by our FrontISTR
+// solver, which takes the conductivity from the mesh file's material items.
+TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, side));
+  struct Case {
+    const char* what;
+    long solver;  // 1 CalculiX, 3 FrontISTR
+    int state;
+  };
+  const Case cases[] = {
+      {"ccx", 1, 28},
+      {"FrontISTR", 3, 21},
+  };
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->Solver.set_value(c.solver);
+    if (c.solver == 1) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+    wall->Temperature.set_value(celsius(100.0));
+    film->FilmCoefficient.set_value(10.0);
+    film->AmbientTemperature.set_value(celsius(20.0));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), c.state) << errors();
+    const fs::path folder = studyFolder();
+    fs::path results, mesh;
+    kvRst::ResultFormat format = kvRst::RST_CALCULIX;
+    if (c.solver == 1) {
+      results = folder / "calculix_korvan.frd";
+      mesh = folder / "mesh_korvan.inp";
+    } else {
+      format = kvRst::RST_FRONT_ASCII;
+      mesh = folder / "fstr_korvan.avs";
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+      // The material items, each row a value and its temperature: the constant properties
+      // hold from 0 to 1e6 degrees.
+      const std::string text = femtest::fileText(mesh.string());
+      const struct {
+        const char* item;
+        double value;
+      } items[] = {{"!ITEM=1, SUBITEM=1\n", kRho}, {"!ITEM=2, SUBITEM=1\n", kSpecificHeat},
+                   {"!ITEM=3, SUBITEM=1\n", kConductivity}};
+      for (const auto& item : items) {
+        const std::size_t at = text.find(item.item);
+        ASSERT_NE(at, std::string::npos) << item.item;
+        std::istringstream rows(text.substr(at + std::strlen(item.item)));
+        double value = 0, temperature = -1;
+        char comma = 0;
+        ASSERT_TRUE(rows >> value >> comma >> temperature) << item.item;
+        EXPECT_DOUBLE_EQ(value, item.value) << item.item;
+        EXPECT_DOUBLE_EQ(temperature, 0.0) << item.item;
+        ASSERT_TRUE(rows >> value >> comma >> temperature) << item.item;
+        EXPECT_DOUBLE_EQ(value, item.value) << item.item;
+        EXPECT_DOUBLE_EQ(temperature, 1e6) << item.item;
+      }
+    }
+    ASSERT_FALSE(results.empty());
+    ASSERT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
+    std::vector<std::string> names;
+    kvRst::GetResultHub().get_result_names(solution->getObjectId(), names);
+    const std::vector<double> t = nodal(1, "TEMP");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(mesh);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(t.size(), nodes.size()) << ::testing::PrintToString(names);
+    const double top = (500.0 * 100.0 + 10.0 * 20.0) / 510.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double expected = celsius(100.0 + (top - 100.0) * xyz[2] / side);
+      EXPECT_NEAR(t[i], expected, 1e-5 * std::abs(expected)) << "node " << id;
+      ++i;
+    }
+    EXPECT_NEAR(*std::min_element(t.begin(), t.end()), celsius(98.431), 1e-3);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
   }
 }
 
