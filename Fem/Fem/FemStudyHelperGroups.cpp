@@ -33,7 +33,8 @@ namespace {
 
 Viraz::MsgConsoleSingleton& console() { return Viraz::MsgConsoleSingleton::Instance(); }
 
-constexpr const char* kUnknownShape = "Warning: unrecognized shape type for this boundary condition.\n";
+constexpr const char* kUnknownShape =
+    "Warning: unrecognized shape type for this boundary condition.\n";
 
 struct Context {
   ProjectFem* project = nullptr;
@@ -58,7 +59,8 @@ KMESHDataGroup* dataOf(KMESHGroup* group) {
   return group ? dynamic_cast<KMESHDataGroup*>(group->get_group_database()) : nullptr;
 }
 
-void describe(KMESHDataGroup& data, const std::string& name, KMDataElemType type, int kind, int structure) {
+void describe(KMESHDataGroup& data, const std::string& name, KMDataElemType type, int kind,
+              int structure) {
   data.set_internal_name(name.c_str());
   data.set_type(type);
   data.set_group_type(static_cast<eGUIGroupType>(kind));
@@ -70,8 +72,9 @@ void describe(KMESHDataGroup& data, const std::string& name, KMDataElemType type
 void addMembers(KMESHDataGroup& data, const KMESHDataMesh& mesh, KMDataElemType type,
                 const std::vector<unsigned>& ids) {
   for (unsigned id : ids) {
-    const KMDataMeshElem* member = type == KMDataElem_Node ? static_cast<const KMDataMeshElem*>(mesh.get_node_by_id(id))
-                                                           : mesh.get_elem_by_id(id);
+    const KMDataMeshElem* member = type == KMDataElem_Node
+                                       ? static_cast<const KMDataMeshElem*>(mesh.get_node_by_id(id))
+                                       : mesh.get_elem_by_id(id);
     if (member) data.get_element_group().add_elem(member);
   }
 }
@@ -99,12 +102,14 @@ bool splitName(const std::string& name, kvMsh::kvShapeType& shape, unsigned& ind
   }
 }
 
-std::string labelOf(const Obj::ProjectObject& object) { return FemConnections::groupName(object.Label.get_value()); }
+std::string labelOf(const Obj::ProjectObject& object) {
+  return FemConnections::groupName(object.Label.get_value());
+}
 
 /// The group's element type, kind and first flag for a face, edge or vertex of a condition
 /// (a setup other than Elmer's); false for another shape type.
-bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool transient, KMDataElemType& type,
-                 int& kind, bool& first) {
+bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool transient,
+                 KMDataElemType& type, int& kind, bool& first) {
   const bool remote = condition == kvCAE::BC_REMOTE_DISPLACEMENT;
   switch (shape) {
     case kvMsh::kvShapeFace:
@@ -113,7 +118,10 @@ bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool tr
         kind = 9;
         first = structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell;
       } else if (condition == kvCAE::BC_FORCE) {
-        kind = structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell && !transient ? 9 : 0;
+        kind =
+            structure != kvMsh::MeshTopoShell && structure != kvMsh::MeshTopoMlShell && !transient
+                ? 9
+                : 0;
         first = kind == 9;
       } else if (condition >= kvCAE::BC_CONVECTION && condition <= kvCAE::BC_HEAT_FLUX) {
         kind = 9;
@@ -136,7 +144,8 @@ bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool tr
       kind = remote ? 10 : 0;
       first = false;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -144,7 +153,8 @@ bool groupLayout(kvMsh::kvShapeType shape, int condition, int structure, bool tr
 
 bool clearConditionGroups(const Context& c) {
   if (!c.project || !c.meshGroup) return true;
-  for (Obj::ProjectObject* object : c.project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
+  for (Obj::ProjectObject* object :
+       c.project->get_objects_of_type(Geom::ShapeFeature::getClassTypeId())) {
     if (!object || !FemGeometryGroup::isActivePart(object)) continue;
     KMESHMesh* mesh = c.meshGroup->getKMeshByPartId(object->getObjectId());
     if (!mesh) continue;
@@ -153,11 +163,13 @@ bool clearConditionGroups(const Context& c) {
   return true;
 }
 
-bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
+bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context& c,
+                         kvCAE::eSolverType solver) {
   if (!c.project || !c.meshGroup) return true;
   const int physics = c.project->getPhysicsType();
   const int analysis = c.project->getAnalysisType();
-  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(physics, analysis, c.project->useExplicitSolver());
+  const bool amplitudes =
+      FemStudyHelper::hasAmplitudeOutput(physics, analysis, c.project->useExplicitSolver());
   kvCAE::eSolverType studySolver = kvCAE::SOLVER_UNDEFINED;
   if (!study.getSolverType(studySolver)) studySolver = kvCAE::SOLVER_UNDEFINED;
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
@@ -194,12 +206,14 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
       if (part->RigidBody.get_value()) {
         const std::string name = label + "_RigidBody";
-        KMESHGroup* group = mesh->AddBoundaryGroup(KMDataElem_0D, name.c_str(), static_cast<int>(id));
+        KMESHGroup* group =
+            mesh->AddBoundaryGroup(KMDataElem_0D, name.c_str(), static_cast<int>(id));
         if (!group) continue;
         KMESHDataGroup* data = dataOf(group);
         if (!data) return noDataGroup(*bc, partId);
         describe(*data, name, KMDataElem_0D, 0, structure);
-        if (const KMDataMeshNode* node = dataMesh.get_node_by_id(c.meshGroup->getRigidBodyNodeId(partId, true)))
+        if (const KMDataMeshNode* node =
+                dataMesh.get_node_by_id(c.meshGroup->getRigidBodyNodeId(partId, true)))
           data->get_element_group().add_elem(node);
         continue;
       }
@@ -214,10 +228,18 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
         if (ids.empty()) continue;
         KMDataElemType type;
         switch (shape) {
-          case kvMsh::kvShapeFace: type = KMDataElem_Face; break;
-          case kvMsh::kvShapeEdge: type = KMDataElem_Edge; break;
-          case kvMsh::kvShapeVertex: type = KMDataElem_Node; break;
-          default: console().Warning("%s", kUnknownShape); continue;
+          case kvMsh::kvShapeFace:
+            type = KMDataElem_Face;
+            break;
+          case kvMsh::kvShapeEdge:
+            type = KMDataElem_Edge;
+            break;
+          case kvMsh::kvShapeVertex:
+            type = KMDataElem_Node;
+            break;
+          default:
+            console().Warning("%s", kUnknownShape);
+            continue;
         }
         KMESHGroup* group = mesh->AddBoundaryGroup(type, label.c_str(), static_cast<int>(id));
         if (!group) continue;
@@ -232,7 +254,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       }
 
       if (shape == kvMsh::kvShapeSolid) {
-        KMESHGroup* group = mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
+        KMESHGroup* group =
+            mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
         if (!group) continue;
         KMESHDataGroup* data = dataOf(group);
         if (!data) return noDataGroup(*bc, partId);
@@ -247,7 +270,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       KMDataElemType type;
       int kind = 0;
       bool first = false;
-      if (!groupLayout(shape, condition, structure, analysis == kvCAE::ANALYSIS_TRANSIENT, type, kind, first)) {
+      if (!groupLayout(shape, condition, structure, analysis == kvCAE::ANALYSIS_TRANSIENT, type,
+                       kind, first)) {
         console().Warning("%s", kUnknownShape);
         continue;
       }
@@ -257,8 +281,9 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
       if (!data) return false;
       group->set_kind(static_cast<unsigned>(kind));
       group->flag1 = first;
-      group->flag2 = !((condition == kvCAE::BC_CONVECTION || condition == kvCAE::BC_RADIATION) &&
-                       (studySolver == kvCAE::SOLVER_CALCULIX || studySolver == kvCAE::SOLVER_ABAQUS));
+      group->flag2 =
+          !((condition == kvCAE::BC_CONVECTION || condition == kvCAE::BC_RADIATION) &&
+            (studySolver == kvCAE::SOLVER_CALCULIX || studySolver == kvCAE::SOLVER_ABAQUS));
       // The writers name a face group's faces by their volumes' sides when asked to.
       data->is_surface = first;
       describe(*data, label, type, kind, structure);
@@ -270,8 +295,8 @@ bool setupBoundaryGroups(FemStudy& study, FemStudyHelper& helper, const Context&
 
 bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverType solver) {
   if (!c.project || !c.meshGroup) return true;
-  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(c.project->getPhysicsType(),
-                                                             c.project->getAnalysisType(), c.project->useExplicitSolver());
+  const bool amplitudes = FemStudyHelper::hasAmplitudeOutput(
+      c.project->getPhysicsType(), c.project->getAnalysisType(), c.project->useExplicitSolver());
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   hub->getMeshBodyCs()->clear();
   hub->setAmpOutput(amplitudes);
@@ -295,8 +320,9 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
     } else if (scoping == 2) {
       auto* geometry = dynamic_cast<FemGeometryGroup*>(c.project->getGeometryGroup());
       if (!geometry) {
-        console().Error("Error: the condition \"%s\" acts on all bodies, but the project has no geometry.\n",
-                        dc->Label.get_value());
+        console().Error(
+            "Error: the condition \"%s\" acts on all bodies, but the project has no geometry.\n",
+            dc->Label.get_value());
         return false;
       }
       for (Obj::ProjectObject* member : geometry->Member.get_values())
@@ -313,7 +339,8 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
       if (!part || part->isSuppressed()) continue;
       KMESHMesh* mesh = partMesh(*c.meshGroup, part->getObjectId());
       if (!mesh) continue;
-      KMESHGroup* group = mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
+      KMESHGroup* group =
+          mesh->AddBodyCGroup(KMDataElem_Volume, label.c_str(), static_cast<int>(id), nullptr);
       KMESHDataGroup* data = dataOf(group);
       if (!data) return noDataGroup(*dc, part->getObjectId());
       const int structure = part->getStructureType();
@@ -326,13 +353,20 @@ bool setupBodyGroups(FemStudyHelper& helper, const Context& c, kvCAE::eSolverTyp
       switch (structure) {
         case kvMsh::MeshTopoShell:
         case kvMsh::MeshTopoFluid2d:
-        case kvMsh::MeshTopoMlShell: type = KMDataElem_Face; break;
+        case kvMsh::MeshTopoMlShell:
+          type = KMDataElem_Face;
+          break;
         case kvMsh::MeshTopoBeam:
         case kvMsh::MeshTopoTruss:
-        case kvMsh::MeshTopoFluid1d: type = KMDataElem_Edge; break;
+        case kvMsh::MeshTopoFluid1d:
+          type = KMDataElem_Edge;
+          break;
         case kvMsh::MeshTopoSolid:
-        case kvMsh::MeshTopoFluid3d: type = KMDataElem_Volume; break;
-        default: break;
+        case kvMsh::MeshTopoFluid3d:
+          type = KMDataElem_Volume;
+          break;
+        default:
+          break;
       }
       if (type != KMDataElem_All) addAllOfType(*data, *mesh->get_data_mesh(), type);
     }
@@ -352,14 +386,17 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
     if (scoping == 2) {
       auto* geometry = dynamic_cast<FemGeometryGroup*>(c.project->getGeometryGroup());
       if (!geometry) {
-        console().Error("Error: the initial condition \"%s\" acts on all bodies, but the project has no geometry.\n",
-                        label.c_str());
+        console().Error(
+            "Error: the initial condition \"%s\" acts on all bodies, but the project has no "
+            "geometry.\n",
+            label.c_str());
         return false;
       }
       list->setIC(ic->getObjectId(), label, true, geometry->getUnsuppressedPartIds(), {});
     } else if (scoping == 1) {
       if (!c.meshGroup) {
-        console().Error("Error: the initial condition \"%s\" needs the project's mesh.\n", label.c_str());
+        console().Error("Error: the initial condition \"%s\" needs the project's mesh.\n",
+                        label.c_str());
         return false;
       }
       std::vector<unsigned> partIds;
@@ -367,7 +404,8 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
       const auto& names = ic->Geometry.names;
       for (std::size_t j = 0; j < objects.size() && j < names.size(); ++j) {
         auto* part = dynamic_cast<Geom::ShapeFeature*>(objects[j]);
-        if (part && !part->isSuppressed() && names[j] == "Body1") partIds.push_back(part->getObjectId());
+        if (part && !part->isSuppressed() && names[j] == "Body1")
+          partIds.push_back(part->getObjectId());
       }
       list->setIC(ic->getObjectId(), label, false, partIds, {});
     }
@@ -380,11 +418,16 @@ bool setupInitialConditions(FemStudyHelper& helper, const Context& c) {
 bool FemStudyHelper::setupConditionGroups(int stage, kvCAE::eSolverType solver) {
   const Context c = contextOf(*mStudy);
   switch (stage) {
-    case 0: return clearConditionGroups(c);
-    case 1: return setupBoundaryGroups(*mStudy, *this, c, solver);
-    case 2: return setupBodyGroups(*this, c, solver);
-    case 3: return setupInitialConditions(*this, c);
-    default: return false;
+    case 0:
+      return clearConditionGroups(c);
+    case 1:
+      return setupBoundaryGroups(*mStudy, *this, c, solver);
+    case 2:
+      return setupBodyGroups(*this, c, solver);
+    case 3:
+      return setupInitialConditions(*this, c);
+    default:
+      return false;
   }
 }
 

@@ -46,7 +46,9 @@ FemStudySettings* settingsOf(const ProjectFem& project) {
   FemStudy* study = studyOf(project);
   return study ? study->getSettings() : nullptr;
 }
-FemMeshGroup* meshGroupOf(const ProjectFem& project) { return dynamic_cast<FemMeshGroup*>(project.getMeshGroup()); }
+FemMeshGroup* meshGroupOf(const ProjectFem& project) {
+  return dynamic_cast<FemMeshGroup*>(project.getMeshGroup());
+}
 FemGeometryGroup* geometryOf(const ProjectFem& project) {
   return dynamic_cast<FemGeometryGroup*>(project.getGeometryGroup());
 }
@@ -95,7 +97,8 @@ bool ProjectFemHelper::collect_frontend_data() {
   static const Step steps[] = {
       {&ProjectFemHelper::collect_frontend_system, "the system data",
        "Error: Failed to collect the system data from GUI.\n"},
-      {&ProjectFemHelper::collect_frontend_mesh, "the mesh data", "Error: Failed to collect the mesh data from GUI.\n"},
+      {&ProjectFemHelper::collect_frontend_mesh, "the mesh data",
+       "Error: Failed to collect the mesh data from GUI.\n"},
       {&ProjectFemHelper::collect_frontend_solve, "the solve data",
        "Error: Failed to collect the solve data from GUI.\n"},
       {&ProjectFemHelper::collect_frontend_dc, "the domain data",
@@ -117,7 +120,8 @@ bool ProjectFemHelper::collect_frontend_data() {
   return true;
 }
 
-bool ProjectFemHelper::getRigidBodyNode(unsigned partId, unsigned& nodeId, double& x, double& y, double& z) const {
+bool ProjectFemHelper::getRigidBodyNode(unsigned partId, unsigned& nodeId, double& x, double& y,
+                                        double& z) const {
   if (!mProject || !mProject->getGeometryGroup()) return false;
   FemMeshGroup* mesh = meshGroupOf(*mProject);
   if (!mesh) return false;
@@ -147,7 +151,9 @@ bool ProjectFemHelper::collect_frontend_system(kvCAE::CAESet* set) {
     return false;
   }
   system.projectDirectory = folder.toUtf8().toStdString();
-  const char* file = Obj::Application::_pcSingleton ? Obj::Application::_pcSingleton->getApplicationFile() : nullptr;
+  const char* file = Obj::Application::_pcSingleton
+                         ? Obj::Application::_pcSingleton->getApplicationFile()
+                         : nullptr;
   system.projectFilePath = file ? file : "";
   return true;
 }
@@ -167,28 +173,45 @@ bool ProjectFemHelper::collect_frontend_mesh(kvCAE::CAESet* set) {
 
   int format = 0;
   switch (solver) {
-    case kvCAE::SOLVER_FRONTISTR: format = kvMsh::MeshFileKvmsh; break;
-    case kvCAE::SOLVER_SU2: format = kvMsh::MeshFileSu2; break;
-    case kvCAE::SOLVER_OPENRADIOSS: format = kvMsh::MeshFileRadioss; break;
+    case kvCAE::SOLVER_FRONTISTR:
+      format = kvMsh::MeshFileKvmsh;
+      break;
+    case kvCAE::SOLVER_SU2:
+      format = kvMsh::MeshFileSu2;
+      break;
+    case kvCAE::SOLVER_OPENRADIOSS:
+      format = kvMsh::MeshFileRadioss;
+      break;
     case kvCAE::SOLVER_MFEM:
-    case kvCAE::SOLVER_PALACE: format = FemUtilities::GetMeshFormatFromMFEMSettings(); break;
-    case kvCAE::SOLVER_OPENFOAM: format = kvMsh::MeshFileOpenFoam; break;
-    case kvCAE::SOLVER_CODE_ASTER: format = FemUtilities::GetMeshFormatFromCodeAsterSettings(); break;
-    case kvCAE::SOLVER_CALCULIX: format = kvMsh::MeshFileAbaqus; break;
-    default: break;
+    case kvCAE::SOLVER_PALACE:
+      format = FemUtilities::GetMeshFormatFromMFEMSettings();
+      break;
+    case kvCAE::SOLVER_OPENFOAM:
+      format = kvMsh::MeshFileOpenFoam;
+      break;
+    case kvCAE::SOLVER_CODE_ASTER:
+      format = FemUtilities::GetMeshFormatFromCodeAsterSettings();
+      break;
+    case kvCAE::SOLVER_CALCULIX:
+      format = kvMsh::MeshFileAbaqus;
+      break;
+    default:
+      break;
   }
   kvCAE::CAEMesh& mesh = *set->meshPart;
   if (solver != kvCAE::SOLVER_ELMER) {
     // A format without a file name of its own would leave the bare folder as the mesh file.
     std::string name;
     try {
-      if (format != 0) name = kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(format));
+      if (format != 0)
+        name = kvMsh::MeshTools::getMeshFileNameByType(static_cast<kvMsh::MeshFileFormat>(format));
     } catch (const Viraz::ExceptionHandler&) {
       name.clear();
     }
     if (name.empty()) {
-      console().Error("Error: the solver (type %d) has no mesh file format with a file name (format %d).\n",
-                      static_cast<int>(solver), format);
+      console().Error(
+          "Error: the solver (type %d) has no mesh file format with a file name (format %d).\n",
+          static_cast<int>(solver), format);
       return false;
     }
     const QString folder = mProject->getProjectFolder();
@@ -218,12 +241,14 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 
   const int steps = study->getNumberOfSteps();
   if (steps < 1 || !solve.setStepEndTimes(static_cast<unsigned>(steps), study->getEndTimes())) {
-    console().Error("Error: the study's %d load steps need one end time each, increasing from 0.\n", steps);
+    console().Error("Error: the study's %d load steps need one end time each, increasing from 0.\n",
+                    steps);
     return false;
   }
   kvCAE::SubstepData substeps;
   if (!settings->getSubstepSettings(substeps) || !solve.setSubstepSettings(substeps)) {
-    console().Error("Error: the substep or time-step settings of the current load step are not valid.\n");
+    console().Error(
+        "Error: the substep or time-step settings of the current load step are not valid.\n");
     return false;
   }
 
@@ -235,9 +260,11 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
   kvCAE::eSmoother smoother = kvCAE::eSmoother(0);
   unsigned iterations = 0;
   double threshold = 0.0;
-  if (!settings->getSolverInfo(solver, linear, direct, iterative, preconditioner, smoother, iterations, threshold))
+  if (!settings->getSolverInfo(solver, linear, direct, iterative, preconditioner, smoother,
+                               iterations, threshold))
     return false;
-  solve.setSolverSettings(solver, linear, direct, iterative, preconditioner, smoother, iterations, threshold);
+  solve.setSolverSettings(solver, linear, direct, iterative, preconditioner, smoother, iterations,
+                          threshold);
   solve.setNonlinearSettings(settings->getAbsoluteTolerances(), settings->getRelativeTolerances(),
                              settings->getMaximumIterations());
   solve.largeDeflection = settings->LargeDeflection.get_value();
@@ -250,7 +277,8 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       solve.setAnalysisType(types);
       if (physics == kvCAE::PHYSICS_THERMAL || solve.hasThermalFluidCalculation()) {
         set->setPhysicsConstant(kvUnit::AbsoluteZero, {constant(kvUnit::AbsoluteZero)});
-        set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {constant(kvUnit::StefanBoltzmannConstant)});
+        set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant,
+                                {constant(kvUnit::StefanBoltzmannConstant)});
       }
       if (study->hasGravitationalLoading())
         set->setPhysicsConstant(kvUnit::NewtonianGravitationalConstant,
@@ -260,24 +288,29 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
     case kvCAE::SOLVER_ELMER: {
       switch (physics) {
         case kvCAE::PHYSICS_STRUCTURAL:
-          set->setPhysicsConstant(kvUnit::StandardGravity, {0.0, 0.0, -1.0, constant(kvUnit::StandardGravity)});
+          set->setPhysicsConstant(kvUnit::StandardGravity,
+                                  {0.0, 0.0, -1.0, constant(kvUnit::StandardGravity)});
           break;
         case kvCAE::PHYSICS_THERMAL:
-          set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant, {constant(kvUnit::StefanBoltzmannConstant)});
+          set->setPhysicsConstant(kvUnit::StefanBoltzmannConstant,
+                                  {constant(kvUnit::StefanBoltzmannConstant)});
           break;
         case 5:
           set->setPhysicsConstant(kvUnit::MolarGasConstant, {constant(kvUnit::MolarGasConstant)});
           break;
         case 3:
           if (analysis == 8) {
-            set->setPhysicsConstant(kvUnit::VacuumPermittivity, {constant(kvUnit::VacuumPermittivity)});
+            set->setPhysicsConstant(kvUnit::VacuumPermittivity,
+                                    {constant(kvUnit::VacuumPermittivity)});
           } else {
-            for (kvUnit::PhysicalConstantType kind : {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity,
-                                                      kvUnit::VacuumPermeability, kvUnit::ElementaryCharge})
+            for (kvUnit::PhysicalConstantType kind :
+                 {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability,
+                  kvUnit::ElementaryCharge})
               set->setPhysicsConstant(kind, {constant(kind)});
           }
           break;
-        default: break;
+        default:
+          break;
       }
       solve.elmerEquationType = static_cast<unsigned>(settings->getElmerEquationType());
       if (solve.elmerEquationType == 33)
@@ -294,7 +327,8 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       solve.nonlinearSolverKind = static_cast<unsigned>(settings->getNLSolver());
       solve.arcLengthMethod = static_cast<unsigned>(settings->getArcLengthMethod());
       break;
-    default: break;
+    default:
+      break;
   }
 
   switch (physics) {
@@ -308,7 +342,9 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
       } else if (analysis == 14) {
         kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
         auto gigahertz = [hub](double value) {
-          return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value, kvUnit::UnitType(844)) : value;
+          return hub ? hub->convertFromDefaultUnit(kvUnit::kvqFrequency, value,
+                                                   kvUnit::UnitType(844))
+                     : value;
         };
         solve.setFreqRange(gigahertz(settings->StartFrequency.get_value()),
                            gigahertz(settings->EndFrequency.get_value()),
@@ -316,8 +352,9 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         solve.eigenSolver = static_cast<unsigned>(settings->getEigenSolver());
       } else if (analysis == 11) {
         solve.timeSolver = static_cast<unsigned>(settings->getTimeSolver());
-        solve.setPalaceExication(static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
-                                 settings->ExcitationFrequency.get_value(), settings->ExcitationWidth.get_value());
+        solve.setPalaceExication(
+            static_cast<kvCAE::EmExcitationType>(settings->getExcitationType()),
+            settings->ExcitationFrequency.get_value(), settings->ExcitationWidth.get_value());
         if (auto* solution = dynamic_cast<FemSolution*>(mProject->getSolution()))
           solve.saveStep = static_cast<unsigned>(solution->OutputFrequency.get_value());
       }
@@ -348,7 +385,8 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
         solve.lanczosMaxIterations = static_cast<unsigned>(settings->LancosIterations.get_value());
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return true;
 }
@@ -358,8 +396,10 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
 bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   if (!set || !set->dcSet || !mProject) return false;
   std::vector<Obj::Project*> materials;
-  if (Obj::Application::_pcSingleton) materials = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL);
-  auto* library = materials.size() == 1 ? dynamic_cast<ProjectMaterial*>(materials.front()) : nullptr;
+  if (Obj::Application::_pcSingleton)
+    materials = Obj::Application::_pcSingleton->get_projects(kvCAE::DOC_MATERIAL);
+  auto* library =
+      materials.size() == 1 ? dynamic_cast<ProjectMaterial*>(materials.front()) : nullptr;
   FemGeometryGroup* geometry = geometryOf(*mProject);
   FemMeshGroup* meshGroup = meshGroupOf(*mProject);
   if (!library || !geometry || !meshGroup) return false;
@@ -385,10 +425,16 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
       materialId = shape->Material.get_valueId();
       structure = shape->getStructureType();
       thickness = shape->Thickness.get_value();
-      integrationPoints = static_cast<unsigned>(std::max<long>(0, shape->IntegrationPoints.get_value()));
+      integrationPoints =
+          static_cast<unsigned>(std::max<long>(0, shape->IntegrationPoints.get_value()));
       crossSection = shape->getCrossSectionId();
       if (structure == kvMsh::MeshTopoMlShell) {
-        if (!shape->getTableMaterialIDs(layerMaterials)) continue;
+        // A part left out here would still be meshed and written: refuse instead.
+        if (!shape->getTableMaterialIDs(layerMaterials)) {
+          console().Error("Error: the layered shell \"%s\" has no table of layer materials.\n",
+                          feature->Label.get_value());
+          return false;
+        }
         shape->getLayerData(layers);
       }
       if (shape->CreateParticles.get_value()) {
@@ -421,16 +467,27 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
         record->setShellProperties(thickness, integrationPoints, false, 0.0, 0.0, 0.0);
         record->materials.clear();
         for (int layerId : layerMaterials) {
-          auto* object = dynamic_cast<MaterialObject*>(library->get_object(static_cast<unsigned>(layerId)));
-          if (object && object->getMyMaterial()) record->materials.push_back(object->getMyMaterial());
+          auto* object =
+              dynamic_cast<MaterialObject*>(library->get_object(static_cast<unsigned>(layerId)));
+          if (object && object->getMyMaterial())
+            record->materials.push_back(object->getMyMaterial());
         }
         record->layers = layers;
         layers.clear();
+        if (record->materials.empty()) {
+          delete record;
+          console().Error("Error: the layered shell \"%s\" has no layer with a material.\n",
+                          feature->Label.get_value());
+          return false;
+        }
         break;
       }
       case kvMsh::MeshTopoBeam:
-      case kvMsh::MeshTopoTruss: record->setCrossSectionId(crossSection); break;
-      default: break;
+      case kvMsh::MeshTopoTruss:
+        record->setCrossSectionId(crossSection);
+        break;
+      default:
+        break;
     }
     unsigned node = 0;
     double x = 0.0, y = 0.0, z = 0.0;
@@ -449,10 +506,11 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
       if (type == 1) {
         domains.add(id, new kvCAE::CAEContact(id, name, kvCAE::CONTACT_BONDED));
       } else if (type >= 2 && type <= 4) {
-        domains.add(id, new kvCAE::CAEContact(id, name, static_cast<kvCAE::eContactType>(type),
-                                              contact->FrictionCoefficient.get_value(),
-                                              static_cast<kvCAE::eContactFormulation>(contact->getFormulation()),
-                                              contact->FiniteSliding.get_value()));
+        domains.add(id, new kvCAE::CAEContact(
+                            id, name, static_cast<kvCAE::eContactType>(type),
+                            contact->FrictionCoefficient.get_value(),
+                            static_cast<kvCAE::eContactFormulation>(contact->getFormulation()),
+                            contact->FiniteSliding.get_value()));
       }
     }
   }
@@ -465,16 +523,21 @@ bool ProjectFemHelper::collect_frontend_dc(kvCAE::CAESet* set) {
   };
   const Family families[] = {
       {FemDC::getClassTypeId(),
-       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) { return static_cast<FemDC&>(o).getDCValues(r); }},
+       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) {
+         return static_cast<FemDC&>(o).getDCValues(r);
+       }},
       {FemSource::getClassTypeId(),
-       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) { return static_cast<FemSource&>(o).getSourceValues(r); }},
+       [](Obj::ProjectObject& o, kvCAE::CAEBodyC* r) {
+         return static_cast<FemSource&>(o).getSourceValues(r);
+       }},
   };
   for (const Family& family : families) {
     for (Obj::ProjectObject* object : objectsOf(*mProject, family.type)) {
       if (!object || object->isSuppressed()) continue;
       auto record = std::make_unique<kvCAE::CAEBodyC>(object->getObjectId());
       if (!family.fill(*object, record.get())) {
-        console().Error("Error: the condition \"%s\" could not give its values.\n", object->Label.get_value());
+        console().Error("Error: the condition \"%s\" could not give its values.\n",
+                        object->Label.get_value());
         return false;
       }
       domains.add(object->getObjectId(), record.release());
@@ -501,15 +564,15 @@ bool ProjectFemHelper::collect_frontend_bc(kvCAE::CAESet* set) {
     if (kind == kvCAE::BC_REMOTE_DISPLACEMENT || kind == kvCAE::BC_REMOTE_FORCE) {
       FemMeshGroup* meshGroup = meshGroupOf(*mProject);
       if (!meshGroup) return false;
-      record->remoteNodeId =
-          static_cast<int>(meshGroup->Nodes.get_value() + meshGroup->Particles.get_value() + mRemoteNodes);
+      record->remoteNodeId = static_cast<int>(meshGroup->Nodes.get_value() +
+                                              meshGroup->Particles.get_value() + mRemoteNodes);
       ++mRemoteNodes;
     }
     if (kind == kvCAE::BC_RADIATION && solver == kvCAE::SOLVER_FRONTISTR) {
       kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
-      const double sigma =
-          hub ? hub->convertToDefaultUnit(kvUnit::kvqThermalRadiationCoefficient, 5.670373e-8, kvUnit::UnitType(941))
-              : 5.670373e-8;
+      const double sigma = hub ? hub->convertToDefaultUnit(kvUnit::kvqThermalRadiationCoefficient,
+                                                           5.670373e-8, kvUnit::UnitType(941))
+                               : 5.670373e-8;
       for (const auto& [step, entry] : record->getSteps())
         if (entry && entry->values.size() == 2) entry->values[0] *= sigma;
     }
@@ -534,11 +597,13 @@ bool ProjectFemHelper::collect_frontend_ic(kvCAE::CAESet* set) {
       allBodies = scoping == 2;
     std::vector<double> values;
     const int kind = condition->getConditionType();
-    if (auto* temperature = dynamic_cast<FemInitialTemperature*>(condition); temperature && kind == 302)
+    if (auto* temperature = dynamic_cast<FemInitialTemperature*>(condition);
+        temperature && kind == 302)
       values = {temperature->InitialTemperature.get_value()};
     else if (auto* velocity = dynamic_cast<FemInitialVelocity*>(condition); velocity && kind == 303)
       values = velocity->getVelocity();
-    else if (auto* acceleration = dynamic_cast<FemInitialAcc*>(condition); acceleration && kind == 304)
+    else if (auto* acceleration = dynamic_cast<FemInitialAcc*>(condition);
+             acceleration && kind == 304)
       values = acceleration->getAcceleration();
     else if (auto* pressure = dynamic_cast<FemInitialPressure*>(condition); pressure && kind == 305)
       values = pressure->getPressure();
@@ -560,16 +625,19 @@ bool ProjectFemHelper::collect_frontend_result(kvCAE::CAESet* set) {
   result.setResultSetting(15, "file_rst.0", mProject->getProjectFolder().toUtf8().toStdString());
   result.outputIterationLog = solution->OutputIterationLog.get_value();
   result.outputTimeLog = solution->OutputTimeLog.get_value();
-  result.outputFrequency = static_cast<unsigned>(std::max<long>(0, solution->OutputFrequency.get_value()));
+  result.outputFrequency =
+      static_cast<unsigned>(std::max<long>(0, solution->OutputFrequency.get_value()));
   result.outputVisual = solution->OutputVisual.get_value();
   result.visualFileType = static_cast<unsigned>(solution->getVisualFileType());
-  result.monitorTransient = mProject->getAnalysisType() == 2 && solution->MonitorTransientResults.get_value();
+  result.monitorTransient =
+      mProject->getAnalysisType() == 2 && solution->MonitorTransientResults.get_value();
   result.thicknessResults = solution->ThicknessResults.get_value();
   result.fldResults = solution->FLDResults.get_value();
   result.handleNegativeVolume = solution->HandleNegativeVolume.get_value();
   FemGeometryGroup* geometry = geometryOf(*mProject);
   if (!geometry) return false;
-  result.addTimeHistory("TIME HISTORY OF PARTS", kvCAE::TH_PART, geometry->getUnsuppressedPartIds());
+  result.addTimeHistory("TIME HISTORY OF PARTS", kvCAE::TH_PART,
+                        geometry->getUnsuppressedPartIds());
   return true;
 }
 

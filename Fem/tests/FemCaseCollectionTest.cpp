@@ -4,47 +4,46 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gp_Pnt.hxx>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <gp_Pnt.hxx>
 
 #include "Application.h"
 #include "BCEntry.h"
 #include "CAEBC.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
+#include "CcxFixture.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemConnections.h"
 #include "Fem/FemContact.h"
 #include "Fem/FemInitialConditions.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
 #include "Fem/FemStudySettings.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/MaterialObject.h"
 #include "Fem/ProjectFemHelper.h"
 #include "Fem/ProjectMaterial.h"
-#include "CcxFixture.h"
-#include "Fem/FemModelHelperBase.h"
-#include "Fem/FemSolution.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
 #include "MatPropIsotropicElasticity.h"
 #include "MaterialHub.h"
-#include "PreferenceManager.h"
+#include "MeshGroupSupport.h"
 #include "MyMaterial.h"
 #include "MyMaterialProperty.h"
-#include "MeshGroupSupport.h"
+#include "PreferenceManager.h"
 #include "TypeSystemMacros.h"
 #include "UnitsHub.h"
 
@@ -59,7 +58,8 @@ class Condition : public Fem::FemBoundaryCondition {
   bool getBCValues(kvCAE::CAEBC* record) override {
     if (!answer) return false;
     record->setCombo(getObjectId(), Label.get_value(), kvCAE::BCType(mConditionType), 3);
-    for (std::size_t i = 0; i < rows.size(); ++i) record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      record->addStep(unsigned(i), double(i), rows[i], kvGph::ConditionStepValue);
     return true;
   }
   bool answer = true;
@@ -90,14 +90,16 @@ class CaseCollectionTest : public MeshGroupTest {
     hooks.collectCase = {};
     savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
     study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(
+        project->add_object("Fem::FemStudySettings", "Settings")));
     settings = study->getSettings();
     kvMat::MaterialHub::initialize(0);
     library = newProject<Fem::ProjectMaterial>("Materials");
     steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
     ASSERT_NE(steel, nullptr);
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::Density,
-                                           new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::Density,
+        new kvMat::MyMaterialProperty(kvMat::MatPropertyType::Density, "rho", kvMat::Float));
     box = addPart("Column");
   }
   void TearDown() override {
@@ -120,7 +122,8 @@ class CaseCollectionTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
-  collecttest::Condition* condition(int kind, const char* label, std::vector<std::vector<double>> rows) {
+  collecttest::Condition* condition(int kind, const char* label,
+                                    std::vector<std::vector<double>> rows) {
     auto* c = addCondition<collecttest::Condition>("collecttest::Condition", label);
     c->setKind(kind);
     c->rows = std::move(rows);
@@ -149,10 +152,12 @@ class CaseCollectionTest : public MeshGroupTest {
   void prepareSolve(double E) {
     ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
     fem = nullptr;
-    steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
-                                           new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
+    steel->getMyMaterial()->addMatProperty(
+        kvMat::MatPropertyType::IsotropicElasticity,
+        new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), 0.0));
     settings->Solver.set_value(1L);  // CalculiX
-    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE,
+                                        QStringLiteral(KORVAN_CCX));
     Fem::FemModelHelperBase::setRunTimeoutMs(300000);
   }
   std::string errors() const {
@@ -175,7 +180,8 @@ class CaseCollectionTest : public MeshGroupTest {
 // mesh formats and in SI and in millimetre-tonne-second units.
 TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
   collecttest::Condition* radiation = condition(23, "Radiation", {{0.8, 293.0}, {0.8, 293.0}});
-  auto* temperature = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
+  auto* temperature =
+      addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Start");
   temperature->ScopingMethod.set_value(1L);  // all bodies
   temperature->InitialTemperature.set_value(35.0);
   project->AmbientTemperature.set_value(21.5);
@@ -218,7 +224,8 @@ TEST_F(CaseCollectionTest, FieldsMatchHandValuesInSIAndMillimetres) {
     EXPECT_EQ(system.projectFilePath, Obj::Application::_pcSingleton->getApplicationFile());
 
     const kvCAE::CAEMesh& mesh = *set->meshPart;
-    EXPECT_EQ(mesh.meshFileFull, c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
+    EXPECT_EQ(mesh.meshFileFull,
+              c.meshFile ? folder + "/" + c.meshFile : std::string("undefined.kmsh"));
     EXPECT_EQ(mesh.meshObjectId, group->getObjectId());
     EXPECT_TRUE(mesh.partIds.empty());  // nothing meshed yet
     EXPECT_EQ(mesh.elementOrder, "FIRST");
@@ -295,6 +302,10 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
        [&] { box->Material.set_valueId_no_event(4242); },
        [&] { box->Material.set_valueId_no_event(steel->getObjectId()); },
        {"Invalid material object (ID=4242)", "Failed to collect the domain data"}},
+      {"a layered shell without layer materials",
+       [&] { box->StructureType.set_value_no_event(2L); },
+       [&] { box->StructureType.set_value_no_event(0L); },
+       {"\"Column\" has no layer with a material", "Failed to collect the domain data"}},
       {"two material projects",
        [&] { second = newProject<Fem::ProjectMaterial>("More Materials"); },
        [&] { Obj::Application::_pcSingleton->close_project(second->getProjectName()); },
@@ -327,7 +338,8 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          force->ForceZ.set_value(1000.0);
        },
        [&] {
-         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
+         for (Obj::ProjectObject* o :
+              project->get_objects_of_type(Fem::FemBCForce::getClassTypeId()))
            o->Suppressed.set_value(true);
        },
        {"reaches no mesh node", "Failed to collect the boundary condition data"}},
@@ -337,10 +349,12 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
          weight->Geometry.set_values_no_event({box}, {"Body1"});
        },
        [&] {
-         for (Obj::ProjectObject* o : project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
+         for (Obj::ProjectObject* o :
+              project->get_objects_of_type(Fem::FemBodyForce::getClassTypeId()))
            o->Suppressed.set_value(true);
        },
-       {"scoped volume is zero in Weight", "\"Weight\" could not give its values", "Failed to collect the domain data"}},
+       {"scoped volume is zero in Weight", "\"Weight\" could not give its values",
+        "Failed to collect the domain data"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,7 +366,8 @@ TEST_F(CaseCollectionTest, AFailingStepKeepsTheHubsEarlierCase) {
     console.errors.clear();
     EXPECT_FALSE(project->collect_frontend_data());
     EXPECT_EQ(hubCase(), before);
-    for (const std::string& m : c.messages) EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
+    for (const std::string& m : c.messages)
+      EXPECT_NE(errors().find(m), std::string::npos) << m << "\n" << errors();
     c.restore();
   }
   console.errors.clear();
@@ -372,8 +387,10 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   collecttest::Condition* remoteA = condition(19, "RemoteA", {{0.0}, {1.0}});
   collecttest::Condition* remoteB = condition(20, "RemoteB", {{0.0}, {1.0}});
   // Radiation for CalculiX stays as given, as do entries of one or three values.
-  collecttest::Condition* radiation = condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  collecttest::Condition* radiation =
+      condition(23, "Radiation", {{0.8}, {0.8, 293.0, 1.0}, {0.8, 293.0}});
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
   auto contact = [&](const char* label, long type) {
     auto* c = dynamic_cast<Fem::FemContact*>(project->add_object("Fem::FemContact", label));
@@ -389,7 +406,8 @@ TEST_F(CaseCollectionTest, RecordsFollowTheModel) {
   contact("Off", 1)->Suppressed.set_value(true);
   auto* byBody = addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "ByBody");
   byBody->Geometry.set_values_no_event({box}, {"Body1"});
-  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")->Suppressed.set_value(true);
+  addCondition<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Off")
+      ->Suppressed.set_value(true);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -448,15 +466,25 @@ TEST_F(CaseCollectionTest, SolveSettingsFollowPhysicsAndSolver) {
     const char* what;
     long physics, analysis, solver;
     Kinds constants;
-    bool monitor;     // the transient monitor, asked for in every case
+    bool monitor;  // the transient monitor, asked for in every case
   };
   const Case cases[] = {
       {"static structural, CalculiX", 0, 0, 1, {}, false},
       {"transient structural, CalculiX", 0, 1, 1, {}, true},
-      {"steady thermal, CalculiX", 1, 0, 1, {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant}, false},
+      {"steady thermal, CalculiX",
+       1,
+       0,
+       1,
+       {kvUnit::AbsoluteZero, kvUnit::StefanBoltzmannConstant},
+       false},
       {"electrostatics, Elmer", 2, 0, 2, {kvUnit::VacuumPermittivity}, false},
-      {"magnetostatics, Elmer", 2, 1, 2,
-       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability, kvUnit::ElementaryCharge}, false},
+      {"magnetostatics, Elmer",
+       2,
+       1,
+       2,
+       {kvUnit::FaradayConstant, kvUnit::VacuumPermittivity, kvUnit::VacuumPermeability,
+        kvUnit::ElementaryCharge},
+       false},
       {"structural, Elmer", 0, 0, 2, {kvUnit::StandardGravity}, false},
   };
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
@@ -539,18 +567,26 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   force->Geometry.set_values_no_event({box}, {end});
   auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Suction");
   pressure->Geometry.set_values_no_event({box}, {end});
+  // A body force on the bar's body group: the free end moves half as far as under an end load.
+  auto* weight = addCondition<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight");
+  weight->Geometry.set_values_no_event({box}, {"Body1"});
 
   struct Case {
     const char* what;
     int system;
-    double force, pressure;  // in the system's units: N, Pa or N, MPa
-    double stretch;          // F L / (E A) in the system's lengths
+    double force, pressure, body;  // in the system's units: N, Pa or N, MPa
+    double stretch;    // F L / (E A) (F L / (2 E A) for the body force), in the system's lengths
+    double tolerance;  // of every end node
+    double mean;       // of the end's mean displacement
   };
-  // The same bar read in metres and in millimetres.
+  // The same bar read in metres and in millimetres. The end load is met exactly by the linear
+  // tetrahedra; the body force's quadratic field to the mesh's accuracy.
   const Case cases[] = {
-      {"a force, SI", 1, 2.1e6, 0.0, 2.1e6 * L / (E * a * a)},
-      {"a negative pressure, SI", 1, 0.0, -2.1e6, 2.1e6 * L / (E * a * a)},
-      {"a force, millimetres", 3, 21.0, 0.0, 21.0 * L / (E * 1e-6 * a * a)},
+      {"a force, SI", 1, 2.1e6, 0.0, 0.0, 2.1e6 * L / (E * a * a), 1e-6, 1e-6},
+      {"a negative pressure, SI", 1, 0.0, -2.1e6, 0.0, 2.1e6 * L / (E * a * a), 1e-6, 1e-6},
+      {"a force, millimetres", 3, 21.0, 0.0, 0.0, 21.0 * L / (E * 1e-6 * a * a), 1e-6, 1e-6},
+      // Measured on this mesh: end nodes within 2 %, their mean within 0.1 %.
+      {"a body force, SI", 1, 0.0, 0.0, 2.1e6, 2.1e6 * L / (2 * E * a * a), 3e-2, 5e-3},
   };
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
   for (const Case& c : cases) {
@@ -558,8 +594,10 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(c.system);
     force->Suppressed.set_value(c.force == 0.0);
     pressure->Suppressed.set_value(c.pressure == 0.0);
+    weight->Suppressed.set_value(c.body == 0.0);
     force->ForceZ.set_value(c.force);
     pressure->NormalPressure.set_value(c.pressure);
+    weight->ForceZ.set_value(c.body);
     parts->setObjectState(Interface::Valid);
     study->setObjectState(Interface::Valid);
     console.errors.clear();
@@ -570,20 +608,28 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
     const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
     EXPECT_NE(mesh.find("NSET=ID_" + std::to_string(fixed->getObjectId())), std::string::npos);
     if (c.pressure != 0.0) {
-      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"), std::string::npos);
+      EXPECT_NE(mesh.find("NAME=ID_" + std::to_string(pressure->getObjectId()) + "_S"),
+                std::string::npos);
+    }
+    if (c.body != 0.0) {
+      EXPECT_NE(mesh.find("ELSET=ID_" + std::to_string(weight->getObjectId()) + "\n"),
+                std::string::npos);
     }
     const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
     const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
     ASSERT_NE(disp, nullptr);
     // The deck's lengths are the model's: metres in SI, millimetres in the millimetre system.
     int loaded = 0;
+    double sum = 0.0;
     for (const auto& [id, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
       if (std::abs(xyz[2] - L) > 1e-9 * L) continue;
       ++loaded;
       ASSERT_TRUE(disp->values.count(id)) << id;
-      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, 1e-6 * c.stretch) << "node " << id;
+      sum += disp->values.at(id)[2];
+      EXPECT_NEAR(disp->values.at(id)[2], c.stretch, c.tolerance * c.stretch) << "node " << id;
     }
-    EXPECT_GE(loaded, 4);
+    ASSERT_GE(loaded, 4);
+    EXPECT_NEAR(sum / loaded, c.stretch, c.mean * c.stretch);
   }
 }
 
@@ -598,11 +644,14 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
   top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h), a, a, h).Shape());
   group->MaximumSize.set_value(0.25);
   group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId())) << errors();
-  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h), end = faceAt(top, 2 * h);
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId()))
+      << errors();
+  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h),
+                    end = faceAt(top, 2 * h);
   ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
 
-  auto* connections = dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
   // The connections find the one contact of the stack themselves: bonded, between the faces.
   ASSERT_TRUE(connections->SearchContacts()) << errors();
@@ -611,7 +660,8 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
   auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
   ASSERT_NE(tie, nullptr);
   EXPECT_EQ(tie->getContactType(), 1);
-  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0), tie->TargetGeometry.names.at(0)};
+  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0),
+                                    tie->TargetGeometry.names.at(0)};
   std::sort(sides.begin(), sides.end());
   std::vector<std::string> faces = {lower, upper};
   std::sort(faces.begin(), faces.end());

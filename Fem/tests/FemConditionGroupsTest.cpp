@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <BRepPrimAPI_MakeBox.hxx>
 
 #include "Fem/FemBodyLoads.h"
 #include "Fem/FemBoundaryCondition.h"
@@ -37,15 +36,32 @@ class Condition : public Fem::FemBoundaryCondition {
   void setKind(int kind) { mConditionType = kind; }
   bool getAmplitudes(std::vector<kvMsh::KMESHBoundaryCondition*>& records) override {
     if (!amplitudes) return false;
-    records.push_back(new kvMsh::KMESHBoundaryCondition(int(getObjectId()), 0, "AMP", {0.0, 1.0}, {0.0, 1.0}));
+    records.push_back(
+        new kvMsh::KMESHBoundaryCondition(int(getObjectId()), 0, "AMP", {0.0, 1.0}, {0.0, 1.0}));
     return true;
   }
   bool amplitudes = true;
 };
 
+/// A periodic condition: its two sides are selections under the names the study looks up.
+class Periodic : public Fem::FemBoundaryCondition {
+  KV_PROPERTY_HEADER()
+ public:
+  Periodic() {
+    mConditionType = 10;
+    MasterGeometry.set_container(this);
+    TargetGeometry.set_container(this);
+    KV_ADD_PROPERTY(MasterGeometry, "Master Geometry", "Definition", Obj::Prop_None, "Master side");
+    KV_ADD_PROPERTY(TargetGeometry, "Target Geometry", "Definition", Obj::Prop_None, "Target side");
+  }
+  Obj::PropertySelection MasterGeometry;
+  Obj::PropertySelection TargetGeometry;
+};
+
 }  // namespace groupstest
 
 KV_PROPERTY_SOURCE(groupstest::Condition, Fem::FemBoundaryCondition)
+KV_PROPERTY_SOURCE(groupstest::Periodic, Fem::FemBoundaryCondition)
 
 namespace {
 
@@ -57,6 +73,7 @@ class ConditionGroupsTest : public MeshGroupTest {
     MeshGroupTest::SetUp();
     static const bool registered = [] {
       groupstest::Condition::init();
+      groupstest::Periodic::init();
       return true;
     }();
     (void)registered;
@@ -64,7 +81,8 @@ class ConditionGroupsTest : public MeshGroupTest {
     savedHook = hooks.setupConditionGroups;
     hooks.setupConditionGroups = {};
     study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
-    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(
+        project->add_object("Fem::FemStudySettings", "Settings")));
     study->getSettings()->Solver.set_value(1L);  // CalculiX
     a = box("A");
     b = box("B");
@@ -92,7 +110,8 @@ class ConditionGroupsTest : public MeshGroupTest {
     study->Member.add_value(object);
     return object;
   }
-  groupstest::Condition* condition(int kind, const char* label, const std::vector<Obj::ProjectObject*>& objects,
+  groupstest::Condition* condition(int kind, const char* label,
+                                   const std::vector<Obj::ProjectObject*>& objects,
                                    const std::vector<std::string>& names) {
     auto* c = add<groupstest::Condition>("groupstest::Condition", label);
     c->setKind(kind);
@@ -101,7 +120,8 @@ class ConditionGroupsTest : public MeshGroupTest {
   }
   /// All four stages, as a solve runs them.
   bool setup(kvCAE::eSolverType solver) {
-    return study->clearGroups() && study->setupBCMesh(solver) && study->setupBodyCMesh(solver) && study->setupICMesh();
+    return study->clearGroups() && study->setupBCMesh(solver) && study->setupBodyCMesh(solver) &&
+           study->setupICMesh();
   }
   KMESHGroup* groupOf(const Fem::FemPart* part, const Obj::ProjectObject* condition) const {
     KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
@@ -112,7 +132,8 @@ class ConditionGroupsTest : public MeshGroupTest {
   }
   static std::vector<const KMDataMeshElem*> members(KMESHDataGroup* data) {
     std::vector<const KMDataMeshElem*> out;
-    for (KMDataElemIteratorPtr it = data->get_elements(); it && it->more();) out.push_back(it->next());
+    for (KMDataElemIteratorPtr it = data->get_elements(); it && it->more();)
+      out.push_back(it->next());
     return out;
   }
   int count(const Fem::FemPart* part, KMDataElemType type) const {
@@ -122,7 +143,8 @@ class ConditionGroupsTest : public MeshGroupTest {
       n += it->next()->get_element_type() == type;
     return n;
   }
-  std::vector<unsigned> subShape(const Fem::FemPart* part, kvMsh::kvShapeType type, unsigned index) const {
+  std::vector<unsigned> subShape(const Fem::FemPart* part, kvMsh::kvShapeType type,
+                                 unsigned index) const {
     std::vector<unsigned> ids;
     group->getElemIdsBySubshapeIdx(part->getObjectId(), type, index, ids);
     return ids;
@@ -151,28 +173,40 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
     bool first, second;
   };
   const Case cases[] = {
-      {"pressure on a solid", 4, "Face1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, true},
-      {"pressure on a layered shell", 4, "Face1", 2, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, false, true},
-      {"pressure on a shell", 4, "Face1", 1, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, false, true},
-      {"static force on a solid face", 3, "Face2", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, true},
-      {"transient force on a solid face", 3, "Face2", 0, 1, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 0, false,
-       true},
-      {"convection for CalculiX", 22, "Face3", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9, true, false},
-      {"convection for FrontISTR", 22, "Face3", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true, KMDataElem_Face, 9, true, true},
-      {"remote displacement on a face", 19, "Face4", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 10, false,
-       true},
-      {"remote displacement on an edge", 19, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Edge, 10, false,
-       true},
-      {"fixed support on an edge", 1, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Edge, 0, false, true},
-      {"fixed support on a vertex", 1, "Vert1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Node, 0, false, true},
-      {"fixed support on a face for Elmer", 1, "Face1", 0, 0, 2, kvCAE::SOLVER_ELMER, true, KMDataElem_Face, 9, true,
+      {"pressure on a solid", 4, "Face1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9,
+       true, true},
+      {"pressure on a layered shell", 4, "Face1", 2, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Face, 9, false, true},
+      {"pressure on a shell", 4, "Face1", 1, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Face, 9,
+       false, true},
+      {"static force on a solid face", 3, "Face2", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Face, 9, true, true},
+      {"transient force on a solid face", 3, "Face2", 0, 1, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Face, 0, false, true},
+      {"convection for CalculiX", 22, "Face3", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Face, 9, true, false},
+      {"convection for FrontISTR", 22, "Face3", 0, 0, 3, kvCAE::SOLVER_FRONTISTR, true,
+       KMDataElem_Face, 9, true, true},
+      {"remote displacement on a face", 19, "Face4", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Face, 10, false, true},
+      {"remote displacement on an edge", 19, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Edge, 10, false, true},
+      {"fixed support on an edge", 1, "Edge1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Edge, 0, false, true},
+      {"fixed support on a vertex", 1, "Vert1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true,
+       KMDataElem_Node, 0, false, true},
+      {"fixed support on a face for Elmer", 1, "Face1", 0, 0, 2, kvCAE::SOLVER_ELMER, true,
+       KMDataElem_Face, 9, true, false},
+      {"fixed support on an edge for Elmer", 1, "Edge2", 0, 0, 2, kvCAE::SOLVER_ELMER, true,
+       KMDataElem_Edge, 9, true, false},
+      {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0,
+       false, false},
+      {"a whole body", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Volume, 8,
+       false, false},
+      {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false,
        false},
-      {"fixed support on an edge for Elmer", 1, "Edge2", 0, 0, 2, kvCAE::SOLVER_ELMER, true, KMDataElem_Edge, 9, true,
-       false},
-      {"a whole body for Elmer", 1, "Body1", 0, 0, 2, kvCAE::SOLVER_ELMER, false, KMDataElem_All, 0, false, false},
-      {"a whole body", 1, "Body1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, true, KMDataElem_Volume, 8, false, false},
-      {"index 0", 4, "Face0", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false, false},
-      {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false, KMDataElem_All, 0, false, false},
+      {"a name that is no entity", 4, "Side1", 0, 0, 1, kvCAE::SOLVER_CALCULIX, false,
+       KMDataElem_All, 0, false, false},
   };
   groupstest::Condition* c = condition(0, "Load Case", {a}, {"Face1"});
   for (const Case& t : cases) {
@@ -217,7 +251,8 @@ TEST_F(ConditionGroupsTest, BoundaryGroupsFollowKindEntityStructureAndSolver) {
     ASSERT_EQ(in.size(), expected.size());
     for (const KMDataMeshElem* e : in) {
       EXPECT_EQ(e->get_element_type(), t.type);
-      EXPECT_NE(std::find(expected.begin(), expected.end(), unsigned(e->get_id())), expected.end()) << e->get_id();
+      EXPECT_NE(std::find(expected.begin(), expected.end(), unsigned(e->get_id())), expected.end())
+          << e->get_id();
     }
   }
 }
@@ -231,7 +266,8 @@ TEST_F(ConditionGroupsTest, RigidAndSuppressedScopesAndTheClearing) {
   // A stale boundary group and a contact group left from before.
   KMESHMesh* meshA = group->getKMeshByPartId(a->getObjectId());
   ASSERT_NE(meshA->AddBoundaryGroup(KMDataElem_Face, "stale", 9999), nullptr);
-  ASSERT_NE(meshA->AddContactGroup(GUIGroupContactTarget, KMDataElem_Face, "contact", 8888), nullptr);
+  ASSERT_NE(meshA->AddContactGroup(GUIGroupContactTarget, KMDataElem_Face, "contact", 8888),
+            nullptr);
 
   ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
   EXPECT_EQ(meshA->get_mesh_group(9999), nullptr);
@@ -270,11 +306,13 @@ TEST_F(ConditionGroupsTest, AmplitudesGoToTheMeshHubForTransientAnalyses) {
     bool output;
   };
   const Case cases[] = {
-      {0, 1, false, true}, {0, 1, true, false}, {0, 0, false, false}, {1, 1, false, true}, {1, 0, false, false},
+      {0, 1, false, true}, {0, 1, true, false},  {0, 0, false, false},
+      {1, 1, false, true}, {1, 0, false, false},
   };
   kvMsh::MeshHub* hub = kvMsh::GetMeshHub();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.physics) + "/" + std::to_string(c.analysis) + (c.explicitSolver ? " explicit" : ""));
+    SCOPED_TRACE(std::to_string(c.physics) + "/" + std::to_string(c.analysis) +
+                 (c.explicitSolver ? " explicit" : ""));
     project->PhysicsType.set_value_no_event(c.physics);
     project->AnalysisType.set_value_no_event(c.analysis);
     project->Explicit.set_value_no_event(c.explicitSolver);
@@ -316,7 +354,8 @@ TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
     KMESHDataGroup* data = dataOf(groupOf(part, force));
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(members(data).empty());
-    EXPECT_EQ(data->contact_part_ids, (std::vector<int>{int(a->getObjectId()), int(b->getObjectId())}));
+    EXPECT_EQ(data->contact_part_ids,
+              (std::vector<int>{int(a->getObjectId()), int(b->getObjectId())}));
   }
 
   auto* everywhere = add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Everywhere");
@@ -333,6 +372,75 @@ TEST_F(ConditionGroupsTest, BodyGroupsAndInitialConditionsByPart) {
   ASSERT_NE(some, nullptr);
   EXPECT_FALSE(some->scope);
   EXPECT_EQ(some->first, std::vector<unsigned>{b->getObjectId()});
+}
+
+// A setup that cannot finish says so and answers false: the solve then runs nothing.
+TEST_F(ConditionGroupsTest, ASetupThatCannotFinishFailsWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<bool()> stage;
+    const char* message;
+  };
+  Obj::ProjectObject* geometry = project->getGeometryGroup();
+  const Case cases[] = {
+      {"a body force on all bodies without geometry",
+       [&] { add<Fem::FemBodyForce>("Fem::FemBodyForce", "Weight")->ScopingMethod.set_value(1L); },
+       [&] { return study->setupBodyCMesh(kvCAE::SOLVER_CALCULIX); },
+       "\"Weight\" acts on all bodies"},
+      {"an initial temperature on all bodies without geometry",
+       [&] {
+         add<Fem::FemInitialTemperature>("Fem::FemInitialTemperature", "Warm")
+             ->ScopingMethod.set_value(1L);
+       },
+       [&] { return study->setupICMesh(); }, "\"Warm\" acts on all bodies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    project->setKeyObject(Obj::GeometryGroupType, nullptr);
+    femtest::ConsoleCapture console;
+    EXPECT_FALSE(c.stage());
+    EXPECT_TRUE(console.anyErrorContains(c.message));
+    project->setKeyObject(Obj::GeometryGroupType, geometry);
+    EXPECT_TRUE(c.stage());
+  }
+}
+
+// A periodic condition becomes a pair of contact groups made by the model itself: the target
+// side under its id, the master side under id x 1000 + 1, each the faces of its selection.
+TEST_F(ConditionGroupsTest, APeriodicConditionMakesItsContactPair) {
+  auto* periodic = add<groupstest::Periodic>("groupstest::Periodic", "Cycle");
+  periodic->TargetGeometry.set_values_no_event({a}, {"Face1"});
+  periodic->MasterGeometry.set_values_no_event({b}, {"Face2"});
+  ASSERT_TRUE(setup(kvCAE::SOLVER_CALCULIX));
+  const unsigned id = periodic->getObjectId();
+  struct Side {
+    const Fem::FemPart* part;
+    unsigned id;
+    eGUIGroupType kind;
+    unsigned face;
+  };
+  for (const Side& side :
+       {Side{a, id, GUIGroupContactTarget, 1}, Side{b, id * 1000 + 1, GUIGroupContactMaster, 2}}) {
+    SCOPED_TRACE(side.id);
+    KMESHMesh* mesh = group->getKMeshByPartId(side.part->getObjectId());
+    KMESHGroup* g = mesh->get_mesh_group(int(side.id));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->get_kind(), unsigned(side.kind));
+    KMESHDataGroup* data = dataOf(g);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get_group_type(), side.kind);
+    EXPECT_EQ(data->get_type(), KMDataElem_Face);
+    EXPECT_EQ(data->get_ndofs(), 3u);  // structural
+    EXPECT_EQ(data->get_internal_name(), "Cycle");
+    const std::vector<unsigned> faces = subShape(side.part, kvMsh::kvShapeFace, side.face);
+    ASSERT_FALSE(faces.empty());
+    EXPECT_EQ(members(data).size(), faces.size());
+    // The other part holds no group of that id.
+    const Fem::FemPart* other = side.part == a ? b : a;
+    EXPECT_EQ(group->getKMeshByPartId(other->getObjectId())->get_mesh_group(int(side.id)), nullptr);
+  }
 }
 
 }  // namespace
