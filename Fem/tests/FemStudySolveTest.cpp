@@ -347,4 +347,58 @@ TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
   }
 }
 
+// A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
+// first increment back, converges in smaller ones and ends the step at time 1. The run is
+// solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
+// log's last, and the last increment's stretch is the large-deformation one.
+TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
+  const double E = 10.0, p = -25.0;
+  // The steel of the fixture made soft: E in Pa.
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), kNu));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(p);
+  settings->StepOption.set_value(2L);        // large deformation
+  settings->AutoTimeStepping.set_value(1L);  // on, by substeps: the first increment is the step
+  settings->DefinedBy.set_value(0L);
+  settings->InitialSubsteps.set_value(1L);
+  settings->MinimumSubsteps.set_value(1L);
+  settings->MaximumSubsteps.set_value(1000L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::string status = femtest::fileText((studyFolder() / "calculix_korvan.sta").string());
+  EXPECT_NE(status.find("1U"), std::string::npos) << status;
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  double time = 0.0;
+  ASSERT_TRUE(result->getTimeFreq(1, time));
+  EXPECT_DOUBLE_EQ(time, 1.0);
+
+  // The box stretches uniformly. ccx's elasticity under large deformation relates the second
+  // Piola-Kirchhoff stress to the Green strain: with the sides free, S = E Ez, the sides
+  // contract to l^2 = 1 - 2 nu Ez, and the pressure follows the face, so the true stress
+  // l_z E Ez / l^2 equals the suction.
+  auto trueStress = [&](double lz) {
+    const double Ez = (lz * lz - 1) / 2;
+    return lz * E * Ez / (1 - 2 * kNu * Ez);
+  };
+  double low = 1.0, high = 3.0;
+  for (int i = 0; i < 100; ++i) (trueStress((low + high) / 2) < -p ? low : high) = (low + high) / 2;
+  const double stretch = low - 1;  // 0.6142
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  // The step's set holds its last increment.
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  // Within ccx's convergence of the last increment (measured: 5e-4).
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 2e-3 * stretch);
+}
+
 }  // namespace
