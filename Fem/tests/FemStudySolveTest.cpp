@@ -19,6 +19,7 @@
 
 #include "Application.h"
 #include "CResultHub.h"
+#include "Fem/FemBCFlow.h"
 #include "Fem/FemBCStructural.h"
 #include "Fem/FemBCThermal.h"
 #include "Fem/FemModelHelperBase.h"
@@ -48,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 using meshgroup::MeshGroupTest;
 
+constexpr const char* kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
 constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
 
 /// The nodes of a mesh file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to coordinates.
@@ -399,6 +401,60 @@ TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
   ASSERT_FALSE(w.empty());
   // Within ccx's convergence of the last increment (measured: 5e-4).
   EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 2e-3 * stretch);
+}
+
+// The OpenFOAM case of a flow study through a box meshed by the mesh group: a velocity on the
+// base, a pressure on the top. OpenFOAM's checkMesh reads the mesh the study writes and finds it
+// sound, with the two conditions as patches that the fields fix.
+TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  project->PhysicsType.set_value(3L);  // fluid
+  useSystem(1);
+  const double L = 0.1;
+  Fem::FemPart* box = meshedBox(0.05, 0.05, L, 0.025);
+  ASSERT_FALSE(HasFailure());
+  auto* inlet = addCondition<Fem::FemBCVelocity>("Fem::FemBCVelocity", "In", box, faceAt(box, 2, 0.0));
+  for (Obj::PropertyBCVelocity* v : {&inlet->VelocityX, &inlet->VelocityY, &inlet->VelocityZ})
+    v->setLoadValueType_NoEvent(kvGph::Constant);
+  inlet->VelocityZ.set_value(0.001);
+  inlet->VelocityX.set_value(0.0);
+  inlet->VelocityY.set_value(0.0);
+  auto* outlet = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Out", box, faceAt(box, 2, L));
+  outlet->NormalPressure.set_value(0.0);
+  markReady();
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  // One case: the mesh and the dictionaries together.
+  const fs::path foamCase = studyFolder() / "korvan_openfoam_case";
+  for (const char* entry : {"constant/polyMesh/boundary", "constant/polyMesh/faces", "system/controlDict",
+                            "system/fvSchemes", "system/fvSolution", "0/U", "0/p"})
+    EXPECT_TRUE(fs::is_regular_file(foamCase / entry)) << entry;
+  const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; checkMesh -case \"$1\"";
+  const femtest::ToolResult check = femtest::runTool(
+      QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
+                                    QString::fromStdString(foamCase.string())});
+  ASSERT_TRUE(check.finished) << check.err;
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  // The conditions' faces are patches of their own, by the conditions' ids, and the fields fix
+  // them: the velocity on the base, the pressure on the top.
+  const std::string patches = femtest::fileText((foamCase / "constant/polyMesh/boundary").string());
+  const struct {
+    const Fem::FemBoundaryCondition* condition;
+    const char* field;
+    const char* fixed;
+  } cases[] = {{inlet, "0/U", "uniform ( 0 0 0.001 )"}, {outlet, "0/p", "uniform 0"}};
+  for (const auto& c : cases) {
+    const std::string name = "ID_" + std::to_string(c.condition->getObjectId());
+    SCOPED_TRACE(name);
+    EXPECT_NE(patches.find("    " + name + "\n"), std::string::npos) << patches;
+    EXPECT_NE(check.out.find(name), std::string::npos) << check.out;
+    const std::string field = femtest::fileText((foamCase / c.field).string());
+    const std::size_t at = field.find("    " + name + "\n");
+    ASSERT_NE(at, std::string::npos) << field;
+    const std::string entry = field.substr(at, field.find('}', at) - at);
+    EXPECT_NE(entry.find("fixedValue"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(c.fixed), std::string::npos) << entry;
+  }
 }
 
 }  // namespace
