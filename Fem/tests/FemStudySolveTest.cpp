@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
 
 #include "Application.h"
 #include "CResultHub.h"
@@ -454,6 +455,49 @@ TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
     const std::string entry = field.substr(at, field.find('}', at) - at);
     EXPECT_NE(entry.find("fixedValue"), std::string::npos) << entry;
     EXPECT_NE(entry.find(c.fixed), std::string::npos) << entry;
+  }
+}
+
+// The FrontISTR mesh file of a heat study with two parts of two materials: each part's material
+// record carries its own material's conductivity (the records pair with the parts by position).
+TEST_F(StudySolveTest, EachPartOfTheFrontIstrMeshKeepsItsOwnMaterialRecord) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* bare = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Copper"));
+  ASSERT_NE(bare, nullptr);
+  bare->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalConductivity,
+      new kvMat::IsotropicThermalConductivity(kvMat::Float, 2 * kConductivity, kvUnit::UnitType(170)));
+  auto* first = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "First"));
+  first->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, -0.2), 0.1, 0.1, 0.1).Shape());
+  first->Material.set_valueId_no_event(bare->getObjectId());
+  parts->addObject(first);
+  Fem::FemPart* second = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(first->getObjectId())) << errors();
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", second, faceAt(second, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  auto block = [&](const Fem::FemPart* part) {
+    const std::string head = "!MATERIAL, NAME=ID_" + std::to_string(part->getObjectId()) + ",";
+    const std::size_t at = mesh.find(head);
+    return at == std::string::npos ? std::string() : mesh.substr(at, mesh.find("!SECTION", at) - at);
+  };
+  const std::string steel = block(second), other = block(first);
+  ASSERT_FALSE(steel.empty()) << mesh.substr(0, 4000);
+  ASSERT_FALSE(other.empty()) << mesh.substr(0, 4000);
+  const struct {
+    const std::string& block;
+    const char* rows;
+  } cases[] = {{steel, "50, 0\n50, 1e+06\n"}, {other, "100, 0\n100, 1e+06\n"}};
+  for (const auto& c : cases) {
+    const std::size_t conductivity = c.block.find("!ITEM=3, SUBITEM=1\n");
+    ASSERT_NE(conductivity, std::string::npos) << c.block;
+    EXPECT_EQ(c.block.substr(conductivity + 19, std::strlen(c.rows)), c.rows) << c.block;
   }
 }
 
