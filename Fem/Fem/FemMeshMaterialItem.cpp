@@ -14,11 +14,15 @@ kvMsh::materialItem* FemMeshGroupHelper::createMaterialItem(int propertyType, co
                                                            kvCAE::CAEDC* condition) {
   if (!condition) return nullptr;
   std::vector<double> abscissas, values;
-  if (!condition->getMatPropertyValue(propertyType, name ? name : "", abscissas, values)) return nullptr;
+  // Without a name the property answers with its one value; an empty name matches no value
+  // name of a property that has them (specific heat, conductivity).
+  if (!condition->getMatPropertyValue(propertyType, name, abscissas, values)) return nullptr;
   if (abscissas.size() != values.size()) return nullptr;
   auto* item = new kvMsh::materialItem();
   item->kind = propertyType;
-  for (std::size_t i = 0; i < values.size(); ++i) item->rows.push_back({values[i], abscissas[i]});
+  // Each row is (temperature, value): the record hands its rows on swapped, and the FrontISTR
+  // mesh writer takes (value, temperature) pairs.
+  for (std::size_t i = 0; i < values.size(); ++i) item->rows.push_back({abscissas[i], values[i]});
   return item;
 }
 

@@ -23,6 +23,7 @@
 #include "Fem/FemUtilities.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "Fem/FemMeshGroupHelper.h"
 #include "FrontMeshInputData.h"
 #include "Geom/HostServices.h"
 #include "Geom/ShapeFeature.h"
@@ -265,10 +266,23 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
     if (structure == 2 || structure == 11)
       shells.push_back({position, part->Thickness.get_value(),
                         static_cast<unsigned>(std::max<long>(0, part->IntegrationPoints.get_value()))});
+    // The mesh writer pairs the records with the parts by position: a part without one holds
+    // an empty place, so that the next part does not take its neighbour's record.
+    records.emplace_back();
     kvCAE::CAEDC* dc = caseSet->dcSet ? caseSet->dcSet->getDcById(id) : nullptr;
     if (!dc) continue;
-    auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
-                                                             std::map<int, kvMsh::materialItem*>());
+    // A heat analysis reads density, specific heat and conductivity from items 1 to 3; the
+    // record copies the items, so the ones made here go again at once.
+    std::map<int, std::unique_ptr<kvMsh::materialItem>> owned;
+    std::map<int, kvMsh::materialItem*> items;
+    if (physics == 2) {
+      const int kinds[] = {4, 202, 570};
+      for (int key = 1; key <= 3; ++key) {
+        owned[key].reset(FemMeshGroupHelper::createMaterialItem(kinds[key - 1], nullptr, dc));
+        items[key] = owned[key].get();
+      }
+    }
+    auto record = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics, items);
     if (dc->hasMatPropertyValue(514)) {
       double E = 0, nu = 0;
       if (!dc->getMatPropertyValue(514, "Young's Modulus", E) || !dc->getMatPropertyValue(514, "Poisson's Ratio", nu))
@@ -284,10 +298,15 @@ bool FemModelHelperBase::genFrontISTRScripts(const QString& folder) {
       if (!all) continue;
       record->setElasticity({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
     }
-    records.push_back(std::move(record));
+    records.back() = std::move(record);
   }
   std::vector<kvMsh::KMESHDataMaterial*> materials;
-  for (auto& r : records) materials.push_back(r.get());
+  bool anyRecord = false;
+  for (auto& r : records) {
+    materials.push_back(r.get());
+    anyRecord = anyRecord || r;
+  }
+  if (!anyRecord) materials.clear();
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, materials, topologies, boxes, {}, {});
   if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)
@@ -355,9 +374,11 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
     materialNames.push_back("ID_" + std::to_string(materialId));
     topologies.push_back(static_cast<kvMsh::MeshTopoType>(part->getStructureType()));
     boxes.push_back(part->getBoundingBox());
+    // Records pair with the parts by position: a part without one keeps an empty place.
+    records.emplace_back();
     if (physics == 2 && (!caseSet->dcSet || !caseSet->dcSet->getDcById(id))) continue;
-    records.push_back(std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
-                                                                 std::map<int, kvMsh::materialItem*>()));
+    records.back() = std::make_unique<kvMsh::KMESHDataMaterial>(materialNames.back(), physics,
+                                                                std::map<int, kvMsh::materialItem*>());
   }
   // The command file first: it takes nothing from the mesh file.
   try {
@@ -375,7 +396,12 @@ bool FemModelHelperBase::genApdlScripts(const QString& folder) {
     return false;
   }
   std::vector<kvMsh::KMESHDataMaterial*> materials;
-  for (auto& r : records) materials.push_back(r.get());
+  bool anyRecord = false;
+  for (auto& r : records) {
+    materials.push_back(r.get());
+    anyRecord = anyRecord || r;
+  }
+  if (!anyRecord) materials.clear();
   kvMsh::FrontMeshInputData input(static_cast<unsigned>(project->getDimension()), partIds, materialIds, partNames,
                                   materialNames, materials, topologies, boxes, {}, {});
   if (kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton)

@@ -146,7 +146,9 @@ class FemSolution : public Obj::ProjectObject {
   /// the reason on the console.
   static bool refusedWhileRunning();
   void storeTable(const kvGph::EditorCoreTable& table);
-  bool exportDeck(const QString& folder, const char* activeTag, const char* name,
+  /// Writes one deck on request: the study's conditions go into the part meshes for the
+  /// solver and the case is collected first, as for a solve.
+  bool exportDeck(const QString& folder, kvCAE::eSolverType type, const char* activeTag, const char* name,
                   const std::function<bool(const QString&)>& generate);
   /// Reads the log that belongs to the solved state; false when it does not read.
   bool readLogOfState(const QString& folder);

@@ -22,13 +22,16 @@ bool FemSolution::refusedWhileRunning() {
   return true;
 }
 
-bool FemSolution::exportDeck(const QString& folder, const char* activeTag, const char* name,
-                             const std::function<bool(const QString&)>& generate) {
+bool FemSolution::exportDeck(const QString& folder, kvCAE::eSolverType type, const char* activeTag,
+                             const char* name, const std::function<bool(const QString&)>& generate) {
   auto& console = Viraz::MsgConsoleSingleton::Instance();
   auto* project = dynamic_cast<ProjectFem*>(get_project());
   if (!project || refusedWhileRunning()) return false;
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
   if (target.isEmpty()) return false;
+  // A deck names the groups of its conditions: without them in the part meshes it would name
+  // groups its mesh does not hold.
+  if (!prepareToSolve(type)) return false;
   if (!project->collect_frontend_data()) return false;
   if (activeTag) kvCAE::GetCaeHub()->setActiveDocument(project->getProjectId(), project->getProjectName(), activeTag);
   if (generate(target)) {
@@ -40,53 +43,53 @@ bool FemSolution::exportDeck(const QString& folder, const char* activeTag, const
 }
 
 bool FemSolution::exportFrontISTRScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "FrontISTR", [&](const QString& f) { return mHelper->genFrontISTRScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_FRONTISTR, nullptr, "FrontISTR", [&](const QString& f) { return mHelper->genFrontISTRScripts(f); });
 }
 bool FemSolution::exportApdlScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "APDL", [&](const QString& f) { return mHelper->genApdlScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_APDL, nullptr, "APDL", [&](const QString& f) { return mHelper->genApdlScripts(f); });
 }
 bool FemSolution::exportMFEMScripts(const QString& folder) {
-  return exportDeck(folder, "MFEM", "MFEM", [&](const QString& f) { return mHelper->genMFEMSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_MFEM, "MFEM", "MFEM", [&](const QString& f) { return mHelper->genMFEMSolverScripts(f); });
 }
 bool FemSolution::exportPalaceScripts(const QString& folder) {
-  return exportDeck(folder, "Palace", "Palace", [&](const QString& f) { return mHelper->genPalaceScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_PALACE, "Palace", "Palace", [&](const QString& f) { return mHelper->genPalaceScripts(f); });
 }
 bool FemSolution::exportNgSolveScripts(const QString& folder) {
-  return exportDeck(folder, "NgSolve", "NGSolve", [&](const QString& f) { return mHelper->genNgSolveScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_NGSOLVE, "NgSolve", "NGSolve", [&](const QString& f) { return mHelper->genNgSolveScripts(f); });
 }
 bool FemSolution::exportSu2SolverScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "SU2", [&](const QString& f) { return mHelper->genSu2SolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_SU2, nullptr, "SU2", [&](const QString& f) { return mHelper->genSu2SolverScripts(f); });
 }
 bool FemSolution::exportCodeAsterSolverScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "Code-Aster", [&](const QString& f) { return mHelper->genCodeAsterSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_CODE_ASTER, nullptr, "Code-Aster", [&](const QString& f) { return mHelper->genCodeAsterSolverScripts(f); });
 }
 bool FemSolution::exportCalculiXSolverScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "CalculiX", [&](const QString& f) { return mHelper->genCalculiXSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_CALCULIX, nullptr, "CalculiX", [&](const QString& f) { return mHelper->genCalculiXSolverScripts(f); });
 }
 bool FemSolution::exportElmerSolverScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "Elmer", [&](const QString& f) { return mHelper->genElmerSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_ELMER, nullptr, "Elmer", [&](const QString& f) { return mHelper->genElmerSolverScripts(f); });
 }
 bool FemSolution::exportOpenFoamSolverScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "OpenFOAM", [&](const QString& f) { return mHelper->genOpenFoamSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_OPENFOAM, nullptr, "OpenFOAM", [&](const QString& f) { return mHelper->genOpenFoamSolverScripts(f); });
 }
 bool FemSolution::exportOpenRadiossScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "OpenRadioss", [&](const QString& f) { return mHelper->genRadiossSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_OPENRADIOSS, nullptr, "OpenRadioss", [&](const QString& f) { return mHelper->genRadiossSolverScripts(f); });
 }
 bool FemSolution::exportLsDynaScripts(const QString& folder) {
-  return exportDeck(folder, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); });
+  return exportDeck(folder, kvCAE::SOLVER_LSDYNA, nullptr, "LS-Dyna", [&](const QString& f) { return mHelper->genLsDynaSolverScripts(f); });
 }
 
 bool FemSolution::exportNastranScripts(const char* folder, const char* fileName) {
   if (!folder || !fileName || !*folder) return false;
   const std::string name = fileName;
-  return exportDeck(QString::fromUtf8(folder), "Nastran", "Nastran",
+  return exportDeck(QString::fromUtf8(folder), kvCAE::SOLVER_UNDEFINED, "Nastran", "Nastran",
                     [&](const QString& f) { return mHelper->generateNastranScripts(f, name); });
 }
 
 bool FemSolution::exportAbaqusScripts(const char* folder, const char* fileName) {
   if (!folder || !fileName || !*folder) return false;
   const std::string name = fileName;
-  return exportDeck(QString::fromUtf8(folder), "Abaqus", "Abaqus",
+  return exportDeck(QString::fromUtf8(folder), kvCAE::SOLVER_ABAQUS, "Abaqus", "Abaqus",
                     [&](const QString& f) { return mHelper->generateAbaqusScripts(f, name); });
 }
 
@@ -96,9 +99,11 @@ bool FemSolution::exportInputScripts(const QString& folder) {
   auto* study = project ? dynamic_cast<FemStudy*>(project->getStudy()) : nullptr;
   if (!study || !study->getSettings() || refusedWhileRunning()) return false;
   const QString target = folder.isEmpty() ? project->CreateProjectDirectoryIfNeed() : folder;
-  if (target.isEmpty() || !project->collect_frontend_data()) return false;
+  if (target.isEmpty()) return false;
   kvCAE::eSolverType type;
   if (!study->getSettings()->getSolverType(type)) return false;
+  // The conditions go into the part meshes before the case is collected, as for a solve.
+  if (!prepareToSolve(type) || !project->collect_frontend_data()) return false;
   bool done = false;
   switch (type) {
     case kvCAE::SOLVER_FRONTISTR: done = mHelper->genFrontISTRScripts(target); break;

@@ -125,9 +125,13 @@ bool FemSolutionHelper::genNgSolveScripts(const QString& folder) {
 }
 
 bool FemSolutionHelper::genOpenFoamSolverScripts(const QString& folder) {
-  // The case writer looks for the mesh's patches: the mesh comes first.
-  return generate(folder, "OpenFoam", 22, true, [&](const std::string& f) {
-    return written(folder, "OpenFOAM", [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(f); });
+  // The mesh writer makes a case folder of its own in the study folder, its mesh in
+  // "constant/polyMesh"; the dictionaries go into the same case, so that OpenFOAM runs it as it
+  // stands, and after the mesh: the case writer takes its patches from the mesh.
+  const QString caseFolder = QDir(folder).filePath(meshFileName(22));
+  return generate(folder, "OpenFoam", 22, true, [&](const std::string&) {
+    return written(caseFolder, "OpenFOAM",
+                   [&] { return kvCAE::GetCaeHub()->writeOpenFoamSolverScript(caseFolder.toStdString()); });
   });
 }
 

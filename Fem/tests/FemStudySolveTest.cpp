@@ -1,0 +1,504 @@
+// A FEM study solved end to end: a box part meshed by the mesh group, a material of the
+// material library, the study's own boundary conditions put into the part meshes by the study,
+// the case collected by the project, the deck written and CalculiX (or our FrontISTR solver)
+// run through the solution, and the answers read back through the result hub.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <gp_Pnt.hxx>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "Fem/FemBCFlow.h"
+#include "Fem/FemBCStructural.h"
+#include "Fem/FemBCThermal.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropSpecificHeat.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "MyMaterial.h"
+#include "PreferenceManager.h"
+#include "ResultObject.h"
+#include "UnitsHub.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using meshgroup::MeshGroupTest;
+
+constexpr const char* kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
+constexpr double kE = 210e9, kNu = 0.3, kRho = 7850.0, kConductivity = 50.0, kSpecificHeat = 460.0;
+
+/// The nodes of a mesh file in Abaqus or FrontISTR syntax ("*NODE" or "!NODE"): id to coordinates.
+std::map<unsigned, std::vector<double>> meshNodes(const fs::path& file) {
+  std::map<unsigned, std::vector<double>> nodes;
+  std::istringstream in(femtest::fileText(file.string()));
+  std::string line;
+  bool inNodes = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0 || line.rfind("!!", 0) == 0) continue;
+    if (line[0] == '*' || line[0] == '!') {
+      std::string card = line.substr(1, 4);
+      for (char& c : card) c = char(std::toupper(static_cast<unsigned char>(c)));
+      inNodes = card == "NODE" && (line.size() == 5 || line[5] == ',' || line[5] == ' ');
+      continue;
+    }
+    if (!inNodes) continue;
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    double x = 0, y = 0, z = 0;
+    if (fields >> id >> x >> y >> z) nodes[id] = {x, y, z};
+  }
+  return nodes;
+}
+
+class StudySolveTest : public MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    // A solve collects every open project: the fixture's project of stand-ins goes.
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(solution, nullptr);
+
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    kvMat::MyMaterial* m = steel->getMyMaterial();
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                      new kvMat::IsotropicElasticity(kE, kvUnit::UnitType(51), kNu));
+    m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(kRho, kvUnit::UnitType(10)));
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                      new kvMat::IsotropicThermalConductivity(kvMat::Float, kConductivity, kvUnit::UnitType(170)));
+    m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                      new kvMat::SpecificHeatCp(kvMat::Float, kSpecificHeat, kvUnit::UnitType(91)));
+
+    settings->Solver.set_value(1L);  // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    Fem::FemModelHelperBase::setFrontSolverProgram({});
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    MeshGroupTest::TearDown();
+  }
+
+  /// A box part of the material, meshed by the mesh group.
+  Fem::FemPart* meshedBox(double dx, double dy, double dz, double size) {
+    auto* part = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Box"));
+    part->Shape.set_value(BRepPrimAPI_MakeBox(dx, dy, dz).Shape());
+    part->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(part);
+    group->MaximumSize.set_value(size);
+    group->run_global_mesh();
+    EXPECT_TRUE(group->isPartMeshed(part->getObjectId())) << errors();
+    return part;
+  }
+  /// The name of the part's face whose mesh lies at coordinate `axis` == level; empty when none.
+  std::string faceAt(const Fem::FemPart* part, int axis, double level) const {
+    const KMESHMesh* mesh = group->getKMeshByPartId(part->getObjectId());
+    if (!mesh) return "";
+    const KMESHDataMesh* data = mesh->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(part->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) {
+          const KMDataMeshNode* n = e->get_mesh_node(i);
+          const double c = axis == 0 ? n->X() : axis == 1 ? n->Y() : n->Z();
+          all = all && std::abs(c - level) < 1e-9;
+        }
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  template <class T>
+  T* addCondition(const char* cls, const char* label, Fem::FemPart* part, const std::string& face) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    object->setParent(study);
+    study->Member.add_value(object);
+    EXPECT_FALSE(face.empty()) << label;
+    object->Geometry.set_values_no_event({part}, {face});
+    return object;
+  }
+  /// A displacement holding one component at zero on the face.
+  Fem::FemBCDisplacement* roller(const char* label, Fem::FemPart* part, int axis) {
+    auto* d = addCondition<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", label, part, faceAt(part, axis, 0.0));
+    Obj::PropertyBCLength* components[] = {&d->DisplacementX, &d->DisplacementY, &d->DisplacementZ};
+    components[axis]->setLoadValueType_NoEvent(kvGph::Constant);
+    components[axis]->set_value(0.0);
+    return d;
+  }
+  void useSystem(int system) {
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(system);
+  }
+  void markReady() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+  }
+  fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
+  /// One nodal result of the solution's set from the result hub, in the order of the result
+  /// file's nodes (CalculiX writes them by ascending id).
+  std::vector<double> nodal(unsigned set, const char* name) const {
+    double* values = nullptr;
+    std::size_t count = 0;
+    short components = 0;
+    if (!kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), set, name, &values, count, components) ||
+        !values)
+      return {};
+    return std::vector<double>(values, values + count);
+  }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::FemSolution* solution = nullptr;
+  Fem::MaterialObject* steel = nullptr;
+  femtest::ConsoleCapture console;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+// A box on displacement supports (each of three faces held normal to itself) pressed by 10 MPa
+// on its top face is in uniaxial stress: w = -p z / E and, across, u = nu p x / E, v = nu p y / E.
+// Solved by ccx through the solution in SI and in millimetres, read back through the hub.
+TEST_F(StudySolveTest, ABoxOnDisplacementSupportsShortensByPLOverE) {
+  const double a = 1.0, L = 2.0;
+  Fem::FemPart* box = meshedBox(a, a, L, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pressure = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Press", box, faceAt(box, 2, L));
+
+  struct Case {
+    const char* what;
+    int system;
+    double pressure;  // 10 MPa in the system's unit
+    double modulus;   // E in the system's unit
+  };
+  const Case cases[] = {
+      {"SI", 1, 10e6, kE},
+      {"millimetres", 3, 10.0, kE * 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useSystem(c.system);
+    pressure->NormalPressure.set_value(c.pressure);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    EXPECT_EQ(solution->getDeckUnitSystem(), c.system);
+    // The log's step time is in the hub.
+    kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+    ASSERT_NE(result, nullptr);
+    double time = 0.0;
+    ASSERT_TRUE(result->getTimeFreq(1, time));
+    EXPECT_DOUBLE_EQ(time, 1.0);
+
+    const fs::path folder = studyFolder();
+    ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX,
+                                                QString::fromStdString((folder / "calculix_korvan.frd").string()), 1));
+    const std::vector<double> u = nodal(1, "U"), v = nodal(1, "V"), w = nodal(1, "W");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(folder / "mesh_korvan.inp");
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(w.size(), nodes.size());
+    ASSERT_EQ(u.size(), nodes.size());
+    ASSERT_EQ(v.size(), nodes.size());
+    const double strain = c.pressure / c.modulus, shortening = strain * L;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      EXPECT_NEAR(w[i], -strain * xyz[2], 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(u[i], kNu * strain * xyz[0], 1e-4 * shortening) << "node " << id;
+      EXPECT_NEAR(v[i], kNu * strain * xyz[1], 1e-4 * shortening) << "node " << id;
+      ++i;
+    }
+    const double top = *std::min_element(w.begin(), w.end());
+    EXPECT_NEAR(top, -shortening, 1e-4 * shortening);
+  }
+}
+
+/// Degrees Celsius in the current temperature unit.
+double celsius(double c) {
+  return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, c, kvUnit::UnitType(32));
+}
+
+// A slab (a cube conducting k / L = 500 W/(m^2 K)) held at 100 degC at its base and cooled on its
+// top by a film of 10 W/(m^2 K) at 20 degC: the top settles at (500 * 100 + 10 * 20) / 510 =
+// 98.431 degC and the temperature falls linearly between. Solved by ccx and by our FrontISTR
+// solver, which takes the conductivity from the mesh file's material items.
+TEST_F(StudySolveTest, ASlabWithAFilmSettlesAt98Point431) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  const double side = 0.1;
+  Fem::FemPart* box = meshedBox(side, side, side, side / 2);
+  ASSERT_FALSE(HasFailure());
+  auto* wall = addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", box, faceAt(box, 2, 0.0));
+  auto* film = addCondition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", box, faceAt(box, 2, side));
+  struct Case {
+    const char* what;
+    long solver;  // 1 CalculiX, 3 FrontISTR
+    int state;
+  };
+  const Case cases[] = {
+      {"ccx", 1, 28},
+      {"FrontISTR", 3, 21},
+  };
+  Fem::FemModelHelperBase::setFrontSolverProgram(QStringLiteral(KORVAN_FRONT_SOLVER));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings->Solver.set_value(c.solver);
+    if (c.solver == 1) settings->StudyType.set_value(7L);  // CalculiX's step: heat transfer
+    wall->Temperature.set_value(celsius(100.0));
+    film->FilmCoefficient.set_value(10.0);
+    film->AmbientTemperature.set_value(celsius(20.0));
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), c.state) << errors();
+    const fs::path folder = studyFolder();
+    fs::path results, mesh;
+    kvRst::ResultFormat format = kvRst::RST_CALCULIX;
+    if (c.solver == 1) {
+      results = folder / "calculix_korvan.frd";
+      mesh = folder / "mesh_korvan.inp";
+    } else {
+      format = kvRst::RST_FRONT_ASCII;
+      mesh = folder / "fstr_korvan.avs";
+      for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("file_rst.0.", 0) == 0) results = std::max(results, e.path());
+      // The material items, each row a value and its temperature: the constant properties
+      // hold from 0 to 1e6 degrees.
+      const std::string text = femtest::fileText(mesh.string());
+      const struct {
+        const char* item;
+        double value;
+      } items[] = {{"!ITEM=1, SUBITEM=1\n", kRho}, {"!ITEM=2, SUBITEM=1\n", kSpecificHeat},
+                   {"!ITEM=3, SUBITEM=1\n", kConductivity}};
+      for (const auto& item : items) {
+        const std::size_t at = text.find(item.item);
+        ASSERT_NE(at, std::string::npos) << item.item;
+        std::istringstream rows(text.substr(at + std::strlen(item.item)));
+        double value = 0, temperature = -1;
+        char comma = 0;
+        ASSERT_TRUE(rows >> value >> comma >> temperature) << item.item;
+        EXPECT_DOUBLE_EQ(value, item.value) << item.item;
+        EXPECT_DOUBLE_EQ(temperature, 0.0) << item.item;
+        ASSERT_TRUE(rows >> value >> comma >> temperature) << item.item;
+        EXPECT_DOUBLE_EQ(value, item.value) << item.item;
+        EXPECT_DOUBLE_EQ(temperature, 1e6) << item.item;
+      }
+    }
+    ASSERT_FALSE(results.empty());
+    ASSERT_TRUE(solution->read_result_from_file(format, QString::fromStdString(results.string()), 1));
+    std::vector<std::string> names;
+    kvRst::GetResultHub().get_result_names(solution->getObjectId(), names);
+    const std::vector<double> t = nodal(1, "TEMP");
+    const std::map<unsigned, std::vector<double>> nodes = meshNodes(mesh);
+    ASSERT_FALSE(nodes.empty());
+    ASSERT_EQ(t.size(), nodes.size()) << ::testing::PrintToString(names);
+    const double top = (500.0 * 100.0 + 10.0 * 20.0) / 510.0;
+    std::size_t i = 0;
+    for (const auto& [id, xyz] : nodes) {
+      const double expected = celsius(100.0 + (top - 100.0) * xyz[2] / side);
+      EXPECT_NEAR(t[i], expected, 1e-5 * std::abs(expected)) << "node " << id;
+      ++i;
+    }
+    EXPECT_NEAR(*std::min_element(t.begin(), t.end()), celsius(98.431), 1e-3);
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+  }
+}
+
+// A soft box pulled hard (a suction of 2.5 E) in one large-deformation increment: ccx cuts the
+// first increment back, converges in smaller ones and ends the step at time 1. The run is
+// solved, its status file's attempts after a cut-back ("1U") are read, the step's time is the
+// log's last, and the last increment's stretch is the large-deformation one.
+TEST_F(StudySolveTest, ARunWithCutBacksIsSolvedAndItsLogTimesRead) {
+  const double E = 10.0, p = -25.0;
+  // The steel of the fixture made soft: E in Pa.
+  steel->getMyMaterial()->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                                         new kvMat::IsotropicElasticity(E, kvUnit::UnitType(51), kNu));
+  useSystem(1);
+  Fem::FemPart* box = meshedBox(1.0, 1.0, 1.0, 0.5);
+  ASSERT_FALSE(HasFailure());
+  roller("Base", box, 2);
+  roller("SideX", box, 0);
+  roller("SideY", box, 1);
+  auto* pull = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Pull", box, faceAt(box, 2, 1.0));
+  pull->NormalPressure.set_value(p);
+  settings->StepOption.set_value(2L);        // large deformation
+  settings->AutoTimeStepping.set_value(1L);  // on, by substeps: the first increment is the step
+  settings->DefinedBy.set_value(0L);
+  settings->InitialSubsteps.set_value(1L);
+  settings->MinimumSubsteps.set_value(1L);
+  settings->MaximumSubsteps.set_value(1000L);
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const std::string status = femtest::fileText((studyFolder() / "calculix_korvan.sta").string());
+  EXPECT_NE(status.find("1U"), std::string::npos) << status;
+  kvRst::ResultObject* result = kvRst::GetResultHub().getResultObject(solution->getObjectId());
+  ASSERT_NE(result, nullptr);
+  double time = 0.0;
+  ASSERT_TRUE(result->getTimeFreq(1, time));
+  EXPECT_DOUBLE_EQ(time, 1.0);
+
+  // The box stretches uniformly. ccx's elasticity under large deformation relates the second
+  // Piola-Kirchhoff stress to the Green strain: with the sides free, S = E Ez, the sides
+  // contract to l^2 = 1 - 2 nu Ez, and the pressure follows the face, so the true stress
+  // l_z E Ez / l^2 equals the suction.
+  auto trueStress = [&](double lz) {
+    const double Ez = (lz * lz - 1) / 2;
+    return lz * E * Ez / (1 - 2 * kNu * Ez);
+  };
+  double low = 1.0, high = 3.0;
+  for (int i = 0; i < 100; ++i) (trueStress((low + high) / 2) < -p ? low : high) = (low + high) / 2;
+  const double stretch = low - 1;  // 0.6142
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  // The step's set holds its last increment.
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  const std::vector<double> w = nodal(1, "W");
+  ASSERT_FALSE(w.empty());
+  // Within ccx's convergence of the last increment (measured: 5e-4).
+  EXPECT_NEAR(*std::max_element(w.begin(), w.end()), stretch, 2e-3 * stretch);
+}
+
+// The OpenFOAM case of a flow study through a box meshed by the mesh group: a velocity on the
+// base, a pressure on the top. OpenFOAM's checkMesh reads the mesh the study writes and finds it
+// sound, with the two conditions as patches that the fields fix.
+TEST_F(StudySolveTest, TheOpenFoamCaseOfAMeshedBoxPassesCheckMesh) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  project->PhysicsType.set_value(3L);  // fluid
+  useSystem(1);
+  const double L = 0.1;
+  Fem::FemPart* box = meshedBox(0.05, 0.05, L, 0.025);
+  ASSERT_FALSE(HasFailure());
+  auto* inlet = addCondition<Fem::FemBCVelocity>("Fem::FemBCVelocity", "In", box, faceAt(box, 2, 0.0));
+  for (Obj::PropertyBCVelocity* v : {&inlet->VelocityX, &inlet->VelocityY, &inlet->VelocityZ})
+    v->setLoadValueType_NoEvent(kvGph::Constant);
+  inlet->VelocityZ.set_value(0.001);
+  inlet->VelocityX.set_value(0.0);
+  inlet->VelocityY.set_value(0.0);
+  auto* outlet = addCondition<Fem::FemBCPressure>("Fem::FemBCPressure", "Out", box, faceAt(box, 2, L));
+  outlet->NormalPressure.set_value(0.0);
+  markReady();
+  ASSERT_TRUE(solution->exportOpenFoamSolverScripts(QString())) << errors();
+  // One case: the mesh and the dictionaries together.
+  const fs::path foamCase = studyFolder() / "korvan_openfoam_case";
+  for (const char* entry : {"constant/polyMesh/boundary", "constant/polyMesh/faces", "system/controlDict",
+                            "system/fvSchemes", "system/fvSolution", "0/U", "0/p"})
+    EXPECT_TRUE(fs::is_regular_file(foamCase / entry)) << entry;
+  const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; checkMesh -case \"$1\"";
+  const femtest::ToolResult check = femtest::runTool(
+      QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromStdString(script), QStringLiteral("checkMesh"),
+                                    QString::fromStdString(foamCase.string())});
+  ASSERT_TRUE(check.finished) << check.err;
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("Mesh OK."), std::string::npos) << check.out;
+  // The conditions' faces are patches of their own, by the conditions' ids, and the fields fix
+  // them: the velocity on the base, the pressure on the top.
+  const std::string patches = femtest::fileText((foamCase / "constant/polyMesh/boundary").string());
+  const struct {
+    const Fem::FemBoundaryCondition* condition;
+    const char* field;
+    const char* fixed;
+  } cases[] = {{inlet, "0/U", "uniform ( 0 0 0.001 )"}, {outlet, "0/p", "uniform 0"}};
+  for (const auto& c : cases) {
+    const std::string name = "ID_" + std::to_string(c.condition->getObjectId());
+    SCOPED_TRACE(name);
+    EXPECT_NE(patches.find("    " + name + "\n"), std::string::npos) << patches;
+    EXPECT_NE(check.out.find(name), std::string::npos) << check.out;
+    const std::string field = femtest::fileText((foamCase / c.field).string());
+    const std::size_t at = field.find("    " + name + "\n");
+    ASSERT_NE(at, std::string::npos) << field;
+    const std::string entry = field.substr(at, field.find('}', at) - at);
+    EXPECT_NE(entry.find("fixedValue"), std::string::npos) << entry;
+    EXPECT_NE(entry.find(c.fixed), std::string::npos) << entry;
+  }
+}
+
+// The FrontISTR mesh file of a heat study with two parts of two materials: each part's material
+// record carries its own material's conductivity (the records pair with the parts by position).
+TEST_F(StudySolveTest, EachPartOfTheFrontIstrMeshKeepsItsOwnMaterialRecord) {
+  project->PhysicsType.set_value(1L);  // thermal
+  useSystem(1);
+  auto* library = dynamic_cast<Fem::ProjectMaterial*>(Obj::Application::_pcSingleton->get_project("Materials"));
+  ASSERT_NE(library, nullptr);
+  auto* bare = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Copper"));
+  ASSERT_NE(bare, nullptr);
+  bare->getMyMaterial()->addMatProperty(
+      kvMat::MatPropertyType::IsotropicThermalConductivity,
+      new kvMat::IsotropicThermalConductivity(kvMat::Float, 2 * kConductivity, kvUnit::UnitType(170)));
+  auto* first = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "First"));
+  first->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, -0.2), 0.1, 0.1, 0.1).Shape());
+  first->Material.set_valueId_no_event(bare->getObjectId());
+  parts->addObject(first);
+  Fem::FemPart* second = meshedBox(0.1, 0.1, 0.1, 0.05);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(group->isPartMeshed(first->getObjectId())) << errors();
+  addCondition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", second, faceAt(second, 2, 0.0))
+      ->Temperature.set_value(celsius(100.0));
+  markReady();
+  ASSERT_TRUE(solution->exportFrontISTRScripts(QString())) << errors();
+  const std::string mesh = femtest::fileText((studyFolder() / "fstr_korvan.avs").string());
+  auto block = [&](const Fem::FemPart* part) {
+    const std::string head = "!MATERIAL, NAME=ID_" + std::to_string(part->getObjectId()) + ",";
+    const std::size_t at = mesh.find(head);
+    return at == std::string::npos ? std::string() : mesh.substr(at, mesh.find("!SECTION", at) - at);
+  };
+  const std::string steel = block(second), other = block(first);
+  ASSERT_FALSE(steel.empty()) << mesh.substr(0, 4000);
+  ASSERT_FALSE(other.empty()) << mesh.substr(0, 4000);
+  const struct {
+    const std::string& block;
+    const char* rows;
+  } cases[] = {{steel, "50, 0\n50, 1e+06\n"}, {other, "100, 0\n100, 1e+06\n"}};
+  for (const auto& c : cases) {
+    const std::size_t conductivity = c.block.find("!ITEM=3, SUBITEM=1\n");
+    ASSERT_NE(conductivity, std::string::npos) << c.block;
+    EXPECT_EQ(c.block.substr(conductivity + 19, std::strlen(c.rows)), c.rows) << c.block;
+  }
+}
+
+}  // namespace
