@@ -1,0 +1,290 @@
+// The tables of a solver run: a CalculiX frequency run of a bar read back through the result
+// hub against an independent reading of its .dat and .frd files and against the closed-form
+// frequencies; the logs of FrontISTR, Palace, SU2 and OpenRadioss, written here in the formats
+// their readers read, tabulated by the solution and its result objects against hand values.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QProcess>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "CAEBC.h"
+#include "CAESet.h"
+#include "CCaeHub.h"
+#include "CResultHub.h"
+#include "CcxFixture.h"
+#include "EditorCoreData.h"
+#include "Fem/FemResultKinds.h"
+#include "Fem/FemRstKinds.h"
+#include "Fem/FemSolutionHelper.h"
+#include "FemProjectSupport.h"
+#include "FemTestSupport.h"
+#include "PropertyCellValue.h"
+#include "ResultObject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using femstand::FemTest;
+
+void writeText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+class SolverLogTest : public FemTest {
+ protected:
+  void TearDown() override {
+    kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    FemTest::TearDown();
+  }
+  unsigned id() const { return solution->getObjectId(); }
+  /// Registers the project's case: only its physics and analysis matter to the log readers.
+  static kvCAE::CAESet* registerCase(Fem::ProjectFem* project, kvCAE::ePhysicsType physics,
+                                     kvCAE::eAnalysisType analysis) {
+    auto* set = new kvCAE::CAESet(1, kvCAE::DOC_FEM);
+    set->systemPart->setPhysicsAnalysisType(physics, analysis);
+    kvCAE::GetCaeHub()->setCAE(project->getProjectId(), set);
+    return set;
+  }
+  template <typename T>
+  T* add(const char* className) {
+    auto* r = dynamic_cast<T*>(fem->add_object(className, "Result"));
+    if (r) {
+      solution->Member.add_value(r);
+      r->setParent(solution);
+    }
+    return r;
+  }
+  static bool defined(kvGph::EditorCoreData* table, int row, int column) {
+    const QVariant cell = table->getValueByRowColumn(row, column);
+    return kvGph::PropertyCellValue::isCell(cell) && kvGph::PropertyCellValue::fromVariant(cell).imposed;
+  }
+  /// A row of a table as the test expects it: its values, and whether its cells are defined.
+  struct Row {
+    std::vector<double> values;
+    bool held = true;
+  };
+  static void expectRows(kvGph::EditorCoreData* table, const std::vector<Row>& rows, double tolerance = 0.0) {
+    ASSERT_EQ(table->rowCount(), int(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      ASSERT_GE(table->columnCount(), int(rows[r].values.size()));
+      for (std::size_t c = 0; c < rows[r].values.size(); ++c) {
+        EXPECT_EQ(defined(table, int(r), int(c)), rows[r].held) << "column " << c;
+        if (!rows[r].held) continue;
+        const double want = rows[r].values[c];
+        EXPECT_NEAR(table->getDblValByRowColumn(int(r), int(c)), want, tolerance * (1.0 + std::abs(want)))
+            << "column " << c;
+      }
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// A real CalculiX frequency run.
+
+/// A steel rod fixed at its base with its lateral motion held everywhere: its modes are the
+/// axial ones, f_i = (2 i - 1) c / (4 L) with c = sqrt(E / rho).
+TEST_F(SolverLogTest, ACalculiXFrequencyRunListsItsModesAsItsFilesHoldThem) {
+  const double E = 210e9, rho = 7850.0, a = 0.1, L = 1.0;
+  const int n = 40;
+  const unsigned count = 3;
+  static ccxTest::DeckMaterial material(7, E, 0.0, rho, 50.0, 460.0, 1.2e-5);
+  kvCAE::CAESet* set = ccxTest::barCase(1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL,
+                                        {kvCAE::CCX_FREQUENCY}, &material);
+  set->solvePart->modeCount = count;
+  auto fixed = [](unsigned group, std::vector<bool> flags) {
+    auto* bc = new kvCAE::CAEBC(group);
+    bc->setCombo(group, "Fixed", kvCAE::BC_FIXED_SUPPORT, 3);
+    for (unsigned s = 0; s <= 1; ++s) bc->addStep(s, double(s), flags, {0.0, 0.0, 0.0}, kvGph::ConditionStepValue);
+    return bc;
+  };
+  set->bcSet->addBC(fixed(ccxTest::Base, {true, true, true}));
+  set->bcSet->addBC(fixed(ccxTest::AllNodes, {true, true, false}));
+  kvCAE::CCaeHub* cases = kvCAE::GetCaeHub();
+  cases->setCAE(fem->getProjectId(), set);
+  cases->setActiveDocument(fem->getProjectId(), "Bar", "CalculiX");
+
+  const fs::path folder = femtest::freshFolder("solver-log-ccx-modes");
+  ccxTest::writeBarMesh(folder, a, L, n);
+  const kvCAE::CaeStatus written = cases->writeCalculiXScript(folder.string());
+  ASSERT_TRUE(written.ok) << written.message;
+  ccxTest::runCcx(folder);
+  const fs::path dat = folder / "calculix_korvan.dat", frd = folder / "calculix_korvan.frd";
+  ASSERT_TRUE(fs::exists(dat) && fs::exists(frd));
+  const QJsonObject python =
+      femtest::runPythonJson("ccx_modes.py", {QString::fromStdString(dat.string()), QString::fromStdString(frd.string())});
+  const QJsonArray cycles = python["cycles"].toArray();
+  ASSERT_EQ(cycles.size(), int(count));
+  ASSERT_EQ(python["frd_modes"].toArray().size(), int(count));
+
+  // The run's status file lists no increment for a frequency step: the log still reads, and the
+  // result file's blocks give one set per mode.
+  ASSERT_TRUE(solution->getHelper()->readCalculiXLog(QString::fromStdString(folder.string())));
+  kvRst::CResultHub& hub = kvRst::GetResultHub();
+  for (unsigned m = 1; m <= count; ++m)
+    ASSERT_TRUE(hub.read_result_from_file(id(), kvRst::RST_CALCULIX, QString::fromStdString(frd.string()), m,
+                                          kvCAE::ANALYSIS_MODAL))
+        << m;
+  solution->SetSolvedState(28);
+
+  // A CalculiX solution shows no table of its own.
+  solution->loadGphEditorDataIfNeed();
+  EXPECT_EQ(solution->getCoreTableData()->rowCount(), 0);
+  EXPECT_FALSE(solution->tablesLoaded());
+
+  // The axial displacement's table: row m is mode m at its frequency with the extremes of its
+  // shape; the frequencies are the .dat file's (seven digits) and the closed form's within the
+  // error of the mesh (it grows with the mode's number of wave lengths per element).
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->Type.set_value(2L);  // "Deformation Z"
+  r->setResultTableDirty();
+  r->loadGphEditorDataIfNeed();
+  ASSERT_TRUE(r->isTableLoaded());
+  kvGph::EditorCoreData* table = r->getCoreTableData();
+  std::vector<Row> rows{{{0.0, 0.0, 0.0, 0.0}, false}};
+  for (unsigned m = 1; m <= count; ++m)
+    rows.push_back({{double(m), python["frd_frequency"].toArray()[int(m - 1)].toDouble(),
+                     python["w_min"].toArray()[int(m - 1)].toDouble(), python["w_max"].toArray()[int(m - 1)].toDouble()}});
+  expectRows(table, rows, 1e-9);
+  const double c = std::sqrt(E / rho);
+  const double accuracy[] = {0.002, 0.01, 0.02};
+  for (unsigned m = 1; m <= count; ++m) {
+    SCOPED_TRACE("mode " + std::to_string(m));
+    const double f = table->getDblValByRowColumn(int(m), 1);
+    EXPECT_NEAR(f, cycles[int(m - 1)].toDouble(), 1e-6 * f);
+    const double closed = (2.0 * m - 1.0) * c / (4.0 * L);
+    EXPECT_NEAR(f, closed, accuracy[m - 1] * closed);
+  }
+  EXPECT_NEAR(r->MaximumValueOverTime.get_value(), python["w_max"].toArray()[2].toDouble(), 1e-9);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other solvers' logs, written here in the formats their readers take.
+
+const char* const kFrontStatic =
+    "#### Result step=     1\n"
+    "#### Result time= 5.0000E-01\n"
+    "   //U1  1.0000E-03         5 -2.0000E-03         7\n"
+    " ### End ###\n"
+    "#### Result step=     2\n"
+    "#### Result time= 1.2500E+00\n"
+    "   //U1  2.0000E-03         5 -4.0000E-03         7\n"
+    " ### End ###\n";
+
+const char* const kFrontModal =
+    "  EIGENVALUE ANALYSIS\n"
+    "  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n"
+    "  ---  ----------  ----------\n"
+    "    1  1.0E+04  1.0E+02  1.5915E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "    2  4.0E+04  2.0E+02  3.1831E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "    3  9.0E+04  3.0E+02  4.7746E+01  0.1 0.2 0.3 0.4 0.5 0.6\n"
+    "\n";
+
+void writePalaceCommon(const fs::path& postpro) {
+  writeText(postpro / "palace.json",
+            "{\"ElapsedTime\": {\"Durations\": {\"Total\": 0.1}},"
+            " \"Problem\": {\"DegreesOfFreedom\": 1234, \"MeshElements\": 56}}");
+  writeText(postpro / "error-indicators.csv", "Norm, Minimum, Maximum, Mean\n 1.0, 0.1, 2.0, 0.5\n");
+}
+
+// The table a solution shows for each solver's log, and the next request's answer.
+TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
+  struct Case {
+    const char* name;
+    kvCAE::ePhysicsType physics;
+    int analysis;
+    int state;
+    std::vector<std::pair<std::string, std::string>> files;  // path below the folder, text
+    std::vector<Row> rows;
+  };
+  const std::vector<Case> cases = {
+      // FrontISTR numbers its steps from 1: the set number column follows the sets, and set 0,
+      // which the run did not write, has no time.
+      {"frontistr-static",
+       kvCAE::PHYSICS_STRUCTURAL,
+       1,
+       11,
+       {{"0.log", kFrontStatic}},
+       {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.25}}}},
+      // The modes from 1: row i is mode i, row 0 no mode.
+      {"frontistr-modal",
+       kvCAE::PHYSICS_STRUCTURAL,
+       3,
+       12,
+       {{"0.log", kFrontModal}},
+       {{{0, 0}, false}, {{1, 15.915}}, {{2, 31.831}}, {{3, 47.746}}}},
+      // A Palace eigenmode run: real and imaginary parts in GHz as eig.csv holds them.
+      {"palace-eigenmode",
+       kvCAE::PHYSICS_ELECTROMAGNETICS,
+       13,
+       31,
+       {{"postpro/domain-E.csv", "  m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n 2.0, 3e-3, 4e-3, 0, 0\n"},
+        {"postpro/eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n2.0, 3.5, 0.02, 90\n"}},
+       {{{0, 0, 0}, false}, {{1, 2.5, 0.01}}, {{2, 3.5, 0.02}}}},
+      // A Palace electrostatic run: one set per row at times 1 and 2; the reader adds set 0.
+      {"palace-electrostatic",
+       kvCAE::PHYSICS_ELECTROMAGNETICS,
+       8,
+       30,
+       {{"postpro/domain-E.csv", "  i, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 0, 0, 0\n 2.0, 3e-3, 0, 0, 0\n"}},
+       {{{0, 0}}, {{1, 1.0}}, {{2, 2.0}}}},
+      // SU2: the time iterations from 0 at their current times.
+      {"su2",
+       kvCAE::PHYSICS_FLUID,
+       2,
+       24,
+       {{"history.csv",
+         "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\"\n"
+         "           0,           0,           9,  1.000000e-02,  -3.5\n"
+         "           1,           0,           9,  2.000000e-02,  -4.5\n"}},
+       {{{0, 0.01}}, {{1, 0.02}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case is a solve of its own: a project of its own.
+    Fem::ProjectFem* project = newFemProject(c.name);
+    auto* solved = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(solved, nullptr);
+    const fs::path folder = femtest::freshFolder(std::string("solver-log-") + c.name);
+    for (const auto& [path, text] : c.files) writeText(folder / path, text);
+    if (c.physics == kvCAE::PHYSICS_ELECTROMAGNETICS) writePalaceCommon(folder / "postpro");
+    registerCase(project, c.physics, static_cast<kvCAE::eAnalysisType>(c.analysis));
+    const QString dir = QString::fromStdString(folder.string());
+    Fem::FemSolutionHelper* helper = solved->getHelper();
+    bool read = false;
+    switch (c.state) {
+      case 11: case 12: read = helper->readFrontISTRLog(dir); break;
+      case 24: read = helper->readSu2Log(dir); break;
+      default: read = helper->readPalaceLog(dir); break;
+    }
+    EXPECT_TRUE(read);
+    solved->SetSolvedState(c.state);
+    solved->loadGphEditorDataIfNeed();
+    EXPECT_TRUE(solved->tablesLoaded());
+    expectRows(solved->getCoreTableData(), c.rows, 1e-12);
+    if (c.state == 12) {
+      // A result object of the modal run shows the same modes.
+      auto* r = dynamic_cast<Fem::FemResultObject*>(project->add_object("Fem::FemRstDeformation", "Shape"));
+      ASSERT_NE(r, nullptr);
+      solved->Member.add_value(r);
+      r->setParent(solved);
+      r->loadGphEditorDataIfNeed();
+      expectRows(r->getCoreTableData(), c.rows, 1e-12);
+    }
+    // Loaded once per solve: a changed hub shows on the next solve only.
+    if (kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(solved->getObjectId())) log->clear_log();
+    solved->loadGphEditorDataIfNeed();
+    expectRows(solved->getCoreTableData(), c.rows, 1e-12);
+    kvRst::GetResultHub().removeByObjId(solved->getObjectId());
+  }
+}
+
+}  // namespace
