@@ -204,6 +204,13 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     int state;
     std::vector<std::pair<std::string, std::string>> files;  // path below the folder, text
     std::vector<Row> rows;
+    bool timeHistory = false;  // the folder gets the OpenRadioss time history of the result tests
+  };
+  // That history: output times 0, 0.5 and 1; global k (from 1) holds k - 1 + s / 8 at time s.
+  auto radiossRow = [](int s) {
+    const double g = s / 8.0;
+    // Set number, time, then the known globals in the order of the hub's names.
+    return Row{{double(s), 0.5 * s, 10 + g, 8 + g, 11 + g, g, 1 + g, 5 + g, 2 + g, 3 + g, 4 + g}};
   };
   const std::vector<Case> cases = {
       // FrontISTR numbers its steps from 1: the set number column follows the sets, and set 0,
@@ -246,6 +253,7 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
          "           0,           0,           9,  1.000000e-02,  -3.5\n"
          "           1,           0,           9,  2.000000e-02,  -4.5\n"}},
        {{{0, 0.01}}, {{1, 0.02}}}},
+      {"radioss", kvCAE::PHYSICS_STRUCTURAL, 2, 26, {}, {radiossRow(0), radiossRow(1), radiossRow(2)}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +264,12 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     const fs::path folder = femtest::freshFolder(std::string("solver-log-") + c.name);
     for (const auto& [path, text] : c.files) writeText(folder / path, text);
     if (c.physics == kvCAE::PHYSICS_ELECTROMAGNETICS) writePalaceCommon(folder / "postpro");
+    if (c.timeHistory) {
+      QProcess writer;
+      writer.start(QStringLiteral(KORVAN_PYTHON3), {QStringLiteral(KORVAN_RESULT_TEST_DATA "/t01_files.py"),
+                                                    QStringLiteral("write"), QString::fromStdString(folder.string())});
+      ASSERT_TRUE(writer.waitForFinished(60000) && writer.exitCode() == 0) << writer.readAllStandardError().toStdString();
+    }
     registerCase(project, c.physics, static_cast<kvCAE::eAnalysisType>(c.analysis));
     const QString dir = QString::fromStdString(folder.string());
     Fem::FemSolutionHelper* helper = solved->getHelper();
@@ -263,6 +277,7 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     switch (c.state) {
       case 11: case 12: read = helper->readFrontISTRLog(dir); break;
       case 24: read = helper->readSu2Log(dir); break;
+      case 26: read = helper->readRadiossLog(dir); break;
       default: read = helper->readPalaceLog(dir); break;
     }
     EXPECT_TRUE(read);
