@@ -228,14 +228,24 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
        12,
        {{"0.log", kFrontModal}},
        {{{0, 0}, false}, {{1, 15.915}}, {{2, 31.831}}, {{3, 47.746}}}},
-      // A Palace eigenmode run: real and imaginary parts in GHz as eig.csv holds them.
+      // A Palace eigenmode run: real and imaginary parts that eig.csv holds in GHz, shown in the
+      // current frequency unit (Hz).
       {"palace-eigenmode",
        kvCAE::PHYSICS_ELECTROMAGNETICS,
        13,
        31,
        {{"postpro/domain-E.csv", "  m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n 2.0, 3e-3, 4e-3, 0, 0\n"},
         {"postpro/eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n2.0, 3.5, 0.02, 90\n"}},
-       {{{0, 0, 0}, false}, {{1, 2.5, 0.01}}, {{2, 3.5, 0.02}}}},
+       {{{0, 0, 0}, false}, {{1, 2.5e9, 0.01e9}}, {{2, 3.5e9, 0.02e9}}}},
+      // A Palace driven run: one set per frequency of domain-E.csv, in Hz; the reader adds set 0.
+      {"palace-driven",
+       kvCAE::PHYSICS_ELECTROMAGNETICS,
+       14,
+       32,
+       {{"postpro/domain-E.csv",
+         "  f (GHz), E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 2.0, 1e-3, 2e-3, 0, 0\n 2.5, 3e-3, 4e-3, 0, 0\n"},
+        {"postpro/port-S.csv", "  f (GHz), |S[1][1]| (dB), arg(S[1][1]) (deg.)\n 2.0, -3.0, 10.0\n 2.5, -4.0, 20.0\n"}},
+       {{{0, 0}}, {{1, 2.0e9}}, {{2, 2.5e9}}}},
       // A Palace electrostatic run: one set per row at times 1 and 2; the reader adds set 0.
       {"palace-electrostatic",
        kvCAE::PHYSICS_ELECTROMAGNETICS,
