@@ -18,6 +18,7 @@
 #include "CResultHub.h"
 #include "CcxFixture.h"
 #include "EditorCoreData.h"
+#include "EditorCoreTable.h"
 #include "Fem/FemResultKinds.h"
 #include "Fem/FemRstKinds.h"
 #include "Fem/FemSolutionHelper.h"
@@ -310,6 +311,43 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     expectRows(solved->getCoreTableData(), c.rows, 1e-12);
     kvRst::GetResultHub().removeByObjId(solved->getObjectId());
   }
+}
+
+// A modal run whose log lists no mode leaves the table as it was and loads on the next request.
+TEST_F(SolverLogTest, AModalLogWithoutModesLeavesTheTableForTheNextRequest) {
+  registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL);
+  const fs::path folder = femtest::freshFolder("solver-log-no-modes");
+  writeText(folder / "0.log",
+            "  EIGENVALUE ANALYSIS\n  NO.  EIGENVALUE  FREQUENCY   (HZ)  X  Y  Z  X  Y  Z\n  ---  ----------\n\n");
+  const QString dir = QString::fromStdString(folder.string());
+  Fem::FemSolutionHelper* helper = solution->getHelper();
+  ASSERT_TRUE(helper->readFrontISTRLog(dir));
+  solution->SetSolvedState(12);
+  // An earlier table stays; nothing is marked loaded.
+  solution->getCoreTableData()->setTableData(
+      kvGph::EditorCoreTable("FemSolution", kvGph::ComputedData, {kvUnit::kvQuantity(290)}, {kvUnit::UnitType(1)},
+                             {kvGph::Independent}, {}));
+  solution->getCoreTableData()->getTable()->append(std::vector<double>{7.0});
+  auto* r = add<Fem::FemRstDeformation>("Fem::FemRstDeformation");
+  ASSERT_NE(r, nullptr);
+  r->setTableDataAndAnimationScene({0, 1}, {0.0, 1.0}, {}, {});
+  r->setResultTableDirty();
+  for (int request = 0; request < 2; ++request) {
+    solution->loadGphEditorDataIfNeed();
+    EXPECT_FALSE(solution->tablesLoaded());
+    expectRows(solution->getCoreTableData(), {{{7.0}}});
+    r->loadGphEditorDataIfNeed();
+    expectRows(r->getCoreTableData(), {{{0, 0.0}}, {{1, 1.0}}});
+  }
+  // The modes arrive: the next request shows them.
+  writeText(folder / "0.log", kFrontModal);
+  ASSERT_TRUE(helper->readFrontISTRLog(dir));
+  const std::vector<Row> modes{{{0, 0}, false}, {{1, 15.915}}, {{2, 31.831}}, {{3, 47.746}}};
+  solution->loadGphEditorDataIfNeed();
+  EXPECT_TRUE(solution->tablesLoaded());
+  expectRows(solution->getCoreTableData(), modes, 1e-12);
+  r->loadGphEditorDataIfNeed();
+  expectRows(r->getCoreTableData(), modes, 1e-12);
 }
 
 }  // namespace
