@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <hdf5.h>
+
 #include <QJsonArray>
 #include <QProcess>
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "Fem/FemSolutionHelper.h"
 #include "FemProjectSupport.h"
 #include "FemTestSupport.h"
+#include "Hdf5FileWriter.h"
 #include "PropertyCellValue.h"
 #include "ResultObject.h"
 
@@ -348,6 +351,92 @@ TEST_F(SolverLogTest, AModalLogWithoutModesLeavesTheTableForTheNextRequest) {
   expectRows(solution->getCoreTableData(), modes, 1e-12);
   r->loadGphEditorDataIfNeed();
   expectRows(r->getCoreTableData(), modes, 1e-12);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project files.
+
+// Each result kind that cannot write its group throws its own text (a file opened read-only
+// takes no group). The vector base is left out: nothing makes a bare one.
+TEST_F(SolverLogTest, AResultThatCannotBeSavedSaysWhichKindFailed) {
+  struct Case {
+    const char* cls;
+    const char* failure;
+  };
+  // The stress result's text names no class, as it always has.
+  const Case cases[] = {
+      {"Fem::FemResultEnergy", "Unable to write FemResultEnergy::ClassType."},
+      {"Fem::FemResultRotation", "Unable to write FemResultRotation::ClassType."},
+      {"Fem::FemResultStrain", "Unable to write FemResultStrain::ClassType."},
+      {"Fem::FemResultStress", "Unable to write ClassType."},
+      {"Fem::FemResultTemperature", "Unable to write FemResultTemperature::ClassType."},
+      {"Fem::FemRstChargeDensity", "Unable to write FemRstChargeDensity::ClassType."},
+      {"Fem::FemRstElectricDisplacement", "Unable to write FemRstElectricDisplacement::ClassType."},
+      {"Fem::FemRstElectricField", "Unable to write FemRstElectricField::ClassType."},
+      {"Fem::FemRstElectricFieldEnergy", "Unable to write FemRstElectricFieldEnergy::ClassType."},
+      {"Fem::FemRstEmCurrent", "Unable to write FemRstEmCurrent::ClassType."},
+      {"Fem::FemRstEmEnergyDensity", "Unable to write FemRstEmEnergyDensity::ClassType."},
+      {"Fem::FemRstEmPoyntingVector", "Unable to write FemRstEmPoyntingVector::ClassType."},
+      {"Fem::FemRstEmVectorA", "Unable to write FemRstEmVectorA::ClassType."},
+      {"Fem::FemRstEmVectorB", "Unable to write FemRstEmVectorB::ClassType."},
+      {"Fem::FemRstEmVectorD", "Unable to write FemRstEmVectorD::ClassType."},
+      {"Fem::FemRstEmVectorE", "Unable to write FemRstEmVectorE::ClassType."},
+      {"Fem::FemRstEmVectorH", "Unable to write FemRstEmVectorH::ClassType."},
+      {"Fem::FemRstMagneticField", "Unable to write FemRstMagneticField::ClassType."},
+      {"Fem::FemRstMagneticFieldEnergy", "Unable to write FemRstMagneticFieldEnergy::ClassType."},
+      {"Fem::FemRstMagneticFluxDensity", "Unable to write FemRstMagneticFluxDensity::ClassType."},
+      {"Fem::FemRstMagneticPotential", "Unable to write FemRstMagneticPotential::ClassType."},
+      {"Fem::FemRstSurfaceCurrentPotential", "Unable to write FemRstSurfaceCurrentPotential::ClassType."},
+      {"Fem::FemRstVectorCurrentDensity", "Unable to write FemRstVectorCurrentDensity::ClassType."},
+      {"Fem::FemRstVectorMagnetization", "Unable to write FemRstVectorMagnetization::ClassType."},
+      {"Fem::FemRstVectorSurfaceCurrentDensity", "Unable to write FemRstVectorSurfaceCurrentDensity::ClassType."},
+      {"Fem::FemRstVoltage", "Unable to write FemRstVoltage::ClassType."},
+      {"Fem::FemRstCfdPressure", "Unable to write FemRstCfdPressure::ClassType."},
+      {"Fem::FemRstCfdVelocity", "Unable to write FemRstCfdVelocity::ClassType."},
+      {"Fem::FemRstCfdDensity", "Unable to write FemRstCfdDensity::ClassType."},
+      {"Fem::FemRstCfdMomentum", "Unable to write FemRstCfdMomentum::ClassType."},
+      {"Fem::FemRstCfdPressureCoefficient", "Unable to write FemRstCfdPressureCoefficient::ClassType."},
+      {"Fem::FemRstMachNumber", "Unable to write FemRstMachNumber::ClassType."},
+      {"Fem::FemRstVectorVelocity", "Unable to write FemRstVectorVelocity::ClassType."},
+      {"Fem::FemRstVectorMomentum", "Unable to write FemRstVectorMomentum::ClassType."},
+      {"Fem::FemRstLaminarViscosity", "Unable to write FemRstLaminarViscosity::ClassType."},
+      {"Fem::FemRstSkinFrictionCoefficient", "Unable to write FemRstSkinFrictionCoefficient::ClassType."},
+      {"Fem::FemRstCfdYPlus", "Unable to write FemRstCfdYPlus::ClassType."},
+      {"Fem::FemRstCfdNuTilde", "Unable to write FemRstCfdNuTilde::ClassType."},
+      {"Fem::FemRstEddyViscosity", "Unable to write FemRstEddyViscosity::ClassType."},
+      {"Fem::FemRstDeformation", "Unable to write FemRstDeformation::ClassType."},
+      {"Fem::FemRstStrainStressEnergy", "Unable to write FemRstStrainStressEnergy::ClassType."},
+      {"Fem::FemRstReactionForce", "Unable to write FemRstReactionForce::ClassType."},
+      {"Fem::FemRstVelocity", "Unable to write FemRstVelocity::ClassType."},
+      {"Fem::FemRstAcceleration", "Unable to write FemRstAcceleration::ClassType."},
+      {"Fem::FemRstContactForce", "Unable to write FemRstContactForce::ClassType."},
+      {"Fem::FemRstHeatFlux", "Unable to write FemRstHeatFlux::ClassType."},
+      {"Fem::FemRstUserDefined", "Unable to write FemRstUserDefined::ClassType."},
+  };
+  std::vector<Fem::FemResultObject*> results;
+  for (const Case& c : cases) {
+    results.push_back(add<Fem::FemResultObject>(c.cls));
+    ASSERT_NE(results.back(), nullptr) << c.cls;
+  }
+  const std::string file = scratch("result-save") + "/results.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  const hid_t handle = H5Fopen(file.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  ASSERT_GE(handle, 0);
+  {
+    Hdf5FileWriter writer(handle, kvHdf5Utils::FILE_TYPE_PROJECT);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      std::string said = "no error";
+      try {
+        results[i]->save(writer, "/Tree/Elsewhere");
+      } catch (const std::string& text) {
+        said = text;
+      } catch (...) {
+        said = "another exception";
+      }
+      EXPECT_EQ(said, cases[i].failure) << cases[i].cls;
+    }
+  }
+  H5Fclose(handle);
 }
 
 }  // namespace
