@@ -312,6 +312,13 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     if (kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(solved->getObjectId())) log->clear_log();
     solved->loadGphEditorDataIfNeed();
     expectRows(solved->getCoreTableData(), c.rows, 1e-12);
+    if (c.state == 32) {
+      // A change of units converts nothing: the results and the table go, the state is 0.
+      solved->onUnitsChanged(kvUnit::UnitSystemsDS{});
+      EXPECT_EQ(solved->getCoreTableData()->rowCount(), 0);
+      EXPECT_EQ(solved->getSolvedState(), 0);
+      EXPECT_EQ(kvRst::GetResultHub().getResultObject(solved->getObjectId()), nullptr);
+    }
     kvRst::GetResultHub().removeByObjId(solved->getObjectId());
   }
 }
