@@ -323,6 +323,21 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
   }
 }
 
+// A damaged eigenmode table whose mode numbers lie far apart gives a table of a size set by its
+// modes, not by their numbers (a mode numbered near 2^32 would ask for tens of gigabytes).
+TEST_F(SolverLogTest, ModeNumbersFarApartDoNotSizeTheTable) {
+  registerCase(fem, kvCAE::PHYSICS_ELECTROMAGNETICS, kvCAE::ANALYSIS_EM_EIGENMODE);
+  const fs::path folder = femtest::freshFolder("solver-log-far-modes");
+  writePalaceCommon(folder / "postpro");
+  writeText(folder / "postpro/domain-E.csv", "  m, E_elec (J), E_mag (J), E_cap (J), E_ind (J)\n 1.0, 1e-3, 2e-3, 0, 0\n");
+  writeText(folder / "postpro/eig.csv", "m, Re{f} (GHz), Im{f} (GHz), Q\n1.0, 2.5, 0.01, 100\n100000.0, 3.5, 0.02, 90\n");
+  ASSERT_TRUE(solution->getHelper()->readPalaceLog(QString::fromStdString(folder.string())));
+  solution->SetSolvedState(31);
+  solution->loadGphEditorDataIfNeed();
+  // Modes 0 to 2 by count: mode 1 where it belongs, the far one left out.
+  expectRows(solution->getCoreTableData(), {{{0, 0, 0}, false}, {{1, 2.5e9, 0.01e9}}, {{2, 0, 0}, false}}, 1e-12);
+}
+
 // A modal run whose log lists no mode leaves the table as it was and loads on the next request.
 TEST_F(SolverLogTest, AModalLogWithoutModesLeavesTheTableForTheNextRequest) {
   registerCase(fem, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_MODAL);
