@@ -323,6 +323,21 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
   }
 }
 
+// The states without a log table of their own empty the solution's table and mark nothing loaded.
+TEST_F(SolverLogTest, StatesWithoutALogTableEmptyTheSolutionsTable) {
+  for (int state : {0, 1, 2, 28, 29}) {
+    SCOPED_TRACE(state);
+    solution->getCoreTableData()->setTableData(
+        kvGph::EditorCoreTable("FemSolution", kvGph::ComputedData, {kvUnit::kvQuantity(290)}, {kvUnit::UnitType(1)},
+                               {kvGph::Independent}, {}));
+    solution->getCoreTableData()->getTable()->append(std::vector<double>{7.0});
+    solution->SetSolvedState(state);
+    solution->loadGphEditorDataIfNeed();
+    EXPECT_EQ(solution->getCoreTableData()->rowCount(), 0);
+    EXPECT_FALSE(solution->tablesLoaded());
+  }
+}
+
 // A damaged eigenmode table whose mode numbers lie far apart gives a table of a size set by its
 // modes, not by their numbers (a mode numbered near 2^32 would ask for tens of gigabytes).
 TEST_F(SolverLogTest, ModeNumbersFarApartDoNotSizeTheTable) {
