@@ -225,6 +225,17 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
        11,
        {{"0.log", kFrontStatic}},
        {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.25}}}},
+      // A FrontISTR heat run: its steps from 1 as well.
+      {"frontistr-heat",
+       kvCAE::PHYSICS_THERMAL,
+       1,
+       21,
+       {{"0.log",
+         "\n ISTEP =     1\n Time  =     0.500\n Maximum Temperature :  1.0E+02\n Maximum Node No.    :        12\n"
+         " Minimum Temperature :  2.0E+01\n Minimum Node No.    :         3\n ISTEP_END\n"
+         "\n ISTEP =     2\n Time  =     1.500\n Maximum Temperature :  1.5E+02\n Maximum Node No.    :        12\n"
+         " Minimum Temperature :  2.0E+01\n Minimum Node No.    :         3\n ISTEP_END\n"}},
+       {{{0, 0}, false}, {{1, 0.5}}, {{2, 1.5}}}},
       // The modes from 1: row i is mode i, row 0 no mode.
       {"frontistr-modal",
        kvCAE::PHYSICS_STRUCTURAL,
@@ -289,7 +300,7 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     Fem::FemSolutionHelper* helper = solved->getHelper();
     bool read = false;
     switch (c.state) {
-      case 11: case 12: read = helper->readFrontISTRLog(dir); break;
+      case 11: case 12: case 21: read = helper->readFrontISTRLog(dir); break;
       case 24: read = helper->readSu2Log(dir); break;
       case 26: read = helper->readRadiossLog(dir); break;
       default: read = helper->readPalaceLog(dir); break;
