@@ -242,13 +242,9 @@ void FemResultObject::buildModalTable() {
   kvGph::EditorCoreTable table("FemResultObject", kvGph::ComputedData, quantities, units, deps, {});
   // Row i is mode i, as the hub lists them; a mode the log does not hold (mode 0 of most runs)
   // gets undefined cells instead of passing for a mode at 0 Hz.
-  const kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(parent->getObjectId());
-  double zeroFrequency = 0.0;
-  const bool holdsZero = log && log->get_log_modal_freq_by_mode(0, zeroFrequency);
-  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i) {
-    const bool held = i == 0 ? holdsZero : modes[i] == i;
-    table.append({held, held}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
-  }
+  const std::vector<bool> held = heldModeRows(parent->getObjectId(), modes);
+  for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
+    table.append({held[i], held[i]}, {double(i), frequencies[i]}, kvGph::ConditionStepValue);
   if (mTableData) mTableData->setTableData(table);
   _pAnimationScene->setTimeRange(true, modes, frequencies);
   _pAnimationScene->setCurrentSetNumber(static_cast<unsigned int>(SetNumber.get_value()));

@@ -3,9 +3,11 @@
 #include <bit>
 #include <cstdint>
 
+#include "CResultHub.h"
 #include "DeckUnits.h"
 #include "Fem/FemSolution.h"
 #include "Fem/ProjectFem.h"
+#include "ResultObject.h"
 #include "UnitsHub.h"
 
 namespace Fem {
@@ -21,6 +23,19 @@ ResultProjectKind resultProjectKind(const Obj::Project* project) {
   const auto& hooks = ResultProjectHooks::instance();
   if (hooks.isMdProject && hooks.isMdProject(*project)) return ResultProjectKind::Md;
   return ResultProjectKind::Other;
+}
+
+std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& modes) {
+  std::vector<bool> held(modes.size(), false);
+  const kvRst::ResultObject* log = kvRst::GetResultHub().getResultObject(id);
+  if (!log) return held;
+  for (std::size_t i = 0; i < modes.size(); ++i) {
+    double frequency = 0.0, second = 0.0;
+    if (modes[i] != i || !log->get_log_modal_freq_by_mode(unsigned(i), frequency, second)) continue;
+    // Mode 0 is a mode only when it holds a value: its all-zero row is the log's filler.
+    held[i] = i != 0 || frequency != 0.0 || second != 0.0;
+  }
+  return held;
 }
 
 double resultUnsetValue() { return std::bit_cast<double>(std::uint64_t(0x39B0000000000001ULL)); }

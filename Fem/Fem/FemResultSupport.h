@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "kvQuantity.h"
 #include "kvUnitTypes.h"
@@ -41,6 +42,12 @@ double deckValueInUnit(const FemSolution* solution, kvUnit::kvQuantity kind, kvU
 
 /// The reverse: a value in the unit `from` in the unit system of the solution's deck.
 double unitValueInDeck(const FemSolution* solution, kvUnit::kvQuantity kind, kvUnit::UnitType from, double value);
+
+/// Which rows of a modal table are modes of the run, the modes listed as the result hub gives
+/// them under the id (row i is mode i). The hub fills the gaps of the mode numbers with zeros,
+/// and a FrontISTR log always holds a mode 0 of zeros that the solver never found: such rows
+/// are no modes.
+std::vector<bool> heldModeRows(unsigned int id, const std::vector<unsigned>& modes);
 
 /// The marker of an unset user limit and of a missing per-set extreme.
 double resultUnsetValue();

@@ -1,17 +1,32 @@
 // The tables of a solution's run: times, frequencies, modes and OpenRadioss histories, filled
 // once per solve from the log the result hub read.
 
+#include <algorithm>
+
 #include "CResultHub.h"
 #include "EditorCoreData.h"
 #include "EditorCoreTable.h"
+#include "Fem/FemResultSupport.h"
 #include "Fem/FemSolution.h"
 #include "Fem/FemTableDataHelper.h"
 #include "Fem/KeyObjectHooks.h"
 #include "Fem/ProjectFem.h"
+#include "UnitsHub.h"
 
 namespace Fem {
 
 namespace {
+/// Rows per held set beyond which a table lists the held sets only.
+constexpr std::size_t kMaxSparseRows = 64;
+
+/// Palace writes its frequencies in GHz; the tables show them in the frequency column's unit.
+double palaceFrequency(double gigahertz, kvUnit::UnitType to) {
+  constexpr auto GHz = static_cast<kvUnit::UnitType>(844);
+  kvUnit::UnitsHub* units = kvUnit::UnitsHub::_pcSingleton;
+  if (!units || to == GHz || !units->getUnitByQuantity(kvUnit::kvqFrequency)) return gigahertz;
+  return units->convertByUnit(kvUnit::kvqFrequency, gigahertz, GHz, to);
+}
+
 kvGph::EditorCoreTable makeTable(const FemTableDataHelper::Quantities& q, const FemTableDataHelper::Units& u,
                                  const FemTableDataHelper::Deps& d) {
   return kvGph::EditorCoreTable("FemSolution", kvGph::ComputedData, q, u, d, {});
@@ -46,7 +61,29 @@ void FemSolution::loadGphEditorData(unsigned id, bool frequency) {
       makeTable({static_cast<kvUnit::kvQuantity>(290), static_cast<kvUnit::kvQuantity>(quantity)},
                 {static_cast<kvUnit::UnitType>(1), FemTableDataHelper::unitOf(quantity)},
                 {kvGph::Independent, kvGph::Dependent});
-  for (std::size_t i = 0; i < times.size(); ++i) table.append(std::vector<double>{static_cast<double>(i), times[i]});
+  // The frequencies are a Palace driven run's, in GHz.
+  const kvUnit::UnitType unit = FemTableDataHelper::unitOf(quantity);
+  auto value = [&](double v) { return frequency ? palaceFrequency(v, unit) : v; };
+  // Row i is set i, as the result objects number them: a run that starts its sets at 1
+  // (FrontISTR) leaves row 0 undefined instead of showing set 1's time under set number 0.
+  std::vector<unsigned> sets;
+  std::vector<double> setTimes;
+  kvRst::GetResultHub().getSetNumbers(id, sets, setTimes);
+  const std::size_t rows = sets.empty() ? 0 : std::size_t(*std::max_element(sets.begin(), sets.end())) + 1;
+  if (rows <= kMaxSparseRows * (sets.size() + 1)) {
+    std::vector<bool> held(rows, false);
+    std::vector<double> at(rows, 0.0);
+    for (std::size_t k = 0; k < sets.size() && k < setTimes.size(); ++k) {
+      held[sets[k]] = true;
+      at[sets[k]] = setTimes[k];
+    }
+    for (std::size_t i = 0; i < rows; ++i)
+      table.append({held[i], held[i]}, {static_cast<double>(i), value(at[i])}, kvGph::TableStepValue);
+  } else {
+    // Set numbers far apart (a damaged log): one row per set, under its own number.
+    for (std::size_t k = 0; k < sets.size() && k < setTimes.size(); ++k)
+      table.append(std::vector<double>{static_cast<double>(sets[k]), value(setTimes[k])});
+  }
   storeTable(table);
 }
 
@@ -61,8 +98,10 @@ void FemSolution::loadGphEditorData_Modal(unsigned id) {
   FemTableDataHelper::Deps d;
   FemTableDataHelper::genRstTableHeaderData(8, 4, q, u, d);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
+  // Row i is mode i; the rows the hub fills in for modes the run did not find stay undefined.
+  const std::vector<bool> held = heldModeRows(id, modes);
   for (std::size_t i = 0; i < modes.size() && i < frequencies.size(); ++i)
-    table.append(std::vector<bool>(2, true), {static_cast<double>(modes[i]), frequencies[i]}, kvGph::ConditionStepValue);
+    table.append({held[i], held[i]}, {static_cast<double>(i), frequencies[i]}, kvGph::ConditionStepValue);
   storeTable(table);
 }
 
@@ -75,8 +114,10 @@ void FemSolution::loadGphEditorData_EM(unsigned id) {
   FemTableDataHelper::Deps d;
   FemTableDataHelper::genRstTableHeaderData(8, 208, q, u, d);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
+  const std::vector<bool> held = heldModeRows(id, modes);
   for (std::size_t i = 0; i < modes.size() && i < first.size() && i < second.size(); ++i)
-    table.append(std::vector<bool>(3, true), {static_cast<double>(modes[i]), first[i], second[i]},
+    table.append(std::vector<bool>(3, held[i]),
+                 {static_cast<double>(i), palaceFrequency(first[i], u[1]), palaceFrequency(second[i], u[2])},
                  kvGph::ConditionStepValue);
   storeTable(table);
 }

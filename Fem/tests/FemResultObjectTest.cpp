@@ -198,8 +198,9 @@ TEST_F(ResultObjectTest, AModalSolutionTabulatesItsModesAgainOnEveryCall) {
   r->loadGphEditorDataIfNeed();
   ASSERT_EQ(table->rowCount(), 5);
   EXPECT_DOUBLE_EQ(cell(table, 4, 1), 150.0);
-  // A run that kept a rigid-body mode 0 shows it.
-  hub.getResultObject(id)->set_log_modal(0, 0.0, 0.0);
+  // A run that kept a rigid-body mode 0 shows it (solvers find it a hair above 0 Hz; the log's
+  // all-zero mode 0 is no mode).
+  hub.getResultObject(id)->set_log_modal(0, 2e-4, 0.0);
   r->loadGphEditorDataIfNeed();
   EXPECT_TRUE(defined(table, 0, 0) && defined(table, 0, 1));
 }

@@ -8,6 +8,9 @@ namespace kvRst {
 
 namespace {
 
+/// Rows per listed mode beyond which a modal list is sized by the number of modes.
+constexpr std::size_t kMaxModeRowsPerMode = 64;
+
 /// Series are indexed by set number: their length is the highest set number plus one, so
 /// sets after a gap keep their places.
 std::size_t seriesLength(const ResultObject* o) {
@@ -137,12 +140,18 @@ bool CResultHub::modeValues(unsigned id, std::vector<unsigned>& modes,
   if (count == 0) return false;
   std::vector<double> numbers;
   o->get_modal_modes(numbers);
-  const std::size_t L = static_cast<std::size_t>(numbers.back()) + 1;
+  // Row i is mode i. Mode numbers far beyond the number of modes (a damaged log) would size
+  // the lists by the number alone: they are then sized by the count, and the modes past it
+  // are left out.
+  const std::size_t byNumber = static_cast<std::size_t>(numbers.back()) + 1;
+  const std::size_t L =
+      byNumber <= kMaxModeRowsPerMode * (numbers.size() + 1) ? byNumber : numbers.size() + (zero ? 0 : 1);
   modes.assign(L, 0);
   frequencies.assign(L, 0.0);
   imaginary.assign(L, 0.0);
   for (double m : numbers) {
     const unsigned mode = static_cast<unsigned>(m);
+    if (mode >= L) continue;
     double f = 0.0, fi = 0.0;
     if (!o->get_log_modal_freq_by_mode(mode, f, fi)) continue;
     modes[mode] = mode;
