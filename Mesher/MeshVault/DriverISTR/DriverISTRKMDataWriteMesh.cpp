@@ -20,11 +20,7 @@
 #include "MeshVaultUtils.h"
 #include "SolverMeshTools.h"
 #include "istrMeshRecords.h"
-
-#include "FstrContactData.h"
-#include "NumericsHub.h"
-
-#include <Eigen/Core>
+#include "BondedContactTie.h"
 
 #include <algorithm>
 #include <array>
@@ -409,9 +405,8 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
               break;
             }
         }
-        std::map<int, std::array<double, 3>> masterNodes;
-        std::vector<int> masterElems;
-        kvNum::tContact def;
+        kvMsh::BondedContactSides sides;
+        sides.masterType = masterType;
         long long otherKinds = 0;
         if (masterType != 0) {
           for (KMDataElemIteratorPtr it = master->get_elements(); it && it->more();) {
@@ -421,65 +416,37 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
               ++otherKinds;
               continue;
             }
-            Eigen::VectorXi nodes(e->get_number_of_nodes());
+            std::vector<int> nodes(std::size_t(e->get_number_of_nodes()));
             for (int i = 0; i < e->get_number_of_nodes(); ++i) {
               const KMDataMeshNode* n = e->get_mesh_node(i);
-              nodes[i] = int(n->get_id());
-              masterNodes[int(n->get_id())] = {n->X(), n->Y(), n->Z()};
+              nodes[std::size_t(i)] = int(n->get_id());
+              sides.masterNodes[int(n->get_id())] = {n->X(), n->Y(), n->Z()};
             }
-            masterElems.push_back(int(e->get_id()));
-            def.surfaces.push_back(new kvNum::tSurfElement(int(e->get_id()), kvNum::FstrContactElemType(masterType), nodes));
+            sides.masterElems.push_back(int(e->get_id()));
+            sides.masterElemNodes.push_back(std::move(nodes));
           }
         }
         if (otherKinds > 0)
           warnings.push_back("FrontISTR export: " + std::to_string(otherKinds) + " master element(s) of bonded contact " + name +
                              " differ in kind from the first one and were left out");
         // Tied nodes, each once, without the nodes that the master side holds itself.
-        std::map<int, std::array<double, 3>> tiedNodes;
         for (KMDataElemIteratorPtr it = tied->get_elements(); it && it->more();) {
           const KMDataMeshElem* e = it->next();
           if (!e) continue;
           for (int i = 0; i < e->get_number_of_nodes(); ++i) {
             const KMDataMeshNode* n = e->get_mesh_node(i);
-            if (n && !masterNodes.count(int(n->get_id()))) tiedNodes[int(n->get_id())] = {n->X(), n->Y(), n->Z()};
+            if (n && !sides.masterNodes.count(int(n->get_id()))) sides.tiedNodes[int(n->get_id())] = {n->X(), n->Y(), n->Z()};
           }
         }
-        def.slave_nodes.resize(Eigen::Index(tiedNodes.size()));
-        Eigen::Index row = 0;
-        for (const auto& [id, xyz] : tiedNodes) {
-          (void)xyz;
-          def.slave_nodes[row++] = id;
-          def.states.push_back(new kvNum::tContactState());
+        kvMsh::BondedContactTie tie;
+        if (std::string why; !kvMsh::tieBondedContact(sides, tie, why)) {
+          warnings.push_back("FrontISTR export: bonded contact " + name + " is not written: the contact search cannot be loaded (" +
+                             why + ")");
+          continue;
         }
-        kvNum::FstrContactData data;
-        data.set_contact_def(def);
-        Eigen::VectorXi elemIds(Eigen::Index(masterElems.size()));
-        for (std::size_t k = 0; k < masterElems.size(); ++k) elemIds[Eigen::Index(k)] = masterElems[k];
-        data.set_elem_ids(elemIds);
-        const Eigen::Index total = Eigen::Index(tiedNodes.size() + masterNodes.size());
-        Eigen::VectorXi ids(total);
-        Eigen::MatrixXd xyz(total, 3);
-        std::map<int, int> rows;
-        row = 0;
-        for (const auto* side : {&tiedNodes, &masterNodes})
-          for (const auto& [id, p] : *side) {
-            ids[row] = id;
-            xyz(row, 0) = p[0];
-            xyz(row, 1) = p[1];
-            xyz(row, 2) = p[2];
-            rows[id] = int(row);
-            ++row;
-          }
-        data.set_node_data(ids, xyz, rows);
-        if (!tiedNodes.empty() && !masterElems.empty()) {
-          try {
-            kvNum::GetNumericsHub().scan_contact_state(&data);
-          } catch (const std::exception& x) {
-            std::cout << "Error from numerical schemes: " << x.what();
-            warnings.push_back(std::string("FrontISTR export: the contact search of ") + name + " failed: " + x.what());
-          }
-        }
-        if (!data.hasContact()) {
+        if (!tie.searchError.empty())
+          warnings.push_back("FrontISTR export: the contact search of " + name + " failed: " + tie.searchError);
+        if (!tie.hasContact) {
           const std::string text = "Warning: No contact nodes detected for \"" + name + "\" ID=(" + std::to_string(tied->get_id()) +
                                    "). Switch Target/Master Pair may solve the problem.\n";
           LocalTraceCollection::singleton_instance()->add_trace(0, text.c_str());
@@ -497,8 +464,9 @@ TransferFemMesh::Status DriverISTRKMDataWriteMesh::Execute(bool) {
         } else {
           r.dofs = {1};
         }
-        kvNum::GetNumericsHub().calculate_ce_parameters(&data, kvNum::FstrContactElemType(masterType), r.slave_nodes,
-                                                       r.master_nodes, r.coefficients);
+        r.slave_nodes = std::move(tie.slaveNodes);
+        r.master_nodes = std::move(tie.masterNodes);
+        r.coefficients = std::move(tie.coefficients);
         equations[tied->get_id()] = std::move(r);
       }
       istrMeshCE::write_stream(out, equations);

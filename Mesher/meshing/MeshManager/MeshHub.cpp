@@ -86,7 +86,8 @@ void MeshHub::terminate_mesh() {
 }
 
 void MeshHub::terminate_netgen() {
-  mMesher = MesherFactory::Get().CreateMesher(MesherNetgen);
+  // Nothing to stop when netgen was never loaded.
+  mMesher = MesherFactory::Get().FindMesher(MesherNetgen);
   if (mMesher) mMesher->terminate_mesh();
 }
 

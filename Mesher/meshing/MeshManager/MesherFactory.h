@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
+#include <string>
 
 #include "IMesher.h"
 #include "MeshEnums.h"
@@ -17,6 +19,10 @@ namespace kvMsh {
 /// maker and registers it under its type, in ascending type order. A type without a maker
 /// (2, the external gmsh program) has no back end. Register/Remove change the registry later
 /// (tests register fakes this way).
+///
+/// The netgen back end lives in a library of its own beside this one (it maps netgen, Python
+/// and MPI): when no maker of it is known at construction, the first CreateMesher of its type
+/// loads that library, whose static maker then makes the back end. The library is tried once.
 class MesherFactory {
  public:
   using Maker = std::function<IMesher*()>;
@@ -43,11 +49,19 @@ class MesherFactory {
   /// Deletes every back end.
   void RemoveAll();
   /// The back end of `type` (the same object on every call, still owned by the factory), or
-  /// null. Creates nothing.
+  /// null. Creates nothing, except the back end of a library loaded on demand, on the first
+  /// call for its type (null, with the loader's reason on the console, when it cannot load).
   IMesher* CreateMesher(MesherType type) const;
+  /// The back end of `type` if there is one now; never loads a library.
+  IMesher* FindMesher(MesherType type) const;
 
  private:
-  std::map<MesherType, IMesher*> mMeshers;
+  IMesher* loadOnDemand(MesherType type) const;
+
+  mutable std::map<MesherType, IMesher*> mMeshers;
+  /// Types whose back end comes from a library not loaded yet, with the library's file name.
+  mutable std::map<MesherType, std::string> mOnDemand;
+  mutable std::mutex mLoading;
 };
 
 }  // namespace kvMsh

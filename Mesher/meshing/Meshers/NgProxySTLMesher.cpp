@@ -44,21 +44,6 @@ std::string NgProxySTLMesher::outputPath(const std::string& name) const {
   return outputFolder.empty() ? name : outputFolder + "/" + name;
 }
 
-std::unique_ptr<MeshObject> NgSTLFeature::read_STL(const std::string& path) {
-  auto object = std::make_unique<MeshObject>();
-  try {
-    if (!object->load(path.c_str(), nullptr)) return nullptr;
-  } catch (const Viraz::ExceptionHandler& e) {
-    std::cout << "Error: " << e.what() << std::endl;
-    return nullptr;
-  } catch (const std::exception& e) {
-    std::cout << "Error: " << e.what() << std::endl;
-    return nullptr;
-  }
-  if (object->getKernel().CountFacets() == 0) return nullptr;
-  return object;
-}
-
 void* NgSTLFeature::ConvertToNgSTLGeometry(const MeshCore::MeshKernel* kernel) {
   if (!kernel) return nullptr;
   nglib::Ng_STL_Geometry* geometry = nglib::Ng_STL_NewGeometry();

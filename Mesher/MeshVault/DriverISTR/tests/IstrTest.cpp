@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <list>
 #include <set>
 #include <sstream>
@@ -396,7 +397,19 @@ TEST(IstrDriver, CalculixSolvesTheDeckOfABarInTension) {
   }
 }
 
+// Whether a file whose name holds `name` is mapped into this process.
+static bool mappedInProcess(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
 TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
+  // The contact search and the numerics hub come in with the first bonded contact written.
+  if (!mappedInProcess("libMeshVaultContact")) {
+    EXPECT_FALSE(mappedInProcess("libNumericsHub"));
+  }
   KMESHDataMesh mesh(1, true);
   // Master side: two triangles on the unit square z = 0 and a tetrahedron under the first.
   mesh.add_node_and_id(0, 0, 0, 1);
@@ -468,6 +481,8 @@ TEST(IstrDriver, BondedContactsBecomeEquationsAndSlidingContactsPairs) {
   std::string messages;
   for (const std::string& m : writer.get_messages()) messages += m + "\n";
   EXPECT_NE(messages.find("No contact nodes detected for \"Far\" ID=(4)"), std::string::npos) << messages;
+  EXPECT_TRUE(mappedInProcess("libMeshVaultContact"));
+  EXPECT_TRUE(mappedInProcess("libNumericsHub"));
   EXPECT_NE(messages.find("contact pair 7"), std::string::npos) << messages;
   EXPECT_EQ(writer.get_ce_group_count(), 0);
 
