@@ -6,11 +6,13 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gp_Pnt.hxx>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -633,75 +635,207 @@ TEST_F(CaseCollectionTest, AMeshedBarInTensionStretchesByFLOverEA) {
   }
 }
 
+/// The corners of the element faces that a "*SURFACE, TYPE=ELEMENT" card of a mesh file lists,
+/// each face as its sorted corner coordinates, for linear tetrahedra.
+std::vector<std::vector<std::array<double, 3>>> deckSurfaceFaces(const std::filesystem::path& file,
+                                                                 const std::string& surface) {
+  const std::map<unsigned, std::vector<double>> nodes = deckNodes(file);
+  std::map<unsigned, std::vector<unsigned>> elements;
+  std::vector<std::pair<unsigned, int>> sides;
+  std::ifstream in(file);
+  std::string line;
+  enum { Other, Elements, Surface } block = Other;
+  while (std::getline(in, line)) {
+    if (line.empty() || line.rfind("**", 0) == 0) continue;
+    if (line[0] == '*') {
+      std::string card = line;
+      for (char& ch : card) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      std::string name = "NAME=" + surface;
+      for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      if (card.rfind("*ELEMENT", 0) == 0)
+        block = Elements;
+      else if (card.rfind("*SURFACE", 0) == 0 && card.size() >= name.size() &&
+               card.compare(card.size() - name.size(), name.size(), name) == 0)
+        block = Surface;
+      else
+        block = Other;
+      continue;
+    }
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    unsigned id = 0;
+    if (!(fields >> id)) continue;
+    if (block == Elements) {
+      std::vector<unsigned>& corners = elements[id];
+      for (unsigned node = 0; fields >> node;) corners.push_back(node);
+    } else if (block == Surface) {
+      std::string side;
+      if (fields >> side && side.size() == 2 && side[0] == 'S') sides.emplace_back(id, side[1] - '0');
+    }
+  }
+  // The faces of a linear tetrahedron by their corners' places in the element.
+  static const int corners[4][3] = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+  std::vector<std::vector<std::array<double, 3>>> faces;
+  for (const auto& [element, side] : sides) {
+    const auto e = elements.find(element);
+    if (e == elements.end() || e->second.size() != 4 || side < 1 || side > 4) {
+      faces.push_back({});  // names no face of a linear tetrahedron
+      continue;
+    }
+    std::vector<std::array<double, 3>> face;
+    for (int corner : corners[side - 1]) {
+      const std::vector<double>& xyz = nodes.at(e->second[std::size_t(corner)]);
+      // Two part meshes write one point alike only to their round-off.
+      auto snap = [](double v) { return std::round(v * 1e8) / 1e8; };
+      face.push_back({snap(xyz[0]), snap(xyz[1]), snap(xyz[2])});
+    }
+    std::sort(face.begin(), face.end());
+    faces.push_back(face);
+  }
+  std::sort(faces.begin(), faces.end());
+  return faces;
+}
+
 // Two stacked boxes meshed apart, tied by one bonded contact that the solve puts into the part
-// meshes: the mesh file names the contact's sides "Target_Surface_n" and "Master_Surface_n", the
-// deck ties them, and the bar, fixed at its base and pulled at its end, stretches by F L / (E A).
+// meshes: the mesh file names the contact's sides "Target_Surface_n" and "Master_Surface_n", both
+// on the joint, the deck ties them, and the bar, fixed at its base and pulled at its end,
+// stretches by F L / (E A).
+//
+// The tie holds each node of the target side to the master side's face under it. Where the two
+// sides are meshed alike, node meets node and the uniform stretch comes out exact. Where their
+// meshes differ, the node-to-face tie passes the stress over unevenly and the bar comes out a
+// little long, by an error of the tie itself that shrinks only with the meshes: measured with
+// the program-controlled mesher at 0.25 (38 and 36 joint faces), the end's mean 0.2 % long and
+// every end node within 0.4 %; with the sides swapped, 0.04 % and 0.12 %. The parts are meshed
+// one by one, so only a mesher that meets both joint faces alike gives matching meshes: the
+// standard mesher does at 0.2 on one thread, while on several threads its face meshes change
+// from one run to the next.
 TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
   const double a = 1.0, h = 2.0, E = 210e9, F = 2.1e6;
+  struct Case {
+    const char* what;
+    long mesher;      // the mesh group's choice
+    double size;      // the largest element
+    bool alike;       // the two joint faces get the same mesh
+    double tolerance; // of every end node
+    double mean;      // of the end's mean displacement
+  };
+  const Case cases[] = {
+      {"joint meshes alike (standard mesher, one thread)", 1, 0.2, true, 1e-6, 1e-6},
+      {"joint meshes that differ (program-controlled mesher)", 0, 0.25, false, 1e-2, 5e-3},
+  };
+  // The mesher on one thread, put back however the test ends.
+  struct OneThread {
+    Viraz::PreferenceManager* preferences = Obj::Application::getPrefMgr();
+    const bool all = preferences->isOn(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS);
+    const int threads = preferences->getInt(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS);
+    OneThread() {
+      preferences->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, false);
+      preferences->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, 1);
+    }
+    ~OneThread() {
+      preferences->set(Viraz::KV_SETTING::KV_SOLVER_USE_MAX_THREADS, all);
+      preferences->set(Viraz::KV_SETTING::KV_SOLVER_NUM_THREADS, threads);
+    }
+  } oneThread;
   prepareSolve(E);
   box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, h).Shape());
   Fem::FemPart* top = addPart("Top");
   top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h), a, a, h).Shape());
-  group->MaximumSize.set_value(0.25);
-  group->run_global_mesh();
-  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId()))
-      << errors();
-  const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h),
-                    end = faceAt(top, 2 * h);
-  ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
-
   auto* connections =
       dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
   project->setKeyObject(Obj::ConnectionsGroupType, connections);
-  // The connections find the one contact of the stack themselves: bonded, between the faces.
-  ASSERT_TRUE(connections->SearchContacts()) << errors();
-  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
-  ASSERT_EQ(found.size(), 1u);
-  auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
-  ASSERT_NE(tie, nullptr);
-  EXPECT_EQ(tie->getContactType(), 1);
-  std::vector<std::string> sides = {tie->MasterGeometry.names.at(0),
-                                    tie->TargetGeometry.names.at(0)};
-  std::sort(sides.begin(), sides.end());
-  std::vector<std::string> faces = {lower, upper};
-  std::sort(faces.begin(), faces.end());
-  EXPECT_EQ(sides, faces);
   auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Base");
-  fixed->Geometry.set_values_no_event({box}, {base});
   auto* force = addCondition<Fem::FemBCForce>("Fem::FemBCForce", "Pull");
-  force->Geometry.set_values_no_event({top}, {end});
   force->ForceZ.set_value(F);
-  parts->setObjectState(Interface::Valid);
-  study->setObjectState(Interface::Valid);
-
   auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
-  solution->solve();
-  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
-  const std::filesystem::path folder = project->getProjectFolder().toStdString();
-  const std::string mesh = femtest::fileText((folder / "mesh_korvan.inp").string());
-  const std::string id = std::to_string(tie->getObjectId());
-  EXPECT_NE(mesh.find("NAME=Target_Surface_" + id + "\n"), std::string::npos);
-  EXPECT_NE(mesh.find("NAME=Master_Surface_" + id + "\n"), std::string::npos);
-  const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
-  EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos);
 
-  const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
-  const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
-  ASSERT_NE(disp, nullptr);
-  // CalculiX ties the sides' differing meshes node to face, which holds to the meshes'
-  // accuracy (measured: the end's mean within 0.2 %, every node within 0.4 %).
-  const double stretch = F * 2 * h / (E * a * a);
-  double sum = 0.0;
-  int loaded = 0;
-  for (const auto& [node, xyz] : deckNodes(folder / "mesh_korvan.inp")) {
-    if (std::abs(xyz[2] - 2 * h) > 1e-9) continue;
-    ++loaded;
-    ASSERT_TRUE(disp->values.count(node)) << node;
-    sum += disp->values.at(node)[2];
-    EXPECT_NEAR(disp->values.at(node)[2], stretch, 1e-2 * stretch) << "node " << node;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console.errors.clear();
+    // The contact of the earlier case goes with its meshes.
+    const std::vector<Obj::ProjectObject*> earlier = connections->getContacts();
+    connections->Member.set_values_no_event({});
+    for (Obj::ProjectObject* old : earlier) project->removeObject(old->getObjectId());
+    group->Mesher.set_value(c.mesher);
+    group->MaximumSize.set_value(c.size);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId()))
+        << errors();
+    const std::string base = faceAt(box, 0.0), lower = faceAt(box, h), upper = faceAt(top, h),
+                      end = faceAt(top, 2 * h);
+    ASSERT_TRUE(!base.empty() && !lower.empty() && !upper.empty() && !end.empty());
+
+    // The connections find the one contact of the stack themselves: bonded, between the faces.
+    ASSERT_TRUE(connections->SearchContacts()) << errors();
+    const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+    ASSERT_EQ(found.size(), 1u);
+    auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->getContactType(), 1);
+    std::vector<std::string> sides = {tie->MasterGeometry.names.at(0),
+                                      tie->TargetGeometry.names.at(0)};
+    std::sort(sides.begin(), sides.end());
+    std::vector<std::string> faces = {lower, upper};
+    std::sort(faces.begin(), faces.end());
+    EXPECT_EQ(sides, faces);
+    fixed->Geometry.set_values_no_event({box}, {base});
+    force->Geometry.set_values_no_event({top}, {end});
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+
+    solution->solve();
+    ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    const std::filesystem::path folder = project->getProjectFolder().toStdString();
+    const std::filesystem::path meshFile = folder / "mesh_korvan.inp";
+    const std::string mesh = femtest::fileText(meshFile.string());
+    const std::string id = std::to_string(tie->getObjectId());
+    EXPECT_NE(mesh.find("NAME=Target_Surface_" + id + "\n"), std::string::npos);
+    EXPECT_NE(mesh.find("NAME=Master_Surface_" + id + "\n"), std::string::npos);
+    const std::string deck = femtest::fileText((folder / "calculix_korvan.inp").string());
+    EXPECT_NE(deck.find("Target_Surface_" + id + ", Master_Surface_" + id), std::string::npos);
+
+    // Both sides are element faces on the joint that cover it once; the meshes alike are the
+    // same faces.
+    const auto target = deckSurfaceFaces(meshFile, "Target_Surface_" + id);
+    const auto master = deckSurfaceFaces(meshFile, "Master_Surface_" + id);
+    for (const auto* side : {&target, &master}) {
+      ASSERT_FALSE(side->empty());
+      double area = 0.0;
+      for (const auto& face : *side) {
+        ASSERT_EQ(face.size(), 3u);
+        for (const auto& corner : face) EXPECT_NEAR(corner[2], h, 1e-9);
+        const double ux = face[1][0] - face[0][0], uy = face[1][1] - face[0][1];
+        const double vx = face[2][0] - face[0][0], vy = face[2][1] - face[0][1];
+        area += std::abs(ux * vy - uy * vx) / 2.0;
+      }
+      EXPECT_NEAR(area, a * a, 1e-9);
+    }
+    if (c.alike) {
+      std::vector<std::vector<std::array<double, 3>>> shared;
+      std::set_intersection(target.begin(), target.end(), master.begin(), master.end(),
+                            std::back_inserter(shared));
+      ASSERT_TRUE(shared.size() == target.size() && shared.size() == master.size())
+          << "the joint meshes differ: " << target.size() << " and " << master.size()
+          << " faces, " << shared.size() << " of them alike";
+    }
+
+    const auto blocks = ccxTest::readFrd(folder / "calculix_korvan.frd");
+    const ccxTest::FrdBlock* disp = ccxTest::lastBlock(blocks, "DISP");
+    ASSERT_NE(disp, nullptr);
+    const double stretch = F * 2 * h / (E * a * a);
+    double sum = 0.0;
+    int loaded = 0;
+    for (const auto& [node, xyz] : deckNodes(meshFile)) {
+      if (std::abs(xyz[2] - 2 * h) > 1e-9) continue;
+      ++loaded;
+      ASSERT_TRUE(disp->values.count(node)) << node;
+      sum += disp->values.at(node)[2];
+      EXPECT_NEAR(disp->values.at(node)[2], stretch, c.tolerance * stretch) << "node " << node;
+    }
+    ASSERT_GE(loaded, 4);
+    EXPECT_NEAR(sum / loaded, stretch, c.mean * stretch);
   }
-  ASSERT_GE(loaded, 4);
-  EXPECT_NEAR(sum / loaded, stretch, 5e-3 * stretch);
 }
 
 }  // namespace
