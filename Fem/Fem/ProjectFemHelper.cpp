@@ -273,23 +273,6 @@ bool ProjectFemHelper::collect_frontend_solve(kvCAE::CAESet* set) {
     case kvCAE::SOLVER_CALCULIX: {
       std::vector<int> options, types;
       settings->getCalculiXStepOptions(options, types);
-      // A thermal study's CalculiX steps must be heat-transfer steps: a static step (the
-      // default) runs the structural procedure on temperature supports and films, and ccx ends
-      // it without computing a single temperature.
-      if (physics == kvCAE::PHYSICS_THERMAL) {
-        for (int s = 0; s < steps; ++s) {
-          const int type = static_cast<std::size_t>(s) < types.size() ? types[static_cast<std::size_t>(s)]
-                                                                      : kvCAE::CCX_STATIC;
-          if (type == kvCAE::CCX_HEAT_TRANSFER) continue;
-          const bool named = type >= 0 && type <= kvCAE::CCX_CFD;
-          console().Error(
-              "Error: a thermal study solved by CalculiX needs the study type \"%s\" in every load step; "
-              "load step %d has \"%s\".\n",
-              FemStudySettings::StudyTypeEnums[kvCAE::CCX_HEAT_TRANSFER], s + 1,
-              named ? FemStudySettings::StudyTypeEnums[type] : "an unknown study type");
-          return false;
-        }
-      }
       solve.setStepOption(options);
       solve.setAnalysisType(types);
       if (physics == kvCAE::PHYSICS_THERMAL || solve.hasThermalFluidCalculation()) {

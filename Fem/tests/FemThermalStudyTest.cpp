@@ -29,6 +29,7 @@
 #include "KMESHMesh.h"
 #include "MatPropConductivity.h"
 #include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
 #include "MatPropSpecificHeat.h"
 #include "MaterialHub.h"
 #include "MeshGroupSupport.h"
@@ -60,6 +61,9 @@ class ThermalStudyTest : public meshgroup::MeshGroupTest {
     auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
     ASSERT_NE(steel, nullptr);
     kvMat::MyMaterial* m = steel->getMyMaterial();
+    // Elastic too: a static step of ccx then runs through on the slab and ends without an error.
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                      new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
     m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
     m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
                       new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(170)));
@@ -169,9 +173,9 @@ TEST_F(ThermalStudyTest, StepsThatAreNotHeatTransferAreRefusedBeforeAnyRun) {
     markReady();
     console.errors.clear();
     solution->solve();
-    EXPECT_NE(solution->getSolvedState(), 28);
+    EXPECT_NE(solution->getSolvedState(), 28) << "solved without temperatures";
     const std::string all = errors();
-    EXPECT_NE(all.find("Error: a thermal study solved by CalculiX needs the study type \"Heat Transfer\" in every "
+    EXPECT_NE(all.find("Error: a thermal study needs the CalculiX study type \"Heat Transfer\" in every "
                        "load step; " +
                        std::string(c.message)),
               std::string::npos)
