@@ -1,7 +1,8 @@
 // A thermal study solved by CalculiX: every load step must be a heat-transfer step. A step left
 // at another study type (the default is "Static") would run the structural procedure on the
 // temperature supports and films and end "solved" without a single temperature; the study is
-// refused before any file is written or ccx is started, and with heat-transfer steps it solves.
+// refused before any file is written or ccx is started (earlier results stay), and with
+// heat-transfer steps it solves.
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,17 @@ TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
   const std::vector<double> t(values, values + count);
   EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
   EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
+
+  // A later solve at a static step is refused before the study folder is cleaned: the results
+  // of this solve stay.
+  setStudyTypes({0});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(errors().find("load step 1 has \"Static\". Solve abort!"), std::string::npos) << errors();
+  EXPECT_TRUE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  EXPECT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
+                                                       components));
 }
 
 }  // namespace
