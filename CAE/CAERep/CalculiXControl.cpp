@@ -141,6 +141,23 @@ std::map<std::pair<unsigned, int>, std::vector<unsigned>> CalculiXControl::readM
   return elements;
 }
 
+std::string CalculiXControl::refusedSteps(const CAESet& set) {
+  // A thermal case's steps must be heat-transfer steps: a static step (the study's default)
+  // runs the structural procedure on temperature supports and films, and ccx ends it without
+  // computing a single temperature.
+  if (set.getPhysicsType() != PHYSICS_THERMAL) return {};
+  static const char* const studyTypes[] = {"Static", "Frequency", "Buckle", "Green", "Modal Dynamic",
+                                           "Steady State Dynamics", "Complex Frequency", "Heat Transfer", "CFD"};
+  for (unsigned s = 1; s <= set.getNumLoadSteps(); ++s) {
+    const int type = static_cast<int>(set.solvePart->getAnalysisTypeByStep(s));
+    if (type == CCX_HEAT_TRANSFER) continue;
+    const std::string name = type >= 0 && type <= CCX_CFD ? studyTypes[type] : std::to_string(type);
+    return "a thermal study needs the CalculiX study type \"Heat Transfer\" in every load step; load step " +
+           std::to_string(s) + " has \"" + name + "\"";
+  }
+  return {};
+}
+
 bool CalculiXControl::writeScripts(const std::string& directory, CAERep* repository, bool flag) {
   QDir dir(QString::fromLatin1(directory.c_str()));
   if (!dir.exists() && !dir.mkpath(".")) return context.refuse("cannot create the deck folder \"" + directory + "\"");
@@ -154,6 +171,7 @@ bool CalculiXControl::WriteControlFile(const std::string& path, const std::strin
   CAESet* set = repository ? repository->getActiveCAE() : nullptr;
   if (!set) return context.refuse("there is no active case to write a CalculiX deck for");
   if (!DeckUnitSystem::forCase(*set, context.units, context.error)) return false;
+  if (const std::string why = refusedSteps(*set); !why.empty()) return context.refuse(why);
 
   if (faceSetSource()) {
     context.faceSets = faceSetSource();

@@ -40,6 +40,9 @@ class CalculiXControl {
   /// Where the face sets of the conditions come from: the model that writes the mesh file sets
   /// it. Without one, the face sets are read from the mesh file in the deck folder.
   static void setFaceSetSource(FaceSetSource source);
+  /// Why the case's load steps cannot make a CalculiX deck (a thermal case takes only
+  /// heat-transfer steps); empty when they can.
+  static std::string refusedSteps(const CAESet& set);
 
   /// Writes the deck into `directory`, made when missing; false with the reason in `error()`.
   bool writeScripts(const std::string& directory, CAERep* repository, bool flag);

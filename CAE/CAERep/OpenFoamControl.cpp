@@ -1,5 +1,7 @@
 #include "OpenFoamControl.h"
 
+#include "BCEntry.h"
+#include "CAEBC.h"
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
@@ -8,6 +10,7 @@
 #include "ExceptionHandler.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -148,7 +151,103 @@ std::vector<std::string> boundaryTokens(const std::string& text) {
   return tokens;
 }
 
+
+/// Sub-kinds of inlet and outlet rows: the form of the opening.
+enum : int {
+  kTotalInlet = 1,
+  kMassFlow = 2,
+  kVelocityInlet = 3,
+  kPressureInlet = 4,
+  kPressureOutlet = 6,
+  kSupersonic = 7
+};
+
+std::string conditionName(const CAEBC& bc) {
+  return bc.name.empty() ? "ID_" + std::to_string(bc.id) : bc.name;
+}
+
+/// The velocity of a pressure-driven inlet: along the condition's direction when it gives one,
+/// otherwise normal to the patch as the cells' flux has it.
+void pressureDrivenVelocity(OpenFoamControl::FoamPatch& patch, double x, double y, double z) {
+  const double length = std::sqrt(x * x + y * y + z * z);
+  patch.uValue = "( 0 0 0 )";
+  if (length > 0.0 && std::isfinite(length)) {
+    patch.uType = "pressureDirectedInletVelocity";
+    patch.uEntries.push_back("inletDirection  uniform " + formatFoamVector({x / length, y / length, z / length}) +
+                             ";");
+  } else {
+    patch.uType = "pressureInletOutletVelocity";
+  }
+  patch.uEntries.push_back("value           uniform ( 0 0 0 );");
+}
+
 }  // namespace
+
+void OpenFoamControl::applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntry* row) {
+  const std::string name = "the inlet \"" + conditionName(bc) + "\"";
+  // The inlet's row: temperature, pressure, density and the three velocity components.
+  if (!row || row->values.size() != 6) {
+    patch.refusal = name + " has no temperature, pressure, density and velocity for step 1";
+    return;
+  }
+  const std::vector<double>& v = row->values;
+  switch (static_cast<int>(row->subType)) {
+    case kVelocityInlet:
+      patch.uType = "fixedValue";
+      patch.uValue = formatFoamVector({v[3], v[4], v[5]});
+      patch.isOpening = true;
+      break;
+    case kTotalInlet:
+      patch.pType = "totalPressure";
+      patch.pEntries = {"p0              uniform " + number(v[1]) + ";", "value           uniform " + number(v[1]) + ";"};
+      pressureDrivenVelocity(patch, v[3], v[4], v[5]);
+      patch.fixesPressure = patch.isOpening = true;
+      break;
+    case kPressureInlet:
+      patch.pType = "fixedValue";
+      patch.pValue = number(v[1]);
+      pressureDrivenVelocity(patch, v[3], v[4], v[5]);
+      patch.fixesPressure = patch.isOpening = true;
+      break;
+    case kMassFlow:
+      patch.refusal = name + " is a mass-flow inlet, which the incompressible case cannot take from a density and "
+                             "a velocity: make it a velocity inlet";
+      break;
+    case kSupersonic:
+      patch.refusal = name + " is a supersonic inlet, which the incompressible case cannot take";
+      break;
+    default:
+      patch.refusal = name + " has an inlet kind (" + std::to_string(row->subType) + ") that OpenFOAM cannot take";
+      break;
+  }
+}
+
+void OpenFoamControl::applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEntry* row) {
+  const std::string name = "the outlet \"" + conditionName(bc) + "\"";
+  if (!row || row->values.size() != 1) {
+    patch.refusal = name + " has no pressure for step 1";
+    return;
+  }
+  switch (static_cast<int>(row->subType)) {
+    case kPressureOutlet:
+      patch.pType = "fixedValue";
+      patch.pValue = number(row->values.front());
+      // Fluid leaves freely; fluid that would come back in enters at rest.
+      patch.uType = "inletOutlet";
+      patch.uEntries = {"inletValue      uniform ( 0 0 0 );", "value           uniform ( 0 0 0 );"};
+      patch.fixesPressure = patch.isOpening = true;
+      break;
+    case kMassFlow:
+      patch.refusal = name + " is a mass-flow outlet; its row holds no mass flow, so the case cannot fix it";
+      break;
+    case kSupersonic:
+      patch.refusal = name + " is a supersonic outlet, which the incompressible case cannot take";
+      break;
+    default:
+      patch.refusal = name + " has an outlet kind (" + std::to_string(row->subType) + ") that OpenFOAM cannot take";
+      break;
+  }
+}
 
 bool parsePatchId(const std::string& name, unsigned& id) {
   if (name.compare(0, 3, "ID_") != 0) return false;
@@ -226,6 +325,12 @@ void OpenFoamControl::writeScripts(const std::string& folder, CAERep* repository
         }
       }
     }
+    // A condition that cannot become an OpenFOAM patch must not leave a wall in its place.
+    std::string refusals;
+    for (const FoamPatch& patch : patches)
+      if (!patch.refusal.empty()) refusals += (refusals.empty() ? "" : "; ") + patch.refusal;
+    if (!refusals.empty())
+      throw Viraz::ExceptionHandler("Error: the OpenFOAM case is not written: " + refusals + ".");
     for (const FoamPatch& patch : patches)
       if (patch.isOpening && patch.meshType != "patch" && !setMeshPatchType(folder, patch.name, "patch"))
         throw Viraz::ExceptionHandler("Error: cannot set the type of the OpenFOAM patch " + patch.name + " in \"" +
@@ -459,6 +564,12 @@ void OpenFoamControl::applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned
         patch.isOpening = true;
       }
       break;
+    case BC_INLET:
+      applyInlet(patch, *bc, row);
+      break;
+    case BC_OUTLET:
+      applyOutlet(patch, *bc, row);
+      break;
     default:
       break;
   }
@@ -509,6 +620,7 @@ void OpenFoamControl::writeU(const std::string& folder, const std::vector<FoamPa
   for (const FoamPatch& patch : patches) {
     out << "    " << patch.name << "\n    {\n        type            " << patch.uType << ";\n";
     if (patch.uType == "fixedValue") out << "        value           uniform " << patch.uValue << ";\n";
+    for (const std::string& entry : patch.uEntries) out << "        " << entry << "\n";
     out << "    }\n\n";
   }
   out << "}\n\n";
@@ -528,6 +640,7 @@ void OpenFoamControl::writeP(const std::string& folder, const std::vector<FoamPa
   for (const FoamPatch& patch : patches) {
     out << "    " << patch.name << "\n    {\n        type            " << patch.pType << ";\n";
     if (patch.pType == "fixedValue") out << "        value           uniform " << patch.pValue << ";\n";
+    for (const std::string& entry : patch.pEntries) out << "        " << entry << "\n";
     out << "    }\n\n";
   }
   out << "}\n\n";

@@ -12,6 +12,7 @@
 
 namespace kvCAE {
 
+class BCEntry;
 class CAEBC;
 class CAERep;
 class CCaeHub;
@@ -28,6 +29,10 @@ class OpenFoamControl {
     std::string pValue;
     bool fixesPressure = false;
     bool isOpening = false;
+    /// Extra entries of the patch in "0/U" and "0/p", each a full line without its indent.
+    std::vector<std::string> uEntries, pEntries;
+    /// Why the patch's condition cannot be written as an OpenFOAM patch; empty when it can.
+    std::string refusal;
   };
 
   /// Writes the whole case into `folder`; throws Viraz::ExceptionHandler for a folder or file
@@ -43,6 +48,9 @@ class OpenFoamControl {
 
   void readMeshPatches(const std::string& folder, std::vector<FoamPatch>& patches);
   void applyBcToPatch(FoamPatch& patch, const CAEBC* bc, unsigned step);
+  /// An inlet's or an outlet's row as the opening it describes, or the patch's refusal.
+  void applyInlet(FoamPatch& patch, const CAEBC& bc, const BCEntry* row);
+  void applyOutlet(FoamPatch& patch, const CAEBC& bc, const BCEntry* row);
   /// Replaces the type line of the patch in the boundary file; false when the patch or its type
   /// line is not found or the file cannot be replaced (it then keeps its old text).
   bool setMeshPatchType(const std::string& folder, const std::string& patchName, const std::string& type);

@@ -11,6 +11,7 @@
 #include "ApplicationDPImporter.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
+#include "CalculiXControl.h"
 #include "CResultHub.h"
 #include "Console.h"
 #include "EditorCoreData.h"
@@ -323,6 +324,15 @@ void FemSolution::solve() {
   if (!Obj::Application::_pcSingleton || !Obj::Application::_pcSingleton->collect_frontend_data()) {
     error("Error: the case of the study could not be collected. Solve abort!\n");
     return;
+  }
+  // A CalculiX deck the writer would refuse stops the solve while the last results still stand.
+  if (type == kvCAE::SOLVER_CALCULIX) {
+    const kvCAE::CAESet* caseSet = kvCAE::GetCaeHub()->getCAE(project->getProjectId());
+    if (const std::string why = caseSet ? kvCAE::CalculiXControl::refusedSteps(*caseSet) : std::string();
+        !why.empty()) {
+      Viraz::MsgConsoleSingleton::Instance().Error("Error: %s. Solve abort!\n", why.c_str());
+      return;
+    }
   }
   clearCachedSolutionData();
   const QString folder = project->CreateProjectDirectoryIfNeed();

@@ -1,0 +1,243 @@
+// Inlets and outlets of a fluid case in the OpenFOAM case: each kind that an incompressible
+// laminar case can take becomes an opening of the fields with its values, checked by checkMesh
+// and a short simpleFoam run; the kinds it cannot take refuse the case before any field is
+// written, so that no inlet or outlet ends up as a closed wall.
+
+#include "BCEntry.h"
+#include "CaseFixture.h"
+#include "ExceptionHandler.h"
+#include "OpenFoamControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+using namespace kvCAE;
+using namespace caseTest;
+
+namespace {
+
+const char* const kFoamBashrc = "/usr/share/openfoam/etc/bashrc";
+constexpr double kHeight = 0.01, kLength = 0.1, kDepth = 0.001, kNu = 1e-6;
+
+// The sub-kinds of the rows as the inlet and outlet conditions hand them over.
+enum : int { kTotal = 1, kMassFlow = 2, kVelocity = 3, kPressure = 4, kPressureOutlet = 6, kSupersonic = 7 };
+
+ProcessResult foam(const fs::path& folder, const std::string& command, int timeoutMs = 300000) {
+  const std::string script = std::string("source ") + kFoamBashrc + " >/dev/null 2>&1; " + command;
+  return run("bash", {"-c", QString::fromStdString(script)}, folder, timeoutMs);
+}
+
+/// A plane channel, one cell thick: ID_1 the inlet at x = 0, ID_2 the outlet at x = L, walls
+/// top and bottom; every patch starts as a wall.
+ProcessResult channelMesh(const fs::path& folder) {
+  fs::create_directories(folder / "system");
+  writeFile(folder / "system/blockMeshDict",
+            R"(FoamFile { version 2.0; format ascii; class dictionary; object blockMeshDict; }
+convertToMeters 1;
+vertices ( (0 0 0) (0.1 0 0) (0.1 0.01 0) (0 0.01 0) (0 0 0.001) (0.1 0 0.001) (0.1 0.01 0.001) (0 0.01 0.001) );
+blocks ( hex (0 1 2 3 4 5 6 7) (40 10 1) simpleGrading (1 1 1) );
+edges ();
+boundary
+(
+    ID_1 { type wall; faces ((0 4 7 3)); }
+    ID_2 { type wall; faces ((1 2 6 5)); }
+    walls { type wall; faces ((0 1 5 4) (3 7 6 2)); }
+    frontAndBack { type empty; faces ((0 3 2 1) (4 5 6 7)); }
+);
+)");
+  writeFile(folder / "system/controlDict",
+            "FoamFile { version 2.0; format ascii; class dictionary; object controlDict; }\n"
+            "application simpleFoam; startFrom startTime; startTime 0; stopAt endTime; endTime 1; deltaT 1;\n"
+            "writeControl timeStep; writeInterval 1;\n");
+  return foam(folder, "blockMesh");
+}
+
+/// A steady fluid case with an inlet (id 1) and an outlet (id 2), their rows for step 0 (all
+/// zero) and step 1 as the conditions give them: the inlet's temperature, pressure, density and
+/// velocity, the outlet's pressure.
+CAESet* openingsCase(int inletKind, const std::vector<double>& inlet, int outletKind, double outletPressure) {
+  auto* set = new CAESet(1, DOC_GENERIC);
+  set->systemPart->physicsType = PHYSICS_FLUID;
+  set->systemPart->analysisType = ANALYSIS_STATIC;
+  set->systemPart->unitSystem = 1;
+  set->meshPart->lengthScale = 1.0;
+  set->solvePart->setStepEndTimes(1, {200.0});
+  auto* in = new CAEBC(1, "Inflow", BC_INLET, 3);
+  in->addStep(0, new BCEntry(0.0, std::vector<bool>(inlet.size(), true), std::vector<double>(inlet.size(), 0.0),
+                             kvGph::ConditionStepValue, BCSubType(inletKind)));
+  in->addStep(1, new BCEntry(1.0, std::vector<bool>(inlet.size(), true), inlet, kvGph::ConditionStepValue,
+                             BCSubType(inletKind)));
+  set->bcSet->addBC(in);
+  auto* out = new CAEBC(2, "Outflow", BC_OUTLET, 3);
+  out->addStep(0, new BCEntry(0.0, {true}, {0.0}, kvGph::ConditionStepValue, BCSubType(outletKind)));
+  out->addStep(1, new BCEntry(1.0, {true}, {outletPressure}, kvGph::ConditionStepValue, BCSubType(outletKind)));
+  set->bcSet->addBC(out);
+  return set;
+}
+
+struct Study {
+  CAERep repository;
+  explicit Study(CAESet* set) {
+    repository.add(1, set);
+    repository.setActiveDocument(1, "Channel", "OpenFOAM");
+  }
+};
+
+/// The entry of a patch in a field file, from its name to its closing brace.
+std::string patchEntry(const std::string& field, const std::string& patch) {
+  const std::size_t at = field.find("\n    " + patch + "\n", field.find("boundaryField"));
+  return at == std::string::npos ? std::string() : field.substr(at, field.find("    }", at) - at);
+}
+
+/// The sum of a patch's face fluxes in a phi file.
+double patchFlux(const std::string& phi, const std::string& patch) {
+  const std::string block = patchEntry(phi, patch);
+  const std::size_t open = block.find("List<scalar>");
+  if (open == std::string::npos) {
+    std::smatch m;
+    if (std::regex_search(block, m, std::regex("uniform\\s+([-+0-9.eE]+)"))) return std::stod(m[1]);
+    return std::nan("");
+  }
+  std::istringstream in(block.substr(open + 12));
+  std::size_t n = 0;
+  char paren = 0;
+  in >> n >> paren;
+  double sum = 0.0;
+  for (double v = 0.0; n > 0 && in >> v; --n) sum += v;
+  return sum;
+}
+
+fs::path lastTime(const fs::path& folder) {
+  fs::path best;
+  double bestTime = -1.0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    char* end = nullptr;
+    const double t = std::strtod(name.c_str(), &end);
+    if (!name.empty() && end && *end == 0 && t > bestTime) {
+      bestTime = t;
+      best = entry.path();
+    }
+  }
+  return best;
+}
+
+TEST(OpenFoamOpenings, InletsAndOutletsBecomeOpeningsThatSimpleFoamSolves) {
+  if (!fs::exists(kFoamBashrc)) GTEST_SKIP() << "OpenFOAM is not installed";
+  const double dp = 1e-4;  // kinematic pressure, m^2/s^2
+  // The flux of fully developed plane Poiseuille flow under dp.
+  const double poiseuille = kHeight * kHeight / (12 * kNu) * dp / kLength * kHeight * kDepth;
+  struct Case {
+    const char* what;
+    int inletKind;
+    std::vector<double> inlet;  // temperature, pressure, density, velocity x, y, z
+    const char* inletU;         // lines the inlet's entry in 0/U must hold
+    const char* inletP;         // and in 0/p
+    double flux;                // the inflow when the inlet fixes it, else 0
+    double low, high;           // else the inflow's bounds, in Poiseuille's flux
+  };
+  const Case cases[] = {
+      {"velocity inlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0},
+       "type            fixedValue;\n        value           uniform ( 0.001 0 0 );", "type            zeroGradient;",
+       0.001 * kHeight * kDepth, 0.0, 0.0},
+      {"pressure inlet along x", kPressure, {293.0, dp, 1000.0, 2.0, 0.0, 0.0},
+       "type            pressureDirectedInletVelocity;\n        inletDirection  uniform ( 1 0 0 );",
+       "type            fixedValue;\n        value           uniform 0.0001;", 0.0, 0.97, 1.03},
+      {"total-pressure inlet", kTotal, {293.0, dp, 1000.0, 0.0, 0.0, 0.0},
+       "type            pressureInletOutletVelocity;", "type            totalPressure;\n        p0              uniform 0.0001;",
+       0.0, 0.6, 0.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-openings") / std::to_string(c.inletKind);
+    fs::remove_all(dir);
+    const ProcessResult mesh = channelMesh(dir);
+    ASSERT_EQ(mesh.exitCode, 0) << mesh.output;
+    Study study(openingsCase(c.inletKind, c.inlet, kPressureOutlet, 0.0));
+    OpenFoamControl().writeScripts(dir.string(), &study.repository);
+
+    const std::string U = readFile(dir / "0/U"), p = readFile(dir / "0/p");
+    EXPECT_NE(patchEntry(U, "ID_1").find(c.inletU), std::string::npos) << U;
+    EXPECT_NE(patchEntry(p, "ID_1").find(c.inletP), std::string::npos) << p;
+    EXPECT_NE(patchEntry(U, "ID_2").find("type            inletOutlet;\n        inletValue      uniform ( 0 0 0 );"),
+              std::string::npos)
+        << U;
+    EXPECT_NE(patchEntry(p, "ID_2").find("type            fixedValue;\n        value           uniform 0;"),
+              std::string::npos)
+        << p;
+    const std::string boundary = readFile(dir / "constant/polyMesh/boundary");
+    for (const char* opening : {"ID_1", "ID_2"})
+      EXPECT_NE(boundary.find(std::string("    ") + opening + "\n    {\n    type            patch;"), std::string::npos)
+          << opening << "\n" << boundary;
+
+    const ProcessResult check = foam(dir, "checkMesh");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_NE(check.output.find("Mesh OK."), std::string::npos) << check.output;
+    const ProcessResult solve = foam(dir, "simpleFoam");
+    ASSERT_EQ(solve.exitCode, 0) << solve.output.substr(solve.output.size() > 4000 ? solve.output.size() - 4000 : 0);
+    const fs::path last = lastTime(dir);
+    ASSERT_EQ(last.filename(), "200");
+    const std::string phi = readFile(last / "phi");
+    const double in = -patchFlux(phi, "ID_1"), out = patchFlux(phi, "ID_2");
+    // Fluid enters through the inlet and leaves, all of it, through the outlet.
+    EXPECT_NEAR(out, in, 0.01 * std::abs(in)) << in << " " << out;
+    if (c.flux > 0.0) {
+      EXPECT_NEAR(in, c.flux, 1e-6 * c.flux);
+    } else {
+      // A static pressure drives the channel's Poiseuille flow; a total pressure loses the
+      // inflow's dynamic pressure first (with u = 8.4e-3 m/s, half of u^2 is a third of dp).
+      EXPECT_GT(in, c.low * poiseuille) << in / poiseuille;
+      EXPECT_LT(in, c.high * poiseuille) << in / poiseuille;
+    }
+  }
+}
+
+TEST(OpenFoamOpenings, KindsTheCaseCannotTakeRefuseItBeforeAnyFieldIsWritten) {
+  const struct {
+    const char* what;
+    int inletKind;
+    std::vector<double> inlet;
+    int outletKind;
+    const char* reason;
+  } cases[] = {
+      {"mass-flow inlet", kMassFlow, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kPressureOutlet,
+       "the inlet \"Inflow\" is a mass-flow inlet"},
+      {"supersonic inlet", kSupersonic, {293.0, 1e5, 1.2, 400.0, 0.0, 0.0}, kPressureOutlet,
+       "the inlet \"Inflow\" is a supersonic inlet"},
+      {"inlet without its six values", kVelocity, {0.001, 0.0, 0.0}, kPressureOutlet,
+       "the inlet \"Inflow\" has no temperature, pressure, density and velocity for step 1"},
+      {"mass-flow outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kMassFlow,
+       "the outlet \"Outflow\" is a mass-flow outlet"},
+      {"supersonic outlet", kVelocity, {293.0, 0.0, 1000.0, 0.001, 0.0, 0.0}, kSupersonic,
+       "the outlet \"Outflow\" is a supersonic outlet"},
+  };
+  const std::string boundaryText =
+      "FoamFile\n{\n    version     2.0;\n    format      ascii;\n    class       polyBoundaryMesh;\n"
+      "    location    \"constant/polyMesh\";\n    object      boundary;\n}\n\n2\n(\n"
+      "    ID_1\n    {\n        type            wall;\n        nFaces          1;\n        startFace       0;\n    }\n"
+      "    ID_2\n    {\n        type            wall;\n        nFaces          1;\n        startFace       1;\n    }\n"
+      ")\n";
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ownFolder("openfoam-refusals") / std::to_string(index++);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "constant/polyMesh");
+    writeFile(dir / "constant/polyMesh/boundary", boundaryText);
+    Study study(openingsCase(c.inletKind, c.inlet, c.outletKind, 0.0));
+    std::string message;
+    try {
+      OpenFoamControl().writeScripts(dir.string(), &study.repository);
+    } catch (const Viraz::ExceptionHandler& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind("Error: the OpenFOAM case is not written: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    for (const char* file : {"0/U", "0/p", "system/controlDict"}) EXPECT_FALSE(fs::exists(dir / file)) << file;
+    EXPECT_EQ(readFile(dir / "constant/polyMesh/boundary"), boundaryText);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// A thermal study solved by CalculiX: every load step must be a heat-transfer step. A step left
+// at another study type (the default is "Static") would run the structural procedure on the
+// temperature supports and films and end "solved" without a single temperature; the study is
+// refused before any file is written or ccx is started (earlier results stay), and with
+// heat-transfer steps it solves.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include "Application.h"
+#include "CResultHub.h"
+#include "Fem/FemBCThermal.h"
+#include "Fem/FemModelHelperBase.h"
+#include "Fem/FemSolution.h"
+#include "Fem/FemStudy.h"
+#include "Fem/FemStudySettings.h"
+#include "Fem/MaterialObject.h"
+#include "Fem/ProjectMaterial.h"
+#include "FemTestSupport.h"
+#include "KMDataMeshElem.h"
+#include "KMDataMeshNode.h"
+#include "KMESHDataMesh.h"
+#include "KMESHMesh.h"
+#include "MatPropConductivity.h"
+#include "MatPropDensity.h"
+#include "MatPropIsotropicElasticity.h"
+#include "MatPropSpecificHeat.h"
+#include "MaterialHub.h"
+#include "MeshGroupSupport.h"
+#include "MyMaterial.h"
+#include "PreferenceManager.h"
+#include "UnitsHub.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ThermalStudyTest : public meshgroup::MeshGroupTest {
+ protected:
+  void SetUp() override {
+    MeshGroupTest::SetUp();
+    savedUnits = kvUnit::UnitsHub::_pcSingleton->systems;
+    kvUnit::UnitsHub::_pcSingleton->systems.system = kvUnit::UnitSystemType(1);  // SI
+    // A solve collects every open project: the fixture's project of stand-ins goes.
+    ASSERT_TRUE(Obj::Application::_pcSingleton->close_project(fem->getProjectName()));
+    fem = nullptr;
+    study = dynamic_cast<Fem::FemStudy*>(project->getStudy());
+    study->setSettings(dynamic_cast<Fem::FemStudySettings*>(project->add_object("Fem::FemStudySettings", "Settings")));
+    settings = study->getSettings();
+    solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+    ASSERT_NE(solution, nullptr);
+
+    kvMat::MaterialHub::initialize(0);
+    auto* library = newProject<Fem::ProjectMaterial>("Materials");
+    auto* steel = dynamic_cast<Fem::MaterialObject*>(library->add_object("Fem::MaterialObject", "Steel"));
+    ASSERT_NE(steel, nullptr);
+    kvMat::MyMaterial* m = steel->getMyMaterial();
+    // Elastic too: a static step of ccx then runs through on the slab and ends without an error.
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicElasticity,
+                      new kvMat::IsotropicElasticity(210e9, kvUnit::UnitType(51), 0.3));
+    m->addMatProperty(kvMat::MatPropertyType::Density, new kvMat::Density(7850.0, kvUnit::UnitType(10)));
+    m->addMatProperty(kvMat::MatPropertyType::IsotropicThermalConductivity,
+                      new kvMat::IsotropicThermalConductivity(kvMat::Float, 50.0, kvUnit::UnitType(170)));
+    m->addMatProperty(kvMat::MatPropertyType::SpecificHeatCp,
+                      new kvMat::SpecificHeatCp(kvMat::Float, 460.0, kvUnit::UnitType(91)));
+
+    project->PhysicsType.set_value(1L);  // thermal
+    settings->Solver.set_value(1L);      // CalculiX
+    Obj::Application::getPrefMgr()->set(Viraz::KV_SETTING::KV_SOLVER_CALCULIX_FILE, QStringLiteral(KORVAN_CCX));
+    Fem::FemModelHelperBase::setRunTimeoutMs(300000);
+
+    // The slab: a cube of side 0.1 m, 100 degC at its base, a film of 10 W/(m^2 K) at 20 degC on
+    // its top.
+    box = dynamic_cast<Fem::FemPart*>(project->add_object("Fem::FemPart", "Slab"));
+    box->Shape.set_value(BRepPrimAPI_MakeBox(kSide, kSide, kSide).Shape());
+    box->Material.set_valueId_no_event(steel->getObjectId());
+    parts->addObject(box);
+    group->MaximumSize.set_value(kSide / 2);
+    group->run_global_mesh();
+    ASSERT_TRUE(group->isPartMeshed(box->getObjectId())) << errors();
+    auto* wall = condition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall", faceAt(0.0));
+    auto* film = condition<Fem::FemBCHeatConvection>("Fem::FemBCHeatConvection", "Film", faceAt(kSide));
+    ASSERT_FALSE(HasFailure());
+    wall->Temperature.set_value(kelvin(100.0));
+    film->FilmCoefficient.set_value(10.0);
+    film->AmbientTemperature.set_value(kelvin(20.0));
+  }
+  void TearDown() override {
+    kvUnit::UnitsHub::_pcSingleton->systems = savedUnits;
+    if (solution) kvRst::GetResultHub().removeByObjId(solution->getObjectId());
+    MeshGroupTest::TearDown();
+  }
+
+  static double kelvin(double celsius) {
+    return kvUnit::UnitsHub::_pcSingleton->convertToDefaultUnit(kvUnit::kvqTemperature, celsius,
+                                                                  kvUnit::UnitType(32));
+  }
+  /// The name of the slab's face that lies at height z.
+  std::string faceAt(double z) const {
+    const KMESHDataMesh* data = group->getKMeshByPartId(box->getObjectId())->get_data_mesh();
+    for (unsigned index = 1; index <= 6; ++index) {
+      std::vector<unsigned> ids;
+      group->getElemIdsBySubshapeIdx(box->getObjectId(), kvMsh::kvShapeFace, index, ids);
+      bool all = !ids.empty();
+      for (unsigned id : ids) {
+        const KMDataMeshElem* e = data->get_elem_by_id(id);
+        all = all && e;
+        for (int i = 0; e && i < e->get_number_of_nodes(); ++i) all = all && std::abs(e->get_mesh_node(i)->Z() - z) < 1e-9;
+      }
+      if (all) return "Face" + std::to_string(index);
+    }
+    return "";
+  }
+  template <class T>
+  T* condition(const char* cls, const char* label, const std::string& face) {
+    auto* object = dynamic_cast<T*>(project->add_object(cls, label));
+    EXPECT_NE(object, nullptr) << cls;
+    EXPECT_FALSE(face.empty()) << label;
+    object->setParent(study);
+    study->Member.add_value(object);
+    object->Geometry.set_values_no_event({box}, {face});
+    return object;
+  }
+  /// Sets the study type of every load step, the first step's type first.
+  void setStudyTypes(const std::vector<long>& types) {
+    settings->NumberOfSteps.set_value(static_cast<long>(types.size()));
+    for (std::size_t s = 0; s < types.size(); ++s) {
+      settings->CurrentStep.set_value(static_cast<long>(s + 1));
+      settings->StudyType.set_value(types[s]);
+    }
+  }
+  void markReady() {
+    parts->setObjectState(Interface::Valid);
+    study->setObjectState(Interface::Valid);
+  }
+  fs::path studyFolder() const { return project->getProjectFolder().toStdString(); }
+  std::string errors() const {
+    std::string all;
+    for (const std::string& e : console.errors) all += e;
+    return all;
+  }
+
+  static constexpr double kSide = 0.1;
+  Fem::FemStudy* study = nullptr;
+  Fem::FemStudySettings* settings = nullptr;
+  Fem::FemSolution* solution = nullptr;
+  Fem::FemPart* box = nullptr;
+  femtest::ConsoleCapture console;
+  kvUnit::UnitSystemsDS savedUnits{};
+};
+
+TEST_F(ThermalStudyTest, StepsThatAreNotHeatTransferAreRefusedBeforeAnyRun) {
+  const struct {
+    const char* what;
+    long analysis;            // the project's "Analysis Type" index: 0 steady, 1 transient
+    std::vector<long> types;  // the study type of each load step
+    const char* message;
+  } cases[] = {
+      {"the default study type", 0, {}, "load step 1 has \"Static\""},
+      {"a frequency step", 0, {1}, "load step 1 has \"Frequency\""},
+      {"a transient study whose second step is static", 1, {7, 0}, "load step 2 has \"Static\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    project->AnalysisType.set_value(c.analysis);
+    if (!c.types.empty()) setStudyTypes(c.types);
+    markReady();
+    console.errors.clear();
+    solution->solve();
+    EXPECT_NE(solution->getSolvedState(), 28) << "solved without temperatures";
+    const std::string all = errors();
+    EXPECT_NE(all.find("Error: a thermal study needs the CalculiX study type \"Heat Transfer\" in every "
+                       "load step; " +
+                       std::string(c.message)),
+              std::string::npos)
+        << all;
+    // Refused before the deck: ccx had nothing to run.
+    for (const char* file : {"calculix_korvan.inp", "calculix_korvan.frd", "calculix_korvan.sta"})
+      EXPECT_FALSE(fs::exists(studyFolder() / file)) << file;
+    // A deck asked for on its own is refused the same way.
+    const fs::path decks = studyFolder() / "decks";
+    console.errors.clear();
+    EXPECT_FALSE(solution->exportCalculiXSolverScripts(QString::fromStdString(decks.string())));
+    EXPECT_FALSE(fs::exists(decks / "calculix_korvan.inp"));
+    EXPECT_NE(errors().find(c.message), std::string::npos) << errors();
+  }
+}
+
+TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
+  setStudyTypes({7});
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  double* values = nullptr;
+  std::size_t count = 0;
+  short components = 0;
+  ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
+                                                        components));
+  ASSERT_GT(count, 0u);
+  // The top settles where the conduction k / L = 500 W/(m^2 K) meets the film:
+  // (500 * 100 + 10 * 20) / 510 = 98.431 degC; the base holds 100 degC.
+  const std::vector<double> t(values, values + count);
+  EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
+  EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
+
+  // A later solve at a static step is refused before the study folder is cleaned: the results
+  // of this solve stay.
+  setStudyTypes({0});
+  markReady();
+  console.errors.clear();
+  solution->solve();
+  EXPECT_NE(errors().find("load step 1 has \"Static\". Solve abort!"), std::string::npos) << errors();
+  EXPECT_TRUE(fs::exists(studyFolder() / "calculix_korvan.frd"));
+  EXPECT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
+                                                       components));
+}
+
+}  // namespace
