@@ -211,9 +211,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
                                   KMDataElemType type) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
-       it.More(); it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : nodes[0]->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (e->get_element_type() != type || e->get_number_of_nodes() != n) continue;
     bool all = true;
     for (int i = 1; i < n && all; ++i) all = e->get_mesh_node_index(nodes[std::size_t(i)]) >= 0;
@@ -225,9 +224,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
 
 const KMDataEdge* KMDataMeshHub::look_for_edge(const KMDataMeshNode* a, const KMDataMeshNode* b) {
   if (!a) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(a->get_inverse_elements()); it.More();
-       it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : a->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (e->get_element_type() == KMDataElem_Edge && e->get_number_of_nodes() == 2 &&
         e->get_mesh_node_index(b) >= 0)
       return static_cast<const KMDataEdge*>(e);
@@ -274,9 +272,8 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(
     const std::vector<const KMDataMeshNode*>& nodes, KMDataElemType type, bool noMedium) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
-       it.More(); it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : nodes[0]->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (type != KMDataElem_All && e->get_element_type() != type) continue;
     const int count = noMedium ? e->get_corner_nodes_count() : e->get_number_of_nodes();
     if (count != n) continue;
@@ -292,10 +289,9 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(
 
 const KMDataMeshElem0D* KMDataMeshHub::look_for_0D_elem(const KMDataMeshNode* node) {
   if (!node) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
-       it.More(); it.Next())
-    if (it.Value()->get_element_type() == KMDataElem_0D && it.Value()->get_number_of_nodes() == 1)
-      return static_cast<const KMDataMeshElem0D*>(it.Value());
+  for (const KMDataMeshElem* inv : node->get_inverse_elements())
+    if (inv->get_element_type() == KMDataElem_0D && inv->get_number_of_nodes() == 1)
+      return static_cast<const KMDataMeshElem0D*>(inv);
   return nullptr;
 }
 
@@ -1237,9 +1233,8 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
             : nodesOf(elem);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       std::set<const KMDataMeshElem*> users;
-      for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[k]->get_inverse_elements());
-           it.More(); it.Next())
-        users.insert(it.Value());
+      for (const KMDataMeshElem* inv : nodes[k]->get_inverse_elements())
+        users.insert(inv);
       if (k == 0) {
         candidates = std::move(users);
       } else {
@@ -1260,8 +1255,8 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
     for (const KMDataMeshElem* c : candidates)
       for (const KMDataMeshNode* n : nodesOf(c)) {
         std::set<const KMDataMeshElem*> users;
-        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
-          users.insert(it.Value());
+        for (const KMDataMeshElem* inv : n->get_inverse_elements())
+          users.insert(inv);
         if (users == candidates) nodesToRemove.insert(n);
       }
   }

@@ -1,36 +1,32 @@
 #include "KMDataMeshNode.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <ostream>
 
 #include "KMDataIterOfElements.h"
 
 namespace {
 
-/// The inverse list of a node, filtered by element type, over the live list.
-class KMData_MeshNode_MyInvIterator : public KMDataElemIterator {
- public:
-  KMData_MeshNode_MyInvIterator(const NCollection_List<const KMDataMeshElem*>& list,
-                                KMDataElemType type)
-      : myIt(list), myType(type) {
-    skip();
-  }
-  bool more() override { return myIt.More(); }
-  const KMDataMeshElem* next() override {
-    const KMDataMeshElem* e = myIt.Value();
-    myIt.Next();
-    skip();
-    return e;
-  }
+/// Inverse arrays up to this many entries are pooled blocks.
+constexpr std::uint32_t kPooledEntries = KMDataElementPool::kLargest / sizeof(void*);
 
- private:
-  void skip() {
-    if (myType == KMDataElem_All) return;
-    while (myIt.More() && myIt.Value()->get_element_type() != myType) myIt.Next();
-  }
+const KMDataMeshElem** allocateInverse(std::uint32_t capacity) {
+  const std::size_t bytes = std::size_t(capacity) * sizeof(void*);
+  void* p = capacity <= kPooledEntries ? KMDataElementPool::allocate(bytes) : std::malloc(bytes);
+  if (!p) throw std::bad_alloc();
+  return static_cast<const KMDataMeshElem**>(p);
+}
 
-  NCollection_List<const KMDataMeshElem*>::Iterator myIt;
-  KMDataElemType myType;
-};
+void releaseInverse(const KMDataMeshElem** p, std::uint32_t capacity) {
+  if (!p) return;
+  if (capacity <= kPooledEntries)
+    KMDataElementPool::release(p, std::size_t(capacity) * sizeof(void*));
+  else
+    std::free(p);
+}
 
 }  // namespace
 
@@ -47,48 +43,61 @@ KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
       myX(x),
       myY(y),
       myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()),
-      myInverseElements(allocator) {}
+      myPlacement(KMDataPlacementSpace::get_origin_placement()) {
+  (void)allocator;
+}
 
-KMDataMeshNode::~KMDataMeshNode() { myInverseElements.Clear(); }
+KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, myInverseCapacity); }
+
+void KMDataMeshNode::growInverse() const {
+  const std::uint32_t capacity =
+      myInverseCapacity < 4 ? myInverseCapacity + 2 : myInverseCapacity + myInverseCapacity / 2;
+  const KMDataMeshElem** grown = allocateInverse(capacity);
+  if (myInverseCount) std::memcpy(grown, myInverse, myInverseCount * sizeof(void*));
+  releaseInverse(myInverse, myInverseCapacity);
+  myInverse = grown;
+  myInverseCapacity = capacity;
+}
+
+void KMDataMeshNode::clear_inverse_elem() const {
+  releaseInverse(myInverse, myInverseCapacity);
+  myInverse = nullptr;
+  myInverseCount = myInverseCapacity = 0;
+}
 
 void KMDataMeshNode::add_inverse_elem(const KMDataMeshElem* elem) const {
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next())
-    if (it.Value() == elem) return;
-  myInverseElements.Append(elem);
+  const auto all = get_inverse_elements();
+  if (std::find(all.begin(), all.end(), elem) == all.end()) append_inverse_elem(elem);
 }
 
 void KMDataMeshNode::delete_inverse_elem(const KMDataMeshElem* elem) const {
-  NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements);
-  while (it.More()) {
-    if (it.Value() == elem)
-      myInverseElements.Remove(it);
-    else
-      it.Next();
-  }
+  const KMDataMeshElem** end = std::remove(myInverse, myInverse + myInverseCount, elem);
+  myInverseCount = std::uint32_t(end - myInverse);
+  if (myInverseCount == 0) clear_inverse_elem();
 }
 
 int KMDataMeshNode::get_inverse_elem_count(KMDataElemType type) const {
-  if (type == KMDataElem_All) return myInverseElements.Extent();
+  if (type == KMDataElem_All) return int(myInverseCount);
   int n = 0;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next())
-    if (it.Value()->get_element_type() == type) ++n;
+  for (const KMDataMeshElem* e : get_inverse_elements())
+    if (e->get_element_type() == type) ++n;
   return n;
 }
 
 KMDataElemIteratorPtr KMDataMeshNode::get_inverse_elem_iter(KMDataElemType type) const {
-  return KMDataElemIteratorPtr(new KMData_MeshNode_MyInvIterator(myInverseElements, type));
+  std::vector<const KMDataMeshElem*> found;
+  found.reserve(myInverseCount);
+  for (const KMDataMeshElem* e : get_inverse_elements())
+    if (type == KMDataElem_All || e->get_element_type() == type) found.push_back(e);
+  return KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(found)));
 }
 
 KMDataElemIteratorPtr KMDataMeshNode::get_element_iterator(KMDataElemType type) const {
   if (type == KMDataElem_Node) return KMDataElemIteratorPtr(new KMData::SingleElemIterator(this));
   // The elements that can lead to elements of `type`, copied now.
   std::vector<const KMDataMeshElem*> source;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next()) {
-    const KMDataElemType t = it.Value()->get_element_type();
+  for (const KMDataMeshElem* e : get_inverse_elements()) {
+    const KMDataElemType t = e->get_element_type();
     bool take = false;
     switch (type) {
       case KMDataElem_Edge:
@@ -103,7 +112,7 @@ KMDataElemIteratorPtr KMDataMeshNode::get_element_iterator(KMDataElemType type) 
       default:
         break;
     }
-    if (take) source.push_back(it.Value());
+    if (take) source.push_back(e);
   }
   KMDataElemIteratorPtr src(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(source)));
   return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, src));
