@@ -56,22 +56,6 @@ typedef KMDataMesh_MySetIterator<const KMDataMeshElem0D*, NCollection_Map<KMData
 typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*, KMDataAddressHasher>>
     KMDataMesh_MyBallIterator;
 
-/// The nodes of the node table, in table order.
-class KMDataMesh_MyNodeIterator : public KMDataNodeIterator {
- public:
-  explicit KMDataMesh_MyNodeIterator(const NCollection_DataMap<int, KMDataMeshElem*>& table)
-      : myIt(table) {}
-  bool more() override { return myIt.More(); }
-  const KMDataMeshNode* next() override {
-    const KMDataMeshNode* n = static_cast<const KMDataMeshNode*>(myIt.Value());
-    myIt.Next();
-    return n;
-  }
-
- private:
-  NCollection_DataMap<int, KMDataMeshElem*>::Iterator myIt;
-};
-
 std::vector<const KMDataMeshNode*> nodesOf(const KMDataMeshElem* e) {
   std::vector<const KMDataMeshNode*> nodes;
   KMDataNodeIteratorPtr it = e->get_nodes_iter();
@@ -154,7 +138,8 @@ bool KMDataMeshHub::delete_from_ancestor() {
 // Iterators
 
 KMDataNodeIteratorPtr KMDataMeshHub::get_nodes_iterator(bool) const {
-  return KMDataNodeIteratorPtr(new KMDataMesh_MyNodeIterator(myNodeIDFactory->get_table()));
+  return KMDataNodeIteratorPtr(
+      new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(*myNodeIDFactory));
 }
 KMDataEdgeIteratorPtr KMDataMeshHub::get_edges_iterator(bool) const {
   return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
@@ -1422,9 +1407,7 @@ bool KMDataMeshHub::renumber_all(bool nodes, int startId, int deltaId) {
   if (first < 1 || last < 1 || first > INT_MAX || last > INT_MAX) return false;
   std::vector<std::pair<int, KMDataMeshElem*>> bound;
   bound.reserve(std::size_t(count));
-  for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(gen->get_table()); it.More();
-       it.Next())
-    bound.emplace_back(it.Key(), it.Value());
+  gen->for_each_bound([&bound](int id, KMDataMeshElem* e) { bound.emplace_back(id, e); });
   std::sort(bound.begin(), bound.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   gen->Clear();
