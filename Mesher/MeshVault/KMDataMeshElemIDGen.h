@@ -69,11 +69,15 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
 template <class VALUE>
 class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
  public:
-  explicit BoundIterator(const KMDataMeshElemIDGen& gen) : myGen(gen), myFar(gen.myFar) {
+  explicit BoundIterator(const KMDataMeshElemIDGen& gen) : myGen(gen), myFar(gen.myFar) {}
+  // Slots are skipped again on every call: the element after the last one returned may have
+  // been unbound since.
+  bool more() override {
     skip();
+    return myPos < myGen.myDense.size() || myFar.More();
   }
-  bool more() override { return myPos < myGen.myDense.size() || myFar.More(); }
   VALUE next() override {
+    skip();
     KMDataMeshElem* e;
     if (myPos < myGen.myDense.size()) {
       e = myGen.myDense[myPos++];
@@ -81,7 +85,6 @@ class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
       e = myFar.Value();
       myFar.Next();
     }
-    skip();
     return static_cast<VALUE>(e);
   }
 
