@@ -1,10 +1,13 @@
 #include "KMDataMeshNode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <stdexcept>
 
 #include "KMDataIterOfElements.h"
 
@@ -12,6 +15,25 @@ namespace {
 
 /// Inverse arrays up to this many entries are pooled blocks.
 constexpr std::uint32_t kPooledEntries = KMDataElementPool::kLargest / sizeof(void*);
+
+/// The capacities an inverse array goes through: 0, 2, 4, 6, 9, 13, 19, ... (by half beyond
+/// four), up to the largest count a 32-bit field holds.
+struct CapacitySteps {
+  std::array<std::uint32_t, 64> value{};
+  int count = 0;
+  CapacitySteps() {
+    std::uint64_t c = 0;
+    while (count < int(value.size()) && c <= UINT32_MAX) {
+      value[std::size_t(count++)] = std::uint32_t(c);
+      c = c < 4 ? c + 2 : c + c / 2;
+    }
+  }
+};
+
+const CapacitySteps& capacitySteps() {
+  static const CapacitySteps steps;
+  return steps;
+}
 
 const KMDataMeshElem** allocateInverse(std::uint32_t capacity) {
   const std::size_t bytes = std::size_t(capacity) * sizeof(void*);
@@ -47,22 +69,28 @@ KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
   (void)allocator;
 }
 
-KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, myInverseCapacity); }
+KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, inverseCapacity()); }
+
+std::uint32_t KMDataMeshNode::inverseCapacity() const {
+  return capacitySteps().value[myInverseStep];
+}
 
 void KMDataMeshNode::growInverse() const {
-  const std::uint32_t capacity =
-      myInverseCapacity < 4 ? myInverseCapacity + 2 : myInverseCapacity + myInverseCapacity / 2;
+  const CapacitySteps& steps = capacitySteps();
+  if (myInverseStep + 1 >= steps.count) throw std::length_error("inverse list too long");
+  const std::uint32_t capacity = steps.value[myInverseStep + 1u];
   const KMDataMeshElem** grown = allocateInverse(capacity);
   if (myInverseCount) std::memcpy(grown, myInverse, myInverseCount * sizeof(void*));
-  releaseInverse(myInverse, myInverseCapacity);
+  releaseInverse(myInverse, inverseCapacity());
   myInverse = grown;
-  myInverseCapacity = capacity;
+  ++myInverseStep;
 }
 
 void KMDataMeshNode::clear_inverse_elem() const {
-  releaseInverse(myInverse, myInverseCapacity);
+  releaseInverse(myInverse, inverseCapacity());
   myInverse = nullptr;
-  myInverseCount = myInverseCapacity = 0;
+  myInverseCount = 0;
+  myInverseStep = 0;
 }
 
 void KMDataMeshNode::add_inverse_elem(const KMDataMeshElem* elem) const {

@@ -56,7 +56,7 @@ class KMDataMeshNode : public KMDataMeshElem {
   void add_inverse_elem(const KMDataMeshElem* elem) const;
   /// Appends `elem` without looking for it: for an element that is not listed yet.
   void append_inverse_elem(const KMDataMeshElem* elem) const {
-    if (myInverseCount == myInverseCapacity) growInverse();
+    if (myInverseCount == inverseCapacity()) growInverse();
     myInverse[myInverseCount++] = elem;
   }
   /// The same for an element that is being added to the mesh: it can be listed already only
@@ -80,16 +80,19 @@ class KMDataMeshNode : public KMDataMeshElem {
   }
 
  private:
+  // The inverse list: one array grown by half its size at a time (capacity step `myInverseStep`
+  // of a fixed sequence); small arrays come from the element pool (no per-block overhead),
+  // large ones from the system. The two counts come first to fill the free slot at the end of
+  // the element record.
+  std::uint32_t inverseCapacity() const;
+  void growInverse() const;
+  mutable std::uint8_t myInverseStep = 0;
+  mutable std::uint32_t myInverseCount = 0;
   double myX, myY, myZ;
   // The storage hands out const nodes; placements and inverse lists are maintained through
   // them by the storage, the data mesh and the sub-meshes.
   mutable KMDataPlacementPtr myPlacement;
-  // The inverse list: one array, grown by half its size at a time; small arrays come from the
-  // element pool (no per-block overhead), large ones from the system.
-  void growInverse() const;
   mutable const KMDataMeshElem** myInverse = nullptr;
-  mutable std::uint32_t myInverseCount = 0;
-  mutable std::uint32_t myInverseCapacity = 0;
 };
 
 /// Nodes are ordered by identifier.
