@@ -130,9 +130,9 @@ bool massMatrix(KMDataEntityType type, MassMatrix& m) {
 
 }  // namespace
 
-KMDataMeshElem::KMDataMeshElem(long id) : myID(id) { resetFields(); }
+KMDataMeshElem::KMDataMeshElem(long id) : myID(std::int32_t(id)) { resetFields(); }
 
-KMDataMeshElem::KMDataMeshElem(long id, short, int shapeId) : myID(id) {
+KMDataMeshElem::KMDataMeshElem(long id, short, int shapeId) : myID(std::int32_t(id)) {
   resetFields();
   myShapeId = shapeId;
 }
@@ -151,7 +151,7 @@ void KMDataMeshElem::resetFields() {
 }
 
 void KMDataMeshElem::initialize(long id, short, int shapeId) {
-  myID = id;
+  myID = std::int32_t(id);
   resetFields();
   myShapeId = shapeId;
 }

@@ -85,7 +85,7 @@ class KMDataMeshElem : public KMDataMeshObject {
   bool isPrimary() const { return myIsPrimary; }
 
   long get_id() const { return myID; }
-  void set_id(long id) { myID = id; }
+  void set_id(long id) { myID = std::int32_t(id); }
   int get_shape_id() const { return myShapeId; }
   void set_shape_id(int id) const { myShapeId = id; }
   int get_id_in_shape() const { return myIdInShape; }
@@ -110,8 +110,10 @@ class KMDataMeshElem : public KMDataMeshObject {
 
   // The bookkeeping fields are written by sub-meshes, assembly builders and readers through
   // const element pointers (the storage hands out const elements), hence mutable.
-  long myID;
+  // Ordered so that the record has no holes and ends on a free 32-bit slot, which the
+  // element classes fill with their own count (node and element records stay 8 bytes smaller).
   mutable std::uint64_t myPairedVolume;  ///< volume this face was made from, 0 = none
+  std::int32_t myID;                     ///< identifiers are 32-bit; -1 = not bound
   mutable int myShapeId;                 ///< sub-shape index, 0 = none
   mutable int myIdInShape;               ///< slot in the sub-mesh, -1 = none
   mutable int myComponentId;             ///< part the element belongs to, -1 = none

@@ -5,50 +5,41 @@
 
 #include "KMDataMeshElem.h"
 
-namespace {
-
-/// The bound elements of a keyed generator, in table order.
-class KMDataFact_MyElemIterator : public KMDataElemIterator {
- public:
-  explicit KMDataFact_MyElemIterator(const NCollection_DataMap<int, KMDataMeshElem*>& map)
-      : myIt(map) {}
-  bool more() override { return myIt.More(); }
-  const KMDataMeshElem* next() override {
-    const KMDataMeshElem* e = myIt.Value();
-    myIt.Next();
-    return e;
-  }
-
- private:
-  NCollection_DataMap<int, KMDataMeshElem*>::Iterator myIt;
-};
-
-}  // namespace
-
-KMDataMeshElemIDGen::KMDataMeshElemIDGen() : myIDElements(1) {}
+KMDataMeshElemIDGen::KMDataMeshElemIDGen() : myFar(1) {}
 
 KMDataMeshElemIDGen::KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator) & allocator)
-    : myIDElements(1, allocator) {}
+    : myFar(1, allocator) {}
 
 KMDataMeshElemIDGen::~KMDataMeshElemIDGen() = default;
 
 void KMDataMeshElemIDGen::Clear() {
-  myIDElements.Clear();
+  std::vector<KMDataMeshElem*>().swap(myDense);
+  myFar.Clear();
+  myCount = 0;
   myMin = 0;
   myMax = 0;
   KMDataMeshIDGen::Clear();
 }
 
+bool KMDataMeshElemIDGen::isBound(int id) const { return get_mesh_element(id) != nullptr; }
+
 int KMDataMeshElemIDGen::get_unique_id() {
   for (;;) {
     const int id = KMDataMeshIDGen::get_unique_id();
     if (id == 0) return 0;
-    if (!myIDElements.IsBound(id)) return id;
+    if (!isBound(id)) return id;
   }
 }
 
 void KMDataMeshElemIDGen::clear_ids(int id) {
-  myIDElements.UnBind(id);
+  if (id >= 1 && std::size_t(id) <= myDense.size()) {
+    if (myDense[std::size_t(id) - 1]) {
+      myDense[std::size_t(id) - 1] = nullptr;
+      --myCount;
+    }
+  } else if (myFar.UnBind(id)) {
+    --myCount;
+  }
   KMDataMeshIDGen::clear_ids(id, 0);
   if (myMin == id) myMin = 0;
   if (myMax == id) myMax = 0;
@@ -56,34 +47,54 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
 
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (id <= 0 || !elem) return false;
-  if (myIDElements.IsBound(id)) return false;
-  myIDElements.Bind(id, elem);
+  if (isBound(id)) return false;
+  const std::size_t slot = std::size_t(id) - 1;
+  if (slot >= myDense.size() && slot <= 2 * myDense.size() + 1024) {
+    // Grow the array (geometrically, through resize) and take in the far identifiers it now
+    // covers, so that every identifier has one place.
+    myDense.resize(slot + 1, nullptr);
+    if (!myFar.IsEmpty()) {
+      std::vector<int> covered;
+      for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
+        if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
+      for (int k : covered) {
+        myDense[std::size_t(k) - 1] = myFar.Find(k);
+        myFar.UnBind(k);
+      }
+    }
+  }
+  if (slot < myDense.size())
+    myDense[slot] = elem;
+  else
+    myFar.Bind(id, elem);
+  ++myCount;
   elem->set_id(id);
   if (myMax != 0 && myMax < id) myMax = id;
   if (myMin != 0 && myMin > id) myMin = id;
-  if (myIDElements.Extent() == 1) myMin = myMax = id;
+  if (myCount == 1) myMin = myMax = id;
   return true;
 }
 
 KMDataMeshElem* KMDataMeshElemIDGen::get_mesh_element(int id) const {
-  KMDataMeshElem* const* found = myIDElements.Seek(id);
+  if (id >= 1 && std::size_t(id) <= myDense.size()) return myDense[std::size_t(id) - 1];
+  if (myFar.IsEmpty()) return nullptr;
+  KMDataMeshElem* const* found = myFar.Seek(id);
   return found ? *found : nullptr;
 }
 
 void KMDataMeshElemIDGen::reserve(long long more) {
   if (more < 1) return;
-  const long long want = std::min<long long>(INT_MAX / 2, myIDElements.Extent() + more);
-  if (want > myIDElements.NbBuckets()) myIDElements.ReSize(int(want));
+  const long long want = std::min<long long>(INT_MAX / 2, (long long)myDense.size() + more);
+  myDense.reserve(std::size_t(want));
 }
 
 void KMDataMeshElemIDGen::updateExtremes() const {
   myMin = INT_MAX;
-  for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myIDElements); it.More(); it.Next()) {
-    const int id = it.Key();
+  for_each_bound([this](int id, KMDataMeshElem*) {
     if (id > myMax) myMax = id;
     if (id < myMin) myMin = id;
-  }
-  if (myIDElements.IsEmpty()) myMin = 0;
+  });
+  if (myCount == 0) myMin = 0;
 }
 
 int KMDataMeshElemIDGen::get_id_min() const {
@@ -97,5 +108,5 @@ int KMDataMeshElemIDGen::get_id_max() const {
 }
 
 KMDataElemIteratorPtr KMDataMeshElemIDGen::elementsIterator() const {
-  return KMDataElemIteratorPtr(new KMDataFact_MyElemIterator(myIDElements));
+  return KMDataElemIteratorPtr(new BoundIterator<const KMDataMeshElem*>(*this));
 }

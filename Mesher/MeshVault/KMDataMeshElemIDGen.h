@@ -2,6 +2,8 @@
 
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_DataMap.hxx>
+#include <cstddef>
+#include <vector>
 
 #include "KMDataIterator.h"
 #include "KMDataMeshIDGen.h"
@@ -10,11 +12,13 @@ class KMDataMeshElem;
 
 /// An identifier generator with a table from identifier to element (not owning). The storage
 /// keeps one for its nodes and one for all other elements. Only identifiers from 1 to INT_MAX
-/// are bound.
+/// are bound. Identifiers are nearly always dense, so the table is an array indexed by
+/// identifier; one far beyond the array (more than twice its size) goes to a hash table
+/// instead, so that a few large identifiers cost no more than their entries.
 class KMDataMeshElemIDGen : public KMDataMeshIDGen {
  public:
   KMDataMeshElemIDGen();
-  /// The table draws its entries from `allocator`.
+  /// The hash table for far identifiers draws its entries from `allocator`.
   explicit KMDataMeshElemIDGen(const Handle(NCollection_BaseAllocator) & allocator);
   ~KMDataMeshElemIDGen() override;
 
@@ -34,15 +38,61 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   void reserve(long long more);
   int get_id_min() const;
   int get_id_max() const;
-  int get_count() const { return myIDElements.Extent(); }
-  /// The bound elements in table order (bucket by bucket).
+  int get_count() const { return myCount; }
+  /// The bound elements: those of the array by ascending identifier, then the far ones in
+  /// hash-table order. The iterator reads the live table by position, so it stays valid when
+  /// elements are bound or unbound meanwhile.
   KMDataElemIteratorPtr elementsIterator() const;
-  const NCollection_DataMap<int, KMDataMeshElem*>& get_table() const { return myIDElements; }
+  /// The same, the elements cast to VALUE (the node generator's nodes).
+  template <class VALUE>
+  class BoundIterator;
+  /// Calls f(id, element) for every bound element, in iteration order.
+  template <class F>
+  void for_each_bound(F&& f) const {
+    for (std::size_t i = 0; i < myDense.size(); ++i)
+      if (myDense[i]) f(int(i + 1), myDense[i]);
+    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
+      f(it.Key(), it.Value());
+  }
 
  private:
   void updateExtremes() const;
+  bool isBound(int id) const;
 
-  NCollection_DataMap<int, KMDataMeshElem*> myIDElements;
+  std::vector<KMDataMeshElem*> myDense;       ///< slot id-1
+  NCollection_DataMap<int, KMDataMeshElem*> myFar;  ///< identifiers beyond the array
+  int myCount = 0;
   mutable int myMin = 0;
   mutable int myMax = 0;
+};
+
+template <class VALUE>
+class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
+ public:
+  explicit BoundIterator(const KMDataMeshElemIDGen& gen) : myGen(gen), myFar(gen.myFar) {}
+  // Slots are skipped again on every call: the element after the last one returned may have
+  // been unbound since.
+  bool more() override {
+    skip();
+    return myPos < myGen.myDense.size() || myFar.More();
+  }
+  VALUE next() override {
+    skip();
+    KMDataMeshElem* e;
+    if (myPos < myGen.myDense.size()) {
+      e = myGen.myDense[myPos++];
+    } else {
+      e = myFar.Value();
+      myFar.Next();
+    }
+    return static_cast<VALUE>(e);
+  }
+
+ private:
+  void skip() {
+    while (myPos < myGen.myDense.size() && !myGen.myDense[myPos]) ++myPos;
+  }
+  const KMDataMeshElemIDGen& myGen;
+  std::size_t myPos = 0;
+  NCollection_DataMap<int, KMDataMeshElem*>::Iterator myFar;
 };

@@ -56,22 +56,6 @@ typedef KMDataMesh_MySetIterator<const KMDataMeshElem0D*, NCollection_Map<KMData
 typedef KMDataMesh_MySetIterator<const KMDataBall*, NCollection_Map<KMDataBall*, KMDataAddressHasher>>
     KMDataMesh_MyBallIterator;
 
-/// The nodes of the node table, in table order.
-class KMDataMesh_MyNodeIterator : public KMDataNodeIterator {
- public:
-  explicit KMDataMesh_MyNodeIterator(const NCollection_DataMap<int, KMDataMeshElem*>& table)
-      : myIt(table) {}
-  bool more() override { return myIt.More(); }
-  const KMDataMeshNode* next() override {
-    const KMDataMeshNode* n = static_cast<const KMDataMeshNode*>(myIt.Value());
-    myIt.Next();
-    return n;
-  }
-
- private:
-  NCollection_DataMap<int, KMDataMeshElem*>::Iterator myIt;
-};
-
 std::vector<const KMDataMeshNode*> nodesOf(const KMDataMeshElem* e) {
   std::vector<const KMDataMeshNode*> nodes;
   KMDataNodeIteratorPtr it = e->get_nodes_iter();
@@ -154,7 +138,8 @@ bool KMDataMeshHub::delete_from_ancestor() {
 // Iterators
 
 KMDataNodeIteratorPtr KMDataMeshHub::get_nodes_iterator(bool) const {
-  return KMDataNodeIteratorPtr(new KMDataMesh_MyNodeIterator(myNodeIDFactory->get_table()));
+  return KMDataNodeIteratorPtr(
+      new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(*myNodeIDFactory));
 }
 KMDataEdgeIteratorPtr KMDataMeshHub::get_edges_iterator(bool) const {
   return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
@@ -211,9 +196,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
                                   KMDataElemType type) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
-       it.More(); it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : nodes[0]->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (e->get_element_type() != type || e->get_number_of_nodes() != n) continue;
     bool all = true;
     for (int i = 1; i < n && all; ++i) all = e->get_mesh_node_index(nodes[std::size_t(i)]) >= 0;
@@ -225,9 +209,8 @@ const KMDataMeshElem* findByNodes(const std::vector<const KMDataMeshNode*>& node
 
 const KMDataEdge* KMDataMeshHub::look_for_edge(const KMDataMeshNode* a, const KMDataMeshNode* b) {
   if (!a) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(a->get_inverse_elements()); it.More();
-       it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : a->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (e->get_element_type() == KMDataElem_Edge && e->get_number_of_nodes() == 2 &&
         e->get_mesh_node_index(b) >= 0)
       return static_cast<const KMDataEdge*>(e);
@@ -274,9 +257,8 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(
     const std::vector<const KMDataMeshNode*>& nodes, KMDataElemType type, bool noMedium) {
   if (nodes.empty() || !nodes[0]) return nullptr;
   const int n = int(nodes.size());
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[0]->get_inverse_elements());
-       it.More(); it.Next()) {
-    const KMDataMeshElem* e = it.Value();
+  for (const KMDataMeshElem* inv : nodes[0]->get_inverse_elements()) {
+    const KMDataMeshElem* e = inv;
     if (type != KMDataElem_All && e->get_element_type() != type) continue;
     const int count = noMedium ? e->get_corner_nodes_count() : e->get_number_of_nodes();
     if (count != n) continue;
@@ -292,10 +274,9 @@ const KMDataMeshElem* KMDataMeshHub::look_for_element(
 
 const KMDataMeshElem0D* KMDataMeshHub::look_for_0D_elem(const KMDataMeshNode* node) {
   if (!node) return nullptr;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
-       it.More(); it.Next())
-    if (it.Value()->get_element_type() == KMDataElem_0D && it.Value()->get_number_of_nodes() == 1)
-      return static_cast<const KMDataMeshElem0D*>(it.Value());
+  for (const KMDataMeshElem* inv : node->get_inverse_elements())
+    if (inv->get_element_type() == KMDataElem_0D && inv->get_number_of_nodes() == 1)
+      return static_cast<const KMDataMeshElem0D*>(inv);
   return nullptr;
 }
 
@@ -1237,9 +1218,8 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
             : nodesOf(elem);
     for (std::size_t k = 0; k < nodes.size(); ++k) {
       std::set<const KMDataMeshElem*> users;
-      for (NCollection_List<const KMDataMeshElem*>::Iterator it(nodes[k]->get_inverse_elements());
-           it.More(); it.Next())
-        users.insert(it.Value());
+      for (const KMDataMeshElem* inv : nodes[k]->get_inverse_elements())
+        users.insert(inv);
       if (k == 0) {
         candidates = std::move(users);
       } else {
@@ -1260,8 +1240,8 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
     for (const KMDataMeshElem* c : candidates)
       for (const KMDataMeshNode* n : nodesOf(c)) {
         std::set<const KMDataMeshElem*> users;
-        for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
-          users.insert(it.Value());
+        for (const KMDataMeshElem* inv : n->get_inverse_elements())
+          users.insert(inv);
         if (users == candidates) nodesToRemove.insert(n);
       }
   }
@@ -1427,9 +1407,7 @@ bool KMDataMeshHub::renumber_all(bool nodes, int startId, int deltaId) {
   if (first < 1 || last < 1 || first > INT_MAX || last > INT_MAX) return false;
   std::vector<std::pair<int, KMDataMeshElem*>> bound;
   bound.reserve(std::size_t(count));
-  for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(gen->get_table()); it.More();
-       it.Next())
-    bound.emplace_back(it.Key(), it.Value());
+  gen->for_each_bound([&bound](int id, KMDataMeshElem* e) { bound.emplace_back(id, e); });
   std::sort(bound.begin(), bound.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   gen->Clear();

@@ -487,7 +487,7 @@ class KMDataMeshHub : public KMDataMeshObject {
   bool myInverseElements = true;
   std::map<int, std::vector<KMDataFace*>> mySTLSurface2Faces;
   unsigned myDimension = 0;
-  // Pools for the entries of the sets, the identifier tables and the nodes' inverse lists.
+  // Pools for the entries of the sets and of the identifier tables' far identifiers.
   Handle(KMDataPoolAllocator) myListPool;
   Handle(KMDataPoolAllocator) myTablePool;
 };

@@ -1,36 +1,54 @@
 #include "KMDataMeshNode.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 
 #include "KMDataIterOfElements.h"
 
 namespace {
 
-/// The inverse list of a node, filtered by element type, over the live list.
-class KMData_MeshNode_MyInvIterator : public KMDataElemIterator {
- public:
-  KMData_MeshNode_MyInvIterator(const NCollection_List<const KMDataMeshElem*>& list,
-                                KMDataElemType type)
-      : myIt(list), myType(type) {
-    skip();
-  }
-  bool more() override { return myIt.More(); }
-  const KMDataMeshElem* next() override {
-    const KMDataMeshElem* e = myIt.Value();
-    myIt.Next();
-    skip();
-    return e;
-  }
+/// Inverse arrays up to this many entries are pooled blocks.
+constexpr std::uint32_t kPooledEntries = KMDataElementPool::kLargest / sizeof(void*);
 
- private:
-  void skip() {
-    if (myType == KMDataElem_All) return;
-    while (myIt.More() && myIt.Value()->get_element_type() != myType) myIt.Next();
+/// The capacities an inverse array goes through: 0, 2, 4, 6, 9, 13, 19, ... (by half beyond
+/// four), up to the largest count a 32-bit field holds.
+struct CapacitySteps {
+  std::array<std::uint32_t, 64> value{};
+  int count = 0;
+  CapacitySteps() {
+    std::uint64_t c = 0;
+    while (count < int(value.size()) && c <= UINT32_MAX) {
+      value[std::size_t(count++)] = std::uint32_t(c);
+      c = c < 4 ? c + 2 : c + c / 2;
+    }
   }
-
-  NCollection_List<const KMDataMeshElem*>::Iterator myIt;
-  KMDataElemType myType;
 };
+
+const CapacitySteps& capacitySteps() {
+  static const CapacitySteps steps;
+  return steps;
+}
+
+const KMDataMeshElem** allocateInverse(std::uint32_t capacity) {
+  const std::size_t bytes = std::size_t(capacity) * sizeof(void*);
+  void* p = capacity <= kPooledEntries ? KMDataElementPool::allocate(bytes) : std::malloc(bytes);
+  if (!p) throw std::bad_alloc();
+  return static_cast<const KMDataMeshElem**>(p);
+}
+
+void releaseInverse(const KMDataMeshElem** p, std::uint32_t capacity) {
+  if (!p) return;
+  if (capacity <= kPooledEntries)
+    KMDataElementPool::release(p, std::size_t(capacity) * sizeof(void*));
+  else
+    std::free(p);
+}
 
 }  // namespace
 
@@ -47,48 +65,67 @@ KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
       myX(x),
       myY(y),
       myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()),
-      myInverseElements(allocator) {}
+      myPlacement(KMDataPlacementSpace::get_origin_placement()) {
+  (void)allocator;
+}
 
-KMDataMeshNode::~KMDataMeshNode() { myInverseElements.Clear(); }
+KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, inverseCapacity()); }
+
+std::uint32_t KMDataMeshNode::inverseCapacity() const {
+  return capacitySteps().value[myInverseStep];
+}
+
+void KMDataMeshNode::growInverse() const {
+  const CapacitySteps& steps = capacitySteps();
+  if (myInverseStep + 1 >= steps.count) throw std::length_error("inverse list too long");
+  const std::uint32_t capacity = steps.value[myInverseStep + 1u];
+  const KMDataMeshElem** grown = allocateInverse(capacity);
+  if (myInverseCount) std::memcpy(grown, myInverse, myInverseCount * sizeof(void*));
+  releaseInverse(myInverse, inverseCapacity());
+  myInverse = grown;
+  ++myInverseStep;
+}
+
+void KMDataMeshNode::clear_inverse_elem() const {
+  releaseInverse(myInverse, inverseCapacity());
+  myInverse = nullptr;
+  myInverseCount = 0;
+  myInverseStep = 0;
+}
 
 void KMDataMeshNode::add_inverse_elem(const KMDataMeshElem* elem) const {
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next())
-    if (it.Value() == elem) return;
-  myInverseElements.Append(elem);
+  const auto all = get_inverse_elements();
+  if (std::find(all.begin(), all.end(), elem) == all.end()) append_inverse_elem(elem);
 }
 
 void KMDataMeshNode::delete_inverse_elem(const KMDataMeshElem* elem) const {
-  NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements);
-  while (it.More()) {
-    if (it.Value() == elem)
-      myInverseElements.Remove(it);
-    else
-      it.Next();
-  }
+  const KMDataMeshElem** end = std::remove(myInverse, myInverse + myInverseCount, elem);
+  myInverseCount = std::uint32_t(end - myInverse);
+  if (myInverseCount == 0) clear_inverse_elem();
 }
 
 int KMDataMeshNode::get_inverse_elem_count(KMDataElemType type) const {
-  if (type == KMDataElem_All) return myInverseElements.Extent();
+  if (type == KMDataElem_All) return int(myInverseCount);
   int n = 0;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next())
-    if (it.Value()->get_element_type() == type) ++n;
+  for (const KMDataMeshElem* e : get_inverse_elements())
+    if (e->get_element_type() == type) ++n;
   return n;
 }
 
 KMDataElemIteratorPtr KMDataMeshNode::get_inverse_elem_iter(KMDataElemType type) const {
-  return KMDataElemIteratorPtr(new KMData_MeshNode_MyInvIterator(myInverseElements, type));
+  std::vector<const KMDataMeshElem*> found;
+  found.reserve(myInverseCount);
+  for (const KMDataMeshElem* e : get_inverse_elements())
+    if (type == KMDataElem_All || e->get_element_type() == type) found.push_back(e);
+  return KMDataElemIteratorPtr(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(found)));
 }
 
 KMDataElemIteratorPtr KMDataMeshNode::get_element_iterator(KMDataElemType type) const {
   if (type == KMDataElem_Node) return KMDataElemIteratorPtr(new KMData::SingleElemIterator(this));
   // The elements that can lead to elements of `type`, copied now.
   std::vector<const KMDataMeshElem*> source;
-  for (NCollection_List<const KMDataMeshElem*>::Iterator it(myInverseElements); it.More();
-       it.Next()) {
-    const KMDataElemType t = it.Value()->get_element_type();
+  for (const KMDataMeshElem* e : get_inverse_elements()) {
+    const KMDataElemType t = e->get_element_type();
     bool take = false;
     switch (type) {
       case KMDataElem_Edge:
@@ -103,7 +140,7 @@ KMDataElemIteratorPtr KMDataMeshNode::get_element_iterator(KMDataElemType type) 
       default:
         break;
     }
-    if (take) source.push_back(it.Value());
+    if (take) source.push_back(e);
   }
   KMDataElemIteratorPtr src(new KMDataVectorIterator<const KMDataMeshElem*>(std::move(source)));
   return KMDataElemIteratorPtr(new KMDataIterOfElements(this, type, src));

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <NCollection_BaseAllocator.hxx>
-#include <NCollection_List.hxx>
+#include <cstdint>
+#include <span>
 
 #include "KMDataMeshElem.h"
 #include "KMDataPlacement.h"
@@ -11,9 +12,11 @@
 class KMDataMeshNode : public KMDataMeshElem {
  public:
   KMDataMeshNode(double x, double y, double z);
-  /// The inverse list draws its entries from `allocator` (the storage's pool).
+  /// The allocator is not used: the inverse list is one array from the element pool.
   KMDataMeshNode(double x, double y, double z, const Handle(NCollection_BaseAllocator) & allocator);
   ~KMDataMeshNode() override;
+  KMDataMeshNode(const KMDataMeshNode&) = delete;
+  KMDataMeshNode& operator=(const KMDataMeshNode&) = delete;
 
   int get_number_of_nodes() const override { return 1; }
   KMDataElemType get_element_type() const override { return KMDataElem_Node; }
@@ -52,32 +55,44 @@ class KMDataMeshNode : public KMDataMeshElem {
   /// Appends `elem` unless it is already listed.
   void add_inverse_elem(const KMDataMeshElem* elem) const;
   /// Appends `elem` without looking for it: for an element that is not listed yet.
-  void append_inverse_elem(const KMDataMeshElem* elem) const { myInverseElements.Append(elem); }
+  void append_inverse_elem(const KMDataMeshElem* elem) const {
+    if (myInverseCount == inverseCapacity()) growInverse();
+    myInverse[myInverseCount++] = elem;
+  }
   /// The same for an element that is being added to the mesh: it can be listed already only
   /// when the element names this node twice, and then as the last entry, so only that one is
   /// compared (no walk over the whole list).
   void add_new_inverse_elem(const KMDataMeshElem* elem) const {
-    if (myInverseElements.IsEmpty() || myInverseElements.Last() != elem)
-      myInverseElements.Append(elem);
+    if (myInverseCount == 0 || myInverse[myInverseCount - 1] != elem) append_inverse_elem(elem);
   }
   /// Removes every entry of `elem`.
   void delete_inverse_elem(const KMDataMeshElem* elem) const;
-  void clear_inverse_elem() const { myInverseElements.Clear(); }
-  bool is_inverse_elem_empty() const { return myInverseElements.IsEmpty(); }
+  void clear_inverse_elem() const;
+  bool is_inverse_elem_empty() const { return myInverseCount == 0; }
   /// The number of inverse elements of `type` (all of them for KMDataElem_All).
   int get_inverse_elem_count(KMDataElemType type) const;
-  /// The inverse elements of `type` (all for KMDataElem_All), over the live list.
+  /// The inverse elements of `type` (all for KMDataElem_All) as they are now: the iterator
+  /// works on a copy, so elements may be removed from the node while it runs.
   KMDataElemIteratorPtr get_inverse_elem_iter(KMDataElemType type) const;
-  const NCollection_List<const KMDataMeshElem*>& get_inverse_elements() const {
-    return myInverseElements;
+  /// The inverse elements in the order they were added; valid until the list changes.
+  std::span<const KMDataMeshElem* const> get_inverse_elements() const {
+    return {myInverse, myInverseCount};
   }
 
  private:
+  // The inverse list: one array grown by half its size at a time (capacity step `myInverseStep`
+  // of a fixed sequence); small arrays come from the element pool (no per-block overhead),
+  // large ones from the system. The two counts come first to fill the free slot at the end of
+  // the element record.
+  std::uint32_t inverseCapacity() const;
+  void growInverse() const;
+  mutable std::uint8_t myInverseStep = 0;
+  mutable std::uint32_t myInverseCount = 0;
   double myX, myY, myZ;
   // The storage hands out const nodes; placements and inverse lists are maintained through
   // them by the storage, the data mesh and the sub-meshes.
   mutable KMDataPlacementPtr myPlacement;
-  mutable NCollection_List<const KMDataMeshElem*> myInverseElements;
+  mutable const KMDataMeshElem** myInverse = nullptr;
 };
 
 /// Nodes are ordered by identifier.

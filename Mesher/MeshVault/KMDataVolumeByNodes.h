@@ -45,10 +45,11 @@ class KMDataVolumeByNodes : public KMDataVolume {
 
  private:
   static constexpr int kInline = 4;
+  // First, so that it takes the free slot at the end of the element record.
+  int myNbNodes;
   // Up to four nodes are held in the element itself, more in an owned array.
   union {
     const KMDataMeshNode* myInline[kInline];
     const KMDataMeshNode** myHeap;
   };
-  int myNbNodes;
 };

@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
       "gmsh:      %ld nodes, %ld tetrahedra: %.1f bytes per node, %.1f bytes per tetrahedron\n",
       g.nodes, g.tets, g.nodeBytes, g.tetBytes);
   std::printf(
-      "ratio MeshVault/gmsh: %.2f per node, %.2f per tetrahedron (target: at most 250 bytes "
-      "each)\n",
+      "ratio MeshVault/gmsh: %.2f per node, %.2f per tetrahedron (goal: at most 110 bytes a node "
+      "and 100 a tetrahedron)\n",
       a.nodeBytes / g.nodeBytes, a.tetBytes / g.tetBytes);
-  return a.nodeBytes <= 250 && a.tetBytes <= 250 ? 0 : 2;
+  return a.nodeBytes <= 110 && a.tetBytes <= 100 ? 0 : 2;
 }

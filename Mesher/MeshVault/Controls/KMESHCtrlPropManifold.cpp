@@ -350,10 +350,9 @@ class MeshManifoldBody::Growth {
       r = myNodeIndex.insert(KeyIndex::key_of(node), std::uint32_t(myRows.size()), added);
       if (added) {
         const std::uint32_t begin = std::uint32_t(myPool.size());
-        for (NCollection_List<const KMDataMeshElem*>::Iterator it(node->get_inverse_elements());
-             it.More(); it.Next())
-          if (it.Value()->get_element_type() == KMDataElem_Face) {
-            myPool.push_back(slot_of(static_cast<const KMDataFace*>(it.Value())));
+        for (const KMDataMeshElem* inv : node->get_inverse_elements())
+          if (inv->get_element_type() == KMDataElem_Face) {
+            myPool.push_back(slot_of(static_cast<const KMDataFace*>(inv)));
             myOut.push_back(OutLink{0, 0, 0});
           }
         myRows.push_back(Row{node, begin, std::uint32_t(myPool.size()) - begin});

@@ -331,8 +331,8 @@ void KMESHMeshEditor::combine_nodes(TListOfListOfNodes& groups) {
         }
         if (haveGroups) add_elem_to_identical_groups(keep, n, dm);
       }
-      for (NCollection_List<const KMDataMeshElem*>::Iterator it(n->get_inverse_elements()); it.More(); it.Next())
-        affected.emplace_back(it.Value()->get_id(), it.Value());
+      for (const KMDataMeshElem* inv : n->get_inverse_elements())
+        affected.emplace_back(inv->get_id(), inv);
     }
   }
   std::sort(affected.begin(), affected.end(),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
@@ -87,6 +89,136 @@ TEST(MeshVaultIdentifiers, KeyedGeneratorBindsPositiveIdentifiersOnce) {
   EXPECT_EQ(g.get_id_max(), 5);
   EXPECT_EQ(g.get_id_min(), 5);
   EXPECT_EQ(g.get_mesh_element(9), nullptr);
+}
+
+// Identifiers near the bound ones sit in the array, far ones in the hash table; growing the
+// array takes in the far ones it reaches, and every look-up, release and walk sees both.
+TEST(MeshVaultIdentifiers, NearAndFarIdentifiersLiveTogether) {
+  KMDataMeshElemIDGen g;
+  std::vector<std::unique_ptr<KMDataMeshNode>> nodes;
+  auto bind = [&](int id) {
+    nodes.push_back(std::make_unique<KMDataMeshNode>(id, 0, 0));
+    return g.bind_elem_ID(id, nodes.back().get());
+  };
+  for (int id : {3, 1, INT_MAX, 2000000000, 5000, 2, 4000})
+    ASSERT_TRUE(bind(id)) << id;
+  EXPECT_FALSE(bind(INT_MAX));
+  EXPECT_FALSE(bind(5000));
+  EXPECT_EQ(g.get_count(), 7);
+  EXPECT_EQ(g.get_id_max(), INT_MAX);
+  EXPECT_EQ(g.get_id_min(), 1);
+  for (int id : {1, 2, 3, 4000, 5000, 2000000000, INT_MAX}) {
+    ASSERT_NE(g.get_mesh_element(id), nullptr) << id;
+    EXPECT_EQ(g.get_mesh_element(id)->get_id(), id);
+  }
+  EXPECT_EQ(g.get_mesh_element(4), nullptr);
+  EXPECT_EQ(g.get_mesh_element(0), nullptr);
+  EXPECT_EQ(g.get_mesh_element(-1), nullptr);
+  // Filling up to 6000 brings 4000 and 5000 into the array; the walk gives them in order.
+  for (int id = 6; id <= 6000; ++id)
+    if (id != 4000 && id != 5000) {
+      ASSERT_TRUE(bind(id)) << id;
+    }
+  std::vector<int> walked;
+  g.for_each_bound([&](int id, KMDataMeshElem* e) {
+    EXPECT_EQ(e->get_id(), id);
+    walked.push_back(id);
+  });
+  ASSERT_EQ(walked.size(), std::size_t(g.get_count()));
+  std::vector<int> nearPart(walked.begin(), walked.end() - 2);
+  EXPECT_TRUE(std::is_sorted(nearPart.begin(), nearPart.end()));
+  EXPECT_EQ(nearPart.size(), 5998u);  // 1 to 6000 but 4 and 5
+  EXPECT_EQ(nearPart.back(), 6000);
+  std::set<int> farPart(walked.end() - 2, walked.end());
+  EXPECT_EQ(farPart, (std::set<int>{2000000000, INT_MAX}));
+  int iterated = 0;
+  for (KMDataElemIteratorPtr it = g.elementsIterator(); it->more(); ++iterated)
+    EXPECT_EQ(it->next()->get_id(), walked[std::size_t(iterated)]);
+  EXPECT_EQ(iterated, g.get_count());
+  // Releases in both parts.
+  g.clear_ids(5000);
+  g.clear_ids(INT_MAX);
+  g.clear_ids(INT_MAX);
+  EXPECT_EQ(g.get_mesh_element(5000), nullptr);
+  EXPECT_EQ(g.get_mesh_element(INT_MAX), nullptr);
+  EXPECT_EQ(g.get_count(), 6000 - 2);
+  EXPECT_EQ(g.get_id_max(), 2000000000);
+  EXPECT_EQ(g.get_unique_id(), 4);
+  g.Clear();
+  EXPECT_EQ(g.get_count(), 0);
+  EXPECT_EQ(g.get_mesh_element(1), nullptr);
+  EXPECT_EQ(g.get_mesh_element(2000000000), nullptr);
+  EXPECT_EQ(count(g.elementsIterator()), 0);
+}
+
+// The node iterator walks the live table by position: nodes removed or added while it runs
+// neither break it nor are returned once removed.
+TEST(MeshVaultStorage, NodeIterationSurvivesChangesOnTheWay) {
+  KMDataMeshHub mesh;
+  for (int i = 1; i <= 10; ++i) ASSERT_TRUE(mesh.add_node_and_id(i, 0, 0, i));
+  ASSERT_TRUE(mesh.add_node_and_id(0, 0, 0, 1000000));
+  KMDataNodeIteratorPtr it = mesh.get_nodes_iterator();
+  std::vector<int> seen;
+  while (it->more()) {
+    const KMDataMeshNode* n = it->next();
+    seen.push_back(int(n->get_id()));
+    if (n->get_id() == 3) {
+      ASSERT_TRUE(mesh.delete_node(mesh.look_for_node(4)));
+      for (int i = 11; i <= 2000; ++i) ASSERT_TRUE(mesh.add_node_and_id(i, 0, 0, i));
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 4), 0);
+  EXPECT_EQ(seen.size(), std::size_t(mesh.get_number_of_nodes()));
+  EXPECT_EQ(seen.back(), 1000000);
+}
+
+// A node's inverse list keeps the order of adding through every growth of its array (small
+// arrays pooled, large ones not), removes every entry of an element, and its iterator works on
+// a copy, so the elements it returns can be removed on the way.
+TEST(MeshVaultNode, LongInverseListsKeepOrderAndAllowRemovalWhileIterating) {
+  KMDataMeshHub mesh;
+  const KMDataMeshNode* centre = mesh.add_node(0, 0, 0);
+  std::vector<const KMDataMeshElem*> added;
+  for (int i = 0; i < 300; ++i) {
+    const KMDataMeshNode* a = mesh.add_node(1, i, 0);
+    const KMDataMeshNode* b = mesh.add_node(1, i + 0.5, 1);
+    added.push_back(mesh.add_face(centre, a, b));
+    ASSERT_TRUE(added.back());
+  }
+  auto inverse = [&] {
+    auto s = centre->get_inverse_elements();
+    return std::vector<const KMDataMeshElem*>(s.begin(), s.end());
+  };
+  EXPECT_EQ(inverse(), added);
+  // An element listed twice goes with one removal.
+  centre->append_inverse_elem(added[7]);
+  EXPECT_EQ(centre->get_inverse_elem_count(KMDataElem_All), 301);
+  ASSERT_TRUE(mesh.delete_element(added[7], false));
+  added.erase(added.begin() + 7);
+  EXPECT_EQ(inverse(), added);
+  // Remove every second face while walking the node's faces.
+  int walked = 0;
+  for (KMDataElemIteratorPtr it = centre->get_inverse_elem_iter(KMDataElem_Face); it->more();
+       ++walked) {
+    const KMDataMeshElem* e = it->next();
+    if (walked % 2 == 0) {
+      ASSERT_TRUE(mesh.delete_element(e, false));
+    }
+  }
+  EXPECT_EQ(walked, 299);
+  std::vector<const KMDataMeshElem*> kept;
+  for (std::size_t i = 1; i < added.size(); i += 2) kept.push_back(added[i]);
+  EXPECT_EQ(inverse(), kept);
+  EXPECT_EQ(mesh.get_number_of_faces(), int(kept.size()));
+  for (const KMDataMeshElem* e : kept) ASSERT_TRUE(mesh.delete_element(e, false));
+  EXPECT_TRUE(centre->is_inverse_elem_empty());
+  EXPECT_TRUE(centre->get_inverse_elements().empty());
+  // The emptied node takes new elements again.
+  const KMDataMeshNode* a = mesh.add_node(2, 0, 0);
+  const KMDataMeshNode* b = mesh.add_node(2, 1, 0);
+  const KMDataFace* again = mesh.add_face(centre, a, b);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(inverse(), (std::vector<const KMDataMeshElem*>{again}));
 }
 
 // Every adder: the kind made, its tally, and its refusals.
