@@ -72,4 +72,13 @@ int refuse(FemResultObject& result, const char* message) {
   return Interface::Error;
 }
 
+int refuseOutsideFlow(FemResultObject& result, Flow need) {
+  int physics = 0, analysis = 0;
+  bool compressible = false;
+  if (!femProject(result, physics, analysis, compressible) || physics != 5) return refuse(result, kNotForAnalysis);
+  if (need == Flow::Compressible && !compressible) return refuse(result, kNotForIncompressible);
+  if (need == Flow::Incompressible && compressible) return refuse(result, kNotForCompressible);
+  return 0;
+}
+
 }  // namespace Fem::kinds

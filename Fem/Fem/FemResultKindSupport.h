@@ -54,6 +54,13 @@ bool femProject(const FemResultObject& result, int& physics, int& analysis, bool
 /// message), state Error, result 2.
 int refuse(FemResultObject& result, const char* message);
 
+/// What a fluid kind asks of the flow study's compressibility.
+enum class Flow { Any, Compressible, Incompressible };
+/// The gate of the fluid kinds: the refusal's result when the result lies in no FEM flow project
+/// or in one whose compressibility the kind does not take; 0 when the kind may go on to its base's
+/// check.
+int refuseOutsideFlow(FemResultObject& result, Flow need);
+
 extern const char* const kNotForAnalysis;
 extern const char* const kNotForPhysics;
 extern const char* const kNotForIncompressible;

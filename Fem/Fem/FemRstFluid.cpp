@@ -43,9 +43,7 @@ void FemRstCfdPressure::resume(Hdf5FileReader& reader, const std::string& path) 
 int FemRstCfdPressure::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -75,9 +73,7 @@ void FemRstCfdVelocity::resume(Hdf5FileReader& reader, const std::string& path) 
 int FemRstCfdVelocity::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -106,9 +102,7 @@ void FemRstCfdDensity::resume(Hdf5FileReader& reader, const std::string& path) {
 int FemRstCfdDensity::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -139,10 +133,7 @@ void FemRstCfdMomentum::resume(Hdf5FileReader& reader, const std::string& path) 
 int FemRstCfdMomentum::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
-  if (!c) return kinds::refuse(*this, kinds::kNotForIncompressible);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Compressible)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -172,10 +163,7 @@ void FemRstCfdPressureCoefficient::resume(Hdf5FileReader& reader, const std::str
 int FemRstCfdPressureCoefficient::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
-  if (c) return kinds::refuse(*this, kinds::kNotForCompressible);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Incompressible)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -204,10 +192,7 @@ void FemRstMachNumber::resume(Hdf5FileReader& reader, const std::string& path) {
 int FemRstMachNumber::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
-  if (!c) return kinds::refuse(*this, kinds::kNotForIncompressible);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Compressible)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -237,10 +222,7 @@ void FemRstVectorVelocity::resume(Hdf5FileReader& reader, const std::string& pat
 int FemRstVectorVelocity::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemRstVector::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
-  if (c) return kinds::refuse(*this, kinds::kNotForCompressible);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Incompressible)) return refused;
   return FemRstVector::check_input();
 }
 
@@ -270,10 +252,7 @@ void FemRstVectorMomentum::resume(Hdf5FileReader& reader, const std::string& pat
 int FemRstVectorMomentum::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemRstVector::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
-  if (!c) return kinds::refuse(*this, kinds::kNotForIncompressible);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Compressible)) return refused;
   return FemRstVector::check_input();
 }
 
@@ -302,9 +281,7 @@ void FemRstLaminarViscosity::resume(Hdf5FileReader& reader, const std::string& p
 int FemRstLaminarViscosity::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -334,9 +311,7 @@ void FemRstSkinFrictionCoefficient::resume(Hdf5FileReader& reader, const std::st
 int FemRstSkinFrictionCoefficient::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -365,9 +340,7 @@ void FemRstCfdYPlus::resume(Hdf5FileReader& reader, const std::string& path) { F
 int FemRstCfdYPlus::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -396,9 +369,7 @@ void FemRstCfdNuTilde::resume(Hdf5FileReader& reader, const std::string& path) {
 int FemRstCfdNuTilde::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
@@ -427,9 +398,7 @@ void FemRstEddyViscosity::resume(Hdf5FileReader& reader, const std::string& path
 int FemRstEddyViscosity::check_input() {
   if (isSuppressed()) return 5;
   if (!get_project()) return FemResultObject::check_input();
-  int p = 0, a = 0;
-  bool c = false;
-  if (!kinds::femProject(*this, p, a, c) || p != 5) return kinds::refuse(*this, kinds::kNotForAnalysis);
+  if (const int refused = kinds::refuseOutsideFlow(*this, kinds::Flow::Any)) return refused;
   return FemResultObject::check_input();
 }
 
