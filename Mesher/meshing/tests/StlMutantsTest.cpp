@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -48,4 +50,27 @@ TEST(MeshFormats, BinaryStlMutantsAreReadOrRefused) {
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
   EXPECT_GT(s.read, 0);
+}
+
+// Two triangles of a square whose shared corners are written once as 0 and once as -0: the
+// same points, so the bulk build joins the triangles along their diagonal.
+TEST(MeshFormats, BinaryStlSignedZeroCornersAreOnePoint) {
+  const std::string dir = meshtest::scratch();
+  std::string stl(80, ' ');
+  const std::uint32_t count = 2;
+  stl.append(reinterpret_cast<const char*>(&count), 4);
+  auto facet = [&](std::initializer_list<float> c) {
+    for (float v : {0.f, 0.f, 1.f}) stl.append(reinterpret_cast<const char*>(&v), 4);
+    for (float v : c) stl.append(reinterpret_cast<const char*>(&v), 4);
+    stl.append(2, '\0');
+  };
+  facet({0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 1.f, 1.f, 0.f});
+  facet({-0.f, -0.f, -0.f, 1.f, 1.f, -0.f, 0.f, 1.f, 0.f});
+  const std::string file = dir + "/signed-zero.stl";
+  MutationTest::writeBytes(file, stl);
+  MeshKernel k;
+  ASSERT_TRUE(MeshInput(k).LoadAny(file.c_str()));
+  EXPECT_EQ(k.CountFacets(), 2u);
+  EXPECT_EQ(k.CountPoints(), 4u);
+  EXPECT_TRUE(MeshEvalNeighbourhood(k).Evaluate());
 }

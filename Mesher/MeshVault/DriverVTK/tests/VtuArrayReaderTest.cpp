@@ -183,6 +183,7 @@ TEST_P(VtuArrayReaderModes, MutantsAreReadOrRefused) {
       MutationTest::runMutants(readFile(valid), path("mutant-" + name + ".vtu"), 40000 + 1000 * std::uint64_t(mode), 300, readArrays);
   EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
   EXPECT_GT(s.refused, 0);
+  EXPECT_GT(s.read, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VtuArrayReaderModes,
