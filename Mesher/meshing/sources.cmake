@@ -19,7 +19,6 @@ file(GLOB _meshmanager_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/MeshM
 list(APPEND MESHHUB_SOURCES ${_meshmanager_sources})
 list(APPEND MESHHUB_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/MeshManager)
 list(APPEND MESHHUB_PUBLIC_LIBS Qt6::Core)
-list(APPEND MESHHUB_PRIVATE_LIBS VTK::CommonCore VTK::CommonDataModel)
 file(GLOB _meshmanager_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/MeshManager/tests/*.cpp)
 list(APPEND MESHHUB_TEST_SOURCES ${_meshmanager_tests})
 list(APPEND MESHHUB_TEST_LIBS VTK::CommonCore VTK::CommonDataModel)

@@ -25,8 +25,6 @@ int DriverVTKIO::ElementMaps::entity(long long vtkType) const {
   return it->second;
 }
 
-DriverVTKIO::DriverVTKIO() : grid(vtkSmartPointer<vtkUnstructuredGrid>::New()) {}
-
 DriverVTKIO::ElementMaps DriverVTKIO::build_element_maps() {
   ElementMaps m;
   m.associate(KMDataEntity_Edge, VTK_LINE);

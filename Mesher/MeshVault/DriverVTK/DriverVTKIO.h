@@ -2,12 +2,11 @@
 
 #include "KMDataTypes.h"
 
-#include <vtkSmartPointer.h>
-#include <vtkUnstructuredGrid.h>
-
 #include <map>
+#include <memory>
 
 class KMDataMeshElem;
+class vtkUnstructuredGrid;
 
 namespace kvMsh {
 
@@ -27,7 +26,7 @@ public:
     int entity(long long vtkType) const;
   };
 
-  DriverVTKIO();
+  DriverVTKIO() = default;
   virtual ~DriverVTKIO() = default;
 
   static ElementMaps build_element_maps();
@@ -36,7 +35,8 @@ public:
   static long long vtk_type_of(const KMDataMeshElem* e);
 
 protected:
-  vtkSmartPointer<vtkUnstructuredGrid> grid;
+  /// The grid VTK read or was given to write; null until then (VTK is loaded on first use).
+  std::shared_ptr<vtkUnstructuredGrid> grid;
   static const ElementMaps _element_maps;
 };
 

@@ -8,17 +8,10 @@
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
+#include "VtkDrivers.h"
 #include "VtuArrayReader.h"
 
-#include <vtkCallbackCommand.h>
-#include <vtkCellArray.h>
-#include <vtkCellData.h>
 #include <vtkCellType.h>
-#include <vtkDataArray.h>
-#include <vtkIdTypeArray.h>
-#include <vtkPoints.h>
-#include <vtkUnsignedCharArray.h>
-#include <vtkXMLUnstructuredGridReader.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -58,17 +51,6 @@ Shape shapeOfVtk(int type) {
     default: return NoShape;
   }
 }
-
-// Collects the errors that VTK reports while reading.
-struct ErrorCatcher {
-  bool failed = false;
-  std::string text;
-  static void callback(vtkObject*, unsigned long, void* self, void* data) {
-    ErrorCatcher* c = static_cast<ErrorCatcher*>(self);
-    c->failed = true;
-    if (data && c->text.empty()) c->text = static_cast<const char*>(data);
-  }
-};
 
 // ---------------------------------------------------------------------------------------------
 // The XML header, checked before VTK sees the file: VTK trusts the counts it declares (a
@@ -293,36 +275,11 @@ std::string checkHeader(const std::string& path, long long fileSize, bool& isola
 }
 
 // ---------------------------------------------------------------------------------------------
-// The grid VTK read, seen through its own arrays (copied only where their types differ), all
-// checked before any cell is looked at: VTK does not check that offsets grow, stay inside the
-// connectivity or that point ids and polyhedron faces name what exists.
+// The grid read, seen through its arrays (VTK's own or copies), all checked before any cell is
+// looked at: VTK does not check that offsets grow, stay inside the connectivity or that point
+// ids and polyhedron faces name what exists.
 
-struct GridView {
-  const double* points = nullptr;  // x, y, z of each point
-  std::size_t nPoints = 0;
-  const std::uint8_t* types = nullptr;
-  std::size_t nCells = 0;
-  const std::int64_t* offsets = nullptr;  // cell c's points: connectivity[offsets[c] .. offsets[c + 1])
-  const std::int64_t* connectivity = nullptr;
-  std::size_t nConnectivity = 0;
-  const std::int64_t* faces = nullptr;          // VTK's polyhedron faces, when there are polyhedra
-  std::size_t nFaces = 0;
-  const std::int64_t* faceLocations = nullptr;  // of each cell: where its faces start, or -1
-  bool hasSubdomain = false;
-  std::vector<double> subdomain;  // of each cell, from the cell array "subdomain_id"
-  // Copies, where VTK's arrays are of other types or the grid came from another process.
-  std::vector<double> pointCopy;
-  std::vector<std::uint8_t> typeCopy;
-  std::vector<std::int64_t> offsetCopy, connectivityCopy, faceCopy, locationCopy;
-};
-
-// A cell array's ids as 64-bit values: VTK's own when it stores them so, else a copy.
-template <class Array>
-const std::int64_t* ids64(Array* ids, std::size_t n, std::vector<std::int64_t>& copy) {
-  if (sizeof(*ids->GetPointer(0)) == sizeof(std::int64_t)) return reinterpret_cast<const std::int64_t*>(ids->GetPointer(0));
-  copy.assign(ids->GetPointer(0), ids->GetPointer(0) + n);
-  return copy.data();
-}
+using GridView = kvMsh::VtkGridView;
 
 // Sizes that agree, offsets that grow inside the connectivity, point ids that name points and
 // every polyhedron's faces inside the face list. Empty when all is good.
@@ -360,74 +317,17 @@ std::string checkArrays(const GridView& v) {
   return std::string();
 }
 
-// The arrays of the grid VTK read, then checkArrays; empty when all is good.
-std::string view(vtkUnstructuredGrid* grid, GridView& v) {
-  const vtkIdType nPoints = grid->GetNumberOfPoints();
-  const vtkIdType nCells = grid->GetNumberOfCells();
-  if (nPoints < 0 || nCells < 0 || nPoints >= INT_MAX || nCells >= INT_MAX) return "more than 2147483646 points or cells";
-  v.nPoints = std::size_t(nPoints);
-  v.nCells = std::size_t(nCells);
-  vtkDataArray* pointData = grid->GetPoints() ? grid->GetPoints()->GetData() : nullptr;
-  if (nPoints > 0) {
-    if (!pointData || pointData->GetNumberOfTuples() < nPoints) return "VTK gives fewer points than the piece declares";
-    if (pointData->GetDataType() == VTK_DOUBLE && pointData->GetNumberOfComponents() == 3) {
-      v.points = static_cast<const double*>(pointData->GetVoidPointer(0));
-    } else {
-      v.pointCopy.resize(3 * v.nPoints);
-      for (vtkIdType k = 0; k < nPoints; ++k) grid->GetPoint(k, v.pointCopy.data() + 3 * k);
-      v.points = v.pointCopy.data();
-    }
-  }
-  if (nCells == 0) return std::string();
-  vtkCellArray* cells = grid->GetCells();
-  vtkUnsignedCharArray* types = grid->GetCellTypesArray();
-  if (!cells || !types || types->GetNumberOfValues() < nCells || cells->GetNumberOfCells() != nCells)
-    return "VTK gives fewer cells than the piece declares";
-  v.types = types->GetPointer(0);
-  if (cells->IsStorage64Bit()) {
-    v.nConnectivity = std::size_t(cells->GetConnectivityArray64()->GetNumberOfValues());
-    v.offsets = ids64(cells->GetOffsetsArray64(), v.nCells + 1, v.offsetCopy);
-    v.connectivity = ids64(cells->GetConnectivityArray64(), v.nConnectivity, v.connectivityCopy);
-  } else {
-    v.nConnectivity = std::size_t(cells->GetConnectivityArray32()->GetNumberOfValues());
-    v.offsets = ids64(cells->GetOffsetsArray32(), v.nCells + 1, v.offsetCopy);
-    v.connectivity = ids64(cells->GetConnectivityArray32(), v.nConnectivity, v.connectivityCopy);
-  }
-  vtkIdTypeArray* faces = grid->GetFaces();
-  vtkIdTypeArray* locations = grid->GetFaceLocations();
-  if (faces && locations && locations->GetNumberOfValues() >= nCells) {
-    v.nFaces = std::size_t(faces->GetNumberOfValues());
-    v.faces = ids64(faces, v.nFaces, v.faceCopy);
-    v.faceLocations = ids64(locations, v.nCells, v.locationCopy);
-  }
-  vtkDataArray* subdomain = grid->GetCellData()->GetArray("subdomain_id");
-  if (subdomain && subdomain->GetNumberOfTuples() >= nCells && subdomain->GetNumberOfComponents() >= 1) {
-    v.hasSubdomain = true;
-    v.subdomain.resize(v.nCells);
-    for (vtkIdType c = 0; c < nCells; ++c) v.subdomain[std::size_t(c)] = subdomain->GetComponent(c, 0);
-  }
-  return checkArrays(v);
-}
-
-// VTK's reading of one file; false with the reason in error.
-bool readWithVtk(const std::string& path, vtkXMLUnstructuredGridReader* reader, GridView& v, std::string& error) {
-  ErrorCatcher catcher;
-  vtkNew<vtkCallbackCommand> cb;
-  cb->SetClientData(&catcher);
-  cb->SetCallback(&ErrorCatcher::callback);
-  reader->AddObserver(vtkCommand::ErrorEvent, cb);
-  if (!reader->CanReadFile(path.c_str())) {
-    error = "VTU import: " + path + " is no VTK XML unstructured grid";
+// VTK's reading of one file, its arrays then checked; false with the reason in error. VTK's
+// reader is loaded with the first file that needs it.
+bool readWithVtk(const std::string& path, GridView& v, std::string& error) {
+  std::string why;
+  const kvMsh::VtkDriverFunctions* vtk = kvMsh::vtkDrivers(why);
+  if (!vtk) {
+    error = "VTU import of " + path + ": " + why;
     return false;
   }
-  reader->SetFileName(path.c_str());
-  reader->Update();
-  vtkUnstructuredGrid* out = reader->GetOutput();
-  if (catcher.failed || !out) {
-    error = "VTU import of " + path + ": " + (catcher.text.empty() ? std::string("VTK cannot read it") : catcher.text);
-    return false;
-  }
-  const std::string wrong = view(out, v);
+  if (!vtk->read(path, v, error)) return false;
+  const std::string wrong = checkArrays(v);
   if (!wrong.empty()) {
     error = "VTU import of " + path + ": " + wrong;
     return false;
@@ -439,11 +339,17 @@ bool readWithVtk(const std::string& path, vtkXMLUnstructuredGridReader* reader, 
 // counts of the file's polyhedron face stream, and a text array's offset, without checking
 // them. The child hands back the arrays, which are checked again here.
 bool readIsolated(const std::string& path, std::uintmax_t size, GridView& v, std::string& error) {
+  // VTK's reader is loaded here, not in the child: a load that fails is told as such, and the
+  // child only reads.
+  std::string why;
+  if (!kvMsh::vtkDrivers(why)) {
+    error = "VTU import of " + path + ": " + why;
+    return false;
+  }
   const Viraz::IsolatedOutcome got = Viraz::runIsolated(
       [&](std::string& out) {
-        vtkNew<vtkXMLUnstructuredGridReader> reader;
         GridView g;
-        if (!readWithVtk(path, reader, g, out)) return false;
+        if (!readWithVtk(path, g, out)) return false;
         Viraz::ByteWriter w(out);
         w.putArray(g.points, 3 * g.nPoints);
         w.putArray(g.types, g.nCells);
@@ -523,6 +429,7 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
 }
 
 int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
+  grid.reset();
   if (!myMesh) {
     add_mesh_message("VTU import: no mesh to fill", true);
     return 1;
@@ -549,7 +456,6 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     std::string why;
     ownRead = file.opened && own.read(file.data, file.size, why);
   }
-  vtkNew<vtkXMLUnstructuredGridReader> reader;
   std::string error;
   if (ownRead) {
     v.nPoints = own.nPoints;
@@ -570,11 +476,11 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       add_mesh_message("VTU import of " + path + ": " + wrong, true);
       return 1;
     }
-  } else if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, reader, v, error))) {
+  } else if (!(isolated ? readIsolated(path, size, v, error) : readWithVtk(path, v, error))) {
     add_mesh_message(error, true);
     return 1;
-  } else if (!isolated) {
-    grid = reader->GetOutput();
+  } else {
+    grid = v.grid;
   }
   myMesh->clear_mesh();
   // The grid's counts are checked: the mesh makes room for all of it at once.

@@ -13,7 +13,8 @@
 /// mesh is emptied and filled; a file that cannot be read leaves it as it was (TRANSFER_FAIL).
 /// The XML header's counts and binary blocks are checked first. The common files (one piece,
 /// little-endian, ASCII, Base64 or raw data, zlib or no compression, no polyhedra) are read
-/// by kvMsh::VtuArrayReader straight from their bytes; VTK's reader takes the others. The
+/// by kvMsh::VtuArrayReader straight from their bytes, without loading VTK; VTK's reader takes
+/// the others, loaded with the first file that needs it (see VtkDrivers.h). The
 /// arrays (offsets, point ids, polyhedron faces) are checked before any cell is looked at. VTK follows a
 /// polyhedron face stream and a text array's offset without checking them: a file with either
 /// is read by VTK in a child process (Viraz::runIsolated), which hands back the arrays. No
@@ -34,8 +35,8 @@ public:
   /// block size the file cannot hold), found without VTK; empty when there is none. Other
   /// readers check a file so before VTK reads it; several pieces are allowed here.
   static std::string checkXmlFile(const std::string& path);
-  /// The grid VTK read; empty when the file was read without VTK or in a child process.
-  vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
+  /// The grid VTK read; null when the file was read without VTK or in a child process.
+  vtkUnstructuredGrid* get_vtk_grid() const { return grid.get(); }
 
   /// Always null; the import entry point looks at it.
   std::unique_ptr<Holder> myHolder;

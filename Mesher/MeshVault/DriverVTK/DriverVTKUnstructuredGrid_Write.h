@@ -2,6 +2,7 @@
 
 #include "DriverVTKIO.h"
 #include "TransferKMDataMesh.h"
+#include "VtkDrivers.h"
 
 #include <string>
 #include <vector>
@@ -13,21 +14,27 @@
 /// closing tag and is flushed to disk; VTK may answer success for a write cut short by a full
 /// disk or a size limit) and every target is a regular file or nothing (a piece folder: a
 /// folder or nothing); otherwise the write fails, the targets stay as they were and the
-/// folder goes.
+/// folder goes. VTK's writers are loaded with the first file written (see VtkDrivers.h); when
+/// they cannot be loaded, the write fails with the reason.
 class DriverVTKUnstructuredGrid_Write : public TransferKMDataMesh, public kvMsh::DriverVTKIO {
 public:
   DriverVTKUnstructuredGrid_Write() = default;
 
   Status Execute(bool compress) override;
   void set_compression(bool on) { myCompression = on; }
-  vtkUnstructuredGrid* get_vtk_grid() const { return grid; }
+  /// The grid VTK was given by the last write; null before one.
+  vtkUnstructuredGrid* get_vtk_grid() const { return grid.get(); }
   /// Builds the grid and writes the file(s); 1 when written, 0 when they could not be written
-  /// whole or put in place.
+  /// whole or put in place (or VTK's writers cannot be loaded: write_error() says why).
   int write_nodal_data(const std::string& path, unsigned pieces);
+  /// Why the last write failed, when VTK's writers could not be loaded; empty otherwise.
+  const std::string& write_error() const { return myWriteError; }
+  /// The points and cells of the grid to be written, from the mesh.
   void nodes_to_vtk();
   void cells_to_vtu() { cells(false); }
   void cells_to_pvtu() { cells(true); }
-  /// A point-data array of one value per point, when the list has exactly that many values.
+  /// A point-data array of one value per point, when the list has exactly that many values
+  /// (the next write builds its grid afresh).
   void node_values_to_vtk(const std::string& name, const std::vector<double>& values);
   /// `values` holds one row per node (row i for node id i + 1) and one column per name; `out`
   /// receives, per point, the value of its node in `column`.
@@ -42,6 +49,8 @@ private:
   void cells(bool parallel);
   bool myCompression = false;
   bool myParallel = false;
+  kvMsh::VtkGridToWrite myGrid;
+  std::string myWriteError;
   std::vector<long long> myNodeMap;  ///< node id - 1 -> point index, -1 when absent
   long long myPoints = 0;
   long long mySkipped = 0;

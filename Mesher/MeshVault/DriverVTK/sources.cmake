@@ -1,4 +1,4 @@
-# The VTU and PVTU drivers hold VTK grids in their interface.
-list(APPEND MESHVAULT_PUBLIC_LIBS VTK::CommonCore VTK::CommonDataModel)
-list(APPEND MESHVAULT_PRIVATE_LIBS VTK::IOXML VTK::IOParallelXML VTK::FiltersParallel)
+# VTK's readers and writers are in a library of their own, loaded on first use (see
+# VtkDrivers.h and the MeshVaultVtk target in the CMakeLists.txt above): MeshVault itself uses
+# only VTK's headers of cell types.
 list(APPEND MESHVAULT_TEST_DEFINITIONS DRIVERVTK_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data")

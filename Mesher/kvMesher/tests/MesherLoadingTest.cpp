@@ -1,6 +1,6 @@
 // The mesher program maps only the back ends a run asks for: this test program, like
 // kvMesher, links the mesh hub without the netgen mesher's library, and the mesher factory
-// loads that library the first time a netgen back end is asked for.
+// loads that library the first time a netgen back end is asked for. Nothing of VTK is linked.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,9 @@ TEST(MesherLoading, TheNetgenMesherIsLoadedWhenFirstAskedFor) {
   ASSERT_NE(factory.CreateMesher(kvMsh::MesherStandard), nullptr);
   EXPECT_FALSE(mapped("libMeshHubNetgen"));
   EXPECT_FALSE(mapped("libnglib"));
+  // Nor VTK: its readers and writers come with the first file that needs them.
+  EXPECT_FALSE(mapped("libMeshVaultVtk"));
+  EXPECT_FALSE(mapped("libvtk"));
   EXPECT_EQ(factory.FindMesher(kvMsh::MesherNetgen), nullptr);  // finding loads nothing
   EXPECT_FALSE(mapped("libMeshHubNetgen"));
 

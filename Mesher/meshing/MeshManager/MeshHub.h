@@ -167,7 +167,8 @@ class MeshHub {
   void getMeshInfo(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
                    FemMesh::FemMeshInfo& info);
   /// The surface of each listed part (its shape-to-mesh faces, their edges and nodes) as
-  /// points, lines and triangles; the output holds the last part. False without repository.
+  /// points, lines and triangles; the output holds the last part. False without repository,
+  /// or when VTK's drivers (loaded on first use) cannot be loaded.
   bool extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<unsigned int>& partIds,
                                bool flag, vtkPolyData* out);
 

@@ -1,13 +1,5 @@
 // The mesh hub's post meshes, mesh statistics and VTK extraction.
 
-#include <vtkCellArray.h>
-#include <vtkIdList.h>
-#include <vtkLine.h>
-#include <vtkNew.h>
-#include <vtkPoints.h>
-#include <vtkPolyData.h>
-#include <vtkTriangle.h>
-
 #include <iostream>
 #include <map>
 #include <unordered_map>
@@ -18,6 +10,7 @@
 #include "KMDataFace.h"
 #include "KMDataMeshElem.h"
 #include "KMDataMeshNode.h"
+#include "VtkDrivers.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "KMESHMesh.h"
@@ -168,33 +161,38 @@ bool MeshHub::extractVTKMeshByPartIds(unsigned int meshGrpId, const std::vector<
       for (int i = 0; i < f->get_number_of_nodes(); ++i)
         if (const KMDataMeshNode* n = f->get_mesh_node(i)) nodes[n->get_id()] = n;
     }
-    vtkNew<vtkPoints> points;
-    std::map<long, vtkIdType> index;
-    for (const auto& [nid, n] : nodes) index[nid] = points->InsertNextPoint(n->X(), n->Y(), n->Z());
+    // The points, lines and triangles go to VTK through its drivers' library, loaded on
+    // first use: the mesh hub links nothing of VTK.
+    kvMsh::VtkPolyDataArrays arrays;
+    std::map<long, long long> index;
+    for (const auto& [nid, n] : nodes) {
+      index[nid] = (long long)(arrays.points.size() / 3);
+      arrays.points.insert(arrays.points.end(), {n->X(), n->Y(), n->Z()});
+    }
     // A cell naming a node without point is left out.
-    auto pointsOf = [&](const KMDataMeshElem* e, int count, vtkIdType* ids) {
+    auto pointsOf = [&](const KMDataMeshElem* e, int count, std::vector<long long>& to) {
+      long long ids[3];
       for (int k = 0; k < count; ++k) {
         const KMDataMeshNode* n = e->get_mesh_node(k);
         auto it = n ? index.find(n->get_id()) : index.end();
-        if (it == index.end()) return false;
+        if (it == index.end()) return;
         ids[k] = it->second;
       }
-      return true;
+      to.insert(to.end(), ids, ids + count);
     };
-    vtkNew<vtkCellArray> lines, polys;
-    for (const auto& [eid, e] : edges) {
-      vtkIdType ids[2];
-      if (e->get_number_of_nodes() > 1 && pointsOf(e, 2, ids)) lines->InsertNextCell(2, ids);
+    for (const auto& [eid, e] : edges)
+      if (e->get_number_of_nodes() > 1) pointsOf(e, 2, arrays.lines);
+    for (const auto& [fid, f] : faces)
+      if (f->get_number_of_nodes() > 2) pointsOf(f, 3, arrays.triangles);
+    std::string why;
+    const kvMsh::VtkDriverFunctions* vtk = kvMsh::vtkDrivers(why);
+    if (!vtk) {
+      std::cout << "Error: " << why << std::endl;
+      return false;
     }
-    for (const auto& [fid, f] : faces) {
-      vtkIdType ids[3];
-      if (f->get_number_of_nodes() > 2 && pointsOf(f, 3, ids)) polys->InsertNextCell(3, ids);
-    }
-    out->SetPoints(points);
-    out->SetLines(lines);
-    out->SetPolys(polys);
-    std::cout << "Lines in part " << id << ":   " << out->GetNumberOfLines() << std::endl;
-    std::cout << "Polygons in part " << id << ": " << out->GetNumberOfPolys() << std::endl;
+    vtk->fillPolyData(arrays, out);
+    std::cout << "Lines in part " << id << ":   " << arrays.lines.size() / 2 << std::endl;
+    std::cout << "Polygons in part " << id << ": " << arrays.triangles.size() / 3 << std::endl;
   }
   return true;
 }

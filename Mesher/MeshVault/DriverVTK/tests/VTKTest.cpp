@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -432,8 +434,8 @@ TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
     reader.set_file_name(folder + "/" + name);
     reader.set_mesh(&back);
     ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
-    // The driver reads the common forms itself; VTK's grid stays empty then.
-    EXPECT_EQ(reader.get_vtk_grid()->GetNumberOfPoints() == 0, readerKind == "own");
+    // The driver reads the common forms itself; there is no VTK grid then.
+    EXPECT_EQ(reader.get_vtk_grid() == nullptr, readerKind == "own");
     ASSERT_EQ(back.get_number_of_nodes(), source.get_number_of_nodes());
     if (name == "meshio-ascii.vtu") {
       // meshio writes text with 11 decimals of the mantissa.
@@ -465,4 +467,202 @@ TEST(VTKDriver, GridsWrittenByVtkAndMeshioReadBackAsWritten) {
         MutationTest::runMutants(readFile(folder + "/" + appended), folder + "/mutant-" + appended, 7000, 60, readVtuOutcome);
     EXPECT_TRUE(m.failures.empty()) << MutationTest::joined(m.failures);
   }
+}
+
+namespace {
+
+// Whether a file whose name holds `name` is mapped into this process.
+bool mappedInProcess(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// A small grid as VTK's XML format writes it in text: one tetrahedron, little- or big-endian
+// by its header (text data reads the same either way, but only VTK's reader takes a big-endian
+// file), or a unit cube given as a polyhedron by its faces (read by VTK in a child process).
+std::string textGrid(const std::string& shape, const std::string& byteOrder = "LittleEndian") {
+  std::string points, cells;
+  int nPoints = 4;
+  if (shape == "tetrahedron") {
+    points = "0 0 0 1 0 0 0 1 0 0 0 1";
+    cells = "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3</DataArray>\n"
+            "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">4</DataArray>\n"
+            "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">10</DataArray>\n";
+  } else {
+    nPoints = 8;
+    points = "0 0 0 1 0 0 1 1 0 0 1 0 0 0 1 1 0 1 1 1 1 0 1 1";
+    cells = "<DataArray type=\"Int64\" Name=\"connectivity\" format=\"ascii\">0 1 2 3 4 5 6 7</DataArray>\n"
+            "<DataArray type=\"Int64\" Name=\"offsets\" format=\"ascii\">8</DataArray>\n"
+            "<DataArray type=\"UInt8\" Name=\"types\" format=\"ascii\">42</DataArray>\n"
+            "<DataArray type=\"Int64\" Name=\"faces\" format=\"ascii\">6 4 0 3 2 1 4 4 5 6 7 4 0 1 5 4 "
+            "4 1 2 6 5 4 2 3 7 6 4 3 0 4 7</DataArray>\n"
+            "<DataArray type=\"Int64\" Name=\"faceoffsets\" format=\"ascii\">31</DataArray>\n";
+  }
+  return "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"" + byteOrder +
+         "\" header_type=\"UInt64\">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"" + std::to_string(nPoints) +
+         "\" NumberOfCells=\"1\">\n<Points>\n<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"ascii\">" +
+         points + "</DataArray>\n</Points>\n<Cells>\n" + cells + "</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
+}
+
+// VTK's libraries that only its drivers' library brings in.
+const char* const kVtkDriverLibraries[] = {"libMeshVaultVtk", "libvtkIOXML", "libvtkFiltersParallel", "libvtkCommonCore"};
+
+std::string mappedDrivers() {
+  std::string names;
+  for (const char* name : kVtkDriverLibraries)
+    if (mappedInProcess(name)) names += std::string(name) + " ";
+  return names;
+}
+
+// Reads a file into a fresh mesh; the status, and the number of volumes read.
+std::pair<TransferStatus, int> readVtu(const std::string& file, DriverVTKUnstructuredGrid_Read& reader) {
+  KMESHDataMesh mesh(11, true);
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  const TransferStatus s = reader.Execute(false);
+  return {s, mesh.get_volumes_count()};
+}
+
+}  // namespace
+
+// VTK's reader comes with the first file that needs it: the common files are read without it,
+// a file only VTK reads (a big-endian one here) or one VTK reads in a child process (a
+// polyhedron's face stream) loads VTK's drivers into this process, and they stay.
+TEST(VTKDriver, VtkIsLoadedWithTheFirstFileThatNeedsIt) {
+  // The test program links nothing of VTK; whether an earlier test in this process loaded the
+  // drivers decides what is checked before.
+  const bool fresh = !mappedInProcess("libMeshVaultVtk");
+  if (fresh) {
+    EXPECT_EQ(mappedDrivers(), "");
+  }
+  const std::string own = path("lazy-own.vtu"), big = path("lazy-big-endian.vtu"), poly = path("lazy-polyhedron.vtu");
+  writeFile(own, textGrid("tetrahedron"));
+  writeFile(big, textGrid("tetrahedron", "BigEndian"));
+  writeFile(poly, textGrid("polyhedron"));
+
+  DriverVTKUnstructuredGrid_Read first;
+  EXPECT_EQ(readVtu(own, first), std::make_pair(TRANSFER_OK, 1));
+  EXPECT_EQ(first.get_vtk_grid(), nullptr);
+  if (fresh) {
+    EXPECT_EQ(mappedDrivers(), "") << "after reading a file without VTK";
+  }
+
+  DriverVTKUnstructuredGrid_Read second;
+  EXPECT_EQ(readVtu(big, second), std::make_pair(TRANSFER_OK, 1)) << second.get_mesh_error()->comment;
+  EXPECT_NE(second.get_vtk_grid(), nullptr);
+  EXPECT_EQ(mappedDrivers(), "libMeshVaultVtk libvtkIOXML libvtkFiltersParallel libvtkCommonCore ");
+
+  DriverVTKUnstructuredGrid_Read third;
+  EXPECT_EQ(readVtu(poly, third), std::make_pair(TRANSFER_OK, 1)) << third.get_mesh_error()->comment;
+  EXPECT_EQ(third.get_vtk_grid(), nullptr);  // read in a child process
+  // The same reader object, reading a common file again, holds no grid of VTK's.
+  EXPECT_EQ(readVtu(own, second), std::make_pair(TRANSFER_OK, 1));
+  EXPECT_EQ(second.get_vtk_grid(), nullptr);
+}
+
+// VTK's writers come with the first file written, and the grid VTK was given is kept.
+TEST(VTKDriver, VtkIsLoadedWithTheFirstFileWritten) {
+  const bool fresh = !mappedInProcess("libMeshVaultVtk");
+  if (fresh) {
+    EXPECT_EQ(mappedDrivers(), "");
+  }
+  KMESHDataMesh mesh(12, true);
+  const std::vector<FixtureElement> all = buildAllKinds(mesh, false);
+  DriverVTKUnstructuredGrid_Write writer;
+  writer.set_file_name(path("lazy-write.vtu"));
+  writer.set_mesh(&mesh);
+  EXPECT_EQ(writer.get_vtk_grid(), nullptr);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_OK) << writer.get_mesh_error()->comment;
+  EXPECT_NE(writer.get_vtk_grid(), nullptr);
+  EXPECT_EQ(mappedDrivers(), "libMeshVaultVtk libvtkIOXML libvtkFiltersParallel libvtkCommonCore ");
+  EXPECT_EQ(writer.write_error(), "");
+}
+
+namespace {
+const char* const kUnloadableTarget = "KORVAN_VTK_UNLOADABLE_TARGET";
+const char* const kUnloadableSources = "KORVAN_VTK_UNLOADABLE_SOURCES";
+}  // namespace
+
+// Run only as the child of the test below, with a MeshVault beside which VTK's drivers'
+// library is missing: writes a mesh to the target and reads each source (separated by ';')
+// into a mesh holding one node. Prints each outcome and message on a line of its own.
+TEST(VTKDriver, DISABLED_WithoutVtkDrivers) {
+  const char* target = std::getenv(kUnloadableTarget);
+  const char* sources = std::getenv(kUnloadableSources);
+  ASSERT_TRUE(target && sources);
+  KMESHDataMesh mesh(13, true);
+  buildAllKinds(mesh, false);
+  for (bool compress : {false, true}) {
+    DriverVTKUnstructuredGrid_Write writer;
+    writer.set_file_name(target);
+    writer.set_mesh(&mesh);
+    const TransferStatus s = writer.Execute(compress);
+    std::printf("write %s: %s\n", s == TRANSFER_OK ? "ok" : "failed", writer.get_mesh_error()->comment.c_str());
+  }
+  std::istringstream list(sources);
+  for (std::string source; std::getline(list, source, ';');) {
+    KMESHDataMesh back(14, true);
+    back.add_node_and_id(1, 2, 3, 77);
+    DriverVTKUnstructuredGrid_Read reader;
+    reader.set_file_name(source);
+    reader.set_mesh(&back);
+    const TransferStatus s = reader.Execute(false);
+    const bool untouched = back.get_number_of_nodes() == 1 && back.look_for_node(77) && back.get_num_elements() == 0;
+    std::printf("read %s, %s: %s\n", s == TRANSFER_OK ? "ok" : "failed", untouched ? "mesh as it was" : "mesh filled",
+                reader.get_mesh_error()->comment.c_str());
+  }
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+// When VTK's drivers cannot be loaded, a write or a read that needs them fails with the reason
+// and leaves the target and the mesh as they were; the files read without VTK are still read.
+// The child runs a MeshVault copied into a folder of its own, where the library is missing.
+TEST(VTKDriver, AMissingVtkLibraryFailsTheRequestsThatNeedIt) {
+  std::string folder = scratch("vtk-unloadable", "");
+  folder.pop_back();
+  const std::string lib = folder + "/lib";
+  std::filesystem::remove_all(lib);
+  std::filesystem::create_directories(lib);
+  // The copy of MeshVault this process runs: its folder has the drivers' library.
+  std::string meshVault;
+  {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+      if (const std::size_t at = line.find('/'); at != std::string::npos && line.find("/libMeshVault.so") != std::string::npos)
+        meshVault = line.substr(at);
+  }
+  ASSERT_FALSE(meshVault.empty());
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(meshVault).parent_path() / "libMeshVaultVtk.so"));
+  std::filesystem::copy_file(meshVault, lib + "/libMeshVault.so");
+  const std::string target = folder + "/target.vtu", own = folder + "/own.vtu", big = folder + "/big-endian.vtu",
+                    poly = folder + "/polyhedron.vtu";
+  writeFile(target, "old contents");
+  writeFile(own, textGrid("tetrahedron"));
+  writeFile(big, textGrid("tetrahedron", "BigEndian"));
+  writeFile(poly, textGrid("polyhedron"));
+  const std::string out = folder + "/child.out";
+  const MeshVaultTest::RunResult run = MeshVaultTest::runProcess(
+      {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=VTKDriver.DISABLED_WithoutVtkDrivers"},
+      {"LD_LIBRARY_PATH=" + lib, std::string(kUnloadableTarget) + "=" + target,
+       std::string(kUnloadableSources) + "=" + own + ";" + big + ";" + poly},
+      out, folder + "/child.err", 120);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0) << readFile(folder + "/child.err");
+  std::istringstream lines(readFile(out));
+  std::vector<std::string> outcomes;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("write ", 0) == 0 || line.rfind("read ", 0) == 0) outcomes.push_back(line);
+  const std::string missing = "VTK's drivers cannot be loaded: " + lib + "/libMeshVaultVtk.so: ";
+  ASSERT_EQ(outcomes.size(), 5u) << readFile(out);
+  for (int k : {0, 1}) EXPECT_EQ(outcomes[k].rfind("write failed: VTK export: cannot write " + target + ": " + missing, 0), 0u) << outcomes[k];
+  EXPECT_EQ(outcomes[2], "read ok, mesh filled: ");
+  EXPECT_EQ(outcomes[3].rfind("read failed, mesh as it was: VTU import of " + big + ": " + missing, 0), 0u) << outcomes[3];
+  EXPECT_EQ(outcomes[4].rfind("read failed, mesh as it was: VTU import of " + poly + ": " + missing, 0), 0u) << outcomes[4];
+  EXPECT_EQ(readFile(target), "old contents");
+  std::set<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"lib", "target.vtu", "own.vtu", "big-endian.vtu", "polyhedron.vtu", "child.out", "child.err"}));
 }
