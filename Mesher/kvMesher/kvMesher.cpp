@@ -111,6 +111,19 @@ bool partsHaveTheirElements(kvMsh::MeshHub& hub, const kvMsh::MeshInputData& dat
   return true;
 }
 
+// Whether a run may read geometry in a format that carries a length unit: anything but BREP
+// and STL files (told by their suffixes, as the meshers tell them).
+bool readsExchangeFiles(const kvMsh::MeshInputData& data) {
+  if (data.inputShape == kvMsh::ShapeFileStep) return true;
+  for (const auto& [id, entry] : data.regions) {
+    const std::string ext = fs::path(entry->getGeomFileName()).extension().string();
+    std::string lower;
+    for (unsigned char c : ext) lower += char(std::tolower(c));
+    if (lower != ".brep" && lower != ".brp" && lower != ".stl") return true;
+  }
+  return false;
+}
+
 // Steps after the options: read the script, set the length unit, mesh, write.
 int runScript(const std::string& workingDirectory, const std::string& inputFileName) {
   kvMsh::MeshHub& hub = *kvMsh::GetMeshHub();
@@ -124,14 +137,21 @@ int runScript(const std::string& workingDirectory, const std::string& inputFileN
     return stop(ExitBadInput, codeText(read));
   }
 
-  STEPControl_Controller::Init();
   std::string unit = data.lengthUnit;
   if (unit.empty()) {
     std::cout << "No input length unit, use the default MM instead." << std::endl;
     unit = "MM";
   }
-  if (!setOCCTLengthUnit(unit))
-    return stop(ExitLengthUnitRefused, "The length unit \"" + unit + "\" is not supported.");
+  // The unit is the one the geometry kernel reads STEP (and IGES) lengths in. Its exchange
+  // machinery is set up only for a run that may read such a file: it maps several toolkits and
+  // fills tables that a run on BREP or STL geometry never looks at. Every name the unit table
+  // gives is one the kernel takes, so the refusal is the same either way.
+  const std::string refused = "The length unit \"" + unit + "\" is not supported.";
+  if (!occtLengthUnitName(unit)) return stop(ExitLengthUnitRefused, refused);
+  if (readsExchangeFiles(data)) {
+    STEPControl_Controller::Init();
+    if (!setOCCTLengthUnit(unit)) return stop(ExitLengthUnitRefused, refused);
+  }
 
   if (std::string why; !regionsCanBeMeshed(data, why))
     return stop(ExitMeshingFailed,
