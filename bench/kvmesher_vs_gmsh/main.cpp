@@ -5,9 +5,12 @@
 // /proc every 10 ms: the resident set also counts the pages of the shared libraries a program
 // maps), their ratios and both element counts. Each program runs `runs` times
 // (the two alternating) and the median of each figure is quoted. Without a thread count it
-// compares them on one thread and then both on four.
+// compares them on one thread and then both on four. With "libraries" last, it also prints
+// what each program had resident at its highest sampled resident set in its last run, file by
+// file (the libraries' pages, the heap and anonymous memory), where the two differ.
 //
-//   kvmesher_vs_gmsh [tetrahedra] [threads] [runs]     (defaults 1000000; 0: 1, then 4; 3)
+//   kvmesher_vs_gmsh [tetrahedra] [threads] [runs] [libraries]
+//                                                       (defaults 1000000; 0: 1, then 4; 3)
 
 #include <fcntl.h>
 #include <gmsh.h>
@@ -24,7 +27,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gp_Ax2.hxx>
 #include <map>
@@ -47,7 +52,47 @@ struct Run {
   double cpuSeconds = 0;   // user and system time of the child
   double peakMiB = 0;      // the child's maximum resident set
   double peakAnonMiB = 0;  // the largest RssAnon seen while it ran
+  // Resident KiB by mapped file ("[heap]", "[anon]" and the like for the others), at the
+  // highest resident set sampled; filled only when asked for.
+  std::map<std::string, long> residentAtPeak;
 };
+
+// A line "Name:   <n> kB" of /proc/<pid>/status, in KiB; 0 when absent.
+long statusKiB(const char* text, const char* name) {
+  const char* at = std::strstr(text, name);
+  return at ? std::atol(at + std::strlen(name)) : 0;
+}
+
+// Resident KiB of each mapping of a running process, summed by the file it maps.
+std::map<std::string, long> residentByFile(pid_t pid) {
+  std::map<std::string, long> kib;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/smaps", int(pid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return kib;
+  char line[4096];
+  std::string current = "[anon]";
+  while (std::fgets(line, sizeof line, f)) {
+    long value = 0;
+    const char* dash = std::strchr(line, '-');
+    const char* space = std::strchr(line, ' ');
+    if (std::sscanf(line, "Rss: %ld", &value) == 1) {
+      kib[current] += value;
+    } else if (dash && space && dash < space && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+      // A mapping: "start-end perms offset device inode [path]".
+      const char* name = line;
+      for (int field = 0; field < 5 && name; ++field) {
+        name = std::strchr(name, ' ');
+        while (name && *name == ' ') ++name;
+      }
+      std::string n = name ? name : "";
+      while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
+      current = n.empty() ? "[anon]" : n;
+    }
+  }
+  std::fclose(f);
+  return kib;
+}
 
 // RssAnon of a running process in MiB, 0 when it cannot be read.
 double anonymousMiB(pid_t pid) {
@@ -65,7 +110,7 @@ double anonymousMiB(pid_t pid) {
 
 // Runs a program with an argument vector, its output to a log file; its exit code, wall time
 // and peak memory.
-Run run(const std::vector<std::string>& args, const std::string& log) {
+Run run(const std::vector<std::string>& args, const std::string& log, bool libraries) {
   Run r;
   const auto t0 = Clock::now();
   std::vector<char*> argv;
@@ -81,11 +126,30 @@ Run run(const std::vector<std::string>& args, const std::string& log) {
   if (started != 0) return r;
   int status = 0;
   rusage usage{};
+  long peakRss = 0;
   for (;;) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done != 0) return r;
     r.peakAnonMiB = std::max(r.peakAnonMiB, anonymousMiB(pid));
+    if (libraries) {
+      // A new highest resident set (by more than 256 KiB): what is resident, file by file.
+      char path[64], text[8192];
+      std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+      if (FILE* f = std::fopen(path, "r")) {
+        const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        text[n] = '\0';
+        const long rss = statusKiB(text, "VmRSS:");
+        if (rss > peakRss + 256) {
+          std::map<std::string, long> now = residentByFile(pid);
+          if (!now.empty()) {
+            peakRss = rss;
+            r.residentAtPeak = std::move(now);
+          }
+        }
+      }
+    }
     usleep(10000);
   }
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -115,7 +179,28 @@ std::size_t countTets(const std::string& path) {
 
 // Meshes the body with both programs on `threads` threads, `runs` times each, and prints the
 // comparison of the medians; 0 when every run succeeded.
-int compare(double target, unsigned threads, int runs) {
+// The files whose resident pages differ by 64 KiB or more between the two programs at their
+// peaks, largest difference first, and the sums.
+void printResidentDifference(const std::map<std::string, long>& ours, const std::map<std::string, long>& peer) {
+  std::map<std::string, std::pair<long, long>> both;
+  for (const auto& [file, kib] : ours) both[fs::path(file).filename().string()].first += kib;
+  for (const auto& [file, kib] : peer) both[fs::path(file).filename().string()].second += kib;
+  std::vector<std::pair<long, std::string>> rows;
+  long oursTotal = 0, peerTotal = 0;
+  for (const auto& [name, kib] : both) {
+    oursTotal += kib.first;
+    peerTotal += kib.second;
+    if (std::labs(kib.first - kib.second) >= 64) rows.emplace_back(kib.first - kib.second, name);
+  }
+  std::sort(rows.rbegin(), rows.rend());
+  std::printf("resident at the peak of the last run (KiB): kvMesher %ld, gmsh %ld, difference %ld\n",
+              oursTotal, peerTotal, oursTotal - peerTotal);
+  std::printf("%10s %10s %10s  file\n", "kvMesher", "gmsh", "difference");
+  for (const auto& [difference, name] : rows)
+    std::printf("%10ld %10ld %10ld  %s\n", both[name].first, both[name].second, difference, name.c_str());
+}
+
+int compare(double target, unsigned threads, int runs, bool libraries) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string mesher = (self.parent_path() / "kvMesher").string();
   const fs::path dir = fs::temp_directory_path() / ("kvmesher_vs_gmsh_" + std::to_string(getpid()));
@@ -174,8 +259,9 @@ int compare(double target, unsigned threads, int runs) {
   std::vector<double> oursSeconds, peerSeconds, oursCpu, peerCpu, oursMiB, peerMiB, oursAnon,
       peerAnon, ratios;
   for (int i = 0; i < runs; ++i) {
-    const Run ours = run(oursArgs, (dir / "kvMesher.out").string());
-    const Run peer = run(peerArgs, (dir / "gmsh.out").string());
+    const bool last = i + 1 == runs;
+    const Run ours = run(oursArgs, (dir / "kvMesher.out").string(), libraries && last);
+    const Run peer = run(peerArgs, (dir / "gmsh.out").string(), libraries && last);
     if (ours.exitCode != 0 || peer.exitCode != 0) {
       std::fprintf(stderr, "kvMesher exit %d, gmsh exit %d (logs in %s)\n", ours.exitCode,
                    peer.exitCode, dir.c_str());
@@ -194,6 +280,7 @@ int compare(double target, unsigned threads, int runs) {
     oursMiB.push_back(ours.peakMiB);
     peerMiB.push_back(peer.peakMiB);
     ratios.push_back(ours.seconds / peer.seconds);
+    if (libraries && last) printResidentDifference(ours.residentAtPeak, peer.residentAtPeak);
     oursAnon.push_back(ours.peakAnonMiB);
     peerAnon.push_back(peer.peakAnonMiB);
   }
@@ -228,15 +315,16 @@ int main(int argc, char** argv) {
   const double target = argc > 1 ? std::atof(argv[1]) : 1e6;
   const int threads = argc > 2 ? std::atoi(argv[2]) : 0;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  if (!(target >= 1000) || (argc > 2 && threads < 0) || runs < 1) {
+  const bool libraries = argc > 4 && std::string(argv[4]) == "libraries";
+  if (!(target >= 1000) || (argc > 2 && threads < 0) || runs < 1 || (argc > 4 && !libraries) || argc > 5) {
     std::fprintf(stderr,
                  "usage: kvmesher_vs_gmsh [tetrahedra >= 1000] [threads >= 0, 0: 1 then 4] "
-                 "[runs >= 1]\n");
+                 "[runs >= 1] [libraries]\n");
     return 2;
   }
-  if (threads > 0) return compare(target, unsigned(threads), runs);
-  const int one = compare(target, 1, runs);
+  if (threads > 0) return compare(target, unsigned(threads), runs, libraries);
+  const int one = compare(target, 1, runs, libraries);
   std::printf("\n");
-  const int four = compare(target, 4, runs);
+  const int four = compare(target, 4, runs, libraries);
   return one != 0 ? one : four;
 }
