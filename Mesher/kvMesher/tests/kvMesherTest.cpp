@@ -150,6 +150,14 @@ TEST(kvMesherScripts, RefusedScriptsAndUnitsStopBeforeMeshing) {
        "Error: The length unit \"furlong\" is not supported.\n"},
       {"unit yard", [](Json::Value& v) { v["lengthUnit"] = "yard"; }, 5,
        "Error: The length unit \"yard\" is not supported.\n"},
+      // A run on BREP geometry sets up no STEP reading, and refuses the unit all the same.
+      {"unit furlong, BREP geometry",
+       [](Json::Value& v) {
+         v["lengthUnit"] = "furlong";
+         v["inputShape"] = "brep";
+         v["regions"][0]["shapeFile"] = "Geom1.brep";
+       },
+       5, "Error: The length unit \"furlong\" is not supported.\n"},
       {"external gmsh", [](Json::Value& v) { v["mesher"] = 2; }, 2,
        "Error: Meshing failed: RunMesh() is not implemeted. (code 8)\n"},
       // Sizes that would ask for an unbounded number of elements: below a millionth of the
