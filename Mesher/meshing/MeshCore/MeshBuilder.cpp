@@ -12,6 +12,7 @@
 #include "MeshDefinitions.h"
 #include "MeshKernel.h"
 #include "ProgressPassing.h"
+#include "ScratchBuffer.h"
 
 namespace MeshCore {
 
@@ -232,85 +233,167 @@ std::size_t tableSize(std::size_t keys) {
 
 }  // namespace
 
-void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals) {
+void MeshBuilder::AddFacets(const std::vector<Viraz::Vector3<float>>& corners,
+                            const std::vector<Viraz::Vector3<float>>& normals) {
   const std::size_t n = normals.size();
   if (corners.size() != 3 * n) return;
+  AddFacets(n, [&](std::size_t from, std::size_t to, float* c, float* v) {
+    for (std::size_t f = from; f < to; ++f, c += 9, v += 3) {
+      for (int k = 0; k < 3; ++k) {
+        const Viraz::Vector3<float>& p = corners[3 * f + k];
+        c[3 * k] = p.x;
+        c[3 * k + 1] = p.y;
+        c[3 * k + 2] = p.z;
+      }
+      v[0] = normals[f].x;
+      v[1] = normals[f].y;
+      v[2] = normals[f].z;
+    }
+    return true;
+  });
+}
+
+bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
+  using Vector3f = Viraz::Vector3<float>;
+  // The reader fills blocks of this many facets.
+  constexpr std::size_t kBlock = 1024;
   auto oneByOne = [&] {
-    for (std::size_t f = 0; f < n; ++f) AddFacet(corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], normals[f]);
+    std::vector<float> c(9 * kBlock), v(3 * kBlock);
+    for (std::size_t from = 0; from < n; from += kBlock) {
+      const std::size_t to = std::min(n, from + kBlock);
+      if (!read(from, to, c.data(), v.data())) return false;
+      for (std::size_t f = 0; f < to - from; ++f) {
+        const float* p = c.data() + 9 * f;
+        const float* q = v.data() + 3 * f;
+        AddFacet(Vector3f(p[0], p[1], p[2]), Vector3f(p[3], p[4], p[5]), Vector3f(p[6], p[7], p[8]),
+                 Vector3f(q[0], q[1], q[2]));
+      }
+    }
+    return true;
   };
   // The corner numbers and the tolerance of the whole build must hold still.
   if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= 0xffffffffUL) return oneByOne();
   const std::size_t parts = threadCount(3 * n);
   const std::size_t m = 3 * n;
-
-  // The order of each facet's corners, as AddFacet turns them, and each corner's key.
-  std::vector<std::size_t> hashes(m);
-  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t f = from; f < to; ++f) {
-      Viraz::Vector3<float>* p = corners.data() + 3 * f;
-      if (((p[1] - p[0]) % (p[2] - p[0])) * normals[f] < 0.0f) std::swap(p[1], p[2]);
-      for (int i = 0; i < 3; ++i) {
-        std::uint32_t key[3];
-        cornerKey(p[i], key);
-        hashes[3 * f + i] = exactHash(key);
-      }
-    }
-  });
-  auto sameKey = [&](std::size_t a, std::size_t b) {
-    return std::memcmp(&corners[a].x, &corners[b].x, sizeof(float)) == 0 &&
-           std::memcmp(&corners[a].y, &corners[b].y, sizeof(float)) == 0 &&
-           std::memcmp(&corners[a].z, &corners[b].z, sizeof(float)) == 0;
+  auto cornerHash = [](const ExactCorner& c) {
+    const std::uint32_t key[3] = {c.x, c.y, c.z};
+    return exactHash(key);
   };
 
-  // Each corner's first corner of the same coordinates, bit for bit: the corners grouped by
-  // their hash, each group through a table of its own.
-  std::vector<std::uint32_t> order;
-  std::vector<std::size_t> start;
-  groupByBucket(m, parts, [&](std::size_t i) { return hashes[i] >> (64 - kBucketBits); }, order, start);
-  std::vector<std::uint32_t> first(m);
+  // Each thread reads its facets, turns their corners as AddFacet does and links every corner
+  // to an earlier one of the same coordinates, bit for bit, that a small table of the corners
+  // met last still holds (a surface mostly comes back to a corner within a row or two of
+  // facets), or to itself: those are the thread's roots, in their order. The first corner of
+  // some coordinates is always a root.
+  ScratchBuffer<float> corners(9 * n);
+  ScratchBuffer<std::uint32_t> link(m);
+  std::vector<std::vector<ExactCorner>> roots(parts);
+  std::vector<std::size_t> counts(parts * kBuckets, 0);
+  std::vector<char> refused(parts, 0);
+  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    constexpr std::size_t kMet = 1 << 14;
+    std::vector<ExactCorner> met(kMet, ExactCorner{0, 0, 0, 0});  // corner + 1
+    std::vector<float> normals(3 * kBlock);
+    std::vector<ExactCorner>& mine = roots[part];
+    mine.reserve((to - from) / 2 + 64);
+    std::size_t* count = counts.data() + part * kBuckets;
+    for (std::size_t block = from; block < to; block += kBlock) {
+      const std::size_t end = std::min(to, block + kBlock);
+      if (!read(block, end, corners.data() + 9 * block, normals.data())) {
+        refused[part] = 1;
+        return;
+      }
+      for (std::size_t f = block; f < end; ++f) {
+        float* q = corners.data() + 9 * f;
+        const float* v = normals.data() + 3 * (f - block);
+        const Vector3f p0(q[0], q[1], q[2]), p1(q[3], q[4], q[5]), p2(q[6], q[7], q[8]);
+        if (((p1 - p0) % (p2 - p0)) * Vector3f(v[0], v[1], v[2]) < 0.0f)
+          for (int k = 3; k < 6; ++k) std::swap(q[k], q[k + 3]);
+        for (int k = 0; k < 3; ++k) {
+          const std::uint32_t i = std::uint32_t(3 * f + k);
+          std::uint32_t key[3];
+          std::memcpy(key, q + 3 * k, sizeof key);
+          const std::size_t hash = exactHash(key);
+          ExactCorner& seen = met[hash & (kMet - 1)];
+          if (seen.index != 0 && seen.x == key[0] && seen.y == key[1] && seen.z == key[2]) {
+            link[i] = seen.index - 1;
+            continue;
+          }
+          link[i] = i;
+          seen = {key[0], key[1], key[2], i + 1};
+          mine.push_back({key[0], key[1], key[2], i});
+          ++count[hash >> (64 - kBucketBits)];
+        }
+      }
+    }
+  });
+  if (std::find(refused.begin(), refused.end(), 1) != refused.end()) return false;
+
+  // The roots grouped by their hash, in their order within each group, and each group through
+  // a table of its own: a root of coordinates met before links to the first of them.
+  std::vector<std::size_t> start(kBuckets + 1, 0);
+  {
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      start[b] = at;
+      for (std::size_t part = 0; part < parts; ++part) {
+        const std::size_t c = counts[part * kBuckets + b];
+        counts[part * kBuckets + b] = at;
+        at += c;
+      }
+    }
+    start[kBuckets] = at;
+  }
+  ScratchBuffer<ExactCorner> grouped(start[kBuckets]);
+  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
+    std::size_t* at = counts.data() + part * kBuckets;
+    for (const ExactCorner& c : roots[part]) grouped[at[cornerHash(c) >> (64 - kBucketBits)]++] = c;
+  });
   eachBucket(parts, [&](std::size_t b) {
     const std::size_t from = start[b], to = start[b + 1];
-    std::vector<std::uint32_t> table(tableSize(to - from), 0);  // corner + 1
+    std::vector<std::uint32_t> table(tableSize(to - from), 0);  // position in the group + 1
     const std::size_t mask = table.size() - 1;
     for (std::size_t k = from; k < to; ++k) {
-      const std::uint32_t i = order[k];
-      for (std::size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
+      const ExactCorner& c = grouped[k];
+      for (std::size_t s = cornerHash(c) & mask;; s = (s + 1) & mask) {
         if (table[s] == 0) {
-          table[s] = i + 1;
-          first[i] = i;
+          table[s] = std::uint32_t(k - from + 1);
           break;
         }
-        if (hashes[table[s] - 1] == hashes[i] && sameKey(table[s] - 1, i)) {
-          first[i] = table[s] - 1;
+        const ExactCorner& d = grouped[from + table[s] - 1];
+        if (d.x == c.x && d.y == c.y && d.z == c.z) {
+          link[c.index] = d.index;
           break;
         }
       }
     }
   });
-  std::vector<std::size_t>().swap(hashes);
-  std::vector<std::uint32_t>().swap(order);
+  grouped.reset(0);
 
-  // The distinct coordinates in the order they first come: the points, unless two of them are
-  // equal for the tolerance's order.
-  std::vector<std::uint32_t> rank(m);
+  // The first corners of their coordinates (the roots still linked to themselves) in their
+  // order are the points, unless two of them are equal for the tolerance's order.
   std::vector<std::size_t> firstsBefore(parts + 1, 0);
-  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t c = 0;
-    for (std::size_t i = from; i < to; ++i) c += first[i] == i;
+    for (const ExactCorner& r : roots[part]) c += link[r.index] == r.index;
     firstsBefore[part + 1] = c;
   });
   for (std::size_t part = 0; part < parts; ++part) firstsBefore[part + 1] += firstsBefore[part];
+  ScratchBuffer<std::uint32_t> rank(m);
   std::vector<MeshPoint> points(firstsBefore[parts]);
-  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t r = firstsBefore[part];
-    for (std::size_t i = from; i < to; ++i)
-      if (first[i] == i) {
-        rank[i] = std::uint32_t(r);
-        MeshPoint p(corners[i]);
+    for (const ExactCorner& c : roots[part])
+      if (link[c.index] == c.index) {
+        rank[c.index] = std::uint32_t(r);
+        const float* q = corners.data() + 3 * std::size_t(c.index);
+        MeshPoint p(q[0], q[1], q[2]);
         p.property = r;
         points[r++] = p;
       }
+    std::vector<ExactCorner>().swap(roots[part]);
   });
+  corners.reset(0);
   std::vector<unsigned long> pointOfRank;
   if (anyTolerantlyEqual(points, parts)) {
     // The ordered set decides each distinct coordinate in its order, as AddFacet would.
@@ -331,15 +414,18 @@ void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const st
     bulkPoints = std::move(points);
   }
 
-  // The facets in their order, those that collapsed taken out.
+  // The facets in their order, those that collapsed taken out. A corner links to its root and
+  // the root to the first corner of its coordinates.
   const std::size_t base = kernel.facetArray.size();
+  if (kernel.facetArray.capacity() >= base + n)
+    AdviseLargePages(kernel.facetArray.data() + base, n * sizeof(MeshFacet));
   kernel.facetArray.resize(base + n);
   std::atomic<bool> collapsed{false};
   parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t f = from; f < to; ++f) {
       MeshFacet& facet = kernel.facetArray[base + f];
       for (int i = 0; i < 3; ++i) {
-        const std::uint32_t r = rank[first[3 * f + i]];
+        const std::uint32_t r = rank[link[link[3 * f + i]]];
         facet.pointIndices[i] = pointOfRank.empty() ? r : pointOfRank[r];
       }
       if (facet.IsDegenerated()) collapsed = true;
@@ -352,6 +438,7 @@ void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const st
   ticks += n;
   if (progress)
     for (std::size_t k = 0; k < n / kProgressStride; ++k) progress->next();
+  return true;
 }
 
 void MeshBuilder::takeBulkPoints() {

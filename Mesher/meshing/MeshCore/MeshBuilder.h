@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -43,7 +44,15 @@ class MeshBuilder {
   /// same points, facets and order, the work shared among threads: corners holds three a
   /// facet. On a build that already holds points, or when the corners come close to each other
   /// within the tolerance, the facets take the ordered set's way.
-  void AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals);
+  void AddFacets(const std::vector<Viraz::Vector3<float>>& corners, const std::vector<Viraz::Vector3<float>>& normals);
+  /// Reads the facets [from, to) into corners (nine floats a facet, three corners) and normals
+  /// (three floats a facet); false when one of them cannot be read. Called on several threads
+  /// at once for ranges that do not overlap, each thread's ranges in ascending order; a thread
+  /// stops at the first range it cannot read, the others go on.
+  using FacetReader = std::function<bool(std::size_t from, std::size_t to, float* corners, float* normals)>;
+  /// AddFacets above for count facets that the reader decodes, straight into the build's own
+  /// arrays. False when the reader could not read a range: the build is then to be dropped.
+  bool AddFacets(std::size_t count, const FacetReader& read);
   void Finish(bool freeMemory = false);
   void SetNeighbourhood();
   void RemoveUnreferencedPoints();

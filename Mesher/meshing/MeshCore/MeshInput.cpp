@@ -1,6 +1,7 @@
 #include "MeshInput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "MeshBuilder.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
+#include "ScratchBuffer.h"
 #include "kvfstream.h"
 
 namespace MeshCore {
@@ -34,7 +36,12 @@ float leFloat(const unsigned char* b) {
   return f;
 }
 
-bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Whether the three corners of a binary STL record (behind its normal) are finite numbers.
+bool finiteCorners(const unsigned char* record) {
+  for (int k = 3; k < 12; ++k)
+    if (!std::isfinite(leFloat(record + 4 * k))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -184,38 +191,61 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   if (left >= 0 && static_cast<unsigned long long>(left) / 50 < count)
     return refuse("the binary STL holds fewer triangles than its header counts");
 
+  // The records, read at once when the size is known. Without it they are read in blocks and
+  // checked as they come, the storage growing only with what arrives.
+  constexpr std::size_t kRecord = 50;
+  ScratchBuffer<unsigned char> records;
+  std::vector<unsigned char> grown;
+  const unsigned char* data = nullptr;
+  if (left >= 0) {
+    records.reset(kRecord * std::size_t(count));
+    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(kRecord * std::size_t(count)));
+    const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    if (got < kRecord * std::size_t(count))
+      return refuse("the binary STL ends inside triangle " + std::to_string(got / kRecord + 1));
+    data = records.data();
+  } else {
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t n = std::min<std::size_t>(kStep, count - done);
+      grown.resize(kRecord * (done + n));
+      if (!in.read(reinterpret_cast<char*>(grown.data() + kRecord * done), static_cast<std::streamsize>(kRecord * n)))
+        return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
+      for (std::size_t k = done; k < done + n; ++k)
+        if (!finiteCorners(grown.data() + kRecord * k))
+          return refuse("triangle " + std::to_string(k + 1) + " has a coordinate that is not a finite number");
+      done += n;
+    }
+    data = grown.data();
+  }
+
   MeshKernel built;
   MeshBuilder builder(built);
-  // Without a known size the count is not trusted for the reservation.
-  const std::uint32_t expected = left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20);
-  builder.Initialize(expected, true);
-  // All facets first, then merged at once (see MeshBuilder::AddFacets).
-  std::vector<Vector3f> corners, normals;
-  corners.reserve(3 * std::size_t(expected));
-  normals.reserve(expected);
-  std::vector<unsigned char> block(50 * 4096);
-  unsigned long done = 0;
-  while (done < count) {
-    const unsigned long n = std::min<unsigned long>(4096, count - done);
-    if (!in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(50 * n)))
-      return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
-    for (unsigned long k = 0; k < n; ++k) {
-      const unsigned char* r = block.data() + 50 * k;
-      Vector3f normal(leFloat(r), leFloat(r + 4), leFloat(r + 8));
-      const Vector3f c1(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
-      const Vector3f c2(leFloat(r + 24), leFloat(r + 28), leFloat(r + 32));
-      const Vector3f c3(leFloat(r + 36), leFloat(r + 40), leFloat(r + 44));
-      if (!finite(c1) || !finite(c2) || !finite(c3))
-        return refuse("triangle " + std::to_string(done + k + 1) + " has a coordinate that is not a finite number");
-      if (!finite(normal)) normal = Vector3f();
-      corners.push_back(c3);
-      corners.push_back(c1);
-      corners.push_back(c2);
-      normals.push_back(normal);
+  builder.Initialize(count, true);
+  // Decoded straight into the builder's arrays, on several threads; a thread stops at its
+  // first triangle that is no triangle, and the first of all those is named.
+  std::atomic<std::size_t> firstBad{count};
+  const bool read = builder.AddFacets(count, [&](std::size_t from, std::size_t to, float* corners, float* normals) {
+    for (std::size_t f = from; f < to; ++f, corners += 9, normals += 3) {
+      const unsigned char* r = data + kRecord * f;
+      if (!finiteCorners(r)) {
+        std::size_t seen = firstBad.load();
+        while (f < seen && !firstBad.compare_exchange_weak(seen, f)) {
+        }
+        return false;
+      }
+      float v[12];
+      for (int k = 0; k < 12; ++k) v[k] = leFloat(r + 4 * k);
+      // The third corner first, then the first and the second.
+      std::memcpy(corners, v + 9, 3 * sizeof(float));
+      std::memcpy(corners + 3, v + 3, 6 * sizeof(float));
+      const bool normal = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+      for (int k = 0; k < 3; ++k) normals[k] = normal ? v[k] : 0.0f;
     }
-    done += n;
-  }
-  builder.AddFacets(std::move(corners), normals);
+    return true;
+  });
+  if (!read)
+    return refuse("triangle " + std::to_string(firstBad.load() + 1) + " has a coordinate that is not a finite number");
   builder.Finish(false);
   kernel.Swap(built);
   return true;
