@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +10,7 @@
 #include "MeshDefinitions.h"
 #include "MeshKernel.h"
 #include "ProgressPassing.h"
-#include "ScratchBuffer.h"
+#include "BulkSupport.h"
 
 namespace MeshCore {
 
@@ -37,6 +35,7 @@ void MeshBuilder::SetTolerance(float tolerance) { MeshDefinitions::_fMinPointDis
 
 void MeshBuilder::Initialize(unsigned long count, bool deletion) {
   bulkPoints.clear();
+  everyPointUsed = false;
   if (deletion) {
     kernel.Clear();
     kernel.facetArray.reserve(count);
@@ -76,6 +75,7 @@ void cornerKey(const Viraz::Vector3<float>& p, std::uint32_t* key) {
 
 void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, unsigned long property) {
   if (!bulkPoints.empty()) takeBulkPoints();
+  everyPointUsed = false;
   tick();
   if (((points[1] - points[0]) % (points[2] - points[0])) * points[3] < 0.0f) std::swap(points[1], points[2]);
 
@@ -162,29 +162,6 @@ void MeshBuilder::exactGrow(std::size_t keys) {
 
 namespace {
 
-// Runs work(begin, end) over [0, n) in contiguous chunks, one a thread; chunk k is
-// [k n / parts, (k + 1) n / parts). Without threads to be had, this thread does the rest.
-template <class F>
-void parallelChunks(std::size_t n, std::size_t parts, const F& work) {
-  std::vector<std::thread> pool;
-  std::size_t k = 1;
-  for (; k < parts; ++k) {
-    try {
-      pool.emplace_back([&work, n, parts, k] { work(k, k * n / parts, (k + 1) * n / parts); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work(0, 0, n / parts);
-  for (std::size_t r = k; r < parts; ++r) work(r, r * n / parts, (r + 1) * n / parts);
-  for (std::thread& t : pool) t.join();
-}
-
-std::size_t threadCount(std::size_t n) {
-  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  return std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / 65536}));
-}
-
 constexpr int kBucketBits = 8;
 constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
@@ -194,7 +171,7 @@ template <class B>
 void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vector<std::uint32_t>& order,
                    std::vector<std::size_t>& start) {
   std::vector<std::size_t> counts(parts * kBuckets, 0);
-  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
     for (std::size_t i = from; i < to; ++i) ++c[bucketOf(i)];
   });
@@ -210,7 +187,7 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vec
   }
   start[kBuckets] = at;
   order.resize(n);
-  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
     for (std::size_t i = from; i < to; ++i) order[c[bucketOf(i)]++] = std::uint32_t(i);
   });
@@ -220,7 +197,7 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vec
 template <class F>
 void eachBucket(std::size_t parts, const F& work) {
   std::atomic<std::size_t> next{0};
-  parallelChunks(parts, parts, [&](std::size_t, std::size_t, std::size_t) {
+  ParallelChunks(parts, parts, [&](std::size_t, std::size_t, std::size_t) {
     for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) work(b);
   });
 }
@@ -273,7 +250,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   };
   // The corner numbers and the tolerance of the whole build must hold still.
   if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= 0xffffffffUL) return oneByOne();
-  const std::size_t parts = threadCount(3 * n);
+  const std::size_t parts = BulkThreads(3 * n);
   const std::size_t m = 3 * n;
   auto cornerHash = [](const ExactCorner& c) {
     const std::uint32_t key[3] = {c.x, c.y, c.z};
@@ -290,7 +267,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   std::vector<std::vector<ExactCorner>> roots(parts);
   std::vector<std::size_t> counts(parts * kBuckets, 0);
   std::vector<char> refused(parts, 0);
-  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     constexpr std::size_t kMet = 1 << 14;
     std::vector<ExactCorner> met(kMet, ExactCorner{0, 0, 0, 0});  // corner + 1
     std::vector<float> normals(3 * kBlock);
@@ -345,7 +322,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     start[kBuckets] = at;
   }
   ScratchBuffer<ExactCorner> grouped(start[kBuckets]);
-  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t* at = counts.data() + part * kBuckets;
     for (const ExactCorner& c : roots[part]) grouped[at[cornerHash(c) >> (64 - kBucketBits)]++] = c;
   });
@@ -373,15 +350,18 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   // The first corners of their coordinates (the roots still linked to themselves) in their
   // order are the points, unless two of them are equal for the tolerance's order.
   std::vector<std::size_t> firstsBefore(parts + 1, 0);
-  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t c = 0;
     for (const ExactCorner& r : roots[part]) c += link[r.index] == r.index;
     firstsBefore[part + 1] = c;
   });
   for (std::size_t part = 0; part < parts; ++part) firstsBefore[part + 1] += firstsBefore[part];
   ScratchBuffer<std::uint32_t> rank(m);
-  std::vector<MeshPoint> points(firstsBefore[parts]);
-  parallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
+  std::vector<MeshPoint> points;
+  points.reserve(firstsBefore[parts]);
+  PrefaultPages(points.data(), points.capacity() * sizeof(MeshPoint), parts);
+  points.resize(firstsBefore[parts]);
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t r = firstsBefore[part];
     for (const ExactCorner& c : roots[part])
       if (link[c.index] == c.index) {
@@ -417,11 +397,11 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   // The facets in their order, those that collapsed taken out. A corner links to its root and
   // the root to the first corner of its coordinates.
   const std::size_t base = kernel.facetArray.size();
-  if (kernel.facetArray.capacity() >= base + n)
-    AdviseLargePages(kernel.facetArray.data() + base, n * sizeof(MeshFacet));
+  kernel.facetArray.reserve(base + n);
+  PrefaultPages(kernel.facetArray.data() + base, n * sizeof(MeshFacet), parts);
   kernel.facetArray.resize(base + n);
   std::atomic<bool> collapsed{false};
-  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t f = from; f < to; ++f) {
       MeshFacet& facet = kernel.facetArray[base + f];
       for (int i = 0; i < 3; ++i) {
@@ -435,6 +415,8 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     kernel.facetArray.erase(std::remove_if(kernel.facetArray.begin() + std::ptrdiff_t(base), kernel.facetArray.end(),
                                            [](const MeshFacet& f) { return f.IsDegenerated(); }),
                             kernel.facetArray.end());
+  // Each point is then the first corner of its coordinates in a facet that stays.
+  everyPointUsed = !collapsed && pointOfRank.empty() && base == 0;
   ticks += n;
   if (progress)
     for (std::size_t k = 0; k < n / kProgressStride; ++k) progress->next();
@@ -470,7 +452,7 @@ bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::
   const std::size_t count = points.size();
   std::vector<std::int64_t> cells(3 * count);
   std::atomic<bool> unplaced{false};
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const float c[3] = {points[k].x, points[k].y, points[k].z};
       for (int i = 0; i < 3; ++i) {
@@ -485,7 +467,7 @@ bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::
     return std::size_t(mixWords(std::uint64_t(c[0]), std::uint64_t(c[1]), std::uint64_t(c[2])));
   };
   std::vector<std::size_t> hashes(count);
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) hashes[k] = cellHash(&cells[3 * k]);
   });
   std::vector<std::uint32_t> order;
@@ -511,7 +493,7 @@ bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::
     }
   });
   std::atomic<bool> found{false};
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && !found.load(std::memory_order_relaxed); ++k) {
       const MeshPoint& p = points[k];
       const float c[3] = {p.x, p.y, p.z};
@@ -562,8 +544,8 @@ void MeshBuilder::AddFacet(const MeshGeomFacet& facet, bool takeFlag, bool takeP
 
 void MeshBuilder::Finish(bool freeMemory) {
   if (!bulkPoints.empty()) {
-    kernel.pointArray.resize(bulkPoints.size());
-    std::copy(bulkPoints.begin(), bulkPoints.end(), kernel.pointArray.begin());
+    // The build's only points: the kernel held none (see AddFacets).
+    static_cast<std::vector<MeshPoint>&>(kernel.pointArray).swap(bulkPoints);
     std::vector<MeshPoint>().swap(bulkPoints);
   } else {
     kernel.pointArray.resize(pointRefs.size());
@@ -576,7 +558,10 @@ void MeshBuilder::Finish(bool freeMemory) {
   std::vector<ExactCorner>().swap(recentCorners);
 
   SetNeighbourhood();
-  RemoveUnreferencedPoints();
+  // Clearing the marks of the used points leaves every point's flags as they are when all
+  // are used.
+  if (!everyPointUsed) RemoveUnreferencedPoints();
+  everyPointUsed = false;
 
   if (freeMemory) {
     const size_t count = kernel.facetArray.size();
@@ -666,10 +651,15 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
 void MeshBuilder::SetNeighbourhood() {
   MeshFacetArray& facets = kernel.facetArray;
   const std::size_t sides = 3 * facets.size();
-  unsigned long points = 0;
-  for (const MeshFacet& facet : facets)
-    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
-  const std::size_t parts = threadCount(sides);
+  const std::size_t parts = BulkThreads(sides);
+  std::vector<unsigned long> reach(parts, 0);
+  ParallelChunks(facets.size(), parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    unsigned long most = 0;
+    for (std::size_t f = from; f < to; ++f)
+      for (unsigned long p : facets[f].pointIndices) most = std::max(most, p + 1);
+    reach[part] = most;
+  });
+  const unsigned long points = *std::max_element(reach.begin(), reach.end());
   if (parts < 2 || sides >= 0xffffffffUL) {
     linkEdges(facets, 0, points, [&](const auto& f) {
       for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);

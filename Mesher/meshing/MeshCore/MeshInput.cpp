@@ -14,7 +14,7 @@
 #include "MeshBuilder.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
-#include "ScratchBuffer.h"
+#include "BulkSupport.h"
 #include "kvfstream.h"
 
 namespace MeshCore {
@@ -199,6 +199,7 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   const unsigned char* data = nullptr;
   if (left >= 0) {
     records.reset(kRecord * std::size_t(count));
+    PrefaultPages(records.data(), records.size(), BulkThreads(3 * std::size_t(count)));
     in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(kRecord * std::size_t(count)));
     const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
     if (got < kRecord * std::size_t(count))
