@@ -450,52 +450,103 @@ bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::
   // the point is that close to.
   const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
   const std::size_t count = points.size();
-  std::vector<std::int64_t> cells(3 * count);
-  std::atomic<bool> unplaced{false};
-  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      const float c[3] = {points[k].x, points[k].y, points[k].z};
-      for (int i = 0; i < 3; ++i) {
-        const double q = std::floor(double(c[i]) / size);
-        if (!(std::fabs(q) < 1e15)) unplaced = true;
-        cells[3 * k + i] = unplaced ? 0 : std::int64_t(q);
-      }
+  struct Entry {
+    std::int64_t cell[3];
+    std::uint32_t point;
+    bool border;  // within reach of another cell
+  };
+  // The entry of a point; false when its cell cannot be told.
+  auto entryOf = [&](std::size_t k, Entry& e) {
+    const float c[3] = {points[k].x, points[k].y, points[k].z};
+    e.point = std::uint32_t(k);
+    e.border = false;
+    for (int i = 0; i < 3; ++i) {
+      const double q = std::floor(double(c[i]) / size);
+      if (!(std::fabs(q) < 1e15)) return false;
+      e.cell[i] = std::int64_t(q);
+      e.border = e.border || std::int64_t(std::floor((double(c[i]) - reach) / size)) != e.cell[i] ||
+                 std::int64_t(std::floor((double(c[i]) + reach) / size)) != e.cell[i];
     }
-  });
-  if (unplaced) return true;
+    return true;
+  };
   auto cellHash = [](const std::int64_t* c) {
     return std::size_t(mixWords(std::uint64_t(c[0]), std::uint64_t(c[1]), std::uint64_t(c[2])));
   };
-  std::vector<std::size_t> hashes(count);
-  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) hashes[k] = cellHash(&cells[3 * k]);
+  // Equal for the order.
+  auto equal = [](const MeshPoint& p, const MeshPoint& q) { return !(p < q) && !(q < p); };
+
+  // The points grouped by the hash of their cell, in their order within each group.
+  std::vector<std::size_t> counts(parts * kBuckets, 0);
+  std::atomic<bool> unplaced{false};
+  ParallelChunks(count, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t* c = counts.data() + part * kBuckets;
+    Entry e;
+    for (std::size_t k = from; k < to; ++k) {
+      if (!entryOf(k, e)) {
+        unplaced = true;
+        return;
+      }
+      ++c[cellHash(e.cell) >> (64 - kBucketBits)];
+    }
   });
-  std::vector<std::uint32_t> order;
-  std::vector<std::size_t> start;
-  groupByBucket(count, parts, [&](std::size_t k) { return hashes[k] >> (64 - kBucketBits); }, order, start);
-  // Each bucket's cells: a table of the cell's last point + 1, the points chained.
+  if (unplaced) return true;
+  std::vector<std::size_t> start(kBuckets + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    start[b] = at;
+    for (std::size_t part = 0; part < parts; ++part) {
+      const std::size_t c = counts[part * kBuckets + b];
+      counts[part * kBuckets + b] = at;
+      at += c;
+    }
+  }
+  start[kBuckets] = at;
+  ScratchBuffer<Entry> grouped(count);
+  ParallelChunks(count, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t* c = counts.data() + part * kBuckets;
+    Entry e;
+    for (std::size_t k = from; k < to; ++k) {
+      entryOf(k, e);
+      grouped[c[cellHash(e.cell) >> (64 - kBucketBits)]++] = e;
+    }
+  });
+
+  // Each group's cells in a table of its own: the cell's last entry + 1, the entries of a
+  // cell chained. The points of one cell are compared as they come; those near another cell
+  // are looked up there afterwards, when every table is complete.
   std::vector<std::vector<std::uint32_t>> tables(kBuckets);
-  std::vector<std::uint32_t> next(count, 0);
+  ScratchBuffer<std::uint32_t> next(count);
+  std::atomic<bool> found{false};
+  auto slotOf = [&](const std::vector<std::uint32_t>& table, const std::int64_t* cell, std::size_t hash) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      const std::uint32_t head = table[s];
+      if (head == 0 || std::memcmp(grouped[head - 1].cell, cell, 3 * sizeof(std::int64_t)) == 0) return s;
+    }
+  };
   eachBucket(parts, [&](std::size_t b) {
     std::vector<std::uint32_t>& table = tables[b];
     table.assign(tableSize(start[b + 1] - start[b]), 0);
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
-      const std::uint32_t p = order[k];
-      for (std::size_t s = hashes[p] & mask;; s = (s + 1) & mask) {
-        const std::uint32_t head = table[s];
-        if (head == 0 || std::memcmp(&cells[3 * (head - 1)], &cells[3 * p], 3 * sizeof(std::int64_t)) == 0) {
-          next[p] = head;
-          table[s] = p + 1;
-          break;
+    for (std::size_t k = start[b]; k < start[b + 1] && !found.load(std::memory_order_relaxed); ++k) {
+      const Entry& e = grouped[k];
+      std::uint32_t& head = table[slotOf(table, e.cell, cellHash(e.cell))];
+      int looked = 0;
+      for (std::uint32_t q = head; q != 0; q = next[q - 1])
+        // Equal for the order, or a crowded cell: the set decides.
+        if (equal(points[e.point], points[grouped[q - 1].point]) || ++looked > 64) {
+          found = true;
+          return;
         }
-      }
+      next[k] = head;
+      head = std::uint32_t(k + 1);
     }
   });
-  std::atomic<bool> found{false};
+  if (found) return true;
   ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && !found.load(std::memory_order_relaxed); ++k) {
-      const MeshPoint& p = points[k];
+      const Entry& e = grouped[k];
+      if (!e.border) continue;
+      const MeshPoint& p = points[e.point];
       const float c[3] = {p.x, p.y, p.z};
       std::int64_t low[3], high[3];
       for (int i = 0; i < 3; ++i) {
@@ -506,24 +557,15 @@ bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::
       for (std::int64_t x = low[0]; x <= high[0]; ++x)
         for (std::int64_t y = low[1]; y <= high[1]; ++y)
           for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-            const std::int64_t at[3] = {x, y, z};
-            const std::size_t h = cellHash(at);
+            const std::int64_t cell[3] = {x, y, z};
+            if (std::memcmp(cell, e.cell, sizeof cell) == 0) continue;
+            const std::size_t h = cellHash(cell);
             const std::vector<std::uint32_t>& table = tables[h >> (64 - kBucketBits)];
-            const std::size_t mask = table.size() - 1;
-            for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-              const std::uint32_t head = table[s];
-              if (head == 0) break;
-              if (std::memcmp(&cells[3 * (head - 1)], at, sizeof at) != 0) continue;
-              for (std::uint32_t q = head; q != 0; q = next[q - 1]) {
-                if (q - 1 == k) continue;
-                // Equal for the order, or a crowded cell: the set decides.
-                if ((!(p < points[q - 1]) && !(points[q - 1] < p)) || ++looked > 64) {
-                  found = true;
-                  return;
-                }
+            for (std::uint32_t q = table[slotOf(table, cell, h)]; q != 0; q = next[q - 1])
+              if (equal(p, points[grouped[q - 1].point]) || ++looked > 64) {
+                found = true;
+                return;
               }
-              break;
-            }
           }
     }
   });

@@ -122,7 +122,8 @@ std::string difference(const MeshKernel& a, const MeshKernel& b) {
 
 // Facets added in bulk (shared among threads when there are many) give the kernel one by one
 // gives, point for point and facet for facet: surfaces whose corners repeat exactly, corners
-// off by less than the tolerance, points crowded closer than the grid tells apart, -0 and 0,
+// off by less than the tolerance (among them a lone pair on either side of zero), points
+// crowded closer than the grid tells apart, -0 and 0,
 // collapsed facets and normals against the corner order, and facets added one by one after.
 TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   const int n = 160;  // 51,200 facets: several threads
@@ -155,6 +156,11 @@ TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   odd.add(Vector3f(3, 3, 3), Vector3f(3, 3, 3.0000001f), Vector3f(4, 3, 3), Vector3f(0, 0, 1));
   odd.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
   cases.push_back({"-0, collapsed facets", odd, 0});
+  // The only corners closer than the tolerance lie on either side of zero.
+  Soup across = grid(0.01f, 0, 0);
+  across.add(Vector3f(-4e-7f, -1, 0), Vector3f(-1, -2, 0), Vector3f(-1, -1, 0), Vector3f(0, 0, 1));
+  across.add(Vector3f(4e-7f, -1, 0), Vector3f(1, -1, 0), Vector3f(1, -2, 0), Vector3f(0, 0, 1));
+  cases.push_back({"one pair of near corners on either side of zero", across, 0});
   cases.push_back({"-0, collapsed facets, then one by one", odd, 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
