@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -163,6 +164,8 @@ void MeshBuilder::exactGrow(std::size_t keys) {
 namespace {
 
 constexpr int kBucketBits = 8;
+// Marks a corner link that holds a point's rank.
+constexpr std::uint32_t kRanked = std::uint32_t(1) << 31;
 constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
 // The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
@@ -249,7 +252,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     return true;
   };
   // The corner numbers and the tolerance of the whole build must hold still.
-  if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= 0xffffffffUL) return oneByOne();
+  if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= kRanked) return oneByOne();
   const std::size_t parts = BulkThreads(3 * n);
   const std::size_t m = 3 * n;
   auto cornerHash = [](const ExactCorner& c) {
@@ -257,12 +260,11 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     return exactHash(key);
   };
 
-  // Each thread reads its facets, turns their corners as AddFacet does and links every corner
-  // to an earlier one of the same coordinates, bit for bit, that a small table of the corners
-  // met last still holds (a surface mostly comes back to a corner within a row or two of
-  // facets), or to itself: those are the thread's roots, in their order. The first corner of
-  // some coordinates is always a root.
-  ScratchBuffer<float> corners(9 * n);
+  // Each thread reads its facets a block at a time, turns their corners as AddFacet does and
+  // links every corner to an earlier one of the same coordinates, bit for bit, that a small
+  // table of the corners met last still holds (a surface mostly comes back to a corner within
+  // a row or two of facets), or to itself: those are the thread's roots, kept with their
+  // coordinates in their order. The first corner of some coordinates is always a root.
   ScratchBuffer<std::uint32_t> link(m);
   std::vector<std::vector<ExactCorner>> roots(parts);
   std::vector<std::size_t> counts(parts * kBuckets, 0);
@@ -270,18 +272,18 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     constexpr std::size_t kMet = 1 << 14;
     std::vector<ExactCorner> met(kMet, ExactCorner{0, 0, 0, 0});  // corner + 1
-    std::vector<float> normals(3 * kBlock);
+    std::vector<float> corners(9 * kBlock), normals(3 * kBlock);
     std::vector<ExactCorner>& mine = roots[part];
     mine.reserve((to - from) / 2 + 64);
     std::size_t* count = counts.data() + part * kBuckets;
     for (std::size_t block = from; block < to; block += kBlock) {
       const std::size_t end = std::min(to, block + kBlock);
-      if (!read(block, end, corners.data() + 9 * block, normals.data())) {
+      if (!read(block, end, corners.data(), normals.data())) {
         refused[part] = 1;
         return;
       }
       for (std::size_t f = block; f < end; ++f) {
-        float* q = corners.data() + 9 * f;
+        float* q = corners.data() + 9 * (f - block);
         const float* v = normals.data() + 3 * (f - block);
         const Vector3f p0(q[0], q[1], q[2]), p1(q[3], q[4], q[5]), p2(q[6], q[7], q[8]);
         if (((p1 - p0) % (p2 - p0)) * Vector3f(v[0], v[1], v[2]) < 0.0f)
@@ -356,24 +358,23 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     firstsBefore[part + 1] = c;
   });
   for (std::size_t part = 0; part < parts; ++part) firstsBefore[part + 1] += firstsBefore[part];
-  ScratchBuffer<std::uint32_t> rank(m);
   std::vector<MeshPoint> points;
   points.reserve(firstsBefore[parts]);
   PrefaultPages(points.data(), points.capacity() * sizeof(MeshPoint), parts);
   points.resize(firstsBefore[parts]);
+  // A first corner's link becomes its rank, marked: a corner reaches it through its root
+  // and the root through the first corner.
   ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t r = firstsBefore[part];
     for (const ExactCorner& c : roots[part])
       if (link[c.index] == c.index) {
-        rank[c.index] = std::uint32_t(r);
-        const float* q = corners.data() + 3 * std::size_t(c.index);
-        MeshPoint p(q[0], q[1], q[2]);
+        link[c.index] = kRanked | std::uint32_t(r);
+        MeshPoint p(std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z));
         p.property = r;
         points[r++] = p;
       }
     std::vector<ExactCorner>().swap(roots[part]);
   });
-  corners.reset(0);
   std::vector<unsigned long> pointOfRank;
   if (anyTolerantlyEqual(points, parts)) {
     // The ordered set decides each distinct coordinate in its order, as AddFacet would.
@@ -394,8 +395,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     bulkPoints = std::move(points);
   }
 
-  // The facets in their order, those that collapsed taken out. A corner links to its root and
-  // the root to the first corner of its coordinates.
+  // The facets in their order, those that collapsed taken out.
   const std::size_t base = kernel.facetArray.size();
   kernel.facetArray.reserve(base + n);
   PrefaultPages(kernel.facetArray.data() + base, n * sizeof(MeshFacet), parts);
@@ -405,7 +405,9 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     for (std::size_t f = from; f < to; ++f) {
       MeshFacet& facet = kernel.facetArray[base + f];
       for (int i = 0; i < 3; ++i) {
-        const std::uint32_t r = rank[link[link[3 * f + i]]];
+        std::uint32_t r = link[3 * f + i];
+        while (!(r & kRanked)) r = link[r];
+        r &= ~kRanked;
         facet.pointIndices[i] = pointOfRank.empty() ? r : pointOfRank[r];
       }
       if (facet.IsDegenerated()) collapsed = true;
