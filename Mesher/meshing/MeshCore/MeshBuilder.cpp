@@ -259,6 +259,41 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     const std::uint32_t key[3] = {c.x, c.y, c.z};
     return exactHash(key);
   };
+  auto pointOf = [](const ExactCorner& c) {
+    return MeshPoint(std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z));
+  };
+  // Points equal for the tolerance's order are closer than the tolerance in each coordinate:
+  // in one cell 64 tolerances wide, or in neighbouring ones that they are that close to
+  // (twice the tolerance leaves room for rounding). Corners are grouped by the hash of their
+  // cell, so that one group holds the equal coordinates and the near ones.
+  const float tolerance = MeshDefinitions::_fMinPointDistanceD1;
+  const bool tolerant = tolerance > 0.0f;
+  const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
+  struct Cell {
+    std::int64_t at[3];
+  };
+  // The corner's cell and whether it lies near another; false when the cell cannot be told.
+  auto cellOf = [&](const ExactCorner& c, Cell& cell, bool& border) {
+    const float v[3] = {std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z)};
+    border = false;
+    for (int i = 0; i < 3; ++i) {
+      const double q = std::floor(double(v[i]) / size);
+      if (!(std::fabs(q) < 1e15)) return false;
+      cell.at[i] = std::int64_t(q);
+      border = border || std::int64_t(std::floor((double(v[i]) - reach) / size)) != cell.at[i] ||
+               std::int64_t(std::floor((double(v[i]) + reach) / size)) != cell.at[i];
+    }
+    return true;
+  };
+  auto cellHash = [](const Cell& cell) {
+    return std::size_t(mixWords(std::uint64_t(cell.at[0]), std::uint64_t(cell.at[1]), std::uint64_t(cell.at[2])));
+  };
+  auto groupOf = [&](const ExactCorner& c) {
+    Cell cell;
+    bool border;
+    const std::size_t hash = tolerant && cellOf(c, cell, border) ? cellHash(cell) : cornerHash(c);
+    return hash >> (64 - kBucketBits);
+  };
 
   // Each thread reads its facets a block at a time, turns their corners as AddFacet does and
   // links every corner to an earlier one of the same coordinates, bit for bit, that a small
@@ -301,15 +336,17 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
           link[i] = i;
           seen = {key[0], key[1], key[2], i + 1};
           mine.push_back({key[0], key[1], key[2], i});
-          ++count[hash >> (64 - kBucketBits)];
+          ++count[groupOf(mine.back())];
         }
       }
     }
   });
   if (std::find(refused.begin(), refused.end(), 1) != refused.end()) return false;
 
-  // The roots grouped by their hash, in their order within each group, and each group through
-  // a table of its own: a root of coordinates met before links to the first of them.
+  // The roots grouped by their cell, in their order within each group, and each group through
+  // tables of its own: a root of coordinates met before links to the first of them, and new
+  // coordinates are compared with the others of their cell. Those near another cell are
+  // looked up there when all groups are done.
   std::vector<std::size_t> start(kBuckets + 1, 0);
   {
     std::size_t at = 0;
@@ -326,14 +363,37 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   ScratchBuffer<ExactCorner> grouped(start[kBuckets]);
   ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t* at = counts.data() + part * kBuckets;
-    for (const ExactCorner& c : roots[part]) grouped[at[cornerHash(c) >> (64 - kBucketBits)]++] = c;
+    for (const ExactCorner& c : roots[part]) grouped[at[groupOf(c)]++] = c;
   });
+  // Two points equal for the order, a crowded cell or one that cannot be told: the ordered
+  // set decides.
+  std::atomic<bool> near{!tolerant};
+  ScratchBuffer<Cell> cells(tolerant ? grouped.size() : 0);
+  ScratchBuffer<std::uint32_t> sameCell(tolerant ? grouped.size() : 0);  // the cell's earlier one + 1
+  std::vector<std::vector<std::uint32_t>> cellTables(kBuckets), borders(kBuckets);
+  auto cellSlot = [&](const std::vector<std::uint32_t>& table, const Cell& cell, std::size_t hash) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      const std::uint32_t head = table[s];
+      if (head == 0 || std::memcmp(cells[head - 1].at, cell.at, sizeof cell.at) == 0) return s;
+    }
+  };
+  // Compares p with the points of the cell from head on; true when one is equal for the order
+  // or too many are looked at.
+  auto nearOne = [&](const MeshPoint& p, std::uint32_t head, int& looked) {
+    for (std::uint32_t q = head; q != 0; q = sameCell[q - 1])
+      if ((!(p < pointOf(grouped[q - 1])) && !(pointOf(grouped[q - 1]) < p)) || ++looked > 64) return true;
+    return false;
+  };
   eachBucket(parts, [&](std::size_t b) {
     const std::size_t from = start[b], to = start[b + 1];
     std::vector<std::uint32_t> table(tableSize(to - from), 0);  // position in the group + 1
     const std::size_t mask = table.size() - 1;
+    std::vector<std::uint32_t>& cellTable = cellTables[b];
+    if (tolerant) cellTable.assign(tableSize(to - from), 0);  // the cell's last one + 1
     for (std::size_t k = from; k < to; ++k) {
       const ExactCorner& c = grouped[k];
+      bool again = false;
       for (std::size_t s = cornerHash(c) & mask;; s = (s + 1) & mask) {
         if (table[s] == 0) {
           table[s] = std::uint32_t(k - from + 1);
@@ -342,12 +402,54 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
         const ExactCorner& d = grouped[from + table[s] - 1];
         if (d.x == c.x && d.y == c.y && d.z == c.z) {
           link[c.index] = d.index;
+          again = true;
           break;
         }
       }
+      if (again || near.load(std::memory_order_relaxed)) continue;
+      bool border = false;
+      if (!cellOf(c, cells[k], border)) {
+        near = true;
+        continue;
+      }
+      std::uint32_t& head = cellTable[cellSlot(cellTable, cells[k], cellHash(cells[k]))];
+      int looked = 0;
+      if (nearOne(pointOf(c), head, looked)) near = true;
+      sameCell[k] = head;
+      head = std::uint32_t(k + 1);
+      if (border) borders[b].push_back(std::uint32_t(k));
     }
   });
+  if (!near)
+    eachBucket(parts, [&](std::size_t b) {
+      for (std::uint32_t k : borders[b]) {
+        if (near.load(std::memory_order_relaxed)) return;
+        const MeshPoint p = pointOf(grouped[k]);
+        const float v[3] = {p.x, p.y, p.z};
+        std::int64_t low[3], high[3];
+        for (int i = 0; i < 3; ++i) {
+          low[i] = std::int64_t(std::floor((double(v[i]) - reach) / size));
+          high[i] = std::int64_t(std::floor((double(v[i]) + reach) / size));
+        }
+        int looked = 0;
+        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+          for (std::int64_t y = low[1]; y <= high[1]; ++y)
+            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+              const Cell cell{{x, y, z}};
+              if (std::memcmp(cell.at, cells[k].at, sizeof cell.at) == 0) continue;
+              const std::size_t h = cellHash(cell);
+              const std::vector<std::uint32_t>& table = cellTables[h >> (64 - kBucketBits)];
+              if (nearOne(p, table[cellSlot(table, cell, h)], looked)) {
+                near = true;
+                return;
+              }
+            }
+      }
+    });
   grouped.reset(0);
+  cells.reset(0);
+  sameCell.reset(0);
+  std::vector<std::vector<std::uint32_t>>().swap(cellTables);
 
   // The first corners of their coordinates (the roots still linked to themselves) in their
   // order are the points, unless two of them are equal for the tolerance's order.
@@ -376,7 +478,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     std::vector<ExactCorner>().swap(roots[part]);
   });
   std::vector<unsigned long> pointOfRank;
-  if (anyTolerantlyEqual(points, parts)) {
+  if (near) {
     // The ordered set decides each distinct coordinate in its order, as AddFacet would.
     pointOfRank.resize(points.size());
     for (std::size_t r = 0; r < points.size(); ++r) pointOfRank[r] = tolerantIndex(points[r]);
@@ -442,136 +544,6 @@ void MeshBuilder::takeBulkPoints() {
       if (exactKeys.size() * 10 > exactTable.size() * 7) exactGrow(exactKeys.size());
     }
   }
-}
-
-bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t parts) {
-  const float tolerance = MeshDefinitions::_fMinPointDistanceD1;
-  if (!(tolerance > 0.0f)) return true;
-  // Cells 64 tolerances wide; two points equal for the order are closer than the tolerance in
-  // each coordinate (twice it leaves room for rounding): in one cell, or in neighbours that
-  // the point is that close to.
-  const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
-  const std::size_t count = points.size();
-  struct Entry {
-    std::int64_t cell[3];
-    std::uint32_t point;
-    bool border;  // within reach of another cell
-  };
-  // The entry of a point; false when its cell cannot be told.
-  auto entryOf = [&](std::size_t k, Entry& e) {
-    const float c[3] = {points[k].x, points[k].y, points[k].z};
-    e.point = std::uint32_t(k);
-    e.border = false;
-    for (int i = 0; i < 3; ++i) {
-      const double q = std::floor(double(c[i]) / size);
-      if (!(std::fabs(q) < 1e15)) return false;
-      e.cell[i] = std::int64_t(q);
-      e.border = e.border || std::int64_t(std::floor((double(c[i]) - reach) / size)) != e.cell[i] ||
-                 std::int64_t(std::floor((double(c[i]) + reach) / size)) != e.cell[i];
-    }
-    return true;
-  };
-  auto cellHash = [](const std::int64_t* c) {
-    return std::size_t(mixWords(std::uint64_t(c[0]), std::uint64_t(c[1]), std::uint64_t(c[2])));
-  };
-  // Equal for the order.
-  auto equal = [](const MeshPoint& p, const MeshPoint& q) { return !(p < q) && !(q < p); };
-
-  // The points grouped by the hash of their cell, in their order within each group.
-  std::vector<std::size_t> counts(parts * kBuckets, 0);
-  std::atomic<bool> unplaced{false};
-  ParallelChunks(count, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
-    std::size_t* c = counts.data() + part * kBuckets;
-    Entry e;
-    for (std::size_t k = from; k < to; ++k) {
-      if (!entryOf(k, e)) {
-        unplaced = true;
-        return;
-      }
-      ++c[cellHash(e.cell) >> (64 - kBucketBits)];
-    }
-  });
-  if (unplaced) return true;
-  std::vector<std::size_t> start(kBuckets + 1, 0);
-  std::size_t at = 0;
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    start[b] = at;
-    for (std::size_t part = 0; part < parts; ++part) {
-      const std::size_t c = counts[part * kBuckets + b];
-      counts[part * kBuckets + b] = at;
-      at += c;
-    }
-  }
-  start[kBuckets] = at;
-  ScratchBuffer<Entry> grouped(count);
-  ParallelChunks(count, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
-    std::size_t* c = counts.data() + part * kBuckets;
-    Entry e;
-    for (std::size_t k = from; k < to; ++k) {
-      entryOf(k, e);
-      grouped[c[cellHash(e.cell) >> (64 - kBucketBits)]++] = e;
-    }
-  });
-
-  // Each group's cells in a table of its own: the cell's last entry + 1, the entries of a
-  // cell chained. The points of one cell are compared as they come; those near another cell
-  // are looked up there afterwards, when every table is complete.
-  std::vector<std::vector<std::uint32_t>> tables(kBuckets);
-  ScratchBuffer<std::uint32_t> next(count);
-  std::atomic<bool> found{false};
-  auto slotOf = [&](const std::vector<std::uint32_t>& table, const std::int64_t* cell, std::size_t hash) {
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-      const std::uint32_t head = table[s];
-      if (head == 0 || std::memcmp(grouped[head - 1].cell, cell, 3 * sizeof(std::int64_t)) == 0) return s;
-    }
-  };
-  eachBucket(parts, [&](std::size_t b) {
-    std::vector<std::uint32_t>& table = tables[b];
-    table.assign(tableSize(start[b + 1] - start[b]), 0);
-    for (std::size_t k = start[b]; k < start[b + 1] && !found.load(std::memory_order_relaxed); ++k) {
-      const Entry& e = grouped[k];
-      std::uint32_t& head = table[slotOf(table, e.cell, cellHash(e.cell))];
-      int looked = 0;
-      for (std::uint32_t q = head; q != 0; q = next[q - 1])
-        // Equal for the order, or a crowded cell: the set decides.
-        if (equal(points[e.point], points[grouped[q - 1].point]) || ++looked > 64) {
-          found = true;
-          return;
-        }
-      next[k] = head;
-      head = std::uint32_t(k + 1);
-    }
-  });
-  if (found) return true;
-  ParallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && !found.load(std::memory_order_relaxed); ++k) {
-      const Entry& e = grouped[k];
-      if (!e.border) continue;
-      const MeshPoint& p = points[e.point];
-      const float c[3] = {p.x, p.y, p.z};
-      std::int64_t low[3], high[3];
-      for (int i = 0; i < 3; ++i) {
-        low[i] = std::int64_t(std::floor((double(c[i]) - reach) / size));
-        high[i] = std::int64_t(std::floor((double(c[i]) + reach) / size));
-      }
-      int looked = 0;
-      for (std::int64_t x = low[0]; x <= high[0]; ++x)
-        for (std::int64_t y = low[1]; y <= high[1]; ++y)
-          for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-            const std::int64_t cell[3] = {x, y, z};
-            if (std::memcmp(cell, e.cell, sizeof cell) == 0) continue;
-            const std::size_t h = cellHash(cell);
-            const std::vector<std::uint32_t>& table = tables[h >> (64 - kBucketBits)];
-            for (std::uint32_t q = table[slotOf(table, cell, h)]; q != 0; q = next[q - 1])
-              if (equal(p, points[grouped[q - 1].point]) || ++looked > 64) {
-                found = true;
-                return;
-              }
-          }
-    }
-  });
-  return found;
 }
 
 void MeshBuilder::AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,

@@ -95,9 +95,6 @@ class MeshBuilder {
   // Set by a bulk build that every point of the build's facets is used in: Finish has no
   // unused points to remove then.
   bool everyPointUsed = false;
-  /// Whether two of the points may be equal for the tolerance's order (true also when the
-  /// cells cannot tell).
-  static bool anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t threads);
   // Progress goes in steps of many facets.
   static constexpr unsigned long kProgressStride = 256;
   void tick();
