@@ -171,7 +171,7 @@ constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 // The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
 // each group: start[b] .. start[b + 1] in order.
 template <class B>
-void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vector<std::uint32_t>& order,
+void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, ScratchBuffer<std::uint32_t>& order,
                    std::vector<std::size_t>& start) {
   std::vector<std::size_t> counts(parts * kBuckets, 0);
   ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
@@ -189,7 +189,7 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vec
     }
   }
   start[kBuckets] = at;
-  order.resize(n);
+  order.reset(n);
   ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
     for (std::size_t i = from; i < to; ++i) order[c[bucketOf(i)]++] = std::uint32_t(i);
@@ -368,14 +368,19 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   // Two points equal for the order, a crowded cell or one that cannot be told: the ordered
   // set decides.
   std::atomic<bool> near{!tolerant};
-  ScratchBuffer<Cell> cells(tolerant ? grouped.size() : 0);
   ScratchBuffer<std::uint32_t> sameCell(tolerant ? grouped.size() : 0);  // the cell's earlier one + 1
   std::vector<std::vector<std::uint32_t>> cellTables(kBuckets), borders(kBuckets);
+  // The slot of the cell in a group's table (the cell of an entry is worked out again rather
+  // than kept).
   auto cellSlot = [&](const std::vector<std::uint32_t>& table, const Cell& cell, std::size_t hash) {
     const std::size_t mask = table.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
       const std::uint32_t head = table[s];
-      if (head == 0 || std::memcmp(cells[head - 1].at, cell.at, sizeof cell.at) == 0) return s;
+      if (head == 0) return s;
+      Cell there;
+      bool border;
+      cellOf(grouped[head - 1], there, border);
+      if (std::memcmp(there.at, cell.at, sizeof cell.at) == 0) return s;
     }
   };
   // Compares p with the points of the cell from head on; true when one is equal for the order
@@ -408,11 +413,12 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
       }
       if (again || near.load(std::memory_order_relaxed)) continue;
       bool border = false;
-      if (!cellOf(c, cells[k], border)) {
+      Cell cell;
+      if (!cellOf(c, cell, border)) {
         near = true;
         continue;
       }
-      std::uint32_t& head = cellTable[cellSlot(cellTable, cells[k], cellHash(cells[k]))];
+      std::uint32_t& head = cellTable[cellSlot(cellTable, cell, cellHash(cell))];
       int looked = 0;
       if (nearOne(pointOf(c), head, looked)) near = true;
       sameCell[k] = head;
@@ -425,6 +431,9 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
       for (std::uint32_t k : borders[b]) {
         if (near.load(std::memory_order_relaxed)) return;
         const MeshPoint p = pointOf(grouped[k]);
+        Cell own;
+        bool border;
+        cellOf(grouped[k], own, border);
         const float v[3] = {p.x, p.y, p.z};
         std::int64_t low[3], high[3];
         for (int i = 0; i < 3; ++i) {
@@ -436,7 +445,7 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
           for (std::int64_t y = low[1]; y <= high[1]; ++y)
             for (std::int64_t z = low[2]; z <= high[2]; ++z) {
               const Cell cell{{x, y, z}};
-              if (std::memcmp(cell.at, cells[k].at, sizeof cell.at) == 0) continue;
+              if (std::memcmp(cell.at, own.at, sizeof cell.at) == 0) continue;
               const std::size_t h = cellHash(cell);
               const std::vector<std::uint32_t>& table = cellTables[h >> (64 - kBucketBits)];
               if (nearOne(p, table[cellSlot(table, cell, h)], looked)) {
@@ -447,7 +456,6 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
       }
     });
   grouped.reset(0);
-  cells.reset(0);
   sameCell.reset(0);
   std::vector<std::vector<std::uint32_t>>().swap(cellTables);
 
@@ -603,7 +611,8 @@ namespace {
 // their higher point, facets and sides keeping the order in which they come: the order of
 // sorting by (low, high, facet, side), in linear time. Each facet side belongs to one edge:
 // ranges of lower points can be linked side by side.
-template <class Each>
+// Index holds a facet side and a point number (32 bits where the sides fit).
+template <class Index, class Each>
 void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowTo, const Each& each) {
   auto ends = [&](unsigned long facetSide, unsigned long& a, unsigned long& b) {
     const MeshFacet& facet = facets[facetSide / 3];
@@ -613,7 +622,7 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
     if (a > b) std::swap(a, b);
   };
   const unsigned long points = lowTo - lowFrom;
-  std::vector<unsigned long> start(points + 1, 0);
+  std::vector<Index> start(points + 1, 0);
   each([&](unsigned long facetSide) {
     unsigned long a, b;
     ends(facetSide, a, b);
@@ -621,16 +630,16 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
   });
   for (unsigned long p = 0; p < points; ++p) start[p + 1] += start[p];
   struct Edge {
-    unsigned long high;
-    unsigned long facetSide;  // 3 * facet + side
+    Index high;
+    Index facetSide;  // 3 * facet + side
   };
-  std::vector<Edge> edges(start[points]);
+  ScratchBuffer<Edge> edges(start[points]);
   {
-    std::vector<unsigned long> fill(start.begin(), start.end() - 1);
+    std::vector<Index> fill(start.begin(), start.end() - 1);
     each([&](unsigned long facetSide) {
       unsigned long a, b;
       ends(facetSide, a, b);
-      edges[fill[a - lowFrom]++] = {b, facetSide};
+      edges[fill[a - lowFrom]++] = {Index(b), Index(facetSide)};
     });
   }
   for (unsigned long p = 0; p < points; ++p) {
@@ -676,10 +685,13 @@ void MeshBuilder::SetNeighbourhood() {
     reach[part] = most;
   });
   const unsigned long points = *std::max_element(reach.begin(), reach.end());
-  if (parts < 2 || sides >= 0xffffffffUL) {
-    linkEdges(facets, 0, points, [&](const auto& f) {
-      for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
-    });
+  auto every = [&](const auto& f) {
+    for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
+  };
+  if (sides >= 0xffffffffUL) {
+    linkEdges<unsigned long>(facets, 0, points, every);
+  } else if (parts < 2) {
+    linkEdges<std::uint32_t>(facets, 0, points, every);
   } else {
     // The facet sides grouped by ranges of their lower points, in their order within each.
     const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
@@ -689,14 +701,14 @@ void MeshBuilder::SetNeighbourhood() {
       const unsigned long low = std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]);
       return std::size_t(low * ranges / points);
     };
-    std::vector<std::uint32_t> order;
+    ScratchBuffer<std::uint32_t> order;
     std::vector<std::size_t> start;
     groupByBucket(sides, parts, rangeOf, order, start);
     eachBucket(parts, [&](std::size_t r) {
       if (r >= ranges) return;
       const unsigned long lowFrom = static_cast<unsigned long>((r * points + ranges - 1) / ranges);
       const unsigned long lowTo = static_cast<unsigned long>(((r + 1) * points + ranges - 1) / ranges);
-      linkEdges(facets, lowFrom, lowTo, [&](const auto& f) {
+      linkEdges<std::uint32_t>(facets, lowFrom, lowTo, [&](const auto& f) {
         for (std::size_t k = start[r]; k < start[r + 1]; ++k) f(order[k]);
       });
     });
