@@ -693,21 +693,24 @@ void MeshBuilder::SetNeighbourhood() {
   } else if (parts < 2) {
     linkEdges<std::uint32_t>(facets, 0, points, every);
   } else {
-    // The facet sides grouped by ranges of their lower points, in their order within each.
+    // The facet sides grouped by ranges of their lower points (as many points each, a power of
+    // two, for at most four ranges a thread), in their order within each.
     const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
+    int shift = 0;
+    while (((points - 1) >> shift) >= ranges) ++shift;
     auto rangeOf = [&](std::size_t facetSide) {
       const MeshFacet& facet = facets[facetSide / 3];
       const std::size_t i = facetSide % 3;
       const unsigned long low = std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]);
-      return std::size_t(low * ranges / points);
+      return std::size_t(low >> shift);
     };
     ScratchBuffer<std::uint32_t> order;
     std::vector<std::size_t> start;
     groupByBucket(sides, parts, rangeOf, order, start);
     eachBucket(parts, [&](std::size_t r) {
-      if (r >= ranges) return;
-      const unsigned long lowFrom = static_cast<unsigned long>((r * points + ranges - 1) / ranges);
-      const unsigned long lowTo = static_cast<unsigned long>(((r + 1) * points + ranges - 1) / ranges);
+      if (r >= ranges || (r << shift) >= points) return;
+      const unsigned long lowFrom = static_cast<unsigned long>(r << shift);
+      const unsigned long lowTo = std::min<unsigned long>(points, static_cast<unsigned long>((r + 1) << shift));
       linkEdges<std::uint32_t>(facets, lowFrom, lowTo, [&](const auto& f) {
         for (std::size_t k = start[r]; k < start[r + 1]; ++k) f(order[k]);
       });
