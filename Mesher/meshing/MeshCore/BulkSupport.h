@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -27,20 +28,32 @@ inline std::size_t BulkThreads(std::size_t n) {
 
 /// Runs work(part, begin, end) over [0, n) in contiguous chunks, one a thread; chunk k is
 /// [k n / parts, (k + 1) n / parts). Without threads to be had, this thread does the rest.
+/// What a chunk throws (no memory, say) is thrown here once all have ended.
 template <class F>
 void ParallelChunks(std::size_t n, std::size_t parts, const F& work) {
+  std::vector<std::exception_ptr> thrown(parts);
+  auto run = [&work, &thrown, n, parts](std::size_t k) {
+    try {
+      work(k, k * n / parts, (k + 1) * n / parts);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  };
   std::vector<std::thread> pool;
+  pool.reserve(parts);
   std::size_t k = 1;
   for (; k < parts; ++k) {
     try {
-      pool.emplace_back([&work, n, parts, k] { work(k, k * n / parts, (k + 1) * n / parts); });
+      pool.emplace_back(run, k);
     } catch (const std::system_error&) {
       break;
     }
   }
-  work(0, 0, n / parts);
-  for (std::size_t r = k; r < parts; ++r) work(r, r * n / parts, (r + 1) * n / parts);
+  run(0);
+  for (std::size_t r = k; r < parts; ++r) run(r);
   for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
 }
 
 /// Maps in the whole pages inside [data, data + bytes), shared among threads, before one

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "BulkSupport.h"
 #include "ExceptionHandler.h"
 #include "MeshDefinitions.h"
 #include "MeshKernel.h"
 #include "ProgressPassing.h"
-#include "BulkSupport.h"
 
 namespace MeshCore {
 

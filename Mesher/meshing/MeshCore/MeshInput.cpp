@@ -7,19 +7,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "BulkSupport.h"
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
 #include "MeshBuilder.h"
 #include "MeshKernel.h"
 #include "MeshTextParsing.h"
-#include "BulkSupport.h"
 #include "kvfstream.h"
 
 namespace MeshCore {
@@ -161,10 +161,11 @@ bool MeshInput::LoadAny(const char* fileName) {
     ok = true;
   } else if (file.has_extension("stl") || file.has_extension("ast")) {
     // The binary reader may read the records from the file itself.
-    struct Source {
+    sourcePath = fileName;
+    struct Forget {
       const char*& path;
-      ~Source() { path = nullptr; }
-    } source{sourcePath = fileName};
+      ~Forget() { path = nullptr; }
+    } forget{sourcePath};
     ok = LoadSTL(in);
   } else if (file.has_extension("iv")) {
     ok = LoadInventor(in);
