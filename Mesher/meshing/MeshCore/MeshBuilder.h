@@ -50,8 +50,9 @@ class MeshBuilder {
   /// at once for ranges that do not overlap, each thread's ranges in ascending order; a thread
   /// stops at the first range it cannot read, the others go on.
   using FacetReader = std::function<bool(std::size_t from, std::size_t to, float* corners, float* normals)>;
-  /// AddFacets above for count facets that the reader decodes, straight into the build's own
-  /// arrays. False when the reader could not read a range: the build is then to be dropped.
+  /// AddFacets above for count facets that the reader decodes a block at a time on the build's
+  /// threads, with no copy of all corners kept. False when the reader could not read a range:
+  /// the build is then to be dropped.
   bool AddFacets(std::size_t count, const FacetReader& read);
   void Finish(bool freeMemory = false);
   void SetNeighbourhood();

@@ -282,9 +282,9 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   MeshKernel built;
   MeshBuilder builder(built);
   builder.Initialize(count, true);
-  // Decoded straight into the builder's arrays, on several threads; a thread stops at its
-  // first triangle that is no triangle (or that the file no longer holds), and the first of
-  // all those is named.
+  // Decoded by the builder's threads, a block at a time; a thread stops at its first triangle
+  // that is no triangle (or that the file no longer holds), and the first of all those is
+  // named.
   std::atomic<std::size_t> firstBad{count}, firstMissing{count};
   auto lowest = [](std::atomic<std::size_t>& first, std::size_t f) {
     std::size_t seen = first.load();
