@@ -309,7 +309,9 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
     std::vector<ExactCorner> met(kMet, ExactCorner{0, 0, 0, 0});  // corner + 1
     std::vector<float> corners(9 * kBlock), normals(3 * kBlock);
     std::vector<ExactCorner>& mine = roots[part];
-    mine.reserve((to - from) / 2 + 64);
+    // A closed surface has about half as many points as facets, and a few corners come back
+    // too late for the table.
+    mine.reserve((to - from) * 3 / 4 + 64);
     std::size_t* count = counts.data() + part * kBuckets;
     for (std::size_t block = from; block < to; block += kBlock) {
       const std::size_t end = std::min(to, block + kBlock);

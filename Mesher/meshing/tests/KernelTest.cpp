@@ -123,8 +123,8 @@ std::string difference(const MeshKernel& a, const MeshKernel& b) {
 // Facets added in bulk (shared among threads when there are many) give the kernel one by one
 // gives, point for point and facet for facet: surfaces whose corners repeat exactly, corners
 // off by less than the tolerance (among them a lone pair on either side of zero), points
-// crowded closer than the grid tells apart, -0 and 0,
-// collapsed facets and normals against the corner order, and facets added one by one after.
+// crowded closer than the grid tells apart, -0 and 0, collapsed facets (alone and among near
+// corners) and normals against the corner order, and facets added one by one after.
 TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   const int n = 160;  // 51,200 facets: several threads
   auto grid = [n](float spacing, float jitter, int every) {
@@ -156,6 +156,10 @@ TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   odd.add(Vector3f(3, 3, 3), Vector3f(3, 3, 3.0000001f), Vector3f(4, 3, 3), Vector3f(0, 0, 1));
   odd.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
   cases.push_back({"-0, collapsed facets", odd, 0});
+  // A facet with two equal corners, whose points no other facet uses.
+  Soup collapsed = grid(0.5f, 0, 0);
+  collapsed.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
+  cases.push_back({"a collapsed facet alone", collapsed, 0});
   // The only corners closer than the tolerance lie on either side of zero.
   Soup across = grid(0.01f, 0, 0);
   across.add(Vector3f(-4e-7f, -1, 0), Vector3f(-1, -2, 0), Vector3f(-1, -1, 0), Vector3f(0, 0, 1));
