@@ -583,7 +583,8 @@ void MeshBuilder::Finish(bool freeMemory) {
   std::vector<ExactCorner>().swap(exactKeys);
   std::vector<ExactCorner>().swap(recentCorners);
 
-  SetNeighbourhood();
+  // Every facet names points of the array (the unused ones are removed below).
+  linkNeighbours(kernel.pointArray.size());
   // Clearing the marks of the used points leaves every point's flags as they are when all
   // are used.
   if (!everyPointUsed) RemoveUnreferencedPoints();
@@ -676,9 +677,8 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
 }  // namespace
 
 void MeshBuilder::SetNeighbourhood() {
-  MeshFacetArray& facets = kernel.facetArray;
-  const std::size_t sides = 3 * facets.size();
-  const std::size_t parts = BulkThreads(sides);
+  const MeshFacetArray& facets = kernel.facetArray;
+  const std::size_t parts = BulkThreads(3 * facets.size());
   std::vector<unsigned long> reach(parts, 0);
   ParallelChunks(facets.size(), parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     unsigned long most = 0;
@@ -686,7 +686,13 @@ void MeshBuilder::SetNeighbourhood() {
       for (unsigned long p : facets[f].pointIndices) most = std::max(most, p + 1);
     reach[part] = most;
   });
-  const unsigned long points = *std::max_element(reach.begin(), reach.end());
+  linkNeighbours(*std::max_element(reach.begin(), reach.end()));
+}
+
+void MeshBuilder::linkNeighbours(unsigned long points) {
+  MeshFacetArray& facets = kernel.facetArray;
+  const std::size_t sides = 3 * facets.size();
+  const std::size_t parts = BulkThreads(sides);
   auto every = [&](const auto& f) {
     for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
   };
@@ -699,7 +705,7 @@ void MeshBuilder::SetNeighbourhood() {
     // two, for at most four ranges a thread), in their order within each.
     const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
     int shift = 0;
-    while (((points - 1) >> shift) >= ranges) ++shift;
+    while (shift < 63 && ((points - 1) >> shift) >= ranges) ++shift;
     auto rangeOf = [&](std::size_t facetSide) {
       const MeshFacet& facet = facets[facetSide / 3];
       const std::size_t i = facetSide % 3;

@@ -93,6 +93,8 @@ class MeshBuilder {
   // a later AddFacet fills first (takeBulkPoints).
   std::vector<MeshPoint> bulkPoints;
   void takeBulkPoints();
+  /// SetNeighbourhood for facets whose points are all below points.
+  void linkNeighbours(unsigned long points);
   // Set by a bulk build that every point of the build's facets is used in: Finish has no
   // unused points to remove then.
   bool everyPointUsed = false;
