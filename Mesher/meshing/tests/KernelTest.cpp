@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExceptionHandler.h"
+#include "MeshCore/BulkSupport.h"
 #include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshIterators.h"
@@ -488,4 +491,25 @@ TEST(MeshKernelStream, HostileStreamsLeaveTheKernelAlone) {
   std::string legacyHuge = legacy;
   std::memcpy(&legacyHuge[0], &huge, 4);
   EXPECT_TRUE(attempt(legacyHuge));
+}
+
+// The chunks of a bulk pass cover every item once, whatever the split; what one chunk throws
+// reaches the caller after the others have run, instead of ending the process.
+TEST(MeshBuilder, BulkChunksCoverEachItemOnceAndHandOnWhatTheyThrow) {
+  for (std::size_t n : {std::size_t(0), std::size_t(5), std::size_t(100003)})
+    for (std::size_t parts : {std::size_t(1), std::size_t(3), std::size_t(8)}) {
+      std::vector<std::atomic<int>> seen(n);
+      MeshCore::ParallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) ++seen[i];
+      });
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i].load(), 1) << n << " items in " << parts << ", item " << i;
+    }
+  std::atomic<int> ran{0};
+  EXPECT_THROW(MeshCore::ParallelChunks(1000, 4,
+                                        [&](std::size_t part, std::size_t, std::size_t) {
+                                          ++ran;
+                                          if (part == 2) throw std::bad_alloc();
+                                        }),
+               std::bad_alloc);
+  EXPECT_EQ(ran.load(), 4);
 }
