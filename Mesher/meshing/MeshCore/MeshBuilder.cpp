@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
-#include <system_error>
-#include <thread>
 #include <cstring>
 #include <vector>
 
+#include "BulkSupport.h"
 #include "ExceptionHandler.h"
 #include "MeshDefinitions.h"
 #include "MeshKernel.h"
@@ -36,6 +36,7 @@ void MeshBuilder::SetTolerance(float tolerance) { MeshDefinitions::_fMinPointDis
 
 void MeshBuilder::Initialize(unsigned long count, bool deletion) {
   bulkPoints.clear();
+  everyPointUsed = false;
   if (deletion) {
     kernel.Clear();
     kernel.facetArray.reserve(count);
@@ -75,6 +76,7 @@ void cornerKey(const Viraz::Vector3<float>& p, std::uint32_t* key) {
 
 void MeshBuilder::AddFacet(Viraz::Vector3<float>* points, unsigned char flags, unsigned long property) {
   if (!bulkPoints.empty()) takeBulkPoints();
+  everyPointUsed = false;
   tick();
   if (((points[1] - points[0]) % (points[2] - points[0])) * points[3] < 0.0f) std::swap(points[1], points[2]);
 
@@ -161,39 +163,18 @@ void MeshBuilder::exactGrow(std::size_t keys) {
 
 namespace {
 
-// Runs work(begin, end) over [0, n) in contiguous chunks, one a thread; chunk k is
-// [k n / parts, (k + 1) n / parts). Without threads to be had, this thread does the rest.
-template <class F>
-void parallelChunks(std::size_t n, std::size_t parts, const F& work) {
-  std::vector<std::thread> pool;
-  std::size_t k = 1;
-  for (; k < parts; ++k) {
-    try {
-      pool.emplace_back([&work, n, parts, k] { work(k, k * n / parts, (k + 1) * n / parts); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work(0, 0, n / parts);
-  for (std::size_t r = k; r < parts; ++r) work(r, r * n / parts, (r + 1) * n / parts);
-  for (std::thread& t : pool) t.join();
-}
-
-std::size_t threadCount(std::size_t n) {
-  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  return std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / 65536}));
-}
-
 constexpr int kBucketBits = 8;
+// Marks a corner link that holds a point's rank.
+constexpr std::uint32_t kRanked = std::uint32_t(1) << 31;
 constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
 // The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
 // each group: start[b] .. start[b + 1] in order.
 template <class B>
-void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vector<std::uint32_t>& order,
+void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, ScratchBuffer<std::uint32_t>& order,
                    std::vector<std::size_t>& start) {
   std::vector<std::size_t> counts(parts * kBuckets, 0);
-  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
     for (std::size_t i = from; i < to; ++i) ++c[bucketOf(i)];
   });
@@ -208,8 +189,8 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vec
     }
   }
   start[kBuckets] = at;
-  order.resize(n);
-  parallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  order.reset(n);
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
     for (std::size_t i = from; i < to; ++i) order[c[bucketOf(i)]++] = std::uint32_t(i);
   });
@@ -219,7 +200,7 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, std::vec
 template <class F>
 void eachBucket(std::size_t parts, const F& work) {
   std::atomic<std::size_t> next{0};
-  parallelChunks(parts, parts, [&](std::size_t, std::size_t, std::size_t) {
+  ParallelChunks(parts, parts, [&](std::size_t, std::size_t, std::size_t) {
     for (std::size_t b; (b = next.fetch_add(1)) < kBuckets;) work(b);
   });
 }
@@ -232,87 +213,282 @@ std::size_t tableSize(std::size_t keys) {
 
 }  // namespace
 
-void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals) {
+void MeshBuilder::AddFacets(const std::vector<Viraz::Vector3<float>>& corners,
+                            const std::vector<Viraz::Vector3<float>>& normals) {
   const std::size_t n = normals.size();
   if (corners.size() != 3 * n) return;
+  AddFacets(n, [&](std::size_t from, std::size_t to, float* c, float* v) {
+    for (std::size_t f = from; f < to; ++f, c += 9, v += 3) {
+      for (int k = 0; k < 3; ++k) {
+        const Viraz::Vector3<float>& p = corners[3 * f + k];
+        c[3 * k] = p.x;
+        c[3 * k + 1] = p.y;
+        c[3 * k + 2] = p.z;
+      }
+      v[0] = normals[f].x;
+      v[1] = normals[f].y;
+      v[2] = normals[f].z;
+    }
+    return true;
+  });
+}
+
+bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
+  using Vector3f = Viraz::Vector3<float>;
+  // The reader fills blocks of this many facets.
+  constexpr std::size_t kBlock = 1024;
   auto oneByOne = [&] {
-    for (std::size_t f = 0; f < n; ++f) AddFacet(corners[3 * f], corners[3 * f + 1], corners[3 * f + 2], normals[f]);
+    std::vector<float> c(9 * kBlock), v(3 * kBlock);
+    for (std::size_t from = 0; from < n; from += kBlock) {
+      const std::size_t to = std::min(n, from + kBlock);
+      if (!read(from, to, c.data(), v.data())) return false;
+      for (std::size_t f = 0; f < to - from; ++f) {
+        const float* p = c.data() + 9 * f;
+        const float* q = v.data() + 3 * f;
+        AddFacet(Vector3f(p[0], p[1], p[2]), Vector3f(p[3], p[4], p[5]), Vector3f(p[6], p[7], p[8]),
+                 Vector3f(q[0], q[1], q[2]));
+      }
+    }
+    return true;
   };
   // The corner numbers and the tolerance of the whole build must hold still.
-  if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= 0xffffffffUL) return oneByOne();
-  const std::size_t parts = threadCount(3 * n);
+  if (pointCount != 0 || !bulkPoints.empty() || !pointSet.empty() || 3 * n >= kRanked) return oneByOne();
+  const std::size_t parts = BulkThreads(3 * n);
   const std::size_t m = 3 * n;
-
-  // The order of each facet's corners, as AddFacet turns them, and each corner's key.
-  std::vector<std::size_t> hashes(m);
-  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t f = from; f < to; ++f) {
-      Viraz::Vector3<float>* p = corners.data() + 3 * f;
-      if (((p[1] - p[0]) % (p[2] - p[0])) * normals[f] < 0.0f) std::swap(p[1], p[2]);
-      for (int i = 0; i < 3; ++i) {
-        std::uint32_t key[3];
-        cornerKey(p[i], key);
-        hashes[3 * f + i] = exactHash(key);
-      }
+  auto cornerHash = [](const ExactCorner& c) {
+    const std::uint32_t key[3] = {c.x, c.y, c.z};
+    return exactHash(key);
+  };
+  auto pointOf = [](const ExactCorner& c) {
+    return MeshPoint(std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z));
+  };
+  // Points equal for the tolerance's order are closer than the tolerance in each coordinate:
+  // in one cell 64 tolerances wide, or in neighbouring ones that they are that close to
+  // (twice the tolerance leaves room for rounding). Corners are grouped by the hash of their
+  // cell, so that one group holds the equal coordinates and the near ones.
+  const float tolerance = MeshDefinitions::_fMinPointDistanceD1;
+  const bool tolerant = tolerance > 0.0f;
+  const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
+  struct Cell {
+    std::int64_t at[3];
+  };
+  // The corner's cell and whether it lies near another; false when the cell cannot be told.
+  auto cellOf = [&](const ExactCorner& c, Cell& cell, bool& border) {
+    const float v[3] = {std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z)};
+    border = false;
+    for (int i = 0; i < 3; ++i) {
+      const double q = std::floor(double(v[i]) / size);
+      if (!(std::fabs(q) < 1e15)) return false;
+      cell.at[i] = std::int64_t(q);
+      border = border || std::int64_t(std::floor((double(v[i]) - reach) / size)) != cell.at[i] ||
+               std::int64_t(std::floor((double(v[i]) + reach) / size)) != cell.at[i];
     }
-  });
-  auto sameKey = [&](std::size_t a, std::size_t b) {
-    return std::memcmp(&corners[a].x, &corners[b].x, sizeof(float)) == 0 &&
-           std::memcmp(&corners[a].y, &corners[b].y, sizeof(float)) == 0 &&
-           std::memcmp(&corners[a].z, &corners[b].z, sizeof(float)) == 0;
+    return true;
+  };
+  auto cellHash = [](const Cell& cell) {
+    return std::size_t(mixWords(std::uint64_t(cell.at[0]), std::uint64_t(cell.at[1]), std::uint64_t(cell.at[2])));
+  };
+  auto groupOf = [&](const ExactCorner& c) {
+    Cell cell;
+    bool border;
+    const std::size_t hash = tolerant && cellOf(c, cell, border) ? cellHash(cell) : cornerHash(c);
+    return hash >> (64 - kBucketBits);
   };
 
-  // Each corner's first corner of the same coordinates, bit for bit: the corners grouped by
-  // their hash, each group through a table of its own.
-  std::vector<std::uint32_t> order;
-  std::vector<std::size_t> start;
-  groupByBucket(m, parts, [&](std::size_t i) { return hashes[i] >> (64 - kBucketBits); }, order, start);
-  std::vector<std::uint32_t> first(m);
-  eachBucket(parts, [&](std::size_t b) {
-    const std::size_t from = start[b], to = start[b + 1];
-    std::vector<std::uint32_t> table(tableSize(to - from), 0);  // corner + 1
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t k = from; k < to; ++k) {
-      const std::uint32_t i = order[k];
-      for (std::size_t s = hashes[i] & mask;; s = (s + 1) & mask) {
-        if (table[s] == 0) {
-          table[s] = i + 1;
-          first[i] = i;
-          break;
-        }
-        if (hashes[table[s] - 1] == hashes[i] && sameKey(table[s] - 1, i)) {
-          first[i] = table[s] - 1;
-          break;
+  // Each thread reads its facets a block at a time, turns their corners as AddFacet does and
+  // links every corner to an earlier one of the same coordinates, bit for bit, that a small
+  // table of the corners met last still holds (a surface mostly comes back to a corner within
+  // a row or two of facets), or to itself: those are the thread's roots, kept with their
+  // coordinates in their order. The first corner of some coordinates is always a root.
+  ScratchBuffer<std::uint32_t> link(m);
+  std::vector<std::vector<ExactCorner>> roots(parts);
+  std::vector<std::size_t> counts(parts * kBuckets, 0);
+  std::vector<char> refused(parts, 0);
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    constexpr std::size_t kMet = 1 << 14;
+    std::vector<ExactCorner> met(kMet, ExactCorner{0, 0, 0, 0});  // corner + 1
+    std::vector<float> corners(9 * kBlock), normals(3 * kBlock);
+    std::vector<ExactCorner>& mine = roots[part];
+    // A closed surface has about half as many points as facets, and a few corners come back
+    // too late for the table.
+    mine.reserve((to - from) * 3 / 4 + 64);
+    std::size_t* count = counts.data() + part * kBuckets;
+    for (std::size_t block = from; block < to; block += kBlock) {
+      const std::size_t end = std::min(to, block + kBlock);
+      if (!read(block, end, corners.data(), normals.data())) {
+        refused[part] = 1;
+        return;
+      }
+      for (std::size_t f = block; f < end; ++f) {
+        float* q = corners.data() + 9 * (f - block);
+        const float* v = normals.data() + 3 * (f - block);
+        const Vector3f p0(q[0], q[1], q[2]), p1(q[3], q[4], q[5]), p2(q[6], q[7], q[8]);
+        if (((p1 - p0) % (p2 - p0)) * Vector3f(v[0], v[1], v[2]) < 0.0f)
+          for (int k = 3; k < 6; ++k) std::swap(q[k], q[k + 3]);
+        for (int k = 0; k < 3; ++k) {
+          const std::uint32_t i = std::uint32_t(3 * f + k);
+          std::uint32_t key[3];
+          std::memcpy(key, q + 3 * k, sizeof key);
+          const std::size_t hash = exactHash(key);
+          ExactCorner& seen = met[hash & (kMet - 1)];
+          if (seen.index != 0 && seen.x == key[0] && seen.y == key[1] && seen.z == key[2]) {
+            link[i] = seen.index - 1;
+            continue;
+          }
+          link[i] = i;
+          seen = {key[0], key[1], key[2], i + 1};
+          mine.push_back({key[0], key[1], key[2], i});
+          ++count[groupOf(mine.back())];
         }
       }
     }
   });
-  std::vector<std::size_t>().swap(hashes);
-  std::vector<std::uint32_t>().swap(order);
+  if (std::find(refused.begin(), refused.end(), 1) != refused.end()) return false;
 
-  // The distinct coordinates in the order they first come: the points, unless two of them are
-  // equal for the tolerance's order.
-  std::vector<std::uint32_t> rank(m);
+  // The roots grouped by their cell, in their order within each group, and each group through
+  // tables of its own: a root of coordinates met before links to the first of them, and new
+  // coordinates are compared with the others of their cell. Those near another cell are
+  // looked up there when all groups are done.
+  std::vector<std::size_t> start(kBuckets + 1, 0);
+  {
+    std::size_t at = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+      start[b] = at;
+      for (std::size_t part = 0; part < parts; ++part) {
+        const std::size_t c = counts[part * kBuckets + b];
+        counts[part * kBuckets + b] = at;
+        at += c;
+      }
+    }
+    start[kBuckets] = at;
+  }
+  ScratchBuffer<ExactCorner> grouped(start[kBuckets]);
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
+    std::size_t* at = counts.data() + part * kBuckets;
+    for (const ExactCorner& c : roots[part]) grouped[at[groupOf(c)]++] = c;
+  });
+  // Two points equal for the order, a crowded cell or one that cannot be told: the ordered
+  // set decides.
+  std::atomic<bool> near{!tolerant};
+  ScratchBuffer<std::uint32_t> sameCell(tolerant ? grouped.size() : 0);  // the cell's earlier one + 1
+  std::vector<std::vector<std::uint32_t>> cellTables(kBuckets), borders(kBuckets);
+  // The slot of the cell in a group's table (the cell of an entry is worked out again rather
+  // than kept).
+  auto cellSlot = [&](const std::vector<std::uint32_t>& table, const Cell& cell, std::size_t hash) {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      const std::uint32_t head = table[s];
+      if (head == 0) return s;
+      Cell there;
+      bool border;
+      cellOf(grouped[head - 1], there, border);
+      if (std::memcmp(there.at, cell.at, sizeof cell.at) == 0) return s;
+    }
+  };
+  // Compares p with the points of the cell from head on; true when one is equal for the order
+  // or too many are looked at.
+  auto nearOne = [&](const MeshPoint& p, std::uint32_t head, int& looked) {
+    for (std::uint32_t q = head; q != 0; q = sameCell[q - 1])
+      if ((!(p < pointOf(grouped[q - 1])) && !(pointOf(grouped[q - 1]) < p)) || ++looked > 64) return true;
+    return false;
+  };
+  eachBucket(parts, [&](std::size_t b) {
+    const std::size_t from = start[b], to = start[b + 1];
+    std::vector<std::uint32_t> table(tableSize(to - from), 0);  // position in the group + 1
+    const std::size_t mask = table.size() - 1;
+    std::vector<std::uint32_t>& cellTable = cellTables[b];
+    if (tolerant) cellTable.assign(tableSize(to - from), 0);  // the cell's last one + 1
+    for (std::size_t k = from; k < to; ++k) {
+      const ExactCorner& c = grouped[k];
+      bool again = false;
+      for (std::size_t s = cornerHash(c) & mask;; s = (s + 1) & mask) {
+        if (table[s] == 0) {
+          table[s] = std::uint32_t(k - from + 1);
+          break;
+        }
+        const ExactCorner& d = grouped[from + table[s] - 1];
+        if (d.x == c.x && d.y == c.y && d.z == c.z) {
+          link[c.index] = d.index;
+          again = true;
+          break;
+        }
+      }
+      if (again || near.load(std::memory_order_relaxed)) continue;
+      bool border = false;
+      Cell cell;
+      if (!cellOf(c, cell, border)) {
+        near = true;
+        continue;
+      }
+      std::uint32_t& head = cellTable[cellSlot(cellTable, cell, cellHash(cell))];
+      int looked = 0;
+      if (nearOne(pointOf(c), head, looked)) near = true;
+      sameCell[k] = head;
+      head = std::uint32_t(k + 1);
+      if (border) borders[b].push_back(std::uint32_t(k));
+    }
+  });
+  if (!near)
+    eachBucket(parts, [&](std::size_t b) {
+      for (std::uint32_t k : borders[b]) {
+        if (near.load(std::memory_order_relaxed)) return;
+        const MeshPoint p = pointOf(grouped[k]);
+        Cell own;
+        bool border;
+        cellOf(grouped[k], own, border);
+        const float v[3] = {p.x, p.y, p.z};
+        std::int64_t low[3], high[3];
+        for (int i = 0; i < 3; ++i) {
+          low[i] = std::int64_t(std::floor((double(v[i]) - reach) / size));
+          high[i] = std::int64_t(std::floor((double(v[i]) + reach) / size));
+        }
+        int looked = 0;
+        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+          for (std::int64_t y = low[1]; y <= high[1]; ++y)
+            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+              const Cell cell{{x, y, z}};
+              if (std::memcmp(cell.at, own.at, sizeof cell.at) == 0) continue;
+              const std::size_t h = cellHash(cell);
+              const std::vector<std::uint32_t>& table = cellTables[h >> (64 - kBucketBits)];
+              if (nearOne(p, table[cellSlot(table, cell, h)], looked)) {
+                near = true;
+                return;
+              }
+            }
+      }
+    });
+  grouped.reset(0);
+  sameCell.reset(0);
+  std::vector<std::vector<std::uint32_t>>().swap(cellTables);
+
+  // The first corners of their coordinates (the roots still linked to themselves) in their
+  // order are the points, unless two of them are equal for the tolerance's order.
   std::vector<std::size_t> firstsBefore(parts + 1, 0);
-  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t c = 0;
-    for (std::size_t i = from; i < to; ++i) c += first[i] == i;
+    for (const ExactCorner& r : roots[part]) c += link[r.index] == r.index;
     firstsBefore[part + 1] = c;
   });
   for (std::size_t part = 0; part < parts; ++part) firstsBefore[part + 1] += firstsBefore[part];
-  std::vector<MeshPoint> points(firstsBefore[parts]);
-  parallelChunks(m, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+  std::vector<MeshPoint> points;
+  points.reserve(firstsBefore[parts]);
+  PrefaultPages(points.data(), points.capacity() * sizeof(MeshPoint), parts);
+  points.resize(firstsBefore[parts]);
+  // A first corner's link becomes its rank, marked: a corner reaches it through its root
+  // and the root through the first corner.
+  ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t r = firstsBefore[part];
-    for (std::size_t i = from; i < to; ++i)
-      if (first[i] == i) {
-        rank[i] = std::uint32_t(r);
-        MeshPoint p(corners[i]);
+    for (const ExactCorner& c : roots[part])
+      if (link[c.index] == c.index) {
+        link[c.index] = kRanked | std::uint32_t(r);
+        MeshPoint p(std::bit_cast<float>(c.x), std::bit_cast<float>(c.y), std::bit_cast<float>(c.z));
         p.property = r;
         points[r++] = p;
       }
+    std::vector<ExactCorner>().swap(roots[part]);
   });
   std::vector<unsigned long> pointOfRank;
-  if (anyTolerantlyEqual(points, parts)) {
+  if (near) {
     // The ordered set decides each distinct coordinate in its order, as AddFacet would.
     pointOfRank.resize(points.size());
     for (std::size_t r = 0; r < points.size(); ++r) pointOfRank[r] = tolerantIndex(points[r]);
@@ -333,13 +509,17 @@ void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const st
 
   // The facets in their order, those that collapsed taken out.
   const std::size_t base = kernel.facetArray.size();
+  kernel.facetArray.reserve(base + n);
+  PrefaultPages(kernel.facetArray.data() + base, n * sizeof(MeshFacet), parts);
   kernel.facetArray.resize(base + n);
   std::atomic<bool> collapsed{false};
-  parallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+  ParallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
     for (std::size_t f = from; f < to; ++f) {
       MeshFacet& facet = kernel.facetArray[base + f];
       for (int i = 0; i < 3; ++i) {
-        const std::uint32_t r = rank[first[3 * f + i]];
+        std::uint32_t r = link[3 * f + i];
+        while (!(r & kRanked)) r = link[r];
+        r &= ~kRanked;
         facet.pointIndices[i] = pointOfRank.empty() ? r : pointOfRank[r];
       }
       if (facet.IsDegenerated()) collapsed = true;
@@ -349,9 +529,12 @@ void MeshBuilder::AddFacets(std::vector<Viraz::Vector3<float>> corners, const st
     kernel.facetArray.erase(std::remove_if(kernel.facetArray.begin() + std::ptrdiff_t(base), kernel.facetArray.end(),
                                            [](const MeshFacet& f) { return f.IsDegenerated(); }),
                             kernel.facetArray.end());
+  // Each point is then the first corner of its coordinates in a facet that stays.
+  everyPointUsed = !collapsed && pointOfRank.empty() && base == 0;
   ticks += n;
   if (progress)
     for (std::size_t k = 0; k < n / kProgressStride; ++k) progress->next();
+  return true;
 }
 
 void MeshBuilder::takeBulkPoints() {
@@ -373,94 +556,6 @@ void MeshBuilder::takeBulkPoints() {
   }
 }
 
-bool MeshBuilder::anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t parts) {
-  const float tolerance = MeshDefinitions::_fMinPointDistanceD1;
-  if (!(tolerance > 0.0f)) return true;
-  // Cells 64 tolerances wide; two points equal for the order are closer than the tolerance in
-  // each coordinate (twice it leaves room for rounding): in one cell, or in neighbours that
-  // the point is that close to.
-  const double size = 64.0 * double(tolerance), reach = 2.0 * double(tolerance);
-  const std::size_t count = points.size();
-  std::vector<std::int64_t> cells(3 * count);
-  std::atomic<bool> unplaced{false};
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      const float c[3] = {points[k].x, points[k].y, points[k].z};
-      for (int i = 0; i < 3; ++i) {
-        const double q = std::floor(double(c[i]) / size);
-        if (!(std::fabs(q) < 1e15)) unplaced = true;
-        cells[3 * k + i] = unplaced ? 0 : std::int64_t(q);
-      }
-    }
-  });
-  if (unplaced) return true;
-  auto cellHash = [](const std::int64_t* c) {
-    return std::size_t(mixWords(std::uint64_t(c[0]), std::uint64_t(c[1]), std::uint64_t(c[2])));
-  };
-  std::vector<std::size_t> hashes(count);
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) hashes[k] = cellHash(&cells[3 * k]);
-  });
-  std::vector<std::uint32_t> order;
-  std::vector<std::size_t> start;
-  groupByBucket(count, parts, [&](std::size_t k) { return hashes[k] >> (64 - kBucketBits); }, order, start);
-  // Each bucket's cells: a table of the cell's last point + 1, the points chained.
-  std::vector<std::vector<std::uint32_t>> tables(kBuckets);
-  std::vector<std::uint32_t> next(count, 0);
-  eachBucket(parts, [&](std::size_t b) {
-    std::vector<std::uint32_t>& table = tables[b];
-    table.assign(tableSize(start[b + 1] - start[b]), 0);
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t k = start[b]; k < start[b + 1]; ++k) {
-      const std::uint32_t p = order[k];
-      for (std::size_t s = hashes[p] & mask;; s = (s + 1) & mask) {
-        const std::uint32_t head = table[s];
-        if (head == 0 || std::memcmp(&cells[3 * (head - 1)], &cells[3 * p], 3 * sizeof(std::int64_t)) == 0) {
-          next[p] = head;
-          table[s] = p + 1;
-          break;
-        }
-      }
-    }
-  });
-  std::atomic<bool> found{false};
-  parallelChunks(count, parts, [&](std::size_t, std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to && !found.load(std::memory_order_relaxed); ++k) {
-      const MeshPoint& p = points[k];
-      const float c[3] = {p.x, p.y, p.z};
-      std::int64_t low[3], high[3];
-      for (int i = 0; i < 3; ++i) {
-        low[i] = std::int64_t(std::floor((double(c[i]) - reach) / size));
-        high[i] = std::int64_t(std::floor((double(c[i]) + reach) / size));
-      }
-      int looked = 0;
-      for (std::int64_t x = low[0]; x <= high[0]; ++x)
-        for (std::int64_t y = low[1]; y <= high[1]; ++y)
-          for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-            const std::int64_t at[3] = {x, y, z};
-            const std::size_t h = cellHash(at);
-            const std::vector<std::uint32_t>& table = tables[h >> (64 - kBucketBits)];
-            const std::size_t mask = table.size() - 1;
-            for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-              const std::uint32_t head = table[s];
-              if (head == 0) break;
-              if (std::memcmp(&cells[3 * (head - 1)], at, sizeof at) != 0) continue;
-              for (std::uint32_t q = head; q != 0; q = next[q - 1]) {
-                if (q - 1 == k) continue;
-                // Equal for the order, or a crowded cell: the set decides.
-                if ((!(p < points[q - 1]) && !(points[q - 1] < p)) || ++looked > 64) {
-                  found = true;
-                  return;
-                }
-              }
-              break;
-            }
-          }
-    }
-  });
-  return found;
-}
-
 void MeshBuilder::AddFacet(const Viraz::Vector3<float>& p0, const Viraz::Vector3<float>& p1,
                            const Viraz::Vector3<float>& p2, const Viraz::Vector3<float>& normal,
                            unsigned char flags, unsigned long property) {
@@ -475,8 +570,8 @@ void MeshBuilder::AddFacet(const MeshGeomFacet& facet, bool takeFlag, bool takeP
 
 void MeshBuilder::Finish(bool freeMemory) {
   if (!bulkPoints.empty()) {
-    kernel.pointArray.resize(bulkPoints.size());
-    std::copy(bulkPoints.begin(), bulkPoints.end(), kernel.pointArray.begin());
+    // The build's only points: the kernel held none (see AddFacets).
+    static_cast<std::vector<MeshPoint>&>(kernel.pointArray).swap(bulkPoints);
     std::vector<MeshPoint>().swap(bulkPoints);
   } else {
     kernel.pointArray.resize(pointRefs.size());
@@ -488,8 +583,12 @@ void MeshBuilder::Finish(bool freeMemory) {
   std::vector<ExactCorner>().swap(exactKeys);
   std::vector<ExactCorner>().swap(recentCorners);
 
-  SetNeighbourhood();
-  RemoveUnreferencedPoints();
+  // Every facet names points of the array (the unused ones are removed below).
+  linkNeighbours(kernel.pointArray.size());
+  // Clearing the marks of the used points leaves every point's flags as they are when all
+  // are used.
+  if (!everyPointUsed) RemoveUnreferencedPoints();
+  everyPointUsed = false;
 
   if (freeMemory) {
     const size_t count = kernel.facetArray.size();
@@ -515,7 +614,8 @@ namespace {
 // their higher point, facets and sides keeping the order in which they come: the order of
 // sorting by (low, high, facet, side), in linear time. Each facet side belongs to one edge:
 // ranges of lower points can be linked side by side.
-template <class Each>
+// Index holds a facet side and a point number (32 bits where the sides fit).
+template <class Index, class Each>
 void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowTo, const Each& each) {
   auto ends = [&](unsigned long facetSide, unsigned long& a, unsigned long& b) {
     const MeshFacet& facet = facets[facetSide / 3];
@@ -525,7 +625,7 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
     if (a > b) std::swap(a, b);
   };
   const unsigned long points = lowTo - lowFrom;
-  std::vector<unsigned long> start(points + 1, 0);
+  std::vector<Index> start(points + 1, 0);
   each([&](unsigned long facetSide) {
     unsigned long a, b;
     ends(facetSide, a, b);
@@ -533,16 +633,16 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
   });
   for (unsigned long p = 0; p < points; ++p) start[p + 1] += start[p];
   struct Edge {
-    unsigned long high;
-    unsigned long facetSide;  // 3 * facet + side
+    Index high;
+    Index facetSide;  // 3 * facet + side
   };
-  std::vector<Edge> edges(start[points]);
+  ScratchBuffer<Edge> edges(start[points]);
   {
-    std::vector<unsigned long> fill(start.begin(), start.end() - 1);
+    std::vector<Index> fill(start.begin(), start.end() - 1);
     each([&](unsigned long facetSide) {
       unsigned long a, b;
       ends(facetSide, a, b);
-      edges[fill[a - lowFrom]++] = {b, facetSide};
+      edges[fill[a - lowFrom]++] = {Index(b), Index(facetSide)};
     });
   }
   for (unsigned long p = 0; p < points; ++p) {
@@ -577,33 +677,49 @@ void linkEdges(MeshFacetArray& facets, unsigned long lowFrom, unsigned long lowT
 }  // namespace
 
 void MeshBuilder::SetNeighbourhood() {
+  const MeshFacetArray& facets = kernel.facetArray;
+  const std::size_t parts = BulkThreads(3 * facets.size());
+  std::vector<unsigned long> reach(parts, 0);
+  ParallelChunks(facets.size(), parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    unsigned long most = 0;
+    for (std::size_t f = from; f < to; ++f)
+      for (unsigned long p : facets[f].pointIndices) most = std::max(most, p + 1);
+    reach[part] = most;
+  });
+  linkNeighbours(*std::max_element(reach.begin(), reach.end()));
+}
+
+void MeshBuilder::linkNeighbours(unsigned long points) {
   MeshFacetArray& facets = kernel.facetArray;
   const std::size_t sides = 3 * facets.size();
-  unsigned long points = 0;
-  for (const MeshFacet& facet : facets)
-    for (unsigned long p : facet.pointIndices) points = std::max(points, p + 1);
-  const std::size_t parts = threadCount(sides);
-  if (parts < 2 || sides >= 0xffffffffUL) {
-    linkEdges(facets, 0, points, [&](const auto& f) {
-      for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
-    });
+  const std::size_t parts = BulkThreads(sides);
+  auto every = [&](const auto& f) {
+    for (unsigned long facetSide = 0; facetSide < sides; ++facetSide) f(facetSide);
+  };
+  if (sides >= 0xffffffffUL) {
+    linkEdges<unsigned long>(facets, 0, points, every);
+  } else if (parts < 2) {
+    linkEdges<std::uint32_t>(facets, 0, points, every);
   } else {
-    // The facet sides grouped by ranges of their lower points, in their order within each.
+    // The facet sides grouped by ranges of their lower points (as many points each, a power of
+    // two, for at most four ranges a thread), in their order within each.
     const std::size_t ranges = std::min<std::size_t>(kBuckets, 4 * parts);
+    int shift = 0;
+    while (shift < 63 && ((points - 1) >> shift) >= ranges) ++shift;
     auto rangeOf = [&](std::size_t facetSide) {
       const MeshFacet& facet = facets[facetSide / 3];
       const std::size_t i = facetSide % 3;
       const unsigned long low = std::min(facet.pointIndices[i], facet.pointIndices[(i + 1) % 3]);
-      return std::size_t(low * ranges / points);
+      return std::size_t(low >> shift);
     };
-    std::vector<std::uint32_t> order;
+    ScratchBuffer<std::uint32_t> order;
     std::vector<std::size_t> start;
     groupByBucket(sides, parts, rangeOf, order, start);
     eachBucket(parts, [&](std::size_t r) {
-      if (r >= ranges) return;
-      const unsigned long lowFrom = static_cast<unsigned long>((r * points + ranges - 1) / ranges);
-      const unsigned long lowTo = static_cast<unsigned long>(((r + 1) * points + ranges - 1) / ranges);
-      linkEdges(facets, lowFrom, lowTo, [&](const auto& f) {
+      if (r >= ranges || (r << shift) >= points) return;
+      const unsigned long lowFrom = static_cast<unsigned long>(r << shift);
+      const unsigned long lowTo = std::min<unsigned long>(points, static_cast<unsigned long>((r + 1) << shift));
+      linkEdges<std::uint32_t>(facets, lowFrom, lowTo, [&](const auto& f) {
         for (std::size_t k = start[r]; k < start[r + 1]; ++k) f(order[k]);
       });
     });

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -43,7 +44,16 @@ class MeshBuilder {
   /// same points, facets and order, the work shared among threads: corners holds three a
   /// facet. On a build that already holds points, or when the corners come close to each other
   /// within the tolerance, the facets take the ordered set's way.
-  void AddFacets(std::vector<Viraz::Vector3<float>> corners, const std::vector<Viraz::Vector3<float>>& normals);
+  void AddFacets(const std::vector<Viraz::Vector3<float>>& corners, const std::vector<Viraz::Vector3<float>>& normals);
+  /// Reads the facets [from, to) into corners (nine floats a facet, three corners) and normals
+  /// (three floats a facet); false when one of them cannot be read. Called on several threads
+  /// at once for ranges that do not overlap, each thread's ranges in ascending order; a thread
+  /// stops at the first range it cannot read, the others go on.
+  using FacetReader = std::function<bool(std::size_t from, std::size_t to, float* corners, float* normals)>;
+  /// AddFacets above for count facets that the reader decodes a block at a time on the build's
+  /// threads, with no copy of all corners kept. False when the reader could not read a range:
+  /// the build is then to be dropped.
+  bool AddFacets(std::size_t count, const FacetReader& read);
   void Finish(bool freeMemory = false);
   void SetNeighbourhood();
   void RemoveUnreferencedPoints();
@@ -83,9 +93,11 @@ class MeshBuilder {
   // a later AddFacet fills first (takeBulkPoints).
   std::vector<MeshPoint> bulkPoints;
   void takeBulkPoints();
-  /// Whether two of the points may be equal for the tolerance's order (true also when the
-  /// cells cannot tell).
-  static bool anyTolerantlyEqual(const std::vector<MeshPoint>& points, std::size_t threads);
+  /// SetNeighbourhood for facets whose points are all below points.
+  void linkNeighbours(unsigned long points);
+  // Set by a bulk build that every point of the build's facets is used in: Finish has no
+  // unused points to remove then.
+  bool everyPointUsed = false;
   // Progress goes in steps of many facets.
   static constexpr unsigned long kProgressStride = 256;
   void tick();

@@ -1,12 +1,19 @@
 #include "MeshInput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "BulkSupport.h"
 #include "Console.h"
 #include "DocumentInfo.h"
 #include "ExceptionHandler.h"
@@ -34,7 +41,58 @@ float leFloat(const unsigned char* b) {
   return f;
 }
 
-bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Whether the three corners of a binary STL record (behind its normal) are finite numbers.
+bool finiteCorners(const unsigned char* record) {
+  for (int k = 3; k < 12; ++k)
+    if (!std::isfinite(leFloat(record + 4 * k))) return false;
+  return true;
+}
+
+constexpr std::size_t kRecord = 50;  // a binary STL triangle
+
+// The triangle records of a binary STL read by position from the file, by several threads at
+// once, when the file is the one a stream reads: the same size and triangle count at the same
+// place. Closed otherwise.
+class RecordFile {
+ public:
+  RecordFile(const char* path, std::streamoff at, long long size, std::uint32_t count) : start(at) {
+    if (!path || at < 4 || size < 0) return;
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    unsigned char head[4];
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != at + size ||
+        ::pread(fd, head, 4, at - 4) != 4 || le32(head) != count) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~RecordFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  bool open() const { return fd >= 0; }
+  /// Reads the records [from, to) into out; false when the file holds them no longer.
+  bool read(std::size_t from, std::size_t to, unsigned char* out) const {
+    std::size_t want = kRecord * (to - from);
+    off_t where = off_t(start) + off_t(kRecord * from);
+    while (want > 0) {
+      const ssize_t got = ::pread(fd, out, want, where);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      want -= std::size_t(got);
+      where += got;
+    }
+    return true;
+  }
+
+ private:
+  std::streamoff start;
+  int fd = -1;
+};
 
 }  // namespace
 
@@ -102,6 +160,12 @@ bool MeshInput::LoadAny(const char* fileName) {
     kernel.Read(in);
     ok = true;
   } else if (file.has_extension("stl") || file.has_extension("ast")) {
+    // The binary reader may read the records from the file itself.
+    sourcePath = fileName;
+    struct Forget {
+      const char*& path;
+      ~Forget() { path = nullptr; }
+    } forget{sourcePath};
     ok = LoadSTL(in);
   } else if (file.has_extension("iv")) {
     ok = LoadInventor(in);
@@ -184,38 +248,83 @@ bool MeshInput::LoadBinarySTL(std::istream& in) {
   if (left >= 0 && static_cast<unsigned long long>(left) / 50 < count)
     return refuse("the binary STL holds fewer triangles than its header counts");
 
+  // The records come from the file itself where the stream reads one (each thread reads its
+  // own blocks by position), else from memory: read at once when the size is known, or in
+  // blocks and checked as they come, the storage growing only with what arrives.
+  const std::streamoff at = left >= 0 && sourcePath ? std::streamoff(in.tellg()) : std::streamoff(-1);
+  const RecordFile file(at >= 4 ? sourcePath : nullptr, at, left, count);
+  ScratchBuffer<unsigned char> records;
+  std::vector<unsigned char> grown;
+  const unsigned char* data = nullptr;
+  if (!file.open() && left >= 0) {
+    records.reset(kRecord * std::size_t(count));
+    PrefaultPages(records.data(), records.size(), BulkThreads(3 * std::size_t(count)));
+    in.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(kRecord * std::size_t(count)));
+    const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0));
+    if (got < kRecord * std::size_t(count))
+      return refuse("the binary STL ends inside triangle " + std::to_string(got / kRecord + 1));
+    data = records.data();
+  } else if (!file.open()) {
+    constexpr std::size_t kStep = 4096;
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t n = std::min<std::size_t>(kStep, count - done);
+      grown.resize(kRecord * (done + n));
+      if (!in.read(reinterpret_cast<char*>(grown.data() + kRecord * done), static_cast<std::streamsize>(kRecord * n)))
+        return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
+      for (std::size_t k = done; k < done + n; ++k)
+        if (!finiteCorners(grown.data() + kRecord * k))
+          return refuse("triangle " + std::to_string(k + 1) + " has a coordinate that is not a finite number");
+      done += n;
+    }
+    data = grown.data();
+  }
+
   MeshKernel built;
   MeshBuilder builder(built);
-  // Without a known size the count is not trusted for the reservation.
-  const std::uint32_t expected = left >= 0 ? count : std::min<std::uint32_t>(count, 1u << 20);
-  builder.Initialize(expected, true);
-  // All facets first, then merged at once (see MeshBuilder::AddFacets).
-  std::vector<Vector3f> corners, normals;
-  corners.reserve(3 * std::size_t(expected));
-  normals.reserve(expected);
-  std::vector<unsigned char> block(50 * 4096);
-  unsigned long done = 0;
-  while (done < count) {
-    const unsigned long n = std::min<unsigned long>(4096, count - done);
-    if (!in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(50 * n)))
-      return refuse("the binary STL ends inside triangle " + std::to_string(done + 1));
-    for (unsigned long k = 0; k < n; ++k) {
-      const unsigned char* r = block.data() + 50 * k;
-      Vector3f normal(leFloat(r), leFloat(r + 4), leFloat(r + 8));
-      const Vector3f c1(leFloat(r + 12), leFloat(r + 16), leFloat(r + 20));
-      const Vector3f c2(leFloat(r + 24), leFloat(r + 28), leFloat(r + 32));
-      const Vector3f c3(leFloat(r + 36), leFloat(r + 40), leFloat(r + 44));
-      if (!finite(c1) || !finite(c2) || !finite(c3))
-        return refuse("triangle " + std::to_string(done + k + 1) + " has a coordinate that is not a finite number");
-      if (!finite(normal)) normal = Vector3f();
-      corners.push_back(c3);
-      corners.push_back(c1);
-      corners.push_back(c2);
-      normals.push_back(normal);
+  builder.Initialize(count, true);
+  // Decoded by the builder's threads, a block at a time; a thread stops at its first triangle
+  // that is no triangle (or that the file no longer holds), and the first of all those is
+  // named.
+  std::atomic<std::size_t> firstBad{count}, firstMissing{count};
+  auto lowest = [](std::atomic<std::size_t>& first, std::size_t f) {
+    std::size_t seen = first.load();
+    while (f < seen && !first.compare_exchange_weak(seen, f)) {
     }
-    done += n;
-  }
-  builder.AddFacets(std::move(corners), normals);
+  };
+  auto decode = [&](const unsigned char* r, std::size_t from, std::size_t to, float* corners, float* normals) {
+    for (std::size_t f = from; f < to; ++f, r += kRecord, corners += 9, normals += 3) {
+      if (!finiteCorners(r)) {
+        lowest(firstBad, f);
+        return false;
+      }
+      float v[12];
+      for (int k = 0; k < 12; ++k) v[k] = leFloat(r + 4 * k);
+      // The third corner first, then the first and the second.
+      std::memcpy(corners, v + 9, 3 * sizeof(float));
+      std::memcpy(corners + 3, v + 3, 6 * sizeof(float));
+      const bool normal = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+      for (int k = 0; k < 3; ++k) normals[k] = normal ? v[k] : 0.0f;
+    }
+    return true;
+  };
+  const bool read = builder.AddFacets(count, [&](std::size_t from, std::size_t to, float* corners, float* normals) {
+    if (!file.open()) return decode(data + kRecord * from, from, to, corners, normals);
+    constexpr std::size_t kChunk = 256;
+    unsigned char raw[kChunk * kRecord];
+    for (std::size_t f = from; f < to; f += kChunk) {
+      const std::size_t end = std::min(to, f + kChunk);
+      if (!file.read(f, end, raw)) {
+        lowest(firstMissing, f);
+        return false;
+      }
+      if (!decode(raw, f, end, corners + 9 * (f - from), normals + 3 * (f - from))) return false;
+    }
+    return true;
+  });
+  if (!read && firstMissing.load() < firstBad.load())
+    return refuse("the binary STL ends inside triangle " + std::to_string(firstMissing.load() + 1));
+  if (!read)
+    return refuse("triangle " + std::to_string(firstBad.load() + 1) + " has a coordinate that is not a finite number");
   builder.Finish(false);
   kernel.Swap(built);
   return true;

@@ -55,6 +55,8 @@ class MeshInput {
   MeshKernel& kernel;
   Material* material;
   std::string error;
+  // The file that LoadAny reads the stream of, while it reads it.
+  const char* sourcePath = nullptr;
 };
 
 }  // namespace MeshCore

@@ -367,9 +367,16 @@ TEST(MeshFormats, ReadersFollowTheFileLayouts) {
   EXPECT_EQ(obj.GetFacetArray()[0].property, 1u);
 }
 
-// A binary STL large enough to be decoded by several threads reads back facet for facet;
-// with two triangles that hold a coordinate that is no number, the first of them is named
-// and the kernel stays as it was.
+// A stream over bytes that cannot tell its size.
+class UnsizedBuffer : public std::streambuf {
+ public:
+  explicit UnsizedBuffer(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
+};
+
+// A binary STL large enough to be decoded by several threads reads back facet for facet,
+// from the file, from a stream of its bytes and from a stream without a size; with two
+// triangles that hold a coordinate that is no number, the first of them is named and the
+// kernel stays as it was.
 TEST(MeshFormats, LargeBinaryStlReadsBackAndNamesItsFirstBadTriangle) {
   const int n = 200;  // 80,000 facets
   MeshKernel source;
@@ -386,29 +393,50 @@ TEST(MeshFormats, LargeBinaryStlReadsBackAndNamesItsFirstBadTriangle) {
   const std::string dir = meshtest::scratch();
   const std::string file = dir + "/large.stl";
   ASSERT_TRUE(MeshOutput(source).SaveAny(file.c_str(), MeshIO::BinarySTL));
-  bool ok = false;
-  const MeshKernel back = load(file, ok);
-  ASSERT_TRUE(ok);
-  ASSERT_EQ(back.CountFacets(), source.CountFacets());
-  EXPECT_EQ(back.CountPoints(), source.CountPoints());
-  for (unsigned long f = 0; f < source.CountFacets(); ++f) {
-    const MeshGeomFacet a = source.GetFacet(f), b = back.GetFacet(f);
-    // The same corners in the same turn (the reader may start at another one).
-    bool same = false;
-    for (int r = 0; r < 3 && !same; ++r)
-      same = a.points[r] == b.points[0] && a.points[(r + 1) % 3] == b.points[1] && a.points[(r + 2) % 3] == b.points[2];
-    ASSERT_TRUE(same) << "facet " << f;
-  }
   std::string bytes = meshtest::readFile(file);
   const float nan = std::nanf("");
-  for (std::size_t facet : {std::size_t(70123), std::size_t(30001)}) std::memcpy(&bytes[84 + 50 * facet + 28], &nan, 4);
-  meshtest::writeFile(dir + "/large-nan.stl", bytes);
-  MeshKernel k = meshtest::box();
-  meshtest::ConsoleCapture console;
-  MeshInput reader(k);
-  EXPECT_FALSE(reader.LoadAny((dir + "/large-nan.stl").c_str()));
-  EXPECT_NE(console.errors.find("triangle 30002 "), std::string::npos) << console.errors;
-  EXPECT_EQ(k.CountFacets(), 12u);
+  std::string bad = bytes;
+  for (std::size_t facet : {std::size_t(70123), std::size_t(30001)}) std::memcpy(&bad[84 + 50 * facet + 28], &nan, 4);
+  meshtest::writeFile(dir + "/large-nan.stl", bad);
+  struct Source {
+    const char* what;
+    bool (*read)(MeshInput& reader, const std::string& path);
+  };
+  const Source sources[] = {
+      {"the file", [](MeshInput& reader, const std::string& path) { return reader.LoadAny(path.c_str()); }},
+      {"a stream of its bytes",
+       [](MeshInput& reader, const std::string& path) {
+         std::istringstream in(meshtest::readFile(path));
+         return reader.LoadSTL(in);
+       }},
+      {"a stream without a size", [](MeshInput& reader, const std::string& path) {
+         std::string content = meshtest::readFile(path);
+         UnsizedBuffer buffer(content);
+         std::istream in(&buffer);
+         return reader.LoadBinarySTL(in);
+       }}};
+  for (const Source& from : sources) {
+    SCOPED_TRACE(from.what);
+    MeshKernel back;
+    MeshInput reader(back);
+    ASSERT_TRUE(from.read(reader, file));
+    ASSERT_EQ(back.CountFacets(), source.CountFacets());
+    EXPECT_EQ(back.CountPoints(), source.CountPoints());
+    for (unsigned long f = 0; f < source.CountFacets(); ++f) {
+      const MeshGeomFacet a = source.GetFacet(f), b = back.GetFacet(f);
+      // The same corners in the same turn (the reader may start at another one).
+      bool same = false;
+      for (int r = 0; r < 3 && !same; ++r)
+        same = a.points[r] == b.points[0] && a.points[(r + 1) % 3] == b.points[1] && a.points[(r + 2) % 3] == b.points[2];
+      ASSERT_TRUE(same) << "facet " << f;
+    }
+    MeshKernel k = meshtest::box();
+    meshtest::ConsoleCapture console;
+    MeshInput refusing(k);
+    EXPECT_FALSE(from.read(refusing, dir + "/large-nan.stl"));
+    EXPECT_NE(refusing.GetError().find("triangle 30002 "), std::string::npos) << refusing.GetError();
+    EXPECT_EQ(k.CountFacets(), 12u);
+  }
 }
 
 TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {

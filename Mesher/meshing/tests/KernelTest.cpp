@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExceptionHandler.h"
+#include "MeshCore/BulkSupport.h"
 #include "MeshCore/MeshBuilder.h"
 #include "MeshCore/MeshEvalNeighbourhood.h"
 #include "MeshCore/MeshIterators.h"
@@ -122,8 +125,9 @@ std::string difference(const MeshKernel& a, const MeshKernel& b) {
 
 // Facets added in bulk (shared among threads when there are many) give the kernel one by one
 // gives, point for point and facet for facet: surfaces whose corners repeat exactly, corners
-// off by less than the tolerance, points crowded closer than the grid tells apart, -0 and 0,
-// collapsed facets and normals against the corner order, and facets added one by one after.
+// off by less than the tolerance (among them a lone pair on either side of zero), points
+// crowded closer than the grid tells apart, -0 and 0, collapsed facets (alone and among near
+// corners) and normals against the corner order, and facets added one by one after.
 TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   const int n = 160;  // 51,200 facets: several threads
   auto grid = [n](float spacing, float jitter, int every) {
@@ -155,6 +159,15 @@ TEST(MeshBuilder, FacetsInBulkGiveWhatTheyGiveOneByOne) {
   odd.add(Vector3f(3, 3, 3), Vector3f(3, 3, 3.0000001f), Vector3f(4, 3, 3), Vector3f(0, 0, 1));
   odd.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
   cases.push_back({"-0, collapsed facets", odd, 0});
+  // A facet with two equal corners, whose points no other facet uses.
+  Soup collapsed = grid(0.5f, 0, 0);
+  collapsed.add(Vector3f(7, 7, 7), Vector3f(7, 7, 7), Vector3f(7, 8, 7), Vector3f(0, 0, 1));
+  cases.push_back({"a collapsed facet alone", collapsed, 0});
+  // The only corners closer than the tolerance lie on either side of zero.
+  Soup across = grid(0.01f, 0, 0);
+  across.add(Vector3f(-4e-7f, -1, 0), Vector3f(-1, -2, 0), Vector3f(-1, -1, 0), Vector3f(0, 0, 1));
+  across.add(Vector3f(4e-7f, -1, 0), Vector3f(1, -1, 0), Vector3f(1, -2, 0), Vector3f(0, 0, 1));
+  cases.push_back({"one pair of near corners on either side of zero", across, 0});
   cases.push_back({"-0, collapsed facets, then one by one", odd, 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -478,4 +491,25 @@ TEST(MeshKernelStream, HostileStreamsLeaveTheKernelAlone) {
   std::string legacyHuge = legacy;
   std::memcpy(&legacyHuge[0], &huge, 4);
   EXPECT_TRUE(attempt(legacyHuge));
+}
+
+// The chunks of a bulk pass cover every item once, whatever the split; what one chunk throws
+// reaches the caller after the others have run, instead of ending the process.
+TEST(MeshBuilder, BulkChunksCoverEachItemOnceAndHandOnWhatTheyThrow) {
+  for (std::size_t n : {std::size_t(0), std::size_t(5), std::size_t(100003)})
+    for (std::size_t parts : {std::size_t(1), std::size_t(3), std::size_t(8)}) {
+      std::vector<std::atomic<int>> seen(n);
+      MeshCore::ParallelChunks(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) ++seen[i];
+      });
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i].load(), 1) << n << " items in " << parts << ", item " << i;
+    }
+  std::atomic<int> ran{0};
+  EXPECT_THROW(MeshCore::ParallelChunks(1000, 4,
+                                        [&](std::size_t part, std::size_t, std::size_t) {
+                                          ++ran;
+                                          if (part == 2) throw std::bad_alloc();
+                                        }),
+               std::bad_alloc);
+  EXPECT_EQ(ran.load(), 4);
 }
