@@ -53,23 +53,33 @@ void releaseInverse(const KMDataMeshElem** p, std::uint32_t capacity) {
 }  // namespace
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z)
-    : KMDataMeshElem(-1),
-      myX(x),
-      myY(y),
-      myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()) {}
+    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z) {}
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
                                const Handle(NCollection_BaseAllocator) & allocator)
-    : KMDataMeshElem(-1),
-      myX(x),
-      myY(y),
-      myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()) {
+    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z) {
   (void)allocator;
 }
 
-KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, inverseCapacity()); }
+KMDataMeshNode::~KMDataMeshNode() {
+  releaseInverse(myInverse, inverseCapacity());
+  if (hasFlag(kHasPlacement)) {
+    placementSlot()->~KMDataPlacementPtr();
+    KMDataElementPool::side_release(this, KMDataElementPool::SidePlacement);
+  }
+}
+
+void KMDataMeshNode::set_placement(const KMDataPlacementPtr& placement) const {
+  if (hasFlag(kHasPlacement)) {
+    // The slot stays once taken: callers may hold a reference to the placement it holds.
+    *placementSlot() = placement;
+    return;
+  }
+  if (placement == KMDataPlacementSpace::get_origin_placement()) return;
+  void* slot = KMDataElementPool::side_slot(this, KMDataElementPool::SidePlacement);
+  new (slot) KMDataPlacementPtr(placement);
+  setFlag(kHasPlacement, true);
+}
 
 std::uint32_t KMDataMeshNode::inverseCapacity() const {
   return capacitySteps().value[myInverseStep];
