@@ -83,9 +83,7 @@ class KMDataMeshElem : public KMDataMeshObject {
   bool hasVolSurfPair() const {
     return (myFlags & kHasExtra) && extra()->pairedVolume != 0 && extra()->pairedFace != 0;
   }
-  void setPrimary(bool primary) {
-    myFlags = primary ? myFlags | kPrimary : myFlags & ~kPrimary;
-  }
+  void setPrimary(bool primary) { setFlag(kPrimary, primary); }
   bool isPrimary() const { return myFlags & kPrimary; }
 
   long get_id() const { return myID; }
@@ -164,7 +162,8 @@ class KMDataMeshElem : public KMDataMeshObject {
 
   std::int32_t myID;  ///< identifiers are 32-bit; -1 = not bound
   // Written through const element pointers (the storage hands out const elements), hence
-  // mutable. The bytes after it are free for the element classes' own small counts.
+  // mutable; one byte for all bits, so two threads must not change the fields of one element
+  // at the same time. The bytes after it are free for the element classes' own small counts.
   mutable std::uint8_t myFlags = 0;
 };
 
