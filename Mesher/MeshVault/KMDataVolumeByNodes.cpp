@@ -40,8 +40,25 @@ KMDataVolumeByNodes::KMDataVolumeByNodes(const KMDataMeshNode* n1, const KMDataM
   setNodes(n, 8);
 }
 
+namespace {
+
+// Heap arrays of nodes come from the element pool, their count first.
+const KMDataMeshNode** allocateNodes(int n) {
+  auto** block = static_cast<const KMDataMeshNode**>(
+      KMDataElementPool::allocate((std::size_t(n) + 1) * sizeof(void*)));
+  block[0] = reinterpret_cast<const KMDataMeshNode*>(std::uintptr_t(n));
+  return block + 1;
+}
+
+void releaseNodes(const KMDataMeshNode** nodes) {
+  const std::size_t n = reinterpret_cast<std::uintptr_t>(nodes[-1]);
+  KMDataElementPool::release(nodes - 1, (n + 1) * sizeof(void*));
+}
+
+}  // namespace
+
 KMDataVolumeByNodes::~KMDataVolumeByNodes() {
-  if (myNbNodes > kInline) delete[] (myHeap - 1);
+  if (myNbNodes > kInline) releaseNodes(myHeap);
 }
 
 void KMDataVolumeByNodes::setNodes(const KMDataMeshNode* const* nodes, int n) {
@@ -50,15 +67,14 @@ void KMDataVolumeByNodes::setNodes(const KMDataMeshNode* const* nodes, int n) {
   const KMDataMeshNode* small[kInline] = {nullptr, nullptr, nullptr, nullptr};
   const KMDataMeshNode** heap = nullptr;
   if (n > kInline) {
-    heap = new const KMDataMeshNode*[std::size_t(n) + 1];
-    heap[0] = reinterpret_cast<const KMDataMeshNode*>(std::uintptr_t(n));
-    for (int i = 0; i < n; ++i) heap[i + 1] = nodes[i];
+    heap = allocateNodes(n);
+    for (int i = 0; i < n; ++i) heap[i] = nodes[i];
   } else {
     for (int i = 0; i < n; ++i) small[i] = nodes[i];
   }
-  if (myNbNodes > kInline) delete[] (myHeap - 1);
+  if (myNbNodes > kInline) releaseNodes(myHeap);
   if (n > kInline) {
-    myHeap = heap + 1;
+    myHeap = heap;
   } else {
     for (int i = 0; i < kInline; ++i) myInline[i] = small[i];
   }

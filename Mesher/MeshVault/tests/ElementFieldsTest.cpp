@@ -16,10 +16,12 @@
 #include "KMDataEdge.h"
 #include "KMDataElementPool.h"
 #include "KMDataFaceByNodes.h"
+#include "KMDataFaceQuadByNodes.h"
 #include "KMDataMeshHub.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolumeByNodes.h"
 #include "KMDataVolumePolyByNodes.h"
+#include "KMDataVolumeQuadByNodes.h"
 
 namespace {
 
@@ -306,4 +308,37 @@ TEST(MeshVaultElementFields, VolumeNodeCountsOfEverySize) {
     for (int i = 0; i < count; ++i) EXPECT_EQ(v.get_mesh_node(i), list[i]) << count;
     EXPECT_EQ(v.get_mesh_node(count), nullptr);
   }
+
+  // Quadratic volumes hold exactly their count of nodes, changed in place or copied.
+  std::vector<std::unique_ptr<KMDataMeshNode>> owned;
+  std::vector<const KMDataMeshNode*> q;
+  for (int i = 0; i < 27; ++i) {
+    owned.emplace_back(new KMDataMeshNode(i, 1, 2));
+    q.push_back(owned.back().get());
+  }
+  auto* quad = new KMDataVolumeQuadByNodes(std::vector<const KMDataMeshNode*>(q.begin(), q.begin() + 10));
+  for (int count : {27, 13, 20, 15, 10}) {
+    std::vector<const KMDataMeshNode*> list(q.rbegin(), q.rbegin() + count);
+    ASSERT_TRUE(quad->modify_nodes(list.data(), count));
+    EXPECT_FALSE(quad->modify_nodes(list.data(), 12));
+    std::unique_ptr<KMDataVolumeQuadByNodes> copy(new KMDataVolumeQuadByNodes(*quad));
+    quad->modify_nodes(q.data(), 10);
+    ASSERT_EQ(copy->get_number_of_nodes(), count);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(copy->get_mesh_node(i), list[std::size_t(i)]);
+    EXPECT_EQ(copy->get_mesh_node(count), nullptr);
+    EXPECT_TRUE(copy->is_middle_node(list[std::size_t(count - 1)]));
+    *quad = *copy;
+    copy.reset();
+    EXPECT_EQ(quad->get_number_of_nodes(), count);
+    EXPECT_EQ(quad->get_mesh_node_index(list[std::size_t(count - 1)]), count - 1);
+  }
+  delete quad;
+  const KMDataMeshNode* f[8] = {q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7]};
+  KMDataFaceQuadByNodes face(f[0], f[1], f[2], f[3], f[4], f[5]);
+  EXPECT_EQ(face.GetEntityType(), KMDataEntity_QuadraticTriangle);
+  ASSERT_TRUE(face.modify_nodes(f, 8));
+  EXPECT_EQ(face.GetEntityType(), KMDataEntity_QuadraticQuadrangle);
+  EXPECT_EQ(face.get_mesh_node(7), f[7]);
+  EXPECT_FALSE(face.modify_nodes(f, 7));
+  EXPECT_EQ(face.get_number_of_nodes(), 8);
 }
