@@ -11,11 +11,11 @@ typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataEdge* const*>
 
 KMDataFaceByEdges::KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2,
                                      const KMDataEdge* e3)
-    : myEdges{e1, e2, e3, nullptr}, myNbEdges(3) {}
+    : myNbEdges(3), myEdges{e1, e2, e3, nullptr} {}
 
 KMDataFaceByEdges::KMDataFaceByEdges(const KMDataEdge* e1, const KMDataEdge* e2,
                                      const KMDataEdge* e3, const KMDataEdge* e4)
-    : myEdges{e1, e2, e3, e4}, myNbEdges(4) {}
+    : myNbEdges(4), myEdges{e1, e2, e3, e4} {}
 
 int KMDataFaceByEdges::get_number_of_nodes() const {
   int n = 0;

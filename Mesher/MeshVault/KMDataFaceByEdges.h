@@ -30,6 +30,7 @@ class KMDataFaceByEdges : public KMDataFace {
   virtual bool modify_nodes(const KMDataMeshNode**, int) { return false; }
 
  private:
+  // The count first, as a byte: it takes the free bytes after the element record's flags.
+  std::uint8_t myNbEdges;
   const KMDataEdge* myEdges[4];
-  int myNbEdges;
 };

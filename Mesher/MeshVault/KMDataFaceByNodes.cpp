@@ -11,11 +11,11 @@ typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataMeshNode* const*>
 
 KMDataFaceByNodes::KMDataFaceByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                      const KMDataMeshNode* n3)
-    : myNodes{n1, n2, n3, nullptr}, myNbNodes(3) {}
+    : myNbNodes(3), myNodes{n1, n2, n3, nullptr} {}
 
 KMDataFaceByNodes::KMDataFaceByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                      const KMDataMeshNode* n3, const KMDataMeshNode* n4)
-    : myNodes{n1, n2, n3, n4}, myNbNodes(4) {}
+    : myNbNodes(4), myNodes{n1, n2, n3, n4} {}
 
 int KMDataFaceByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
   for (int i = 0; i < myNbNodes; ++i)
@@ -59,6 +59,6 @@ void KMDataFaceByNodes::output_stream(std::ostream& os) const {
 bool KMDataFaceByNodes::modify_nodes(const KMDataMeshNode** nodes, int n) {
   if (n != 3 && n != 4) return false;
   for (int i = 0; i < 4; ++i) myNodes[i] = i < n ? nodes[i] : nullptr;
-  myNbNodes = n;
+  myNbNodes = std::uint8_t(n);
   return true;
 }

@@ -31,6 +31,7 @@ class KMDataFaceByNodes : public KMDataFace {
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
  private:
+  // The count first, as a byte: it takes the free bytes after the element record's flags.
+  std::uint8_t myNbNodes;
   const KMDataMeshNode* myNodes[4];
-  int myNbNodes;
 };

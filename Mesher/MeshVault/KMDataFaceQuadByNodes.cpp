@@ -13,42 +13,41 @@ namespace {
 const int kInterlaced6[6] = {0, 3, 1, 4, 2, 5};
 const int kInterlaced8[8] = {0, 4, 1, 5, 2, 6, 3, 7};
 
-typedef KMDataSetIterator<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>::const_iterator>
-    _MyNodeIterator;
+typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataMeshNode* const*> _MyNodeIterator;
 
 }  // namespace
 
 KMDataFaceQuadByNodes::KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                              const KMDataMeshNode* n3, const KMDataMeshNode* n12,
                                              const KMDataMeshNode* n23, const KMDataMeshNode* n31)
-    : myNodes{n1, n2, n3, n12, n23, n31} {}
+    : myNbNodes(6), myNodes{n1, n2, n3, n12, n23, n31, nullptr, nullptr} {}
 
 KMDataFaceQuadByNodes::KMDataFaceQuadByNodes(const KMDataMeshNode* n1, const KMDataMeshNode* n2,
                                              const KMDataMeshNode* n3, const KMDataMeshNode* n4,
                                              const KMDataMeshNode* n12, const KMDataMeshNode* n23,
                                              const KMDataMeshNode* n34, const KMDataMeshNode* n41)
-    : myNodes{n1, n2, n3, n4, n12, n23, n34, n41} {}
+    : myNbNodes(8), myNodes{n1, n2, n3, n4, n12, n23, n34, n41} {}
 
 bool KMDataFaceQuadByNodes::is_middle_node(const KMDataMeshNode* node) const {
-  for (std::size_t i = myNodes.size() / 2; i < myNodes.size(); ++i)
+  for (int i = nb() / 2; i < nb(); ++i)
     if (myNodes[i] == node) return true;
   return false;
 }
 
 int KMDataFaceQuadByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
-  for (std::size_t i = 0; i < myNodes.size(); ++i)
-    if (myNodes[i] == node) return int(i);
+  for (int i = 0; i < nb(); ++i)
+    if (myNodes[i] == node) return i;
   return -1;
 }
 
 KMDataNodeIteratorPtr KMDataFaceQuadByNodes::overlapped_nodes_iter() const {
-  const bool six = myNodes.size() == 6;
+  const bool six = nb() == 6;
   return KMDataNodeIteratorPtr(
       new KMData::ElemNodeOrderIterator(this, six ? kInterlaced6 : kInterlaced8, six ? 6 : 8));
 }
 
 KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType type) const {
-  KMDataElemIteratorPtr nodes(new _MyNodeIterator(myNodes.begin(), myNodes.end()));
+  KMDataElemIteratorPtr nodes(new _MyNodeIterator(myNodes, myNodes + nb()));
   switch (type) {
     case KMDataElem_Node:
       return nodes;
@@ -56,7 +55,7 @@ KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType
       // The quadratic edge on each side, then the linear edges between neighbours of the
       // boundary order, starting from the last stored node.
       std::vector<const KMDataMeshElem*> edges;
-      const int nc = int(myNodes.size()) / 2;
+      const int nc = nb() / 2;
       for (int k = 0; k < nc; ++k) {
         const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(myNodes[std::size_t(k)],
                                                                myNodes[std::size_t((k + 1) % nc)],
@@ -64,7 +63,7 @@ KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType
         if (e) edges.push_back(e);
       }
       const int* order = nc == 3 ? kInterlaced6 : kInterlaced8;
-      const KMDataMeshNode* start = myNodes.back();
+      const KMDataMeshNode* start = myNodes[nb() - 1];
       for (int k = 0; k < 2 * nc; ++k) {
         const KMDataMeshNode* n = myNodes[std::size_t(order[k])];
         if (const KMDataMeshElem* e = KMDataMeshHub::look_for_edge(start, n)) edges.push_back(e);
@@ -81,20 +80,20 @@ KMDataElemIteratorPtr KMDataFaceQuadByNodes::get_element_iterator(KMDataElemType
 }
 
 double KMDataFaceQuadByNodes::getArea() const {
-  const auto& n = myNodes;
-  if (n.size() == 6) return kvMsh::GeometryTools::TriangleArea(n[0], n[1], n[2], n[3], n[4], n[5]);
+  const KMDataMeshNode* const* n = myNodes;
+  if (nb() == 6) return kvMsh::GeometryTools::TriangleArea(n[0], n[1], n[2], n[3], n[4], n[5]);
   return kvMsh::GeometryTools::RectangleArea(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]);
 }
 
 std::vector<double> KMDataFaceQuadByNodes::GetEquivalentForcesFromFaceName() const {
-  if (myNodes.size() == 6) return {0.0, 0.0, 0.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+  if (nb() == 6) return {0.0, 0.0, 0.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
   const double c = -1.0 / 12.0, m = 1.0 / 3.0;
   return {c, c, c, c, m, m, m, m};
 }
 
 void KMDataFaceQuadByNodes::output_stream(std::ostream& os) const {
   os << "quadratic face <" << get_id() << " > : ";
-  for (std::size_t i = 0; i < myNodes.size(); ++i) {
+  for (int i = 0; i < nb(); ++i) {
     if (i) os << ",";
     os << static_cast<const KMDataMeshElem*>(myNodes[i]);
   }
@@ -103,6 +102,7 @@ void KMDataFaceQuadByNodes::output_stream(std::ostream& os) const {
 
 bool KMDataFaceQuadByNodes::modify_nodes(const KMDataMeshNode** nodes, int n) {
   if ((n != 6 && n != 8) || !nodes) return false;
-  myNodes.assign(nodes, nodes + n);
+  for (int i = 0; i < 8; ++i) myNodes[i] = i < n ? nodes[i] : nullptr;
+  myNbNodes = std::uint8_t(n);
   return true;
 }

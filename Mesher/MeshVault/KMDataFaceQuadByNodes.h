@@ -15,18 +15,18 @@ class KMDataFaceQuadByNodes : public KMDataFace {
                         const KMDataMeshNode* n34, const KMDataMeshNode* n41);
 
   KMDataEntityType GetEntityType() const override {
-    return myNodes.size() == 6 ? KMDataEntity_QuadraticTriangle : KMDataEntity_QuadraticQuadrangle;
+    return myNbNodes == 6 ? KMDataEntity_QuadraticTriangle : KMDataEntity_QuadraticQuadrangle;
   }
   KMDataGeometryType GetGeomType() const override {
-    return myNodes.size() == 6 ? KMDataGeom_Triangle : KMDataGeom_Quadrangle;
+    return myNbNodes == 6 ? KMDataGeom_Triangle : KMDataGeom_Quadrangle;
   }
   bool is_quadratic_element() const override { return true; }
   bool is_middle_node(const KMDataMeshNode* node) const override;
-  int get_number_of_nodes() const override { return int(myNodes.size()); }
-  int get_number_of_edges() const override { return int(myNodes.size()) / 2; }
+  int get_number_of_nodes() const override { return nb(); }
+  int get_number_of_edges() const override { return nb() / 2; }
   int get_number_of_faces() const override { return 1; }
   const KMDataMeshNode* get_mesh_node(int i) const override {
-    return i >= 0 && i < int(myNodes.size()) ? myNodes[std::size_t(i)] : nullptr;
+    return i >= 0 && i < nb() ? myNodes[i] : nullptr;
   }
   int get_mesh_node_index(const KMDataMeshNode* node) const override;
   /// The boundary order: (0,3,1,4,2,5) for six nodes, (0,4,1,5,2,6,3,7) for eight.
@@ -40,5 +40,9 @@ class KMDataFaceQuadByNodes : public KMDataFace {
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
  private:
-  std::vector<const KMDataMeshNode*> myNodes;
+  int nb() const { return myNbNodes; }
+  // The count first, as a byte: it takes the free bytes after the element record's flags.
+  // The nodes are held in the element (no heap block of their own).
+  std::uint8_t myNbNodes;
+  const KMDataMeshNode* myNodes[8];
 };

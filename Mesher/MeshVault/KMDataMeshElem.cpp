@@ -130,30 +130,106 @@ bool massMatrix(KMDataEntityType type, MassMatrix& m) {
 
 }  // namespace
 
-KMDataMeshElem::KMDataMeshElem(long id) : myID(std::int32_t(id)) { resetFields(); }
+KMDataMeshElem::KMDataMeshElem(long id) : myID(std::int32_t(id)) {}
 
 KMDataMeshElem::KMDataMeshElem(long id, short, int shapeId) : myID(std::int32_t(id)) {
-  resetFields();
-  myShapeId = shapeId;
+  set_shape_id(shapeId);
 }
 
-void KMDataMeshElem::resetFields() {
-  myPairedVolume = 0;
-  myShapeId = 0;
-  myIdInShape = -1;
-  myComponentId = -1;
-  myShapeTag = -1;
-  myElemGroup = 0;
-  myProcessorId = -1;
-  mySubdomainId = -1;
-  myPairedFace = 0;
-  myIsPrimary = false;
+KMDataMeshElem::KMDataMeshElem(const KMDataMeshElem& other)
+    : KMDataMeshObject(other), myID(other.myID) {
+  copyFields(other);
 }
+
+KMDataMeshElem& KMDataMeshElem::operator=(const KMDataMeshElem& other) {
+  if (this != &other) {
+    myID = other.myID;
+    releaseSlots();
+    copyFields(other);
+  }
+  return *this;
+}
+
+KMDataMeshElem::~KMDataMeshElem() { releaseSlots(); }
+
+void KMDataMeshElem::copyFields(const KMDataMeshElem& other) {
+  setPrimary(other.isPrimary());
+  if (other.hasFlag(kHasBinding)) *takeBinding() = *other.binding();
+  if (other.hasFlag(kHasExtra)) *takeExtra() = *other.extra();
+}
+
+void KMDataMeshElem::releaseSlots() const {
+  if (myFlags & kHasBinding) KMDataElementPool::side_release(this, KMDataElementPool::SideBinding);
+  if (myFlags & kHasExtra) KMDataElementPool::side_release(this, KMDataElementPool::SideExtra);
+  myFlags &= std::uint8_t(~(kHasBinding | kHasExtra));
+}
+
+KMDataMeshElem::Binding* KMDataMeshElem::takeBinding() const {
+  auto* b = static_cast<Binding*>(KMDataElementPool::side_slot(this, KMDataElementPool::SideBinding));
+  if (!(myFlags & kHasBinding)) {
+    *b = Binding{0, -1};
+    myFlags |= kHasBinding;
+  }
+  return b;
+}
+
+KMDataMeshElem::Extra* KMDataMeshElem::takeExtra() const {
+  auto* e = static_cast<Extra*>(KMDataElementPool::side_slot(this, KMDataElementPool::SideExtra));
+  if (!(myFlags & kHasExtra)) {
+    *e = Extra{0, -1, -1, 0, -1, -1, 0};
+    myFlags |= kHasExtra;
+  }
+  return e;
+}
+
+void KMDataMeshElem::dropBindingIfDefault() const {
+  const Binding* b = binding();
+  if (b->shapeId == 0 && b->idInShape == -1) {
+    KMDataElementPool::side_release(this, KMDataElementPool::SideBinding);
+    myFlags &= std::uint8_t(~kHasBinding);
+  }
+}
+
+void KMDataMeshElem::dropExtraIfDefault() const {
+  const Extra* e = extra();
+  if (e->pairedVolume == 0 && e->componentId == -1 && e->shapeTag == -1 && e->elemGroup == 0 &&
+      e->processorId == -1 && e->subdomainId == -1 && e->pairedFace == 0) {
+    KMDataElementPool::side_release(this, KMDataElementPool::SideExtra);
+    myFlags &= std::uint8_t(~kHasExtra);
+  }
+}
+
+// A setter that writes the default into an element without a slot changes nothing; one that
+// brings every value of a slot back to its default gives the slot up.
+#define KMDATA_SIDE_SETTER(Method, Type, Slot, Field, Default)      \
+  void KMDataMeshElem::Method(Type value) const {                   \
+    if (!(myFlags & kHas##Slot)) {                                  \
+      if (value == Default) return;                                 \
+      take##Slot()->Field = value;                                  \
+      return;                                                       \
+    }                                                               \
+    static_cast<Slot*>(KMDataElementPool::side_find(                \
+        this, KMDataElementPool::Side##Slot))->Field = value;       \
+    if (value == Default) drop##Slot##IfDefault();                  \
+  }
+
+KMDATA_SIDE_SETTER(set_shape_id, int, Binding, shapeId, 0)
+KMDATA_SIDE_SETTER(set_id_in_shape, int, Binding, idInShape, -1)
+KMDATA_SIDE_SETTER(set_component_id, int, Extra, componentId, -1)
+KMDATA_SIDE_SETTER(set_shape_tag, int, Extra, shapeTag, -1)
+KMDATA_SIDE_SETTER(set_elem_group, int, Extra, elemGroup, 0)
+KMDATA_SIDE_SETTER(set_paired_volume, std::uint64_t, Extra, pairedVolume, 0u)
+KMDATA_SIDE_SETTER(set_paired_face, unsigned short, Extra, pairedFace, 0)
+KMDATA_SIDE_SETTER(set_processor_id, int, Extra, processorId, -1)
+KMDATA_SIDE_SETTER(set_subdomain_id, int, Extra, subdomainId, -1)
+
+#undef KMDATA_SIDE_SETTER
 
 void KMDataMeshElem::initialize(long id, short, int shapeId) {
   myID = std::int32_t(id);
-  resetFields();
-  myShapeId = shapeId;
+  releaseSlots();
+  setPrimary(false);
+  set_shape_id(shapeId);
 }
 
 KMDataElemIteratorPtr KMDataMeshElem::get_element_iterator(KMDataElemType type) const {

@@ -20,7 +20,7 @@ class KMDataMeshElem : public KMDataMeshObject {
   explicit KMDataMeshElem(long id = -1);
   /// The 16-bit argument is not used.
   KMDataMeshElem(long id, short, int shapeId);
-  ~KMDataMeshElem() override = default;
+  ~KMDataMeshElem() override;
 
   // Nodes and elements come from the element pool (exact sizes, no per-object overhead).
   static void* operator new(std::size_t size) { return KMDataElementPool::allocate(size); }
@@ -80,49 +80,91 @@ class KMDataMeshElem : public KMDataMeshObject {
   void getConnectivity(int, std::vector<unsigned>& ids) const;
   /// The identifiers of the corner nodes (null nodes skipped).
   std::vector<unsigned> getCornerNodeIds() const;
-  bool hasVolSurfPair() const { return myPairedVolume != 0 && myPairedFace != 0; }
-  void setPrimary(bool primary) { myIsPrimary = primary; }
-  bool isPrimary() const { return myIsPrimary; }
+  bool hasVolSurfPair() const {
+    return (myFlags & kHasExtra) && extra()->pairedVolume != 0 && extra()->pairedFace != 0;
+  }
+  void setPrimary(bool primary) { setFlag(kPrimary, primary); }
+  bool isPrimary() const { return myFlags & kPrimary; }
 
   long get_id() const { return myID; }
   void set_id(long id) { myID = std::int32_t(id); }
-  int get_shape_id() const { return myShapeId; }
-  void set_shape_id(int id) const { myShapeId = id; }
-  int get_id_in_shape() const { return myIdInShape; }
-  void set_id_in_shape(int index) const { myIdInShape = index; }
-  int get_component_id() const { return myComponentId; }
-  void set_component_id(int id) const { myComponentId = id; }
-  int get_shape_tag() const { return myShapeTag; }
-  void set_shape_tag(int tag) const { myShapeTag = tag; }
-  int get_elem_group() const { return myElemGroup; }
-  void set_elem_group(int group) const { myElemGroup = group; }
-  std::uint64_t get_paired_volume() const { return myPairedVolume; }
-  void set_paired_volume(std::uint64_t id) const { myPairedVolume = id; }
-  unsigned short get_paired_face() const { return myPairedFace; }
-  void set_paired_face(unsigned short face) const { myPairedFace = face; }
-  int get_processor_id() const { return myProcessorId; }
-  void set_processor_id(int id) const { myProcessorId = id; }
-  int get_subdomain_id() const { return mySubdomainId; }
-  void set_subdomain_id(int id) const { mySubdomainId = id; }
+  int get_shape_id() const { return (myFlags & kHasBinding) ? binding()->shapeId : 0; }
+  void set_shape_id(int id) const;
+  int get_id_in_shape() const { return (myFlags & kHasBinding) ? binding()->idInShape : -1; }
+  void set_id_in_shape(int index) const;
+  int get_component_id() const { return (myFlags & kHasExtra) ? extra()->componentId : -1; }
+  void set_component_id(int id) const;
+  int get_shape_tag() const { return (myFlags & kHasExtra) ? extra()->shapeTag : -1; }
+  void set_shape_tag(int tag) const;
+  int get_elem_group() const { return (myFlags & kHasExtra) ? extra()->elemGroup : 0; }
+  void set_elem_group(int group) const;
+  std::uint64_t get_paired_volume() const {
+    return (myFlags & kHasExtra) ? extra()->pairedVolume : 0;
+  }
+  void set_paired_volume(std::uint64_t id) const;
+  unsigned short get_paired_face() const { return (myFlags & kHasExtra) ? extra()->pairedFace : 0; }
+  void set_paired_face(unsigned short face) const;
+  int get_processor_id() const { return (myFlags & kHasExtra) ? extra()->processorId : -1; }
+  void set_processor_id(int id) const;
+  int get_subdomain_id() const { return (myFlags & kHasExtra) ? extra()->subdomainId : -1; }
+  void set_subdomain_id(int id) const;
+
+ protected:
+  // Copies carry the identifier and every bookkeeping field (into side slots of their own).
+  KMDataMeshElem(const KMDataMeshElem& other);
+  KMDataMeshElem& operator=(const KMDataMeshElem& other);
+
+  /// Bits of myFlags; the node class has a side slot of its own.
+  static constexpr std::uint8_t kPrimary = 1, kHasBinding = 2, kHasExtra = 4, kNodeBit = 8;
+  bool hasFlag(std::uint8_t bit) const { return myFlags & bit; }
+  void setFlag(std::uint8_t bit, bool on) const {
+    myFlags = on ? std::uint8_t(myFlags | bit) : std::uint8_t(myFlags & ~bit);
+  }
 
  private:
-  void resetFields();
+  // The sub-mesh binding that meshed elements get, and the bookkeeping that readers, surface
+  // extraction and solver-mesh assembly give some elements, live in side slots of the element
+  // pool, taken when an element first sets a value other than the default: most elements of
+  // most meshes carry neither, and the record stays a pointer, an identifier and a flag byte.
+  struct Binding {
+    int shapeId;    ///< sub-shape index, 0 = none
+    int idInShape;  ///< slot in the sub-mesh, -1 = none
+  };
+  struct Extra {
+    std::uint64_t pairedVolume;  ///< volume this face was made from, 0 = none
+    int componentId;             ///< part the element belongs to, -1 = none
+    int shapeTag;                ///< tag given when bound to a sub-mesh, -1 = none
+    int elemGroup;               ///< kvMsh::eCalculixElemGroup, 0 = not set
+    int processorId;             ///< processor number, -1 = not set
+    int subdomainId;             ///< subdomain number, -1 = not set
+    unsigned short pairedFace;   ///< local face in the paired volume (from 1), 0 = none
+  };
+  static_assert(sizeof(Binding) <= KMDataElementPool::side_slot_bytes(KMDataElementPool::SideBinding));
+  static_assert(sizeof(Extra) <= KMDataElementPool::side_slot_bytes(KMDataElementPool::SideExtra));
 
-  // The bookkeeping fields are written by sub-meshes, assembly builders and readers through
-  // const element pointers (the storage hands out const elements), hence mutable.
-  // Ordered so that the record has no holes and ends on a free 32-bit slot, which the
-  // element classes fill with their own count (node and element records stay 8 bytes smaller).
-  mutable std::uint64_t myPairedVolume;  ///< volume this face was made from, 0 = none
-  std::int32_t myID;                     ///< identifiers are 32-bit; -1 = not bound
-  mutable int myShapeId;                 ///< sub-shape index, 0 = none
-  mutable int myIdInShape;               ///< slot in the sub-mesh, -1 = none
-  mutable int myComponentId;             ///< part the element belongs to, -1 = none
-  mutable int myShapeTag;                ///< tag given when bound to a sub-mesh
-  mutable int myElemGroup;               ///< kvMsh::eCalculixElemGroup, 0 = not set
-  mutable int myProcessorId;             ///< processor number, -1 = not set
-  mutable int mySubdomainId;             ///< subdomain number, -1 = not set
-  mutable unsigned short myPairedFace;   ///< local face in the paired volume (from 1), 0 = none
-  mutable bool myIsPrimary;              ///< belongs to a region of an assembled solver mesh
+  const Binding* binding() const {
+    return static_cast<const Binding*>(
+        KMDataElementPool::side_find(this, KMDataElementPool::SideBinding));
+  }
+  const Extra* extra() const {
+    return static_cast<const Extra*>(
+        KMDataElementPool::side_find(this, KMDataElementPool::SideExtra));
+  }
+  /// The slot, taken (with default values) when the element has none yet.
+  Binding* takeBinding() const;
+  Extra* takeExtra() const;
+  /// Gives the slots back once every value in them is the default again.
+  void dropBindingIfDefault() const;
+  void dropExtraIfDefault() const;
+  /// Gives up both slots (values back to their defaults).
+  void releaseSlots() const;
+  void copyFields(const KMDataMeshElem& other);
+
+  std::int32_t myID;  ///< identifiers are 32-bit; -1 = not bound
+  // Written through const element pointers (the storage hands out const elements), hence
+  // mutable; one byte for all bits, so two threads must not change the fields of one element
+  // at the same time. The bytes after it are free for the element classes' own small counts.
+  mutable std::uint8_t myFlags = 0;
 };
 
 /// Prints the element through its output_stream.

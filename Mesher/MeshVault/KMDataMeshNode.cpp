@@ -16,8 +16,10 @@ namespace {
 /// Inverse arrays up to this many entries are pooled blocks.
 constexpr std::uint32_t kPooledEntries = KMDataElementPool::kLargest / sizeof(void*);
 
-/// The capacities an inverse array goes through: 0, 2, 4, 6, 9, 13, 19, ... (by half beyond
-/// four), up to the largest count a 32-bit field holds.
+/// The capacities an inverse array goes through: 0, 2, 4, then by four up to 32 (the counts
+/// of most nodes of volume meshes lie between 12 and 32, and a step of four wastes less than
+/// growing by half there at the same number of steps), then by half, up to the largest count a
+/// 32-bit field holds.
 struct CapacitySteps {
   std::array<std::uint32_t, 64> value{};
   int count = 0;
@@ -25,7 +27,7 @@ struct CapacitySteps {
     std::uint64_t c = 0;
     while (count < int(value.size()) && c <= UINT32_MAX) {
       value[std::size_t(count++)] = std::uint32_t(c);
-      c = c < 4 ? c + 2 : c + c / 2;
+      c = c < 4 ? c + 2 : c < 32 ? c + 4 : c + c / 2;
     }
   }
 };
@@ -53,23 +55,33 @@ void releaseInverse(const KMDataMeshElem** p, std::uint32_t capacity) {
 }  // namespace
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z)
-    : KMDataMeshElem(-1),
-      myX(x),
-      myY(y),
-      myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()) {}
+    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z) {}
 
 KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
                                const Handle(NCollection_BaseAllocator) & allocator)
-    : KMDataMeshElem(-1),
-      myX(x),
-      myY(y),
-      myZ(z),
-      myPlacement(KMDataPlacementSpace::get_origin_placement()) {
+    : KMDataMeshElem(-1), myX(x), myY(y), myZ(z) {
   (void)allocator;
 }
 
-KMDataMeshNode::~KMDataMeshNode() { releaseInverse(myInverse, inverseCapacity()); }
+KMDataMeshNode::~KMDataMeshNode() {
+  releaseInverse(myInverse, inverseCapacity());
+  if (hasFlag(kHasPlacement)) {
+    placementSlot()->~KMDataPlacementPtr();
+    KMDataElementPool::side_release(this, KMDataElementPool::SidePlacement);
+  }
+}
+
+void KMDataMeshNode::set_placement(const KMDataPlacementPtr& placement) const {
+  if (hasFlag(kHasPlacement)) {
+    // The slot stays once taken: callers may hold a reference to the placement it holds.
+    *placementSlot() = placement;
+    return;
+  }
+  if (placement == KMDataPlacementSpace::get_origin_placement()) return;
+  void* slot = KMDataElementPool::side_slot(this, KMDataElementPool::SidePlacement);
+  new (slot) KMDataPlacementPtr(placement);
+  setFlag(kHasPlacement, true);
+}
 
 std::uint32_t KMDataMeshNode::inverseCapacity() const {
   return capacitySteps().value[myInverseStep];

@@ -49,8 +49,11 @@ class KMDataMeshNode : public KMDataMeshElem {
     myZ = z;
   }
 
-  const KMDataPlacementPtr& get_placement() const { return myPlacement; }
-  void set_placement(const KMDataPlacementPtr& placement) const { myPlacement = placement; }
+  /// The origin placement (shared by every node) until another one is set.
+  const KMDataPlacementPtr& get_placement() const {
+    return hasFlag(kHasPlacement) ? *placementSlot() : KMDataPlacementSpace::get_origin_placement();
+  }
+  void set_placement(const KMDataPlacementPtr& placement) const;
 
   /// Appends `elem` unless it is already listed.
   void add_inverse_elem(const KMDataMeshElem* elem) const;
@@ -86,12 +89,21 @@ class KMDataMeshNode : public KMDataMeshElem {
   // the element record.
   std::uint32_t inverseCapacity() const;
   void growInverse() const;
+  // Placements other than the origin are held by the nodes on the shape's vertices, edges and
+  // faces only: they live in a side slot of the element pool, not in every node.
+  static constexpr std::uint8_t kHasPlacement = kNodeBit;
+  static_assert(sizeof(KMDataPlacementPtr) <=
+                KMDataElementPool::side_slot_bytes(KMDataElementPool::SidePlacement));
+  KMDataPlacementPtr* placementSlot() const {
+    return static_cast<KMDataPlacementPtr*>(
+        KMDataElementPool::side_find(this, KMDataElementPool::SidePlacement));
+  }
+  // The step takes the free byte after the element record's flags.
   mutable std::uint8_t myInverseStep = 0;
   mutable std::uint32_t myInverseCount = 0;
   double myX, myY, myZ;
-  // The storage hands out const nodes; placements and inverse lists are maintained through
-  // them by the storage, the data mesh and the sub-meshes.
-  mutable KMDataPlacementPtr myPlacement;
+  // The storage hands out const nodes; inverse lists are maintained through them by the
+  // storage, the data mesh and the sub-meshes.
   mutable const KMDataMeshElem** myInverse = nullptr;
 };
 

@@ -10,17 +10,17 @@ typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataFace* const*>
 
 KMDataVolumeByFaces::KMDataVolumeByFaces(const KMDataFace* f1, const KMDataFace* f2,
                                          const KMDataFace* f3, const KMDataFace* f4)
-    : myFaces{f1, f2, f3, f4, nullptr, nullptr}, myNbFaces(4) {}
+    : myNbFaces(4), myFaces{f1, f2, f3, f4, nullptr, nullptr} {}
 
 KMDataVolumeByFaces::KMDataVolumeByFaces(const KMDataFace* f1, const KMDataFace* f2,
                                          const KMDataFace* f3, const KMDataFace* f4,
                                          const KMDataFace* f5)
-    : myFaces{f1, f2, f3, f4, f5, nullptr}, myNbFaces(5) {}
+    : myNbFaces(5), myFaces{f1, f2, f3, f4, f5, nullptr} {}
 
 KMDataVolumeByFaces::KMDataVolumeByFaces(const KMDataFace* f1, const KMDataFace* f2,
                                          const KMDataFace* f3, const KMDataFace* f4,
                                          const KMDataFace* f5, const KMDataFace* f6)
-    : myFaces{f1, f2, f3, f4, f5, f6}, myNbFaces(6) {}
+    : myNbFaces(6), myFaces{f1, f2, f3, f4, f5, f6} {}
 
 KMDataEntityType KMDataVolumeByFaces::GetEntityType() const {
   if (myNbFaces == 4) return KMDataEntity_Tetrahedron;

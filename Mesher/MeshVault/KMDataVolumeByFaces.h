@@ -24,6 +24,7 @@ class KMDataVolumeByFaces : public KMDataVolume {
   virtual bool modify_nodes(const KMDataMeshNode**, int) { return false; }
 
  private:
+  // The count first, as a byte: it takes the free bytes after the element record's flags.
+  std::uint8_t myNbFaces;
   const KMDataFace* myFaces[6];
-  int myNbFaces;
 };

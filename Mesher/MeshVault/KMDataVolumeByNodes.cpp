@@ -1,5 +1,6 @@
 #include "KMDataVolumeByNodes.h"
 
+#include <cstdint>
 #include <ostream>
 
 #include "KMDataMeshNode.h"
@@ -39,32 +40,49 @@ KMDataVolumeByNodes::KMDataVolumeByNodes(const KMDataMeshNode* n1, const KMDataM
   setNodes(n, 8);
 }
 
+namespace {
+
+// Heap arrays of nodes come from the element pool, their count first.
+const KMDataMeshNode** allocateNodes(int n) {
+  auto** block = static_cast<const KMDataMeshNode**>(
+      KMDataElementPool::allocate((std::size_t(n) + 1) * sizeof(void*)));
+  block[0] = reinterpret_cast<const KMDataMeshNode*>(std::uintptr_t(n));
+  return block + 1;
+}
+
+void releaseNodes(const KMDataMeshNode** nodes) {
+  const std::size_t n = reinterpret_cast<std::uintptr_t>(nodes[-1]);
+  KMDataElementPool::release(nodes - 1, (n + 1) * sizeof(void*));
+}
+
+}  // namespace
+
 KMDataVolumeByNodes::~KMDataVolumeByNodes() {
-  if (myNbNodes > kInline) delete[] myHeap;
+  if (myNbNodes > kInline) releaseNodes(myHeap);
 }
 
 void KMDataVolumeByNodes::setNodes(const KMDataMeshNode* const* nodes, int n) {
   if (n < 0) n = 0;
-  // Copy first: `nodes` may be this volume's own storage.
+  // Copy first: `nodes` may be this volume's own storage. A heap array starts with its count.
   const KMDataMeshNode* small[kInline] = {nullptr, nullptr, nullptr, nullptr};
   const KMDataMeshNode** heap = nullptr;
   if (n > kInline) {
-    heap = new const KMDataMeshNode*[std::size_t(n)];
+    heap = allocateNodes(n);
     for (int i = 0; i < n; ++i) heap[i] = nodes[i];
   } else {
     for (int i = 0; i < n; ++i) small[i] = nodes[i];
   }
-  if (myNbNodes > kInline) delete[] myHeap;
+  if (myNbNodes > kInline) releaseNodes(myHeap);
   if (n > kInline) {
     myHeap = heap;
   } else {
     for (int i = 0; i < kInline; ++i) myInline[i] = small[i];
   }
-  myNbNodes = n;
+  myNbNodes = std::uint8_t(n < kCountInHeap ? n : kCountInHeap);
 }
 
 KMDataEntityType KMDataVolumeByNodes::GetEntityType() const {
-  switch (myNbNodes) {
+  switch (nodeCount()) {
     case 4:
       return KMDataEntity_Tetrahedron;
     case 5:
@@ -77,7 +95,7 @@ KMDataEntityType KMDataVolumeByNodes::GetEntityType() const {
 }
 
 KMDataGeometryType KMDataVolumeByNodes::GetGeomType() const {
-  const int n = myNbNodes;
+  const int n = nodeCount();
   if (n == 4) return KMDataGeom_Tetrahedron;
   if (n == 5) return KMDataGeom_Pyramid;
   if (n == 6) return KMDataGeom_Pentahedron;
@@ -86,7 +104,7 @@ KMDataGeometryType KMDataVolumeByNodes::GetGeomType() const {
 }
 
 int KMDataVolumeByNodes::get_number_of_edges() const {
-  switch (myNbNodes) {
+  switch (nodeCount()) {
     case 4:
       return 6;
     case 5:
@@ -101,7 +119,7 @@ int KMDataVolumeByNodes::get_number_of_edges() const {
 }
 
 int KMDataVolumeByNodes::get_number_of_faces() const {
-  switch (myNbNodes) {
+  switch (nodeCount()) {
     case 4:
       return 4;
     case 5:
@@ -117,7 +135,7 @@ int KMDataVolumeByNodes::get_number_of_faces() const {
 
 int KMDataVolumeByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
   const KMDataMeshNode* const* n = nodes();
-  for (int i = 0; i < myNbNodes; ++i)
+  for (int i = 0; i < nodeCount(); ++i)
     if (n[i] == node) return i;
   return -1;
 }
@@ -126,7 +144,7 @@ KMDataElemIteratorPtr KMDataVolumeByNodes::get_element_iterator(KMDataElemType t
   switch (type) {
     case KMDataElem_Node:
       return KMDataElemIteratorPtr(
-          new KMData_VolumeOfNodes_MyIterator(nodes(), nodes() + myNbNodes));
+          new KMData_VolumeOfNodes_MyIterator(nodes(), nodes() + nodeCount()));
     case KMDataElem_Edge:
       return existingEdges();
     case KMDataElem_Face:
@@ -138,7 +156,7 @@ KMDataElemIteratorPtr KMDataVolumeByNodes::get_element_iterator(KMDataElemType t
 
 std::vector<double> KMDataVolumeByNodes::GetEquivalentForcesFromFaceName() const {
   const double t = 1.0 / 3.0, c = -1.0 / 12.0;
-  switch (myNbNodes) {
+  switch (nodeCount()) {
     case 4:
       return {t, t, t};
     case 8:
@@ -155,7 +173,7 @@ std::vector<double> KMDataVolumeByNodes::GetEquivalentForcesFromFaceName() const
 void KMDataVolumeByNodes::output_stream(std::ostream& os) const {
   os << "volume <" << get_id() << "> : ";
   const KMDataMeshNode* const* n = nodes();
-  for (int i = 0; i < myNbNodes; ++i) {
+  for (int i = 0; i < nodeCount(); ++i) {
     if (i) os << ",";
     os << static_cast<const KMDataMeshElem*>(n[i]);
   }

@@ -24,11 +24,11 @@ class KMDataVolumeByNodes : public KMDataVolume {
 
   KMDataEntityType GetEntityType() const override;
   KMDataGeometryType GetGeomType() const override;
-  int get_number_of_nodes() const override { return myNbNodes; }
+  int get_number_of_nodes() const override { return nodeCount(); }
   int get_number_of_edges() const override;
   int get_number_of_faces() const override;
   const KMDataMeshNode* get_mesh_node(int i) const override {
-    return i >= 0 && i < myNbNodes ? nodes()[i] : nullptr;
+    return i >= 0 && i < nodeCount() ? nodes()[i] : nullptr;
   }
   int get_mesh_node_index(const KMDataMeshNode* node) const override;
   KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const override;
@@ -45,8 +45,13 @@ class KMDataVolumeByNodes : public KMDataVolume {
 
  private:
   static constexpr int kInline = 4;
-  // First, so that it takes the free slot at the end of the element record.
-  int myNbNodes;
+  static constexpr int kCountInHeap = 255;
+  int nodeCount() const {
+    return myNbNodes != kCountInHeap ? myNbNodes : int(reinterpret_cast<std::uintptr_t>(myHeap[-1]));
+  }
+  // A byte, so that it takes the free bytes after the element record's flags: the node count,
+  // or kCountInHeap when the count (of a polyhedron) is the first entry of the heap array.
+  std::uint8_t myNbNodes;
   // Up to four nodes are held in the element itself, more in an owned array.
   union {
     const KMDataMeshNode* myInline[kInline];

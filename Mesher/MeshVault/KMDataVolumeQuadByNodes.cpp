@@ -1,16 +1,52 @@
 #include "KMDataVolumeQuadByNodes.h"
 
+#include <stdexcept>
+
 #include "KMDataIterOfElements.h"
 #include "KMDataMeshNode.h"
 
-typedef KMDataSetIterator<const KMDataMeshElem*, std::vector<const KMDataMeshNode*>::const_iterator>
+typedef KMDataSetIterator<const KMDataMeshElem*, const KMDataMeshNode* const*>
     KMData_QuadraticVolumeOfNodes_MyIterator;
 
-KMDataVolumeQuadByNodes::KMDataVolumeQuadByNodes(const std::vector<const KMDataMeshNode*>& nodes)
-    : myNodes(nodes) {}
+KMDataVolumeQuadByNodes::KMDataVolumeQuadByNodes(const std::vector<const KMDataMeshNode*>& nodes) {
+  assign(nodes.data(), int(nodes.size()));
+}
+
+KMDataVolumeQuadByNodes::~KMDataVolumeQuadByNodes() {
+  KMDataElementPool::release(myNodes, std::size_t(myNbNodes) * sizeof(void*));
+}
+
+KMDataVolumeQuadByNodes::KMDataVolumeQuadByNodes(const KMDataVolumeQuadByNodes& other)
+    : KMDataVolume(other) {
+  assign(other.myNodes, other.nb());
+}
+
+KMDataVolumeQuadByNodes& KMDataVolumeQuadByNodes::operator=(const KMDataVolumeQuadByNodes& other) {
+  if (this != &other) {
+    KMDataVolume::operator=(other);
+    assign(other.myNodes, other.nb());
+  }
+  return *this;
+}
+
+void KMDataVolumeQuadByNodes::assign(const KMDataMeshNode* const* nodes, int n) {
+  // The storage checks the count before it makes a volume; a list longer than the count's byte
+  // holds is no volume at all.
+  if (n < 0) n = 0;
+  if (n > 255) throw std::length_error("a quadratic volume takes at most 27 nodes");
+  const KMDataMeshNode** block = nullptr;
+  if (n > 0) {
+    block = static_cast<const KMDataMeshNode**>(
+        KMDataElementPool::allocate(std::size_t(n) * sizeof(void*)));
+    for (int i = 0; i < n; ++i) block[i] = nodes[i];
+  }
+  KMDataElementPool::release(myNodes, std::size_t(myNbNodes) * sizeof(void*));
+  myNodes = block;
+  myNbNodes = std::uint8_t(n);
+}
 
 KMDataEntityType KMDataVolumeQuadByNodes::GetEntityType() const {
-  switch (myNodes.size()) {
+  switch (nb()) {
     case 10:
       return KMDataEntity_QuadraticTetrahedron;
     case 13:
@@ -23,7 +59,7 @@ KMDataEntityType KMDataVolumeQuadByNodes::GetEntityType() const {
 }
 
 KMDataGeometryType KMDataVolumeQuadByNodes::GetGeomType() const {
-  switch (myNodes.size()) {
+  switch (nb()) {
     case 10:
       return KMDataGeom_Tetrahedron;
     case 13:
@@ -36,7 +72,7 @@ KMDataGeometryType KMDataVolumeQuadByNodes::GetGeomType() const {
 }
 
 int KMDataVolumeQuadByNodes::get_corner_nodes_count() const {
-  switch (myNodes.size()) {
+  switch (nb()) {
     case 10:
       return 4;
     case 13:
@@ -49,13 +85,13 @@ int KMDataVolumeQuadByNodes::get_corner_nodes_count() const {
 }
 
 bool KMDataVolumeQuadByNodes::is_middle_node(const KMDataMeshNode* node) const {
-  for (std::size_t i = std::size_t(get_corner_nodes_count()); i < myNodes.size(); ++i)
+  for (int i = get_corner_nodes_count(); i < nb(); ++i)
     if (myNodes[i] == node) return true;
   return false;
 }
 
 int KMDataVolumeQuadByNodes::get_number_of_edges() const {
-  switch (myNodes.size()) {
+  switch (nb()) {
     case 10:
       return 6;
     case 13:
@@ -68,7 +104,7 @@ int KMDataVolumeQuadByNodes::get_number_of_edges() const {
 }
 
 int KMDataVolumeQuadByNodes::get_number_of_faces() const {
-  switch (myNodes.size()) {
+  switch (nb()) {
     case 10:
       return 4;
     case 13:
@@ -80,14 +116,14 @@ int KMDataVolumeQuadByNodes::get_number_of_faces() const {
 }
 
 int KMDataVolumeQuadByNodes::get_mesh_node_index(const KMDataMeshNode* node) const {
-  for (std::size_t i = 0; i < myNodes.size(); ++i)
-    if (myNodes[i] == node) return int(i);
+  for (int i = 0; i < nb(); ++i)
+    if (myNodes[i] == node) return i;
   return -1;
 }
 
 KMDataElemIteratorPtr KMDataVolumeQuadByNodes::get_element_iterator(KMDataElemType type) const {
   KMDataElemIteratorPtr nodes(
-      new KMData_QuadraticVolumeOfNodes_MyIterator(myNodes.begin(), myNodes.end()));
+      new KMData_QuadraticVolumeOfNodes_MyIterator(myNodes, myNodes + nb()));
   switch (type) {
     case KMDataElem_Node:
       return nodes;
@@ -104,6 +140,6 @@ KMDataElemIteratorPtr KMDataVolumeQuadByNodes::get_element_iterator(KMDataElemTy
 
 bool KMDataVolumeQuadByNodes::modify_nodes(const KMDataMeshNode** nodes, int n) {
   if (!is_valid_count(n) || !nodes) return false;
-  myNodes.assign(nodes, nodes + n);
+  assign(nodes, n);
   return true;
 }

@@ -16,17 +16,20 @@
 class KMDataVolumeQuadByNodes : public KMDataVolume {
  public:
   KMDataVolumeQuadByNodes(const std::vector<const KMDataMeshNode*>& nodes);
+  ~KMDataVolumeQuadByNodes() override;
+  KMDataVolumeQuadByNodes(const KMDataVolumeQuadByNodes& other);
+  KMDataVolumeQuadByNodes& operator=(const KMDataVolumeQuadByNodes& other);
 
   KMDataEntityType GetEntityType() const override;
   KMDataGeometryType GetGeomType() const override;
   bool is_quadratic_element() const override { return true; }
   bool is_middle_node(const KMDataMeshNode* node) const override;
-  int get_number_of_nodes() const override { return int(myNodes.size()); }
+  int get_number_of_nodes() const override { return nb(); }
   int get_number_of_edges() const override;
   int get_number_of_faces() const override;
   int get_corner_nodes_count() const override;
   const KMDataMeshNode* get_mesh_node(int i) const override {
-    return i >= 0 && i < int(myNodes.size()) ? myNodes[std::size_t(i)] : nullptr;
+    return i >= 0 && i < nb() ? myNodes[i] : nullptr;
   }
   int get_mesh_node_index(const KMDataMeshNode* node) const override;
   KMDataElemIteratorPtr get_element_iterator(KMDataElemType type) const override;
@@ -38,5 +41,12 @@ class KMDataVolumeQuadByNodes : public KMDataVolume {
   bool modify_nodes(const KMDataMeshNode** nodes, int n);
 
  private:
-  std::vector<const KMDataMeshNode*> myNodes;
+  int nb() const { return myNbNodes; }
+  /// Replaces the nodes by a copy of n nodes.
+  void assign(const KMDataMeshNode* const* nodes, int n);
+  // The count first, as a byte: it takes the free bytes after the element record's flags.
+  // The nodes are one block of exactly that many entries from the element pool (no heap
+  // block with its own overhead, no spare capacity).
+  std::uint8_t myNbNodes = 0;
+  const KMDataMeshNode** myNodes = nullptr;
 };
