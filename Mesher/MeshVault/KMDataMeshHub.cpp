@@ -45,6 +45,8 @@ class KMDataMesh_MySetIterator : public KMDataIterInterface<VALUE> {
   bool mySkip;
 };
 
+typedef KMDataMesh_MySetIterator<const KMDataMeshNode*, NCollection_Map<KMDataMeshNode*, KMDataAddressHasher>>
+    KMDataMesh_MyNodeIterator;
 typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*, KMDataAddressHasher>>
     KMDataMesh_MyEdgeIterator;
 typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*, KMDataAddressHasher>>
@@ -96,6 +98,7 @@ KMDataMeshHub::KMDataMeshHub(KMDataMeshHub* parent)
 // The sets take their entries from the pool (an empty map adopts the allocator it is cleared
 // with; assigning a map would keep the default one).
 void KMDataMeshHub::usePools() {
+  myUnbound.Clear(myListPool);
   myNodes.Clear(myListPool);
   myEdges.Clear(myListPool);
   myFaces.Clear(myListPool);
@@ -107,14 +110,14 @@ void KMDataMeshHub::usePools() {
 KMDataMeshHub::~KMDataMeshHub() {
   for (KMDataMeshHub* child : myChildren) delete child;
   myChildren.clear();
-  if (myParent) {
-    releaseAllIds();
-  } else {
+  if (myParent) releaseAllIds();
+  // A top-level storage finds what it destroys through its tables.
+  destroyAll();
+  if (!myParent) {
     delete myNodeIDFactory;
     delete myElementIDFactory;
   }
   myNodeIDFactory = myElementIDFactory = nullptr;
-  destroyAll();
 }
 
 KMDataMeshHub* KMDataMeshHub::add_submesh() {
@@ -137,24 +140,43 @@ bool KMDataMeshHub::delete_from_ancestor() {
 // ---------------------------------------------------------------------------------------------
 // Iterators
 
+std::function<bool(const KMDataMeshElem*)> KMDataMeshHub::ownFilter() const {
+  if (myChildren.empty()) return {};
+  return [this](const KMDataMeshElem* e) { return !heldByChild(e); };
+}
+
 KMDataNodeIteratorPtr KMDataMeshHub::get_nodes_iterator(bool) const {
-  return KMDataNodeIteratorPtr(
-      new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(*myNodeIDFactory));
+  if (usesSets())
+    return KMDataNodeIteratorPtr(new KMDataMesh_MyNodeIterator(myNodes, false));
+  return KMDataNodeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(
+      *myNodeIDFactory, KMDataElem_All, ownFilter()));
 }
 KMDataEdgeIteratorPtr KMDataMeshHub::get_edges_iterator(bool) const {
-  return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
+  if (usesSets()) return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
+  return KMDataEdgeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataEdge*>(
+      *myElementIDFactory, KMDataElem_Edge, ownFilter()));
 }
 KMDataFaceIteratorPtr KMDataMeshHub::get_faces_iterator(bool) const {
-  return KMDataFaceIteratorPtr(new KMDataMesh_MyFaceIterator(myFaces, true));
+  if (usesSets()) return KMDataFaceIteratorPtr(new KMDataMesh_MyFaceIterator(myFaces, true));
+  return KMDataFaceIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataFace*>(
+      *myElementIDFactory, KMDataElem_Face, ownFilter()));
 }
 KMDataVolumeIteratorPtr KMDataMeshHub::get_volumes_iterator(bool) const {
-  return KMDataVolumeIteratorPtr(new KMDataMesh_MyVolumeIterator(myVolumes, false));
+  if (usesSets())
+    return KMDataVolumeIteratorPtr(new KMDataMesh_MyVolumeIterator(myVolumes, false));
+  return KMDataVolumeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataVolume*>(
+      *myElementIDFactory, KMDataElem_Volume, ownFilter()));
 }
 KMData0DIteratorPtr KMDataMeshHub::get_elem0d_iterator(bool) const {
-  return KMData0DIteratorPtr(new KMDataMesh_MyElem0DIterator(my0DElements, true));
+  if (usesSets())
+    return KMData0DIteratorPtr(new KMDataMesh_MyElem0DIterator(my0DElements, true));
+  return KMData0DIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshElem0D*>(
+      *myElementIDFactory, KMDataElem_0D, ownFilter()));
 }
 KMDataBallIteratorPtr KMDataMeshHub::get_ball_iterator(bool) const {
-  return KMDataBallIteratorPtr(new KMDataMesh_MyBallIterator(myBalls, true));
+  if (usesSets()) return KMDataBallIteratorPtr(new KMDataMesh_MyBallIterator(myBalls, true));
+  return KMDataBallIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataBall*>(
+      *myElementIDFactory, KMDataElem_Ball, ownFilter()));
 }
 KMDataElemIteratorPtr KMDataMeshHub::get_element_iterator(KMDataElemType) const {
   return myElementIDFactory->elementsIterator();
@@ -330,14 +352,25 @@ const KMDataMeshElem0D* KMDataMeshHub::look_for_0D_elem(int nodeId) const {
 
 bool KMDataMeshHub::contain_elem(const KMDataMeshElem* elem) const {
   if (!elem) return false;
-  if (elem->get_element_type() == KMDataElem_Node)
-    return myNodes.Contains(const_cast<KMDataMeshNode*>(static_cast<const KMDataMeshNode*>(elem)));
-  const long id = elem->get_id();
-  return id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == elem;
+  if (elem->get_element_type() == KMDataElem_Node) return holds(elem);
+  return myElementIDFactory->is_bound(elem);
+}
+
+bool KMDataMeshHub::heldByChild(const KMDataMeshElem* elem) const {
+  for (const KMDataMeshHub* child : myChildren)
+    if (child->holds(elem) || child->heldByChild(elem)) return true;
+  return false;
 }
 
 bool KMDataMeshHub::holds(const KMDataMeshElem* elem) const {
   if (!elem) return false;
+  if (!usesSets()) {
+    // The element at its identifier is this one (and no child's), or an unbound seed element.
+    if (elem->get_element_type() == KMDataElem_Node)
+      return myNodeIDFactory->is_bound(elem) && ownsBound(elem);
+    if (myElementIDFactory->is_bound(elem)) return ownsBound(elem);
+    return !myUnbound.IsEmpty() && myUnbound.Contains(const_cast<KMDataMeshElem*>(elem));
+  }
   switch (elem->get_element_type()) {
     case KMDataElem_Node:
       return myNodes.Contains(
@@ -364,6 +397,7 @@ KMDataElemType KMDataMeshHub::get_element_type(int id, bool isElement) const {
 }
 
 int KMDataMeshHub::get_num_elements() const {
+  if (!usesSets()) return int(myInfo.get_elements_count(KMDataElem_All));
   return myEdges.Extent() + myFaces.Extent() + myVolumes.Extent() + my0DElements.Extent() +
          myBalls.Extent();
 }
@@ -406,7 +440,7 @@ E* KMDataMeshHub::bindNew(E* elem, int id, SET& set, long long& tally) {
     delete elem;
     return nullptr;
   }
-  set.Add(elem);
+  if (usesSets()) set.Add(elem);
   ++tally;
   return elem;
 }
@@ -422,10 +456,12 @@ void makeRoom(MAP& map, long long more) {
 }  // namespace
 
 void KMDataMeshHub::reserve(long long nodes, long long edges, long long faces, long long volumes) {
-  makeRoom(myNodes, nodes);
-  makeRoom(myEdges, edges);
-  makeRoom(myFaces, faces);
-  makeRoom(myVolumes, volumes);
+  if (usesSets()) {
+    makeRoom(myNodes, nodes);
+    makeRoom(myEdges, edges);
+    makeRoom(myFaces, faces);
+    makeRoom(myVolumes, volumes);
+  }
   myNodeIDFactory->reserve(nodes);
   myElementIDFactory->reserve(std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes));
 }
@@ -437,7 +473,7 @@ KMDataMeshNode* KMDataMeshHub::add_node_and_id(double x, double y, double z, int
     delete node;
     return nullptr;
   }
-  myNodes.Add(node);
+  if (usesSets()) myNodes.Add(node);
   ++myInfo.nbNodes;
   return node;
 }
@@ -1120,7 +1156,10 @@ const KMDataEdge* KMDataMeshHub::find_or_make_edge(const KMDataMeshNode* a,
   KMDataEdge* e = new KMDataEdge(a, b);
   a->add_inverse_elem(e);
   b->add_inverse_elem(e);
-  myEdges.Add(e);
+  if (usesSets())
+    myEdges.Add(e);
+  else
+    myUnbound.Add(e);
   ++myInfo.nbEdges;
   return e;
 }
@@ -1135,7 +1174,10 @@ KMDataFace* KMDataMeshHub::make_triangle(const KMDataMeshNode* a, const KMDataMe
   else
     f = new KMDataFaceByNodes(a, b, c);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
-  myFaces.Add(f);
+  if (usesSets())
+    myFaces.Add(f);
+  else
+    myUnbound.Add(f);
   ++myInfo.nbTriangles;
   return f;
 }
@@ -1150,7 +1192,10 @@ KMDataFace* KMDataMeshHub::make_quadrangle(const KMDataMeshNode* a, const KMData
   else
     f = new KMDataFaceByNodes(a, b, c, d);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
-  myFaces.Add(f);
+  if (usesSets())
+    myFaces.Add(f);
+  else
+    myUnbound.Add(f);
   ++myInfo.nbQuadrangles;
   return f;
 }
@@ -1279,24 +1324,29 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
 void KMDataMeshHub::removeElement(const KMDataMeshElem* e, long long* tally) {
   if (tally) --*tally;
   const long id = e->get_id();
-  switch (e->get_element_type()) {
-    case KMDataElem_Edge:
-      myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e)));
-      break;
-    case KMDataElem_Face:
-      myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e)));
-      break;
-    case KMDataElem_Volume:
-      myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e)));
-      break;
-    case KMDataElem_0D:
-      my0DElements.Remove(const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(e)));
-      break;
-    case KMDataElem_Ball:
-      myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e)));
-      break;
-    default:
-      break;
+  if (!usesSets()) {
+    if (!myElementIDFactory->is_bound(e)) myUnbound.Remove(const_cast<KMDataMeshElem*>(e));
+  } else {
+    switch (e->get_element_type()) {
+      case KMDataElem_Edge:
+        myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e)));
+        break;
+      case KMDataElem_Face:
+        myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e)));
+        break;
+      case KMDataElem_Volume:
+        myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e)));
+        break;
+      case KMDataElem_0D:
+        my0DElements.Remove(
+            const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(e)));
+        break;
+      case KMDataElem_Ball:
+        myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e)));
+        break;
+      default:
+        break;
+    }
   }
   if (id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == e)
     myElementIDFactory->clear_ids(int(id));
@@ -1305,7 +1355,7 @@ void KMDataMeshHub::removeElement(const KMDataMeshElem* e, long long* tally) {
 
 void KMDataMeshHub::removeNode(const KMDataMeshNode* node) {
   KMDataMeshNode* n = const_cast<KMDataMeshNode*>(node);
-  myNodes.Remove(n);
+  if (usesSets()) myNodes.Remove(n);
   --myInfo.nbNodes;
   const long id = n->get_id();
   if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == n)
@@ -1367,6 +1417,28 @@ void KMDataMeshHub::releaseAllIds() {
 }
 
 void KMDataMeshHub::destroyAll() {
+  if (!usesSets()) {
+    // The children are empty or gone: what the tables hold is this storage's. Elements go
+    // before the nodes, volumes before the faces and edges they may be built on.
+    std::vector<KMDataMeshElem*> doomed;
+    doomed.reserve(std::size_t(myElementIDFactory->get_count()) + std::size_t(myUnbound.Extent()));
+    for (KMDataElemType kind : {KMDataElem_Volume, KMDataElem_Face, KMDataElem_Edge,
+                                KMDataElem_0D, KMDataElem_Ball}) {
+      KMDataMeshElemIDGen::BoundIterator<KMDataMeshElem*> it(*myElementIDFactory, kind,
+                                                             ownFilter());
+      while (it.more()) doomed.push_back(it.next());
+    }
+    for (NCollection_Map<KMDataMeshElem*, KMDataAddressHasher>::Iterator it(myUnbound); it.More(); it.Next())
+      doomed.push_back(it.Value());
+    myUnbound.Clear();
+    for (KMDataMeshElem* e : doomed) delete e;
+    doomed.clear();
+    KMDataMeshElemIDGen::BoundIterator<KMDataMeshElem*> nodes(*myNodeIDFactory, KMDataElem_All,
+                                                              ownFilter());
+    while (nodes.more()) doomed.push_back(nodes.next());
+    for (KMDataMeshElem* n : doomed) delete n;
+    return;
+  }
   for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
     delete it.Value();
   myVolumes.Clear();
@@ -1387,12 +1459,15 @@ void KMDataMeshHub::destroyAll() {
 void KMDataMeshHub::Clear() {
   if (myParent) {
     releaseAllIds();
+    destroyAll();
+    for (KMDataMeshHub* child : myChildren) child->Clear();
   } else {
+    // The children first: what the tables hold then is this storage's own.
+    for (KMDataMeshHub* child : myChildren) child->Clear();
+    destroyAll();
     myNodeIDFactory->Clear();
     myElementIDFactory->Clear();
   }
-  destroyAll();
-  for (KMDataMeshHub* child : myChildren) child->Clear();
   myInfo.clear();
 }
 
@@ -1470,6 +1545,14 @@ bool KMDataMeshHub::modify_polyhedron_nodes(const KMDataMeshElem*,
 
 void KMDataMeshHub::setComponentIdToAllElements(unsigned id) {
   const int c = int(id);
+  if (!usesSets()) {
+    KMDataMeshElemIDGen::BoundIterator<const KMDataMeshElem*> it(*myElementIDFactory,
+                                                                 KMDataElem_All, ownFilter());
+    while (it.more()) it.next()->set_component_id(c);
+    for (NCollection_Map<KMDataMeshElem*, KMDataAddressHasher>::Iterator u(myUnbound); u.More(); u.Next())
+      u.Value()->set_component_id(c);
+    return;
+  }
   for (NCollection_Map<KMDataEdge*, KMDataAddressHasher>::Iterator it(myEdges); it.More(); it.Next())
     it.Value()->set_component_id(c);
   for (NCollection_Map<KMDataFace*, KMDataAddressHasher>::Iterator it(myFaces); it.More(); it.Next())

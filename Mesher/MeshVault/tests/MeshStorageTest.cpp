@@ -9,6 +9,7 @@
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
+#include "KMDataMeshElem0D.h"
 #include "KMDataMeshElemIDGen.h"
 #include "MeshVaultFixtures.h"
 
@@ -626,4 +627,157 @@ TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
   mesh.Clear();
   EXPECT_EQ(mesh.get_number_of_faces(), 0);
   EXPECT_EQ(mesh.get_number_of_edges(), 0);
+}
+
+namespace {
+template <class IT>
+std::vector<long> idsOf(IT it) {
+  std::vector<long> ids;
+  while (it && it->more()) ids.push_back(it->next()->get_id());
+  return ids;
+}
+}  // namespace
+
+// A top-level storage walks each kind by ascending identifier (the far ones last), whatever
+// the order of adding, and knows its members by identifier: after renumbering, through a
+// look-alike that carries a member's identifier, and for a member of another storage.
+TEST(MeshVaultStorage, KindsComeByIdentifierAndMembersByTheirTable) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 9), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(1, 2, 3, 5, 4), nullptr);
+  ASSERT_NE(mesh.add_edge_and_id(1, 2, 7), nullptr);
+  ASSERT_NE(mesh.add_face_and_id(5, 6, 7, 8, 3000000), nullptr);  // far beyond the others
+  ASSERT_NE(mesh.add_face_and_id(2, 3, 4, 2), nullptr);
+  ASSERT_NE(mesh.add_ball_and_id(8, 5), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(2, 3, 4, 6, 1), nullptr);
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{2, 9, 3000000}));
+  EXPECT_EQ(idsOf(mesh.get_volumes_iterator()), (std::vector<long>{1, 4}));
+  EXPECT_EQ(idsOf(mesh.get_edges_iterator()), (std::vector<long>{7}));
+  EXPECT_EQ(idsOf(mesh.get_ball_iterator()), (std::vector<long>{5}));
+  EXPECT_EQ(idsOf(mesh.get_elem0d_iterator()), (std::vector<long>{}));
+  EXPECT_EQ(idsOf(mesh.get_nodes_iterator()), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(mesh.get_num_elements(), 7);
+
+  const KMDataMeshElem* far = mesh.look_for_element(3000000);
+  ASSERT_TRUE(mesh.renumber_all(false, 10, 10));
+  EXPECT_EQ(far->get_id(), 70);
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{20, 60, 70}));
+  EXPECT_TRUE(mesh.contain_elem(far));
+  EXPECT_TRUE(mesh.delete_face(static_cast<const KMDataFace*>(far)));
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{20, 60}));
+
+  KMDataMeshNode lookalike(0, 0, 0);
+  lookalike.set_id(3);
+  EXPECT_FALSE(mesh.contain_elem(&lookalike));
+  EXPECT_FALSE(mesh.delete_node(&lookalike));
+  KMDataMeshHub other;
+  const auto on = addNodes(other, tetCorners());
+  const KMDataFace* foreign = other.add_face_and_id(1, 2, 3, 20);  // the identifier of ours
+  EXPECT_FALSE(mesh.delete_face(foreign));
+  const KMDataMeshNode* m[4] = {n[0], n[1], n[2], n[3]};
+  EXPECT_FALSE(mesh.modify_elem_nodes(foreign, m, 4));
+  EXPECT_EQ(mesh.get_number_of_faces(), 2);
+  EXPECT_EQ(other.get_number_of_faces(), 1);
+}
+
+// Elements of every kind removed while an iterator over them runs, the one just returned as
+// well as ones still ahead (near and far identifiers), are never returned afterwards.
+TEST(MeshVaultStorage, ElementIterationSurvivesRemovalOnTheWay) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  for (int id = 1; id <= 40; ++id) ASSERT_NE(mesh.add_face_and_id(1 + id % 5, 2 + id % 5, 3 + id % 5, id), nullptr);
+  ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 90000001), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(1, 2, 3, 5, 45), nullptr);
+  std::vector<long> seen;
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(); it->more();) {
+    const KMDataFace* f = it->next();
+    const long id = f->get_id();
+    seen.push_back(id);
+    if (id % 10 == 0) {
+      EXPECT_TRUE(mesh.delete_face(f));
+      if (const KMDataMeshElem* ahead = mesh.look_for_element(int(id + 1))) {
+        EXPECT_TRUE(mesh.delete_face(static_cast<const KMDataFace*>(ahead)));
+      }
+    }
+  }
+  for (long gone : {11L, 21L, 31L}) EXPECT_EQ(std::count(seen.begin(), seen.end(), gone), 0);
+  EXPECT_EQ(seen.size(), 41u - 3u);
+  EXPECT_EQ(seen.back(), 90000001);
+  EXPECT_EQ(mesh.get_number_of_faces(), 41 - 7);
+  EXPECT_EQ(idsOf(mesh.get_volumes_iterator()), (std::vector<long>{45}));
+}
+
+// A child storage shares the tables but not its members: the parent neither walks, counts nor
+// removes them, the child walks its own nodes only, and clearing or destroying the parent
+// frees every object once.
+TEST(MeshVaultStorage, ParentAndChildKeepTheirOwnMembers) {
+  auto mesh = std::make_unique<KMDataMeshHub>();
+  KMDataMeshHub* child = mesh->add_submesh();
+  KMDataMeshHub* grandchild = child->add_submesh();
+  const auto pn = addNodes(*mesh, tetCorners());
+  const auto cn = addNodes(*child, tetCorners());
+  const auto gn = addNodes(*grandchild, tetCorners());
+  const KMDataVolume* pv = mesh->add_volume_by_nodes(pn);
+  const KMDataVolume* cv = child->add_volume_by_nodes(cn);
+  const KMDataFace* gf = grandchild->add_face(gn[0], gn[1], gn[2]);
+  EXPECT_EQ(idsOf(mesh->get_nodes_iterator()), (std::vector<long>{1, 2, 3, 4}));
+  EXPECT_EQ(idsOf(mesh->get_volumes_iterator()), (std::vector<long>{pv->get_id()}));
+  EXPECT_EQ(idsOf(mesh->get_faces_iterator()), (std::vector<long>{}));
+  EXPECT_EQ(mesh->get_num_elements(), 1);
+  std::vector<long> childNodes = idsOf(child->get_nodes_iterator());
+  std::sort(childNodes.begin(), childNodes.end());
+  EXPECT_EQ(childNodes, (std::vector<long>{5, 6, 7, 8}));
+  EXPECT_FALSE(mesh->delete_volume(cv));
+  EXPECT_FALSE(mesh->delete_face(gf));
+  EXPECT_FALSE(mesh->delete_node(cn[0]));
+  EXPECT_FALSE(mesh->RemoveFreeElement(gn[3]));
+  EXPECT_TRUE(grandchild->RemoveFreeElement(gn[3]));
+  EXPECT_TRUE(mesh->contain_elem(pn[0]));
+  EXPECT_FALSE(mesh->contain_elem(cn[0]));
+  EXPECT_TRUE(child->delete_volume(cv));
+  EXPECT_EQ(child->get_volumes_count(), 0);
+  EXPECT_EQ(mesh->get_volumes_count(), 1);
+  // Clearing the parent frees the child's members and its own once each; the parent is then
+  // refilled and destroyed with a child that holds members again.
+  mesh->Clear();
+  EXPECT_EQ(mesh->look_for_node(1), nullptr);
+  EXPECT_EQ(grandchild->get_number_of_faces(), 0);
+  const auto again = addNodes(*grandchild, tetCorners());
+  grandchild->add_volume_by_nodes(again);
+  addNodes(*mesh, hexCorners());
+  EXPECT_EQ(idsOf(mesh->get_nodes_iterator()), (std::vector<long>{5, 6, 7, 8, 9, 10, 11, 12}));
+  mesh.reset();
+}
+
+// In the seed modes the edges and faces made on the way carry no identifier: the top-level
+// storage keeps them apart, removes them with what they were made for and frees them.
+TEST(MeshVaultStorage, SeedElementsWithoutIdentifierAreHeldAndRemoved) {
+  KMDataMeshHub mesh;
+  mesh.set_seed_edges(true);
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  const KMDataFace* a = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* b = mesh.add_face(n[1], n[3], n[2]);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(mesh.get_number_of_edges(), 5);  // the shared edge once
+  EXPECT_EQ(idsOf(mesh.get_edges_iterator()), (std::vector<long>{}));
+  const KMDataEdge* shared = KMDataMeshHub::look_for_edge(n[1], n[2]);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->get_id(), -1);
+  EXPECT_TRUE(mesh.contain_elem(n[1]));
+  std::list<const KMDataMeshElem*> elems, nodes;
+  ASSERT_TRUE(mesh.delete_element(a, elems, nodes, true));
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(mesh.get_number_of_edges(), 5);  // each of a's nodes has its edges still
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[2]), shared);
+  EXPECT_FALSE(mesh.RemoveFreeElement(shared));  // not outside the seed modes
+  // A node takes the face on it and the edges of that face on the node.
+  ASSERT_TRUE(mesh.delete_element(n[3], elems, nodes, true));
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+  EXPECT_EQ(mesh.get_number_of_edges(), 3);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[3]), nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[2]), shared);
+  EXPECT_EQ(mesh.get_num_elements(), 3);
+  mesh.Clear();
+  EXPECT_EQ(mesh.get_num_elements(), 0);
 }
