@@ -44,6 +44,8 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   int get_id_min() const;
   int get_id_max() const;
   int get_count() const { return myCount; }
+  /// The identifiers 1 to dense_size() have their slot in the array.
+  std::size_t dense_size() const { return myDense.size(); }
   /// The bound elements: those of the array by ascending identifier, then the far ones in
   /// hash-table order. The iterator reads the live table by position, so it stays valid when
   /// elements are bound or unbound meanwhile.

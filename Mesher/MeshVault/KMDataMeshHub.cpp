@@ -1,7 +1,11 @@
 #include "KMDataMeshHub.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <span>
 
@@ -412,16 +416,22 @@ bool KMDataMeshHub::register_element(int id, KMDataMeshElem* elem) {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
-  if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
-  // A new element is on no node's list yet: only a node it names twice could list it twice,
-  // so the lists are not searched. Elements on nodes index them directly; those built on
-  // edges or faces (the seed modes) and polyhedra take the general way.
+namespace {
+// Calls f(node) for each node of a new element once, in node order: the entries the element
+// takes in the inverse lists. Elements on nodes index them directly; those built on edges or
+// faces (the seed modes) and polyhedra take the general way.
+template <class F>
+void forEachDistinctNode(const KMDataMeshElem* elem, bool general, F&& f) {
   constexpr int kMost = 32;
-  const int n = mySeedEdges || mySeedFaces || elem->is_polyhedron() ? kMost + 1 : elem->get_number_of_nodes();
+  const int n = general || elem->is_polyhedron() ? kMost + 1 : elem->get_number_of_nodes();
   if (n > kMost) {
-    for (const KMDataMeshNode* node : nodesOf(elem)) node->add_inverse_elem(elem);
-    return true;
+    std::vector<const KMDataMeshNode*> listed;
+    for (const KMDataMeshNode* node : nodesOf(elem))
+      if (std::find(listed.begin(), listed.end(), node) == listed.end()) {
+        listed.push_back(node);
+        f(node);
+      }
+    return;
   }
   const KMDataMeshNode* listed[kMost];
   int k = 0;
@@ -429,9 +439,167 @@ bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
     const KMDataMeshNode* node = elem->get_mesh_node(i);
     if (!node || std::find(listed, listed + k, node) != listed + k) continue;
     listed[k++] = node;
-    node->append_inverse_elem(elem);
+    f(node);
   }
+}
+}  // namespace
+
+bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
+  if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
+  const bool seeds = mySeedEdges || mySeedFaces;
+  if (myBulkDepth > 0 && !seeds && !usesSets()) {
+    myPending.push_back(elem);
+    return true;
+  }
+  // A new element is on no node's list yet: only a node it names twice could list it twice,
+  // so the lists are not searched.
+  if (seeds)
+    for (const KMDataMeshNode* node : nodesOf(elem)) node->add_inverse_elem(elem);
+  else
+    forEachDistinctNode(elem, false, [elem](const KMDataMeshNode* node) {
+      node->append_inverse_elem(elem);
+    });
   return true;
+}
+
+void KMDataMeshHub::end_bulk() {
+  if (myBulkDepth == 0) return;
+  if (--myBulkDepth == 0) flushBulk();
+}
+
+KMDataMeshHub::BulkBuild::~BulkBuild() {
+  if (!myMesh) return;
+  try {
+    myMesh->end_bulk();
+  } catch (...) {
+    // Out of memory: what is left unlisted is listed with the next removal, if ever.
+  }
+}
+
+void KMDataMeshHub::BulkBuild::finish() {
+  KMDataMeshHub* mesh = myMesh;
+  myMesh = nullptr;
+  if (mesh) mesh->end_bulk();
+}
+
+namespace {
+
+// Runs f(0) ... f(parts - 1) on up to eight threads, this one included (fewer when no more
+// can be had); the first exception a part throws is thrown here once all have stopped.
+template <class F>
+void onWorkers(std::size_t parts, F&& f) {
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < parts;) {
+      try {
+        f(k);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        next = parts;
+      }
+    }
+  };
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>({hardware, 8, parts});
+  std::vector<std::thread> pool;
+  for (std::size_t w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the rest
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+// The pending elements' entries are counted per node first, then written into one array in
+// the order of adding and handed to the nodes. A node takes part when its list is still empty
+// and the node table has it at its identifier; every other node (a list already filled, a far
+// identifier, a node of another storage) has its entries appended one by one, in the same
+// order. Elements are read side by side in chunks; the array is filled side by side in ranges
+// of nodes, each range walking all elements in order, so each list keeps the order of adding.
+void KMDataMeshHub::flushBulk() {
+  if (myPending.empty()) return;
+  const std::size_t span = myNodeIDFactory->dense_size();
+  const std::size_t nElems = myPending.size();
+  auto slotOf = [this, span](const KMDataMeshNode* n) -> std::size_t {
+    const long id = n->get_id();
+    if (id < 1 || std::size_t(id) > span || !n->is_inverse_elem_empty() ||
+        myNodeIDFactory->get_mesh_element(int(id)) != n)
+      return SIZE_MAX;
+    return std::size_t(id) - 1;
+  };
+  constexpr std::size_t kChunk = 16384;
+  const std::size_t nChunks = (nElems + kChunk - 1) / kChunk;
+  struct Chunk {
+    std::vector<std::uint32_t> slots;  // the entries that go to the array, element by element
+    std::vector<std::uint32_t> per;    // how many of them each element has
+    std::vector<std::pair<const KMDataMeshElem*, const KMDataMeshNode*>> others;
+  };
+  std::vector<Chunk> chunks(nChunks);
+  std::vector<std::uint32_t> counts(span, 0);
+  onWorkers(nChunks, [&](std::size_t c) {
+    Chunk& chunk = chunks[c];
+    const std::size_t from = c * kChunk, to = std::min(nElems, from + kChunk);
+    chunk.per.reserve(to - from);
+    chunk.slots.reserve(4 * (to - from));
+    for (std::size_t i = from; i < to; ++i) {
+      const KMDataMeshElem* e = myPending[i];
+      std::uint32_t taken = 0;
+      forEachDistinctNode(e, false, [&](const KMDataMeshNode* n) {
+        const std::size_t slot = slotOf(n);
+        if (slot == SIZE_MAX) {
+          chunk.others.emplace_back(e, n);
+          return;
+        }
+        chunk.slots.push_back(std::uint32_t(slot));
+        std::atomic_ref<std::uint32_t>(counts[slot]).fetch_add(1, std::memory_order_relaxed);
+        ++taken;
+      });
+      chunk.per.push_back(taken);
+    }
+  });
+  std::vector<std::size_t> start(span + 1, 0);
+  for (std::size_t k = 0; k < span; ++k) start[k + 1] = start[k] + counts[k];
+  const std::size_t total = start[span];
+  std::unique_ptr<const KMDataMeshElem*[]> entries(total ? new const KMDataMeshElem*[total]
+                                                         : nullptr);
+  std::vector<KMDataMeshElem*> pending;
+  pending.swap(myPending);
+  // Ranges of nodes with about as many entries each.
+  const std::size_t nRanges = total < 65536 ? 1 : 8;
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t r = 1; r < nRanges; ++r)
+    bounds.push_back(std::size_t(
+        std::lower_bound(start.begin(), start.end() - 1, total / nRanges * r) - start.begin()));
+  bounds.push_back(span);
+  std::fill(counts.begin(), counts.end(), 0u);
+  onWorkers(nRanges, [&](std::size_t r) {
+    const std::size_t lo = bounds[r], hi = std::max(lo, bounds[r + 1]);
+    std::size_t i = 0;
+    for (const Chunk& chunk : chunks) {
+      const std::uint32_t* slot = chunk.slots.data();
+      for (const std::uint32_t taken : chunk.per) {
+        const KMDataMeshElem* e = pending[i++];
+        for (std::uint32_t t = 0; t < taken; ++t, ++slot)
+          if (*slot >= lo && *slot < hi) entries[start[*slot] + counts[*slot]++] = e;
+      }
+    }
+    for (std::size_t k = lo; k < hi; ++k)
+      if (counts[k])
+        static_cast<const KMDataMeshNode*>(myNodeIDFactory->get_mesh_element(int(k + 1)))
+            ->adopt_inverse_elems(entries.get() + start[k], counts[k]);
+  });
+  if (entries) myInverseArrays.push_back(std::move(entries));
+  for (const Chunk& chunk : chunks)
+    for (const auto& [e, n] : chunk.others) n->append_inverse_elem(e);
 }
 
 template <class E, class SET>
@@ -1247,6 +1415,7 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
                                    std::list<const KMDataMeshElem*>& removedElems,
                                    std::list<const KMDataMeshElem*>& removedNodes,
                                    bool withChildren) {
+  flushBulk();
   if (!holds(elem)) return false;
   const KMDataElemType type = elem->get_element_type();
   // 1. The candidates.
@@ -1379,6 +1548,7 @@ bool KMDataMeshHub::delete_volume(const KMDataVolume* volume) {
 }
 
 bool KMDataMeshHub::RemoveFreeElement(const KMDataMeshElem* elem) {
+  flushBulk();
   if (!holds(elem)) return false;
   if (elem->get_element_type() == KMDataElem_Node) {
     const KMDataMeshNode* node = static_cast<const KMDataMeshNode*>(elem);
@@ -1437,6 +1607,8 @@ void KMDataMeshHub::destroyAll() {
                                                               ownFilter());
     while (nodes.more()) doomed.push_back(nodes.next());
     for (KMDataMeshElem* n : doomed) delete n;
+    myPending.clear();
+    myInverseArrays.clear();
     return;
   }
   for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
@@ -1500,6 +1672,7 @@ bool KMDataMeshHub::renumber_all(bool nodes, int startId, int deltaId) {
 
 bool KMDataMeshHub::modify_elem_nodes(const KMDataMeshElem* elem, const KMDataMeshNode** nodes,
                                       int n) {
+  flushBulk();
   if (!holds(elem) || !nodes || n <= 0 || elem->get_element_type() == KMDataElem_Node) return false;
   for (int i = 0; i < n; ++i)
     if (!nodes[i]) return false;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <vector>
@@ -75,6 +76,29 @@ class KMDataMeshHub : public KMDataMeshObject {
   /// elements, so that a reader that knows its counts fills them without growing them. Counts
   /// below 1 and room already there change nothing.
   void reserve(long long nodes, long long edges, long long faces, long long volumes);
+
+  /// A bulk build, for readers that add a whole mesh at once: from begin_bulk to end_bulk the
+  /// elements added are bound and counted but not yet listed on their nodes; end_bulk lists
+  /// them all, each node's new entries in one array of the exact size, in the order of adding:
+  /// the lists are those that adding one by one gives. Meanwhile look-ups by nodes do not see
+  /// the new elements; a removal or a change of nodes lists them first. Calls nest; the seed
+  /// modes and child storages list every element at once.
+  void begin_bulk() { ++myBulkDepth; }
+  void end_bulk();
+  bool in_bulk() const { return myBulkDepth > 0; }
+  /// A bulk build over a scope: finish() ends it (and may throw, as adding may); leaving the
+  /// scope without finish() ends it too.
+  class BulkBuild {
+   public:
+    explicit BulkBuild(KMDataMeshHub& mesh) : myMesh(&mesh) { mesh.begin_bulk(); }
+    ~BulkBuild();
+    BulkBuild(const BulkBuild&) = delete;
+    BulkBuild& operator=(const BulkBuild&) = delete;
+    void finish();
+
+   private:
+    KMDataMeshHub* myMesh;
+  };
 
   virtual KMDataMeshNode* add_node_and_id(double x, double y, double z, int id);
   virtual KMDataMeshNode* add_node(double x, double y, double z);
@@ -489,6 +513,8 @@ class KMDataMeshHub : public KMDataMeshObject {
   void usePools();
   void releaseAllIds();
   void destroyAll();
+  /// Lists the elements of the bulk build added so far on their nodes.
+  void flushBulk();
 
   NCollection_Map<KMDataMeshNode*, KMDataAddressHasher> myNodes;
   NCollection_Map<KMDataEdge*, KMDataAddressHasher> myEdges;
@@ -508,6 +534,11 @@ class KMDataMeshHub : public KMDataMeshObject {
   bool myInverseElements = true;
   std::map<int, std::vector<KMDataFace*>> mySTLSurface2Faces;
   unsigned myDimension = 0;
+  // The bulk build: its depth, the elements not yet listed on their nodes (in the order of
+  // adding) and the arrays the nodes' lists were filled into (kept while the nodes live).
+  int myBulkDepth = 0;
+  std::vector<KMDataMeshElem*> myPending;
+  std::vector<std::unique_ptr<const KMDataMeshElem*[]>> myInverseArrays;
   // Pools for the entries of the sets and of the identifier tables' far identifiers.
   Handle(KMDataPoolAllocator) myListPool;
   Handle(KMDataPoolAllocator) myTablePool;

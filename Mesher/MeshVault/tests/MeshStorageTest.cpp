@@ -781,3 +781,168 @@ TEST(MeshVaultStorage, SeedElementsWithoutIdentifierAreHeldAndRemoved) {
   mesh.Clear();
   EXPECT_EQ(mesh.get_num_elements(), 0);
 }
+
+namespace {
+
+// Every node and element of a storage as identifiers: per element its kind and nodes, per
+// node its coordinates and inverse list, all by ascending identifier.
+struct Snapshot {
+  std::vector<std::vector<long>> elements, nodes;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const KMDataMeshHub& mesh) {
+  Snapshot s;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    std::vector<long> row{e->get_id(), long(e->get_element_type()), long(e->GetEntityType())};
+    for (KMDataNodeIteratorPtr n = e->get_nodes_iter(); n->more();) row.push_back(n->next()->get_id());
+    s.elements.push_back(row);
+  }
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    std::vector<long> row{n->get_id(), long(n->X()), long(n->Y()), long(n->Z())};
+    for (const KMDataMeshElem* e : n->get_inverse_elements()) row.push_back(e->get_id());
+    s.nodes.push_back(row);
+  }
+  auto byId = [](const std::vector<long>& a, const std::vector<long>& b) { return a[0] < b[0]; };
+  std::sort(s.elements.begin(), s.elements.end(), byId);
+  std::sort(s.nodes.begin(), s.nodes.end(), byId);
+  return s;
+}
+
+// A mixed mesh on a grid of side x side x side nodes: nodes that list elements before the
+// build, a node far beyond the others, every kind of element (some naming a node twice, some
+// refused), a removal and a change of nodes half-way, within a bulk build or one by one.
+void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
+  auto at = [side](int i, int j, int k) { return 1 + i + side * j + side * side * k; };
+  for (int k = 0; k < side; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) mesh.add_node_and_id(i, j, k, at(i, j, k));
+  mesh.add_node_and_id(9, 9, 9, 5000000);
+  mesh.add_edge_and_id(1, 2, 500);  // listed before the build
+  std::unique_ptr<KMDataMeshHub::BulkBuild> scope;
+  if (bulk) scope = std::make_unique<KMDataMeshHub::BulkBuild>(mesh);
+  mesh.reserve(side * side * side + 1, 0, 100, 6 * side * side * side);
+  int id = 1;
+  for (int k = 0; k + 1 < side; ++k)
+    for (int j = 0; j + 1 < side; ++j)
+      for (int i = 0; i + 1 < side; ++i) {
+        const int c[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),
+                          at(i, j + 1, k),     at(i, j, k + 1),         at(i + 1, j, k + 1),
+                          at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+        if ((i + j + k) % 3 == 0) {
+          mesh.add_volume_and_id(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], id++);
+        } else {
+          for (const auto& t : {std::array<int, 4>{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}})
+            mesh.add_volume_and_id(c[t[0]], c[t[1]], c[t[2]], c[t[3]], id++);
+        }
+        if (i == 1 && j == 1 && k == 0) {
+          // Half-way: a removal and a change of nodes, then more of the same.
+          mesh.delete_volume(static_cast<const KMDataVolume*>(mesh.look_for_element(3)));
+          const KMDataMeshNode* four[4] = {mesh.look_for_node(1), mesh.look_for_node(2),
+                                           mesh.look_for_node(6), mesh.look_for_node(5000000)};
+          mesh.modify_elem_nodes(mesh.look_for_element(1), four, 4);
+        }
+      }
+  mesh.add_face_and_id(1, 2, 1, 2, id++);                   // a node named twice
+  mesh.add_face_and_id(1, 2, 3, id++);
+  mesh.add_face_and_id(1, 2, 6, 5, 3, 7, id++);             // quadratic triangle
+  mesh.add_face_and_id(1, 2, 3, 4, 5, 6, 7, 8, id++);       // quadratic quadrangle
+  mesh.add_edge_and_id(2, 5000000, id++);                   // on the far node
+  mesh.add_edge_and_id(3, 4, 8, id++);                      // quadratic edge
+  EXPECT_EQ(mesh.add_edge_and_id(3, 4, 1), nullptr);        // identifier taken
+  EXPECT_EQ(mesh.add_face_and_id(1, 2, 4000000, id), nullptr);  // no such node
+  mesh.add_ball_and_id(64, id++);
+  mesh.add_poly_face_and_id({1, 2, 3, 4, 5}, id++);
+  std::vector<int> rows;
+  for (int r : hexFaceRows()) rows.push_back(at(r & 1 ? 1 : 0, r & 2 ? 1 : 0, r & 4 ? 1 : 0));
+  mesh.add_poly_volume_and_id(rows, {4, 4, 4, 4, 4, 4}, id++);
+  mesh.add_volume_and_id(1, 2, 4, 17, 5, 6, 7, 8, 9, 10, id++);  // quadratic tetrahedron
+  mesh.add_volume_and_id(1, 2, at(2, 3, 3), at(3, 3, 3), id++);   // on the grid's last corner
+  mesh.add_volume_and_id(5000000, 2, 4, 17, 200000);  // far identifier and far node
+  if (scope) scope->finish();
+}
+
+}  // namespace
+
+// A bulk build gives what adding one by one gives: the same elements with the same nodes, and
+// every node's inverse list in the same order; the lists then grow, shrink and iterate as any
+// other, and the storage is cleared and refilled.
+TEST(MeshVaultStorage, BulkBuildEqualsAddingOneByOne) {
+  KMDataMeshHub single, bulk;
+  buildMixed(single, false);
+  buildMixed(bulk, true);
+  EXPECT_FALSE(bulk.in_bulk());
+  const Snapshot expected = snapshot(single);
+  ASSERT_GT(expected.elements.size(), 100u);
+  EXPECT_EQ(snapshot(bulk), expected);
+  EXPECT_EQ(bulk.get_mesh_info().nbTetras, single.get_mesh_info().nbTetras);
+  EXPECT_EQ(bulk.get_mesh_info().nbHexas, single.get_mesh_info().nbHexas);
+  EXPECT_EQ(bulk.get_num_elements(), single.get_num_elements());
+  // Look-ups by nodes see the bulk's elements once it ended.
+  EXPECT_NE(KMDataMeshHub::look_for_face(bulk.look_for_node(1), bulk.look_for_node(2),
+                                         bulk.look_for_node(3)),
+            nullptr);
+  // Growing past the filled array, removing on the way, removing a node with all on it.
+  for (KMDataMeshHub* m : {&single, &bulk}) {
+    const KMDataMeshNode* centre = m->look_for_node(22);
+    const int before = centre->get_inverse_elem_count(KMDataElem_All);
+    for (int k = 0; k < 40; ++k) m->add_edge_and_id(22, 1 + k % 21, 1000 + k);
+    EXPECT_EQ(centre->get_inverse_elem_count(KMDataElem_All), before + 40);
+    for (KMDataElemIteratorPtr it = centre->get_inverse_elem_iter(KMDataElem_Volume); it->more();) {
+      const KMDataMeshElem* v = it->next();
+      if (v->get_id() % 2) m->delete_volume(static_cast<const KMDataVolume*>(v));
+    }
+    m->delete_node(m->look_for_node(43));
+  }
+  EXPECT_EQ(snapshot(bulk), snapshot(single));
+  bulk.Clear();
+  EXPECT_EQ(bulk.get_number_of_nodes(), 0);
+  KMDataMeshHub fresh;
+  buildMixed(bulk, true);
+  buildMixed(fresh, false);
+  EXPECT_EQ(snapshot(bulk), snapshot(fresh));
+  // Large enough for the lists to be filled side by side: many chunks of elements, many
+  // ranges of nodes.
+  KMDataMeshHub largeSingle, largeBulk;
+  buildMixed(largeSingle, false, 24);
+  buildMixed(largeBulk, true, 24);
+  ASSERT_GT(largeBulk.get_volumes_count(), 50000);
+  EXPECT_EQ(snapshot(largeBulk), snapshot(largeSingle));
+}
+
+// Scopes nest and end once; a child storage and the seed modes list every element at once; a
+// scope left without finish() still ends the build.
+TEST(MeshVaultStorage, BulkBuildScopes) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, tetCorners());
+  {
+    KMDataMeshHub::BulkBuild outer(mesh);
+    {
+      KMDataMeshHub::BulkBuild inner(mesh);
+      mesh.add_volume_by_nodes(n);
+      inner.finish();
+    }
+    EXPECT_TRUE(mesh.in_bulk());
+    EXPECT_TRUE(n[0]->is_inverse_elem_empty());
+    mesh.add_face(n[0], n[1], n[2]);
+  }
+  EXPECT_FALSE(mesh.in_bulk());
+  EXPECT_EQ(n[0]->get_inverse_elem_count(KMDataElem_All), 2);
+  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 1);
+  mesh.end_bulk();  // nothing to end
+  KMDataMeshHub* child = mesh.add_submesh();
+  const auto cn = addNodes(*child, tetCorners());
+  KMDataMeshHub seeds;
+  seeds.set_seed_faces(true);
+  const auto sn = addNodes(seeds, tetCorners());
+  {
+    KMDataMeshHub::BulkBuild a(*child), b(seeds);
+    child->add_volume_by_nodes(cn);
+    seeds.add_volume_by_nodes(sn);
+    EXPECT_EQ(cn[0]->get_inverse_elem_count(KMDataElem_Volume), 1);
+    EXPECT_NE(KMDataMeshHub::look_for_face(sn[0], sn[1], sn[2]), nullptr);
+  }
+}
