@@ -631,7 +631,10 @@ void KMDataMeshHub::reserve(long long nodes, long long edges, long long faces, l
     makeRoom(myVolumes, volumes);
   }
   myNodeIDFactory->reserve(nodes);
-  myElementIDFactory->reserve(std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes));
+  const long long elements = std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes);
+  myElementIDFactory->reserve(elements);
+  if (in_bulk() && !usesSets())
+    myPending.reserve(std::size_t(std::min<long long>(INT_MAX / 2, (long long)myPending.size() + elements)));
 }
 
 KMDataMeshNode* KMDataMeshHub::add_node_and_id(double x, double y, double z, int id) {

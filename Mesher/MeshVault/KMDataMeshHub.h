@@ -72,9 +72,10 @@ class KMDataMeshHub : public KMDataMeshObject {
   /// Every bound element (edges, faces, volumes, 0D elements, balls), whatever `type` is.
   virtual KMDataElemIteratorPtr get_element_iterator(KMDataElemType type = KMDataElem_All) const;
 
-  /// Makes room in the identifier tables (and a child's sets) for that many more nodes and
-  /// elements, so that a reader that knows its counts fills them without growing them. Counts
-  /// below 1 and room already there change nothing.
+  /// Makes room in the identifier tables (a child's sets, and in a bulk build the list of
+  /// elements to be listed on their nodes) for that many more nodes and elements, so that a
+  /// reader that knows its counts fills them without growing them. Counts below 1 and room
+  /// already there change nothing.
   void reserve(long long nodes, long long edges, long long faces, long long volumes);
 
   /// A bulk build, for readers that add a whole mesh at once: from begin_bulk to end_bulk the

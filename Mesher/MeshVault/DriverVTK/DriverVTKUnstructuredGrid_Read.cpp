@@ -589,10 +589,10 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     else if (s != NoShape)
       ++edges;
   }
-  myMesh->reserve((long long)v.nPoints, edges, faces, volumes);
   // What our own reader decoded is built in bulk: the nodes list their elements once at the end.
   std::optional<KMDataMeshHub::BulkBuild> bulk;
   if (ownRead) bulk.emplace(*myMesh);
+  myMesh->reserve((long long)v.nPoints, edges, faces, volumes);
   for (std::size_t k = 0; k < v.nPoints; ++k)
     myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
   long long skipped = 0;
