@@ -5,9 +5,9 @@
 #include <climits>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "KMDataBall.h"
 #include "KMDataCellUtility.h"
