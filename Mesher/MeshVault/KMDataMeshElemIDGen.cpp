@@ -14,6 +14,7 @@ KMDataMeshElemIDGen::~KMDataMeshElemIDGen() = default;
 
 void KMDataMeshElemIDGen::Clear() {
   std::vector<KMDataMeshElem*>().swap(myDense);
+  std::vector<std::uint8_t>().swap(myKinds);
   myFar.Clear();
   myCount = 0;
   myMin = 0;
@@ -35,6 +36,7 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
   if (id >= 1 && std::size_t(id) <= myDense.size()) {
     if (myDense[std::size_t(id) - 1]) {
       myDense[std::size_t(id) - 1] = nullptr;
+      myKinds[std::size_t(id) - 1] = 0;
       --myCount;
     }
   } else if (myFar.UnBind(id)) {
@@ -53,19 +55,23 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
     // Grow the array (geometrically, through resize) and take in the far identifiers it now
     // covers, so that every identifier has one place.
     myDense.resize(slot + 1, nullptr);
+    myKinds.resize(slot + 1, 0);
     if (!myFar.IsEmpty()) {
       std::vector<int> covered;
       for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
         if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
       for (int k : covered) {
-        myDense[std::size_t(k) - 1] = myFar.Find(k);
+        KMDataMeshElem* e = myFar.Find(k);
+        myDense[std::size_t(k) - 1] = e;
+        myKinds[std::size_t(k) - 1] = std::uint8_t(e->get_element_type());
         myFar.UnBind(k);
       }
     }
   }
-  if (slot < myDense.size())
+  if (slot < myDense.size()) {
     myDense[slot] = elem;
-  else
+    myKinds[slot] = std::uint8_t(elem->get_element_type());
+  } else
     myFar.Bind(id, elem);
   ++myCount;
   elem->set_id(id);
@@ -73,6 +79,12 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (myMin != 0 && myMin > id) myMin = id;
   if (myCount == 1) myMin = myMax = id;
   return true;
+}
+
+bool KMDataMeshElemIDGen::is_bound(const KMDataMeshElem* elem) const {
+  if (!elem) return false;
+  const long id = elem->get_id();
+  return id > 0 && id <= INT_MAX && get_mesh_element(int(id)) == elem;
 }
 
 KMDataMeshElem* KMDataMeshElemIDGen::get_mesh_element(int id) const {
@@ -86,6 +98,7 @@ void KMDataMeshElemIDGen::reserve(long long more) {
   if (more < 1) return;
   const long long want = std::min<long long>(INT_MAX / 2, (long long)myDense.size() + more);
   myDense.reserve(std::size_t(want));
+  myKinds.reserve(std::size_t(want));
 }
 
 void KMDataMeshElemIDGen::updateExtremes() const {

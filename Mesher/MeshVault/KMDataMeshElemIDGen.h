@@ -3,18 +3,21 @@
 #include <NCollection_BaseAllocator.hxx>
 #include <NCollection_DataMap.hxx>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "KMDataIterator.h"
+#include "KMDataMeshElem.h"
 #include "KMDataMeshIDGen.h"
-
-class KMDataMeshElem;
 
 /// An identifier generator with a table from identifier to element (not owning). The storage
 /// keeps one for its nodes and one for all other elements. Only identifiers from 1 to INT_MAX
 /// are bound. Identifiers are nearly always dense, so the table is an array indexed by
 /// identifier; one far beyond the array (more than twice its size) goes to a hash table
-/// instead, so that a few large identifiers cost no more than their entries.
+/// instead, so that a few large identifiers cost no more than their entries. Beside the array
+/// a byte per identifier holds the bound element's kind, so that the elements of one kind are
+/// found without touching the others.
 class KMDataMeshElemIDGen : public KMDataMeshIDGen {
  public:
   KMDataMeshElemIDGen();
@@ -34,16 +37,21 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   /// or is not a positive identifier.
   bool bind_elem_ID(int id, KMDataMeshElem* elem);
   KMDataMeshElem* get_mesh_element(int id) const;
+  /// True when `elem` is bound, under its own identifier.
+  bool is_bound(const KMDataMeshElem* elem) const;
   /// Room in the table for `more` identifiers beyond those bound.
   void reserve(long long more);
   int get_id_min() const;
   int get_id_max() const;
   int get_count() const { return myCount; }
+  /// The identifiers 1 to dense_size() have their slot in the array.
+  std::size_t dense_size() const { return myDense.size(); }
   /// The bound elements: those of the array by ascending identifier, then the far ones in
   /// hash-table order. The iterator reads the live table by position, so it stays valid when
   /// elements are bound or unbound meanwhile.
   KMDataElemIteratorPtr elementsIterator() const;
-  /// The same, the elements cast to VALUE (the node generator's nodes).
+  /// The same, the elements cast to VALUE, restricted to one kind (KMDataElem_All: every
+  /// kind) and to the elements `accept` takes (when given).
   template <class VALUE>
   class BoundIterator;
   /// Calls f(id, element) for every bound element, in iteration order.
@@ -60,6 +68,7 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   bool isBound(int id) const;
 
   std::vector<KMDataMeshElem*> myDense;       ///< slot id-1
+  std::vector<std::uint8_t> myKinds;          ///< slot id-1: the element's KMDataElemType
   NCollection_DataMap<int, KMDataMeshElem*> myFar;  ///< identifiers beyond the array
   int myCount = 0;
   mutable int myMin = 0;
@@ -69,7 +78,9 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
 template <class VALUE>
 class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
  public:
-  explicit BoundIterator(const KMDataMeshElemIDGen& gen) : myGen(gen), myFar(gen.myFar) {}
+  explicit BoundIterator(const KMDataMeshElemIDGen& gen, KMDataElemType kind = KMDataElem_All,
+                         std::function<bool(const KMDataMeshElem*)> accept = {})
+      : myGen(gen), myFar(gen.myFar), myKind(std::uint8_t(kind)), myAccept(std::move(accept)) {}
   // Slots are skipped again on every call: the element after the last one returned may have
   // been unbound since.
   bool more() override {
@@ -89,10 +100,26 @@ class KMDataMeshElemIDGen::BoundIterator : public KMDataIterInterface<VALUE> {
   }
 
  private:
+  bool takes(const KMDataMeshElem* e) const { return !myAccept || myAccept(e); }
   void skip() {
-    while (myPos < myGen.myDense.size() && !myGen.myDense[myPos]) ++myPos;
+    const std::size_t n = myGen.myDense.size();
+    if (myKind == KMDataElem_All) {
+      while (myPos < n && !(myGen.myDense[myPos] && takes(myGen.myDense[myPos]))) ++myPos;
+    } else {
+      const std::uint8_t* kinds = myGen.myKinds.data();
+      while (myPos < n && !(kinds[myPos] == myKind && myGen.myDense[myPos] &&
+                            takes(myGen.myDense[myPos])))
+        ++myPos;
+    }
+    if (myPos < n) return;
+    while (myFar.More() &&
+           !((myKind == KMDataElem_All || myFar.Value()->get_element_type() == myKind) &&
+             takes(myFar.Value())))
+      myFar.Next();
   }
   const KMDataMeshElemIDGen& myGen;
   std::size_t myPos = 0;
   NCollection_DataMap<int, KMDataMeshElem*>::Iterator myFar;
+  std::uint8_t myKind;
+  std::function<bool(const KMDataMeshElem*)> myAccept;
 };

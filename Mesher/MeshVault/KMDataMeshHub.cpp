@@ -1,9 +1,13 @@
 #include "KMDataMeshHub.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <exception>
+#include <mutex>
 #include <set>
 #include <span>
+#include <thread>
 
 #include "KMDataBall.h"
 #include "KMDataCellUtility.h"
@@ -45,6 +49,8 @@ class KMDataMesh_MySetIterator : public KMDataIterInterface<VALUE> {
   bool mySkip;
 };
 
+typedef KMDataMesh_MySetIterator<const KMDataMeshNode*, NCollection_Map<KMDataMeshNode*, KMDataAddressHasher>>
+    KMDataMesh_MyNodeIterator;
 typedef KMDataMesh_MySetIterator<const KMDataEdge*, NCollection_Map<KMDataEdge*, KMDataAddressHasher>>
     KMDataMesh_MyEdgeIterator;
 typedef KMDataMesh_MySetIterator<const KMDataFace*, NCollection_Map<KMDataFace*, KMDataAddressHasher>>
@@ -96,6 +102,7 @@ KMDataMeshHub::KMDataMeshHub(KMDataMeshHub* parent)
 // The sets take their entries from the pool (an empty map adopts the allocator it is cleared
 // with; assigning a map would keep the default one).
 void KMDataMeshHub::usePools() {
+  myUnbound.Clear(myListPool);
   myNodes.Clear(myListPool);
   myEdges.Clear(myListPool);
   myFaces.Clear(myListPool);
@@ -107,14 +114,14 @@ void KMDataMeshHub::usePools() {
 KMDataMeshHub::~KMDataMeshHub() {
   for (KMDataMeshHub* child : myChildren) delete child;
   myChildren.clear();
-  if (myParent) {
-    releaseAllIds();
-  } else {
+  if (myParent) releaseAllIds();
+  // A top-level storage finds what it destroys through its tables.
+  destroyAll();
+  if (!myParent) {
     delete myNodeIDFactory;
     delete myElementIDFactory;
   }
   myNodeIDFactory = myElementIDFactory = nullptr;
-  destroyAll();
 }
 
 KMDataMeshHub* KMDataMeshHub::add_submesh() {
@@ -137,24 +144,43 @@ bool KMDataMeshHub::delete_from_ancestor() {
 // ---------------------------------------------------------------------------------------------
 // Iterators
 
+std::function<bool(const KMDataMeshElem*)> KMDataMeshHub::ownFilter() const {
+  if (myChildren.empty()) return {};
+  return [this](const KMDataMeshElem* e) { return !heldByChild(e); };
+}
+
 KMDataNodeIteratorPtr KMDataMeshHub::get_nodes_iterator(bool) const {
-  return KMDataNodeIteratorPtr(
-      new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(*myNodeIDFactory));
+  if (usesSets())
+    return KMDataNodeIteratorPtr(new KMDataMesh_MyNodeIterator(myNodes, false));
+  return KMDataNodeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshNode*>(
+      *myNodeIDFactory, KMDataElem_All, ownFilter()));
 }
 KMDataEdgeIteratorPtr KMDataMeshHub::get_edges_iterator(bool) const {
-  return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
+  if (usesSets()) return KMDataEdgeIteratorPtr(new KMDataMesh_MyEdgeIterator(myEdges, true));
+  return KMDataEdgeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataEdge*>(
+      *myElementIDFactory, KMDataElem_Edge, ownFilter()));
 }
 KMDataFaceIteratorPtr KMDataMeshHub::get_faces_iterator(bool) const {
-  return KMDataFaceIteratorPtr(new KMDataMesh_MyFaceIterator(myFaces, true));
+  if (usesSets()) return KMDataFaceIteratorPtr(new KMDataMesh_MyFaceIterator(myFaces, true));
+  return KMDataFaceIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataFace*>(
+      *myElementIDFactory, KMDataElem_Face, ownFilter()));
 }
 KMDataVolumeIteratorPtr KMDataMeshHub::get_volumes_iterator(bool) const {
-  return KMDataVolumeIteratorPtr(new KMDataMesh_MyVolumeIterator(myVolumes, false));
+  if (usesSets())
+    return KMDataVolumeIteratorPtr(new KMDataMesh_MyVolumeIterator(myVolumes, false));
+  return KMDataVolumeIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataVolume*>(
+      *myElementIDFactory, KMDataElem_Volume, ownFilter()));
 }
 KMData0DIteratorPtr KMDataMeshHub::get_elem0d_iterator(bool) const {
-  return KMData0DIteratorPtr(new KMDataMesh_MyElem0DIterator(my0DElements, true));
+  if (usesSets())
+    return KMData0DIteratorPtr(new KMDataMesh_MyElem0DIterator(my0DElements, true));
+  return KMData0DIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataMeshElem0D*>(
+      *myElementIDFactory, KMDataElem_0D, ownFilter()));
 }
 KMDataBallIteratorPtr KMDataMeshHub::get_ball_iterator(bool) const {
-  return KMDataBallIteratorPtr(new KMDataMesh_MyBallIterator(myBalls, true));
+  if (usesSets()) return KMDataBallIteratorPtr(new KMDataMesh_MyBallIterator(myBalls, true));
+  return KMDataBallIteratorPtr(new KMDataMeshElemIDGen::BoundIterator<const KMDataBall*>(
+      *myElementIDFactory, KMDataElem_Ball, ownFilter()));
 }
 KMDataElemIteratorPtr KMDataMeshHub::get_element_iterator(KMDataElemType) const {
   return myElementIDFactory->elementsIterator();
@@ -330,14 +356,25 @@ const KMDataMeshElem0D* KMDataMeshHub::look_for_0D_elem(int nodeId) const {
 
 bool KMDataMeshHub::contain_elem(const KMDataMeshElem* elem) const {
   if (!elem) return false;
-  if (elem->get_element_type() == KMDataElem_Node)
-    return myNodes.Contains(const_cast<KMDataMeshNode*>(static_cast<const KMDataMeshNode*>(elem)));
-  const long id = elem->get_id();
-  return id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == elem;
+  if (elem->get_element_type() == KMDataElem_Node) return holds(elem);
+  return myElementIDFactory->is_bound(elem);
+}
+
+bool KMDataMeshHub::heldByChild(const KMDataMeshElem* elem) const {
+  for (const KMDataMeshHub* child : myChildren)
+    if (child->holds(elem) || child->heldByChild(elem)) return true;
+  return false;
 }
 
 bool KMDataMeshHub::holds(const KMDataMeshElem* elem) const {
   if (!elem) return false;
+  if (!usesSets()) {
+    // The element at its identifier is this one (and no child's), or an unbound seed element.
+    if (elem->get_element_type() == KMDataElem_Node)
+      return myNodeIDFactory->is_bound(elem) && ownsBound(elem);
+    if (myElementIDFactory->is_bound(elem)) return ownsBound(elem);
+    return !myUnbound.IsEmpty() && myUnbound.Contains(const_cast<KMDataMeshElem*>(elem));
+  }
   switch (elem->get_element_type()) {
     case KMDataElem_Node:
       return myNodes.Contains(
@@ -364,6 +401,7 @@ KMDataElemType KMDataMeshHub::get_element_type(int id, bool isElement) const {
 }
 
 int KMDataMeshHub::get_num_elements() const {
+  if (!usesSets()) return int(myInfo.get_elements_count(KMDataElem_All));
   return myEdges.Extent() + myFaces.Extent() + myVolumes.Extent() + my0DElements.Extent() +
          myBalls.Extent();
 }
@@ -378,16 +416,22 @@ bool KMDataMeshHub::register_element(int id, KMDataMeshElem* elem) {
 // ---------------------------------------------------------------------------------------------
 // Adding
 
-bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
-  if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
-  // A new element is on no node's list yet: only a node it names twice could list it twice,
-  // so the lists are not searched. Elements on nodes index them directly; those built on
-  // edges or faces (the seed modes) and polyhedra take the general way.
+namespace {
+// Calls f(node) for each node of a new element once, in node order: the entries the element
+// takes in the inverse lists. Elements on nodes index them directly; those built on edges or
+// faces (the seed modes) and polyhedra take the general way.
+template <class F>
+void forEachDistinctNode(const KMDataMeshElem* elem, bool general, F&& f) {
   constexpr int kMost = 32;
-  const int n = mySeedEdges || mySeedFaces || elem->is_polyhedron() ? kMost + 1 : elem->get_number_of_nodes();
+  const int n = general || elem->is_polyhedron() ? kMost + 1 : elem->get_number_of_nodes();
   if (n > kMost) {
-    for (const KMDataMeshNode* node : nodesOf(elem)) node->add_inverse_elem(elem);
-    return true;
+    std::vector<const KMDataMeshNode*> listed;
+    for (const KMDataMeshNode* node : nodesOf(elem))
+      if (std::find(listed.begin(), listed.end(), node) == listed.end()) {
+        listed.push_back(node);
+        f(node);
+      }
+    return;
   }
   const KMDataMeshNode* listed[kMost];
   int k = 0;
@@ -395,9 +439,167 @@ bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
     const KMDataMeshNode* node = elem->get_mesh_node(i);
     if (!node || std::find(listed, listed + k, node) != listed + k) continue;
     listed[k++] = node;
-    node->append_inverse_elem(elem);
+    f(node);
   }
+}
+}  // namespace
+
+bool KMDataMeshHub::registerNew(int id, KMDataMeshElem* elem) {
+  if (!myElementIDFactory->bind_elem_ID(id, elem)) return false;
+  const bool seeds = mySeedEdges || mySeedFaces;
+  if (myBulkDepth > 0 && !seeds && !usesSets()) {
+    myPending.push_back(elem);
+    return true;
+  }
+  // A new element is on no node's list yet: only a node it names twice could list it twice,
+  // so the lists are not searched.
+  if (seeds)
+    for (const KMDataMeshNode* node : nodesOf(elem)) node->add_inverse_elem(elem);
+  else
+    forEachDistinctNode(elem, false, [elem](const KMDataMeshNode* node) {
+      node->append_inverse_elem(elem);
+    });
   return true;
+}
+
+void KMDataMeshHub::end_bulk() {
+  if (myBulkDepth == 0) return;
+  if (--myBulkDepth == 0) flushBulk();
+}
+
+KMDataMeshHub::BulkBuild::~BulkBuild() {
+  if (!myMesh) return;
+  try {
+    myMesh->end_bulk();
+  } catch (...) {
+    // Out of memory: what is left unlisted is listed with the next removal, if ever.
+  }
+}
+
+void KMDataMeshHub::BulkBuild::finish() {
+  KMDataMeshHub* mesh = myMesh;
+  myMesh = nullptr;
+  if (mesh) mesh->end_bulk();
+}
+
+namespace {
+
+// Runs f(0) ... f(parts - 1) on up to eight threads, this one included (fewer when no more
+// can be had); the first exception a part throws is thrown here once all have stopped.
+template <class F>
+void onWorkers(std::size_t parts, F&& f) {
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&] {
+    for (std::size_t k; (k = next.fetch_add(1)) < parts;) {
+      try {
+        f(k);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        next = parts;
+      }
+    }
+  };
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>({hardware, 8, parts});
+  std::vector<std::thread> pool;
+  for (std::size_t w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the threads there are do the rest
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+// The pending elements' entries are counted per node first, then written into one array in
+// the order of adding and handed to the nodes. A node takes part when its list is still empty
+// and the node table has it at its identifier; every other node (a list already filled, a far
+// identifier, a node of another storage) has its entries appended one by one, in the same
+// order. Elements are read side by side in chunks; the array is filled side by side in ranges
+// of nodes, each range walking all elements in order, so each list keeps the order of adding.
+void KMDataMeshHub::flushBulk() {
+  if (myPending.empty()) return;
+  const std::size_t span = myNodeIDFactory->dense_size();
+  const std::size_t nElems = myPending.size();
+  auto slotOf = [this, span](const KMDataMeshNode* n) -> std::size_t {
+    const long id = n->get_id();
+    if (id < 1 || std::size_t(id) > span || !n->is_inverse_elem_empty() ||
+        myNodeIDFactory->get_mesh_element(int(id)) != n)
+      return SIZE_MAX;
+    return std::size_t(id) - 1;
+  };
+  constexpr std::size_t kChunk = 16384;
+  const std::size_t nChunks = (nElems + kChunk - 1) / kChunk;
+  struct Chunk {
+    std::vector<std::uint32_t> slots;  // the entries that go to the array, element by element
+    std::vector<std::uint32_t> per;    // how many of them each element has
+    std::vector<std::pair<const KMDataMeshElem*, const KMDataMeshNode*>> others;
+  };
+  std::vector<Chunk> chunks(nChunks);
+  std::vector<std::uint32_t> counts(span, 0);
+  onWorkers(nChunks, [&](std::size_t c) {
+    Chunk& chunk = chunks[c];
+    const std::size_t from = c * kChunk, to = std::min(nElems, from + kChunk);
+    chunk.per.reserve(to - from);
+    chunk.slots.reserve(4 * (to - from));
+    for (std::size_t i = from; i < to; ++i) {
+      const KMDataMeshElem* e = myPending[i];
+      std::uint32_t taken = 0;
+      forEachDistinctNode(e, false, [&](const KMDataMeshNode* n) {
+        const std::size_t slot = slotOf(n);
+        if (slot == SIZE_MAX) {
+          chunk.others.emplace_back(e, n);
+          return;
+        }
+        chunk.slots.push_back(std::uint32_t(slot));
+        std::atomic_ref<std::uint32_t>(counts[slot]).fetch_add(1, std::memory_order_relaxed);
+        ++taken;
+      });
+      chunk.per.push_back(taken);
+    }
+  });
+  std::vector<std::size_t> start(span + 1, 0);
+  for (std::size_t k = 0; k < span; ++k) start[k + 1] = start[k] + counts[k];
+  const std::size_t total = start[span];
+  std::unique_ptr<const KMDataMeshElem*[]> entries(total ? new const KMDataMeshElem*[total]
+                                                         : nullptr);
+  std::vector<KMDataMeshElem*> pending;
+  pending.swap(myPending);
+  // Ranges of nodes with about as many entries each.
+  const std::size_t nRanges = total < 65536 ? 1 : 8;
+  std::vector<std::size_t> bounds{0};
+  for (std::size_t r = 1; r < nRanges; ++r)
+    bounds.push_back(std::size_t(
+        std::lower_bound(start.begin(), start.end() - 1, total / nRanges * r) - start.begin()));
+  bounds.push_back(span);
+  std::fill(counts.begin(), counts.end(), 0u);
+  onWorkers(nRanges, [&](std::size_t r) {
+    const std::size_t lo = bounds[r], hi = std::max(lo, bounds[r + 1]);
+    std::size_t i = 0;
+    for (const Chunk& chunk : chunks) {
+      const std::uint32_t* slot = chunk.slots.data();
+      for (const std::uint32_t taken : chunk.per) {
+        const KMDataMeshElem* e = pending[i++];
+        for (std::uint32_t t = 0; t < taken; ++t, ++slot)
+          if (*slot >= lo && *slot < hi) entries[start[*slot] + counts[*slot]++] = e;
+      }
+    }
+    for (std::size_t k = lo; k < hi; ++k)
+      if (counts[k])
+        static_cast<const KMDataMeshNode*>(myNodeIDFactory->get_mesh_element(int(k + 1)))
+            ->adopt_inverse_elems(entries.get() + start[k], counts[k]);
+  });
+  if (entries) myInverseArrays.push_back(std::move(entries));
+  for (const Chunk& chunk : chunks)
+    for (const auto& [e, n] : chunk.others) n->append_inverse_elem(e);
 }
 
 template <class E, class SET>
@@ -406,7 +608,7 @@ E* KMDataMeshHub::bindNew(E* elem, int id, SET& set, long long& tally) {
     delete elem;
     return nullptr;
   }
-  set.Add(elem);
+  if (usesSets()) set.Add(elem);
   ++tally;
   return elem;
 }
@@ -422,12 +624,17 @@ void makeRoom(MAP& map, long long more) {
 }  // namespace
 
 void KMDataMeshHub::reserve(long long nodes, long long edges, long long faces, long long volumes) {
-  makeRoom(myNodes, nodes);
-  makeRoom(myEdges, edges);
-  makeRoom(myFaces, faces);
-  makeRoom(myVolumes, volumes);
+  if (usesSets()) {
+    makeRoom(myNodes, nodes);
+    makeRoom(myEdges, edges);
+    makeRoom(myFaces, faces);
+    makeRoom(myVolumes, volumes);
+  }
   myNodeIDFactory->reserve(nodes);
-  myElementIDFactory->reserve(std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes));
+  const long long elements = std::max(0LL, edges) + std::max(0LL, faces) + std::max(0LL, volumes);
+  myElementIDFactory->reserve(elements);
+  if (in_bulk() && !usesSets())
+    myPending.reserve(std::size_t(std::min<long long>(INT_MAX / 2, (long long)myPending.size() + elements)));
 }
 
 KMDataMeshNode* KMDataMeshHub::add_node_and_id(double x, double y, double z, int id) {
@@ -437,7 +644,7 @@ KMDataMeshNode* KMDataMeshHub::add_node_and_id(double x, double y, double z, int
     delete node;
     return nullptr;
   }
-  myNodes.Add(node);
+  if (usesSets()) myNodes.Add(node);
   ++myInfo.nbNodes;
   return node;
 }
@@ -1120,7 +1327,10 @@ const KMDataEdge* KMDataMeshHub::find_or_make_edge(const KMDataMeshNode* a,
   KMDataEdge* e = new KMDataEdge(a, b);
   a->add_inverse_elem(e);
   b->add_inverse_elem(e);
-  myEdges.Add(e);
+  if (usesSets())
+    myEdges.Add(e);
+  else
+    myUnbound.Add(e);
   ++myInfo.nbEdges;
   return e;
 }
@@ -1135,7 +1345,10 @@ KMDataFace* KMDataMeshHub::make_triangle(const KMDataMeshNode* a, const KMDataMe
   else
     f = new KMDataFaceByNodes(a, b, c);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
-  myFaces.Add(f);
+  if (usesSets())
+    myFaces.Add(f);
+  else
+    myUnbound.Add(f);
   ++myInfo.nbTriangles;
   return f;
 }
@@ -1150,7 +1363,10 @@ KMDataFace* KMDataMeshHub::make_quadrangle(const KMDataMeshNode* a, const KMData
   else
     f = new KMDataFaceByNodes(a, b, c, d);
   for (const KMDataMeshNode* n : nodesOf(f)) n->add_inverse_elem(f);
-  myFaces.Add(f);
+  if (usesSets())
+    myFaces.Add(f);
+  else
+    myUnbound.Add(f);
   ++myInfo.nbQuadrangles;
   return f;
 }
@@ -1202,6 +1418,7 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
                                    std::list<const KMDataMeshElem*>& removedElems,
                                    std::list<const KMDataMeshElem*>& removedNodes,
                                    bool withChildren) {
+  flushBulk();
   if (!holds(elem)) return false;
   const KMDataElemType type = elem->get_element_type();
   // 1. The candidates.
@@ -1279,24 +1496,29 @@ bool KMDataMeshHub::delete_element(const KMDataMeshElem* elem,
 void KMDataMeshHub::removeElement(const KMDataMeshElem* e, long long* tally) {
   if (tally) --*tally;
   const long id = e->get_id();
-  switch (e->get_element_type()) {
-    case KMDataElem_Edge:
-      myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e)));
-      break;
-    case KMDataElem_Face:
-      myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e)));
-      break;
-    case KMDataElem_Volume:
-      myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e)));
-      break;
-    case KMDataElem_0D:
-      my0DElements.Remove(const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(e)));
-      break;
-    case KMDataElem_Ball:
-      myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e)));
-      break;
-    default:
-      break;
+  if (!usesSets()) {
+    if (!myElementIDFactory->is_bound(e)) myUnbound.Remove(const_cast<KMDataMeshElem*>(e));
+  } else {
+    switch (e->get_element_type()) {
+      case KMDataElem_Edge:
+        myEdges.Remove(const_cast<KMDataEdge*>(static_cast<const KMDataEdge*>(e)));
+        break;
+      case KMDataElem_Face:
+        myFaces.Remove(const_cast<KMDataFace*>(static_cast<const KMDataFace*>(e)));
+        break;
+      case KMDataElem_Volume:
+        myVolumes.Remove(const_cast<KMDataVolume*>(static_cast<const KMDataVolume*>(e)));
+        break;
+      case KMDataElem_0D:
+        my0DElements.Remove(
+            const_cast<KMDataMeshElem0D*>(static_cast<const KMDataMeshElem0D*>(e)));
+        break;
+      case KMDataElem_Ball:
+        myBalls.Remove(const_cast<KMDataBall*>(static_cast<const KMDataBall*>(e)));
+        break;
+      default:
+        break;
+    }
   }
   if (id > 0 && id <= INT_MAX && myElementIDFactory->get_mesh_element(int(id)) == e)
     myElementIDFactory->clear_ids(int(id));
@@ -1305,7 +1527,7 @@ void KMDataMeshHub::removeElement(const KMDataMeshElem* e, long long* tally) {
 
 void KMDataMeshHub::removeNode(const KMDataMeshNode* node) {
   KMDataMeshNode* n = const_cast<KMDataMeshNode*>(node);
-  myNodes.Remove(n);
+  if (usesSets()) myNodes.Remove(n);
   --myInfo.nbNodes;
   const long id = n->get_id();
   if (id > 0 && id <= INT_MAX && myNodeIDFactory->get_mesh_element(int(id)) == n)
@@ -1329,6 +1551,7 @@ bool KMDataMeshHub::delete_volume(const KMDataVolume* volume) {
 }
 
 bool KMDataMeshHub::RemoveFreeElement(const KMDataMeshElem* elem) {
+  flushBulk();
   if (!holds(elem)) return false;
   if (elem->get_element_type() == KMDataElem_Node) {
     const KMDataMeshNode* node = static_cast<const KMDataMeshNode*>(elem);
@@ -1367,6 +1590,30 @@ void KMDataMeshHub::releaseAllIds() {
 }
 
 void KMDataMeshHub::destroyAll() {
+  if (!usesSets()) {
+    // The children are empty or gone: what the tables hold is this storage's. Elements go
+    // before the nodes, volumes before the faces and edges they may be built on.
+    std::vector<KMDataMeshElem*> doomed;
+    doomed.reserve(std::size_t(myElementIDFactory->get_count()) + std::size_t(myUnbound.Extent()));
+    for (KMDataElemType kind : {KMDataElem_Volume, KMDataElem_Face, KMDataElem_Edge,
+                                KMDataElem_0D, KMDataElem_Ball}) {
+      KMDataMeshElemIDGen::BoundIterator<KMDataMeshElem*> it(*myElementIDFactory, kind,
+                                                             ownFilter());
+      while (it.more()) doomed.push_back(it.next());
+    }
+    for (NCollection_Map<KMDataMeshElem*, KMDataAddressHasher>::Iterator it(myUnbound); it.More(); it.Next())
+      doomed.push_back(it.Value());
+    myUnbound.Clear();
+    for (KMDataMeshElem* e : doomed) delete e;
+    doomed.clear();
+    KMDataMeshElemIDGen::BoundIterator<KMDataMeshElem*> nodes(*myNodeIDFactory, KMDataElem_All,
+                                                              ownFilter());
+    while (nodes.more()) doomed.push_back(nodes.next());
+    for (KMDataMeshElem* n : doomed) delete n;
+    myPending.clear();
+    myInverseArrays.clear();
+    return;
+  }
   for (NCollection_Map<KMDataVolume*, KMDataAddressHasher>::Iterator it(myVolumes); it.More(); it.Next())
     delete it.Value();
   myVolumes.Clear();
@@ -1387,12 +1634,15 @@ void KMDataMeshHub::destroyAll() {
 void KMDataMeshHub::Clear() {
   if (myParent) {
     releaseAllIds();
+    destroyAll();
+    for (KMDataMeshHub* child : myChildren) child->Clear();
   } else {
+    // The children first: what the tables hold then is this storage's own.
+    for (KMDataMeshHub* child : myChildren) child->Clear();
+    destroyAll();
     myNodeIDFactory->Clear();
     myElementIDFactory->Clear();
   }
-  destroyAll();
-  for (KMDataMeshHub* child : myChildren) child->Clear();
   myInfo.clear();
 }
 
@@ -1425,6 +1675,7 @@ bool KMDataMeshHub::renumber_all(bool nodes, int startId, int deltaId) {
 
 bool KMDataMeshHub::modify_elem_nodes(const KMDataMeshElem* elem, const KMDataMeshNode** nodes,
                                       int n) {
+  flushBulk();
   if (!holds(elem) || !nodes || n <= 0 || elem->get_element_type() == KMDataElem_Node) return false;
   for (int i = 0; i < n; ++i)
     if (!nodes[i]) return false;
@@ -1470,6 +1721,14 @@ bool KMDataMeshHub::modify_polyhedron_nodes(const KMDataMeshElem*,
 
 void KMDataMeshHub::setComponentIdToAllElements(unsigned id) {
   const int c = int(id);
+  if (!usesSets()) {
+    KMDataMeshElemIDGen::BoundIterator<const KMDataMeshElem*> it(*myElementIDFactory,
+                                                                 KMDataElem_All, ownFilter());
+    while (it.more()) it.next()->set_component_id(c);
+    for (NCollection_Map<KMDataMeshElem*, KMDataAddressHasher>::Iterator u(myUnbound); u.More(); u.Next())
+      u.Value()->set_component_id(c);
+    return;
+  }
   for (NCollection_Map<KMDataEdge*, KMDataAddressHasher>::Iterator it(myEdges); it.More(); it.Next())
     it.Value()->set_component_id(c);
   for (NCollection_Map<KMDataFace*, KMDataAddressHasher>::Iterator it(myFaces); it.More(); it.Next())

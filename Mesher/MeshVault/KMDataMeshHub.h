@@ -2,9 +2,11 @@
 
 #include <NCollection_Map.hxx>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <vector>
@@ -42,6 +44,11 @@ class KMDataVolumePolyByNodes;
 /// with what their removal implies. A child storage (made by add_submesh) shares its parent's
 /// generators, so parent and children draw from one node and one element identifier space.
 ///
+/// A top-level storage finds its nodes and elements through the identifier tables alone (an
+/// element is held when the table gives it for its identifier and no child holds it), so it
+/// keeps no set per kind: only the edges and faces that the seed modes make without an
+/// identifier are kept in a set of their own. A child storage keeps a set per kind.
+///
 /// Adders return the new element or null; a null result leaves the storage as it was (a drawn
 /// identifier may be skipped, see the adders). Identifiers are positive 32-bit numbers.
 class KMDataMeshHub : public KMDataMeshObject {
@@ -52,8 +59,10 @@ class KMDataMeshHub : public KMDataMeshObject {
   KMDataMeshHub(const KMDataMeshHub&) = delete;
   KMDataMeshHub& operator=(const KMDataMeshHub&) = delete;
 
-  // Iterators. The flag is not used. Nodes come in the order of the node table, elements in
-  // the order of their sets; no order by identifier is guaranteed.
+  // Iterators. The flag is not used. In a top-level storage nodes and elements come by
+  // ascending identifier (then those far beyond the others, in no order), and an element or
+  // node may be removed while an iterator runs; in a child storage they come in the order of
+  // its sets.
   virtual KMDataNodeIteratorPtr get_nodes_iterator(bool = false) const;
   virtual KMDataEdgeIteratorPtr get_edges_iterator(bool = false) const;
   virtual KMDataFaceIteratorPtr get_faces_iterator(bool = false) const;
@@ -63,10 +72,34 @@ class KMDataMeshHub : public KMDataMeshObject {
   /// Every bound element (edges, faces, volumes, 0D elements, balls), whatever `type` is.
   virtual KMDataElemIteratorPtr get_element_iterator(KMDataElemType type = KMDataElem_All) const;
 
-  /// Makes room in the sets and identifier tables for that many more nodes and elements, so
-  /// that a reader that knows its counts fills them without rehashing. Counts below 1 and
-  /// room already there change nothing.
+  /// Makes room in the identifier tables (a child's sets, and in a bulk build the list of
+  /// elements to be listed on their nodes) for that many more nodes and elements, so that a
+  /// reader that knows its counts fills them without growing them. Counts below 1 and room
+  /// already there change nothing.
   void reserve(long long nodes, long long edges, long long faces, long long volumes);
+
+  /// A bulk build, for readers that add a whole mesh at once: from begin_bulk to end_bulk the
+  /// elements added are bound and counted but not yet listed on their nodes; end_bulk lists
+  /// them all, each node's new entries in one array of the exact size, in the order of adding:
+  /// the lists are those that adding one by one gives. Meanwhile look-ups by nodes do not see
+  /// the new elements; a removal or a change of nodes lists them first. Calls nest; the seed
+  /// modes and child storages list every element at once.
+  void begin_bulk() { ++myBulkDepth; }
+  void end_bulk();
+  bool in_bulk() const { return myBulkDepth > 0; }
+  /// A bulk build over a scope: finish() ends it (and may throw, as adding may); leaving the
+  /// scope without finish() ends it too.
+  class BulkBuild {
+   public:
+    explicit BulkBuild(KMDataMeshHub& mesh) : myMesh(&mesh) { mesh.begin_bulk(); }
+    ~BulkBuild();
+    BulkBuild(const BulkBuild&) = delete;
+    BulkBuild& operator=(const BulkBuild&) = delete;
+    void finish();
+
+   private:
+    KMDataMeshHub* myMesh;
+  };
 
   virtual KMDataMeshNode* add_node_and_id(double x, double y, double z, int id);
   virtual KMDataMeshNode* add_node(double x, double y, double z);
@@ -467,9 +500,22 @@ class KMDataMeshHub : public KMDataMeshObject {
   void removeElement(const KMDataMeshElem* elem, long long* tally);
   void removeNode(const KMDataMeshNode* node);
   bool holds(const KMDataMeshElem* elem) const;
+  /// True when a child storage, or one of its children, holds `elem`.
+  bool heldByChild(const KMDataMeshElem* elem) const;
+  /// Whether `elem`, bound in the shared tables, is this top-level storage's own.
+  bool ownsBound(const KMDataMeshElem* elem) const {
+    return myChildren.empty() || !heldByChild(elem);
+  }
+  /// The filter of this storage's iterators over the shared tables: empty while it has no
+  /// children.
+  std::function<bool(const KMDataMeshElem*)> ownFilter() const;
+  /// A child storage keeps its members in sets; a top-level one in the identifier tables.
+  bool usesSets() const { return myParent != nullptr; }
   void usePools();
   void releaseAllIds();
   void destroyAll();
+  /// Lists the elements of the bulk build added so far on their nodes.
+  void flushBulk();
 
   NCollection_Map<KMDataMeshNode*, KMDataAddressHasher> myNodes;
   NCollection_Map<KMDataEdge*, KMDataAddressHasher> myEdges;
@@ -477,6 +523,8 @@ class KMDataMeshHub : public KMDataMeshObject {
   NCollection_Map<KMDataVolume*, KMDataAddressHasher> myVolumes;
   NCollection_Map<KMDataMeshElem0D*, KMDataAddressHasher> my0DElements;
   NCollection_Map<KMDataBall*, KMDataAddressHasher> myBalls;
+  // A top-level storage's edges and faces without identifier (made by the seed modes).
+  NCollection_Map<KMDataMeshElem*, KMDataAddressHasher> myUnbound;
   KMDataMeshHub* myParent = nullptr;
   std::list<KMDataMeshHub*> myChildren;
   KMDataMeshElemIDGen* myNodeIDFactory = nullptr;
@@ -487,6 +535,11 @@ class KMDataMeshHub : public KMDataMeshObject {
   bool myInverseElements = true;
   std::map<int, std::vector<KMDataFace*>> mySTLSurface2Faces;
   unsigned myDimension = 0;
+  // The bulk build: its depth, the elements not yet listed on their nodes (in the order of
+  // adding) and the arrays the nodes' lists were filled into (kept while the nodes live).
+  int myBulkDepth = 0;
+  std::vector<KMDataMeshElem*> myPending;
+  std::vector<std::unique_ptr<const KMDataMeshElem*[]>> myInverseArrays;
   // Pools for the entries of the sets and of the identifier tables' far identifiers.
   Handle(KMDataPoolAllocator) myListPool;
   Handle(KMDataPoolAllocator) myTablePool;

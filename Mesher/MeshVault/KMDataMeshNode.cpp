@@ -64,7 +64,7 @@ KMDataMeshNode::KMDataMeshNode(double x, double y, double z,
 }
 
 KMDataMeshNode::~KMDataMeshNode() {
-  releaseInverse(myInverse, inverseCapacity());
+  releaseOwnInverse();
   if (hasFlag(kHasPlacement)) {
     placementSlot()->~KMDataPlacementPtr();
     KMDataElementPool::side_release(this, KMDataElementPool::SidePlacement);
@@ -84,22 +84,41 @@ void KMDataMeshNode::set_placement(const KMDataPlacementPtr& placement) const {
 }
 
 std::uint32_t KMDataMeshNode::inverseCapacity() const {
+  if (myInverseStep == kAdoptedStep) return myInverseCount;
   return capacitySteps().value[myInverseStep];
+}
+
+// An adopted array is the storage's: it is left alone.
+void KMDataMeshNode::releaseOwnInverse() const {
+  if (myInverseStep != kAdoptedStep) releaseInverse(myInverse, inverseCapacity());
 }
 
 void KMDataMeshNode::growInverse() const {
   const CapacitySteps& steps = capacitySteps();
-  if (myInverseStep + 1 >= steps.count) throw std::length_error("inverse list too long");
-  const std::uint32_t capacity = steps.value[myInverseStep + 1u];
+  int next = myInverseStep + 1;
+  if (myInverseStep == kAdoptedStep)
+    for (next = 0; next < steps.count && steps.value[next] <= myInverseCount;) ++next;
+  if (next >= steps.count) throw std::length_error("inverse list too long");
+  const std::uint32_t capacity = steps.value[next];
   const KMDataMeshElem** grown = allocateInverse(capacity);
   if (myInverseCount) std::memcpy(grown, myInverse, myInverseCount * sizeof(void*));
-  releaseInverse(myInverse, inverseCapacity());
+  releaseOwnInverse();
   myInverse = grown;
-  ++myInverseStep;
+  myInverseStep = std::uint8_t(next);
+}
+
+bool KMDataMeshNode::adopt_inverse_elems(const KMDataMeshElem** entries,
+                                         std::uint32_t count) const {
+  if (myInverseCount != 0 || count == 0 || !entries) return false;
+  releaseOwnInverse();
+  myInverse = entries;
+  myInverseCount = count;
+  myInverseStep = kAdoptedStep;
+  return true;
 }
 
 void KMDataMeshNode::clear_inverse_elem() const {
-  releaseInverse(myInverse, inverseCapacity());
+  releaseOwnInverse();
   myInverse = nullptr;
   myInverseCount = 0;
   myInverseStep = 0;

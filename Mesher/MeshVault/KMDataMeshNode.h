@@ -71,6 +71,11 @@ class KMDataMeshNode : public KMDataMeshElem {
   /// Removes every entry of `elem`.
   void delete_inverse_elem(const KMDataMeshElem* elem) const;
   void clear_inverse_elem() const;
+  /// Makes the `count` entries at `entries` the inverse list of a node whose list is empty: a
+  /// storage's bulk build fills all lists at once in one array of its own, which it keeps while
+  /// the node lives. The first growth of the list moves it to an array of the node's. False,
+  /// with nothing changed, when the list is not empty or `count` is 0.
+  bool adopt_inverse_elems(const KMDataMeshElem** entries, std::uint32_t count) const;
   bool is_inverse_elem_empty() const { return myInverseCount == 0; }
   /// The number of inverse elements of `type` (all of them for KMDataElem_All).
   int get_inverse_elem_count(KMDataElemType type) const;
@@ -98,6 +103,9 @@ class KMDataMeshNode : public KMDataMeshElem {
     return static_cast<KMDataPlacementPtr*>(
         KMDataElementPool::side_find(this, KMDataElementPool::SidePlacement));
   }
+  void releaseOwnInverse() const;
+  /// The step of an adopted array: its capacity is taken to be its count.
+  static constexpr std::uint8_t kAdoptedStep = 0xFF;
   // The step takes the free byte after the element record's flags.
   mutable std::uint8_t myInverseStep = 0;
   mutable std::uint32_t myInverseCount = 0;

@@ -225,11 +225,17 @@ TransferFemMesh::Status DriverCGNS_Read::executeRead() {
     if (stop) break;
     const std::string interfaceError = readInterfaces(run, z, zone, table);
     if (!interfaceError.empty()) run.message(interfaceError);
-    if (zone.structured()) {
-      readStructuredCells(run, zone);
-    } else if (!readSections(run, z, zone)) {
-      continue;
+    // The cells are built in bulk: their nodes list them once the zone's cells are all there.
+    bool cells = true;
+    {
+      KMDataMeshHub::BulkBuild bulk(*myMesh);
+      if (zone.structured())
+        readStructuredCells(run, zone);
+      else
+        cells = readSections(run, z, zone);
+      bulk.finish();
     }
+    if (!cells) continue;
     zone.nbNodes = myMesh->get_number_of_nodes() - zone.nodeShift;
     zone.nbElements = int(myMesh->get_mesh_info().get_elements_count(KMDataElem_All)) - zone.elemShift;
     readBoundaryConditions(run, z, zone);

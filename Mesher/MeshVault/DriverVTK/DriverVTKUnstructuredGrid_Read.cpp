@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 using namespace KMDataNodeOrder;
@@ -494,6 +495,9 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
     else if (s != NoShape)
       ++edges;
   }
+  // What our own reader decoded is built in bulk: the nodes list their elements once at the end.
+  std::optional<KMDataMeshHub::BulkBuild> bulk;
+  if (ownRead) bulk.emplace(*myMesh);
   myMesh->reserve((long long)v.nPoints, edges, faces, volumes);
   for (std::size_t k = 0; k < v.nPoints; ++k)
     myMesh->add_node_and_id(v.points[3 * k], v.points[3 * k + 1], v.points[3 * k + 2], int(k + 1));
@@ -539,6 +543,7 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
       e->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
     }
   }
+  if (bulk) bulk->finish();
   if (skipped > 0)
     add_mesh_message("VTU import: " + std::to_string(skipped) + " cell(s) of types the mesh has no kind for were skipped",
                      false);

@@ -150,6 +150,9 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
   myMesh->clear_mesh();
   clearGroups();
   if (hasPart) myMeshName = partTitle;
+  // The counts are known: the mesh is built in bulk, its nodes list their elements at the end.
+  KMDataMeshHub::BulkBuild bulk(*myMesh);
+  myMesh->reserve((long long)nodes.size(), 0, 0, (long long)elements.size());
   for (const unvMesh2411::UNVRecordData& n : nodes)
     myMesh->add_node_and_id(n.xyz[0], n.xyz[1], n.xyz[2], int(n.record_id));
   std::vector<unvMesh2411::UNVRecordData>().swap(nodes);
@@ -171,6 +174,7 @@ TransferFemMesh::Status TransferUNVKMDataReadMesh::read(bool gzip) {
     MeshVaultUtils::add_element(myMesh, s, ids, int(r.record_id));
   }
   std::vector<unvMesh2412::UNVRecordData>().swap(elements);
+  bulk.finish();
 
   if (!groups.empty()) {
     root_group = new KMDataMeshElemGroup(myMesh, KMDataElem_All);

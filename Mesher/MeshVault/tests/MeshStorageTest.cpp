@@ -9,6 +9,7 @@
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
 #include "KMDataFace.h"
+#include "KMDataMeshElem0D.h"
 #include "KMDataMeshElemIDGen.h"
 #include "MeshVaultFixtures.h"
 
@@ -626,4 +627,322 @@ TEST(MeshVaultStorage, SeedModesBuildOnEdgesAndFaces) {
   mesh.Clear();
   EXPECT_EQ(mesh.get_number_of_faces(), 0);
   EXPECT_EQ(mesh.get_number_of_edges(), 0);
+}
+
+namespace {
+template <class IT>
+std::vector<long> idsOf(IT it) {
+  std::vector<long> ids;
+  while (it && it->more()) ids.push_back(it->next()->get_id());
+  return ids;
+}
+}  // namespace
+
+// A top-level storage walks each kind by ascending identifier (the far ones last), whatever
+// the order of adding, and knows its members by identifier: after renumbering, through a
+// look-alike that carries a member's identifier, and for a member of another storage.
+TEST(MeshVaultStorage, KindsComeByIdentifierAndMembersByTheirTable) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 9), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(1, 2, 3, 5, 4), nullptr);
+  ASSERT_NE(mesh.add_edge_and_id(1, 2, 7), nullptr);
+  ASSERT_NE(mesh.add_face_and_id(5, 6, 7, 8, 3000000), nullptr);  // far beyond the others
+  ASSERT_NE(mesh.add_face_and_id(2, 3, 4, 2), nullptr);
+  ASSERT_NE(mesh.add_ball_and_id(8, 5), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(2, 3, 4, 6, 1), nullptr);
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{2, 9, 3000000}));
+  EXPECT_EQ(idsOf(mesh.get_volumes_iterator()), (std::vector<long>{1, 4}));
+  EXPECT_EQ(idsOf(mesh.get_edges_iterator()), (std::vector<long>{7}));
+  EXPECT_EQ(idsOf(mesh.get_ball_iterator()), (std::vector<long>{5}));
+  EXPECT_EQ(idsOf(mesh.get_elem0d_iterator()), (std::vector<long>{}));
+  EXPECT_EQ(idsOf(mesh.get_nodes_iterator()), (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(mesh.get_num_elements(), 7);
+
+  const KMDataMeshElem* far = mesh.look_for_element(3000000);
+  ASSERT_TRUE(mesh.renumber_all(false, 10, 10));
+  EXPECT_EQ(far->get_id(), 70);
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{20, 60, 70}));
+  EXPECT_TRUE(mesh.contain_elem(far));
+  EXPECT_TRUE(mesh.delete_face(static_cast<const KMDataFace*>(far)));
+  EXPECT_EQ(idsOf(mesh.get_faces_iterator()), (std::vector<long>{20, 60}));
+
+  KMDataMeshNode lookalike(0, 0, 0);
+  lookalike.set_id(3);
+  EXPECT_FALSE(mesh.contain_elem(&lookalike));
+  EXPECT_FALSE(mesh.delete_node(&lookalike));
+  KMDataMeshHub other;
+  const auto on = addNodes(other, tetCorners());
+  const KMDataFace* foreign = other.add_face_and_id(1, 2, 3, 20);  // the identifier of ours
+  EXPECT_FALSE(mesh.delete_face(foreign));
+  const KMDataMeshNode* m[4] = {n[0], n[1], n[2], n[3]};
+  EXPECT_FALSE(mesh.modify_elem_nodes(foreign, m, 4));
+  EXPECT_EQ(mesh.get_number_of_faces(), 2);
+  EXPECT_EQ(other.get_number_of_faces(), 1);
+}
+
+// Elements of every kind removed while an iterator over them runs, the one just returned as
+// well as ones still ahead (near and far identifiers), are never returned afterwards.
+TEST(MeshVaultStorage, ElementIterationSurvivesRemovalOnTheWay) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, hexCorners());
+  for (int id = 1; id <= 40; ++id) ASSERT_NE(mesh.add_face_and_id(1 + id % 5, 2 + id % 5, 3 + id % 5, id), nullptr);
+  ASSERT_NE(mesh.add_face_and_id(1, 2, 3, 90000001), nullptr);
+  ASSERT_NE(mesh.add_volume_and_id(1, 2, 3, 5, 45), nullptr);
+  std::vector<long> seen;
+  for (KMDataFaceIteratorPtr it = mesh.get_faces_iterator(); it->more();) {
+    const KMDataFace* f = it->next();
+    const long id = f->get_id();
+    seen.push_back(id);
+    if (id % 10 == 0) {
+      EXPECT_TRUE(mesh.delete_face(f));
+      if (const KMDataMeshElem* ahead = mesh.look_for_element(int(id + 1))) {
+        EXPECT_TRUE(mesh.delete_face(static_cast<const KMDataFace*>(ahead)));
+      }
+    }
+  }
+  for (long gone : {11L, 21L, 31L}) EXPECT_EQ(std::count(seen.begin(), seen.end(), gone), 0);
+  EXPECT_EQ(seen.size(), 41u - 3u);
+  EXPECT_EQ(seen.back(), 90000001);
+  EXPECT_EQ(mesh.get_number_of_faces(), 41 - 7);
+  EXPECT_EQ(idsOf(mesh.get_volumes_iterator()), (std::vector<long>{45}));
+}
+
+// A child storage shares the tables but not its members: the parent neither walks, counts nor
+// removes them, the child walks its own nodes only, and clearing or destroying the parent
+// frees every object once.
+TEST(MeshVaultStorage, ParentAndChildKeepTheirOwnMembers) {
+  auto mesh = std::make_unique<KMDataMeshHub>();
+  KMDataMeshHub* child = mesh->add_submesh();
+  KMDataMeshHub* grandchild = child->add_submesh();
+  const auto pn = addNodes(*mesh, tetCorners());
+  const auto cn = addNodes(*child, tetCorners());
+  const auto gn = addNodes(*grandchild, tetCorners());
+  const KMDataVolume* pv = mesh->add_volume_by_nodes(pn);
+  const KMDataVolume* cv = child->add_volume_by_nodes(cn);
+  const KMDataFace* gf = grandchild->add_face(gn[0], gn[1], gn[2]);
+  EXPECT_EQ(idsOf(mesh->get_nodes_iterator()), (std::vector<long>{1, 2, 3, 4}));
+  EXPECT_EQ(idsOf(mesh->get_volumes_iterator()), (std::vector<long>{pv->get_id()}));
+  EXPECT_EQ(idsOf(mesh->get_faces_iterator()), (std::vector<long>{}));
+  EXPECT_EQ(mesh->get_num_elements(), 1);
+  std::vector<long> childNodes = idsOf(child->get_nodes_iterator());
+  std::sort(childNodes.begin(), childNodes.end());
+  EXPECT_EQ(childNodes, (std::vector<long>{5, 6, 7, 8}));
+  EXPECT_FALSE(mesh->delete_volume(cv));
+  EXPECT_FALSE(mesh->delete_face(gf));
+  EXPECT_FALSE(mesh->delete_node(cn[0]));
+  EXPECT_FALSE(mesh->RemoveFreeElement(gn[3]));
+  EXPECT_TRUE(grandchild->RemoveFreeElement(gn[3]));
+  EXPECT_TRUE(mesh->contain_elem(pn[0]));
+  EXPECT_FALSE(mesh->contain_elem(cn[0]));
+  EXPECT_TRUE(child->delete_volume(cv));
+  EXPECT_EQ(child->get_volumes_count(), 0);
+  EXPECT_EQ(mesh->get_volumes_count(), 1);
+  // Clearing the parent frees the child's members and its own once each; the parent is then
+  // refilled and destroyed with a child that holds members again.
+  mesh->Clear();
+  EXPECT_EQ(mesh->look_for_node(1), nullptr);
+  EXPECT_EQ(grandchild->get_number_of_faces(), 0);
+  const auto again = addNodes(*grandchild, tetCorners());
+  grandchild->add_volume_by_nodes(again);
+  addNodes(*mesh, hexCorners());
+  EXPECT_EQ(idsOf(mesh->get_nodes_iterator()), (std::vector<long>{5, 6, 7, 8, 9, 10, 11, 12}));
+  mesh.reset();
+}
+
+// In the seed modes the edges and faces made on the way carry no identifier: the top-level
+// storage keeps them apart, removes them with what they were made for and frees them.
+TEST(MeshVaultStorage, SeedElementsWithoutIdentifierAreHeldAndRemoved) {
+  KMDataMeshHub mesh;
+  mesh.set_seed_edges(true);
+  const auto n = addNodes(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  const KMDataFace* a = mesh.add_face(n[0], n[1], n[2]);
+  const KMDataFace* b = mesh.add_face(n[1], n[3], n[2]);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(mesh.get_number_of_edges(), 5);  // the shared edge once
+  EXPECT_EQ(idsOf(mesh.get_edges_iterator()), (std::vector<long>{}));
+  const KMDataEdge* shared = KMDataMeshHub::look_for_edge(n[1], n[2]);
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->get_id(), -1);
+  EXPECT_TRUE(mesh.contain_elem(n[1]));
+  std::list<const KMDataMeshElem*> elems, nodes;
+  ASSERT_TRUE(mesh.delete_element(a, elems, nodes, true));
+  EXPECT_EQ(mesh.get_number_of_faces(), 1);
+  EXPECT_EQ(mesh.get_number_of_edges(), 5);  // each of a's nodes has its edges still
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[2]), shared);
+  EXPECT_FALSE(mesh.RemoveFreeElement(shared));  // not outside the seed modes
+  // A node takes the face on it and the edges of that face on the node.
+  ASSERT_TRUE(mesh.delete_element(n[3], elems, nodes, true));
+  EXPECT_EQ(mesh.get_number_of_faces(), 0);
+  EXPECT_EQ(mesh.get_number_of_edges(), 3);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[3]), nullptr);
+  EXPECT_EQ(KMDataMeshHub::look_for_edge(n[1], n[2]), shared);
+  EXPECT_EQ(mesh.get_num_elements(), 3);
+  mesh.Clear();
+  EXPECT_EQ(mesh.get_num_elements(), 0);
+}
+
+namespace {
+
+// Every node and element of a storage as identifiers: per element its kind and nodes, per
+// node its coordinates and inverse list, all by ascending identifier.
+struct Snapshot {
+  std::vector<std::vector<long>> elements, nodes;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const KMDataMeshHub& mesh) {
+  Snapshot s;
+  for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+    const KMDataMeshElem* e = it->next();
+    std::vector<long> row{e->get_id(), long(e->get_element_type()), long(e->GetEntityType())};
+    for (KMDataNodeIteratorPtr n = e->get_nodes_iter(); n->more();) row.push_back(n->next()->get_id());
+    s.elements.push_back(row);
+  }
+  for (KMDataNodeIteratorPtr it = mesh.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* n = it->next();
+    std::vector<long> row{n->get_id(), long(n->X()), long(n->Y()), long(n->Z())};
+    for (const KMDataMeshElem* e : n->get_inverse_elements()) row.push_back(e->get_id());
+    s.nodes.push_back(row);
+  }
+  auto byId = [](const std::vector<long>& a, const std::vector<long>& b) { return a[0] < b[0]; };
+  std::sort(s.elements.begin(), s.elements.end(), byId);
+  std::sort(s.nodes.begin(), s.nodes.end(), byId);
+  return s;
+}
+
+// A mixed mesh on a grid of side x side x side nodes: nodes that list elements before the
+// build, a node far beyond the others, every kind of element (some naming a node twice, some
+// refused), a removal and a change of nodes half-way, within a bulk build or one by one.
+void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
+  auto at = [side](int i, int j, int k) { return 1 + i + side * j + side * side * k; };
+  for (int k = 0; k < side; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) mesh.add_node_and_id(i, j, k, at(i, j, k));
+  mesh.add_node_and_id(9, 9, 9, 5000000);
+  mesh.add_edge_and_id(1, 2, 500);  // listed before the build
+  std::unique_ptr<KMDataMeshHub::BulkBuild> scope;
+  if (bulk) scope = std::make_unique<KMDataMeshHub::BulkBuild>(mesh);
+  mesh.reserve(side * side * side + 1, 0, 100, 6 * side * side * side);
+  int id = 1;
+  for (int k = 0; k + 1 < side; ++k)
+    for (int j = 0; j + 1 < side; ++j)
+      for (int i = 0; i + 1 < side; ++i) {
+        const int c[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),
+                          at(i, j + 1, k),     at(i, j, k + 1),         at(i + 1, j, k + 1),
+                          at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
+        if ((i + j + k) % 3 == 0) {
+          mesh.add_volume_and_id(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], id++);
+        } else {
+          for (const auto& t : {std::array<int, 4>{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}})
+            mesh.add_volume_and_id(c[t[0]], c[t[1]], c[t[2]], c[t[3]], id++);
+        }
+        if (i == 1 && j == 1 && k == 0) {
+          // Half-way: a removal and a change of nodes, then more of the same.
+          mesh.delete_volume(static_cast<const KMDataVolume*>(mesh.look_for_element(3)));
+          const KMDataMeshNode* four[4] = {mesh.look_for_node(1), mesh.look_for_node(2),
+                                           mesh.look_for_node(6), mesh.look_for_node(5000000)};
+          mesh.modify_elem_nodes(mesh.look_for_element(1), four, 4);
+        }
+      }
+  mesh.add_face_and_id(1, 2, 1, 2, id++);                   // a node named twice
+  mesh.add_face_and_id(1, 2, 3, id++);
+  mesh.add_face_and_id(1, 2, 6, 5, 3, 7, id++);             // quadratic triangle
+  mesh.add_face_and_id(1, 2, 3, 4, 5, 6, 7, 8, id++);       // quadratic quadrangle
+  mesh.add_edge_and_id(2, 5000000, id++);                   // on the far node
+  mesh.add_edge_and_id(3, 4, 8, id++);                      // quadratic edge
+  EXPECT_EQ(mesh.add_edge_and_id(3, 4, 1), nullptr);        // identifier taken
+  EXPECT_EQ(mesh.add_face_and_id(1, 2, 4000000, id), nullptr);  // no such node
+  mesh.add_ball_and_id(64, id++);
+  mesh.add_poly_face_and_id({1, 2, 3, 4, 5}, id++);
+  std::vector<int> rows;
+  for (int r : hexFaceRows()) rows.push_back(at(r & 1 ? 1 : 0, r & 2 ? 1 : 0, r & 4 ? 1 : 0));
+  mesh.add_poly_volume_and_id(rows, {4, 4, 4, 4, 4, 4}, id++);
+  mesh.add_volume_and_id(1, 2, 4, 17, 5, 6, 7, 8, 9, 10, id++);  // quadratic tetrahedron
+  mesh.add_volume_and_id(1, 2, at(2, 3, 3), at(3, 3, 3), id++);   // on the grid's last corner
+  mesh.add_volume_and_id(5000000, 2, 4, 17, 200000);  // far identifier and far node
+  if (scope) scope->finish();
+}
+
+}  // namespace
+
+// A bulk build gives what adding one by one gives: the same elements with the same nodes, and
+// every node's inverse list in the same order; the lists then grow, shrink and iterate as any
+// other, and the storage is cleared and refilled.
+TEST(MeshVaultStorage, BulkBuildEqualsAddingOneByOne) {
+  KMDataMeshHub single, bulk;
+  buildMixed(single, false);
+  buildMixed(bulk, true);
+  EXPECT_FALSE(bulk.in_bulk());
+  const Snapshot expected = snapshot(single);
+  ASSERT_GT(expected.elements.size(), 100u);
+  EXPECT_EQ(snapshot(bulk), expected);
+  EXPECT_EQ(bulk.get_mesh_info().nbTetras, single.get_mesh_info().nbTetras);
+  EXPECT_EQ(bulk.get_mesh_info().nbHexas, single.get_mesh_info().nbHexas);
+  EXPECT_EQ(bulk.get_num_elements(), single.get_num_elements());
+  // Look-ups by nodes see the bulk's elements once it ended.
+  EXPECT_NE(KMDataMeshHub::look_for_face(bulk.look_for_node(1), bulk.look_for_node(2),
+                                         bulk.look_for_node(3)),
+            nullptr);
+  // Growing past the filled array, removing on the way, removing a node with all on it.
+  for (KMDataMeshHub* m : {&single, &bulk}) {
+    const KMDataMeshNode* centre = m->look_for_node(22);
+    const int before = centre->get_inverse_elem_count(KMDataElem_All);
+    for (int k = 0; k < 40; ++k) m->add_edge_and_id(22, 1 + k % 21, 1000 + k);
+    EXPECT_EQ(centre->get_inverse_elem_count(KMDataElem_All), before + 40);
+    for (KMDataElemIteratorPtr it = centre->get_inverse_elem_iter(KMDataElem_Volume); it->more();) {
+      const KMDataMeshElem* v = it->next();
+      if (v->get_id() % 2) m->delete_volume(static_cast<const KMDataVolume*>(v));
+    }
+    m->delete_node(m->look_for_node(43));
+  }
+  EXPECT_EQ(snapshot(bulk), snapshot(single));
+  bulk.Clear();
+  EXPECT_EQ(bulk.get_number_of_nodes(), 0);
+  KMDataMeshHub fresh;
+  buildMixed(bulk, true);
+  buildMixed(fresh, false);
+  EXPECT_EQ(snapshot(bulk), snapshot(fresh));
+  // Large enough for the lists to be filled side by side: many chunks of elements, many
+  // ranges of nodes.
+  KMDataMeshHub largeSingle, largeBulk;
+  buildMixed(largeSingle, false, 24);
+  buildMixed(largeBulk, true, 24);
+  ASSERT_GT(largeBulk.get_volumes_count(), 50000);
+  EXPECT_EQ(snapshot(largeBulk), snapshot(largeSingle));
+}
+
+// Scopes nest and end once; a child storage and the seed modes list every element at once; a
+// scope left without finish() still ends the build.
+TEST(MeshVaultStorage, BulkBuildScopes) {
+  KMDataMeshHub mesh;
+  const auto n = addNodes(mesh, tetCorners());
+  {
+    KMDataMeshHub::BulkBuild outer(mesh);
+    {
+      KMDataMeshHub::BulkBuild inner(mesh);
+      mesh.add_volume_by_nodes(n);
+      inner.finish();
+    }
+    EXPECT_TRUE(mesh.in_bulk());
+    EXPECT_TRUE(n[0]->is_inverse_elem_empty());
+    mesh.add_face(n[0], n[1], n[2]);
+  }
+  EXPECT_FALSE(mesh.in_bulk());
+  EXPECT_EQ(n[0]->get_inverse_elem_count(KMDataElem_All), 2);
+  EXPECT_EQ(n[3]->get_inverse_elem_count(KMDataElem_All), 1);
+  mesh.end_bulk();  // nothing to end
+  KMDataMeshHub* child = mesh.add_submesh();
+  const auto cn = addNodes(*child, tetCorners());
+  KMDataMeshHub seeds;
+  seeds.set_seed_faces(true);
+  const auto sn = addNodes(seeds, tetCorners());
+  {
+    KMDataMeshHub::BulkBuild a(*child), b(seeds);
+    child->add_volume_by_nodes(cn);
+    seeds.add_volume_by_nodes(sn);
+    EXPECT_EQ(cn[0]->get_inverse_elem_count(KMDataElem_Volume), 1);
+    EXPECT_NE(KMDataMeshHub::look_for_face(sn[0], sn[1], sn[2]), nullptr);
+  }
 }

@@ -99,6 +99,24 @@ TEST(VTKDriver, EveryKindIsAForwardCellForVtkAndRoundTrips) {
   writer.set_file_name(path("plain.vtu"));
   writer.set_mesh(&plain);
   ASSERT_EQ(writer.Execute(true), TRANSFER_OK);
+  // Without polyhedra our own reader reads the file and builds the mesh in bulk: every node
+  // lists its elements as the mesh built one by one does.
+  KMESHDataMesh plainBack(10, true);
+  DriverVTKUnstructuredGrid_Read reader;
+  reader.set_file_name(path("plain.vtu"));
+  reader.set_mesh(&plainBack);
+  ASSERT_EQ(reader.Execute(false), TRANSFER_OK) << reader.get_mesh_error()->comment;
+  ASSERT_EQ(plainBack.get_number_of_nodes(), plain.get_number_of_nodes());
+  for (KMDataNodeIteratorPtr it = plain.get_nodes_iterator(); it->more();) {
+    const KMDataMeshNode* a = it->next();
+    const KMDataMeshNode* b = plainBack.look_for_node(int(a->get_id()));
+    ASSERT_TRUE(b);
+    // The writer numbers the cells afresh: elements are told apart by their nodes.
+    std::vector<std::vector<int>> was, got;
+    for (const KMDataMeshElem* e : a->get_inverse_elements()) was.push_back(nodeIds(e));
+    for (const KMDataMeshElem* e : b->get_inverse_elements()) got.push_back(nodeIds(e));
+    EXPECT_EQ(got, was) << "node " << a->get_id();
+  }
   const DriverTest::Run m = peer({"meshio", path("plain.vtu")});
   ASSERT_TRUE(m.ok) << m.err;
   for (const char* type : {"line|1|2", "line3|1|3", "triangle|1|3", "triangle6|1|6", "quad|1|4", "quad8|1|8", "tetra|1|4",
