@@ -168,16 +168,10 @@ constexpr int kBucketBits = 8;
 constexpr std::uint32_t kRanked = std::uint32_t(1) << 31;
 constexpr std::size_t kBuckets = std::size_t(1) << kBucketBits;
 
-// The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
-// each group: start[b] .. start[b + 1] in order.
-template <class B>
-void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, ScratchBuffer<std::uint32_t>& order,
-                   std::vector<std::size_t>& start) {
-  std::vector<std::size_t> counts(parts * kBuckets, 0);
-  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
-    std::size_t* c = counts.data() + part * kBuckets;
-    for (std::size_t i = from; i < to; ++i) ++c[bucketOf(i)];
-  });
+// Turns the per-part counts of each bucket (part-major) into where each part's first item of
+// the bucket goes, bucket by bucket and part by part; start[b] is where bucket b begins and
+// start[kBuckets] the total.
+void bucketStarts(std::vector<std::size_t>& counts, std::size_t parts, std::vector<std::size_t>& start) {
   start.assign(kBuckets + 1, 0);
   std::size_t at = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) {
@@ -189,6 +183,19 @@ void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, ScratchB
     }
   }
   start[kBuckets] = at;
+}
+
+// The positions 0 .. n - 1 grouped by bucketOf(position) (0 .. kBuckets - 1), ascending within
+// each group: start[b] .. start[b + 1] in order.
+template <class B>
+void groupByBucket(std::size_t n, std::size_t parts, const B& bucketOf, ScratchBuffer<std::uint32_t>& order,
+                   std::vector<std::size_t>& start) {
+  std::vector<std::size_t> counts(parts * kBuckets, 0);
+  ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
+    std::size_t* c = counts.data() + part * kBuckets;
+    for (std::size_t i = from; i < to; ++i) ++c[bucketOf(i)];
+  });
+  bucketStarts(counts, parts, start);
   order.reset(n);
   ParallelChunks(n, parts, [&](std::size_t part, std::size_t from, std::size_t to) {
     std::size_t* c = counts.data() + part * kBuckets;
@@ -349,19 +356,8 @@ bool MeshBuilder::AddFacets(std::size_t n, const FacetReader& read) {
   // tables of its own: a root of coordinates met before links to the first of them, and new
   // coordinates are compared with the others of their cell. Those near another cell are
   // looked up there when all groups are done.
-  std::vector<std::size_t> start(kBuckets + 1, 0);
-  {
-    std::size_t at = 0;
-    for (std::size_t b = 0; b < kBuckets; ++b) {
-      start[b] = at;
-      for (std::size_t part = 0; part < parts; ++part) {
-        const std::size_t c = counts[part * kBuckets + b];
-        counts[part * kBuckets + b] = at;
-        at += c;
-      }
-    }
-    start[kBuckets] = at;
-  }
+  std::vector<std::size_t> start;
+  bucketStarts(counts, parts, start);
   ScratchBuffer<ExactCorner> grouped(start[kBuckets]);
   ParallelChunks(parts, parts, [&](std::size_t part, std::size_t, std::size_t) {
     std::size_t* at = counts.data() + part * kBuckets;
