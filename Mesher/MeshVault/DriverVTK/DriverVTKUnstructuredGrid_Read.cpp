@@ -429,6 +429,34 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   return myMessages.empty() ? TRANSFER_OK : myStatus;
 }
 
+namespace {
+// The shortest run of cells worth adding in bulk.
+constexpr std::size_t kBulkRun = 256;
+
+// The kind a shape's cells are added in bulk as; KMDataElem_All: one by one.
+KMDataElemType bulkKind(Shape s) {
+  switch (s) {
+    case Tri3:
+    case Quad4:
+    case Tri6:
+    case Quad8:
+      return KMDataElem_Face;
+    case Tet4:
+    case Pyr5:
+    case Penta6:
+    case Hex8:
+    case Tet10:
+    case Pyr13:
+    case Penta15:
+    case Hex20:
+    case Hex27:
+      return KMDataElem_Volume;
+    default:
+      return KMDataElem_All;
+  }
+}
+}  // namespace
+
 int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   grid.reset();
   if (!myMesh) {
@@ -504,8 +532,40 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   long long skipped = 0;
   std::vector<int> fileIds;
   int meshIds[27];
+  std::vector<int> runNodes, runIds;
   for (std::size_t c = 0; c < v.nCells; ++c) {
     const int type = v.types[c];
+    // A run of cells of one linear or quadratic kind is added at once in a bulk build; the
+    // mesh is that of adding them one by one, which it falls back to when it cannot.
+    if (bulk) {
+      const Shape s = shapeOfVtk(type);
+      const KMDataElemType kind = bulkKind(s);
+      const std::size_t nn = kind == KMDataElem_All ? 0 : std::size_t(node_count(s));
+      std::size_t end = c;
+      while (end < v.nCells && v.types[end] == type && std::size_t(v.offsets[end + 1] - v.offsets[end]) >= nn &&
+             nn > 0)
+        ++end;
+      if (end - c >= kBulkRun) {
+        const std::vector<int>& order = from_file(Vtk, s);
+        runNodes.resize((end - c) * nn);
+        runIds.resize(end - c);
+        for (std::size_t i = c; i < end; ++i) {
+          const std::int64_t* cell = v.connectivity + v.offsets[i];
+          int* to = runNodes.data() + (i - c) * nn;
+          for (std::size_t k = 0; k < nn; ++k) to[k] = int(cell[order[k]] + 1);
+          runIds[i - c] = int(i + 1);
+        }
+        if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
+          if (v.hasSubdomain)
+            for (std::size_t i = c; i < end; ++i) {
+              const double d = std::trunc(v.subdomain[i]);
+              myMesh->look_for_element(int(i + 1))->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
+            }
+          c = end - 1;
+          continue;
+        }
+      }
+    }
     const std::int64_t* cell = v.connectivity + v.offsets[c];
     const std::size_t nCell = std::size_t(v.offsets[c + 1] - v.offsets[c]);
     const int id = int(c + 1);
