@@ -18,15 +18,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 using namespace KMDataNodeOrder;
 
@@ -433,6 +438,37 @@ namespace {
 // The shortest run of cells worth adding in bulk.
 constexpr std::size_t kBulkRun = 256;
 
+// Runs work(begin, end) over [0, n) in contiguous parts on up to eight threads, this one
+// included (fewer when n is small or no more threads can be had); what a part throws is
+// thrown here once all have ended.
+template <class F>
+void inParts(std::size_t n, const F& work) {
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / 65536}));
+  std::vector<std::exception_ptr> thrown(parts);
+  auto run = [&](std::size_t k) {
+    try {
+      work(k * n / parts, (k + 1) * n / parts);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  std::size_t k = 1;
+  for (; k < parts; ++k) {
+    try {
+      pool.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  run(0);
+  for (std::size_t r = k; r < parts; ++r) run(r);
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
+}
+
 // The kind a shape's cells are added in bulk as; KMDataElem_All: one by one.
 KMDataElemType bulkKind(Shape s) {
   switch (s) {
@@ -549,18 +585,23 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
         const std::vector<int>& order = from_file(Vtk, s);
         runNodes.resize((end - c) * nn);
         runIds.resize(end - c);
-        for (std::size_t i = c; i < end; ++i) {
-          const std::int64_t* cell = v.connectivity + v.offsets[i];
-          int* to = runNodes.data() + (i - c) * nn;
-          for (std::size_t k = 0; k < nn; ++k) to[k] = int(cell[order[k]] + 1);
-          runIds[i - c] = int(i + 1);
-        }
+        inParts(end - c, [&](std::size_t from, std::size_t to) {
+          for (std::size_t i = c + from; i < c + to; ++i) {
+            const std::int64_t* cell = v.connectivity + v.offsets[i];
+            int* into = runNodes.data() + (i - c) * nn;
+            for (std::size_t k = 0; k < nn; ++k) into[k] = int(cell[order[k]] + 1);
+            runIds[i - c] = int(i + 1);
+          }
+        });
         if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
+          // Distinct elements take their side data on distinct threads.
           if (v.hasSubdomain)
-            for (std::size_t i = c; i < end; ++i) {
-              const double d = std::trunc(v.subdomain[i]);
-              myMesh->look_for_element(int(i + 1))->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
-            }
+            inParts(end - c, [&](std::size_t from, std::size_t to) {
+              for (std::size_t i = c + from; i < c + to; ++i) {
+                const double d = std::trunc(v.subdomain[i]);
+                myMesh->look_for_element(int(i + 1))->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
+              }
+            });
           c = end - 1;
           continue;
         }
