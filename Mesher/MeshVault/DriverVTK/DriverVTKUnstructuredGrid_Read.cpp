@@ -439,12 +439,12 @@ namespace {
 constexpr std::size_t kBulkRun = 256;
 
 // Runs work(begin, end) over [0, n) in contiguous parts on up to eight threads, this one
-// included (fewer when n is small or no more threads can be had); what a part throws is
-// thrown here once all have ended.
+// included (one part for every `grain` items at most, fewer when no more threads can be had);
+// what a part throws is thrown here once all have ended.
 template <class F>
-void inParts(std::size_t n, const F& work) {
+void inParts(std::size_t n, const F& work, std::size_t grain = 65536) {
   const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / 65536}));
+  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / grain}));
   std::vector<std::exception_ptr> thrown(parts);
   auto run = [&](std::size_t k) {
     try {
@@ -467,6 +467,26 @@ void inParts(std::size_t n, const F& work) {
   for (std::thread& t : pool) t.join();
   for (const std::exception_ptr& e : thrown)
     if (e) std::rethrow_exception(e);
+}
+
+// Makes `a` hold n values; fresh storage is mapped in on several threads first, before this
+// one clears it (page by page, the faults of tens of megabytes cost more than the clearing).
+void room(std::vector<int>& a, std::size_t n) {
+  if (a.capacity() < n) {
+    a.clear();
+    a.reserve(n);
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(a.data()) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(a.data() + n)) & ~(page - 1);
+    if (to > from)
+      inParts((to - from) / page, [from](std::size_t first, std::size_t last) {
+        if (last > first)
+          ::madvise(reinterpret_cast<void*>(from + first * page), (last - first) * page, MADV_POPULATE_WRITE);
+      }, 256);
+#endif
+  }
+  a.resize(n);
 }
 
 // The kind a shape's cells are added in bulk as; KMDataElem_All: one by one.
@@ -583,8 +603,8 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
         ++end;
       if (end - c >= kBulkRun) {
         const std::vector<int>& order = from_file(Vtk, s);
-        runNodes.resize((end - c) * nn);
-        runIds.resize(end - c);
+        room(runNodes, (end - c) * nn);
+        room(runIds, end - c);
         inParts(end - c, [&](std::size_t from, std::size_t to) {
           for (std::size_t i = c + from; i < c + to; ++i) {
             const std::int64_t* cell = v.connectivity + v.offsets[i];
