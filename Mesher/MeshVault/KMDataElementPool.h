@@ -26,8 +26,8 @@ class KMDataElementPool {
     std::size_t count;
   };
   /// `count` blocks of the size class of `size` (at most kLargest) at once, for a bulk build:
-  /// the rest of the current chunk, then whole new chunks, appended to `runs` as contiguous
-  /// runs of `count` blocks in all (each `size` rounded up to 8 apart). One lock for them all;
+  /// the freed blocks, the rest of the current chunk, then whole new chunks, appended to `runs`
+  /// as contiguous runs of `count` blocks in all (each `size` rounded up to 8 apart). One lock for them all;
   /// each block is released on its own with release(), like any other. Throws std::bad_alloc
   /// with nothing taken.
   static void allocate_blocks(std::size_t size, std::size_t count, std::vector<BlockRun>& runs);

@@ -714,7 +714,7 @@ bool KMDataMeshHub::add_elements_in_bulk(KMDataElemType kind, int nodesPerElemen
     onWorkers(parts, [&](std::size_t k) {
       const auto [from, to] = range(k);
       const KMDataMeshNode* v[32];
-      std::size_t r = 0;
+      std::size_t r = std::size_t(std::upper_bound(runStart.begin(), runStart.end(), from) - runStart.begin()) - 1;
       for (std::size_t i = from; i < to; ++i) {
         const int* nodeId = nodeIds.data() + i * nn;
         for (std::size_t j = 0; j < nn; ++j) v[j] = look_for_node(nodeId[j]);
@@ -728,7 +728,7 @@ bool KMDataMeshHub::add_elements_in_bulk(KMDataElemType kind, int nodesPerElemen
     // A part ran out of memory: what the parts made is undone, the other blocks go back.
     for (std::size_t k = 0; k < parts; ++k) {
       const auto [from, to] = range(k);
-      std::size_t r = 0;
+      std::size_t r = std::size_t(std::upper_bound(runStart.begin(), runStart.end(), from) - runStart.begin()) - 1;
       for (std::size_t i = from; i < to; ++i) {
         if (i < from + made[k]) {
           table->unbind_opened(ids[i]);

@@ -8,6 +8,7 @@
 
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
+#include "KMDataElementPool.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElem0D.h"
 #include "KMDataMeshElemIDGen.h"
@@ -988,6 +989,20 @@ TEST(MeshVaultStorage, BulkBuildEqualsAddingOneByOne) {
   buildMixed(tetRuns, Adding::BulkRuns, 24, false);
   EXPECT_EQ(snapshot(tetRuns), snapshot(tetSingle));
   EXPECT_EQ(tetRuns.get_mesh_info().nbTetras, tetSingle.get_mesh_info().nbTetras);
+}
+
+// Blocks freed by one mesh serve the next mesh added in bulk: reading a mesh again after the
+// last one was freed does not grow the pool.
+TEST(MeshVaultStorage, BulkAddReusesFreedBlocks) {
+  auto buildAndFree = [] {
+    KMDataMeshHub mesh;
+    buildMixed(mesh, Adding::BulkRuns, 16, false);
+    ASSERT_GT(mesh.get_volumes_count(), 10000);
+  };
+  buildAndFree();
+  const std::size_t reserved = KMDataElementPool::reserved_bytes();
+  for (int k = 0; k < 3; ++k) buildAndFree();
+  EXPECT_EQ(KMDataElementPool::reserved_bytes(), reserved);
 }
 
 // Adding in bulk refuses, with nothing added, what it cannot add as one by one would: the
