@@ -1,5 +1,6 @@
 #include "KMDataElementPool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -177,6 +178,84 @@ void* KMDataElementPool::allocate(std::size_t size) {
   void* p = c.cursor;
   c.cursor += block;
   return p;
+}
+
+void KMDataElementPool::allocate_blocks(std::size_t size, std::size_t count, std::vector<BlockRun>& runs) {
+  if (count == 0) return;
+  if (size > kLargest) throw std::bad_alloc();
+  const std::size_t block = block_bytes(size);
+  const std::size_t k = block / 8 - 1;
+  const std::size_t perChunk = kChunkBytes / block;
+  SizeClass& c = classes()[k];
+  std::lock_guard<std::mutex> lock(c.mutex);
+  // Freed blocks first, as allocate takes them (neighbours in memory join one run), so that a
+  // mesh read after another was freed does not grow the pool.
+  const std::size_t before = runs.size();
+  std::size_t reused = 0;
+  // On failure the freed blocks taken go back to the list.
+  auto giveBack = [&] {
+    for (std::size_t r = runs.size(); r-- > before;)
+      for (std::size_t i = runs[r].count; i-- > 0;) {
+        FreeBlock* f = reinterpret_cast<FreeBlock*>(runs[r].first + i * block);
+        f->next = c.free;
+        c.free = f;
+      }
+    runs.resize(before);
+  };
+  try {
+    for (; reused < count && c.free; ++reused) {
+      char* b = reinterpret_cast<char*>(c.free);
+      BlockRun* last = runs.size() > before ? &runs.back() : nullptr;
+      if (last && b == last->first + last->count * block) {
+        ++last->count;
+      } else if (last && b + block == last->first) {
+        last->first = b;
+        ++last->count;
+      } else {
+        runs.push_back({b, 1});
+      }
+      c.free = c.free->next;
+    }
+  } catch (...) {
+    giveBack();
+    throw;
+  }
+  count -= reused;
+  if (count == 0) return;
+  const std::size_t inCursor = c.cursor ? std::size_t(c.end - c.cursor) / block : 0;
+  const std::size_t fromCursor = std::min(inCursor, count);
+  const std::size_t more = count - fromCursor;
+  const std::size_t newChunks = (more + perChunk - 1) / perChunk;
+  // Every chunk is taken before anything changes, so that a failure leaves the pool as it was.
+  std::vector<char*> fresh;
+  try {
+    fresh.reserve(newChunks);
+    runs.reserve(runs.size() + newChunks + 1);
+    for (std::size_t i = 0; i < newChunks; ++i) {
+      char* chunk = static_cast<char*>(std::malloc(kChunkBytes));
+      if (!chunk) throw std::bad_alloc();
+      fresh.push_back(chunk);
+    }
+  } catch (...) {
+    for (char* f : fresh) std::free(f);
+    giveBack();
+    throw;
+  }
+  if (fromCursor > 0) {
+    runs.push_back({c.cursor, fromCursor});
+    c.cursor += fromCursor * block;
+  }
+  std::size_t left = more;
+  for (char* chunk : fresh) {
+    registerChunk(chunk, block);
+    ++c.chunks;
+    const std::size_t take = std::min(left, perChunk);
+    runs.push_back({chunk, take});
+    left -= take;
+    // The last chunk's rest serves the next requests.
+    c.cursor = chunk + take * block;
+    c.end = chunk + kChunkBytes;
+  }
 }
 
 void KMDataElementPool::release(void* p, std::size_t size) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 /// The allocator of every node and element object: blocks of one size class (multiples of 8
 /// bytes, up to 256) are carved from large chunks without per-block overhead and reused once
@@ -19,6 +20,19 @@ class KMDataElementPool {
  public:
   static void* allocate(std::size_t size);
   static void release(void* p, std::size_t size) noexcept;
+  /// A contiguous run of blocks handed out by allocate_blocks.
+  struct BlockRun {
+    char* first;
+    std::size_t count;
+  };
+  /// `count` blocks of the size class of `size` (at most kLargest) at once, for a bulk build:
+  /// the freed blocks, the rest of the current chunk, then whole new chunks, appended to `runs`
+  /// as contiguous runs of `count` blocks in all (each `size` rounded up to 8 apart). One lock for them all;
+  /// each block is released on its own with release(), like any other. Throws std::bad_alloc
+  /// with nothing taken.
+  static void allocate_blocks(std::size_t size, std::size_t count, std::vector<BlockRun>& runs);
+  /// The bytes between two blocks of a run for objects of `size`.
+  static constexpr std::size_t block_bytes(std::size_t size) { return size == 0 ? 8 : (size + 7) / 8 * 8; }
   /// Bytes taken from the system for pooled blocks.
   static std::size_t reserved_bytes();
 

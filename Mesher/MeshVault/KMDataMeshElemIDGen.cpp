@@ -81,6 +81,57 @@ bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   return true;
 }
 
+bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
+  if (n == 0) return true;
+  // The array as one-by-one binding would grow it: an identifier is far when its slot lies
+  // more than twice the array's size (plus 1024) beyond it.
+  std::size_t size = myDense.size();
+  int previous = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int id = ids[i];
+    if (id <= previous) return false;  // not positive, not ascending
+    previous = id;
+    const std::size_t slot = std::size_t(id) - 1;
+    if (slot < myDense.size()) {
+      if (myDense[slot]) return false;
+    } else if (slot > 2 * size + 1024) {
+      return false;
+    } else if (!myFar.IsEmpty() && myFar.IsBound(id)) {
+      return false;
+    }
+    size = std::max(size, slot + 1);
+  }
+  if (size > myDense.size()) {
+    myDense.resize(size, nullptr);
+    myKinds.resize(size, 0);
+    if (!myFar.IsEmpty()) {
+      std::vector<int> covered;
+      for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
+        if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
+      for (int k : covered) {
+        KMDataMeshElem* e = myFar.Find(k);
+        myDense[std::size_t(k) - 1] = e;
+        myKinds[std::size_t(k) - 1] = std::uint8_t(e->get_element_type());
+        myFar.UnBind(k);
+      }
+    }
+  }
+  return true;
+}
+
+void KMDataMeshElemIDGen::close_many(std::size_t n, int first, int last) {
+  if (n == 0) return;
+  const bool none = myCount == 0;
+  myCount += int(n);
+  if (none) {
+    myMin = first;
+    myMax = last;
+    return;
+  }
+  if (myMax != 0 && myMax < last) myMax = last;
+  if (myMin != 0 && myMin > first) myMin = first;
+}
+
 bool KMDataMeshElemIDGen::is_bound(const KMDataMeshElem* elem) const {
   if (!elem) return false;
   const long id = elem->get_id();

@@ -37,6 +37,28 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
   /// or is not a positive identifier.
   bool bind_elem_ID(int id, KMDataMeshElem* elem);
   KMDataMeshElem* get_mesh_element(int id) const;
+
+  // Binding many identifiers at once (a bulk build): open_many checks them, then the caller
+  // binds each with bind_opened (on any thread, each identifier once) and ends with
+  // close_many; the table is then as binding them one by one in the given order makes it.
+  /// True when the `n` identifiers ascend, are free and binding them one by one in that
+  /// order would give each its slot in the array (none far); the array then covers them all
+  /// (nothing bound yet). False, with nothing changed, otherwise.
+  bool open_many(const int* ids, std::size_t n);
+  /// Binds an identifier that open_many has checked to `elem` of kind `kind`, and sets the
+  /// element's identifier. Distinct identifiers may be bound on several threads at once.
+  void bind_opened(int id, KMDataMeshElem* elem, KMDataElemType kind) {
+    myDense[std::size_t(id) - 1] = elem;
+    myKinds[std::size_t(id) - 1] = std::uint8_t(kind);
+    elem->set_id(id);
+  }
+  /// Gives up an identifier bound with bind_opened before close_many (a failed bulk add).
+  void unbind_opened(int id) {
+    myDense[std::size_t(id) - 1] = nullptr;
+    myKinds[std::size_t(id) - 1] = 0;
+  }
+  /// Counts the `n` identifiers from `first` to `last` bound with bind_opened.
+  void close_many(std::size_t n, int first, int last);
   /// True when `elem` is bound, under its own identifier.
   bool is_bound(const KMDataMeshElem* elem) const;
   /// Room in the table for `more` identifiers beyond those bound.

@@ -12,6 +12,7 @@
 #include "KMDataBall.h"
 #include "KMDataCellUtility.h"
 #include "KMDataEdge.h"
+#include "KMDataElementPool.h"
 #include "KMDataFaceByEdges.h"
 #include "KMDataFaceByNodes.h"
 #include "KMDataFacePolyByNodes.h"
@@ -600,6 +601,149 @@ void KMDataMeshHub::flushBulk() {
   if (entries) myInverseArrays.push_back(std::move(entries));
   for (const Chunk& chunk : chunks)
     for (const auto& [e, n] : chunk.others) n->append_inverse_elem(e);
+}
+
+namespace {
+// How the bulk adder makes one record in a pooled block: the block size and the constructor.
+struct BulkMaker {
+  std::size_t bytes = 0;
+  KMDataMeshElem* (*make)(void* block, const KMDataMeshNode* const* v) = nullptr;
+};
+
+template <int N>
+KMDataMeshElem* makeVolumeByNodes(void* b, const KMDataMeshNode* const* v) {
+  if constexpr (N == 4) return ::new (b) KMDataVolumeByNodes(v[0], v[1], v[2], v[3]);
+  if constexpr (N == 5) return ::new (b) KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4]);
+  if constexpr (N == 6) return ::new (b) KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4], v[5]);
+  if constexpr (N == 8)
+    return ::new (b) KMDataVolumeByNodes(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
+template <int N>
+KMDataMeshElem* makeVolumeQuad(void* b, const KMDataMeshNode* const* v) {
+  return ::new (b) KMDataVolumeQuadByNodes(std::vector<const KMDataMeshNode*>(v, v + N));
+}
+
+BulkMaker bulkMaker(KMDataElemType kind, int n) {
+  if (kind == KMDataElem_Face) {
+    switch (n) {
+      case 3:
+        return {sizeof(KMDataFaceByNodes), [](void* b, const KMDataMeshNode* const* v) -> KMDataMeshElem* {
+                  return ::new (b) KMDataFaceByNodes(v[0], v[1], v[2]);
+                }};
+      case 4:
+        return {sizeof(KMDataFaceByNodes), [](void* b, const KMDataMeshNode* const* v) -> KMDataMeshElem* {
+                  return ::new (b) KMDataFaceByNodes(v[0], v[1], v[2], v[3]);
+                }};
+      case 6:
+        return {sizeof(KMDataFaceQuadByNodes), [](void* b, const KMDataMeshNode* const* v) -> KMDataMeshElem* {
+                  return ::new (b) KMDataFaceQuadByNodes(v[0], v[1], v[2], v[3], v[4], v[5]);
+                }};
+      case 8:
+        return {sizeof(KMDataFaceQuadByNodes), [](void* b, const KMDataMeshNode* const* v) -> KMDataMeshElem* {
+                  return ::new (b) KMDataFaceQuadByNodes(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+                }};
+      default:
+        return {};
+    }
+  }
+  if (kind != KMDataElem_Volume) return {};
+  switch (n) {
+    case 4: return {sizeof(KMDataVolumeByNodes), makeVolumeByNodes<4>};
+    case 5: return {sizeof(KMDataVolumeByNodes), makeVolumeByNodes<5>};
+    case 6: return {sizeof(KMDataVolumeByNodes), makeVolumeByNodes<6>};
+    case 8: return {sizeof(KMDataVolumeByNodes), makeVolumeByNodes<8>};
+    case 10: return {sizeof(KMDataVolumeQuadByNodes), makeVolumeQuad<10>};
+    case 13: return {sizeof(KMDataVolumeQuadByNodes), makeVolumeQuad<13>};
+    case 15: return {sizeof(KMDataVolumeQuadByNodes), makeVolumeQuad<15>};
+    case 20: return {sizeof(KMDataVolumeQuadByNodes), makeVolumeQuad<20>};
+    case 27: return {sizeof(KMDataVolumeQuadByNodes), makeVolumeQuad<27>};
+    default: return {};
+  }
+}
+}  // namespace
+
+// The elements are split into parts of consecutive ones; each part makes its records in the
+// blocks the pool handed out for it, binds their identifiers (distinct slots of the table) and
+// writes them into the pending list at their place, so the order of adding is kept.
+bool KMDataMeshHub::add_elements_in_bulk(KMDataElemType kind, int nodesPerElement,
+                                         std::span<const int> nodeIds, std::span<const int> ids) {
+  const std::size_t count = ids.size();
+  if (myBulkDepth == 0 || usesSets() || mySeedEdges || mySeedFaces || nodesPerElement < 1 ||
+      nodeIds.size() / std::size_t(nodesPerElement) != count ||
+      nodeIds.size() % std::size_t(nodesPerElement) != 0)
+    return false;
+  const BulkMaker maker = bulkMaker(kind, nodesPerElement);
+  long long* tally = myInfo.tally_of(kind, nodesPerElement);
+  if (!maker.make || !tally || maker.bytes > KMDataElementPool::kLargest) return false;
+  if (count == 0) return true;
+  const std::size_t nn = std::size_t(nodesPerElement);
+  constexpr std::size_t kPart = 16384;
+  const std::size_t parts = std::min<std::size_t>(64, (count + kPart - 1) / kPart);
+  auto range = [count, parts](std::size_t k) {
+    return std::pair<std::size_t, std::size_t>(k * count / parts, (k + 1) * count / parts);
+  };
+  // Every node is there before anything changes.
+  std::atomic<bool> missing{false};
+  onWorkers(parts, [&](std::size_t k) {
+    const auto [from, to] = range(k);
+    for (std::size_t i = from * nn; i < to * nn && !missing.load(std::memory_order_relaxed); ++i)
+      if (!look_for_node(nodeIds[i])) missing = true;
+  });
+  if (missing || !myElementIDFactory->open_many(ids.data(), count)) return false;
+  std::vector<KMDataElementPool::BlockRun> runs;
+  KMDataElementPool::allocate_blocks(maker.bytes, count, runs);
+  const std::size_t stride = KMDataElementPool::block_bytes(maker.bytes);
+  // The block of element i: runs are walked from the one holding the part's first element.
+  std::vector<std::size_t> runStart(runs.size() + 1, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r) runStart[r + 1] = runStart[r] + runs[r].count;
+  auto blockOf = [&](std::size_t i, std::size_t& r) -> char* {
+    while (i >= runStart[r + 1]) ++r;
+    return runs[r].first + (i - runStart[r]) * stride;
+  };
+  const std::size_t pendingFrom = myPending.size();
+  try {
+    myPending.resize(pendingFrom + count);
+  } catch (...) {
+    for (std::size_t i = 0, r = 0; i < count; ++i) KMDataElementPool::release(blockOf(i, r), maker.bytes);
+    throw;
+  }
+  std::vector<std::size_t> made(parts, 0);
+  KMDataMeshElemIDGen* table = myElementIDFactory;
+  try {
+    onWorkers(parts, [&](std::size_t k) {
+      const auto [from, to] = range(k);
+      const KMDataMeshNode* v[32];
+      std::size_t r = std::size_t(std::upper_bound(runStart.begin(), runStart.end(), from) - runStart.begin()) - 1;
+      for (std::size_t i = from; i < to; ++i) {
+        const int* nodeId = nodeIds.data() + i * nn;
+        for (std::size_t j = 0; j < nn; ++j) v[j] = look_for_node(nodeId[j]);
+        KMDataMeshElem* e = maker.make(blockOf(i, r), v);
+        table->bind_opened(ids[i], e, kind);
+        myPending[pendingFrom + i] = e;
+        ++made[k];
+      }
+    });
+  } catch (...) {
+    // A part ran out of memory: what the parts made is undone, the other blocks go back.
+    for (std::size_t k = 0; k < parts; ++k) {
+      const auto [from, to] = range(k);
+      std::size_t r = std::size_t(std::upper_bound(runStart.begin(), runStart.end(), from) - runStart.begin()) - 1;
+      for (std::size_t i = from; i < to; ++i) {
+        if (i < from + made[k]) {
+          table->unbind_opened(ids[i]);
+          delete myPending[pendingFrom + i];
+        } else {
+          KMDataElementPool::release(blockOf(i, r), maker.bytes);
+        }
+      }
+    }
+    myPending.resize(pendingFrom);
+    throw;
+  }
+  table->close_many(count, ids.front(), ids.back());
+  *tally += (long long)count;
+  return true;
 }
 
 template <class E, class SET>

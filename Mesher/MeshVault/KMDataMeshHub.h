@@ -101,6 +101,18 @@ class KMDataMeshHub : public KMDataMeshObject {
     KMDataMeshHub* myMesh;
   };
 
+  /// Adds many elements of one kind at once in a bulk build of a top-level storage without
+  /// seed modes: faces of 3, 4, 6 or 8 nodes or volumes of 4, 5, 6, 8, 10, 13, 15, 20 or 27
+  /// nodes, `nodesPerElement` node identifiers each in `nodeIds` (in the mesh's order) and
+  /// their identifiers in `ids` (ascending). The records are made and bound on several threads;
+  /// the result (identifiers, nodes, inverse lists, iteration, tallies) is that of adding them
+  /// one by one in the given order. Every check comes first: false, with nothing added, when
+  /// they cannot all be added so (outside such a build, a kind or count it does not take, a
+  /// node missing, an identifier taken, not ascending or far beyond the others): the caller
+  /// then adds them one by one. Throws std::bad_alloc with nothing added.
+  virtual bool add_elements_in_bulk(KMDataElemType kind, int nodesPerElement, std::span<const int> nodeIds,
+                                    std::span<const int> ids);
+
   virtual KMDataMeshNode* add_node_and_id(double x, double y, double z, int id);
   virtual KMDataMeshNode* add_node(double x, double y, double z);
 

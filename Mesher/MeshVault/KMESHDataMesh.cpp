@@ -433,6 +433,23 @@ KMDataFace* KMESHDataMesh::add_face(const KMDataMeshNode* n1, const KMDataMeshNo
   return e;
 }
 
+bool KMESHDataMesh::add_elements_in_bulk(KMDataElemType kind, int nodesPerElement,
+                                         std::span<const int> nodeIds, std::span<const int> ids) {
+  if (!KMDataMeshHub::add_elements_in_bulk(kind, nodesPerElement, nodeIds, ids)) return false;
+  // In batch mode nothing is recorded: one call marks the mesh changed.
+  const std::size_t n = myCommands->is_batch_mode() ? std::min<std::size_t>(1, ids.size()) : ids.size();
+  std::vector<int> nodes;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int* first = nodeIds.data() + i * std::size_t(nodesPerElement);
+    nodes.assign(first, first + nodesPerElement);
+    if (kind == KMDataElem_Face)
+      myCommands->add_face(ids[i], nodes);
+    else
+      myCommands->add_volume(ids[i], nodes);
+  }
+  return true;
+}
+
 KMDataVolume* KMESHDataMesh::add_volume_and_id(int n1, int n2, int n3, int n4, int id) {
   KMDataVolume* e = KMDataMeshHub::add_volume_and_id(n1, n2, n3, n4, id);
   if (e) myCommands->add_volume(id, n1, n2, n3, n4);

@@ -109,6 +109,8 @@ class KMESHDataMesh : public KMDataMeshHub {
   using KMDataMeshHub::add_face_and_id;
   using KMDataMeshHub::add_volume;
   using KMDataMeshHub::add_volume_and_id;
+  bool add_elements_in_bulk(KMDataElemType kind, int nodesPerElement, std::span<const int> nodeIds,
+                            std::span<const int> ids) override;
   KMDataMeshNode* add_node_and_id(double x, double y, double z, int id) override;
   KMDataMeshNode* add_node(double x, double y, double z) override;
   KMDataEdge* add_edge_and_id(int n1, int n2, int id) override;

@@ -18,15 +18,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 using namespace KMDataNodeOrder;
 
@@ -429,6 +434,85 @@ TransferFemMesh::Status DriverVTKUnstructuredGrid_Read::Execute(bool) {
   return myMessages.empty() ? TRANSFER_OK : myStatus;
 }
 
+namespace {
+// The shortest run of cells worth adding in bulk.
+constexpr std::size_t kBulkRun = 256;
+
+// Runs work(begin, end) over [0, n) in contiguous parts on up to eight threads, this one
+// included (one part for every `grain` items at most, fewer when no more threads can be had);
+// what a part throws is thrown here once all have ended.
+template <class F>
+void inParts(std::size_t n, const F& work, std::size_t grain = 65536) {
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / grain}));
+  std::vector<std::exception_ptr> thrown(parts);
+  auto run = [&](std::size_t k) {
+    try {
+      work(k * n / parts, (k + 1) * n / parts);
+    } catch (...) {
+      thrown[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> pool;
+  std::size_t k = 1;
+  for (; k < parts; ++k) {
+    try {
+      pool.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  run(0);
+  for (std::size_t r = k; r < parts; ++r) run(r);
+  for (std::thread& t : pool) t.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
+}
+
+// Makes `a` hold n values; fresh storage is mapped in on several threads first, before this
+// one clears it (page by page, the faults of tens of megabytes cost more than the clearing).
+void room(std::vector<int>& a, std::size_t n) {
+  if (a.capacity() < n) {
+    a.clear();
+    a.reserve(n);
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(a.data()) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(a.data() + n)) & ~(page - 1);
+    if (to > from)
+      inParts((to - from) / page, [from](std::size_t first, std::size_t last) {
+        if (last > first)
+          ::madvise(reinterpret_cast<void*>(from + first * page), (last - first) * page, MADV_POPULATE_WRITE);
+      }, 256);
+#endif
+  }
+  a.resize(n);
+}
+
+// The kind a shape's cells are added in bulk as; KMDataElem_All: one by one.
+KMDataElemType bulkKind(Shape s) {
+  switch (s) {
+    case Tri3:
+    case Quad4:
+    case Tri6:
+    case Quad8:
+      return KMDataElem_Face;
+    case Tet4:
+    case Pyr5:
+    case Penta6:
+    case Hex8:
+    case Tet10:
+    case Pyr13:
+    case Penta15:
+    case Hex20:
+    case Hex27:
+      return KMDataElem_Volume;
+    default:
+      return KMDataElem_All;
+  }
+}
+}  // namespace
+
 int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   grid.reset();
   if (!myMesh) {
@@ -504,8 +588,45 @@ int DriverVTKUnstructuredGrid_Read::read(const std::string& path) {
   long long skipped = 0;
   std::vector<int> fileIds;
   int meshIds[27];
+  std::vector<int> runNodes, runIds;
   for (std::size_t c = 0; c < v.nCells; ++c) {
     const int type = v.types[c];
+    // A run of cells of one linear or quadratic kind is added at once in a bulk build; the
+    // mesh is that of adding them one by one, which it falls back to when it cannot.
+    if (bulk) {
+      const Shape s = shapeOfVtk(type);
+      const KMDataElemType kind = bulkKind(s);
+      const std::size_t nn = kind == KMDataElem_All ? 0 : std::size_t(node_count(s));
+      std::size_t end = c;
+      while (end < v.nCells && v.types[end] == type && std::size_t(v.offsets[end + 1] - v.offsets[end]) >= nn &&
+             nn > 0)
+        ++end;
+      if (end - c >= kBulkRun) {
+        const std::vector<int>& order = from_file(Vtk, s);
+        room(runNodes, (end - c) * nn);
+        room(runIds, end - c);
+        inParts(end - c, [&](std::size_t from, std::size_t to) {
+          for (std::size_t i = c + from; i < c + to; ++i) {
+            const std::int64_t* cell = v.connectivity + v.offsets[i];
+            int* into = runNodes.data() + (i - c) * nn;
+            for (std::size_t k = 0; k < nn; ++k) into[k] = int(cell[order[k]] + 1);
+            runIds[i - c] = int(i + 1);
+          }
+        });
+        if (myMesh->add_elements_in_bulk(kind, int(nn), runNodes, runIds)) {
+          // Distinct elements take their side data on distinct threads.
+          if (v.hasSubdomain)
+            inParts(end - c, [&](std::size_t from, std::size_t to) {
+              for (std::size_t i = c + from; i < c + to; ++i) {
+                const double d = std::trunc(v.subdomain[i]);
+                myMesh->look_for_element(int(i + 1))->set_subdomain_id(d >= INT_MIN && d <= INT_MAX ? int(d) : 0);
+              }
+            });
+          c = end - 1;
+          continue;
+        }
+      }
+    }
     const std::int64_t* cell = v.connectivity + v.offsets[c];
     const std::size_t nCell = std::size_t(v.offsets[c + 1] - v.offsets[c]);
     const int id = int(c + 1);

@@ -8,6 +8,7 @@
 
 #include "KMDataBall.h"
 #include "KMDataEdge.h"
+#include "KMDataElementPool.h"
 #include "KMDataFace.h"
 #include "KMDataMeshElem0D.h"
 #include "KMDataMeshElemIDGen.h"
@@ -814,13 +815,64 @@ Snapshot snapshot(const KMDataMeshHub& mesh) {
 // A mixed mesh on a grid of side x side x side nodes: nodes that list elements before the
 // build, a node far beyond the others, every kind of element (some naming a node twice, some
 // refused), a removal and a change of nodes half-way, within a bulk build or one by one.
-void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
+// How buildMixed adds: one by one, in a bulk build one by one, or in a bulk build in runs of
+// one kind through add_elements_in_bulk (falling back to one by one, as the readers do).
+enum class Adding { OneByOne, Bulk, BulkRuns };
+
+// Collects consecutive elements of one kind and node count and adds them as a run.
+class RunAdder {
+ public:
+  RunAdder(KMDataMeshHub& mesh, bool runs) : myMesh(mesh), myRuns(runs) {}
+  ~RunAdder() { flush(); }
+  void add(KMDataElemType kind, std::vector<int> nodes, int id) {
+    if (!myRuns) return addOne(kind, nodes, id);
+    if (kind != myKind || nodes.size() != myCount) flush();
+    myKind = kind;
+    myCount = nodes.size();
+    myNodes.insert(myNodes.end(), nodes.begin(), nodes.end());
+    myIds.push_back(id);
+  }
+  void flush() {
+    if (myIds.empty()) return;
+    if (!myMesh.add_elements_in_bulk(myKind, int(myCount), myNodes, myIds))
+      for (std::size_t i = 0; i < myIds.size(); ++i)
+        addOne(myKind, std::vector<int>(myNodes.begin() + long(i * myCount), myNodes.begin() + long((i + 1) * myCount)),
+               myIds[i]);
+    myNodes.clear();
+    myIds.clear();
+  }
+
+ private:
+  void addOne(KMDataElemType kind, const std::vector<int>& n, int id) {
+    if (kind == KMDataElem_Volume) {
+      myMesh.add_volume_by_ids(n, id);
+      return;
+    }
+    switch (n.size()) {
+      case 3: myMesh.add_face_and_id(n[0], n[1], n[2], id); break;
+      case 4: myMesh.add_face_and_id(n[0], n[1], n[2], n[3], id); break;
+      case 6: myMesh.add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], id); break;
+      case 8: myMesh.add_face_and_id(n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], id); break;
+      default: FAIL() << "no face of " << n.size() << " nodes";
+    }
+  }
+  KMDataMeshHub& myMesh;
+  bool myRuns;
+  KMDataElemType myKind = KMDataElem_All;
+  std::size_t myCount = 0;
+  std::vector<int> myNodes, myIds;
+};
+
+void buildMixed(KMDataMeshHub& mesh, Adding adding, int side = 4, bool hexes = true) {
+  const bool bulk = adding != Adding::OneByOne;
+  RunAdder runs(mesh, adding == Adding::BulkRuns);
   auto at = [side](int i, int j, int k) { return 1 + i + side * j + side * side * k; };
   for (int k = 0; k < side; ++k)
     for (int j = 0; j < side; ++j)
       for (int i = 0; i < side; ++i) mesh.add_node_and_id(i, j, k, at(i, j, k));
   mesh.add_node_and_id(9, 9, 9, 5000000);
-  mesh.add_edge_and_id(1, 2, 500);  // listed before the build
+  // Listed before the build; with hexahedra its identifier is one a run of volumes then meets.
+  mesh.add_edge_and_id(1, 2, hexes ? 500 : 5000001);
   std::unique_ptr<KMDataMeshHub::BulkBuild> scope;
   if (bulk) scope = std::make_unique<KMDataMeshHub::BulkBuild>(mesh);
   mesh.reserve(side * side * side + 1, 0, 100, 6 * side * side * side);
@@ -831,25 +883,27 @@ void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
         const int c[8] = {at(i, j, k),         at(i + 1, j, k),         at(i + 1, j + 1, k),
                           at(i, j + 1, k),     at(i, j, k + 1),         at(i + 1, j, k + 1),
                           at(i + 1, j + 1, k + 1), at(i, j + 1, k + 1)};
-        if ((i + j + k) % 3 == 0) {
-          mesh.add_volume_and_id(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], id++);
+        if (hexes && (i + j + k) % 3 == 0) {
+          runs.add(KMDataElem_Volume, {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}, id++);
         } else {
           for (const auto& t : {std::array<int, 4>{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
                                 {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}})
-            mesh.add_volume_and_id(c[t[0]], c[t[1]], c[t[2]], c[t[3]], id++);
+            runs.add(KMDataElem_Volume, {c[t[0]], c[t[1]], c[t[2]], c[t[3]]}, id++);
         }
         if (i == 1 && j == 1 && k == 0) {
           // Half-way: a removal and a change of nodes, then more of the same.
+          runs.flush();
           mesh.delete_volume(static_cast<const KMDataVolume*>(mesh.look_for_element(3)));
           const KMDataMeshNode* four[4] = {mesh.look_for_node(1), mesh.look_for_node(2),
                                            mesh.look_for_node(6), mesh.look_for_node(5000000)};
           mesh.modify_elem_nodes(mesh.look_for_element(1), four, 4);
         }
       }
-  mesh.add_face_and_id(1, 2, 1, 2, id++);                   // a node named twice
-  mesh.add_face_and_id(1, 2, 3, id++);
-  mesh.add_face_and_id(1, 2, 6, 5, 3, 7, id++);             // quadratic triangle
-  mesh.add_face_and_id(1, 2, 3, 4, 5, 6, 7, 8, id++);       // quadratic quadrangle
+  runs.add(KMDataElem_Face, {1, 2, 1, 2}, id++);             // a node named twice
+  runs.add(KMDataElem_Face, {1, 2, 3}, id++);
+  runs.add(KMDataElem_Face, {1, 2, 6, 5, 3, 7}, id++);       // quadratic triangle
+  runs.add(KMDataElem_Face, {1, 2, 3, 4, 5, 6, 7, 8}, id++); // quadratic quadrangle
+  runs.flush();
   mesh.add_edge_and_id(2, 5000000, id++);                   // on the far node
   mesh.add_edge_and_id(3, 4, 8, id++);                      // quadratic edge
   EXPECT_EQ(mesh.add_edge_and_id(3, 4, 1), nullptr);        // identifier taken
@@ -859,9 +913,10 @@ void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
   std::vector<int> rows;
   for (int r : hexFaceRows()) rows.push_back(at(r & 1 ? 1 : 0, r & 2 ? 1 : 0, r & 4 ? 1 : 0));
   mesh.add_poly_volume_and_id(rows, {4, 4, 4, 4, 4, 4}, id++);
-  mesh.add_volume_and_id(1, 2, 4, 17, 5, 6, 7, 8, 9, 10, id++);  // quadratic tetrahedron
-  mesh.add_volume_and_id(1, 2, at(2, 3, 3), at(3, 3, 3), id++);   // on the grid's last corner
-  mesh.add_volume_and_id(5000000, 2, 4, 17, 200000);  // far identifier and far node
+  runs.add(KMDataElem_Volume, {1, 2, 4, 17, 5, 6, 7, 8, 9, 10}, id++);  // quadratic tetrahedron
+  runs.add(KMDataElem_Volume, {1, 2, at(2, 3, 3), at(3, 3, 3)}, id++);   // on the grid's last corner
+  runs.add(KMDataElem_Volume, {5000000, 2, 4, 17}, 200000);  // far identifier and far node
+  runs.flush();
   if (scope) scope->finish();
 }
 
@@ -871,22 +926,32 @@ void buildMixed(KMDataMeshHub& mesh, bool bulk, int side = 4) {
 // every node's inverse list in the same order; the lists then grow, shrink and iterate as any
 // other, and the storage is cleared and refilled.
 TEST(MeshVaultStorage, BulkBuildEqualsAddingOneByOne) {
-  KMDataMeshHub single, bulk;
-  buildMixed(single, false);
-  buildMixed(bulk, true);
+  KMDataMeshHub single, bulk, runs;
+  buildMixed(single, Adding::OneByOne);
+  buildMixed(bulk, Adding::Bulk);
+  buildMixed(runs, Adding::BulkRuns);
   EXPECT_FALSE(bulk.in_bulk());
   const Snapshot expected = snapshot(single);
   ASSERT_GT(expected.elements.size(), 100u);
   EXPECT_EQ(snapshot(bulk), expected);
-  EXPECT_EQ(bulk.get_mesh_info().nbTetras, single.get_mesh_info().nbTetras);
-  EXPECT_EQ(bulk.get_mesh_info().nbHexas, single.get_mesh_info().nbHexas);
-  EXPECT_EQ(bulk.get_num_elements(), single.get_num_elements());
+  EXPECT_EQ(snapshot(runs), expected);
+  for (const KMDataMeshHub* m : {&bulk, &runs}) {
+    const KMDataMeshInfo &got = m->get_mesh_info(), &want = single.get_mesh_info();
+    EXPECT_EQ(got.nbTetras, want.nbTetras);
+    EXPECT_EQ(got.nbHexas, want.nbHexas);
+    EXPECT_EQ(got.nbQuadTriangles, want.nbQuadTriangles);
+    EXPECT_EQ(got.nbQuadQuadrangles, want.nbQuadQuadrangles);
+    EXPECT_EQ(got.get_elements_count(KMDataElem_Volume), want.get_elements_count(KMDataElem_Volume));
+    EXPECT_EQ(m->get_num_elements(), single.get_num_elements());
+    EXPECT_EQ(m->get_min_elem_id(), single.get_min_elem_id());
+    EXPECT_EQ(m->get_max_elem_id(), single.get_max_elem_id());
+  }
   // Look-ups by nodes see the bulk's elements once it ended.
   EXPECT_NE(KMDataMeshHub::look_for_face(bulk.look_for_node(1), bulk.look_for_node(2),
                                          bulk.look_for_node(3)),
             nullptr);
   // Growing past the filled array, removing on the way, removing a node with all on it.
-  for (KMDataMeshHub* m : {&single, &bulk}) {
+  for (KMDataMeshHub* m : {&single, &bulk, &runs}) {
     const KMDataMeshNode* centre = m->look_for_node(22);
     const int before = centre->get_inverse_elem_count(KMDataElem_All);
     for (int k = 0; k < 40; ++k) m->add_edge_and_id(22, 1 + k % 21, 1000 + k);
@@ -898,19 +963,89 @@ TEST(MeshVaultStorage, BulkBuildEqualsAddingOneByOne) {
     m->delete_node(m->look_for_node(43));
   }
   EXPECT_EQ(snapshot(bulk), snapshot(single));
+  EXPECT_EQ(snapshot(runs), snapshot(single));
   bulk.Clear();
   EXPECT_EQ(bulk.get_number_of_nodes(), 0);
   KMDataMeshHub fresh;
-  buildMixed(bulk, true);
-  buildMixed(fresh, false);
+  buildMixed(bulk, Adding::Bulk);
+  buildMixed(fresh, Adding::OneByOne);
   EXPECT_EQ(snapshot(bulk), snapshot(fresh));
-  // Large enough for the lists to be filled side by side: many chunks of elements, many
-  // ranges of nodes.
-  KMDataMeshHub largeSingle, largeBulk;
-  buildMixed(largeSingle, false, 24);
-  buildMixed(largeBulk, true, 24);
+  runs.Clear();
+  buildMixed(runs, Adding::BulkRuns);
+  EXPECT_EQ(snapshot(runs), snapshot(fresh));
+  // Large enough for the lists to be filled side by side (many chunks of elements, many
+  // ranges of nodes) and for the runs to be made on several threads.
+  KMDataMeshHub largeSingle, largeBulk, largeRuns;
+  buildMixed(largeSingle, Adding::OneByOne, 24);
+  buildMixed(largeBulk, Adding::Bulk, 24);
+  buildMixed(largeRuns, Adding::BulkRuns, 24);
   ASSERT_GT(largeBulk.get_volumes_count(), 50000);
-  EXPECT_EQ(snapshot(largeBulk), snapshot(largeSingle));
+  const Snapshot largeExpected = snapshot(largeSingle);
+  EXPECT_EQ(snapshot(largeBulk), largeExpected);
+  EXPECT_EQ(snapshot(largeRuns), largeExpected);
+  // Tetrahedra only: runs of tens of thousands, made on several threads.
+  KMDataMeshHub tetSingle, tetRuns;
+  buildMixed(tetSingle, Adding::OneByOne, 24, false);
+  buildMixed(tetRuns, Adding::BulkRuns, 24, false);
+  EXPECT_EQ(snapshot(tetRuns), snapshot(tetSingle));
+  EXPECT_EQ(tetRuns.get_mesh_info().nbTetras, tetSingle.get_mesh_info().nbTetras);
+}
+
+// Blocks freed by one mesh serve the next mesh added in bulk: reading a mesh again after the
+// last one was freed does not grow the pool.
+TEST(MeshVaultStorage, BulkAddReusesFreedBlocks) {
+  auto buildAndFree = [] {
+    KMDataMeshHub mesh;
+    buildMixed(mesh, Adding::BulkRuns, 16, false);
+    ASSERT_GT(mesh.get_volumes_count(), 10000);
+  };
+  buildAndFree();
+  const std::size_t reserved = KMDataElementPool::reserved_bytes();
+  for (int k = 0; k < 3; ++k) buildAndFree();
+  EXPECT_EQ(KMDataElementPool::reserved_bytes(), reserved);
+}
+
+// Adding in bulk refuses, with nothing added, what it cannot add as one by one would: the
+// caller then adds one by one.
+TEST(MeshVaultStorage, BulkAddRefusesWithNothingChanged) {
+  struct Case {
+    const char* what;
+    KMDataElemType kind;
+    int perElement;
+    std::vector<int> nodes, ids;
+    bool inBulk = true;
+  };
+  const std::vector<Case> cases = {
+      {"outside a bulk build", KMDataElem_Volume, 4, {1, 2, 3, 4}, {10}, false},
+      {"an identifier taken", KMDataElem_Volume, 4, {1, 2, 3, 4, 1, 2, 3, 5}, {7, 10}},
+      {"identifiers not ascending", KMDataElem_Volume, 4, {1, 2, 3, 4, 1, 2, 3, 5}, {11, 10}},
+      {"an identifier twice", KMDataElem_Volume, 4, {1, 2, 3, 4, 1, 2, 3, 5}, {10, 10}},
+      {"an identifier below 1", KMDataElem_Face, 3, {1, 2, 3}, {0}},
+      {"a far identifier", KMDataElem_Face, 3, {1, 2, 3, 1, 2, 4}, {10, 900000}},
+      {"a node missing", KMDataElem_Face, 3, {1, 2, 3, 1, 2, 99}, {10, 11}},
+      {"a count of nodes it does not take", KMDataElem_Volume, 7, {1, 2, 3, 4, 5, 6, 7}, {10}},
+      {"an edge", KMDataElem_Edge, 2, {1, 2}, {10}},
+      {"nodes not a whole number of elements", KMDataElem_Face, 3, {1, 2, 3, 4}, {10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KMDataMeshHub mesh;
+    for (int k = 1; k <= 8; ++k) mesh.add_node_and_id(k, k * k, 0, k);
+    mesh.add_volume_and_id(1, 2, 3, 4, 7);
+    const Snapshot before = snapshot(mesh);
+    std::unique_ptr<KMDataMeshHub::BulkBuild> scope;
+    if (c.inBulk) scope = std::make_unique<KMDataMeshHub::BulkBuild>(mesh);
+    EXPECT_FALSE(mesh.add_elements_in_bulk(c.kind, c.perElement, c.nodes, c.ids));
+    if (scope) scope->finish();
+    EXPECT_EQ(snapshot(mesh), before);
+    EXPECT_EQ(mesh.get_num_elements(), 1);
+    EXPECT_EQ(mesh.get_max_elem_id(), 7);
+  }
+  // Nothing to add is no failure.
+  KMDataMeshHub empty;
+  KMDataMeshHub::BulkBuild scope(empty);
+  EXPECT_TRUE(empty.add_elements_in_bulk(KMDataElem_Volume, 4, {}, {}));
+  EXPECT_EQ(empty.get_num_elements(), 0);
 }
 
 // Scopes nest and end once; a child storage and the seed modes list every element at once; a
