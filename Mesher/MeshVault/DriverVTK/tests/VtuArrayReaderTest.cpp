@@ -212,3 +212,89 @@ TEST(VtuArrayReader, DamagedSamplesAreRefused) {
   }
   EXPECT_GE(seen, 5);
 }
+
+namespace {
+
+// A grid of one tetrahedron and `nPoints` points of scattered coordinates, its points inline in
+// Base64 (plain or in zlib blocks) taken from `encodedPoints`, the Base64 text of the point array
+// as `stored` makes it.
+std::string longPointsFile(std::size_t nPoints, bool zlib, const std::string& encodedPoints) {
+  const std::string cell = stored(bytesOf(std::vector<std::int64_t>{0, 1, 2, 3}), zlib, 8, true);
+  const std::string offset = stored(bytesOf(std::vector<std::int64_t>{4}), zlib, 8, true);
+  const std::string type = stored(bytesOf(std::vector<std::uint8_t>{10}), zlib, 8, true);
+  std::string f = "<?xml version=\"1.0\"?>\n<VTKFile type=\"UnstructuredGrid\" byte_order=\"LittleEndian\" header_type=\"UInt64\"";
+  if (zlib) f += " compressor=\"vtkZLibDataCompressor\"";
+  f += ">\n<UnstructuredGrid>\n<Piece NumberOfPoints=\"" + std::to_string(nPoints) +
+       "\" NumberOfCells=\"1\">\n<Points>\n<DataArray type=\"Float64\" NumberOfComponents=\"3\" format=\"binary\">\n" +
+       encodedPoints + "\n</DataArray>\n</Points>\n<Cells>\n<DataArray type=\"Int64\" Name=\"connectivity\" format=\"binary\">" +
+       cell + "</DataArray>\n<DataArray type=\"Int64\" Name=\"offsets\" format=\"binary\">" + offset +
+       "</DataArray>\n<DataArray type=\"UInt8\" Name=\"types\" format=\"binary\">" + type +
+       "</DataArray>\n</Cells>\n</Piece>\n</UnstructuredGrid>\n</VTKFile>\n";
+  return f;
+}
+
+std::vector<double> scatteredPoints(std::size_t nPoints) {
+  std::vector<double> v(3 * nPoints);
+  std::uint64_t s = 0x9E3779B97F4A7C15ull;
+  for (double& x : v) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    x = double(std::int64_t(s >> 11) - (std::int64_t(1) << 52)) / 4096.0;
+  }
+  return v;
+}
+
+}  // namespace
+
+// Several megabytes of inline Base64 on one line, broken once in the middle, broken inside a group
+// and in lines of 76 characters, plain and in zlib blocks: each gives the written coordinates.
+TEST(VtuArrayReader, LongInlineBase64ReadsAsWritten) {
+  const std::size_t nPoints = 120000;  // 2.9 MB of coordinates
+  const std::vector<double> points = scatteredPoints(nPoints);
+  for (const bool zlib : {false, true}) {
+    const std::string text = stored(bytesOf(points), zlib, 8, true, 1 << 15);
+    const std::size_t middle = text.size() / 2 / 4 * 4 + 4 * 1001;
+    std::string lines;
+    for (std::size_t at = 0; at < text.size(); at += 76) lines += text.substr(at, 76) + "\n";
+    const std::pair<const char*, std::string> layouts[] = {
+        {"one line", text},
+        {"one break", text.substr(0, middle) + "\n  " + text.substr(middle)},
+        {"one break off a group", text.substr(0, middle + 2) + "\r\n" + text.substr(middle + 2)},
+        {"lines", lines},
+    };
+    for (const auto& [layout, encoded] : layouts) {
+      SCOPED_TRACE(std::string(zlib ? "zlib, " : "plain, ") + layout);
+      const std::string bytes = longPointsFile(nPoints, zlib, encoded);
+      kvMsh::VtuArrayReader r;
+      std::string why;
+      ASSERT_TRUE(r.read(bytes.data(), bytes.size(), why)) << why;
+      ASSERT_EQ(r.points.size(), points.size());
+      EXPECT_TRUE(r.points == points);
+      EXPECT_EQ(r.connectivity, (std::vector<std::int64_t>{0, 1, 2, 3}));
+    }
+  }
+}
+
+// One damaged character anywhere in a long run of inline Base64 (early, at a split of the run,
+// far into it, in its last group) refuses the file, as in a short one.
+TEST(VtuArrayReader, DamageFarIntoLongInlineBase64IsRefused) {
+  const std::size_t nPoints = 120000;
+  const std::vector<double> points = scatteredPoints(nPoints);
+  for (const bool zlib : {false, true}) {
+    const std::string text = stored(bytesOf(points), zlib, 8, true, 1 << 15);
+    const std::size_t n = text.size();
+    for (const std::size_t at : {std::size_t(40), n / 8 / 4 * 4, n / 2 / 4 * 4 + 1, n * 9 / 10, n - 3}) {
+      for (const char bad : {'*', '=', ' ', '\x80'}) {
+        SCOPED_TRACE(std::string(zlib ? "zlib" : "plain") + ", at " + std::to_string(at) + " of " + std::to_string(n) +
+                     ", character " + std::to_string(int((unsigned char)bad)));
+        std::string damaged = text;
+        if (damaged[at] == bad) continue;
+        damaged[at] = bad;
+        const std::string bytes = longPointsFile(nPoints, zlib, damaged);
+        kvMsh::VtuArrayReader r;
+        std::string why;
+        EXPECT_FALSE(r.read(bytes.data(), bytes.size(), why));
+        EXPECT_FALSE(why.empty());
+      }
+    }
+  }
+}
