@@ -1,6 +1,7 @@
 #include "../../Driver/tests/DriverTestSupport.h"
 
 #include "KMDataCellUtility.h"
+#include "MutationSupport.h"
 #include "KMDataMeshElemGroup.h"
 #include "KMDataMeshNode.h"
 #include "KMDataVolume.h"
@@ -359,6 +360,50 @@ TEST(UNVDriver, HostileFilesLeaveTheMeshAsItWas) {
   EXPECT_EQ(reader.Execute(false), TRANSFER_OK);
   EXPECT_EQ(mesh.get_number_of_nodes(), source.get_number_of_nodes());
   EXPECT_EQ(mesh.get_num_elements(), source.get_num_elements() - 1);  // the 5-node pyramid
+}
+
+namespace {
+
+std::string readUnvOutcome(const std::string& file) {
+  KMESHDataMesh mesh(9, true);
+  mesh.add_node_and_id(1, 2, 3, 77);
+  TransferUNVKMDataReadMesh reader;
+  reader.set_file_name(file);
+  reader.set_mesh(&mesh);
+  const TransferStatus s = reader.Execute(false);
+  if (s == TRANSFER_OK || s == TRANSFER_WARN_SKIPPED) {
+    // What was read is whole: every element names nodes the mesh holds.
+    for (KMDataElemIteratorPtr it = mesh.get_element_iterator(); it->more();) {
+      const KMDataMeshElem* e = it->next();
+      for (int i = 0; i < e->get_number_of_nodes(); ++i)
+        if (!e->get_mesh_node(i) || !mesh.look_for_node(e->get_mesh_node(i)->get_id()))
+          return "read an element naming a node the mesh does not hold";
+    }
+    return "read";
+  }
+  if (reader.get_mesh_error()->comment.empty()) return "refused without a message";
+  if (mesh.get_number_of_nodes() != 1 || !mesh.look_for_node(77) || mesh.get_num_elements() != 0)
+    return "refused but changed the mesh";
+  return "refused";
+}
+
+}  // namespace
+
+// Damaged copies of a small universal file with every kind of element and groups (read in bulk
+// since the elements come in one dataset), each read in a child process with a time and memory
+// limit: read whole or refused with the mesh as it was, never a crash, hang, exit or exception.
+TEST(UNVDriver, MutantsAreReadOrRefused) {
+  KMESHDataMesh source(1, true);
+  buildAllKinds(source, false);
+  TransferUNVKMDataWriteMesh writer;
+  writer.set_file_name(path("mutant-base.unv"));
+  writer.set_mesh(&source);
+  ASSERT_EQ(writer.Execute(false), TRANSFER_WARN_SKIPPED);  // the 5-node pyramid has no descriptor
+  ASSERT_EQ(readUnvOutcome(path("mutant-base.unv")), "read");
+  const MutationTest::Summary s =
+      MutationTest::runMutants(readFile(path("mutant-base.unv")), path("mutant.unv"), 4100, 300, readUnvOutcome);
+  EXPECT_TRUE(s.failures.empty()) << MutationTest::joined(s.failures);
+  EXPECT_GT(s.refused, 0);
 }
 
 TEST(UNVDriver, UnwritablePathThrowsAndLeavesNoFile) {
