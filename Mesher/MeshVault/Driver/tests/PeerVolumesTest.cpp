@@ -1,6 +1,6 @@
 // Every mesh writer's file opened by the format's own reader (meshio, gmsh, VTK): a box of known
 // volume, meshed in tetrahedra and in hexahedra, must come back with our node and cell counts,
-// our coordinates and only forward cells whose volumes add up to the box's.
+// our coordinates and only forward cells, each of the exact volume, adding up to the box's.
 
 #include "../../DriverISTR/tests/SolverMeshTestSupport.h"
 #include "DriverTestPrimary.h"
@@ -305,13 +305,17 @@ TEST(PeerVolumes, EveryFormatsOwnReaderSeesOurCountsCoordinatesAndForwardCellsFi
               << "node " << n << " coordinate " << k << ": " << at->second[std::size_t(k)] << " instead of " << want[k];
       }
       ASSERT_EQ(long(v.volumes.size()), long(box.cells));
+      // Every cell of the box is the same size (the six tetrahedra about one diagonal are equal).
+      const double each = kVolume / box.cells;
       double total = 0;
-      int backward = 0;
+      int backward = 0, wrongSize = 0;
       for (double x : v.volumes) {
         backward += !(x > 0);
+        wrongSize += !near(x, each, 1e-9);
         total += x;
       }
       EXPECT_EQ(backward, 0);
+      EXPECT_EQ(wrongSize, 0) << "cells whose volume is not " << each;
       EXPECT_TRUE(near(total, kVolume, 1e-9)) << total;
     }
   }
