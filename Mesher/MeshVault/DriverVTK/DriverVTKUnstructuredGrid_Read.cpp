@@ -5,6 +5,7 @@
 #include "KMDataBall.h"
 #include "KMDataFace.h"
 #include "KMDataNodeOrder.h"
+#include "KMDataParallel.h"
 #include "KMDataVolume.h"
 #include "KMESHDataMesh.h"
 #include "MeshVaultUtils.h"
@@ -438,35 +439,12 @@ namespace {
 // The shortest run of cells worth adding in bulk.
 constexpr std::size_t kBulkRun = 256;
 
-// Runs work(begin, end) over [0, n) in contiguous parts on up to eight threads, this one
-// included (one part for every `grain` items at most, fewer when no more threads can be had);
-// what a part throws is thrown here once all have ended.
+// Runs work(begin, end) over [0, n) in contiguous parts on up to eight threads (one part for
+// every `grain` items at most); what a part throws is thrown here once all have ended.
 template <class F>
 void inParts(std::size_t n, const F& work, std::size_t grain = 65536) {
-  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t parts = std::max<std::size_t>(1, std::min<std::size_t>({hardware, 8, n / grain}));
-  std::vector<std::exception_ptr> thrown(parts);
-  auto run = [&](std::size_t k) {
-    try {
-      work(k * n / parts, (k + 1) * n / parts);
-    } catch (...) {
-      thrown[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> pool;
-  std::size_t k = 1;
-  for (; k < parts; ++k) {
-    try {
-      pool.emplace_back(run, k);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  run(0);
-  for (std::size_t r = k; r < parts; ++r) run(r);
-  for (std::thread& t : pool) t.join();
-  for (const std::exception_ptr& e : thrown)
-    if (e) std::rethrow_exception(e);
+  KMData::ParallelChunks(n, KMData::BulkThreads(n, grain),
+                         [&](std::size_t, std::size_t from, std::size_t to) { work(from, to); });
 }
 
 // Makes `a` hold n values; fresh storage is mapped in on several threads first, before this
@@ -475,16 +453,8 @@ void room(std::vector<int>& a, std::size_t n) {
   if (a.capacity() < n) {
     a.clear();
     a.reserve(n);
-#ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t page = 4096;
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(a.data()) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(a.data() + n)) & ~(page - 1);
-    if (to > from)
-      inParts((to - from) / page, [from](std::size_t first, std::size_t last) {
-        if (last > first)
-          ::madvise(reinterpret_cast<void*>(from + first * page), (last - first) * page, MADV_POPULATE_WRITE);
-      }, 256);
-#endif
+    const std::size_t bytes = n * sizeof(int);
+    KMData::PrefaultPages(a.data(), bytes, KMData::BulkThreads(bytes / 4096, 256));
   }
   a.resize(n);
 }

@@ -1,5 +1,7 @@
 #include "VtuArrayReader.h"
 
+#include "KMDataParallel.h"
+
 #include <sys/mman.h>
 #include <zlib.h>
 
@@ -304,34 +306,7 @@ struct ByteSource {
 // clears or fills it: page by page, the faults of tens of megabytes cost more than the writing.
 // Contents stay as they are; only advice where the system cannot do it.
 void prefault(void* data, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::uintptr_t page = 4096;
-  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-  if (to <= from || to - from < (std::uintptr_t(4) << 20)) return;
-  const std::size_t pages = (to - from) / page;
-  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t parts = std::min<std::size_t>({hardware, 8, pages / 256});
-  auto work = [&](std::size_t k) {
-    const std::size_t a = k * pages / parts, b = (k + 1) * pages / parts;
-    if (b > a) ::madvise(reinterpret_cast<void*>(from + a * page), (b - a) * page, MADV_POPULATE_WRITE);
-  };
-  std::vector<std::thread> pool;
-  std::size_t k = 1;
-  for (; k < parts; ++k) {
-    try {
-      pool.emplace_back(work, k);
-    } catch (const std::system_error&) {
-      break;  // the others and this one do the rest
-    }
-  }
-  work(0);
-  for (std::size_t r = k; r < parts; ++r) work(r);
-  for (std::thread& t : pool) t.join();
-#else
-  (void)data;
-  (void)bytes;
-#endif
+  if (bytes >= (std::size_t(4) << 20)) KMData::PrefaultPages(data, bytes, KMData::BulkThreads(bytes / 4096, 256));
 }
 
 // Inflates the zlib blocks of a compressed array into dst, side by side when there are many.
