@@ -47,27 +47,30 @@ void KMDataMeshElemIDGen::clear_ids(int id) {
   if (myMax == id) myMax = 0;
 }
 
+// Grows the array to `size` slots and takes in the far identifiers it now covers, so that every
+// identifier has one place.
+void KMDataMeshElemIDGen::growDense(std::size_t size) {
+  myDense.resize(size, nullptr);
+  myKinds.resize(size, 0);
+  if (!myFar.IsEmpty()) {
+    std::vector<int> covered;
+    for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
+      if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
+    for (int k : covered) {
+      KMDataMeshElem* e = myFar.Find(k);
+      myDense[std::size_t(k) - 1] = e;
+      myKinds[std::size_t(k) - 1] = std::uint8_t(e->get_element_type());
+      myFar.UnBind(k);
+    }
+  }
+}
+
 bool KMDataMeshElemIDGen::bind_elem_ID(int id, KMDataMeshElem* elem) {
   if (id <= 0 || !elem) return false;
   if (isBound(id)) return false;
   const std::size_t slot = std::size_t(id) - 1;
-  if (slot >= myDense.size() && slot <= 2 * myDense.size() + 1024) {
-    // Grow the array (geometrically, through resize) and take in the far identifiers it now
-    // covers, so that every identifier has one place.
-    myDense.resize(slot + 1, nullptr);
-    myKinds.resize(slot + 1, 0);
-    if (!myFar.IsEmpty()) {
-      std::vector<int> covered;
-      for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
-        if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
-      for (int k : covered) {
-        KMDataMeshElem* e = myFar.Find(k);
-        myDense[std::size_t(k) - 1] = e;
-        myKinds[std::size_t(k) - 1] = std::uint8_t(e->get_element_type());
-        myFar.UnBind(k);
-      }
-    }
-  }
+  // Grow the array geometrically (through resize) where the identifier is near.
+  if (slot >= myDense.size() && slot <= 2 * myDense.size() + 1024) growDense(slot + 1);
   if (slot < myDense.size()) {
     myDense[slot] = elem;
     myKinds[slot] = std::uint8_t(elem->get_element_type());
@@ -101,21 +104,7 @@ bool KMDataMeshElemIDGen::open_many(const int* ids, std::size_t n) {
     }
     size = std::max(size, slot + 1);
   }
-  if (size > myDense.size()) {
-    myDense.resize(size, nullptr);
-    myKinds.resize(size, 0);
-    if (!myFar.IsEmpty()) {
-      std::vector<int> covered;
-      for (NCollection_DataMap<int, KMDataMeshElem*>::Iterator it(myFar); it.More(); it.Next())
-        if (std::size_t(it.Key()) <= myDense.size()) covered.push_back(it.Key());
-      for (int k : covered) {
-        KMDataMeshElem* e = myFar.Find(k);
-        myDense[std::size_t(k) - 1] = e;
-        myKinds[std::size_t(k) - 1] = std::uint8_t(e->get_element_type());
-        myFar.UnBind(k);
-      }
-    }
-  }
+  if (size > myDense.size()) growDense(size);
   return true;
 }
 

@@ -88,6 +88,7 @@ class KMDataMeshElemIDGen : public KMDataMeshIDGen {
  private:
   void updateExtremes() const;
   bool isBound(int id) const;
+  void growDense(std::size_t size);
 
   std::vector<KMDataMeshElem*> myDense;       ///< slot id-1
   std::vector<std::uint8_t> myKinds;          ///< slot id-1: the element's KMDataElemType
