@@ -122,6 +122,17 @@ TEST(Creator3D, SaveLeavesWhatLiesBesideTheTargetAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                           std::filesystem::directory_iterator()),
             std::ptrdiff_t(1 + 2 * std::size(cases)));
+
+  // A target that is itself a link is written through: the link stays and its file gets the
+  // scene.
+  const std::string scene = dir + "/scene.iv";
+  writeFile(scene, "old scene");
+  const std::string shortcut = dir + "/shortcut.iv";
+  std::filesystem::create_symlink(scene, shortcut);
+  Creator3D c;
+  c.save_to_external_file(shortcut.c_str());
+  EXPECT_TRUE(std::filesystem::is_symlink(shortcut));
+  EXPECT_EQ(readFile(scene), kHeader + "} ");
 }
 
 TEST(Creator3D, SmallSceneReachesTheStatusBar) {
