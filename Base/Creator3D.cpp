@@ -1,7 +1,7 @@
 #include "Creator3D.h"
 
-#include <cstdio>
-#include <fstream>
+#include <QFile>
+#include <QSaveFile>
 #include <locale>
 #include <string>
 
@@ -143,27 +143,24 @@ void Creator3D::save_to_external_file(const char* path) {
   static const char* const cannotOpen = "Creator3D::save_to_external_file(): cannot open file!";
   if (!path || !*path) throw ExceptionHandler(cannotOpen);
   _buffer << "} ";
-  // Written beside the target and renamed over it when complete, so a failed write never
-  // leaves a truncated scene in place of an earlier one.
+  // Written to a new, exclusively created file beside the target and renamed over it when
+  // complete, so a failed write never leaves a truncated scene in place of an earlier one, and
+  // nothing already lying beside the target is followed or overwritten.
   const std::string target(path);
   std::string reason;
   if (!DocumentInfo::may_replace_by_save(target, &reason))
     throw ExceptionHandler("Creator3D::save_to_external_file(): cannot replace " + target + " (" +
                            reason + ")");
-  const std::string temp = target + ".part";
-  {
-    std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) throw ExceptionHandler(cannotOpen);
-    out << _buffer.str();
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
-    }
+  QSaveFile out(QFile::decodeName(QByteArray(path)));
+  if (!out.open(QIODevice::WriteOnly)) throw ExceptionHandler(cannotOpen);
+  const std::string text = _buffer.str();
+  if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    out.cancelWriting();
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
   }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    throw ExceptionHandler(cannotOpen);
+  if (!out.commit()) {
+    if (out.error() == QFileDevice::RenameError) throw ExceptionHandler(cannotOpen);
+    throw ExceptionHandler("Creator3D::save_to_external_file(): cannot write file!");
   }
 }
 

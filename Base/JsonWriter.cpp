@@ -1,6 +1,7 @@
 #include "JsonWriter.h"
 
-#include <cstdio>
+#include <QFile>
+#include <QSaveFile>
 
 #include "DocumentInfo.h"
 #include "FileWriter.h"
@@ -34,25 +35,23 @@ void JsonWriter::incrase_indentation() { detail::increaseIndent(indent, indBuf);
 void JsonWriter::decrase_indentation() { detail::decreaseIndent(indent, indBuf); }
 
 void JsonWriter::write() {
-  // The text goes to a file beside the target, which replaces the target only when complete,
-  // so a failed write leaves an earlier file intact.
+  // The text goes to a new, exclusively created file beside the target, which replaces the
+  // target only when complete: a failed write leaves an earlier file intact, and nothing
+  // already lying beside the target is followed or overwritten.
   // A folder, device or pipe in the target's place is never replaced.
+  file.clear();
   if (!DocumentInfo::may_replace_by_save(outputPath)) {
     file.setstate(std::ios::failbit);
     return;
   }
-  std::string tmp = outputPath + ".kvtmp";
-  file.open(tmp, std::ios::out | std::ios::trunc);
-  if (!file.is_open()) return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  file << styledWriter.write(root);
+  const std::string text = styledWriter.write(root);
 #pragma GCC diagnostic pop
-  file.close();
-  if (file.fail() || std::rename(tmp.c_str(), outputPath.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  QSaveFile out(QFile::decodeName(QByteArray::fromStdString(outputPath)));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Text) ||
+      out.write(text.data(), qint64(text.size())) != qint64(text.size()) || !out.commit())
     file.setstate(std::ios::failbit);
-  }
 }
 
 }  // namespace Viraz

@@ -54,6 +54,8 @@ template <typename T> OutputStream& OutputStream::put(T value) {
 }
 
 OutputStream& OutputStream::operator<<(bool b) { return put<std::uint8_t>(b ? 1 : 0); }
+// Without its own overload a plain char would be promoted to int and written as four bytes.
+OutputStream& OutputStream::operator<<(char ch) { return put<char>(ch); }
 OutputStream& OutputStream::operator<<(signed char ch) { return put<std::int8_t>(ch); }
 OutputStream& OutputStream::operator<<(unsigned char uch) { return put<std::uint8_t>(uch); }
 OutputStream& OutputStream::operator<<(short s) { return put<std::int16_t>(s); }

@@ -46,6 +46,7 @@ public:
   ~OutputStream() override;
 
   OutputStream& operator<<(bool b);
+  OutputStream& operator<<(char ch);
   OutputStream& operator<<(signed char ch);
   OutputStream& operator<<(unsigned char uch);
   OutputStream& operator<<(short s);

@@ -24,7 +24,8 @@ namespace {
 
 constexpr qint64 kChunk = 65536;
 constexpr qint64 kEndRecord = 22;
-constexpr qint64 kLongestTail = 22 + 65535;
+// The end record, the longest comment after it and the ZIP64 locator right before it.
+constexpr qint64 kLongestTail = 20 + 22 + 65535;
 constexpr std::uint64_t kLargestDirectory = 0x20000000u;
 
 std::uint16_t get16(const char* p) {

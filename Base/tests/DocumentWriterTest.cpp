@@ -190,6 +190,38 @@ TEST(DocumentWriter, JsonWriteIsReadBackByPython) {
   EXPECT_TRUE(bad.file.fail());
 }
 
+TEST(DocumentWriter, JsonWriteLeavesWhatLiesBesideTheTargetAlone) {
+  // A link to another file and a plain file, planted where a fixed temporary name would go:
+  // neither is followed, written or moved; the text reaches the target only.
+  const std::string dir = freshScratch();
+  const std::string victim = dir + "/victim.txt";
+  writeFile(victim, "keep me");
+  for (bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "file");
+    const std::string target = dir + (link ? "/linked.json" : "/filed.json");
+    const std::string planted = target + ".kvtmp";
+    if (link)
+      std::filesystem::create_symlink(victim, planted);
+    else
+      writeFile(planted, "planted");
+    StringJsonWriter j;
+    j.outputPath = target;
+    j.root["n"] = 1;
+    j.write();
+    EXPECT_FALSE(j.file.fail());
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(readFile(target), "{\n   \"n\" : 1\n}\n");
+    EXPECT_EQ(readFile(victim), "keep me");
+    if (link)
+      EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    else
+      EXPECT_EQ(readFile(planted), "planted");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            5);
+}
+
 TEST(DocumentReader, FreshXmlReaderAndEntries) {
   std::istringstream in("<x a='1'/>");
   Viraz::XMLFileReader r("C:\\proj\\doc.xml", in);

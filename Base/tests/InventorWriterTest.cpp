@@ -87,6 +87,54 @@ TEST(Creator3D, EmptySceneFile) {
   EXPECT_EQ(readFile(path), kHeader + "} } ");
 }
 
+TEST(Creator3D, SaveLeavesWhatLiesBesideTheTargetAlone) {
+  // Entries planted where a fixed temporary name would go: a link to another file and a plain
+  // file. Neither is followed, written or moved; the scene reaches the target only.
+  const std::string dir = freshScratch();
+  const std::string victim = dir + "/victim.txt";
+  writeFile(victim, "keep me");
+  struct Case {
+    const char* what;
+    std::string planted;
+    bool link;
+  } cases[] = {
+      {"link at .part", dir + "/linked.iv.part", true},
+      {"file at .part", dir + "/filed.iv.part", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.link)
+      std::filesystem::create_symlink(victim, c.planted);
+    else
+      writeFile(c.planted, "planted");
+    const std::string target = c.planted.substr(0, c.planted.rfind('.'));
+    Creator3D scene;
+    scene.save_to_external_file(target.c_str());
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(readFile(target), kHeader + "} ");
+    EXPECT_EQ(readFile(victim), "keep me");
+    if (c.link)
+      EXPECT_TRUE(std::filesystem::is_symlink(c.planted));
+    else
+      EXPECT_EQ(readFile(c.planted), "planted");
+  }
+  // Nothing else is left in the folder: the victim, the planted entries and the targets.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            std::ptrdiff_t(1 + 2 * std::size(cases)));
+
+  // A target that is itself a link is written through: the link stays and its file gets the
+  // scene.
+  const std::string scene = dir + "/scene.iv";
+  writeFile(scene, "old scene");
+  const std::string shortcut = dir + "/shortcut.iv";
+  std::filesystem::create_symlink(scene, shortcut);
+  Creator3D c;
+  c.save_to_external_file(shortcut.c_str());
+  EXPECT_TRUE(std::filesystem::is_symlink(shortcut));
+  EXPECT_EQ(readFile(scene), kHeader + "} ");
+}
+
 TEST(Creator3D, SmallSceneReachesTheStatusBar) {
   StatusBarStub bar;
   Creator3D c;

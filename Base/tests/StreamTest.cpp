@@ -51,6 +51,9 @@ TEST(BinaryStreams, ByteOrderAndWidths) {
   EXPECT_EQ(written(1.0f, StreamIO::BigEndian), "3F 80 00 00");
   EXPECT_EQ(written(true, StreamIO::BigEndian), "01");
   EXPECT_EQ(written(static_cast<unsigned char>(0xAB), StreamIO::BigEndian), "AB");
+  // A plain char is its one byte too, not a promoted int.
+  EXPECT_EQ(written('c', StreamIO::LittleEndian), "63");
+  EXPECT_EQ(written('\xE9', StreamIO::BigEndian), "E9");
   EXPECT_EQ(written(short(0x0102), StreamIO::BigEndian), "01 02");
   EXPECT_EQ(written(0x0102030405060708L, StreamIO::BigEndian), "01 02 03 04 05 06 07 08");
   EXPECT_EQ(written(-2.0, StreamIO::LittleEndian), "00 00 00 00 00 00 00 C0");

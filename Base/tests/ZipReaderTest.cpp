@@ -166,14 +166,22 @@ QString openAndExtract(const QString& archive, const QString& target) {
 }
 
 // Writes the files of a tree as a ZIP with Python; "force" puts ZIP64 fields into every local
-// header, "everywhere" also into the central records and the end records.
+// header, "everywhere" also into the central records and the end records; "comment" is "force"
+// with an archive comment that holds what looks like an end record (pointing at nothing);
+// "long-comment" is "everywhere" with the longest comment, 65535 bytes, after the end record,
+// whose own counts, size and offset hold the markers that send a reader to the ZIP64 record.
 const char* kPythonZip64 = R"PY(
 import os, struct, sys, zipfile
 src, dst, mode = sys.argv[1], sys.argv[2], sys.argv[3]
-if mode == 'everywhere':
+if mode in ('everywhere', 'long-comment'):
     zipfile.ZIP64_LIMIT = 0
     zipfile.ZIP_FILECOUNT_LIMIT = 0
+fake = struct.pack('<4s4H2LH', b'PK\x05\x06', 0, 0, 1, 1, 46, 0x7FFFFFF0, 0)
 with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as z:
+    if mode == 'comment':
+        z.comment = b'note ' + fake + b' more text'
+    if mode == 'long-comment':
+        z.comment = b'c' * 65535
     for root, dirs, files in os.walk(src):
         dirs.sort()
         for d in dirs:
@@ -182,6 +190,12 @@ with zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as z:
             p = os.path.join(root, f)
             with open(p, 'rb') as fin, z.open(os.path.relpath(p, src), 'w', force_zip64=True) as fout:
                 fout.write(fin.read())
+if mode == 'comment':  # the comment, fake record and all, really ends the file
+    sys.exit(0 if open(dst, 'rb').read().endswith(fake + b' more text') else 3)
+if mode == 'long-comment':
+    with open(dst, 'r+b') as f:
+        f.seek(-65535 - 22 + 8, os.SEEK_END)
+        f.write(struct.pack('<HHLL', 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF))
 # Make sure the ZIP64 fields really are where the case wants them.
 with open(dst, 'rb') as f, zipfile.ZipFile(dst) as z:
     def local_extra(i):
@@ -191,7 +205,9 @@ with open(dst, 'rb') as f, zipfile.ZipFile(dst) as z:
         return f.read(e)
     files = [i for i in z.infolist() if not i.is_dir()]
     ok = all(local_extra(i)[:2] == b'\x01\x00' for i in files)
-    if mode == 'everywhere':
+    if mode == 'long-comment':  # the ZIP64 locator lies right before the end record
+        ok = ok and open(dst, 'rb').read()[-65535 - 22 - 20:][:4] == b'PK\x06\x07'
+    if mode in ('everywhere', 'long-comment'):
         ok = ok and all(i.extra[:2] == b'\x01\x00' for i in files if i.file_size) \
             and b'PK\x06\x06' in open(dst, 'rb').read()
     sys.exit(0 if ok else 3)
@@ -206,7 +222,8 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 }  // namespace
 
 // Archives written by the zip program (plain, streamed through a pipe, with forced data
-// descriptors) and by Python's zipfile with ZIP64 fields unpack byte for byte.
+// descriptors) and by Python's zipfile with ZIP64 fields (with a comment that holds a false end
+// record, with the longest comment) unpack byte for byte.
 TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
   const QString dir = freshDir(QStringLiteral("ZipReaderInterop"));
   const QString src = dir + QStringLiteral("/src");
@@ -225,12 +242,13 @@ TEST(ZipReaderInterop, ForeignArchivesUnpackExactly) {
       {"fd.zip", {QStringLiteral("-qr"), QStringLiteral("-fd"), dir + QStringLiteral("/fd.zip"), QStringLiteral(".")}, true},
       {"py-force.zip", {}, false},
       {"py-everywhere.zip", {}, false},
+      {"py-comment.zip", {}, false},
+      {"py-long-comment.zip", {}, false},
   };
   for (const Maker& m : makers) {
     const QString archive = dir + QLatin1Char('/') + QLatin1String(m.file);
     if (m.zipArguments.isEmpty()) {
-      const QString mode = archive.contains(QLatin1String("force")) ? QStringLiteral("force")
-                                                                     : QStringLiteral("everywhere");
+      const QString mode = QString::fromLatin1(m.file).mid(3).chopped(4);  // py-<mode>.zip
       ASSERT_EQ(runPython(dir, QStringLiteral("zip64.py"), kPythonZip64, {src, archive, mode}), 0)
           << m.file;
     } else if (m.zipArguments.contains(QStringLiteral("-"))) {
