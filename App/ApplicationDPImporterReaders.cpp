@@ -35,7 +35,8 @@ bool asUInt(const Hdf5Value& value, unsigned int& out) {
   return true;
 }
 
-/// long, unsigned int, int or double (truncated toward zero), as a signed 64-bit value.
+/// long, unsigned int, int or double (truncated toward zero), as a signed 64-bit value. A double
+/// that no signed 64-bit value holds (not a number, infinite, or beyond the range) is not taken.
 bool asLong(const Hdf5Value& value, long& out) {
   if (const long* v = value.getPointerToValue<long>()) {
     out = *v;
@@ -44,6 +45,8 @@ bool asLong(const Hdf5Value& value, long& out) {
   } else if (const int* v = value.getPointerToValue<int>()) {
     out = *v;
   } else if (const double* v = value.getPointerToValue<double>()) {
+    // -2^63 and 2^63 are exact doubles; the comparisons are false for a NaN.
+    if (!(*v >= -0x1p63 && *v < 0x1p63)) return false;
     out = static_cast<long>(*v);
   } else {
     return false;

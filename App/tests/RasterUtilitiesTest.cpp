@@ -471,6 +471,21 @@ TEST_F(RasterUtilitiesTest, SubsetAndSubcube)
   EXPECT_EQ(originalNumbers(bandsOnly.mBands), (std::vector<unsigned int>{1, 3}));
   EXPECT_FALSE(RasterUtilities::isSubcube(&bandsOnly, false));
   EXPECT_TRUE(RasterUtilities::isSubcube(&bandsOnly, true));
+  // A band range that holds no band leaves no band, as a row range that holds no row does; an
+  // empty list given as the subset itself still keeps every band.
+  FakeRasterDataDescriptor outside;
+  outside.mRows = RasterUtilities::generateDimensionVector(10);
+  outside.mBands = RasterUtilities::generateDimensionVector(4);
+  RasterUtilities::subsetDataDescriptor(&outside, original(20), original(30), 0, DimensionDescriptor(),
+                                        DimensionDescriptor(), 0, original(5), original(9), 0);
+  EXPECT_TRUE(outside.mRows.empty());
+  EXPECT_TRUE(outside.mBands.empty());
+  FakeRasterDataDescriptor kept;
+  kept.mBands = RasterUtilities::generateDimensionVector(4);
+  RasterUtilities::subsetDataDescriptor(&kept, DimensionDescriptor(), DimensionDescriptor(), 0,
+                                        DimensionDescriptor(), DimensionDescriptor(), 0,
+                                        std::vector<DimensionDescriptor>());
+  EXPECT_EQ(kept.mBands.size(), 4u);
 
   FakeRasterDataDescriptor noFile;
   EXPECT_FALSE(RasterUtilities::isSubcube(&noFile, true));
@@ -581,6 +596,12 @@ TEST_F(RasterUtilitiesTest, FileDescriptorsForExport)
     &raster, "r.raw", DimensionDescriptor(), DimensionDescriptor(), 0, DimensionDescriptor(), DimensionDescriptor(),
     0, original(1), original(2), 0));
   EXPECT_EQ(originalNumbers(ranged->getBands()), (std::vector<unsigned int>{1, 2}));
+  std::unique_ptr<RasterFileDescriptor> outside(RasterUtilities::generateRasterFileDescriptorForExport(
+    &raster, "o.raw", DimensionDescriptor(), DimensionDescriptor(), 0, DimensionDescriptor(), DimensionDescriptor(),
+    0, original(5), original(9), 0));
+  ASSERT_NE(outside, nullptr);
+  EXPECT_TRUE(outside->getBands().empty());
+  EXPECT_EQ(outside->getRows().size(), 6u);
 
   FakeSignatureDataDescriptor signature;
   FakeUnits units;

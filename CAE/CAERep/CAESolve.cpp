@@ -267,8 +267,11 @@ void CAESolve::write(Json::Value& object) {
   s["solver"] = static_cast<int>(solverType);
   s["n_load_steps"] = loadStepCount;
   if (loadStepCount != 0) {
-    // Only what is held is written: a list shorter than the step count gives the defaults of
-    // the missing steps when it is read back.
+    // Every step needs its end time, or the file would not read back. Of the per-step
+    // tolerances only what is held is written: a shorter list gives the defaults of the
+    // missing steps when it is read back.
+    if (endTimes.size() < loadStepCount)
+      throw CaseFileError("the case names more load steps than it gives end times");
     auto first = [this](std::size_t size) { return std::min<std::size_t>(size, loadStepCount); };
     Json::Value times(Json::arrayValue), abs(Json::arrayValue), rel(Json::arrayValue), its(Json::arrayValue);
     for (std::size_t i = 0; i < first(endTimes.size()); ++i) times.append(number(endTimes[i], "times"));
@@ -332,6 +335,8 @@ void CAESolve::read(Json::Value& object) {
     return values;
   };
   std::vector<double> times = firstOf(getDoubles(s, "times"));
+  // Every step the file names must end somewhere: the deck writers write one step per count.
+  if (times.size() < count) throw CaseFileError("the case names more load steps than it gives end times");
   double previous = startTime;
   for (double t : times) {
     if (!(t > previous)) throw CaseFileError("the end times of the case's load steps do not increase");

@@ -760,9 +760,15 @@ void RasterUtilities::subsetDataDescriptor(
   {
     return;
   }
+  const std::vector<DimensionDescriptor> bands =
+    subsetDimensionVector(raster->getBands(), startBand, stopBand, bandSkipFactor);
   subsetDataDescriptor(descriptor, startRow, stopRow, rowSkipFactor, startColumn, stopColumn,
-                       columnSkipFactor,
-                       subsetDimensionVector(raster->getBands(), startBand, stopBand, bandSkipFactor));
+                       columnSkipFactor, bands);
+  // An empty subset keeps every band in the form above; a range that holds no band keeps none.
+  if (bands.empty())
+  {
+    raster->setBands(bands);
+  }
 }
 
 // File descriptors.
@@ -908,10 +914,17 @@ RasterFileDescriptor* RasterUtilities::generateRasterFileDescriptorForExport(
   {
     return nullptr;
   }
-  return generateRasterFileDescriptorForExport(
+  const std::vector<DimensionDescriptor> bands =
+    subsetDimensionVector(descriptor->getBands(), startBand, stopBand, bandSkipFactor);
+  RasterFileDescriptor* fileDescriptor = generateRasterFileDescriptorForExport(
     descriptor, filename, startRow, stopRow, rowSkipFactor, startColumn, stopColumn,
-    columnSkipFactor,
-    subsetDimensionVector(descriptor->getBands(), startBand, stopBand, bandSkipFactor));
+    columnSkipFactor, bands);
+  // As for the data descriptor: a range that holds no band exports none.
+  if (fileDescriptor != nullptr && bands.empty())
+  {
+    fileDescriptor->setBands(bands);
+  }
+  return fileDescriptor;
 }
 
 // Bands and wavelengths.

@@ -2,6 +2,8 @@
 
 #include <hdf5.h>
 
+#include <limits>
+
 #include "ApplicationDPImporter.h"
 #include "Hdf5Group.h"
 #include "Hdf5Utilities.h"
@@ -36,6 +38,14 @@ class Readers : public testing::Test {
       writeAttribute(group, "uints", std::vector<unsigned int>{4, 5});
       writeAttribute(group, "texts", std::vector<std::string>{"a", "b"});
       writeAttribute(group, "noDoubles", std::vector<double>{});
+      writeAttribute(group, "nan", std::numeric_limits<double>::quiet_NaN());
+      writeAttribute(group, "infinity", std::numeric_limits<double>::infinity());
+      writeAttribute(group, "-infinity", -std::numeric_limits<double>::infinity());
+      writeAttribute(group, "1e300", 1e300);
+      writeAttribute(group, "2^63", 0x1p63);
+      writeAttribute(group, "-2^63", -0x1p63);
+      writeAttribute(group, "-1e19", -1e19);
+      writeAttribute(group, "below2^63", 0x1.fffffffffffffp62);
     });
     group_ = loaded->group();
     ASSERT_NE(group_, nullptr);
@@ -73,6 +83,30 @@ TEST_F(Readers, IntegersConvertBetweenStoredTypes) {
   unsigned int number = 9;
   EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, "missing", number));
   EXPECT_EQ(number, 0u);
+}
+
+// A stored double that no signed 64-bit value holds reads as a value of another type: 0.
+TEST_F(Readers, DoublesBeyondTheIntegersReadAsZero) {
+  const struct {
+    const char* name;
+    long expected;
+  } cases[] = {
+      {"nan", 0},          {"infinity", 0},
+      {"-infinity", 0},    {"1e300", 0},
+      {"2^63", 0},         {"-1e19", 0},
+      {"-2^63", std::numeric_limits<long>::min()},
+      {"below2^63", 0x7ffffffffffffc00L},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ApplicationDPImporter::resumeLong(group_, c.name), c.expected) << c.name;
+    long plain = 5;
+    EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, c.name, plain)) << c.name;
+    EXPECT_EQ(plain, c.expected) << c.name;
+    Obj::PropertyInteger integer;
+    integer.set_value_no_event(5);
+    EXPECT_TRUE(ApplicationDPImporter::resumeAttribute(group_, c.name, integer, false)) << c.name;
+    EXPECT_EQ(integer.get_value(), c.expected) << c.name;
+  }
 }
 
 TEST_F(Readers, MissingAttributesAndOtherTypesPerTarget) {

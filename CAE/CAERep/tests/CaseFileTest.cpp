@@ -1,4 +1,5 @@
 #include "CaseFixture.h"
+#include "CaseJson.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,10 @@ TEST(CaseFile, HostileFilesLeaveRepositoryAndActiveDocumentUnchanged) {
       {"bool for an id", replaced(good, "\"active_proj_id\":8", "\"active_proj_id\":true")},
       {"decreasing end times", replaced(good, "\"n_load_steps\":1,\"times\":[1.0]",
                                         "\"n_load_steps\":2,\"times\":[2.0,1.0]")},
+      {"more load steps than end times", replaced(good, "\"n_load_steps\":1,\"times\":[1.0]",
+                                                  "\"n_load_steps\":3,\"times\":[1.0,2.0]")},
+      {"load steps without end times", replaced(good, "\"n_load_steps\":1,\"times\":[1.0]",
+                                                "\"n_load_steps\":3000000000")},
       {"truncated", good.substr(0, good.size() / 2)},
       {"not an object", "[1,2,3]"},
       {"deep nesting", std::string(5000, '[') + std::string(5000, ']')},
@@ -233,13 +238,45 @@ TEST(CaseFile, HugeArrayIsRefusedBeforeParsing) {
   fs::remove(dir / "huge.json");
 }
 
-TEST(CaseFile, StepCountIsBoundedByTheArrays) {
+// Every load step the file names needs its end time: a count beyond the end times would have
+// the deck writers write steps that end at 0 (or billions of them). The per-step tolerances may
+// be fewer; the steps beyond them take the defaults.
+TEST(CaseFile, StepCountIsBoundedByTheEndTimes) {
+  const struct {
+    const char* solve;
+    bool read;
+    unsigned steps;
+    std::size_t endTimes;
+  } cases[] = {
+      {R"({"n_load_steps":3000000000,"times":[1.0,2.0]})", false, 1, 1},
+      {R"({"n_load_steps":3,"times":[1.0,2.0]})", false, 1, 1},
+      {R"({"n_load_steps":2,"times":[1.0,2.0],"nl_max_its":[7]})", true, 2, 2},
+      {R"({"n_load_steps":1,"times":[1.0,2.0]})", true, 1, 1},
+      {R"({"n_load_steps":0})", true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    CAESolve solve;
+    Json::Value object;
+    ASSERT_TRUE(Json::Reader().parse(std::string(R"({"solve":)") + c.solve + "}", object)) << c.solve;
+    if (c.read) {
+      EXPECT_NO_THROW(solve.read(object)) << c.solve;
+    } else {
+      EXPECT_THROW(solve.read(object), CaseFileError) << c.solve;
+    }
+    EXPECT_EQ(solve.loadStepCount, c.steps) << c.solve;
+    EXPECT_EQ(solve.endTimes.size(), c.endTimes) << c.solve;
+  }
   CAESolve solve;
   Json::Value object;
-  Json::Reader().parse(R"({"solve":{"n_load_steps":3000000000,"times":[1.0,2.0]}})", object);
+  Json::Reader().parse(R"({"solve":{"n_load_steps":2,"times":[1.0,2.0],"nl_max_its":[7]}})", object);
   solve.read(object);
-  EXPECT_EQ(solve.loadStepCount, 3000000000u);
-  EXPECT_EQ(solve.endTimes.size(), 2u);
-  EXPECT_EQ(solve.getEndTime(2), 0.0);
+  EXPECT_EQ(solve.getNLMaxIterationsAtStep(1), 7u);
   EXPECT_EQ(solve.getNLMaxIterationsAtStep(2), 25u);
+
+  // Nor is such a count written.
+  CAESolve unended;
+  unended.loadStepCount = 3;
+  unended.endTimes = {1.0, 2.0};
+  Json::Value written;
+  EXPECT_THROW(unended.write(written), CaseFileError);
 }
