@@ -227,14 +227,12 @@ bool MeshInput::LoadSTL(std::istream& in) {
         if (text.find(keyword) != std::string::npos) ascii = true;
     }
   }
+  // Both readers build into a kernel of their own and put it in place only when it is whole:
+  // a read that is cancelled or fails leaves the kernel as it was.
   try {
     return ascii ? LoadAsciiSTL(in) : LoadBinarySTL(in);
   } catch (const Viraz::ExceptionAbortion&) {
-    kernel.Clear();
     return false;
-  } catch (...) {
-    kernel.Clear();
-    throw;
   }
 }
 

@@ -28,6 +28,8 @@ class MeshInput {
   /// Viraz::ExceptionFiles, a refused file is reported on the console and answers false.
   bool LoadAny(const char* fileName);
 
+  /// ASCII or binary STL. A read cancelled through the progress display answers false; any
+  /// other exception passes on. Either way the kernel stays as it was.
   bool LoadSTL(std::istream& in);
   bool LoadAsciiSTL(std::istream& in);
   bool LoadBinarySTL(std::istream& in);

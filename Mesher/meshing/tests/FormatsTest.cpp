@@ -17,6 +17,7 @@
 #include "MeshCore/MeshOutput.h"
 #include "MeshTestSupport.h"
 #include "MutationSupport.h"
+#include "ProgressPassing.h"
 
 using namespace MeshCore;
 using Vector3f = Viraz::Vector3<float>;
@@ -516,6 +517,61 @@ TEST(MeshFormats, HostileFilesAreRefusedAndChangeNothing) {
   std::memcpy(&bms[264], &huge, 4);
   meshtest::writeFile(dir + "/huge.bms", bms);
   EXPECT_THROW(load(dir + "/huge.bms", ok), Viraz::ExceptionHandler);
+}
+
+namespace {
+
+// A progress display that stops the read it reports on: as a user's cancel
+// (Viraz::ExceptionAbortion) or as a failure inside it (out of memory).
+class StoppingProgress : public Viraz::ProgressPassingBase {
+ public:
+  explicit StoppingProgress(bool cancel) : cancel(cancel) {}
+  void next_step(bool) override {
+    ++calls;
+    if (cancel) throw Viraz::ExceptionAbortion();
+    throw Viraz::ExceptionMemoryIssue();
+  }
+  int calls = 0;
+
+ private:
+  bool cancel;
+};
+
+}  // namespace
+
+TEST(MeshFormats, StlReadStoppedHalfWayKeepsTheMeshItHeld) {
+  const MeshKernel ball = meshtest::sphere(4);
+  std::ostringstream ascii, binary;
+  ASSERT_TRUE(MeshOutput(ball).SaveAsciiSTL(ascii));
+  ASSERT_TRUE(MeshOutput(ball).SaveBinarySTL(binary));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool cancel;
+  } cases[] = {{"ASCII, cancelled", ascii.str(), true},
+               {"ASCII, out of memory", ascii.str(), false},
+               {"binary, cancelled", binary.str(), true},
+               {"binary, out of memory", binary.str(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshKernel k = meshtest::box();
+    MeshInput reader(k);
+    std::istringstream in(c.bytes);
+    StoppingProgress progress(c.cancel);
+    if (c.cancel)
+      EXPECT_FALSE(reader.LoadSTL(in));
+    else
+      EXPECT_THROW(reader.LoadSTL(in), Viraz::ExceptionMemoryIssue);
+    EXPECT_GT(progress.calls, 0);
+    EXPECT_EQ(k.CountFacets(), 12u);
+    EXPECT_EQ(k.CountPoints(), 8u);
+    EXPECT_FLOAT_EQ(k.GetBoundBox().MaxX, 1.0f);
+  }
+  // Not stopped, the same bytes replace the mesh.
+  MeshKernel k = meshtest::box();
+  std::istringstream in(binary.str());
+  ASSERT_TRUE(MeshInput(k).LoadSTL(in));
+  EXPECT_EQ(k.CountFacets(), ball.CountFacets());
 }
 
 TEST(MeshFormats, SaveAnyReplacesTheFileOnlyWhenComplete) {
