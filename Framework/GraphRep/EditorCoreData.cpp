@@ -392,7 +392,9 @@ void EditorCoreData::convertTableUnits(EditorCoreTable& t, const kvUnit::UnitSys
     const kvUnit::UnitType u = t.getUnitByColumn(unsigned(c));
     std::vector<bool> valid;
     std::vector<double> values;
-    if (!t.getValuesByColumn(-1, c, valid, values) || values.empty()) continue;
+    // A column without values takes the new unit all the same: what is typed in later is read
+    // in the unit its header shows.
+    if (!t.getValuesByColumn(-1, c, valid, values)) continue;
     kvUnit::UnitType nu = u;
     if (!hub->updateValueUnitBySystem(q, system, values, nu) || nu == u) continue;
     t.convertColumn(c, values, nu, true);
@@ -400,10 +402,22 @@ void EditorCoreData::convertTableUnits(EditorCoreTable& t, const kvUnit::UnitSys
 }
 
 void EditorCoreData::updateDataOnUnitChanged(const kvUnit::UnitSystemsDS& system) {
-  if (!table || !kvUnit::UnitsHub::_pcSingleton) return;
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  if (!table || !hub) return;
   convertTableUnits(*table, system);
   for (int r = 0; r < table->rowCount(); ++r) {
     if (EditorCoreTable* sub = table->getSubTable(r)) convertTableUnits(*sub, system);
+  }
+  // The header's sub columns describe the curves of the rows made from now on: they take the
+  // units the curves now have.
+  for (int c = 0; c < table->header().getSubSize(); ++c) {
+    const kvUnit::kvQuantity q = table->getSubQuantityByColumn(c);
+    if (!hub->getUnitByQuantity(q)) continue;
+    const kvUnit::UnitType u = table->getSubUnitByColumn(c);
+    kvUnit::UnitType nu = u;
+    std::vector<double> none;
+    if (hub->updateValueUnitBySystem(q, system, none, nu) && nu != u)
+      table->setSubUnitByColumn(c, nu);
   }
 }
 

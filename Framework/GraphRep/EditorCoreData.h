@@ -144,7 +144,8 @@ class EditorCoreData {
   /// unreadable row, 2 an empty row, 10 a first value of -1 or less (checked on request).
   int checkInputsForCurveFit(bool checkFirstValues) const;
   /// Converts every column (and every sub-table column) whose quantity has units into the units
-  /// of `system`; imposed flags stay as they were.
+  /// of `system`; imposed flags stay as they were. Columns without values and the header's sub
+  /// columns take the new units too.
   void updateDataOnUnitChanged(const kvUnit::UnitSystemsDS& system);
   /// Flattens a table with sub tables into (key, x, y) lists.
   bool getValuesToVectors(std::vector<double>& keys, std::vector<double>& xs,

@@ -146,6 +146,8 @@ void EditorCoreEntry::setEntryData(const RawTableDS* raw) {
     subTable =
         new EditorCoreTable(parentTable->tableName, parentTable->dataSrcType, q, u, d, names);
   }
+  // The record's curve replaces the row's curve: no point of a longer old one may stay.
+  subTable->removeRows();
   const std::vector<bool> flags(raw->xValues.size(), true);
   subTable->setDataByColumn(-1, 0, flags, raw->xValues, false);
   subTable->setDataByColumn(-1, 1, flags, raw->yValues, false);

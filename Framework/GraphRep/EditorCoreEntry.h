@@ -58,8 +58,8 @@ class EditorCoreEntry {
   void setEntryData(const std::vector<double>& values, LoadStepValueType type);
   void setEntryData(const std::vector<bool>& flags, const std::vector<double>& values,
                     LoadStepValueType type);
-  /// The cells become the record's row values; its curve goes into the row's sub table, which
-  /// is created from the parent table's sub columns when the row has none yet.
+  /// The cells become the record's row values; its curve replaces the one in the row's sub table,
+  /// which is created from the parent table's sub columns when the row has none yet.
   void setEntryData(const RawTableDS* raw);
   void getEntryData(LoadStepValueType& type, QList<QVariant>& list) const;
   void getEntryData(LoadStepValueType& type, std::vector<double>& values,

@@ -213,7 +213,8 @@ int EditorCoreTable::importCoreData(const std::vector<std::vector<double>>& rows
       current->append(r[1], r[2]);
     } else if (r.size() == 2) {
       if (!current) {
-        current = new RawTableDS(int(i), {unsetValue()});
+        // Points before any key: a curve of their own, in a row that no keyed curve takes.
+        current = new RawTableDS(k++, {unsetValue()});
         raws.push_back(current);
       }
       current->append(r[0], r[1]);

@@ -257,6 +257,15 @@ TEST_F(TableUnitChangeTest, UnitChangeConvertsColumnsAndKeepsFreeCells) {
   // Converting again to the same system writes nothing.
   steps.updateDataOnUnitChanged(nmm);
   EXPECT_EQ(log.notices.size(), 1u);
+
+  // Columns that hold no values yet take the units of the new system too, so that the values
+  // typed in later are read in the unit the header shows.
+  EditorCoreData empty(makeTable(UserInputData, deps({1, 2}), {9, 4}, {241, 202}));
+  empty.getTable()->appendBlankRowIfNeed();
+  ASSERT_EQ(empty.rowCount(), 1);  // the trailing blank row only
+  empty.updateDataOnUnitChanged(nmm);
+  EXPECT_EQ(empty.getUnitByColumn(1), U(204));
+  EXPECT_EQ(empty.getUnitByColumn(0), U(241));
 }
 
 TEST_F(TableUnitChangeTest, UnitChangeConvertsSubTables) {
@@ -282,4 +291,17 @@ TEST_F(TableUnitChangeTest, UnitChangeConvertsSubTables) {
   const QVariant text = data.getTable()->getSubTable(0)->getValueByRowColumn(0, 0);
   EXPECT_EQ(PropertyCellValue::fromVariant(text).cellValue.toString(), "note");
   EXPECT_EQ(data.getDblValByRowColumn(1, 0), 2.0);
+
+  // The header's sub columns, the curve of the trailing blank row (no values yet) and the curve
+  // of a row made after the change are in the new units as well: every curve of the table is in
+  // the same units.
+  EXPECT_EQ(data.getSubUnitByColumn(0), U(204));
+  EXPECT_EQ(data.getSubUnitByColumn(1), U(361));
+  EditorCoreTable* blank = data.getTable()->getSubTable(2);
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(blank->getUnitByColumn(0), U(204));
+  data.getTable()->appendBlankEntry();
+  ASSERT_NE(data.getTable()->getSubTable(3), nullptr);
+  EXPECT_EQ(data.getTable()->getSubTable(3)->getUnitByColumn(0), U(204));
+  EXPECT_EQ(data.getTable()->getSubTable(3)->getUnitByColumn(1), U(361));
 }

@@ -174,4 +174,19 @@ TEST(EditorCoreEntryTest, TakesOverARawRecord) {
   ASSERT_NE(row.subTable, nullptr);
   EXPECT_EQ(column(*row.subTable, 0), (std::vector<double>{1, 2}));
   EXPECT_EQ(column(*row.subTable, 1), (std::vector<double>{10, 20}));
+
+  // A record replaces the curve the row had: a shorter one leaves none of the old points, and
+  // one without points empties the curve.
+  RawTableDS longer(0, {7.0, 8.0});
+  for (int i = 0; i < 4; ++i) longer.append(i, 100 + i);
+  row.setEntryData(&longer);
+  EXPECT_EQ(column(*row.subTable, 1), (std::vector<double>{100, 101, 102, 103}));
+  row.setEntryData(&raw);
+  EXPECT_EQ(column(*row.subTable, 0), (std::vector<double>{1, 2}));
+  EXPECT_EQ(column(*row.subTable, 1), (std::vector<double>{10, 20}));
+  RawTableDS keysOnly(0, {9.0, 8.0});
+  row.setEntryData(&keysOnly);
+  EXPECT_EQ(row.getDblValues(), (std::vector<double>{9.0, 8.0}));
+  EXPECT_TRUE(column(*row.subTable, 0).empty());
+  EXPECT_TRUE(column(*row.subTable, 1).empty());
 }

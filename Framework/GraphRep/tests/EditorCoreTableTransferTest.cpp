@@ -57,6 +57,22 @@ TEST(TableTransferTest, ImportByPositionFillsCurveRows) {
   ASSERT_EQ(points.rowCount(), 1);
   EXPECT_TRUE(isUnset(points.getDblValByRowColumn(0, 0)));
   EXPECT_EQ(column(points, 1, 0), (std::vector<double>{5, 6}));
+
+  // Points without a key, then keyed curves: the keyless curve keeps row 0 and each keyed
+  // curve gets a row of its own after it.
+  EditorCoreTable mixed = curveTable();
+  ASSERT_EQ(
+      mixed.importCoreData(Rows{{0, 5}, {1, 6}, {2, 7}, {20, 0, 1}, {100, 0, 3}, {100, 1, 4}}), 1);
+  ASSERT_EQ(mixed.rowCount(), 4);
+  EXPECT_TRUE(isUnset(mixed.getDblValByRowColumn(0, 0)));
+  EXPECT_EQ(column(mixed, 0, 0), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(column(mixed, 1, 0), (std::vector<double>{5, 6, 7}));
+  EXPECT_EQ(mixed.getDblValByRowColumn(1, 0), 20);
+  EXPECT_EQ(column(mixed, 1, 1), (std::vector<double>{1}));
+  EXPECT_EQ(mixed.getDblValByRowColumn(2, 0), 100);
+  EXPECT_EQ(column(mixed, 0, 2), (std::vector<double>{0, 1}));
+  EXPECT_EQ(column(mixed, 1, 2), (std::vector<double>{3, 4}));
+  EXPECT_TRUE(mixed.isLastRowBlank());
 }
 
 TEST(TableTransferTest, RefusedImportsKeepTheTable) {
