@@ -160,6 +160,9 @@ class CResultHub {
 
   bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
                       const std::vector<std::string>& names);
+  /// The length of the object's step series (highest set number plus one); false, with a
+  /// message, when that number is far beyond what its sets account for.
+  bool seriesFit(unsigned objectId, const ResultObject* object, std::size_t& length) const;
   bool modeValues(unsigned objectId, std::vector<unsigned>& modes,
                   std::vector<double>& frequencies, std::vector<double>& imaginary);
 
