@@ -120,7 +120,8 @@ class CResultHub {
   bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
 
   // Step, mode and log queries: series indexed by set (or mode) number, as long as the
-  // highest number plus one.
+  // highest number plus one. A set number far beyond what the object's sets account for (a
+  // damaged log) makes the step series false, with a message, rather than sizing them.
   bool getStepMinMax(unsigned objectId, const std::string& name, std::vector<unsigned>& steps,
                      std::vector<double>& times, std::vector<double>& minima,
                      std::vector<double>& maxima);
