@@ -1,14 +1,10 @@
 #include "VTKIO.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
-#include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkDataSetWriter.h>
 #include <vtkDoubleArray.h>
@@ -46,97 +42,6 @@ KMDataNodeOrder::Shape shapeOfMsh(int msh) {
     case 18: return Penta15;
     case 7: return Pyr5;
     default: return NoShape;
-  }
-}
-
-/// A number in the fewest digits that read back as the same double.
-void putNumber(std::ostream& os, double v) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, v);
-  os.write(text, r.ptr - text);
-}
-void putNumber(std::ostream& os, long long v) { os << v; }
-
-/// Values in the legacy layout: each followed by a blank, nine to a line.
-template <typename Value>
-void putValues(std::ostream& os, vtkIdType count, const std::function<Value(vtkIdType)>& value) {
-  for (vtkIdType k = 0; k < count; ++k) {
-    putNumber(os, value(k));
-    os << (k % 9 == 8 ? " \n" : " ");
-  }
-  if (count % 9 != 0) os << "\n";
-}
-
-/// An array name as the legacy readers decode it: '%', blanks and what is not printable ASCII
-/// as "%XX".
-std::string encodedName(const char* name) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (const char* c = name ? name : ""; *c; ++c) {
-    const auto u = static_cast<unsigned char>(*c);
-    if (u == '%' || u < 33 || u > 126) {
-      out += '%';
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += *c;
-    }
-  }
-  return out;
-}
-
-/// The arrays of a point or cell data block as a field of the legacy file: the double arrays
-/// of the results and the integer arrays of the cells.
-void putField(std::ostream& os, vtkFieldData* data) {
-  os << "FIELD FieldData " << data->GetNumberOfArrays() << "\n";
-  for (int a = 0; a < data->GetNumberOfArrays(); ++a) {
-    vtkDataArray* array = data->GetArray(a);
-    auto* doubles = vtkDoubleArray::SafeDownCast(array);
-    auto* ints = vtkIntArray::SafeDownCast(array);
-    if (!doubles && !ints) throw std::runtime_error("The legacy VTK writer takes double and int arrays only.");
-    os << encodedName(array->GetName()) << " " << array->GetNumberOfComponents() << " "
-       << array->GetNumberOfTuples() << (doubles ? " double\n" : " int\n");
-    const vtkIdType n = array->GetNumberOfValues();
-    if (doubles) putValues<double>(os, n, [&](vtkIdType k) { return doubles->GetValue(k); });
-    else putValues<long long>(os, n, [&](vtkIdType k) { return ints->GetValue(k); });
-  }
-}
-
-/// The grid as a legacy VTK text file in the layout of VTK's own writer, with every number
-/// written in full: VTK's writer keeps eleven digits of a double.
-void writeLegacyAscii(vtkUnstructuredGrid* grid, std::ostream& os) {
-  os << "# vtk DataFile Version 5.1\nvtk output\nASCII\nDATASET UNSTRUCTURED_GRID\n";
-  vtkPoints* points = grid->GetPoints();
-  const vtkIdType n = points ? points->GetNumberOfPoints() : 0;
-  if (n == 0) {
-    os << "POINTS 0 float\n";
-    return;
-  }
-  os << "POINTS " << n << " double\n";
-  putValues<double>(os, 3 * n, [&](vtkIdType k) { return points->GetPoint(k / 3)[k % 3]; });
-  const vtkIdType cells = grid->GetNumberOfCells();
-  if (cells > 0) {
-    vtkCellArray* c = grid->GetCells();
-    vtkDataArray* offsets = c->GetOffsetsArray();
-    vtkDataArray* connectivity = c->GetConnectivityArray();
-    os << "CELLS " << offsets->GetNumberOfValues() << " " << connectivity->GetNumberOfValues() << "\n";
-    os << "OFFSETS vtktypeint64\n";
-    putValues<long long>(os, offsets->GetNumberOfValues(),
-                         [&](vtkIdType k) { return static_cast<long long>(offsets->GetComponent(k, 0)); });
-    os << "CONNECTIVITY vtktypeint64\n";
-    putValues<long long>(os, connectivity->GetNumberOfValues(),
-                         [&](vtkIdType k) { return static_cast<long long>(connectivity->GetComponent(k, 0)); });
-    os << "CELL_TYPES " << cells << "\n";
-    for (vtkIdType k = 0; k < cells; ++k) os << grid->GetCellType(k) << "\n";
-    os << "\n";
-    if (grid->GetCellData()->GetNumberOfArrays() > 0) {
-      os << "CELL_DATA " << cells << "\n";
-      putField(os, grid->GetCellData());
-    }
-  }
-  if (grid->GetPointData()->GetNumberOfArrays() > 0) {
-    os << "POINT_DATA " << n << "\n";
-    putField(os, grid->GetPointData());
   }
 }
 
@@ -261,28 +166,11 @@ void VTKIO::write_nodal_vtk(const std::string& path, const std::vector<std::stri
                             const kvMsh::FEDisplayMesh* mesh, ResultDataSet* set) {
   build(path, ".vtk", "write_nodal_vtk", names, mesh, set);
   const std::string tmp = temporaryBeside(path, ".vtk");
-  bool written = false;
-  if (mCompression) {
-    auto w = vtkSmartPointer<vtkDataSetWriter>::New();
-    w->SetFileTypeToBinary();
-    w->SetInputData(mGrid);
-    w->SetFileName(tmp.c_str());
-    written = w->Write() == 1;
-  } else {
-    std::ofstream os(tmp, std::ios::binary | std::ios::trunc);
-    if (os) {
-      try {
-        writeLegacyAscii(mGrid, os);
-      } catch (...) {
-        os.close();
-        std::remove(tmp.c_str());
-        throw;
-      }
-      os.close();
-      written = !os.fail();
-    }
-  }
-  if (!written || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  auto w = vtkSmartPointer<vtkDataSetWriter>::New();
+  if (mCompression) w->SetFileTypeToBinary();
+  w->SetInputData(mGrid);
+  w->SetFileName(tmp.c_str());
+  if (w->Write() != 1 || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the VTK file " + path + ".");
   }

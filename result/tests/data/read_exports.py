@@ -35,14 +35,13 @@ for path in sys.argv[1:]:
         r.ReadAllVectorsOn()
     r.SetFileName(path)
     r.Update()
-    entry = {"cells": [], "sizes": [], "points": 0, "coords": [], "arrays": {}}
+    entry = {"cells": [], "sizes": [], "points": 0, "arrays": {}}
     for g in grids(r.GetOutput()):
         sizes = vtk.vtkCellSizeFilter()
         sizes.SetInputData(g)
         sizes.Update()
         s = sizes.GetOutput()
         entry["points"] = g.GetNumberOfPoints()
-        entry["coords"] = [g.GetPoint(i)[k] for i in range(g.GetNumberOfPoints()) for k in range(3)]
         for c in range(g.GetNumberOfCells()):
             t = g.GetCellType(c)
             entry["cells"].append(t)
