@@ -133,9 +133,12 @@ void FemSolution::loadGphEditorData_Radioss(unsigned id) {
   FemTableDataHelper::genRstTableHeaderData_Radioss(names, columns, q, u, d);
   kvGph::EditorCoreTable table = makeTable(q, u, d);
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    // Columns are matched by place: a row that does not hold one value per name (a set the
+    // history does not reach) has none to show, and its row stays undefined.
+    const bool held = rows[i].size() == names.size();
     std::vector<double> values{static_cast<double>(i)};
-    for (unsigned c : columns) values.push_back(c < rows[i].size() ? rows[i][c] : 0.0);
-    table.append(values);
+    for (unsigned c : columns) values.push_back(held && c < rows[i].size() ? rows[i][c] : 0.0);
+    table.append(std::vector<bool>(values.size(), held), values, kvGph::TableStepValue);
   }
   storeTable(table);
 }

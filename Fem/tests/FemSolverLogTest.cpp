@@ -208,6 +208,7 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
     std::vector<std::pair<std::string, std::string>> files;  // path below the folder, text
     std::vector<Row> rows;
     bool timeHistory = false;  // the folder gets the OpenRadioss time history of the result tests
+    bool setPastHistory = false;  // the hub holds set 3, without log values, beside the history's
   };
   // That history: output times 0, 0.5 and 1; global k (from 1) holds k - 1 + s / 8 at time s.
   auto radiossRow = [](int s) {
@@ -278,6 +279,16 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
          "           1,           0,           9,  2.000000e-02,  -4.5\n"}},
        {{{0, 0.01}}, {{1, 0.02}}}},
       {"radioss", kvCAE::PHYSICS_STRUCTURAL, 2, 26, {}, {radiossRow(0), radiossRow(1), radiossRow(2)}, true},
+      // A set the history does not reach (an animation file read past it) has no values to show:
+      // its row is undefined, not zeros.
+      {"radioss-set-past-history",
+       kvCAE::PHYSICS_STRUCTURAL,
+       2,
+       26,
+       {},
+       {radiossRow(0), radiossRow(1), radiossRow(2), {std::vector<double>(11, 0.0), false}},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,6 +316,9 @@ TEST_F(SolverLogTest, EachSolversLogGivesItsSolutionTable) {
       default: read = helper->readPalaceLog(dir); break;
     }
     EXPECT_TRUE(read);
+    if (c.setPastHistory) {
+      EXPECT_TRUE(kvRst::GetResultHub().createSetIfNeeded(solved->getObjectId(), 3));
+    }
     solved->SetSolvedState(c.state);
     solved->loadGphEditorDataIfNeed();
     EXPECT_TRUE(solved->tablesLoaded());

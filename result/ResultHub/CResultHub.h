@@ -120,7 +120,8 @@ class CResultHub {
   bool write_all_data(unsigned objectId, unsigned set, ResultFormat format, const QString& path);
 
   // Step, mode and log queries: series indexed by set (or mode) number, as long as the
-  // highest number plus one.
+  // highest number plus one. A set number far beyond what the object's sets account for (a
+  // damaged log) makes the step series false, with a message, rather than sizing them.
   bool getStepMinMax(unsigned objectId, const std::string& name, std::vector<unsigned>& steps,
                      std::vector<double>& times, std::vector<double>& minima,
                      std::vector<double>& maxima);
@@ -160,6 +161,9 @@ class CResultHub {
 
   bool saveCollection(mfem::ParaViewDataCollection& dc, ResultObject* object, unsigned set,
                       const std::vector<std::string>& names);
+  /// The length of the object's step series (highest set number plus one); false, with a
+  /// message, when that number is far beyond what its sets account for.
+  bool seriesFit(unsigned objectId, const ResultObject* object, std::size_t& length) const;
   bool modeValues(unsigned objectId, std::vector<unsigned>& modes,
                   std::vector<double>& frequencies, std::vector<double>& imaginary);
 

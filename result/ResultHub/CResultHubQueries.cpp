@@ -11,6 +11,11 @@ namespace {
 /// Rows per listed mode beyond which a modal list is sized by the number of modes.
 constexpr std::size_t kMaxModeRowsPerMode = 64;
 
+/// Series rows per set beyond which, past kSeriesRowsAlways, a set number is taken for damage.
+constexpr std::size_t kMaxSeriesRowsPerSet = 64;
+/// Series rows that are always made, however few the sets.
+constexpr std::size_t kSeriesRowsAlways = std::size_t(1) << 20;
+
 /// Series are indexed by set number: their length is the highest set number plus one, so
 /// sets after a gap keep their places.
 std::size_t seriesLength(const ResultObject* o) {
@@ -19,6 +24,17 @@ std::size_t seriesLength(const ResultObject* o) {
 }
 
 }  // namespace
+
+bool CResultHub::seriesFit(unsigned id, const ResultObject* o, std::size_t& length) const {
+  length = seriesLength(o);
+  const std::size_t sets = o->getSets().size();
+  if (length <= kSeriesRowsAlways || length <= kMaxSeriesRowsPerSet * (sets + 1)) return true;
+  // A set number that the sets read cannot account for (a damaged log) would size the series
+  // by itself alone.
+  *mOut << "Error: result object " << id << " holds set " << length - 1 << " among only " << sets
+        << " sets; its step series are not made." << std::endl;
+  return false;
+}
 
 bool CResultHub::getStepMinMax(unsigned id, const std::string& name, std::vector<unsigned>& steps,
                                std::vector<double>& times, std::vector<double>& minima,
@@ -29,7 +45,8 @@ bool CResultHub::getStepMinMax(unsigned id, const std::string& name, std::vector
   maxima.clear();
   ResultObject* o = mRepository->getResultObjectById(id);
   if (!o || o->getSets().empty()) return false;
-  const std::size_t L = seriesLength(o);
+  std::size_t L = 0;
+  if (!seriesFit(id, o, L)) return false;
   steps.assign(L, 0);
   times.assign(L, 0.0);
   minima.assign(L, 0.0);
@@ -74,7 +91,8 @@ bool CResultHub::getStepMinMaxFromResult(unsigned id, const std::string& name,
   maxima.clear();
   ResultObject* o = mRepository->getResultObjectById(id);
   if (!o || o->getSets().empty()) return false;
-  const std::size_t L = seriesLength(o);
+  std::size_t L = 0;
+  if (!seriesFit(id, o, L)) return false;
   steps.assign(L, 0);
   setValues.assign(L, 0.0);
   minima.assign(L, 0.0);

@@ -1,6 +1,7 @@
 #include "Su2Readers.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -22,13 +23,16 @@ namespace kvRst {
 
 namespace {
 
-/// The leading whole number of a field as a set number; one that does not fit a set number is
-/// refused, not cut to another set's.
+// Fields are read whole (the CSV reader has taken the blanks around them): a field with text
+// after its number is damage and is refused, not read as its leading digits.
+
+/// A field as a set number; one that does not fit a set number is refused, not cut to another
+/// set's.
 bool toSetNumber(const std::string& s, unsigned& v) {
   errno = 0;
   char* end = nullptr;
   const unsigned long long n = std::strtoull(s.c_str(), &end, 10);
-  if (end == s.c_str() || errno != 0 || s.find('-') != std::string::npos ||
+  if (end == s.c_str() || *end != '\0' || errno != 0 || s.find('-') != std::string::npos ||
       n > std::numeric_limits<unsigned>::max())
     return false;
   v = static_cast<unsigned>(n);
@@ -38,8 +42,11 @@ bool toSetNumber(const std::string& s, unsigned& v) {
 bool toReal(const std::string& s, double& v) {
   errno = 0;
   char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && errno != ERANGE;
+  const double r = std::strtod(s.c_str(), &end);
+  // A value too small for a double reads as the nearest one; one too large is refused.
+  if (end == s.c_str() || *end != '\0' || (errno == ERANGE && std::isinf(r))) return false;
+  v = r;
+  return true;
 }
 
 class ErrorFlag : public vtkCommand {
@@ -103,7 +110,11 @@ bool Su2HistoryIO::read(const QString& path, ResultObject* object) {
         }
       } else if (name != "Outer_Iter" && name != "Inner_Iter") {
         double v = 0.0;
-        toReal(fields[k], v);
+        if (!toReal(fields[k], v)) {
+          std::cout << "Error: the SU2 history " << path.toStdString() << " has a bad " << name << " \""
+                    << fields[k] << "\" in line " << line << "." << std::endl;
+          return false;
+        }
         row.values[name] = v;
       }
     }

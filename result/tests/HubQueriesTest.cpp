@@ -52,6 +52,35 @@ TEST(HubQueries, StepSeriesKeepSetsAfterGaps) {
   EXPECT_EQ(o->getDataSetBySetNum(4)->get_log_maxmin().at("S")->maxValue, 12.0);
 }
 
+// Row i is set i: a set number far beyond the number of sets (a damaged log) is refused with a
+// message instead of sizing the series by it; sets after a wide gap that fits are still indexed.
+TEST(HubQueries, FarSetNumbersAreRefused) {
+  CResultHub hub;
+  hub.createResultObjectIfNeed(3, RESULT_OBJECT_SOLUTION);
+  ResultObject* o = hub.getResultObject(3);
+  for (unsigned s : {1u, 2u, 1000u}) {
+    addRow(o, s, 0.5 * s, "S", -1.0, 1.0);
+    o->set_nodal_solution(s, "U", std::vector<double>{2.0}, 1);
+  }
+  std::vector<unsigned> steps;
+  std::vector<double> times, mn, mx, setValues;
+  ASSERT_TRUE(hub.getStepMinMax(3, "S", steps, times, mn, mx));
+  ASSERT_EQ(steps.size(), 1001u);
+  EXPECT_EQ(steps[1000], 1000u);
+
+  addRow(o, 4000000000u, 1.0, "S", -1.0, 1.0);
+  o->set_nodal_solution(4000000000u, "U", std::vector<double>{2.0}, 1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(hub.getStepMinMax(3, "S", steps, times, mn, mx));
+  EXPECT_TRUE(steps.empty() && times.empty() && mn.empty() && mx.empty());
+  EXPECT_FALSE(hub.getStepMinMaxFromResult(3, "U", steps, setValues, mn, mx));
+  EXPECT_TRUE(steps.empty() && setValues.empty() && mn.empty() && mx.empty());
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("Error: result object 3 holds set 4000000000 among only 4 sets"), std::string::npos)
+      << said;
+  EXPECT_EQ(o->getNumSteps(), 4);
+}
+
 TEST(HubQueries, ModesAndLogColumns) {
   CResultHub hub;
   hub.createResultObjectIfNeed(2, RESULT_OBJECT_SOLUTION);

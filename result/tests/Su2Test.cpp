@@ -110,6 +110,13 @@ TEST(Su2, DamagedHistoriesAreRefused) {
       {"wrapping-time-iter", header + "  4294967296,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
       {"negative-time-iter", header + "  -1,  0,  9,  0.01,  -3.5\n", "bad Time_Iter"},
       {"huge-time", header + "  1,  0,  9,  1e999,  -3.5\n", "bad Cur_Time"},
+      // Every number is read whole: trailing text or an empty field is damage, not a value.
+      {"value-with-text", header + "  1,  0,  9,  0.01,  3x\n", "bad rms[Rho] \"3x\" in line 2"},
+      {"value-not-a-number", header + "  1,  0,  9,  0.01,  -3.5\n  2,  0,  9,  0.02,  abc\n",
+       "bad rms[Rho] \"abc\" in line 3"},
+      {"empty-value", header + "  1,  0,  9,  0.01,  \n", "bad rms[Rho] \"\" in line 2"},
+      {"time-iter-with-text", header + "  3x,  0,  9,  0.01,  -3.5\n", "bad Time_Iter \"3x\""},
+      {"time-with-text", header + "  1,  0,  9,  0.01s,  -3.5\n", "bad Cur_Time \"0.01s\""},
       {"binary", std::string("\x01\x02\xff\xfe\x00\x7f", 6) + "\n\x03,\x04\n", "no row that matches its header"},
   };
   for (const Case& c : cases) {
@@ -130,14 +137,18 @@ TEST(Su2, DamagedHistoriesAreRefused) {
     EXPECT_TRUE(o.getTimeFreq(9, t));
     EXPECT_EQ(t, 0.5);
   }
-  // The largest set number that fits is read.
-  kvRstTest::writeFile(dir / "last.csv", header + "  4294967295,  0,  9,  0.01,  -3.5\n");
+  // The largest set number that fits is read, and a value below the smallest double reads as
+  // the nearest one.
+  kvRstTest::writeFile(dir / "last.csv", header + "  4294967295,  0,  9,  0.01,  1e-400\n");
   Su2HistoryIO io;
   ResultObject o;
   ASSERT_TRUE(io.read(q(dir / "last.csv"), &o));
   double t = 0;
   EXPECT_TRUE(o.getTimeFreq(4294967295u, t));
   EXPECT_EQ(t, 0.01);
+  std::map<std::string, ResultLogMaxMin*> rows;
+  ASSERT_TRUE(o.get_log_maxmin(4294967295u, t, rows));
+  EXPECT_EQ(rows.at("rms[Rho]")->maxValue, 0.0);
 }
 
 // Damaged volume outputs: cut, empty, lying and foreign files are refused with bounded memory,
