@@ -4,6 +4,7 @@
 #include "CAEConstants.h"
 #include "CAEDC.h"
 #include "CAEDCS.h"
+#include "CAEEquation.h"
 #include "CAEICS.h"
 #include "CAERep.h"
 #include "CAEResult.h"
@@ -216,6 +217,17 @@ void ElmerControl::write_equations(CAESet* set, std::ofstream& out) {
 bool ElmerControl::write_solvers(CAESet* set, std::ofstream& out) {
   if (!set->systemPart || !set->solvePart) return true;
   CAESystem* system = set->systemPart;
+  // An additional solver that names no Elmer equation would be a section with nothing to solve.
+  for (const auto& [id, equation] : set->solvePart->getEquations()) {
+    if (!equation) continue;
+    const ElmerEquationType type =
+        equation->equationType == ELMER_MAGNETO_DYNAMICS ? equation->subType : equation->equationType;
+    std::string name, procedure, variable;
+    int dofs = -1;
+    if (!CAETools::getEquationProcedure_Elmer(type, name, procedure, variable, dofs))
+      return context.refuse("the additional solver \"" + CAETools::quotedName(equation->name) +
+                            "\" names no Elmer equation");
+  }
   if (!set->solvePart->writeToElmer(system->getDimensionType(), system->getPhysicsType(), system->getAnalysisType(),
                                     system->projectDirectory, out))
     return context.refuse("a solver section needs a project folder that cannot be named in an Elmer string");

@@ -247,9 +247,15 @@ void ProjectFem::update(const std::string& message) {
 }
 
 int ProjectFem::check_input() {
+  // The mesh group's own check sees only that every part has a mesh: a group that a change has
+  // made out of date stays so until it is meshed again, which ends with that check of its own.
+  const bool meshOutOfDate = mMeshGroup && mMeshGroup->getObjectState() == Interface::Obsolete;
   for (Obj::ProjectObject* object : {mGeometryGroup, mMeshGroup, mConnections, mStudy, mSolution}) {
     if (object) object->check_input();
   }
+  if (meshOutOfDate && (mMeshGroup->getObjectState() == Interface::Valid ||
+                        mMeshGroup->getObjectState() == Interface::UpToDate))
+    mMeshGroup->setObjectState(Interface::Obsolete);
   return 0;
 }
 

@@ -123,6 +123,30 @@ TEST_F(MeshGroupTest, StatesFollowTheMembersAndTheMeshedParts) {
   EXPECT_EQ(group->getObjectState(), Interface::Undefined);
 }
 
+TEST_F(MeshGroupTest, AnOutOfDateMeshAndSolutionStaySoUntilTheGroupIsCheckedAgain) {
+  Fem::FemPart* a = addBox(project, 2, 2, 2, "A");
+  parts->setMeshedParts({a->getObjectId()}, true);
+  ASSERT_EQ(group->check_input(), Interface::Valid);
+  auto* answers = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  ASSERT_NE(answers, nullptr);
+  answers->SetSolvedState(28);
+  // A mesh setting changes: the parts keep their meshes, but mesh and results are out of date.
+  group->MaximumSize.set_value(0.5);
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(answers->getSolvedState(), 2);
+  // Re-checks of the project, alone or before a change of the solution's controls, keep both.
+  project->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(answers->getObjectState(), Interface::Obsolete);
+  answers->OutputFrequency.set_value(2);
+  EXPECT_EQ(group->getObjectState(), Interface::Obsolete);
+  EXPECT_EQ(answers->getObjectState(), Interface::Undefined);
+  // The group's own check after a new mesh makes it valid, and the project keeps that.
+  EXPECT_EQ(group->check_input(), Interface::Valid);
+  project->check_input();
+  EXPECT_EQ(group->getObjectState(), Interface::Valid);
+}
+
 TEST_F(MeshGroupTest, AFailedImportKeepsWhatTheGroupHeld) {
   Fem::FemPart* part = addBox(project, 3, 3, 3, "Box");
   group->MaximumSize.set_value(1.5);

@@ -3,6 +3,7 @@
 // previous input file when they cannot be written.
 
 #include "CAEBC.h"
+#include "CAEEquation.h"
 #include "CAESolve.h"
 #include "CcxFixture.h"
 #include "DeckSyntax.h"
@@ -244,6 +245,28 @@ TEST(ElmerInputFile, RefusalsKeepThePreviousFile) {
     writeFile(e.folder / "elmer_korvan.sif", before);
     EXPECT_EQ(writeUnderFileLimit([&] { return e.write(); }, 64), LimitedWrite::Failed);
     EXPECT_EQ(e.sif(), before);
+  }
+  {
+    // An additional solver that names no Elmer equation (none chosen, or a magneto-dynamics one
+    // without its solver) would be a section with nothing to solve.
+    struct Case {
+      ElmerEquationType type;
+      ElmerEquationType subType;
+    };
+    for (const Case c : {Case{ElmerEquationType(0), ElmerEquationType(0)},
+                         Case{ELMER_MAGNETO_DYNAMICS, ElmerEquationType(0)}}) {
+      Elmer e(PHYSICS_THERMAL, ANALYSIS_STATIC);
+      writeFile(e.folder / "elmer_korvan.sif", before);
+      auto* extra = new CAEEquation(6, "Extra \"one\"", c.type, LINEAR_DIRECT, DIRECT_MUMPS, ITERATIVE_CG,
+                                    PRECOND_ILU, SMOOTHER_JACOBI, 100, 1e-6);
+      extra->subType = c.subType;
+      e.set->solvePart->setEquations({{6, extra}});
+      EXPECT_FALSE(e.write()) << c.type;
+      EXPECT_NE(e.writer.error().find("the additional solver \"Extra one\" names no Elmer equation"),
+                std::string::npos)
+          << e.writer.error();
+      EXPECT_EQ(e.sif(), before) << c.type;
+    }
   }
   {
     // A target that is a folder cannot be replaced.
