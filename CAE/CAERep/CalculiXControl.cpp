@@ -329,8 +329,13 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
   for (const auto& [id, bc] : bcs) {
     if (!bc) continue;
     bool ok = true;
-    if (bc->type == BC_FIXED_SUPPORT) ok = structuralWriter->writeBCFixed(id, bc, out);
-    else if (bc->type == BC_FIXED_ROTATION)
+    if (bc->type == BC_FIXED_SUPPORT) {
+      // The nodes of solid elements have no rotations: ccx drops such a card without a word.
+      if (!(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
+        context.warn("the rotations of the fixed support \"" + comment(bc->name) +
+                     "\" are ignored by CalculiX: the nodes of solid elements have no rotations");
+      ok = structuralWriter->writeBCFixed(id, bc, out);
+    } else if (bc->type == BC_FIXED_ROTATION)
       ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
     if (!ok) return false;
   }

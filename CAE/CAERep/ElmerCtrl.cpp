@@ -119,7 +119,8 @@ void ElmerCtrlEM::writeBCEmGround(unsigned number, unsigned key, CAEBC* bc, std:
 
 void ElmerCtrlEM::writeBCVoltage(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
-  if (!row) return;
+  // A voltage left free imposes nothing, as a condition without a step-1 row.
+  if (!row || !row->isImposed(0)) return;
   if (!finite(row->values, 1)) return skip(bc, "it has no voltage");
   const double v = ctx ? ctx->units.value(kvUnit::kvqVoltage, row->values[0]) : row->values[0];
   section(out, number, key, bc, {"Potential = " + kvCAE::number(v)});

@@ -176,7 +176,12 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       if (!row) continue;
       bool ok = true;
       switch (bc->type) {
-        case BC_FIXED_SUPPORT: ok = structuralWriter->write_constraints_fixed(id, s, row, out); break;
+        case BC_FIXED_SUPPORT:
+          if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
+            context.warn("the rotations of the fixed support \"" + comment(bc->name) +
+                         "\" have no effect in Abaqus: the nodes of solid elements have no rotations");
+          ok = structuralWriter->write_constraints_fixed(id, s, row, out);
+          break;
         case BC_DISPLACEMENT:
           if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
             context.warn("the rotations of the displacement \"" + comment(bc->name) +

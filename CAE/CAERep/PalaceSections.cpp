@@ -184,6 +184,8 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
     case BC_EM_TERMINAL:
       if (!v) return true;
       if (v->size() != 1) return false;
+      // A voltage left free imposes nothing: the value its row holds is none the user gave.
+      if (!row->isImposed(0)) return true;
       entry["Index"] = index;
       entry["Voltage"] = (*v)[0];
       return append("Terminal");

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include "Application.h"
+#include "CAEContact.h"
+#include "CAEDCS.h"
 #include "CAESet.h"
 #include "CCaeHub.h"
 #include "CResultHub.h"
@@ -208,11 +210,36 @@ bool FemSolutionHelper::runSolverCalculiX(const QString& folder) {
   spec.arguments = {"-i", "calculix_korvan"};
   spec.threads = solverThreads();
   spec.errorMarkers = {"*ERROR"};
+  // ccx ties no node whose master face lies beyond the tie's position tolerance, says so for
+  // each node and still ends with status 0: the contact then holds nothing together.
+  spec.warningMarkers = {"no tied MPC"};
   spec.readerFiles = {QStringLiteral("calculix_korvan.sta")};
-  if (!runProgram(spec, folder)) return false;
+  Geom::SolverRunResult outcome;
+  if (!runProgram(spec, folder, &outcome)) return false;
+  if (outcome.warnings > 0) warnUntiedNodes(outcome.warnings);
   solution->updateAfterSolve(static_cast<kvCAE::ePhysicsType>(project->getPhysicsType()),
                              static_cast<kvCAE::eAnalysisType>(project->getAnalysisType()), true);
   return true;
+}
+
+void FemSolutionHelper::warnUntiedNodes(std::size_t nodes) {
+  std::string names;
+  std::size_t bonded = 0;
+  ProjectFem* project = getProject();
+  kvCAE::CAESet* caseSet = project ? kvCAE::GetCaeHub()->getCAE(project->getProjectId()) : nullptr;
+  if (caseSet && caseSet->dcSet) {
+    for (const auto& [id, contact] : caseSet->dcSet->getContacts()) {
+      if (!contact || contact->contactType != kvCAE::CONTACT_BONDED) continue;
+      names += (bonded++ ? ", \"" : "\"") + contact->name + "\"";
+    }
+  }
+  const std::string which = bonded == 0   ? std::string("a tie")
+                            : bonded == 1 ? "the bonded contact " + names
+                                          : "the bonded contacts " + names;
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: CalculiX left %zu %s of %s untied: no master face lies within the tie's position tolerance "
+      "of 0.01 mm, so the contact does not hold them.\n",
+      nodes, nodes == 1 ? "node" : "nodes", which.c_str());
 }
 
 bool FemSolutionHelper::readCalculiXLog(const QString& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -84,6 +85,8 @@ class FemSolutionHelper : public FemModelHelperBase {
   bool readFrontISTRLog(const QString& folder);
 
  private:
+  /// Warns that a CalculiX run left `nodes` nodes of the case's bonded contacts untied.
+  void warnUntiedNodes(std::size_t nodes);
   /// The common frame of the generic decks: folder, active document, mesh path, the case-hub
   /// writes and the mesh in their order; false at the first that fails.
   bool generate(const QString& folder, const char* tag, int meshFormat, bool meshFirst,

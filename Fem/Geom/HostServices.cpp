@@ -124,13 +124,15 @@ namespace Geom {
 
 namespace {
 
-/// Finds the error markers in the output line by line, across the pieces it arrives in.
+/// Finds the markers in the output line by line, across the pieces it arrives in, and counts
+/// the lines that hold one.
 class MarkerScanner {
  public:
   MarkerScanner(const std::vector<std::string>& markers, bool ignoreCase) : mIgnoreCase(ignoreCase) {
     for (const std::string& m : markers) mMarkers.push_back(fold(m));
   }
   void feed(const char* data, std::size_t size) {
+    if (mMarkers.empty()) return;
     for (std::size_t i = 0; i < size; ++i) {
       const char c = data[i];
       if (c == '\n') {
@@ -144,6 +146,7 @@ class MarkerScanner {
   void finish() { check(); }
   bool found = false;
   std::string firstLine;
+  std::size_t count = 0;  ///< the lines that held a marker
 
  private:
   std::string fold(const std::string& text) const {
@@ -153,12 +156,13 @@ class MarkerScanner {
     return out;
   }
   void check() {
-    if (found || mLine.empty()) return;
+    if (mLine.empty()) return;
     const std::string line = fold(mLine);
     for (const std::string& m : mMarkers) {
       if (!m.empty() && line.find(m) != std::string::npos) {
+        if (!found) firstLine = mLine;
         found = true;
-        firstLine = mLine;
+        ++count;
         return;
       }
     }
@@ -186,8 +190,10 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   launch.tailLimit = 64 * 1024;
   launch.cancelRequested = request.cancelRequested;
   MarkerScanner scanner(request.errorMarkers, request.markersIgnoreCase);
+  MarkerScanner warnings(request.warningMarkers, request.markersIgnoreCase);
   launch.onOutput = [&](const char* data, std::size_t size) {
     scanner.feed(data, size);
+    warnings.feed(data, size);
     if (request.onOutput) request.onOutput(std::string(data, size));
   };
   SolverRunResult result;
@@ -197,6 +203,7 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   }
   const Viraz::LaunchResult r = Viraz::launchProcess(launch);
   scanner.finish();
+  warnings.finish();
   result.started = r.started;
   result.exited = r.exited;
   result.exitCode = r.exitCode;
@@ -205,6 +212,7 @@ SolverRunResult HostServices::runSolver(const SolverRunRequest& request) {
   result.cancelled = r.cancelled;
   result.errorMarker = scanner.found;
   result.errorLine = scanner.firstLine;
+  result.warnings = warnings.count;
   result.outputTail = r.tail;
   result.error = r.error;
   return result;

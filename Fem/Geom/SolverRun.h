@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct SolverRunRequest {
   std::vector<std::string> errorMarkers;
   /// Whether the markers are matched without regard to letter case.
   bool markersIgnoreCase = false;
+  /// Output lines holding one of these texts are the solver's warnings: counted, not failures.
+  std::vector<std::string> warningMarkers;
   /// Whether a GUI dialog stays open after the run (the mesh check's runs).
   bool noCheck = false;
   /// Asked while the program runs; true cancels the run (the headless host's cancel button).
@@ -42,6 +45,7 @@ struct SolverRunResult {
   bool cancelled = false;    ///< its process group was killed on a cancel
   bool errorMarker = false;  ///< an output line held one of the error markers
   std::string errorLine;     ///< the first such line
+  std::size_t warnings = 0;  ///< the output lines that held one of the warning markers
   std::string outputTail;    ///< the end of the output (bounded)
   std::string error;         ///< why it could not be started
   /// Started, ended by itself with status 0, within the time, uncancelled, no error line.

@@ -163,6 +163,44 @@ TEST_F(BCDeckTest, FrontIstrStaticCardsCarryEachStepsRowAndTheStepsActivateThem)
   EXPECT_EQ(warningsWith(console, "the acceleration \"Shake\" is not written").size(), 1u) << t;
 }
 
+// The nodes of solid elements have no rotations: a fixed support's rotation flags hold nothing
+// there, and the user is told so once; on shells they are the shell's rotations.
+TEST_F(BCDeckTest, FrontIstrWarnsOfAFixedSupportsRotationsOnSolids) {
+  setSteps(2);
+  struct Case {
+    const char* name;
+    const char* label;
+    bool rotations;
+    bool shell;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"rotations on a solid", "Clamp", true, false, true},
+      {"rotations on a shell", "Edge", true, true, false},
+      {"translations on a solid", "Base", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* fixed = scoped<Fem::FemBCFixed>("Fem::FemBCFixed", c.label);
+    if (c.rotations) fixed->RotationConstraint.set_value(true, false, true);
+    FstrDeck deck(std::string("fixed-") + c.label, 1, kvCAE::PHYSICS_STRUCTURAL, kvCAE::ANALYSIS_STATIC, 2);
+    deck.add(*fixed, 10)->onShellBody = c.shell;
+    femtest::ConsoleCapture console;
+    ASSERT_TRUE(deck.write()) << deck.writer.error();
+    const auto named = warningsWith(console, "\"" + std::string(c.label) + "\"");
+    if (c.warned) {
+      ASSERT_EQ(named.size(), 1u);  // once, though each step has a card of its own
+      EXPECT_NE(named[0].find("the rotations of the fixed support \"Clamp\" have no effect in FrontISTR"),
+                std::string::npos)
+          << named[0];
+      EXPECT_EQ(named[0].rfind("Warning: ", 0), 0u) << named[0];
+    } else {
+      EXPECT_TRUE(named.empty()) << named.front();
+    }
+    fixed->suppress();
+  }
+}
+
 TEST_F(BCDeckTest, FrontIstrDynamicCardsNameTheAmplitudesOfThePrescribedComponentsOnly) {
   setSteps(2);
   auto* move = scoped<Fem::FemBCDisplacement>("Fem::FemBCDisplacement", "Move");
@@ -558,6 +596,22 @@ TEST_F(BCDeckTest, CalculixWarnsOnceOfEachRowItCannotCarry) {
          return s;
        },
        false, "the spring \"Spring\" is not written"},
+      {"fixed rotation on a solid",
+       [&] {
+         auto* f = scoped<Fem::FemBCFixed>("Fem::FemBCFixed", "Clamp");
+         f->RotationConstraint.set_value(false, true, false);
+         return f;
+       },
+       false, "the rotations of the fixed support \"Clamp\" are ignored by CalculiX"},
+      {"fixed rotation on a shell",
+       [&] {
+         auto* f = scoped<Fem::FemBCFixed>("Fem::FemBCFixed", "Edge");
+         f->RotationConstraint.set_value(true, true, true);
+         return f;
+       },
+       true, nullptr},
+      {"fixed translations",
+       [&] { return scoped<Fem::FemBCFixed>("Fem::FemBCFixed", "Base"); }, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

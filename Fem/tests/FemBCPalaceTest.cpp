@@ -19,6 +19,7 @@
 #include "CAERep.h"
 #include "CAESet.h"
 #include "CcxFixture.h"
+#include "EditorCoreData.h"
 #include "Fem/FemBCElectromagnetic.h"
 #include "Fem/FemBCEmFields.h"
 #include "Fem/FemBCPorts.h"
@@ -191,6 +192,28 @@ TEST_F(PalaceRowsTest, TerminalsSourcesAndPortsEachKeepAnIndexOfTheirOwn) {
       EXPECT_FALSE(named.count(leaf->getObjectId())) << leaf->Label.get_value();
     }
   }
+}
+
+// A voltage left free, after a value was typed or not, imposes nothing: no terminal at 0 V.
+TEST_F(PalaceRowsTest, AFreeVoltageIsNoTerminal) {
+  auto& held = add<Fem::FemBCVoltage>("Fem::FemBCVoltage", "Held");
+  held.Voltage.set_value(5.0);
+  auto& typed = add<Fem::FemBCVoltage>("Fem::FemBCVoltage", "Typed");
+  typed.Voltage.set_value(3.0);
+  typed.Voltage.setLoadValueType(kvGph::Free);
+  auto& free = add<Fem::FemBCVoltage>("Fem::FemBCVoltage", "Free");
+  free.Voltage.setLoadValueType(kvGph::Free);
+  // A voltage typed into the step table is imposed as a constant one is.
+  auto& tabular = add<Fem::FemBCVoltage>("Fem::FemBCVoltage", "Tabular");
+  tabular.Voltage.setLoadValueType(kvGph::Tabular);
+  kvGph::EditorCoreData* table = tabular.getCoreTableData();
+  table->setDataByRowColumn(1, table->getYAxisColumn(0), 7.0);
+  const std::map<unsigned, QJsonObject> terminals = byCondition(writeAndRead("palace-rows-free"), "Terminal");
+  ASSERT_EQ(terminals.size(), 2u);
+  ASSERT_TRUE(terminals.count(held.getObjectId()));
+  EXPECT_EQ(terminals.at(held.getObjectId())["Voltage"].toDouble(), 5.0);
+  ASSERT_TRUE(terminals.count(tabular.getObjectId()));
+  EXPECT_EQ(terminals.at(tabular.getObjectId())["Voltage"].toDouble(), 7.0);
 }
 
 TEST_F(PalaceRowsTest, ACurrentsValueNamesNoDirection) {

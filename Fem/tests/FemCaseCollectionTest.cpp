@@ -784,8 +784,10 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
     parts->setObjectState(Interface::Valid);
     study->setObjectState(Interface::Valid);
 
+    console.warnings.clear();
     solution->solve();
     ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+    for (const std::string& w : console.warnings) EXPECT_EQ(w.find("CalculiX left"), std::string::npos) << w;
     const std::filesystem::path folder = project->getProjectFolder().toStdString();
     const std::filesystem::path meshFile = folder / "mesh_korvan.inp";
     const std::string mesh = femtest::fileText(meshFile.string());
@@ -836,6 +838,54 @@ TEST_F(CaseCollectionTest, AStackOfTwoTiedBoxesStretchesByFLOverEA) {
     ASSERT_GE(loaded, 4);
     EXPECT_NEAR(sum / loaded, stretch, c.mean * stretch);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The same stack with the upper box lifted 0.5 mm: the contact search still finds the two
+// faces and makes them one bonded contact, but the tie reaches 0.01 mm only. ccx ties no node,
+// warns for each and ends with status 0: the solve ends, and says that the contact held nothing.
+TEST_F(CaseCollectionTest, ATieAcrossAGapWiderThanItsReachIsReported) {
+  const double a = 1.0, h = 2.0, gap = 0.0005;
+  prepareSolve(210e9);
+  box->Shape.set_value(BRepPrimAPI_MakeBox(a, a, h).Shape());
+  Fem::FemPart* top = addPart("Top");
+  top->Shape.set_value(BRepPrimAPI_MakeBox(gp_Pnt(0.0, 0.0, h + gap), a, a, h).Shape());
+  auto* connections =
+      dynamic_cast<Fem::FemConnections*>(project->add_object("Fem::FemConnections", "Connections"));
+  project->setKeyObject(Obj::ConnectionsGroupType, connections);
+  group->MaximumSize.set_value(0.5);
+  group->run_global_mesh();
+  ASSERT_TRUE(group->isPartMeshed(box->getObjectId()) && group->isPartMeshed(top->getObjectId()))
+      << errors();
+  ASSERT_TRUE(connections->SearchContacts()) << errors();
+  const std::vector<Obj::ProjectObject*> found = connections->getContacts();
+  ASSERT_EQ(found.size(), 1u);
+  auto* tie = dynamic_cast<Fem::FemContact*>(found.front());
+  ASSERT_NE(tie, nullptr);
+  ASSERT_EQ(tie->getContactType(), 1);
+  tie->Label.set_value("Joint");
+  // Both boxes held at their far ends, so each stands without the other.
+  auto* fixed = addCondition<Fem::FemBCFixed>("Fem::FemBCFixed", "Ends");
+  fixed->Geometry.set_values_no_event({box, top}, {faceAt(box, 0.0), faceAt(top, 2 * h + gap)});
+  parts->setObjectState(Interface::Valid);
+  study->setObjectState(Interface::Valid);
+  console.errors.clear();
+  console.warnings.clear();
+
+  auto* solution = dynamic_cast<Fem::FemSolution*>(project->getSolution());
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  std::vector<std::string> untied;
+  for (const std::string& w : console.warnings)
+    if (w.find("CalculiX left") != std::string::npos) untied.push_back(w);
+  ASSERT_EQ(untied.size(), 1u);
+  EXPECT_NE(untied.front().find("the bonded contact \"Joint\""), std::string::npos) << untied.front();
+  EXPECT_NE(untied.front().find("0.01 mm"), std::string::npos) << untied.front();
+  // One node count for the whole run: ccx warns for every node of the target face.
+  EXPECT_EQ(untied.front().find("left 0 "), std::string::npos) << untied.front();
 }
 
 }  // namespace

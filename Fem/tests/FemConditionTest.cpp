@@ -516,6 +516,9 @@ TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
   velocity->VelocityVector.setBCValue({1.0, 2.0, 3.0});
   auto* gravity = add<Fem::FemEarthGravity>("Fem::FemEarthGravity", "Gravity");
   gravity->Direction.set_value(1L);
+  // Reopening closes the project and frees its objects: what the reopened copy is compared with
+  // is taken first.
+  const std::vector<double> heatColumn = column(heat->getCoreTableData(), 0);
   const std::string file = scratch("file") + "/conditions.kvdb";
   ASSERT_TRUE(saveAs(file));
   ASSERT_TRUE(reopen(file));
@@ -543,7 +546,7 @@ TEST_F(ConditionTest, EveryClassSavesAndReadsBackEqual) {
   auto* h = dynamic_cast<Fem::FemInternalHeatGeneration*>(find("Heat"));
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->HeatGeneration.get_value(), 12.0);
-  EXPECT_EQ(column(h->getCoreTableData(), 0), column(heat->getCoreTableData(), 0));
+  EXPECT_EQ(column(h->getCoreTableData(), 0), heatColumn);
   auto* v = dynamic_cast<Fem::FemBodyVelocity*>(find("Vel"));
   ASSERT_NE(v, nullptr);
   femtest::expectNear(v->getValues(), {1, 2, 3});

@@ -268,6 +268,33 @@ TEST(AbaqusDeck, ProceduresAndPressureOnTheMeshFaceSets) {
   }
 }
 
+// The nodes of solid elements have no rotations: a fixed support's rotation flags hold nothing
+// there and are named once in a warning; on shells they are the shell's rotations.
+TEST(AbaqusDeck, AFixedSupportsRotationsOnSolidsAreNamed) {
+  struct Case {
+    const char* what;
+    std::vector<bool> flags;
+    bool shell;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"rotations on a solid", {true, true, true, false, true, false}, false, true},
+      {"rotations on a shell", {true, true, true, false, true, false}, true, false},
+      {"translations only", {true, true, true, false, false, false}, false, false},
+  };
+  for (const Case& c : cases) {
+    Aba d("fixed-rotations", 1, ANALYSIS_STATIC, 2);
+    CAEBC* fixed = d.add(Base, BC_FIXED_SUPPORT, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, c.flags);
+    fixed->name = "Clamp";
+    fixed->onShellBody = c.shell;
+    ASSERT_TRUE(d.write()) << c.what << ": " << d.writer.error();
+    std::size_t named = 0;
+    for (const std::string& w : d.writer.warnings())
+      if (w.find("the rotations of the fixed support \"Clamp\" have no effect in Abaqus") != std::string::npos) ++named;
+    EXPECT_EQ(named, c.warned ? 1u : 0u) << c.what;  // once, though each step has its card
+  }
+}
+
 TEST(AbaqusDeck, ContactsOnceAsModelData) {
   Aba d("contacts", 3, ANALYSIS_STATIC, 2);
   d.set->dcSet->add(5, new CAEContact(5, "Slide", CONTACT_FRICTIONAL, 0.2, FORMULATION_PENALTY, false));

@@ -135,15 +135,17 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   e.add(condition(2, BC_FIXED_SUPPORT, "fixed", {true, true, true}, {0, 0, 0}));
   e.add(condition(3, BC_FORCE, "force", {true, true, true}, {1, 2, 3}));          // not for Elmer
   e.add(condition(5, BC_VOLTAGE, "voltage", {true}, {1}, false));                 // no step-1 row
+  e.add(condition(6, BC_VOLTAGE, "free voltage", {false}, {0}));                  // imposes nothing
   e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {400}));
   ASSERT_TRUE(e.write()) << e.writer.error();
   const std::vector<SifSection> s = parsed(e.sif());
   ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
   EXPECT_EQ(find(s, "Boundary Condition 1")->value("Target Boundaries"), "2");
   EXPECT_EQ(find(s, "Boundary Condition 2"), nullptr);  // the voltage keeps its number, writes nothing
-  ASSERT_NE(find(s, "Boundary Condition 3"), nullptr);
-  EXPECT_EQ(find(s, "Boundary Condition 3")->value("Target Boundaries"), "7");
-  EXPECT_EQ(find(s, "Boundary Condition 3")->value("Temperature"), "400");
+  EXPECT_EQ(find(s, "Boundary Condition 3"), nullptr);  // so does the free one: no "Potential = 0"
+  ASSERT_NE(find(s, "Boundary Condition 4"), nullptr);
+  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Target Boundaries"), "7");
+  EXPECT_EQ(find(s, "Boundary Condition 4")->value("Temperature"), "400");
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
 }
 

@@ -60,6 +60,46 @@ TEST(Palace, DrivenCaseConfiguration) {
   EXPECT_FALSE(rep.write_palace_json(document));
 }
 
+// A terminal's voltage reaches the configuration only where the row imposes it: a voltage left
+// free is no voltage of 0 V.
+TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
+  struct Case {
+    const char* what;
+    BCType kind;
+    bool row;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    bool succeeds;
+    bool entry;     // a "Terminal" entry is appended
+    bool voltage;   // ... with a "Voltage" member
+  };
+  const Case cases[] = {
+      {"voltage imposed", BC_VOLTAGE, true, {true}, {5.0}, true, true, true},
+      {"voltage free", BC_VOLTAGE, true, {false}, {0.0}, true, false, false},
+      {"voltage without flags", BC_VOLTAGE, true, {}, {3.0}, true, false, false},
+      {"voltage without a row", BC_VOLTAGE, false, {}, {}, true, false, false},
+      {"voltage of two values", BC_VOLTAGE, true, {true, true}, {1.0, 2.0}, false, false, false},
+      {"terminal imposed", BC_EM_TERMINAL, true, {true}, {-2.0}, true, true, true},
+      {"terminal free", BC_EM_TERMINAL, true, {false}, {7.0}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    CAEBC bc(12, "t", c.kind, 1);
+    if (c.row) bc.addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    json boundaries;
+    EXPECT_EQ(bc.write_palace_json(boundaries), c.succeeds) << c.what;
+    ASSERT_EQ(boundaries.contains("Terminal"), c.entry) << c.what << ": " << boundaries.dump();
+    if (!c.entry) continue;
+    ASSERT_EQ(boundaries["Terminal"].size(), 1u) << c.what;
+    const json& terminal = boundaries["Terminal"][0];
+    EXPECT_EQ(terminal["Attributes"], json::array({12})) << c.what;
+    EXPECT_EQ(terminal["Index"], 12) << c.what;
+    ASSERT_EQ(terminal.contains("Voltage"), c.voltage) << c.what;
+    if (c.voltage) {
+      EXPECT_EQ(terminal["Voltage"], c.values[0]) << c.what;
+    }
+  }
+}
+
 TEST(Palace, NgSolveDomainsAndHeader) {
   CAEDCS parts;
   parts.add(1, new CAEDC("Iron core", nullptr));
