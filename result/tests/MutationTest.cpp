@@ -155,6 +155,21 @@ TEST(ResultMutants, FrontIstrLogs) {
   }
 }
 
+TEST(ResultMutants, Su2History) {
+  const auto dir = kvRstTest::scratch("mutants-su2history");
+  const char* history =
+      "\"Time_Iter\",\"Outer_Iter\",\"Inner_Iter\",    \"Cur_Time\",    \"rms[Rho]\",   \"CL\"\n"
+      "           0,           0,           9,  1.000000e-02,  -3.5,  0.25\n"
+      "           1,           0,           4,  2.000000e-02,  -4.0,  0.5\n"
+      "           1,           0,           9,  2.000000e-02,  -4.5,  0.75\n"
+      "           2,           0,           9,  3.000000e-02,  -5.0,  1.0\n";
+  expectNoFailures(history, (dir / "history.csv").string(), 36050, 300, [](const std::string& f) {
+    Su2HistoryIO io;
+    ResultObject o;
+    return quietly([&] { return io.read(q(f), &o); }) ? "read" : "refused";
+  });
+}
+
 TEST(ResultMutants, FrontIstrAsciiResult) {
   const auto dir = kvRstTest::scratch("mutants-frontascii");
   expectNoFailures(frontAscii(), (dir / "file_rst.0.1").string(), 36100, 300, [](const std::string& f) {
