@@ -25,10 +25,20 @@ std::vector<std::string> pieces(const std::string& s) {
   return out;
 }
 
+/// A number as the solver's Fortran prints it: an E format whose exponent has three digits
+/// drops the letter ("1.234567-105" is 1.234567E-105).
 double toReal(const std::string& s) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() ? 0.0 : v;
+  if (end == s.c_str()) return 0.0;
+  if (*end == '+' || *end == '-') {
+    const std::string mantissa = s.substr(0, static_cast<std::size_t>(end - s.c_str()));
+    const std::string exponent(end);
+    if (exponent.size() > 1 && exponent.find_first_not_of("0123456789", 1) == std::string::npos &&
+        mantissa.find_first_not_of(" +-.0123456789") == std::string::npos)
+      return std::strtod((mantissa + "E" + exponent).c_str(), nullptr);
+  }
+  return v;
 }
 
 bool sameTime(double a, double b) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <QProcess>
@@ -37,6 +39,11 @@ const std::map<std::string, std::string> kDecks = {
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
+    // The static deck's first step under a load of 1e-110 of its own: every displacement is
+    // below 1e-99, where the data file's exponents have three digits and no letter.
+    {"tiny",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e-108\n*NODE PRINT, NSET=NALL\nU\n"
+     "*END STEP\n"},
     {"heat",
      "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP\n*HEAT TRANSFER, STEADY STATE\n"
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
@@ -154,6 +161,34 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   untimed.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+TEST(CalculiX, DataFileThreeDigitExponents) {
+  // The run is linear: the tiny load's displacements are the static deck's first step scaled.
+  const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
+  ASSERT_FALSE(dat.empty());
+  const auto dir = runCcx("tiny");
+  // ccx prints them as Fortran does: "1.733333-113".
+  ASSERT_TRUE(std::regex_search(kvRstTest::readFile(dir / "calculix_korvan.dat"),
+                                std::regex(" [0-9]\\.[0-9]{6}-1[0-9]{2}")));
+  ResultObject o;
+  CalculiXDatReader reader;
+  ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+  double largest = 0;
+  for (const auto& [id, v] : dat[0]) largest = std::max(largest, std::fabs(v[2]));
+  ASSERT_GT(largest, 0.0);
+  const std::array<const char*, 3> names = {"U", "V", "W"};
+  for (std::size_t c = 0; c < 3; ++c) {
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, names[c], n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[0]) {
+      const double expected = v[c] * 1e-110;
+      EXPECT_NEAR(u[id - 1], expected, 1e-6 * (std::fabs(expected) + largest * 1e-110))
+          << names[c] << " " << id;
+    }
+  }
 }
 
 TEST(CalculiX, ModesVelocitiesAndTemperatures) {
