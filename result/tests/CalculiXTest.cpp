@@ -363,7 +363,9 @@ TEST(CalculiX, DataFileValuesByNodeNumber) {
   kvRstTest::writeFile(dir / "a.dat",
                        "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
                        "         4  4.0E+00  0.0E+00  0.0E+00\n"
-                       "         2  2.0E+00  0.0E+00  0.0E+00\n\n"
+                       "         2  2.0E+00  0.0E+00  0.0E+00\n"
+                       // A value too wide for its field, an overflow and a tiny value.
+                       "         5 ************* -Infinity  1.500000-105\n\n"
                        " stresses (elem, integ.pnt.,sxx,syy,szz,sxy,sxz,syz) for set EALL and time  0.1000000E+01\n\n"
                        "         1   1  1.0 2.0 3.0 4.0 5.0 6.0\n");
   CalculiXDatReader reader;
@@ -371,11 +373,17 @@ TEST(CalculiX, DataFileValuesByNodeNumber) {
   ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
   std::uint64_t n = 0;
   const double* u = values(o, 1, "U", n);
-  ASSERT_EQ(n, 4u);
+  ASSERT_EQ(n, 5u);
   EXPECT_TRUE(std::isnan(u[0]));
   EXPECT_EQ(u[1], 2.0);
   EXPECT_TRUE(std::isnan(u[2]));
   EXPECT_EQ(u[3], 4.0);
+  EXPECT_TRUE(std::isnan(u[4]));  // not a number, not a calm 0
+  const double* v = values(o, 1, "V", n);
+  const double* w = values(o, 1, "W", n);
+  ASSERT_TRUE(v && w);
+  EXPECT_EQ(v[4], -HUGE_VAL);
+  EXPECT_DOUBLE_EQ(w[4], 1.5e-105);
   EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
 }
 
