@@ -68,6 +68,18 @@ bool nextNumber(const std::string& s, std::size_t& pos, double& out) {
   const std::size_t start = i;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   const std::size_t digits = i;
+  // The solver prints a value that is not a number, or beyond its single precision, as
+  // "NAN" or "INF" (with a sign).
+  if (s.size() - i >= 3 && (i + 3 == s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 3])))) {
+    std::string word = s.substr(i, 3);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (word == "NAN" || word == "INF") {
+      out = word == "NAN" ? std::numeric_limits<double>::quiet_NaN()
+                          : (s[start] == '-' ? -HUGE_VAL : HUGE_VAL);
+      pos = i + 3;
+      return true;
+    }
+  }
   while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
   if (i == digits) return false;
   if (i < s.size() && s[i] == '.') {

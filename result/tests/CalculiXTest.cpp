@@ -44,6 +44,12 @@ const std::map<std::string, std::string> kDecks = {
     {"tiny",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e-108\n*NODE PRINT, NSET=NALL\nU\n"
      "*END STEP\n"},
+    // A load far beyond what a material of almost no stiffness bears: the solution is NaN and
+    // infinite, which ccx prints as "NaN" and "-Infinity" in the data file and as "-NAN" and
+    // "-INF" in the result file.
+    {"diverged",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e+300\n*NODE FILE\nU\n*EL FILE\nS\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"heat",
      "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP\n*HEAT TRANSFER, STEADY STATE\n"
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
@@ -54,7 +60,9 @@ std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", std::string(kMesh) + kDecks.at(job));
+  std::string mesh = kMesh;
+  if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -191,6 +199,67 @@ TEST(CalculiX, DataFileThreeDigitExponents) {
   }
 }
 
+TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
+  const auto dir = runCcx("diverged");
+  // The data file's own words, per node and component.
+  std::map<unsigned, std::array<std::string, 3>> printed;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+    std::string line;
+    bool in = false;
+    while (std::getline(is, line)) {
+      if (line.find("displacements (vx,vy,vz)") != std::string::npos) {
+        in = true;
+        std::getline(is, line);
+        continue;
+      }
+      if (line.find_first_not_of(' ') == std::string::npos) in = false;
+      std::istringstream ls(line);
+      unsigned id;
+      std::array<std::string, 3> w;
+      if (in && (ls >> id >> w[0] >> w[1] >> w[2])) printed[id] = w;
+    }
+  }
+  ASSERT_EQ(printed.size(), 12u);
+  ASSERT_EQ(printed.at(9)[0], "NaN");
+  const auto expect = [&](ResultObject& o, const char* file) {
+    const std::array<const char*, 3> names = {"U", "V", "W"};
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::uint64_t n = 0;
+      const double* u = values(o, 1, names[c], n);
+      ASSERT_TRUE(u) << file << " " << names[c];
+      ASSERT_EQ(n, 12u);
+      for (const auto& [id, w] : printed) {
+        const double x = u[id - 1];
+        if (w[c] == "NaN") {
+          EXPECT_TRUE(std::isnan(x)) << file << " " << names[c] << " " << id << " " << x;
+        } else if (w[c] == "-Infinity") {
+          EXPECT_EQ(x, -HUGE_VAL) << file << " " << names[c] << " " << id;
+        } else {
+          EXPECT_EQ(x, 0.0) << file << " " << names[c] << " " << id << " " << w[c];
+        }
+      }
+    }
+  };
+  ResultObject d;
+  CalculiXDatReader dat;
+  ASSERT_TRUE(dat.read(q(dir / "calculix_korvan.dat"), 1, &d));
+  expect(d, "dat");
+
+  ResultObject f;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool read = frd.read(q(dir / "calculix_korvan.frd"), 1, &f);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_EQ(said.find("ragged"), std::string::npos) << said;
+  expect(f, "frd");
+  std::uint64_t n = 0;
+  const double* vm = values(f, 1, "SIGVM", n);
+  ASSERT_TRUE(vm);
+  EXPECT_TRUE(std::isnan(vm[11]));
+}
+
 TEST(CalculiX, ModesVelocitiesAndTemperatures) {
   const auto freq = runCcx("freq");
   ResultObject o;
@@ -321,6 +390,21 @@ TEST(CalculiX, FrdRecordsIncrementsAndBlocks) {
   EXPECT_DOUBLE_EQ(u[2], 12.3456);
   EXPECT_DOUBLE_EQ(v[2], 2.0);
   EXPECT_DOUBLE_EQ(w[2], -3.0);
+
+  // Values beyond single precision and values that are not numbers, as the solver prints them.
+  const std::string row = " -1         1 1.00000E+00 2.00000E+00 3.00000E+00\n";
+  one.replace(one.find(row), row.size(), " -1         1         INF         nan 3.00000E+00\n");
+  kvRstTest::writeFile(dir / "c.frd", one);
+  ResultObject c;
+  ASSERT_TRUE(frd.read(q(dir / "c.frd"), 1, &c));
+  u = values(c, 1, "U", n);
+  v = values(c, 1, "V", n);
+  w = values(c, 1, "W", n);
+  ASSERT_TRUE(u && v && w);
+  EXPECT_EQ(u[0], HUGE_VAL);
+  EXPECT_TRUE(std::isnan(v[0]));
+  EXPECT_EQ(w[0], 3.0);
+  EXPECT_DOUBLE_EQ(u[2], 12.3456);
 }
 
 TEST(CalculiX, HostileResultFilesAreRefused) {
