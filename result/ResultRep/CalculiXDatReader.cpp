@@ -210,11 +210,13 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     ls.imbue(std::locale::classic());
     long long stepNo = 0, a = 0, c = 0;
     // The attempt of an increment that followed a cut-back carries a letter ("1U").
-    std::string attempt;
-    double total = 0.0, stepTime = 0.0, inc = 0.0;
-    if (!(ls >> stepNo >> a >> attempt >> c >> total)) continue;
+    std::string attempt, totalText;
+    if (!(ls >> stepNo >> a >> attempt >> c >> totalText)) continue;
     if (attempt.empty() || !std::isdigit(static_cast<unsigned char>(attempt[0]))) continue;
-    if (ls >> stepTime) ls >> inc;
+    // The times are printed by Fortran: tiny ones as "0.100000-104".
+    std::size_t used = 0;
+    const double total = toReal(totalText, used);
+    if (used != totalText.size() || !std::isfinite(total)) continue;
     if (stepNo < 0 || stepNo > 4294967295LL) continue;
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);

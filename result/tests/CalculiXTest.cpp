@@ -44,6 +44,11 @@ const std::map<std::string, std::string> kDecks = {
     {"tiny",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e-108\n*NODE PRINT, NSET=NALL\nU\n"
      "*END STEP\n"},
+    // The static deck's first step over a time of 1e-105: ccx prints the times of the status
+    // and data files as Fortran does ("0.100000-104").
+    {"instant",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e-105, 1.e-105\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     // A load far beyond what a material of almost no stiffness bears: the solution is NaN and
     // infinite, which ccx prints as "NaN" and "-Infinity" in the data file and as "-NAN" and
     // "-INF" in the result file.
@@ -197,6 +202,26 @@ TEST(CalculiX, DataFileThreeDigitExponents) {
           << names[c] << " " << id;
     }
   }
+}
+
+TEST(CalculiX, TimesWithThreeDigitExponents) {
+  const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
+  ASSERT_FALSE(dat.empty());
+  const auto dir = runCcx("instant");
+  ASSERT_NE(kvRstTest::readFile(dir / "calculix_korvan.sta").find(" 0.100000-104"), std::string::npos);
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(1, t));
+  EXPECT_NEAR(t, 1e-105, 1e-111);
+  // The data file's block of the set's time.
+  CalculiXDatReader datReader;
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+  std::uint64_t n = 0;
+  const double* w = values(o, 1, "W", n);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w[11], dat[0].at(12)[2]);
 }
 
 TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
