@@ -45,7 +45,8 @@ const std::map<std::string, std::string> kDecks = {
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e-108\n*NODE PRINT, NSET=NALL\nU\n"
      "*END STEP\n"},
     // The static deck's first step over a time of 1e-105: ccx prints the times of the status
-    // and data files as Fortran does ("0.100000-104").
+    // and data files as Fortran does ("0.100000-104") and the result file's with a C format
+    // whose text fills its field.
     {"instant",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e-105, 1.e-105\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
      "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
@@ -222,6 +223,11 @@ TEST(CalculiX, TimesWithThreeDigitExponents) {
   const double* w = values(o, 1, "W", n);
   ASSERT_TRUE(w);
   EXPECT_EQ(w[11], dat[0].at(12)[2]);
+  ResultObject f;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &f));
+  ASSERT_TRUE(f.getTimeFreq(1, t));
+  EXPECT_NEAR(t, 1e-105, 1e-111);
 }
 
 TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
@@ -430,6 +436,15 @@ TEST(CalculiX, FrdRecordsIncrementsAndBlocks) {
   EXPECT_TRUE(std::isnan(v[0]));
   EXPECT_EQ(w[0], 3.0);
   EXPECT_DOUBLE_EQ(u[2], 12.3456);
+
+  // A negative value (a buckling factor) fills its columns and touches the set number.
+  const std::string header = "  100CL  101 1.000000000";
+  one.replace(one.find(header), header.size(), "  100CL  101-2.50000E+00");
+  kvRstTest::writeFile(dir / "d.frd", one);
+  ResultObject d;
+  ASSERT_TRUE(frd.read(q(dir / "d.frd"), 1, &d));
+  ASSERT_TRUE(d.getTimeFreq(1, t));
+  EXPECT_EQ(t, -2.5);
 }
 
 TEST(CalculiX, HostileResultFilesAreRefused) {
