@@ -99,7 +99,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       b.step = step;
       if (auto t = line.find(" time "); t != std::string::npos) {
         std::size_t used = 0;
-        b.time = toReal(line.substr(t + 6), used);
+        std::string text = line.substr(t + 6);
+        text.erase(text.find_last_not_of(" \t") + 1);
+        b.time = toReal(text, used);
         b.hasTime = true;
       }
       blocks.push_back(std::move(b));

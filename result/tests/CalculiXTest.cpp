@@ -485,7 +485,7 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
 TEST(CalculiX, DataFileValuesByNodeNumber) {
   const auto dir = kvRstTest::scratch("datsubset");
   kvRstTest::writeFile(dir / "a.dat",
-                       "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
+                       "\n displacements (vx,vy,vz) for set TOP and time  0.2500000-104  \n\n"
                        "         4  4.0E+00  0.0E+00  0.0E+00\n"
                        "         2  2.0E+00  0.0E+00  0.0E+00\n"
                        // A value too wide for its field, an overflow and a tiny value.
@@ -508,6 +508,9 @@ TEST(CalculiX, DataFileValuesByNodeNumber) {
   ASSERT_TRUE(v && w);
   EXPECT_EQ(v[4], -HUGE_VAL);
   EXPECT_DOUBLE_EQ(w[4], 1.5e-105);
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(1, t));
+  EXPECT_DOUBLE_EQ(t, 2.5e-105);
   EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
 }
 
