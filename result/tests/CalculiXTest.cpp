@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -264,10 +265,16 @@ TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
         const double x = u[id - 1];
         if (w[c] == "NaN") {
           EXPECT_TRUE(std::isnan(x)) << file << " " << names[c] << " " << id << " " << x;
-        } else if (w[c] == "-Infinity") {
-          EXPECT_EQ(x, -HUGE_VAL) << file << " " << names[c] << " " << id;
+        } else if (w[c] == "Infinity" || w[c] == "-Infinity") {
+          EXPECT_EQ(x, w[c][0] == '-' ? -HUGE_VAL : HUGE_VAL) << file << " " << names[c] << " " << id;
         } else {
-          EXPECT_EQ(x, 0.0) << file << " " << names[c] << " " << id << " " << w[c];
+          // The result file holds single precision: beyond it, an infinity.
+          const double p = std::strtod(w[c].c_str(), nullptr);
+          if (std::string(file) == "frd" && std::fabs(p) > FLT_MAX) {
+            EXPECT_EQ(x, std::copysign(HUGE_VAL, p)) << names[c] << " " << id << " " << w[c];
+          } else {
+            EXPECT_NEAR(x, p, 1e-5 * std::fabs(p)) << file << " " << names[c] << " " << id << " " << w[c];
+          }
         }
       }
     }
