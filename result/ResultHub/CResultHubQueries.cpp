@@ -1,4 +1,6 @@
 // The hub's step, mode and log queries.
+#include <algorithm>
+#include <limits>
 #include <map>
 
 #include "CResultHub.h"
@@ -199,7 +201,11 @@ bool CResultHub::getStepLogValues(unsigned id, const std::string&, std::vector<s
 
 unsigned CResultHub::get_max_setnum(unsigned id) const {
   ResultObject* o = mRepository->getResultObjectById(id);
-  return o ? static_cast<unsigned>(seriesLength(o)) : 0;
+  if (!o) return 0;
+  // A set 4294967295 would make one slot more than the answer holds: the most it holds is given,
+  // not the 0 of an object without sets.
+  return static_cast<unsigned>(
+      std::min<std::size_t>(seriesLength(o), std::numeric_limits<unsigned>::max()));
 }
 
 }  // namespace kvRst

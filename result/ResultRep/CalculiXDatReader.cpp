@@ -25,10 +25,33 @@ std::vector<std::string> pieces(const std::string& s) {
   return out;
 }
 
-double toReal(const std::string& s) {
+/// A number as the solver's Fortran prints it: an E format whose exponent has three digits
+/// drops the letter ("1.234567-105" is 1.234567E-105). `used` is the length of the number's
+/// text, 0 (and the value 0.0) when the text does not begin with one.
+double toReal(const std::string& s, std::size_t& used) {
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() ? 0.0 : v;
+  used = static_cast<std::size_t>(end - s.c_str());
+  if (used == 0) return 0.0;
+  if (*end == '+' || *end == '-') {
+    const std::string mantissa = s.substr(0, used);
+    const std::string exponent(end);
+    if (exponent.size() > 1 && exponent.find_first_not_of("0123456789", 1) == std::string::npos &&
+        mantissa.find_first_not_of(" +-.0123456789") == std::string::npos) {
+      used = s.size();
+      return std::strtod((mantissa + "E" + exponent).c_str(), nullptr);
+    }
+  }
+  return v;
+}
+
+/// A printed value: what is not wholly a number (the asterisks of a value too wide for its
+/// field) is NaN, so that a run gone wrong does not show as one at rest. The solver prints NaN
+/// and infinities as words that read as such.
+double toValue(const std::string& piece) {
+  std::size_t used = 0;
+  const double v = toReal(piece, used);
+  return used == piece.size() ? v : std::numeric_limits<double>::quiet_NaN();
 }
 
 bool sameTime(double a, double b) {
@@ -75,7 +98,10 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
       b.keyword = k;
       b.step = step;
       if (auto t = line.find(" time "); t != std::string::npos) {
-        b.time = toReal(line.substr(t + 6));
+        std::size_t used = 0;
+        std::string text = line.substr(t + 6);
+        text.erase(text.find_last_not_of(" \t") + 1);
+        b.time = toReal(text, used);
         b.hasTime = true;
       }
       blocks.push_back(std::move(b));
@@ -86,9 +112,9 @@ bool scan(std::istream& is, std::vector<DatBlock>& blocks, bool keepValues) {
     if (!open || open->keyword != "displacements" || !keepValues) continue;
     if (p.size() < 4) continue;
     open->nodes.push_back(static_cast<unsigned>(std::strtoul(p[0].c_str(), nullptr, 10)));
-    open->x.push_back(toReal(p[1]));
-    open->y.push_back(toReal(p[2]));
-    open->z.push_back(toReal(p[3]));
+    open->x.push_back(toValue(p[1]));
+    open->y.push_back(toValue(p[2]));
+    open->z.push_back(toValue(p[3]));
   }
   return true;
 }
@@ -186,11 +212,13 @@ bool CalculiXStaIO::read(const QString& path, ResultObject* result) {
     ls.imbue(std::locale::classic());
     long long stepNo = 0, a = 0, c = 0;
     // The attempt of an increment that followed a cut-back carries a letter ("1U").
-    std::string attempt;
-    double total = 0.0, stepTime = 0.0, inc = 0.0;
-    if (!(ls >> stepNo >> a >> attempt >> c >> total)) continue;
+    std::string attempt, totalText;
+    if (!(ls >> stepNo >> a >> attempt >> c >> totalText)) continue;
     if (attempt.empty() || !std::isdigit(static_cast<unsigned char>(attempt[0]))) continue;
-    if (ls >> stepTime) ls >> inc;
+    // The times are printed by Fortran: tiny ones as "0.100000-104".
+    std::size_t used = 0;
+    const double total = toReal(totalText, used);
+    if (used != totalText.size() || !std::isfinite(total)) continue;
     if (stepNo < 0 || stepNo > 4294967295LL) continue;
     // The total time is what the result and data files carry for the step.
     result->set_log_timefreq(static_cast<unsigned>(stepNo), total);

@@ -68,6 +68,18 @@ bool nextNumber(const std::string& s, std::size_t& pos, double& out) {
   const std::size_t start = i;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   const std::size_t digits = i;
+  // The solver prints a value that is not a number, or beyond its single precision, as
+  // "NAN" or "INF" (with a sign).
+  if (s.size() - i >= 3 && (i + 3 == s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 3])))) {
+    std::string word = s.substr(i, 3);
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (word == "NAN" || word == "INF") {
+      out = word == "NAN" ? std::numeric_limits<double>::quiet_NaN()
+                          : (s[start] == '-' ? -HUGE_VAL : HUGE_VAL);
+      pos = i + 3;
+      return true;
+    }
+  }
   while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
   if (i == digits) return false;
   if (i < s.size() && s[i] == '.') {
@@ -89,6 +101,18 @@ bool nextNumber(const std::string& s, std::size_t& pos, double& out) {
   }
   out = std::strtod(s.substr(start, i - start).c_str(), nullptr);
   pos = i;
+  return true;
+}
+
+/// Columns that hold one real number (with a point or an exponent) and nothing else but blanks.
+bool columnReal(const std::string& columns, double& out) {
+  const auto first = columns.find_first_not_of(' ');
+  if (first == std::string::npos || columns.find_first_of(".eE") == std::string::npos) return false;
+  const std::string text = columns.substr(first, columns.find_last_not_of(' ') + 1 - first);
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end) return false;
+  out = v;
   return true;
 }
 
@@ -209,6 +233,9 @@ bool CalculiXFrdReader::read(const QString& path, unsigned step, ResultObject* r
     }
     if (f0.size() > 3 && f0.compare(0, 4, "100C") == 0) {
       curTime = 0.0;
+      // The value has columns 13 to 24 of its own; a negative one, or one with a three-digit
+      // exponent, fills them and touches the set number before it ("1011.00000E-105").
+      if (line.size() >= 24 && columnReal(line.substr(12, 12), curTime)) continue;
       for (std::size_t k = 1; k < f.size(); ++k)
         if (f[k].find_first_of(".eE") != std::string::npos) {
           curTime = std::strtod(f[k].c_str(), nullptr);

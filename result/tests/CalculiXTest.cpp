@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <QProcess>
@@ -37,6 +40,23 @@ const std::map<std::string, std::string> kDecks = {
     {"dyn",
      "*BOUNDARY\nBOT, 1, 3\n*STEP\n*DYNAMIC, DIRECT\n1.e-5, 4.e-5\n*CLOAD\nTOP, 3, 100.\n"
      "*NODE FILE, FREQUENCY=2\nU, V\n*END STEP\n"},
+    // The static deck's first step under a load of 1e-110 of its own: every displacement is
+    // below 1e-99, where the data file's exponents have three digits and no letter.
+    {"tiny",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e-108\n*NODE PRINT, NSET=NALL\nU\n"
+     "*END STEP\n"},
+    // The static deck's first step over a time of 1e-105: ccx prints the times of the status
+    // and data files as Fortran does ("0.100000-104") and the result file's with a C format
+    // whose text fills its field.
+    {"instant",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n1.e-105, 1.e-105\n*CLOAD\nTOP, 3, 100.\n*NODE FILE\nU\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
+    // A load far beyond what a material of almost no stiffness bears: the solution is NaN and
+    // infinite, which ccx prints as "NaN" and "-Infinity" in the data file and as "-NAN" and
+    // "-INF" in the result file.
+    {"diverged",
+     "*BOUNDARY\nBOT, 1, 3\n*STEP\n*STATIC\n*CLOAD\nTOP, 3, 1.e+300\n*NODE FILE\nU\n*EL FILE\nS\n"
+     "*NODE PRINT, NSET=NALL\nU\n*END STEP\n"},
     {"heat",
      "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, 20.\n*STEP\n*HEAT TRANSFER, STEADY STATE\n"
      "*BOUNDARY\nBOT, 11, 11, 100.\nTOP, 11, 11, 20.\n*NODE FILE\nNT\n*END STEP\n"},
@@ -47,7 +67,9 @@ std::filesystem::path runCcx(const std::string& job) {
   static std::map<std::string, std::filesystem::path> done;
   if (auto it = done.find(job); it != done.end()) return it->second;
   const auto dir = kvRstTest::fixture("ccx-" + job);
-  kvRstTest::writeFile(dir / "calculix_korvan.inp", std::string(kMesh) + kDecks.at(job));
+  std::string mesh = kMesh;
+  if (job == "diverged") mesh.replace(mesh.find("210000., 0.3"), 12, "1.e-300, 0.3");
+  kvRstTest::writeFile(dir / "calculix_korvan.inp", mesh + kDecks.at(job));
   QProcess ccx;
   ccx.setWorkingDirectory(q(dir));
   ccx.start(KORVAN_CCX, {"calculix_korvan"});
@@ -154,6 +176,126 @@ TEST(CalculiX, StaticStepsFromResultDataAndStatusFiles) {
   untimed.getTimeFreq(2, t);
   EXPECT_EQ(t, 2.0);
   EXPECT_FALSE(datReader.read(q(dir / "calculix_korvan.dat"), 3, &untimed));
+}
+
+TEST(CalculiX, DataFileThreeDigitExponents) {
+  // The run is linear: the tiny load's displacements are the static deck's first step scaled.
+  const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
+  ASSERT_FALSE(dat.empty());
+  const auto dir = runCcx("tiny");
+  // ccx prints them as Fortran does: "1.733333-113".
+  ASSERT_TRUE(std::regex_search(kvRstTest::readFile(dir / "calculix_korvan.dat"),
+                                std::regex(" [0-9]\\.[0-9]{6}-1[0-9]{2}")));
+  ResultObject o;
+  CalculiXDatReader reader;
+  ASSERT_TRUE(reader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+  double largest = 0;
+  for (const auto& [id, v] : dat[0]) largest = std::max(largest, std::fabs(v[2]));
+  ASSERT_GT(largest, 0.0);
+  const std::array<const char*, 3> names = {"U", "V", "W"};
+  for (std::size_t c = 0; c < 3; ++c) {
+    std::uint64_t n = 0;
+    const double* u = values(o, 1, names[c], n);
+    ASSERT_TRUE(u);
+    ASSERT_EQ(n, 12u);
+    for (const auto& [id, v] : dat[0]) {
+      const double expected = v[c] * 1e-110;
+      EXPECT_NEAR(u[id - 1], expected, 1e-6 * (std::fabs(expected) + largest * 1e-110))
+          << names[c] << " " << id;
+    }
+  }
+}
+
+TEST(CalculiX, TimesWithThreeDigitExponents) {
+  const auto dat = datDisplacements(runCcx("static") / "calculix_korvan.dat");
+  ASSERT_FALSE(dat.empty());
+  const auto dir = runCcx("instant");
+  ASSERT_NE(kvRstTest::readFile(dir / "calculix_korvan.sta").find(" 0.100000-104"), std::string::npos);
+  ResultObject o;
+  CalculiXStaIO sta;
+  ASSERT_TRUE(sta.read(q(dir / "calculix_korvan.sta"), &o));
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(1, t));
+  EXPECT_NEAR(t, 1e-105, 1e-111);
+  // The data file's block of the set's time.
+  CalculiXDatReader datReader;
+  ASSERT_TRUE(datReader.read(q(dir / "calculix_korvan.dat"), 1, &o));
+  std::uint64_t n = 0;
+  const double* w = values(o, 1, "W", n);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w[11], dat[0].at(12)[2]);
+  ResultObject f;
+  CalculiXFrdReader frd;
+  ASSERT_TRUE(frd.read(q(dir / "calculix_korvan.frd"), 1, &f));
+  ASSERT_TRUE(f.getTimeFreq(1, t));
+  EXPECT_NEAR(t, 1e-105, 1e-111);
+}
+
+TEST(CalculiX, DivergedRunShowsItsNonNumbers) {
+  const auto dir = runCcx("diverged");
+  // The data file's own words, per node and component.
+  std::map<unsigned, std::array<std::string, 3>> printed;
+  {
+    std::istringstream is(kvRstTest::readFile(dir / "calculix_korvan.dat"));
+    std::string line;
+    bool in = false;
+    while (std::getline(is, line)) {
+      if (line.find("displacements (vx,vy,vz)") != std::string::npos) {
+        in = true;
+        std::getline(is, line);
+        continue;
+      }
+      if (line.find_first_not_of(' ') == std::string::npos) in = false;
+      std::istringstream ls(line);
+      unsigned id;
+      std::array<std::string, 3> w;
+      if (in && (ls >> id >> w[0] >> w[1] >> w[2])) printed[id] = w;
+    }
+  }
+  ASSERT_EQ(printed.size(), 12u);
+  ASSERT_EQ(printed.at(9)[0], "NaN");
+  const auto expect = [&](ResultObject& o, const char* file) {
+    const std::array<const char*, 3> names = {"U", "V", "W"};
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::uint64_t n = 0;
+      const double* u = values(o, 1, names[c], n);
+      ASSERT_TRUE(u) << file << " " << names[c];
+      ASSERT_EQ(n, 12u);
+      for (const auto& [id, w] : printed) {
+        const double x = u[id - 1];
+        if (w[c] == "NaN") {
+          EXPECT_TRUE(std::isnan(x)) << file << " " << names[c] << " " << id << " " << x;
+        } else if (w[c] == "Infinity" || w[c] == "-Infinity") {
+          EXPECT_EQ(x, w[c][0] == '-' ? -HUGE_VAL : HUGE_VAL) << file << " " << names[c] << " " << id;
+        } else {
+          // The result file holds single precision: beyond it, an infinity.
+          const double p = std::strtod(w[c].c_str(), nullptr);
+          if (std::string(file) == "frd" && std::fabs(p) > FLT_MAX) {
+            EXPECT_EQ(x, std::copysign(HUGE_VAL, p)) << names[c] << " " << id << " " << w[c];
+          } else {
+            EXPECT_NEAR(x, p, 1e-5 * std::fabs(p)) << file << " " << names[c] << " " << id << " " << w[c];
+          }
+        }
+      }
+    }
+  };
+  ResultObject d;
+  CalculiXDatReader dat;
+  ASSERT_TRUE(dat.read(q(dir / "calculix_korvan.dat"), 1, &d));
+  expect(d, "dat");
+
+  ResultObject f;
+  CalculiXFrdReader frd;
+  testing::internal::CaptureStdout();
+  const bool read = frd.read(q(dir / "calculix_korvan.frd"), 1, &f);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(read) << said;
+  EXPECT_EQ(said.find("ragged"), std::string::npos) << said;
+  expect(f, "frd");
+  std::uint64_t n = 0;
+  const double* vm = values(f, 1, "SIGVM", n);
+  ASSERT_TRUE(vm);
+  EXPECT_TRUE(std::isnan(vm[11]));
 }
 
 TEST(CalculiX, ModesVelocitiesAndTemperatures) {
@@ -286,6 +428,30 @@ TEST(CalculiX, FrdRecordsIncrementsAndBlocks) {
   EXPECT_DOUBLE_EQ(u[2], 12.3456);
   EXPECT_DOUBLE_EQ(v[2], 2.0);
   EXPECT_DOUBLE_EQ(w[2], -3.0);
+
+  // Values beyond single precision and values that are not numbers, as the solver prints them.
+  const std::string row = " -1         1 1.00000E+00 2.00000E+00 3.00000E+00\n";
+  one.replace(one.find(row), row.size(), " -1         1         INF         nan 3.00000E+00\n");
+  kvRstTest::writeFile(dir / "c.frd", one);
+  ResultObject c;
+  ASSERT_TRUE(frd.read(q(dir / "c.frd"), 1, &c));
+  u = values(c, 1, "U", n);
+  v = values(c, 1, "V", n);
+  w = values(c, 1, "W", n);
+  ASSERT_TRUE(u && v && w);
+  EXPECT_EQ(u[0], HUGE_VAL);
+  EXPECT_TRUE(std::isnan(v[0]));
+  EXPECT_EQ(w[0], 3.0);
+  EXPECT_DOUBLE_EQ(u[2], 12.3456);
+
+  // A negative value (a buckling factor) fills its columns and touches the set number.
+  const std::string header = "  100CL  101 1.000000000";
+  one.replace(one.find(header), header.size(), "  100CL  101-2.50000E+00");
+  kvRstTest::writeFile(dir / "d.frd", one);
+  ResultObject d;
+  ASSERT_TRUE(frd.read(q(dir / "d.frd"), 1, &d));
+  ASSERT_TRUE(d.getTimeFreq(1, t));
+  EXPECT_EQ(t, -2.5);
 }
 
 TEST(CalculiX, HostileResultFilesAreRefused) {
@@ -326,9 +492,11 @@ TEST(CalculiX, HostileResultFilesAreRefused) {
 TEST(CalculiX, DataFileValuesByNodeNumber) {
   const auto dir = kvRstTest::scratch("datsubset");
   kvRstTest::writeFile(dir / "a.dat",
-                       "\n displacements (vx,vy,vz) for set TOP and time  0.1000000E+01\n\n"
+                       "\n displacements (vx,vy,vz) for set TOP and time  0.2500000-104  \n\n"
                        "         4  4.0E+00  0.0E+00  0.0E+00\n"
-                       "         2  2.0E+00  0.0E+00  0.0E+00\n\n"
+                       "         2  2.0E+00  0.0E+00  0.0E+00\n"
+                       // A value too wide for its field, an overflow and a tiny value.
+                       "         5 ************* -Infinity  1.500000-105\n\n"
                        " stresses (elem, integ.pnt.,sxx,syy,szz,sxy,sxz,syz) for set EALL and time  0.1000000E+01\n\n"
                        "         1   1  1.0 2.0 3.0 4.0 5.0 6.0\n");
   CalculiXDatReader reader;
@@ -336,11 +504,20 @@ TEST(CalculiX, DataFileValuesByNodeNumber) {
   ASSERT_TRUE(reader.read(q(dir / "a.dat"), 1, &o));
   std::uint64_t n = 0;
   const double* u = values(o, 1, "U", n);
-  ASSERT_EQ(n, 4u);
+  ASSERT_EQ(n, 5u);
   EXPECT_TRUE(std::isnan(u[0]));
   EXPECT_EQ(u[1], 2.0);
   EXPECT_TRUE(std::isnan(u[2]));
   EXPECT_EQ(u[3], 4.0);
+  EXPECT_TRUE(std::isnan(u[4]));  // not a number, not a calm 0
+  const double* v = values(o, 1, "V", n);
+  const double* w = values(o, 1, "W", n);
+  ASSERT_TRUE(v && w);
+  EXPECT_EQ(v[4], -HUGE_VAL);
+  EXPECT_DOUBLE_EQ(w[4], 1.5e-105);
+  double t = 0;
+  ASSERT_TRUE(o.getTimeFreq(1, t));
+  EXPECT_DOUBLE_EQ(t, 2.5e-105);
   EXPECT_EQ(o.getDataSetBySetNum(1)->getEntry("SIG00"), nullptr);
 }
 

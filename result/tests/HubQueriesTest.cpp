@@ -79,6 +79,11 @@ TEST(HubQueries, FarSetNumbersAreRefused) {
   EXPECT_NE(said.find("Error: result object 3 holds set 4000000000 among only 4 sets"), std::string::npos)
       << said;
   EXPECT_EQ(o->getNumSteps(), 4);
+  EXPECT_EQ(hub.get_max_setnum(3), 4000000001u);
+  // The slots up to the highest set number do not fit in the answer: it is the most that does,
+  // never the 0 of an object without sets.
+  o->set_nodal_solution(4294967295u, "U", std::vector<double>{2.0}, 1);
+  EXPECT_EQ(hub.get_max_setnum(3), 4294967295u);
 }
 
 TEST(HubQueries, ModesAndLogColumns) {
