@@ -222,7 +222,9 @@ void ShapeFeature::ExecuteAfterCreation() { UpdatePropVisibility(false); }
 void ShapeFeature::ExecuteAfterResume() { IsChild.poke(); }
 
 void ShapeFeature::onUnitsChanged(const kvUnit::UnitSystemsDS& units) {
+  mConvertingUnits = true;
   Thickness.onUnitsChanged(units);
+  mConvertingUnits = false;
   convertPlacement(units);
 }
 
@@ -275,6 +277,23 @@ void ShapeFeature::on_changed(const Obj::Property* property) {
     commonTail();
   } else if (property == &CrossSection || property == &UnitsValue) {
     commonTail();
+  } else if (property == &Material || property == &Thickness || property == &IntegrationPoints ||
+             property == &ReferenceVector || property == &LatticeScale || property == &Mass ||
+             property == &SimulationBox) {
+    // The case hands these to the solver; the mesh does not depend on them. A unit switch
+    // only re-expresses the thickness.
+    if (mProject && !mConvertingUnits) {
+      setDirty(true);
+      mProject->setSpecificObjectState(Obj::SolutionGroupType, Interface::Obsolete);
+    }
+    Obj::TopologyFeature::on_changed(property);
+  } else if (property == &RigidBody) {
+    // The mesh carries the reference node of a rigid body.
+    if (mProject) {
+      setDirty(true);
+      mProject->setSpecificObjectState(Obj::MeshGroupType, Interface::Obsolete);
+    }
+    Obj::TopologyFeature::on_changed(property);
   } else {
     Obj::TopologyFeature::on_changed(property);
   }

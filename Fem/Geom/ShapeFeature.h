@@ -155,6 +155,9 @@ class ShapeFeature : public Obj::TopologyFeature {
   kvUnit::UnitType mPlacementUnit = kvUnit::UNIT_NONE;
 
  private:
+  /// Set while a unit switch converts the thickness.
+  bool mConvertingUnits = false;
+
   void saveShapeFile(Hdf5FileWriter& writer, hid_t group);
   void resumeShapeFile(Hdf5FileReader& reader);
   void resumeMembers(Hdf5FileReader& reader, const std::string& path);

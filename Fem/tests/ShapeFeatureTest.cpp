@@ -1,6 +1,6 @@
 // The shape feature: defaults, the codes other subsystems read, property visibility, the
-// placement of its shape, validation, the layer table, copies, the beam display shape and the
-// geometric queries.
+// placement of its shape, validation, the layer table, copies, the beam display shape, the
+// geometric queries, and what an edit makes obsolete in a solved FEM or MD project.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,14 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <cstring>
+#include <functional>
 
 #include "EditorCoreData.h"
+#include "FemProjectSupport.h"
 #include "Geom/ShapeFeature.h"
+#include "MdProjectSupport.h"
 #include "ShapeFeatureSupport.h"
+#include "UnitsHub.h"
 
 using shapetest::ShapeTest;
 
@@ -40,6 +44,30 @@ double emptyCell() {
   double value = 0.0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// An edit of a part and what it makes obsolete: the mesh where the mesh depends on the value
+// (and with it the solution), the solution where the case hands the value to the solver.
+struct PartEdit {
+  const char* what;
+  std::function<void(Geom::ShapeFeature&)> apply;
+  bool mesh;
+  bool solution;
+};
+
+const std::vector<PartEdit>& partEdits() {
+  static const std::vector<PartEdit> edits = {
+      {"Material", [](Geom::ShapeFeature& p) { p.Material.set_valueId(7); }, false, true},
+      {"Thickness", [](Geom::ShapeFeature& p) { p.Thickness.set_value(2.5); }, false, true},
+      {"Integration Points", [](Geom::ShapeFeature& p) { p.IntegrationPoints.set_value(5L); }, false, true},
+      {"Reference Vector", [](Geom::ShapeFeature& p) { p.ReferenceVector.set_value(0, 1, 0); }, false, true},
+      {"Lattice Scale", [](Geom::ShapeFeature& p) { p.LatticeScale.set_value(1.5); }, false, true},
+      {"Mass", [](Geom::ShapeFeature& p) { p.Mass.set_value(3.0); }, false, true},
+      {"Simulation Box", [](Geom::ShapeFeature& p) { p.SimulationBox.set_value(true); }, false, true},
+      {"Rigid Body", [](Geom::ShapeFeature& p) { p.RigidBody.set_value(true); }, true, true},
+      {"Lattice Style", [](Geom::ShapeFeature& p) { p.LatticeStyle.set_value(0L); }, true, true},
+      {"Label", [](Geom::ShapeFeature& p) { p.Label.set_value("Renamed"); }, false, false}};
+  return edits;
 }
 
 // A feature whose recompute raises an Open CASCADE failure without a message.
@@ -357,4 +385,60 @@ TEST_F(ShapeTest, FacesCutByALineAndIntersections) {
   femtest::ConsoleCapture console;
   EXPECT_TRUE(feature.findOriginOf(top).IsNull());
   EXPECT_TRUE(console.anyErrorContains("Looking for origin of face in"));
+}
+
+namespace {
+
+class ShapeFemTest : public femstand::FemTest {};
+class ShapeMdTest : public mdstand::MdTest {};
+
+}  // namespace
+
+TEST_F(ShapeFemTest, AnEditThatReachesTheCaseMakesASolvedSolutionObsolete) {
+  Fem::FemPart* part = addBox(fem, 1, 1, 1, "A");
+  ASSERT_TRUE(part && mesh && solution);
+  for (const PartEdit& edit : partEdits()) {
+    mesh->setObjectState(Interface::Valid);
+    solution->setObjectState(Interface::Valid);
+    solution->SetSolvedState(28);
+    edit.apply(*part);
+    EXPECT_EQ(mesh->getObjectState(), edit.mesh ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->getObjectState(), edit.solution ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->getSolvedState(), edit.solution ? 2 : 28) << edit.what;
+  }
+
+  // A unit switch gives the same thickness in other numbers: mesh and solution stand.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  const kvUnit::UnitSystemsDS saved = hub->systems;
+  kvUnit::UnitSystemsDS metres = saved, millimetres = saved;
+  metres.system = kvUnit::UnitSystemType(1);
+  millimetres.system = kvUnit::UnitSystemType(7);
+  mesh->setObjectState(Interface::Valid);
+  solution->setObjectState(Interface::Valid);
+  solution->SetSolvedState(28);
+  const double thickness = part->Thickness.get_value();
+  part->onUnitsChanged(metres);
+  const double inMetres = part->Thickness.get_value();
+  part->onUnitsChanged(millimetres);
+  EXPECT_NEAR(part->Thickness.get_value(), 1000 * inMetres, 1e-9);
+  EXPECT_EQ(mesh->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+  part->onUnitsChanged(saved);
+  EXPECT_NEAR(part->Thickness.get_value(), thickness, 1e-12);
+}
+
+TEST_F(ShapeMdTest, AnEditThatReachesTheCaseMakesASolvedSolutionObsolete) {
+  mdstand::MeshGroup* mesh = addMeshGroup(md);
+  auto* part = dynamic_cast<Geom::ShapeFeature*>(md->add_object("Geom::ShapeBox", "Box"));
+  ASSERT_TRUE(part && mesh && solution);
+  for (const PartEdit& edit : partEdits()) {
+    mesh->setObjectState(Interface::Valid);
+    markSolved();
+    edit.apply(*part);
+    EXPECT_EQ(mesh->getObjectState(), edit.mesh ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->getObjectState(), edit.solution ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->solvedState, edit.solution ? 2 : 41) << edit.what;
+  }
 }
