@@ -248,6 +248,21 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
     EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 2);
   }
+  {
+    // The device fills up with the control file after the global file was written whole: the
+    // previous global file stays beside the previous control file.
+    Fstr d("full-device-late", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::uintmax_t global = fs::file_size(d.folder / "hecmw_ctrl.dat");
+    ASSERT_GT(fs::file_size(d.folder / "fstr_korvan.cnt"), global + 1);
+    writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
+    EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, rlim_t(global + 1)),
+              caseTest::LimitedWrite::Failed);
+    EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n");
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 2);
+  }
   EXPECT_TRUE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 647, g) && g == 2147483647u; }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(2147483, 648, g); }());
   EXPECT_FALSE([] { unsigned g = 0; return FrontCtrlStructural::groupId(5, 1000, g); }());
