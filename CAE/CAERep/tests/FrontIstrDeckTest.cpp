@@ -170,6 +170,7 @@ TEST(FrontIstrDeck, ThermalStudies) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
     Fstr d("thermal", 3, PHYSICS_THERMAL, analysis);
     d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.add(Side, BC_TEMPERATURE, {{300}, {300}}, {false});  // left free: imposes nothing
     d.add(Top, BC_CONVECTION, {{0.01, 100}, {0.01, 100}});
     d.add(Bottom, BC_PERFECTLY_INSULATED, {{0}, {0}});
     d.add(Ends, BC_HEAT_FLUX, {{0.5}, {0.5}});
@@ -194,6 +195,7 @@ TEST(FrontIstrDeck, ThermalStudies) {
     EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 293.15\n"), std::string::npos);
     // An insulated face is the natural condition: no card at all.
     EXPECT_EQ(t.find("ID_13"), std::string::npos);
+    EXPECT_EQ(t.find("ID_15"), std::string::npos) << t;
     EXPECT_NE(t.find("### STEP !dummy step\n!STEP, CONVERG=1E-6, MAXITER=40\n"), std::string::npos);
   }
 }
