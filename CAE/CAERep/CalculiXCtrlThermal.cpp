@@ -40,11 +40,12 @@ bool CalculiXCtrlThermal::faces(unsigned id, const std::string& what, std::vecto
 
 bool CalculiXCtrlThermal::writeBCTemperature(unsigned id, unsigned step, bool transient, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
-  if (!row || row->values.empty()) return true;
+  // A temperature left free imposes nothing: the value its row holds is none the user gave.
+  if (!row || !row->isImposed(0) || row->values.empty()) return true;
   if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
   const double T = ctx->units.temperature(row->values[0]);
   BCEntry* previous = transient && step > 0 ? bc->getBCEntry(step - 1) : nullptr;
-  if (previous && finiteValues(previous, 1)) {
+  if (previous && previous->isImposed(0) && finiteValues(previous, 1)) {
     // The temperature runs from the previous step's value to this one over the step.
     const double P = ctx->units.temperature(previous->values[0]);
     const std::string name = amplitudeName(id, step);
@@ -61,7 +62,7 @@ bool CalculiXCtrlThermal::writeBCTemperature(unsigned id, unsigned step, bool tr
 
 bool CalculiXCtrlThermal::writeTemperatureLoad(unsigned id, unsigned step, CAEBC* bc, std::ofstream& out) {
   BCEntry* row = bc ? bc->getBCEntry(step) : nullptr;
-  if (!row || row->values.empty()) return true;
+  if (!row || !row->isImposed(0) || row->values.empty()) return true;
   if (!finiteValues(row, 1)) return ctx->refuse("the temperature of condition " + std::to_string(id) + " is not a number");
   line(out, _AbaSpaces + "*Temperature");
   line(out, _AbaSpaces + setName(id) + ", " + number(ctx->units.temperature(row->values[0])));

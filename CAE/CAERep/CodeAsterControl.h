@@ -19,8 +19,9 @@ class CodeAsterControl {
  public:
   /// Writes both files into `dir`; false with the reason in error().
   bool writeScripts(const std::string& dir, CAERep* repository);
-  bool writeCommFile(const std::string& path, CAESet* set, bool gmsh);
-  bool writeExportFile(const std::string& path, const std::string& meshFile, bool gmsh);
+  /// The texts of the two files; the caller puts them in place together.
+  bool writeCommFile(std::ostream& out, CAESet* set, bool gmsh);
+  void writeExportFile(std::ostream& out, const std::string& meshFile, bool gmsh);
 
   void writeMeshRead(std::ostream& out, bool gmsh);
   bool writeMaterials(std::ostream& out, CAESet* set, bool& density);

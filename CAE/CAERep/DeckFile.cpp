@@ -4,17 +4,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <locale>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvCAE {
 
+namespace {
+
+std::atomic<unsigned> counter{0};
+
+std::string cannotWrite(const std::string& path, const std::string& why) {
+  return "cannot write \"" + path + "\": " + why;
+}
+
+}  // namespace
+
 DeckFile::DeckFile(const std::string& path) : target(path) {
   // A fresh name beside the target, created exclusively; the file gets the permissions the
   // process's umask leaves, as the target itself would.
-  static std::atomic<unsigned> counter{0};
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -37,7 +48,8 @@ DeckFile::~DeckFile() {
   if (!committed && !temporary.empty()) std::remove(temporary.c_str());
 }
 
-bool DeckFile::commit() {
+bool DeckFile::finish() {
+  if (finished) return true;
   if (!stream.is_open()) return false;
   stream.flush();
   bool ok = stream.good();
@@ -52,11 +64,67 @@ bool DeckFile::commit() {
     reason = "writing failed (device full or not writable)";
     return false;
   }
+  finished = true;
+  return true;
+}
+
+bool DeckFile::replace() {
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     reason = std::strerror(errno);
     return false;
   }
   committed = true;
+  return true;
+}
+
+bool DeckFile::commit() { return finish() && replace(); }
+
+bool DeckFile::commitPair(DeckFile& first, DeckFile& second, std::string& error) {
+  for (DeckFile* file : {&first, &second}) {
+    if (file->finish()) continue;
+    error = cannotWrite(file->target, file->reason.empty() ? "the temporary file is not open" : file->reason);
+    return false;
+  }
+  // The first target's previous file stays reachable under a name of its own until the second
+  // file is in place: a hard link, so that the target itself is never missing, or a copy where
+  // the file system has no links.
+  std::string kept;
+  struct stat status {};
+  if (::lstat(first.target.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) {
+    std::string why = "no free name beside it";
+    for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
+      const std::string name =
+          first.target + ".previous-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+      if (::link(first.target.c_str(), name.c_str()) == 0) {
+        kept = name;
+        break;
+      }
+      if (errno == EEXIST) continue;
+      std::error_code ec;  // copy_file refuses a name that exists
+      if (std::filesystem::copy_file(first.target, name, ec)) kept = name;
+      else if (ec != std::errc::file_exists) {
+        why = ec.message();
+        break;
+      }
+    }
+    if (kept.empty()) {
+      error = cannotWrite(first.target, "its previous file cannot be kept (" + why + ")");
+      return false;
+    }
+  }
+  if (!first.replace()) {
+    if (!kept.empty()) std::remove(kept.c_str());
+    error = cannotWrite(first.target, first.reason);
+    return false;
+  }
+  if (!second.replace()) {
+    // The first file goes back to what it was: its previous file, or none.
+    if (kept.empty()) std::remove(first.target.c_str());
+    else std::rename(kept.c_str(), first.target.c_str());
+    error = cannotWrite(second.target, second.reason);
+    return false;
+  }
+  if (!kept.empty()) std::remove(kept.c_str());
   return true;
 }
 

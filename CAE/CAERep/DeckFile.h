@@ -24,10 +24,21 @@ class DeckFile {
   /// The reason of the last failure, for the caller's message.
   const std::string& error() const { return reason; }
 
+  /// Commits two files that only work together: both reach the disk before either replaces its
+  /// target, and where the second cannot replace its target the first gets its previous file
+  /// back. False leaves both targets as they were, with `error` saying which file failed and why.
+  static bool commitPair(DeckFile& first, DeckFile& second, std::string& error);
+
  private:
+  /// Flushes, closes and syncs the temporary file: everything of a commit but the rename.
+  bool finish();
+  /// Renames the finished temporary file over the target.
+  bool replace();
+
   std::string target;
   std::string temporary;
   std::ofstream stream;
+  bool finished = false;
   bool committed = false;
   std::string reason;
 };

@@ -94,7 +94,8 @@ void ElmerCtrlStructural::writeBCDisplacement(unsigned number, unsigned key, CAE
 
 void ElmerCtrlThermal::writeBCTemperature(unsigned number, unsigned key, CAEBC* bc, std::ofstream& out) {
   const BCEntry* row = firstRow(bc);
-  if (!row) return;
+  // A temperature left free imposes nothing, as a condition without a step-1 row.
+  if (!row || !row->isImposed(0)) return;
   if (!finite(row->values, 1)) return skip(bc, "it has no temperature");
   const double T = ctx ? ctx->units.temperature(row->values[0]) : row->values[0];
   section(out, number, key, bc, {"Body Id = 1", "Normal Target Body = Integer -1", "Temperature = " + kvCAE::number(T)});

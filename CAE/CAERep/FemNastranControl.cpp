@@ -276,7 +276,8 @@ bool FemNastranControl::WriteControlFile(const std::string& path, CAERep* reposi
         }
         case BC_TEMPERATURE: {
           if (physics != PHYSICS_THERMAL) break;
-          if (row->values.empty()) break;
+          // A temperature left free imposes nothing.
+          if (!row->isImposed(0) || row->values.empty()) break;
           if (!finiteRow(row, 1)) return context.refuse("the temperature " + name + " is not a number");
           const std::vector<unsigned>* nodes = nodesOf(key, "the temperature " + name);
           if (!nodes) break;

@@ -104,6 +104,9 @@ bool FrontCtrlThermal::card(unsigned id, bool transient, const BCEntry* row, con
 
 bool FrontCtrlThermal::writeBCTemperature(unsigned id, bool transient, CAEBC* bc, std::ofstream& out, GroupMap& groups) {
   BCEntry* row = bc->getBCEntry(1);
+  // A temperature left free imposes nothing: a static study reads step 1, a transient one every
+  // step through the amplitude.
+  if (transient ? bc->getNumEntries() > 0 && bc->IsFreeColumn(0) : row && !row->isImposed(0)) return true;
   warnLaterSteps(ctx, transient, bc, "temperature");
   if (!transient && (!row || row->values.empty())) return true;
   std::vector<double> v;

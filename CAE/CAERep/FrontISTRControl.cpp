@@ -50,8 +50,9 @@ bool FrontISTRControl::write(eFrontISTRScriptType type, const std::string& direc
     if (context.error.empty()) context.error = "the FrontISTR control file could not be written";
     return false;
   }
-  if (!global.commit()) return context.refuse("cannot write \"" + globalPath + "\": " + global.error());
-  if (!control.commit()) return context.refuse("cannot write \"" + controlPath + "\": " + control.error());
+  // The global file names the control file: the two replace the previous pair together.
+  std::string failure;
+  if (!DeckFile::commitPair(global, control, failure)) return context.refuse(failure);
   for (const std::string& w : context.warnings) Viraz::MsgConsoleSingleton::Instance().Warning("Warning: %s\n", w.c_str());
   return true;
 }

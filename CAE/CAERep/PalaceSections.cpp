@@ -234,6 +234,8 @@ bool CAEBC::write_palace_json(nlohmann::json& boundaries) {
     case BC_EM_CONDUCTIVITY:
       if (!v) return true;
       if (v->size() != 2) return false;
+      // A conductivity left free imposes nothing, as a voltage left free.
+      if (!row->isImposed(0)) return true;
       entry["Conductivity"] = (*v)[0];
       entry["Permeability"] = (*v)[1];
       return append("Conductivity");

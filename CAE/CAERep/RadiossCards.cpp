@@ -174,6 +174,8 @@ bool CAEBC::writeToRadioss(std::ofstream& deck) {
       return true;
     }
     case BC_TEMPERATURE: {
+      // A temperature left free in every step imposes nothing, as a free displacement component.
+      if (getNumEntries() > 0 && IsFreeColumn(0)) return true;
       deck << "/IMPTEMP/" << I;
       end(deck);
       line(deck, label);

@@ -318,6 +318,7 @@ bool Su2Control::writeControlBCs(CAESet* set, std::ostream& out) {
       case BC_SYMMETRY: addNameToList(name, sym); break;
       case BC_TEMPERATURE:
         if (n != 1) return unusable("needs one temperature in step 1");
+        if (!row->isImposed(0)) return unusable("leaves its temperature free");
         addNameToList(name + ", " + v(0), isothermal);
         break;
       case BC_HEAT_FLUX:

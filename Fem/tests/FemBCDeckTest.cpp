@@ -258,6 +258,10 @@ TEST_F(BCDeckTest, FrontIstrThermalCardsCarryTheLeavesValuesInKelvin) {
   glow->AmbientTemperature.set_value(celsius(20.0));
   auto* flux = scoped<Fem::FemBCHeatFlux>("Fem::FemBCHeatFlux", "Flux");
   flux->HeatFlux.set_value(5e4);
+  // A temperature typed and then left free imposes nothing.
+  auto* loose = scoped<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Loose");
+  loose->Temperature.set_value(celsius(50.0));
+  loose->Temperature.setLoadValueType(kvGph::Free);
 
   FstrDeck deck("thermal", 1, kvCAE::PHYSICS_THERMAL, kvCAE::ANALYSIS_STATIC, 1);
   deck.add(*wall, 10);
@@ -266,8 +270,10 @@ TEST_F(BCDeckTest, FrontIstrThermalCardsCarryTheLeavesValuesInKelvin) {
   kvCAE::CAEBC* radiation = deck.add(*glow, 12);
   for (const auto& [s, row] : radiation->getSteps()) row->values[0] = glow->getRadiationCoefficient();
   deck.add(*flux, 13);
+  deck.add(*loose, 14);
   ASSERT_TRUE(deck.write()) << deck.writer.error();
   const fstrTest::ControlFile f = deck.parsed();
+  EXPECT_TRUE(dataOf(f, "FIXTEMP", "ID_14").empty()) << deck.cnt();
   struct Case {
     const char* keyword;
     const char* group;

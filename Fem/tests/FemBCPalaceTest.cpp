@@ -216,6 +216,22 @@ TEST_F(PalaceRowsTest, AFreeVoltageIsNoTerminal) {
   EXPECT_EQ(terminals.at(tabular.getObjectId())["Voltage"].toDouble(), 7.0);
 }
 
+// A conductivity left free imposes nothing either: no boundary of a conductivity nobody gave.
+TEST_F(PalaceRowsTest, AFreeConductivityIsNoEntry) {
+  auto& held = add<Fem::FemBCEmConductivity>("Fem::FemBCEmConductivity", "Held");
+  held.Conductivity.set_value(5.8e7);
+  auto& typed = add<Fem::FemBCEmConductivity>("Fem::FemBCEmConductivity", "Typed");
+  typed.Conductivity.set_value(3.0);
+  typed.Conductivity.setLoadValueType(kvGph::Free);
+  auto& free = add<Fem::FemBCEmConductivity>("Fem::FemBCEmConductivity", "Free");
+  free.Conductivity.setLoadValueType(kvGph::Free);
+  const std::map<unsigned, QJsonObject> entries = byCondition(writeAndRead("palace-rows-free-sigma"), "Conductivity");
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries.count(held.getObjectId()));
+  EXPECT_EQ(entries.at(held.getObjectId())["Conductivity"].toDouble(), 5.8e7);
+  EXPECT_EQ(entries.at(held.getObjectId())["Permeability"].toDouble(), 1.0);
+}
+
 TEST_F(PalaceRowsTest, ACurrentsValueNamesNoDirection) {
   // Each of these currents, read as a direction code, would point a way of its own or nowhere.
   const std::vector<double> currents = {0.5, 2.5, 4.0, 5.9, 10.0, -1.0};

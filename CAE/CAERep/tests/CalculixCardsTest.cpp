@@ -173,6 +173,12 @@ TEST(CalculixCards, Thermal) {
   t.setContext(&ctx);
   const std::string I = "    ";
   auto temperature = bc(3, BC_TEMPERATURE, {{0, {20}}, {1, {80}}, {2, {0}}});
+  // A temperature left free holds a value in its rows that nobody imposed.
+  auto free = bc(3, BC_TEMPERATURE, {{0, {20}}, {1, {80}}}, {false});
+  // Typed into the table after it was left free: step 0 keeps its free value.
+  auto typed = bc(3, BC_TEMPERATURE, {{0, {20}}});
+  typed->getBCEntry(0)->imposed = {false};
+  typed->addStep(1, 1.0, {true}, {80}, kvGph::TableStepValue);
   auto film = bc(5, BC_CONVECTION, {{1, {10, 20}}});
   auto radiation = bc(5, BC_RADIATION, {{1, {0.8, 20}}});
   auto flux = bc(5, BC_HEAT_FLUX, {{1, {0.5}}});
@@ -194,6 +200,12 @@ TEST(CalculixCards, Thermal) {
       {"no row", [&](std::ofstream& o) { return t.writeBCTemperature(3, 3, true, temperature.get(), o); }, ""},
       {"temperature load", [&](std::ofstream& o) { return t.writeTemperatureLoad(3, 1, temperature.get(), o); },
        I + "*Temperature\n" + I + "ID_3, 353.15\n"},
+      {"free steady temperature", [&](std::ofstream& o) { return t.writeBCTemperature(3, 1, false, free.get(), o); }, ""},
+      {"free transient temperature", [&](std::ofstream& o) { return t.writeBCTemperature(3, 1, true, free.get(), o); }, ""},
+      {"free temperature load", [&](std::ofstream& o) { return t.writeTemperatureLoad(3, 1, free.get(), o); }, ""},
+      {"transient temperature from a free step 0",
+       [&](std::ofstream& o) { return t.writeBCTemperature(3, 1, true, typed.get(), o); },
+       I + "*Boundary\n" + I + "ID_3, 11, 11, 353.15\n"},
       {"film on every face set", [&](std::ofstream& o) { return t.writeBCHeatConvection(5, 1, true, film.get(), o); },
        I + "*Film\n" + I + "ID_5_S1, F1, 293.15, 10\n" + I + "ID_5_S5, F5, 293.15, 10\n" + I + "ID_5_S6, F6, 293.15, 10\n"},
       {"radiation", [&](std::ofstream& o) { return t.writeBCHeatRadiation(5, 1, false, radiation.get(), o); },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using namespace kvCAE;
 using namespace caseTest;
@@ -321,4 +322,73 @@ TEST(CodeAster, ModalCommandFileAndRefusals) {
   ASSERT_TRUE(writer.writeScripts(other.string(), &native.repository));
   EXPECT_NE(readFile(other / "korvan.comm").find("LIRE_MAILLAGE(FORMAT=\"ASTER\", UNITE=20"), std::string::npos);
   EXPECT_NE(readFile(other / "korvan.export").find("F mail aster_korvan.mail D 20\n"), std::string::npos);
+}
+
+// The command file and the export file are one deck: a write that fails on either leaves the
+// previous pair as it was, one that succeeds replaces both, and neither leaves a temporary or
+// kept file beside them.
+TEST(CodeAster, AFailedWriteKeepsThePreviousPair) {
+  const std::string previousComm = "previous command file\n", previousExport = "previous export file\n";
+  enum class Failure { None, ExportIsAFolder, CommIsAFolder, FileLimit, Refusal };
+  struct Case {
+    const char* what;
+    Failure failure;
+    bool previous = true;  // a previous pair stands in the folder
+  };
+  const Case cases[] = {{"nothing fails", Failure::None},
+                        {"the export file cannot replace its target", Failure::ExportIsAFolder},
+                        {"a fresh folder whose export file cannot be written", Failure::ExportIsAFolder, false},
+                        {"the command file cannot replace its target", Failure::CommIsAFolder},
+                        {"files may not grow beyond 64 bytes", Failure::FileLimit},
+                        {"a modal analysis without density", Failure::Refusal}};
+  const fs::path folder = ownFolder("aster-pair");
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = folder / std::to_string(++n);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (c.failure == Failure::CommIsAFolder) {
+      fs::create_directories(dir / "korvan.comm" / "inside");
+    } else if (c.previous) {
+      writeFile(dir / "korvan.comm", previousComm);
+    }
+    if (c.failure == Failure::ExportIsAFolder) {
+      fs::create_directories(dir / "korvan.export" / "inside");
+    } else {
+      writeFile(dir / "korvan.export", previousExport);
+    }
+    Study study(c.failure == Failure::Refusal ? ANALYSIS_MODAL : ANALYSIS_STATIC);
+    study.part(1, 7, false, 0.0, c.failure == Failure::Refusal ? 0.0 : 7850.0);
+    study.condition(3, BC_FIXED_SUPPORT, {true, true, true}, {0, 0, 0});
+    CodeAsterControl writer;
+    if (c.failure == Failure::None) {
+      ASSERT_TRUE(writer.writeScripts(dir.string(), &study.repository)) << writer.error();
+      EXPECT_NE(readFile(dir / "korvan.comm").find("DDL_IMPO=(_F(GROUP_MA=\"ID_3\""), std::string::npos);
+      EXPECT_NE(readFile(dir / "korvan.export").find("F comm korvan.comm D 1\n"), std::string::npos);
+    } else if (c.failure == Failure::FileLimit) {
+      EXPECT_EQ(writeUnderFileLimit([&] { return writer.writeScripts(dir.string(), &study.repository); }, 64),
+                LimitedWrite::Failed)
+          << c.what;
+    } else {
+      EXPECT_FALSE(writer.writeScripts(dir.string(), &study.repository)) << c.what;
+      EXPECT_FALSE(writer.error().empty()) << c.what;
+      if (c.failure == Failure::ExportIsAFolder) {
+        EXPECT_NE(writer.error().find("korvan.export\""), std::string::npos) << c.what << ": " << writer.error();
+      }
+    }
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    if (!c.previous) {
+      // No command file without its export file.
+      EXPECT_EQ(names, (std::set<std::string>{"korvan.export"})) << c.what;
+      continue;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"korvan.comm", "korvan.export"})) << c.what;
+    if (c.failure != Failure::CommIsAFolder && c.failure != Failure::None) {
+      EXPECT_EQ(readFile(dir / "korvan.comm"), previousComm) << c.what;
+    }
+    if (c.failure != Failure::ExportIsAFolder && c.failure != Failure::None) {
+      EXPECT_EQ(readFile(dir / "korvan.export"), previousExport) << c.what;
+    }
+  }
 }

@@ -94,7 +94,7 @@ TEST(ElmerBoundaryConditions, EachKindWritesAWholeSectionOrNone) {
       {"velocity, one value", BC_VELOCITY, {true}, {1}, {}, true},
       {"temperature 293.15", BC_TEMPERATURE, {true}, {293.15},
        {"Body Id = 1", "Normal Target Body = Integer -1", "Temperature = 293.15"}},
-      {"temperature without value", BC_TEMPERATURE, {}, {}, {}, true},
+      {"temperature without value", BC_TEMPERATURE, {true}, {}, {}, true},
       {"heat flux 1500", BC_HEAT_FLUX, {true}, {1500},
        {"Body Id = 1", "Normal Target Body = Integer -1", "Heat Flux BC = True", "Heat Flux = 1500"}},
       {"ground without values", BC_EM_GROUND, {}, {}, {"Potential = 0", "Calculate Electric Force = True"}},
@@ -137,6 +137,7 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   e.add(condition(5, BC_VOLTAGE, "voltage", {true}, {1}, false));                 // no step-1 row
   e.add(condition(6, BC_VOLTAGE, "free voltage", {false}, {0}));                  // imposes nothing
   e.add(condition(7, BC_TEMPERATURE, "hot", {true}, {400}));
+  e.add(condition(8, BC_TEMPERATURE, "free temperature", {false}, {300}));       // imposes nothing
   ASSERT_TRUE(e.write()) << e.writer.error();
   const std::vector<SifSection> s = parsed(e.sif());
   ASSERT_NE(find(s, "Boundary Condition 1"), nullptr);
@@ -146,6 +147,7 @@ TEST(ElmerBoundaryConditions, NumbersKeysAndMissingRows) {
   ASSERT_NE(find(s, "Boundary Condition 4"), nullptr);
   EXPECT_EQ(find(s, "Boundary Condition 4")->value("Target Boundaries"), "7");
   EXPECT_EQ(find(s, "Boundary Condition 4")->value("Temperature"), "400");
+  EXPECT_EQ(find(s, "Boundary Condition 5"), nullptr);  // no "Temperature = 300"
   EXPECT_FALSE(e.writer.warnings().empty());  // the force is named as left out
 }
 

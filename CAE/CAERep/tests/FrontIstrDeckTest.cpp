@@ -170,6 +170,7 @@ TEST(FrontIstrDeck, ThermalStudies) {
   for (eAnalysisType analysis : {ANALYSIS_STATIC, ANALYSIS_TRANSIENT}) {
     Fstr d("thermal", 3, PHYSICS_THERMAL, analysis);
     d.add(Base, BC_TEMPERATURE, {{20}, {20}});
+    d.add(Side, BC_TEMPERATURE, {{300}, {300}}, {false});  // left free: imposes nothing
     d.add(Top, BC_CONVECTION, {{0.01, 100}, {0.01, 100}});
     d.add(Bottom, BC_PERFECTLY_INSULATED, {{0}, {0}});
     d.add(Ends, BC_HEAT_FLUX, {{0.5}, {0.5}});
@@ -194,6 +195,7 @@ TEST(FrontIstrDeck, ThermalStudies) {
     EXPECT_NE(t.find("!INITIAL_CONDITION, TYPE=TEMPERATURE\n NGALL, 293.15\n"), std::string::npos);
     // An insulated face is the natural condition: no card at all.
     EXPECT_EQ(t.find("ID_13"), std::string::npos);
+    EXPECT_EQ(t.find("ID_15"), std::string::npos) << t;
     EXPECT_NE(t.find("### STEP !dummy step\n!STEP, CONVERG=1E-6, MAXITER=40\n"), std::string::npos);
   }
 }
@@ -244,6 +246,21 @@ TEST(FrontIstrDeck, RefusedCasesKeepThePreviousFiles) {
     writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
     writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
     EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, 100), caseTest::LimitedWrite::Failed);
+    EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n");
+    EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 2);
+  }
+  {
+    // The device fills up with the control file after the global file was written whole: the
+    // previous global file stays beside the previous control file.
+    Fstr d("full-device-late", 1, PHYSICS_STRUCTURAL, ANALYSIS_STATIC);
+    ASSERT_TRUE(d.write()) << d.writer.error();
+    const std::uintmax_t global = fs::file_size(d.folder / "hecmw_ctrl.dat");
+    ASSERT_GT(fs::file_size(d.folder / "fstr_korvan.cnt"), global + 1);
+    writeFile(d.folder / "hecmw_ctrl.dat", "old global\n");
+    writeFile(d.folder / "fstr_korvan.cnt", "old control\r\n");
+    EXPECT_EQ(caseTest::writeUnderFileLimit([&] { return d.write(); }, rlim_t(global + 1)),
+              caseTest::LimitedWrite::Failed);
     EXPECT_EQ(readFile(d.folder / "hecmw_ctrl.dat"), "old global\n");
     EXPECT_EQ(readFile(d.folder / "fstr_korvan.cnt"), "old control\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(d.folder), fs::directory_iterator()), 2);

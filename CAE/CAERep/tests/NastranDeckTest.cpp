@@ -244,12 +244,14 @@ TEST(NastranDeck, PartialAndPrescribedConstraintsAndForcesOnTheMeshNodes) {
   Nastran h(PHYSICS_THERMAL, ANALYSIS_STATIC);
   writeNastranBar(h.folder, 1);
   h.set->bcSet->addBC(condition(Base, BC_TEMPERATURE, "Hot", {true}, {350.5}));
+  h.set->bcSet->addBC(condition(Corner, BC_TEMPERATURE, "Free", {false}, {400}));  // left free: no SPC
   h.set->bcSet->addBC(condition(Top, BC_FORCE, "Pull", {true, true, true}, {0, 0, 1}));
   ASSERT_TRUE(h.write()) << h.writer.error();
   const deckSyntax::NastranDeck heat = h.parsed();
-  EXPECT_EQ(cards(heat, "SPCADD"), (std::vector<std::vector<std::string>>{{"12", "13"}}));
-  EXPECT_EQ(cards(heat, "SPC"), (std::vector<std::vector<std::string>>{{"13", "1", "1", "350.5", "2", "1", "350.5"},
-                                                                        {"13", "3", "1", "350.5", "4", "1", "350.5"}}));
+  // The set ids follow the largest condition id, the corner's 14.
+  EXPECT_EQ(cards(heat, "SPCADD"), (std::vector<std::vector<std::string>>{{"15", "16"}}));
+  EXPECT_EQ(cards(heat, "SPC"), (std::vector<std::vector<std::string>>{{"16", "1", "1", "350.5", "2", "1", "350.5"},
+                                                                        {"16", "3", "1", "350.5", "4", "1", "350.5"}}));
   EXPECT_TRUE(heat.load.empty());  // no structural loads in a heat deck
   EXPECT_TRUE(cards(heat, "FORCE").empty());
 

@@ -100,6 +100,33 @@ TEST(Palace, TerminalsCarryOnlyAnImposedVoltage) {
   }
 }
 
+// A conductivity boundary is written only where the row imposes its conductivity.
+TEST(Palace, ConductivitiesCarryOnlyAnImposedConductivity) {
+  struct Case {
+    const char* what;
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    bool succeeds;
+    bool entry;  // a "Conductivity" entry is appended
+  };
+  const Case cases[] = {
+      {"imposed", {true, true}, {5.8e7, 2.0}, true, true},
+      {"left free", {false, true}, {3.0, 1.0}, true, false},
+      {"without flags", {}, {3.0, 1.0}, true, false},
+      {"of one value", {true}, {5.8e7}, false, false},
+  };
+  for (const Case& c : cases) {
+    CAEBC bc(14, "sigma", BC_EM_CONDUCTIVITY, 1);
+    bc.addStep(1, 1.0, c.imposed, c.values, kvGph::ConditionStepValue);
+    json boundaries;
+    EXPECT_EQ(bc.write_palace_json(boundaries), c.succeeds) << c.what;
+    ASSERT_EQ(boundaries.contains("Conductivity"), c.entry) << c.what << ": " << boundaries.dump();
+    if (!c.entry) continue;
+    EXPECT_EQ(boundaries["Conductivity"],
+              json::parse(R"([{"Attributes":[14],"Conductivity":5.8e7,"Permeability":2.0}])")) << c.what;
+  }
+}
+
 TEST(Palace, NgSolveDomainsAndHeader) {
   CAEDCS parts;
   parts.add(1, new CAEDC("Iron core", nullptr));

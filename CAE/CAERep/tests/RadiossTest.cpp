@@ -44,6 +44,17 @@ TEST(Radioss, BoundaryConditionCards) {
   text = cards([&](std::ofstream& o) { EXPECT_TRUE(fixed.writeToRadioss(o)); });
   EXPECT_NE(text.find("   111 111         0         2\n"), std::string::npos) << text;
 
+  // A temperature is imposed through its function; one left free in every step imposes nothing.
+  CAEBC hot(5, "Hot", BC_TEMPERATURE, 1), free(6, "Free", BC_TEMPERATURE, 1);
+  for (unsigned s = 0; s <= 1; ++s) {
+    hot.addStep(s, double(s), {true}, {300.0 + s}, kvGph::ConditionStepValue);
+    free.addStep(s, double(s), {false}, {400.0}, kvGph::ConditionStepValue);
+  }
+  text = cards([&](std::ofstream& o) { EXPECT_TRUE(hot.writeToRadioss(o)); });
+  EXPECT_NE(text.find("/IMPTEMP/5\nHot\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/FUNCT/5\n"), std::string::npos) << text;
+  EXPECT_EQ(cards([&](std::ofstream& o) { EXPECT_TRUE(free.writeToRadioss(o)); }), "");
+
   CAEBC convection(3, "Air", BC_CONVECTION, 1);
   convection.addStep(1, 1.0, {true, true}, {10.0, 20.0}, kvGph::ConditionStepValue);
   text = cards([&](std::ofstream& o) { EXPECT_FALSE(convection.writeToRadioss(o)); });

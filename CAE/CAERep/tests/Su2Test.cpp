@@ -403,6 +403,17 @@ TEST(Su2Config, RefusedCasesKeepTheOldFile) {
     EXPECT_NE(w.error.find("ID_8"), std::string::npos) << c.what << ": " << w.error;
     EXPECT_EQ(w.text, "old\n") << c.what;
   }
+  {
+    // A wall whose temperature is left free names no temperature for an isothermal marker.
+    CAESet* set = flowCase(2);
+    CAEBC* free = condition(8, BC_TEMPERATURE, {300.0});
+    free->getBCEntry(1)->imposed = {false};
+    set->bcSet->addBC(free);
+    Written w = write(set, dir);
+    EXPECT_FALSE(w.ok);
+    EXPECT_NE(w.error.find("ID_8 (bc8) leaves its temperature free"), std::string::npos) << w.error;
+    EXPECT_EQ(w.text, "old\n");
+  }
   // SU2 7 has no wave solver.
   CAESet* wave = flowCase(7);
   Written w = write(wave, dir);
