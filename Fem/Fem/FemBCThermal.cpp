@@ -484,6 +484,14 @@ void FemBCTemperature::resume(Hdf5FileReader& reader, const std::string& path) {
   InternalChange reading(*this);
   resumeTableData(Obj::TableTimeValue, group);
   Importer::resumeAttribute(group, "Temperature", "BCValueType", Temperature, false);
+  // The stored rows carry no imposed flags: a temperature left free imposes none of them.
+  if (Temperature.getLoadValueType() == kvGph::Free && mTableData) {
+    const int column = mTableData->getYAxisColumn(0);
+    std::vector<bool> imposed;
+    std::vector<double> values;
+    mTableData->getValuesByColumn(column, imposed, values);
+    setBCValuesByColumn(column, std::vector<bool>(values.size(), false), values);
+  }
   FemConditionBase::resume(reader, path);
 }
 

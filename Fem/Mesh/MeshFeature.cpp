@@ -147,11 +147,26 @@ void MeshFeature::exportSTLFile(const QString& path) {
 }
 
 void MeshFeature::on_changed(const Obj::Property* property) {
+  // The mesh group meshes the placed triangles as their structure type says, with a reference
+  // node for a rigid body; the case reads the material.
+  bool meshChanged = false;
   if (property == &Placement) {
-    Mesh.get_value().set_tranformation(Placement.get_value().convert_to_matrix());
+    // A unit switch announces the placement without moving it.
+    const Viraz::Matrix4D placed = Placement.get_value().convert_to_matrix();
+    meshChanged = placed != Mesh.get_value().get_tranformation();
+    Mesh.get_value().set_tranformation(placed);
   } else if (property == &Mesh) {
+    // A recompute pokes the mesh the feature already has.
+    meshChanged = !testStatus(Executing);
     const Viraz::SpaceLocation placed(Mesh.get_value().get_tranformation());
     if (placed != Placement.get_value()) Placement.set_value(placed);
+  } else if (property == &StructureType || property == &RigidBody) {
+    meshChanged = true;
+  }
+  if (mProject && (meshChanged || property == &Material)) {
+    setDirty(true);
+    mProject->setSpecificObjectState(meshChanged ? Obj::MeshGroupType : Obj::SolutionGroupType,
+                                     Interface::Obsolete);
   }
   Obj::TopologyFeature::on_changed(property);
 }

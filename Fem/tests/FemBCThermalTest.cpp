@@ -449,6 +449,37 @@ TEST_F(BCThermalTest, EveryLeafSavesAndReadsBackEqual) {
   EXPECT_EQ(Obj::Application::_pcSingleton->get_project("Fem")->getDirty(), false);
 }
 
+TEST_F(BCThermalTest, ATemperatureLeftFreeIsStillFreeAfterReopening) {
+  setSteps(2);
+  setInitialTemperature(15.0);
+  Fem::FemPart* box = addBox(fem, 1, 2, 3, "Box");
+  auto* wall = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Wall");
+  wall->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face1"});
+  wall->Temperature.set_value(300.0);
+  wall->Temperature.setLoadValueType(kvGph::Free);
+  auto* held = add<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Held");
+  held->Geometry.set_values_no_event(std::vector<Obj::ProjectObject*>{box}, {"Face2"});
+  held->Temperature.set_value(310.0);
+  const std::vector<double> freeValues = column(wall, 0);
+
+  const std::string file = scratch("file") + "/free.kvdb";
+  ASSERT_TRUE(saveAs(file));
+  ASSERT_TRUE(reopen(file));
+  wall = dynamic_cast<Fem::FemBCTemperature*>(find("Wall"));
+  held = dynamic_cast<Fem::FemBCTemperature*>(find("Held"));
+  ASSERT_TRUE(wall && held);
+  EXPECT_EQ(wall->Temperature.getLoadValueType(), kvGph::Free);
+  EXPECT_EQ(column(wall, 0), freeValues);
+  EXPECT_EQ(flags(wall, 0), std::vector<bool>(3, false));
+  kvCAE::CAEBC record(wall->getObjectId());
+  EXPECT_TRUE(wall->getBCValues(&record));
+  expectRows(record, 21, 3, {{0, {false}, {0}}, {1, {false}, {0}}, {2, {false}, {0}}}, 0);
+  // A temperature held stays held, its first row at the initial temperature.
+  EXPECT_EQ(flags(held, 0), std::vector<bool>(3, true));
+  EXPECT_EQ(column(held, 0), (std::vector<double>{15, 310, 310}));
+  EXPECT_EQ(Obj::Application::_pcSingleton->get_project("Fem")->getDirty(), false);
+}
+
 // --- ccx solving a slab held, heated, cooled and radiating through the conditions ---------------
 
 TEST_F(BCThermalTest, CcxSlabTemperaturesOfFilmFluxAndRadiation) {

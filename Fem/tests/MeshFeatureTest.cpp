@@ -1,9 +1,11 @@
-// The mesh properties, the mesh feature with its stored mesh, the curvature and the primitives.
+// The mesh properties, the mesh feature with its stored mesh, what an edit of a mesh part makes
+// obsolete in a solved FEM project, the curvature and the primitives.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <typeinfo>
 
 #include <QDir>
@@ -12,11 +14,13 @@
 #include "Application.h"
 #include "ExceptionHandler.h"
 #include "../../Mesher/meshing/tests/MeshTestSupport.h"
+#include "FemProjectSupport.h"
 #include "FemTestSupport.h"
 #include "Mesh/MeshFeature.h"
 #include "Mesh/MeshPrimitives.h"
 #include "MeshTestSupport.h"
 #include "Project.h"
+#include "UnitsHub.h"
 
 using femtest::MeshRef;
 using Vector3d = Viraz::Vector3<double>;
@@ -71,6 +75,28 @@ Viraz::SpaceLocation placementOf(double x, double y, double z, double angle) {
 }
 
 class MeshFeatureTest : public femtest::ModelTest {};
+class MeshFemTest : public femstand::FemTest {};
+
+/// An edit of a mesh part and whether it makes the mesh group (and with it the solution) or
+/// only the solution obsolete.
+struct MeshPartEdit {
+  const char* what;
+  std::function<void(Mesh::MeshFeature&)> apply;
+  bool mesh;
+  bool solution;
+};
+
+const std::vector<MeshPartEdit>& meshPartEdits() {
+  static const std::vector<MeshPartEdit> edits = {
+      {"Material", [](Mesh::MeshFeature& p) { p.Material.set_valueId(7); }, false, true},
+      {"Structure Type", [](Mesh::MeshFeature& p) { p.StructureType.set_value(1L); }, true, true},
+      {"Spatial Parameters", [](Mesh::MeshFeature& p) { p.Placement.set_value(placementOf(2, 0, 0, 0.5)); },
+       true, true},
+      {"Mesh Data", [](Mesh::MeshFeature& p) { p.Mesh.set_value(*femtest::unitCube()); }, true, true},
+      {"Rigid Body", [](Mesh::MeshFeature& p) { p.RigidBody.set_value(true); }, true, true},
+      {"Label", [](Mesh::MeshFeature& p) { p.Label.set_value("Renamed"); }, false, false}};
+  return edits;
+}
 
 }  // namespace
 
@@ -318,4 +344,46 @@ TEST_F(MeshFeatureTest, PrimitivesFailWithTheirTextAndKeepTheirMesh) {
   Mesh::Cone cone;
   EXPECT_TRUE(cone.Closed.get_value());
   EXPECT_EQ(std::unique_ptr<Obj::ProjectObjectExecReturn>(cone.execute())->reason, "Cannot create cone");
+}
+
+TEST_F(MeshFemTest, AnEditThatReachesTheCaseOrTheMeshMakesASolvedProjectObsolete) {
+  auto* surface = dynamic_cast<Fem::FemSurfaceMesh*>(fem->add_object("Fem::FemSurfaceMesh", "Skin"));
+  ASSERT_TRUE(surface && mesh && solution);
+  surface->Mesh.set_value(*femtest::unitCube());
+  geometry->addObject(surface);
+  for (const MeshPartEdit& edit : meshPartEdits()) {
+    mesh->setObjectState(Interface::Valid);
+    solution->setObjectState(Interface::Valid);
+    solution->SetSolvedState(28);
+    edit.apply(*surface);
+    EXPECT_EQ(mesh->getObjectState(), edit.mesh ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->getObjectState(), edit.solution ? Interface::Obsolete : Interface::Valid) << edit.what;
+    EXPECT_EQ(solution->getSolvedState(), edit.solution ? 2 : 28) << edit.what;
+  }
+
+  // A recompute pokes the mesh the part already has: mesh and solution stand.
+  surface->Material.set_valueId(3);
+  ASSERT_TRUE(surface->always_run());
+  mesh->setObjectState(Interface::Valid);
+  solution->setObjectState(Interface::Valid);
+  solution->SetSolvedState(28);
+  Obj::ProjectObjectExecReturn* result = surface->refresh();
+  EXPECT_EQ(result, Obj::ProjectObject::StdReturn);
+  if (result != Obj::ProjectObject::StdReturn) delete result;
+  EXPECT_EQ(mesh->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getSolvedState(), 28);
+
+  // A unit switch re-expresses the placement: mesh and solution stand.
+  kvUnit::UnitsHub* hub = kvUnit::UnitsHub::_pcSingleton;
+  ASSERT_NE(hub, nullptr);
+  kvUnit::UnitSystemsDS metres = hub->systems;
+  metres.system = kvUnit::UnitSystemType(1);
+  mesh->setObjectState(Interface::Valid);
+  solution->setObjectState(Interface::Valid);
+  solution->SetSolvedState(28);
+  surface->onUnitsChanged(metres);
+  EXPECT_EQ(mesh->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getObjectState(), Interface::Valid);
+  EXPECT_EQ(solution->getSolvedState(), 28);
 }
