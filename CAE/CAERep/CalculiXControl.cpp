@@ -331,9 +331,7 @@ bool CalculiXControl::writeFixedBCs(std::ofstream& out, CAESet* set) {
     bool ok = true;
     if (bc->type == BC_FIXED_SUPPORT) {
       // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-      if (!(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-        context.warn("the rotations of the fixed support \"" + comment(bc->name) +
-                     "\" are ignored by CalculiX: the nodes of solid elements have no rotations");
+      StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
       ok = structuralWriter->writeBCFixed(id, bc, out);
     } else if (bc->type == BC_FIXED_ROTATION)
       ok = structuralWriter->writeBCFixedRotation(id, bc, bc->onShellBody || set->hasBeam(), out);
@@ -486,9 +484,7 @@ bool CalculiXControl::writeStepBC(unsigned s, CAESet* set, bool transient, std::
     switch (bc->type) {
       case BC_DISPLACEMENT:
         // The nodes of solid elements have no rotations: ccx drops such a card without a word.
-        if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-          context.warn("the rotations of the displacement \"" + comment(bc->name) +
-                       "\" are ignored by CalculiX: the nodes of solid elements have no rotations");
+        if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "are ignored by CalculiX");
         ok = structuralWriter->writeBCDisplacement(id, s, bc, out);
         break;
       case BC_FORCE: ok = structuralWriter->writeBCForce(id, s, bc, out); break;

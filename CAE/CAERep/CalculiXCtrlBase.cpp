@@ -28,6 +28,13 @@ bool imposesRotation(const CAEBC& bc) {
   return false;
 }
 
+void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shellsOrBeams, const std::string& effect) {
+  if (shellsOrBeams || !imposesRotation(bc)) return;
+  const char* kind = bc.type == BC_FIXED_SUPPORT ? "fixed support" : "displacement";
+  context.warn(std::string("the rotations of the ") + kind + " \"" + CcxText::comment(bc.name) + "\" " + effect +
+               ": the nodes of solid elements have no rotations");
+}
+
 bool prescribes(const BCEntry& row, std::size_t c) {
   if (c >= row.values.size() || row.values[c] == 0.0) return false;
   return c >= row.imposed.size() || row.imposed[c];

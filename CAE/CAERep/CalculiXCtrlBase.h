@@ -58,6 +58,10 @@ bool imposesRotation(const CAEBC& bc);
 bool prescribes(const BCEntry& row, std::size_t c);
 /// True when a load-step row prescribes any of the components 0 to `count` - 1.
 bool prescribesAny(const CAEBC& bc, std::size_t count);
+/// Warns when a fixed support or displacement imposes rotations and the set has neither shells
+/// under it nor beams: the nodes of solid elements have none. `effect` says what the solver does
+/// with them ("are ignored by CalculiX").
+void warnRotationsOnSolids(CcxDeckContext& context, const CAEBC& bc, bool shellsOrBeams, const std::string& effect);
 }  // namespace StepRowTests
 
 class CalculiXCtrlBase {

@@ -177,15 +177,11 @@ bool FemAbaqusControl::writeStep(unsigned s, CAESet* set, bool nlgeom, std::ofst
       bool ok = true;
       switch (bc->type) {
         case BC_FIXED_SUPPORT:
-          if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-            context.warn("the rotations of the fixed support \"" + comment(bc->name) +
-                         "\" have no effect in Abaqus: the nodes of solid elements have no rotations");
+          if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in Abaqus");
           ok = structuralWriter->write_constraints_fixed(id, s, row, out);
           break;
         case BC_DISPLACEMENT:
-          if (s == 1 && !(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-            context.warn("the rotations of the displacement \"" + comment(bc->name) +
-                         "\" have no effect in Abaqus: the nodes of solid elements have no rotations");
+          if (s == 1) StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in Abaqus");
           ok = structuralWriter->write_constraints_displacement(id, s, row, out);
           break;
         case BC_FORCE: ok = structuralWriter->write_bc_force(id, s, bc, out); break;

@@ -150,15 +150,11 @@ bool FrontISTRControl::writeControlBCs(std::ofstream& out, CAESet* set, bool tra
     bool ok = true;
     switch (bc->type) {
       case BC_FIXED_SUPPORT:
-        if (!(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-          context.warn("the rotations of the fixed support \"" + comment(bc->name) +
-                       "\" have no effect in FrontISTR: the nodes of solid elements have no rotations");
+        StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in FrontISTR");
         ok = s.writeBCFixed(id, transient, bc, out, boundaries);
         break;
       case BC_DISPLACEMENT:
-        if (!(bc->onShellBody || set->hasBeam()) && StepRowTests::imposesRotation(*bc))
-          context.warn("the rotations of the displacement \"" + comment(bc->name) +
-                       "\" have no effect in FrontISTR: the nodes of solid elements have no rotations");
+        StepRowTests::warnRotationsOnSolids(context, *bc, bc->onShellBody || set->hasBeam(), "have no effect in FrontISTR");
         ok = s.writeBCDisplacement(id, transient, bc, out, boundaries);
         break;
       case BC_FORCE: ok = s.writeBCForce(id, transient, bc, out, loads); break;
