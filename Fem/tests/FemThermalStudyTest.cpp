@@ -224,4 +224,28 @@ TEST_F(ThermalStudyTest, HeatTransferStepsSolveTheSlab) {
                                                        components));
 }
 
+// A temperature left free on the top face imposes nothing: ccx solves the slab as without it
+// (imposed, its 0 degC would pull the top down to 0).
+TEST_F(ThermalStudyTest, ATemperatureLeftFreeReachesCalculixAsNothing) {
+  auto* top = condition<Fem::FemBCTemperature>("Fem::FemBCTemperature", "Top", faceAt(kSide));
+  ASSERT_FALSE(HasFailure());
+  top->Temperature.set_value(kelvin(0.0));
+  top->Temperature.setLoadValueType(kvGph::Free);
+  setStudyTypes({7});
+  markReady();
+  solution->solve();
+  ASSERT_EQ(solution->getSolvedState(), 28) << errors();
+  const QString frd = QString::fromStdString((studyFolder() / "calculix_korvan.frd").string());
+  ASSERT_TRUE(solution->read_result_from_file(kvRst::RST_CALCULIX, frd, 1));
+  double* values = nullptr;
+  std::size_t count = 0;
+  short components = 0;
+  ASSERT_TRUE(kvRst::GetResultHub().get_nodal_solution(solution->getObjectId(), 1, "TEMP", &values, count,
+                                                        components));
+  ASSERT_GT(count, 0u);
+  const std::vector<double> t(values, values + count);
+  EXPECT_NEAR(*std::min_element(t.begin(), t.end()), kelvin(98.431), 1e-3);
+  EXPECT_NEAR(*std::max_element(t.begin(), t.end()), kelvin(100.0), 1e-6);
+}
+
 }  // namespace
