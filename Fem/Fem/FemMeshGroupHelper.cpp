@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <limits>
@@ -388,6 +389,10 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
                         directory.toUtf8().constData());
       else if (result.timedOut)
         console().Error("Error: The mesher did not finish within %lld seconds and was stopped.\n", mTimeoutMs / 1000);
+      else if (result.signal != 0)
+        console().Error("Error: The mesher was ended by signal %d (%s).\n", result.signal, ::strsignal(result.signal));
+      else if (result.exited && result.exitCode != 0)
+        console().Error("Error: The mesher ended with exit code %d.\n", result.exitCode);
       reportRunFailure();
       return 23;
     }

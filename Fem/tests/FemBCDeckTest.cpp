@@ -736,7 +736,7 @@ TEST_F(BCDeckMeshTest, FrontIstrSpreadsTheForceOverTheFaceNodesAndTakesTheHeatFl
   {
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
   }
   const unsigned system = unsigned(kvUnit::UnitsHub::_pcSingleton->systems.system);
 

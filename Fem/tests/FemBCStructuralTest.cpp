@@ -521,7 +521,7 @@ TEST_F(BCMeshTest, ForceRowsCarryTheNodalSharesOfTheScopedFace) {
   {
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
   }
   auto* force = dynamic_cast<Fem::FemBCForce*>(project->add_object("Fem::FemBCForce", "Pull"));
   ASSERT_NE(force, nullptr);

@@ -555,7 +555,7 @@ TEST_F(BCThermalMeshTest, HeatFlowRowsAreFluxesOverTheScopedMeshArea) {
   {
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
   }
   auto* flow = dynamic_cast<Fem::FemBCHeatFlow*>(project->add_object("Fem::FemBCHeatFlow", "Flow"));
   ASSERT_NE(flow, nullptr);

@@ -89,7 +89,7 @@ class ConditionGroupsTest : public MeshGroupTest {
     group->MaximumSize.set_value(0.5);
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
     ASSERT_TRUE(group->isPartMeshed(a->getObjectId()) && group->isPartMeshed(b->getObjectId()));
   }
   void TearDown() override {

@@ -65,7 +65,7 @@ class ConditionMeshTest : public MeshGroupTest {
     group->MaximumSize.set_value(size);
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+    ASSERT_TRUE(console.errors.empty()) << console.transcript();
   }
   /// A boundary condition of the kind in the project, with a table of one step holding `value`
   /// in every column.

@@ -47,7 +47,7 @@ class FemMaterialTest : public FemTest {
     Fem::FemMaterialChecker checker(solution);
     const bool passed = checker.check();
     if (expectedError) EXPECT_TRUE(console.anyErrorContains(expectedError)) << expectedError;
-    else EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    else EXPECT_TRUE(console.errors.empty()) << console.transcript();
     return passed;
   }
 

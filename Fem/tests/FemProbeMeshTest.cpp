@@ -64,7 +64,7 @@ TEST_F(MeshGroupTest, AProbeCountsTheNodesOfItsFacesOnce) {
   femtest::ConsoleCapture console;
   probe->clearDirtyFlag();
   probe->Geometry.set_values(std::vector<Obj::ProjectObject*>{box, box}, {"Edge1", "Face2"});
-  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(probe->getDirty());
   EXPECT_TRUE(probe->hasValidScoping());
 }

@@ -261,7 +261,7 @@ TEST_F(ResultKinds, EachGateAcceptsItsPhysicsAndAnalysesAndRefusesTheRest) {
       EXPECT_NE(console.errors[0].find(std::string("\"Probe Me\" ") + g.message), std::string::npos)
           << console.errors[0];
     } else {
-      EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+      EXPECT_TRUE(console.errors.empty()) << console.transcript();
     }
   }
 }

@@ -124,6 +124,14 @@ bool ConsoleCapture::anyErrorContains(const std::string& part) const {
   return false;
 }
 
+std::string ConsoleCapture::transcript() const {
+  std::string text = "errors:\n";
+  for (const std::string& line : errors) text += line;
+  text += "log:\n";
+  for (const std::string& line : logs) text += line;
+  return text;
+}
+
 int countOf(const TopoDS_Shape& shape, int kind) {
   TopTools_IndexedMapOfShape map;
   TopExp::MapShapes(shape, static_cast<TopAbs_ShapeEnum>(kind), map);

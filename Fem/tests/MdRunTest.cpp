@@ -637,7 +637,7 @@ TEST_F(MdRunTest, MesherRunWritesScriptAndGeometryOfEachUnmeshedPartAndReadsTheM
   Md::MdMeshGroup* group = addMeshGroup(md);
   prefs->set(Viraz::KV_SETTING::KV_MESH_GENERATOR_TYPE, QStringLiteral("standard"));
   femtest::ConsoleCapture console;
-  EXPECT_EQ(group->run_global_mesh(), 1u) << (console.errors.empty() ? "" : console.errors.front());
+  EXPECT_EQ(group->run_global_mesh(), 1u) << console.transcript();
   const QDir folder(projectFolder());
   EXPECT_TRUE(QFileInfo(folder.filePath("minput.json")).isFile());
   for (Geom::ShapeBox* part : {first, second}) {

@@ -74,7 +74,7 @@ TEST_F(MeshGroupTest, ControlsReachTheScriptOfThePartsTheyScope) {
 
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
   const QJsonObject ra = regionOf(read, a->getObjectId());
   const QJsonObject rb = regionOf(read, b->getObjectId());
@@ -114,7 +114,7 @@ TEST_F(MeshGroupTest, AFaceSizingOrARefinementMakesMoreElements) {
   group->Mesher.set_value(1L);  // the standard mesher takes local sizes and refinements
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   const long plain = group->Elements.get_value();
   ASSERT_GT(plain, 0);
 

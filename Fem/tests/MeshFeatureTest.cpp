@@ -244,7 +244,7 @@ TEST_F(MeshFeatureTest, AMeshFeatureReopensBitForBitWithItsPlacement) {
   app().setApplicationFile("");
   femtest::ConsoleCapture console;
   ASSERT_TRUE(app().resume_from_file(Obj::AppDPHdf5DB, file.c_str()));
-  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
   Obj::Project* reopened = app().get_project("Meshes");
   ASSERT_NE(reopened, nullptr);
   auto* back = dynamic_cast<Mesh::MeshFeature*>(reopened->get_object(importedId));

@@ -320,7 +320,7 @@ TEST_F(MeshGroupTest, ParticlePartsGetTheParticleHubsParticles) {
   group->MaximumSize.set_value(1.0);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
 
   // The same particles as the particle hub makes on its own.
   kvMsh::FEDisplayMesh expected(0, "expected");

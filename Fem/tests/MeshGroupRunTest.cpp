@@ -50,7 +50,7 @@ TEST_F(MeshGroupTest, TwoBoxesAreMeshedAndTheCountsAreThoseOfTheFiles) {
 
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
 
   const QJsonObject read = check({a->getObjectId(), b->getObjectId()});
   const QJsonObject script = read["script"].toObject();
@@ -108,7 +108,7 @@ TEST_F(MeshGroupTest, EveryGeometryFormatWritesTheFileTheScriptNames) {
     group->MaximumSize.set_value(2.0);
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
     const std::string name = "Geom" + std::to_string(part->getObjectId()) + c.suffix;
     EXPECT_TRUE(exists(name)) << name;
     const QJsonObject read = check({part->getObjectId()});
@@ -127,7 +127,7 @@ TEST_F(MeshGroupTest, UnknownPreferencesFallBackToBrepAndUnvWithAWarning) {
   {
     femtest::ConsoleCapture console;
     group->run_global_mesh();
-    EXPECT_TRUE(console.errors.empty()) << (console.errors.empty() ? "" : console.errors.front());
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
     ASSERT_EQ(console.warnings.size(), 2u);
     EXPECT_NE(console.warnings[0].find("\"iges\""), std::string::npos);
     EXPECT_NE(console.warnings[1].find("\"cgns\""), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(MeshGroupTest, TheBlockWithAHoleIsMeshedNearItsVolume) {
   group->MaximumSize.set_value(2.0);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   const QJsonObject mesh = check({part->getObjectId()})["meshes"].toObject()[QString::number(part->getObjectId())].toObject();
   const double exact = 20 * 10 * 8 - M_PI * 2.5 * 2.5 * 8;
   EXPECT_NEAR(mesh["volume"].toDouble(), exact, 0.02 * exact);
@@ -184,6 +184,8 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
   const char* unreadable =
       "cd \"$2\" && echo broken > s2m.h5 && for f in Geom*.brep; do n=${f#Geom}; echo broken > Mesh${n%.brep}.vtu; done";
   for (const Case& c : {Case{"fails", "exit 1", "Error: failed to mesh geometries. Please contact"},
+                        Case{"exit-code", "exit 3", "Error: The mesher ended with exit code 3."},
+                        Case{"killed", "kill -SEGV $$", "Error: The mesher was ended by signal 11"},
                         Case{"writes-nothing", "exit 0", "without writing its mesh files"},
                         Case{"writes-garbage", unreadable, "Failed to load mesh data from: "}}) {
     SCOPED_TRACE(c.name);
@@ -272,7 +274,7 @@ TEST_F(MeshGroupTest, TheGmshProgramMeshesEveryPartOnItsOwn) {
   preferences().set(Viraz::KV_SETTING::KV_MESH_GMSH_FILE, KORVAN_GMSH_PROGRAM);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   for (unsigned int id : {a->getObjectId(), b->getObjectId()}) {
     EXPECT_TRUE(exists("Mesh" + std::to_string(id) + ".unv"));
     EXPECT_TRUE(group->isPartMeshed(id));
@@ -292,7 +294,7 @@ TEST_F(MeshGroupTest, AQuadraticRunMarksTheGroupQuadraticAndExportsRead) {
   group->MaximumSize.set_value(1.0);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(group->getIsQuadratic());
   EXPECT_GT(group->Elements.get_value(), 0);
 
@@ -406,7 +408,7 @@ TEST_F(MeshGroupTest, WithoutPreferencesTheDefaultsHold) {
   EXPECT_FALSE(defaults.binary);
   EXPECT_GE(defaults.threads, 1u);
   EXPECT_EQ(defaults.gmshProgram, "Undefined");
-  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
   EXPECT_TRUE(exists("Geom" + std::to_string(part->getObjectId()) + ".brep"));
   EXPECT_TRUE(exists("Mesh" + std::to_string(part->getObjectId()) + ".unv"));
   EXPECT_GT(group->Elements.get_value(), 0);
@@ -419,7 +421,7 @@ TEST_F(MeshGroupTest, AnStlPartIsHandedOverAsAnStlFile) {
   group->MaximumSize.set_value(0.5);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   const std::string id = std::to_string(surface->getObjectId());
   EXPECT_TRUE(exists("Geom" + id + ".stl"));
   const QJsonObject read = check({surface->getObjectId()});

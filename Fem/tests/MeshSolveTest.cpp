@@ -189,7 +189,7 @@ TEST_F(MeshSolveTest, MeshedBoxUnderPressureShortensByPLOverE) {
   group->MaximumSize.set_value(0.5);
   femtest::ConsoleCapture console;
   group->run_global_mesh();
-  ASSERT_TRUE(console.errors.empty()) << console.errors.front();
+  ASSERT_TRUE(console.errors.empty()) << console.transcript();
   ASSERT_TRUE(group->isPartMeshed(partId));
   ASSERT_FALSE(group->getIsQuadratic());
 

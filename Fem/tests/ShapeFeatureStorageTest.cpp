@@ -306,7 +306,7 @@ TEST_F(ShapeStorageTest, ImportedPartWithoutShapeSavesAndReopensQuietly) {
   auto* again = dynamic_cast<Geom::ShapeFeature*>(reopened()->get_object(id));
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->Shape.get_value().IsNull());
-  EXPECT_TRUE(console.errors.empty()) << console.errors.front();
+  EXPECT_TRUE(console.errors.empty()) << console.transcript();
 }
 
 TEST_F(ShapeStorageTest, ShapeFilesGoThroughTheHostServices) {
