@@ -1,5 +1,7 @@
 #include "BeamI.h"
 
+#include <algorithm>
+
 namespace kvNum {
 
 // dims: b (web thickness), B (flange width), h (flange thickness), H (clear web height).
@@ -37,14 +39,15 @@ double BeamI::calculateSxx(const std::vector<double>& dims) {
   return 2.0 * calculateIxx(dims) / (2.0 * h + H);
 }
 
+// The section is as wide as its wider part: the flanges, or a web wider than they are.
 double BeamI::calculateSyy(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
-  return 2.0 * calculateIyy(dims) / dims[1];
+  return 2.0 * calculateIyy(dims) / std::max(dims[0], dims[1]);
 }
 
 double BeamI::calculateXc(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
-  return dims[1] / 2.0;
+  return std::max(dims[0], dims[1]) / 2.0;
 }
 
 double BeamI::calculateYc(const std::vector<double>& dims) {

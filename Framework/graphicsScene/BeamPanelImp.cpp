@@ -326,9 +326,18 @@ bool BeamPanelImp::checkInputs() {
       return true;
     case BEAM_ROUND_BAR: return run({{d, QT_TR_NOOP("Invalid value d: %1")}});
     case BEAM_ANGLE:
-      return run({{b, QT_TR_NOOP("Invalid value b: %1")},
-                  {d, QT_TR_NOOP("Invalid value d: %1")},
-                  {t, QT_TR_NOOP("Invalid value t: %1")}});
+      if (!run({{b, QT_TR_NOOP("Invalid value b: %1")},
+                {d, QT_TR_NOOP("Invalid value d: %1")},
+                {t, QT_TR_NOOP("Invalid value t: %1")}}))
+        return false;
+      // Both legs are t thick and meet at the corner: neither can be shorter than t.
+      if (t > b || t > d) {
+        inputError(QObject::tr("The thickness t (%1) cannot be larger than the leg %2 (%3).")
+                       .arg(number(t), t > b ? QStringLiteral("b") : QStringLiteral("d"),
+                            number(t > b ? b : d)));
+        return false;
+      }
+      return true;
     case BEAM_HOLLOW_CIRCLE:
       if (!run({{d, QT_TR_NOOP("Invalid value d: %1")}, {d1, QT_TR_NOOP("Invalid value d1: %1")}}))
         return false;

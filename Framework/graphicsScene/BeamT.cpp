@@ -1,5 +1,7 @@
 #include "BeamT.h"
 
+#include <algorithm>
+
 namespace kvNum {
 
 // dims: b (stem thickness), B (flange width), h (flange thickness), H (stem height).
@@ -25,9 +27,10 @@ double BeamT::calculateYc(double b, double B, double h, double H) const {
   return ((h / 2.0 + H) * h * B + b * H * H / 2.0) / (b * H + B * h);
 }
 
+// The section is as wide as its wider part: the flange, or a stem wider than it.
 double BeamT::calculateXc(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
-  return calculateXc(dims[1]);
+  return calculateXc(std::max(dims[0], dims[1]));
 }
 
 double BeamT::calculateYc(const std::vector<double>& dims) {
@@ -57,7 +60,7 @@ double BeamT::calculateSxx(const std::vector<double>& dims) {
 
 double BeamT::calculateSyy(const std::vector<double>& dims) {
   if (!fits(dims)) return 0.0;
-  return calculateIyy(dims) / (dims[1] / 2.0);
+  return calculateIyy(dims) / (std::max(dims[0], dims[1]) / 2.0);
 }
 
 double BeamT::calculateJ(const std::vector<double>& dims) {

@@ -201,6 +201,13 @@ TEST_F(BeamPanel, MessagesOfTheInputChecks) {
        "The inner boundary cannot be larger than the outer boundary."},
       {"bar, d", BEAM_ROUND_BAR, {10, 50, 10, 50, 0, 30, 6}, "Invalid value d: 0"},
       {"angle, t", BEAM_ANGLE, {10, 50, 10, 50, 40, 30, 0}, "Invalid value t: 0"},
+      // Legs thinner than they are thick have no shape; b + d < t would give a negative area.
+      {"angle, t > b", BEAM_ANGLE, {4, 50, 10, 50, 40, 30, 6},
+       "The thickness t (6) cannot be larger than the leg b (4)."},
+      {"angle, t > d", BEAM_ANGLE, {10, 50, 10, 50, 5, 30, 6},
+       "The thickness t (6) cannot be larger than the leg d (5)."},
+      {"angle, t > b + d", BEAM_ANGLE, {2, 50, 10, 50, 2, 30, 6},
+       "The thickness t (6) cannot be larger than the leg b (2)."},
       {"circle, d1", BEAM_HOLLOW_CIRCLE, {10, 50, 10, 50, 40, 0, 6}, "Invalid value d1: 0"},
       {"circle, d1 > d", BEAM_HOLLOW_CIRCLE, {10, 50, 10, 50, 30, 40, 6},
        "The inner diameter (40) cannot be larger than the outer diameter (30)."},
@@ -230,6 +237,12 @@ TEST_F(BeamPanel, MessagesOfTheInputChecks) {
   open();
   EXPECT_TRUE(solve().empty());
   EXPECT_EQ(value("A"), "1500");
+  // An angle whose horizontal leg is as long as it is thick is a plain t x d bar.
+  section->setBeamType(BEAM_ANGLE);
+  section->setDimensionData({6, 50, 10, 50, 40, 30, 6});
+  open();
+  EXPECT_TRUE(solve().empty());
+  EXPECT_EQ(value("A"), "240");
 }
 
 TEST_F(BeamPanel, TypingTakesTheValueAndKeepsWhatTheUserTyped) {

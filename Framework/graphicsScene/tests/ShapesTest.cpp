@@ -99,9 +99,14 @@ TEST_P(ShapeAgainstPolygon, EightValuesMatchTheIntegratedOutline) {
 INSTANTIATE_TEST_SUITE_P(
     AllShapes, ShapeAgainstPolygon,
     ::testing::Values(PolygonCase{BEAM_I, {10, 50, 10, 50}}, PolygonCase{BEAM_I, {6.5, 120, 9.8, 200.4}},
+                      // A web wider than the flanges: a cross, whose left edge is the web's.
+                      PolygonCase{BEAM_I, {60, 50, 10, 50}},
                       PolygonCase{BEAM_T, {10, 50, 10, 50}}, PolygonCase{BEAM_T, {8, 100, 12, 80}},
+                      // A stem wider than the flange: an inverted T standing on its stem.
+                      PolygonCase{BEAM_T, {80, 30, 10, 20}},
                       PolygonCase{BEAM_RECTANGLE, {2, 4}}, PolygonCase{BEAM_RECTANGLE, {50, 10}},
                       PolygonCase{BEAM_C, {10, 50, 10, 50}}, PolygonCase{BEAM_C, {7, 60, 9, 140}},
+                      PolygonCase{BEAM_C, {40, 30, 10, 50}},
                       PolygonCase{BEAM_HOLLOW_RECTANGLE, {30, 50, 20, 40}},
                       PolygonCase{BEAM_HOLLOW_RECTANGLE, {0.08, 0.1, 0.04, 0.06}},
                       PolygonCase{BEAM_ROUND_BAR, {2}}, PolygonCase{BEAM_ROUND_BAR, {40}},
