@@ -377,7 +377,7 @@ unsigned int FemMeshGroupHelper::runIPCMesher(const QString& directory, MeshSett
       run.arguments = {"-d", directory.toStdString(), "-i", "minput.json"};
       run.dialogType = type == kvMsh::MesherStandard ? 18 : 19;
     }
-    const ProgramRunResult result = programRunner()(run);
+    const ProgramRunResult result = runMesherProgram(run);
     if (!result.started) {
       console().Error("Error: invalid executable (%s) or path (%s)\n", program.c_str(),
                       directory.toUtf8().constData());

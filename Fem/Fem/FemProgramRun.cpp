@@ -1,6 +1,9 @@
 #include "FemProgramRun.h"
 
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <QProcessEnvironment>
@@ -43,6 +46,17 @@ bool isExecutableFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   return ::access(path.c_str(), X_OK) == 0;
+}
+
+ProgramRunResult runMesherProgram(const ProgramRun& run) {
+  const ProgramRunResult first = programRunner()(run);
+  const bool crashed = first.started && !first.timedOut && !first.cancelled &&
+                       (first.signal == SIGSEGV || first.signal == SIGBUS || first.signal == SIGABRT);
+  if (!crashed) return first;
+  Viraz::MsgConsoleSingleton::Instance().Warning(
+      "Warning: The mesher was ended by signal %d (%s); it runs once more.\n", first.signal,
+      ::strsignal(first.signal));
+  return programRunner()(run);
 }
 
 ProgramRunResult runProgramHeadless(const ProgramRun& run) {

@@ -48,6 +48,12 @@ void setProgramRunner(ProgramRunner runner);
 /// LD_LIBRARY_PATH and LD_AUDIT. The output goes to the console's log as it arrives.
 ProgramRunResult runProgramHeadless(const ProgramRun& run);
 
+/// Runs the mesher program through the installed runner, and once more when a crash ended it
+/// (a segmentation fault, a bus error or an abort, neither timed out nor cancelled): the
+/// volume optimisation of the netgen library reads memory it has already freed and, now and
+/// then, dies of it on an input that meshes on the next run. The second run is said in a warning.
+ProgramRunResult runMesherProgram(const ProgramRun& run);
+
 /// The application's original environment as "NAME=value" entries.
 std::vector<std::string> originalEnvironment();
 

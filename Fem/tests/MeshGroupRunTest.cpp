@@ -209,6 +209,39 @@ TEST_F(MeshGroupTest, AFailedRunKeepsThePreviousMeshesAndCounts) {
   EXPECT_EQ(group->Elements.get_value(), elements);
 }
 
+// A mesher that crashes is run once more; one that crashes again fails the run.
+TEST_F(MeshGroupTest, AMesherThatCrashesRunsOnceMore) {
+  Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
+  group->MaximumSize.set_value(2.5);
+  const std::string mesher = (group->getHelper()->programDirectory() + "/kvMesher").toStdString();
+  const std::string runs = scratch("runs") + "/count";
+  group->getHelper()->setProgramDirectory(standInMesher(
+      "crashes-once", "echo run >> \"" + runs + "\"; [ $(wc -l < \"" + runs + "\") -ge 2 ] || kill -SEGV $$; exec \"" +
+                          mesher + "\" \"$@\""));
+  {
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.errors.empty()) << console.transcript();
+    ASSERT_EQ(console.warnings.size(), 1u);
+    EXPECT_EQ(console.warnings[0], "Warning: The mesher was ended by signal 11 (Segmentation fault); it runs once more.\n");
+    EXPECT_GT(group->Elements.get_value(), 0);
+    EXPECT_NE(group->getKMeshByPartId(part->getObjectId()), nullptr);
+    EXPECT_EQ(femtest::fileText(runs), "run\nrun\n");
+  }
+  // Ended by a signal on the second run too, or by one that is no crash: no third run.
+  for (const char* signal : {"SEGV", "TERM"}) {
+    SCOPED_TRACE(signal);
+    std::remove(runs.c_str());
+    group->getHelper()->setProgramDirectory(
+        standInMesher(std::string("crashes-") + signal,
+                      "echo run >> \"" + runs + "\"; kill -" + signal + " $$"));
+    femtest::ConsoleCapture console;
+    group->run_global_mesh();
+    EXPECT_TRUE(console.anyErrorContains("Error: failed to mesh geometries."));
+    EXPECT_EQ(femtest::fileText(runs), std::string(signal) == "SEGV" ? "run\nrun\n" : "run\n");
+  }
+}
+
 TEST_F(MeshGroupTest, ARunRemovesOnlyItsOwnFiles) {
   Fem::FemPart* part = addBox(project, 5, 5, 5, "Box");
   group->MaximumSize.set_value(2.5);
