@@ -137,6 +137,11 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
   if (!object) return reply::error(out, 2, "object not found: " + name);
 
   if (method == "obj.remove") {
+    // The project drops the removed object from every member list but not from the tree
+    // parents of its members: they go back to the root, so that none points at a deleted group.
+    for (Obj::ProjectObject* other : project->get_objects()) {
+      if (other != object && other->getParent() == object) other->setParent(nullptr);
+    }
     project->removeObject(object->getObjectId());
     QJsonObject result;
     result.insert("removed", QString::fromStdString(name));

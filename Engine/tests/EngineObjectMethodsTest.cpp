@@ -176,3 +176,16 @@ TEST_F(ObjectMethods, BusyAdmitsOnlyReadOnlyMethods) {
   KvEngine_set_busy(0);
   EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":1}").rc, 0);
 }
+
+TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Folder\",\"name\":\"G\"}").rc, 0);
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\",\"parent\":\"G\"}").rc, 0);
+  ASSERT_EQ(call("obj.remove", "{\"name\":\"G\"}").rc, 0);
+  const enginetest::Call listed = call("obj.list");
+  ASSERT_EQ(listed.rc, 0);
+  const QJsonArray objects = listed.reply.value("objects").toArray();
+  ASSERT_EQ(objects.size(), 1) << listed.text;
+  EXPECT_EQ(objects[0].toObject().value("parent").toString(), "") << listed.text;
+  // A change of the former member reaches no removed group.
+  EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":4}").rc, 0);
+}
