@@ -203,7 +203,10 @@ int EngineHost::runObjectMethod(const std::string& method, Obj::Project* project
       case Kind::Enum: {
         auto* choice = static_cast<Obj::PropertyEnumType*>(property);
         if (value.isString()) {
-          choice->set_value(value.toString().toStdString().c_str());
+          // The property would take a name outside its list as the first entry.
+          const std::string wanted = value.toString().toStdString();
+          if (!choice->isPartOf(wanted.c_str())) return reply::error(out, 3, misfit);
+          choice->set_value(wanted.c_str());
         } else if (truncated(value, whole)) {
           // An index outside the list would select nothing that can be shown or saved.
           const int count = choice->get_enum_count();

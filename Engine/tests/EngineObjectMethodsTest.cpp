@@ -125,7 +125,14 @@ TEST_F(ObjectMethods, GetSetPropsRemoveAndRefresh) {
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
        "{\"readonly\":false,\"type\":\"enum\",\"value\":1}"},
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":7}", 3, nullptr},
-      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"NoSuch\"}", 0, nullptr},
+      // A name that is no enumerator is refused like an index outside the list; the choice
+      // stays as it was.
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"NoSuch\"}", 3,
+       "{\"code\":3,\"error\":\"obj.set: value type does not fit property: Mode\"}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"fast\"}", 3, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
+       "{\"readonly\":false,\"type\":\"enum\",\"value\":1}"},
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Mode\",\"value\":\"Off\"}", 0, nullptr},
       {"obj.get", "{\"name\":\"W\",\"prop\":\"Mode\"}", 0,
        "{\"readonly\":false,\"type\":\"enum\",\"value\":0}"},
       {"obj.set", "{\"name\":\"W\",\"prop\":\"Fixed\"}", 2,
