@@ -196,3 +196,26 @@ TEST_F(ObjectMethods, RemovedGroupLeavesNoParentBehind) {
   // A change of the former member reaches no removed group.
   EXPECT_EQ(call("obj.set", "{\"name\":\"W\",\"prop\":\"Count\",\"value\":4}").rc, 0);
 }
+
+// A name holding a zero character names nothing: the model takes names as C texts and would act
+// on the object, property, type or project that the part before the zero names.
+TEST_F(ObjectMethods, NamesWithAZeroCharacterNameNothing) {
+  ASSERT_EQ(call("obj.add", "{\"type\":\"enginetest::Widget\",\"name\":\"W\"}").rc, 0);
+  ASSERT_EQ(call("doc.new", "{\"name\":\"Other\"}").rc, 0);
+  const Case cases[] = {
+      {"obj.set", "{\"name\":\"W\",\"prop\":\"Count\\u0000x\",\"value\":9}", 2, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\\u0000\"}", 2, nullptr},
+      {"obj.get", "{\"name\":\"W\",\"prop\":\"Count\"}", 0,
+       "{\"readonly\":false,\"type\":\"integer\",\"value\":0}"},
+      {"obj.list", "{\"type\":\"enginetest::Widget\\u0000x\"}", 0, "{\"objects\":[]}"},
+      {"obj.add", "{\"type\":\"enginetest::Widget\\u0000x\"}", 2, nullptr},
+      {"obj.list", "{\"doc\":\"Objects\\u0000x\"}", 2, nullptr},
+      {"obj.remove", "{\"doc\":\"Objects\\u0000\",\"name\":\"W\"}", 2, nullptr},
+      {"doc.new", "{\"type\":\"Obj::Project\\u0000x\"}", 5, nullptr},
+      {"doc.close", "{\"doc\":\"Other\\u0000x\"}", 2, nullptr},
+      {"doc.refresh", "{\"doc\":\"Other\\u0000\"}", 2, nullptr},
+  };
+  runCases(cases, std::size(cases));
+  EXPECT_EQ(call("obj.list").reply.value("objects").toArray().size(), 1);
+  EXPECT_EQ(call("doc.list").text, "{\"docs\":[\"Objects\",\"Other\"]}");
+}
